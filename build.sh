@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# One entry point for set-up, build, run and test.
+#   ./build.sh run   installs what is missing, builds into build/, runs the player on sample/
+#   ./build.sh test  installs what is missing, builds into build/, runs every test with ctest,
+#                    then the same suite built with ASan and UBSan into build/asan/, then the fuzzers
+set -euo pipefail
+cd "$(dirname "$0")"
+here=$(pwd)
+jobs=$(nproc)
+
+configure_and_build() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$here" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+tools/setup.sh
+
+case "${1:-}" in
+  run)
+    configure_and_build build
+    if [ -x build/bin/player ]; then
+      exec build/bin/player -workdir "$here/sample"
+    else
+      exec build/bin/luarun sample/src/main.lua --frames 120
+    fi
+    ;;
+  test)
+    configure_and_build build
+    ctest --test-dir build --output-on-failure -j "$jobs"
+    echo "== sanitizer build (ASan + UBSan)"
+    configure_and_build build/asan -DHOST_SANITIZE=ON -DHOST_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build/asan --output-on-failure -j "$jobs"
+    for fuzz in tools/fuzz/*.sh; do
+      [ -e "$fuzz" ] || continue
+      echo "== $fuzz"
+      bash "$fuzz" "$here/build/fuzz"
+    done
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

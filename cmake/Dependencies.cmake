@@ -1,0 +1,13 @@
+# Debian packages the project links; tools/setup.sh installs them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(GTest REQUIRED)
+if(HOST_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
+
+# LuaJIT is the one Lua core. Nothing else may bring in liblua5.1.
+pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+add_library(host::luajit ALIAS PkgConfig::LUAJIT)
+find_program(LUAJIT_EXECUTABLE NAMES luajit REQUIRED)
