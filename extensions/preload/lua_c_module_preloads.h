@@ -1,0 +1,19 @@
+#pragma once
+// The Lua C modules a script can require with no file on disk: "cjson" (its safe form: errors are
+// returned, not raised), "zlib", "pack", "lfs" and "lsqlite3".
+
+extern "C" {
+#include <lua.h>
+}
+
+struct LuaModulePreload {
+    const char* name;
+    lua_CFunction opener;
+};
+
+// In preload order, ended by a row whose opener is null.
+extern const LuaModulePreload lua_c_module_preloads[];
+
+// Stores each opener in package.preload under its module name; no opener runs until a script
+// requires its module. The Lua stack is left as found.
+void preload_lua_c_modules(lua_State* L);
