@@ -35,6 +35,13 @@ std::int64_t to_int64(lua_Number x) {
     return static_cast<std::int64_t>(x);
 }
 
+// The nearest float; magnitudes past the float range become infinities.
+float to_float(lua_Number x) {
+    if (x > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+    if (x < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(x);
+}
+
 int bad_code(lua_State* L, char code) {
     const char text[] = {'b', 'a', 'd', ' ', 'c', 'o', 'd', 'e', ' ', '`', code, '\'', '\0'};
     return luaL_argerror(L, 1, text);
@@ -93,7 +100,7 @@ bool pack_number(lua_State* L, luaL_Buffer* b, char code, int arg, bool swap) {
             return true;
         }
         case 'f': {
-            const float v = static_cast<float>(luaL_checknumber(L, arg));
+            const float v = to_float(luaL_checknumber(L, arg));
             add_number_bytes(b, &v, 4, swap);
             return true;
         }

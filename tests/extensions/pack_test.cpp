@@ -31,6 +31,7 @@ TEST_F(Pack, PackedBytes) {
         {"string.pack('i', -1.9)", "255 255 255 255"},  // truncated toward zero
         {"string.pack('>i', 1)", "0 0 0 1"},
         {"string.pack('f', 1)", "0 0 128 63"},
+        {"string.pack('f', 1e300)", "0 0 128 127"},  // past the float range: infinity
         {"string.pack('>d', 1)", "63 240 0 0 0 0 0 0"},
         {"string.pack('n', 1)", "0 0 0 0 0 0 240 63"},
         {"string.pack('i3', 1, 2, 3)", "1 0 0 0 2 0 0 0 3 0 0 0"},
