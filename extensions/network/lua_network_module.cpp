@@ -1,5 +1,7 @@
 #include "extensions/network/lua_network_module.h"
 
+#include "extensions/preload/lua_c_module_preloads.h"
+
 #include <lua.hpp>
 
 extern "C" {
@@ -9,12 +11,7 @@ int luaopen_mime_core(lua_State* L);
 
 namespace {
 
-struct SocketCModule {
-    const char* name;
-    lua_CFunction opener;
-};
-
-const SocketCModule socket_c_modules[] = {
+const LuaModulePreload socket_c_modules[] = {
     {"socket.core", luaopen_socket_core},
     {"mime.core", luaopen_mime_core},
     {nullptr, nullptr},
@@ -38,13 +35,7 @@ void preload_lua_source_modules(lua_State* L, const SocketLuaModule* modules) {
 }
 
 void lua_cocos2dx_network_preload_socket(lua_State* L) {
-    lua_getglobal(L, "package");
-    lua_getfield(L, -1, "preload");
-    for (const SocketCModule* m = socket_c_modules; m->opener != nullptr; ++m) {
-        lua_pushcfunction(L, m->opener);
-        lua_setfield(L, -2, m->name);
-    }
-    lua_pop(L, 2);
+    preload_openers(L, socket_c_modules);
     preload_lua_source_modules(L, socket_lua_modules);
 }
 

@@ -21,12 +21,14 @@ const LuaModulePreload lua_c_module_preloads[] = {
     {nullptr, nullptr},
 };
 
-void preload_lua_c_modules(lua_State* L) {
+void preload_openers(lua_State* L, const LuaModulePreload* rows) {
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "preload");
-    for (const LuaModulePreload* row = lua_c_module_preloads; row->opener != nullptr; ++row) {
+    for (const LuaModulePreload* row = rows; row->opener != nullptr; ++row) {
         lua_pushcfunction(L, row->opener);
         lua_setfield(L, -2, row->name);
     }
     lua_pop(L, 2);
 }
+
+void preload_lua_c_modules(lua_State* L) { preload_openers(L, lua_c_module_preloads); }
