@@ -1,6 +1,7 @@
 #include "extensions/network/lua_network_module.h"
 
 #include "extensions/preload/lua_c_module_preloads.h"
+#include "host/startup/registrations.h"
 
 #include <lua.hpp>
 
