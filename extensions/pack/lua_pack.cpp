@@ -42,6 +42,9 @@ float to_float(lua_Number x) {
     return static_cast<float>(x);
 }
 
+// The codes that take or give a value.
+bool is_value_code(char code) { return code != '\0' && std::strchr("bchHiIlLfdnAzpPa", code) != nullptr; }
+
 int bad_code(lua_State* L, char code) {
     const char text[] = {'b', 'a', 'd', ' ', 'c', 'o', 'd', 'e', ' ', '`', code, '\'', '\0'};
     return luaL_argerror(L, 1, text);
@@ -158,12 +161,10 @@ int l_pack(lua_State* L) {
         const char code = *f++;
         std::size_t count = read_count(f);
         if (order_code(code, &swap)) continue;
+        if (!is_value_code(code)) return bad_code(L, code);
         for (; count > 0; --count, ++arg) {
-            if (!pack_number(L, &b, code, arg, swap) && !pack_string(L, &b, code, arg, swap)) {
-                return bad_code(L, code);
-            }
+            if (!pack_number(L, &b, code, arg, swap)) pack_string(L, &b, code, arg, swap);
         }
-        if (!std::strchr("bchHiIlLfdnAzpPa", code)) return bad_code(L, code);  // a code with count 0
     }
     luaL_pushresult(&b);
     return 1;
@@ -237,7 +238,7 @@ struct Reader {
             case 'p': return prefixed<std::uint8_t>();
             case 'P': return prefixed<std::uint16_t>();
             case 'a': return prefixed<std::uint32_t>();
-            default: bad_code(L, code); return false;
+            default: return false;  // not reached: codes are checked first
         }
     }
 };
@@ -256,13 +257,13 @@ int l_unpack(lua_State* L) {
         const char code = *f++;
         std::size_t count = read_count(f);
         if (order_code(code, &r.swap)) continue;
+        if (!is_value_code(code)) bad_code(L, code);
         if (code == 'A') {  // the count is the string's length, not a repetition
             if (r.left() < count) break;
             r.push_string(data + r.pos, count);
             r.pos += count;
             continue;
         }
-        if (count == 0 && !std::strchr("bchHiIlLfdnzpPa", code)) bad_code(L, code);
         for (; count > 0; --count) {
             if (!r.one(code)) {
                 more = false;
