@@ -7,45 +7,81 @@
 
 namespace {
 
-constexpr const char* kDbType = "lsqlite3 database";
-constexpr const char* kStmtType = "lsqlite3 statement";
-
-struct Db {
-    sqlite3* handle;
+// The two kinds of Lua box: each holds one SQLite handle, null once closed. A statement keeps its
+// connection alive by itself: connections close with sqlite3_close_v2, which waits for the last
+// statement to be finalized.
+struct DbKind {
+    using Handle = sqlite3;
+    static constexpr const char* type = "lsqlite3 database";
+    static constexpr const char* what = "sqlite database";
+    static constexpr const char* closed = "closed";
+    static int close(sqlite3* handle) { return sqlite3_close_v2(handle); }
 };
 
-// A statement keeps its connection alive by itself: connections close with sqlite3_close_v2,
-// which waits for the last statement to be finalized.
-struct Stmt {
-    sqlite3_stmt* handle;
+struct StmtKind {
+    using Handle = sqlite3_stmt;
+    static constexpr const char* type = "lsqlite3 statement";
+    static constexpr const char* what = "sqlite statement";
+    static constexpr const char* closed = "finalized";
+    static int close(sqlite3_stmt* handle) { return sqlite3_finalize(handle); }
 };
+
+template <class Kind>
+struct Box {
+    typename Kind::Handle* handle;
+};
+using Db = Box<DbKind>;
+using Stmt = Box<StmtKind>;
 
 // ---- reading and pushing ----
 
-Db* check_db(lua_State* L, int index) {
-    auto* db = static_cast<Db*>(luaL_checkudata(L, index, kDbType));
-    if (db->handle == nullptr) luaL_error(L, "attempt to use a closed sqlite database");
-    return db;
+template <class Kind>
+Box<Kind>* to_box(lua_State* L, int index) {
+    return static_cast<Box<Kind>*>(luaL_checkudata(L, index, Kind::type));
 }
 
-Stmt* check_stmt(lua_State* L, int index) {
-    auto* stmt = static_cast<Stmt*>(luaL_checkudata(L, index, kStmtType));
-    if (stmt->handle == nullptr) luaL_error(L, "attempt to use a finalized sqlite statement");
-    return stmt;
+// The box at index, which must still be open.
+template <class Kind>
+Box<Kind>* check_open(lua_State* L, int index) {
+    Box<Kind>* box = to_box<Kind>(L, index);
+    if (box->handle == nullptr) luaL_error(L, "attempt to use a %s %s", Kind::closed, Kind::what);
+    return box;
 }
 
-void push_new_db(lua_State* L, sqlite3* handle) {
-    auto* db = static_cast<Db*>(lua_newuserdata(L, sizeof(Db)));
-    db->handle = handle;
-    luaL_getmetatable(L, kDbType);
+Db* check_db(lua_State* L, int index) { return check_open<DbKind>(L, index); }
+Stmt* check_stmt(lua_State* L, int index) { return check_open<StmtKind>(L, index); }
+
+template <class Kind>
+void push_new_box(lua_State* L, typename Kind::Handle* handle) {
+    auto* box = static_cast<Box<Kind>*>(lua_newuserdata(L, sizeof(Box<Kind>)));
+    box->handle = handle;
+    luaL_getmetatable(L, Kind::type);
     lua_setmetatable(L, -2);
 }
 
-void push_new_stmt(lua_State* L, sqlite3_stmt* handle) {
-    auto* stmt = static_cast<Stmt*>(lua_newuserdata(L, sizeof(Stmt)));
-    stmt->handle = handle;
-    luaL_getmetatable(L, kStmtType);
-    lua_setmetatable(L, -2);
+// close() and finalize(), also the collectors: answers the SQLite code (OK when already closed).
+template <class Kind>
+int box_close(lua_State* L) {
+    Box<Kind>* box = to_box<Kind>(L, 1);
+    int rc = SQLITE_OK;
+    if (box->handle != nullptr) {
+        rc = Kind::close(box->handle);
+        box->handle = nullptr;
+    }
+    lua_pushinteger(L, rc);
+    return 1;
+}
+
+template <class Kind>
+int box_isopen(lua_State* L) {
+    lua_pushboolean(L, to_box<Kind>(L, 1)->handle != nullptr);
+    return 1;
+}
+
+template <class Kind>
+int box_tostring(lua_State* L) {
+    lua_pushfstring(L, "%s (%s)", Kind::what, to_box<Kind>(L, 1)->handle ? "open" : Kind::closed);
+    return 1;
 }
 
 // nil, code, message: the failure answer of open and prepare.
@@ -134,7 +170,7 @@ int l_open(lua_State* L) {
         sqlite3_close_v2(handle);
         return 3;
     }
-    push_new_db(L, handle);
+    push_new_box<DbKind>(L, handle);
     return 1;
 }
 
@@ -145,35 +181,6 @@ int l_open_memory(lua_State* L) {
 }
 
 // ---- database methods ----
-
-int db_close(lua_State* L) {
-    auto* db = static_cast<Db*>(luaL_checkudata(L, 1, kDbType));
-    int rc = SQLITE_OK;
-    if (db->handle != nullptr) {
-        rc = sqlite3_close_v2(db->handle);
-        db->handle = nullptr;
-    }
-    lua_pushinteger(L, rc);
-    return 1;
-}
-
-int db_gc(lua_State* L) {
-    auto* db = static_cast<Db*>(luaL_checkudata(L, 1, kDbType));
-    if (db->handle != nullptr) sqlite3_close_v2(db->handle);
-    db->handle = nullptr;
-    return 0;
-}
-
-int db_isopen(lua_State* L) {
-    lua_pushboolean(L, static_cast<Db*>(luaL_checkudata(L, 1, kDbType))->handle != nullptr);
-    return 1;
-}
-
-int db_tostring(lua_State* L) {
-    auto* db = static_cast<Db*>(luaL_checkudata(L, 1, kDbType));
-    lua_pushfstring(L, "sqlite database (%s)", db->handle ? "open" : "closed");
-    return 1;
-}
 
 int db_errcode(lua_State* L) {
     lua_pushinteger(L, sqlite3_errcode(check_db(L, 1)->handle));
@@ -271,40 +278,11 @@ int db_prepare(lua_State* L) {
     sqlite3_stmt* handle = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql, int(length), &handle, nullptr);
     if (rc != SQLITE_OK || handle == nullptr) return push_failure(L, db, rc);
-    push_new_stmt(L, handle);
+    push_new_box<StmtKind>(L, handle);
     return 1;
 }
 
 // ---- statement methods ----
-
-int stmt_finalize(lua_State* L) {
-    auto* stmt = static_cast<Stmt*>(luaL_checkudata(L, 1, kStmtType));
-    int rc = SQLITE_OK;
-    if (stmt->handle != nullptr) {
-        rc = sqlite3_finalize(stmt->handle);
-        stmt->handle = nullptr;
-    }
-    lua_pushinteger(L, rc);
-    return 1;
-}
-
-int stmt_gc(lua_State* L) {
-    auto* stmt = static_cast<Stmt*>(luaL_checkudata(L, 1, kStmtType));
-    if (stmt->handle != nullptr) sqlite3_finalize(stmt->handle);
-    stmt->handle = nullptr;
-    return 0;
-}
-
-int stmt_isopen(lua_State* L) {
-    lua_pushboolean(L, static_cast<Stmt*>(luaL_checkudata(L, 1, kStmtType))->handle != nullptr);
-    return 1;
-}
-
-int stmt_tostring(lua_State* L) {
-    auto* stmt = static_cast<Stmt*>(luaL_checkudata(L, 1, kStmtType));
-    lua_pushfstring(L, "sqlite statement (%s)", stmt->handle ? "open" : "finalized");
-    return 1;
-}
 
 int stmt_bind(lua_State* L) {
     sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
@@ -402,7 +380,7 @@ int rows_of(lua_State* L, RowShape shape) {
     sqlite3_stmt* handle = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql, int(length), &handle, nullptr);
     if (rc != SQLITE_OK) return luaL_error(L, "%s", sqlite3_errmsg(db));
-    push_new_stmt(L, handle);  // a null handle (no statement in the text) gives no rows
+    push_new_box<StmtKind>(L, handle);  // a null handle (no statement in the text) gives no rows
     lua_pushinteger(L, static_cast<int>(shape));
     lua_pushcclosure(L, next_row, 2);
     return 1;
@@ -424,17 +402,17 @@ void new_class(lua_State* L, const char* type, const luaL_Reg* methods) {
 
 extern "C" int luaopen_lsqlite3(lua_State* L) {
     static const luaL_Reg db_methods[] = {
-        {"close", db_close}, {"isopen", db_isopen}, {"exec", db_exec}, {"prepare", db_prepare},
+        {"close", box_close<DbKind>}, {"isopen", box_isopen<DbKind>}, {"exec", db_exec}, {"prepare", db_prepare},
         {"rows", db_rows}, {"nrows", db_nrows}, {"urows", db_urows}, {"errcode", db_errcode},
         {"error_code", db_errcode}, {"errmsg", db_errmsg}, {"error_message", db_errmsg},
         {"last_insert_rowid", db_last_insert_rowid}, {"changes", db_changes},
-        {"__gc", db_gc}, {"__tostring", db_tostring}, {nullptr, nullptr}};
+        {"__gc", box_close<DbKind>}, {"__tostring", box_tostring<DbKind>}, {nullptr, nullptr}};
     static const luaL_Reg stmt_methods[] = {
         {"bind", stmt_bind}, {"bind_values", stmt_bind_values}, {"step", stmt_step},
-        {"reset", stmt_reset}, {"finalize", stmt_finalize}, {"isopen", stmt_isopen},
+        {"reset", stmt_reset}, {"finalize", box_close<StmtKind>}, {"isopen", box_isopen<StmtKind>},
         {"columns", stmt_columns}, {"get_values", stmt_get_values},
         {"get_named_values", stmt_get_named_values}, {"get_names", stmt_get_names},
-        {"__gc", stmt_gc}, {"__tostring", stmt_tostring}, {nullptr, nullptr}};
+        {"__gc", box_close<StmtKind>}, {"__tostring", box_tostring<StmtKind>}, {nullptr, nullptr}};
     static const luaL_Reg functions[] = {
         {"open", l_open}, {"open_memory", l_open_memory}, {nullptr, nullptr}};
     static const struct {
@@ -451,8 +429,8 @@ extern "C" int luaopen_lsqlite3(lua_State* L) {
         {"AUTH", SQLITE_AUTH}, {"FORMAT", SQLITE_FORMAT}, {"RANGE", SQLITE_RANGE},
         {"NOTADB", SQLITE_NOTADB}, {"ROW", SQLITE_ROW}, {"DONE", SQLITE_DONE}};
 
-    new_class(L, kDbType, db_methods);
-    new_class(L, kStmtType, stmt_methods);
+    new_class(L, DbKind::type, db_methods);
+    new_class(L, StmtKind::type, stmt_methods);
     lua_newtable(L);
     luaL_register(L, nullptr, functions);
     for (const auto& code : codes) {
