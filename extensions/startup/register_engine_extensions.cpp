@@ -8,7 +8,10 @@
 #include "host/tolua/tolua_runtime.h"
 
 void register_engine_extensions() {
-    register_engine_extensions_in(cocos2d::LuaEngine::getInstance()->stack()->state());
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+    if (engine != nullptr && engine->stack() != nullptr && engine->stack()->state() != nullptr) {
+        register_engine_extensions_in(engine->stack()->state());
+    }
 }
 
 void register_engine_extensions_in(lua_State* L) {
