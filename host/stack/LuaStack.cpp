@@ -203,6 +203,7 @@ int LuaStack::runScriptFile(const char* path) {
     }
     if (loadScriptBuffer(_state, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()),
                          fullPath.c_str()) != 0) {
+        lua_pop(_state, 1);  // the load error: the stack stays balanced
         return 0;
     }
     return callPushedFunction(0);
