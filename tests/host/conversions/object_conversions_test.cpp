@@ -52,6 +52,7 @@ TEST_F(ObjectConversions, ObjectReaderTestsTheType) {
         if (c.accepted) EXPECT_EQ(out, c.expected) << c.expr;
         else EXPECT_EQ(out, reinterpret_cast<TestNode*>(0x1)) << c.expr;
     }
+    StackBalance balance(L);
     TestNode* out = nullptr;
     EXPECT_FALSE(luaval_to_object(L, 3, "cc.Node", &out));  // absent argument
 }
