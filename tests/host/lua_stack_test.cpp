@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Array.h"
 #include "base/AutoreleasePool.h"
+#include "base/BoxedScalars.h"
 #include "host/stack/LuaStack.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/lua_type_tables.h"
@@ -336,6 +338,45 @@ TEST_F(Stack, LuaErrorInABindingUnwindsItsFrames) {
     EXPECT_EQ(Guarded::live, 0);
     EXPECT_EQ(run(L, "assert(caught:find('raised with 1 guard alive'))"), "");
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+class StackWithClasses : public Stack {
+protected:
+    void SetUp() override {
+        Stack::SetUp();
+        register_test_classes(L);
+    }
+};
+
+TEST_F(StackWithClasses, CallHandlerIntoArrayTakesTheResultsLastFirst) {
+    // Fault pinned: a missing or failed call must not answer success nor leave its arguments.
+    const int handler = store("return function(n) return true, n, 'text', n and cc.Node:create(), {}, io.stdout end");
+    const int raising = store("return function() error('no') end");
+    cocos2d::__Array* array = cocos2d::__Array::create();
+    lua_pushliteral(L, "below");
+    stack->pushNumber(2.5f);
+    EXPECT_TRUE(stack->callHandlerIntoArray(handler, 1, 6, array));
+    ASSERT_EQ(array->count(), 4u);  // the table and the foreign userdata are skipped
+    EXPECT_NE(dynamic_cast<cocos2d::Node*>(array->getObjectAtIndex(0)), nullptr);
+    EXPECT_STREQ(static_cast<cocos2d::__String*>(array->getObjectAtIndex(1))->getCString(), "text");
+    EXPECT_EQ(static_cast<cocos2d::__Double*>(array->getObjectAtIndex(2))->getValue(), 2.5);
+    EXPECT_TRUE(static_cast<cocos2d::__Bool*>(array->getObjectAtIndex(3))->getValue());
+    EXPECT_EQ(lua_gettop(L), 1);
+
+    for (const int id : {raising, 0}) {
+        stack->pushInteger(1);
+        EXPECT_FALSE(stack->callHandlerIntoArray(id, 1, 1, array)) << id;
+        EXPECT_EQ(lua_gettop(L), 1) << id;
+    }
+    EXPECT_FALSE(stack->callHandlerIntoArray(handler, 0, 0, array));
+    EXPECT_EQ(array->count(), 4u);
+    lua_settop(L, 0);
 }
 
 }  // namespace
