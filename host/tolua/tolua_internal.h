@@ -51,6 +51,18 @@ inline void rawget_pointer(lua_State* L, int index, void* key) {
     lua_rawget(L, index);
 }
 
+// True for a box made by this runtime: a full userdata whose metatable is a registered type
+// metatable. Other userdata (files, proxies, other libraries' objects) hold no native pointer.
+inline bool is_box(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
+        return false;
+    }
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool registered = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    return registered;
+}
+
 // A box holds one pointer: the native object's address (null once the object is gone).
 inline void* box_pointer(lua_State* L, int index) {
     void** block = static_cast<void**>(lua_touserdata(L, index));

@@ -342,48 +342,46 @@ int tolua_meta_call(lua_State* L) {
     return 0;
 }
 
+// Module read (module at 1, key at 2): the module's own ".get" entry for the key.
 int tolua_module_meta_index(lua_State* L) {
-    if (lua_getmetatable(L, 1)) {
-        rawget_field(L, -1, ".get");
+    rawget_field(L, 1, ".get");
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (lua_iscfunction(L, -1)) {
+            lua_call(L, 0, 1);
+            return 1;
+        }
         if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (lua_iscfunction(L, -1)) {
-                lua_call(L, 0, 1);
-                return 1;
-            }
-            if (lua_istable(L, -1)) {
-                return 1;
-            }
+            return 1;
         }
     }
     lua_pushnil(L);
     return 1;
 }
 
+// Module write (module at 1, key at 2, value at 3): the module's own ".set" entry, else the
+// previous metatable's "__newindex" and a raw store.
 int tolua_module_meta_newindex(lua_State* L) {
-    if (lua_getmetatable(L, 1)) {
-        const int mt = lua_gettop(L);
-        rawget_field(L, mt, ".set");
-        if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (lua_iscfunction(L, -1)) {
-                lua_pushvalue(L, 1);
-                lua_pushvalue(L, 3);
-                lua_call(L, 2, 0);
-                return 0;
-            }
+    rawget_field(L, 1, ".set");
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (lua_iscfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 3);
+            lua_call(L, 2, 0);
+            return 0;
         }
-        lua_settop(L, mt);
-        if (lua_getmetatable(L, mt)) {
-            rawget_field(L, -1, "__newindex");
-            if (lua_isfunction(L, -1)) {
-                lua_pushvalue(L, 1);
-                lua_pushvalue(L, 2);
-                lua_pushvalue(L, 3);
-                lua_call(L, 3, 0);
-            }
+    }
+    lua_settop(L, 3);
+    if (lua_getmetatable(L, 1) && lua_getmetatable(L, -1)) {
+        rawget_field(L, -1, "__newindex");
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 2);
+            lua_pushvalue(L, 3);
+            lua_call(L, 3, 0);
         }
     }
     lua_settop(L, 3);

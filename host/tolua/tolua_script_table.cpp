@@ -22,8 +22,7 @@ int script_type(lua_State* L) {
 
 int script_takeownership(lua_State* L) {
     bool taken = false;
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        lua_pop(L, 1);
+    if (is_box(L, 1)) {
         lua_gc(L, LUA_GCCOLLECT, 0);
         taken = tolua_mark_owned(L, 1) != 0;
     }
@@ -33,7 +32,7 @@ int script_takeownership(lua_State* L) {
 
 int script_releaseownership(lua_State* L) {
     bool released = false;
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
+    if (is_box(L, 1)) {
         lua_gc(L, LUA_GCCOLLECT, 0);
         void* object = box_pointer(L, 1);
         push_registry(L, kGc);
@@ -53,7 +52,7 @@ int script_releaseownership(lua_State* L) {
 
 int script_cast(lua_State* L) {
     void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1)
-                   : lua_type(L, 1) == LUA_TUSERDATA ? box_pointer(L, 1)
+                   : is_box(L, 1) ? box_pointer(L, 1)
                                                      : nullptr;
     const char* type = lua_tostring(L, 2);
     if (object && type) {
@@ -67,8 +66,10 @@ int script_cast(lua_State* L) {
 int script_isnull(lua_State* L) {
     const int last = lua_gettop(L);
     bool isNull = true;
-    if (lua_type(L, last) == LUA_TUSERDATA) {
+    if (is_box(L, last)) {
         isNull = box_pointer(L, last) == nullptr;
+    } else if (lua_type(L, last) == LUA_TUSERDATA) {
+        isNull = false;  // another library's object: not ours to read
     } else if (lua_islightuserdata(L, last)) {
         isNull = lua_touserdata(L, last) == nullptr;
     }
