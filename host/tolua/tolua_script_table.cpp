@@ -117,24 +117,9 @@ int script_getcfunction(lua_State* L) {
     if (!lua_getmetatable(L, 1)) {
         return raise_plain(L, "Invalid argument #1 to getcfunction: class or object expected.");
     }
-    while (lua_istable(L, -1)) {
-        const int mt = lua_gettop(L);
-        rawget_field(L, mt, ".backup");
-        if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (!lua_isnil(L, -1)) {
-                return 1;
-            }
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        if (!lua_getmetatable(L, mt)) {
-            break;
-        }
-        lua_remove(L, mt);
-    }
-    return 0;
+    lua_pop(L, 1);
+    const bool found = walk_class_chain(L, 1, [&](int mt) { return push_entry(L, mt, ".backup"); });
+    return found ? 1 : 0;
 }
 
 int script_iskindof(lua_State* L) {
