@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "counted_ref.h"
+
 #include "base/AutoreleasePool.h"
 #include "base/Ref.h"
 #include "base/ScriptSupport.h"
@@ -10,33 +12,26 @@ namespace {
 
 using namespace cocos2d;
 
-struct Counted : Ref {
-    static int live;
-    Counted() { ++live; }
-    ~Counted() override { --live; }
-};
-int Counted::live = 0;
-
 TEST(RefAndPool, AutoreleasedObjectLivesUntilThePoolIsCleared) {
     AutoreleasePool* pool = PoolManager::getInstance()->getCurrentPool();
     pool->clear();
-    auto* kept = new Counted();
-    auto* dropped = new Counted();
+    auto* kept = new CountedRef();
+    auto* dropped = new CountedRef();
     kept->autorelease();
     dropped->autorelease();
     kept->retain();
-    EXPECT_EQ(Counted::live, 2);
+    EXPECT_EQ(CountedRef::live, 2);
     EXPECT_TRUE(pool->contains(kept));
     pool->clear();
-    EXPECT_EQ(Counted::live, 1);
+    EXPECT_EQ(CountedRef::live, 1);
     EXPECT_EQ(kept->getReferenceCount(), 1u);
     kept->release();
-    EXPECT_EQ(Counted::live, 0);
+    EXPECT_EQ(CountedRef::live, 0);
 }
 
 TEST(RefAndPool, ObjectIdsAreUnique) {
-    auto* a = new Counted();
-    auto* b = new Counted();
+    auto* a = new CountedRef();
+    auto* b = new CountedRef();
     EXPECT_NE(a->_ID, b->_ID);
     EXPECT_EQ(a->_luaID, 0);
     a->release();
@@ -55,8 +50,8 @@ private:
 TEST(RefAndPool, DestroyedObjectThatReachedScriptsIsReportedToTheEngine) {
     std::vector<unsigned> forgotten;
     ScriptEngineManager::getInstance()->setScriptEngine(new RecordingEngine(&forgotten));
-    auto* plain = new Counted();
-    auto* scripted = new Counted();
+    auto* plain = new CountedRef();
+    auto* scripted = new CountedRef();
     scripted->_luaID = 5;
     const unsigned id = scripted->_ID;
     plain->release();

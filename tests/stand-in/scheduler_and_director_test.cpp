@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "counted_ref.h"
+
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -73,13 +75,6 @@ TEST(Scheduler, FunctionsFromOtherThreadsRunOnTheNextUpdate) {
     EXPECT_EQ(ran, 1);
 }
 
-struct Counted : Ref {
-    static int live;
-    Counted() { ++live; }
-    ~Counted() override { --live; }
-};
-int Counted::live = 0;
-
 TEST(Director, FrameRunsTheSchedulerThenDrainsThePoolAndEndStopsIt) {
     Director* director = Director::getInstance();
     int ticks = 0;
@@ -88,7 +83,7 @@ TEST(Director, FrameRunsTheSchedulerThenDrainsThePoolAndEndStopsIt) {
         [&](float dt) {
             ++ticks;
             elapsed = dt;
-            (new Counted())->autorelease();
+            (new CountedRef())->autorelease();
             if (ticks == 3) {
                 director->end();
             }
@@ -97,7 +92,7 @@ TEST(Director, FrameRunsTheSchedulerThenDrainsThePoolAndEndStopsIt) {
     int frames = 0;
     for (; frames < 10 && !director->isEnded(); ++frames) {
         director->mainLoop();
-        EXPECT_EQ(Counted::live, 0) << "the pool is drained every frame";
+        EXPECT_EQ(CountedRef::live, 0) << "the pool is drained every frame";
     }
     EXPECT_EQ(ticks, 3);
     EXPECT_EQ(frames, 4);  // the frame after end() runs nothing and stops
