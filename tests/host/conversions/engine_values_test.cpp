@@ -9,6 +9,7 @@
 
 #include "2d/TTFConfig.h"
 #include "base/Array.h"
+#include "base/AutoreleasePool.h"
 #include "base/BlendFunc.h"
 #include "base/Color.h"
 #include "base/Dictionary.h"
@@ -253,4 +254,75 @@ TEST(ObjectContainers, ArrayHoldsReferencesInOrder) {
     array->release();
     EXPECT_EQ(one->getReferenceCount(), 1u);
     one->release();
+}
+
+TEST(ObjectContainers, ArrayReorderingAndBulkOperations) {
+    __Integer* n[4];
+    for (int i = 0; i < 4; ++i) n[i] = new __Integer(i);
+    auto ids = [](const __Array* a) {
+        std::vector<int> out;
+        for (Ref* obj : *a) out.push_back(static_cast<__Integer*>(obj)->getValue());
+        return out;
+    };
+    __Array* array = new __Array();
+    for (__Integer* i : n) array->addObject(i);
+
+    array->exchangeObjectAtIndex(0, 3);
+    EXPECT_EQ(ids(array), (std::vector<int>{3, 1, 2, 0}));
+    array->exchangeObject(n[1], n[2]);
+    EXPECT_EQ(ids(array), (std::vector<int>{3, 2, 1, 0}));
+    array->exchangeObjectAtIndex(0, 9);  // out of range: nothing
+    array->reverseObjects();
+    EXPECT_EQ(ids(array), (std::vector<int>{0, 1, 2, 3}));
+    array->fastRemoveObjectAtIndex(0);
+    EXPECT_EQ(ids(array), (std::vector<int>{3, 1, 2}));
+    array->replaceObjectAtIndex(0, n[0]);
+    EXPECT_EQ(ids(array), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(n[3]->getReferenceCount(), 1u);
+
+    array->addObjectsFromArray(array);  // from itself
+    EXPECT_EQ(ids(array), (std::vector<int>{0, 1, 2, 0, 1, 2}));
+    __Array* some = new __Array();
+    some->addObject(n[1]);
+    some->addObject(n[0]);
+    array->removeObjectsInArray(some);
+    EXPECT_EQ(ids(array), (std::vector<int>{2, 0, 1, 2}));
+    EXPECT_FALSE(array->isEqualToArray(some));
+    array->removeObjectsInArray(array);
+    EXPECT_EQ(array->count(), 0u);
+    EXPECT_EQ(array->getRandomObject(), nullptr);
+    EXPECT_TRUE(some->containsObject(some->getRandomObject()));
+
+    some->release();
+    array->release();
+    for (__Integer* i : n) {
+        EXPECT_EQ(i->getReferenceCount(), 1u);
+        i->release();
+    }
+}
+
+TEST(ObjectContainers, StringReadings) {
+    struct Case { const char* text; int i; unsigned int u; double d; bool b; } cases[] = {
+        {"42", 42, 42u, 42.0, true},       {"-3.5x", -3, 4294967293u, -3.5, true},
+        {"", 0, 0u, 0.0, false},           {"0", 0, 0u, 0.0, false},
+        {"false", 0, 0u, 0.0, false},      {"99999999999", 2147483647, 2147483647u, 99999999999.0, true},
+        {"abc", 0, 0u, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        const __String s(c.text);
+        EXPECT_EQ(s.intValue(), c.i) << c.text;
+        EXPECT_EQ(s.uintValue(), c.u) << c.text;
+        EXPECT_EQ(s.doubleValue(), c.d) << c.text;
+        EXPECT_EQ(s.boolValue(), c.b) << c.text;
+    }
+    const unsigned char bytes[] = {'a', 0, 'b'};
+    __String* data = __String::createWithData(bytes, 3);
+    EXPECT_EQ(data->length(), 3u);
+    const __String same(std::string("a\0b", 3)), other("a");
+    EXPECT_TRUE(data->isEqual(&same));
+    EXPECT_FALSE(data->isEqual(&other));
+    EXPECT_FALSE(data->isEqual(nullptr));
+    EXPECT_LT(other.compare("b"), 0);
+    EXPECT_EQ(__String::createWithContentsOfFile("no/such/file.txt"), nullptr);
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }
