@@ -38,24 +38,25 @@ bool isTagged(const LuaStack& stack, const char* data, size_t size) {
     return stack.isCipherEnabled() && size >= tagLength && std::memcmp(data, stack.scriptTag(), tagLength) == 0;
 }
 
+// The plain text of a tagged chunk (no bytes for an empty text).
+struct PlainText {
+    MallocBuffer bytes;
+    std::uint32_t length = 0;
+    const char* data() const { return bytes ? reinterpret_cast<const char*>(bytes.get()) : ""; }
+};
+
 // Deciphers the bytes after the tag; false when they do not decipher with the script key.
 // A single zero word is what enciphering an empty text gives; it deciphers to nothing.
-bool decipherChunk(const LuaStack& stack, const char* data, size_t size, std::string& plain) {
+bool decipherChunk(const LuaStack& stack, const char* data, size_t size, PlainText& plain) {
     auto tagLength = static_cast<size_t>(stack.scriptTagLength());
     const auto* cipher = reinterpret_cast<const unsigned char*>(data) + tagLength;
     size_t cipherLength = size - tagLength;
     static const unsigned char emptyText[4] = {0, 0, 0, 0};
-    if (cipherLength == sizeof emptyText && std::memcmp(cipher, emptyText, sizeof emptyText) == 0) {
-        plain.clear();
-        return true;
-    }
+    if (cipherLength == sizeof emptyText && std::memcmp(cipher, emptyText, sizeof emptyText) == 0) return true;
     if (cipherLength > UINT32_MAX) return false;
-    std::uint32_t plainLength = 0;
-    MallocBuffer text(xxtea_decipher_buffer(cipher, static_cast<std::uint32_t>(cipherLength), stack.scriptKey(),
-                                            static_cast<std::uint32_t>(stack.scriptKeyLength()), &plainLength));
-    if (!text) return false;
-    plain.assign(reinterpret_cast<const char*>(text.get()), plainLength);
-    return true;
+    plain.bytes.reset(xxtea_decipher_buffer(cipher, static_cast<std::uint32_t>(cipherLength), stack.scriptKey(),
+                                            static_cast<std::uint32_t>(stack.scriptKeyLength()), &plain.length));
+    return plain.bytes != nullptr;
 }
 
 } // namespace
@@ -64,12 +65,12 @@ int LuaStack::loadScriptBuffer(lua_State* L, const char* data, int size, const c
     size_t length = size > 0 ? static_cast<size_t>(size) : 0;
     if (!data || !isTagged(*this, data, length)) return luaL_loadbuffer(L, data ? data : "", length, chunkName);
 
-    std::string plain;
+    PlainText plain;
     if (!decipherChunk(*this, data, length, plain)) {
         lua_pushfstring(L, "%s: enciphered chunk does not decipher with the script key", chunkName ? chunkName : "?");
         return LUA_ERRSYNTAX;
     }
-    return luaL_loadbuffer(L, plain.data(), plain.size(), chunkName);
+    return luaL_loadbuffer(L, plain.data(), plain.length, chunkName);
 }
 
 namespace {
@@ -82,11 +83,11 @@ bool preloadZip(LuaStack& stack, lua_State* L, const std::string& zipPath) {
 
     const char* archive = reinterpret_cast<const char*>(bytes.getBytes());
     size_t archiveLength = static_cast<size_t>(bytes.getSize());
-    std::string plain;
+    PlainText plain;
     if (isTagged(stack, archive, archiveLength)) {
         if (!decipherChunk(stack, archive, archiveLength, plain)) return false;
         archive = plain.data();
-        archiveLength = plain.size();
+        archiveLength = plain.length;
     }
     std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive, archiveLength));
     if (!zip) return false;
