@@ -1,5 +1,6 @@
 #include "host/engine/ScriptHandlerMgrBinding.h"
 
+#include "host/conversions/LuaBasicConversions.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/tolua/tolua_runtime.h"
 #include "host/tolua/toluafix.h"
@@ -19,6 +20,13 @@ ScriptHandlerMgr* registryArgument(lua_State* L, const char* function) {
     return registry;
 }
 
+// A handler kind: the number truncated; NaN and numbers outside the int range give INT_MIN.
+int kindArgument(lua_State* L, int index) {
+    int kind = 0;
+    luaval_to_int32(L, index, &kind);
+    return kind;
+}
+
 int getInstance(lua_State* L) {
     tolua_failure err;
     if (!tolua_check_class_table(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_check_no_more_args(L, 2, &err))
@@ -35,7 +43,7 @@ int registerScriptHandler(lua_State* L) {
         tolua_raise_error(L, "#ferror in function 'registerScriptHandler'.", &err);
     ScriptHandlerMgr* registry = registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_registerScriptHandler00");
     void* object = tolua_arg_object(L, 2, nullptr);
-    int kind = static_cast<int>(tolua_arg_double(L, 4, 0));
+    int kind = kindArgument(L, 4);
     if (object) // a handler for no object would never be released
         registry->registerScriptHandler(object, toluafix_store_function(L, 3), kind);
     return 1;
@@ -47,7 +55,7 @@ int unregisterScriptHandler(lua_State* L) {
         !tolua_check_number(L, 3, 0, &err) || !tolua_check_no_more_args(L, 4, &err))
         tolua_raise_error(L, "#ferror in function 'unregisterScriptHandler'.", &err);
     ScriptHandlerMgr* registry = registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_unregisterScriptHandler00");
-    registry->unregisterScriptHandler(tolua_arg_object(L, 2, nullptr), static_cast<int>(tolua_arg_double(L, 3, 0)));
+    registry->unregisterScriptHandler(tolua_arg_object(L, 2, nullptr), kindArgument(L, 3));
     return 1;
 }
 

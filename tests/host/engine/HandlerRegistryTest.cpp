@@ -107,6 +107,8 @@ TEST_F(HandlerRegistryTest, TheScriptTableRegistersAndRaisesItsExactTexts) {
         {"return rawequal(mgr, ScriptHandlerMgr:getInstance())", "true"},
         {"return mgr:registerScriptHandler(node, function() end, 0)", "0"},
         {"return mgr:unregisterScriptHandler(node, 5)", "5"},
+        {"return mgr:registerScriptHandler(node, function() end, 1e20)", "1e+20"}, // out of range: no crash
+        {"return tostring(mgr:unregisterScriptHandler(node, 0/0)) ~= nil", "true"},
         {"return tolua.type(mgr:removeObjectAllHandlers(node))", "cc.Ref"},
         {"ScriptHandlerMgr.getInstance()",
          "error in function 'getInstance'.\n     argument #1 is '[no object]'; 'ScriptHandlerMgr' expected.\n"},
