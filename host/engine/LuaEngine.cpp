@@ -116,10 +116,9 @@ int LuaEngine::runGlobalFunction(const char* name) {
     return _stack->runGlobalFunction(name);
 }
 
-bool LuaEngine::reportAssert(const char* message) {
-    StackDepth depth(_stack->state());
-    return _stack->reportAssert(message);
-}
+// Inside a script call this raises and does not come back (a guard restoring the stack during
+// the unwinding would drop the error value); outside one it pushes nothing.
+bool LuaEngine::reportAssert(const char* message) { return _stack->reportAssert(message); }
 
 bool LuaEngine::forwardConfig(int type, const std::string& text) {
     lua_State* L = _stack->state();

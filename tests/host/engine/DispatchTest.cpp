@@ -394,6 +394,18 @@ TEST_F(DispatchTest, ScriptRunnersAnswerTheScriptsResultAndKeepTheStack) {
     EXPECT_EQ(takeCalls(), "tick(0.25)");
 }
 
+TEST_F(DispatchTest, AnAssertReportedInsideAHandlerEndsItWithItsMessage) {
+    lua_pushcfunction(L, [](lua_State*) -> int {
+        cocos2d::LuaEngine::getInstance()->reportAssert("broken invariant");
+        return 0;
+    });
+    lua_setglobal(L, "nativeCheck");
+    run("reported = nil; __G__TRACKBACK__ = function(message) reported = message; return message end");
+    int handler = function("function() nativeCheck(); error('not reached') end");
+    EXPECT_EQ(balanced([&] { return engine->runScheduleHandler(handler, 0, nullptr); }), 0);
+    run("assert(reported:find('ASSERT FAILED ON LUA EXECUTE: broken invariant', 1, true), tostring(reported))");
+}
+
 TEST_F(DispatchTest, CopiedHandlersCallTheSameFunctionAndLiveOnTheirOwn) {
     int original = recorder("h", 2);
     int copy = balanced([&] { return engine->copyHandler(original); });
