@@ -15,6 +15,8 @@ LuaCallFunc* LuaCallFunc::create(const Callback& callback) {
     return action;
 }
 
+LuaCallFunc::~LuaCallFunc() { ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(this); }
+
 bool LuaCallFunc::setScriptCallback(const Callback& callback) {
     _callback = callback;
     return true;

@@ -14,7 +14,9 @@ public:
     static LuaCallFunc* create(const Callback& callback);
 
     LuaCallFunc() = default;
-    ~LuaCallFunc() override = default;
+    // Releases the action's handlers also when it never reached a script (a clone made natively,
+    // say), so no entry outlives the action under its address.
+    ~LuaCallFunc() override;
 
     bool setScriptCallback(const Callback& callback);
     // With a callback: callback(this, target); without one: as CallFuncN.

@@ -9,6 +9,7 @@
 #include "host/tolua/toluafix.h"
 
 #include "2d/Node.h"
+#include "base/AutoreleasePool.h"
 #include "base/Event.h"
 #include "base/ScriptSupport.h"
 
@@ -69,6 +70,7 @@ protected:
     void TearDown() override {
         for (cocos2d::Ref* object : objects) object->release();
         objects.clear();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); // as the end of a frame does
         EXPECT_EQ(lua_gettop(L), 0);
     }
 

@@ -4,6 +4,8 @@
 
 #include "host/engine/LuaCallFunc.h"
 
+#include "base/AutoreleasePool.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -190,6 +192,8 @@ TEST_F(HandlerRegistryTest, ACloneOfAScriptCallFuncIsAWorkingCopy) {
     EXPECT_EQ(takeCalls(), "cf(0)");
     EXPECT_TRUE(clone->isDone());
     clone->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_FALSE(handlerAlive(cloneHandler)) << "a clone that never reached a script still releases its handler";
 
     LuaCallFunc* unregistered = LuaCallFunc::create(callback);
     EXPECT_EQ(unregistered->clone(), nullptr);
