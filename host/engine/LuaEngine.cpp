@@ -165,16 +165,16 @@ int LuaEngine::runHandlerWithEvent(int handler, const char* eventName, Ref* sour
 int LuaEngine::dispatchEngineEvent(ScriptEventPacket* packet) {
     if (!packet) return 0;
     switch (packet->kind) {
-    case kNodeEvent: return dispatchNodeEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case kMenuClickedEvent: return dispatchMenuItemEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case kCallFuncEvent: return dispatchCallFuncEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case kScheduleEvent: return dispatchScheduleEvent(static_cast<ScheduleTickPayload*>(packet->payload));
-    case kTouchEvent: return dispatchTouchEvent(static_cast<TouchPhasePayload*>(packet->payload));
-    case kTouchesEvent: return dispatchTouchesEvent(static_cast<MultiTouchPhasePayload*>(packet->payload));
-    case kKeypadEvent: return dispatchKeypadEvent(static_cast<KeypadPayload*>(packet->payload));
-    case kAccelerometerEvent: return dispatchAccelerometerEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case kControlEvent: return dispatchControlEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case kCommonEvent: return dispatchCommonEvent(static_cast<CommonEventPayload*>(packet->payload));
+    case SCRIPT_EVENT_NODE: return dispatchNodeEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+    case SCRIPT_EVENT_MENU_ITEM: return dispatchMenuItemEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+    case SCRIPT_EVENT_CALL_FUNC: return dispatchCallFuncEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+    case SCRIPT_EVENT_SCHEDULE: return dispatchScheduleEvent(static_cast<ScheduleTickPayload*>(packet->payload));
+    case SCRIPT_EVENT_TOUCH: return dispatchTouchEvent(static_cast<TouchPhasePayload*>(packet->payload));
+    case SCRIPT_EVENT_TOUCHES: return dispatchTouchesEvent(static_cast<MultiTouchPhasePayload*>(packet->payload));
+    case SCRIPT_EVENT_KEYPAD: return dispatchKeypadEvent(static_cast<KeypadPayload*>(packet->payload));
+    case SCRIPT_EVENT_ACCELEROMETER: return dispatchAccelerometerEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+    case SCRIPT_EVENT_CONTROL: return dispatchControlEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+    case SCRIPT_EVENT_COMMON: return dispatchCommonEvent(static_cast<CommonEventPayload*>(packet->payload));
     default: return 0;
     }
 }

@@ -15,7 +15,21 @@ class Event;
 class Ref;
 class Touch;
 
-// Actions of kNodeEvent, in the int its ScriptTargetPayload value points to.
+// The packet kinds of ScriptEventPacket, by the names the script engine serves them under.
+enum ScriptEventPacketKind {
+    SCRIPT_EVENT_NODE = kNodeEvent,
+    SCRIPT_EVENT_MENU_ITEM = kMenuClickedEvent,
+    SCRIPT_EVENT_CALL_FUNC = kCallFuncEvent,
+    SCRIPT_EVENT_SCHEDULE = kScheduleEvent,
+    SCRIPT_EVENT_TOUCH = kTouchEvent,
+    SCRIPT_EVENT_TOUCHES = kTouchesEvent,
+    SCRIPT_EVENT_KEYPAD = kKeypadEvent,
+    SCRIPT_EVENT_ACCELEROMETER = kAccelerometerEvent,
+    SCRIPT_EVENT_CONTROL = kControlEvent,
+    SCRIPT_EVENT_COMMON = kCommonEvent,
+};
+
+// Actions of SCRIPT_EVENT_NODE, in the int its ScriptTargetPayload value points to.
 enum NodeScriptAction {
     kNodeOnEnter = 0,
     kNodeOnExit = 1,
@@ -24,34 +38,34 @@ enum NodeScriptAction {
     kNodeOnCleanup = 4,
 };
 
-// kScheduleEvent: the handler id is called directly.
+// SCRIPT_EVENT_SCHEDULE: the handler id is called directly.
 struct ScheduleTickPayload {
     int handler;
     float elapse;
     Ref* node = nullptr; // not read
 };
 
-// kTouchEvent. Phases: 0 began, 1 moved, 2 ended, 3 cancelled.
+// SCRIPT_EVENT_TOUCH. Phases: 0 began, 1 moved, 2 ended, 3 cancelled.
 struct TouchPhasePayload {
     int actionType;
     void* nativeObject;
     Touch* touch;
 };
 
-// kTouchesEvent.
+// SCRIPT_EVENT_TOUCHES.
 struct MultiTouchPhasePayload {
     int actionType;
     void* nativeObject;
     const std::vector<Touch*>* touches;
 };
 
-// kKeypadEvent.
+// SCRIPT_EVENT_KEYPAD.
 struct KeypadPayload {
     int actionType; // the key code
     void* nativeObject;
 };
 
-// kCommonEvent: the handler id is called directly with the event name and the source.
+// SCRIPT_EVENT_COMMON: the handler id is called directly with the event name and the source.
 struct CommonEventPayload {
     int handler;
     char eventName[64];

@@ -67,7 +67,7 @@ TEST_F(DispatchTest, NodeActionsReachTheLifeCycleHandlerAsWords) {
     handle(node, K::HANDLER_NODE_LIFECYCLE, recorder("n", 3));
     for (const Case& c : cases) {
         int action = c.action;
-        EXPECT_EQ(sendTarget(kNodeEvent, node, &action), c.answer) << "action " << c.action;
+        EXPECT_EQ(sendTarget(SCRIPT_EVENT_NODE, node, &action), c.answer) << "action " << c.action;
         EXPECT_EQ(takeCalls(), c.calls) << "action " << c.action;
     }
 }
@@ -101,74 +101,74 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
         std::function<int()> fire;
         const char* calls;
     } cases[] = {
-        {"menu item", [&] { return sendTarget(kMenuClickedEvent, item, nullptr); }, "m(7,item:cc.MenuItem)"},
-        {"call func with target", [&] { return sendTarget(kCallFuncEvent, action, node); }, "f(node:cc.Node)"},
-        {"call func without target", [&] { return sendTarget(kCallFuncEvent, action, nullptr); }, "f()"},
+        {"menu item", [&] { return sendTarget(SCRIPT_EVENT_MENU_ITEM, item, nullptr); }, "m(7,item:cc.MenuItem)"},
+        {"call func with target", [&] { return sendTarget(SCRIPT_EVENT_CALL_FUNC, action, node); }, "f(node:cc.Node)"},
+        {"call func without target", [&] { return sendTarget(SCRIPT_EVENT_CALL_FUNC, action, nullptr); }, "f()"},
         {"schedule",
          [&] {
              ScheduleTickPayload tick{scheduled, 0.5f};
-             return send(kScheduleEvent, &tick);
+             return send(SCRIPT_EVENT_SCHEDULE, &tick);
          },
          "s(0.5)"},
         {"touch began",
          [&] {
              TouchPhasePayload p{0, layer, first};
-             return send(kTouchEvent, &p);
+             return send(SCRIPT_EVENT_TOUCH, &p);
          },
          "t(began,10,620)"},
         {"touch cancelled",
          [&] {
              TouchPhasePayload p{3, layer, second};
-             return send(kTouchEvent, &p);
+             return send(SCRIPT_EVENT_TOUCH, &p);
          },
          "t(cancelled,30,600)"},
         {"touches moved",
          [&] {
              MultiTouchPhasePayload p{1, layer, &both};
-             return send(kTouchesEvent, &p);
+             return send(SCRIPT_EVENT_TOUCHES, &p);
          },
          "t(moved,{10 620 4 30 600 9})"},
         {"touches ended",
          [&] {
              MultiTouchPhasePayload p{2, layer, &both};
-             return send(kTouchesEvent, &p);
+             return send(SCRIPT_EVENT_TOUCHES, &p);
          },
          "t(ended,{10 620 4 30 600 9})"},
         {"key 7",
          [&] {
              KeypadPayload p{7, layer};
-             return send(kKeypadEvent, &p);
+             return send(SCRIPT_EVENT_KEYPAD, &p);
          },
          "k(backClicked)"},
         {"key 18",
          [&] {
              KeypadPayload p{18, layer};
-             return send(kKeypadEvent, &p);
+             return send(SCRIPT_EVENT_KEYPAD, &p);
          },
          "k(menuClicked)"},
         {"another key",
          [&] {
              KeypadPayload p{6, layer};
-             return send(kKeypadEvent, &p);
+             return send(SCRIPT_EVENT_KEYPAD, &p);
          },
          "k()"},
-        {"accelerometer", [&] { return sendTarget(kAccelerometerEvent, layer, &acc); }, "a(0.5,-0.25,1,2)"},
+        {"accelerometer", [&] { return sendTarget(SCRIPT_EVENT_ACCELEROMETER, layer, &acc); }, "a(0.5,-0.25,1,2)"},
         {"common event with class name",
          [&] {
              CommonEventPayload p(common, "opened", source, "cc.Node");
-             return send(kCommonEvent, &p);
+             return send(SCRIPT_EVENT_COMMON, &p);
          },
          "c(opened,source:cc.Node)"},
         {"common event with empty class name",
          [&] {
              CommonEventPayload p(common, "closed", source, "");
-             return send(kCommonEvent, &p);
+             return send(SCRIPT_EVENT_COMMON, &p);
          },
          "c(closed,source:cc.Ref)"},
         {"common event without source",
          [&] {
              CommonEventPayload p(common, "failed");
-             return send(kCommonEvent, &p);
+             return send(SCRIPT_EVENT_COMMON, &p);
          },
          "c(failed)"},
     };
@@ -193,35 +193,35 @@ TEST_F(DispatchTest, PacketsThatCannotBeServedCallNothing) {
     } cases[] = {
         {"null packet", [&] { return balanced([&] { return engine->dispatchEngineEvent(nullptr); }); }},
         {"kind outside 0 to 9", [&] { return sendTarget(10, layer, &enter); }},
-        {"null payload", [&] { return send(kNodeEvent, nullptr); }},
-        {"node without action", [&] { return sendTarget(kNodeEvent, layer, nullptr); }},
-        {"object without handler", [&] { return sendTarget(kNodeEvent, bare, &enter); }},
+        {"null payload", [&] { return send(SCRIPT_EVENT_NODE, nullptr); }},
+        {"node without action", [&] { return sendTarget(SCRIPT_EVENT_NODE, layer, nullptr); }},
+        {"object without handler", [&] { return sendTarget(SCRIPT_EVENT_NODE, bare, &enter); }},
         {"touch phase 4",
          [&] {
              TouchPhasePayload p{4, layer, finger};
-             return send(kTouchEvent, &p);
+             return send(SCRIPT_EVENT_TOUCH, &p);
          }},
         {"touch without touch",
          [&] {
              TouchPhasePayload p{0, layer, nullptr};
-             return send(kTouchEvent, &p);
+             return send(SCRIPT_EVENT_TOUCH, &p);
          }},
         {"touches without touches",
          [&] {
              MultiTouchPhasePayload p{0, layer, &none};
-             return send(kTouchesEvent, &p);
+             return send(SCRIPT_EVENT_TOUCHES, &p);
          }},
         {"schedule with handler 0",
          [&] {
              ScheduleTickPayload tick{0, 1.0f};
-             return send(kScheduleEvent, &tick);
+             return send(SCRIPT_EVENT_SCHEDULE, &tick);
          }},
         {"common event with handler 0",
          [&] {
              CommonEventPayload p(0, "x");
-             return send(kCommonEvent, &p);
+             return send(SCRIPT_EVENT_COMMON, &p);
          }},
-        {"control without mask", [&] { return sendTarget(kControlEvent, layer, nullptr); }},
+        {"control without mask", [&] { return sendTarget(SCRIPT_EVENT_CONTROL, layer, nullptr); }},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.fire(), 0) << c.name;
@@ -246,7 +246,7 @@ TEST_F(DispatchTest, ControlEventsCallOneHandlerPerSetBitInRisingOrder) {
     };
     for (const Case& c : cases) {
         int mask = c.mask;
-        EXPECT_EQ(sendTarget(kControlEvent, control, &mask), c.answer) << "mask " << c.mask;
+        EXPECT_EQ(sendTarget(SCRIPT_EVENT_CONTROL, control, &mask), c.answer) << "mask " << c.mask;
         EXPECT_EQ(takeCalls(), c.calls) << "mask " << c.mask;
     }
 }
@@ -373,8 +373,8 @@ TEST_F(DispatchTest, ARaisingHandlerIsReportedThroughTheTracebackHookAndTheEngin
     Probe* other = probe("other");
     handle(other, K::HANDLER_NODE_LIFECYCLE, recorder("ok", 1));
     int enter = 0;
-    EXPECT_EQ(sendTarget(kNodeEvent, node, &enter), 0);
-    EXPECT_EQ(sendTarget(kNodeEvent, other, &enter), 1);
+    EXPECT_EQ(sendTarget(SCRIPT_EVENT_NODE, node, &enter), 0);
+    EXPECT_EQ(sendTarget(SCRIPT_EVENT_NODE, other, &enter), 1);
     EXPECT_EQ(takeCalls(), "ok(enter)");
     run("assert(#reported == 1 and reported[1]:find('broken on enter', 1, true), 'not reported')");
 }
