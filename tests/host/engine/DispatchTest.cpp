@@ -6,6 +6,7 @@
 
 #include "base/Acceleration.h"
 #include "base/Director.h"
+#include "base/NotificationCenter.h"
 #include "base/EventCustom.h"
 #include "base/ScriptEventPayloads.h"
 #include "base/Touch.h"
@@ -392,6 +393,21 @@ TEST_F(DispatchTest, ScriptRunnersAnswerTheScriptsResultAndKeepTheStack) {
     EXPECT_EQ(balanced([&] { return engine->runScheduleHandler(scheduled, 0.25f, nullptr); }), 5);
     EXPECT_EQ(balanced([&] { return engine->runScheduleHandler(0, 0.25f, nullptr); }), 0);
     EXPECT_EQ(takeCalls(), "tick(0.25)");
+}
+
+TEST_F(DispatchTest, NotificationsReachTheScriptObserverOfTheirName) {
+    auto* center = new __NotificationCenter();
+    objects.push_back(center);
+    Probe* observer = probe("observer");
+    int handler = recorder("note", 4);
+    center->registerScriptObserver(observer, handler, "game.saved");
+    EXPECT_EQ(balanced([&] { return engine->runNotificationHandler(center, "game.saved"); }), 4);
+    EXPECT_EQ(balanced([&] { return engine->runNotificationHandler(center, "game.lost"); }), 0);
+    center->postNotification("game.saved");
+    EXPECT_EQ(takeCalls(), "note(game.saved);note(game.saved)");
+    center->unregisterScriptObserver(observer, "game.saved");
+    EXPECT_FALSE(handlerAlive(handler));
+    EXPECT_EQ(balanced([&] { return engine->runNotificationHandler(center, "game.saved"); }), 0);
 }
 
 TEST_F(DispatchTest, AnAssertReportedInsideAHandlerEndsItWithItsMessage) {
