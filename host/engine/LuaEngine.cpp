@@ -116,8 +116,8 @@ int LuaEngine::runGlobalFunction(const char* name) {
     return _stack->runGlobalFunction(name);
 }
 
-// Inside a script call this raises and does not come back (a guard restoring the stack during
-// the unwinding would drop the error value); outside one it pushes nothing.
+// Inside a script call this raises and does not come back; outside one it answers false and
+// pushes nothing, so there is nothing to restore.
 bool LuaEngine::reportAssert(const char* message) { return _stack->reportAssert(message); }
 
 bool LuaEngine::forwardConfig(int type, const std::string& text) {
