@@ -43,6 +43,27 @@ const Registration kRegistrations[] = {
     tolua_Cocos2d_ScriptHandlerMgr_open,
 };
 
+// A plain field of the globals table: no metamethod of the globals (a strict mode) runs, so
+// nothing can raise outside a protected call.
+void push_global(lua_State* L, const char* name) {
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
+// Pushes package[field]; answers false, with nothing pushed, when either is not a table.
+bool push_package_table(lua_State* L, const char* field) {
+    push_global(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, field);
+        lua_remove(L, -2);
+        if (lua_istable(L, -1)) {
+            return true;
+        }
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
 unsigned char* copy_bytes(const char* bytes, int length) {
     auto* copy = new unsigned char[static_cast<size_t>(length)];
     std::memcpy(copy, bytes, static_cast<size_t>(length));
@@ -123,7 +144,11 @@ bool LuaStack::initWithLuaState(lua_State* L) {
 }
 
 void LuaStack::appendPackagePath(const char* path) {
-    lua_getglobal(_state, "package");
+    push_global(_state, "package");
+    if (!lua_istable(_state, -1)) {
+        lua_pop(_state, 1);
+        return;
+    }
     lua_getfield(_state, -1, "path");
     lua_pushfstring(_state, "%s;%s/?.lua", lua_tostring(_state, -1), path ? path : "");
     lua_setfield(_state, -3, "path");
@@ -134,37 +159,30 @@ void LuaStack::insertPackageLoader(lua_CFunction loader) {
     if (!loader) {
         return;
     }
-    lua_getglobal(_state, "package");
-    lua_getfield(_state, -1, "loaders");
-    if (lua_istable(_state, -1)) {
-        const int loaders = lua_gettop(_state);
-        for (int i = static_cast<int>(lua_objlen(_state, loaders)); i >= 2; --i) {
-            lua_rawgeti(_state, loaders, i);
-            lua_rawseti(_state, loaders, i + 1);
-        }
-        lua_pushcfunction(_state, loader);
-        lua_rawseti(_state, loaders, 2);
+    if (!push_package_table(_state, "loaders")) {
+        return;
     }
-    lua_pop(_state, 2);
+    const int loaders = lua_gettop(_state);
+    for (int i = static_cast<int>(lua_objlen(_state, loaders)); i >= 2; --i) {
+        lua_rawgeti(_state, loaders, i);
+        lua_rawseti(_state, loaders, i + 1);
+    }
+    lua_pushcfunction(_state, loader);
+    lua_rawseti(_state, loaders, 2);
+    lua_pop(_state, 1);
 }
 
 int LuaStack::reloadModule(const char* moduleName) {
     if (!moduleName || !*moduleName) {
         return 1;
     }
-    lua_getglobal(_state, "package");
-    lua_getfield(_state, -1, "loaded");
-    if (lua_istable(_state, -1)) {
-        lua_getfield(_state, -1, moduleName);
-        const bool loaded = !lua_isnil(_state, -1);
+    if (push_package_table(_state, "loaded")) {
+        lua_pushstring(_state, moduleName);
+        lua_pushnil(_state);
+        lua_rawset(_state, -3);
         lua_pop(_state, 1);
-        if (loaded) {
-            lua_pushnil(_state);
-            lua_setfield(_state, -2, moduleName);
-        }
     }
-    lua_pop(_state, 2);
-    lua_getglobal(_state, "require");
+    push_global(_state, "require");
     lua_pushstring(_state, moduleName);
     return callPushedFunction(1);
 }
@@ -213,7 +231,7 @@ int LuaStack::runScriptFile(const char* path) {
 }
 
 int LuaStack::runGlobalFunction(const char* name) {
-    lua_getfield(_state, LUA_GLOBALSINDEX, name ? name : "");
+    push_global(_state, name ? name : "");
     if (!lua_isfunction(_state, -1)) {
         lua_pop(_state, 1);
         return 0;
@@ -275,7 +293,7 @@ namespace {
 // Puts "__G__TRACKBACK__" below the function at funcIndex when it is a function; answers its
 // absolute index, or 0 when there is none.
 int insert_message_handler(lua_State* L, int funcIndex) {
-    lua_getglobal(L, "__G__TRACKBACK__");
+    push_global(L, "__G__TRACKBACK__");
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return 0;

@@ -34,7 +34,7 @@ bool is_subtype(lua_State* L, int boxMt, const char* type) {
 }  // namespace
 
 void tolua_push_object_impl(lua_State* L, void* object, const char* type, int addToRoot) {
-    if (!object) {
+    if (!object || !type) {
         lua_pushnil(L);
         return;
     }

@@ -117,6 +117,18 @@ TEST_F(Stack, MessageHandlerIsUsedWhenItIsAFunction) {
     lua_settop(L, 0);
 }
 
+TEST_F(Stack, StrictGlobalsNeverRaiseOutsideAProtectedCall) {
+    ASSERT_EQ(run(L, R"(
+        setmetatable(_G, {__index = function(_, k) error("undefined global " .. k) end,
+                          __newindex = function(_, k) error("assignment to global " .. k) end})
+    )"), "");
+    EXPECT_EQ(stack->runString("return 2"), 2);
+    EXPECT_EQ(stack->runGlobalFunction("missing"), 0);
+    stack->appendPackagePath("/x");
+    EXPECT_EQ(stack->reloadModule("string"), 0);  // require of a library name answers its table
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(Stack, CallPushedFunctionWithArgumentsAndANonFunction) {
     ASSERT_EQ(run(L, "function add(a, b) return a + b end"), "");
     lua_getglobal(L, "add");
