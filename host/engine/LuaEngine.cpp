@@ -1,5 +1,6 @@
 #include "host/engine/LuaEngine.h"
 
+#include "host/conversions/conversion_support.h"
 #include "host/engine/ArmatureScriptEvent.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
@@ -23,17 +24,7 @@ namespace {
 LuaEngine* s_engine = nullptr;
 
 // Restores the Lua stack to the depth it had when the guard was made.
-class StackDepth {
-public:
-    explicit StackDepth(lua_State* L) : _L(L), _top(lua_gettop(L)) {}
-    ~StackDepth() { lua_settop(_L, _top); }
-    StackDepth(const StackDepth&) = delete;
-    StackDepth& operator=(const StackDepth&) = delete;
-
-private:
-    lua_State* _L;
-    int _top;
-};
+using StackDepth = host::conversions::StackGuard;
 
 int findHandler(void* object, int kind) { return ScriptHandlerMgr::getInstance()->findScriptHandler(object, kind); }
 
