@@ -49,6 +49,9 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
 
     removeUnits(L, removedUnits, reader);
     addUnits(L, addedUnits, reader);
+    // Removed records let their sprites go only now, so a unit removed and added again in this frame does
+    // not lose a sprite that nothing else holds.
+    _removedRecords.clear();
     refreshUnits(L, allUnits, reader);
 
     lua_newtable(L);
@@ -71,7 +74,8 @@ void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& r
     mapruntime::forEachValue(L, removedUnits, [&](int unit) {
         const int index = reader.integer(unit, Key::kIndex);
         removed.insert(index);
-        _records.erase(index);
+        if (auto node = _records.extract(index))
+            _removedRecords.push_back(std::move(node.mapped()));
         _candidates.erase(index);
     });
     if (!removed.empty())

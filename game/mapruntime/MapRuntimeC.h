@@ -96,6 +96,7 @@ private:
 
     std::vector<int> _recordList;              // unit indices in order of addition
     std::map<int, UnitRecord> _records;        // the live record of each cached unit
+    std::vector<UnitRecord> _removedRecords;   // records removed this frame, released after the additions
     mapruntime::UnitIdTable _ids;
     mapruntime::SightLists _sight;
     std::map<int, CandidateList> _candidates;  // by shooter index

@@ -1,0 +1,179 @@
+// Lua class "MapRuntimeC": create, clearData, newTick, tick, getFireTargets.
+//
+// The unit tables are not converted: the bindings hand their stack positions to the map runtime, which
+// reads them directly. Before that, every table argument and every unit entry is checked to be a table,
+// so a script mistake raises a clear error before any record changes.
+#include "game/mapruntime/lua_mapruntimec.h"
+
+#include "game/mapruntime/MapRuntimeC.h"
+#include "host/startup/registrations.h"
+#include "host/tolua/lua_type_tables.h"
+#include "host/tolua/tolua_runtime.h"
+#include "host/tolua/toluafix.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kType = "MapRuntimeC";
+constexpr const char* kMethodCountError = "%s has wrong number of arguments: %d, was expecting %d \n";
+constexpr const char* kStaticCountError = "%s has wrong number of arguments: %d, was expecting %d\n ";
+
+int argumentCount(lua_State* L)
+{
+    return lua_gettop(L) - 1;
+}
+
+// The map runtime at index 1; a value that is no live map runtime raises an error naming the binding.
+MapRuntimeC* self(lua_State* L, const char* bindingName)
+{
+    MapRuntimeC* runtime = nullptr;
+    if (tolua_is_object_of(L, 1, kType))
+        runtime = static_cast<MapRuntimeC*>(tolua_arg_object(L, 1, nullptr));
+    if (!runtime)
+        luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
+    return runtime;
+}
+
+// luaval_to_number: a number or a numeric string.
+bool readNumber(lua_State* L, int index, double* out)
+{
+    if (!lua_isnumber(L, index))
+        return false;
+    *out = lua_tonumber(L, index);
+    return true;
+}
+
+void raiseInvalidArguments(lua_State* L, const char* bindingName)
+{
+    char message[128];
+    std::snprintf(message, sizeof message, "invalid arguments in function '%s'", bindingName);
+    tolua_raise_error(L, message, nullptr);
+}
+
+// Arguments first..last must be tables; with `entries`, each of their values must be a unit table too.
+void checkTables(lua_State* L, int first, int last, bool entries, const char* luaName)
+{
+    for (int arg = first; arg <= last; ++arg) {
+        tolua_failure err{};
+        if (!tolua_check_table(L, arg, 0, &err)) {
+            char head[96];
+            std::snprintf(head, sizeof head, "#f%s: a table is needed.", luaName);
+            tolua_raise_error(L, head, &err);
+        }
+        if (!entries)
+            continue;
+        lua_pushnil(L);
+        while (lua_next(L, arg) != 0) {
+            if (!lua_istable(L, -1)) {
+                const char* valueType = luaL_typename(L, -1);
+                lua_pushvalue(L, -2);
+                const char* key = lua_tostring(L, -1);  // converts only the copy of the key
+                luaL_error(L, "%s: argument #%d holds a %s under the key %s where a unit table is expected",
+                           luaName, arg, valueType, key ? key : luaL_typename(L, -2));
+            }
+            lua_pop(L, 1);
+        }
+    }
+}
+
+int lua_mapruntimec_MapRuntimeC_create(lua_State* L)
+{
+    const int argc = argumentCount(L);
+    if (argc != 0)
+        return luaL_error(L, kStaticCountError, "MapRuntimeC:create", argc, 0);
+    MapRuntimeC* runtime = MapRuntimeC::create();
+    if (!runtime) {
+        lua_pushnil(L);
+        return 1;
+    }
+    toluafix_push_ref_object(L, static_cast<int>(runtime->_ID), &runtime->_luaID, runtime, kType);
+    return 1;
+}
+
+int lua_mapruntimec_MapRuntimeC_clearData(lua_State* L)
+{
+    MapRuntimeC* runtime = self(L, "lua_mapruntimec_MapRuntimeC_clearData");
+    const int argc = argumentCount(L);
+    if (argc != 0)
+        return luaL_error(L, kMethodCountError, "MapRuntimeC:clearData", argc, 0);
+    runtime->clearData();
+    lua_settop(L, 1);
+    return 1;
+}
+
+int lua_mapruntimec_MapRuntimeC_newTick(lua_State* L)
+{
+    constexpr const char* kName = "lua_mapruntimec_MapRuntimeC_newTick";
+    MapRuntimeC* runtime = self(L, kName);
+    const int argc = argumentCount(L);
+    if (argc != 5)
+        return luaL_error(L, kMethodCountError, "MapRuntimeC:newTick", argc, 5);
+    double dt = 0;
+    if (!readNumber(L, 6, &dt))
+        raiseInvalidArguments(L, kName);
+    checkTables(L, 2, 5, false, "MapRuntimeC:newTick");
+    checkTables(L, 2, 2, true, "MapRuntimeC:newTick");
+    checkTables(L, 4, 5, true, "MapRuntimeC:newTick");
+    runtime->newTick(L, 2, 3, 4, 5, static_cast<float>(dt));
+    return 1;
+}
+
+int lua_mapruntimec_MapRuntimeC_tick(lua_State* L)
+{
+    constexpr const char* kName = "lua_mapruntimec_MapRuntimeC_tick";
+    MapRuntimeC* runtime = self(L, kName);
+    const int argc = argumentCount(L);
+    if (argc != 3)
+        return luaL_error(L, kMethodCountError, "MapRuntimeC:tick", argc, 3);
+    double dt = 0;
+    if (!readNumber(L, 4, &dt))
+        raiseInvalidArguments(L, kName);
+    lua_settop(L, 3);  // the time step plays no part
+    checkTables(L, 2, 3, false, "MapRuntimeC:tick");
+    checkTables(L, 2, 2, true, "MapRuntimeC:tick");
+    runtime->tick(L, 2, 3, static_cast<float>(dt));
+    return 1;
+}
+
+int lua_mapruntimec_MapRuntimeC_getFireTargets(lua_State* L)
+{
+    constexpr const char* kName = "lua_mapruntimec_MapRuntimeC_getFireTargets";
+    MapRuntimeC* runtime = self(L, kName);
+    const int argc = argumentCount(L);
+    if (argc != 4)
+        return luaL_error(L, kMethodCountError, "MapRuntimeC:getFireTargets", argc, 4);
+    double range = 0;
+    if (!readNumber(L, 5, &range))
+        raiseInvalidArguments(L, kName);
+    checkTables(L, 2, 4, false, "MapRuntimeC:getFireTargets");
+    checkTables(L, 3, 3, true, "MapRuntimeC:getFireTargets");
+    runtime->getFireTargets(L, 2, 3, 4, range);
+    return 1;
+}
+
+void lua_mapruntimec_MapRuntimeC_register(lua_State* L)
+{
+    tolua_declare_type(L, kType);
+    tolua_declare_class(L, "MapRuntimeC", kType, "cc.Node", nullptr);
+    tolua_enter_module(L, "MapRuntimeC");
+    tolua_add_function(L, "create", lua_mapruntimec_MapRuntimeC_create);
+    tolua_add_function(L, "clearData", lua_mapruntimec_MapRuntimeC_clearData);
+    tolua_add_function(L, "newTick", lua_mapruntimec_MapRuntimeC_newTick);
+    tolua_add_function(L, "tick", lua_mapruntimec_MapRuntimeC_tick);
+    tolua_add_function(L, "getFireTargets", lua_mapruntimec_MapRuntimeC_getFireTargets);
+    tolua_leave_module(L);
+    lua_register_type_rows<MapRuntimeC>("MapRuntimeC", kType);
+}
+
+}  // namespace
+
+int lua_mapruntimec_register_all(lua_State* L)
+{
+    tolua_install_runtime(L);
+    tolua_declare_module(L, nullptr, 0);
+    tolua_enter_module(L, nullptr);
+    lua_mapruntimec_MapRuntimeC_register(L);
+    tolua_leave_module(L);
+    return 1;
+}
