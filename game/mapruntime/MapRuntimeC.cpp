@@ -76,6 +76,7 @@ void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& r
         removed.insert(index);
         if (auto node = _records.extract(index))
             _removedRecords.push_back(std::move(node.mapped()));
+        _sight.forgetIfEmpty(index);
         _candidates.erase(index);
     });
     if (!removed.empty())
@@ -169,6 +170,7 @@ void MapRuntimeC::buildGroups()
         if (it == _records.end())
             continue;
         UnitRecord* r = &it->second;
+        r->sightList = &_sight.listOf(index);
         switch (r->campId) {
         case mapruntime::kCampSpriteUnit: _group2.push_back(r); break;
         case mapruntime::kCampTarget: _group8.push_back(r); break;

@@ -61,6 +61,7 @@ private:
     // A group's members that take part in range tests, with the look-ups the grid search needs.
     struct TargetSet {
         std::vector<UnitRecord*> units;
+        std::vector<mapruntime::SpatialGrid::Point> centres;
         mapruntime::SpatialGrid grid;
         std::vector<std::pair<int, int>> byIdKey;  // (id key, position), sorted
         std::vector<std::pair<int, int>> byIndex;  // (unit index, position), sorted
@@ -69,6 +70,8 @@ private:
         int maxFireVision = 0;  // among members with a fire vision above the threshold; 0 when none
 
         void rebuild(double cellHint);
+        // Appends the positions of the members whose centre may lie within `half` of (x, y) on both axes.
+        void query(double x, double y, double half, std::vector<int>& out) const;
         void appendPositionsOfId(int idKey, std::vector<int>& out) const;
         void appendPositionsOfIndex(int index, std::vector<int>& out) const;
     };

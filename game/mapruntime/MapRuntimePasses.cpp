@@ -40,8 +40,8 @@ void appendMatching(const std::vector<std::pair<int, int>>& sorted, int key, std
 
 void MapRuntimeC::TargetSet::rebuild(double cellHint)
 {
-    std::vector<mapruntime::SpatialGrid::Point> points;
-    points.reserve(units.size());
+    std::vector<mapruntime::SpatialGrid::Point>& points = centres;
+    points.clear();
     byIdKey.clear();
     byIndex.clear();
     maxRadius = 0;
@@ -67,6 +67,19 @@ void MapRuntimeC::TargetSet::rebuild(double cellHint)
     grid.build(points, cellHint);
 }
 
+void MapRuntimeC::TargetSet::query(double x, double y, double half, std::vector<int>& out) const
+{
+    const size_t first = out.size();
+    grid.query(x, y, half, out);
+    // The grid answers whole cells; keep what lies in the box, with the grid's own allowance for rounding.
+    // NaN comparisons keep their point, as the range test itself must decide about it.
+    const double reach = half + 1.0 + 1e-5 * (std::fabs(x) + std::fabs(y) + std::fabs(half));
+    auto kept = std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](int pos) {
+        return std::fabs(centres[pos].x - x) > reach || std::fabs(centres[pos].y - y) > reach;
+    });
+    out.erase(kept, out.end());
+}
+
 void MapRuntimeC::TargetSet::appendPositionsOfId(int idKey, std::vector<int>& out) const
 {
     appendMatching(byIdKey, idKey, out);
@@ -87,13 +100,14 @@ std::vector<int>& MapRuntimeC::sortedCandidates()
 void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                                    EventWriter& events)
 {
-    const bool listed = _sight.contains(viewer.index, target.idKey);
+    std::vector<int>& list = *viewer.sightList;
+    const bool listed = mapruntime::SightLists::contains(list, target.idKey);
     const bool inSight = mapruntime::inRangeOf(viewer, range, target);
     if (inSight && !listed) {
-        _sight.add(viewer.index, target.idKey);
+        _sight.add(list, viewer.index, target.idKey);
         events.vision(EventWriter::kEnterSight, target.id, viewer.id);
     } else if (!inSight && listed) {
-        _sight.remove(viewer.index, target.idKey);
+        _sight.remove(list, viewer.index, target.idKey);
         events.vision(EventWriter::kLeaveSight, target.id, viewer.id);
     }
 }
@@ -155,17 +169,17 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events)
         const TargetSet& t = _targets8;
         if (pLooks) {
             const size_t found = _scratch.size();
-            t.grid.query(p->centreX(), p->centreY(), static_cast<double>(p->fireVision) + t.maxRadius, _scratch);
+            t.query(p->centreX(), p->centreY(), static_cast<double>(p->fireVision) + t.maxRadius, _scratch);
             if (t.idsRepeat) {
                 const size_t end = _scratch.size();
                 for (size_t i = found; i < end; ++i)
                     t.appendPositionsOfId(t.units[_scratch[i]]->idKey, _scratch);
             }
-            for (int idKey : _sight.idsSeenBy(p->index))
+            for (int idKey : *p->sightList)
                 t.appendPositionsOfId(idKey, _scratch);
         }
         if (t.maxFireVision > 0) {
-            t.grid.query(p->centreX(), p->centreY(), static_cast<double>(t.maxFireVision) + p->radius, _scratch);
+            t.query(p->centreX(), p->centreY(), static_cast<double>(t.maxFireVision) + p->radius, _scratch);
             for (int viewer : _sight.viewersOf(p->idKey))
                 t.appendPositionsOfIndex(viewer, _scratch);
         }
@@ -194,7 +208,7 @@ void MapRuntimeC::shooterPass()
             continue;
         }
         _scratch.clear();
-        _targets8.grid.query(p->centreX(), p->centreY(), static_cast<double>(p->fireRange) + _targets8.maxRadius,
+        _targets8.query(p->centreX(), p->centreY(), static_cast<double>(p->fireRange) + _targets8.maxRadius,
                              _scratch);
         for (int pos : sortedCandidates())
             visitShooterPair(*p, *_targets8.units[pos]);
@@ -226,13 +240,13 @@ void MapRuntimeC::areaPass(EventWriter& events)
             continue;
         }
         _scratch.clear();
-        t.grid.query(p->centreX(), p->centreY(), static_cast<double>(p->radius) + t.maxRadius, _scratch);
+        t.query(p->centreX(), p->centreY(), static_cast<double>(p->radius) + t.maxRadius, _scratch);
         if (t.idsRepeat) {
             const size_t end = _scratch.size();
             for (size_t i = 0; i < end; ++i)
                 t.appendPositionsOfId(t.units[_scratch[i]]->idKey, _scratch);
         }
-        for (int idKey : _sight.idsSeenBy(p->index))
+        for (int idKey : *p->sightList)
             t.appendPositionsOfId(idKey, _scratch);
         for (int pos : sortedCandidates())
             updateVisionPair(*t.units[pos], *p, p->radius, events);

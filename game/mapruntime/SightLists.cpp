@@ -30,34 +30,44 @@ void eraseOne(std::vector<int>& values, int value)
 
 }  // namespace
 
-bool SightLists::contains(int viewer, int idKey) const
+SightLists::List& SightLists::listOf(int viewer)
 {
-    auto it = _lists.find(viewer);
-    return it != _lists.end() && std::find(it->second.begin(), it->second.end(), idKey) != it->second.end();
+    return _lists[viewer];
 }
 
-void SightLists::add(int viewer, int idKey)
+bool SightLists::contains(const List& list, int idKey)
 {
-    _lists[viewer].push_back(idKey);
+    return std::find(list.begin(), list.end(), idKey) != list.end();
+}
+
+void SightLists::add(List& list, int viewer, int idKey)
+{
+    list.push_back(idKey);
     _viewers[idKey].push_back(viewer);
 }
 
-void SightLists::remove(int viewer, int idKey)
+void SightLists::remove(List& list, int viewer, int idKey)
 {
-    eraseOne(_lists[viewer], idKey);
-    eraseOne(_viewers[idKey], viewer);
+    eraseOne(list, idKey);
+    auto viewers = _viewers.find(idKey);
+    if (viewers != _viewers.end()) {
+        eraseOne(viewers->second, viewer);
+        if (viewers->second.empty())
+            _viewers.erase(viewers);
+    }
+}
+
+void SightLists::forgetIfEmpty(int viewer)
+{
+    auto it = _lists.find(viewer);
+    if (it != _lists.end() && it->second.empty())
+        _lists.erase(it);
 }
 
 void SightLists::clear()
 {
     _lists.clear();
     _viewers.clear();
-}
-
-const std::vector<int>& SightLists::idsSeenBy(int viewer) const
-{
-    auto it = _lists.find(viewer);
-    return it == _lists.end() ? kNone : it->second;
 }
 
 const std::vector<int>& SightLists::viewersOf(int idKey) const

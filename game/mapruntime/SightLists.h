@@ -21,13 +21,18 @@ private:
 // every pair. Each list holds an id at most once.
 class SightLists {
 public:
-    bool contains(int viewer, int idKey) const;
-    void add(int viewer, int idKey);
-    void remove(int viewer, int idKey);
+    using List = std::vector<int>;
+
+    // The viewer's list, created empty when missing. The reference stays valid until the viewer is
+    // forgotten or the lists are cleared.
+    List& listOf(int viewer);
+    static bool contains(const List& list, int idKey);
+    void add(List& list, int viewer, int idKey);
+    void remove(List& list, int viewer, int idKey);
+    // Drops a viewer's list when it is empty (an empty list and no list behave alike).
+    void forgetIfEmpty(int viewer);
     void clear();
 
-    // The ids listed by a viewer (empty when it has no list).
-    const std::vector<int>& idsSeenBy(int viewer) const;
     // The viewers whose list holds the id, in no particular order.
     const std::vector<int>& viewersOf(int idKey) const;
 

@@ -4,6 +4,7 @@
 #include "game/mapruntime/RetainedNode.h"
 
 #include <string>
+#include <vector>
 
 namespace mapruntime {
 
@@ -49,6 +50,8 @@ struct UnitRecord {
     int aiMode = 0;             // "AImode_"
     int walkLayer = 0;          // "walkLayer_"
     bool isHide = false;        // "isHide"
+    std::vector<int>* sightList = nullptr;  // this frame's handle on the unit's sight list
+
 
     float centreX() const { return x + radiusOffsetX; }
     float centreY() const { return y + radiusOffsetY; }
