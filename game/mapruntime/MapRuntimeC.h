@@ -47,6 +47,11 @@ public:
     // the candidates table.
     void getFireTargets(lua_State* L, int shooter, int candidates, int out, double range);
 
+    // Set while a script-facing operation runs: scripts that run inside it (metamethods of unit tables)
+    // must not re-enter the map runtime.
+    bool inCall() const { return _inCall; }
+    void setInCall(bool inCall) { _inCall = inCall; }
+
     void setPairSearch(PairSearch search) { _pairSearch = search; }
     PairSearch pairSearch() const { return _pairSearch; }
 
@@ -104,6 +109,7 @@ private:
     mapruntime::SightLists _sight;
     std::map<int, CandidateList> _candidates;  // by shooter index
     PairSearch _pairSearch = PairSearch::Grid;
+    bool _inCall = false;
 
     // Per-frame working groups, in record-list order.
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;

@@ -164,7 +164,11 @@ void MapRuntimeC::getFireTargets(lua_State* L, int shooter, int candidates, int 
     UnitTableReader reader(L);
     const double sx = reader.wideNumber(shooter, Key::kX) + reader.wideNumber(shooter, Key::kRadiusOffsetX);
     const double sy = reader.wideNumber(shooter, Key::kY) + reader.wideNumber(shooter, Key::kRadiusOffsetY);
-    int found = 0;
+    // Collect first, write afterwards: `out` may be the candidates table itself, and a table must not gain
+    // keys while it is traversed.
+    lua_newtable(L);
+    const int found = lua_gettop(L);
+    int count = 0;
     mapruntime::forEachValue(L, candidates, [&](int c) {
         if (reader.integer(c, Key::kClassIndex) != mapruntime::kClassFighter)
             return;
@@ -172,9 +176,14 @@ void MapRuntimeC::getFireTargets(lua_State* L, int shooter, int candidates, int 
         const double cy = reader.wideNumber(c, Key::kY) + reader.wideNumber(c, Key::kRadiusOffsetY);
         if (mapruntime::inFireTargetRange(range, cx - sx, cy - sy, reader.wideNumber(c, Key::kRadius))) {
             lua_pushvalue(L, c);
-            lua_rawseti(L, out, ++found);
+            lua_rawseti(L, found, ++count);
         }
     });
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(L, found, i);
+        lua_rawseti(L, out, i);
+    }
+    lua_pop(L, 1);
     reader.dropKeys();
     lua_pushvalue(L, candidates);
 }

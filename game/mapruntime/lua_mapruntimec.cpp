@@ -35,6 +35,30 @@ MapRuntimeC* self(lua_State* L, const char* bindingName)
     return runtime;
 }
 
+// Holds the map runtime for the length of one call. Unit tables may run scripts (metamethods) while they are
+// read; those may neither re-enter the runtime nor free it under its feet. The closing reference is handed
+// to the autorelease pool, which is safe also while a Lua error unwinds the call.
+class CallGuard {
+public:
+    CallGuard(lua_State* L, MapRuntimeC* runtime, const char* luaName) : _runtime(runtime)
+    {
+        if (runtime->inCall())
+            luaL_error(L, "%s: the map runtime is already inside a call (re-entered from a script it ran)", luaName);
+        runtime->setInCall(true);
+        runtime->retain();
+    }
+    ~CallGuard()
+    {
+        _runtime->setInCall(false);
+        _runtime->autorelease();
+    }
+    CallGuard(const CallGuard&) = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+
+private:
+    MapRuntimeC* _runtime;
+};
+
 // luaval_to_number: a number or a numeric string.
 bool readNumber(lua_State* L, int index, double* out)
 {
@@ -97,6 +121,7 @@ int lua_mapruntimec_MapRuntimeC_clearData(lua_State* L)
     const int argc = argumentCount(L);
     if (argc != 0)
         return luaL_error(L, kMethodCountError, "MapRuntimeC:clearData", argc, 0);
+    CallGuard guard(L, runtime, "MapRuntimeC:clearData");
     runtime->clearData();
     lua_settop(L, 1);
     return 1;
@@ -115,6 +140,7 @@ int lua_mapruntimec_MapRuntimeC_newTick(lua_State* L)
     checkTables(L, 2, 5, false, "MapRuntimeC:newTick");
     checkTables(L, 2, 2, true, "MapRuntimeC:newTick");
     checkTables(L, 4, 5, true, "MapRuntimeC:newTick");
+    CallGuard guard(L, runtime, "MapRuntimeC:newTick");
     runtime->newTick(L, 2, 3, 4, 5, static_cast<float>(dt));
     return 1;
 }
@@ -132,6 +158,7 @@ int lua_mapruntimec_MapRuntimeC_tick(lua_State* L)
     lua_settop(L, 3);  // the time step plays no part
     checkTables(L, 2, 3, false, "MapRuntimeC:tick");
     checkTables(L, 2, 2, true, "MapRuntimeC:tick");
+    CallGuard guard(L, runtime, "MapRuntimeC:tick");
     runtime->tick(L, 2, 3, static_cast<float>(dt));
     return 1;
 }
@@ -148,6 +175,7 @@ int lua_mapruntimec_MapRuntimeC_getFireTargets(lua_State* L)
         raiseInvalidArguments(L, kName);
     checkTables(L, 2, 4, false, "MapRuntimeC:getFireTargets");
     checkTables(L, 3, 3, true, "MapRuntimeC:getFireTargets");
+    CallGuard guard(L, runtime, "MapRuntimeC:getFireTargets");
     runtime->getFireTargets(L, 2, 3, 4, range);
     return 1;
 }

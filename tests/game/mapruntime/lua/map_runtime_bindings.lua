@@ -61,3 +61,27 @@ end
 -- LogToAndroid:WriteLog returns its class table.
 S.expectEqual(LogToAndroid:WriteLog("from the binding test"), LogToAndroid, "WriteLog returns the class")
 S.expectEqual(LogToAndroid:WriteLog(12), LogToAndroid, "a number is written as its text")
+
+-- Unit tables may be objects whose fields come through metamethods; a metamethod that calls back into the
+-- busy map runtime gets an error instead of pulling the records from under the frame step.
+do
+    local rt2 = MapRuntimeC:create()
+    local defaults = {campId_ = 8, collisionEnabled_ = true, classIndex_ = 4, x_ = 50}
+    local target = setmetatable({id_ = "T", index_ = 2}, {__index = defaults})
+    local viewer = S.unit{id_ = "V", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 100}
+    S.expectEvents(S.frame(rt2, {viewer, target}, {viewer, target}), {"1 T V"}, "fields from a metatable")
+    local meddler = setmetatable({index_ = 3}, {__index = function() rt2:clearData() end})
+    S.expectError(function() rt2:newTick({meddler}, {}, {meddler}, {}, 0) end,
+                  "MapRuntimeC:clearData: the map runtime is already inside a call", "re-entry refused")
+    target.x_ = 500
+    S.expectEvents(S.frame(rt2, {viewer, target}), {"2 T V"}, "the records survived the refused re-entry")
+end
+
+-- getFireTargets may write into its own candidates table.
+do
+    local shooter = S.unit{}
+    local list = {near = S.unit{x_ = 10}, far = S.unit{x_ = 900}}
+    rt:getFireTargets(shooter, list, list, 50)
+    S.expectEqual(list[1], list.near, "the target lands in the same table")
+    S.expectEqual(list[2], nil, "only one target")
+end
