@@ -12,6 +12,7 @@
 #include "host/tolua/toluafix.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -75,30 +76,53 @@ void raiseInvalidArguments(lua_State* L, const char* bindingName)
     tolua_raise_error(L, message, nullptr);
 }
 
-// Arguments first..last must be tables; with `entries`, each of their values must be a unit table too.
-void checkTables(lua_State* L, int first, int last, bool entries, const char* luaName)
+// Argument `arg` must be a table; with `entries`, each of its values must be a unit table too.
+void checkTable(lua_State* L, int arg, bool entries, const char* luaName)
 {
-    for (int arg = first; arg <= last; ++arg) {
-        tolua_failure err{};
-        if (!tolua_check_table(L, arg, 0, &err)) {
-            char head[96];
-            std::snprintf(head, sizeof head, "#f%s: a table is needed.", luaName);
-            tolua_raise_error(L, head, &err);
-        }
-        if (!entries)
-            continue;
-        lua_pushnil(L);
-        while (lua_next(L, arg) != 0) {
-            if (!lua_istable(L, -1)) {
-                const char* valueType = luaL_typename(L, -1);
-                lua_pushvalue(L, -2);
-                const char* key = lua_tostring(L, -1);  // converts only the copy of the key
-                luaL_error(L, "%s: argument #%d holds a %s under the key %s where a unit table is expected",
-                           luaName, arg, valueType, key ? key : luaL_typename(L, -2));
-            }
-            lua_pop(L, 1);
-        }
+    tolua_failure err{};
+    if (!tolua_check_table(L, arg, 0, &err)) {
+        char head[96];
+        std::snprintf(head, sizeof head, "#f%s: a table is needed.", luaName);
+        tolua_raise_error(L, head, &err);
     }
+    if (!entries)
+        return;
+    lua_pushnil(L);
+    while (lua_next(L, arg) != 0) {
+        if (!lua_istable(L, -1)) {
+            const char* valueType = luaL_typename(L, -1);
+            lua_pushvalue(L, -2);
+            const char* key = lua_tostring(L, -1);  // converts only the copy of the key
+            luaL_error(L, "%s: argument #%d holds a %s under the key %s where a unit table is expected", luaName,
+                       arg, valueType, key ? key : luaL_typename(L, -2));
+        }
+        lua_pop(L, 1);
+    }
+}
+
+// The shape of the table-taking methods: `tables` table arguments from index 2, then one number.
+struct TableCall {
+    const char* bindingName;  // the C name, for conversion errors
+    const char* luaName;      // the Lua name, for count errors
+    int tables;
+    std::initializer_list<int> unitLists;  // the arguments whose values must all be unit tables
+};
+
+// Checks the object, the count, the number (read into *number) and the tables, in this order, so the
+// count and conversion errors come first as in every binding. Nothing is read before all checks passed.
+MapRuntimeC* checkTableCall(lua_State* L, const TableCall& call, double* number)
+{
+    MapRuntimeC* runtime = self(L, call.bindingName);
+    const int argc = argumentCount(L);
+    if (argc != call.tables + 1)
+        luaL_error(L, kMethodCountError, call.luaName, argc, call.tables + 1);
+    if (!readNumber(L, call.tables + 2, number))
+        raiseInvalidArguments(L, call.bindingName);
+    for (int arg = 2; arg < call.tables + 2; ++arg)
+        checkTable(L, arg, false, call.luaName);
+    for (int arg : call.unitLists)
+        checkTable(L, arg, true, call.luaName);
+    return runtime;
 }
 
 int lua_mapruntimec_MapRuntimeC_create(lua_State* L)
@@ -129,17 +153,9 @@ int lua_mapruntimec_MapRuntimeC_clearData(lua_State* L)
 
 int lua_mapruntimec_MapRuntimeC_newTick(lua_State* L)
 {
-    constexpr const char* kName = "lua_mapruntimec_MapRuntimeC_newTick";
-    MapRuntimeC* runtime = self(L, kName);
-    const int argc = argumentCount(L);
-    if (argc != 5)
-        return luaL_error(L, kMethodCountError, "MapRuntimeC:newTick", argc, 5);
     double dt = 0;
-    if (!readNumber(L, 6, &dt))
-        raiseInvalidArguments(L, kName);
-    checkTables(L, 2, 5, false, "MapRuntimeC:newTick");
-    checkTables(L, 2, 2, true, "MapRuntimeC:newTick");
-    checkTables(L, 4, 5, true, "MapRuntimeC:newTick");
+    MapRuntimeC* runtime =
+        checkTableCall(L, {"lua_mapruntimec_MapRuntimeC_newTick", "MapRuntimeC:newTick", 4, {2, 4, 5}}, &dt);
     CallGuard guard(L, runtime, "MapRuntimeC:newTick");
     runtime->newTick(L, 2, 3, 4, 5, static_cast<float>(dt));
     return 1;
@@ -147,17 +163,9 @@ int lua_mapruntimec_MapRuntimeC_newTick(lua_State* L)
 
 int lua_mapruntimec_MapRuntimeC_tick(lua_State* L)
 {
-    constexpr const char* kName = "lua_mapruntimec_MapRuntimeC_tick";
-    MapRuntimeC* runtime = self(L, kName);
-    const int argc = argumentCount(L);
-    if (argc != 3)
-        return luaL_error(L, kMethodCountError, "MapRuntimeC:tick", argc, 3);
     double dt = 0;
-    if (!readNumber(L, 4, &dt))
-        raiseInvalidArguments(L, kName);
+    MapRuntimeC* runtime = checkTableCall(L, {"lua_mapruntimec_MapRuntimeC_tick", "MapRuntimeC:tick", 2, {2}}, &dt);
     lua_settop(L, 3);  // the time step plays no part
-    checkTables(L, 2, 3, false, "MapRuntimeC:tick");
-    checkTables(L, 2, 2, true, "MapRuntimeC:tick");
     CallGuard guard(L, runtime, "MapRuntimeC:tick");
     runtime->tick(L, 2, 3, static_cast<float>(dt));
     return 1;
@@ -165,16 +173,9 @@ int lua_mapruntimec_MapRuntimeC_tick(lua_State* L)
 
 int lua_mapruntimec_MapRuntimeC_getFireTargets(lua_State* L)
 {
-    constexpr const char* kName = "lua_mapruntimec_MapRuntimeC_getFireTargets";
-    MapRuntimeC* runtime = self(L, kName);
-    const int argc = argumentCount(L);
-    if (argc != 4)
-        return luaL_error(L, kMethodCountError, "MapRuntimeC:getFireTargets", argc, 4);
     double range = 0;
-    if (!readNumber(L, 5, &range))
-        raiseInvalidArguments(L, kName);
-    checkTables(L, 2, 4, false, "MapRuntimeC:getFireTargets");
-    checkTables(L, 3, 3, true, "MapRuntimeC:getFireTargets");
+    MapRuntimeC* runtime = checkTableCall(
+        L, {"lua_mapruntimec_MapRuntimeC_getFireTargets", "MapRuntimeC:getFireTargets", 3, {3}}, &range);
     CallGuard guard(L, runtime, "MapRuntimeC:getFireTargets");
     runtime->getFireTargets(L, 2, 3, 4, range);
     return 1;
