@@ -150,6 +150,33 @@ TEST_F(MapRuntimeScripts, CreateGivesAnInitialisedAutoreleasedNode)
     )", false);
 }
 
+TEST_F(MapRuntimeScripts, NativeCallsLeaveExactlyTheirResultOnTheStack)
+{
+    lua_State* L = g_L;
+    MapRuntimeC* runtime = MapRuntimeC::create();
+    ASSERT_EQ(luaL_dostring(L, R"(
+        local u = {id_ = "a", index_ = 1, campId_ = 8, classIndex_ = 4, collisionEnabled_ = true}
+        return {u}, {}, {u}, {})"), 0);
+    const int base = lua_gettop(L) - 4;  // all, second, added, removed
+
+    runtime->newTick(L, base + 1, base + 2, base + 3, base + 4, 0.016f);
+    EXPECT_EQ(lua_gettop(L), base + 5);
+    EXPECT_TRUE(lua_istable(L, -1)) << "the result table";
+    lua_pop(L, 1);
+
+    ::testing::internal::CaptureStdout();
+    runtime->tick(L, base + 1, base + 2, 0.016f);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lua_gettop(L), base + 5);
+    EXPECT_TRUE(lua_istable(L, -1)) << "the event list";
+    lua_pop(L, 1);
+
+    runtime->getFireTargets(L, base + 1, base + 3, base + 4, 50);
+    EXPECT_EQ(lua_gettop(L), base + 5);
+    EXPECT_TRUE(lua_rawequal(L, -1, base + 3)) << "the candidates table";
+    lua_settop(L, base);
+}
+
 TEST_F(MapRuntimeScripts, TickPrintsOneClockLinePerCall)
 {
     ::testing::internal::CaptureStdout();
