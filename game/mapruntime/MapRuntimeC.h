@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/mapruntime/PositionIndex.h"
 #include "game/mapruntime/SightLists.h"
 #include "game/mapruntime/SpatialGrid.h"
 #include "game/mapruntime/UnitRecord.h"
@@ -68,17 +69,17 @@ private:
         std::vector<UnitRecord*> units;
         std::vector<mapruntime::SpatialGrid::Point> centres;
         mapruntime::SpatialGrid grid;
-        std::vector<std::pair<int, int>> byIdKey;  // (id key, position), sorted
-        std::vector<std::pair<int, int>> byIndex;  // (unit index, position), sorted
-        bool idsRepeat = false;
+        mapruntime::PositionIndex byIdKey;
+        mapruntime::PositionIndex byIndex;
         float maxRadius = 0;
         int maxFireVision = 0;  // among members with a fire vision above the threshold; 0 when none
 
         void rebuild(double cellHint);
         // Appends the positions of the members whose centre may lie within `half` of (x, y) on both axes.
         void query(double x, double y, double half, std::vector<int>& out) const;
-        void appendPositionsOfId(int idKey, std::vector<int>& out) const;
-        void appendPositionsOfIndex(int index, std::vector<int>& out) const;
+        void appendPositionsOfId(int idKey, std::vector<int>& out) const { byIdKey.append(idKey, out); }
+        void appendPositionsOfIndex(int index, std::vector<int>& out) const { byIndex.append(index, out); }
+        bool idsRepeat() const { return byIdKey.hasRepeats(); }
     };
 
     MapRuntimeC() = default;

@@ -28,29 +28,22 @@ double cellHintFor(double totalReach, size_t queries)
     return std::max(32.0, mean);
 }
 
-void appendMatching(const std::vector<std::pair<int, int>>& sorted, int key, std::vector<int>& out)
-{
-    auto range = std::equal_range(sorted.begin(), sorted.end(), std::pair<int, int>{key, INT_MIN},
-                                  [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto it = range.first; it != range.second; ++it)
-        out.push_back(it->second);
-}
-
 }  // namespace
 
 void MapRuntimeC::TargetSet::rebuild(double cellHint)
 {
     std::vector<mapruntime::SpatialGrid::Point>& points = centres;
     points.clear();
-    byIdKey.clear();
-    byIndex.clear();
+    std::vector<int> idKeys, indices;
+    idKeys.reserve(units.size());
+    indices.reserve(units.size());
     maxRadius = 0;
     maxFireVision = 0;
     for (int pos = 0; pos < static_cast<int>(units.size()); ++pos) {
         const UnitRecord& u = *units[pos];
         points.push_back({u.centreX(), u.centreY()});
-        byIdKey.emplace_back(u.idKey, pos);
-        byIndex.emplace_back(u.index, pos);
+        idKeys.push_back(u.idKey);
+        indices.push_back(u.index);
         // A radius that is NaN makes the maximum NaN, so queries then take every unit.
         if (pos == 0 || std::isnan(u.radius) || std::isnan(maxRadius))
             maxRadius = pos == 0 || std::isnan(u.radius) ? u.radius : maxRadius;
@@ -59,11 +52,8 @@ void MapRuntimeC::TargetSet::rebuild(double cellHint)
         if (u.fireVision > mapruntime::kVisionThreshold)
             maxFireVision = std::max(maxFireVision, u.fireVision);
     }
-    std::sort(byIdKey.begin(), byIdKey.end());
-    std::sort(byIndex.begin(), byIndex.end());
-    idsRepeat = std::adjacent_find(byIdKey.begin(), byIdKey.end(), [](const auto& a, const auto& b) {
-                    return a.first == b.first;
-                }) != byIdKey.end();
+    byIdKey.build(idKeys);
+    byIndex.build(indices);
     grid.build(points, cellHint);
 }
 
@@ -78,16 +68,6 @@ void MapRuntimeC::TargetSet::query(double x, double y, double half, std::vector<
         return std::fabs(centres[pos].x - x) > reach || std::fabs(centres[pos].y - y) > reach;
     });
     out.erase(kept, out.end());
-}
-
-void MapRuntimeC::TargetSet::appendPositionsOfId(int idKey, std::vector<int>& out) const
-{
-    appendMatching(byIdKey, idKey, out);
-}
-
-void MapRuntimeC::TargetSet::appendPositionsOfIndex(int index, std::vector<int>& out) const
-{
-    appendMatching(byIndex, index, out);
 }
 
 std::vector<int>& MapRuntimeC::sortedCandidates()
@@ -170,7 +150,7 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events)
         if (pLooks) {
             const size_t found = _scratch.size();
             t.query(p->centreX(), p->centreY(), static_cast<double>(p->fireVision) + t.maxRadius, _scratch);
-            if (t.idsRepeat) {
+            if (t.idsRepeat()) {
                 const size_t end = _scratch.size();
                 for (size_t i = found; i < end; ++i)
                     t.appendPositionsOfId(t.units[_scratch[i]]->idKey, _scratch);
@@ -241,7 +221,7 @@ void MapRuntimeC::areaPass(EventWriter& events)
         }
         _scratch.clear();
         t.query(p->centreX(), p->centreY(), static_cast<double>(p->radius) + t.maxRadius, _scratch);
-        if (t.idsRepeat) {
+        if (t.idsRepeat()) {
             const size_t end = _scratch.size();
             for (size_t i = 0; i < end; ++i)
                 t.appendPositionsOfId(t.units[_scratch[i]]->idKey, _scratch);

@@ -1,5 +1,6 @@
 // The elliptic range test and the spatial grid that finds the pairs worth testing.
 #include "game/mapruntime/EllipticRange.h"
+#include "game/mapruntime/PositionIndex.h"
 #include "game/mapruntime/SpatialGrid.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,33 @@ TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace)
     std::vector<int> all;
     grid.query(0, 0, std::numeric_limits<double>::infinity(), all);
     EXPECT_EQ(all.size(), points.size()) << "an unbounded query returns every point";
+}
+
+TEST(PositionIndex, FindsEveryPositionOfAKeyInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        bool repeats;
+    } cases[] = {
+        {"compact keys", {5, 3, 5, 9, 3, 5}, true},
+        {"keys far apart", {-2000000000, 7, 2000000000, 7, 123456}, true},
+        {"all distinct", {1, 2, 3}, false},
+        {"empty", {}, false},
+    };
+    for (const Case& c : cases) {
+        mapruntime::PositionIndex index;
+        index.build(c.keys);
+        EXPECT_EQ(index.hasRepeats(), c.repeats) << c.name;
+        for (int probe : {5, 3, 9, 7, -2000000000, 2000000000, 123456, 1, 4, -1}) {
+            std::vector<int> expected, found;
+            for (int pos = 0; pos < static_cast<int>(c.keys.size()); ++pos)
+                if (c.keys[pos] == probe)
+                    expected.push_back(pos);
+            index.append(probe, found);
+            EXPECT_EQ(found, expected) << c.name << ", key " << probe;
+        }
+    }
 }
 
 }  // namespace
