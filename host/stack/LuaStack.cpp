@@ -4,10 +4,13 @@
 #include <new>
 #include <string>
 
+#include "base/Array.h"
+#include "base/BoxedScalars.h"
 #include "base/Data.h"
 #include "host/stack/lua_print.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/lua_type_tables.h"
+#include "host/tolua/tolua_runtime.h"
 #include "host/tolua/toluafix.h"
 #include "platform/FileUtils.h"
 
@@ -203,6 +206,7 @@ int LuaStack::runScriptFile(const char* path) {
     }
     if (loadScriptBuffer(_state, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()),
                          fullPath.c_str()) != 0) {
+        lua_pop(_state, 1);  // the load error: the stack stays balanced
         return 0;
     }
     return callPushedFunction(0);
@@ -347,6 +351,55 @@ int LuaStack::callHandlerCollect(int handler, int numArgs, int numResults,
     // Whatever the collector left of the results goes, and the message handler with it.
     lua_settop(_state, base);
     return 1;
+}
+
+namespace {
+
+// The engine object for one result value, or null for a value that has none.
+Ref* result_as_object(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TBOOLEAN:
+            return __Bool::create(lua_toboolean(L, index));
+        case LUA_TNUMBER:
+            return __Double::create(lua_tonumber(L, index));
+        case LUA_TSTRING:
+            return __String::create(std::string(lua_tostring(L, index), lua_objlen(L, index)));
+        default:
+            // Only boxes of engine objects: any other userdata holds no Ref.
+            return tolua_is_object_of(L, index, "cc.Ref") ? static_cast<Ref*>(tolua_arg_object(L, index, nullptr))
+                                                          : nullptr;
+    }
+}
+
+}  // namespace
+
+bool LuaStack::callHandlerIntoArray(int handler, int numArgs, int numResults, __Array* array) {
+    const int base = lua_gettop(_state) - numArgs;
+    if (numArgs < 0 || base < 0) {
+        return false;
+    }
+    if (!pushHandler(handler)) {
+        lua_settop(_state, base);
+        return false;
+    }
+    const int funcIndex = base + 1;
+    lua_insert(_state, funcIndex);
+    const int handlerIndex = insert_message_handler(_state, funcIndex);
+
+    ++_callDepth;
+    const int error = lua_pcall(_state, numArgs, numResults > 0 ? numResults : 0, handlerIndex);
+    --_callDepth;
+
+    const bool answer = !error && numResults > 0;
+    if (answer && array) {
+        for (int i = lua_gettop(_state); i > lua_gettop(_state) - numResults; --i) {
+            if (Ref* object = result_as_object(_state, i)) {
+                array->addObject(object);
+            }
+        }
+    }
+    lua_settop(_state, base);
+    return answer;
 }
 
 bool LuaStack::reportAssert(const char* message) {
