@@ -1,12 +1,18 @@
 // Arithmetic of the engine value types that bindings and scripts rely on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "2d/TTFConfig.h"
+#include "base/Array.h"
 #include "base/BlendFunc.h"
 #include "base/Color.h"
+#include "base/Dictionary.h"
+#include "base/Value.h"
 #include "math/Math.h"
 
 using namespace cocos2d;
@@ -172,4 +178,79 @@ TEST(TTFConfigGlyphs, ConfigurationOwnsItsCustomGlyphText) {
     assigned = assigned;  // self-assignment keeps the text
     EXPECT_STREQ(assigned.customGlyphs, "abc");
     EXPECT_EQ(TTFConfig().customGlyphs, nullptr);
+}
+
+TEST(ValueVariant, CopiesAreDeepAndReadingsConvert) {
+    Value original(ValueMap{{"list", Value(ValueVector{Value(1), Value("two")})}});
+    Value copy = original;
+    copy.asValueMap()["list"].asValueVector().push_back(Value(true));
+    EXPECT_EQ(original.asValueMap().at("list").asValueVector().size(), 2u);
+    EXPECT_EQ(copy.asValueMap().at("list").asValueVector().size(), 3u);
+
+    // Assigning a value that lives inside the target itself.
+    Value outer(ValueVector{Value(ValueVector{Value(7)})});
+    outer = outer.asValueVector()[0];
+    EXPECT_EQ(outer, Value(ValueVector{Value(7)}));
+
+    struct Case { Value v; int asInt; bool asBool; std::string asString; } cases[] = {
+        {Value(3.9), 3, true, "3.9"},
+        {Value(1e100), std::numeric_limits<int>::min(), true, "1e+100"},
+        {Value(std::nan("")), std::numeric_limits<int>::min(), true, "nan"},
+        {Value("42"), 42, true, "42"},
+        {Value("false"), 0, false, "false"},
+        {Value(static_cast<unsigned char>(200)), 200, true, "200"},
+        {Value(), 0, false, ""},
+        {Value(ValueVector{}), 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.v.asInt(), c.asInt) << c.asString;
+        EXPECT_EQ(c.v.asBool(), c.asBool) << c.asString;
+        EXPECT_EQ(c.v.asString(), c.asString);
+    }
+    EXPECT_EQ(Value(300).asByte(), 44);
+    EXPECT_TRUE(Value(5).asValueMap().empty());  // a scalar reads as an empty container
+    Value v(5);
+    v.asIntKeyMap()[3] = Value(true);
+    EXPECT_EQ(v.getType(), Value::Type::INT_KEY_MAP);
+}
+
+TEST(ObjectContainers, DictionaryKeepsFirstSetOrderAndReplaces) {
+    __Dictionary* dict = new __Dictionary();
+    __String* a = new __String("a");
+    __String* b = new __String("b");
+    dict->setObject(a, "x");
+    dict->setObject(b, "y");
+    dict->setObject(b, "x");  // replaces a, keeps the position of "x"
+    dict->setObject(nullptr, "z");
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+    EXPECT_EQ(b->getReferenceCount(), 3u);
+    std::vector<std::string> keys;
+    for (const DictElement& e : *dict) keys.push_back(e.getStrKey());
+    EXPECT_EQ(keys, (std::vector<std::string>{"x", "y"}));
+    dict->setObject(a, std::intptr_t{5});
+    EXPECT_EQ(dict->objectForKey(std::intptr_t{5}), a);
+    EXPECT_EQ(dict->objectForKey(std::string("missing")), nullptr);
+    dict->removeObjectForKey("x");
+    EXPECT_EQ(dict->count(), 2u);
+    dict->release();
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+    EXPECT_EQ(b->getReferenceCount(), 1u);
+    a->release();
+    b->release();
+}
+
+TEST(ObjectContainers, ArrayHoldsReferencesInOrder) {
+    __Array* array = new __Array();
+    __Integer* one = new __Integer(1);
+    array->addObject(one);
+    array->insertObject(one, 0);
+    array->addObject(nullptr);
+    EXPECT_EQ(array->count(), 2u);
+    EXPECT_EQ(one->getReferenceCount(), 3u);
+    EXPECT_EQ(array->getObjectAtIndex(5), nullptr);
+    array->removeObject(one);
+    EXPECT_EQ(one->getReferenceCount(), 2u);
+    array->release();
+    EXPECT_EQ(one->getReferenceCount(), 1u);
+    one->release();
 }
