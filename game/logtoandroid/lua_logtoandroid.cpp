@@ -2,6 +2,7 @@
 #include "game/logtoandroid/lua_logtoandroid.h"
 
 #include "game/logtoandroid/LogToAndroid.h"
+#include "host/conversions/LuaBasicConversions.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
@@ -12,19 +13,6 @@ namespace {
 
 constexpr const char* kType = "LogToAndroid";
 
-// luaval_to_std_string: a string (up to its first zero byte), a number as its text, or nil as "".
-bool readString(lua_State* L, int index, std::string* out)
-{
-    if (lua_isnil(L, index)) {
-        out->clear();
-        return true;
-    }
-    if (lua_type(L, index) != LUA_TSTRING && lua_type(L, index) != LUA_TNUMBER)
-        return false;
-    *out = lua_tostring(L, index);
-    return true;
-}
-
 int lua_logtoandroid_LogToAndroid_WriteLog(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
@@ -32,7 +20,7 @@ int lua_logtoandroid_LogToAndroid_WriteLog(lua_State* L)
         return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "LogToAndroid:WriteLog",
                           argc, 1);
     std::string message;
-    if (!readString(L, 2, &message))
+    if (!luaval_to_std_string(L, 2, &message, "LogToAndroid:WriteLog"))
         tolua_raise_error(L, "invalid arguments in function 'lua_logtoandroid_LogToAndroid_WriteLog'", nullptr);
     LogToAndroid::WriteLog(message);
     lua_settop(L, 1);

@@ -6,10 +6,11 @@
 #include "game/mapruntime/lua_mapruntimec.h"
 
 #include "game/mapruntime/MapRuntimeC.h"
+#include "host/conversions/LuaBasicConversions.h"
+#include "host/conversions/object_conversions.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
-#include "host/tolua/toluafix.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -60,15 +61,6 @@ private:
     MapRuntimeC* _runtime;
 };
 
-// luaval_to_number: a number or a numeric string.
-bool readNumber(lua_State* L, int index, double* out)
-{
-    if (!lua_isnumber(L, index))
-        return false;
-    *out = lua_tonumber(L, index);
-    return true;
-}
-
 void raiseInvalidArguments(lua_State* L, const char* bindingName)
 {
     char message[128];
@@ -116,7 +108,7 @@ MapRuntimeC* checkTableCall(lua_State* L, const TableCall& call, double* number)
     const int argc = argumentCount(L);
     if (argc != call.tables + 1)
         luaL_error(L, kMethodCountError, call.luaName, argc, call.tables + 1);
-    if (!readNumber(L, call.tables + 2, number))
+    if (!luaval_to_number(L, call.tables + 2, number, call.luaName))
         raiseInvalidArguments(L, call.bindingName);
     for (int arg = 2; arg < call.tables + 2; ++arg)
         checkTable(L, arg, false, call.luaName);
@@ -131,11 +123,7 @@ int lua_mapruntimec_MapRuntimeC_create(lua_State* L)
     if (argc != 0)
         return luaL_error(L, kStaticCountError, "MapRuntimeC:create", argc, 0);
     MapRuntimeC* runtime = MapRuntimeC::create();
-    if (!runtime) {
-        lua_pushnil(L);
-        return 1;
-    }
-    toluafix_push_ref_object(L, static_cast<int>(runtime->_ID), &runtime->_luaID, runtime, kType);
+    object_to_luaval<MapRuntimeC>(L, kType, runtime);
     return 1;
 }
 
