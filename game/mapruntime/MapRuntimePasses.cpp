@@ -44,11 +44,8 @@ void MapRuntimeC::TargetSet::rebuild(double cellHint)
         points.push_back({u.centreX(), u.centreY()});
         idKeys.push_back(u.idKey);
         indices.push_back(u.index);
-        // A radius that is NaN makes the maximum NaN, so queries then take every unit.
-        if (pos == 0 || std::isnan(u.radius) || std::isnan(maxRadius))
-            maxRadius = pos == 0 || std::isnan(u.radius) ? u.radius : maxRadius;
-        else
-            maxRadius = std::max(maxRadius, u.radius);
+        // A NaN radius makes the maximum NaN (std::max keeps a NaN first argument), so queries take all.
+        maxRadius = (pos == 0 || std::isnan(u.radius)) ? u.radius : std::max(maxRadius, u.radius);
         if (u.fireVision > mapruntime::kVisionThreshold)
             maxFireVision = std::max(maxFireVision, u.fireVision);
     }
@@ -128,11 +125,16 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events)
     if (_pairSearch == PairSearch::Grid) {
         double reach = 0;
         size_t queries = 0;
-        for (const UnitRecord* p : _group2)
-            if (p->fireVision > mapruntime::kVisionThreshold)
-                reach += p->fireVision, ++queries;
-        for (const UnitRecord* p : _group1)
-            reach += std::max(0, p->fireRange), ++queries;
+        for (const UnitRecord* p : _group2) {
+            if (p->fireVision > mapruntime::kVisionThreshold) {
+                reach += p->fireVision;
+                ++queries;
+            }
+        }
+        for (const UnitRecord* p : _group1) {
+            reach += std::max(0, p->fireRange);
+            ++queries;
+        }
         _targets8.rebuild(cellHintFor(reach, queries));
     }
     for (UnitRecord* p : _group2) {
