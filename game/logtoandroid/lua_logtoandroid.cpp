@@ -5,6 +5,7 @@
 #include "host/conversions/LuaBasicConversions.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/lua_type_tables.h"
+#include "host/tolua/tolua_guard.h"
 #include "host/tolua/tolua_runtime.h"
 
 #include <string>
@@ -15,16 +16,18 @@ constexpr const char* kType = "LogToAndroid";
 
 int lua_logtoandroid_LogToAndroid_WriteLog(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1)
-        return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "LogToAndroid:WriteLog",
-                          argc, 1);
-    std::string message;
-    if (!luaval_to_std_string(L, 2, &message, "LogToAndroid:WriteLog"))
-        tolua_raise_error(L, "invalid arguments in function 'lua_logtoandroid_LogToAndroid_WriteLog'", nullptr);
-    LogToAndroid::WriteLog(message);
-    lua_settop(L, 1);
-    return 1;
+    return tolua_guard(L, "LogToAndroid:WriteLog", [&] {
+        const int argc = lua_gettop(L) - 1;
+        if (argc != 1)
+            return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", "LogToAndroid:WriteLog",
+                              argc, 1);
+        std::string message;
+        if (!luaval_to_std_string(L, 2, &message, "LogToAndroid:WriteLog"))
+            tolua_raise_error(L, "invalid arguments in function 'lua_logtoandroid_LogToAndroid_WriteLog'", nullptr);
+        LogToAndroid::WriteLog(message);
+        lua_settop(L, 1);
+        return 1;
+    });
 }
 
 void lua_logtoandroid_LogToAndroid_register(lua_State* L)

@@ -9,6 +9,7 @@
 #include "host/conversions/LuaBasicConversions.h"
 #include "host/conversions/object_conversions.h"
 #include "host/startup/registrations.h"
+#include "host/tolua/tolua_guard.h"
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
 
@@ -119,54 +120,64 @@ MapRuntimeC* checkTableCall(lua_State* L, const TableCall& call, double* number)
 
 int lua_mapruntimec_MapRuntimeC_create(lua_State* L)
 {
-    const int argc = argumentCount(L);
-    if (argc != 0)
-        return luaL_error(L, kStaticCountError, "MapRuntimeC:create", argc, 0);
-    MapRuntimeC* runtime = MapRuntimeC::create();
-    object_to_luaval<MapRuntimeC>(L, kType, runtime);
-    return 1;
+    return tolua_guard(L, "MapRuntimeC:create", [&] {
+        const int argc = argumentCount(L);
+        if (argc != 0)
+            return luaL_error(L, kStaticCountError, "MapRuntimeC:create", argc, 0);
+        MapRuntimeC* runtime = MapRuntimeC::create();
+        object_to_luaval<MapRuntimeC>(L, kType, runtime);
+        return 1;
+    });
 }
 
 int lua_mapruntimec_MapRuntimeC_clearData(lua_State* L)
 {
-    MapRuntimeC* runtime = self(L, "lua_mapruntimec_MapRuntimeC_clearData");
-    const int argc = argumentCount(L);
-    if (argc != 0)
-        return luaL_error(L, kMethodCountError, "MapRuntimeC:clearData", argc, 0);
-    CallGuard guard(L, runtime, "MapRuntimeC:clearData");
-    runtime->clearData();
-    lua_settop(L, 1);
-    return 1;
+    return tolua_guard(L, "MapRuntimeC:clearData", [&] {
+        MapRuntimeC* runtime = self(L, "lua_mapruntimec_MapRuntimeC_clearData");
+        const int argc = argumentCount(L);
+        if (argc != 0)
+            return luaL_error(L, kMethodCountError, "MapRuntimeC:clearData", argc, 0);
+        CallGuard guard(L, runtime, "MapRuntimeC:clearData");
+        runtime->clearData();
+        lua_settop(L, 1);
+        return 1;
+    });
 }
 
 int lua_mapruntimec_MapRuntimeC_newTick(lua_State* L)
 {
-    double dt = 0;
-    MapRuntimeC* runtime =
-        checkTableCall(L, {"lua_mapruntimec_MapRuntimeC_newTick", "MapRuntimeC:newTick", 4, {2, 4, 5}}, &dt);
-    CallGuard guard(L, runtime, "MapRuntimeC:newTick");
-    runtime->newTick(L, 2, 3, 4, 5, static_cast<float>(dt));
-    return 1;
+    return tolua_guard(L, "MapRuntimeC:newTick", [&] {
+        double dt = 0;
+        MapRuntimeC* runtime =
+            checkTableCall(L, {"lua_mapruntimec_MapRuntimeC_newTick", "MapRuntimeC:newTick", 4, {2, 4, 5}}, &dt);
+        CallGuard guard(L, runtime, "MapRuntimeC:newTick");
+        runtime->newTick(L, 2, 3, 4, 5, static_cast<float>(dt));
+        return 1;
+    });
 }
 
 int lua_mapruntimec_MapRuntimeC_tick(lua_State* L)
 {
-    double dt = 0;
-    MapRuntimeC* runtime = checkTableCall(L, {"lua_mapruntimec_MapRuntimeC_tick", "MapRuntimeC:tick", 2, {2}}, &dt);
-    lua_settop(L, 3);  // the time step plays no part
-    CallGuard guard(L, runtime, "MapRuntimeC:tick");
-    runtime->tick(L, 2, 3, static_cast<float>(dt));
-    return 1;
+    return tolua_guard(L, "MapRuntimeC:tick", [&] {
+        double dt = 0;
+        MapRuntimeC* runtime = checkTableCall(L, {"lua_mapruntimec_MapRuntimeC_tick", "MapRuntimeC:tick", 2, {2}}, &dt);
+        lua_settop(L, 3);  // the time step plays no part
+        CallGuard guard(L, runtime, "MapRuntimeC:tick");
+        runtime->tick(L, 2, 3, static_cast<float>(dt));
+        return 1;
+    });
 }
 
 int lua_mapruntimec_MapRuntimeC_getFireTargets(lua_State* L)
 {
-    double range = 0;
-    MapRuntimeC* runtime = checkTableCall(
-        L, {"lua_mapruntimec_MapRuntimeC_getFireTargets", "MapRuntimeC:getFireTargets", 3, {3}}, &range);
-    CallGuard guard(L, runtime, "MapRuntimeC:getFireTargets");
-    runtime->getFireTargets(L, 2, 3, 4, range);
-    return 1;
+    return tolua_guard(L, "MapRuntimeC:getFireTargets", [&] {
+        double range = 0;
+        MapRuntimeC* runtime = checkTableCall(
+            L, {"lua_mapruntimec_MapRuntimeC_getFireTargets", "MapRuntimeC:getFireTargets", 3, {3}}, &range);
+        CallGuard guard(L, runtime, "MapRuntimeC:getFireTargets");
+        runtime->getFireTargets(L, 2, 3, 4, range);
+        return 1;
+    });
 }
 
 void lua_mapruntimec_MapRuntimeC_register(lua_State* L)
