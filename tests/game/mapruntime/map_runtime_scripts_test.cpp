@@ -131,6 +131,15 @@ TEST_F(MapRuntimeScripts, PlacesSpritesInDepthOrderAndKeepsThemAlive)
     run("lua/map_runtime_sprites.lua");
 }
 
+// The scripts that luarun runs, here once more to check that the bindings leave the stack balanced.
+TEST_F(MapRuntimeScripts, LuarunScriptsLeaveTheStackBalanced)
+{
+    ::testing::internal::CaptureStdout();
+    for (const char* script : {"frame", "fire", "tick", "bindings"})
+        run(std::string("lua/map_runtime_") + script + ".lua");
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(MapRuntimeScripts, GridSearchMatchesAllPairsOnRandomBattles)
 {
     run("lua/map_runtime_equivalence.lua");
