@@ -149,19 +149,23 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events)
         }
         _scratch.clear();
         const TargetSet& t = _targets8;
+        // One box covers both directions: p's sight of the others and the others' sight of p.
+        const bool othersLook = t.maxFireVision > 0;
+        const double lookReach = pLooks ? static_cast<double>(p->fireVision) + t.maxRadius : 0.0;
+        const double seenReach = othersLook ? static_cast<double>(t.maxFireVision) + p->radius : 0.0;
+        if (pLooks || othersLook)
+            t.query(p->centreX(), p->centreY(), std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
+                    _scratch);
         if (pLooks) {
-            const size_t found = _scratch.size();
-            t.query(p->centreX(), p->centreY(), static_cast<double>(p->fireVision) + t.maxRadius, _scratch);
             if (t.idsRepeat()) {
                 const size_t end = _scratch.size();
-                for (size_t i = found; i < end; ++i)
+                for (size_t i = 0; i < end; ++i)
                     t.appendPositionsOfId(t.units[_scratch[i]]->idKey, _scratch);
             }
             for (int idKey : *p->sightList)
                 t.appendPositionsOfId(idKey, _scratch);
         }
-        if (t.maxFireVision > 0) {
-            t.query(p->centreX(), p->centreY(), static_cast<double>(t.maxFireVision) + p->radius, _scratch);
+        if (othersLook) {
             for (int viewer : _sight.viewersOf(p->idKey))
                 t.appendPositionsOfIndex(viewer, _scratch);
         }
