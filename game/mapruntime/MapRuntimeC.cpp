@@ -33,12 +33,6 @@ void MapRuntimeC::clearData()
     _ids.clear();
 }
 
-const mapruntime::UnitRecord* MapRuntimeC::findRecord(int index) const
-{
-    auto it = _records.find(index);
-    return it == _records.end() ? nullptr : &it->second;
-}
-
 void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int addedUnits, int removedUnits,
                           float /*dt*/)
 {

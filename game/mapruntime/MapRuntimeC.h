@@ -54,11 +54,6 @@ public:
     void setInCall(bool inCall) { _inCall = inCall; }
 
     void setPairSearch(PairSearch search) { _pairSearch = search; }
-    PairSearch pairSearch() const { return _pairSearch; }
-
-    // Read-only view for tests and tools.
-    size_t recordListSize() const { return _recordList.size(); }
-    const mapruntime::UnitRecord* findRecord(int index) const;
 
 private:
     using UnitRecord = mapruntime::UnitRecord;
