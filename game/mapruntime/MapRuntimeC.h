@@ -75,6 +75,9 @@ private:
         void appendPositionsOfId(int idKey, std::vector<int>& out) const { byIdKey.append(idKey, out); }
         void appendPositionsOfIndex(int index, std::vector<int>& out) const { byIndex.append(index, out); }
         bool idsRepeat() const { return byIdKey.hasRepeats(); }
+        // To the members found in a viewer's box, adds those a vision update may still act on: members that
+        // share an id with a found one, and members whose id the viewer lists (they may leave its sight).
+        void appendListedAndNamesakes(const std::vector<int>& listed, std::vector<int>& found) const;
     };
 
     MapRuntimeC() = default;

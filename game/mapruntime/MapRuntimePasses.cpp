@@ -67,6 +67,17 @@ void MapRuntimeC::TargetSet::query(double x, double y, double half, std::vector<
     out.erase(kept, out.end());
 }
 
+void MapRuntimeC::TargetSet::appendListedAndNamesakes(const std::vector<int>& listed, std::vector<int>& found) const
+{
+    if (idsRepeat()) {
+        const size_t end = found.size();
+        for (size_t i = 0; i < end; ++i)
+            appendPositionsOfId(units[found[i]]->idKey, found);
+    }
+    for (int idKey : listed)
+        appendPositionsOfId(idKey, found);
+}
+
 std::vector<int>& MapRuntimeC::sortedCandidates()
 {
     std::sort(_scratch.begin(), _scratch.end());
@@ -156,15 +167,8 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events)
         if (pLooks || othersLook)
             t.query(p->centreX(), p->centreY(), std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
                     _scratch);
-        if (pLooks) {
-            if (t.idsRepeat()) {
-                const size_t end = _scratch.size();
-                for (size_t i = 0; i < end; ++i)
-                    t.appendPositionsOfId(t.units[_scratch[i]]->idKey, _scratch);
-            }
-            for (int idKey : *p->sightList)
-                t.appendPositionsOfId(idKey, _scratch);
-        }
+        if (pLooks)
+            t.appendListedAndNamesakes(*p->sightList, _scratch);
         if (othersLook) {
             for (int viewer : _sight.viewersOf(p->idKey))
                 t.appendPositionsOfIndex(viewer, _scratch);
@@ -227,13 +231,7 @@ void MapRuntimeC::areaPass(EventWriter& events)
         }
         _scratch.clear();
         t.query(p->centreX(), p->centreY(), static_cast<double>(p->radius) + t.maxRadius, _scratch);
-        if (t.idsRepeat()) {
-            const size_t end = _scratch.size();
-            for (size_t i = 0; i < end; ++i)
-                t.appendPositionsOfId(t.units[_scratch[i]]->idKey, _scratch);
-        }
-        for (int idKey : *p->sightList)
-            t.appendPositionsOfId(idKey, _scratch);
+        t.appendListedAndNamesakes(*p->sightList, _scratch);
         for (int pos : sortedCandidates())
             updateVisionPair(*t.units[pos], *p, p->radius, events);
     }
