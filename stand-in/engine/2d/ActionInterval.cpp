@@ -1,0 +1,531 @@
+#include "2d/ActionInterval.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <new>
+
+#include "2d/Node.h"
+
+namespace cocos2d {
+
+namespace {
+template <class T>
+T* autoreleased(T* action, bool ok)
+{
+    if (action && ok) {
+        action->autorelease();
+        return action;
+    }
+    delete action;
+    return nullptr;
+}
+
+template <class T>
+void replace(T*& slot, T* value)
+{
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
+// Rotation start reduced to (-360, 360), and the shortest turn to the destination.
+void shortestTurn(float start, float dst, float* from, float* diff)
+{
+    *from = start > 0 ? std::fmod(start, 360.0f) : std::fmod(start, -360.0f);
+    *diff = dst - *from;
+    if (*diff > 180) *diff -= 360;
+    if (*diff < -180) *diff += 360;
+}
+}  // namespace
+
+// ---- ActionInterval
+
+bool ActionInterval::initWithDuration(float d)
+{
+    _duration = std::abs(d) <= FLT_EPSILON ? FLT_EPSILON : d;
+    _elapsed = 0;
+    _firstTick = true;
+    return true;
+}
+
+void ActionInterval::step(float dt)
+{
+    if (_firstTick) {
+        _firstTick = false;
+        _elapsed = 0;
+    } else {
+        _elapsed += dt;
+    }
+    const float t = std::max(0.0f, std::min(1.0f, _elapsed / std::max(_duration, FLT_EPSILON)));
+    update(t);
+}
+
+void ActionInterval::startWithTarget(Node* target)
+{
+    FiniteTimeAction::startWithTarget(target);
+    _elapsed = 0;
+    _firstTick = true;
+}
+
+// ---- Sequence
+
+Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
+{
+    if (!one || !two) return nullptr;
+    auto* s = new (std::nothrow) Sequence();
+    if (s) {
+        s->initWithDuration(one->getDuration() + two->getDuration());
+        replace(s->_actions[0], one);
+        replace(s->_actions[1], two);
+    }
+    return autoreleased(s, s != nullptr);
+}
+
+Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
+{
+    if (actions.empty()) return nullptr;
+    FiniteTimeAction* prev = actions.at(0);
+    if (actions.size() == 1) return createWithTwoActions(prev, DelayTime::create(0));
+    for (ssize_t i = 1; i < actions.size(); ++i) {
+        prev = createWithTwoActions(prev, actions.at(i));
+        if (!prev) return nullptr;
+    }
+    return static_cast<Sequence*>(prev);
+}
+
+Sequence::~Sequence()
+{
+    replace<FiniteTimeAction>(_actions[0], nullptr);
+    replace<FiniteTimeAction>(_actions[1], nullptr);
+}
+
+void Sequence::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _split = _actions[0]->getDuration() / _duration;
+    _last = -1;
+}
+
+void Sequence::stop()
+{
+    if (_last != -1) _actions[_last]->stop();
+    ActionInterval::stop();
+}
+
+void Sequence::update(float t)
+{
+    int found;
+    float newT;
+    if (t < _split) {
+        found = 0;
+        newT = _split != 0 ? t / _split : 1;
+    } else {
+        found = 1;
+        newT = _split == 1 ? 1 : (t - _split) / (1 - _split);
+    }
+    if (found == 1) {
+        if (_last == -1) {  // the first action was skipped: run it to its end
+            _actions[0]->startWithTarget(_target);
+            _actions[0]->update(1.0f);
+            _actions[0]->stop();
+        } else if (_last == 0) {
+            _actions[0]->update(1.0f);
+            _actions[0]->stop();
+        }
+    } else if (_last == 1) {  // going back
+        _actions[1]->update(0);
+        _actions[1]->stop();
+    }
+    if (found == _last && _actions[found]->isDone()) return;
+    if (found != _last) _actions[found]->startWithTarget(_target);
+    _actions[found]->update(newT);
+    _last = found;
+}
+
+Sequence* Sequence::clone() const
+{
+    return createWithTwoActions(static_cast<FiniteTimeAction*>(_actions[0]->clone()),
+                                static_cast<FiniteTimeAction*>(_actions[1]->clone()));
+}
+
+Sequence* Sequence::reverse() const
+{
+    auto* two = static_cast<FiniteTimeAction*>(_actions[1]->reverse());
+    auto* one = static_cast<FiniteTimeAction*>(_actions[0]->reverse());
+    return createWithTwoActions(two, one);
+}
+
+// ---- Repeat
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
+{
+    if (!action) return nullptr;
+    auto* r = new (std::nothrow) Repeat();
+    if (r) {
+        r->initWithDuration(action->getDuration() * times);
+        r->_times = times;
+        r->setInnerAction(action);
+    }
+    return autoreleased(r, r != nullptr);
+}
+
+Repeat::~Repeat() { replace<FiniteTimeAction>(_innerAction, nullptr); }
+
+void Repeat::setInnerAction(FiniteTimeAction* action)
+{
+    if (!action || action == _innerAction) return;
+    replace(_innerAction, action);
+    _actionInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
+}
+
+void Repeat::startWithTarget(Node* target)
+{
+    _total = 0;
+    _nextDt = _innerAction->getDuration() / _duration;
+    ActionInterval::startWithTarget(target);
+    _innerAction->startWithTarget(target);
+}
+
+void Repeat::stop()
+{
+    _innerAction->stop();
+    ActionInterval::stop();
+}
+
+void Repeat::update(float dt)
+{
+    if (dt >= _nextDt) {
+        while (dt >= _nextDt && _total < _times) {
+            _innerAction->update(1.0f);
+            ++_total;
+            _innerAction->stop();
+            _innerAction->startWithTarget(_target);
+            _nextDt = _innerAction->getDuration() / _duration * static_cast<float>(_total + 1);
+        }
+        if (std::fabs(dt - 1.0f) < FLT_EPSILON && _total < _times) {
+            _innerAction->update(1.0f);
+            ++_total;
+        }
+        if (!_actionInstant) {
+            if (_total == _times) _innerAction->stop();
+            else _innerAction->update(dt - (_nextDt - _innerAction->getDuration() / _duration));
+        }
+    } else {
+        _innerAction->update(std::fmod(dt * static_cast<float>(_times), 1.0f));
+    }
+}
+
+Repeat* Repeat::clone() const
+{
+    return create(static_cast<FiniteTimeAction*>(_innerAction->clone()), _times);
+}
+
+// ---- RepeatForever
+
+RepeatForever* RepeatForever::create(ActionInterval* action)
+{
+    if (!action) return nullptr;
+    auto* r = new (std::nothrow) RepeatForever();
+    if (r) r->setInnerAction(action);
+    return autoreleased(r, r != nullptr);
+}
+
+RepeatForever::~RepeatForever() { replace<ActionInterval>(_innerAction, nullptr); }
+
+void RepeatForever::setInnerAction(ActionInterval* action)
+{
+    if (action && action != _innerAction) replace(_innerAction, action);
+}
+
+void RepeatForever::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _innerAction->startWithTarget(target);
+}
+
+void RepeatForever::step(float dt)
+{
+    _innerAction->step(dt);
+    if (_innerAction->isDone()) {
+        float diff = _innerAction->getElapsed() - _innerAction->getDuration();
+        if (diff > _innerAction->getDuration()) diff = std::fmod(diff, _innerAction->getDuration());
+        _innerAction->startWithTarget(_target);
+        _innerAction->step(0.0f);
+        _innerAction->step(diff);
+    }
+}
+
+RepeatForever* RepeatForever::clone() const
+{
+    return create(static_cast<ActionInterval*>(_innerAction->clone()));
+}
+
+// ---- DelayTime
+
+DelayTime* DelayTime::create(float d)
+{
+    auto* a = new (std::nothrow) DelayTime();
+    if (a) a->initWithDuration(d);
+    return autoreleased(a, a != nullptr);
+}
+
+// ---- MoveBy / MoveTo
+
+MoveBy* MoveBy::create(float duration, const Vec3& delta)
+{
+    auto* a = new (std::nothrow) MoveBy();
+    if (a) {
+        a->initWithDuration(duration);
+        a->_positionDelta = delta;
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+void MoveBy::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _previousPosition = _startPosition = target->getPosition3D();
+}
+
+void MoveBy::update(float t)
+{
+    if (!_target) return;
+    // Other actions may move the target too: their moves add to this one.
+    const Vec3 current = _target->getPosition3D();
+    _startPosition = _startPosition + (current - _previousPosition);
+    const Vec3 next = _startPosition + _positionDelta * t;
+    _target->setPosition3D(next);
+    _previousPosition = next;
+}
+
+MoveTo* MoveTo::create(float duration, const Vec3& position)
+{
+    auto* a = new (std::nothrow) MoveTo();
+    if (a) {
+        a->initWithDuration(duration);
+        a->_endPosition = position;
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+void MoveTo::startWithTarget(Node* target)
+{
+    MoveBy::startWithTarget(target);
+    _positionDelta = _endPosition - target->getPosition3D();
+}
+
+// ---- ScaleTo / ScaleBy
+
+bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz)
+{
+    ActionInterval::initWithDuration(duration);
+    _endScaleX = sx;
+    _endScaleY = sy;
+    _endScaleZ = sz;
+    return true;
+}
+
+ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz)
+{
+    auto* a = new (std::nothrow) ScaleTo();
+    return autoreleased(a, a && a->initWithDuration(duration, sx, sy, sz));
+}
+
+void ScaleTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _startScaleX = target->getScaleX();
+    _startScaleY = target->getScaleY();
+    _startScaleZ = target->getScaleZ();
+    _deltaX = _endScaleX - _startScaleX;
+    _deltaY = _endScaleY - _startScaleY;
+    _deltaZ = _endScaleZ - _startScaleZ;
+}
+
+void ScaleTo::update(float t)
+{
+    if (!_target) return;
+    _target->setScaleX(_startScaleX + _deltaX * t);
+    _target->setScaleY(_startScaleY + _deltaY * t);
+    _target->setScaleZ(_startScaleZ + _deltaZ * t);
+}
+
+ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz)
+{
+    auto* a = new (std::nothrow) ScaleBy();
+    return autoreleased(a, a && a->initWithDuration(duration, sx, sy, sz));
+}
+
+void ScaleBy::startWithTarget(Node* target)
+{
+    ScaleTo::startWithTarget(target);
+    _deltaX = _startScaleX * _endScaleX - _startScaleX;
+    _deltaY = _startScaleY * _endScaleY - _startScaleY;
+    _deltaZ = _startScaleZ * _endScaleZ - _startScaleZ;
+}
+
+// ---- RotateTo / RotateBy
+
+RotateTo* RotateTo::create(float duration, float angleX, float angleY)
+{
+    auto* a = new (std::nothrow) RotateTo();
+    if (a) {
+        a->initWithDuration(duration);
+        a->_dstAngle = Vec3(angleX, angleY, 0);
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+RotateTo* RotateTo::create(float duration, const Vec3& angle3D)
+{
+    RotateTo* a = create(duration, angle3D.x, angle3D.y);
+    if (a) {
+        a->_dstAngle = angle3D;
+        a->_is3D = true;
+    }
+    return a;
+}
+
+RotateTo* RotateTo::clone() const
+{
+    return _is3D ? create(_duration, _dstAngle) : create(_duration, _dstAngle.x, _dstAngle.y);
+}
+
+void RotateTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    if (_is3D) {
+        const Vec3 r = target->getRotation3D();
+        shortestTurn(r.x, _dstAngle.x, &_startAngle.x, &_diffAngle.x);
+        shortestTurn(r.y, _dstAngle.y, &_startAngle.y, &_diffAngle.y);
+        shortestTurn(r.z, _dstAngle.z, &_startAngle.z, &_diffAngle.z);
+    } else {
+        shortestTurn(target->getRotationSkewX(), _dstAngle.x, &_startAngle.x, &_diffAngle.x);
+        shortestTurn(target->getRotationSkewY(), _dstAngle.y, &_startAngle.y, &_diffAngle.y);
+    }
+}
+
+void RotateTo::update(float t)
+{
+    if (!_target) return;
+    if (_is3D) {
+        _target->setRotation3D(_startAngle + _diffAngle * t);
+    } else {
+        _target->setRotationSkewX(_startAngle.x + _diffAngle.x * t);
+        _target->setRotationSkewY(_startAngle.y + _diffAngle.y * t);
+    }
+}
+
+RotateBy* RotateBy::create(float duration, float angleX, float angleY)
+{
+    auto* a = new (std::nothrow) RotateBy();
+    if (a) {
+        a->initWithDuration(duration);
+        a->_deltaAngle = Vec3(angleX, angleY, 0);
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+RotateBy* RotateBy::create(float duration, const Vec3& angle3D)
+{
+    RotateBy* a = create(duration, angle3D.x, angle3D.y);
+    if (a) {
+        a->_deltaAngle = angle3D;
+        a->_is3D = true;
+    }
+    return a;
+}
+
+RotateBy* RotateBy::clone() const
+{
+    return _is3D ? create(_duration, _deltaAngle) : create(_duration, _deltaAngle.x, _deltaAngle.y);
+}
+
+RotateBy* RotateBy::reverse() const
+{
+    const Vec3 back(-_deltaAngle.x, -_deltaAngle.y, -_deltaAngle.z);
+    return _is3D ? create(_duration, back) : create(_duration, back.x, back.y);
+}
+
+void RotateBy::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _startAngle = _is3D ? target->getRotation3D() : Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0);
+}
+
+void RotateBy::update(float t)
+{
+    if (!_target) return;
+    if (_is3D) {
+        _target->setRotation3D(_startAngle + _deltaAngle * t);
+    } else {
+        _target->setRotationSkewX(_startAngle.x + _deltaAngle.x * t);
+        _target->setRotationSkewY(_startAngle.y + _deltaAngle.y * t);
+    }
+}
+
+// ---- fades
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity)
+{
+    auto* a = new (std::nothrow) FadeTo();
+    if (a) {
+        a->initWithDuration(duration);
+        a->_toOpacity = opacity;
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+void FadeTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    if (target) _fromOpacity = target->getOpacity();
+}
+
+void FadeTo::update(float t)
+{
+    if (_target) _target->setOpacity(static_cast<uint8_t>(_fromOpacity + (_toOpacity - _fromOpacity) * t));
+}
+
+FadeIn* FadeIn::create(float duration)
+{
+    auto* a = new (std::nothrow) FadeIn();
+    if (a) {
+        a->initWithDuration(duration);
+        a->_toOpacity = 255;
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+FadeIn::~FadeIn() { replace<FadeTo>(_reverseAction, nullptr); }
+void FadeIn::setReverseAction(FadeTo* action) { replace(_reverseAction, action); }
+
+void FadeIn::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _toOpacity = _reverseAction ? _reverseAction->_fromOpacity : 255;
+    if (target) _fromOpacity = target->getOpacity();
+}
+
+FadeOut* FadeOut::create(float duration)
+{
+    auto* a = new (std::nothrow) FadeOut();
+    if (a) {
+        a->initWithDuration(duration);
+        a->_toOpacity = 0;
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+FadeOut::~FadeOut() { replace<FadeTo>(_reverseAction, nullptr); }
+void FadeOut::setReverseAction(FadeTo* action) { replace(_reverseAction, action); }
+
+void FadeOut::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _toOpacity = _reverseAction ? _reverseAction->_fromOpacity : 0;
+    if (target) _fromOpacity = target->getOpacity();
+}
+
+}  // namespace cocos2d
