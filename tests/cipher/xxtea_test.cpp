@@ -1,0 +1,125 @@
+#include "host/cipher/xxtea.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<unsigned char, FreeDeleter>;
+
+const auto* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+std::string encipher(const std::string& plain, const std::string& key) {
+    std::uint32_t n = 99;
+    Buffer out(xxtea_encipher_buffer(bytes(plain), std::uint32_t(plain.size()), bytes(key),
+                                     std::uint32_t(key.size()), &n));
+    EXPECT_NE(out, nullptr);
+    EXPECT_EQ(out.get()[n], 0) << "one zero byte follows the cipher text";
+    return std::string(reinterpret_cast<char*>(out.get()), n);
+}
+
+// Answers false when the cipher text is refused.
+bool decipher(const std::string& cipher, const std::string& key, std::string* plain) {
+    std::uint32_t n = 99;
+    Buffer out(xxtea_decipher_buffer(bytes(cipher), std::uint32_t(cipher.size()), bytes(key),
+                                     std::uint32_t(key.size()), &n));
+    if (!out) {
+        EXPECT_EQ(n, 0u);
+        return false;
+    }
+    EXPECT_EQ(out.get()[n], 0) << "one zero byte follows the plain text";
+    plain->assign(reinterpret_cast<char*>(out.get()), n);
+    return true;
+}
+
+const std::string kKey = "0123456789abcdefX";  // 17 characters, as script keys are
+
+TEST(Xxtea, PublishedBlockVector) {
+    const std::uint32_t key[4] = {0x633985cf, 0x5e1fe2a0, 0x4a059113, 0xc8894f09};
+    std::uint32_t block[2] = {0xe31fa38a, 0x30d48e0b};
+    xxtea_encipher_words(block, 2, key);
+    EXPECT_EQ(block[0], 0x021917c1u);
+    EXPECT_EQ(block[1], 0xe172a0c6u);
+    xxtea_decipher_words(block, 2, key);
+    EXPECT_EQ(block[0], 0xe31fa38au);
+    EXPECT_EQ(block[1], 0x30d48e0bu);
+}
+
+TEST(Xxtea, SingleWordIsLeftUnchanged) {
+    const std::uint32_t key[4] = {1, 2, 3, 4};
+    std::uint32_t word = 0xdeadbeef;
+    xxtea_encipher_words(&word, 1, key);
+    EXPECT_EQ(word, 0xdeadbeefu);
+}
+
+TEST(Xxtea, RoundTripsEveryLengthClass) {
+    // Lengths 1..9 cover every remainder modulo 4 with zero, one and two full words; the larger
+    // ones take the round count to its floor of 6.
+    for (std::uint32_t length : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 51u, 52u, 53u, 1000u, 65537u}) {
+        std::string plain;
+        for (std::uint32_t i = 0; i < length; ++i) plain.push_back(char(i * 37 + 11));
+        const std::string cipher = encipher(plain, kKey);
+        EXPECT_EQ(cipher.size(), 4 * ((length + 3) / 4 + 1)) << length;
+        std::string back;
+        ASSERT_TRUE(decipher(cipher, kKey, &back)) << length;
+        EXPECT_EQ(back, plain) << length;
+    }
+}
+
+TEST(Xxtea, SizesOfShortTexts) {
+    std::string back;
+    EXPECT_EQ(encipher("hello", kKey).size(), 12u);  // two data words and the length word
+    ASSERT_TRUE(decipher(encipher("hello", kKey), kKey, &back));
+    EXPECT_EQ(back, "hello");
+    EXPECT_EQ(encipher("abc", "any key").size(), 8u);
+    // No text is the length word alone: one word is never mixed, and no single word deciphers.
+    EXPECT_EQ(encipher("", kKey), std::string(4, '\0'));
+    EXPECT_FALSE(decipher(encipher("", kKey), kKey, &back));
+}
+
+TEST(Xxtea, KeysArePaddedOrCutToSixteenBytes) {
+    const std::string ten = "0123456789";
+    EXPECT_EQ(encipher("some text", ten), encipher("some text", ten + std::string(6, '\0')));
+    EXPECT_EQ(encipher("some text", kKey), encipher("some text", kKey.substr(0, 16)));
+    EXPECT_NE(encipher("some text", kKey), encipher("some text", "0123456789abcdeY"));
+}
+
+TEST(Xxtea, RefusesWhatDoesNotDecipher) {
+    std::string back;
+    const std::string cipher = encipher("abc", kKey);
+    EXPECT_FALSE(decipher(cipher, "another key", &back)) << "wrong key";
+    struct Case {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"empty", ""},
+        {"one byte", "x"},
+        {"one word", "abcd"},
+        {"cut cipher text", cipher.substr(0, 5)},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(decipher(c.data, kKey, &back)) << c.what;
+}
+
+TEST(Xxtea, LengthWordMustFitTheData) {
+    const std::uint32_t key[4] = {};
+    for (std::uint32_t stored = 0; stored < 16; ++stored) {
+        // Three words: two of data and the length, which must lie in [4 * 3 - 7, 4 * 3 - 4] = [5, 8].
+        std::uint32_t words[3] = {0x64636261, 0x68676665, stored};
+        xxtea_encipher_words(words, 3, key);
+        std::string cipher(reinterpret_cast<const char*>(words), sizeof words);
+        std::string back;
+        const bool fits = stored >= 5 && stored <= 8;
+        EXPECT_EQ(decipher(cipher, std::string(16, '\0'), &back), fits) << stored;
+        if (fits) {
+            EXPECT_EQ(back, std::string("abcdefgh").substr(0, stored));
+        }
+    }
+}
+
+}  // namespace
