@@ -9,7 +9,6 @@ return {
   table = "cc",                  -- the Lua table of the classes
   word = "",                     -- module word of the binding names (none for the core module)
   namespaces = { cc = "cocos2d", ccui = "cocos2d::ui" },
-  parts = 6,                     -- translation units of generated bindings
 
   rows = { "ref_node.lua", "actions.lua" },
 

@@ -1,6 +1,6 @@
 -- Binding generator: turns the declarative class list of one engine module into C++.
 --
---   luajit bindgen.lua <module list .lua> <output directory>
+--   luajit bindgen.lua <module list .lua> <output directory> [number of parts]
 --
 -- Writes into the output directory (files are rewritten only when their text changes):
 --   <name>_standins.h     the stand-in engine classes that have no hand-written header
@@ -14,7 +14,7 @@ local notation = require("notation")
 local emit_bindings = require("emit_bindings")
 local emit_standins = require("emit_standins")
 
-local list_path, out_dir = arg[1], arg[2]
+local list_path, out_dir, part_count = arg[1], arg[2], tonumber(arg[3])
 if not list_path or not out_dir then
   io.stderr:write("usage: luajit bindgen.lua <module list> <output directory>\n")
   os.exit(2)
@@ -149,7 +149,7 @@ end
 
 -- Parts: classes split so that each part holds about the same number of functions.
 do
-  local parts = module.parts or 1
+  local parts = part_count or module.parts or 1
   local total = 0
   for _, cls in ipairs(classes) do total = total + #cls.functions + 1 end
   local per = math.ceil(total / parts)

@@ -10,7 +10,12 @@
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
-#include "base/log.h"
+#include "base/Log.h"
+
+#if __has_include("base/Touch.h")
+#include "base/Touch.h"
+#define NODE_HAS_TOUCH 1
+#endif
 
 namespace cocos2d {
 
@@ -19,6 +24,19 @@ namespace {
 int g_globalOrderOfArrival = 1;
 
 float radians(float degrees) { return degrees * 0.01745329252f; }
+
+// Node events for scripts, by the number the script engine expects.
+enum NodeScriptEvent { kOnEnter = 0, kOnExit = 1, kOnEnterTransitionDidFinish = 2, kOnExitTransitionDidStart = 3, kOnCleanup = 4 };
+
+Vec2 touchLocation(Touch* touch)
+{
+#ifdef NODE_HAS_TOUCH
+    return touch->getLocation();
+#else
+    (void)touch;
+    return Vec2();
+#endif
+}
 
 Mat4 toMat4(const AffineTransform& t, float z)
 {
@@ -83,7 +101,7 @@ Node::~Node()
         _actionManager->release();
     }
     if (_scheduler) {
-        _scheduler->unscheduleUpdate(this);
+        _scheduler->unscheduleAllForTarget(this);
         _scheduler->release();
     }
     if (_eventDispatcher) _eventDispatcher->release();
@@ -130,22 +148,25 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
-void Node::detachChild(Node* child, ssize_t index, bool cleanup)
+void Node::detachChild(Node* child, bool cleanup)
 {
+    child->retain();  // the events may run script code that drops the last other reference
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
-    _children.erase(index);
+    // The events may also have changed the child list: look the child up again.
+    const long index = _children.getIndex(child);
+    if (index >= 0) _children.erase(static_cast<std::size_t>(index));
+    child->release();
 }
 
 void Node::removeChild(Node* child, bool cleanup)
 {
     if (!child || _children.empty()) return;
-    const ssize_t index = _children.getIndex(child);
-    if (index >= 0) detachChild(child, index, cleanup);
+    if (_children.contains(child)) detachChild(child, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup)
@@ -251,10 +272,9 @@ Component* Node::getComponent(const std::string& name) const
 bool Node::removeComponent(Component* component)
 {
     if (!component) return false;
-    const ssize_t index = _components.getIndex(component);
-    if (index < 0) return false;
+    if (!_components.contains(component)) return false;
     component->setOwner(nullptr);
-    _components.erase(index);
+    _components.eraseObject(component);
     return true;
 }
 
@@ -468,7 +488,7 @@ void Node::onEnter()
     for (Node* child : children) child->onEnter();
     resume();
     _running = true;
-    sendScriptEvent(kNodeOnEnter);
+    sendScriptEvent(kOnEnter);
 }
 
 void Node::onEnterTransitionDidFinish()
@@ -476,7 +496,7 @@ void Node::onEnterTransitionDidFinish()
     if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
     Vector<Node*> children = _children;
     for (Node* child : children) child->onEnterTransitionDidFinish();
-    sendScriptEvent(kNodeOnEnterTransitionDidFinish);
+    sendScriptEvent(kOnEnterTransitionDidFinish);
 }
 
 void Node::onExitTransitionDidStart()
@@ -484,7 +504,7 @@ void Node::onExitTransitionDidStart()
     if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
     Vector<Node*> children = _children;
     for (Node* child : children) child->onExitTransitionDidStart();
-    sendScriptEvent(kNodeOnExitTransitionDidStart);
+    sendScriptEvent(kOnExitTransitionDidStart);
 }
 
 void Node::onExit()
@@ -494,14 +514,14 @@ void Node::onExit()
     _running = false;
     Vector<Node*> children = _children;
     for (Node* child : children) child->onExit();
-    sendScriptEvent(kNodeOnExit);
+    sendScriptEvent(kOnExit);
 }
 
 void Node::cleanup()
 {
     stopAllActions();
     unscheduleUpdate();
-    sendScriptEvent(kNodeOnCleanup);
+    sendScriptEvent(kOnCleanup);
     Vector<Node*> children = _children;
     for (Node* child : children) child->cleanup();
 }
@@ -518,16 +538,30 @@ void Node::resume()
     if (_scheduler) _scheduler->resumeTarget(this);
 }
 
+void Node::sendScriptEvent(int action)
+{
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) return;
+    ScriptTargetPayload payload{this, &action};
+    ScriptEventPacket packet{kNodeEvent, &payload};
+    engine->dispatchEngineEvent(&packet);
+}
+
 // ---- scheduling and actions
+
+namespace {
+const char* const kUpdateKey = "Node::update";
+}
 
 void Node::scheduleUpdate()
 {
-    if (_scheduler) _scheduler->scheduleUpdate(this, 0, !_running);
+    if (!_scheduler) return;
+    _scheduler->schedule([this](float dt) { update(dt); }, this, 0.0f, !_running, kUpdateKey);
 }
 
 void Node::unscheduleUpdate()
 {
-    if (_scheduler) _scheduler->unscheduleUpdate(this);
+    if (_scheduler) _scheduler->unschedule(kUpdateKey, this);
 }
 
 bool Node::isScheduled(const std::string& key) const

@@ -7,8 +7,10 @@
 // through the node's ActionManager, scheduleUpdate through its Scheduler, and the 2D transform
 // of position, anchor, scale, rotation and skew. Rendering state is only recorded.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 
 #include "base/Ref.h"
 #include "base/Vector.h"
@@ -226,7 +228,7 @@ public:
 protected:
     // Adds without the checks of the public forms.
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
-    void detachChild(Node* child, ssize_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
     void sendScriptEvent(int action);
     AffineTransform nodeToParentAffine() const;
 
