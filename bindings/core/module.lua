@@ -17,13 +17,39 @@ return {
   headers = {
     Ref = "base/Ref.h",
     Node = "2d/Node.h",
+    Scene = "2d/Scene.h",
+    Component = "2d/Component.h",
+    EventDispatcher = "base/EventDispatcher.h",
+    Director = "base/Director.h",
+    Scheduler = "base/Scheduler.h",
+    Sprite = "2d/Sprite.h",
+    Action = "2d/Action.h",
+    FiniteTimeAction = "2d/Action.h",
+    ActionInstant = "2d/ActionInstant.h",
+    CallFunc = "2d/ActionInstant.h",
+    ActionManager = "2d/ActionManager.h",
+    ActionInterval = "2d/ActionInterval.h",
+    Sequence = "2d/ActionInterval.h",
+    Repeat = "2d/ActionInterval.h",
+    RepeatForever = "2d/ActionInterval.h",
+    DelayTime = "2d/ActionInterval.h",
+    MoveBy = "2d/ActionInterval.h",
+    MoveTo = "2d/ActionInterval.h",
+    ScaleTo = "2d/ActionInterval.h",
+    ScaleBy = "2d/ActionInterval.h",
+    RotateTo = "2d/ActionInterval.h",
+    RotateBy = "2d/ActionInterval.h",
+    FadeTo = "2d/ActionInterval.h",
+    FadeIn = "2d/ActionInterval.h",
+    FadeOut = "2d/ActionInterval.h",
   },
 
   -- Engine bases of classes that have no Lua base but are engine objects all the same.
   engine_bases = { Director = "Ref", TMXMapInfo = "Ref" },
 
   -- Lua types that bindings name but no registration declares: they push nil and accept only nil.
-  undeclared = { "PointArray", "TextureAtlas", "Renderer", "FontAtlas" },
+  -- Each with its engine base ("" for none).
+  undeclared = { PointArray = "Ref", TextureAtlas = "Ref", FontAtlas = "Ref", Renderer = "" },
 
   classes = {
   "Ref",

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <sys/types.h>
 #include <vector>
 
@@ -127,6 +128,6 @@ void push_objects(lua_State* L, const cocos2d::Vector<T*>& v)
 // ---- registration
 
 // Writes the two type-name rows of one class registration.
-void add_type_rows(const char* rtti_name, const char* class_name, const char* lua_type);
+void add_type_rows(const std::type_info& type, const char* class_name, const char* lua_type);
 
 }  // namespace bindings

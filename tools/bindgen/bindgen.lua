@@ -119,8 +119,18 @@ do
   out[#out + 1] = ""
   out[#out + 1] = "namespace " .. ns .. " {"
   out[#out + 1] = ""
-  for _, u in ipairs(module.undeclared or {}) do
-    if not headers[u] then out[#out + 1] = "class " .. u .. ";  // named by bindings, declared by no registration" end
+  local undeclared = {}
+  for u in pairs(module.undeclared or {}) do undeclared[#undeclared + 1] = u end
+  table.sort(undeclared)
+  for _, u in ipairs(undeclared) do
+    local base = module.undeclared[u]
+    if not headers[u] then
+      out[#out + 1] = "// Named by bindings, declared by no registration."
+      out[#out + 1] = "class " .. u .. (base ~= "" and (" : public " .. base) or "") .. " {"
+      out[#out + 1] = "public:"
+      out[#out + 1] = base ~= "" and ("    ~" .. u .. "() override = default;") or ("    virtual ~" .. u .. "() = default;")
+      out[#out + 1] = "};"
+    end
   end
   for _, cls in ipairs(classes) do
     if not headers[cls.name] then
@@ -188,10 +198,13 @@ do
     "int lua_cocos2dx_" .. name .. "_register_all(lua_State* L)",
     "{",
     "    tolua_install_runtime(L);",
+    "    // The module lives in the globals table, whatever the caller left on the stack.",
+    "    tolua_enter_module(L, nullptr);",
     string.format("    tolua_declare_module(L, %q, 0);", module.table),
     string.format("    tolua_enter_module(L, %q);", module.table),
   }
   for _, cls in ipairs(classes) do out[#out + 1] = "    " .. emit_bindings.register_name(module, cls) .. "(L);" end
+  out[#out + 1] = "    tolua_leave_module(L);"
   out[#out + 1] = "    tolua_leave_module(L);"
   out[#out + 1] = "    return 1;"
   out[#out + 1] = "}"

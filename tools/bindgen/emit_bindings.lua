@@ -193,7 +193,7 @@ function M.registration(module, cls)
     out[#out + 1] = string.format("    tolua_add_function(L, %q, %s);", fn.key, c_name)
   end
   out[#out + 1] = "    tolua_leave_module(L);"
-  out[#out + 1] = string.format("    bindings::add_type_rows(typeid(%s).name(), %q, %q);",
+  out[#out + 1] = string.format("    bindings::add_type_rows(typeid(%s), %q, %q);",
     M.cpp_class(module, lua_type), cls.name, lua_type)
   out[#out + 1] = "    return 1;"
   out[#out + 1] = "}"

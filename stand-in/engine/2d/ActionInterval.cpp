@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "2d/ActionInstant.h"
 #include "2d/Node.h"
 
 namespace cocos2d {
@@ -87,7 +88,7 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
     if (actions.empty()) return nullptr;
     FiniteTimeAction* prev = actions.at(0);
     if (actions.size() == 1) return createWithTwoActions(prev, DelayTime::create(0));
-    for (ssize_t i = 1; i < actions.size(); ++i) {
+    for (std::size_t i = 1; i < actions.size(); ++i) {
         prev = createWithTwoActions(prev, actions.at(i));
         if (!prev) return nullptr;
     }

@@ -2,7 +2,11 @@
 // Actions that run over a duration: the interval base, sequences and repeats, the delay, and the
 // node actions that move, scale, rotate and fade their target.
 
+#include <cstdint>
+
 #include "2d/Action.h"
+#include "base/Vector.h"
+#include "math/Vec2.h"
 #include "math/Vec3.h"
 
 namespace cocos2d {

@@ -5,6 +5,7 @@
 
 namespace cocos2d {
 
+ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); sweep(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const

@@ -7,6 +7,7 @@
 #include "2d/ActionManager.h"
 #include "2d/Component.h"
 #include "2d/Scene.h"
+#include "base/EventDispatcher.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
