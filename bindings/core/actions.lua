@@ -10,7 +10,7 @@ return {
     setOriginalTarget(target: "cc.Node")
     setTag(tag: integer)
     setTarget(target: "cc.Node")
-    startWithTarget(target: "cc.Node")
+    startWithTarget(target: "cc.Node"!)
     step(dt: number)
     stop()
     update(time: number)
@@ -43,15 +43,15 @@ return {
 
   ActionManager = [[
     static new()
-    addAction(action: "cc.Action", target: "cc.Node", paused: boolean)
-    getActionByTag(tag: integer, target: "cc.Node") -> "cc.Action"
+    addAction(action: "cc.Action"!, target: "cc.Node"!, paused: boolean)
+    getActionByTag(tag: integer, target: "cc.Node"!) -> "cc.Action"
     getNumberOfRunningActionsInTarget(target: "cc.Node") -> number
     pauseAllRunningActions() -> array of "cc.Node"
     pauseTarget(target: "cc.Node")
     removeAction(action: "cc.Action")
-    removeActionByTag(tag: integer, target: "cc.Node")
+    removeActionByTag(tag: integer, target: "cc.Node"!)
     removeAllActions()
-    removeAllActionsByTag(tag: integer, target: "cc.Node")
+    removeAllActionsByTag(tag: integer, target: "cc.Node"!)
     removeAllActionsFromTarget(target: "cc.Node")
     resumeTarget(target: "cc.Node")
     resumeTargets(targets: array of "cc.Node")
@@ -118,15 +118,15 @@ return {
   ]],
 
   Repeat = [[
-    static create(action: "cc.FiniteTimeAction", times: unsigned) -> "cc.Repeat"
+    static create(action: "cc.FiniteTimeAction"!, times: unsigned) -> "cc.Repeat"
     getInnerAction() -> "cc.FiniteTimeAction"
-    setInnerAction(action: "cc.FiniteTimeAction")
+    setInnerAction(action: "cc.FiniteTimeAction"!)
   ]],
 
   RepeatForever = [[
-    static create(action: "cc.ActionInterval") -> "cc.RepeatForever"
+    static create(action: "cc.ActionInterval"!) -> "cc.RepeatForever"
     getInnerAction() -> "cc.ActionInterval"
-    setInnerAction(action: "cc.ActionInterval")
+    setInnerAction(action: "cc.ActionInterval"!)
   ]],
 
   RotateBy = [[

@@ -8,13 +8,13 @@ return {
 
   Node = [[
     static create() -> "cc.Node"
-    addChild(child: "cc.Node", localZOrder: integer) | (child: "cc.Node") | (child: "cc.Node", localZOrder: integer, tag: integer) | (child: "cc.Node", localZOrder: integer, name: string)
+    addChild(child: "cc.Node"!, localZOrder: integer) | (child: "cc.Node"!) | (child: "cc.Node"!, localZOrder: integer, tag: integer) | (child: "cc.Node"!, localZOrder: integer, name: string)
     removeChild(child: "cc.Node"[, cleanup: boolean = true])
     removeChildByTag(tag: integer[, cleanup: boolean = true])
     removeChildByName(name: string[, cleanup: boolean = true])
     removeAllChildren<removeAllChildrenWithCleanup>(cleanup: boolean) | <removeAllChildren>()
     removeFromParent<removeFromParentAndCleanup>(cleanup: boolean) | <removeFromParent>()
-    reorderChild(child: "cc.Node", localZOrder: integer)
+    reorderChild(child: "cc.Node"!, localZOrder: integer)
     sortAllChildren()
     getChildByTag(tag: integer) -> "cc.Node"
     getChildByName(name: string) -> "cc.Node"
@@ -23,7 +23,7 @@ return {
     getParent() -> "cc.Node"
     setParent(parent: "cc.Node")
     getScene() -> "cc.Scene"
-    addComponent(component: "cc.Component") -> boolean
+    addComponent(component: "cc.Component"!) -> boolean
     getComponent(name: string) -> "cc.Component"
     removeComponent(component: "cc.Component") -> boolean | (name: string) -> boolean
     removeAllComponents()
@@ -111,8 +111,8 @@ return {
     convertToNodeSpaceAR(worldPoint: Vec2) -> Vec2
     convertToWorldSpace(nodePoint: Vec2) -> Vec2
     convertToWorldSpaceAR(nodePoint: Vec2) -> Vec2
-    convertTouchToNodeSpace(touch: "cc.Touch") -> Vec2
-    convertTouchToNodeSpaceAR(touch: "cc.Touch") -> Vec2
+    convertTouchToNodeSpace(touch: "cc.Touch"!) -> Vec2
+    convertTouchToNodeSpaceAR(touch: "cc.Touch"!) -> Vec2
     updateTransform()
     draw() | (renderer: "cc.Renderer", transform: Mat4, flags: unsigned)
     visit() | (renderer: "cc.Renderer", parentTransform: Mat4, parentFlags: unsigned)
@@ -123,12 +123,12 @@ return {
     update(delta: number)
     isScheduled(key: string) -> boolean
     getScheduler() -> "cc.Scheduler"
-    setScheduler(scheduler: "cc.Scheduler")
+    setScheduler(scheduler: "cc.Scheduler"!)
     getEventDispatcher() -> "cc.EventDispatcher"
-    setEventDispatcher(dispatcher: "cc.EventDispatcher")
+    setEventDispatcher(dispatcher: "cc.EventDispatcher"!)
     getActionManager() -> "cc.ActionManager"
-    setActionManager(manager: "cc.ActionManager")
-    runAction(action: "cc.Action") -> "cc.Action"
+    setActionManager(manager: "cc.ActionManager"!)
+    runAction(action: "cc.Action"!) -> "cc.Action"
     stopAction(action: "cc.Action")
     stopActionByTag(tag: integer)
     stopAllActions()

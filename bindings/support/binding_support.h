@@ -89,6 +89,16 @@ bool read_object(lua_State* L, int index, const char* lua_type, T** out)
     return luaval_to_object<T>(L, index, lua_type, out);
 }
 
+// The same, refusing nil: for engine methods that cannot take a null object.
+template <class T>
+bool read_live_object(lua_State* L, int index, const char* lua_type, T** out)
+{
+    T* p = nullptr;
+    if (!luaval_to_object<T>(L, index, lua_type, &p) || !p) return false;
+    *out = p;
+    return true;
+}
+
 template <class T>
 bool read_objects(lua_State* L, int index, cocos2d::Vector<T*>* out, const char* fn)
 {

@@ -33,7 +33,8 @@ local function reader(form, index, var, lua_name)
   elseif form.kind == "shape" then
     return string.format("bindings::read_shape(L, %d, &%s, %s)", index, var, q)
   elseif form.kind == "object" then
-    return string.format("bindings::read_object(L, %d, %q, &%s)", index, form.name, var)
+    return string.format("bindings::%s(L, %d, %q, &%s)", form.required and "read_live_object" or "read_object",
+      index, form.name, var)
   elseif form.kind == "objects" then
     return string.format("bindings::read_objects(L, %d, &%s, %s)", index, var, q)
   elseif form.kind == "strings" or form.kind == "numbers" then

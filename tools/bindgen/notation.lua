@@ -11,7 +11,8 @@
 --                arguments, each with "= default" (a C++ expression handed to the engine)
 --   form         number integer unsigned index byte ushort boolean string any record,
 --                a value shape (Vec2 ... Mat4), "array of string", "array of <form>",
---                or a Lua type name in quotes ("cc.Node"); "integer as T" hands T(value) to the engine
+--                or a Lua type name in quotes ("cc.Node"); "integer as T" hands T(value) to the engine;
+--                a "!" after an object form refuses nil where the engine cannot take a null object
 --   | (...)      overloads, in the order they are tried
 --   chain        a leading "chain " makes a single signature behave as an overload chain
 --
@@ -57,8 +58,8 @@ end
 --         "objects" (array of objects, name = Lua type), "strings" (array of string)
 function M.form(text, where)
   text = trim(text)
-  local quoted = text:match('^"([%w_%.]+)"$')
-  if quoted then return { kind = "object", name = quoted } end
+  local quoted, bang = text:match('^"([%w_%.]+)"(!?)$')
+  if quoted then return { kind = "object", name = quoted, required = bang == "!" } end
   local elem = text:match("^array of (.+)$")
   if elem then
     if elem == "string" then return { kind = "strings" } end

@@ -286,7 +286,7 @@ MoveBy* MoveBy::create(float duration, const Vec3& delta)
 void MoveBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    _previousPosition = _startPosition = target->getPosition3D();
+    if (target) _previousPosition = _startPosition = target->getPosition3D();
 }
 
 void MoveBy::update(float t)
@@ -313,7 +313,7 @@ MoveTo* MoveTo::create(float duration, const Vec3& position)
 void MoveTo::startWithTarget(Node* target)
 {
     MoveBy::startWithTarget(target);
-    _positionDelta = _endPosition - target->getPosition3D();
+    if (target) _positionDelta = _endPosition - target->getPosition3D();
 }
 
 // ---- ScaleTo / ScaleBy
@@ -336,6 +336,7 @@ ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz)
 void ScaleTo::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _startScaleX = target->getScaleX();
     _startScaleY = target->getScaleY();
     _startScaleZ = target->getScaleZ();
@@ -396,6 +397,7 @@ RotateTo* RotateTo::clone() const
 void RotateTo::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     if (_is3D) {
         const Vec3 r = target->getRotation3D();
         shortestTurn(r.x, _dstAngle.x, &_startAngle.x, &_diffAngle.x);
@@ -452,6 +454,7 @@ RotateBy* RotateBy::reverse() const
 void RotateBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
+    if (!target) return;
     _startAngle = _is3D ? target->getRotation3D() : Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0);
 }
 

@@ -32,6 +32,7 @@ Director::Director() : _scheduler(new Scheduler()), _actionManager(new ActionMan
 
 Director::~Director() {
     _scheduler->unscheduleAllForTarget(_actionManager);
+    _actionManager->removeAllActions();  // its targets hold the manager: break the cycle
     _actionManager->release();
     _scheduler->release();
 }
