@@ -29,21 +29,28 @@ int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected
     return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d", lua_name, argc, expected);
 }
 
-bool is_live_object(lua_State* L, const char* lua_type)
+bool is_object_of(lua_State* L, const char* lua_type, const void* mark)
 {
-    return tolua_is_object_of(L, 1, lua_type) != 0;
+    if (!lua_getmetatable(L, 1)) return false;
+    lua_pushlightuserdata(L, const_cast<void*>(mark));
+    lua_rawget(L, -2);
+    if (lua_toboolean(L, -1)) {
+        lua_pop(L, 2);
+        return true;
+    }
+    lua_pop(L, 1);
+    const bool is = tolua_is_object_of(L, 1, lua_type) != 0;
+    if (is) {  // remember it in the type's metatable
+        lua_pushlightuserdata(L, const_cast<void*>(mark));
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    return is;
 }
 
-bool read_number(lua_State* L, int index, float* out, const char* fn)
-{
-    double d;
-    if (!luaval_to_number(L, index, &d, fn)) return false;
-    *out = static_cast<float>(d);
-    return true;
-}
-
-bool read_number(lua_State* L, int index, double* out, const char* fn) { return luaval_to_number(L, index, out, fn); }
-bool read_integer(lua_State* L, int index, int* out, const char* fn) { return luaval_to_int32(L, index, out, fn); }
+bool read_number_slow(lua_State* L, int index, double* out, const char* fn) { return luaval_to_number(L, index, out, fn); }
+bool read_integer_slow(lua_State* L, int index, int* out, const char* fn) { return luaval_to_int32(L, index, out, fn); }
 bool read_unsigned(lua_State* L, int index, unsigned int* out, const char* fn) { return luaval_to_uint32(L, index, out, fn); }
 bool read_index(lua_State* L, int index, ssize_t* out, const char* fn) { return luaval_to_ssize(L, index, out, fn); }
 bool read_byte(lua_State* L, int index, uint16_t* out, const char* fn) { return luaval_to_uint16(L, index, out, fn); }

@@ -35,16 +35,25 @@ int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected
 
 // ---- self
 
-// True when index 1 holds a live object of the Lua type or of a type derived from it.
-bool is_live_object(lua_State* L, const char* lua_type);
+// True when index 1 holds an object of the Lua type or of a type derived from it. The answer is
+// remembered in the object's type metatable under the address of `mark` (a key scripts cannot
+// make), so later calls on objects of that type cost one raw lookup.
+bool is_object_of(lua_State* L, const char* type_name, const void* mark);
 
 // The object a member is called on. Nil, a dead box or a value of an unrelated type raises
 // the invalid-arguments error of the binding instead of reaching the engine.
 template <class T>
-T* self_of(lua_State* L, const char* lua_type, const char* c_name)
+T* self_of(lua_State* L, const char* type_name, const char* c_name)
 {
-    void* p = tolua_arg_object(L, 1, nullptr);
-    if (!p || !is_live_object(L, lua_type)) invalid_arguments(L, c_name);
+    static const char mark = 0;  // one per class: remembers the types that passed
+    void* p;
+    if (lua_type(L, 1) == LUA_TUSERDATA) {  // a box: its block holds the object's address
+        void* const* block = static_cast<void* const*>(lua_touserdata(L, 1));
+        p = block ? *block : nullptr;
+    } else {
+        p = tolua_arg_object(L, 1, nullptr);
+    }
+    if (!p || !is_object_of(L, type_name, &mark)) invalid_arguments(L, c_name);
     return static_cast<T*>(p);
 }
 
@@ -57,9 +66,38 @@ inline int keep_first(lua_State* L)
 
 // ---- readers by form
 
-bool read_number(lua_State* L, int index, float* out, const char* fn);
-bool read_number(lua_State* L, int index, double* out, const char* fn);
-bool read_integer(lua_State* L, int index, int* out, const char* fn);
+// Numbers take a short path; every other value goes through the full readers.
+bool read_number_slow(lua_State* L, int index, double* out, const char* fn);
+bool read_integer_slow(lua_State* L, int index, int* out, const char* fn);
+
+inline bool read_number(lua_State* L, int index, double* out, const char* fn)
+{
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        *out = lua_tonumber(L, index);
+        return true;
+    }
+    return read_number_slow(L, index, out, fn);
+}
+
+inline bool read_number(lua_State* L, int index, float* out, const char* fn)
+{
+    double d;
+    if (!read_number(L, index, &d, fn)) return false;
+    *out = static_cast<float>(d);
+    return true;
+}
+
+inline bool read_integer(lua_State* L, int index, int* out, const char* fn)
+{
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        const double d = lua_tonumber(L, index);
+        if (d > -2147483649.0 && d < 2147483648.0) {  // in range (NaN fails both): truncate
+            *out = static_cast<int>(d);
+            return true;
+        }
+    }
+    return read_integer_slow(L, index, out, fn);
+}
 bool read_unsigned(lua_State* L, int index, unsigned int* out, const char* fn);
 bool read_index(lua_State* L, int index, ssize_t* out, const char* fn);
 bool read_byte(lua_State* L, int index, uint16_t* out, const char* fn);
