@@ -1,7 +1,11 @@
 // A bound member call from Lua against a bare lua_CFunction doing the same native work, in one
 // run: node:setPosition(x, y), node:getPositionX() and node:getAnchorPoint() (a Vec2 result,
 // pushed as a table like node:getPosition()). Each benchmark runs a Lua loop of calls; compare
-// the time per item of a "Bound" benchmark with its "Bare" partner.
+// the time per item of a "Bound" benchmark with its "Bare" partners:
+//   Bare          the bare function called as a plain Lua function (no method lookup);
+//   BareMember    the bare function entered in the cc.Node class table and called as node:f(),
+//                 so it pays the same method lookup as the bound call;
+//   BoundFunction the bound function fetched once and called as a plain function.
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -39,10 +43,17 @@ const char* const kLoops = R"(
 local node = cc.Node:create()
 node:retain()
 local bare_set, bare_x, bare_anchor = bare_set_position, bare_get_position_x, bare_get_anchor_point
+local class = getmetatable(cc.Node)
+rawset(class, "bareSetPosition", bare_set)
+rawset(class, "bareGetPositionX", bare_x)
+rawset(class, "bareGetAnchorPoint", bare_anchor)
 loops = {
   bound_set = function(n) for i = 1, n do node:setPosition(i, i) end end,
   bound_set_fn = function(n) local f = node.setPosition for i = 1, n do f(node, i, i) end end,
   bare_set = function(n) for i = 1, n do bare_set(node, i, i) end end,
+  bare_member_set = function(n) for i = 1, n do node:bareSetPosition(i, i) end end,
+  bare_member_x = function(n) local s = 0 for i = 1, n do s = s + node:bareGetPositionX() end return s end,
+  bare_member_anchor = function(n) for i = 1, n do local p = node:bareGetAnchorPoint() end end,
   bound_x = function(n) local s = 0 for i = 1, n do s = s + node:getPositionX() end return s end,
   bare_x = function(n) local s = 0 for i = 1, n do s = s + bare_x(node) end return s end,
   bound_anchor = function(n) for i = 1, n do local p = node:getAnchorPoint() end end,
@@ -84,6 +95,9 @@ void run_loop(benchmark::State& st, const char* name)
 void BM_SetPosition_Bound(benchmark::State& st) { run_loop(st, "bound_set"); }
 void BM_SetPosition_Bare(benchmark::State& st) { run_loop(st, "bare_set"); }
 void BM_SetPosition_BoundFunction(benchmark::State& st) { run_loop(st, "bound_set_fn"); }
+void BM_SetPosition_BareMember(benchmark::State& st) { run_loop(st, "bare_member_set"); }
+void BM_GetPositionX_BareMember(benchmark::State& st) { run_loop(st, "bare_member_x"); }
+void BM_GetAnchorPoint_BareMember(benchmark::State& st) { run_loop(st, "bare_member_anchor"); }
 void BM_GetPositionX_Bound(benchmark::State& st) { run_loop(st, "bound_x"); }
 void BM_GetPositionX_Bare(benchmark::State& st) { run_loop(st, "bare_x"); }
 void BM_GetAnchorPoint_Bound(benchmark::State& st) { run_loop(st, "bound_anchor"); }
@@ -91,11 +105,14 @@ void BM_GetAnchorPoint_Bare(benchmark::State& st) { run_loop(st, "bare_anchor");
 
 BENCHMARK(BM_SetPosition_Bound);
 BENCHMARK(BM_SetPosition_Bare);
+BENCHMARK(BM_SetPosition_BareMember);
 BENCHMARK(BM_SetPosition_BoundFunction);
 BENCHMARK(BM_GetPositionX_Bound);
 BENCHMARK(BM_GetPositionX_Bare);
+BENCHMARK(BM_GetPositionX_BareMember);
 BENCHMARK(BM_GetAnchorPoint_Bound);
 BENCHMARK(BM_GetAnchorPoint_Bare);
+BENCHMARK(BM_GetAnchorPoint_BareMember);
 
 }  // namespace
 

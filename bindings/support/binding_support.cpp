@@ -32,6 +32,10 @@ int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected
 bool is_object_of(lua_State* L, const char* lua_type, const void* mark)
 {
     if (!lua_getmetatable(L, 1)) return false;
+    if (lua_rawequal(L, -1, lua_upvalueindex(1))) {
+        lua_pop(L, 1);
+        return true;
+    }
     lua_pushlightuserdata(L, const_cast<void*>(mark));
     lua_rawget(L, -2);
     if (lua_toboolean(L, -1)) {
@@ -80,6 +84,14 @@ bool read_array(lua_State* L, int index, std::vector<float>* out, const char* fn
 bool read_array(lua_State* L, int index, std::vector<int>* out, const char* fn)
 {
     return luaval_to_std_vector_int(L, index, out, fn);
+}
+
+void add_member(lua_State* L, const char* name, lua_CFunction fn)
+{
+    lua_pushstring(L, name);
+    lua_pushvalue(L, -2);  // the class metatable, current table of the registration
+    lua_pushcclosure(L, fn, 1);
+    lua_rawset(L, -3);
 }
 
 void push_string(lua_State* L, const std::string& s) { tolua_push_cstring(L, s.c_str()); }

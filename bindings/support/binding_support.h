@@ -57,6 +57,11 @@ T* self_of(lua_State* L, const char* type_name, const char* c_name)
     return static_cast<T*>(p);
 }
 
+// Enters a member function into the current class table. The function carries the class's
+// metatable as its upvalue, so an object of exactly that class passes the self check with one
+// comparison. (Called as a plain C function, it has no upvalue and takes the longer check.)
+void add_member(lua_State* L, const char* name, lua_CFunction fn);
+
 // A function without a result returns its argument 1 (the object, or the class table).
 inline int keep_first(lua_State* L)
 {

@@ -191,7 +191,8 @@ function M.registration(module, cls)
   }
   for _, fn in ipairs(cls.functions) do
     local _, c_name = M.names(module, cls, fn)
-    out[#out + 1] = string.format("    tolua_add_function(L, %q, %s);", fn.key, c_name)
+    local add = fn.kind == "member" and "bindings::add_member" or "tolua_add_function"
+    out[#out + 1] = string.format("    %s(L, %q, %s);", add, fn.key, c_name)
   end
   out[#out + 1] = "    tolua_leave_module(L);"
   out[#out + 1] = string.format("    bindings::add_type_rows(typeid(%s), %q, %q);",
