@@ -27,7 +27,7 @@ local function own_keys(cls)
   return keys
 end
 
-local bound, pending, failures = 0, 0, {}
+local bound, bare, pending, failures = 0, 0, 0, {}
 local function fail(msg) failures[#failures + 1] = msg end
 
 for _, row in ipairs(golden) do
@@ -45,7 +45,7 @@ for _, row in ipairs(golden) do
   if next(keys) == nil and #functions > 0 then
     pending = pending + 1
   else
-    bound = bound + 1
+    if #functions == 0 then bare = bare + 1 else bound = bound + 1 end
     local expected = {}
     for _, fn in ipairs(functions) do
       expected[fn[1]] = true
@@ -65,4 +65,5 @@ for _, name in ipairs({ "PointArray", "TextureAtlas", "Renderer", "FontAtlas" })
 end
 
 if #failures > 0 then error(table.concat(failures, "\n")) end
-io.write(string.format("core classes: %d with their functions, %d registered without them yet\n", bound, pending))
+io.write(string.format("core classes: %d with their functions, %d without functions of their own, %d pending\n",
+  bound, bare, pending))
