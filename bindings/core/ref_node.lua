@@ -1,7 +1,7 @@
 -- The root object and the scene-graph node.
 return {
   Ref = [[
-    release()
+    release() => bindings::release_from_script(L, self, $CNAME)
     retain()
     getReferenceCount() -> number
   ]],

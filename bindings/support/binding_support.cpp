@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/AutoreleasePool.h"
 #include "host/tolua/lua_type_tables.h"
 
 namespace bindings {
@@ -84,6 +85,13 @@ bool read_array(lua_State* L, int index, std::vector<float>* out, const char* fn
 bool read_array(lua_State* L, int index, std::vector<int>* out, const char* fn)
 {
     return luaval_to_std_vector_int(L, index, out, fn);
+}
+
+void release_from_script(lua_State* L, cocos2d::Ref* self, const char* c_name)
+{
+    if (self->getReferenceCount() <= 1 && cocos2d::PoolManager::getInstance()->isObjectInPools(self))
+        invalid_arguments(L, c_name);
+    self->release();
 }
 
 void add_member(lua_State* L, const char* name, lua_CFunction fn)

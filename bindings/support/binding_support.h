@@ -178,6 +178,12 @@ void push_objects(lua_State* L, const cocos2d::Vector<T*>& v)
     ccvector_to_luaval(L, v);
 }
 
+// ---- computed engine calls
+
+// Ref:release from a script. A release that would free an object the autorelease pool still
+// holds would leave the pool a dangling pointer: it is refused with the binding's error.
+void release_from_script(lua_State* L, cocos2d::Ref* self, const char* c_name);
+
 // ---- registration
 
 // Writes the two type-name rows of one class registration.

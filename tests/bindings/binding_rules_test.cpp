@@ -64,6 +64,8 @@ TEST_F(BindingRules, ErrorTexts)
         {"self nil", "cc.Node.setTag(nil, 1)", "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
         {"self of an unrelated type", "cc.Node.setTag(cc.DelayTime:create(1), 1)",
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
+        {"release of an object only the pool holds",
+         "cc.Node:create():release()", "invalid arguments in function 'lua_cocos2dx_Ref_release'"},
         {"self a plain table", "cc.Node.getTag({})", "invalid arguments in function 'lua_cocos2dx_Node_getTag'"},
         {"self of a base type", "cc.Node.setTag(cc.ActionManager:new(), 1)",
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
@@ -89,6 +91,7 @@ struct ValueCase {
 TEST_F(BindingRules, Results)
 {
     const std::vector<ValueCase> cases = {
+        {"release keeps its box", "local n = cc.Node:create(); n:retain(); return n:release() == n and n:getReferenceCount()", "1"},
         {"void member returns its object", "local n = cc.Node:create(); return n:setTag(3) == n", "true"},
         {"void member returns exactly one value", "local n = cc.Node:create(); return select('#', n:setTag(3))", "1"},
         {"void chains", "return cc.Node:create():setTag(3):setName('x'):getTag()", "3"},

@@ -72,6 +72,10 @@ end
 
 -- The engine call for one alternative with n arguments read into a0..a(n-1).
 local function call_expr(module, cls, fn, alt, n)
+  if alt.call then
+    local _, c_name = M.names(module, cls, fn)
+    return (alt.call:gsub("%$CNAME", string.format("%q", c_name)))
+  end
   local args = {}
   for i, a in ipairs(alt.args) do
     local v

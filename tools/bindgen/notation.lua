@@ -15,6 +15,8 @@
 --                a "!" after an object form refuses nil where the engine cannot take a null object
 --   | (...)      overloads, in the order they are tried
 --   chain        a leading "chain " makes a single signature behave as an overload chain
+--   => call      a computed engine call (C++; self, L, the arguments a0, a1 ... and $CNAME, the
+--                binding's name, are at hand) in place of the plain method call
 --
 -- parse(row) returns { key, kind = "member"|"static"|"constructor", chain = bool, alts = {...} }
 -- where each alt is { engine, args = { {label, form, cast, default, optional} ... }, result }.
@@ -115,13 +117,19 @@ local function parse_alt(text, where)
   if not engine then rest = text end
   local inner, tail = rest:match("^(%b())%s*(.*)$")
   if not inner then error(where .. ": expected an argument list in '" .. text .. "'") end
+  local call
+  local arrow = tail:find("=>", 1, true)
+  if arrow then
+    call = trim(tail:sub(arrow + 2))
+    tail = trim(tail:sub(1, arrow - 1))
+  end
   local result
   if tail ~= "" then
     local r = tail:match("^%->%s*(.+)$")
     if not r then error(where .. ": unexpected '" .. tail .. "'") end
     result = M.form(r, where)
   end
-  return { engine = engine, args = parse_args(inner:sub(2, -2), where), result = result }
+  return { engine = engine, args = parse_args(inner:sub(2, -2), where), result = result, call = call }
 end
 
 function M.parse(row, where)

@@ -13,7 +13,8 @@ local function shape(fn)
         (a.default and ("=" .. a.default) or "") .. (a.optional and "]" or "")
     end
     alts[#alts + 1] = alt.engine .. "(" .. table.concat(args, ",") .. ")" ..
-      (alt.result and ("->" .. alt.result.kind .. ":" .. (alt.result.name or "")) or "")
+      (alt.result and ("->" .. alt.result.kind .. ":" .. (alt.result.name or "")) or "") ..
+      (alt.call and (" => " .. alt.call) or "")
   end
   return fn.kind .. (fn.chain and " chain " or " ") .. fn.key .. " " .. table.concat(alts, " | ")
 end
@@ -33,6 +34,7 @@ local cases = {
   { "setType(t: integer as cocos2d::ProgressTimer::Type)", "member setType setType(scalar:integer as cocos2d::ProgressTimer::Type)" },
   { "resumeTargets(targets: array of \"cc.Node\")", "member resumeTargets resumeTargets(objects:cc.Node)" },
   { "setCallback(f: any)", "member setCallback setCallback(scalar:any)" },
+  { "release() => bindings::release_from_script(L, self, $CNAME)", "member release release() => bindings::release_from_script(L, self, $CNAME)" },
 }
 for _, c in ipairs(cases) do
   local got = shape(notation.parse(c[1], "test"))
@@ -44,7 +46,8 @@ local refused = {
   { "setX(x: number = 1)", "default outside brackets" },
   { "setX(x: number[, y: number])", "optional argument without a default" },
   { "setX x: number", "expected an argument list" },
-  { "setX() => 1", "unexpected" },
+  { "setX() -> number extra", "unknown form" },
+  { "setX() ~ 1", "unexpected" },
   { "(x: number)", "row must start with a key" },
 }
 for _, c in ipairs(refused) do
