@@ -8,17 +8,11 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include "tests/host/lua_test_support.h"
+
 namespace bindings_test {
 
-class StackBalance {
-public:
-    explicit StackBalance(lua_State* L) : _L(L), _top(lua_gettop(L)) {}
-    ~StackBalance() { EXPECT_EQ(lua_gettop(_L), _top) << "Lua stack not balanced"; }
-
-private:
-    lua_State* _L;
-    int _top;
-};
+using host_test::StackBalance;
 
 class HostFixture : public ::testing::Test {
 protected:

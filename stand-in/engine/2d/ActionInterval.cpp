@@ -7,6 +7,7 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/Node.h"
+#include "base/RetainInto.h"
 
 namespace cocos2d {
 
@@ -20,14 +21,6 @@ T* autoreleased(T* action, bool ok)
     }
     delete action;
     return nullptr;
-}
-
-template <class T>
-void replace(T*& slot, T* value)
-{
-    if (value) value->retain();
-    if (slot) slot->release();
-    slot = value;
 }
 
 // Rotation start reduced to (-360, 360), and the shortest turn to the destination.
@@ -77,8 +70,8 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
     auto* s = new (std::nothrow) Sequence();
     if (s) {
         s->initWithDuration(one->getDuration() + two->getDuration());
-        replace(s->_actions[0], one);
-        replace(s->_actions[1], two);
+        retain_into(s->_actions[0], one);
+        retain_into(s->_actions[1], two);
     }
     return autoreleased(s, s != nullptr);
 }
@@ -97,8 +90,8 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
 
 Sequence::~Sequence()
 {
-    replace<FiniteTimeAction>(_actions[0], nullptr);
-    replace<FiniteTimeAction>(_actions[1], nullptr);
+    retain_into<FiniteTimeAction>(_actions[0], nullptr);
+    retain_into<FiniteTimeAction>(_actions[1], nullptr);
 }
 
 void Sequence::startWithTarget(Node* target)
@@ -171,12 +164,12 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
     return autoreleased(r, r != nullptr);
 }
 
-Repeat::~Repeat() { replace<FiniteTimeAction>(_innerAction, nullptr); }
+Repeat::~Repeat() { retain_into<FiniteTimeAction>(_innerAction, nullptr); }
 
 void Repeat::setInnerAction(FiniteTimeAction* action)
 {
     if (!action || action == _innerAction) return;
-    replace(_innerAction, action);
+    retain_into(_innerAction, action);
     _actionInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
 }
 
@@ -232,11 +225,11 @@ RepeatForever* RepeatForever::create(ActionInterval* action)
     return autoreleased(r, r != nullptr);
 }
 
-RepeatForever::~RepeatForever() { replace<ActionInterval>(_innerAction, nullptr); }
+RepeatForever::~RepeatForever() { retain_into<ActionInterval>(_innerAction, nullptr); }
 
 void RepeatForever::setInnerAction(ActionInterval* action)
 {
-    if (action && action != _innerAction) replace(_innerAction, action);
+    if (action && action != _innerAction) retain_into(_innerAction, action);
 }
 
 void RepeatForever::startWithTarget(Node* target)
@@ -471,15 +464,24 @@ void RotateBy::update(float t)
 
 // ---- fades
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity)
+template <class Fade>
+Fade* FadeTo::createFade(float duration, uint8_t opacity)
 {
-    auto* a = new (std::nothrow) FadeTo();
+    auto* a = new (std::nothrow) Fade();
     if (a) {
         a->initWithDuration(duration);
-        a->_toOpacity = opacity;
+        static_cast<FadeTo*>(a)->_toOpacity = opacity;
     }
     return autoreleased(a, a != nullptr);
 }
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createFade<FadeTo>(duration, opacity); }
+FadeIn* FadeIn::create(float duration) { return createFade<FadeIn>(duration, 255); }
+FadeOut* FadeOut::create(float duration) { return createFade<FadeOut>(duration, 0); }
+
+FadeTo::~FadeTo() { retain_into<FadeTo>(_reverseAction, nullptr); }
+
+void FadeTo::setReverse(FadeTo* action) { retain_into(_reverseAction, action); }
 
 void FadeTo::startWithTarget(Node* target)
 {
@@ -487,49 +489,15 @@ void FadeTo::startWithTarget(Node* target)
     if (target) _fromOpacity = target->getOpacity();
 }
 
+void FadeTo::startToward(Node* target, uint8_t fixedOpacity)
+{
+    _toOpacity = _reverseAction ? _reverseAction->_fromOpacity : fixedOpacity;
+    FadeTo::startWithTarget(target);
+}
+
 void FadeTo::update(float t)
 {
     if (_target) _target->setOpacity(static_cast<uint8_t>(_fromOpacity + (_toOpacity - _fromOpacity) * t));
-}
-
-FadeIn* FadeIn::create(float duration)
-{
-    auto* a = new (std::nothrow) FadeIn();
-    if (a) {
-        a->initWithDuration(duration);
-        a->_toOpacity = 255;
-    }
-    return autoreleased(a, a != nullptr);
-}
-
-FadeIn::~FadeIn() { replace<FadeTo>(_reverseAction, nullptr); }
-void FadeIn::setReverseAction(FadeTo* action) { replace(_reverseAction, action); }
-
-void FadeIn::startWithTarget(Node* target)
-{
-    ActionInterval::startWithTarget(target);
-    _toOpacity = _reverseAction ? _reverseAction->_fromOpacity : 255;
-    if (target) _fromOpacity = target->getOpacity();
-}
-
-FadeOut* FadeOut::create(float duration)
-{
-    auto* a = new (std::nothrow) FadeOut();
-    if (a) {
-        a->initWithDuration(duration);
-        a->_toOpacity = 0;
-    }
-    return autoreleased(a, a != nullptr);
-}
-
-FadeOut::~FadeOut() { replace<FadeTo>(_reverseAction, nullptr); }
-void FadeOut::setReverseAction(FadeTo* action) { replace(_reverseAction, action); }
-
-void FadeOut::startWithTarget(Node* target)
-{
-    ActionInterval::startWithTarget(target);
-    _toOpacity = _reverseAction ? _reverseAction->_fromOpacity : 0;
-    if (target) _fromOpacity = target->getOpacity();
 }
 
 }  // namespace cocos2d

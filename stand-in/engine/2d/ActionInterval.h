@@ -177,41 +177,38 @@ private:
 class FadeTo : public ActionInterval {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
+    ~FadeTo() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     FadeTo* clone() const override { return create(_duration, _toOpacity); }
 
 protected:
-    friend class FadeIn;
-    friend class FadeOut;
+    // Fade in and fade out: towards a fixed opacity, or back to where their reverse fade started.
+    // The reverse fade is kept alive while it is set, since it is read when this fade starts.
+    void setReverse(FadeTo* action);
+    void startToward(Node* target, uint8_t fixedOpacity);
+    template <class Fade>
+    static Fade* createFade(float duration, uint8_t opacity);
+
     uint8_t _toOpacity = 0;
     uint8_t _fromOpacity = 0;
+    FadeTo* _reverseAction = nullptr;
 };
 
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
-    ~FadeIn() override;
-    // Keeps the reverse fade alive while it is set (it is read when this fade starts).
-    void setReverseAction(FadeTo* action);
-    void startWithTarget(Node* target) override;
+    void setReverseAction(FadeTo* action) { setReverse(action); }
+    void startWithTarget(Node* target) override { startToward(target, 255); }
     FadeIn* clone() const override { return create(_duration); }
-
-private:
-    FadeTo* _reverseAction = nullptr;
 };
 
 class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
-    ~FadeOut() override;
-    // Keeps the reverse fade alive while it is set (it is read when this fade starts).
-    void setReverseAction(FadeTo* action);
-    void startWithTarget(Node* target) override;
+    void setReverseAction(FadeTo* action) { setReverse(action); }
+    void startWithTarget(Node* target) override { startToward(target, 0); }
     FadeOut* clone() const override { return create(_duration); }
-
-private:
-    FadeTo* _reverseAction = nullptr;
 };
 
 }  // namespace cocos2d

@@ -8,6 +8,7 @@
 #include "2d/Component.h"
 #include "2d/Scene.h"
 #include "base/EventDispatcher.h"
+#include "base/RetainInto.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
@@ -291,12 +292,7 @@ void Node::removeAllComponents()
 
 std::string Node::getDescription() const { return "<Node | Tag = " + std::to_string(_tag); }
 
-void Node::setUserObject(Ref* object)
-{
-    if (object) object->retain();
-    if (_userObject) _userObject->release();
-    _userObject = object;
-}
+void Node::setUserObject(Ref* object) { retain_into(_userObject, object); }
 
 // ---- geometry
 
@@ -574,26 +570,16 @@ void Node::setScheduler(Scheduler* scheduler)
 {
     if (scheduler == _scheduler) return;
     unscheduleUpdate();
-    if (scheduler) scheduler->retain();
-    if (_scheduler) _scheduler->release();
-    _scheduler = scheduler;
+    retain_into(_scheduler, scheduler);
 }
 
-void Node::setEventDispatcher(EventDispatcher* dispatcher)
-{
-    if (dispatcher == _eventDispatcher) return;
-    if (dispatcher) dispatcher->retain();
-    if (_eventDispatcher) _eventDispatcher->release();
-    _eventDispatcher = dispatcher;
-}
+void Node::setEventDispatcher(EventDispatcher* dispatcher) { retain_into(_eventDispatcher, dispatcher); }
 
 void Node::setActionManager(ActionManager* manager)
 {
     if (manager == _actionManager) return;
     stopAllActions();
-    if (manager) manager->retain();
-    if (_actionManager) _actionManager->release();
-    _actionManager = manager;
+    retain_into(_actionManager, manager);
 }
 
 Action* Node::runAction(Action* action)
