@@ -60,6 +60,20 @@ TEST_F(ActionSteps, RepeatEndsOnItsLastValue)
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
 }
 
+TEST_F(ActionSteps, RotationsTurnTheShortWayAndIn3D)
+{
+    node->setRotation(350);
+    manager->addAction(RotateTo::create(0.2f, 10), node, false);
+    run(4);
+    EXPECT_FLOAT_EQ(node->getRotationSkewX(), 370);  // 20 degrees on, not 340 back
+
+    Node* other = Node::create();
+    manager->addAction(RotateBy::create(0.2f, Vec3(10, 20, 30)), other, false);
+    run(4);
+    const Vec3 r = other->getRotation3D();
+    EXPECT_FLOAT_EQ(r.x + r.y + r.z, 60);
+}
+
 TEST_F(ActionSteps, PauseHoldsAndResumeGoesOn)
 {
     manager->addAction(FadeTo::create(1.0f, 0), node, true);

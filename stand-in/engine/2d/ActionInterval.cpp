@@ -362,24 +362,46 @@ void ScaleBy::startWithTarget(Node* target)
 
 // ---- RotateTo / RotateBy
 
-RotateTo* RotateTo::create(float duration, float angleX, float angleY)
+namespace {
+// A 2D rotation turns the two skew angles; a 3D one the rotation vector.
+Vec3 rotationOf(const Node* target, bool is3D)
 {
-    auto* a = new (std::nothrow) RotateTo();
+    return is3D ? target->getRotation3D() : Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0);
+}
+
+void setRotationOf(Node* target, bool is3D, const Vec3& r)
+{
+    if (is3D) {
+        target->setRotation3D(r);
+    } else {
+        target->setRotationSkewX(r.x);
+        target->setRotationSkewY(r.y);
+    }
+}
+
+template <class Rotation, class Init>
+Rotation* createRotation(float duration, Init init)
+{
+    auto* a = new (std::nothrow) Rotation();
     if (a) {
         a->initWithDuration(duration);
-        a->_dstAngle = Vec3(angleX, angleY, 0);
+        init(a);
     }
     return autoreleased(a, a != nullptr);
+}
+}  // namespace
+
+RotateTo* RotateTo::create(float duration, float angleX, float angleY)
+{
+    return createRotation<RotateTo>(duration, [&](RotateTo* a) { a->_dstAngle = Vec3(angleX, angleY, 0); });
 }
 
 RotateTo* RotateTo::create(float duration, const Vec3& angle3D)
 {
-    RotateTo* a = create(duration, angle3D.x, angle3D.y);
-    if (a) {
+    return createRotation<RotateTo>(duration, [&](RotateTo* a) {
         a->_dstAngle = angle3D;
         a->_is3D = true;
-    }
-    return a;
+    });
 }
 
 RotateTo* RotateTo::clone() const
@@ -391,46 +413,28 @@ void RotateTo::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
     if (!target) return;
-    if (_is3D) {
-        const Vec3 r = target->getRotation3D();
-        shortestTurn(r.x, _dstAngle.x, &_startAngle.x, &_diffAngle.x);
-        shortestTurn(r.y, _dstAngle.y, &_startAngle.y, &_diffAngle.y);
-        shortestTurn(r.z, _dstAngle.z, &_startAngle.z, &_diffAngle.z);
-    } else {
-        shortestTurn(target->getRotationSkewX(), _dstAngle.x, &_startAngle.x, &_diffAngle.x);
-        shortestTurn(target->getRotationSkewY(), _dstAngle.y, &_startAngle.y, &_diffAngle.y);
-    }
+    const Vec3 r = rotationOf(target, _is3D);
+    shortestTurn(r.x, _dstAngle.x, &_startAngle.x, &_diffAngle.x);
+    shortestTurn(r.y, _dstAngle.y, &_startAngle.y, &_diffAngle.y);
+    if (_is3D) shortestTurn(r.z, _dstAngle.z, &_startAngle.z, &_diffAngle.z);
 }
 
 void RotateTo::update(float t)
 {
-    if (!_target) return;
-    if (_is3D) {
-        _target->setRotation3D(_startAngle + _diffAngle * t);
-    } else {
-        _target->setRotationSkewX(_startAngle.x + _diffAngle.x * t);
-        _target->setRotationSkewY(_startAngle.y + _diffAngle.y * t);
-    }
+    if (_target) setRotationOf(_target, _is3D, _startAngle + _diffAngle * t);
 }
 
 RotateBy* RotateBy::create(float duration, float angleX, float angleY)
 {
-    auto* a = new (std::nothrow) RotateBy();
-    if (a) {
-        a->initWithDuration(duration);
-        a->_deltaAngle = Vec3(angleX, angleY, 0);
-    }
-    return autoreleased(a, a != nullptr);
+    return createRotation<RotateBy>(duration, [&](RotateBy* a) { a->_deltaAngle = Vec3(angleX, angleY, 0); });
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& angle3D)
 {
-    RotateBy* a = create(duration, angle3D.x, angle3D.y);
-    if (a) {
+    return createRotation<RotateBy>(duration, [&](RotateBy* a) {
         a->_deltaAngle = angle3D;
         a->_is3D = true;
-    }
-    return a;
+    });
 }
 
 RotateBy* RotateBy::clone() const
@@ -447,19 +451,12 @@ RotateBy* RotateBy::reverse() const
 void RotateBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    if (!target) return;
-    _startAngle = _is3D ? target->getRotation3D() : Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0);
+    if (target) _startAngle = rotationOf(target, _is3D);
 }
 
 void RotateBy::update(float t)
 {
-    if (!_target) return;
-    if (_is3D) {
-        _target->setRotation3D(_startAngle + _deltaAngle * t);
-    } else {
-        _target->setRotationSkewX(_startAngle.x + _deltaAngle.x * t);
-        _target->setRotationSkewY(_startAngle.y + _deltaAngle.y * t);
-    }
+    if (_target) setRotationOf(_target, _is3D, _startAngle + _deltaAngle * t);
 }
 
 // ---- fades
