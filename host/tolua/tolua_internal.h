@@ -38,6 +38,33 @@ inline void push_registry(lua_State* L, const char* key) {
     lua_getfield(L, LUA_REGISTRYINDEX, key);
 }
 
+// The runtime's own tables (kValueRoot, kUbox, kSuper, kGc) sit in the registry under their
+// names and also under the address of the name constant, which hot paths read without
+// interning a string.
+inline void push_runtime_table(lua_State* L, const char* key) {
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// Stores the value on top (popped) as a runtime table of the registry, or, with table set, as a
+// field of the table at that index under both keys.
+inline void set_runtime_entry(lua_State* L, const char* key, int table = LUA_REGISTRYINDEX) {
+    table = absolute(L, table);
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, table);
+    lua_pushstring(L, key);
+    lua_insert(L, -2);
+    lua_rawset(L, table);
+}
+
+// Pushes the box cache field of the type metatable at index (nil when it has none).
+inline void push_type_cache(lua_State* L, int metatable) {
+    metatable = absolute(L, metatable);
+    lua_pushlightuserdata(L, const_cast<char*>(kUbox));
+    lua_rawget(L, metatable);
+}
+
 // Pushes t[key] of the table at index with a raw read.
 inline void rawget_field(lua_State* L, int index, const char* key) {
     index = absolute(L, index);
