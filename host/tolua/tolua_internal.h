@@ -10,14 +10,15 @@
 
 namespace tolua_detail {
 
-// Registry keys of the runtime's tables.
-inline constexpr const char* kOpened = "tolua_opened";
-inline constexpr const char* kValueRoot = "tolua_value_root";
-inline constexpr const char* kUbox = "tolua_ubox";
-inline constexpr const char* kSuper = "tolua_super";
-inline constexpr const char* kGc = "tolua_gc";
-inline constexpr const char* kGcEvent = "tolua_gc_event";
-inline constexpr const char* kCommonClass = "tolua_commonclass";
+// Registry keys of the runtime's tables. Arrays, not pointers to literals: an inline variable has
+// one address in every translation unit, which the address keys below rely on.
+inline constexpr char kOpened[] = "tolua_opened";
+inline constexpr char kValueRoot[] = "tolua_value_root";
+inline constexpr char kUbox[] = "tolua_ubox";
+inline constexpr char kSuper[] = "tolua_super";
+inline constexpr char kGc[] = "tolua_gc";
+inline constexpr char kGcEvent[] = "tolua_gc_event";
+inline constexpr char kCommonClass[] = "tolua_commonclass";
 
 // The name of a type's read-only twin: "const " and at most 120 characters of the type name.
 inline std::string const_name(const char* type) {
