@@ -97,7 +97,8 @@ inline void* box_pointer(lua_State* L, int index) {
     return block ? *block : nullptr;
 }
 
-// True when the environment of the userdata at index is a peer table (not the registry).
+// Pushes the peer table of the box at index and answers true; answers false, with nothing
+// pushed, when the box has none (its environment is the registry).
 inline bool push_peer(lua_State* L, int index) {
     lua_getfenv(L, index);
     if (lua_rawequal(L, -1, LUA_REGISTRYINDEX) || !lua_istable(L, -1)) {
@@ -105,11 +106,6 @@ inline bool push_peer(lua_State* L, int index) {
         return false;
     }
     return true;
-}
-
-// Pushes the metatable of the type whose metatable is at index, walking the class chain.
-inline bool push_next_metatable(lua_State* L, int index) {
-    return lua_getmetatable(L, index) != 0;
 }
 
 // Calls visit(mt) with the table on top of the stack and then with each metatable above it,
