@@ -1,5 +1,7 @@
 // Engine value shapes as plain Lua tables with fixed keys.
 
+#include <algorithm>
+#include <initializer_list>
 #include <new>
 
 #include "host/conversions/LuaBasicConversions.h"
@@ -72,6 +74,20 @@ void read_nested(lua_State* L, int table, const char* key, T* out, Reader read) 
     StackGuard guard(L);
     push_field(L, table, key);
     if (!lua_isnil(L, -1)) read(L, lua_gettop(L), out, "");
+}
+
+struct NumberField {
+    template <class T>
+    NumberField(const char* k, T v) : key(k), value(static_cast<double>(v)) {}
+    const char* key;
+    double value;
+};
+
+// Pushes a new table of number fields, set raw in the order given (nothing for a null state).
+void push_number_table(lua_State* L, std::initializer_list<NumberField> fields) {
+    if (!L) return;
+    lua_createtable(L, 0, static_cast<int>(fields.size()));
+    for (const NumberField& f : fields) set_number_field(L, f.key, f.value);
 }
 
 template <class Push, class T>
@@ -305,99 +321,51 @@ bool luaval_to_array_of_vec2(lua_State* L, int lo, Vec2** points, int* numPoints
 // ---- writers ----
 
 void vec2_to_luaval(lua_State* L, const Vec2& vec2) {
-    if (!L) return;
-    lua_createtable(L, 0, 2);
-    set_number_field(L, "x", vec2.x);
-    set_number_field(L, "y", vec2.y);
+    push_number_table(L, {{"x", vec2.x}, {"y", vec2.y}});
 }
 
 void vec3_to_luaval(lua_State* L, const Vec3& vec3) {
-    if (!L) return;
-    lua_createtable(L, 0, 3);
-    set_number_field(L, "x", vec3.x);
-    set_number_field(L, "y", vec3.y);
-    set_number_field(L, "z", vec3.z);
+    push_number_table(L, {{"x", vec3.x}, {"y", vec3.y}, {"z", vec3.z}});
 }
 
 void vec4_to_luaval(lua_State* L, const Vec4& vec4) {
-    if (!L) return;
-    lua_createtable(L, 0, 4);
-    set_number_field(L, "x", vec4.x);
-    set_number_field(L, "y", vec4.y);
-    set_number_field(L, "z", vec4.z);
-    set_number_field(L, "w", vec4.w);
+    push_number_table(L, {{"x", vec4.x}, {"y", vec4.y}, {"z", vec4.z}, {"w", vec4.w}});
 }
 
 void quaternion_to_luaval(lua_State* L, const Quaternion& q) {
-    vec4_to_luaval(L, Vec4(q.x, q.y, q.z, q.w));
+    push_number_table(L, {{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}});
 }
 
 void size_to_luaval(lua_State* L, const Size& sz) {
-    if (!L) return;
-    lua_createtable(L, 0, 2);
-    set_number_field(L, "width", sz.width);
-    set_number_field(L, "height", sz.height);
+    push_number_table(L, {{"width", sz.width}, {"height", sz.height}});
 }
 
 void rect_to_luaval(lua_State* L, const Rect& rt) {
-    if (!L) return;
-    lua_createtable(L, 0, 4);
-    set_number_field(L, "x", rt.origin.x);
-    set_number_field(L, "y", rt.origin.y);
-    set_number_field(L, "width", rt.size.width);
-    set_number_field(L, "height", rt.size.height);
+    push_number_table(L, {{"x", rt.origin.x}, {"y", rt.origin.y}, {"width", rt.size.width}, {"height", rt.size.height}});
 }
 
 void color3b_to_luaval(lua_State* L, const Color3B& cc) {
-    if (!L) return;
-    lua_createtable(L, 0, 3);
-    set_number_field(L, "r", cc.r);
-    set_number_field(L, "g", cc.g);
-    set_number_field(L, "b", cc.b);
+    push_number_table(L, {{"r", cc.r}, {"g", cc.g}, {"b", cc.b}});
 }
 
 void color4b_to_luaval(lua_State* L, const Color4B& cc) {
-    if (!L) return;
-    lua_createtable(L, 0, 4);
-    set_number_field(L, "r", cc.r);
-    set_number_field(L, "g", cc.g);
-    set_number_field(L, "b", cc.b);
-    set_number_field(L, "a", cc.a);
+    push_number_table(L, {{"r", cc.r}, {"g", cc.g}, {"b", cc.b}, {"a", cc.a}});
 }
 
 void color4f_to_luaval(lua_State* L, const Color4F& cc) {
-    if (!L) return;
-    lua_createtable(L, 0, 4);
-    set_number_field(L, "r", cc.r);
-    set_number_field(L, "g", cc.g);
-    set_number_field(L, "b", cc.b);
-    set_number_field(L, "a", cc.a);
+    push_number_table(L, {{"r", cc.r}, {"g", cc.g}, {"b", cc.b}, {"a", cc.a}});
 }
 
 void blendfunc_to_luaval(lua_State* L, const BlendFunc& func) {
-    if (!L) return;
-    lua_createtable(L, 0, 2);
-    set_number_field(L, "src", func.src);
-    set_number_field(L, "dst", func.dst);
+    push_number_table(L, {{"src", func.src}, {"dst", func.dst}});
 }
 
 void affinetransform_to_luaval(lua_State* L, const AffineTransform& t) {
-    if (!L) return;
-    lua_createtable(L, 0, 6);
-    set_number_field(L, "a", t.a);
-    set_number_field(L, "b", t.b);
-    set_number_field(L, "c", t.c);
-    set_number_field(L, "d", t.d);
-    set_number_field(L, "tx", t.tx);
-    set_number_field(L, "ty", t.ty);
+    push_number_table(L, {{"a", t.a}, {"b", t.b}, {"c", t.c}, {"d", t.d}, {"tx", t.tx}, {"ty", t.ty}});
 }
 
 void physics_material_to_luaval(lua_State* L, const PhysicsMaterial& pm) {
-    if (!L) return;
-    lua_createtable(L, 0, 3);
-    set_number_field(L, "density", pm.density);
-    set_number_field(L, "restitution", pm.restitution);
-    set_number_field(L, "friction", pm.friction);
+    push_number_table(L, {{"density", pm.density}, {"restitution", pm.restitution}, {"friction", pm.friction}});
 }
 
 void uniform_to_luaval(lua_State* L, const Uniform& uniform) {
@@ -419,12 +387,10 @@ void vertexattrib_to_luaval(lua_State* L, const VertexAttrib& verAttrib) {
 }
 
 void meshvertexattrib_to_luaval(lua_State* L, const MeshVertexAttrib& inValue) {
-    if (!L) return;
-    lua_createtable(L, 0, 4);
-    set_number_field(L, "size", inValue.size);
-    set_number_field(L, "type", inValue.type);
-    set_number_field(L, "vertexAttrib", inValue.vertexAttrib);
-    set_number_field(L, "attribSizeBytes", inValue.attribSizeBytes);
+    push_number_table(L, {{"size", inValue.size},
+                          {"type", inValue.type},
+                          {"vertexAttrib", inValue.vertexAttrib},
+                          {"attribSizeBytes", inValue.attribSizeBytes}});
 }
 
 void ttfconfig_to_luaval(lua_State* L, const TTFConfig& config) {

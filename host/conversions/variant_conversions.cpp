@@ -193,6 +193,19 @@ bool is_pushed_type(const Value& v) {
     return v.getType() != Value::Type::NONE && v.getType() != Value::Type::BYTE;
 }
 
+// A new table with map[key] under keyText(key) for every value that is pushed.
+template <class Map, class KeyText>
+void push_value_map(lua_State* L, const Map& map, KeyText keyText) {
+    if (!L) return;
+    lua_createtable(L, 0, static_cast<int>(map.size()));
+    for (const auto& [key, value] : map) {
+        if (!is_pushed_type(value) || !lua_checkstack(L, 4)) continue;
+        push_text(L, keyText(key));
+        value_to_luaval(L, value);
+        lua_rawset(L, -3);
+    }
+}
+
 }  // namespace
 
 void value_to_luaval(lua_State* L, const Value& inValue) {
@@ -212,25 +225,12 @@ void value_to_luaval(lua_State* L, const Value& inValue) {
 }
 
 void valuemap_to_luaval(lua_State* L, const ValueMap& inValue) {
-    if (!L) return;
-    lua_createtable(L, 0, static_cast<int>(inValue.size()));
-    for (const auto& [key, value] : inValue) {
-        if (!is_pushed_type(value) || !lua_checkstack(L, 4)) continue;
-        push_text(L, key);
-        value_to_luaval(L, value);
-        lua_rawset(L, -3);
-    }
+    push_value_map(L, inValue, [](const std::string& key) { return key; });
 }
 
+// Integer keys become their decimal text ("7", "-2").
 void intkeymap_to_luaval(lua_State* L, const ValueMapIntKey& inValue) {
-    if (!L) return;
-    lua_createtable(L, 0, static_cast<int>(inValue.size()));
-    for (const auto& [key, value] : inValue) {
-        if (!is_pushed_type(value) || !lua_checkstack(L, 4)) continue;
-        push_text(L, std::to_string(key));
-        value_to_luaval(L, value);
-        lua_rawset(L, -3);
-    }
+    push_value_map(L, inValue, [](int key) { return std::to_string(key); });
 }
 
 void valuevector_to_luaval(lua_State* L, const ValueVector& inValue) {

@@ -16,8 +16,11 @@
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/toluafix.h"
 #include "host/tolua/tolua_runtime.h"
+#include "tests/host/lua_test_support.h"
 
 namespace conversion_test {
+
+using host_test::StackBalance;
 
 // Registered as "cc.Node" < "cc.Ref".
 class TestNode : public cocos2d::Ref {

@@ -131,6 +131,7 @@ TEST_F(ScalarReaders, StringKeepsBytesAfterAZeroByte) {
 }
 
 TEST_F(ScalarReaders, AbsentArgumentAndNullOutputFailEveryReader) {
+    StackBalance balance(L);
     int i = 0;
     std::string s;
     bool b = false;
@@ -144,6 +145,7 @@ TEST_F(ScalarReaders, AbsentArgumentAndNullOutputFailEveryReader) {
 }
 
 TEST_F(ScalarReaders, CStringOrEmpty) {
+    StackBalance balance(L);
     lua_pushboolean(L, 1);
     EXPECT_STREQ(tolua_arg_cstring_or_empty(L, 1, "def"), "");
     EXPECT_STREQ(tolua_arg_cstring_or_empty(L, 2, "def"), "def");
@@ -185,6 +187,7 @@ TEST_F(StdVectorReaders, EmptyTableSucceedsAndNonTablesFail) {
     for (const char* expr : {"5", "'abc'", "nil"})
         EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_std_vector_string(S, i, &strings, ""); }))
             << expr;
+    StackBalance balance(L);
     EXPECT_FALSE(luaval_to_std_vector_string(L, 3, &strings, ""));  // absent
 }
 
@@ -226,6 +229,7 @@ TEST_F(ObjectTypeTest, CheckUsertypeAcceptsNilDerivedTypesAndOptionalAbsence) {
     for (const Case& c : cases)
         EXPECT_EQ(readValue(c.expr, [&](lua_State* S, int i) { return luaval_check_usertype(S, i, c.type); }), c.expected)
             << c.expr << " as " << c.type;
+    StackBalance balance(L);
     EXPECT_TRUE(luaval_check_usertype(L, 5, "cc.Node", true));
     EXPECT_FALSE(luaval_check_usertype(L, 5, "cc.Node", false));
 }

@@ -44,6 +44,7 @@ TEST_F(ShapeReaders, NonTablesFailAndLeaveTheResult) {
         EXPECT_EQ(c, Color4B(1, 2, 3, 4));
         EXPECT_EQ(m, Mat4::IDENTITY);
     }
+    StackBalance balance(L);
     Size s;
     EXPECT_FALSE(luaval_to_size(L, 1, &s, ""));  // absent
     lua_newtable(L);

@@ -28,6 +28,7 @@ TEST_F(VariantConversions, ValueReaderKindsByLuaType) {
         EXPECT_TRUE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_value(S, i, &unchanged, ""); })) << expr;
         EXPECT_EQ(unchanged, Value(5)) << expr;
     }
+    StackBalance balance(L);
     EXPECT_FALSE(luaval_to_value(L, 4, &unchanged, ""));  // absent
 }
 
