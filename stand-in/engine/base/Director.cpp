@@ -1,5 +1,6 @@
 #include "base/Director.h"
 
+#include "2d/ActionManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/Scheduler.h"
 
@@ -24,9 +25,15 @@ void Director::destroyInstance() {
     }
 }
 
-Director::Director() : _scheduler(new Scheduler()) {}
+Director::Director() : _scheduler(new Scheduler()), _actionManager(new ActionManager()) {
+    ActionManager* actions = _actionManager;
+    _scheduler->schedule([actions](float dt) { actions->update(dt); }, actions, 0.0f, false, "ActionManager");
+}
 
 Director::~Director() {
+    _scheduler->unscheduleAllForTarget(_actionManager);
+    _actionManager->removeAllActions();  // its targets hold the manager: break the cycle
+    _actionManager->release();
     _scheduler->release();
 }
 
