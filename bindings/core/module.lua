@@ -10,7 +10,11 @@ return {
   word = "",                     -- module word of the binding names (none for the core module)
   namespaces = { cc = "cocos2d", ccui = "cocos2d::ui" },
 
-  rows = { "ref_node.lua", "actions.lua" },
+  rows = { "ref_node.lua", "actions.lua", "director.lua", "scene_services.lua", "sprites.lua", "textures.lua",
+           "files.lua", "events.lua", "cameras.lua", "draw_node.lua" },
+
+  -- Headers the generated code includes after the stand-ins: helpers of computed calls.
+  extra_includes = { "bindings/core/manual/binding_extras.h" },
 
   -- Classes with hand-written stand-in behaviour (header under stand-in/engine);
   -- every other class gets a generated property-holding stand-in.
@@ -23,6 +27,31 @@ return {
     Director = "base/Director.h",
     Scheduler = "base/Scheduler.h",
     Sprite = "2d/Sprite.h",
+    SpriteFrame = "2d/SpriteFrame.h",
+    SpriteFrameCache = "2d/SpriteFrameCache.h",
+    RenderTexture = "2d/RenderTexture.h",
+    Texture2D = "renderer/Texture2D.h",
+    TextureCache = "renderer/TextureCache.h",
+    Image = "platform/Image.h",
+    FileUtils = "platform/FileUtils.h",
+    Application = "platform/Application.h",
+    AsyncTaskPool = "platform/Application.h",
+    UserDefault = "base/UserDefault.h",
+    Touch = "base/Touch.h",
+    Event = "base/Event.h",
+    EventCustom = "base/EventCustom.h",
+    EventTouch = "base/EventTypes.h",
+    EventKeyboard = "base/EventTypes.h",
+    EventMouse = "base/EventTypes.h",
+    EventAcceleration = "base/EventTypes.h",
+    EventFocus = "base/EventTypes.h",
+    EventListener = "base/EventListener.h",
+    EventListenerCustom = "base/EventListener.h",
+    EventListenerTouchOneByOne = "base/EventListener.h",
+    EventListenerTouchAllAtOnce = "base/EventListener.h",
+    EventListenerKeyboard = "base/EventListener.h",
+    EventListenerMouse = "base/EventListener.h",
+    EventListenerAcceleration = "base/EventListener.h",
     Action = "2d/Action.h",
     FiniteTimeAction = "2d/Action.h",
     ActionInstant = "2d/ActionInstant.h",

@@ -1,23 +1,86 @@
 #pragma once
+// A textured quad node: its texture, the texture rectangle it shows (with rotation and the
+// untrimmed size), its frame, flips, blend function and batch state. Made from an image file
+// (through the director's texture cache, so its size is the image's), a frame, a frame name
+// of the frame cache or a texture.
 
 #include <string>
 
 #include "2d/Node.h"
+#include "base/BlendFunc.h"
+#include "math/Rect.h"
 
 namespace cocos2d {
 
-// A node that shows an image; here it only remembers the image's file name.
+class SpriteBatchNode;
+class SpriteFrame;
+class Texture2D;
+class TextureAtlas;
+
 class Sprite : public Node {
 public:
     static Sprite* create();
+    // A file that does not load as an image still makes a sprite, without texture.
     static Sprite* create(const std::string& filename);
+    static Sprite* create(const std::string& filename, const Rect& rect);
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    static Sprite* createWithSpriteFrameName(const std::string& frameName);
+    ~Sprite() override;
 
     bool initWithFile(const std::string& filename);
     const std::string& getFileName() const { return _fileName; }
 
+    Texture2D* getTexture() const { return _texture; }
+    void setTexture(Texture2D* texture);
+    void setTexture(const std::string& filename);
+    SpriteFrame* getSpriteFrame() const;
+    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(const std::string& frameName);
+    bool isFrameDisplayed(SpriteFrame* frame) const;
+    void setDisplayFrameWithAnimationName(const std::string& animationName, ssize_t frameIndex);
+
+    const Rect& getTextureRect() const { return _rect; }
+    void setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+    void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
+    void setVertexRect(const Rect& rect) { _rect = rect; }
+    bool isTextureRectRotated() const { return _rectRotated; }
+    const Vec2& getOffsetPosition() const { return _offsetPosition; }
+
+    bool isFlippedX() const { return _flippedX; }
+    void setFlippedX(bool flipped) { _flippedX = flipped; }
+    bool isFlippedY() const { return _flippedY; }
+    void setFlippedY(bool flipped) { _flippedY = flipped; }
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+
+    bool isDirty() const { return _dirty; }
+    void setDirty(bool dirty) { _dirty = dirty; }
+    ssize_t getAtlasIndex() const { return _atlasIndex; }
+    void setAtlasIndex(ssize_t index) { _atlasIndex = index; }
+    SpriteBatchNode* getBatchNode() const { return _batchNode; }
+    void setBatchNode(SpriteBatchNode* batchNode) { _batchNode = batchNode; }
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    void setTextureAtlas(TextureAtlas* atlas) { _textureAtlas = atlas; }
+
 protected:
     Sprite() = default;
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+
     std::string _fileName;
+    Texture2D* _texture = nullptr;
+    SpriteFrame* _frame = nullptr;
+    Rect _rect;
+    bool _rectRotated = false;
+    Vec2 _offsetPosition;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    bool _dirty = false;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    ssize_t _atlasIndex = -1;
+    SpriteBatchNode* _batchNode = nullptr;
+    TextureAtlas* _textureAtlas = nullptr;
 };
 
 }  // namespace cocos2d

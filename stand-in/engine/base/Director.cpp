@@ -1,14 +1,21 @@
 #include "base/Director.h"
 
 #include "2d/ActionManager.h"
+#include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
+#include "base/EventDispatcher.h"
+#include "base/RetainInto.h"
 #include "base/Scheduler.h"
+#include "renderer/TextureCache.h"
+
+#include <climits>
 
 namespace cocos2d {
 
 namespace {
 Director* g_director = nullptr;
-}
+const char kActionManagerKey[] = "ActionManager";
+}  // namespace
 
 Director* Director::getInstance() {
     if (!g_director) {
@@ -25,25 +32,135 @@ void Director::destroyInstance() {
     }
 }
 
-Director::Director() : _scheduler(new Scheduler()), _actionManager(new ActionManager()) {
+Director::Director()
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {
     ActionManager* actions = _actionManager;
-    _scheduler->schedule([actions](float dt) { actions->update(dt); }, actions, 0.0f, false, "ActionManager");
+    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN, false, kActionManagerKey);
+    resetMatrixStack();
 }
 
 Director::~Director() {
+    purgeDirector();
     _scheduler->unscheduleAllForTarget(_actionManager);
     _actionManager->removeAllActions();  // its targets hold the manager: break the cycle
     _actionManager->release();
     _scheduler->release();
+    _eventDispatcher->release();
+    if (_textureCache) _textureCache->release();
 }
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (scheduler && scheduler != _scheduler) {
-        scheduler->retain();
-        _scheduler->release();
-        _scheduler = scheduler;
+        retain_into(_scheduler, scheduler);
     }
 }
+
+void Director::setActionManager(ActionManager* manager) {
+    if (manager && manager != _actionManager) {
+        _scheduler->unscheduleAllForTarget(_actionManager);
+        retain_into(_actionManager, manager);
+        ActionManager* actions = _actionManager;
+        _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN, false, kActionManagerKey);
+    }
+}
+
+void Director::setEventDispatcher(EventDispatcher* dispatcher) {
+    if (dispatcher) retain_into(_eventDispatcher, dispatcher);
+}
+
+TextureCache* Director::getTextureCache() const {
+    if (!_textureCache) _textureCache = new TextureCache();
+    return _textureCache;
+}
+
+void Director::setNotificationNode(Node* node) {
+    retain_into(_notificationNode, node);
+}
+
+// ---- scenes
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || _runningScene || !_scenesStack.empty()) {
+        return;  // a director runs its first scene once
+    }
+    pushScene(scene);
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) return;
+    _sendCleanupToScene = false;
+    scene->retain();
+    _scenesStack.push_back(scene);
+    _nextScene = scene;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (_scenesStack.empty()) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _nextScene) return;
+    if (_nextScene && _nextScene != _runningScene) {
+        // a scene asked for this frame and replaced before it ran: it never enters
+        _nextScene = nullptr;
+    }
+    _sendCleanupToScene = true;
+    scene->retain();
+    _scenesStack.back()->release();
+    _scenesStack.back() = scene;
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    if (_scenesStack.empty()) return;
+    _scenesStack.back()->release();
+    _scenesStack.pop_back();
+    if (_scenesStack.empty()) {
+        end();
+    } else {
+        _sendCleanupToScene = true;
+        _nextScene = _scenesStack.back();
+    }
+}
+
+void Director::popToSceneStackLevel(int level) {
+    if (level <= 0) {
+        end();
+        return;
+    }
+    if (static_cast<std::size_t>(level) >= _scenesStack.size()) return;
+    // Scenes above the new top that are not running exit at once; the running one exits on the
+    // next frame (it is held apart from the stack).
+    while (_scenesStack.size() > static_cast<std::size_t>(level)) {
+        Scene* top = _scenesStack.back();
+        _scenesStack.pop_back();
+        if (top != _runningScene && top->isRunning()) {
+            top->onExit();
+            top->cleanup();
+        }
+        top->release();
+    }
+    _nextScene = _scenesStack.back();
+    _sendCleanupToScene = true;
+}
+
+void Director::setNextScene() {
+    Scene* next = _nextScene;
+    _nextScene = nullptr;
+    if (_runningScene) {
+        _runningScene->onExitTransitionDidStart();
+        _runningScene->onExit();
+        if (_sendCleanupToScene) _runningScene->cleanup();
+        _runningScene->release();
+    }
+    _runningScene = next;
+    _runningScene->retain();
+    _runningScene->onEnter();
+    _runningScene->onEnterTransitionDidFinish();
+}
+
+// ---- frame
 
 void Director::mainLoop() {
     if (_ended) {
@@ -52,16 +169,118 @@ void Director::mainLoop() {
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         _ended = true;
-        _scheduler->unscheduleAll();
+        purgeDirector();
         PoolManager::getInstance()->getCurrentPool()->clear();
         return;
     }
-    _deltaTime = static_cast<float>(_animationInterval);
+    if (_restartDirectorInNextLoop) {
+        _restartDirectorInNextLoop = false;
+        purgeDirector();
+        _ended = false;
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        return;
+    }
+    if (!_invalid) {
+        drawScene();
+    }
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void Director::drawScene() {
+    _deltaTime = _nextDeltaTimeZero ? 0.0f : static_cast<float>(_animationInterval);
+    _nextDeltaTimeZero = false;
     if (!_paused) {
         _scheduler->update(_deltaTime);
     }
+    if (_nextScene) {
+        setNextScene();
+    }
+    pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    if (_runningScene) _runningScene->visit();
+    if (_notificationNode) _notificationNode->visit();
+    popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     ++_totalFrames;
-    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void Director::purgeDirector() {
+    _scheduler->unscheduleAll();
+    ActionManager* actions = _actionManager;
+    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN, false, kActionManagerKey);
+    if (_runningScene) {
+        _runningScene->onExit();
+        _runningScene->cleanup();
+        _runningScene->release();
+        _runningScene = nullptr;
+    }
+    _nextScene = nullptr;
+    for (Scene* scene : _scenesStack) scene->release();
+    _scenesStack.clear();
+    setNotificationNode(nullptr);
+    resetMatrixStack();
+}
+
+void Director::purgeCachedData() {
+    if (_textureCache) _textureCache->removeUnusedTextures();
+}
+
+// ---- drawing state
+
+void Director::setProjection(Projection projection) {
+    _projection = projection;
+    loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (projection == Projection::_2D) {
+        // orthographic over the window: x in [0, w], y in [0, h], z in [-1024, 1024]
+        Mat4 ortho;
+        ortho.m[0] = 2.0f / _winSizeInPoints.width;
+        ortho.m[5] = 2.0f / _winSizeInPoints.height;
+        ortho.m[10] = -1.0f / 1024.0f;
+        ortho.m[12] = -1.0f;
+        ortho.m[13] = -1.0f;
+        multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, ortho);
+    }
+    loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void Director::setDefaultValues() {
+    _animationInterval = 1.0 / 60;
+    _displayStats = false;
+    _projection = Projection::DEFAULT;
+}
+
+// ---- matrix stacks
+
+void Director::pushMatrix(MATRIX_STACK_TYPE type) {
+    auto& s = stack(type);
+    s.push_back(s.back());
+}
+
+void Director::popMatrix(MATRIX_STACK_TYPE type) {
+    auto& s = stack(type);
+    if (s.size() > 1) s.pop_back();
+}
+
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
+    stack(type).back() = Mat4::IDENTITY;
+}
+
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    stack(type).back() = mat;
+}
+
+void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    stack(type).back().multiply(mat);
+}
+
+const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
+    return _matrixStacks[static_cast<int>(type) % 3].back();
+}
+
+void Director::resetMatrixStack() {
+    for (auto& s : _matrixStacks) s.assign(1, Mat4::IDENTITY);
+}
+
+std::size_t Director::getMatrixStackDepth(MATRIX_STACK_TYPE type) const {
+    return _matrixStacks[static_cast<int>(type) % 3].size();
 }
 
 }  // namespace cocos2d

@@ -1,61 +1,163 @@
 #pragma once
 
+#include <vector>
+
+#include "base/Color.h"
 #include "base/Ref.h"
+#include "math/Mat4.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
 
 namespace cocos2d {
 
 class ActionManager;
+class Console;
+class EventDispatcher;
+class GLView;
+class Node;
+class Scene;
 class Scheduler;
+class TextureCache;
 
-// The frame driver: each mainLoop() runs the scheduler with the animation interval and then
-// drains the current autorelease pool. end() stops it: the next mainLoop() runs no frame.
+enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW, MATRIX_STACK_PROJECTION, MATRIX_STACK_TEXTURE };
+
+// The frame driver and keeper of the scene stack. Each mainLoop() runs one frame: a scene change
+// asked for since the last frame takes effect, the scheduler runs (per-frame updates, actions,
+// timers) with the animation interval, the running scene is visited (drawn), and the current
+// autorelease pool is drained. end() stops it: the frame after the current one purges the
+// director, and later mainLoop() calls run nothing.
 class Director : public Ref {
 public:
+    enum class Projection { _2D, _3D, CUSTOM, DEFAULT = _3D };
+
     static Director* getInstance();
     // Ends the current director; the next getInstance() makes a fresh one.
     static void destroyInstance();
 
+    bool init() { return true; }
+
+    // ---- collaborators
     Scheduler* getScheduler() const { return _scheduler; }
     void setScheduler(Scheduler* scheduler);
     // Steps every running action once per frame, before the other scheduled callbacks.
     ActionManager* getActionManager() const { return _actionManager; }
+    void setActionManager(ActionManager* manager);
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    void setEventDispatcher(EventDispatcher* dispatcher);
+    TextureCache* getTextureCache() const;
+    Console* getConsole() const { return nullptr; }
+    GLView* getOpenGLView() const { return _openGLView; }
+    // The view is held, not retained: it lives as long as the application's window.
+    void setOpenGLView(GLView* view) { _openGLView = view; }
+    Node* getNotificationNode() const { return _notificationNode; }
+    void setNotificationNode(Node* node);
 
+    // ---- scenes: changes take effect at the start of the next frame
+    Scene* getRunningScene() const { return _runningScene; }
+    void runWithScene(Scene* scene);
+    void pushScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void popScene();
+    void popToRootScene() { popToSceneStackLevel(1); }
+    void popToSceneStackLevel(int level);
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    std::size_t getSceneStackSize() const { return _scenesStack.size(); }
+
+    // ---- frame
+    void mainLoop();
+    void drawScene();
+    void end() { _purgeDirectorInNextLoop = true; }
+    bool isEnded() const { return _ended; }
+    void restart() { _restartDirectorInNextLoop = true; }
     void setAnimationInterval(double interval) { _animationInterval = interval; }
     double getAnimationInterval() const { return _animationInterval; }
     float getDeltaTime() const { return _deltaTime; }
     unsigned int getTotalFrames() const { return _totalFrames; }
+    float getFrameRate() const { return _animationInterval > 0 ? static_cast<float>(1.0 / _animationInterval) : 0.0f; }
+    float getSecondsPerFrame() const { return static_cast<float>(_animationInterval); }
+    bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
+    void setNextDeltaTimeZero(bool zero) { _nextDeltaTimeZero = zero; }
+    void pause() { _paused = true; }
+    void resume() { _paused = false; }
+    bool isPaused() const { return _paused; }
+    void startAnimation() { _invalid = false; }
+    void stopAnimation() { _invalid = true; }
+    bool isAnimating() const { return !_invalid; }
+    void purgeCachedData();
 
-    void mainLoop();
-    void end() { _purgeDirectorInNextLoop = true; }
-    bool isEnded() const { return _ended; }
-
-    // The visible size in points; the GL view sets it (960 x 640 until then).
+    // ---- view: the visible size in points; the GL view sets it (960 x 640 until then)
     const Size& getWinSize() const { return _winSizeInPoints; }
     void setWinSize(const Size& size) { _winSizeInPoints = size; }
+    Size getWinSizeInPixels() const { return Size(_winSizeInPoints.width * _contentScaleFactor, _winSizeInPoints.height * _contentScaleFactor); }
+    Size getVisibleSize() const { return _winSizeInPoints; }
+    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float scale) { if (scale > 0) _contentScaleFactor = scale; }
+    float getZEye() const { return _winSizeInPoints.height / 1.154700538379252f; }  // height / (2 tan 30 deg)
     // A point in view coordinates (origin top left) in GL coordinates (origin bottom left).
     Vec2 convertToGL(const Vec2& uiPoint) const { return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y); }
     Vec2 convertToUI(const Vec2& glPoint) const { return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y); }
 
-    void pause() { _paused = true; }
-    void resume() { _paused = false; }
-    bool isPaused() const { return _paused; }
+    // ---- drawing state
+    bool isDisplayStats() const { return _displayStats; }
+    void setDisplayStats(bool display) { _displayStats = display; }
+    void setAlphaBlending(bool on) { _alphaBlending = on; }
+    void setDepthTest(bool on) { _depthTest = on; }
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+    const Color4F& getClearColor() const { return _clearColor; }
+    void setProjection(Projection projection);
+    Projection getProjection() const { return _projection; }
+    void setViewport() {}
+    void setDefaultValues();
+    void setGLDefaultValues() { setAlphaBlending(true); setDepthTest(false); setProjection(_projection); }
+
+    // ---- matrix stacks: each starts with one identity matrix and never pops its last one
+    void pushMatrix(MATRIX_STACK_TYPE type);
+    void popMatrix(MATRIX_STACK_TYPE type);
+    void loadIdentityMatrix(MATRIX_STACK_TYPE type);
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    const Mat4& getMatrix(MATRIX_STACK_TYPE type) const;
+    void resetMatrixStack();
+    std::size_t getMatrixStackDepth(MATRIX_STACK_TYPE type) const;
 
     ~Director() override;
 
 private:
     Director();
+    void setNextScene();
+    void purgeDirector();
+    std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) { return _matrixStacks[static_cast<int>(type) % 3]; }
 
     Scheduler* _scheduler = nullptr;
-    Size _winSizeInPoints{960, 640};
     ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+    mutable TextureCache* _textureCache = nullptr;
+    GLView* _openGLView = nullptr;
+    Node* _notificationNode = nullptr;
+
+    std::vector<Scene*> _scenesStack;  // each retained
+    Scene* _runningScene = nullptr;
+    Scene* _nextScene = nullptr;       // retained by the stack
+    bool _sendCleanupToScene = false;
+
+    Size _winSizeInPoints{960, 640};
+    float _contentScaleFactor = 1.0f;
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;
     unsigned int _totalFrames = 0;
+    bool _nextDeltaTimeZero = false;
     bool _purgeDirectorInNextLoop = false;
+    bool _restartDirectorInNextLoop = false;
     bool _ended = false;
     bool _paused = false;
+    bool _invalid = false;
+    bool _displayStats = false;
+    bool _alphaBlending = true;
+    bool _depthTest = false;
+    Color4F _clearColor{0, 0, 0, 1};
+    Projection _projection = Projection::DEFAULT;
+    std::vector<Mat4> _matrixStacks[3];
 };
 
 }  // namespace cocos2d

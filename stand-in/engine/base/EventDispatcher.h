@@ -1,13 +1,71 @@
 #pragma once
-// The engine's event dispatcher, as far as nodes need it: an engine object a node holds.
+// Hands events to listeners. Order for one event: listeners with a fixed priority below 0
+// (ascending), then the scene-graph listeners (the node drawn last first; only nodes of the
+// running scene that are running), then fixed priorities above 0 (ascending); among equals, the
+// earlier added first. Touches go to one-by-one listeners first: a listener whose began
+// callback answers true claims the touch, and a swallowing one takes it from all later
+// listeners; the remaining touches then go to the all-at-once listeners. Listeners may be added
+// and removed while an event is dispatched: removal takes effect at once, additions from the
+// next event.
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/EventListener.h"
 #include "base/Ref.h"
 
 namespace cocos2d {
 
+class Event;
+class EventCustom;
+class EventTouch;
+class Node;
+
 class EventDispatcher : public Ref {
 public:
     EventDispatcher() = default;
+    ~EventDispatcher() override;
+
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
+    EventListenerCustom* addCustomEventListener(const std::string& eventName,
+                                                const std::function<void(EventCustom*)>& callback);
+
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForType(EventListener::Type listenerType);
+    void removeEventListenersForTarget(Node* target, bool recursive = false);
+    void removeCustomEventListeners(const std::string& customEventName);
+    void removeAllEventListeners();
+    void pauseEventListenersForTarget(Node* target, bool recursive = false);
+    void resumeEventListenersForTarget(Node* target, bool recursive = false);
+    void setPriority(EventListener* listener, int fixedPriority);
+
+    void setEnabled(bool isEnabled) { _isEnabled = isEnabled; }
+    bool isEnabled() const { return _isEnabled; }
+
+    void dispatchEvent(Event* event);
+    void dispatchCustomEvent(const std::string& eventName, void* optionalUserData = nullptr);
+
+    std::size_t getListenerCount() const;
+
+private:
+    struct Entry {
+        EventListener* listener;  // retained while registered
+        long order;               // order of addition
+        bool removed = false;
+    };
+    // The listeners of one listener id, in dispatch order, for the current scene graph.
+    std::vector<EventListener*> ordered(const std::string& listenerID) const;
+    void dispatchTouchEvent(EventTouch* event);
+    void forTargets(Node* target, bool recursive, const std::function<void(Entry&)>& action);
+    void remove(Entry& entry);
+    void purge();
+
+    std::vector<Entry> _entries;
+    long _nextOrder = 0;
+    int _dispatching = 0;
+    bool _isEnabled = true;
 };
 
 }  // namespace cocos2d

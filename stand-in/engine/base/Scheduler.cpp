@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/ScriptEventPayloads.h"
+#include "base/ScriptSupport.h"
+
 namespace cocos2d {
 
 Scheduler::Entry* Scheduler::find(const std::string& key, void* target) {
@@ -33,13 +36,61 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
         existing->interval = interval;
         return;
     }
-    Entry entry{callback, target, key, interval, delay, repeat, 0.0f, paused};
+    add(Entry{callback, target, key, interval, delay, repeat, 0.0f, paused});
+}
+
+void Scheduler::add(Entry entry) {
     (_updating ? _added : _entries).push_back(std::move(entry));
+}
+
+void Scheduler::releaseEntry(Entry& entry) {
+    entry.removed = true;
+    if (entry.scriptHandler) {
+        const int handler = entry.scriptHandler;
+        entry.scriptHandler = 0;
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+            engine->releaseHandler(handler);
+        }
+    }
+}
+
+void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused,
+                               const std::string& key) {
+    if (!callback || key.empty()) {
+        return;
+    }
+    if (Entry* existing = find(key, target)) {
+        releaseEntry(*existing);  // a new priority: the entry moves to its new place
+    }
+    Entry entry{callback, target, key, 0.0f, 0.0f, kRepeatForever, 0.0f, paused};
+    entry.perFrame = true;
+    entry.priority = priority;
+    add(std::move(entry));
+}
+
+unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval, bool paused) {
+    const unsigned int id = ++_nextScriptEntry;
+    const std::string key = "script:" + std::to_string(id);
+    Entry entry{[handler](float elapsed) {
+                    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+                    if (!engine) return;
+                    ScheduleTickPayload payload{static_cast<int>(handler), elapsed};
+                    ScriptEventPacket packet{kScheduleEvent, &payload};
+                    engine->dispatchEngineEvent(&packet);
+                },
+                this, key, interval, 0.0f, kRepeatForever, 0.0f, paused};
+    entry.scriptHandler = static_cast<int>(handler);
+    add(std::move(entry));
+    return id;
+}
+
+void Scheduler::unscheduleScriptEntry(unsigned int entryId) {
+    unschedule("script:" + std::to_string(entryId), this);
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     if (Entry* e = find(key, target)) {
-        e->removed = true;
+        releaseEntry(*e);
     }
 }
 
@@ -47,7 +98,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
     for (auto* list : {&_entries, &_added}) {
         for (Entry& e : *list) {
             if (e.target == target) {
-                e.removed = true;
+                releaseEntry(e);
             }
         }
     }
@@ -56,7 +107,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 void Scheduler::unscheduleAll() {
     for (auto* list : {&_entries, &_added}) {
         for (Entry& e : *list) {
-            e.removed = true;
+            releaseEntry(e);
         }
     }
 }
@@ -113,10 +164,19 @@ void Scheduler::update(float dt) {
 
     dt *= _timeScale;
     _updating = true;
-    // Index loop: a callback may unschedule entries (they are only marked) but never reallocates _entries.
+    // Per-frame updates by priority, then the timed callbacks in the order scheduled. A callback
+    // may unschedule entries (they are only marked) but never reallocates _entries.
+    std::stable_sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) {
+        return a.perFrame != b.perFrame ? a.perFrame : (a.perFrame && a.priority < b.priority);
+    });
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         Entry& e = _entries[i];
         if (e.removed || e.paused) {
+            continue;
+        }
+        if (e.perFrame) {
+            ccSchedulerFunc callback = e.callback;
+            callback(dt);
             continue;
         }
         e.elapsed += dt;
@@ -131,12 +191,12 @@ void Scheduler::update(float dt) {
         }
         const float elapsed = e.elapsed;
         e.elapsed = 0;
+        ccSchedulerFunc callback = e.callback;  // the entry may be released by the callback
         if (e.repeat == 0) {
-            e.removed = true;
+            releaseEntry(e);
         } else if (e.repeat != kRepeatForever) {
             --e.repeat;
         }
-        ccSchedulerFunc callback = e.callback;  // the entry may be marked removed by the callback
         callback(elapsed);
     }
     _updating = false;

@@ -41,6 +41,16 @@ public:
     // Queues a function to run on the main thread at the start of the next update.
     void performFunctionInCocosThread(std::function<void()> function);
 
+    // A callback run once every frame, before the timed ones, in ascending priority (ties in
+    // the order scheduled). Identified by (target, key) like the timed ones.
+    void scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused, const std::string& key);
+
+    // A script function (handler id) called with the elapsed time every interval seconds; the
+    // scheduler owns the handler and releases it when the entry is unscheduled. Answers the
+    // entry id (never 0).
+    unsigned int scheduleScriptFunc(unsigned int handler, float interval, bool paused);
+    void unscheduleScriptEntry(unsigned int entryId);
+
     void update(float dt);
 
 private:
@@ -54,13 +64,19 @@ private:
         float elapsed = 0;
         bool paused;
         bool removed = false;
+        bool perFrame = false;
+        int priority = 0;
+        int scriptHandler = 0;  // released with the entry
     };
+    void add(Entry entry);
+    void releaseEntry(Entry& entry);
     Entry* find(const std::string& key, void* target);
     const Entry* find(const std::string& key, void* target) const;
 
     std::vector<Entry> _entries;
     std::vector<Entry> _added;  // scheduled while update runs
     bool _updating = false;
+    unsigned int _nextScriptEntry = 0;
     float _timeScale = 1.0f;
     std::mutex _performMutex;
     std::vector<std::function<void()>> _functionsToPerform;

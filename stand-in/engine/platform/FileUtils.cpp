@@ -1,6 +1,10 @@
 #include "platform/FileUtils.h"
 
+#include "platform/PropertyList.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -61,10 +65,12 @@ bool FileUtils::isAbsolutePath(const std::string& path) const {
     return !path.empty() && path[0] == '/';
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& filename) const {
-    if (filename.empty()) {
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) {
         return "";
     }
+    auto looked = _filenameLookup.find(name);
+    const std::string filename = looked != _filenameLookup.end() ? looked->second.asString() : name;
     auto exists = [](const std::string& p) { return isRegularFile(p) || isDirectory(p); };
     if (isAbsolutePath(filename)) {
         return exists(filename) ? filename : "";
@@ -134,6 +140,83 @@ std::string FileUtils::getWritablePath() const {
     }
     const char* tmp = std::getenv("TMPDIR");
     return withTrailingSlash(tmp && *tmp ? tmp : "/tmp");
+}
+
+void FileUtils::setFilenameLookupDictionary(const ValueMap& dictionary) {
+    _filenameLookup = dictionary;
+}
+
+void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
+    const ValueMap dict = getValueMapFromFile(filename);
+    auto found = dict.find("filenames");
+    if (found != dict.end() && found->second.getType() == Value::Type::MAP) {
+        setFilenameLookupDictionary(found->second.asValueMap());
+    }
+}
+
+void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
+    std::string entry = withTrailingSlash(order);
+    if (front) {
+        _resolutionsOrder.insert(_resolutionsOrder.begin(), entry);
+    } else {
+        _resolutionsOrder.push_back(entry);
+    }
+}
+
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const {
+    return relativeFile.substr(0, relativeFile.rfind('/') + 1) + filename;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+    const std::string text = getStringFromFile(filename);
+    return plist::read_map(text.data(), text.size());
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* data, int size) const {
+    return size > 0 ? plist::read_map(data, static_cast<std::size_t>(size)) : ValueMap{};
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
+    const std::string text = getStringFromFile(filename);
+    return plist::read_vector(text.data(), text.size());
+}
+
+bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) const {
+    return writeStringToFile(plist::write(dict), fullPath);
+}
+
+bool FileUtils::createDirectory(const std::string& dirPath) const {
+    if (dirPath.empty()) {
+        return false;
+    }
+    for (std::size_t at = dirPath.find('/', 1);; at = dirPath.find('/', at + 1)) {
+        const std::string part = dirPath.substr(0, at);
+        if (!isDirectory(part) && ::mkdir(part.c_str(), 0755) != 0) {
+            return false;
+        }
+        if (at == std::string::npos) {
+            return true;
+        }
+    }
+}
+
+bool FileUtils::removeDirectory(const std::string& dirPath) const {
+    return isDirectory(dirPath) && ::rmdir(dirPath.c_str()) == 0;
+}
+
+bool FileUtils::removeFile(const std::string& filepath) const {
+    return isRegularFile(filepath) && std::remove(filepath.c_str()) == 0;
+}
+
+bool FileUtils::renameFile(const std::string& path, const std::string& oldname, const std::string& name) const {
+    const std::string dir = withTrailingSlash(path);
+    return std::rename((dir + oldname).c_str(), (dir + name).c_str()) == 0;
+}
+
+long FileUtils::getFileSize(const std::string& filepath) const {
+    struct stat st {};
+    const std::string full = fullPathForFilename(filepath);
+    return !full.empty() && ::stat(full.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
 
 }  // namespace cocos2d

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Data.h"
+#include "base/Value.h"
 
 namespace cocos2d {
 
@@ -29,6 +30,31 @@ public:
     std::string getStringFromFile(const std::string& filename) const;
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
 
+    // Names looked up before the search: filename -> the name to search for instead.
+    void setFilenameLookupDictionary(const ValueMap& dictionary);
+    void loadFilenameLookupDictionaryFromFile(const std::string& filename);
+    void setSearchResolutionsOrder(const std::vector<std::string>& orders) { _resolutionsOrder = orders; }
+    void addSearchResolutionsOrder(const std::string& order, bool front = false);
+    const std::vector<std::string>& getSearchResolutionsOrder() const { return _resolutionsOrder; }
+    void setDefaultResourceRootPath(const std::string& path) { _defaultResRootPath = path; }
+    std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const;
+    void purgeCachedEntries() {}
+
+    // Property lists: the root dictionary or array of a file or of text, and a dictionary saved.
+    ValueMap getValueMapFromFile(const std::string& filename) const;
+    // Reads at most size bytes of data; a negative size reads nothing.
+    ValueMap getValueMapFromData(const char* data, int size) const;
+    ValueVector getValueVectorFromFile(const std::string& filename) const;
+    bool writeToFile(const ValueMap& dict, const std::string& fullPath) const;
+
+    bool createDirectory(const std::string& dirPath) const;
+    bool removeDirectory(const std::string& dirPath) const;
+    bool removeFile(const std::string& filepath) const;
+    bool renameFile(const std::string& path, const std::string& oldname, const std::string& name) const;
+    long getFileSize(const std::string& filepath) const;
+    void setPopupNotify(bool notify) { _popupNotify = notify; }
+    bool isPopupNotify() const { return _popupNotify; }
+
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path) { _writablePath = path; }
 
@@ -36,6 +62,10 @@ private:
     FileUtils() = default;
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
+    std::vector<std::string> _resolutionsOrder{""};
+    std::string _defaultResRootPath;
+    ValueMap _filenameLookup;
+    bool _popupNotify = true;
 };
 
 }  // namespace cocos2d

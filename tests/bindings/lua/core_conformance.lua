@@ -4,6 +4,8 @@
 -- functions come later must hold no key at all, so a half-bound class cannot slip through.
 
 local golden = dofile("lua/core_golden.lua")
+-- Keys of the hand-written layer: allowed beside the generated ones, and counted apart.
+local manual = dofile("lua/core_manual_keys.lua")
 assert(#golden == 250, "the golden table lists 250 classes")
 
 -- The metatable of each class table is its Lua type's metatable; its own metatable is the
@@ -28,6 +30,7 @@ local function own_keys(cls)
 end
 
 local bound, bare, pending, failures = 0, 0, 0, {}
+local manual_stored, manual_total = 0, 0
 local function fail(msg) failures[#failures + 1] = msg end
 
 for _, row in ipairs(golden) do
@@ -42,6 +45,13 @@ for _, row in ipairs(golden) do
   assert(tolua.type(cls) == "class cc." .. name, "cc." .. name .. " is typed " .. tolua.type(cls))
 
   local keys = own_keys(cls)
+  local generated_names = {}
+  for _, fn in ipairs(functions) do generated_names[fn[1]] = true end
+  for _, k in ipairs(manual[name] or {}) do
+    manual_total = manual_total + 1
+    if keys[k] then manual_stored = manual_stored + 1 end
+    if not generated_names[k] then keys[k] = nil end
+  end
   if next(keys) == nil and #functions > 0 then
     pending = pending + 1
   else
@@ -67,3 +77,4 @@ end
 if #failures > 0 then error(table.concat(failures, "\n")) end
 io.write(string.format("core classes: %d with their functions, %d without functions of their own, %d pending\n",
   bound, bare, pending))
+io.write(string.format("hand-written keys: %d of %d stored\n", manual_stored, manual_total))

@@ -1,0 +1,29 @@
+// The hand-written core registration: runs the extenders after the generated registrations.
+// Extenders of classes whose hand-written functions come later join this list in their place.
+
+#include "bindings/core/manual/extend_support.h"
+#include "host/startup/registrations.h"
+
+int lua_cocos2dx_core_register_manual(lua_State* L)
+{
+    if (!L) return 0;
+    lua_cocos2dx_Node_extend(L);
+    lua_cocos2dx_Scene_extend(L);
+    lua_cocos2dx_Scheduler_extend(L);
+    lua_cocos2dx_Sequence_extend(L);
+    lua_cocos2dx_CallFunc_extend(L);
+    lua_cocos2dx_DrawNode_extend(L);
+    lua_cocos2dx_Sprite_extend(L);
+    lua_cocos2dx_FileUtils_extend(L);
+    lua_cocos2dx_UserDefault_extend(L);
+    lua_cocos2dx_SpriteBatchNode_extend(L);
+    lua_cocos2dx_EventListenerKeyboard_extend(L);
+    lua_cocos2dx_EventListenerTouchOneByOne_extend(L);
+    lua_cocos2dx_EventListenerTouchAllAtOnce_extend(L);
+    lua_cocos2dx_EventListenerMouse_extend(L);
+    lua_cocos2dx_EventListenerCustom_extend(L);
+    lua_cocos2dx_AtlasNode_extend(L);
+    lua_cocos2dx_EventListenerAcceleration_extend(L);
+    lua_cocos2dx_TextureCache_extend(L);
+    return 0;
+}

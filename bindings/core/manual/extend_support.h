@@ -1,0 +1,43 @@
+#pragma once
+// The extender mechanism of the hand-written core layer: each extender adds functions to (or
+// replaces functions of) one generated class table, found in the registry by its Lua type name.
+// A class that was never registered gets nothing, silently.
+
+#include <lua.hpp>
+
+#include <initializer_list>
+#include <utility>
+
+namespace bindings {
+
+using Entry = std::pair<const char*, lua_CFunction>;
+
+// Stores each function in the class's metatable with a raw set; answers whether the class exists.
+bool extend_class(lua_State* L, const char* type_name, std::initializer_list<Entry> entries);
+
+// Wrong-count texts of the hand-written functions.
+int wrong_count(lua_State* L, const char* lua_name, int argc, int expected);        // "... %d\n"
+int wrong_count_member_hw(lua_State* L, const char* lua_name, int argc, int expected);  // "... %d \n"
+int wrong_count_static_hw(lua_State* L, const char* lua_name, int argc, int expected);  // "... %d\n "
+
+}  // namespace bindings
+
+// The extenders, one per class table, in the order the core registration runs them.
+int lua_cocos2dx_Node_extend(lua_State* L);
+int lua_cocos2dx_Scene_extend(lua_State* L);
+int lua_cocos2dx_Scheduler_extend(lua_State* L);
+int lua_cocos2dx_Sequence_extend(lua_State* L);
+int lua_cocos2dx_CallFunc_extend(lua_State* L);
+int lua_cocos2dx_DrawNode_extend(lua_State* L);
+int lua_cocos2dx_Sprite_extend(lua_State* L);
+int lua_cocos2dx_FileUtils_extend(lua_State* L);
+int lua_cocos2dx_UserDefault_extend(lua_State* L);
+int lua_cocos2dx_SpriteBatchNode_extend(lua_State* L);
+int lua_cocos2dx_EventListenerKeyboard_extend(lua_State* L);
+int lua_cocos2dx_EventListenerTouchOneByOne_extend(lua_State* L);
+int lua_cocos2dx_EventListenerTouchAllAtOnce_extend(lua_State* L);
+int lua_cocos2dx_EventListenerMouse_extend(lua_State* L);
+int lua_cocos2dx_EventListenerCustom_extend(lua_State* L);
+int lua_cocos2dx_EventListenerAcceleration_extend(lua_State* L);
+int lua_cocos2dx_AtlasNode_extend(lua_State* L);
+int lua_cocos2dx_TextureCache_extend(lua_State* L);

@@ -1,0 +1,138 @@
+// Hand-written functions of "cc.Scheduler" (script functions on timers) and of the actions that
+// take script functions or argument lists: "cc.CallFunc:create" and "cc.Sequence:create".
+
+#include <memory>
+
+#include "2d/ActionInterval.h"
+#include "2d/Node.h"
+#include "base/Scheduler.h"
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/support/binding_support.h"
+#include "host/engine/LuaCallFunc.h"
+#include "host/engine/LuaEngine.h"
+#include "host/engine/ScriptHandlerMgr.h"
+#include "host/stack/LuaStack.h"
+#include "host/tolua/toluafix.h"
+
+namespace {
+
+int scheduleScriptFunc(lua_State* L)
+{
+    auto* self = bindings::self_of<cocos2d::Scheduler>(L, "cc.Scheduler", "lua_cocos2dx_Scheduler_scheduleScriptFunc");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 3) return bindings::wrong_count(L, "cc.Scheduler:scheduleScriptFunc", argc, 3);
+    const int handler = toluafix_store_function(L, 2);
+    const auto interval = static_cast<float>(lua_tonumber(L, 3));
+    const bool paused = lua_toboolean(L, 4) != 0;
+    lua_pushnumber(L, self->scheduleScriptFunc(static_cast<unsigned int>(handler), interval, paused));
+    return 1;
+}
+
+int unscheduleScriptEntry(lua_State* L)
+{
+    auto* self = bindings::self_of<cocos2d::Scheduler>(L, "cc.Scheduler", "lua_cocos2dx_Scheduler_unscheduleScriptEntry");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return bindings::wrong_count(L, "cc.Scheduler:unscheduleScriptEntry", argc, 1);
+    const double id = lua_tonumber(L, 2);
+    self->unscheduleScriptEntry(static_cast<unsigned int>(static_cast<long long>(id)));
+    return 0;
+}
+
+// The extra value of a call-function action, held in the registry while any copy of the
+// action's callback lives.
+struct ExtraValue {
+    lua_State* L;
+    int ref;
+    ~ExtraValue() { luaL_unref(L, LUA_REGISTRYINDEX, ref); }
+};
+
+void forward_callfunc_to_lua(void* action, cocos2d::Node* target, const std::shared_ptr<ExtraValue>& extra)
+{
+    const int handler = cocos2d::ScriptHandlerMgr::getInstance()->findScriptHandler(
+        action, cocos2d::ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
+    if (!handler) return;
+    cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->stack();
+    lua_State* L = stack->state();
+    const int top = lua_gettop(L);
+    if (target) stack->pushRefObject(target, "cc.Node");
+    else lua_pushnil(L);
+    int args = 1;
+    if (extra) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, extra->ref);
+        if (lua_istable(L, -1)) ++args;
+        else lua_pop(L, 1);
+    }
+    stack->callHandler(handler, args);
+    lua_settop(L, top);
+}
+
+int createCallFunc(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1 && argc != 2) return bindings::wrong_count(L, "cc.CallFunc:create", argc, 1);
+    const int handler = toluafix_store_function(L, 2);
+    std::shared_ptr<ExtraValue> extra;
+    if (argc == 2) {
+        lua_pushvalue(L, 3);
+        extra = std::make_shared<ExtraValue>(ExtraValue{L, luaL_ref(L, LUA_REGISTRYINDEX)});
+    }
+    auto* action = new (std::nothrow) cocos2d::LuaCallFunc();
+    if (!action) return 0;
+    action->setScriptCallback([extra](void* self, cocos2d::Node* target) { forward_callfunc_to_lua(self, target, extra); });
+    action->autorelease();
+    cocos2d::ScriptHandlerMgr::getInstance()->registerScriptHandler(action, handler,
+                                                                     cocos2d::ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
+    bindings::push_object(L, "cc.CallFunc", static_cast<cocos2d::CallFunc*>(action));
+    return 1;
+}
+
+// Appends the action boxed at index (other values are skipped).
+void append_action(lua_State* L, int index, cocos2d::Vector<cocos2d::FiniteTimeAction*>& actions)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || !tolua_is_object_of(L, index, "cc.FiniteTimeAction")) return;
+    auto* ref = static_cast<cocos2d::Ref*>(tolua_arg_object(L, index, nullptr));
+    if (auto* action = dynamic_cast<cocos2d::FiniteTimeAction*>(ref)) actions.pushBack(action);
+}
+
+int createSequence(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc < 1) return bindings::wrong_count(L, "cc.Sequence:create", argc, 1);
+    cocos2d::Vector<cocos2d::FiniteTimeAction*> actions;  // retains what it holds
+    if (argc == 1 && lua_istable(L, 2)) {
+        const int n = static_cast<int>(lua_objlen(L, 2));
+        for (int i = 1; i <= n; ++i) {
+            lua_rawgeti(L, 2, i);
+            append_action(L, lua_gettop(L), actions);
+            lua_pop(L, 1);
+        }
+    } else {
+        for (int i = 2; i <= argc + 1; ++i) append_action(L, i, actions);
+    }
+    bindings::push_object(L, "cc.Sequence", actions.empty() ? nullptr : cocos2d::Sequence::create(actions));
+    return 1;
+}
+
+}  // namespace
+
+int lua_cocos2dx_Scheduler_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.Scheduler",
+                           {{"scheduleScriptFunc", scheduleScriptFunc}, {"unscheduleScriptEntry", unscheduleScriptEntry}});
+    return 1;
+}
+
+int lua_cocos2dx_Sequence_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.Sequence", {{"create", createSequence}});
+    return 1;
+}
+
+int lua_cocos2dx_CallFunc_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.CallFunc", {{"create", createCallFunc}});
+    return 1;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// An off-screen render target of a given size. Without a GPU its pixels are the clear colour
+// of the last clear; newImage and saveToFile read them back.
+
+#include <functional>
+#include <string>
+
+#include "2d/Node.h"
+#include "base/Color.h"
+#include "math/Rect.h"
+
+namespace cocos2d {
+
+class Image;
+class Sprite;
+
+class RenderTexture : public Node {
+public:
+    using SaveCallback = std::function<void(RenderTexture*, const std::string&)>;
+
+    RenderTexture() = default;
+    ~RenderTexture() override;
+    static RenderTexture* create(int w, int h, int format);
+    static RenderTexture* create(int w, int h, int format, unsigned int depthStencilFormat);
+    static RenderTexture* create(int w, int h);
+    bool initWithWidthAndHeight(int w, int h, int format);
+    bool initWithWidthAndHeight(int w, int h, int format, unsigned int depthStencilFormat);
+
+    void begin() { ++_begins; }
+    void beginWithClear(float r, float g, float b, float a) { beginWithClear(r, g, b, a, _clearDepth, _clearStencil); }
+    void beginWithClear(float r, float g, float b, float a, float depth) { beginWithClear(r, g, b, a, depth, _clearStencil); }
+    void beginWithClear(float r, float g, float b, float a, float depth, int stencil);
+    void end() { ++_ends; }
+    void endToLua() { end(); }
+    void clear(float r, float g, float b, float a) { _pixelsColor = Color4F(r, g, b, a); }
+    void clearDepth(float depth) { _clearDepth = depth; }
+    void clearStencil(int stencil) { _clearStencil = stencil; }
+
+    const Color4F& getClearColor() const { return _clearColor; }
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+    float getClearDepth() const { return _clearDepth; }
+    void setClearDepth(float depth) { _clearDepth = depth; }
+    int getClearStencil() const { return _clearStencil; }
+    void setClearStencil(int stencil) { _clearStencil = stencil; }
+    unsigned int getClearFlags() const { return _clearFlags; }
+    void setClearFlags(unsigned int flags) { _clearFlags = flags; }
+    bool isAutoDraw() const { return _autoDraw; }
+    void setAutoDraw(bool autoDraw) { _autoDraw = autoDraw; }
+    void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
+    Sprite* getSprite() const { return _sprite; }
+    void setSprite(Sprite* sprite);
+    void setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport);
+
+    // A new image of the target's pixels, owned by the caller (reference count 1, not autoreleased).
+    Image* newImage(bool flipImage = true);
+    // Saves into the writable path: by format (0 JPG, 1 PNG) or by the name's extension.
+    bool saveToFile(const std::string& filename, int format, bool isRGBA = true, SaveCallback callback = nullptr);
+    bool saveToFile(const std::string& filename, bool isRGBA = true, SaveCallback callback = nullptr);
+
+    int getBeginCount() const { return _begins; }
+
+private:
+    int _width = 0, _height = 0, _format = 0;
+    Color4F _clearColor{0, 0, 0, 0};
+    Color4F _pixelsColor{0, 0, 0, 0};
+    float _clearDepth = 0;
+    int _clearStencil = 0;
+    unsigned int _clearFlags = 0;
+    bool _autoDraw = false;
+    bool _keepMatrix = false;
+    Sprite* _sprite = nullptr;
+    Rect _viewport;
+    int _begins = 0, _ends = 0;
+};
+
+}  // namespace cocos2d

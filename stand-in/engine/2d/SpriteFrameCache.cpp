@@ -1,0 +1,229 @@
+#include "2d/SpriteFrameCache.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "2d/SpriteFrame.h"
+#include "platform/FileUtils.h"
+#include "platform/PropertyList.h"
+#include "renderer/Texture2D.h"
+
+namespace cocos2d {
+
+namespace {
+
+SpriteFrameCache* g_cache = nullptr;
+
+// "{x,y}" and "{{x,y},{w,h}}": the numbers in order, missing ones 0.
+std::vector<float> numbers_of(const std::string& text) {
+    std::vector<float> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
+            std::size_t used = 0;
+            try {
+                out.push_back(std::stof(text.substr(i), &used));
+            } catch (...) {
+                used = 1;
+            }
+            i += used ? used : 1;
+        } else {
+            ++i;
+        }
+    }
+    out.resize(4, 0.0f);
+    return out;
+}
+
+Vec2 point_of(const Value& v) {
+    const auto n = numbers_of(v.asString());
+    return Vec2(n[0], n[1]);
+}
+
+Size size_of(const Value& v) {
+    const auto n = numbers_of(v.asString());
+    return Size(n[0], n[1]);
+}
+
+Rect rect_of(const Value& v) {
+    const auto n = numbers_of(v.asString());
+    return Rect(n[0], n[1], n[2], n[3]);
+}
+
+const Value& field(const ValueMap& map, const char* key) {
+    static const Value none;
+    auto found = map.find(key);
+    return found == map.end() ? none : found->second;
+}
+
+const ValueMap& map_field(const ValueMap& map, const char* key) {
+    static const ValueMap none;
+    const Value& v = field(map, key);
+    return v.getType() == Value::Type::MAP ? v.asValueMap() : none;
+}
+
+std::string sibling(const std::string& plist, const std::string& name) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
+    return FileUtils::getInstance()->fullPathFromRelativeFile(name, full.empty() ? plist : full);
+}
+
+ValueMap read_sheet(const std::string& plist) {
+    return FileUtils::getInstance()->getValueMapFromFile(plist);
+}
+
+}  // namespace
+
+SpriteFrameCache* SpriteFrameCache::getInstance() {
+    if (!g_cache) g_cache = new SpriteFrameCache();
+    return g_cache;
+}
+
+void SpriteFrameCache::destroyInstance() {
+    if (g_cache) {
+        SpriteFrameCache* cache = g_cache;
+        g_cache = nullptr;
+        cache->release();
+    }
+}
+
+SpriteFrameCache::~SpriteFrameCache() {
+    removeSpriteFrames();
+}
+
+void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture, const std::string& textureFile) {
+    const int format = field(map_field(sheet, "metadata"), "format").asInt();
+    if (format < 0 || format > 3) return;
+    for (const auto& [name, value] : map_field(sheet, "frames")) {
+        if (value.getType() != Value::Type::MAP || _frames.count(name)) continue;
+        const ValueMap& f = value.asValueMap();
+        Rect rect;
+        Vec2 offset;
+        Size original;
+        bool rotated = false;
+        if (format == 0) {
+            rect = Rect(field(f, "x").asFloat(), field(f, "y").asFloat(), field(f, "width").asFloat(),
+                        field(f, "height").asFloat());
+            offset = Vec2(field(f, "offsetX").asFloat(), field(f, "offsetY").asFloat());
+            original = Size(field(f, "originalWidth").asFloat(), field(f, "originalHeight").asFloat());
+        } else if (format == 3) {
+            const Size size = size_of(field(f, "spriteSize"));
+            rect = rect_of(field(f, "textureRect"));
+            rect.size = size.width > 0 ? size : rect.size;
+            offset = point_of(field(f, "spriteOffset"));
+            original = size_of(field(f, "spriteSourceSize"));
+            rotated = field(f, "textureRotated").asBool();
+        } else {
+            rect = rect_of(field(f, "frame"));
+            offset = point_of(field(f, "offset"));
+            original = size_of(field(f, "sourceSize"));
+            rotated = format == 2 && field(f, "rotated").asBool();
+        }
+        SpriteFrame* frame = texture ? SpriteFrame::createWithTexture(texture, rect, rotated, offset, original)
+                                     : SpriteFrame::create(textureFile, rect, rotated, offset, original);
+        if (frame) addSpriteFrame(frame, name);
+    }
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    if (_loadedFiles.count(plist)) return;
+    const ValueMap sheet = read_sheet(plist);
+    if (sheet.empty()) return;
+    std::string texture = field(map_field(sheet, "metadata"), "textureFileName").asString();
+    if (texture.empty()) {
+        const auto dot = plist.rfind('.');
+        texture = plist.substr(0, dot) + ".png";
+    } else {
+        texture = sibling(plist, texture);
+    }
+    addFrames(sheet, nullptr, texture);
+    _loadedFiles.insert(plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
+    if (_loadedFiles.count(plist)) return;
+    addFrames(read_sheet(plist), nullptr, textureFileName);
+    _loadedFiles.insert(plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
+    if (_loadedFiles.count(plist) || !texture) return;
+    addFrames(read_sheet(plist), texture, "");
+    _loadedFiles.insert(plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent, Texture2D* texture) {
+    if (!texture) return;
+    addFrames(plist::read_map(plistContent.data(), plistContent.size()), texture, "");
+}
+
+void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName) {
+    if (!frame) return;
+    frame->retain();
+    auto found = _frames.find(frameName);
+    if (found != _frames.end()) {
+        found->second->release();
+        found->second = frame;
+    } else {
+        _frames[frameName] = frame;
+    }
+}
+
+SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
+    auto found = _frames.find(name);
+    return found == _frames.end() ? nullptr : found->second;
+}
+
+void SpriteFrameCache::removeSpriteFrames() {
+    auto frames = std::move(_frames);
+    _frames.clear();
+    _loadedFiles.clear();
+    for (auto& entry : frames) entry.second->release();
+}
+
+void SpriteFrameCache::removeUnusedSpriteFrames() {
+    for (auto it = _frames.begin(); it != _frames.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _frames.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    _loadedFiles.clear();
+}
+
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    auto found = _frames.find(name);
+    if (found != _frames.end()) {
+        SpriteFrame* frame = found->second;
+        _frames.erase(found);
+        frame->release();
+    }
+}
+
+void SpriteFrameCache::removeFrames(const ValueMap& sheet) {
+    for (const auto& entry : map_field(sheet, "frames")) removeSpriteFrameByName(entry.first);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
+    removeFrames(read_sheet(plist));
+    _loadedFiles.erase(plist);
+}
+
+void SpriteFrameCache::removeSpriteFramesFromFileContent(const std::string& plistContent) {
+    removeFrames(plist::read_map(plistContent.data(), plistContent.size()));
+}
+
+void SpriteFrameCache::removeSpriteFramesFromTexture(Texture2D* texture) {
+    for (auto it = _frames.begin(); it != _frames.end();) {
+        if (texture && it->second->getTexture() == texture) {
+            it->second->release();
+            it = _frames.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,86 @@
+#include "platform/Image.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
+
+namespace cocos2d {
+
+namespace {
+
+Image::Format sniff(const unsigned char* d, long n) {
+    if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) return Image::Format::PNG;
+    if (n >= 2 && d[0] == 0xFF && d[1] == 0xD8) return Image::Format::JPG;
+    return Image::Format::UNKNOWN;
+}
+
+std::string lower_extension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+}  // namespace
+
+bool Image::initWithImageFile(const std::string& path) {
+    const Data data = FileUtils::getInstance()->getDataFromFile(FileUtils::getInstance()->fullPathForFilename(path));
+    return data.getSize() > 0 && initWithImageData(data.getBytes(), static_cast<long>(data.getSize()));
+}
+
+bool Image::initWithImageData(const unsigned char* data, long size) {
+    if (!data || size <= 0 || size > 0x7fffffff) return false;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n)) return false;
+    const int channels = (n == 2 || n == 4) ? 4 : 3;  // grey widens to RGB, grey-alpha to RGBA
+    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);
+    if (!pixels) return false;
+    _pixels.assign(pixels, pixels + static_cast<std::size_t>(w) * h * channels);
+    stbi_image_free(pixels);
+    _width = w;
+    _height = h;
+    _channels = channels;
+    _fileType = sniff(data, size);
+    return true;
+}
+
+bool Image::initWithRawData(const unsigned char* data, int width, int height, int channels) {
+    if (!data || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return false;
+    _pixels.assign(data, data + static_cast<std::size_t>(width) * height * channels);
+    _width = width;
+    _height = height;
+    _channels = channels;
+    _fileType = Format::RAW_DATA;
+    return true;
+}
+
+int Image::getRenderFormat() const {
+    if (_channels == 4) return static_cast<int>(Texture2D::PixelFormat::RGBA8888);
+    if (_channels == 3) return static_cast<int>(Texture2D::PixelFormat::RGB888);
+    return static_cast<int>(Texture2D::PixelFormat::NONE);
+}
+
+bool Image::saveToFile(const std::string& filename, bool isToRGB) {
+    if (_pixels.empty()) return false;
+    std::vector<unsigned char> rgb;
+    const unsigned char* pixels = _pixels.data();
+    int channels = _channels;
+    if (isToRGB && channels == 4) {
+        rgb.reserve(static_cast<std::size_t>(_width) * _height * 3);
+        for (std::size_t i = 0; i < _pixels.size(); i += 4) rgb.insert(rgb.end(), &_pixels[i], &_pixels[i] + 3);
+        pixels = rgb.data();
+        channels = 3;
+    }
+    const std::string ext = lower_extension(filename);
+    if (ext == ".png") return stbi_write_png(filename.c_str(), _width, _height, channels, pixels, _width * channels) != 0;
+    if (ext == ".jpg" || ext == ".jpeg") return stbi_write_jpg(filename.c_str(), _width, _height, channels, pixels, 90) != 0;
+    return false;
+}
+
+}  // namespace cocos2d

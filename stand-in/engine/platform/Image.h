@@ -1,0 +1,49 @@
+#pragma once
+// A decoded picture in memory: loaded from an image file (PNG, JPEG, BMP, TGA, GIF) with its
+// real size and channel count, and saved to PNG or JPEG.
+
+#include <string>
+#include <vector>
+
+#include "base/Ref.h"
+
+namespace cocos2d {
+
+class Image : public Ref {
+public:
+    enum class Format { JPG, PNG, TIFF, WEBP, PVR, ETC, S3TC, ATITC, TGA, RAW_DATA, UNKNOWN };
+
+    Image() = default;
+
+    bool initWithImageFile(const std::string& path);
+    bool initWithImageData(const unsigned char* data, long size);
+    // 8-bit RGBA or RGB pixels, row 0 at the top.
+    bool initWithRawData(const unsigned char* data, int width, int height, int channels);
+    // PNG for a ".png" name, JPEG for ".jpg"/".jpeg"; isToRGB drops the alpha channel.
+    bool saveToFile(const std::string& filename, bool isToRGB = true);
+
+    static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) { s_pvrPremultiplied = haveAlphaPremultiplied; }
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    int getBitPerPixel() const { return _channels * 8; }
+    int getFileType() const { return static_cast<int>(_fileType); }
+    // The texture pixel format the data maps to (RGBA8888 or RGB888), NONE before a load.
+    int getRenderFormat() const;
+    int getNumberOfMipmaps() const { return _width > 0 ? 1 : 0; }
+    bool hasAlpha() const { return _channels == 4 || _channels == 2; }
+    bool hasPremultipliedAlpha() const { return false; }
+    bool isCompressed() const { return false; }
+    const unsigned char* getData() const { return _pixels.data(); }
+    int getChannels() const { return _channels; }
+
+private:
+    static inline bool s_pvrPremultiplied = false;
+    std::vector<unsigned char> _pixels;
+    int _width = 0;
+    int _height = 0;
+    int _channels = 0;
+    Format _fileType = Format::UNKNOWN;
+};
+
+}  // namespace cocos2d
