@@ -74,7 +74,7 @@ int createCallFunc(lua_State* L)
     std::shared_ptr<ExtraValue> extra;
     if (argc == 2) {
         lua_pushvalue(L, 3);
-        extra = std::make_shared<ExtraValue>(ExtraValue{L, luaL_ref(L, LUA_REGISTRYINDEX)});
+        extra.reset(new ExtraValue{L, luaL_ref(L, LUA_REGISTRYINDEX)});
     }
     auto* action = new (std::nothrow) cocos2d::LuaCallFunc();
     if (!action) return 0;

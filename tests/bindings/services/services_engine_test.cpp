@@ -1,0 +1,198 @@
+// The engine stand-in behaviour the services rely on: the director's scene stack over frames,
+// the scheduler's order and timing, the event dispatcher's order, swallowing and removal during
+// dispatch, user defaults across instances, sprite sheets and images.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "2d/Scene.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
+#include "base/Scheduler.h"
+#include "base/UserDefault.h"
+#include "platform/FileUtils.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
+
+using namespace cocos2d;
+
+namespace {
+
+class EngineServices : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+};
+
+TEST_F(EngineServices, SceneChangesTakeEffectOnTheNextFrame)
+{
+    Director* d = Director::getInstance();
+    Scene* a = Scene::create();
+    Scene* b = Scene::create();
+    a->retain();  // the test switches between them: keep both alive
+    b->retain();
+    d->runWithScene(a);
+    EXPECT_EQ(d->getRunningScene(), nullptr);
+    d->mainLoop();
+    EXPECT_EQ(d->getRunningScene(), a);
+    EXPECT_TRUE(a->isRunning());
+    d->pushScene(b);
+    EXPECT_EQ(d->getRunningScene(), a);
+    d->mainLoop();
+    EXPECT_EQ(d->getRunningScene(), b);
+    EXPECT_FALSE(a->isRunning());
+    d->popScene();
+    d->mainLoop();
+    EXPECT_EQ(d->getRunningScene(), a);
+    d->replaceScene(b);
+    d->mainLoop();
+    EXPECT_EQ(d->getRunningScene(), b);
+    EXPECT_EQ(d->getSceneStackSize(), 1u);
+    d->popScene();  // the last scene: the director ends
+    d->mainLoop();
+    EXPECT_TRUE(d->isEnded());
+    EXPECT_FALSE(b->isRunning());
+    a->release();
+    b->release();
+}
+
+TEST_F(EngineServices, SchedulerOrderAndTiming)
+{
+    Scheduler s;
+    std::vector<std::string> log;
+    int target1 = 0, target2 = 0;
+    s.schedule([&](float) { log.push_back("timer"); }, &target1, 0.0f, false, "t");
+    s.scheduleUpdate([&](float) { log.push_back("late"); }, &target2, 5, false, "u");
+    s.scheduleUpdate([&](float) { log.push_back("early"); }, &target1, -5, false, "u");
+    s.update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "late", "timer"}));
+
+    // interval, repeat and delay: after 0.2 s, then every 0.1 s, three calls in all
+    std::vector<float> calls;
+    int target3 = 0;
+    s.schedule([&](float dt) { calls.push_back(dt); }, &target3, 0.1f, 2, 0.2f, false, "r");
+    for (int i = 0; i < 10; ++i) s.update(0.1f);
+    EXPECT_EQ(calls.size(), 3u);
+
+    // pause, resume and time scale
+    int ticks = 0;
+    int target4 = 0;
+    s.schedule([&](float) { ++ticks; }, &target4, 0.5f, false, "p");
+    s.pauseTarget(&target4);
+    s.update(1.0f);
+    EXPECT_EQ(ticks, 0);
+    s.resumeTarget(&target4);
+    s.setTimeScale(0.25f);
+    s.update(1.0f);  // 0.25 s of game time
+    EXPECT_EQ(ticks, 0);
+    s.update(1.0f);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(EngineServices, DispatcherOrderAndRemovalDuringDispatch)
+{
+    Director* d = Director::getInstance();
+    Scene* scene = Scene::create();
+    Node* back = Node::create();
+    Node* front = Node::create();
+    scene->addChild(back, 0);
+    scene->addChild(front, 1);
+    d->runWithScene(scene);
+    d->mainLoop();
+
+    EventDispatcher* events = d->getEventDispatcher();
+    std::vector<std::string> log;
+    EventListenerCustom* late = nullptr;
+    auto add = [&](const char* name, auto place) {
+        EventListenerCustom* l = EventListenerCustom::create("e", [&log, name, &late, events](EventCustom*) {
+            log.push_back(name);
+            if (std::string(name) == "back") events->removeEventListener(late);  // removal during dispatch
+        });
+        place(l);
+        return l;
+    };
+    add("fixed+2", [&](EventListener* l) { events->addEventListenerWithFixedPriority(l, 2); });
+    add("back", [&](EventListener* l) { events->addEventListenerWithSceneGraphPriority(l, back); });
+    add("fixed-1", [&](EventListener* l) { events->addEventListenerWithFixedPriority(l, -1); });
+    add("front", [&](EventListener* l) { events->addEventListenerWithSceneGraphPriority(l, front); });
+    late = add("fixed+5", [&](EventListener* l) { events->addEventListenerWithFixedPriority(l, 5); });
+    events->dispatchCustomEvent("e");
+    EXPECT_EQ(log, (std::vector<std::string>{"fixed-1", "front", "back", "fixed+2"}));
+    EXPECT_EQ(events->getListenerCount(), 4u);
+
+    log.clear();
+    events->removeEventListenersForTarget(scene, true);
+    events->dispatchCustomEvent("e");
+    EXPECT_EQ(log, (std::vector<std::string>{"fixed-1", "fixed+2"}));
+}
+
+TEST_F(EngineServices, UserDefaultsPersistAcrossInstances)
+{
+    FileUtils::getInstance()->setWritablePath(::testing::TempDir());
+    UserDefault::destroyInstance();
+    std::remove(UserDefault::getXMLFilePath().c_str());
+    UserDefault::getInstance()->setIntegerForKey("level", 12);
+    UserDefault::getInstance()->setDoubleForKey("ratio", 1.0 / 3);
+    UserDefault::getInstance()->setStringForKey("name", "a<b>&c");
+    UserDefault::destroyInstance();
+    EXPECT_TRUE(UserDefault::isXMLFileExist());
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("level"), 12);
+    EXPECT_EQ(UserDefault::getInstance()->getDoubleForKey("ratio"), 1.0 / 3);
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("name"), "a<b>&c");
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("other", 5), 5);
+    std::remove(UserDefault::getXMLFilePath().c_str());
+    UserDefault::destroyInstance();
+    FileUtils::destroyInstance();
+}
+
+TEST_F(EngineServices, SheetFormatsAndImages)
+{
+    const char* formats[] = {
+        "<plist><dict><key>frames</key><dict><key>a</key><dict><key>x</key><integer>2</integer><key>y</key><integer>3</integer>"
+        "<key>width</key><integer>4</integer><key>height</key><integer>5</integer><key>offsetX</key><real>1</real>"
+        "<key>offsetY</key><real>0</real><key>originalWidth</key><integer>6</integer><key>originalHeight</key><integer>7</integer>"
+        "</dict></dict><key>metadata</key><dict><key>format</key><integer>0</integer></dict></dict></plist>",
+        "<plist><dict><key>frames</key><dict><key>a</key><dict><key>textureRect</key><string>{{2,3},{4,5}}</string>"
+        "<key>spriteOffset</key><string>{1,0}</string><key>spriteSourceSize</key><string>{6,7}</string>"
+        "<key>textureRotated</key><true/></dict></dict><key>metadata</key><dict><key>format</key><integer>3</integer></dict></dict></plist>",
+    };
+    Image image;
+    ASSERT_TRUE(image.initWithImageFile("fixtures/hero.png"));
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithImage(&image));
+    for (const char* text : formats) {
+        SCOPED_TRACE(text);
+        SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+        cache->addSpriteFramesWithFileContent(text, texture);
+        SpriteFrame* f = cache->getSpriteFrameByName("a");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->getRect(), Rect(2, 3, 4, 5));
+        EXPECT_EQ(f->getOffset(), Vec2(1, 0));
+        EXPECT_EQ(f->getOriginalSize(), Size(6, 7));
+        EXPECT_EQ(f->getTexture(), texture);
+        SpriteFrameCache::destroyInstance();
+    }
+    texture->release();
+
+    const std::string saved = ::testing::TempDir() + "services_image.png";
+    ASSERT_TRUE(image.saveToFile(saved, false));
+    Image back;
+    ASSERT_TRUE(back.initWithImageFile(saved));
+    EXPECT_EQ(back.getWidth(), 48);
+    EXPECT_EQ(back.getHeight(), 32);
+    EXPECT_TRUE(back.hasAlpha());
+    EXPECT_FALSE(image.saveToFile(::testing::TempDir() + "services_image.bmp"));  // no writer for that type
+    std::remove(saved.c_str());
+}
+
+}  // namespace
