@@ -24,7 +24,7 @@ spAttachment* outOfMemory(spAttachmentLoader* loader, const char* name) {
   return nullptr;
 }
 
-spAttachment* makeFromAtlas(spAttachmentLoader* loader, spSkin*, spAttachmentKind kind, const char* name,
+spAttachment* makeFromAtlas(spAttachmentLoader* loader, spSkin*, int kind, const char* name,
                             const char* path) {
   auto* self = (spAtlasAttachmentLoader*)loader;
   if (kind == SP_ATTACHMENT_BOUNDING_BOX) {

@@ -13,7 +13,7 @@ void clearErrors(spAttachmentLoader* loader) {
 }
 }  // namespace
 
-spAttachment* spAttachmentLoader_make(spAttachmentLoader* loader, spSkin* skin, spAttachmentKind kind,
+spAttachment* spAttachmentLoader_make(spAttachmentLoader* loader, spSkin* skin, int kind,
                                       const char* name, const char* path) {
   clearErrors(loader);
   return loader->ops->make(loader, skin, kind, name, path);

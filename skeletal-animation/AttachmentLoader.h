@@ -6,7 +6,7 @@ struct spSkin;
 struct spAttachmentLoader;
 
 struct spAttachmentLoaderOps {
-  spAttachment* (*make)(spAttachmentLoader* loader, spSkin* skin, spAttachmentKind kind, const char* name,
+  spAttachment* (*make)(spAttachmentLoader* loader, spSkin* skin, int kind, const char* name,
                         const char* path);
   void (*dispose)(spAttachmentLoader* loader);  // frees what the kind owns, not the record
 };
@@ -19,7 +19,7 @@ struct spAttachmentLoader {
 };
 
 // Clears both error texts, then makes the attachment (null on failure, with the error texts set).
-spAttachment* spAttachmentLoader_make(spAttachmentLoader* loader, spSkin* skin, spAttachmentKind kind,
+spAttachment* spAttachmentLoader_make(spAttachmentLoader* loader, spSkin* skin, int kind,
                                       const char* name, const char* path);
 void spAttachmentLoader_fail(spAttachmentLoader* loader, const char* message, const char* detail);
 void spAttachmentLoader_failUnknownType(spAttachmentLoader* loader, int kind);

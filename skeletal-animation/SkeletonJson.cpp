@@ -294,7 +294,7 @@ struct Reader {
     else
       return fail("Unknown attachment type: ", typeName);
     spAttachmentLoader* loader = self->attachmentLoader;
-    spAttachment* attachment = spAttachmentLoader_make(loader, skin, (spAttachmentKind)kind, name, path);
+    spAttachment* attachment = spAttachmentLoader_make(loader, skin, kind, name, path);
     if (!attachment) return !loader->errorMessage || fail(loader->errorMessage, loader->errorDetail);
     bool ok = true;
     switch (attachment->kind) {

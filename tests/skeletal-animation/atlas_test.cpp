@@ -158,7 +158,7 @@ TEST_F(AtlasTest, LoaderBindsAttachmentsToRects) {
   EXPECT_EQ(spAttachmentLoader_make(base, nullptr, SP_ATTACHMENT_MESH, "m", "nope"), nullptr);
   EXPECT_STREQ(base->errorMessage, "Region not found: ");
   EXPECT_STREQ(base->errorDetail, "nope");
-  EXPECT_EQ(spAttachmentLoader_make(base, nullptr, (spAttachmentKind)9, "m", "mesh"), nullptr);
+  EXPECT_EQ(spAttachmentLoader_make(base, nullptr, 9, "m", "mesh"), nullptr);
   EXPECT_STREQ(base->errorMessage, "Unknown attachment type: ");
   EXPECT_STREQ(base->errorDetail, "9");
   spAttachment* box = spAttachmentLoader_make(base, nullptr, SP_ATTACHMENT_BOUNDING_BOX, "b", "no rect needed");
