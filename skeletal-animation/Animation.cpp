@@ -1,5 +1,6 @@
 #include "skeletal-animation/Animation.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -42,7 +43,7 @@ float keyPercent(const spTimeline* self, int frame, int stride, float time) {
 
 spTimeline* makeTimeline(size_t size, spTimelineKind kind, const spTimelineOps* ops, int keys, int stride,
                          bool curves) {
-  if (keys < 0) return nullptr;
+  if (keys < 0 || keys > INT_MAX / stride) return nullptr;
   auto* self = (spTimeline*)spAllocZeroed(1, size, __FILE__, __LINE__);
   if (!self) return nullptr;
   self->kind = kind;
@@ -261,39 +262,32 @@ void applyIk(const spTimeline* self, spSkeleton* skeleton, float, float time, sp
   constraint->bendDirection = (int)frames[frame - 1];
 }
 
+// Frees the per-key items (with freeItem), their array and the curves, then the timeline.
+template <typename T, typename Item>
+void disposeKeyItems(spTimeline* self, Item** T::*array, void (*freeItem)(Item*)) {
+  Item** items = ((T*)self)->*array;
+  if (items)
+    for (int i = 0; i < self->framesCount; ++i) freeItem(items[i]);
+  spFree(items);
+  if (self->kind == SP_TIMELINE_DEFORM) spFree(((spCurveTimeline*)self)->curves);
+  spFree(self->frames);
+  spFree(self);
+}
+
+template <typename Item>
+void freeBlock(Item* item) {
+  spFree(item);
+}
+
 void disposeAttachment(spTimeline* self) {
-  auto* timeline = (spAttachmentTimeline*)self;
-  if (timeline->attachmentNames)
-    for (int i = 0; i < self->framesCount; ++i) spFree(timeline->attachmentNames[i]);
-  spFree(timeline->attachmentNames);
-  spFree(self->frames);
-  spFree(self);
+  disposeKeyItems(self, &spAttachmentTimeline::attachmentNames, freeBlock<char>);
 }
-
-void disposeEvent(spTimeline* self) {
-  auto* timeline = (spEventTimeline*)self;
-  if (timeline->events)
-    for (int i = 0; i < self->framesCount; ++i) spEvent_destroy(timeline->events[i]);
-  spFree(timeline->events);
-  spFree(self->frames);
-  spFree(self);
-}
-
+void disposeEvent(spTimeline* self) { disposeKeyItems(self, &spEventTimeline::events, spEvent_destroy); }
 void disposeDrawOrder(spTimeline* self) {
-  auto* timeline = (spDrawOrderTimeline*)self;
-  if (timeline->drawOrders)
-    for (int i = 0; i < self->framesCount; ++i) spFree(timeline->drawOrders[i]);
-  spFree(timeline->drawOrders);
-  spFree(self->frames);
-  spFree(self);
+  disposeKeyItems(self, &spDrawOrderTimeline::drawOrders, freeBlock<int>);
 }
-
 void disposeDeform(spTimeline* self) {
-  auto* timeline = (spDeformTimeline*)self;
-  if (timeline->frameVertices)
-    for (int i = 0; i < self->framesCount; ++i) spFree(timeline->frameVertices[i]);
-  spFree(timeline->frameVertices);
-  disposeCurveTimeline(self);
+  disposeKeyItems(self, &spDeformTimeline::frameVertices, freeBlock<float>);
 }
 
 const spTimelineOps kScaleOps = {applyScale, disposeCurveTimeline};

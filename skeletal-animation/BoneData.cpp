@@ -3,13 +3,8 @@
 #include "skeletal-animation/extension.h"
 
 spBoneData* spBoneData_new(const char* name, spBoneData* parent) {
-  spBoneData* data = SP_NEW(spBoneData);
+  spBoneData* data = SP_NEW_NAMED(spBoneData, name);
   if (!data) return nullptr;
-  data->name = SP_COPY_TEXT(name);
-  if (!data->name) {
-    spFree(data);
-    return nullptr;
-  }
   data->parent = parent;
   data->scaleX = 1;
   data->scaleY = 1;

@@ -3,14 +3,7 @@
 #include "skeletal-animation/extension.h"
 
 spEventData* spEventData_new(const char* name) {
-  spEventData* data = SP_NEW(spEventData);
-  if (!data) return nullptr;
-  data->name = SP_COPY_TEXT(name);
-  if (!data->name) {
-    spFree(data);
-    return nullptr;
-  }
-  return data;
+  return SP_NEW_NAMED(spEventData, name);
 }
 
 void spEventData_destroy(spEventData* data) {

@@ -3,13 +3,8 @@
 #include "skeletal-animation/extension.h"
 
 spIkConstraintData* spIkConstraintData_new(const char* name) {
-  spIkConstraintData* data = SP_NEW(spIkConstraintData);
+  spIkConstraintData* data = SP_NEW_NAMED(spIkConstraintData, name);
   if (!data) return nullptr;
-  data->name = SP_COPY_TEXT(name);
-  if (!data->name) {
-    spFree(data);
-    return nullptr;
-  }
   data->bendDirection = 1;
   data->mix = 1;
   return data;

@@ -197,6 +197,17 @@ struct Reader {
     return list(map, "vertices", &vertices) && floats(vertices, scale, &box->vertices, &box->verticesCount, "vertices");
   }
 
+  // The members both mesh kinds end with.
+  template <typename Mesh>
+  bool meshTail(Mesh* mesh, const spJson* map) {
+    color(map, &mesh->r, &mesh->g, &mesh->b, &mesh->a);
+    mesh->hullLength = spJson_childInt(map, "hull", 0);
+    if (!edges(map, &mesh->edges, &mesh->edgesCount)) return false;
+    mesh->width = spJson_childFloat(map, "width", 32) * scale;
+    mesh->height = spJson_childFloat(map, "height", 32) * scale;
+    return true;
+  }
+
   bool readMesh(spMeshAttachment* mesh, const spJson* map, const char* path) {
     if (!(mesh->path = SP_COPY_TEXT(path))) return memory(path);
     const spJson *vertices, *uvs;
@@ -208,12 +219,7 @@ struct Reader {
     int uvsCount;
     if (!floats(uvs, 1, &mesh->regionUVs, &uvsCount, "uvs")) return false;
     if (!spMeshAttachment_updateUVs(mesh)) return memory("uvs");
-    color(map, &mesh->r, &mesh->g, &mesh->b, &mesh->a);
-    mesh->hullLength = spJson_childInt(map, "hull", 0);
-    if (!edges(map, &mesh->edges, &mesh->edgesCount)) return false;
-    mesh->width = spJson_childFloat(map, "width", 32) * scale;
-    mesh->height = spJson_childFloat(map, "height", 32) * scale;
-    return true;
+    return meshTail(mesh, map);
   }
 
   bool readSkinnedMesh(spSkinnedMeshAttachment* mesh, const spJson* map, const char* path) {
@@ -267,12 +273,7 @@ struct Reader {
     if (!triangles(map, vertexCount, &mesh->triangles, &mesh->trianglesCount)) return false;
     if (!floats(uvs, 1, &mesh->regionUVs, &mesh->uvsCount, "uvs")) return false;
     if (!spSkinnedMeshAttachment_updateUVs(mesh)) return memory("uvs");
-    color(map, &mesh->r, &mesh->g, &mesh->b, &mesh->a);
-    mesh->hullLength = spJson_childInt(map, "hull", 0);
-    if (!edges(map, &mesh->edges, &mesh->edgesCount)) return false;
-    mesh->width = spJson_childFloat(map, "width", 32) * scale;
-    mesh->height = spJson_childFloat(map, "height", 32) * scale;
-    return true;
+    return meshTail(mesh, map);
   }
 
   bool readAttachment(spSkin* skin, int slotIndex, const spJson* map) {

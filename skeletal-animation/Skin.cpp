@@ -8,14 +8,7 @@
 #include "skeletal-animation/extension.h"
 
 spSkin* spSkin_new(const char* name) {
-  spSkin* skin = SP_NEW(spSkin);
-  if (!skin) return nullptr;
-  skin->name = SP_COPY_TEXT(name);
-  if (!skin->name) {
-    spFree(skin);
-    return nullptr;
-  }
-  return skin;
+  return SP_NEW_NAMED(spSkin, name);
 }
 
 void spSkin_destroy(spSkin* skin) {

@@ -3,13 +3,8 @@
 #include "skeletal-animation/extension.h"
 
 spSlotData* spSlotData_new(const char* name, spBoneData* boneData) {
-  spSlotData* data = SP_NEW(spSlotData);
+  spSlotData* data = SP_NEW_NAMED(spSlotData, name);
   if (!data) return nullptr;
-  data->name = SP_COPY_TEXT(name);
-  if (!data->name) {
-    spFree(data);
-    return nullptr;
-  }
   data->boneData = boneData;
   data->r = data->g = data->b = data->a = 1;
   return data;

@@ -24,6 +24,20 @@ char* spCopyText(const char* text, const char* file, int line);
 // An owned copy of the first length bytes of text, zero-terminated (null when the allocation fails).
 char* spCopyTextN(const char* text, size_t length, const char* file, int line);
 
+// A zero-filled record of type T whose name holds a copy of name; null when out of memory.
+template <typename T>
+T* spNewNamed(const char* name, const char* file, int line) {
+  T* record = (T*)spAllocZeroed(1, sizeof(T), file, line);
+  if (!record) return nullptr;
+  record->name = spCopyText(name, file, line);
+  if (!record->name) {
+    spFree(record);
+    return nullptr;
+  }
+  return record;
+}
+
+#define SP_NEW_NAMED(TYPE, NAME) spNewNamed<TYPE>((NAME), __FILE__, __LINE__)
 #define SP_NEW(TYPE) ((TYPE*)spAllocZeroed(1, sizeof(TYPE), __FILE__, __LINE__))
 #define SP_NEW_ARRAY(TYPE, COUNT) ((TYPE*)spAllocZeroed((size_t)(COUNT), sizeof(TYPE), __FILE__, __LINE__))
 #define SP_COPY_TEXT(TEXT) spCopyText((TEXT), __FILE__, __LINE__)

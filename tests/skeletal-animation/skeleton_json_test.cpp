@@ -35,6 +35,14 @@ TEST_F(SkeletonJsonTest, ReadsTheRigFixture) {
   EXPECT_EQ(arm->scaleY, 1);
   EXPECT_EQ(arm->inheritScale, 1);
 
+  ASSERT_EQ(data_->ikConstraintsCount, 1);
+  const spIkConstraintData* grab = data_->ikConstraints[0];
+  ASSERT_EQ(grab->bonesCount, 2);
+  EXPECT_EQ(grab->bones[1], data_->bones[3]);
+  EXPECT_EQ(grab->target, data_->bones[0]);
+  EXPECT_EQ(grab->bendDirection, 1);
+  EXPECT_EQ(grab->mix, 0);
+
   ASSERT_EQ(data_->slotsCount, 4);
   const spSlotData* torso = data_->slots[0];
   EXPECT_STREQ(torso->attachmentName, "head");
@@ -69,7 +77,13 @@ TEST_F(SkeletonJsonTest, ReadsTheRigFixture) {
   ASSERT_EQ(data_->animationsCount, 2);
   EXPECT_EQ(data_->animations[0]->duration, 2);
   EXPECT_EQ(data_->animations[0]->timelinesCount, 4);
-  EXPECT_EQ(data_->animations[1]->duration, 1);
+  const spAnimation* wave = data_->animations[1];
+  EXPECT_EQ(wave->duration, 1);
+  ASSERT_EQ(wave->timelinesCount, 4);
+  auto* ik = (const spIkTimeline*)wave->timelines[1];
+  ASSERT_EQ(ik->super.super.kind, SP_TIMELINE_IK);
+  EXPECT_EQ(ik->super.super.frames[1], 0);   // mix defaults to 0
+  EXPECT_EQ(ik->super.super.frames[5], -1);  // bendPositive false
 }
 
 struct ErrorCase {
