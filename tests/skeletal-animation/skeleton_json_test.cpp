@@ -243,6 +243,19 @@ TEST_F(SkeletonJsonTest, KeyDefaultsAndNulls) {
   EXPECT_STREQ(region->path, "head");
 }
 
+TEST_F(SkeletonJsonTest, CurvesOfKeys) {
+  ASSERT_NE(read(withRoot(R"("animations": {"a": {"bones": {"root": {"rotate": [
+      {"time": 0, "curve": "stepped"}, {"time": 1, "curve": [0.25, 0, 0.75, 1, 9]}, {"time": 2, "curve": "linear"},
+      {"time": 3, "curve": "stepped"}]}}}})")),
+            nullptr)
+      << error();
+  auto* rotate = (spCurveTimeline*)data_->animations[0]->timelines[0];
+  EXPECT_EQ(rotate->curves[0], SP_CURVE_STEPPED);
+  EXPECT_EQ(rotate->curves[SP_CURVE_BLOCK], SP_CURVE_BEZIER);
+  EXPECT_NEAR(rotate->curves[SP_CURVE_BLOCK + 1], 0.082f, 1e-6);
+  EXPECT_EQ(rotate->curves[2 * SP_CURVE_BLOCK], SP_CURVE_LINEAR);  // the last key's curve has no interval
+}
+
 // Fails the allocation with the given ordinal (counting from 0); -1 never fails.
 long g_failAt = -1, g_allocations = 0;
 void* failingAlloc(size_t size) {

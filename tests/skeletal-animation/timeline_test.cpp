@@ -125,6 +125,14 @@ TEST_F(TimelineTest, SteppedIntervalHoldsTheFirstValueAndAlphaBlendsHalfway) {
   apply(timeline, 0, -1);  // before the first key: nothing
   EXPECT_EQ(bone_->x, 4);
 
+  spScaleTimeline* scale = keep(spTimeline_newScale(1));
+  scale->boneIndex = 0;
+  spTimeline_setScaleKey(scale, 0, 0, 2, 4);
+  bone_->scaleX = bone_->scaleY = 1;
+  apply(scale, 0, 1, 0.5f);  // halfway to the setup scale times the key
+  EXPECT_EQ(bone_->scaleX, 1.5f);
+  EXPECT_EQ(bone_->scaleY, 2.5f);
+
   spColorTimeline* color = keep(spTimeline_newColor(1));
   color->slotIndex = 0;
   spTimeline_setColorKey(color, 0, 0, 0, 0, 0, 0);
