@@ -203,6 +203,25 @@ TEST_F(AnimationStateTest, StopAllTracksEmptiesEveryTrack) {
   EXPECT_NE(spAnimationState_playNamed(state_, 1, "b", 0), nullptr);       // tracks regrow
 }
 
+spAnimationState* g_state;
+spSkeleton* g_skeleton;
+
+TEST_F(AnimationStateTest, AllocationFailuresLeaveTheStateUsable) {
+  spAnimationStateData_storeMixNamed(mixes_, "a", "b", 0.5f);
+  g_state = state_;
+  g_skeleton = skeleton_;
+  skeleton_test::forEachFailedAllocation([](long) {
+    spAnimationState_playNamed(g_state, 0, "a", 1);
+    spAnimationState_enqueueNamed(g_state, 0, "b", 0, 0);
+    spAnimationState_playNamed(g_state, 3, "many", 0);
+    for (int i = 0; i < 4; ++i) {
+      spAnimationState_advance(g_state, 0.5f);
+      spAnimationState_poseSkeleton(g_state, g_skeleton);
+    }
+    spAnimationState_stopAllTracks(g_state);
+  });
+}
+
 int g_eventCount = 0;
 
 TEST_F(AnimationStateTest, OnePoseDeliversMoreThanSixtyFourEvents) {

@@ -203,4 +203,14 @@ TEST_F(AtlasTest, MeshUVsMapIntoTheRect) {
   spFree(rotated);
 }
 
+TEST_F(AtlasTest, AllocationFailuresFailTheLoadCleanly) {
+  long total = skeleton_test::forEachFailedAllocation([](long failAt) {
+    spAtlas* atlas = spAtlas_loadFile("fixtures/rig.atlas", nullptr);
+    EXPECT_EQ(atlas != nullptr, failAt < 0) << failAt;
+    spAtlas_destroy(atlas);
+    EXPECT_EQ(FakeTextures::live, 0) << failAt;
+  });
+  EXPECT_GT(total, 10);
+}
+
 }  // namespace

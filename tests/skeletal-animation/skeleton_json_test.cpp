@@ -256,40 +256,29 @@ TEST_F(SkeletonJsonTest, CurvesOfKeys) {
   EXPECT_EQ(rotate->curves[2 * SP_CURVE_BLOCK], SP_CURVE_LINEAR);  // the last key's curve has no interval
 }
 
-// Fails the allocation with the given ordinal (counting from 0); -1 never fails.
-long g_failAt = -1, g_allocations = 0;
-void* failingAlloc(size_t size) {
-  if (g_allocations++ == g_failAt) return nullptr;
-  return std::malloc(size);
-}
+spSkeletonJson* g_reader;
+std::string g_rig;
 
 TEST_F(SkeletonJsonTest, EveryAllocationFailureIsReported) {
-  std::string rig = readRigText();
+  g_rig = readRigText();
   ASSERT_NE(rigAtlas(), nullptr);
-  reader_ = spSkeletonJson_newForAtlas(atlas_);
-  spSetAlloc(failingAlloc);
-  g_failAt = -1;
-  g_allocations = 0;
-  spSkeletonData* whole = spSkeletonJson_readTextLength(reader_, rig.data(), (int)rig.size());
-  long total = g_allocations;
-  spSkeletonData_destroy(whole);
-  ASSERT_GT(total, 50);
-  for (g_failAt = 0; g_failAt < total; ++g_failAt) {
-    g_allocations = 0;
-    spSkeletonData* data = spSkeletonJson_readTextLength(reader_, rig.data(), (int)rig.size());
-    if (data) {
+  reader_ = g_reader = spSkeletonJson_newForAtlas(atlas_);
+  long total = skeleton_test::forEachFailedAllocation([](long failAt) {
+    spSkeletonData* data = spSkeletonJson_readTextLength(g_reader, g_rig.data(), (int)g_rig.size());
+    if (failAt < 0) {
+      EXPECT_EQ(data->animationsCount, 2);
+    } else if (data) {
       // Only a dropped animation may leave data behind; its error is reported.
-      EXPECT_LT(data->animationsCount, 2) << g_failAt;
-      EXPECT_NE(reader_->error, nullptr) << g_failAt;
-      spSkeleton* skeleton = spSkeleton_new(data);
-      spSkeleton_destroy(skeleton);
-    } else if (reader_->error) {
-      std::string text = reader_->error;
-      EXPECT_EQ(text.rfind("Out of memory: ", 0), 0u) << g_failAt << ": " << text;
+      EXPECT_LT(data->animationsCount, 2) << failAt;
+      EXPECT_NE(g_reader->error, nullptr) << failAt;
+      spSkeleton_destroy(spSkeleton_new(data));
+    } else if (g_reader->error) {
+      std::string text = g_reader->error;
+      EXPECT_EQ(text.rfind("Out of memory: ", 0), 0u) << failAt << ": " << text;
     }
     spSkeletonData_destroy(data);
-  }
-  spSetAlloc(nullptr);
+  });
+  EXPECT_GT(total, 50);
 }
 
 }  // namespace

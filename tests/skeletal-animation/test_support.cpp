@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <cstdlib>
+
 namespace skeleton_test {
 
 int FakeTextures::width = 128;
@@ -55,6 +57,28 @@ spSkeletonData* RuntimeTest::read(const std::string& json, float scale) {
 }
 
 std::string RuntimeTest::error() const { return reader_ && reader_->error ? reader_->error : ""; }
+
+namespace {
+long g_failAt = -1, g_allocations = 0;
+void* failingAlloc(size_t size) {
+  if (g_allocations++ == g_failAt) return nullptr;
+  return std::malloc(size);
+}
+}  // namespace
+
+long forEachFailedAllocation(void (*action)(long failAt)) {
+  spSetAlloc(failingAlloc);
+  g_failAt = -1;
+  g_allocations = 0;
+  action(-1);
+  long total = g_allocations;
+  for (g_failAt = 0; g_failAt < total; ++g_failAt) {
+    g_allocations = 0;
+    action(g_failAt);
+  }
+  spSetAlloc(nullptr);
+  return total;
+}
 
 std::string withRoot(const std::string& members) {
   return R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}])" +
