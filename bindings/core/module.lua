@@ -10,7 +10,7 @@ return {
   word = "",                     -- module word of the binding names (none for the core module)
   namespaces = { cc = "cocos2d", ccui = "cocos2d::ui" },
 
-  rows = { "ref_node.lua", "actions.lua" },
+  rows = { "ref_node.lua", "actions.lua", "easing.lua", "node_actions.lua" },
 
   -- Classes with hand-written stand-in behaviour (header under stand-in/engine);
   -- every other class gets a generated property-holding stand-in.
