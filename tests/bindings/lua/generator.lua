@@ -90,3 +90,9 @@ local scale = { name = "ScaleTo", base = "ActionInterval", functions = {} }
 local static_chain = emit.binding(module, scale,
   notation.parse('static create(d: number, s: number) -> "cc.ScaleTo" | (d: number, x: number, y: number) -> "cc.ScaleTo"', "t"))
 assert(static_chain:find('wrong_count_chain(L, "cc.ScaleTo:create", argc, 3)', 1, true), static_chain)
+
+-- A static function without a result returns argument 1, the class table.
+local device = { name = "Device", base = "", functions = {} }
+local keep_on = emit.binding(module, device, notation.parse("static setKeepScreenOn(on: boolean)", "t"))
+assert(keep_on:find("cocos2d::Device::setKeepScreenOn(a0);\n        return bindings::keep_first(L);", 1, true), keep_on)
+assert(keep_on:find('wrong_count_static(L, "cc.Device:setKeepScreenOn", argc, 1)', 1, true), keep_on)
