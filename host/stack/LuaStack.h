@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include "base/Ref.h"
+#include "host/engine/LuaVariant.h"
 
 namespace cocos2d {
 
@@ -49,6 +50,11 @@ public:
     virtual void pushCString(const char* text);
     virtual void pushNilValue();
     virtual void pushRefObject(Ref* object, const char* typeName);
+    virtual void pushVariant(const LuaVariant& value);
+    // A table keyed by the map's strings, filled in key order.
+    virtual void pushVariantMap(const LuaVariantMap& map);
+    // An array table of the list's values at 1..n.
+    virtual void pushVariantList(const LuaVariantList& list);
 
     virtual bool pushHandler(int handler);
     // Calls the handler with the numArgs values on top; the collector reads and pops the results.
@@ -73,8 +79,14 @@ public:
     bool init();
     bool initWithLuaState(lua_State* L);
 
-    // Loads a chunk, deciphering it when the cipher is on and the data begins with the tag.
+    // Loads a chunk, deciphering it when the cipher is on and the data begins with the tag; a
+    // tagged chunk that does not decipher fails with an error message.
     int loadScriptBuffer(lua_State* L, const char* data, int size, const char* chunkName);
+    // The body of cc.LuaLoadChunksFromZIP(path): stores each chunk of the zip that loads as
+    // package.preload[module name]; answers one boolean (none without arguments).
+    int preloadZipChunks(lua_State* L);
+    // The same for a path, on this stack's own state; answers whether the zip was read.
+    bool preloadZipFile(const char* zipPath);
 
     int callDepth() const { return _callDepth; }
     bool isCipherEnabled() const { return _cipherEnabled; }

@@ -1,0 +1,53 @@
+#pragma once
+// A plain LuaJIT state for tests of the Lua C modules, with the extension preloads in place and
+// no module files reachable. Every test checks that the Lua stack ends as it started.
+
+#include "extensions/preload/lua_c_module_preloads.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+
+class LuaFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L = luaL_newstate();
+        ASSERT_NE(L, nullptr);
+        luaL_openlibs(L);
+        ASSERT_EQ(run("package.path = '' package.cpath = ''"), "");
+        preload_lua_c_modules(L);
+        top_ = lua_gettop(L);
+    }
+    void TearDown() override {
+        EXPECT_EQ(lua_gettop(L), top_) << "the Lua stack is unbalanced";
+        lua_close(L);
+    }
+
+    // Runs a chunk; answers "" on success, else the error message.
+    std::string run(const std::string& code) {
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+            std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error object)";
+            lua_pop(L, 1);
+            return message;
+        }
+        return "";
+    }
+
+    // Runs a chunk that returns one string (or nil, read as "<nil>").
+    std::string eval(const std::string& code) {
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+            std::string message = std::string("error: ") + (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
+            lua_pop(L, 1);
+            return message;
+        }
+        std::string value = lua_isnil(L, -1) ? "<nil>" : lua_isstring(L, -1) ? lua_tostring(L, -1) : "<not a string>";
+        lua_pop(L, 1);
+        return value;
+    }
+
+    lua_State* L = nullptr;
+
+private:
+    int top_ = 0;
+};
