@@ -58,6 +58,13 @@ for _, row in ipairs(golden) do
   end
 end
 
+-- The declarative list registers the classes in the golden order.
+local listed = dofile("../../bindings/core/module.lua").classes
+for i, row in ipairs(golden) do
+  local name = listed[i] and listed[i]:match("^%s*([%w_]+)")
+  if name ~= row[1] then fail(string.format("position %d registers %s, expected %s", i, tostring(name), row[1])) end
+end
+
 -- Types that bindings name but no registration declares.
 for _, name in ipairs({ "PointArray", "TextureAtlas", "Renderer", "FontAtlas" }) do
   if cc[name] ~= nil then fail("cc." .. name .. " must not be declared") end
