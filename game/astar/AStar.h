@@ -1,0 +1,70 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "base/Ref.h"
+#include "game/astar/ANode.h"
+#include "game/astar/AStarNodeGrid.h"
+#include "game/astar/Binary.h"
+
+namespace cocos2d {
+class __Array;
+}
+
+// A* over the 8-connected cells of an AStarNodeGrid with the octile estimate, and smoothing of
+// the path it finds. The search writes f, g, h and parent into the grid's nodes.
+class AStar : public cocos2d::Ref {
+public:
+    static AStar* create();
+    ~AStar() override;
+    bool init();
+
+    // Searches from the grid's start node to its end node. False when there is no route, or
+    // when the grid has no start or no end node. The grid is kept alive while this object
+    // works on it.
+    bool findPath(AStarNodeGrid* grid);
+    // The search loop on the prepared lists.
+    bool search();
+    // Merges collinear steps, then cuts corners that have line of sight.
+    void floyd();
+
+    // The path, start first; null before the first successful search.
+    cocos2d::__Array* getFloydPath() const { return path_; }
+    int getCount() const;
+    ANode* getNodeAtIndex(int index) const;
+
+    // Nodes expanded by the last search (the closed list's length).
+    int getExpandedCount() const { return closed_ == nullptr ? 0 : closed_->getLength(); }
+
+    // Octile distance from cell (x, y) to the end node.
+    float estimate(int x, int y) const {
+        const float dx = static_cast<float>(std::abs(x - endNode_->x));
+        const float dy = static_cast<float>(std::abs(y - endNode_->y));
+        const float m = std::min(dx, dy);
+        return straightCost_ * (dx + dy - 2.0f * m) + diagonalCost_ * m;
+    }
+
+private:
+    void buildPath();
+    void setPath(const std::vector<ANode*>& nodes);
+    std::vector<ANode*> pathNodes() const;
+
+    Binary* open_ = nullptr;
+    Binary* closed_ = nullptr;
+    AStarNodeGrid* grid_ = nullptr;
+    ANode* endNode_ = nullptr;
+    ANode* startNode_ = nullptr;
+    cocos2d::__Array* path_ = nullptr;
+    // Which list each cell's node is in during the current search, with its f and cost
+    // multiplier (read when the node is first reached), packed per cell so that the search
+    // reads no node it does not change. Only the search fills the lists.
+    std::vector<unsigned> listMark_;
+    std::vector<float> listF_;
+    std::vector<float> listMultiplier_;
+    unsigned openMark_ = 0;  // closed is openMark_ + 1
+    unsigned gridLayout_ = 0;
+    float straightCost_ = 1.0f;
+    float diagonalCost_ = 1.41421356f;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <cstddef>
+#include <vector>
+
+#include "base/Ref.h"
+#include "game/astar/ANode.h"
+
+// Binary min-heap of nodes keyed on f. Index 0 holds the smallest f; the children of i are
+// 2i + 1 and 2i + 2. The heap holds a reference to every node it contains.
+// Tie rules the path finder depends on: a node rises only past a parent with a strictly larger
+// f, and on equal children the right one is taken.
+class Binary : public cocos2d::Ref {
+public:
+    static Binary* create();
+    ~Binary() override;
+    bool init() { return true; }
+
+    void push(ANode* node);
+    // Removes and returns the smallest node, or null when empty. When the heap held the last
+    // reference the node is autoreleased, so the caller always gets a live node.
+    ANode* shift();
+    // Restores the order after the node's f decreased; a node not in the heap is ignored.
+    void updateNode(ANode* node);
+    int indexOf(const ANode* node) const {
+        if (node == nullptr || node->heapOwner_ == nullptr) return -1;
+        return node->heapOwner_ == this ? node->heapIndex_ : scan(node);
+    }
+    int getLength() const { return static_cast<int>(entries_.size()); }
+    bool compareTwoNodes(const ANode* a, const ANode* b) const { return b->f > a->f; }
+    std::string toString() const;
+
+    bool contains(const ANode* node) const { return indexOf(node) >= 0; }
+    bool empty() const { return entries_.empty(); }
+    // The node shift would return, or null.
+    const ANode* peek() const { return entries_.empty() ? nullptr : entries_.front().node; }
+    // Drops every node (and its reference).
+    void clear();
+
+private:
+    // The key is kept beside the node so that sifting reads no node. It is taken at push and
+    // at updateNode; a key changed without either (a closed node the search improves) counts
+    // from the node's next push or update.
+    struct Entry {
+        float f;
+        bool owned;  // this heap keeps the node's index (the node is held by no other)
+        ANode* node;
+    };
+
+    int scan(const ANode* node) const;
+    static void markShared(Binary* holder, const ANode* node);
+    void place(Entry entry, int index);
+    void siftUp(int index);
+    void siftDown(int index);
+    void forget(ANode* node);
+
+    std::vector<Entry> entries_;
+};
