@@ -1,0 +1,383 @@
+#include "host/stack/LuaStack.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "base/Data.h"
+#include "host/stack/lua_print.h"
+#include "host/startup/registrations.h"
+#include "host/tolua/lua_type_tables.h"
+#include "host/tolua/toluafix.h"
+#include "platform/FileUtils.h"
+
+namespace cocos2d {
+
+namespace {
+
+const luaL_Reg kGlobalFunctions[] = {
+    {"print", lua_print},
+    {"release_print", lua_release_print},
+    {nullptr, nullptr},
+};
+
+using Registration = int (*)(lua_State*);
+
+// The host's modules, in the order scripts may rely on.
+const Registration kRegistrations[] = {
+    lua_cocos2dx_core_register_all,
+    lua_opengl_register,
+    lua_cocos2dx_core_register_manual,
+    lua_cocos2dx_utils_register_manual,
+    lua_cocos2dx_math_register_manual,
+    lua_cocos2dx_experimental_register_all,
+    lua_cocos2dx_experimental_register_manual,
+    lua_cocos2dx_GLNode_extend,
+    lua_cocos2dx_physics_register_all,
+    lua_cocos2dx_physics_register_manual,
+    lua_cocos2dx_deprecated_register_all,
+    lua_cocos2dx_deprecated_register_manual,
+    tolua_Cocos2d_ScriptHandlerMgr_open,
+};
+
+unsigned char* copy_bytes(const char* bytes, int length) {
+    auto* copy = new unsigned char[static_cast<size_t>(length)];
+    std::memcpy(copy, bytes, static_cast<size_t>(length));
+    return copy;
+}
+
+// The name runScriptFile looks for: a ".luac" ending (and whatever follows it) or a final
+// ".lua" is cut; the stem is tried with ".lua", then ".luac", else taken as it is.
+std::string resolve_script_name(const std::string& path) {
+    std::string stem = path;
+    const size_t luac = stem.rfind(".luac");
+    if (luac != std::string::npos) {
+        stem.erase(luac);
+    } else if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".lua") == 0) {
+        stem.erase(stem.size() - 4);
+    }
+    FileUtils* files = FileUtils::getInstance();
+    for (const char* ending : {".lua", ".luac"}) {
+        if (files->isFileExist(stem + ending)) {
+            return stem + ending;
+        }
+    }
+    return stem;
+}
+
+}  // namespace
+
+LuaStack* LuaStack::create() {
+    auto* stack = new (std::nothrow) LuaStack();
+    if (stack && stack->init()) {
+        stack->autorelease();
+        return stack;
+    }
+    delete stack;
+    return nullptr;
+}
+
+LuaStack* LuaStack::createForState(lua_State* L) {
+    auto* stack = new (std::nothrow) LuaStack();
+    if (stack && stack->initWithLuaState(L)) {
+        stack->autorelease();
+        return stack;
+    }
+    delete stack;
+    return nullptr;
+}
+
+LuaStack::~LuaStack() {
+    clearScriptKeyAndTag();
+    if (_state && _ownsState) {
+        lua_close(_state);
+    }
+    _state = nullptr;
+}
+
+bool LuaStack::init() {
+    _state = luaL_newstate();
+    if (!_state) {
+        return false;
+    }
+    _ownsState = true;
+    luaL_openlibs(_state);
+    toluafix_install_tables(_state);
+    luaL_register(_state, "_G", kGlobalFunctions);
+    lua_pop(_state, 1);
+    lua_reset_rtti_table();
+    for (Registration registration : kRegistrations) {
+        registration(_state);
+    }
+    insertPackageLoader(lua_module_loader);
+    return true;
+}
+
+bool LuaStack::initWithLuaState(lua_State* L) {
+    _state = L;
+    _ownsState = false;
+    return true;
+}
+
+void LuaStack::appendPackagePath(const char* path) {
+    lua_getglobal(_state, "package");
+    lua_getfield(_state, -1, "path");
+    lua_pushfstring(_state, "%s;%s/?.lua", lua_tostring(_state, -1), path ? path : "");
+    lua_setfield(_state, -3, "path");
+    lua_pop(_state, 2);
+}
+
+void LuaStack::insertPackageLoader(lua_CFunction loader) {
+    if (!loader) {
+        return;
+    }
+    lua_getglobal(_state, "package");
+    lua_getfield(_state, -1, "loaders");
+    if (lua_istable(_state, -1)) {
+        const int loaders = lua_gettop(_state);
+        for (int i = static_cast<int>(lua_objlen(_state, loaders)); i >= 2; --i) {
+            lua_rawgeti(_state, loaders, i);
+            lua_rawseti(_state, loaders, i + 1);
+        }
+        lua_pushcfunction(_state, loader);
+        lua_rawseti(_state, loaders, 2);
+    }
+    lua_pop(_state, 2);
+}
+
+int LuaStack::reloadModule(const char* moduleName) {
+    if (!moduleName || !*moduleName) {
+        return 1;
+    }
+    lua_getglobal(_state, "package");
+    lua_getfield(_state, -1, "loaded");
+    if (lua_istable(_state, -1)) {
+        lua_getfield(_state, -1, moduleName);
+        const bool loaded = !lua_isnil(_state, -1);
+        lua_pop(_state, 1);
+        if (loaded) {
+            lua_pushnil(_state);
+            lua_setfield(_state, -2, moduleName);
+        }
+    }
+    lua_pop(_state, 2);
+    lua_getglobal(_state, "require");
+    lua_pushstring(_state, moduleName);
+    return callPushedFunction(1);
+}
+
+void LuaStack::forgetScriptObject(Ref* object) {
+    if (object) {
+        toluafix_forget_object(_state, object->_luaID);
+    }
+}
+
+void LuaStack::releaseHandler(int handler) {
+    toluafix_forget_function(_state, handler);
+}
+
+int LuaStack::copyHandler(int handler) {
+    if (!pushHandler(handler)) {
+        return -1;
+    }
+    const int copy = toluafix_store_function(_state, -1);
+    lua_pop(_state, 1);
+    return copy;
+}
+
+int LuaStack::runString(const char* code) {
+    // A syntax error leaves its message where the function would be; the call step drops it.
+    luaL_loadstring(_state, code ? code : "");
+    return callPushedFunction(0);
+}
+
+int LuaStack::runScriptFile(const char* path) {
+    if (!path) {
+        return 0;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(resolve_script_name(path));
+    Data data = files->getDataFromFile(fullPath);
+    if (data.isNull()) {
+        return 0;
+    }
+    if (loadScriptBuffer(_state, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()),
+                         fullPath.c_str()) != 0) {
+        return 0;
+    }
+    return callPushedFunction(0);
+}
+
+int LuaStack::runGlobalFunction(const char* name) {
+    lua_getfield(_state, LUA_GLOBALSINDEX, name ? name : "");
+    if (!lua_isfunction(_state, -1)) {
+        lua_pop(_state, 1);
+        return 0;
+    }
+    return callPushedFunction(0);
+}
+
+void LuaStack::clearStack() {
+    lua_settop(_state, 0);
+}
+
+void LuaStack::pushInteger(int value) {
+    lua_pushinteger(_state, value);
+}
+
+void LuaStack::pushNumber(float value) {
+    lua_pushnumber(_state, value);
+}
+
+void LuaStack::pushLongNumber(int32_t value) {
+    lua_pushnumber(_state, value);
+}
+
+void LuaStack::pushBool(bool value) {
+    lua_pushboolean(_state, value);
+}
+
+void LuaStack::pushBytes(const char* data, int length) {
+    lua_pushlstring(_state, data, data && length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+void LuaStack::pushCString(const char* text) {
+    lua_pushstring(_state, text ? text : "");
+}
+
+void LuaStack::pushNilValue() {
+    lua_pushnil(_state);
+}
+
+void LuaStack::pushRefObject(Ref* object, const char* typeName) {
+    if (!object) {
+        lua_pushnil(_state);
+        return;
+    }
+    toluafix_push_ref_object(_state, static_cast<int>(object->_ID), &object->_luaID, object, typeName);
+}
+
+bool LuaStack::pushHandler(int handler) {
+    toluafix_push_function(_state, handler);
+    if (!lua_isfunction(_state, -1)) {
+        lua_pop(_state, 1);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Puts "__G__TRACKBACK__" below the function at funcIndex when it is a function; answers its
+// absolute index, or 0 when there is none.
+int insert_message_handler(lua_State* L, int funcIndex) {
+    lua_getglobal(L, "__G__TRACKBACK__");
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return 0;
+    }
+    lua_insert(L, funcIndex);
+    return funcIndex;
+}
+
+}  // namespace
+
+int LuaStack::callPushedFunction(int numArgs) {
+    const int funcIndex = lua_gettop(_state) - numArgs;
+    if (numArgs < 0 || funcIndex < 1 || !lua_isfunction(_state, funcIndex)) {
+        lua_settop(_state, funcIndex > 0 ? funcIndex - 1 : 0);
+        return 0;
+    }
+    const int handlerIndex = insert_message_handler(_state, funcIndex);
+    const int base = funcIndex - 1;  // what stays when the call is done
+
+    ++_callDepth;
+    const int error = lua_pcall(_state, numArgs, 1, handlerIndex);
+    --_callDepth;
+
+    int answer = 0;
+    if (!error) {
+        if (lua_isnumber(_state, -1)) {
+            answer = static_cast<int>(lua_tointeger(_state, -1));
+        } else if (lua_isboolean(_state, -1)) {
+            answer = lua_toboolean(_state, -1);
+        }
+    }
+    lua_settop(_state, base);
+    return answer;
+}
+
+int LuaStack::callHandler(int handler, int numArgs) {
+    int answer = 0;
+    if (pushHandler(handler)) {
+        if (numArgs > 0) {
+            lua_insert(_state, -(numArgs + 1));
+        }
+        answer = callPushedFunction(numArgs);
+    }
+    lua_settop(_state, 0);
+    return answer;
+}
+
+int LuaStack::callHandlerCollect(int handler, int numArgs, int numResults,
+                                 const std::function<void(lua_State*, int)>& collector) {
+    const int base = lua_gettop(_state) - numArgs;  // the stack when the call is done
+    if (numArgs < 0 || base < 0 || numResults < 0) {
+        return 0;
+    }
+    if (!pushHandler(handler)) {
+        lua_settop(_state, base);
+        return 0;
+    }
+    const int funcIndex = base + 1;
+    lua_insert(_state, funcIndex);
+    const int handlerIndex = insert_message_handler(_state, funcIndex);
+
+    ++_callDepth;
+    const int error = lua_pcall(_state, numArgs, numResults, handlerIndex);
+    --_callDepth;
+
+    if (error) {
+        lua_settop(_state, base);
+        return 0;
+    }
+    if (numResults > 0 && collector) {
+        collector(_state, numResults);
+    }
+    // Whatever the collector left of the results goes, and the message handler with it.
+    lua_settop(_state, base);
+    return 1;
+}
+
+bool LuaStack::reportAssert(const char* message) {
+    if (_callDepth == 0) {
+        return false;
+    }
+    lua_pushfstring(_state, "ASSERT FAILED ON LUA EXECUTE: %s", message ? message : "unknown");
+    lua_error(_state);
+    return true;
+}
+
+void LuaStack::setScriptKeyAndTag(const char* key, int keyLength, const char* tag, int tagLength) {
+    clearScriptKeyAndTag();
+    if (!key || keyLength <= 0 || !tag || tagLength <= 0) {
+        return;
+    }
+    _key = copy_bytes(key, keyLength);
+    _keyLength = keyLength;
+    _tag = copy_bytes(tag, tagLength);
+    _tagLength = tagLength;
+    _cipherEnabled = true;
+}
+
+void LuaStack::clearScriptKeyAndTag() {
+    delete[] _key;
+    delete[] _tag;
+    _key = nullptr;
+    _tag = nullptr;
+    _keyLength = 0;
+    _tagLength = 0;
+    _cipherEnabled = false;
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,7 @@
+// Empty registration until its subsystem replaces this file.
+
+#include "host/startup/registrations.h"
+
+int lua_astar_register_all(lua_State*) {
+    return 0;
+}

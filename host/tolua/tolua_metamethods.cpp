@@ -1,0 +1,470 @@
+// Class events of every type metatable: lookup up the class chain, peer tables, property
+// setters, operators, calls of class tables and the collection of Lua-owned objects.
+
+#include <cstdio>
+
+#include "host/tolua/tolua_internal.h"
+#include "host/tolua/tolua_runtime.h"
+
+using namespace tolua_detail;
+
+namespace {
+
+bool is_number_key(lua_State* L, int index) {
+    return lua_isnumber(L, index) != 0;
+}
+
+// Stores the value on top under the key below it in the peer table of the box at 1, creating the
+// peer when the box has none. Pops key and value.
+void store_in_peer(lua_State* L) {
+    if (!push_peer(L, 1)) {
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfenv(L, 1);
+    }
+    lua_insert(L, -3);
+    lua_settable(L, -3);
+    lua_pop(L, 1);
+}
+
+// Object read (box at 1, key at 2).
+int index_object(lua_State* L) {
+    if (push_peer(L, 1)) {
+        lua_pushvalue(L, 2);
+        lua_gettable(L, -2);
+        if (!lua_isnil(L, -1)) {
+            return 1;
+        }
+        lua_pop(L, 2);
+    }
+    const bool numberKey = is_number_key(L, 2);
+    lua_getmetatable(L, 1);
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        if (numberKey) {
+            rawget_field(L, mt, ".geti");
+            if (lua_isfunction(L, -1)) {
+                lua_pushvalue(L, 1);
+                lua_pushvalue(L, 2);
+                lua_call(L, 2, 1);
+                return 1;
+            }
+            lua_pop(L, 1);
+        } else {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, mt);
+            if (!lua_isnil(L, -1)) {
+                return 1;
+            }
+            lua_pop(L, 1);
+            rawget_field(L, mt, ".get");
+            if (lua_istable(L, -1)) {
+                lua_pushvalue(L, 2);
+                lua_rawget(L, -2);
+                if (lua_iscfunction(L, -1)) {
+                    lua_pushvalue(L, 1);
+                    lua_pushvalue(L, 2);
+                    lua_call(L, 2, 1);
+                    return 1;
+                }
+                if (lua_istable(L, -1)) {
+                    // Array property: a proxy {".self" = address} cached in the object's peer.
+                    const int arrayTable = lua_gettop(L);
+                    lua_newtable(L);
+                    lua_pushliteral(L, ".self");
+                    lua_pushlightuserdata(L, box_pointer(L, 1));
+                    lua_rawset(L, -3);
+                    lua_pushvalue(L, arrayTable);
+                    lua_setmetatable(L, -2);
+                    const int proxy = lua_gettop(L);
+                    lua_pushvalue(L, 2);
+                    lua_pushvalue(L, proxy);
+                    store_in_peer(L);
+                    lua_settop(L, proxy);
+                    return 1;
+                }
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 1);
+        }
+        if (!lua_getmetatable(L, mt)) {
+            break;
+        }
+        lua_remove(L, mt);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// Class table read (table at 1, key at 2): statics, constructors and class properties.
+int class_table_lookup(lua_State* L) {
+    if (!lua_getmetatable(L, 1)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, mt);
+        if (!lua_isnil(L, -1)) {
+            return 1;
+        }
+        lua_pop(L, 1);
+        rawget_field(L, mt, ".get");
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_iscfunction(L, -1)) {
+                lua_call(L, 0, 1);
+                return 1;
+            }
+            if (lua_istable(L, -1)) {
+                return 1;
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, mt)) {
+            break;
+        }
+        lua_remove(L, mt);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// Object write (box at 1, key at 2, value at 3).
+int newindex_object(lua_State* L) {
+    const bool numberKey = is_number_key(L, 2);
+    lua_getmetatable(L, 1);
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        if (numberKey) {
+            rawget_field(L, mt, ".seti");
+            if (lua_isfunction(L, -1)) {
+                lua_pushvalue(L, 1);
+                lua_pushvalue(L, 2);
+                lua_pushvalue(L, 3);
+                lua_call(L, 3, 0);
+                return 0;
+            }
+            break;  // number keys consult the first metatable only
+        }
+        rawget_field(L, mt, ".set");
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_iscfunction(L, -1)) {
+                lua_pushvalue(L, 1);
+                lua_pushvalue(L, 3);
+                lua_call(L, 2, 0);
+                return 0;
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, mt)) {
+            break;
+        }
+        lua_remove(L, mt);
+    }
+    lua_settop(L, 3);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 3);
+    store_in_peer(L);
+    return 0;
+}
+
+// Before a script assignment replaces a class entry, the replaced value is saved in ".backup" of
+// the metatable that held it (the first saved value is kept). The class metatable is at index.
+void backup_before_assign(lua_State* L, int classMt) {
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, classMt);
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        rawget_field(L, mt, ".backup");
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            const bool saved = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (saved) {
+                break;
+            }
+        }
+        lua_pop(L, 1);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, mt);
+        if (!lua_isnil(L, -1)) {
+            const int old = lua_gettop(L);
+            rawget_field(L, mt, ".backup");
+            if (!lua_istable(L, -1)) {
+                lua_pop(L, 1);
+                lua_newtable(L);
+                lua_pushliteral(L, ".backup");
+                lua_pushvalue(L, -2);
+                lua_rawset(L, mt);
+            }
+            lua_pushvalue(L, 2);
+            lua_pushvalue(L, old);
+            lua_rawset(L, -3);
+            break;
+        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, mt)) {
+            break;
+        }
+        lua_remove(L, mt);
+    }
+    lua_settop(L, top);
+}
+
+// Class write (table at 1, key at 2, value at 3). A class table writes into its type metatable;
+// a type metatable written to directly is its own target.
+int newindex_class(lua_State* L) {
+    int target = 1;
+    rawget_field(L, 1, ".isclass");
+    const bool isClass = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    if (isClass) {
+        lua_getmetatable(L, 1);
+        target = lua_gettop(L);
+    }
+    if (lua_getmetatable(L, 1)) {
+        rawget_field(L, -1, ".set");
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_iscfunction(L, -1)) {
+                lua_pushvalue(L, 1);
+                lua_pushvalue(L, 3);
+                lua_call(L, 2, 0);
+                return 0;
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 2);
+    }
+    backup_before_assign(L, target);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, 3);
+    lua_rawset(L, target);
+    return 0;
+}
+
+// Pushes the first function under key up the metatable chain of the value at 1.
+bool push_chain_function(lua_State* L, const char* key) {
+    if (!lua_getmetatable(L, 1)) {
+        return false;
+    }
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        rawget_field(L, mt, key);
+        if (lua_isfunction(L, -1)) {
+            lua_remove(L, mt);
+            return true;
+        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, mt)) {
+            break;
+        }
+        lua_remove(L, mt);
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
+int meta_operator(lua_State* L, const char* key) {
+    if (lua_isuserdata(L, 1) && push_chain_function(L, key)) {
+        lua_pushvalue(L, 1);
+        lua_pushvalue(L, 2);
+        lua_call(L, 2, 1);
+        return 1;
+    }
+    tolua_raise_error(L, "Attempt to perform operation on an invalid operand", nullptr);
+    return 0;
+}
+
+int tolua_meta_index(lua_State* L) {
+    switch (lua_type(L, 1)) {
+        case LUA_TUSERDATA:
+            return index_object(L);
+        case LUA_TTABLE:
+            return class_table_lookup(L);
+        default:
+            lua_pushnil(L);
+            return 1;
+    }
+}
+
+int tolua_meta_newindex(lua_State* L) {
+    switch (lua_type(L, 1)) {
+        case LUA_TUSERDATA:
+            return newindex_object(L);
+        case LUA_TTABLE:
+            return newindex_class(L);
+        default:
+            return 0;
+    }
+}
+
+int tolua_meta_add(lua_State* L) { return meta_operator(L, ".add"); }
+int tolua_meta_sub(lua_State* L) { return meta_operator(L, ".sub"); }
+int tolua_meta_mul(lua_State* L) { return meta_operator(L, ".mul"); }
+int tolua_meta_div(lua_State* L) { return meta_operator(L, ".div"); }
+int tolua_meta_lt(lua_State* L) { return meta_operator(L, ".lt"); }
+int tolua_meta_le(lua_State* L) { return meta_operator(L, ".le"); }
+
+int tolua_meta_eq(lua_State* L) {
+    if (lua_isuserdata(L, 1) && push_chain_function(L, ".eq")) {
+        lua_pushvalue(L, 1);
+        lua_pushvalue(L, 2);
+        lua_call(L, 2, 1);
+        return 1;
+    }
+    lua_pushboolean(L, 0);
+    return 1;
+}
+
+int tolua_meta_call(lua_State* L) {
+    if (lua_istable(L, 1) && lua_getmetatable(L, 1)) {
+        rawget_field(L, -1, ".call");
+        if (lua_isfunction(L, -1)) {
+            // ".call" gets the class metatable in place of the class table.
+            const int nargs = lua_gettop(L) - 2;
+            lua_insert(L, 1);
+            lua_replace(L, 2);
+            lua_call(L, nargs, 1);
+            return 1;
+        }
+    }
+    tolua_raise_error(L, "Attempt to call a non-callable object.", nullptr);
+    return 0;
+}
+
+int tolua_module_meta_index(lua_State* L) {
+    if (lua_getmetatable(L, 1)) {
+        rawget_field(L, -1, ".get");
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_iscfunction(L, -1)) {
+                lua_call(L, 0, 1);
+                return 1;
+            }
+            if (lua_istable(L, -1)) {
+                return 1;
+            }
+        }
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+int tolua_module_meta_newindex(lua_State* L) {
+    if (lua_getmetatable(L, 1)) {
+        const int mt = lua_gettop(L);
+        rawget_field(L, mt, ".set");
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (lua_iscfunction(L, -1)) {
+                lua_pushvalue(L, 1);
+                lua_pushvalue(L, 3);
+                lua_call(L, 2, 0);
+                return 0;
+            }
+        }
+        lua_settop(L, mt);
+        if (lua_getmetatable(L, mt)) {
+            rawget_field(L, -1, "__newindex");
+            if (lua_isfunction(L, -1)) {
+                lua_pushvalue(L, 1);
+                lua_pushvalue(L, 2);
+                lua_pushvalue(L, 3);
+                lua_call(L, 3, 0);
+            }
+        }
+    }
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+void set_event(lua_State* L, const char* name, lua_CFunction fn) {
+    lua_pushstring(L, name);
+    lua_pushcfunction(L, fn);
+    lua_rawset(L, -3);
+}
+
+}  // namespace
+
+void tolua_install_class_events(lua_State* L) {
+    set_event(L, "__index", tolua_meta_index);
+    set_event(L, "__newindex", tolua_meta_newindex);
+    set_event(L, "__add", tolua_meta_add);
+    set_event(L, "__sub", tolua_meta_sub);
+    set_event(L, "__mul", tolua_meta_mul);
+    set_event(L, "__div", tolua_meta_div);
+    set_event(L, "__lt", tolua_meta_lt);
+    set_event(L, "__le", tolua_meta_le);
+    set_event(L, "__eq", tolua_meta_eq);
+    set_event(L, "__call", tolua_meta_call);
+    lua_pushliteral(L, "__gc");
+    push_registry(L, kGcEvent);
+    lua_rawset(L, -3);
+}
+
+void tolua_install_module_events(lua_State* L) {
+    set_event(L, "__index", tolua_module_meta_index);
+    set_event(L, "__newindex", tolua_module_meta_newindex);
+}
+
+int tolua_has_module_events(lua_State* L) {
+    if (!lua_getmetatable(L, -1)) {
+        return 0;
+    }
+    rawget_field(L, -1, "__index");
+    const bool has = lua_tocfunction(L, -1) == tolua_module_meta_index;
+    lua_pop(L, 2);
+    return has;
+}
+
+int tolua_gc_event(lua_State* L) {
+    void* object = box_pointer(L, 1);
+    if (!object) {
+        return 0;
+    }
+    const int gc = lua_upvalueindex(1);
+    const int super = lua_upvalueindex(2);
+    rawget_pointer(L, gc, object);
+    if (lua_isnil(L, -1) || !lua_getmetatable(L, 1)) {
+        return 0;
+    }
+    const int ownerMt = lua_gettop(L) - 1;
+    const int boxMt = lua_gettop(L);
+    if (tolua_metatable_is_a(L, boxMt, ownerMt, super)) {
+        rawget_field(L, boxMt, ".collector");
+        lua_CFunction collector = lua_tocfunction(L, -1);
+        lua_pop(L, 1);
+        lua_pushcfunction(L, collector ? collector : tolua_free_collector);
+        lua_pushvalue(L, 1);
+        lua_call(L, 1, 0);
+        lua_pushlightuserdata(L, object);
+        lua_pushnil(L);
+        lua_rawset(L, gc);
+    }
+    return 0;
+}
+
+int tolua_free_collector(lua_State* L) {
+    // Without its collector a type's destructor is unknown: the object is left alive rather than
+    // released with the wrong deallocator.
+    void* object = box_pointer(L, 1);
+    lua_getmetatable(L, 1);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    std::fprintf(stderr, "[LUA ERROR] no collector for Lua-owned '%s' at %p; object not freed\n",
+                 lua_isstring(L, -1) ? lua_tostring(L, -1) : "?", object);
+    lua_pop(L, 1);
+    return 0;
+}

@@ -1,0 +1,131 @@
+// Object pushes: one box per native address, retyped to the most specific type asked for.
+
+#include "host/tolua/tolua_internal.h"
+#include "host/tolua/tolua_runtime.h"
+
+using namespace tolua_detail;
+
+namespace {
+
+// Pushes the box cache of the type metatable at index (its tree's, else the registry's).
+void push_box_cache(lua_State* L, int metatable) {
+    rawget_field(L, metatable, kUbox);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        push_registry(L, kUbox);
+    }
+}
+
+// True when the type of the box's metatable (at boxMt) has type among its bases.
+bool is_subtype(lua_State* L, int boxMt, const char* type) {
+    push_registry(L, kSuper);
+    lua_pushvalue(L, boxMt);
+    lua_rawget(L, -2);
+    bool found = false;
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, type);
+        found = lua_toboolean(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return found;
+}
+
+}  // namespace
+
+void tolua_push_object_impl(lua_State* L, void* object, const char* type, int addToRoot) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    luaL_getmetatable(L, type);
+    if (lua_isnil(L, -1)) {
+        return;  // the nil stays as the one pushed value
+    }
+    const int mt = lua_gettop(L);
+    push_box_cache(L, mt);
+    const int cache = mt + 1;
+    rawget_pointer(L, cache, object);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = object;
+        lua_pushlightuserdata(L, object);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, cache);
+        lua_pushvalue(L, mt);
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, LUA_REGISTRYINDEX);
+        lua_setfenv(L, -2);
+    } else {
+        lua_getmetatable(L, -1);
+        const bool sameType = lua_rawequal(L, -1, mt);
+        if (!sameType && is_subtype(L, lua_gettop(L), type)) {
+            // Already typed more specifically: push it unchanged, without the root step.
+            lua_pop(L, 1);
+            lua_replace(L, mt);
+            lua_settop(L, mt);
+            return;
+        }
+        lua_pop(L, 1);
+        if (!sameType) {
+            lua_pushvalue(L, mt);
+            lua_setmetatable(L, -2);
+        }
+    }
+    lua_replace(L, mt);
+    lua_settop(L, mt);
+    if (addToRoot) {
+        lua_pushvalue(L, -1);
+        tolua_root_add(L, object);
+    }
+}
+
+void tolua_push_object(lua_State* L, void* object, const char* type) {
+    tolua_push_object_impl(L, object, type, 0);
+}
+
+void tolua_push_rooted_object(lua_State* L, void* object, const char* type) {
+    tolua_push_object_impl(L, object, type, 1);
+}
+
+void tolua_push_owned_object(lua_State* L, void* object, const char* type) {
+    tolua_push_object_impl(L, object, type, 0);
+    if (lua_isuserdata(L, -1)) {
+        tolua_mark_owned(L, lua_gettop(L));
+    }
+}
+
+void tolua_root_add(lua_State* L, void* object) {
+    push_registry(L, kValueRoot);
+    lua_pushlightuserdata(L, object);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+}
+
+void tolua_root_remove(lua_State* L, void* object) {
+    push_registry(L, kValueRoot);
+    lua_pushlightuserdata(L, object);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+int tolua_mark_owned(lua_State* L, int index) {
+    index = absolute(L, index);
+    void* object = box_pointer(L, index);
+    if (!object || !lua_getmetatable(L, index)) {
+        return 0;
+    }
+    push_registry(L, kGc);
+    rawget_pointer(L, -1, object);
+    const bool owned = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!owned) {
+        lua_pushlightuserdata(L, object);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 2);
+    return owned ? 0 : 1;
+}

@@ -1,0 +1,163 @@
+// The script table "tolua": type names, ownership, casts, null tests, peers and saved functions.
+
+#include "host/tolua/tolua_script_table.h"
+
+#include "host/tolua/tolua_internal.h"
+#include "host/tolua/tolua_runtime.h"
+
+using namespace tolua_detail;
+
+namespace {
+
+// Raises a message as the error value itself, without position information.
+int raise_plain(lua_State* L, const char* message) {
+    lua_pushstring(L, message);
+    return lua_error(L);
+}
+
+int script_type(lua_State* L) {
+    tolua_value_type_name(L, lua_gettop(L));
+    return 1;
+}
+
+int script_takeownership(lua_State* L) {
+    bool taken = false;
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        lua_pop(L, 1);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        taken = tolua_mark_owned(L, 1) != 0;
+    }
+    lua_pushboolean(L, taken);
+    return 1;
+}
+
+int script_releaseownership(lua_State* L) {
+    bool released = false;
+    if (lua_type(L, 1) == LUA_TUSERDATA) {
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        void* object = box_pointer(L, 1);
+        push_registry(L, kGc);
+        const int gc = lua_gettop(L);
+        rawget_pointer(L, gc, object);
+        if (object && lua_getmetatable(L, 1) && lua_rawequal(L, -1, -2)) {
+            lua_pushlightuserdata(L, object);
+            lua_pushnil(L);
+            lua_rawset(L, gc);
+            released = true;
+        }
+        lua_settop(L, gc - 1);
+    }
+    lua_pushboolean(L, released);
+    return 1;
+}
+
+int script_cast(lua_State* L) {
+    void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1)
+                   : lua_type(L, 1) == LUA_TUSERDATA ? box_pointer(L, 1)
+                                                     : nullptr;
+    const char* type = lua_tostring(L, 2);
+    if (object && type) {
+        tolua_push_object(L, object, type);
+    } else {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
+int script_isnull(lua_State* L) {
+    const int last = lua_gettop(L);
+    bool isNull = true;
+    if (lua_type(L, last) == LUA_TUSERDATA) {
+        isNull = box_pointer(L, last) == nullptr;
+    } else if (lua_islightuserdata(L, last)) {
+        isNull = lua_touserdata(L, last) == nullptr;
+    }
+    lua_pushboolean(L, isNull);
+    return 1;
+}
+
+int script_inherit(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checkany(L, 2);
+    lua_pushliteral(L, ".c_instance");
+    lua_pushvalue(L, 2);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+int script_setpeer(lua_State* L) {
+    if (lua_gettop(L) < 2 || lua_type(L, -2) != LUA_TUSERDATA) {
+        return raise_plain(L, "Invalid argument #1 to setpeer: userdata expected.");
+    }
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, LUA_REGISTRYINDEX);
+    } else if (!lua_istable(L, -1)) {
+        return raise_plain(L, "Invalid argument #2 to setpeer: table or nil expected.");
+    }
+    lua_setfenv(L, -2);
+    return 0;
+}
+
+int script_getpeer(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TUSERDATA) {
+        return raise_plain(L, "Invalid argument #1 to getpeer: userdata expected.");
+    }
+    if (!push_peer(L, 1)) {
+        lua_pushnil(L);
+    }
+    return 1;
+}
+
+int script_getcfunction(lua_State* L) {
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        return raise_plain(L, "Invalid argument #2 to getcfunction: string expected.");
+    }
+    if (!lua_getmetatable(L, 1)) {
+        return raise_plain(L, "Invalid argument #1 to getcfunction: class or object expected.");
+    }
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        rawget_field(L, mt, ".backup");
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (!lua_isnil(L, -1)) {
+                return 1;
+            }
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, mt)) {
+            break;
+        }
+        lua_remove(L, mt);
+    }
+    return 0;
+}
+
+int script_iskindof(lua_State* L) {
+    const char* type = luaL_checkstring(L, 2);
+    if (!lua_getmetatable(L, 1)) {
+        return raise_plain(L, "Invalid argument #1 to iskindof: class or object expected.");
+    }
+    lua_pop(L, 1);
+    tolua_failure err{};
+    lua_pushboolean(L, tolua_check_object(L, 1, type, 0, &err));
+    return 1;
+}
+
+}  // namespace
+
+void tolua_register_script_table(lua_State* L) {
+    tolua_add_function(L, "type", script_type);
+    tolua_add_function(L, "takeownership", script_takeownership);
+    tolua_add_function(L, "releaseownership", script_releaseownership);
+    tolua_add_function(L, "cast", script_cast);
+    tolua_add_function(L, "isnull", script_isnull);
+    tolua_add_function(L, "inherit", script_inherit);
+    tolua_add_function(L, "setpeer", script_setpeer);
+    tolua_add_function(L, "getpeer", script_getpeer);
+    tolua_add_function(L, "getcfunction", script_getcfunction);
+    tolua_add_function(L, "iskindof", script_iskindof);
+}

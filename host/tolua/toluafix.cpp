@@ -1,0 +1,174 @@
+#include "host/tolua/toluafix.h"
+
+#include <cstdio>
+
+#include "base/Ref.h"
+#include "host/tolua/lua_type_tables.h"
+#include "host/tolua/tolua_internal.h"
+
+using namespace tolua_detail;
+
+namespace {
+
+constexpr const char* kPtrMapping = "toluafix_refid_ptr_mapping";
+constexpr const char* kTypeMapping = "toluafix_refid_type_mapping";
+constexpr const char* kFunctionMapping = "toluafix_refid_function_mapping";
+
+int g_lastHandlerId = 0;
+
+// Pushes t[id] of the registry table name.
+void push_row(lua_State* L, const char* table, int id) {
+    push_registry(L, table);
+    lua_pushinteger(L, id);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
+// Sets t[id] of the registry table name to the value on top (popped).
+void set_row(lua_State* L, const char* table, int id) {
+    push_registry(L, table);
+    lua_pushinteger(L, id);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+}
+
+}  // namespace
+
+void toluafix_install_tables(lua_State* L) {
+    for (const char* name : {kPtrMapping, kTypeMapping, kFunctionMapping}) {
+        lua_newtable(L);
+        lua_setfield(L, LUA_REGISTRYINDEX, name);
+    }
+}
+
+int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* object, const char* type) {
+    if (!object || !luaId) {
+        lua_pushnil(L);
+        return -1;
+    }
+    const auto* ref = static_cast<const cocos2d::Ref*>(object);
+    const char* luaType = lua_registered_type_of(ref, type);
+    if (*luaId == 0) {
+        *luaId = objectId;
+        lua_pushlightuserdata(L, object);
+        set_row(L, kPtrMapping, objectId);
+        lua_pushstring(L, luaType);
+        set_row(L, kTypeMapping, objectId);
+    }
+    tolua_push_object_impl(L, object, luaType, 1);
+    return 0;
+}
+
+int toluafix_forget_object(lua_State* L, int luaId) {
+    if (luaId == 0) {
+        return -1;
+    }
+    const int top = lua_gettop(L);
+    push_row(L, kPtrMapping, luaId);
+    void* object = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+    if (!object) {
+        return -2;
+    }
+    lua_pushnil(L);
+    set_row(L, kPtrMapping, luaId);
+
+    push_row(L, kTypeMapping, luaId);
+    if (lua_type(L, -1) != LUA_TSTRING) {
+        lua_settop(L, top);
+        std::printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", luaId, object);
+        return -1;
+    }
+    luaL_getmetatable(L, lua_tostring(L, -1));
+    lua_pushnil(L);
+    set_row(L, kTypeMapping, luaId);
+
+    // The box cache of the type's tree, else the registry's.
+    if (lua_istable(L, -1)) {
+        rawget_field(L, -1, kUbox);
+    } else {
+        lua_pushnil(L);
+    }
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        push_registry(L, kUbox);
+    }
+    const int cache = lua_gettop(L);
+    tolua_root_remove(L, object);
+
+    rawget_pointer(L, cache, object);
+    if (!lua_isuserdata(L, -1)) {
+        lua_settop(L, top);
+        return -3;
+    }
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_setfenv(L, -2);
+    *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+    lua_pushlightuserdata(L, object);
+    lua_pushnil(L);
+    lua_rawset(L, cache);
+    lua_settop(L, top);
+    return 0;
+}
+
+int toluafix_store_function(lua_State* L, int index) {
+    if (!lua_isfunction(L, index)) {
+        return 0;
+    }
+    index = absolute(L, index);
+    const int handler = ++g_lastHandlerId;
+    lua_pushvalue(L, index);
+    set_row(L, kFunctionMapping, handler);
+    return handler;
+}
+
+void toluafix_push_function(lua_State* L, int handler) {
+    push_row(L, kFunctionMapping, handler);
+}
+
+void toluafix_forget_function(lua_State* L, int handler) {
+    lua_pushnil(L);
+    set_row(L, kFunctionMapping, handler);
+}
+
+int toluafix_arg_table(lua_State* L, int index, int def) {
+    return tolua_arg_index(L, index, def);
+}
+
+int toluafix_check_table(lua_State* L, int index, int optional, tolua_failure* err) {
+    return tolua_check_table(L, index, optional, err);
+}
+
+int toluafix_check_function(lua_State* L, int index, const char* type, int optional, tolua_failure* err) {
+    if (!is_absent(L, index) && lua_isfunction(L, index)) {
+        return 1;
+    }
+    if (err) {
+        *err = {index, 0, "[not function]"};
+    }
+    return 0;
+}
+
+void toluafix_print_stack(lua_State* L, const char* label) {
+    const int top = lua_gettop(L);
+    std::printf("Total [%d] in lua stack: %s\n", top, label ? label : "");
+    for (int i = -1; i >= -top; --i) {
+        const int type = lua_type(L, i);
+        switch (type) {
+            case LUA_TBOOLEAN:
+                std::printf("  [%02d] boolean %s\n", i, lua_toboolean(L, i) ? "true" : "false");
+                break;
+            case LUA_TNUMBER:
+                std::printf("  [%02d] number %g\n", i, lua_tonumber(L, i));
+                break;
+            case LUA_TSTRING:
+                std::printf("  [%02d] string %s\n", i, lua_tostring(L, i));
+                break;
+            default:
+                std::printf("  [%02d] %s\n", i, lua_typename(L, type));
+                break;
+        }
+    }
+    std::printf("\n");
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Identity of engine objects in scripts (one rooted box per object until the engine reports it
+// destroyed) and handler ids (integers standing for Lua functions held by the host).
+
+#include <lua.hpp>
+
+#include "host/tolua/tolua_runtime.h"
+
+// Sets the three identity tables of the registry to new empty tables.
+void toluafix_install_tables(lua_State* L);
+
+// Pushes an engine object (a cocos2d::Ref, passed by its own address) under the Lua type of its
+// dynamic class, else under type; the first push sets *luaId to objectId and records the object.
+// Pushes nil and answers -1 for a null object or slot; else 0.
+int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* object, const char* type);
+// Detaches the box of a destroyed engine object: 0, or -1 (id 0 / no type row), -2 (unknown id),
+// -3 (no box).
+int toluafix_forget_object(lua_State* L, int luaId);
+
+// Keeps the function at index under a new handler id (from 1, never reused); 0 for a non-function.
+int toluafix_store_function(lua_State* L, int index);
+// Pushes the function of a handler id, nil when the id holds none.
+void toluafix_push_function(lua_State* L, int handler);
+void toluafix_forget_function(lua_State* L, int handler);
+
+int toluafix_arg_table(lua_State* L, int index, int def);
+int toluafix_check_table(lua_State* L, int index, int optional, tolua_failure* err);
+int toluafix_check_function(lua_State* L, int index, const char* type, int optional, tolua_failure* err);
+void toluafix_print_stack(lua_State* L, const char* label);

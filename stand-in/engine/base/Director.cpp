@@ -1,0 +1,60 @@
+#include "base/Director.h"
+
+#include "base/AutoreleasePool.h"
+#include "base/Scheduler.h"
+
+namespace cocos2d {
+
+namespace {
+Director* g_director = nullptr;
+}
+
+Director* Director::getInstance() {
+    if (!g_director) {
+        g_director = new Director();
+    }
+    return g_director;
+}
+
+void Director::destroyInstance() {
+    if (g_director) {
+        Director* director = g_director;
+        g_director = nullptr;
+        director->release();
+    }
+}
+
+Director::Director() : _scheduler(new Scheduler()) {}
+
+Director::~Director() {
+    _scheduler->release();
+}
+
+void Director::setScheduler(Scheduler* scheduler) {
+    if (scheduler && scheduler != _scheduler) {
+        scheduler->retain();
+        _scheduler->release();
+        _scheduler = scheduler;
+    }
+}
+
+void Director::mainLoop() {
+    if (_ended) {
+        return;
+    }
+    if (_purgeDirectorInNextLoop) {
+        _purgeDirectorInNextLoop = false;
+        _ended = true;
+        _scheduler->unscheduleAll();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        return;
+    }
+    _deltaTime = static_cast<float>(_animationInterval);
+    if (!_paused) {
+        _scheduler->update(_deltaTime);
+    }
+    ++_totalFrames;
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/Ref.h"
+
+namespace cocos2d {
+
+class Scheduler;
+
+// The frame driver: each mainLoop() runs the scheduler with the animation interval and then
+// drains the current autorelease pool. end() stops it: the next mainLoop() runs no frame.
+class Director : public Ref {
+public:
+    static Director* getInstance();
+    // Ends the current director; the next getInstance() makes a fresh one.
+    static void destroyInstance();
+
+    Scheduler* getScheduler() const { return _scheduler; }
+    void setScheduler(Scheduler* scheduler);
+
+    void setAnimationInterval(double interval) { _animationInterval = interval; }
+    double getAnimationInterval() const { return _animationInterval; }
+    float getDeltaTime() const { return _deltaTime; }
+    unsigned int getTotalFrames() const { return _totalFrames; }
+
+    void mainLoop();
+    void end() { _purgeDirectorInNextLoop = true; }
+    bool isEnded() const { return _ended; }
+
+    void pause() { _paused = true; }
+    void resume() { _paused = false; }
+    bool isPaused() const { return _paused; }
+
+    ~Director() override;
+
+private:
+    Director();
+
+    Scheduler* _scheduler = nullptr;
+    double _animationInterval = 1.0 / 60;
+    float _deltaTime = 0;
+    unsigned int _totalFrames = 0;
+    bool _purgeDirectorInNextLoop = false;
+    bool _ended = false;
+    bool _paused = false;
+};
+
+}  // namespace cocos2d

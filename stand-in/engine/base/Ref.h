@@ -1,0 +1,29 @@
+#pragma once
+
+namespace cocos2d {
+
+// Reference-counted root of every engine object. A new object holds one reference; release()
+// at zero deletes it. _ID is unique per process; _luaID is 0 until the object first reaches a
+// script and then holds the script id under which the script host knows it.
+class Ref {
+public:
+    void retain();
+    void release();
+    Ref* autorelease();
+    unsigned int getReferenceCount() const { return _referenceCount; }
+
+    virtual ~Ref();
+
+protected:
+    Ref();
+
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    unsigned int _referenceCount = 1;
+    unsigned int _ID = 0;
+    int _luaID = 0;
+};
+
+}  // namespace cocos2d

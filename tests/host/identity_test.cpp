@@ -1,0 +1,95 @@
+// One box per engine object, retyped to the most specific type; boxes detach when objects die.
+
+#include "lua_test_support.h"
+
+#include "base/AutoreleasePool.h"
+
+namespace host_test {
+namespace {
+
+using cocos2d::Node;
+using cocos2d::Sprite;
+
+class Identity : public LuaFixture {};
+
+TEST_F(Identity, SameObjectGivesOneBoxRetypedToMostSpecificType) {
+    StackBalance balance(L);
+    Node* sprite = Sprite::create();
+    // Pushed as a plain node first (no row for its class yet), then under its own type.
+    lua_type_by_rtti_name.erase(std::string(lua_rtti_key_of<Sprite>()));
+    push_node(L, sprite, "cc.Node");
+    EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Node");
+    lua_pop(L, 2);
+    tolua_push_object(L, sprite, "cc.Sprite");
+    push_node(L, sprite, "cc.Node");  // a base type keeps the more specific one
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Sprite");
+    lua_pop(L, 3);  // with the pushed type name
+    lua_register_type_rows<Sprite>("Sprite", "cc.Sprite");
+}
+
+TEST_F(Identity, DynamicClassRowTypesThePush) {
+    StackBalance balance(L);
+    Sprite* sprite = Sprite::create();
+    push_node(L, sprite, "cc.Ref");
+    EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Sprite");
+    lua_pop(L, 2);  // box and type name
+    EXPECT_EQ(sprite->_luaID, static_cast<int>(sprite->_ID));
+}
+
+TEST_F(Identity, PeerSurvivesRepushAndGoesWithTheObject) {
+    StackBalance balance(L);
+    Node* node = Node::create();
+    node->retain();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    push_node(L, node);
+    lua_setglobal(L, "n");
+    ASSERT_EQ(run(L, "n.score = 42"), "");
+    push_node(L, node);
+    lua_setglobal(L, "again");
+    EXPECT_EQ(run(L, "assert(again == n and again.score == 42 and tolua.getpeer(n).score == 42)"), "");
+
+    node->release();  // the engine destroys it: the box a script holds reads as null, without peer
+    EXPECT_EQ(run(L, "assert(tolua.isnull(n) and n.score == nil and tolua.getpeer(n) == nil)"), "");
+    Node* other = Node::create();
+    push_node(L, other);
+    lua_getglobal(L, "n");
+    EXPECT_FALSE(lua_rawequal(L, -1, -2));
+    lua_pop(L, 2);
+}
+
+TEST_F(Identity, NewBoxForAnAddressAfterItsObjectWasForgotten) {
+    StackBalance balance(L);
+    Node* node = Node::create();
+    push_node(L, node);
+    const int id = node->_luaID;
+    EXPECT_EQ(toluafix_forget_object(L, id), 0);
+    EXPECT_TRUE(tolua_arg_object(L, -1, nullptr) == nullptr);
+    node->_luaID = 0;
+    push_node(L, node);
+    EXPECT_FALSE(lua_rawequal(L, -1, -2));
+    EXPECT_EQ(tolua_arg_object(L, -1, nullptr), node);
+    lua_pop(L, 2);
+}
+
+TEST_F(Identity, ForgetAnswers) {
+    StackBalance balance(L);
+    EXPECT_EQ(toluafix_forget_object(L, 0), -1);
+    EXPECT_EQ(toluafix_forget_object(L, 987654), -2);
+}
+
+TEST_F(Identity, NullAndUndeclaredTypesPushNil) {
+    StackBalance balance(L);
+    int slot = 0;
+    EXPECT_EQ(toluafix_push_ref_object(L, 1, &slot, nullptr, "cc.Node"), -1);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    Node* node = Node::create();
+    EXPECT_EQ(toluafix_push_ref_object(L, 1, nullptr, node, "cc.Node"), -1);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    tolua_push_object(L, node, "cc.PointArray");
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 3);
+}
+
+}  // namespace
+}  // namespace host_test
