@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "base/CCArray.h"
+#include "base/Array.h"
 
 AStar* AStar::create() {
     auto* astar = new (std::nothrow) AStar();

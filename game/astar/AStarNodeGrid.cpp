@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "base/CCArray.h"
+#include "base/Array.h"
 #include "game/astar/AStarMathUtil.h"
 
 AStarNodeGrid* AStarNodeGrid::create() {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/CCArray.h"
+#include "base/Array.h"
 #include "game/astar/AStar.h"
 #include "test_grids.h"
 

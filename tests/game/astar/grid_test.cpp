@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/CCArray.h"
+#include "base/Array.h"
 #include "game/astar/AStarMathUtil.h"
 #include "game/astar/AStarNodeGrid.h"
 #include "test_grids.h"
