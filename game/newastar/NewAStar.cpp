@@ -30,7 +30,7 @@ int NewAStar::clickPosConvertToIndex(int v) {
     return (static_cast<int>(std::floor(v * 0.0625) * 16 + 8) + 8) / 16;
 }
 
-int NewAStar::roadConvertToIndex(int v) { return (v + 8) / 16; }
+int NewAStar::roadConvertToIndex(int v) { return static_cast<int>((static_cast<long long>(v) + 8) / 16); }
 
 void NewAStar::setWalkable(int x, int y) {
     const int row = roadConvertToIndex(x);
