@@ -38,7 +38,8 @@ bool AStar::findPath(AStarNodeGrid* grid) {
         if (grid_ != nullptr) grid_->release();
         grid_ = grid;
     }
-    // Fresh lists for every search; the old ones are emptied and reused.
+    // Fresh lists for every search; the old ones are emptied and reused. They hold no
+    // references: the grid, which this object keeps alive, holds the nodes.
     for (Binary** list : {&open_, &closed_}) {
         if (*list != nullptr) {
             (*list)->clear();
@@ -53,12 +54,13 @@ bool AStar::findPath(AStarNodeGrid* grid) {
     if (startNode_ == nullptr || endNode_ == nullptr) return false;
     const std::size_t cells = grid->nodes_.size();
     openMark_ += 2;
-    if (listMark_.size() != cells || openMark_ < 2) {  // new size, or the marks wrapped
-        listMark_.assign(cells, 0);
-        listF_.assign(cells, 0.0f);
-        listMultiplier_.assign(cells, 1.0f);
+    if (cells_.size() != cells || openMark_ < 2) {  // new size, or the marks wrapped
+        cells_.assign(cells, CellState{});
+        openPositions_.assign(cells, -1);
         openMark_ = 2;
     }
+    open_->keepPositionsIn(openPositions_.data());
+    closed_->keepPositionsIn(openPositions_.data());
     gridLayout_ = grid->layout_;
     startNode_->g = 0.0f;
     startNode_->h = estimate(startNode_->x, startNode_->y);
@@ -73,61 +75,55 @@ bool AStar::search() {
     const int rows = grid_->getNumRows();
     ANode* const* nodes = grid_->nodes_.data();
     const unsigned char* walkable = grid_->walkable_.data();
-    unsigned* mark = listMark_.data();
-    float* listF = listF_.data();
-    float* listMultiplier = listMultiplier_.data();
+    CellState* state = cells_.data();
     const unsigned openMark = openMark_;
     const unsigned closedMark = openMark_ + 1;
-    auto cell = [rows](int x, int y) { return static_cast<std::ptrdiff_t>(x) * rows + y; };
+    auto cell = [rows](int x, int y) { return static_cast<int>(static_cast<std::ptrdiff_t>(x) * rows + y); };
     ANode* p = startNode_;
     while (p != endNode_) {
+        const int xBegin = std::max(0, p->x - 1);
         const int xEnd = std::min(p->x + 1, columns - 1);
         const int yBegin = std::max(0, p->y - 1);
         const int yEnd = std::min(p->y + 1, rows - 1);
-        for (int x = std::max(0, p->x - 1); x <= xEnd; ++x) {
+        for (int x = xBegin; x <= xEnd; ++x) {
             for (int y = yBegin; y <= yEnd; ++y) {
-                const std::ptrdiff_t at = cell(x, y);
+                const int at = cell(x, y);
                 if (!walkable[at] || (x == p->x && y == p->y)) continue;
                 const bool straight = x == p->x || y == p->y;
                 // A diagonal step may pass one blocked corner cell, not two.
                 if (!straight && !walkable[cell(p->x, y)] && !walkable[cell(x, p->y)]) continue;
-                const bool listed = mark[at] == openMark || mark[at] == closedMark;
+                const float step = straight ? straightCost_ : diagonalCost_;
                 const float h = estimate(x, y);
-                if (listed) {
-                    // A listed node changes only for a strictly smaller f: decide on the
-                    // packed copies and touch the node only then.
-                    const float g = listMultiplier[at] * (straight ? straightCost_ : diagonalCost_) + p->g;
-                    const float f = g + h;
-                    if (!(f < listF[at])) continue;
+                CellState& s = state[at];
+                if (s.mark != openMark && s.mark != closedMark) {
                     ANode* r = nodes[at];
+                    const float g = r->costMultiplier * step + p->g;
                     r->g = g;
-                    r->f = f;
+                    r->f = g + h;
                     r->h = h;
                     r->parent = p;
-                    listF[at] = f;
-                    if (mark[at] == openMark) open_->updateNode(r);  // a closed node is not reopened
+                    s = CellState{openMark, r->f, r->costMultiplier};
+                    open_->pushSlot(r, at);
                     continue;
                 }
+                // A listed node changes only for a strictly smaller f: decide on the packed
+                // copies and touch the node only then.
+                const float g = s.multiplier * step + p->g;
+                if (!(g + h < s.f)) continue;
                 ANode* r = nodes[at];
-                const float g = r->costMultiplier * (straight ? straightCost_ : diagonalCost_) + p->g;
-                const float f = g + h;
                 r->g = g;
-                r->f = f;
+                r->f = g + h;
                 r->h = h;
                 r->parent = p;
-                mark[at] = openMark;
-                listF[at] = f;
-                listMultiplier[at] = r->costMultiplier;
-                open_->push(r);
+                s.f = r->f;
+                if (s.mark == openMark) open_->updateSlot(at);  // a closed node is not reopened
             }
         }
-        mark[cell(p->x, p->y)] = closedMark;
-        listF[cell(p->x, p->y)] = p->f;
-        listMultiplier[cell(p->x, p->y)] = p->costMultiplier;
-        closed_->push(p);
+        state[cell(p->x, p->y)] = CellState{closedMark, p->f, p->costMultiplier};
+        closed_->pushSlot(p, Binary::kNoSlot);
         if (open_->empty()) return false;
         p = open_->shift();
-        // The node after p is most likely expanded next: start loading its neighbours now.
+        // The node after p is most likely expanded next: start loading its neighbours too.
         if (const ANode* next = open_->peek()) {
             for (int x = std::max(0, next->x - 1); x <= std::min(next->x + 1, columns - 1); ++x) {
                 for (int y = std::max(0, next->y - 1); y <= std::min(next->y + 1, rows - 1); ++y) {

@@ -57,13 +57,17 @@ private:
     ANode* endNode_ = nullptr;
     ANode* startNode_ = nullptr;
     cocos2d::__Array* path_ = nullptr;
-    // Which list each cell's node is in during the current search, with its f and cost
-    // multiplier (read when the node is first reached), packed per cell so that the search
-    // reads no node it does not change. Only the search fills the lists.
-    std::vector<unsigned> listMark_;
-    std::vector<float> listF_;
-    std::vector<float> listMultiplier_;
-    unsigned openMark_ = 0;  // closed is openMark_ + 1
+    // Per cell of the grid, for the current search: which list its node is in, with its f and
+    // cost multiplier (read when the node is first reached), packed so that the search reads no
+    // node it does not change. Only the search fills the lists.
+    struct CellState {
+        unsigned mark = 0;  // openMark_ or openMark_ + 1 (closed) in the current search
+        float f = 0.0f;
+        float multiplier = 1.0f;
+    };
+    std::vector<CellState> cells_;
+    std::vector<int> openPositions_;  // each open node's place in the open list, by cell
+    unsigned openMark_ = 0;
     unsigned gridLayout_ = 0;
     float straightCost_ = 1.0f;
     float diagonalCost_ = 1.41421356f;

@@ -28,22 +28,16 @@ Binary::~Binary() { clear(); }
 void Binary::clear() {
     std::vector<Entry> held;
     held.swap(entries_);
+    if (positions_ != nullptr) return;  // holds no references
     for (const Entry& entry : held) {
         forget(entry.node);
         entry.node->release();
     }
 }
 
-void Binary::forget(ANode* node) {
-    if (node->heapOwner_ == this) {
-        node->heapOwner_ = nullptr;
-        node->heapIndex_ = -1;
-    }
-}
-
-void Binary::markShared(Binary* holder, const ANode* node) {
+void Binary::untrack(Binary* holder, const ANode* node) {
     for (Entry& entry : holder->entries_) {
-        if (entry.node == node) entry.owned = false;
+        if (entry.node == node) entry.slot = kUntracked;
     }
 }
 
@@ -55,21 +49,20 @@ int Binary::scan(const ANode* node) const {
     return -1;
 }
 
-void Binary::place(Entry entry, int index) {
-    entries_[static_cast<std::size_t>(index)] = entry;
-    if (entry.owned) entry.node->heapIndex_ = index;
-}
-
 void Binary::push(ANode* node) {
     if (node == nullptr) return;
     node->retain();
-    const bool owned = node->heapOwner_ == nullptr;
-    if (!owned && node->heapOwner_ != sharedMark()) {
-        // Already held elsewhere: every holder scans for it from now on.
-        markShared(node->heapOwner_, node);
+    const bool tagged = node->heapOwner_ == nullptr;
+    if (!tagged && node->heapOwner_ != sharedMark()) {
+        untrack(node->heapOwner_, node);  // already held elsewhere: every holder scans from now on
     }
-    node->heapOwner_ = owned ? this : sharedMark();
-    entries_.push_back(Entry{node->f, owned, node});
+    node->heapOwner_ = tagged ? this : sharedMark();
+    entries_.push_back(Entry{node->f, tagged ? kTagged : kUntracked, node});
+    siftUp(static_cast<int>(entries_.size()) - 1);
+}
+
+void Binary::pushSlot(ANode* node, int slot) {
+    entries_.push_back(Entry{node->f, slot, node});
     siftUp(static_cast<int>(entries_.size()) - 1);
 }
 
@@ -108,13 +101,14 @@ void Binary::siftDown(int index) {
 ANode* Binary::shift() {
     if (entries_.empty()) return nullptr;
     ANode* top = entries_.front().node;
-    forget(top);
     const Entry last = entries_.back();
     entries_.pop_back();
     if (!entries_.empty()) {
         place(last, 0);
         if (entries_.size() > 1) siftDown(0);
     }
+    if (positions_ != nullptr) return top;
+    forget(top);
     if (top->getReferenceCount() == 1) {
         top->autorelease();
     } else {
@@ -127,6 +121,13 @@ void Binary::updateNode(ANode* node) {
     const int index = indexOf(node);
     if (index < 0) return;
     entries_[static_cast<std::size_t>(index)].f = node->f;
+    siftUp(index);
+}
+
+void Binary::updateSlot(int slot) {
+    const int index = positions_[slot];
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    entry.f = entry.node->f;
     siftUp(index);
 }
 

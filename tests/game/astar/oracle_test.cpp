@@ -67,7 +67,7 @@ TEST(GridAStarOracle, MazePathsAreLegalAndAsShortAsDijkstras) {
     AStar* astar = AStar::create();
     astar->retain();
 
-    constexpr std::size_t kSample = 40;
+    constexpr std::size_t kSample = 10;  // spread over every length bucket
     const std::size_t step = queries.size() / kSample;
     for (std::size_t i = 0; i < queries.size(); i += step) {
         const GridQuery& q = queries[i];
