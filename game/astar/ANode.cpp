@@ -1,7 +1,56 @@
 #include "game/astar/ANode.h"
 
 #include <cmath>
+#include <map>
 #include <new>
+
+namespace {
+
+constexpr std::align_val_t kBlockAlignment{64};
+
+struct NodeBlock {
+    std::size_t bytes;
+    std::size_t live;  // nodes not yet freed
+};
+
+// Every block of nodes by its first byte (all on the main thread, like every engine object).
+std::map<const char*, NodeBlock>& nodeBlocks() {
+    static std::map<const char*, NodeBlock> blocks;
+    return blocks;
+}
+
+}  // namespace
+
+char* ANode::createBlock(std::size_t count) {
+    if (count == 0) return nullptr;
+    const std::size_t bytes = count * kBlockStride;
+    auto* memory = static_cast<char*>(::operator new(bytes, kBlockAlignment, std::nothrow));
+    if (memory == nullptr) return nullptr;
+    nodeBlocks().emplace(memory, NodeBlock{bytes, count});
+    for (std::size_t i = 0; i < count; ++i) new (memory + i * kBlockStride) ANode();
+    return memory;
+}
+
+void* ANode::operator new(std::size_t size) { return ::operator new(size); }
+
+void* ANode::operator new(std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+
+void ANode::operator delete(void* memory) {
+    auto& blocks = nodeBlocks();
+    const char* at = static_cast<const char*>(memory);
+    auto it = blocks.upper_bound(at);
+    if (it != blocks.begin()) {
+        --it;
+        if (at < it->first + it->second.bytes) {
+            if (--it->second.live == 0) {
+                ::operator delete(const_cast<char*>(it->first), kBlockAlignment);
+                blocks.erase(it);
+            }
+            return;
+        }
+    }
+    ::operator delete(memory);
+}
 
 ANode* ANode::create() {
     auto* node = new (std::nothrow) ANode();

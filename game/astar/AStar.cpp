@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/Array.h"
+#include "game/astar/HeapOrder.h"
 
 AStar* AStar::create() {
     auto* astar = new (std::nothrow) AStar();
@@ -19,8 +20,6 @@ AStar* AStar::create() {
 }
 
 AStar::~AStar() {
-    if (open_ != nullptr) open_->release();
-    if (closed_ != nullptr) closed_->release();
     if (path_ != nullptr) path_->release();
     if (grid_ != nullptr) grid_->release();
 }
@@ -38,30 +37,22 @@ bool AStar::findPath(AStarNodeGrid* grid) {
         if (grid_ != nullptr) grid_->release();
         grid_ = grid;
     }
-    // Fresh lists for every search; the old ones are emptied and reused. They hold no
-    // references: the grid, which this object keeps alive, holds the nodes.
-    for (Binary** list : {&open_, &closed_}) {
-        if (*list != nullptr) {
-            (*list)->clear();
-        } else {
-            *list = Binary::create();
-            if (*list == nullptr) return false;
-            (*list)->retain();
-        }
-    }
+    // Fresh, empty lists for every search.
+    open_.clear();
+    expanded_ = 0;
+    prepared_ = false;
     startNode_ = grid->getStartNode();
     endNode_ = grid->getEndNode();
     if (startNode_ == nullptr || endNode_ == nullptr) return false;
-    const std::size_t cells = grid->nodes_.size();
+    const std::size_t cells = grid->cellCount();
     openMark_ += 2;
     if (cells_.size() != cells || openMark_ < 2) {  // new size, or the marks wrapped
         cells_.assign(cells, CellState{});
         openPositions_.assign(cells, -1);
         openMark_ = 2;
     }
-    open_->keepPositionsIn(openPositions_.data());
-    closed_->keepPositionsIn(openPositions_.data());
     gridLayout_ = grid->layout_;
+    prepared_ = true;
     startNode_->g = 0.0f;
     startNode_->h = estimate(startNode_->x, startNode_->y);
     startNode_->f = startNode_->g + startNode_->h;
@@ -69,23 +60,28 @@ bool AStar::findPath(AStarNodeGrid* grid) {
 }
 
 bool AStar::search() {
-    if (grid_ == nullptr || open_ == nullptr || startNode_ == nullptr || endNode_ == nullptr) return false;
-    if (grid_->layout_ != gridLayout_) return false;  // the grid was rebuilt since findPath
+    if (!prepared_ || grid_->layout_ != gridLayout_) return false;  // no findPath, or the grid was rebuilt since
     const int columns = grid_->getNumCols();
     const int rows = grid_->getNumRows();
-    ANode* const* nodes = grid_->nodes_.data();
+    const std::ptrdiff_t cellCount = static_cast<std::ptrdiff_t>(grid_->cellCount());
+    char* const nodes = grid_->nodes_;
     const unsigned char* walkable = grid_->walkable_.data();
     CellState* state = cells_.data();
+    int* positions = openPositions_.data();
     const unsigned openMark = openMark_;
     const unsigned closedMark = openMark_ + 1;
     auto cell = [rows](int x, int y) { return static_cast<int>(static_cast<std::ptrdiff_t>(x) * rows + y); };
+    auto node = [nodes](std::ptrdiff_t at) { return ANode::inBlock(nodes, static_cast<std::size_t>(at)); };
+    auto place = [this, positions](const OpenEntry& e, int i) {
+        open_[static_cast<std::size_t>(i)] = e;
+        positions[e.cell] = i;
+    };
     ANode* p = startNode_;
     while (p != endNode_) {
-        const int xBegin = std::max(0, p->x - 1);
         const int xEnd = std::min(p->x + 1, columns - 1);
         const int yBegin = std::max(0, p->y - 1);
         const int yEnd = std::min(p->y + 1, rows - 1);
-        for (int x = xBegin; x <= xEnd; ++x) {
+        for (int x = std::max(0, p->x - 1); x <= xEnd; ++x) {
             for (int y = yBegin; y <= yEnd; ++y) {
                 const int at = cell(x, y);
                 if (!walkable[at] || (x == p->x && y == p->y)) continue;
@@ -96,38 +92,44 @@ bool AStar::search() {
                 const float h = estimate(x, y);
                 CellState& s = state[at];
                 if (s.mark != openMark && s.mark != closedMark) {
-                    ANode* r = nodes[at];
+                    ANode* r = node(at);
                     const float g = r->costMultiplier * step + p->g;
                     r->g = g;
                     r->f = g + h;
                     r->h = h;
                     r->parent = p;
                     s = CellState{openMark, r->f, r->costMultiplier};
-                    open_->pushSlot(r, at);
+                    open_.push_back(OpenEntry{r->f, at});
+                    heapSiftUp(open_, static_cast<int>(open_.size()) - 1, place);
                     continue;
                 }
                 // A listed node changes only for a strictly smaller f: decide on the packed
                 // copies and touch the node only then.
                 const float g = s.multiplier * step + p->g;
                 if (!(g + h < s.f)) continue;
-                ANode* r = nodes[at];
+                ANode* r = node(at);
                 r->g = g;
                 r->f = g + h;
                 r->h = h;
                 r->parent = p;
                 s.f = r->f;
-                if (s.mark == openMark) open_->updateSlot(at);  // a closed node is not reopened
+                if (s.mark == openMark) {  // a closed node is not reopened
+                    open_[static_cast<std::size_t>(positions[at])].f = r->f;
+                    heapSiftUp(open_, positions[at], place);
+                }
             }
         }
         state[cell(p->x, p->y)] = CellState{closedMark, p->f, p->costMultiplier};
-        closed_->pushSlot(p, Binary::kNoSlot);
-        if (open_->empty()) return false;
-        p = open_->shift();
-        // The node after p is most likely expanded next: start loading its neighbours too.
-        if (const ANode* next = open_->peek()) {
-            for (int x = std::max(0, next->x - 1); x <= std::min(next->x + 1, columns - 1); ++x) {
-                for (int y = std::max(0, next->y - 1); y <= std::min(next->y + 1, rows - 1); ++y) {
-                    __builtin_prefetch(nodes[cell(x, y)]);
+        ++expanded_;
+        if (open_.empty()) return false;
+        p = node(open_.front().cell);
+        heapRemoveTop(open_, place);
+        // The node after p is most likely expanded next: start loading its neighbours now.
+        if (!open_.empty()) {
+            const std::ptrdiff_t next = open_.front().cell;
+            for (std::ptrdiff_t column = next - rows; column <= next + rows; column += rows) {
+                for (std::ptrdiff_t at = column - 1; at <= column + 1; ++at) {
+                    if (at >= 0 && at < cellCount) __builtin_prefetch(node(at), 1);
                 }
             }
         }

@@ -7,7 +7,6 @@
 #include "base/Ref.h"
 #include "game/astar/ANode.h"
 #include "game/astar/AStarNodeGrid.h"
-#include "game/astar/Binary.h"
 
 namespace cocos2d {
 class __Array;
@@ -36,7 +35,7 @@ public:
     ANode* getNodeAtIndex(int index) const;
 
     // Nodes expanded by the last search (the closed list's length).
-    int getExpandedCount() const { return closed_ == nullptr ? 0 : closed_->getLength(); }
+    int getExpandedCount() const { return expanded_; }
 
     // Octile distance from cell (x, y) to the end node.
     float estimate(int x, int y) const {
@@ -51,8 +50,16 @@ private:
     void setPath(const std::vector<ANode*>& nodes);
     std::vector<ANode*> pathNodes() const;
 
-    Binary* open_ = nullptr;
-    Binary* closed_ = nullptr;
+    // The open list: a heap with Binary's order whose entries are grid cells; the closed list
+    // is the cells marked closed. Neither holds references: the grid, which this object keeps
+    // alive, holds the nodes.
+    struct OpenEntry {
+        float f;
+        int cell;
+    };
+    std::vector<OpenEntry> open_;
+    int expanded_ = 0;
+    bool prepared_ = false;  // findPath has set up the lists
     AStarNodeGrid* grid_ = nullptr;
     ANode* endNode_ = nullptr;
     ANode* startNode_ = nullptr;
@@ -67,7 +74,7 @@ private:
     };
     std::vector<CellState> cells_;
     std::vector<int> openPositions_;  // each open node's place in the open list, by cell
-    unsigned openMark_ = 0;
+    unsigned openMark_ = 0;  // this search's open mark; closed is one more
     unsigned gridLayout_ = 0;
     float straightCost_ = 1.0f;
     float diagonalCost_ = 1.41421356f;

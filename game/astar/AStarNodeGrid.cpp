@@ -28,8 +28,12 @@ AStarNodeGrid* AStarNodeGrid::create(int columns, int rows) {
 AStarNodeGrid::~AStarNodeGrid() { dropNodes(); }
 
 void AStarNodeGrid::dropNodes() {
-    for (ANode* node : nodes_) node->release();
-    nodes_.clear();
+    // A node that outlives the grid keeps no pointer into it.
+    for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->parent = nullptr;
+    for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->release();
+    nodes_ = nullptr;
+    columns_ = 0;
+    rows_ = 0;
     walkable_.clear();
     startNode_ = nullptr;
     endNode_ = nullptr;
@@ -38,16 +42,21 @@ void AStarNodeGrid::dropNodes() {
 void AStarNodeGrid::setSize(int columns, int rows) {
     dropNodes();
     ++layout_;
-    columns_ = std::max(columns, 0);
-    rows_ = std::max(rows, 0);
-    nodes_.reserve(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
-    walkable_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
+    const int c = std::max(columns, 0);
+    const int r = std::max(rows, 0);
+    if (c > 0 && r > 0) {
+        nodes_ = ANode::createBlock(static_cast<std::size_t>(c) * static_cast<std::size_t>(r));
+        if (nodes_ == nullptr) return;  // no memory: the grid stays empty
+    }
+    columns_ = c;
+    rows_ = r;
+    walkable_.assign(cellCount(), 0);
     for (int i = 0; i < columns_; ++i) {
         for (int j = 0; j < rows_; ++j) {
-            // The grid's own reference; no trip through the autorelease pool.
-            auto* node = new ANode(i, j);
+            ANode* node = getNode(i, j);
+            node->x = i;
+            node->y = j;
             node->init();
-            nodes_.push_back(node);
         }
     }
 }
@@ -79,7 +88,8 @@ int AStarNodeGrid::measureBuriedDepth(const ANode* node, int limit) const {
 
 void AStarNodeGrid::calculateBuriedDepth() {
     const int limit = std::max(columns_, rows_);
-    for (ANode* node : nodes_) {
+    for (std::size_t i = 0; i < cellCount(); ++i) {
+        ANode* node = nodeAt(i);
         node->buriedDepth = node->isWalkable() ? 0 : measureBuriedDepth(node, limit);
     }
 }

@@ -27,7 +27,7 @@ public:
 
     ANode* getNode(int x, int y) const {
         if (x < 0 || x >= columns_ || y < 0 || y >= rows_) return nullptr;
-        return nodes_[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y)];
+        return nodeAt(static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y));
     }
     void setStartNode(int x, int y) { startNode_ = getNode(x, y); }
     void setEndNode(int x, int y) { endNode_ = getNode(x, y); }
@@ -59,7 +59,11 @@ private:
     void visitNodesUnderPoint(float x, float y, Visit&& visit) const;
     void dropNodes();
 
-    std::vector<ANode*> nodes_;       // column-major, owned
+    std::size_t cellCount() const { return static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_); }
+
+    ANode* nodeAt(std::size_t cell) const { return ANode::inBlock(nodes_, cell); }
+
+    char* nodes_ = nullptr;  // one block of nodes, column-major; the grid holds a reference to each
     std::vector<unsigned char> walkable_;  // the nodes' flags, packed for the search
     unsigned layout_ = 0;  // changes with every setSize
     ANode* startNode_ = nullptr;

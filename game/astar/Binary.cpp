@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <new>
 
+#include "game/astar/HeapOrder.h"
+
 namespace {
 // Owner mark of a node held by several heaps at once (or twice by one): they find it by
 // scanning.
@@ -28,7 +30,6 @@ Binary::~Binary() { clear(); }
 void Binary::clear() {
     std::vector<Entry> held;
     held.swap(entries_);
-    if (positions_ != nullptr) return;  // holds no references
     for (const Entry& entry : held) {
         forget(entry.node);
         entry.node->release();
@@ -37,7 +38,7 @@ void Binary::clear() {
 
 void Binary::untrack(Binary* holder, const ANode* node) {
     for (Entry& entry : holder->entries_) {
-        if (entry.node == node) entry.slot = kUntracked;
+        if (entry.node == node) entry.track = kUntracked;
     }
 }
 
@@ -58,56 +59,13 @@ void Binary::push(ANode* node) {
     }
     node->heapOwner_ = tagged ? this : sharedMark();
     entries_.push_back(Entry{node->f, tagged ? kTagged : kUntracked, node});
-    siftUp(static_cast<int>(entries_.size()) - 1);
-}
-
-void Binary::pushSlot(ANode* node, int slot) {
-    entries_.push_back(Entry{node->f, slot, node});
-    siftUp(static_cast<int>(entries_.size()) - 1);
-}
-
-void Binary::siftUp(int index) {
-    const Entry entry = entries_[static_cast<std::size_t>(index)];
-    int n = index + 1;  // 1-based position
-    while (n >= 2) {
-        const Entry& parent = entries_[static_cast<std::size_t>(n / 2 - 1)];
-        if (!(parent.f > entry.f)) break;
-        place(parent, n - 1);
-        n /= 2;
-    }
-    place(entry, n - 1);
-}
-
-void Binary::siftDown(int index) {
-    const int count = static_cast<int>(entries_.size());
-    const Entry entry = entries_[static_cast<std::size_t>(index)];
-    int i = index;
-    for (;;) {
-        const int left = 2 * i + 1;
-        if (left >= count) break;
-        const int right = left + 1;
-        int child = left;
-        if (right < count && !(entries_[static_cast<std::size_t>(right)].f > entries_[static_cast<std::size_t>(left)].f)) {
-            child = right;
-        }
-        const Entry& next = entries_[static_cast<std::size_t>(child)];
-        if (!(entry.f > next.f)) break;
-        place(next, i);
-        i = child;
-    }
-    place(entry, i);
+    heapSiftUp(entries_, getLength() - 1, [this](const Entry& e, int i) { place(e, i); });
 }
 
 ANode* Binary::shift() {
     if (entries_.empty()) return nullptr;
     ANode* top = entries_.front().node;
-    const Entry last = entries_.back();
-    entries_.pop_back();
-    if (!entries_.empty()) {
-        place(last, 0);
-        if (entries_.size() > 1) siftDown(0);
-    }
-    if (positions_ != nullptr) return top;
+    heapRemoveTop(entries_, [this](const Entry& e, int i) { place(e, i); });
     forget(top);
     if (top->getReferenceCount() == 1) {
         top->autorelease();
@@ -121,14 +79,7 @@ void Binary::updateNode(ANode* node) {
     const int index = indexOf(node);
     if (index < 0) return;
     entries_[static_cast<std::size_t>(index)].f = node->f;
-    siftUp(index);
-}
-
-void Binary::updateSlot(int slot) {
-    const int index = positions_[slot];
-    Entry& entry = entries_[static_cast<std::size_t>(index)];
-    entry.f = entry.node->f;
-    siftUp(index);
+    heapSiftUp(entries_, index, [this](const Entry& e, int i) { place(e, i); });
 }
 
 std::string Binary::toString() const {

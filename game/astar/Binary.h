@@ -38,25 +38,16 @@ public:
     // Drops every node (and its reference).
     void clear();
 
-    // A search's own list: same order and ties, but the heap holds no references (the searched
-    // grid keeps the nodes alive) and writes the position of each node into positions[slot],
-    // the slot given at pushSlot (kNoSlot: nowhere), instead of into the node. Set while the
-    // heap is empty.
-    static constexpr int kNoSlot = -2;
-    void keepPositionsIn(int* positions) { positions_ = positions; }
-    void pushSlot(ANode* node, int slot);
-    void updateSlot(int slot);
-
 private:
-    static constexpr int kTagged = -1;          // the node records its own position
-    static constexpr int kUntracked = kNoSlot;  // found by scanning (held by several heaps)
+    static constexpr int kTagged = -1;     // the node records its own position
+    static constexpr int kUntracked = -2;  // found by scanning (held by several heaps)
 
     // The key is kept beside the node so that sifting reads no node. It is taken at push and
     // at update; a key changed without either (a closed node the search improves) counts from
     // the node's next push or update.
     struct Entry {
         float f;
-        int slot;  // >= 0: position kept in positions_[slot]; else kTagged or kUntracked
+        int track;  // kTagged or kUntracked
         ANode* node;
     };
 
@@ -64,14 +55,8 @@ private:
     static void untrack(Binary* holder, const ANode* node);
     void place(const Entry& entry, int index) {
         entries_[static_cast<std::size_t>(index)] = entry;
-        if (entry.slot >= 0) {
-            positions_[entry.slot] = index;
-        } else if (entry.slot == kTagged) {
-            entry.node->heapIndex_ = index;
-        }
+        if (entry.track == kTagged) entry.node->heapIndex_ = index;
     }
-    void siftUp(int index);
-    void siftDown(int index);
     void forget(ANode* node) {
         if (node->heapOwner_ == this) {
             node->heapOwner_ = nullptr;
@@ -80,5 +65,4 @@ private:
     }
 
     std::vector<Entry> entries_;
-    int* positions_ = nullptr;  // set for a search's own list: it holds no references
 };
