@@ -1,6 +1,7 @@
 // The game's grid A* against a plain reference A* (8 neighbours, the same move rule, a standard
 // binary-heap priority queue) on the maze and random maps' queries. Each benchmark reports
-// queries/s and node expansions/s; run both to compare.
+// queries/s and node expansions/s; run both to compare, e.g. with
+//   bench_game_astar --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 #include <benchmark/benchmark.h>
 
@@ -50,10 +51,10 @@ const Scenario* loadScenarioNamed(const std::string& name) {
             s.queries.push_back(q);
         }
     }
-    // Keep one query in 40 of the maze's 8,010, spread over all lengths.
+    // Keep one query in 80 of the maze's 8,010, spread over all lengths.
     if (s.queries.size() > 1000) {
         std::vector<GridQuery> sample;
-        for (std::size_t i = 0; i < s.queries.size(); i += 40) sample.push_back(s.queries[i]);
+        for (std::size_t i = 0; i < s.queries.size(); i += 80) sample.push_back(s.queries[i]);
         s.queries.swap(sample);
     }
     cache.emplace_back(name, std::move(s));

@@ -89,29 +89,33 @@ bool AStar::search() {
                 // A diagonal step may pass one blocked corner cell, not two.
                 if (!straight && !walkable[cell(p->x, y)] && !walkable[cell(x, p->y)]) continue;
                 const float step = straight ? straightCost_ : diagonalCost_;
-                const float h = estimate(x, y);
                 CellState& s = state[at];
                 if (s.mark != openMark && s.mark != closedMark) {
                     ANode* r = node(at);
                     const float g = r->costMultiplier * step + p->g;
+                    const float h = estimate(x, y);
                     r->g = g;
                     r->f = g + h;
                     r->h = h;
                     r->parent = p;
-                    s = CellState{openMark, r->f, r->costMultiplier};
+                    s = CellState{openMark, g, r->f, r->costMultiplier};
                     open_.push_back(OpenEntry{r->f, at});
                     heapSiftUp(open_, static_cast<int>(open_.size()) - 1, place);
                     continue;
                 }
-                // A listed node changes only for a strictly smaller f: decide on the packed
-                // copies and touch the node only then.
+                // A listed node changes only for a strictly smaller f, g + h with the same h;
+                // as float addition keeps order, a g that is not smaller cannot give one.
+                // Decide on the packed copies and touch the node only then.
                 const float g = s.multiplier * step + p->g;
+                if (!(g < s.g)) continue;
+                const float h = estimate(x, y);
                 if (!(g + h < s.f)) continue;
                 ANode* r = node(at);
                 r->g = g;
                 r->f = g + h;
                 r->h = h;
                 r->parent = p;
+                s.g = g;
                 s.f = r->f;
                 if (s.mark == openMark) {  // a closed node is not reopened
                     open_[static_cast<std::size_t>(positions[at])].f = r->f;
@@ -119,7 +123,7 @@ bool AStar::search() {
                 }
             }
         }
-        state[cell(p->x, p->y)] = CellState{closedMark, p->f, p->costMultiplier};
+        state[cell(p->x, p->y)] = CellState{closedMark, p->g, p->f, p->costMultiplier};
         ++expanded_;
         if (open_.empty()) return false;
         p = node(open_.front().cell);

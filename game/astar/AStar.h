@@ -64,11 +64,12 @@ private:
     ANode* endNode_ = nullptr;
     ANode* startNode_ = nullptr;
     cocos2d::__Array* path_ = nullptr;
-    // Per cell of the grid, for the current search: which list its node is in, with its f and
-    // cost multiplier (read when the node is first reached), packed so that the search reads no
+    // Per cell of the grid, for the current search: which list its node is in, with its g, f
+    // and cost multiplier (read when the node is first reached), packed so that the search reads no
     // node it does not change. Only the search fills the lists.
     struct CellState {
         unsigned mark = 0;  // openMark_ or openMark_ + 1 (closed) in the current search
+        float g = 0.0f;
         float f = 0.0f;
         float multiplier = 1.0f;
     };

@@ -108,6 +108,15 @@ TEST_F(GridAStar, FloydKeepsTheCornerOfAnObstacle) {
     EXPECT_EQ(path(), (std::vector<Cell>{{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}}));
 }
 
+TEST_F(GridAStar, SearchAfterTheGridWasRebuiltAnswersFalse) {
+    AStarNodeGrid* grid = drawGrid({"...."});
+    find(grid, {0, 0}, {3, 0});
+    grid->setSize(2, 2);  // the searched nodes are gone
+    EXPECT_FALSE(astar->search());
+    EXPECT_EQ(path(), (std::vector<Cell>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));  // the path holds its nodes
+    EXPECT_EQ(astar->getNodeAtIndex(1)->getParent(), nullptr);  // no pointer into the old grid
+}
+
 TEST_F(GridAStar, KeepsItsGridAliveForLaterSmoothing) {
     astar->retain();
     AStarNodeGrid* grid = drawGrid({"...."});

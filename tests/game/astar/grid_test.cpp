@@ -56,6 +56,9 @@ TEST_F(NodeGrid, NodesUnderPointTouchFourTwoOrOneCells) {
     for (const Case& c : cases) {
         EXPECT_EQ(cellsOf(grid->getNodesUnderPoint(c.x, c.y)), c.cells) << c.x << "," << c.y;
     }
+    cocos2d::__Array* nodes = grid->getNodesUnderPoint(1, 1);
+    EXPECT_EQ(nodes->getReferenceCount(), 1u);  // the pool's only: the caller owes no release
+    EXPECT_TRUE(cocos2d::PoolManager::getInstance()->getCurrentPool()->contains(nodes));
     cocos2d::__Array* except = cocos2d::__Array::create();
     except->addObject(grid->getNode(2, 2));
     EXPECT_EQ(cellsOf(grid->getNodesUnderPoint(2, 3, except)), (std::vector<Cell>{{1, 2}, {1, 3}, {2, 3}}));
