@@ -4,6 +4,8 @@
 #include <map>
 #include <new>
 
+#include "game/astar/create_initialized.h"
+
 namespace {
 
 constexpr std::align_val_t kBlockAlignment{64};
@@ -52,16 +54,7 @@ void ANode::operator delete(void* memory) {
     ::operator delete(memory);
 }
 
-ANode* ANode::create() {
-    auto* node = new (std::nothrow) ANode();
-    if (node == nullptr) return nullptr;
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
-}
+ANode* ANode::create() { return createInitialized<ANode>(); }
 
 ANode* ANode::create(int x, int y) {
     ANode* node = create();

@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "base/Array.h"
 #include "game/astar/HeapOrder.h"
+#include "game/astar/create_initialized.h"
 
-AStar* AStar::create() {
-    auto* astar = new (std::nothrow) AStar();
-    if (astar == nullptr) return nullptr;
-    if (!astar->init()) {
-        delete astar;
-        return nullptr;
-    }
-    astar->autorelease();
-    return astar;
-}
+AStar* AStar::create() { return createInitialized<AStar>(); }
 
 AStar::~AStar() {
     if (path_ != nullptr) path_->release();

@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "base/Array.h"
 #include "game/astar/AStarMathUtil.h"
+#include "game/astar/create_initialized.h"
 
-AStarNodeGrid* AStarNodeGrid::create() {
-    auto* grid = new (std::nothrow) AStarNodeGrid();
-    if (grid == nullptr) return nullptr;
-    if (!grid->init()) {
-        delete grid;
-        return nullptr;
-    }
-    grid->autorelease();
-    return grid;
-}
+AStarNodeGrid* AStarNodeGrid::create() { return createInitialized<AStarNodeGrid>(); }
 
 AStarNodeGrid* AStarNodeGrid::create(int columns, int rows) {
     AStarNodeGrid* grid = create();

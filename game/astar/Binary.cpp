@@ -1,9 +1,9 @@
 #include "game/astar/Binary.h"
 
 #include <cstdio>
-#include <new>
 
 #include "game/astar/HeapOrder.h"
+#include "game/astar/create_initialized.h"
 
 namespace {
 // Owner mark of a node held by several heaps at once (or twice by one): they find it by
@@ -14,16 +14,7 @@ Binary* sharedMark() {
 }
 }  // namespace
 
-Binary* Binary::create() {
-    auto* heap = new (std::nothrow) Binary();
-    if (heap == nullptr) return nullptr;
-    if (!heap->init()) {
-        delete heap;
-        return nullptr;
-    }
-    heap->autorelease();
-    return heap;
-}
+Binary* Binary::create() { return createInitialized<Binary>(); }
 
 Binary::~Binary() { clear(); }
 

@@ -21,11 +21,18 @@ int lua_astar_ANode_create(lua_State* L) {
     return pushObject(L, kType, ANode::create(x, y));
 }
 
-int lua_astar_ANode_getDistanceTo(lua_State* L) {
-    ANode* node = member<ANode>(L, kType, "ANode:getDistanceTo", "lua_astar_ANode_getDistanceTo", 1);
+// A member that takes one other node.
+template <class Result>
+Result withOtherNode(lua_State* L, const char* luaName, const char* cName, Result (*call)(ANode*, ANode*)) {
+    ANode* node = member<ANode>(L, kType, luaName, cName, 1);
     ANode* other = nullptr;
-    if (!object(L, 2, kType, &other)) return invalidArguments(L, "lua_astar_ANode_getDistanceTo");
-    return pushNumber(L, node->getDistanceTo(other));
+    if (!object(L, 2, kType, &other)) invalidArguments(L, cName);
+    return call(node, other);
+}
+
+int lua_astar_ANode_getDistanceTo(lua_State* L) {
+    return pushNumber(L, withOtherNode<float>(L, "ANode:getDistanceTo", "lua_astar_ANode_getDistanceTo",
+                                              [](ANode* a, ANode* b) { return a->getDistanceTo(b); }));
 }
 
 int lua_astar_ANode_getParent(lua_State* L) {
@@ -46,10 +53,8 @@ int lua_astar_ANode_init(lua_State* L) {
 }
 
 int lua_astar_ANode_posEquals(lua_State* L) {
-    ANode* node = member<ANode>(L, kType, "ANode:posEquals", "lua_astar_ANode_posEquals", 1);
-    ANode* other = nullptr;
-    if (!object(L, 2, kType, &other)) return invalidArguments(L, "lua_astar_ANode_posEquals");
-    return pushBool(L, node->posEquals(other));
+    return pushBool(L, withOtherNode<bool>(L, "ANode:posEquals", "lua_astar_ANode_posEquals",
+                                           [](ANode* a, ANode* b) { return a->posEquals(b); }));
 }
 
 int lua_astar_ANode_setParent(lua_State* L) {

@@ -101,28 +101,25 @@ int lua_astar_AStarNodeGrid_init(lua_State* L) {
     return pushBool(L, member<AStarNodeGrid>(L, kType, "AStarNodeGrid:init", "lua_astar_AStarNodeGrid_init", 0)->init());
 }
 
-int lua_astar_AStarNodeGrid_setEndNode(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:setEndNode", "lua_astar_AStarNodeGrid_setEndNode", 2);
-    int x = 0, y = 0;
-    readPair(L, "AStarNodeGrid:setEndNode", "lua_astar_AStarNodeGrid_setEndNode", &x, &y, false);
-    grid->setEndNode(x, y);
+// A member that takes two integers and returns its object.
+int setPair(lua_State* L, const char* luaName, const char* cName, void (AStarNodeGrid::*set)(int, int), bool isSize) {
+    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, luaName, cName, 2);
+    int a = 0, b = 0;
+    readPair(L, luaName, cName, &a, &b, isSize);
+    (grid->*set)(a, b);
     return returnSelf(L);
+}
+
+int lua_astar_AStarNodeGrid_setEndNode(lua_State* L) {
+    return setPair(L, "AStarNodeGrid:setEndNode", "lua_astar_AStarNodeGrid_setEndNode", &AStarNodeGrid::setEndNode, false);
 }
 
 int lua_astar_AStarNodeGrid_setStartNode(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:setStartNode", "lua_astar_AStarNodeGrid_setStartNode", 2);
-    int x = 0, y = 0;
-    readPair(L, "AStarNodeGrid:setStartNode", "lua_astar_AStarNodeGrid_setStartNode", &x, &y, false);
-    grid->setStartNode(x, y);
-    return returnSelf(L);
+    return setPair(L, "AStarNodeGrid:setStartNode", "lua_astar_AStarNodeGrid_setStartNode", &AStarNodeGrid::setStartNode, false);
 }
 
 int lua_astar_AStarNodeGrid_setSize(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:setSize", "lua_astar_AStarNodeGrid_setSize", 2);
-    int columns = 0, rows = 0;
-    readPair(L, "AStarNodeGrid:setSize", "lua_astar_AStarNodeGrid_setSize", &columns, &rows, true);
-    grid->setSize(columns, rows);
-    return returnSelf(L);
+    return setPair(L, "AStarNodeGrid:setSize", "lua_astar_AStarNodeGrid_setSize", &AStarNodeGrid::setSize, true);
 }
 
 int lua_astar_AStarNodeGrid_setWalkable(lua_State* L) {

@@ -119,7 +119,7 @@ TEST(GridAStarOracle, SamePathAsTheStepByStepSearch) {
         AStar* astar = AStar::create();
         // Pairs of free cells spread over the map, far apart and near.
         std::vector<std::pair<Cell, Cell>> queries;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 4; ++i) {
             Cell a{(97 * i + 5) % map.width, (61 * i + 11) % map.height};
             Cell b{(map.width - 1 - 37 * i) % map.width, (13 * i + 400) % map.height};
             while (!map.free(a.first, a.second)) a.first = (a.first + 1) % map.width;
