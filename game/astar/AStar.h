@@ -37,6 +37,7 @@ public:
     // Nodes expanded by the last search (the closed list's length).
     int getExpandedCount() const { return expanded_; }
 
+private:
     // Octile distance from cell (x, y) to the end node.
     float estimate(int x, int y) const {
         const float dx = static_cast<float>(std::abs(x - endNode_->x));
@@ -44,8 +45,6 @@ public:
         const float m = std::min(dx, dy);
         return straightCost_ * (dx + dy - 2.0f * m) + diagonalCost_ * m;
     }
-
-private:
     void buildPath();
     void setPath(const std::vector<ANode*>& nodes);
     std::vector<ANode*> pathNodes() const;
@@ -65,8 +64,8 @@ private:
     ANode* startNode_ = nullptr;
     cocos2d::__Array* path_ = nullptr;
     // Per cell of the grid, for the current search: which list its node is in, with its g, f
-    // and cost multiplier (read when the node is first reached), packed so that the search reads no
-    // node it does not change. Only the search fills the lists.
+    // and cost multiplier (read when the node is first reached), packed so that the search
+    // reads no node it does not change. Only the search fills the lists.
     struct CellState {
         unsigned mark = 0;  // openMark_ or openMark_ + 1 (closed) in the current search
         float g = 0.0f;
@@ -76,7 +75,7 @@ private:
     std::vector<CellState> cells_;
     std::vector<int> openPositions_;  // each open node's place in the open list, by cell
     unsigned openMark_ = 0;  // this search's open mark; closed is one more
-    unsigned gridLayout_ = 0;
+    unsigned gridLayout_ = 0;  // the grid's layout when findPath prepared the lists
     float straightCost_ = 1.0f;
     float diagonalCost_ = 1.41421356f;
 };
