@@ -9,6 +9,8 @@
 
 namespace cocos2d {
 
+class __Array;
+
 // Owner of the process's one Lua state. Every native road into scripts goes through it: running
 // text and files, pushing values, and calling functions and handler ids in protected mode with
 // the script-side message handler "__G__TRACKBACK__". Every call leaves the Lua stack balanced.
@@ -58,6 +60,11 @@ public:
     virtual int callPushedFunction(int numArgs);
     // callPushedFunction for a handler id whose arguments are on the stack; clears the stack.
     virtual int callHandler(int handler, int numArgs);
+    // Calls the handler and appends its results to array, the last result first: booleans as
+    // __Bool, numbers as __Double, strings as __String, boxes of engine objects as the objects
+    // (other values are skipped). Answers true only when the call ran without error and gave
+    // results; the stack ends as it was below the arguments.
+    virtual bool callHandlerIntoArray(int handler, int numArgs, int numResults, __Array* array);
     // Inside a protected call: raises "ASSERT FAILED ON LUA EXECUTE: ..."; otherwise false.
     virtual bool reportAssert(const char* message);
     virtual void setScriptKeyAndTag(const char* key, int keyLength, const char* tag, int tagLength);

@@ -48,34 +48,36 @@ void LuaEngine::releaseHandler(int handler) {
     _stack->releaseHandler(handler);
 }
 
+namespace {
+
+// The stack's answer, with the Lua stack cleared afterwards.
+template <class Call>
+auto answer_and_clear(LuaStack* stack, Call call) {
+    const auto answer = call();
+    stack->clearStack();
+    return answer;
+}
+
+}  // namespace
+
 int LuaEngine::copyHandler(int handler) {
-    const int copy = _stack->copyHandler(handler);
-    _stack->clearStack();
-    return copy;
+    return answer_and_clear(_stack, [&] { return _stack->copyHandler(handler); });
 }
 
 int LuaEngine::runString(const char* code) {
-    const int answer = _stack->runString(code);
-    _stack->clearStack();
-    return answer;
+    return answer_and_clear(_stack, [&] { return _stack->runString(code); });
 }
 
 int LuaEngine::runScriptFile(const char* path) {
-    const int answer = _stack->runScriptFile(path);
-    _stack->clearStack();
-    return answer;
+    return answer_and_clear(_stack, [&] { return _stack->runScriptFile(path); });
 }
 
 int LuaEngine::runGlobalFunction(const char* name) {
-    const int answer = _stack->runGlobalFunction(name);
-    _stack->clearStack();
-    return answer;
+    return answer_and_clear(_stack, [&] { return _stack->runGlobalFunction(name); });
 }
 
 bool LuaEngine::reportAssert(const char* message) {
-    const bool answer = _stack->reportAssert(message);
-    _stack->clearStack();
-    return answer;
+    return answer_and_clear(_stack, [&] { return _stack->reportAssert(message); });
 }
 
 void LuaEngine::appendPackagePath(const char* path) {

@@ -34,7 +34,7 @@ void* tolua_arg_object(lua_State* L, int index, void* def) {
     tolua_unwrap_instance(L, index);
     switch (lua_type(L, index)) {
         case LUA_TUSERDATA:
-            return box_pointer(L, index);
+            return is_box(L, index) ? box_pointer(L, index) : nullptr;
         case LUA_TLIGHTUSERDATA:
             // Its own address: a light userdata from a script is never read through.
             return lua_touserdata(L, index);
@@ -98,7 +98,7 @@ void* tolua_field_pointer(lua_State* L, int index, int n, void* def) {
 
 void* tolua_field_object(lua_State* L, int index, int n, void* def) {
     push_field(L, index, n);
-    void* value = lua_isnil(L, -1) ? def : (lua_isuserdata(L, -1) ? box_pointer(L, -1) : nullptr);
+    void* value = lua_isnil(L, -1) ? def : (is_box(L, -1) ? box_pointer(L, -1) : nullptr);
     lua_pop(L, 1);
     return value;
 }

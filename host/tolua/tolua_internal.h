@@ -10,14 +10,15 @@
 
 namespace tolua_detail {
 
-// Registry keys of the runtime's tables.
-inline constexpr const char* kOpened = "tolua_opened";
-inline constexpr const char* kValueRoot = "tolua_value_root";
-inline constexpr const char* kUbox = "tolua_ubox";
-inline constexpr const char* kSuper = "tolua_super";
-inline constexpr const char* kGc = "tolua_gc";
-inline constexpr const char* kGcEvent = "tolua_gc_event";
-inline constexpr const char* kCommonClass = "tolua_commonclass";
+// Registry keys of the runtime's tables. Arrays, not pointers to literals: an inline variable has
+// one address in every translation unit, which the address keys below rely on.
+inline constexpr char kOpened[] = "tolua_opened";
+inline constexpr char kValueRoot[] = "tolua_value_root";
+inline constexpr char kUbox[] = "tolua_ubox";
+inline constexpr char kSuper[] = "tolua_super";
+inline constexpr char kGc[] = "tolua_gc";
+inline constexpr char kGcEvent[] = "tolua_gc_event";
+inline constexpr char kCommonClass[] = "tolua_commonclass";
 
 // The name of a type's read-only twin: "const " and at most 120 characters of the type name.
 inline std::string const_name(const char* type) {
@@ -38,6 +39,33 @@ inline void push_registry(lua_State* L, const char* key) {
     lua_getfield(L, LUA_REGISTRYINDEX, key);
 }
 
+// The runtime's own tables (kValueRoot, kUbox, kSuper, kGc) sit in the registry under their
+// names and also under the address of the name constant, which hot paths read without
+// interning a string.
+inline void push_runtime_table(lua_State* L, const char* key) {
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// Stores the value on top (popped) as a runtime table of the registry, or, with table set, as a
+// field of the table at that index under both keys.
+inline void set_runtime_entry(lua_State* L, const char* key, int table = LUA_REGISTRYINDEX) {
+    table = absolute(L, table);
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, table);
+    lua_pushstring(L, key);
+    lua_insert(L, -2);
+    lua_rawset(L, table);
+}
+
+// Pushes the box cache field of the type metatable at index (nil when it has none).
+inline void push_type_cache(lua_State* L, int metatable) {
+    metatable = absolute(L, metatable);
+    lua_pushlightuserdata(L, const_cast<char*>(kUbox));
+    lua_rawget(L, metatable);
+}
+
 // Pushes t[key] of the table at index with a raw read.
 inline void rawget_field(lua_State* L, int index, const char* key) {
     index = absolute(L, index);
@@ -51,13 +79,26 @@ inline void rawget_pointer(lua_State* L, int index, void* key) {
     lua_rawget(L, index);
 }
 
+// True for a box made by this runtime: a full userdata whose metatable is a registered type
+// metatable. Other userdata (files, proxies, other libraries' objects) hold no native pointer.
+inline bool is_box(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
+        return false;
+    }
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool registered = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    return registered;
+}
+
 // A box holds one pointer: the native object's address (null once the object is gone).
 inline void* box_pointer(lua_State* L, int index) {
     void** block = static_cast<void**>(lua_touserdata(L, index));
     return block ? *block : nullptr;
 }
 
-// True when the environment of the userdata at index is a peer table (not the registry).
+// Pushes the peer table of the box at index and answers true; answers false, with nothing
+// pushed, when the box has none (its environment is the registry).
 inline bool push_peer(lua_State* L, int index) {
     lua_getfenv(L, index);
     if (lua_rawequal(L, -1, LUA_REGISTRYINDEX) || !lua_istable(L, -1)) {
@@ -67,9 +108,51 @@ inline bool push_peer(lua_State* L, int index) {
     return true;
 }
 
-// Pushes the metatable of the type whose metatable is at index, walking the class chain.
-inline bool push_next_metatable(lua_State* L, int index) {
-    return lua_getmetatable(L, index) != 0;
+// Calls visit(mt) with the table on top of the stack and then with each metatable above it,
+// until visit answers true or the chain ends. visit leaves the stack as it found it when it
+// answers false; what it pushes before answering true stays, in place of the walk's own slots.
+// The table on top is consumed. Answers whether a visit answered true.
+template <class Visit>
+inline bool walk_up(lua_State* L, Visit visit) {
+    const int start = lua_gettop(L);
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        if (visit(mt)) {
+            const int results = lua_gettop(L) - mt;
+            for (int i = 0; i < results; ++i) {  // the results move down over the walk's slots
+                lua_pushvalue(L, mt + 1 + i);
+                lua_replace(L, start + i);
+            }
+            lua_settop(L, start - 1 + results);
+            return true;
+        }
+        if (!lua_getmetatable(L, mt)) {
+            break;
+        }
+    }
+    lua_settop(L, start - 1);
+    return false;
+}
+
+// The metatable chain of the value at index (its own metatable first).
+template <class Visit>
+inline bool walk_class_chain(lua_State* L, int index, Visit visit) {
+    return lua_getmetatable(L, index) && walk_up(L, visit);
+}
+
+// Pushes table[name][key at 2] (raw reads); answers false, with nothing pushed, when it is nil.
+inline bool push_entry(lua_State* L, int table, const char* name) {
+    rawget_field(L, table, name);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        if (!lua_isnil(L, -1)) {
+            return true;
+        }
+    }
+    lua_pop(L, 1);
+    return false;
 }
 
 }  // namespace tolua_detail

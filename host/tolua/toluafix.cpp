@@ -49,6 +49,10 @@ int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* objec
     }
     const auto* ref = static_cast<const cocos2d::Ref*>(object);
     const char* luaType = lua_registered_type_of(ref, type);
+    if (!luaType) {
+        lua_pushnil(L);
+        return -1;
+    }
     if (*luaId == 0) {
         *luaId = objectId;
         lua_pushlightuserdata(L, object);
@@ -86,13 +90,13 @@ int toluafix_forget_object(lua_State* L, int luaId) {
 
     // The box cache of the type's tree, else the registry's.
     if (lua_istable(L, -1)) {
-        rawget_field(L, -1, kUbox);
+        push_type_cache(L, -1);
     } else {
         lua_pushnil(L);
     }
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        push_registry(L, kUbox);
+        push_runtime_table(L, kUbox);
     }
     const int cache = lua_gettop(L);
     tolua_root_remove(L, object);

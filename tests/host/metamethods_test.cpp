@@ -37,6 +37,14 @@ int value_new(lua_State* L) { return push_new_value(L, luaL_optnumber(L, 2, 0));
 int value_get(lua_State* L) { lua_pushnumber(L, self_value(L, 1)->value); return 1; }
 int value_set(lua_State* L) { self_value(L, 1)->value = luaL_checknumber(L, 2); return 0; }
 int value_add(lua_State* L) { return push_new_value(L, self_value(L, 1)->value + self_value(L, 2)->value); }
+int value_geti(lua_State* L) {
+    lua_pushnumber(L, self_value(L, 1)->value * luaL_checknumber(L, 2));
+    return 1;
+}
+int value_seti(lua_State* L) {
+    self_value(L, 1)->value = luaL_checknumber(L, 2) + luaL_checknumber(L, 3);
+    return 0;
+}
 int value_eq(lua_State* L) {
     lua_pushboolean(L, self_value(L, 1)->value == self_value(L, 2)->value);
     return 1;
@@ -53,6 +61,8 @@ void register_value(lua_State* L) {
     tolua_add_function(L, ".call", value_new);
     tolua_add_function(L, ".add", value_add);
     tolua_add_function(L, ".eq", value_eq);
+    tolua_add_function(L, ".geti", value_geti);
+    tolua_add_function(L, ".seti", value_seti);
     tolua_add_property(L, "value", value_get, value_set);
     tolua_leave_module(L);
     tolua_leave_module(L);
@@ -106,6 +116,39 @@ TEST_F(Metamethods, PropertiesAndPeerFields) {
         assert(v.value == 6 and tolua.getpeer(v) == nil)
         v.label = "x"                  -- no setter: the peer gets it
         assert(v.label == "x" and tolua.getpeer(v).label == "x")
+        assert(v[2] == 12 and v["3"] == 18)   -- number keys go to ".geti"
+        v[1] = 4                               -- and to ".seti"
+        assert(v.value == 5 and tolua.getpeer(v)[1] == nil)
+        local n = cc.Node:create()
+        n[1] = "no .seti: kept in the peer"
+        assert(n[1] == "no .seti: kept in the peer")
+    )"), "");
+}
+
+int module_get(lua_State* L) {
+    lua_pushliteral(L, "from the getter");
+    return 1;
+}
+
+int module_set(lua_State* L) {
+    lua_setglobal(L, "module_set_got");
+    return 0;
+}
+
+TEST_F(Metamethods, ModuleWithVariablesUsesItsOwnAccessors) {
+    StackBalance balance(L);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    tolua_declare_module(L, "vars", 1);
+    tolua_enter_module(L, "vars");
+    tolua_add_property(L, "x", module_get, module_set);
+    tolua_leave_module(L);
+    lua_pop(L, 1);
+    EXPECT_EQ(run(L, R"(
+        assert(vars.x == "from the getter" and vars.y == nil)
+        vars.x = 5
+        assert(module_set_got == 5 and rawget(vars, "x") == nil)
+        vars.y = 6
+        assert(rawget(vars, "y") == 6)
     )"), "");
 }
 

@@ -2,6 +2,8 @@
 
 #include "lua_test_support.h"
 
+#include "base/AutoreleasePool.h"
+
 namespace host_test {
 namespace {
 
@@ -99,7 +101,10 @@ TEST_F(ToluaTable, ArgumentReadersAnswerDefaultsForAbsentArguments) {
     EXPECT_EQ(tolua_arg_object(L, 4, this), nullptr);
     EXPECT_EQ(tolua_arg_index(L, 4, 0), 4);
     EXPECT_EQ(tolua_arg_index(L, 5, 0), 0);
-    lua_pop(L, 4);
+    lua_getglobal(L, "io");
+    lua_getfield(L, -1, "stdout");
+    EXPECT_EQ(tolua_arg_object(L, -1, this), nullptr);  // not a box: its block is never read
+    lua_pop(L, 6);
 }
 
 TEST_F(ToluaTable, FieldReadersGoThroughMetamethods) {
@@ -128,6 +133,44 @@ TEST_F(ToluaTable, HandlerIdsStartAtOneAndAreNeverReused) {
     EXPECT_TRUE(lua_isfunction(L, -1));
     EXPECT_EQ(toluafix_store_function(L, 1), second + 1);
     lua_pop(L, 4);
+}
+
+}  // namespace
+}  // namespace host_test
+
+namespace host_test {
+namespace {
+
+TEST_F(ToluaTable, EveryFunctionSurvivesEveryKindOfBadArgument) {
+    StackBalance balance(L);
+    Node* doomed = Node::create();
+    doomed->retain();
+    push_node(L, doomed);
+    lua_setglobal(L, "dead");
+    doomed->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // destroyed: the box detaches
+    EXPECT_EQ(run(L, R"(
+        assert(tolua.isnull(dead))
+        local values = {n = 10, nil, false, 0, "cc.Node", {}, print, cc.Node, dead, newproxy(true), io.stdout}
+        local calls = 0
+        for name, fn in pairs(tolua) do
+            for i = 1, values.n do
+                for j = 1, values.n do
+                    pcall(fn, values[i], values[j])
+                    calls = calls + 1
+                end
+            end
+        end
+        assert(calls == 10 * 100)
+        -- another library's userdata is never read as a box
+        assert(tolua.cast(io.stdout, "cc.Node") == nil and not tolua.isnull(io.stdout))
+        assert(tolua.takeownership(io.stdout) == false and tolua.releaseownership(io.stdout) == false)
+        assert(pcall(cc.Node.getTag, io.stdout) == false)
+        assert(pcall(cc.Node.getTag, dead) == false)
+        assert(dead.anything == nil)
+        dead.field = 1
+        assert(dead.field == 1)
+    )"), "");
 }
 
 }  // namespace

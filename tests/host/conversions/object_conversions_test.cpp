@@ -41,8 +41,11 @@ TEST_F(ObjectConversions, ObjectReaderTestsTheType) {
     setGlobalObject("sprite", sprite, "cc.Sprite");
     setGlobalObject("action", action, "cc.Action");
     run("linked = {} tolua.inherit(linked, sprite)");
+    TestNode* gone = make<TestNode>();
+    setGlobalObject("gone", gone, "cc.Node");
+    ASSERT_EQ(toluafix_forget_object(L, gone->_luaID), 0);  // the box now holds no object
     struct Case { const char* expr; bool accepted; TestNode* expected; } cases[] = {
-        {"sprite", true, sprite}, {"nil", true, nullptr}, {"linked", true, sprite},
+        {"sprite", true, sprite}, {"nil", true, nullptr}, {"linked", true, sprite}, {"gone", true, nullptr},
         {"action", false, nullptr}, {"5", false, nullptr}, {"{}", false, nullptr},
     };
     for (const Case& c : cases) {
@@ -78,9 +81,12 @@ TEST_F(ObjectConversions, VectorReaderRetainsAndSkipsNonObjects) {
     TestNode* b = make<TestNode>();
     setGlobalObject("a", a, "cc.Sprite");
     setGlobalObject("b", b, "cc.Node");
+    TestNode* gone = make<TestNode>();
+    setGlobalObject("gone", gone, "cc.Node");
+    ASSERT_EQ(toluafix_forget_object(L, gone->_luaID), 0);  // a detached box is skipped
     Vector<TestNode*> vec;
     vec.pushBack(b);
-    ASSERT_TRUE(readValue("{a, 'x', 3, b}", [&](lua_State* S, int i) { return luaval_to_ccvector(S, i, &vec, ""); }));
+    ASSERT_TRUE(readValue("{a, 'x', gone, 3, b}", [&](lua_State* S, int i) { return luaval_to_ccvector(S, i, &vec, ""); }));
     ASSERT_EQ(vec.size(), 3u);  // appended, not cleared
     EXPECT_EQ(vec.at(1), a);
     EXPECT_EQ(vec.at(2), b);
