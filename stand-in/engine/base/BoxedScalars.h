@@ -23,53 +23,57 @@ class __String : public Ref {
 public:
     explicit __String(std::string s = {}) : _string(std::move(s)) {}
     static __String* create(const std::string& s) { return detail::createAutoreleased<__String>(s); }
+    static __String* createWithData(const unsigned char* bytes, std::size_t length) {
+        return create(bytes ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string());
+    }
+    // Null when the file cannot be read.
+    static __String* createWithContentsOfFile(const std::string& filename);
+
     const char* getCString() const { return _string.c_str(); }
     std::size_t length() const { return _string.size(); }
-    int intValue() const { return std::atoi(_string.c_str()); }
-    double doubleValue() const { return std::atof(_string.c_str()); }
-    bool isEqual(const __String* other) const { return other && other->_string == _string; }
+    // The leading number of the text (0 without one), held to the range of the result.
+    int intValue() const;
+    unsigned int uintValue() const;
+    float floatValue() const;
+    double doubleValue() const;
+    // False for "", "0" and "false".
+    bool boolValue() const { return !(_string.empty() || _string == "0" || _string == "false"); }
+    int compare(const char* s) const;
+    bool isEqual(const Ref* other) const;
 
     std::string _string;
 };
 
-class __Integer : public Ref {
+// A number or flag as an engine object; each boxed kind is its own class.
+template <class T, class Self>
+class BoxedScalar : public Ref {
 public:
-    explicit __Integer(int v) : _value(v) {}
-    static __Integer* create(int v) { return detail::createAutoreleased<__Integer>(v); }
-    int getValue() const { return _value; }
+    explicit BoxedScalar(T v) : _value(v) {}
+    static Self* create(T v) { return detail::createAutoreleased<Self>(v); }
+    T getValue() const { return _value; }
 
 private:
-    int _value;
+    T _value;
 };
 
-class __Double : public Ref {
+class __Integer : public BoxedScalar<int, __Integer> {
 public:
-    explicit __Double(double v) : _value(v) {}
-    static __Double* create(double v) { return detail::createAutoreleased<__Double>(v); }
-    double getValue() const { return _value; }
-
-private:
-    double _value;
+    using BoxedScalar::BoxedScalar;
 };
 
-class __Float : public Ref {
+class __Double : public BoxedScalar<double, __Double> {
 public:
-    explicit __Float(float v) : _value(v) {}
-    static __Float* create(float v) { return detail::createAutoreleased<__Float>(v); }
-    float getValue() const { return _value; }
-
-private:
-    float _value;
+    using BoxedScalar::BoxedScalar;
 };
 
-class __Bool : public Ref {
+class __Float : public BoxedScalar<float, __Float> {
 public:
-    explicit __Bool(bool v) : _value(v) {}
-    static __Bool* create(bool v) { return detail::createAutoreleased<__Bool>(v); }
-    bool getValue() const { return _value; }
+    using BoxedScalar::BoxedScalar;
+};
 
-private:
-    bool _value;
+class __Bool : public BoxedScalar<bool, __Bool> {
+public:
+    using BoxedScalar::BoxedScalar;
 };
 
 }  // namespace cocos2d
