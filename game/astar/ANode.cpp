@@ -16,9 +16,10 @@ struct NodeBlock {
 };
 
 // Every block of nodes by its first byte (all on the main thread, like every engine object).
+// Never destroyed: nodes may still be freed while the process exits.
 std::map<const char*, NodeBlock>& nodeBlocks() {
-    static std::map<const char*, NodeBlock> blocks;
-    return blocks;
+    static auto* blocks = new std::map<const char*, NodeBlock>();
+    return *blocks;
 }
 
 }  // namespace
@@ -28,7 +29,12 @@ char* ANode::createBlock(std::size_t count) {
     const std::size_t bytes = count * kBlockStride;
     auto* memory = static_cast<char*>(::operator new(bytes, kBlockAlignment, std::nothrow));
     if (memory == nullptr) return nullptr;
-    nodeBlocks().emplace(memory, NodeBlock{bytes, count});
+    try {
+        nodeBlocks().emplace(memory, NodeBlock{bytes, count});
+    } catch (const std::bad_alloc&) {
+        ::operator delete(memory, kBlockAlignment);
+        return nullptr;
+    }
     for (std::size_t i = 0; i < count; ++i) new (memory + i * kBlockStride) ANode();
     return memory;
 }
