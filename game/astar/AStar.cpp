@@ -45,7 +45,7 @@ bool AStar::findPath(AStarNodeGrid* grid) {
     gridLayout_ = grid->layout_;
     prepared_ = true;
     startNode_->g = 0.0f;
-    startNode_->h = estimate(startNode_->x, startNode_->y);
+    startNode_->h = octile(startNode_->x - endNode_->x, startNode_->y - endNode_->y);
     startNode_->f = startNode_->g + startNode_->h;
     return search();
 }
@@ -62,6 +62,10 @@ bool AStar::search() {
     const unsigned openMark = openMark_;
     const unsigned closedMark = openMark_ + 1;
     auto cell = [rows](int x, int y) { return static_cast<int>(static_cast<std::ptrdiff_t>(x) * rows + y); };
+    // The estimate with the end cell held locally: node writes cannot change it.
+    const int endX = endNode_->x;
+    const int endY = endNode_->y;
+    auto estimate = [this, endX, endY](int x, int y) { return octile(x - endX, y - endY); };
     auto node = [nodes](std::ptrdiff_t at) { return ANode::inBlock(nodes, static_cast<std::size_t>(at)); };
     auto place = [this, positions](const OpenEntry& e, int i) {
         open_[static_cast<std::size_t>(i)] = e;
@@ -89,32 +93,31 @@ bool AStar::search() {
                     r->f = g + h;
                     r->h = h;
                     r->parent = p;
-                    s = CellState{openMark, g, r->f, r->costMultiplier};
+                    s = CellState{openMark, g, r->costMultiplier};
                     open_.push_back(OpenEntry{r->f, at});
                     heapSiftUp(open_, static_cast<int>(open_.size()) - 1, place);
                     continue;
                 }
-                // A listed node changes only for a strictly smaller f, g + h with the same h;
-                // as float addition keeps order, a g that is not smaller cannot give one.
-                // Decide on the packed copies and touch the node only then.
+                // A listed node changes only for a strictly smaller f. Its f is its g plus the
+                // same h, and float addition keeps order, so a g that is not smaller cannot
+                // give one. Decide on the packed copies and touch the node only then.
                 const float g = s.multiplier * step + p->g;
                 if (!(g < s.g)) continue;
                 const float h = estimate(x, y);
-                if (!(g + h < s.f)) continue;
+                if (!(g + h < s.g + h)) continue;
                 ANode* r = node(at);
                 r->g = g;
                 r->f = g + h;
                 r->h = h;
                 r->parent = p;
                 s.g = g;
-                s.f = r->f;
                 if (s.mark == openMark) {  // a closed node is not reopened
                     open_[static_cast<std::size_t>(positions[at])].f = r->f;
                     heapSiftUp(open_, positions[at], place);
                 }
             }
         }
-        state[cell(p->x, p->y)] = CellState{closedMark, p->g, p->f, p->costMultiplier};
+        state[cell(p->x, p->y)] = CellState{closedMark, p->g, p->costMultiplier};
         ++expanded_;
         if (open_.empty()) return false;
         p = node(open_.front().cell);

@@ -38,12 +38,12 @@ public:
     int getExpandedCount() const { return expanded_; }
 
 private:
-    // Octile distance from cell (x, y) to the end node.
-    float estimate(int x, int y) const {
-        const float dx = static_cast<float>(std::abs(x - endNode_->x));
-        const float dy = static_cast<float>(std::abs(y - endNode_->y));
-        const float m = std::min(dx, dy);
-        return straightCost_ * (dx + dy - 2.0f * m) + diagonalCost_ * m;
+    // The octile estimate of a cell that lies (dx, dy) cells from the end node.
+    float octile(int dx, int dy) const {
+        const float ax = static_cast<float>(std::abs(dx));
+        const float ay = static_cast<float>(std::abs(dy));
+        const float m = std::min(ax, ay);
+        return straightCost_ * (ax + ay - 2.0f * m) + diagonalCost_ * m;
     }
     void buildPath();
     void setPath(const std::vector<ANode*>& nodes);
@@ -63,13 +63,13 @@ private:
     ANode* endNode_ = nullptr;
     ANode* startNode_ = nullptr;
     cocos2d::__Array* path_ = nullptr;
-    // Per cell of the grid, for the current search: which list its node is in, with its g, f
-    // and cost multiplier (read when the node is first reached), packed so that the search
-    // reads no node it does not change. Only the search fills the lists.
+    // Per cell of the grid, for the current search: which list its node is in, with its g and
+    // cost multiplier (read when the node is first reached), packed so that the search reads no
+    // node it does not change. (Its f is g + h, h fixed by the cell.) Only the search fills the
+    // lists.
     struct CellState {
         unsigned mark = 0;  // openMark_ or openMark_ + 1 (closed) in the current search
         float g = 0.0f;
-        float f = 0.0f;
         float multiplier = 1.0f;
     };
     std::vector<CellState> cells_;
