@@ -129,6 +129,7 @@ bool AStar::search() {
                 for (std::ptrdiff_t at = column - 1; at <= column + 1; ++at) {
                     if (at >= 0 && at < cellCount) __builtin_prefetch(node(at), 1);
                 }
+                if (column >= 0 && column < cellCount) __builtin_prefetch(state + column, 1);
             }
         }
     }
