@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "base/Array.h"
-#include "game/astar/HeapOrder.h"
+#include "game/astar/heap_order.h"
 #include "game/astar/create_initialized.h"
 
 AStar* AStar::create() { return createInitialized<AStar>(); }

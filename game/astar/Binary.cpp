@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/astar/HeapOrder.h"
+#include "game/astar/heap_order.h"
 #include "game/astar/create_initialized.h"
 
 namespace {

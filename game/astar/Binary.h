@@ -31,10 +31,6 @@ public:
     bool compareTwoNodes(const ANode* a, const ANode* b) const { return b->f > a->f; }
     std::string toString() const;
 
-    bool contains(const ANode* node) const { return indexOf(node) >= 0; }
-    bool empty() const { return entries_.empty(); }
-    // The node shift would return, or null.
-    const ANode* peek() const { return entries_.empty() ? nullptr : entries_.front().node; }
     // Drops every node (and its reference).
     void clear();
 
