@@ -10,15 +10,19 @@ return {
   word = "",                     -- module word of the binding names (none for the core module)
   namespaces = { cc = "cocos2d", ccui = "cocos2d::ui" },
 
-  rows = { "ref_node.lua", "actions.lua", "director.lua", "scene_services.lua", "sprites.lua", "textures.lua",
-           "files.lua", "events.lua", "cameras.lua", "draw_node.lua" },
+  rows = { "ref_node.lua", "actions.lua", "easing.lua", "node_actions.lua", "director.lua", "scene_services.lua",
+           "sprites.lua", "textures.lua", "files.lua", "events.lua", "cameras.lua", "draw_node.lua" },
 
   -- Headers the generated code includes after the stand-ins: helpers of computed calls.
   extra_includes = { "bindings/core/manual/binding_extras.h" },
 
   -- Classes with hand-written stand-in behaviour (header under stand-in/engine);
-  -- every other class gets a generated property-holding stand-in.
+  -- every other class, and a listed one whose header does not exist yet, gets a generated
+  -- property-holding stand-in.
   headers = {
+    Touch = "base/Touch.h",
+    Event = "base/Event.h",
+    EventCustom = "base/EventCustom.h",
     Ref = "base/Ref.h",
     Node = "2d/Node.h",
     Scene = "2d/Scene.h",
@@ -37,9 +41,6 @@ return {
     Application = "platform/Application.h",
     AsyncTaskPool = "platform/Application.h",
     UserDefault = "base/UserDefault.h",
-    Touch = "base/Touch.h",
-    Event = "base/Event.h",
-    EventCustom = "base/EventCustom.h",
     EventTouch = "base/EventTypes.h",
     EventKeyboard = "base/EventTypes.h",
     EventMouse = "base/EventTypes.h",
