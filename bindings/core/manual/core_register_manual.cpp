@@ -22,8 +22,10 @@ int lua_cocos2dx_core_register_manual(lua_State* L)
     lua_cocos2dx_EventListenerTouchAllAtOnce_extend(L);
     lua_cocos2dx_EventListenerMouse_extend(L);
     lua_cocos2dx_EventListenerCustom_extend(L);
-    lua_cocos2dx_AtlasNode_extend(L);
     lua_cocos2dx_EventListenerAcceleration_extend(L);
+    lua_cocos2dx_ActionCamera_extend(L);
+    lua_cocos2dx_GridAction_extend(L);
+    lua_cocos2dx_AtlasNode_extend(L);
     lua_cocos2dx_TextureCache_extend(L);
     return 0;
 }

@@ -39,5 +39,7 @@ int lua_cocos2dx_EventListenerTouchAllAtOnce_extend(lua_State* L);
 int lua_cocos2dx_EventListenerMouse_extend(lua_State* L);
 int lua_cocos2dx_EventListenerCustom_extend(lua_State* L);
 int lua_cocos2dx_EventListenerAcceleration_extend(lua_State* L);
+int lua_cocos2dx_ActionCamera_extend(lua_State* L);
+int lua_cocos2dx_GridAction_extend(lua_State* L);
 int lua_cocos2dx_AtlasNode_extend(lua_State* L);
 int lua_cocos2dx_TextureCache_extend(lua_State* L);

@@ -157,6 +157,37 @@ int enumerateChildren(lua_State* L)
     return 1;
 }
 
+// No physics module here: a node has no body, and only nil passes as one.
+int setPhysicsBody(lua_State* L)
+{
+    node_self(L, "lua_cocos2dx_Node_setPhysicsBody");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return bindings::wrong_count_member_hw(L, "cc.Node:setPhysicsBody", argc, 1);
+    if (!lua_isnil(L, 2) && !tolua_is_object_of(L, 2, "cc.PhysicsBody")) {
+        return bindings::invalid_arguments(L, "lua_cocos2dx_Node_setPhysicsBody");
+    }
+    lua_settop(L, 1);
+    return 1;
+}
+
+int removeFromPhysicsWorld(lua_State* L)
+{
+    node_self(L, "lua_cocos2dx_Node_removeFromPhysicsWorld");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count_member_hw(L, "cc.Node:removeFromPhysicsWorld", argc, 0);
+    lua_settop(L, 1);
+    return 1;
+}
+
+int getPhysicsBody(lua_State* L)
+{
+    node_self(L, "lua_cocos2dx_Node_getPhysicsBody");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count_member_hw(L, "cc.Node:getPhysicsBody", argc, 0);
+    lua_pushnil(L);
+    return 1;
+}
+
 int createWithPhysics(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
@@ -187,7 +218,10 @@ int lua_cocos2dx_Node_extend(lua_State* L)
                             {"getPosition", getPosition},
                             {"setContentSize", setContentSize},
                             {"setAnchorPoint", setAnchorPoint},
-                            {"enumerateChildren", enumerateChildren}});
+                            {"enumerateChildren", enumerateChildren},
+                            {"setPhysicsBody", setPhysicsBody},
+                            {"removeFromPhysicsWorld", removeFromPhysicsWorld},
+                            {"getPhysicsBody", getPhysicsBody}});
     return 1;
 }
 

@@ -113,7 +113,39 @@ int createSequence(lua_State* L)
     return 1;
 }
 
+// reverse of the camera and grid actions: the engine's reverse under the class's type as fallback.
+template <const char* Type, const char* LuaName, const char* CName>
+int reverse(lua_State* L)
+{
+    auto* self = bindings::self_of<cocos2d::ActionInterval>(L, Type, CName);
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count_member_hw(L, LuaName, argc, 0);
+    bindings::push_object(L, Type, self->reverse());
+    return 1;
+}
+
+constexpr char kActionCamera[] = "cc.ActionCamera";
+constexpr char kActionCameraReverse[] = "cc.ActionCamera:reverse";
+constexpr char kActionCameraC[] = "lua_cocos2dx_ActionCamera_reverse";
+constexpr char kGridAction[] = "cc.GridAction";
+constexpr char kGridActionReverse[] = "cc.GridAction:reverse";
+constexpr char kGridActionC[] = "lua_cocos2dx_GridAction_reverse";
+
 }  // namespace
+
+int lua_cocos2dx_ActionCamera_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, kActionCamera, {{"reverse", reverse<kActionCamera, kActionCameraReverse, kActionCameraC>}});
+    return 1;
+}
+
+int lua_cocos2dx_GridAction_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, kGridAction, {{"reverse", reverse<kGridAction, kGridActionReverse, kGridActionC>}});
+    return 1;
+}
 
 int lua_cocos2dx_Scheduler_extend(lua_State* L)
 {

@@ -37,6 +37,12 @@ TEST_F(ServiceManual, NodeSceneSchedulerActions)
          " return table.concat(seen, ',')", "1,2"},
         {"enumerateChildren count", "cc.Node:create():enumerateChildren('a')",
          "enumerateChildren has wrong number of arguments: 1, was expecting 2 \n"},
+        {"no physics body: nil passes", "local n = cc.Node:create(); return n:setPhysicsBody(nil) == n and n:removeFromPhysicsWorld() == n"
+                                        " and n:getPhysicsBody() == nil", "true"},
+        {"no physics body: boxes are refused", "cc.Node:create():setPhysicsBody(cc.Node:create())",
+         "invalid arguments in function 'lua_cocos2dx_Node_setPhysicsBody'"},
+        {"camera action reverse count", "cc.ActionCamera:new():reverse(1)",
+         "cc.ActionCamera:reverse has wrong number of arguments: 1, was expecting 0 \n"},
         {"scene with physics", "return tolua.type(cc.Scene:createWithPhysics()) .. tostring(cc.Scene:create():getPhysicsWorld())",
          "cc.Scenenil"},
         {"scheduleScriptFunc count", "cc.Director:getInstance():getScheduler():scheduleScriptFunc(function() end)",
