@@ -7,9 +7,9 @@ return {
     static getDefaultCamera() -> "cc.Camera"
     static getVisitingCamera() -> "cc.Camera"
     getCameraFlag() -> number
-    setCameraFlag(flag: integer)
+    setCameraFlag(flag: integer as cocos2d::CameraFlag)
     getDepth() -> number
-    setDepth(depth: integer)
+    setDepth(depth: integer as int8_t)
     getDepthInView(transform: Mat4) -> number
     getProjectionMatrix() -> Mat4
     getViewMatrix() -> Mat4

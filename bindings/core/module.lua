@@ -26,6 +26,7 @@ return {
     Ref = "base/Ref.h",
     Node = "2d/Node.h",
     Scene = "2d/Scene.h",
+    Camera = "2d/Camera.h",
     Component = "2d/Component.h",
     EventDispatcher = "base/EventDispatcher.h",
     Director = "base/Director.h",

@@ -272,6 +272,14 @@ TEST_F(ServiceRows, CamerasLightsClippingAtlasComponent)
         {"clipping rectangle names 1", "cc.ClippingRectangleNode:create(1, 2)",
          "cc.ClippingRectangleNode:create has wrong number of arguments: 2, was expecting 1"},
         {"frustum box type", "return cc.Camera:create():isVisibleInFrustum(nil)", "false"},
+        {"camera types", "return cc.Camera:create():getType() .. cc.Camera:createOrthographic(960, 640, 1, 1000):getType()", "12"},
+        {"orthographic projection", "local m = cc.Camera:createOrthographic(960, 640, 1, 1000):getProjectionMatrix();"
+                                    " return #m == 16 and math.abs(m[1] - 2 / 960) < 1e-6 and m[13] == -1", "true"},
+        {"default camera sees the window centre", "local p = cc.Camera:create():project({x = 480, y = 160, z = 0});"
+                                                  " return math.floor(p.x + 0.5) .. ',' .. math.floor(p.y + 0.5)", "480,480"},
+        {"depth of the origin plane", "local m = {1,0,0,0, 0,1,0,0, 0,0,1,0, 480,320,0,1};"
+                                      " return math.abs(cc.Camera:create():getDepthInView(m) - cc.Director:getInstance():getZEye()) < 1e-2", "true"},
+        {"no default camera without a scene", "return cc.Camera:getDefaultCamera()", "nil"},
         {"component owner", "local c = cc.Component:create(); return c:getOwner()", "nil"},
         {"component name", "local c = cc.Component:create(); c:setName('ai'); return c:getName()", "ai"},
         {"light intensity", "return cc.AmbientLight:create({r = 1, g = 2, b = 3}):setIntensity(0.5):getIntensity()", "0.5"},
