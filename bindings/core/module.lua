@@ -27,6 +27,7 @@ return {
     Node = "2d/Node.h",
     Scene = "2d/Scene.h",
     Camera = "2d/Camera.h",
+    DrawNode = "2d/DrawNode.h",
     Component = "2d/Component.h",
     EventDispatcher = "base/EventDispatcher.h",
     Director = "base/Director.h",

@@ -8,6 +8,8 @@
 #include "tests/bindings/binding_fixture.h"
 #include "tests/bindings/services/services_rows.h"
 
+#include "2d/DrawNode.h"
+
 namespace bindings_test {
 namespace {
 
@@ -300,6 +302,29 @@ TEST_F(ServiceRows, DrawNode)
         {"line reader", "cc.DrawNode:create():drawLine(1, {x=0,y=0}, {})", "invalid arguments in function 'lua_cocos2dx_DrawNode_drawLine'"},
         {"draw calls chain", "local d = cc.DrawNode:create(); return d:drawDot({x=1,y=1}, 2, {r=1,g=1,b=1}) == d", "true"},
     });
+}
+
+// The node records what scripts draw, with the colours as read (missing fields are 0).
+TEST_F(ServiceRows, DrawNodeRecordsPrimitives)
+{
+    ASSERT_EQ(run("dn = cc.DrawNode:create(); dn:retain()\n"
+                  "dn:drawDot({x = 1, y = 2}, 3, {r = 1, g = 0.5, b = 0})\n"
+                  "dn:drawRect({x = 0, y = 0}, {x = 2, y = 4}, {r = 0, g = 0, b = 1, a = 1})\n"
+                  "dn:drawSolidCircle({x = 5, y = 5}, 2, 0, 12, 1, 3, {r = 1, g = 1, b = 1, a = 1})"),
+              "");
+    lua_getglobal(L, "dn");
+    auto* node = static_cast<cocos2d::DrawNode*>(static_cast<cocos2d::Ref*>(tolua_arg_object(L, -1, nullptr)));
+    lua_pop(L, 1);
+    ASSERT_NE(node, nullptr);
+    const auto& p = node->getPrimitives();
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0].kind, "dot");
+    EXPECT_EQ(p[0].color.a, 0.0f);
+    EXPECT_EQ(p[0].values, std::vector<float>{3});
+    EXPECT_EQ(p[1].points.size(), 4u);
+    EXPECT_EQ(p[1].points[2], cocos2d::Vec2(2, 4));
+    EXPECT_EQ(p[2].values, (std::vector<float>{2, 0, 12, 1, 3}));
+    ASSERT_EQ(run("dn:clear(); dn:release()"), "");
 }
 
 }  // namespace

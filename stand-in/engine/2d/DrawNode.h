@@ -1,0 +1,82 @@
+#pragma once
+// A node that collects primitive shapes with their colours and draws them in one batch. Each
+// draw call records one primitive (its kind, its points and sizes, its colour) until clear().
+
+#include <string>
+#include <vector>
+
+#include "2d/Node.h"
+#include "base/BlendFunc.h"
+#include "base/Color.h"
+#include "math/Mat4.h"
+
+namespace cocos2d {
+
+class DrawNode : public Node {
+public:
+    struct Primitive {
+        std::string kind;
+        std::vector<Vec2> points;
+        std::vector<float> values;  // radius, angle, segments, scales, sizes: as the kind has them
+        Color4F color;
+    };
+
+    static DrawNode* create();
+
+    void drawDot(const Vec2& pos, float radius, const Color4F& color) { add("dot", {pos}, {radius}, color); }
+    void drawPoint(const Vec2& point, float pointSize, const Color4F& color) { add("point", {point}, {pointSize}, color); }
+    void drawLine(const Vec2& origin, const Vec2& destination, const Color4F& color) { add("line", {origin, destination}, {}, color); }
+    void drawRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
+    void drawRect(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Vec2& p4, const Color4F& color) {
+        add("rect", {p1, p2, p3, p4}, {}, color);
+    }
+    void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
+    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                    const Color4F& color) {
+        drawCircle(center, radius, angle, segments, drawLineToCenter, 1.0f, 1.0f, color);
+    }
+    void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                    float scaleX, float scaleY, const Color4F& color) {
+        add("circle", {center}, {radius, angle, static_cast<float>(segments), drawLineToCenter ? 1.0f : 0.0f, scaleX, scaleY}, color);
+    }
+    void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, const Color4F& color) {
+        drawSolidCircle(center, radius, angle, segments, 1.0f, 1.0f, color);
+    }
+    void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX, float scaleY,
+                         const Color4F& color) {
+        add("solidCircle", {center}, {radius, angle, static_cast<float>(segments), scaleX, scaleY}, color);
+    }
+    void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments,
+                        const Color4F& color) {
+        add("quadBezier", {origin, control, destination}, {static_cast<float>(segments)}, color);
+    }
+    void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
+                         unsigned int segments, const Color4F& color) {
+        add("cubicBezier", {origin, control1, control2, destination}, {static_cast<float>(segments)}, color);
+    }
+    void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) { add("segment", {from, to}, {radius}, color); }
+    void drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color) { add("triangle", {p1, p2, p3}, {}, color); }
+    void clear() { _primitives.clear(); }
+
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+    // The drawing callbacks of the renderer: they count the batches drawn.
+    void onDraw(const Mat4&, uint32_t) { ++_batches; }
+    void onDrawGLLine(const Mat4&, uint32_t) { ++_batches; }
+    void onDrawGLPoint(const Mat4&, uint32_t) { ++_batches; }
+
+    const std::vector<Primitive>& getPrimitives() const { return _primitives; }
+    int getBatchCount() const { return _batches; }
+
+private:
+    DrawNode() = default;
+    void add(const char* kind, std::vector<Vec2> points, std::vector<float> values, const Color4F& color) {
+        _primitives.push_back({kind, std::move(points), std::move(values), color});
+    }
+
+    std::vector<Primitive> _primitives;
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    int _batches = 0;
+};
+
+}  // namespace cocos2d
