@@ -78,6 +78,8 @@ Node::Node()
     if (_scheduler) _scheduler->retain();
     _actionManager = director->getActionManager();
     if (_actionManager) _actionManager->retain();
+    _eventDispatcher = director->getEventDispatcher();
+    if (_eventDispatcher) _eventDispatcher->retain();
 }
 
 Node::~Node()
@@ -93,7 +95,10 @@ Node::~Node()
         _scheduler->unscheduleAllForTarget(this);
         _scheduler->release();
     }
-    if (_eventDispatcher) _eventDispatcher->release();
+    if (_eventDispatcher) {
+        _eventDispatcher->removeEventListenersForTarget(this);  // its scene-graph listeners go with it
+        _eventDispatcher->release();
+    }
 }
 
 // ---- tree

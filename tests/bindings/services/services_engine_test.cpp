@@ -130,6 +130,14 @@ TEST_F(EngineServices, DispatcherOrderAndRemovalDuringDispatch)
     EXPECT_EQ(log, (std::vector<std::string>{"fixed-1", "front", "back", "fixed+2"}));
     EXPECT_EQ(events->getListenerCount(), 4u);
 
+    // A node that goes away takes its scene-graph listeners with it.
+    Node* gone = Node::create();
+    EXPECT_EQ(gone->getEventDispatcher(), events);
+    add("gone", [&](EventListener* l) { events->addEventListenerWithSceneGraphPriority(l, gone); });
+    EXPECT_EQ(events->getListenerCount(), 5u);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(events->getListenerCount(), 4u);
+
     log.clear();
     events->removeEventListenersForTarget(scene, true);
     events->dispatchCustomEvent("e");
