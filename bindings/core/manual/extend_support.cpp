@@ -23,14 +23,4 @@ int wrong_count(lua_State* L, const char* lua_name, int argc, int expected)
     return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", lua_name, argc, expected);
 }
 
-int wrong_count_member_hw(lua_State* L, const char* lua_name, int argc, int expected)
-{
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", lua_name, argc, expected);
-}
-
-int wrong_count_static_hw(lua_State* L, const char* lua_name, int argc, int expected)
-{
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", lua_name, argc, expected);
-}
-
 }  // namespace bindings

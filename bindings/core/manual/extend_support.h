@@ -15,10 +15,9 @@ using Entry = std::pair<const char*, lua_CFunction>;
 // Stores each function in the class's metatable with a raw set; answers whether the class exists.
 bool extend_class(lua_State* L, const char* type_name, std::initializer_list<Entry> entries);
 
-// Wrong-count texts of the hand-written functions.
-int wrong_count(lua_State* L, const char* lua_name, int argc, int expected);        // "... %d\n"
-int wrong_count_member_hw(lua_State* L, const char* lua_name, int argc, int expected);  // "... %d \n"
-int wrong_count_static_hw(lua_State* L, const char* lua_name, int argc, int expected);  // "... %d\n "
+// The wrong-count text of most hand-written functions: "%s has wrong number of arguments: %d, was
+// expecting %d\n" (the generated forms are in binding_support.h).
+int wrong_count(lua_State* L, const char* lua_name, int argc, int expected);
 
 }  // namespace bindings
 

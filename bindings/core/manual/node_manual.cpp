@@ -105,7 +105,7 @@ int set_pair(lua_State* L, const char* c_name, const char* lua_name)
         if (!luaval_to_number(L, 2, &a, lua_name) || !luaval_to_number(L, 3, &b, lua_name)) return 0;
         value = Shape(static_cast<float>(a), static_cast<float>(b));
     } else {
-        return bindings::wrong_count_member_hw(L, lua_name, argc, 1);
+        return bindings::wrong_count_member(L, lua_name, argc, 1);
     }
     (self->*Set)(value);
     lua_settop(L, 1);
@@ -139,7 +139,7 @@ int enumerateChildren(lua_State* L)
 {
     Node* self = node_self(L, "lua_cocos2dx_Node_enumerateChildren");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return bindings::wrong_count_member_hw(L, "enumerateChildren", argc, 2);
+    if (argc != 2) return bindings::wrong_count_member(L, "enumerateChildren", argc, 2);
     std::string name;
     if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) name = lua_tostring(L, 2);
     const int handler = toluafix_store_function(L, 3);
@@ -162,7 +162,7 @@ int setPhysicsBody(lua_State* L)
 {
     node_self(L, "lua_cocos2dx_Node_setPhysicsBody");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return bindings::wrong_count_member_hw(L, "cc.Node:setPhysicsBody", argc, 1);
+    if (argc != 1) return bindings::wrong_count_member(L, "cc.Node:setPhysicsBody", argc, 1);
     if (!lua_isnil(L, 2) && !tolua_is_object_of(L, 2, "cc.PhysicsBody")) {
         return bindings::invalid_arguments(L, "lua_cocos2dx_Node_setPhysicsBody");
     }
@@ -174,7 +174,7 @@ int removeFromPhysicsWorld(lua_State* L)
 {
     node_self(L, "lua_cocos2dx_Node_removeFromPhysicsWorld");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count_member_hw(L, "cc.Node:removeFromPhysicsWorld", argc, 0);
+    if (argc != 0) return bindings::wrong_count_member(L, "cc.Node:removeFromPhysicsWorld", argc, 0);
     lua_settop(L, 1);
     return 1;
 }
@@ -183,7 +183,7 @@ int getPhysicsBody(lua_State* L)
 {
     node_self(L, "lua_cocos2dx_Node_getPhysicsBody");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count_member_hw(L, "cc.Node:getPhysicsBody", argc, 0);
+    if (argc != 0) return bindings::wrong_count_member(L, "cc.Node:getPhysicsBody", argc, 0);
     lua_pushnil(L);
     return 1;
 }
@@ -191,7 +191,7 @@ int getPhysicsBody(lua_State* L)
 int createWithPhysics(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count_static_hw(L, "cc.Scene:createWithPhysics", argc, 0);
+    if (argc != 0) return bindings::wrong_count_static(L, "cc.Scene:createWithPhysics", argc, 0);
     bindings::push_object(L, "cc.Scene", cocos2d::Scene::create());  // no physics world here: a plain scene
     return 1;
 }
@@ -200,7 +200,7 @@ int getPhysicsWorld(lua_State* L)
 {
     bindings::self_of<cocos2d::Scene>(L, "cc.Scene", "lua_cocos2dx_Scene_getPhysicsWorld");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count_member_hw(L, "cc.Scene:getPhysicsWorld", argc, 0);
+    if (argc != 0) return bindings::wrong_count_member(L, "cc.Scene:getPhysicsWorld", argc, 0);
     lua_pushnil(L);  // no scene has a physics world without the physics module
     return 1;
 }

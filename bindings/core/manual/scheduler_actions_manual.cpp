@@ -119,7 +119,7 @@ int reverse(lua_State* L)
 {
     auto* self = bindings::self_of<cocos2d::ActionInterval>(L, Type, CName);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count_member_hw(L, LuaName, argc, 0);
+    if (argc != 0) return bindings::wrong_count_member(L, LuaName, argc, 0);
     bindings::push_object(L, Type, self->reverse());
     return 1;
 }
