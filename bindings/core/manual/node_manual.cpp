@@ -66,7 +66,7 @@ int scheduleUpdateWithPriorityLua(lua_State* L)
             cocos2d::ScriptEventPacket packet{cocos2d::kScheduleEvent, &payload};
             engine->dispatchEngineEvent(&packet);
         },
-        self, priority, !self->isRunning(), kScriptUpdateKey);
+        self, priority, !self->isRunning(), kScriptUpdateKey, handler);
     return 0;
 }
 

@@ -55,7 +55,7 @@ void Scheduler::releaseEntry(Entry& entry) {
 }
 
 void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused,
-                               const std::string& key) {
+                               const std::string& key, int scriptHandler) {
     if (!callback || key.empty()) {
         return;
     }
@@ -65,6 +65,7 @@ void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, in
     Entry entry{callback, target, key, 0.0f, 0.0f, kRepeatForever, 0.0f, paused};
     entry.perFrame = true;
     entry.priority = priority;
+    entry.scriptHandler = scriptHandler;
     add(std::move(entry));
 }
 

@@ -42,8 +42,10 @@ public:
     void performFunctionInCocosThread(std::function<void()> function);
 
     // A callback run once every frame, before the timed ones, in ascending priority (ties in
-    // the order scheduled). Identified by (target, key) like the timed ones.
-    void scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused, const std::string& key);
+    // the order scheduled). Identified by (target, key) like the timed ones. A script handler
+    // given with it belongs to the entry and is released with it.
+    void scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused, const std::string& key,
+                        int scriptHandler = 0);
 
     // A script function (handler id) called with the elapsed time every interval seconds; the
     // scheduler owns the handler and releases it when the entry is unscheduled. Answers the

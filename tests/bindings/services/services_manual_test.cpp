@@ -62,7 +62,9 @@ TEST_F(ServiceManual, NodeHandlersAndUpdatesRunOnFrames)
     ASSERT_EQ(run("events, updates, ticks = {}, 0, 0\n"
                   "scene = cc.Scene:create()\n"
                   "scene:registerScriptHandler(function(e) events[#events + 1] = e end)\n"
-                  "scene:scheduleUpdateWithPriorityLua(function(dt) updates = updates + 1 end, 5)\n"
+                  "local update = function(dt) updates = updates + 1 end\n"
+                  "held = setmetatable({update}, {__mode = 'v'})\n"
+                  "scene:scheduleUpdateWithPriorityLua(update, 5)\n"
                   "cc.Director:getInstance():getScheduler():scheduleScriptFunc(function(dt) ticks = ticks + 1 end, 0, false)\n"
                   "cc.Director:getInstance():runWithScene(scene)\n"
                   "hit = nil\n"
@@ -75,6 +77,8 @@ TEST_F(ServiceManual, NodeHandlersAndUpdatesRunOnFrames)
     ASSERT_EQ(run("scene:unscheduleUpdate(); scene:unregisterScriptHandler()"), "");
     frames(2);
     EXPECT_EQ(eval("return updates .. '/' .. #events"), "3/2");
+    // The scheduler released the update function with its entry.
+    EXPECT_EQ(eval("collectgarbage(); return held[1]"), "nil");
 }
 
 TEST_F(ServiceManual, ScriptListeners)

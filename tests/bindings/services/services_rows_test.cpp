@@ -63,7 +63,8 @@ TEST_F(ServiceRows, SceneSchedulerRenderTexture)
          "cc.RenderTexture:beginWithClear has wrong number of arguments: 3, was expecting 6 \n"},
         {"saveToFile without arguments", "cc.RenderTexture:create(4, 4):saveToFile()",
          "cc.RenderTexture:saveToFile has wrong number of arguments: 0, was expecting 1 \n"},
-        {"saveToFile with an unread callback", "return cc.RenderTexture:create(4, 4):saveToFile('rt.png', true, function() error('x') end)",
+        {"saveToFile with an unread callback", "local ok = cc.RenderTexture:create(4, 4):saveToFile('services_rt.png', true, function() error('x') end);"
+                                              " return os.remove(cc.FileUtils:getInstance():getWritablePath() .. 'services_rt.png') and ok",
          "true"},
         {"newImage count", "cc.RenderTexture:create(4, 4):newImage(1, 2)",
          "cc.RenderTexture:newImage has wrong number of arguments: 2, was expecting 0 \n"},
