@@ -138,7 +138,7 @@ TEST_F(ServiceRows, FrameCacheAndBatchNode)
     });
 }
 
-TEST_F(ServiceRows, TexturesAndImages)
+TEST_F(ServiceRows, TexturesAndTextureCache)
 {
     check_rows({
         {"texture constructor text", "cc.Texture2D.new()", "cc.Texture2D:Texture2D has wrong number of arguments: -1, was expecting 0 \n"},
@@ -159,6 +159,12 @@ TEST_F(ServiceRows, TexturesAndImages)
         {"addImage of a missing file", "return cc.Director:getInstance():getTextureCache():addImage('missing.png')", "nil"},
         {"texture of an image", "local i = cc.Image:new(); i:initWithImageFile('fixtures/sheet.png'); local t = cc.Texture2D:new();"
                                 " return tostring(t:initWithImage(i)) .. t:getPixelsWide() .. t:getStringForFormat()", "true64RGBA8888"},
+    });
+}
+
+TEST_F(ServiceRows, Images)
+{
+    check_rows({
         {"image constructor text", "cc.Image.new()", "cc.Image:Image has wrong number of arguments: -1, was expecting 0 \n"},
         {"image sizes", "local i = cc.Image:new(); local ok = i:initWithImageFile('fixtures/hero.png');"
                         " return tostring(ok) .. i:getWidth() .. 'x' .. i:getHeight() .. '/' .. i:getBitPerPixel() .. tostring(i:hasAlpha())",
