@@ -213,8 +213,12 @@ int createAcceleration(lua_State* L)
     if (argc != 1) return bindings::wrong_count(L, "cc.EventListenerAcceleration:create", argc, 1);
     const int handler = toluafix_store_function(L, 2);
     EventListenerAcceleration* listener = create_lua_acceleration_listener();
-    ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<EventListener*>(listener), handler,
-                                                           K::HANDLER_LISTENER_ACCELERATION);
+    if (listener) {
+        ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<EventListener*>(listener), handler,
+                                                               K::HANDLER_LISTENER_ACCELERATION);
+    } else if (handler) {
+        LuaEngine::getInstance()->releaseHandler(handler);
+    }
     bindings::push_object(L, "cc.EventListenerAcceleration", static_cast<EventListener*>(listener));
     return 1;
 }
@@ -227,8 +231,12 @@ int createCustom(lua_State* L)
     if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) name = lua_tostring(L, 2);
     const int handler = toluafix_store_function(L, 3);
     EventListenerCustom* listener = create_lua_custom_listener(name);
-    ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<EventListener*>(listener), handler,
-                                                           K::HANDLER_LISTENER_CUSTOM);
+    if (listener) {
+        ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<EventListener*>(listener), handler,
+                                                               K::HANDLER_LISTENER_CUSTOM);
+    } else if (handler) {
+        LuaEngine::getInstance()->releaseHandler(handler);
+    }
     bindings::push_object(L, "cc.EventListenerCustom", static_cast<EventListener*>(listener));
     return 1;
 }
