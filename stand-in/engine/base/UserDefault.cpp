@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <tinyxml2.h>
 
 #include "platform/FileUtils.h"
@@ -14,6 +15,17 @@ namespace {
 UserDefault* g_userDefault = nullptr;
 std::string g_filePath;
 const char kRoot[] = "userDefaultRoot";
+// A key that is no XML element name is kept in an element of this name, spelled in its attribute.
+const char kSpelled[] = "userDefaultKey";
+
+bool is_element_name(const std::string& key) {
+    if (key.empty() || !(std::isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_')) return false;
+    if (key.rfind("xml", 0) == 0 || key == kSpelled) return false;
+    for (char c : key) {
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    }
+    return true;
+}
 
 std::string text_of(double v) {
     char buf[64];
@@ -50,7 +62,8 @@ UserDefault::UserDefault() {
     if (doc.LoadFile(getXMLFilePath().c_str()) != tinyxml2::XML_SUCCESS) return;
     const auto* root = doc.FirstChildElement(kRoot);
     for (const auto* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
-        _values[e->Name()] = e->GetText() ? e->GetText() : "";
+        const char* spelled = std::strcmp(e->Name(), kSpelled) == 0 ? e->Attribute("key") : nullptr;
+        _values[spelled ? spelled : e->Name()] = e->GetText() ? e->GetText() : "";
     }
 }
 
@@ -90,7 +103,6 @@ void UserDefault::setDoubleForKey(const char* key, double value) { set(key, text
 void UserDefault::setStringForKey(const char* key, const std::string& value) { set(key, value); }
 
 void UserDefault::set(const char* key, std::string value) {
-    // An element name must be a valid XML name: other keys are kept for this run only.
     _values[key ? key : ""] = std::move(value);
     flush();
 }
@@ -101,11 +113,13 @@ void UserDefault::flush() {
     auto* root = doc.NewElement(kRoot);
     doc.InsertEndChild(root);
     for (const auto& [key, value] : _values) {
-        if (key.empty() || !(std::isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_')) continue;
-        bool valid = true;
-        for (char c : key) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.');
-        if (!valid) continue;
-        root->InsertNewChildElement(key.c_str())->SetText(value.c_str());
+        if (is_element_name(key)) {
+            root->InsertNewChildElement(key.c_str())->SetText(value.c_str());
+        } else {
+            auto* e = root->InsertNewChildElement(kSpelled);
+            e->SetAttribute("key", key.c_str());
+            e->SetText(value.c_str());
+        }
     }
     const std::string tmp = getXMLFilePath() + ".tmp";
     if (doc.SaveFile(tmp.c_str()) == tinyxml2::XML_SUCCESS) {

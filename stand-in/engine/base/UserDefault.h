@@ -1,7 +1,8 @@
 #pragma once
 // The persistent key-value store: typed values under text keys, kept in "UserDefault.xml" in
-// the writable path (one element per key under the root "userDefaultRoot"). Every set writes
-// the file, so another process sees the value at once.
+// the writable path (one element per key under the root "userDefaultRoot"; a key that cannot be
+// an element name is spelled in an attribute). Every set writes the file, so another process
+// sees the value at once.
 
 #include <map>
 #include <string>

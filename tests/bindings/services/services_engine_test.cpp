@@ -152,11 +152,13 @@ TEST_F(EngineServices, UserDefaultsPersistAcrossInstances)
     UserDefault::getInstance()->setIntegerForKey("level", 12);
     UserDefault::getInstance()->setDoubleForKey("ratio", 1.0 / 3);
     UserDefault::getInstance()->setStringForKey("name", "a<b>&c");
+    UserDefault::getInstance()->setBoolForKey("2nd try", true);  // no element name: kept all the same
     UserDefault::destroyInstance();
     EXPECT_TRUE(UserDefault::isXMLFileExist());
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("level"), 12);
     EXPECT_EQ(UserDefault::getInstance()->getDoubleForKey("ratio"), 1.0 / 3);
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("name"), "a<b>&c");
+    EXPECT_TRUE(UserDefault::getInstance()->getBoolForKey("2nd try"));
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("other", 5), 5);
     std::remove(UserDefault::getXMLFilePath().c_str());
     UserDefault::destroyInstance();
