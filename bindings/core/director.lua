@@ -80,7 +80,7 @@ return {
 
   AsyncTaskPool = [[
     static getInstance() -> "cc.AsyncTaskPool"
-    static destoryInstance()
+    static destoryInstance() => bindings::destroy_plain_singleton(L, "cc.AsyncTaskPool", cocos2d::AsyncTaskPool::getInstance(), &cocos2d::AsyncTaskPool::destoryInstance)
     stopTasks(type: integer as cocos2d::AsyncTaskPool::TaskType)
   ]],
 

@@ -186,6 +186,8 @@ TEST_F(ServiceManual, SingletonBoxAfterDestroyInstanceIsRefused)
         {"file utilities", "oldf = cc.FileUtils:getInstance(); cc.FileUtils:destroyInstance(); oldf:isFileExist('x')",
          "invalid arguments in function 'lua_cocos2dx_FileUtils_isFileExist'"},
         {"the new file utilities work", "return cc.FileUtils:getInstance():isFileExist('fixtures/hero.png')", "true"},
+        {"task pool", "oldp = cc.AsyncTaskPool:getInstance(); cc.AsyncTaskPool:destoryInstance(); oldp:stopTasks(0)",
+         "invalid arguments in function 'lua_cocos2dx_AsyncTaskPool_stopTasks'"},
         {"frame cache, a Ref", "cc.SpriteFrameCache:destroyInstance(); oldc = cc.SpriteFrameCache:getInstance(); cc.SpriteFrameCache:destroyInstance(); oldc:init()",
          "invalid arguments in function 'lua_cocos2dx_SpriteFrameCache_init'"},
     });
