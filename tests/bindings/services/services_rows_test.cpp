@@ -9,6 +9,7 @@
 #include "tests/bindings/services/services_rows.h"
 
 #include "2d/DrawNode.h"
+#include "standin/Journal.h"
 
 namespace bindings_test {
 namespace {
@@ -309,6 +310,16 @@ TEST_F(ServiceRows, DrawNode)
         {"line reader", "cc.DrawNode:create():drawLine(1, {x=0,y=0}, {})", "invalid arguments in function 'lua_cocos2dx_DrawNode_drawLine'"},
         {"draw calls chain", "local d = cc.DrawNode:create(); return d:drawDot({x=1,y=1}, 2, {r=1,g=1,b=1}) == d", "true"},
     });
+}
+
+// Defaults the bindings hand to the engine, as the stand-ins' journal shows them.
+TEST_F(ServiceRows, DefaultsReachTheEngine)
+{
+    ASSERT_EQ(run("cc.SpriteBatchNode:create('a.png'); cc.SpriteBatchNode:create('b.png', 7)"), "");
+    std::vector<std::string> seen;
+    for (const auto& call : cocos2d::standin::journal())
+        if (call.cls == "SpriteBatchNode") seen.push_back(call.args.at(0) + "/" + call.args.at(1));
+    EXPECT_EQ(seen, (std::vector<std::string>{"\"a.png\"/29", "\"b.png\"/7"}));
 }
 
 // The node records what scripts draw, with the colours as read (missing fields are 0).
