@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "base/Ref.h"
+
+namespace cocos2d {
+
+namespace detail {
+// new (nothrow) + autorelease: the engine's create() pattern.
+template <class T, class... Args>
+T* createAutoreleased(Args&&... args) {
+    T* obj = new (std::nothrow) T(std::forward<Args>(args)...);
+    if (obj) obj->autorelease();
+    return obj;
+}
+}  // namespace detail
+
+// A text as an engine object, for the object containers.
+class __String : public Ref {
+public:
+    explicit __String(std::string s = {}) : _string(std::move(s)) {}
+    static __String* create(const std::string& s) { return detail::createAutoreleased<__String>(s); }
+    const char* getCString() const { return _string.c_str(); }
+    std::size_t length() const { return _string.size(); }
+    int intValue() const { return std::atoi(_string.c_str()); }
+    double doubleValue() const { return std::atof(_string.c_str()); }
+    bool isEqual(const __String* other) const { return other && other->_string == _string; }
+
+    std::string _string;
+};
+
+class __Integer : public Ref {
+public:
+    explicit __Integer(int v) : _value(v) {}
+    static __Integer* create(int v) { return detail::createAutoreleased<__Integer>(v); }
+    int getValue() const { return _value; }
+
+private:
+    int _value;
+};
+
+class __Double : public Ref {
+public:
+    explicit __Double(double v) : _value(v) {}
+    static __Double* create(double v) { return detail::createAutoreleased<__Double>(v); }
+    double getValue() const { return _value; }
+
+private:
+    double _value;
+};
+
+class __Float : public Ref {
+public:
+    explicit __Float(float v) : _value(v) {}
+    static __Float* create(float v) { return detail::createAutoreleased<__Float>(v); }
+    float getValue() const { return _value; }
+
+private:
+    float _value;
+};
+
+class __Bool : public Ref {
+public:
+    explicit __Bool(bool v) : _value(v) {}
+    static __Bool* create(bool v) { return detail::createAutoreleased<__Bool>(v); }
+    bool getValue() const { return _value; }
+
+private:
+    bool _value;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,175 @@
+// Arithmetic of the engine value types that bindings and scripts rely on.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "2d/TTFConfig.h"
+#include "base/BlendFunc.h"
+#include "base/Color.h"
+#include "math/Math.h"
+
+using namespace cocos2d;
+
+namespace {
+
+void expectNear(const Mat4& a, const Mat4& b, float eps = 1e-4f) {
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], eps) << "element " << i;
+}
+
+}  // namespace
+
+TEST(Vec2Arithmetic, OperatorsLengthAndNormalize) {
+    const Vec2 a(3, 4), b(1, -2);
+    EXPECT_EQ(a + b, Vec2(4, 2));
+    EXPECT_EQ(a - b, Vec2(2, 6));
+    EXPECT_EQ(a * 2.0f, Vec2(6, 8));
+    EXPECT_EQ(-a, Vec2(-3, -4));
+    EXPECT_FLOAT_EQ(a.length(), 5.0f);
+    EXPECT_FLOAT_EQ(a.dot(b), -5.0f);
+    EXPECT_FLOAT_EQ(a.cross(b), -10.0f);
+    EXPECT_FLOAT_EQ(a.distance(b), std::sqrt(40.0f));
+    EXPECT_EQ(a.getNormalized(), Vec2(0.6f, 0.8f));
+    EXPECT_EQ(Vec2::ZERO.getNormalized(), Vec2::ZERO);  // no division by zero
+    const Vec2 r = Vec2(1, 0).rotateByAngle(Vec2::ZERO, static_cast<float>(M_PI / 2));
+    EXPECT_NEAR(r.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.y, 1.0f, 1e-6f);
+}
+
+TEST(RectContainsPoint, EdgesCountAsInside) {
+    const Rect rect(10, 20, 30, 40);
+    struct Case { Vec2 p; bool inside; } cases[] = {
+        {{10, 20}, true},   {{40, 60}, true},   {{25, 40}, true},  {{9.9f, 30}, false},
+        {{40.1f, 30}, false}, {{20, 19.9f}, false}, {{20, 60.1f}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rect.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+    EXPECT_TRUE(Rect(0, 0, 0, 0).containsPoint(Vec2::ZERO));
+}
+
+TEST(RectContainsPoint, UnionAndIntersection) {
+    const Rect a(0, 0, 10, 10), b(5, 5, 10, 10), c(20, 20, 1, 1);
+    EXPECT_TRUE(a.intersectsRect(b));
+    EXPECT_FALSE(a.intersectsRect(c));
+    EXPECT_EQ(a.unionWithRect(c), Rect(0, 0, 21, 21));
+}
+
+TEST(Mat4Arithmetic, MultiplyComposesInColumnMajorOrder) {
+    Mat4 t, s;
+    Mat4::createTranslation(1, 2, 3, &t);
+    Mat4::createScale(2, 3, 4, &s);
+    // t * s scales first, then translates.
+    Vec3 p(1, 1, 1);
+    (t * s).transformPoint(&p);
+    EXPECT_EQ(p, Vec3(3, 5, 7));
+    Vec3 q(1, 1, 1);
+    (s * t).transformPoint(&q);
+    EXPECT_EQ(q, Vec3(4, 9, 16));
+    Mat4 inPlace = t;
+    inPlace.multiply(s);
+    EXPECT_EQ(inPlace, t * s);
+    EXPECT_EQ(t.m[12], 1.0f);  // translation lives in storage 12..14
+}
+
+TEST(Mat4Arithmetic, TransformVectorIgnoresTranslation) {
+    Mat4 t;
+    Mat4::createTranslation(5, 6, 7, &t);
+    Vec3 v(1, 2, 3);
+    t.transformVector(&v);
+    EXPECT_EQ(v, Vec3(1, 2, 3));
+    Vec4 w(1, 2, 3, 1);
+    t.transformVector(&w);
+    EXPECT_EQ(w, Vec4(6, 8, 10, 1));
+}
+
+TEST(Mat4Arithmetic, InverseUndoesTheMatrixAndRefusesSingular) {
+    Mat4 r, t, s;
+    Mat4::createRotation(Quaternion(Vec3(1, 2, 3), 0.7f), &r);
+    Mat4::createTranslation(-4, 5, 9, &t);
+    Mat4::createScale(2, 0.5f, 3, &s);
+    const Mat4 m = t * r * s;
+    Mat4 inv = m;
+    ASSERT_TRUE(inv.inverse());
+    expectNear(m * inv, Mat4::IDENTITY);
+    expectNear(inv * m, Mat4::IDENTITY);
+
+    Mat4 singular;
+    Mat4::createScale(1, 0, 1, &singular);
+    const Mat4 before = singular;
+    EXPECT_FALSE(singular.inverse());
+    EXPECT_EQ(singular, before);
+}
+
+TEST(Mat4Arithmetic, DecomposeRecoversScaleRotationTranslation) {
+    const Quaternion rot(Vec3(0, 0, 1), 0.5f);
+    Mat4 r, t, s;
+    Mat4::createRotation(rot, &r);
+    Mat4::createTranslation(7, 8, 9, &t);
+    Mat4::createScale(2, 3, 4, &s);
+    Vec3 scale, translation;
+    Quaternion q;
+    ASSERT_TRUE((t * r * s).decompose(&scale, &q, &translation));
+    EXPECT_NEAR(scale.x, 2, 1e-5f);
+    EXPECT_NEAR(scale.y, 3, 1e-5f);
+    EXPECT_NEAR(scale.z, 4, 1e-5f);
+    EXPECT_EQ(translation, Vec3(7, 8, 9));
+    const float sign = q.w * rot.w < 0 ? -1.0f : 1.0f;  // q and -q are the same rotation
+    EXPECT_NEAR(q.x * sign, rot.x, 1e-5f);
+    EXPECT_NEAR(q.y * sign, rot.y, 1e-5f);
+    EXPECT_NEAR(q.z * sign, rot.z, 1e-5f);
+    EXPECT_NEAR(q.w * sign, rot.w, 1e-5f);
+
+    Mat4 flat;
+    Mat4::createScale(1, 0, 1, &flat);
+    EXPECT_FALSE(flat.decompose(nullptr, &q, nullptr));
+    EXPECT_TRUE(flat.decompose(&scale, nullptr, nullptr));
+}
+
+TEST(QuaternionArithmetic, RotatesVectorsLikeTheMatrix) {
+    const Quaternion q(Vec3(0, 1, 0), static_cast<float>(M_PI / 2));
+    const Vec3 v = q * Vec3(1, 0, 0);
+    EXPECT_NEAR(v.x, 0, 1e-6f);
+    EXPECT_NEAR(v.z, -1, 1e-6f);
+    Mat4 m;
+    Mat4::createRotation(q, &m);
+    const Vec3 w = m * Vec3(1, 0, 0);
+    EXPECT_NEAR(w.x, v.x, 1e-6f);
+    EXPECT_NEAR(w.z, v.z, 1e-6f);
+}
+
+TEST(AffineTransformArithmetic, ConcatAppliesFirstThenSecondAndInvertUndoes) {
+    const AffineTransform scale = AffineTransformMake(2, 0, 0, 3, 0, 0);
+    const AffineTransform move = AffineTransformMake(1, 0, 0, 1, 10, 20);
+    const Vec2 p = PointApplyAffineTransform(Vec2(1, 1), AffineTransformConcat(scale, move));
+    EXPECT_EQ(p, Vec2(12, 23));
+    const AffineTransform both = AffineTransformConcat(scale, move);
+    const Vec2 back = PointApplyAffineTransform(p, AffineTransformInvert(both));
+    EXPECT_NEAR(back.x, 1, 1e-5f);
+    EXPECT_NEAR(back.y, 1, 1e-5f);
+    EXPECT_TRUE(AffineTransformEqualToTransform(AffineTransform::IDENTITY, AffineTransform{}));
+}
+
+TEST(ColorTypes, ConversionsAndConstants) {
+    EXPECT_EQ(Color4B(Color3B::BLUE), Color4B(0, 0, 255, 255));
+    EXPECT_EQ(Color4F(Color4B(255, 0, 51, 255)), Color4F(1.0f, 0.0f, 0.2f, 1.0f));
+    EXPECT_EQ(BlendFunc::ALPHA_PREMULTIPLIED, (BlendFunc{1, 0x0303}));
+}
+
+// Regression: a configuration kept by a label pointed at glyph text owned by someone else.
+TEST(TTFConfigGlyphs, ConfigurationOwnsItsCustomGlyphText) {
+    auto text = std::make_unique<std::string>("abc");
+    TTFConfig config("font.ttf", 20, GlyphCollection::CUSTOM, text->c_str());
+    text.reset();
+    EXPECT_STREQ(config.customGlyphs, "abc");
+
+    TTFConfig copy(config);
+    TTFConfig assigned;
+    assigned = config;
+    config.setCustomGlyphs("changed");
+    EXPECT_STREQ(copy.customGlyphs, "abc");
+    EXPECT_STREQ(assigned.customGlyphs, "abc");
+    EXPECT_NE(copy.customGlyphs, config.customGlyphs);
+
+    assigned = assigned;  // self-assignment keeps the text
+    EXPECT_STREQ(assigned.customGlyphs, "abc");
+    EXPECT_EQ(TTFConfig().customGlyphs, nullptr);
+}
