@@ -1,6 +1,8 @@
 #include "base/Director.h"
 
 #include "base/AutoreleasePool.h"
+#include "base/EventDispatcher.h"
+#include "platform/GLView.h"
 #include "base/Scheduler.h"
 
 namespace cocos2d {
@@ -24,10 +26,27 @@ void Director::destroyInstance() {
     }
 }
 
-Director::Director() : _scheduler(new Scheduler()) {}
+Director::Director() : _scheduler(new Scheduler()), _eventDispatcher(new EventDispatcher()) {}
 
 Director::~Director() {
     _scheduler->release();
+    _eventDispatcher->release();
+    if (_openGLView) {
+        _openGLView->release();
+    }
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == _openGLView) {
+        return;
+    }
+    if (view) {
+        view->retain();
+    }
+    if (_openGLView) {
+        _openGLView->release();
+    }
+    _openGLView = view;
 }
 
 void Director::setScheduler(Scheduler* scheduler) {
