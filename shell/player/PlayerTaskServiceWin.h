@@ -57,7 +57,7 @@ public:
     virtual void pollProcess(float dt);
 
     // Output beyond this many bytes is read and dropped, so the child never blocks on a full pipe.
-    static const size_t kOutputLimit = 16384;
+    static constexpr size_t kOutputLimit = 16384;
 
 private:
     PlayerTaskWin(const std::string& name, const std::string& executable, const std::string& arguments)
