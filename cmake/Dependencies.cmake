@@ -11,3 +11,6 @@ endif()
 pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
 add_library(host::luajit ALIAS PkgConfig::LUAJIT)
 find_program(LUAJIT_EXECUTABLE NAMES luajit REQUIRED)
+
+# minizip reads zips of script chunks (the engine stand-in's ZipFile); the tests also write zips with it.
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)

@@ -48,10 +48,10 @@ const char* element_lua_type() {
 }
 
 // The element at the index when it is a live object of the vector's element class; null for a
-// detached box. Sets *wrongClass when the value is an object of another class.
+// detached box. Sets *wrongClass when the value is not an object of that class.
 template <class T>
 T object_for_element(lua_State* L, int index, bool* wrongClass) {
-    using Class = std::remove_pointer_t<T>;
+    static_assert(std::is_base_of_v<cocos2d::Ref, std::remove_pointer_t<T>>);
     *wrongClass = false;
     if (!tolua_is_object_of(L, index, element_lua_type<T>())) {
         *wrongClass = true;
@@ -61,7 +61,6 @@ T object_for_element(lua_State* L, int index, bool* wrongClass) {
     if (!raw) return nullptr;
     T obj = dynamic_cast<T>(static_cast<cocos2d::Ref*>(raw));
     if (!obj) *wrongClass = true;
-    static_assert(std::is_base_of_v<cocos2d::Ref, Class>);
     return obj;
 }
 

@@ -4,10 +4,13 @@
 #include <new>
 #include <string>
 
+#include "base/Array.h"
+#include "base/BoxedScalars.h"
 #include "base/Data.h"
 #include "host/stack/lua_print.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/lua_type_tables.h"
+#include "host/tolua/tolua_runtime.h"
 #include "host/tolua/toluafix.h"
 #include "platform/FileUtils.h"
 
@@ -39,6 +42,27 @@ const Registration kRegistrations[] = {
     lua_cocos2dx_deprecated_register_manual,
     tolua_Cocos2d_ScriptHandlerMgr_open,
 };
+
+// A plain field of the globals table: no metamethod of the globals (a strict mode) runs, so
+// nothing can raise outside a protected call.
+void push_global(lua_State* L, const char* name) {
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+}
+
+// Pushes package[field]; answers false, with nothing pushed, when either is not a table.
+bool push_package_table(lua_State* L, const char* field) {
+    push_global(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, field);
+        lua_remove(L, -2);
+        if (lua_istable(L, -1)) {
+            return true;
+        }
+    }
+    lua_pop(L, 1);
+    return false;
+}
 
 unsigned char* copy_bytes(const char* bytes, int length) {
     auto* copy = new unsigned char[static_cast<size_t>(length)];
@@ -120,7 +144,11 @@ bool LuaStack::initWithLuaState(lua_State* L) {
 }
 
 void LuaStack::appendPackagePath(const char* path) {
-    lua_getglobal(_state, "package");
+    push_global(_state, "package");
+    if (!lua_istable(_state, -1)) {
+        lua_pop(_state, 1);
+        return;
+    }
     lua_getfield(_state, -1, "path");
     lua_pushfstring(_state, "%s;%s/?.lua", lua_tostring(_state, -1), path ? path : "");
     lua_setfield(_state, -3, "path");
@@ -131,37 +159,30 @@ void LuaStack::insertPackageLoader(lua_CFunction loader) {
     if (!loader) {
         return;
     }
-    lua_getglobal(_state, "package");
-    lua_getfield(_state, -1, "loaders");
-    if (lua_istable(_state, -1)) {
-        const int loaders = lua_gettop(_state);
-        for (int i = static_cast<int>(lua_objlen(_state, loaders)); i >= 2; --i) {
-            lua_rawgeti(_state, loaders, i);
-            lua_rawseti(_state, loaders, i + 1);
-        }
-        lua_pushcfunction(_state, loader);
-        lua_rawseti(_state, loaders, 2);
+    if (!push_package_table(_state, "loaders")) {
+        return;
     }
-    lua_pop(_state, 2);
+    const int loaders = lua_gettop(_state);
+    for (int i = static_cast<int>(lua_objlen(_state, loaders)); i >= 2; --i) {
+        lua_rawgeti(_state, loaders, i);
+        lua_rawseti(_state, loaders, i + 1);
+    }
+    lua_pushcfunction(_state, loader);
+    lua_rawseti(_state, loaders, 2);
+    lua_pop(_state, 1);
 }
 
 int LuaStack::reloadModule(const char* moduleName) {
     if (!moduleName || !*moduleName) {
         return 1;
     }
-    lua_getglobal(_state, "package");
-    lua_getfield(_state, -1, "loaded");
-    if (lua_istable(_state, -1)) {
-        lua_getfield(_state, -1, moduleName);
-        const bool loaded = !lua_isnil(_state, -1);
+    if (push_package_table(_state, "loaded")) {
+        lua_pushstring(_state, moduleName);
+        lua_pushnil(_state);
+        lua_rawset(_state, -3);
         lua_pop(_state, 1);
-        if (loaded) {
-            lua_pushnil(_state);
-            lua_setfield(_state, -2, moduleName);
-        }
     }
-    lua_pop(_state, 2);
-    lua_getglobal(_state, "require");
+    push_global(_state, "require");
     lua_pushstring(_state, moduleName);
     return callPushedFunction(1);
 }
@@ -203,13 +224,14 @@ int LuaStack::runScriptFile(const char* path) {
     }
     if (loadScriptBuffer(_state, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()),
                          fullPath.c_str()) != 0) {
+        lua_pop(_state, 1);  // the load error: the stack stays balanced
         return 0;
     }
     return callPushedFunction(0);
 }
 
 int LuaStack::runGlobalFunction(const char* name) {
-    lua_getfield(_state, LUA_GLOBALSINDEX, name ? name : "");
+    push_global(_state, name ? name : "");
     if (!lua_isfunction(_state, -1)) {
         lua_pop(_state, 1);
         return 0;
@@ -271,7 +293,7 @@ namespace {
 // Puts "__G__TRACKBACK__" below the function at funcIndex when it is a function; answers its
 // absolute index, or 0 when there is none.
 int insert_message_handler(lua_State* L, int funcIndex) {
-    lua_getglobal(L, "__G__TRACKBACK__");
+    push_global(L, "__G__TRACKBACK__");
     if (!lua_isfunction(L, -1)) {
         lua_pop(L, 1);
         return 0;
@@ -347,6 +369,55 @@ int LuaStack::callHandlerCollect(int handler, int numArgs, int numResults,
     // Whatever the collector left of the results goes, and the message handler with it.
     lua_settop(_state, base);
     return 1;
+}
+
+namespace {
+
+// The engine object for one result value, or null for a value that has none.
+Ref* result_as_object(lua_State* L, int index) {
+    switch (lua_type(L, index)) {
+        case LUA_TBOOLEAN:
+            return __Bool::create(lua_toboolean(L, index));
+        case LUA_TNUMBER:
+            return __Double::create(lua_tonumber(L, index));
+        case LUA_TSTRING:
+            return __String::create(std::string(lua_tostring(L, index), lua_objlen(L, index)));
+        default:
+            // Only boxes of engine objects: any other userdata holds no Ref.
+            return tolua_is_object_of(L, index, "cc.Ref") ? static_cast<Ref*>(tolua_arg_object(L, index, nullptr))
+                                                          : nullptr;
+    }
+}
+
+}  // namespace
+
+bool LuaStack::callHandlerIntoArray(int handler, int numArgs, int numResults, __Array* array) {
+    const int base = lua_gettop(_state) - numArgs;
+    if (numArgs < 0 || base < 0) {
+        return false;
+    }
+    if (!pushHandler(handler)) {
+        lua_settop(_state, base);
+        return false;
+    }
+    const int funcIndex = base + 1;
+    lua_insert(_state, funcIndex);
+    const int handlerIndex = insert_message_handler(_state, funcIndex);
+
+    ++_callDepth;
+    const int error = lua_pcall(_state, numArgs, numResults > 0 ? numResults : 0, handlerIndex);
+    --_callDepth;
+
+    const bool answer = !error && numResults > 0;
+    if (answer && array) {
+        for (int i = lua_gettop(_state); i > lua_gettop(_state) - numResults; --i) {
+            if (Ref* object = result_as_object(_state, i)) {
+                array->addObject(object);
+            }
+        }
+    }
+    lua_settop(_state, base);
+    return answer;
 }
 
 bool LuaStack::reportAssert(const char* message) {

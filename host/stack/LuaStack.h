@@ -6,8 +6,11 @@
 #include <lua.hpp>
 
 #include "base/Ref.h"
+#include "host/engine/LuaVariant.h"
 
 namespace cocos2d {
+
+class __Array;
 
 // Owner of the process's one Lua state. Every native road into scripts goes through it: running
 // text and files, pushing values, and calling functions and handler ids in protected mode with
@@ -47,6 +50,11 @@ public:
     virtual void pushCString(const char* text);
     virtual void pushNilValue();
     virtual void pushRefObject(Ref* object, const char* typeName);
+    virtual void pushVariant(const LuaVariant& value);
+    // A table keyed by the map's strings, filled in key order.
+    virtual void pushVariantMap(const LuaVariantMap& map);
+    // An array table of the list's values at 1..n.
+    virtual void pushVariantList(const LuaVariantList& list);
 
     virtual bool pushHandler(int handler);
     // Calls the handler with the numArgs values on top; the collector reads and pops the results.
@@ -58,6 +66,11 @@ public:
     virtual int callPushedFunction(int numArgs);
     // callPushedFunction for a handler id whose arguments are on the stack; clears the stack.
     virtual int callHandler(int handler, int numArgs);
+    // Calls the handler and appends its results to array, the last result first: booleans as
+    // __Bool, numbers as __Double, strings as __String, boxes of engine objects as the objects
+    // (other values are skipped). Answers true only when the call ran without error and gave
+    // results; the stack ends as it was below the arguments.
+    virtual bool callHandlerIntoArray(int handler, int numArgs, int numResults, __Array* array);
     // Inside a protected call: raises "ASSERT FAILED ON LUA EXECUTE: ..."; otherwise false.
     virtual bool reportAssert(const char* message);
     virtual void setScriptKeyAndTag(const char* key, int keyLength, const char* tag, int tagLength);
@@ -66,8 +79,14 @@ public:
     bool init();
     bool initWithLuaState(lua_State* L);
 
-    // Loads a chunk, deciphering it when the cipher is on and the data begins with the tag.
+    // Loads a chunk, deciphering it when the cipher is on and the data begins with the tag; a
+    // tagged chunk that does not decipher fails with an error message.
     int loadScriptBuffer(lua_State* L, const char* data, int size, const char* chunkName);
+    // The body of cc.LuaLoadChunksFromZIP(path): stores each chunk of the zip that loads as
+    // package.preload[module name]; answers one boolean (none without arguments).
+    int preloadZipChunks(lua_State* L);
+    // The same for a path, on this stack's own state; answers whether the zip was read.
+    bool preloadZipFile(const char* zipPath);
 
     int callDepth() const { return _callDepth; }
     bool isCipherEnabled() const { return _cipherEnabled; }

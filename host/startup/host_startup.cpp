@@ -3,6 +3,7 @@
 #include "base/Director.h"
 #include "base/ScriptSupport.h"
 #include "host/engine/LuaEngine.h"
+#include "host/engine/ScriptCipherSetting.h"
 #include "host/stack/LuaStack.h"
 #include "host/startup/registrations.h"
 
@@ -15,5 +16,6 @@ cocos2d::LuaEngine* host_start_script_engine() {
     cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(engine);
     lua_app_register_modules(engine->stack()->state());
     register_engine_extensions();
+    cocos2d::applyConfiguredScriptCipher(engine->stack());
     return engine;
 }

@@ -34,7 +34,7 @@ void* tolua_arg_object(lua_State* L, int index, void* def) {
     tolua_unwrap_instance(L, index);
     switch (lua_type(L, index)) {
         case LUA_TUSERDATA:
-            return box_pointer(L, index);
+            return is_box(L, index) ? box_pointer(L, index) : nullptr;
         case LUA_TLIGHTUSERDATA:
             // Its own address: a light userdata from a script is never read through.
             return lua_touserdata(L, index);
@@ -56,12 +56,13 @@ void push_field(lua_State* L, int index, int n) {
     lua_gettable(L, index);
 }
 
-// Stores the value on top into t[n] of the table at index (with metamethods), popping it.
-void store_field(lua_State* L, int index, int n) {
+// Stores the value that push leaves on top into t[n] of the table at index (with metamethods).
+template <class Push>
+void store_field(lua_State* L, int index, int n, Push push) {
     index = absolute(L, index);
     lua_pushnumber(L, n);
-    lua_insert(L, -2);
-    lua_settable(L, index < 0 ? index - 1 : index);
+    push();
+    lua_settable(L, index);
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ void* tolua_field_pointer(lua_State* L, int index, int n, void* def) {
 
 void* tolua_field_object(lua_State* L, int index, int n, void* def) {
     push_field(L, index, n);
-    void* value = lua_isnil(L, -1) ? def : (lua_isuserdata(L, -1) ? box_pointer(L, -1) : nullptr);
+    void* value = lua_isnil(L, -1) ? def : (is_box(L, -1) ? box_pointer(L, -1) : nullptr);
     lua_pop(L, 1);
     return value;
 }
@@ -110,33 +111,27 @@ int tolua_field_index(lua_State* L, int index, int n, int def) {
 }
 
 void tolua_set_field_bool(lua_State* L, int index, int n, bool value) {
-    lua_pushboolean(L, value);
-    store_field(L, index, n);
+    store_field(L, index, n, [&] { lua_pushboolean(L, value); });
 }
 
 void tolua_set_field_double(lua_State* L, int index, int n, lua_Number value) {
-    lua_pushnumber(L, value);
-    store_field(L, index, n);
+    store_field(L, index, n, [&] { lua_pushnumber(L, value); });
 }
 
 void tolua_set_field_cstring(lua_State* L, int index, int n, const char* value) {
-    tolua_push_cstring(L, value);
-    store_field(L, index, n);
+    store_field(L, index, n, [&] { tolua_push_cstring(L, value); });
 }
 
 void tolua_set_field_pointer(lua_State* L, int index, int n, void* value) {
-    tolua_push_pointer(L, value);
-    store_field(L, index, n);
+    store_field(L, index, n, [&] { tolua_push_pointer(L, value); });
 }
 
 void tolua_set_field_object(lua_State* L, int index, int n, void* value, const char* type) {
-    tolua_push_object(L, value, type);
-    store_field(L, index, n);
+    store_field(L, index, n, [&] { tolua_push_object(L, value, type); });
 }
 
 void tolua_set_field_owned_object(lua_State* L, int index, int n, void* value, const char* type) {
-    tolua_push_owned_object(L, value, type);
-    store_field(L, index, n);
+    store_field(L, index, n, [&] { tolua_push_owned_object(L, value, type); });
 }
 
 void tolua_push_bool(lua_State* L, bool value) {

@@ -51,6 +51,18 @@ inline void rawget_pointer(lua_State* L, int index, void* key) {
     lua_rawget(L, index);
 }
 
+// True for a box made by this runtime: a full userdata whose metatable is a registered type
+// metatable. Other userdata (files, proxies, other libraries' objects) hold no native pointer.
+inline bool is_box(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) {
+        return false;
+    }
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool registered = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    return registered;
+}
+
 // A box holds one pointer: the native object's address (null once the object is gone).
 inline void* box_pointer(lua_State* L, int index) {
     void** block = static_cast<void**>(lua_touserdata(L, index));
@@ -70,6 +82,53 @@ inline bool push_peer(lua_State* L, int index) {
 // Pushes the metatable of the type whose metatable is at index, walking the class chain.
 inline bool push_next_metatable(lua_State* L, int index) {
     return lua_getmetatable(L, index) != 0;
+}
+
+// Calls visit(mt) with the table on top of the stack and then with each metatable above it,
+// until visit answers true or the chain ends. visit leaves the stack as it found it when it
+// answers false; what it pushes before answering true stays, in place of the walk's own slots.
+// The table on top is consumed. Answers whether a visit answered true.
+template <class Visit>
+inline bool walk_up(lua_State* L, Visit visit) {
+    const int start = lua_gettop(L);
+    while (lua_istable(L, -1)) {
+        const int mt = lua_gettop(L);
+        if (visit(mt)) {
+            const int results = lua_gettop(L) - mt;
+            for (int i = 0; i < results; ++i) {  // the results move down over the walk's slots
+                lua_pushvalue(L, mt + 1 + i);
+                lua_replace(L, start + i);
+            }
+            lua_settop(L, start - 1 + results);
+            return true;
+        }
+        if (!lua_getmetatable(L, mt)) {
+            break;
+        }
+    }
+    lua_settop(L, start - 1);
+    return false;
+}
+
+// The metatable chain of the value at index (its own metatable first).
+template <class Visit>
+inline bool walk_class_chain(lua_State* L, int index, Visit visit) {
+    return lua_getmetatable(L, index) && walk_up(L, visit);
+}
+
+// Pushes table[name][key at 2] (raw reads); answers false, with nothing pushed, when it is nil.
+inline bool push_entry(lua_State* L, int table, const char* name) {
+    rawget_field(L, table, name);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        if (!lua_isnil(L, -1)) {
+            return true;
+        }
+    }
+    lua_pop(L, 1);
+    return false;
 }
 
 }  // namespace tolua_detail

@@ -14,6 +14,23 @@ bool is_number_key(lua_State* L, int index) {
     return lua_isnumber(L, index) != 0;
 }
 
+// The ".get" entry of a class or module table for the key at 2: a C function is called with no
+// arguments, a table is the answer.
+bool push_static_property(lua_State* L, int table) {
+    if (!push_entry(L, table, ".get")) {
+        return false;
+    }
+    if (lua_iscfunction(L, -1)) {
+        lua_call(L, 0, 1);
+        return true;
+    }
+    if (lua_istable(L, -1)) {
+        return true;
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
 // Stores the value on top under the key below it in the peer table of the box at 1, creating the
 // peer when the box has none. Pops key and value.
 void store_in_peer(lua_State* L) {
@@ -27,6 +44,32 @@ void store_in_peer(lua_State* L) {
     lua_pop(L, 1);
 }
 
+// Calls the function on top with the object at 1, the key at 2 and (for writes) the value at 3.
+void call_with_object(lua_State* L, int extraArgs, int results) {
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    for (int i = 0; i < extraArgs; ++i) {
+        lua_pushvalue(L, 3 + i);
+    }
+    lua_call(L, 2 + extraArgs, results);
+}
+
+// An array property read: a proxy {".self" = address} with the array table as metatable,
+// cached in the object's peer under the key.
+void push_array_proxy(lua_State* L) {
+    const int arrayTable = lua_gettop(L);
+    lua_newtable(L);
+    lua_pushliteral(L, ".self");
+    lua_pushlightuserdata(L, box_pointer(L, 1));
+    lua_rawset(L, -3);
+    lua_pushvalue(L, arrayTable);
+    lua_setmetatable(L, -2);
+    lua_replace(L, arrayTable);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, arrayTable);
+    store_in_peer(L);
+}
+
 // Object read (box at 1, key at 2).
 int index_object(lua_State* L) {
     if (push_peer(L, 1)) {
@@ -38,185 +81,126 @@ int index_object(lua_State* L) {
         lua_pop(L, 2);
     }
     const bool numberKey = is_number_key(L, 2);
-    lua_getmetatable(L, 1);
-    while (lua_istable(L, -1)) {
-        const int mt = lua_gettop(L);
+    const bool found = walk_class_chain(L, 1, [&](int mt) {
         if (numberKey) {
             rawget_field(L, mt, ".geti");
             if (lua_isfunction(L, -1)) {
                 lua_pushvalue(L, 1);
                 lua_pushvalue(L, 2);
-                lua_call(L, 2, 1);
-                return 1;
+                lua_call(L, 2, 1);  // the function is called with (object, key) only
+                return true;
             }
             lua_pop(L, 1);
-        } else {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, mt);
-            if (!lua_isnil(L, -1)) {
-                return 1;
-            }
-            lua_pop(L, 1);
-            rawget_field(L, mt, ".get");
-            if (lua_istable(L, -1)) {
-                lua_pushvalue(L, 2);
-                lua_rawget(L, -2);
-                if (lua_iscfunction(L, -1)) {
-                    lua_pushvalue(L, 1);
-                    lua_pushvalue(L, 2);
-                    lua_call(L, 2, 1);
-                    return 1;
-                }
-                if (lua_istable(L, -1)) {
-                    // Array property: a proxy {".self" = address} cached in the object's peer.
-                    const int arrayTable = lua_gettop(L);
-                    lua_newtable(L);
-                    lua_pushliteral(L, ".self");
-                    lua_pushlightuserdata(L, box_pointer(L, 1));
-                    lua_rawset(L, -3);
-                    lua_pushvalue(L, arrayTable);
-                    lua_setmetatable(L, -2);
-                    const int proxy = lua_gettop(L);
-                    lua_pushvalue(L, 2);
-                    lua_pushvalue(L, proxy);
-                    store_in_peer(L);
-                    lua_settop(L, proxy);
-                    return 1;
-                }
-                lua_pop(L, 1);
-            }
-            lua_pop(L, 1);
+            return false;
         }
-        if (!lua_getmetatable(L, mt)) {
-            break;
+        lua_pushvalue(L, 2);
+        lua_rawget(L, mt);
+        if (!lua_isnil(L, -1)) {
+            return true;
         }
-        lua_remove(L, mt);
+        lua_pop(L, 1);
+        if (!push_entry(L, mt, ".get")) {
+            return false;
+        }
+        if (lua_iscfunction(L, -1)) {
+            call_with_object(L, 0, 1);
+            return true;
+        }
+        if (lua_istable(L, -1)) {
+            push_array_proxy(L);
+            return true;
+        }
+        lua_pop(L, 1);
+        return false;
+    });
+    if (!found) {
+        lua_pushnil(L);
     }
-    lua_pushnil(L);
     return 1;
 }
 
 // Class table read (table at 1, key at 2): statics, constructors and class properties.
 int class_table_lookup(lua_State* L) {
-    if (!lua_getmetatable(L, 1)) {
-        lua_pushnil(L);
-        return 1;
-    }
-    while (lua_istable(L, -1)) {
-        const int mt = lua_gettop(L);
+    const bool found = walk_class_chain(L, 1, [&](int mt) {
         lua_pushvalue(L, 2);
         lua_rawget(L, mt);
         if (!lua_isnil(L, -1)) {
-            return 1;
+            return true;
         }
         lua_pop(L, 1);
-        rawget_field(L, mt, ".get");
-        if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (lua_iscfunction(L, -1)) {
-                lua_call(L, 0, 1);
-                return 1;
-            }
-            if (lua_istable(L, -1)) {
-                return 1;
-            }
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        if (!lua_getmetatable(L, mt)) {
-            break;
-        }
-        lua_remove(L, mt);
+        return push_static_property(L, mt);
+    });
+    if (!found) {
+        lua_pushnil(L);
     }
-    lua_pushnil(L);
     return 1;
 }
 
 // Object write (box at 1, key at 2, value at 3).
 int newindex_object(lua_State* L) {
     const bool numberKey = is_number_key(L, 2);
-    lua_getmetatable(L, 1);
-    while (lua_istable(L, -1)) {
-        const int mt = lua_gettop(L);
+    bool taken = false;
+    walk_class_chain(L, 1, [&](int mt) {
         if (numberKey) {
             rawget_field(L, mt, ".seti");
             if (lua_isfunction(L, -1)) {
-                lua_pushvalue(L, 1);
-                lua_pushvalue(L, 2);
-                lua_pushvalue(L, 3);
-                lua_call(L, 3, 0);
-                return 0;
+                call_with_object(L, 1, 0);
+                taken = true;
+            } else {
+                lua_pop(L, 1);
             }
-            break;  // number keys consult the first metatable only
+            return true;  // number keys consult the first metatable only
         }
-        rawget_field(L, mt, ".set");
-        if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
+        if (push_entry(L, mt, ".set")) {
             if (lua_iscfunction(L, -1)) {
                 lua_pushvalue(L, 1);
                 lua_pushvalue(L, 3);
                 lua_call(L, 2, 0);
-                return 0;
+                taken = true;
+                return true;
             }
             lua_pop(L, 1);
         }
-        lua_pop(L, 1);
-        if (!lua_getmetatable(L, mt)) {
-            break;
-        }
-        lua_remove(L, mt);
+        return false;
+    });
+    if (!taken) {
+        lua_settop(L, 3);
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, 3);
+        store_in_peer(L);
     }
-    lua_settop(L, 3);
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, 3);
-    store_in_peer(L);
     return 0;
 }
 
 // Before a script assignment replaces a class entry, the replaced value is saved in ".backup" of
 // the metatable that held it (the first saved value is kept). The class metatable is at index.
 void backup_before_assign(lua_State* L, int classMt) {
-    const int top = lua_gettop(L);
     lua_pushvalue(L, classMt);
-    while (lua_istable(L, -1)) {
-        const int mt = lua_gettop(L);
-        rawget_field(L, mt, ".backup");
-        if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            const bool saved = !lua_isnil(L, -1);
+    walk_up(L, [&](int mt) {
+        if (push_entry(L, mt, ".backup")) {
             lua_pop(L, 1);
-            if (saved) {
-                break;
-            }
+            return true;
         }
-        lua_pop(L, 1);
         lua_pushvalue(L, 2);
         lua_rawget(L, mt);
-        if (!lua_isnil(L, -1)) {
-            const int old = lua_gettop(L);
-            rawget_field(L, mt, ".backup");
-            if (!lua_istable(L, -1)) {
-                lua_pop(L, 1);
-                lua_newtable(L);
-                lua_pushliteral(L, ".backup");
-                lua_pushvalue(L, -2);
-                lua_rawset(L, mt);
-            }
-            lua_pushvalue(L, 2);
-            lua_pushvalue(L, old);
-            lua_rawset(L, -3);
-            break;
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            return false;
         }
-        lua_pop(L, 1);
-        if (!lua_getmetatable(L, mt)) {
-            break;
+        rawget_field(L, mt, ".backup");
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_newtable(L);
+            lua_pushliteral(L, ".backup");
+            lua_pushvalue(L, -2);
+            lua_rawset(L, mt);
         }
-        lua_remove(L, mt);
-    }
-    lua_settop(L, top);
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+        lua_pop(L, 2);
+        return true;
+    });
 }
 
 // Class write (table at 1, key at 2, value at 3). A class table writes into its type metatable;
@@ -230,20 +214,15 @@ int newindex_class(lua_State* L) {
         lua_getmetatable(L, 1);
         target = lua_gettop(L);
     }
+    const int top = lua_gettop(L);
     if (lua_getmetatable(L, 1)) {
-        rawget_field(L, -1, ".set");
-        if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (lua_iscfunction(L, -1)) {
-                lua_pushvalue(L, 1);
-                lua_pushvalue(L, 3);
-                lua_call(L, 2, 0);
-                return 0;
-            }
-            lua_pop(L, 1);
+        if (push_entry(L, lua_gettop(L), ".set") && lua_iscfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 3);
+            lua_call(L, 2, 0);
+            return 0;
         }
-        lua_pop(L, 2);
+        lua_settop(L, top);
     }
     backup_before_assign(L, target);
     lua_pushvalue(L, 2);
@@ -254,24 +233,14 @@ int newindex_class(lua_State* L) {
 
 // Pushes the first function under key up the metatable chain of the value at 1.
 bool push_chain_function(lua_State* L, const char* key) {
-    if (!lua_getmetatable(L, 1)) {
-        return false;
-    }
-    while (lua_istable(L, -1)) {
-        const int mt = lua_gettop(L);
+    return walk_class_chain(L, 1, [&](int mt) {
         rawget_field(L, mt, key);
         if (lua_isfunction(L, -1)) {
-            lua_remove(L, mt);
             return true;
         }
         lua_pop(L, 1);
-        if (!lua_getmetatable(L, mt)) {
-            break;
-        }
-        lua_remove(L, mt);
-    }
-    lua_pop(L, 1);
-    return false;
+        return false;
+    });
 }
 
 int meta_operator(lua_State* L, const char* key) {
@@ -342,48 +311,31 @@ int tolua_meta_call(lua_State* L) {
     return 0;
 }
 
+// Module read (module at 1, key at 2): the module's own ".get" entry for the key.
 int tolua_module_meta_index(lua_State* L) {
-    if (lua_getmetatable(L, 1)) {
-        rawget_field(L, -1, ".get");
-        if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (lua_iscfunction(L, -1)) {
-                lua_call(L, 0, 1);
-                return 1;
-            }
-            if (lua_istable(L, -1)) {
-                return 1;
-            }
-        }
+    if (!push_static_property(L, 1)) {
+        lua_pushnil(L);
     }
-    lua_pushnil(L);
     return 1;
 }
 
+// Module write (module at 1, key at 2, value at 3): the module's own ".set" entry, else the
+// previous metatable's "__newindex" and a raw store.
 int tolua_module_meta_newindex(lua_State* L) {
-    if (lua_getmetatable(L, 1)) {
-        const int mt = lua_gettop(L);
-        rawget_field(L, mt, ".set");
-        if (lua_istable(L, -1)) {
+    if (push_entry(L, 1, ".set") && lua_iscfunction(L, -1)) {
+        lua_pushvalue(L, 1);
+        lua_pushvalue(L, 3);
+        lua_call(L, 2, 0);
+        return 0;
+    }
+    lua_settop(L, 3);
+    if (lua_getmetatable(L, 1) && lua_getmetatable(L, -1)) {
+        rawget_field(L, -1, "__newindex");
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, 1);
             lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (lua_iscfunction(L, -1)) {
-                lua_pushvalue(L, 1);
-                lua_pushvalue(L, 3);
-                lua_call(L, 2, 0);
-                return 0;
-            }
-        }
-        lua_settop(L, mt);
-        if (lua_getmetatable(L, mt)) {
-            rawget_field(L, -1, "__newindex");
-            if (lua_isfunction(L, -1)) {
-                lua_pushvalue(L, 1);
-                lua_pushvalue(L, 2);
-                lua_pushvalue(L, 3);
-                lua_call(L, 3, 0);
-            }
+            lua_pushvalue(L, 3);
+            lua_call(L, 3, 0);
         }
     }
     lua_settop(L, 3);

@@ -34,7 +34,7 @@ bool is_subtype(lua_State* L, int boxMt, const char* type) {
 }  // namespace
 
 void tolua_push_object_impl(lua_State* L, void* object, const char* type, int addToRoot) {
-    if (!object) {
+    if (!object || !type) {
         lua_pushnil(L);
         return;
     }
@@ -113,7 +113,7 @@ void tolua_root_remove(lua_State* L, void* object) {
 
 int tolua_mark_owned(lua_State* L, int index) {
     index = absolute(L, index);
-    void* object = box_pointer(L, index);
+    void* object = is_box(L, index) ? box_pointer(L, index) : nullptr;
     if (!object || !lua_getmetatable(L, index)) {
         return 0;
     }

@@ -22,8 +22,7 @@ int script_type(lua_State* L) {
 
 int script_takeownership(lua_State* L) {
     bool taken = false;
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        lua_pop(L, 1);
+    if (is_box(L, 1)) {
         lua_gc(L, LUA_GCCOLLECT, 0);
         taken = tolua_mark_owned(L, 1) != 0;
     }
@@ -33,7 +32,7 @@ int script_takeownership(lua_State* L) {
 
 int script_releaseownership(lua_State* L) {
     bool released = false;
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
+    if (is_box(L, 1)) {
         lua_gc(L, LUA_GCCOLLECT, 0);
         void* object = box_pointer(L, 1);
         push_registry(L, kGc);
@@ -53,7 +52,7 @@ int script_releaseownership(lua_State* L) {
 
 int script_cast(lua_State* L) {
     void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1)
-                   : lua_type(L, 1) == LUA_TUSERDATA ? box_pointer(L, 1)
+                   : is_box(L, 1) ? box_pointer(L, 1)
                                                      : nullptr;
     const char* type = lua_tostring(L, 2);
     if (object && type) {
@@ -67,8 +66,10 @@ int script_cast(lua_State* L) {
 int script_isnull(lua_State* L) {
     const int last = lua_gettop(L);
     bool isNull = true;
-    if (lua_type(L, last) == LUA_TUSERDATA) {
+    if (is_box(L, last)) {
         isNull = box_pointer(L, last) == nullptr;
+    } else if (lua_type(L, last) == LUA_TUSERDATA) {
+        isNull = false;  // another library's object: not ours to read
     } else if (lua_islightuserdata(L, last)) {
         isNull = lua_touserdata(L, last) == nullptr;
     }
@@ -116,24 +117,9 @@ int script_getcfunction(lua_State* L) {
     if (!lua_getmetatable(L, 1)) {
         return raise_plain(L, "Invalid argument #1 to getcfunction: class or object expected.");
     }
-    while (lua_istable(L, -1)) {
-        const int mt = lua_gettop(L);
-        rawget_field(L, mt, ".backup");
-        if (lua_istable(L, -1)) {
-            lua_pushvalue(L, 2);
-            lua_rawget(L, -2);
-            if (!lua_isnil(L, -1)) {
-                return 1;
-            }
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        if (!lua_getmetatable(L, mt)) {
-            break;
-        }
-        lua_remove(L, mt);
-    }
-    return 0;
+    lua_pop(L, 1);
+    const bool found = walk_class_chain(L, 1, [&](int mt) { return push_entry(L, mt, ".backup"); });
+    return found ? 1 : 0;
 }
 
 int script_iskindof(lua_State* L) {

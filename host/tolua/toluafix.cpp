@@ -49,6 +49,10 @@ int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* objec
     }
     const auto* ref = static_cast<const cocos2d::Ref*>(object);
     const char* luaType = lua_registered_type_of(ref, type);
+    if (!luaType) {
+        lua_pushnil(L);
+        return -1;
+    }
     if (*luaId == 0) {
         *luaId = objectId;
         lua_pushlightuserdata(L, object);

@@ -1,7 +1,8 @@
 -- Sample project: shows a node keeping its identity across the script boundary and a handler
 -- call from the engine's frame loop, then ends the director by itself.
 
-__G__TRACKBACK__ = function(message)
+-- A host that reports script errors itself (the script runner does) keeps its own handler.
+__G__TRACKBACK__ = __G__TRACKBACK__ or function(message)
     release_print("LUA ERROR: " .. tostring(message))
     release_print(debug.traceback())
     return message

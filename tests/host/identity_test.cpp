@@ -88,7 +88,9 @@ TEST_F(Identity, NullAndUndeclaredTypesPushNil) {
     EXPECT_TRUE(lua_isnil(L, -1));
     tolua_push_object(L, node, "cc.PointArray");
     EXPECT_TRUE(lua_isnil(L, -1));
-    lua_pop(L, 3);
+    tolua_push_object(L, node, nullptr);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 4);
 }
 
 }  // namespace

@@ -23,11 +23,23 @@ class __String : public Ref {
 public:
     explicit __String(std::string s = {}) : _string(std::move(s)) {}
     static __String* create(const std::string& s) { return detail::createAutoreleased<__String>(s); }
+    static __String* createWithData(const unsigned char* bytes, std::size_t length) {
+        return create(bytes ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string());
+    }
+    // Null when the file cannot be read.
+    static __String* createWithContentsOfFile(const std::string& filename);
+
     const char* getCString() const { return _string.c_str(); }
     std::size_t length() const { return _string.size(); }
-    int intValue() const { return std::atoi(_string.c_str()); }
-    double doubleValue() const { return std::atof(_string.c_str()); }
-    bool isEqual(const __String* other) const { return other && other->_string == _string; }
+    // The leading number of the text (0 without one), held to the range of the result.
+    int intValue() const;
+    unsigned int uintValue() const;
+    float floatValue() const;
+    double doubleValue() const;
+    // False for "", "0" and "false".
+    bool boolValue() const { return !(_string.empty() || _string == "0" || _string == "false"); }
+    int compare(const char* s) const;
+    bool isEqual(const Ref* other) const;
 
     std::string _string;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/Ref.h"
+#include "math/Size.h"
+#include "math/Vec2.h"
 
 namespace cocos2d {
 
@@ -28,6 +30,13 @@ public:
     void end() { _purgeDirectorInNextLoop = true; }
     bool isEnded() const { return _ended; }
 
+    // The visible size in points; the GL view sets it (960 x 640 until then).
+    const Size& getWinSize() const { return _winSizeInPoints; }
+    void setWinSize(const Size& size) { _winSizeInPoints = size; }
+    // A point in view coordinates (origin top left) in GL coordinates (origin bottom left).
+    Vec2 convertToGL(const Vec2& uiPoint) const { return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y); }
+    Vec2 convertToUI(const Vec2& glPoint) const { return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y); }
+
     void pause() { _paused = true; }
     void resume() { _paused = false; }
     bool isPaused() const { return _paused; }
@@ -48,6 +57,7 @@ private:
     Director();
 
     Scheduler* _scheduler = nullptr;
+    Size _winSizeInPoints{960, 640};
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;
     unsigned int _totalFrames = 0;

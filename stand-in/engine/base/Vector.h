@@ -106,6 +106,14 @@ public:
             }
         }
     }
+    // Out-of-range indexes change nothing.
+    void swap(std::size_t i, std::size_t j) {
+        if (i < _data.size() && j < _data.size()) std::swap(_data[i], _data[j]);
+    }
+    void reverse() { std::reverse(_data.begin(), _data.end()); }
+    void shrinkToFit() { _data.shrink_to_fit(); }
+    bool equals(const Vector& other) const { return _data == other._data; }
+
     void clear() {
         std::vector<T> old = std::move(_data);
         _data.clear();

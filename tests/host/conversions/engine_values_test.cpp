@@ -1,12 +1,19 @@
 // Arithmetic of the engine value types that bindings and scripts rely on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "2d/TTFConfig.h"
+#include "base/Array.h"
+#include "base/AutoreleasePool.h"
 #include "base/BlendFunc.h"
 #include "base/Color.h"
+#include "base/Dictionary.h"
+#include "base/Value.h"
 #include "math/Math.h"
 
 using namespace cocos2d;
@@ -172,4 +179,150 @@ TEST(TTFConfigGlyphs, ConfigurationOwnsItsCustomGlyphText) {
     assigned = assigned;  // self-assignment keeps the text
     EXPECT_STREQ(assigned.customGlyphs, "abc");
     EXPECT_EQ(TTFConfig().customGlyphs, nullptr);
+}
+
+TEST(ValueVariant, CopiesAreDeepAndReadingsConvert) {
+    Value original(ValueMap{{"list", Value(ValueVector{Value(1), Value("two")})}});
+    Value copy = original;
+    copy.asValueMap()["list"].asValueVector().push_back(Value(true));
+    EXPECT_EQ(original.asValueMap().at("list").asValueVector().size(), 2u);
+    EXPECT_EQ(copy.asValueMap().at("list").asValueVector().size(), 3u);
+
+    // Assigning a value that lives inside the target itself.
+    Value outer(ValueVector{Value(ValueVector{Value(7)})});
+    outer = outer.asValueVector()[0];
+    EXPECT_EQ(outer, Value(ValueVector{Value(7)}));
+
+    struct Case { Value v; int asInt; bool asBool; std::string asString; } cases[] = {
+        {Value(3.9), 3, true, "3.9"},
+        {Value(1e100), std::numeric_limits<int>::min(), true, "1e+100"},
+        {Value(std::nan("")), std::numeric_limits<int>::min(), true, "nan"},
+        {Value("42"), 42, true, "42"},
+        {Value("false"), 0, false, "false"},
+        {Value(static_cast<unsigned char>(200)), 200, true, "200"},
+        {Value(), 0, false, ""},
+        {Value(ValueVector{}), 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.v.asInt(), c.asInt) << c.asString;
+        EXPECT_EQ(c.v.asBool(), c.asBool) << c.asString;
+        EXPECT_EQ(c.v.asString(), c.asString);
+    }
+    EXPECT_EQ(Value(300).asByte(), 44);
+    EXPECT_TRUE(Value(5).asValueMap().empty());  // a scalar reads as an empty container
+    Value v(5);
+    v.asIntKeyMap()[3] = Value(true);
+    EXPECT_EQ(v.getType(), Value::Type::INT_KEY_MAP);
+}
+
+TEST(ObjectContainers, DictionaryKeepsFirstSetOrderAndReplaces) {
+    __Dictionary* dict = new __Dictionary();
+    __String* a = new __String("a");
+    __String* b = new __String("b");
+    dict->setObject(a, "x");
+    dict->setObject(b, "y");
+    dict->setObject(b, "x");  // replaces a, keeps the position of "x"
+    dict->setObject(nullptr, "z");
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+    EXPECT_EQ(b->getReferenceCount(), 3u);
+    std::vector<std::string> keys;
+    for (const DictElement& e : *dict) keys.push_back(e.getStrKey());
+    EXPECT_EQ(keys, (std::vector<std::string>{"x", "y"}));
+    dict->setObject(a, std::intptr_t{5});
+    EXPECT_EQ(dict->objectForKey(std::intptr_t{5}), a);
+    EXPECT_EQ(dict->objectForKey(std::string("missing")), nullptr);
+    dict->removeObjectForKey("x");
+    EXPECT_EQ(dict->count(), 2u);
+    dict->release();
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+    EXPECT_EQ(b->getReferenceCount(), 1u);
+    a->release();
+    b->release();
+}
+
+TEST(ObjectContainers, ArrayHoldsReferencesInOrder) {
+    __Array* array = new __Array();
+    __Integer* one = new __Integer(1);
+    array->addObject(one);
+    array->insertObject(one, 0);
+    array->addObject(nullptr);
+    EXPECT_EQ(array->count(), 2u);
+    EXPECT_EQ(one->getReferenceCount(), 3u);
+    EXPECT_EQ(array->getObjectAtIndex(5), nullptr);
+    array->removeObject(one);
+    EXPECT_EQ(one->getReferenceCount(), 2u);
+    array->release();
+    EXPECT_EQ(one->getReferenceCount(), 1u);
+    one->release();
+}
+
+TEST(ObjectContainers, ArrayReorderingAndBulkOperations) {
+    __Integer* n[4];
+    for (int i = 0; i < 4; ++i) n[i] = new __Integer(i);
+    auto ids = [](const __Array* a) {
+        std::vector<int> out;
+        for (Ref* obj : *a) out.push_back(static_cast<__Integer*>(obj)->getValue());
+        return out;
+    };
+    __Array* array = new __Array();
+    for (__Integer* i : n) array->addObject(i);
+
+    array->exchangeObjectAtIndex(0, 3);
+    EXPECT_EQ(ids(array), (std::vector<int>{3, 1, 2, 0}));
+    array->exchangeObject(n[1], n[2]);
+    EXPECT_EQ(ids(array), (std::vector<int>{3, 2, 1, 0}));
+    array->exchangeObjectAtIndex(0, 9);  // out of range: nothing
+    array->reverseObjects();
+    EXPECT_EQ(ids(array), (std::vector<int>{0, 1, 2, 3}));
+    array->fastRemoveObjectAtIndex(0);
+    EXPECT_EQ(ids(array), (std::vector<int>{3, 1, 2}));
+    array->replaceObjectAtIndex(0, n[0]);
+    EXPECT_EQ(ids(array), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(n[3]->getReferenceCount(), 1u);
+
+    array->addObjectsFromArray(array);  // from itself
+    EXPECT_EQ(ids(array), (std::vector<int>{0, 1, 2, 0, 1, 2}));
+    __Array* some = new __Array();
+    some->addObject(n[1]);
+    some->addObject(n[0]);
+    array->removeObjectsInArray(some);
+    EXPECT_EQ(ids(array), (std::vector<int>{2, 0, 1, 2}));
+    EXPECT_FALSE(array->isEqualToArray(some));
+    array->removeObjectsInArray(array);
+    EXPECT_EQ(array->count(), 0u);
+    EXPECT_EQ(array->getRandomObject(), nullptr);
+    EXPECT_TRUE(some->containsObject(some->getRandomObject()));
+
+    some->release();
+    array->release();
+    for (__Integer* i : n) {
+        EXPECT_EQ(i->getReferenceCount(), 1u);
+        i->release();
+    }
+}
+
+TEST(ObjectContainers, StringReadings) {
+    struct Case { const char* text; int i; unsigned int u; double d; bool b; } cases[] = {
+        {"42", 42, 42u, 42.0, true},       {"-3.5x", -3, 4294967293u, -3.5, true},
+        {"", 0, 0u, 0.0, false},           {"0", 0, 0u, 0.0, false},
+        {"false", 0, 0u, 0.0, false},      {"99999999999", 2147483647, 2147483647u, 99999999999.0, true},
+        {"abc", 0, 0u, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        const __String s(c.text);
+        EXPECT_EQ(s.intValue(), c.i) << c.text;
+        EXPECT_EQ(s.uintValue(), c.u) << c.text;
+        EXPECT_EQ(s.doubleValue(), c.d) << c.text;
+        EXPECT_EQ(s.boolValue(), c.b) << c.text;
+    }
+    const unsigned char bytes[] = {'a', 0, 'b'};
+    __String* data = __String::createWithData(bytes, 3);
+    EXPECT_EQ(data->length(), 3u);
+    const __String same(std::string("a\0b", 3)), other("a");
+    EXPECT_TRUE(data->isEqual(&same));
+    EXPECT_FALSE(data->isEqual(&other));
+    EXPECT_FALSE(data->isEqual(nullptr));
+    EXPECT_LT(other.compare("b"), 0);
+    EXPECT_EQ(__String::createWithContentsOfFile("no/such/file.txt"), nullptr);
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }

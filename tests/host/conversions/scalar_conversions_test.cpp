@@ -170,9 +170,9 @@ TEST_F(StdVectorReaders, ElementsOfOtherKindsAreSkippedWithoutGaps) {
     EXPECT_EQ(floats, (std::vector<float>{1.5f, 2.0f, std::numeric_limits<float>::infinity()}));
 
     std::vector<int> ints;
-    EXPECT_TRUE(readValue("{3.9, -3.9, 1e100, false}",
+    EXPECT_TRUE(readValue("{3.9, -3.9, 1e100, false, 0/0, '7'}",
                           [&](lua_State* S, int i) { return luaval_to_std_vector_int(S, i, &ints, ""); }));
-    EXPECT_EQ(ints, (std::vector<int>{3, -3, kIntMin}));
+    EXPECT_EQ(ints, (std::vector<int>{3, -3, kIntMin, kIntMin, 7}));
 
     std::vector<unsigned short> ushorts;
     EXPECT_TRUE(readValue("{70000, -1}",

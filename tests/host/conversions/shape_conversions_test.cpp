@@ -1,5 +1,6 @@
 // Engine value shapes: missing fields, wrong field types, defaults and round trips.
 #include <limits>
+#include <typeinfo>
 
 #include "conversion_fixture.h"
 #include "physics/PhysicsShape.h"
@@ -26,6 +27,40 @@ TEST_F(ShapeReaders, MissingAndWrongTypeFieldsReadAsZero) {
         Vec2 v(9, 9);
         EXPECT_TRUE(readValue(c.expr, [&](lua_State* S, int i) { return luaval_to_vec2(S, i, &v, ""); })) << c.expr;
         EXPECT_EQ(v, c.expected) << c.expr;
+    }
+}
+
+// A shape reader, the record it starts from and the record it must produce.
+template <class T>
+struct ShapeCase {
+    ShapeReader<T> reader;
+    T start;
+    T expected;
+};
+
+TEST_F(ShapeReaders, EveryShapeReadsMissingNilAndForeignFieldsAsZero) {
+    // No field of any shape is a boolean, table or non-numeric text: all of them read as 0.
+    const char* inputs[] = {"{}", "{x = true, y = {}, z = 'q', w = print, width = nil, height = false, "
+                                  "r = {}, g = {}, b = 'b', a = true, src = '', dst = {}, density = true}"};
+    for (const char* expr : inputs) {
+        auto expectShape = [&](auto c) {
+            auto out = c.start;
+            EXPECT_TRUE(readValue(expr, [&](lua_State* S, int i) { return c.reader(S, i, &out, ""); })) << expr;
+            EXPECT_TRUE(out == c.expected) << expr << " as " << typeid(out).name();
+        };
+        expectShape(ShapeCase<Vec2>{luaval_to_vec2, {1, 1}, {}});
+        expectShape(ShapeCase<Vec3>{luaval_to_vec3, {1, 1, 1}, {}});
+        expectShape(ShapeCase<Vec4>{luaval_to_vec4, {1, 1, 1, 1}, {}});
+        expectShape(ShapeCase<Quaternion>{luaval_to_quaternion, {1, 1, 1, 1}, {0, 0, 0, 0}});
+        expectShape(ShapeCase<Size>{luaval_to_size, {1, 1}, {}});
+        expectShape(ShapeCase<Rect>{luaval_to_rect, {1, 1, 1, 1}, {}});
+        expectShape(ShapeCase<Color3B>{luaval_to_color3b, {1, 1, 1}, {}});
+        expectShape(ShapeCase<Color4B>{luaval_to_color4b, {1, 1, 1, 1}, {}});
+        expectShape(ShapeCase<Color4F>{luaval_to_color4f, {1, 1, 1, 1}, {}});
+        expectShape(ShapeCase<BlendFunc>{luaval_to_blendfunc, {1, 1}, {}});
+        PhysicsMaterial pm(1, 1, 1);
+        EXPECT_TRUE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_physics_material(S, i, &pm, ""); }));
+        EXPECT_EQ(pm.density + pm.restitution + pm.friction, 0.0f) << expr;
     }
 }
 
@@ -57,8 +92,11 @@ TEST_F(ShapeReaders, ByteAndEnumFieldsKeepTheirLowBits) {
     EXPECT_TRUE(readValue("{r = 300, g = -1, b = 128.9}", [&](lua_State* S, int i) { return luaval_to_color3b(S, i, &c3, ""); }));
     EXPECT_EQ(c3, Color3B(44, 255, 128));
     Color4B c4;
-    EXPECT_TRUE(readValue("{r = 256, g = 1e100, b = '7'}", [&](lua_State* S, int i) { return luaval_to_color4b(S, i, &c4, ""); }));
-    EXPECT_EQ(c4, Color4B(0, 0, 7, 0));  // a missing alpha reads as 0
+    EXPECT_TRUE(readValue("{r = 256, g = 1e100, b = '7', a = 0/0}", [&](lua_State* S, int i) { return luaval_to_color4b(S, i, &c4, ""); }));
+    EXPECT_EQ(c4, Color4B(0, 0, 7, 0));
+    Color4B noAlpha(1, 1, 1, 1);
+    EXPECT_TRUE(readValue("{r = 1, g = 2, b = 3}", [&](lua_State* S, int i) { return luaval_to_color4b(S, i, &noAlpha, ""); }));
+    EXPECT_EQ(noAlpha, Color4B(1, 2, 3, 0));  // a missing alpha reads as 0
     BlendFunc bf;
     EXPECT_TRUE(readValue("{src = -1, dst = 771}", [&](lua_State* S, int i) { return luaval_to_blendfunc(S, i, &bf, ""); }));
     EXPECT_EQ(bf, (BlendFunc{4294967295u, 771u}));

@@ -1,0 +1,144 @@
+// Cost of one MapRuntimeC frame step called from Lua (newTick) on battles of moving units of camps 1, 2
+// and 8, with the grid pair search and with the plain all-pairs walk as the reference.
+//
+// The battlefield grows with the number of units (about one unit per 100 x 100 pixels), so each unit sees
+// a similar crowd whatever the battle size; every frame each unit takes a small random step.
+#include "game/mapruntime/MapRuntimeC.h"
+
+#include "2d/Node.h"
+#include "base/AutoreleasePool.h"
+#include "host/engine/LuaEngine.h"
+#include "host/stack/LuaStack.h"
+#include "host/startup/host_startup.h"
+#include "host/tolua/tolua_runtime.h"
+#include "host/tolua/toluafix.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kBattle = R"(
+local count, seed = ...
+math.randomseed(seed)
+local r = math.random
+local side = 100 * math.sqrt(count)
+local units = {}
+for i = 1, count do
+    local roll = r()
+    local camp = roll < 0.4 and 2 or (roll < 0.8 and 8 or 1)
+    local u = {
+        id_ = "u" .. i, index_ = i, mainID_ = ({160000, 160104, 160201})[r(3)],
+        classIndex_ = (r() < 0.02) and 3 or 4, collisionEnabled_ = true, destroyed_ = false,
+        radius_ = r(5, 20), x_ = r() * side, y_ = r() * side,
+        fireVision_ = r(90, 200), fireRange_ = r(50, 150), campId_ = camp,
+        maskId_ = camp == 8 and 2 or 8, AImode_ = r(0, 5), walkLayer_ = r(0, 3),
+        offsetX_ = 0, offsetY_ = 10, _hpDiffX = 0, _hpDiffY = 40, isHide = false,
+    }
+    if camp ~= 1 then
+        u.sprite_ = bench_newNode()
+        u.hpOutlineSprite_ = bench_newNode()
+    end
+    units[i] = u
+end
+local empty = {}
+local function frame(runtime, added)
+    for i = 1, count do
+        local u = units[i]
+        u.x_ = u.x_ + r(-2, 2)
+        u.y_ = u.y_ + r(-2, 2)
+    end
+    return runtime:newTick(units, empty, added or empty, empty, 0.016)
+end
+return units, frame
+)";
+
+lua_State* scriptState()
+{
+    static lua_State* L = [] {
+        cocos2d::LuaEngine* engine = host_start_script_engine();
+        if (!engine) {
+            std::fprintf(stderr, "cannot start the script engine\n");
+            std::exit(1);
+        }
+        lua_State* state = engine->stack()->state();
+        luaL_getmetatable(state, "cc.Node");
+        if (!lua_istable(state, -1))
+            tolua_declare_type(state, "cc.Node");
+        lua_pop(state, 1);
+        lua_register(state, "bench_newNode", [](lua_State* L) {
+            cocos2d::Node* node = cocos2d::Node::create();
+            node->retain();  // kept for the whole run, as the battle scene would
+            toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node, "cc.Node");
+            return 1;
+        });
+        return state;
+    }();
+    return L;
+}
+
+void runFrames(benchmark::State& state, MapRuntimeC::PairSearch search)
+{
+    lua_State* L = scriptState();
+    const int top = lua_gettop(L);
+    const int count = static_cast<int>(state.range(0));
+    if (luaL_loadstring(L, kBattle) != 0) {
+        state.SkipWithError(lua_tostring(L, -1));
+        return;
+    }
+    lua_pushinteger(L, count);
+    lua_pushinteger(L, 2024);
+    if (lua_pcall(L, 2, 2, 0) != 0) {
+        state.SkipWithError(lua_tostring(L, -1));
+        lua_settop(L, top);
+        return;
+    }
+    const int units = top + 1, frame = top + 2;
+    MapRuntimeC* runtime = MapRuntimeC::create();
+    runtime->retain();
+    runtime->setPairSearch(search);
+    toluafix_push_ref_object(L, static_cast<int>(runtime->_ID), &runtime->_luaID, runtime, "MapRuntimeC");
+    const int box = lua_gettop(L);
+
+    auto step = [&](bool first) {
+        lua_pushvalue(L, frame);
+        lua_pushvalue(L, box);
+        if (first)
+            lua_pushvalue(L, units);
+        if (lua_pcall(L, first ? 2 : 1, 1, 0) != 0) {
+            state.SkipWithError(lua_tostring(L, -1));
+            return false;
+        }
+        lua_pop(L, 1);
+        return true;
+    };
+    bool ok = step(true);
+    for (auto _ : state) {
+        if (!ok || !(ok = step(false)))
+            break;
+    }
+    state.counters["units"] = count;
+    lua_settop(L, top);
+    runtime->release();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void BM_NewTickGrid(benchmark::State& state)
+{
+    runFrames(state, MapRuntimeC::PairSearch::Grid);
+}
+
+void BM_NewTickAllPairs(benchmark::State& state)
+{
+    runFrames(state, MapRuntimeC::PairSearch::AllPairs);
+}
+
+BENCHMARK(BM_NewTickGrid)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewTickAllPairs)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

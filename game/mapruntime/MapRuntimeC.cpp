@@ -1,0 +1,177 @@
+#include "game/mapruntime/MapRuntimeC.h"
+
+#include "game/mapruntime/EventWriter.h"
+#include "game/mapruntime/UnitTableReader.h"
+
+#include <algorithm>
+#include <new>
+#include <unordered_set>
+
+using mapruntime::EventWriter;
+using mapruntime::UnitTableReader;
+using Key = mapruntime::UnitTableReader::Key;
+
+MapRuntimeC* MapRuntimeC::create()
+{
+    auto* runtime = new (std::nothrow) MapRuntimeC();
+    if (runtime && runtime->init()) {
+        runtime->autorelease();
+        return runtime;
+    }
+    delete runtime;
+    return nullptr;
+}
+
+MapRuntimeC::~MapRuntimeC() = default;
+
+void MapRuntimeC::clearData()
+{
+    _recordList.clear();
+    _candidates.clear();
+    _records.clear();
+    _sight.clear();
+    _ids.clear();
+}
+
+void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int addedUnits, int removedUnits,
+                          float /*dt*/)
+{
+    allUnits = mapruntime::absoluteIndex(L, allUnits);
+    addedUnits = mapruntime::absoluteIndex(L, addedUnits);
+    removedUnits = mapruntime::absoluteIndex(L, removedUnits);
+    UnitTableReader reader(L);
+
+    removeUnits(L, removedUnits, reader);
+    addUnits(L, addedUnits, reader);
+    // Removed records let their sprites go only now, so a unit removed and added again in this frame does
+    // not lose a sprite that nothing else holds.
+    _removedRecords.clear();
+    refreshUnits(L, allUnits, reader);
+
+    lua_newtable(L);
+    EventWriter events(L, lua_gettop(L));
+    buildGroups();
+    spriteUnitPass(events);
+    shooterPass();
+    areaPass(events);
+    reportFire(events);
+    // Candidates are collected afresh every frame; a shooter that did not report must not carry them over.
+    for (auto& [index, list] : _candidates)
+        list.clear();
+
+    reader.dropKeys();
+}
+
+void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& reader)
+{
+    std::unordered_set<int> removed;
+    mapruntime::forEachValue(L, removedUnits, [&](int unit) {
+        const int index = reader.integer(unit, Key::kIndex);
+        removed.insert(index);
+        if (auto node = _records.extract(index))
+            _removedRecords.push_back(std::move(node.mapped()));
+        _sight.forgetIfEmpty(index);
+        _candidates.erase(index);
+    });
+    if (!removed.empty())
+        std::erase_if(_recordList, [&](int index) { return removed.count(index) != 0; });
+}
+
+void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader)
+{
+    mapruntime::forEachValue(L, addedUnits, [&](int unit) {
+        UnitRecord record;
+        reader.readNewRecord(unit, record);
+        const int index = record.index;
+        if (!_records.count(index)) {
+            record.idKey = _ids.intern(record.id);
+            _records.emplace(index, std::move(record));
+        }
+        _recordList.push_back(index);
+    });
+}
+
+void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader)
+{
+    mapruntime::forEachValue(L, allUnits, [&](int unit) {
+        auto it = _records.find(reader.integer(unit, Key::kIndex));
+        if (it == _records.end())
+            return;
+        UnitRecord& r = it->second;
+        switch (r.campId) {
+        case mapruntime::kCampShooter:
+            r.mainId = reader.integer(unit, Key::kMainId);
+            r.fireRange = reader.integer(unit, Key::kFireRange);
+            r.curState = reader.integer(unit, Key::kCurState);
+            r.isHide = reader.truth(unit, Key::kIsHide);
+            break;
+        case mapruntime::kCampSpriteUnit:
+        case mapruntime::kCampTarget: {
+            r.destroyed = reader.truth(unit, Key::kDestroyed);
+            const int oldX = mapruntime::truncateToInt(r.x);
+            const int oldY = mapruntime::truncateToInt(r.y);
+            r.x = reader.number(unit, Key::kX);
+            r.y = reader.number(unit, Key::kY);
+            r.curState = reader.integer(unit, Key::kCurState);
+            r.aiMode = reader.integer(unit, Key::kAiMode);
+            r.walkLayer = reader.integer(unit, Key::kWalkLayer);
+            r.isHide = reader.truth(unit, Key::kIsHide);
+            if (r.destroyed)
+                break;
+            r.willNearAttackIndex = reader.integer(unit, Key::kWillNearAttackIndex);
+            placeSprites(r, oldX, oldY);
+            break;
+        }
+        default:
+            if (r.classIndex == mapruntime::kClassArea) {
+                r.x = reader.number(unit, Key::kX);
+                r.y = reader.number(unit, Key::kY);
+            }
+            break;
+        }
+    });
+}
+
+void MapRuntimeC::placeSprites(UnitRecord& r, int oldX, int oldY)
+{
+    if (r.sprite) {
+        const float spriteY = static_cast<float>(r.offsetY) + r.y;
+        const bool movedVertically = r.y != static_cast<float>(oldY);
+        const bool movedHorizontally = r.x != static_cast<float>(oldX);
+        if (movedVertically)
+            r.sprite->setLocalZOrder(mapruntime::truncateToInt(20000.0f - spriteY));
+        if (movedVertically || movedHorizontally) {
+            // Both kinds of move place the sprite with its offsets.
+            r.sprite->setPosition(static_cast<float>(r.offsetX) + r.x, spriteY);
+            if (r.hpOutlineSprite)
+                r.hpOutlineSprite->setPosition(static_cast<float>(r.hpDiffX) + r.x,
+                                               static_cast<float>(r.hpDiffY) + r.y);
+        }
+    }
+    if (r.timeLineOutSprite && mapruntime::carriesTimelineSprite(r.mainId))
+        r.timeLineOutSprite->setPosition(static_cast<float>(r.hpDiffX) + r.x,
+                                         static_cast<float>(r.hpDiffY) + r.y + 5.0f);
+}
+
+void MapRuntimeC::buildGroups()
+{
+    _group2.clear();
+    _group8.clear();
+    _group1.clear();
+    _group3.clear();
+    for (int index : _recordList) {
+        auto it = _records.find(index);
+        if (it == _records.end())
+            continue;
+        UnitRecord* r = &it->second;
+        r->sightList = &_sight.listOf(index);
+        switch (r->campId) {
+        case mapruntime::kCampSpriteUnit: _group2.push_back(r); break;
+        case mapruntime::kCampTarget: _group8.push_back(r); break;
+        case mapruntime::kCampShooter: _group1.push_back(r); break;
+        default: break;
+        }
+        if (r->classIndex == mapruntime::kClassArea)
+            _group3.push_back(r);
+    }
+}

@@ -1,0 +1,113 @@
+#include "game/mapruntime/SpatialGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mapruntime {
+
+namespace {
+
+bool isFinitePoint(const SpatialGrid::Point& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+}  // namespace
+
+void SpatialGrid::build(const std::vector<Point>& points, double cellHint)
+{
+    _pointCount = static_cast<int>(points.size());
+    _unplaced.clear();
+    _items.clear();
+    double maxX = 0, maxY = 0;
+    bool any = false;
+    for (int i = 0; i < _pointCount; ++i) {
+        const Point& p = points[i];
+        if (!isFinitePoint(p)) {
+            _unplaced.push_back(i);
+            continue;
+        }
+        if (!any) {
+            _minX = maxX = p.x;
+            _minY = maxY = p.y;
+            any = true;
+        }
+        _minX = std::min<double>(_minX, p.x);
+        _minY = std::min<double>(_minY, p.y);
+        maxX = std::max<double>(maxX, p.x);
+        maxY = std::max<double>(maxY, p.y);
+    }
+    if (!any) {
+        _cols = _rows = 0;
+        _cellStart.assign(1, 0);
+        return;
+    }
+    const double placed = static_cast<double>(_pointCount - _unplaced.size());
+    const double maxCells = 4.0 * placed + 16.0;
+    _cell = std::isfinite(cellHint) && cellHint >= 1.0 ? cellHint : 1.0;
+    double cols = 0, rows = 0;
+    for (;;) {
+        cols = std::floor((maxX - _minX) / _cell) + 1.0;
+        rows = std::floor((maxY - _minY) / _cell) + 1.0;
+        if (cols * rows <= maxCells)
+            break;
+        _cell *= 2.0;
+    }
+    _cols = static_cast<int>(cols);
+    _rows = static_cast<int>(rows);
+
+    // Counting sort by cell keeps positions ascending within each cell.
+    std::vector<int> cellOf(_pointCount, -1);
+    _cellStart.assign(static_cast<size_t>(_cols) * _rows + 1, 0);
+    for (int i = 0; i < _pointCount; ++i) {
+        const Point& p = points[i];
+        if (!isFinitePoint(p))
+            continue;
+        const int cx = std::min(_cols - 1, static_cast<int>((p.x - _minX) / _cell));
+        const int cy = std::min(_rows - 1, static_cast<int>((p.y - _minY) / _cell));
+        cellOf[i] = cy * _cols + cx;
+        ++_cellStart[cellOf[i] + 1];
+    }
+    for (size_t c = 1; c < _cellStart.size(); ++c)
+        _cellStart[c] += _cellStart[c - 1];
+    _items.resize(_cellStart.back());
+    std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
+    for (int i = 0; i < _pointCount; ++i)
+        if (cellOf[i] >= 0)
+            _items[fill[cellOf[i]]++] = i;
+}
+
+void SpatialGrid::appendAll(std::vector<int>& out) const
+{
+    out.insert(out.end(), _items.begin(), _items.end());
+    out.insert(out.end(), _unplaced.begin(), _unplaced.end());
+}
+
+void SpatialGrid::query(double x, double y, double half, std::vector<int>& out) const
+{
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(half)) {
+        appendAll(out);
+        return;
+    }
+    // Widen a little so single-precision differences near the box border never lose a point.
+    const double reach = half + 1.0 + 1e-5 * (std::fabs(x) + std::fabs(y) + half);
+    const double loX = std::floor((x - reach - _minX) / _cell);
+    const double hiX = std::floor((x + reach - _minX) / _cell);
+    const double loY = std::floor((y - reach - _minY) / _cell);
+    const double hiY = std::floor((y + reach - _minY) / _cell);
+    if (hiX < 0 || hiY < 0 || loX >= _cols || loY >= _rows) {
+        out.insert(out.end(), _unplaced.begin(), _unplaced.end());
+        return;
+    }
+    const int x0 = static_cast<int>(std::max(0.0, loX));
+    const int x1 = static_cast<int>(std::min<double>(_cols - 1, hiX));
+    const int y0 = static_cast<int>(std::max(0.0, loY));
+    const int y1 = static_cast<int>(std::min<double>(_rows - 1, hiY));
+    for (int cy = y0; cy <= y1; ++cy) {
+        const int row = cy * _cols;
+        out.insert(out.end(), _items.begin() + _cellStart[row + x0], _items.begin() + _cellStart[row + x1 + 1]);
+    }
+    out.insert(out.end(), _unplaced.begin(), _unplaced.end());
+}
+
+}  // namespace mapruntime

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace mapruntime {
+
+// A uniform grid over points, rebuilt every frame, answering "which points may lie within a square
+// around (x, y)". Answers are a superset: the exact range test is the caller's. Points are named by their
+// position in the list given to `build`. Points with a coordinate that is not finite are returned by every
+// query, so that the caller's test decides about them as it would without the grid.
+class SpatialGrid {
+public:
+    struct Point {
+        float x;
+        float y;
+    };
+
+    // cellHint: the preferred cell edge (about the typical query half-width). The grid never has more than
+    // a few cells per point, however far apart the points lie.
+    void build(const std::vector<Point>& points, double cellHint);
+
+    // Appends every point whose coordinates may lie within `half` of (x, y) on both axes.
+    void query(double x, double y, double half, std::vector<int>& out) const;
+
+private:
+    void appendAll(std::vector<int>& out) const;
+
+    double _minX = 0, _minY = 0, _cell = 1;
+    int _cols = 0, _rows = 0;
+    std::vector<int> _cellStart;  // CSR offsets, _cols * _rows + 1 entries
+    std::vector<int> _items;      // point positions, cell by cell, ascending within a cell
+    std::vector<int> _unplaced;   // points with a coordinate that is not finite
+    int _pointCount = 0;
+};
+
+}  // namespace mapruntime

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "game/mapruntime/UnitRecord.h"
+
+#include <lua.hpp>
+
+#include <string>
+
+namespace mapruntime {
+
+// Reads the fields of Lua unit tables by their key names. The key strings are pushed once onto the Lua stack
+// when the reader is made, so a frame over thousands of units does not intern the same strings again and
+// again; `dropKeys` takes them off again. Reads go through lua_gettable, like any table access from Lua.
+class UnitTableReader {
+public:
+    enum Key {
+        kId, kMainId, kIndex, kClassIndex, kDestroyed, kCollisionEnabled, kCollisionLock, kRadius, kX, kY,
+        kRadiusOffsetX, kRadiusOffsetY, kFireVision, kFireRange, kCampId, kMaskId, kCurState,
+        kWillNearAttackIndex, kSprite, kHpOutlineSprite, kTimeLineOutSprite, kOffsetX, kOffsetY, kHpDiffX,
+        kHpDiffY, kAiMode, kWalkLayer, kIsHide, kFireEnabled, kFireLock,
+        kKeyCount
+    };
+
+    explicit UnitTableReader(lua_State* L);
+    // Removes the pushed key strings, keeping whatever was pushed above them.
+    void dropKeys();
+
+    // Readers of one field of the table at absolute stack index `table`. A missing key reads as 0, false,
+    // an empty string or null. Integers are truncated toward zero (not a number: 0; NaN or beyond 32 bits:
+    // -2147483648).
+    int integer(int table, Key key) const;
+    float number(int table, Key key) const;
+    double wideNumber(int table, Key key) const;
+    bool truth(int table, Key key) const;
+    std::string text(int table, Key key) const;
+    // A boxed engine node, or null for anything else (also for boxes of other engine classes).
+    cocos2d::Node* node(int table, Key key) const;
+
+    // Every cached field of a newly added unit (attack target 0; sprites only where the unit carries them).
+    void readNewRecord(int table, UnitRecord& record) const;
+
+    lua_State* state() const { return _L; }
+
+private:
+    void push(int table, Key key) const;
+
+    lua_State* _L;
+    int _keyBase;
+};
+
+// lua_absindex for the Lua 5.1 API.
+inline int absoluteIndex(lua_State* L, int index)
+{
+    return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;
+}
+
+// Calls fn(valueIndex) for every value of the table at `table` (absolute index), in table order. fn must leave
+// the stack as it found it.
+template <typename Fn>
+void forEachValue(lua_State* L, int table, Fn&& fn)
+{
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+        fn(lua_gettop(L));
+        lua_pop(L, 1);
+    }
+}
+
+// Truncation toward zero into an int; NaN or values beyond 32 bits give -2147483648.
+int truncateToInt(double value);
+// Narrowing that saturates to ±infinity instead of overflowing.
+float narrowToFloat(double value);
+
+}  // namespace mapruntime

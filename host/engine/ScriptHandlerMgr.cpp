@@ -1,0 +1,75 @@
+#include "host/engine/ScriptHandlerMgr.h"
+
+#include "host/engine/LuaEngine.h"
+
+#include <algorithm>
+#include <new>
+
+namespace cocos2d {
+
+namespace {
+ScriptHandlerMgr* s_registry = nullptr;
+
+void releaseHandler(int handler) { LuaEngine::getInstance()->releaseHandler(handler); }
+} // namespace
+
+ScriptHandlerMgr* ScriptHandlerMgr::getInstance() {
+    if (!s_registry) s_registry = new (std::nothrow) ScriptHandlerMgr();
+    return s_registry;
+}
+
+void ScriptHandlerMgr::destroyInstance() {
+    delete s_registry;
+    s_registry = nullptr;
+}
+
+ScriptHandlerMgr::~ScriptHandlerMgr() = default;
+
+void ScriptHandlerMgr::registerScriptHandler(void* object, int handler, int kind) {
+    if (!object) return;
+    unregisterScriptHandler(object, kind);
+    _mapObjectHandlers[object].emplace_back(kind, handler);
+}
+
+int ScriptHandlerMgr::registerCustomScriptHandler(void* object, int handler) {
+    if (!object) return 0;
+    VecHandlerPairs& pairs = _mapObjectHandlers[object];
+    // Custom kinds start above every fixed kind and above the object's own custom kinds, so a new
+    // one never shadows or replaces another entry of the object.
+    int kind = ScriptHandlerKind::HANDLER_CUSTOM_FIRST;
+    for (const HandlerPair& pair : pairs) kind = std::max(kind, pair.first + 1);
+    pairs.emplace_back(kind, handler);
+    return kind;
+}
+
+int ScriptHandlerMgr::findScriptHandler(void* object, int kind) const {
+    if (!object) return 0;
+    auto found = _mapObjectHandlers.find(object);
+    if (found == _mapObjectHandlers.end()) return 0;
+    for (const HandlerPair& pair : found->second)
+        if (pair.first == kind) return pair.second;
+    return 0;
+}
+
+void ScriptHandlerMgr::unregisterScriptHandler(void* object, int kind) {
+    if (!object) return;
+    auto found = _mapObjectHandlers.find(object);
+    if (found == _mapObjectHandlers.end()) return;
+    VecHandlerPairs& pairs = found->second;
+    auto entry = std::find_if(pairs.begin(), pairs.end(), [kind](const HandlerPair& p) { return p.first == kind; });
+    if (entry == pairs.end()) return;
+    int handler = entry->second;
+    pairs.erase(entry);
+    releaseHandler(handler);
+}
+
+void ScriptHandlerMgr::removeObjectAllHandlers(void* object) {
+    if (!object) return;
+    auto found = _mapObjectHandlers.find(object);
+    if (found == _mapObjectHandlers.end()) return;
+    VecHandlerPairs pairs = std::move(found->second);
+    _mapObjectHandlers.erase(found);
+    for (const HandlerPair& pair : pairs) releaseHandler(pair.second);
+}
+
+} // namespace cocos2d

@@ -1,0 +1,197 @@
+#include "base/ZipFile.h"
+
+#include <unzip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+namespace cocos2d {
+
+namespace {
+
+// minizip reads through these callbacks when the archive lives in memory.
+struct MemoryStream {
+    const unsigned char* data;
+    ZPOS64_T size;
+    ZPOS64_T pos;
+};
+
+voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+    auto* source = static_cast<MemoryStream*>(opaque);
+    return new (std::nothrow) MemoryStream{source->data, source->size, 0};
+}
+
+uLong ZCALLBACK memRead(voidpf, voidpf stream, void* buf, uLong size) {
+    auto* s = static_cast<MemoryStream*>(stream);
+    ZPOS64_T left = s->pos < s->size ? s->size - s->pos : 0;
+    uLong n = size < left ? size : static_cast<uLong>(left);
+    if (n > 0) std::memcpy(buf, s->data + s->pos, n);
+    s->pos += n;
+    return n;
+}
+
+uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->pos; }
+
+long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* s = static_cast<MemoryStream*>(stream);
+    ZPOS64_T base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = s->pos; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = s->size; break;
+    default: return -1;
+    }
+    if (offset > s->size || base > s->size - offset) return -1;
+    s->pos = base + offset;
+    return 0;
+}
+
+int ZCALLBACK memClose(voidpf, voidpf stream) {
+    delete static_cast<MemoryStream*>(stream);
+    return 0;
+}
+
+int ZCALLBACK memError(voidpf, voidpf) { return 0; }
+
+struct Entry {
+    std::string name;
+    unz64_file_pos position;
+};
+
+} // namespace
+
+struct ZipFile::Archive {
+    std::string path;
+    std::vector<unsigned char> bytes; // the archive itself when opened from memory
+    MemoryStream source{};
+    unzFile handle = nullptr;
+    std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t> byName;
+    std::string filter;
+    size_t cursor = 0;
+
+    ~Archive() {
+        if (handle) unzClose(handle);
+    }
+
+    bool listed(const Entry& e) const { return e.name.compare(0, filter.size(), filter) == 0; }
+
+    std::string nameFrom(size_t i) {
+        while (i < entries.size() && !listed(entries[i])) ++i;
+        cursor = i;
+        return i < entries.size() ? entries[i].name : std::string();
+    }
+};
+
+ZipFile::ZipFile() = default;
+
+ZipFile::ZipFile(const std::string& zipFile, const std::string& filter)
+    : _archive(new (std::nothrow) Archive) {
+    if (!_archive) return;
+    _archive->path = zipFile;
+    _archive->filter = filter;
+    if (!openArchive()) _archive.reset();
+}
+
+ZipFile::~ZipFile() = default;
+
+ZipFile* ZipFile::createWithBuffer(const void* buffer, unsigned long size) {
+    if (!buffer || size == 0) return nullptr;
+    auto* zip = new (std::nothrow) ZipFile();
+    if (!zip) return nullptr;
+    zip->_archive.reset(new (std::nothrow) Archive);
+    bool ok = false;
+    if (zip->_archive) {
+        try {
+            auto* first = static_cast<const unsigned char*>(buffer);
+            zip->_archive->bytes.assign(first, first + size);
+            ok = zip->openArchive();
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        delete zip;
+        return nullptr;
+    }
+    return zip;
+}
+
+bool ZipFile::openArchive() {
+    Archive& a = *_archive;
+    if (a.bytes.empty()) {
+        a.handle = unzOpen64(a.path.c_str());
+    } else {
+        a.source = MemoryStream{a.bytes.data(), a.bytes.size(), 0};
+        zlib_filefunc64_def io{memOpen, memRead, memWrite, memTell, memSeek, memClose, memError, &a.source};
+        a.handle = unzOpen2_64("memory", &io);
+    }
+    if (!a.handle) return false;
+
+    char name[1024];
+    for (int err = unzGoToFirstFile(a.handle); err == UNZ_OK; err = unzGoToNextFile(a.handle)) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(a.handle, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+        Entry e;
+        e.name = name;
+        if (unzGetFilePos64(a.handle, &e.position) != UNZ_OK) return false;
+        a.byName.emplace(e.name, a.entries.size());
+        a.entries.push_back(std::move(e));
+    }
+    return true;
+}
+
+bool ZipFile::isOpen() const { return _archive != nullptr; }
+
+bool ZipFile::setFilter(const std::string& filter) {
+    if (!_archive) return false;
+    _archive->filter = filter;
+    return true;
+}
+
+bool ZipFile::fileExists(const std::string& fileName) const {
+    return _archive && _archive->byName.count(fileName) > 0 && _archive->listed(_archive->entries[_archive->byName.at(fileName)]);
+}
+
+unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size) {
+    if (size) *size = 0;
+    if (!fileExists(fileName)) return nullptr;
+    Archive& a = *_archive;
+    unz64_file_pos pos = a.entries[a.byName.at(fileName)].position;
+    if (unzGoToFilePos64(a.handle, &pos) != UNZ_OK) return nullptr;
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(a.handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return nullptr;
+    if (info.uncompressed_size == 0 ||
+        info.uncompressed_size > static_cast<ZPOS64_T>(std::numeric_limits<int>::max()))
+        return nullptr;
+    if (unzOpenCurrentFile(a.handle) != UNZ_OK) return nullptr;
+
+    auto length = static_cast<unsigned>(info.uncompressed_size);
+    auto* data = static_cast<unsigned char*>(std::malloc(length));
+    int read = data ? unzReadCurrentFile(a.handle, data, length) : -1;
+    // A bad checksum shows on close; a short read means a truncated entry.
+    bool ok = unzCloseCurrentFile(a.handle) == UNZ_OK && read == static_cast<int>(length);
+    if (!ok) {
+        std::free(data);
+        return nullptr;
+    }
+    if (size) *size = static_cast<ssize_t>(length);
+    return data;
+}
+
+std::string ZipFile::getFirstFilename() {
+    return _archive ? _archive->nameFrom(0) : std::string();
+}
+
+std::string ZipFile::getNextFilename() {
+    return _archive ? _archive->nameFrom(_archive->cursor + 1) : std::string();
+}
+
+} // namespace cocos2d

@@ -1,0 +1,74 @@
+-- Property: the grid search and the plain all-pairs walk give identical result tables, frame by frame, on
+-- randomised battles (moving units, camps 1, 2 and 8, area objects, shared ids, units added twice, removals).
+local S = dofile("lua/support.lua")
+
+local SEEDS = tonumber(os.getenv("MAP_RUNTIME_SEEDS") or "") or 60
+local FRAMES = 12
+
+local function randomUnit(index, field)
+    local r = math.random
+    local camps = {1, 2, 8, 8, 2, 0}
+    local u = S.unit{
+        id_ = (r() < 0.05) and "shared" or ("u" .. index),
+        index_ = index,
+        mainID_ = ({160000, 160104, 160201, 170106, 160512})[r(5)],
+        classIndex_ = (r() < 0.1) and 3 or ((r() < 0.85) and 4 or 2),
+        campId_ = camps[r(#camps)],
+        maskId_ = ({0, 1, 2, 8, 10, 11})[r(6)],
+        x_ = r() * field, y_ = r() * field,
+        radius_ = (r() < 0.5) and 0 or r() * 20,
+        radiusOffsetX_ = (r() < 0.8) and 0 or r(-5, 5), radiusOffsetY_ = (r() < 0.8) and 0 or r(-5, 5),
+        fireVision_ = r(40, 220), fireRange_ = r(-10, 150),
+        AImode_ = r(0, 6), walkLayer_ = r(0, 3),
+        isHide = r() < 0.05, destroyed_ = r() < 0.03, collisionEnabled_ = r() < 0.95,
+    }
+    return u
+end
+
+local function battle(seed)
+    math.randomseed(seed)
+    local r = math.random
+    local count = r(20, 120)
+    local field = ({150, 400, 1200})[r(3)]
+    local grid, plain = MapRuntimeC:create(), MapRuntimeC:create()
+    testing.useAllPairs(plain)
+    local units, nextIndex = {}, 1
+    local added = {}
+    for _ = 1, count do
+        local u = randomUnit(nextIndex, field)
+        nextIndex = nextIndex + 1
+        units[#units + 1] = u
+        added[#added + 1] = u
+    end
+    for frame = 1, FRAMES do
+        local removed = {}
+        for _, u in ipairs(units) do
+            u.x_ = u.x_ + r(-25, 25) + ((r() < 0.2) and 0.5 or 0)
+            u.y_ = u.y_ + r(-25, 25)
+            if r() < 0.3 then u._willNearAttackIndex = (r() < 0.5) and 0 or r(1, nextIndex) end
+            if r() < 0.05 then u.isHide = not u.isHide end
+            if r() < 0.02 then u.destroyed_ = true end
+        end
+        if frame > 1 then
+            for _ = 1, r(0, 4) do
+                local victim = table.remove(units, r(#units))
+                if victim then removed[#removed + 1] = victim end
+            end
+            for _ = 1, r(0, 4) do
+                local u = randomUnit(nextIndex, field)
+                nextIndex = nextIndex + 1
+                units[#units + 1] = u
+                added[#added + 1] = u
+            end
+            if r() < 0.2 and #units > 0 then added[#added + 1] = units[r(#units)] end  -- added twice
+        end
+        local a = S.describe(S.frame(grid, units, added, removed))
+        local b = S.describe(S.frame(plain, units, added, removed))
+        if a ~= b then
+            error(string.format("seed %d frame %d differs:\n  grid:      %s\n  all pairs: %s", seed, frame, a, b))
+        end
+        added = {}
+    end
+end
+
+for seed = 1, SEEDS do battle(seed) end

@@ -1,0 +1,121 @@
+-- The frame step: range decisions, event order over several frames, and the record life cycle.
+local S = dofile("lua/support.lua")
+local unit = S.unit
+
+-- The elliptic range: R = 100 reaches 100 sideways and 80 up and down; a unit at the viewer's very
+-- centre is never in range.
+do
+    local rt = MapRuntimeC:create()
+    local viewer = unit{id_ = "V", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 100}
+    local cases = {
+        {id = "side90", x = 90, y = 0, inRange = true},
+        {id = "up85", x = 0, y = 85, inRange = false},
+        {id = "up75", x = 0, y = 75, inRange = true},
+        {id = "down75", x = 0, y = -75, inRange = true},
+        {id = "centre", x = 0, y = 0, inRange = false},
+        {id = "side101", x = 101, y = 0, inRange = false},
+        {id = "side101r2", x = 101, y = 0, radius = 2, inRange = true},
+        {id = "offsetCentre", x = 120, y = 0, radiusOffsetX = -30, inRange = true},
+    }
+    local units, expected = {viewer}, {}
+    for i, c in ipairs(cases) do
+        units[#units + 1] = unit{id_ = c.id, index_ = 10 + i, campId_ = 8, x_ = c.x, y_ = c.y,
+                                 radius_ = c.radius or 0, radiusOffsetX_ = c.radiusOffsetX or 0}
+        if c.inRange then expected[#expected + 1] = "1 " .. c.id .. " V" end
+    end
+    S.expectEvents(S.frame(rt, units, units), expected, "elliptic range of R = 100")
+end
+
+-- A small battle over four frames: a camp-2 fighter A, a camp-8 fighter B, a camp-1 shooter S and an area
+-- object Z. Vision events come in pair order, fire events after them by shooter index.
+do
+    local rt = MapRuntimeC:create()
+    local A = unit{id_ = "A", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 120, fireRange_ = 50, radius_ = 5}
+    local B = unit{id_ = "B", index_ = 2, campId_ = 8, maskId_ = 2, fireVision_ = 90, x_ = 100, radius_ = 5}
+    local Sh = unit{id_ = "S", index_ = 3, campId_ = 1, mainID_ = 160000, fireRange_ = 100, x_ = -60}
+    local Z = unit{id_ = "Z", index_ = 4, campId_ = 0, classIndex_ = 3, radius_ = 60, x_ = 200}
+    local all = {A, B, Sh, Z}
+
+    S.expectEvents(S.frame(rt, all, all), {"1 B A"}, "frame 1: A sees B, B cannot see A yet")
+    B.x_ = 30
+    S.expectEvents(S.frame(rt, all), {"1 A B", "3 S B"}, "frame 2: B sees A, S can shoot B")
+    B.x_ = 190
+    S.expectEvents(S.frame(rt, all), {"2 B A", "2 A B", "1 B Z", "4 S"},
+                   "frame 3: both lose sight, the area sees B, S has no target")
+    B.destroyed_ = true
+    S.expectEvents(S.frame(rt, all), {"4 S"}, "frame 4: a destroyed unit takes part in nothing")
+    S.expectEvents(S.frame(rt, all, {}, {Sh}), {}, "frame 5: a removed shooter reports nothing")
+end
+
+-- A camp-2 unit with an attack target does not look around, but camp-8 units still see it; the attack pair
+-- is tested both ways and reported as candidates.
+do
+    local rt = MapRuntimeC:create()
+    local P = unit{id_ = "P", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 120, fireRange_ = 60,
+                   _willNearAttackIndex = 2}
+    local Q = unit{id_ = "Q", index_ = 2, campId_ = 8, maskId_ = 2, fireVision_ = 120, fireRange_ = 60, x_ = 50}
+    local all = {P, Q}
+    S.expectEvents(S.frame(rt, all, all), {"1 P Q", "3 P Q", "3 Q P"}, "attack pair")
+end
+
+-- Camps only meet when the viewer's mask shares a bit with the other camp.
+do
+    local rt = MapRuntimeC:create()
+    local P = unit{id_ = "P", index_ = 1, campId_ = 2, maskId_ = 4, fireVision_ = 120}
+    local Q = unit{id_ = "Q", index_ = 2, campId_ = 8, maskId_ = 2, fireVision_ = 120, x_ = 10}
+    S.expectEvents(S.frame(rt, {P, Q}, {P, Q}), {}, "mask without the camp bit")
+end
+
+-- Removed first, then added: a unit in both lists of one frame is cached from its new table.
+do
+    local rt = MapRuntimeC:create()
+    local V = unit{id_ = "V", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 100}
+    local old = unit{id_ = "X", index_ = 5, campId_ = 8, x_ = 500}
+    S.expectEvents(S.frame(rt, {V, old}, {V, old}), {}, "X out of sight")
+    local new = unit{id_ = "X2", index_ = 5, campId_ = 8, x_ = 50}
+    S.expectEvents(S.frame(rt, {V, new}, {new}, {old}), {"1 X2 V"}, "removed and added in one frame")
+end
+
+-- Adding an index that is already cached keeps the cached values and lists the unit twice.
+do
+    local rt = MapRuntimeC:create()
+    local Sh = unit{id_ = "S", index_ = 1, campId_ = 1, mainID_ = 160104, fireRange_ = 100}
+    local T = unit{id_ = "T", index_ = 2, campId_ = 8, x_ = 50}
+    S.expectEvents(S.frame(rt, {Sh, T}, {Sh, T}), {"3 S T"}, "one shooter, one target")
+    local again = unit{id_ = "S-again", index_ = 1, campId_ = 1, mainID_ = 160104, fireRange_ = 100, x_ = 900}
+    S.expectEvents(S.frame(rt, {Sh, T}, {again}), {"3 S T,T"}, "a shooter added twice tests every pair twice")
+    S.expectEvents(S.frame(rt, {Sh, T}, {}, {Sh}), {}, "one removal drops both entries")
+end
+
+-- A camp-1 shooter keeps the position it was added with.
+do
+    local rt = MapRuntimeC:create()
+    local Sh = unit{id_ = "S", index_ = 1, campId_ = 1, fireRange_ = 100}
+    local T = unit{id_ = "T", index_ = 2, campId_ = 8, x_ = 50}
+    S.frame(rt, {Sh, T}, {Sh, T})
+    Sh.x_ = 1000
+    S.expectEvents(S.frame(rt, {Sh, T}), {"3 S T"}, "camp-1 position is not refreshed")
+end
+
+-- After clearData a unit in sight enters again; the sight lists are gone with the records.
+do
+    local rt = MapRuntimeC:create()
+    local V = unit{id_ = "V", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 100}
+    local T = unit{id_ = "T", index_ = 2, campId_ = 8, x_ = 50}
+    S.expectEvents(S.frame(rt, {V, T}, {V, T}), {"1 T V"}, "first sight")
+    S.expectEvents(S.frame(rt, {V, T}), {}, "still in sight")
+    S.expectEqual(select("#", rt:clearData()), 1, "clearData returns the object")
+    S.expectEvents(S.frame(rt, {V, T}), {}, "no records after clearData")
+    S.expectEvents(S.frame(rt, {V, T}, {V, T}), {"1 T V"}, "enters again after clearData")
+end
+
+-- An area object sees by its own radius, also hidden units, and reports them leaving.
+do
+    local rt = MapRuntimeC:create()
+    local Z = unit{id_ = "Z", index_ = 1, campId_ = 2, classIndex_ = 3, radius_ = 50, maskId_ = 0}
+    local H = unit{id_ = "H", index_ = 2, campId_ = 8, x_ = 30, isHide = true}
+    local Sh = unit{id_ = "S", index_ = 3, campId_ = 1, classIndex_ = 2, x_ = -30}
+    S.expectEvents(S.frame(rt, {Z, H, Sh}, {Z, H, Sh}), {"1 H Z", "1 S Z"}, "area sees camps 8 then 1")
+    H.x_ = 80
+    S.expectEvents(S.frame(rt, {Z, H, Sh}), {"2 H Z"}, "area reports the leave")
+end

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# luarun FILE.lua [ARG...] [--frames N]: answers and reports of the script runner.
+set -u
+luarun=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+expect() {  # name, expected exit code, expected text in the combined output, command...
+  local name=$1 code=$2 text=$3
+  shift 3
+  local out status
+  out=$("$@" 2>&1)
+  status=$?
+  if [ "$status" -ne "$code" ] || ! grep -qF -- "$text" <<<"$out"; then
+    echo "FAIL $name: exit $status (want $code), output:"
+    echo "$out"
+    failures=$((failures + 1))
+  fi
+}
+
+printf 'local function inner() error("boom") end\ninner()\n' >"$work/raise.lua"
+printf 'x = = 1\n' >"$work/syntax.lua"
+printf 'release_print("ran", arg[0] ~= nil, arg[1], #arg)\n' >"$work/args.lua"
+printf 'local t = setmetatable({}, {__index = function() error("in handler") end})\nlocal _ = t.x\n' >"$work/meta.lua"
+
+expect "error exits 1 with message" 1 "raise.lua:1: boom" "$luarun" "$work/raise.lua"
+expect "error prints a traceback" 1 "stack traceback:" "$luarun" "$work/raise.lua"
+expect "error in a metamethod" 1 "in handler" "$luarun" "$work/meta.lua"
+expect "syntax error exits 1" 1 "unexpected symbol" "$luarun" "$work/syntax.lua"
+expect "missing file exits 1" 1 "cannot read" "$luarun" "$work/none.lua"
+expect "arguments reach arg" 0 "[LUA-print] ran	true	one	2" "$luarun" "$work/args.lua" one --frames 3 two
+expect "no file is a usage error" 2 "usage:" "$luarun"
+expect "bad frame count is a usage error" 2 "usage:" "$luarun" "$work/args.lua" --frames x
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures luarun case(s) failed"
+  exit 1
+fi
+echo "luarun: all cases passed"

@@ -1,0 +1,219 @@
+// Class events: lookup up the class chain, peers, class assignment with saved functions,
+// properties, operators, calls of class tables and collection of Lua-owned objects.
+
+#include "lua_test_support.h"
+
+#include "base/AutoreleasePool.h"
+
+namespace host_test {
+namespace {
+
+using cocos2d::Node;
+
+// A value type owned by Lua: "test.Value", made by new or by calling the class table.
+struct Value {
+    static int live;
+    explicit Value(double v) : value(v) { ++live; }
+    ~Value() { --live; }
+    double value;
+};
+int Value::live = 0;
+
+Value* self_value(lua_State* L, int index) {
+    tolua_failure err{};
+    if (!tolua_check_object(L, index, "test.Value", 0, &err)) {
+        tolua_raise_error(L, "#ferror in function 'Value'.", &err);
+    }
+    return static_cast<Value*>(tolua_arg_object(L, index, nullptr));
+}
+
+int push_new_value(lua_State* L, double v) {
+    tolua_push_object(L, new Value(v), "test.Value");
+    tolua_mark_owned(L, lua_gettop(L));
+    return 1;
+}
+
+int value_new(lua_State* L) { return push_new_value(L, luaL_optnumber(L, 2, 0)); }
+int value_get(lua_State* L) { lua_pushnumber(L, self_value(L, 1)->value); return 1; }
+int value_set(lua_State* L) { self_value(L, 1)->value = luaL_checknumber(L, 2); return 0; }
+int value_add(lua_State* L) { return push_new_value(L, self_value(L, 1)->value + self_value(L, 2)->value); }
+int value_geti(lua_State* L) {
+    lua_pushnumber(L, self_value(L, 1)->value * luaL_checknumber(L, 2));
+    return 1;
+}
+int value_seti(lua_State* L) {
+    self_value(L, 1)->value = luaL_checknumber(L, 2) + luaL_checknumber(L, 3);
+    return 0;
+}
+int value_eq(lua_State* L) {
+    lua_pushboolean(L, self_value(L, 1)->value == self_value(L, 2)->value);
+    return 1;
+}
+
+void register_value(lua_State* L) {
+    tolua_declare_type(L, "test.Value");
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    tolua_declare_module(L, "test", 0);
+    tolua_enter_module(L, "test");
+    tolua_declare_class(L, "Value", "test.Value", "", tolua_delete_collector<Value>);
+    tolua_enter_module(L, "Value");
+    tolua_add_function(L, "new", value_new);
+    tolua_add_function(L, ".call", value_new);
+    tolua_add_function(L, ".add", value_add);
+    tolua_add_function(L, ".eq", value_eq);
+    tolua_add_function(L, ".geti", value_geti);
+    tolua_add_function(L, ".seti", value_seti);
+    tolua_add_property(L, "value", value_get, value_set);
+    tolua_leave_module(L);
+    tolua_leave_module(L);
+    lua_pop(L, 1);
+}
+
+class Metamethods : public LuaFixture {
+protected:
+    void SetUp() override {
+        LuaFixture::SetUp();
+        register_value(L);
+        Value::live = 0;
+    }
+};
+
+TEST_F(Metamethods, LookupWalksTheClassChainAndPeersShadowPerObject) {
+    StackBalance balance(L);
+    EXPECT_EQ(run(L, R"(
+        local a, b = cc.Sprite:create(), cc.Sprite:create()
+        a:addChild(b, 5)
+        assert(a:getChildByTag(5) == b and b:getTag() == 5)     -- methods of cc.Node from a sprite
+        assert(cc.Sprite.addChild == cc.Node.addChild)           -- a derived class table reaches its base
+        b.getTag = function() return 99 end                      -- a peer entry shadows the method
+        assert(b:getTag() == 99 and a:getTag() == -1)
+        assert(b.missing == nil and cc.Sprite.missing == nil)
+    )"), "");
+}
+
+TEST_F(Metamethods, ClassAssignmentIsSeenBySubclassesAndKeepsTheFirstReplacedFunction) {
+    StackBalance balance(L);
+    EXPECT_EQ(run(L, R"(
+        local original = cc.Node.getTag
+        cc.Node.getTag = function() return 1 end
+        local s = cc.Sprite:create()
+        assert(s:getTag() == 1)
+        assert(tolua.getcfunction(cc.Node, "getTag") == original)
+        assert(tolua.getcfunction(s, "getTag") == original)
+        cc.Sprite.getTag = function() return 2 end
+        cc.Node.getTag = function() return 3 end
+        assert(s:getTag() == 2 and cc.Node:create():getTag() == 3)
+        assert(tolua.getcfunction(cc.Node, "getTag") == original)
+        assert(tolua.getcfunction(cc.Node, "nothing") == nil)
+    )"), "");
+}
+
+TEST_F(Metamethods, PropertiesAndPeerFields) {
+    StackBalance balance(L);
+    EXPECT_EQ(run(L, R"(
+        local v = test.Value:new(4)
+        v.value = 6                    -- the setter takes it
+        assert(v.value == 6 and tolua.getpeer(v) == nil)
+        v.label = "x"                  -- no setter: the peer gets it
+        assert(v.label == "x" and tolua.getpeer(v).label == "x")
+        assert(v[2] == 12 and v["3"] == 18)   -- number keys go to ".geti"
+        v[1] = 4                               -- and to ".seti"
+        assert(v.value == 5 and tolua.getpeer(v)[1] == nil)
+        local n = cc.Node:create()
+        n[1] = "no .seti: kept in the peer"
+        assert(n[1] == "no .seti: kept in the peer")
+    )"), "");
+}
+
+int module_get(lua_State* L) {
+    lua_pushliteral(L, "from the getter");
+    return 1;
+}
+
+int module_set(lua_State* L) {
+    lua_setglobal(L, "module_set_got");
+    return 0;
+}
+
+TEST_F(Metamethods, ModuleWithVariablesUsesItsOwnAccessors) {
+    StackBalance balance(L);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    tolua_declare_module(L, "vars", 1);
+    tolua_enter_module(L, "vars");
+    tolua_add_property(L, "x", module_get, module_set);
+    tolua_leave_module(L);
+    lua_pop(L, 1);
+    EXPECT_EQ(run(L, R"(
+        assert(vars.x == "from the getter" and vars.y == nil)
+        vars.x = 5
+        assert(module_set_got == 5 and rawget(vars, "x") == nil)
+        vars.y = 6
+        assert(rawget(vars, "y") == 6)
+    )"), "");
+}
+
+TEST_F(Metamethods, OperatorsEqualityAndCalls) {
+    const struct {
+        const char* code;
+        const char* error;  // "" when the code must succeed
+    } cases[] = {
+        {"assert((test.Value(2) + test.Value(3)).value == 5)", ""},
+        {"assert(test.Value(2) == test.Value(2) and test.Value(2) ~= test.Value(3))", ""},
+        {"local n = cc.Node:create(); assert(n == n and n ~= cc.Node:create())", ""},
+        {"return cc.Node:create() + cc.Node:create()", "Attempt to perform operation on an invalid operand"},
+        {"return cc.Node:create() < cc.Node:create()", "Attempt to perform operation on an invalid operand"},
+        {"return cc.Node(1)", "Attempt to call a non-callable object."},
+    };
+    StackBalance balance(L);
+    for (const auto& c : cases) {
+        const std::string error = run(L, c.code);
+        lua_settop(L, 0);
+        if (*c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.code << " -> " << error;
+        } else {
+            EXPECT_EQ(error, "") << c.code;
+        }
+    }
+}
+
+TEST_F(Metamethods, LuaOwnedObjectIsDestroyedOnceByItsCollector) {
+    // Fault pinned: a Lua-owned object must be destroyed by its class's deleter (destructor run),
+    // never released with free.
+    StackBalance balance(L);
+    ASSERT_EQ(run(L, "local a, b = test.Value(1), test.Value:new(2); keep = a + b"), "");
+    EXPECT_EQ(Value::live, 3);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(Value::live, 1);
+    ASSERT_EQ(run(L, "keep = nil"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(Value::live, 0);
+}
+
+TEST_F(Metamethods, CollectingTheBoxOfAnEngineObjectLeavesTheObjectAlone) {
+    StackBalance balance(L);
+    Node* node = Node::create();
+    node->retain();
+    tolua_push_object(L, node, "cc.Node");
+    lua_setglobal(L, "n");
+    ASSERT_EQ(run(L, "assert(tolua.takeownership(n) and not tolua.takeownership(n)); n = nil"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);  // owned, but cc.Node has no collector: refused, not freed
+    EXPECT_EQ(node->getReferenceCount(), 2u);
+    tolua_push_object(L, node, "cc.Node");
+    lua_setglobal(L, "n");
+    ASSERT_EQ(run(L, "assert(tolua.takeownership(n) and tolua.releaseownership(n)); n = nil"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(node->getReferenceCount(), 2u);
+    node->release();
+}
+
+TEST_F(Metamethods, WrongSelfGivesALuaError) {
+    StackBalance balance(L);
+    for (const char* code : {"cc.Node.getTag(nil)", "cc.Node.getTag({})", "cc.Node.getTag(test.Value(1))",
+                             "test.Value.new().value = 'x'"}) {
+        EXPECT_NE(run(L, code), "") << code;
+    }
+}
+
+}  // namespace
+}  // namespace host_test
