@@ -1,6 +1,5 @@
 #include "shell/app/AppDelegate.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "audio/SimpleAudioEngine.h"
@@ -13,30 +12,11 @@
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 
-#ifndef SHELL_SCRIPT_KEY
-#define SHELL_SCRIPT_KEY "change-me-17chars"
-#endif
-
-const char kScriptTag[] = "1510-Rwjj-@-OQINS";
-
 namespace {
 
 const char kEntryScript[] = "src/main.lua";
-const size_t kScriptKeyLength = 17;
 
 int g_scriptErrors = 0;
-
-bool isScriptKey(const std::string& key) {
-    if (key.size() != kScriptKeyLength) {
-        return false;
-    }
-    for (char c : key) {
-        if (c < 0x20 || c > 0x7E) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The default "__G__TRACKBACK__": counts the error and prints its message and traceback. When a
 // script has since put its own reporter in place, that one reports instead.
@@ -87,17 +67,6 @@ bool entryScriptLoads(cocos2d::LuaStack* stack, const std::string& path) {
 
 }  // namespace
 
-std::string scriptKey() {
-    const char* fromEnvironment = std::getenv("SHELL_SCRIPT_KEY");
-    if (fromEnvironment && isScriptKey(fromEnvironment)) {
-        return fromEnvironment;
-    }
-    if (fromEnvironment) {
-        cocos2d::log("AppDelegate: SHELL_SCRIPT_KEY is not 17 printable characters; the configured key is used");
-    }
-    return SHELL_SCRIPT_KEY;
-}
-
 int AppDelegate::scriptErrorCount() { return g_scriptErrors; }
 
 AppDelegate::~AppDelegate() {
@@ -116,9 +85,6 @@ bool AppDelegate::startGame() {
         return false;
     }
     cocos2d::LuaStack* stack = engine->stack();
-    const std::string key = scriptKey();
-    stack->setScriptKeyAndTag(key.c_str(), static_cast<int>(key.size()), kScriptTag,
-                              static_cast<int>(sizeof(kScriptTag) - 1));
 
     lua_State* L = stack->state();
     lua_getglobal(L, "__G__TRACKBACK__");

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "platform/Application.h"
 
 // The game's application: brings up the script host and runs "src/main.lua".
@@ -11,8 +9,9 @@ public:
     ~AppDelegate() override;
 
     void requestGLContextAttrs() override;
-    // Installs the script engine, registers every module, sets the script key and tag and runs
-    // "src/main.lua". False when the script is missing, fails or its chunk answers non-zero.
+    // Starts the script host as the application start-up does (engine, modules, extensions,
+    // script key and tag) and runs "src/main.lua". False when the script is missing, does not
+    // load, raises an error, or its chunk answers non-zero.
     bool startGame() override;
     void suspendGame() override;
     void resumeGame() override;
@@ -21,8 +20,3 @@ public:
     static int scriptErrorCount();
 };
 
-// The tag that marks an enciphered script chunk.
-extern const char kScriptTag[];
-// The key of enciphered script chunks: the environment's SHELL_SCRIPT_KEY when it holds 17
-// printable characters, else the one the build was configured with.
-std::string scriptKey();
