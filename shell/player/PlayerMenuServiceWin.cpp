@@ -127,7 +127,13 @@ PlayerMenuServiceWin::PlayerMenuServiceWin(HWND window) : _window(window), _root
     }
 }
 
+// Children and parents hold each other; the links to the parents are dropped first so that the
+// root's release of its children frees the whole tree (every item is still held by its parent's
+// list, so none goes while the links are dropped).
 PlayerMenuServiceWin::~PlayerMenuServiceWin() {
+    for (auto& entry : _items) {
+        entry.second->setParent(nullptr);
+    }
     _items.clear();
     _commandId2menuId.clear();
 }

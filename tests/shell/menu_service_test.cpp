@@ -159,6 +159,21 @@ TEST_F(MenuServiceTest, RemovingAGroupRemovesItsChildrenFirst) {
     EXPECT_EQ(service->getItem("OTHER")->getOrder(), 0);
 }
 
+// Parents and children hold each other, so a nested tree used to outlive its service.
+TEST_F(MenuServiceTest, DestroyingTheServiceFreesTheWholeTree) {
+    add("VIEW_MENU", "View");
+    add("GROUP", "Group", "VIEW_MENU");
+    add("LEAF", "Leaf", "GROUP");
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    LogCapture log;
+    service.reset();
+    const std::string text = log.text();
+    for (const char* id : {"__ROOT__ (HMENU)", "VIEW_MENU (HMENU)", "GROUP (HMENU)", "LEAF\n"}) {
+        EXPECT_NE(text.find(std::string("PlayerMenuItemWin::~PlayerMenuItemWin() - ") + id), std::string::npos)
+            << id << "\n" << text;
+    }
+}
+
 TEST_F(MenuServiceTest, ExistingWindowMenuBecomesTheRoot) {
     HWND other = win32_standin::createTopLevelWindow(RECT{0, 0, 10, 10});
     HMENU bar = CreateMenu();
