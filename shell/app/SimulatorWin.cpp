@@ -141,6 +141,15 @@ void SimulatorWin::prepareLaunchConfig(LaunchConfig& out, const std::vector<std:
     }
 }
 
+void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& args) {
+    prepareLaunchConfig(_config, args);
+    _config.applyArguments(args);
+    if (_config.getProjectDir().empty() && args.size() == 2) {
+        _config.setProjectDir(args[1]);
+        _config.setDebuggerKind(LaunchConfig::kDebuggerProjectIde);
+    }
+}
+
 void SimulatorWin::openDebugLog(const std::string& path) {
     if (_writeDebugLogFile) {
         std::fclose(_writeDebugLogFile);
@@ -155,13 +164,7 @@ int SimulatorWin::run() {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
-    const std::vector<std::string> args = commandLineArguments();
-    prepareLaunchConfig(_config, args);
-    _config.applyArguments(args);
-    if (_config.getProjectDir().empty() && args.size() == 2) {
-        _config.setProjectDir(args[1]);
-        _config.setDebuggerKind(LaunchConfig::kDebuggerProjectIde);
-    }
+    loadLaunchSettings(commandLineArguments());
 
     _app = new AppDelegate();
 

@@ -269,3 +269,67 @@ TEST_F(ShellWindowTest, MenuAndDropEventsReachAScriptListener) {
 }
 
 }  // namespace
+
+namespace {
+
+class LaunchSettingsTest : public testing::Test {
+protected:
+    void TearDown() override {
+        delete SimulatorWin::getInstance();
+        win32_standin::reset();
+    }
+    LaunchConfig load(const std::vector<std::string>& args) {
+        SimulatorWin* shell = SimulatorWin::getInstance();
+        LogCapture quiet;
+        shell->loadLaunchSettings(args);
+        return shell->getLaunchConfig();
+    }
+};
+
+// Words outside ASCII used to lose all but the low byte of each UTF-16 unit.
+TEST_F(LaunchSettingsTest, ArgumentsKeepTheirNonAsciiWords) {
+    const char* argv[] = {"player", "-workdir", "/tmp/Grüße/戦い"};
+    win32_standin::setArguments(3, const_cast<char**>(argv));
+    EXPECT_EQ(SimulatorWin::commandLineArguments(),
+              (std::vector<std::string>{"player", "-workdir", "/tmp/Grüße/戦い"}));
+}
+
+TEST_F(LaunchSettingsTest, CommandLineWinsOverTheProjectFile) {
+    TempDir project;
+    project.write("config.json", R"({"init_cfg":{"width":800,"height":600,"isLandscape":false,"consolePort":7000}})");
+    LaunchConfig config = load({"player", "-workdir", project.path(), "-resolution", "1024x768"});
+    EXPECT_EQ(config.getFrameSize(), cocos2d::Size(1024, 768));
+    EXPECT_EQ(config.getConsolePort(), 7000);
+    EXPECT_EQ(config.getDebuggerKind(), LaunchConfig::kDebuggerNone);
+
+    delete SimulatorWin::getInstance();
+    LaunchConfig fromFile = load({"player", "-workdir", project.path()});
+    EXPECT_EQ(fromFile.getFrameSize(), cocos2d::Size(600, 800));
+}
+
+TEST_F(LaunchSettingsTest, OneBareFolderIsTheProjectForTheProjectIde) {
+    TempDir project;
+    LaunchConfig bare = load({"player", project.path()});
+    EXPECT_EQ(bare.getProjectDir(), normalizePathSeparators(project.path() + "/"));
+    EXPECT_EQ(bare.getDebuggerKind(), LaunchConfig::kDebuggerProjectIde);
+
+    delete SimulatorWin::getInstance();
+    LaunchConfig withOption = load({"player", "-console", "disable", project.path()});
+    EXPECT_EQ(withOption.getProjectDir(), "");
+    EXPECT_EQ(withOption.getDebuggerKind(), LaunchConfig::kDebuggerNone);
+}
+
+TEST(ShellStartup, DpiFactorsAndExecutableFolder) {
+    struct Case {
+        int dpi;
+        float factor;
+    } cases[] = {{96, 1.0f}, {119, 1.0f}, {120, 1.25f}, {143, 1.25f}, {144, 1.5f}, {191, 1.5f}, {192, 2.0f}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(dpiZoomFactor(c.dpi), c.factor) << c.dpi;
+    }
+    const std::string dir = getExecutableDir();
+    EXPECT_EQ(getExecutablePath(), dir + "/shell_tests");
+    EXPECT_NE(dir.back(), '/');
+}
+
+}  // namespace
