@@ -1,9 +1,8 @@
 #include "shell/device/LanguageTable.h"
 
-#include <rapidjson/error/en.h>
-
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "shell/settings/JsonText.h"
 
 LanguageTable* LanguageTable::getInstance() {
     static LanguageTable* table = [] {
@@ -28,11 +27,7 @@ void LanguageTable::load() {
     if (text.empty()) {
         return;
     }
-    _document.Parse(text.c_str(), text.size());
-    if (_document.HasParseError()) {
-        cocos2d::log("[WARNING]:read json file %s failed because of %s", _fileName.c_str(),
-                     rapidjson::GetParseError_En(_document.GetParseError()));
-    }
+    parseJsonText(_document, text, "[WARNING]:read json file %s failed because of %s", _fileName);
 }
 
 std::string LanguageTable::lookup(const std::string& language, const std::string& key) const {

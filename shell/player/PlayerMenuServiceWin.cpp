@@ -78,6 +78,14 @@ bool PlayerMenuItemWin::updateEntry(const MENUITEMINFOW& info) const {
     return _parent && SetMenuItemInfoW(_parent->_subMenu, _commandId, FALSE, &info);
 }
 
+bool PlayerMenuItemWin::updateEntry(const MENUITEMINFOW& info, const char* failure) const {
+    if (updateEntry(info)) {
+        return true;
+    }
+    cocos2d::log(failure, _menuId.c_str(), GetLastError());
+    return false;
+}
+
 void PlayerMenuItemWin::setTitle(const std::string& title) {
     if (title.empty()) {
         cocos2d::log("MenuServiceWin::setTitle() - can not set menu title to empty, menu id (%s)", _menuId.c_str());
@@ -87,33 +95,24 @@ void PlayerMenuItemWin::setTitle(const std::string& title) {
     MENUITEMINFOW info = emptyInfo(MIIM_FTYPE | MIIM_STRING);
     info.fType = typeForTitle(title);
     info.dwTypeData = wide.data();
-    if (updateEntry(info)) {
+    if (updateEntry(info, "MenuServiceWin::setTitle() - set menu title failed, menu id (%s). error code = %u")) {
         _title = title;
-    } else {
-        cocos2d::log("MenuServiceWin::setTitle() - set menu title failed, menu id (%s). error code = %u",
-                     _menuId.c_str(), GetLastError());
     }
 }
 
 void PlayerMenuItemWin::setEnabled(bool enabled) {
     MENUITEMINFOW info = emptyInfo(MIIM_STATE);
     info.fState = enabled && _menuBarEnabled ? MFS_ENABLED : MFS_GRAYED;
-    if (updateEntry(info)) {
+    if (updateEntry(info, "MenuServiceWin::setEnabled() - set menu enabled failed, menu id (%s). error code = %u")) {
         _isEnabled = enabled;
-    } else {
-        cocos2d::log("MenuServiceWin::setEnabled() - set menu enabled failed, menu id (%s). error code = %u",
-                     _menuId.c_str(), GetLastError());
     }
 }
 
 void PlayerMenuItemWin::setChecked(bool checked) {
     MENUITEMINFOW info = emptyInfo(MIIM_STATE);
     info.fState = checked ? MFS_CHECKED : 0;
-    if (updateEntry(info)) {
+    if (updateEntry(info, "MenuServiceWin::setChecked() - set menu checked failed, menu id (%s). error code = %u")) {
         _isChecked = checked;
-    } else {
-        cocos2d::log("MenuServiceWin::setChecked() - set menu checked failed, menu id (%s). error code = %u",
-                     _menuId.c_str(), GetLastError());
     }
 }
 
@@ -164,9 +163,8 @@ PlayerMenuItem* PlayerMenuServiceWin::addItem(const std::string& menuId, const s
         parent->_isGroup = true;
         MENUITEMINFOW attach = emptyInfo(MIIM_SUBMENU);
         attach.hSubMenu = parent->_subMenu;
-        if (!parent->updateEntry(attach)) {
-            cocos2d::log("MenuServiceWin::addItem() - set menu handle failed, menu id (%s). error code = %u",
-                         parent->_menuId.c_str(), GetLastError());
+        if (!parent->updateEntry(attach,
+                                 "MenuServiceWin::addItem() - set menu handle failed, menu id (%s). error code = %u")) {
             return nullptr;
         }
     }

@@ -34,6 +34,8 @@ private:
     void renumberChildren();
     // Sets the entry in the parent's menu by command id; answers whether Windows took it.
     bool updateEntry(const MENUITEMINFOW& info) const;
+    // The same; a failure is logged with the format, the menu id and the error code.
+    bool updateEntry(const MENUITEMINFOW& info, const char* failure) const;
 
     PlayerMenuItemWin* _parent = nullptr;
     uint16_t _commandId = 0;

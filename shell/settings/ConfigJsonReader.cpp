@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include <rapidjson/error/en.h>
-
-#include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "shell/settings/JsonText.h"
 
 ConfigJsonReader* ConfigJsonReader::getInstance() {
     static ConfigJsonReader* reader = [] {
@@ -23,13 +21,7 @@ void ConfigJsonReader::load(const std::string& givenPath) {
     if (text.empty()) {
         return;
     }
-    _document.Parse(text.c_str(), text.size());
-    if (_document.HasParseError()) {
-        cocos2d::log("read json file %s failed because of %s", path.c_str(),
-                     rapidjson::GetParseError_En(_document.GetParseError()));
-        return;
-    }
-    if (!_document.IsObject()) {
+    if (!parseJsonText(_document, text, "read json file %s failed because of %s", path) || !_document.IsObject()) {
         return;
     }
     auto init = _document.FindMember("init_cfg");

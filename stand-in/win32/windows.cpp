@@ -140,8 +140,16 @@ void applyInfo(MenuEntry& entry, const MENUITEMINFOW& info) {
     if (info.fMask & MIIM_STRING) entry.text = info.dwTypeData ? std::u16string(info.dwTypeData) : std::u16string();
 }
 
-bool validInfo(const MENUITEMINFOW* info) {
-    return info && info->cbSize == sizeof(MENUITEMINFOW);
+// The menu of a call that describes an entry, or null with the error set.
+Menu* menuForInfo(HMENU handle, const MENUITEMINFOW* info) {
+    Menu* menu = asMenu(handle);
+    if (!menu) {
+        fail(ERROR_INVALID_HANDLE);
+    } else if (!info || info->cbSize != sizeof(MENUITEMINFOW)) {
+        fail(ERROR_INVALID_PARAMETER);
+        menu = nullptr;
+    }
+    return menu;
 }
 
 std::u16string languageFromEnvironment() {
@@ -394,12 +402,9 @@ BOOL SetMenu(HWND handle, HMENU menuHandle) {
 }
 
 BOOL InsertMenuItemW(HMENU handle, UINT item, BOOL byPosition, const MENUITEMINFOW* info) {
-    Menu* menu = asMenu(handle);
+    Menu* menu = menuForInfo(handle, info);
     if (!menu) {
-        return fail(ERROR_INVALID_HANDLE);
-    }
-    if (!validInfo(info)) {
-        return fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
     MenuEntry entry;
     applyInfo(entry, *info);
@@ -418,12 +423,9 @@ BOOL InsertMenuItemW(HMENU handle, UINT item, BOOL byPosition, const MENUITEMINF
 }
 
 BOOL SetMenuItemInfoW(HMENU handle, UINT item, BOOL byPosition, const MENUITEMINFOW* info) {
-    Menu* menu = asMenu(handle);
+    Menu* menu = menuForInfo(handle, info);
     if (!menu) {
-        return fail(ERROR_INVALID_HANDLE);
-    }
-    if (!validInfo(info)) {
-        return fail(ERROR_INVALID_PARAMETER);
+        return FALSE;
     }
     MenuEntry* entry = findEntry(menu, item, byPosition);
     if (!entry) {

@@ -33,18 +33,16 @@ using LPVOID = void*;
 #endif
 #define MAX_PATH 260
 
-struct HWND__;
-using HWND = HWND__*;
-struct HMENU__;
-using HMENU = HMENU__*;
-struct HDC__;
-using HDC = HDC__*;
-struct HFONT__;
-using HFONT = HFONT__*;
-struct HDROP__;
-using HDROP = HDROP__*;
-struct HINSTANCE__;
-using HINSTANCE = HINSTANCE__*;
+// Handles are pointers to distinct incomplete types, as on Windows.
+#define DECLARE_HANDLE(name) \
+    struct name##__;         \
+    using name = name##__*
+DECLARE_HANDLE(HWND);
+DECLARE_HANDLE(HMENU);
+DECLARE_HANDLE(HDC);
+DECLARE_HANDLE(HFONT);
+DECLARE_HANDLE(HDROP);
+DECLARE_HANDLE(HINSTANCE);
 using HANDLE = void*;
 using HBITMAP = void*;
 
