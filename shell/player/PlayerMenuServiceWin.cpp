@@ -48,9 +48,11 @@ PlayerMenuItemWin::~PlayerMenuItemWin() {
     if (_parent) {
         _parent->release();
     }
-    if (_subMenu) {
+    if (_subMenu || _isGroup) {
         cocos2d::log("PlayerMenuItemWin::~PlayerMenuItemWin() - %s (HMENU)", _menuId.c_str());
-        DestroyMenu(_subMenu);
+        if (_subMenu) {
+            DestroyMenu(_subMenu);
+        }
     } else {
         cocos2d::log("PlayerMenuItemWin::~PlayerMenuItemWin() - %s", _menuId.c_str());
     }
@@ -135,6 +137,10 @@ PlayerMenuServiceWin::~PlayerMenuServiceWin() {
     }
     _items.clear();
     _commandId2menuId.clear();
+    // The root destroys the menu bar; the window must not keep its handle.
+    if (GetMenu(_window) == _root._subMenu) {
+        SetMenu(_window, nullptr);
+    }
 }
 
 PlayerMenuItem* PlayerMenuServiceWin::addItem(const std::string& menuId, const std::string& title) {
@@ -233,6 +239,8 @@ bool PlayerMenuServiceWin::removeItemInternal(const std::string& menuId, bool is
                      menuId.c_str(), GetLastError());
         return false;
     }
+    // Deleting the entry destroyed its submenu; the handle may soon name another menu.
+    item->_subMenu = nullptr;
     // Held until the end: taking it out of its parent's list may drop the last other reference.
     item->retain();
     const auto& siblings = parent->_children;

@@ -70,6 +70,7 @@ public:
     int count() const { return static_cast<int>(_entries.size()); }
     ScreenSizeEntry at(int index) const { return _entries.at(static_cast<size_t>(index)); }
     void add(const ScreenSizeEntry& entry) { _entries.push_back(entry); }
+    void clear() { _entries.clear(); }
     // The first entry whose width is the size's smaller side and whose height the larger, or -1.
     int indexOf(const cocos2d::Size& size) const;
 

@@ -44,6 +44,7 @@ int liveMenuCount();
 // (on at start; tests turn it off).
 std::u16string lastProcessCommandLine();
 void setProcessStartEnabled(bool enabled);
+void clearLastProcessCommandLine();
 
 // Text conversions used by the stand-in and its callers.
 std::u16string utf8ToUtf16(const std::string& text);

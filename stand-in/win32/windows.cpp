@@ -49,6 +49,8 @@ struct Drop {
 struct State {
     DWORD lastError = 0;
     std::set<Menu*> menus;
+    // Destroyed menus; as Windows recycles handles, the last one destroyed is the next one made.
+    std::vector<Menu*> freeMenus;
     std::set<Window*> windows;
     std::set<void*> fonts;
     Window* console = nullptr;
@@ -95,7 +97,8 @@ void destroyMenuTree(Menu* menu) {
             destroyMenuTree(entry.sub);
         }
     }
-    delete menu;
+    menu->entries.clear();
+    state().freeMenus.push_back(menu);
 }
 
 // The entry named by position or by command id, searched through submenus as Windows does.
@@ -373,7 +376,11 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- menus
 
 HMENU CreateMenu() {
-    auto* menu = new Menu();
+    std::vector<Menu*>& recycled = state().freeMenus;
+    Menu* menu = recycled.empty() ? new Menu() : recycled.back();
+    if (!recycled.empty()) {
+        recycled.pop_back();
+    }
     state().menus.insert(menu);
     return reinterpret_cast<HMENU>(menu);
 }
@@ -815,6 +822,7 @@ int liveMenuCount() { return static_cast<int>(state().menus.size()); }
 
 std::u16string lastProcessCommandLine() { return state().lastCommandLine; }
 void setProcessStartEnabled(bool enabled) { state().processStartEnabled = enabled; }
+void clearLastProcessCommandLine() { state().lastCommandLine.clear(); }
 
 void reset() {
     State& s = state();
@@ -824,6 +832,7 @@ void reset() {
         DestroyWindow(reinterpret_cast<HWND>(window));
     }
     while (!s.menus.empty()) destroyMenuTree(*s.menus.begin());
+    for (Menu* menu : s.freeMenus) delete menu;
     for (void* font : s.fonts) delete static_cast<int*>(font);
     s = State{};
 }

@@ -159,6 +159,27 @@ TEST_F(MenuServiceTest, RemovingAGroupRemovesItsChildrenFirst) {
     EXPECT_EQ(service->getItem("OTHER")->getOrder(), 0);
 }
 
+// Deleting a group's entry destroys its submenu; an item freed later must not destroy the menu
+// that has since been made under the same handle.
+TEST_F(MenuServiceTest, RemovedGroupDoesNotDestroyAMenuMadeAfterIt) {
+    add("GROUP", "Group");
+    add("CHILD", "Child", "GROUP");
+    {
+        LogCapture quiet;
+        EXPECT_TRUE(service->removeItem("GROUP"));
+    }
+    add("NEXT", "Next");
+    PlayerMenuItemWin* nextChild = add("NEXT_CHILD", "Next child", "NEXT");
+    ASSERT_NE(nextChild, nullptr);
+    HMENU made = static_cast<PlayerMenuItemWin*>(service->getItem("NEXT"))->getSubMenu();
+    {
+        LogCapture quiet;
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    EXPECT_TRUE(win32_standin::isMenu(made));
+    EXPECT_NE(add("ANOTHER", "Another", "NEXT"), nullptr);
+}
+
 // Parents and children hold each other, so a nested tree used to outlive its service.
 TEST_F(MenuServiceTest, DestroyingTheServiceFreesTheWholeTree) {
     add("VIEW_MENU", "View");

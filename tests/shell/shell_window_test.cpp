@@ -16,6 +16,7 @@
 #include "shell/app/AppEvent.h"
 #include "shell/app/SimulatorWin.h"
 #include "shell/player/PlayerWin.h"
+#include "shell/settings/ConfigJsonReader.h"
 #include "shell_test_support.h"
 #include "win32_control.h"
 
@@ -32,6 +33,7 @@ protected:
     void SetUp() override {
         win32_standin::setProcessStartEnabled(false);
         view = cocos2d::GLViewImpl::createWithRect("test", cocos2d::Rect(0, 0, 960, 640), 1.0f);
+        view->retain();
         cocos2d::Director::getInstance()->setOpenGLView(view);
         window = view->getWin32Window();
         player = player::PlayerWin::create(window);
@@ -45,6 +47,7 @@ protected:
         cocos2d::Director::destroyInstance();
         delete shell;
         player->release();
+        view->release();
         win32_standin::reset();
     }
 
@@ -180,6 +183,41 @@ TEST_F(ShellWindowTest, DropSendsTheFirstPathAndAProjectFolderChangesTheSettings
     EXPECT_EQ(config.getScriptFile(), dir + "src\\start.lua");
     EXPECT_EQ(config.getWritablePath(), dir);
     EXPECT_FALSE(cocos2d::Director::getInstance()->isEnded());
+}
+
+TEST_F(ShellWindowTest, MenuCommandsEndRestartOrSwitchThePlayer) {
+    ScreenSizeList::getInstance()->add({"tablet", 768, 1024});
+    struct Case {
+        const char* id;
+        bool ends;
+        bool spawns;
+        float width, height;
+    } cases[] = {
+        {"EXIT_MENU", true, false, 960, 640},
+        {"CLOSE_MENU", true, false, 960, 640},
+        {"REFRESH_MENU", true, true, 960, 640},
+        {"DIRECTION_PORTRAIT_MENU", true, true, 640, 960},
+        {"DIRECTION_LANDSCAPE_MENU", true, true, 960, 640},
+        {"VIEWSIZE_ITEM_MENU_0", true, true, 1024, 768},
+        {"SOMETHING_ELSE", false, false, 960, 640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        cocos2d::Director::destroyInstance();
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        shell->getLaunchConfig().setFrameSize(cocos2d::Size(960, 640));
+        build();
+        player->getMenuService()->addItem(c.id, "item", "VIEW_MENU", 9999);
+        win32_standin::clearLastProcessCommandLine();
+        click(c.id);
+        cocos2d::Director::getInstance()->mainLoop();
+        EXPECT_EQ(cocos2d::Director::getInstance()->isEnded(), c.ends);
+        EXPECT_EQ(!win32_standin::lastProcessCommandLine().empty(), c.spawns);
+        EXPECT_EQ(shell->getLaunchConfig().getFrameSize(), cocos2d::Size(c.width, c.height));
+        LogCapture quiet;
+        player->getMenuService()->removeItem("VIEW_MENU");
+    }
+    ScreenSizeList::getInstance()->clear();
 }
 
 // The line ends at the given length even when the sender put no zero after it.
