@@ -1,5 +1,6 @@
 // Costs at the script boundary: pushing an engine object that already has its box, pushing a
-// new object (a new box and identity rows), and a protected call of a handler id.
+// new object (a new box and identity rows), checking and reading a self argument, and a
+// protected call of a handler id.
 
 #include <vector>
 
@@ -80,6 +81,21 @@ void BM_PushNewObject(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PushNewObject);
+
+// What every method binding pays for its self argument: the type check and the read.
+void BM_CheckAndReadSelf(benchmark::State& state) {
+    Host host;
+    Node* node = Node::create();
+    host.push(node);
+    tolua_failure err{};
+    for (auto _ : state) {
+        const int ok = tolua_check_object(host.L, 1, "cc.Ref", 0, &err);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(tolua_arg_object(host.L, 1, nullptr));
+    }
+    lua_settop(host.L, 0);
+}
+BENCHMARK(BM_CheckAndReadSelf);
 
 void BM_CallHandler(benchmark::State& state) {
     Host host;

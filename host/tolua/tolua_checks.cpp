@@ -27,13 +27,14 @@ void push_registered_name(lua_State* L, int index) {
 // Tests the metatable at index against type: its own name, or a base recorded in "tolua_super".
 bool metatable_is_type(lua_State* L, int index, const char* type) {
     index = absolute(L, index);
-    luaL_getmetatable(L, type);
-    const bool same = lua_rawequal(L, -1, index);
+    push_registered_name(L, index);
+    const char* name = lua_tostring(L, -1);
+    const bool same = name && std::strcmp(name, type) == 0;
     lua_pop(L, 1);
     if (same) {
         return true;
     }
-    push_registry(L, kSuper);
+    push_runtime_table(L, kSuper);
     lua_pushvalue(L, index);
     lua_rawget(L, -2);
     bool found = false;
@@ -228,10 +229,13 @@ int tolua_unwrap_instance(lua_State* L, int index) {
 
 int tolua_is_object_of(lua_State* L, int index, const char* type) {
     const int top = lua_gettop(L);
-    lua_pushvalue(L, index);  // unwrap a copy: the caller's slot stays as it is
-    tolua_unwrap_instance(L, -1);
+    if (lua_istable(L, index)) {
+        lua_pushvalue(L, index);  // unwrap a copy: the caller's slot stays as it is
+        tolua_unwrap_instance(L, -1);
+        index = -1;
+    }
     int ok = 0;
-    if (lua_isuserdata(L, -1) && lua_getmetatable(L, -1)) {
+    if (lua_isuserdata(L, index) && lua_getmetatable(L, index)) {
         ok = metatable_is_type(L, -1, type);
     }
     lua_settop(L, top);
@@ -249,7 +253,7 @@ int tolua_metatable_is_a(lua_State* L, int metatable, int baseMetatable, int sup
     if (superIndex) {
         lua_pushvalue(L, superIndex);
     } else {
-        push_registry(L, kSuper);
+        push_runtime_table(L, kSuper);
     }
     lua_pushvalue(L, metatable);
     lua_rawget(L, -2);

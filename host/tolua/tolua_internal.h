@@ -10,14 +10,15 @@
 
 namespace tolua_detail {
 
-// Registry keys of the runtime's tables.
-inline constexpr const char* kOpened = "tolua_opened";
-inline constexpr const char* kValueRoot = "tolua_value_root";
-inline constexpr const char* kUbox = "tolua_ubox";
-inline constexpr const char* kSuper = "tolua_super";
-inline constexpr const char* kGc = "tolua_gc";
-inline constexpr const char* kGcEvent = "tolua_gc_event";
-inline constexpr const char* kCommonClass = "tolua_commonclass";
+// Registry keys of the runtime's tables. Arrays, not pointers to literals: an inline variable has
+// one address in every translation unit, which the address keys below rely on.
+inline constexpr char kOpened[] = "tolua_opened";
+inline constexpr char kValueRoot[] = "tolua_value_root";
+inline constexpr char kUbox[] = "tolua_ubox";
+inline constexpr char kSuper[] = "tolua_super";
+inline constexpr char kGc[] = "tolua_gc";
+inline constexpr char kGcEvent[] = "tolua_gc_event";
+inline constexpr char kCommonClass[] = "tolua_commonclass";
 
 // The name of a type's read-only twin: "const " and at most 120 characters of the type name.
 inline std::string const_name(const char* type) {
@@ -36,6 +37,33 @@ inline int absolute(lua_State* L, int index) {
 
 inline void push_registry(lua_State* L, const char* key) {
     lua_getfield(L, LUA_REGISTRYINDEX, key);
+}
+
+// The runtime's own tables (kValueRoot, kUbox, kSuper, kGc) sit in the registry under their
+// names and also under the address of the name constant, which hot paths read without
+// interning a string.
+inline void push_runtime_table(lua_State* L, const char* key) {
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// Stores the value on top (popped) as a runtime table of the registry, or, with table set, as a
+// field of the table at that index under both keys.
+inline void set_runtime_entry(lua_State* L, const char* key, int table = LUA_REGISTRYINDEX) {
+    table = absolute(L, table);
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, table);
+    lua_pushstring(L, key);
+    lua_insert(L, -2);
+    lua_rawset(L, table);
+}
+
+// Pushes the box cache field of the type metatable at index (nil when it has none).
+inline void push_type_cache(lua_State* L, int metatable) {
+    metatable = absolute(L, metatable);
+    lua_pushlightuserdata(L, const_cast<char*>(kUbox));
+    lua_rawget(L, metatable);
 }
 
 // Pushes t[key] of the table at index with a raw read.
@@ -69,7 +97,8 @@ inline void* box_pointer(lua_State* L, int index) {
     return block ? *block : nullptr;
 }
 
-// True when the environment of the userdata at index is a peer table (not the registry).
+// Pushes the peer table of the box at index and answers true; answers false, with nothing
+// pushed, when the box has none (its environment is the registry).
 inline bool push_peer(lua_State* L, int index) {
     lua_getfenv(L, index);
     if (lua_rawequal(L, -1, LUA_REGISTRYINDEX) || !lua_istable(L, -1)) {
@@ -77,11 +106,6 @@ inline bool push_peer(lua_State* L, int index) {
         return false;
     }
     return true;
-}
-
-// Pushes the metatable of the type whose metatable is at index, walking the class chain.
-inline bool push_next_metatable(lua_State* L, int index) {
-    return lua_getmetatable(L, index) != 0;
 }
 
 // Calls visit(mt) with the table on top of the stack and then with each metatable above it,

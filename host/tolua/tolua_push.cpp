@@ -9,16 +9,16 @@ namespace {
 
 // Pushes the box cache of the type metatable at index (its tree's, else the registry's).
 void push_box_cache(lua_State* L, int metatable) {
-    rawget_field(L, metatable, kUbox);
+    push_type_cache(L, metatable);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        push_registry(L, kUbox);
+        push_runtime_table(L, kUbox);
     }
 }
 
 // True when the type of the box's metatable (at boxMt) has type among its bases.
 bool is_subtype(lua_State* L, int boxMt, const char* type) {
-    push_registry(L, kSuper);
+    push_runtime_table(L, kSuper);
     lua_pushvalue(L, boxMt);
     lua_rawget(L, -2);
     bool found = false;
@@ -96,7 +96,7 @@ void tolua_push_owned_object(lua_State* L, void* object, const char* type) {
 }
 
 void tolua_root_add(lua_State* L, void* object) {
-    push_registry(L, kValueRoot);
+    push_runtime_table(L, kValueRoot);
     lua_pushlightuserdata(L, object);
     lua_pushvalue(L, -3);
     lua_rawset(L, -3);
@@ -104,7 +104,7 @@ void tolua_root_add(lua_State* L, void* object) {
 }
 
 void tolua_root_remove(lua_State* L, void* object) {
-    push_registry(L, kValueRoot);
+    push_runtime_table(L, kValueRoot);
     lua_pushlightuserdata(L, object);
     lua_pushnil(L);
     lua_rawset(L, -3);
@@ -117,7 +117,7 @@ int tolua_mark_owned(lua_State* L, int index) {
     if (!object || !lua_getmetatable(L, index)) {
         return 0;
     }
-    push_registry(L, kGc);
+    push_runtime_table(L, kGc);
     rawget_pointer(L, -1, object);
     const bool owned = !lua_isnil(L, -1);
     lua_pop(L, 1);

@@ -21,7 +21,7 @@ void new_weak_table(lua_State* L) {
 // Records base for type: type's set in "tolua_super" gets base and every entry of base's own set.
 void map_super(lua_State* L, const char* type, const char* base) {
     const int top = lua_gettop(L);
-    push_registry(L, kSuper);
+    push_runtime_table(L, kSuper);
     const int super = lua_gettop(L);
     luaL_getmetatable(L, type);
     if (lua_isnil(L, -1)) {
@@ -75,19 +75,19 @@ void map_inheritance(lua_State* L, const char* type, const char* base) {
     const int baseMt = lua_gettop(L);
 
     if (lua_istable(L, baseMt)) {
-        rawget_field(L, baseMt, kUbox);
+        push_type_cache(L, baseMt);
     } else {
         lua_pushnil(L);
     }
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        rawget_field(L, mt, kUbox);  // keep the cache a redeclared type already has
+        push_type_cache(L, mt);  // keep the cache a redeclared type already has
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
             new_weak_table(L);
         }
     }
-    lua_setfield(L, mt, kUbox);
+    set_runtime_entry(L, kUbox, mt);
 
     lua_pushvalue(L, baseMt);
     lua_setmetatable(L, mt);
@@ -145,16 +145,16 @@ void tolua_install_runtime(lua_State* L) {
     lua_pushboolean(L, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, kOpened);
     lua_newtable(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kValueRoot);
+    set_runtime_entry(L, kValueRoot);
     new_weak_table(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kUbox);
+    set_runtime_entry(L, kUbox);
     lua_newtable(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kSuper);
+    set_runtime_entry(L, kSuper);
     lua_newtable(L);
-    lua_setfield(L, LUA_REGISTRYINDEX, kGc);
+    set_runtime_entry(L, kGc);
 
-    push_registry(L, kGc);
-    push_registry(L, kSuper);
+    push_runtime_table(L, kGc);
+    push_runtime_table(L, kSuper);
     lua_pushcclosure(L, tolua_gc_event, 2);
     lua_setfield(L, LUA_REGISTRYINDEX, kGcEvent);
 

@@ -35,7 +35,7 @@ int script_releaseownership(lua_State* L) {
     if (is_box(L, 1)) {
         lua_gc(L, LUA_GCCOLLECT, 0);
         void* object = box_pointer(L, 1);
-        push_registry(L, kGc);
+        push_runtime_table(L, kGc);
         const int gc = lua_gettop(L);
         rawget_pointer(L, gc, object);
         if (object && lua_getmetatable(L, 1) && lua_rawequal(L, -1, -2)) {

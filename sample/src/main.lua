@@ -131,7 +131,7 @@ end
 
 -- The director ends after its next frame; without the director's class the run ends here.
 local function end_director()
-    local director = cc and cc.Director and cc.Director:getInstance()
+    local director = cc and cc.Director and cc.Director.getInstance and cc.Director:getInstance()
     if director and director.endToLua then
         say("sample done: ending the director")
         director:endToLua()

@@ -23,7 +23,7 @@ TEST(Node, ChildrenAreRetainedFoundAndReleased) {
     pool->clear();
 
     ASSERT_EQ(parent->getChildrenCount(), 2u);
-    EXPECT_EQ(parent->getChildren()[0], a);
+    EXPECT_EQ(parent->getChildren().at(0), a);
     EXPECT_EQ(a->getParent(), parent);
     EXPECT_EQ(a->getLocalZOrder(), 2);
     EXPECT_EQ(parent->getChildByTag(7), a);

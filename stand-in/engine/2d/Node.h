@@ -1,62 +1,281 @@
 #pragma once
+// The scene-graph node of the stand-in engine.
+//
+// Behaviour scripts can observe is real: the child list in arrival order, parent links, tag and
+// name lookup, local z order with a stable sort, the running state with enter / exit / cleanup
+// events sent to the script engine, removal with and without cleanup, the user object, actions
+// through the node's ActionManager, scheduleUpdate through its Scheduler, and the 2D transform
+// of position, anchor, scale, rotation and skew. Rendering state is only recorded.
 
+#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+#include <sys/types.h>
 
 #include "base/Ref.h"
+#include "base/Vector.h"
+#include "base/Color.h"
+#include "math/AffineTransform.h"
+#include "math/Mat4.h"
+#include "math/Rect.h"
+#include "math/Size.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
 
 namespace cocos2d {
 
-// A scene-graph node: children (retained, in insertion order), parent, tag, name, local z order
-// and a position.
+class Action;
+class ActionManager;
+class Component;
+class EventDispatcher;
+class GLProgram;
+class GLProgramState;
+class Renderer;
+class Scene;
+class Scheduler;
+class Touch;
+
 class Node : public Ref {
 public:
     static const int INVALID_TAG = -1;
 
     static Node* create();
 
+    Node();
+    ~Node() override;
     virtual bool init() { return true; }
 
+    // ---- tree
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
     virtual void addChild(Node* child, int localZOrder, int tag);
     virtual void addChild(Node* child, int localZOrder, const std::string& name);
     virtual void removeChild(Node* child, bool cleanup = true);
-    virtual void removeFromParent();
+    virtual void removeChildByTag(int tag, bool cleanup = true);
+    virtual void removeChildByName(const std::string& name, bool cleanup = true);
     virtual void removeAllChildren();
-
-    Node* getParent() const { return _parent; }
-    const std::vector<Node*>& getChildren() const { return _children; }
-    std::size_t getChildrenCount() const { return _children.size(); }
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void removeFromParent();
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    virtual void reorderChild(Node* child, int localZOrder);
+    virtual void sortAllChildren();
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
+    const Vector<Node*>& getChildren() const { return _children; }
+    ssize_t getChildrenCount() const { return _children.size(); }
+    Node* getParent() const { return _parent; }
+    virtual void setParent(Node* parent) { _parent = parent; }
+    Scene* getScene() const;
 
+    // ---- components
+    bool addComponent(Component* component);
+    Component* getComponent(const std::string& name) const;
+    bool removeComponent(Component* component);
+    bool removeComponent(const std::string& name);
+    void removeAllComponents();
+
+    // ---- identity
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
     const std::string& getName() const { return _name; }
     void setName(const std::string& name) { _name = name; }
+    std::string getDescription() const;
+    Ref* getUserObject() const { return _userObject; }
+    void setUserObject(Ref* object);
 
-    virtual void setPosition(float x, float y);
-    float getPositionX() const { return _positionX; }
-    float getPositionY() const { return _positionY; }
-    void setPositionX(float x) { setPosition(x, _positionY); }
-    void setPositionY(float y) { setPosition(_positionX, y); }
-
-    virtual void setLocalZOrder(int localZOrder) { _localZOrder = localZOrder; }
+    // ---- ordering
     int getLocalZOrder() const { return _localZOrder; }
+    virtual void setLocalZOrder(int localZOrder);
+    float getGlobalZOrder() const { return _globalZOrder; }
+    void setGlobalZOrder(float z) { _globalZOrder = z; }
+    int getOrderOfArrival() const { return _orderOfArrival; }
+    void setOrderOfArrival(int order) { _orderOfArrival = order; }
 
-    ~Node() override;
+    // ---- geometry
+    virtual void setPosition(float x, float y);
+    virtual void setPosition(const Vec2& position) { setPosition(position.x, position.y); }
+    const Vec2& getPosition() const { return _position; }
+    float getPositionX() const { return _position.x; }
+    void setPositionX(float x) { setPosition(x, _position.y); }
+    float getPositionY() const { return _position.y; }
+    void setPositionY(float y) { setPosition(_position.x, y); }
+    float getPositionZ() const { return _positionZ; }
+    void setPositionZ(float z) { _positionZ = z; }
+    Vec3 getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
+    void setPosition3D(const Vec3& p) { setPosition(p.x, p.y); _positionZ = p.z; }
+    const Vec2& getNormalizedPosition() const { return _normalizedPosition; }
+    void setNormalizedPosition(const Vec2& p);
+    const Vec2& getAnchorPoint() const { return _anchorPoint; }
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
+    void ignoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
+    bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
+    const Size& getContentSize() const { return _contentSize; }
+    virtual void setContentSize(const Size& size);
+    Rect getBoundingBox() const;
+
+    float getScale() const { return _scaleX; }
+    void setScale(float scale) { _scaleX = _scaleY = _scaleZ = scale; }
+    void setScale(float scaleX, float scaleY) { _scaleX = scaleX; _scaleY = scaleY; }
+    float getScaleX() const { return _scaleX; }
+    void setScaleX(float s) { _scaleX = s; }
+    float getScaleY() const { return _scaleY; }
+    void setScaleY(float s) { _scaleY = s; }
+    float getScaleZ() const { return _scaleZ; }
+    void setScaleZ(float s) { _scaleZ = s; }
+    float getRotation() const { return _rotationX; }
+    void setRotation(float degrees) { _rotationX = _rotationY = degrees; _rotationZ = degrees; }
+    Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ); }
+    void setRotation3D(const Vec3& r) { _rotationX = r.x; _rotationY = r.y; _rotationZ = r.z; }
+    float getRotationSkewX() const { return _rotationX; }
+    void setRotationSkewX(float r) { _rotationX = r; }
+    float getRotationSkewY() const { return _rotationY; }
+    void setRotationSkewY(float r) { _rotationY = r; }
+    float getSkewX() const { return _skewX; }
+    void setSkewX(float s) { _skewX = s; }
+    float getSkewY() const { return _skewY; }
+    void setSkewY(float s) { _skewY = s; }
+
+    // ---- look
+    bool isVisible() const { return _visible; }
+    virtual void setVisible(bool visible) { _visible = visible; }
+    uint8_t getOpacity() const { return _realOpacity; }
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
+    void setCascadeOpacityEnabled(bool enabled) { _cascadeOpacityEnabled = enabled; }
+    const Color3B& getColor() const { return _realColor; }
+    virtual void setColor(const Color3B& color);
+    const Color3B& getDisplayedColor() const { return _displayedColor; }
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+    bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
+    void setCascadeColorEnabled(bool enabled) { _cascadeColorEnabled = enabled; }
+    bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
+    void setOpacityModifyRGB(bool modify) { _opacityModifyRGB = modify; }
+    unsigned short getCameraMask() const { return _cameraMask; }
+    void setCameraMask(unsigned short mask, bool applyChildren = true);
+    GLProgram* getGLProgram() const { return _glProgram; }
+    void setGLProgram(GLProgram* program) { _glProgram = program; }
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    void setGLProgramState(GLProgramState* state) { _glProgramState = state; }
+
+    // ---- transforms
+    const Mat4& getNodeToParentTransform() const;
+    void setNodeToParentTransform(const Mat4& transform);
+    AffineTransform getNodeToParentAffineTransform() const;
+    Mat4 getParentToNodeTransform() const { return getNodeToParentTransform().getInversed(); }
+    AffineTransform getParentToNodeAffineTransform() const;
+    Mat4 getNodeToWorldTransform() const;
+    AffineTransform getNodeToWorldAffineTransform() const;
+    Mat4 getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+    AffineTransform getWorldToNodeAffineTransform() const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(Touch* touch) const;
+    virtual void updateTransform() {}
+
+    // ---- drawing (recorded only)
+    virtual void draw() { ++_drawCount; }
+    virtual void draw(Renderer*, const Mat4&, uint32_t) { ++_drawCount; }
+    virtual void visit();
+    virtual void visit(Renderer*, const Mat4&, uint32_t) { visit(); }
+    int getDrawCount() const { return _drawCount; }
+
+    // ---- life cycle
+    bool isRunning() const { return _running; }
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    virtual void cleanup();
+    void pause();
+    void resume();
+    virtual void update(float delta) { _lastUpdateDelta = delta; }
+    float getLastUpdateDelta() const { return _lastUpdateDelta; }
+
+    // ---- scheduling and actions
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    bool isScheduled(const std::string& key) const;
+    Scheduler* getScheduler() const { return _scheduler; }
+    void setScheduler(Scheduler* scheduler);
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    void setEventDispatcher(EventDispatcher* dispatcher);
+    ActionManager* getActionManager() const { return _actionManager; }
+    void setActionManager(ActionManager* manager);
+    Action* runAction(Action* action);
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActions();
+    void stopAllActionsByTag(int tag);
+    Action* getActionByTag(int tag);
+    ssize_t getNumberOfRunningActions() const;
+
+    // ---- callbacks of the engine's own code
+    void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
+    const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
+    void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
+    const std::function<void()>& getOnExitCallback() const { return _onExitCallback; }
+    void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback) { _onEnterTransitionDidFinishCallback = callback; }
+    const std::function<void()>& getonEnterTransitionDidFinishCallback() const { return _onEnterTransitionDidFinishCallback; }
+    void setonExitTransitionDidStartCallback(const std::function<void()>& callback) { _onExitTransitionDidStartCallback = callback; }
+    const std::function<void()>& getonExitTransitionDidStartCallback() const { return _onExitTransitionDidStartCallback; }
 
 protected:
-    Node() = default;
+    // Adds without the checks of the public forms.
+    void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+    void detachChild(Node* child, bool cleanup);
+    void sendScriptEvent(int action);
+    AffineTransform nodeToParentAffine() const;
 
+    Vector<Node*> _children;
     Node* _parent = nullptr;
-    std::vector<Node*> _children;
     int _tag = INVALID_TAG;
     std::string _name;
-    float _positionX = 0;
-    float _positionY = 0;
+    Ref* _userObject = nullptr;
+    Vector<Component*> _components;
+
     int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    int _orderOfArrival = 0;
+    bool _reorderChildDirty = false;
+
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    Vec2 _normalizedPosition;
+    Vec2 _anchorPoint;
+    Vec2 _anchorPointInPoints;
+    bool _ignoreAnchorPointForPosition = false;
+    Size _contentSize;
+    float _scaleX = 1.0f, _scaleY = 1.0f, _scaleZ = 1.0f;
+    float _rotationX = 0.0f, _rotationY = 0.0f, _rotationZ = 0.0f;
+    float _skewX = 0.0f, _skewY = 0.0f;
+    mutable Mat4 _transform;
+    bool _useAdditionalTransform = false;
+    Mat4 _customTransform;
+
+    bool _visible = true;
+    uint8_t _realOpacity = 255, _displayedOpacity = 255;
+    Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
+    bool _cascadeOpacityEnabled = false, _cascadeColorEnabled = false, _opacityModifyRGB = false;
+    unsigned short _cameraMask = 1;
+    GLProgram* _glProgram = nullptr;
+    GLProgramState* _glProgramState = nullptr;
+    int _drawCount = 0;
+
+    bool _running = false;
+    bool _updateScheduled = false;
+    float _lastUpdateDelta = 0.0f;
+    Scheduler* _scheduler = nullptr;
+    ActionManager* _actionManager = nullptr;
+    EventDispatcher* _eventDispatcher = nullptr;
+
+    std::function<void()> _onEnterCallback, _onExitCallback;
+    std::function<void()> _onEnterTransitionDidFinishCallback, _onExitTransitionDidStartCallback;
 };
 
 }  // namespace cocos2d

@@ -44,44 +44,36 @@ public:
     std::string _string;
 };
 
-class __Integer : public Ref {
+// A number or flag as an engine object; each boxed kind is its own class.
+template <class T, class Self>
+class BoxedScalar : public Ref {
 public:
-    explicit __Integer(int v) : _value(v) {}
-    static __Integer* create(int v) { return detail::createAutoreleased<__Integer>(v); }
-    int getValue() const { return _value; }
+    explicit BoxedScalar(T v) : _value(v) {}
+    static Self* create(T v) { return detail::createAutoreleased<Self>(v); }
+    T getValue() const { return _value; }
 
 private:
-    int _value;
+    T _value;
 };
 
-class __Double : public Ref {
+class __Integer : public BoxedScalar<int, __Integer> {
 public:
-    explicit __Double(double v) : _value(v) {}
-    static __Double* create(double v) { return detail::createAutoreleased<__Double>(v); }
-    double getValue() const { return _value; }
-
-private:
-    double _value;
+    using BoxedScalar::BoxedScalar;
 };
 
-class __Float : public Ref {
+class __Double : public BoxedScalar<double, __Double> {
 public:
-    explicit __Float(float v) : _value(v) {}
-    static __Float* create(float v) { return detail::createAutoreleased<__Float>(v); }
-    float getValue() const { return _value; }
-
-private:
-    float _value;
+    using BoxedScalar::BoxedScalar;
 };
 
-class __Bool : public Ref {
+class __Float : public BoxedScalar<float, __Float> {
 public:
-    explicit __Bool(bool v) : _value(v) {}
-    static __Bool* create(bool v) { return detail::createAutoreleased<__Bool>(v); }
-    bool getValue() const { return _value; }
+    using BoxedScalar::BoxedScalar;
+};
 
-private:
-    bool _value;
+class __Bool : public BoxedScalar<bool, __Bool> {
+public:
+    using BoxedScalar::BoxedScalar;
 };
 
 }  // namespace cocos2d

@@ -1,5 +1,6 @@
 #include "base/Director.h"
 
+#include "2d/ActionManager.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventDispatcher.h"
 #include "platform/GLView.h"
@@ -26,9 +27,16 @@ void Director::destroyInstance() {
     }
 }
 
-Director::Director() : _scheduler(new Scheduler()), _eventDispatcher(new EventDispatcher()) {}
+Director::Director()
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {
+    ActionManager* actions = _actionManager;
+    _scheduler->schedule([actions](float dt) { actions->update(dt); }, actions, 0.0f, false, "ActionManager");
+}
 
 Director::~Director() {
+    _scheduler->unscheduleAllForTarget(_actionManager);
+    _actionManager->removeAllActions();  // its targets hold the manager: break the cycle
+    _actionManager->release();
     _scheduler->release();
     _eventDispatcher->release();
     if (_openGLView) {

@@ -6,6 +6,7 @@
 
 namespace cocos2d {
 
+class ActionManager;
 class EventDispatcher;
 class GLView;
 class Scheduler;
@@ -20,6 +21,8 @@ public:
 
     Scheduler* getScheduler() const { return _scheduler; }
     void setScheduler(Scheduler* scheduler);
+    // Steps every running action once per frame, before the other scheduled callbacks.
+    ActionManager* getActionManager() const { return _actionManager; }
 
     void setAnimationInterval(double interval) { _animationInterval = interval; }
     double getAnimationInterval() const { return _animationInterval; }
@@ -58,6 +61,7 @@ private:
 
     Scheduler* _scheduler = nullptr;
     Size _winSizeInPoints{960, 640};
+    ActionManager* _actionManager = nullptr;
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;
     unsigned int _totalFrames = 0;

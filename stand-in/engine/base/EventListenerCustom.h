@@ -17,9 +17,11 @@ public:
     bool isEnabled() const { return _isEnabled; }
     bool isRegistered() const { return _isRegistered; }
 
-    virtual void onEvent(Event* event) = 0;
+    // Listeners of kinds that are not dispatched here hear nothing.
+    virtual void onEvent(Event* event) {}
 
 protected:
+    EventListener() = default;
     explicit EventListener(const std::string& listenerID) : _listenerID(listenerID) {}
 
 private:

@@ -14,8 +14,7 @@ namespace cocos2d {
 // (an element held twice is retained twice).
 template <class T>
 class Vector {
-    static_assert(std::is_pointer_v<T> && std::is_convertible_v<T, const Ref*>,
-                  "Vector holds pointers to engine objects");
+    static_assert(std::is_pointer_v<T>, "Vector holds pointers to engine objects");
 
 public:
     using iterator = typename std::vector<T>::iterator;
@@ -45,7 +44,11 @@ public:
         }
         return *this;
     }
-    ~Vector() { clear(); }
+    // Checked here, where the element class is complete (a class may hold a Vector of itself).
+    ~Vector() {
+        static_assert(std::is_convertible_v<T, const Ref*>, "Vector holds pointers to engine objects");
+        clear();
+    }
 
     void reserve(std::size_t n) { _data.reserve(n); }
     std::size_t capacity() const { return _data.capacity(); }

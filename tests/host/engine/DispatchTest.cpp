@@ -165,7 +165,7 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
              CommonEventPayload p(common, "closed", source, "");
              return send(SCRIPT_EVENT_COMMON, &p);
          },
-         "c(closed,source:cc.Ref)"},
+         "c(closed,source:cc.Node)"},  // pushed as "cc.Ref", the box keeps its more derived type
         {"common event without source",
          [&] {
              CommonEventPayload p(common, "failed");

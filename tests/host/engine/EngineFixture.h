@@ -41,9 +41,7 @@ protected:
         if (manager->getScriptEngine() != engine) manager->setScriptEngine(engine);
         L = engine->state();
         lua_settop(L, 0);
-        for (const char* type : {"cc.Ref", "cc.Node", "cc.MenuItem", "cc.TableView", "cc.TableViewCell", "cc.Event",
-                                 "cc.EventCustom", "cc.Touch", "ccs.Armature", "ccs.Bone"})
-            tolua_declare_type(L, type);
+        declareMissingClasses();
         run(R"(
             calls, labels = {}, setmetatable({}, {__mode = 'k'})
             __G__TRACKBACK__ = nil
@@ -108,6 +106,37 @@ protected:
         objects.push_back(object);
         label(object, name, type);
         return object;
+    }
+
+    // The types the dispatch pushes under, each declared as a class of the engine's tree when the
+    // start-up has not registered it (yet): boxes of one object must share one identity cache.
+    void declareMissingClasses() {
+        struct Row {
+            const char* module;
+            const char* name;
+            const char* base;
+        } rows[] = {
+            {"cc", "Ref", ""},          {"cc", "Node", "cc.Ref"},     {"cc", "MenuItem", "cc.Node"},
+            {"cc", "TableView", "cc.Node"}, {"cc", "TableViewCell", "cc.Node"}, {"cc", "Event", "cc.Ref"},
+            {"cc", "EventCustom", "cc.Event"}, {"cc", "Touch", "cc.Ref"}, {"ccs", "Armature", "cc.Node"},
+            {"ccs", "Bone", "cc.Node"},
+        };
+        for (const Row& row : rows) {
+            const std::string type = std::string(row.module) + "." + row.name;
+            luaL_getmetatable(L, type.c_str());
+            const bool known = lua_istable(L, -1);
+            lua_pop(L, 1);
+            if (known) continue;
+            tolua_declare_type(L, type.c_str());
+            tolua_declare_module(L, nullptr, 0);
+            tolua_enter_module(L, nullptr);
+            tolua_declare_module(L, row.module, 0);
+            tolua_enter_module(L, row.module);
+            tolua_declare_class(L, row.name, type.c_str(), row.base, nullptr);
+            tolua_leave_module(L);
+            tolua_leave_module(L);
+        }
+        lua_settop(L, 0);
     }
 
     // Names the object's box for the recorders.

@@ -1,0 +1,125 @@
+#include "bindings/support/binding_support.h"
+
+#include <cstdio>
+
+#include "base/AutoreleasePool.h"
+#include "host/tolua/lua_type_tables.h"
+
+namespace bindings {
+
+int invalid_arguments(lua_State* L, const char* c_name)
+{
+    char message[256];
+    std::snprintf(message, sizeof message, "invalid arguments in function '%s'", c_name);
+    tolua_raise_error(L, message, nullptr);
+    return 0;
+}
+
+int wrong_count_member(lua_State* L, const char* lua_name, int argc, int expected)
+{
+    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", lua_name, argc, expected);
+}
+
+int wrong_count_static(lua_State* L, const char* lua_name, int argc, int expected)
+{
+    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", lua_name, argc, expected);
+}
+
+int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected)
+{
+    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d", lua_name, argc, expected);
+}
+
+bool is_object_of(lua_State* L, const char* lua_type, const void* mark)
+{
+    if (!lua_getmetatable(L, 1)) return false;
+    if (lua_rawequal(L, -1, lua_upvalueindex(1))) {
+        lua_pop(L, 1);
+        return true;
+    }
+    lua_pushlightuserdata(L, const_cast<void*>(mark));
+    lua_rawget(L, -2);
+    if (lua_toboolean(L, -1)) {
+        lua_pop(L, 2);
+        return true;
+    }
+    lua_pop(L, 1);
+    const bool is = tolua_is_object_of(L, 1, lua_type) != 0;
+    if (is) {  // remember it in the type's metatable
+        lua_pushlightuserdata(L, const_cast<void*>(mark));
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    return is;
+}
+
+bool read_number_slow(lua_State* L, int index, double* out, const char* fn) { return luaval_to_number(L, index, out, fn); }
+bool read_integer_slow(lua_State* L, int index, int* out, const char* fn) { return luaval_to_int32(L, index, out, fn); }
+bool read_unsigned(lua_State* L, int index, unsigned int* out, const char* fn) { return luaval_to_uint32(L, index, out, fn); }
+bool read_index(lua_State* L, int index, ssize_t* out, const char* fn) { return luaval_to_ssize(L, index, out, fn); }
+bool read_byte(lua_State* L, int index, uint16_t* out, const char* fn) { return luaval_to_uint16(L, index, out, fn); }
+bool read_ushort(lua_State* L, int index, unsigned short* out, const char* fn) { return luaval_to_ushort(L, index, out, fn); }
+bool read_boolean(lua_State* L, int index, bool* out, const char* fn) { return luaval_to_boolean(L, index, out, fn); }
+bool read_string(lua_State* L, int index, Text* out, const char* fn) { return luaval_to_std_string(L, index, &out->s, fn); }
+
+bool read_shape(lua_State* L, int index, cocos2d::Vec2* out, const char* fn) { return luaval_to_vec2(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::Vec3* out, const char* fn) { return luaval_to_vec3(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::Vec4* out, const char* fn) { return luaval_to_vec4(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::Size* out, const char* fn) { return luaval_to_size(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::Rect* out, const char* fn) { return luaval_to_rect(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::Color3B* out, const char* fn) { return luaval_to_color3b(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::Color4B* out, const char* fn) { return luaval_to_color4b(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::Color4F* out, const char* fn) { return luaval_to_color4f(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::BlendFunc* out, const char* fn) { return luaval_to_blendfunc(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::Mat4* out, const char* fn) { return luaval_to_mat4(L, index, out, fn); }
+
+bool read_array(lua_State* L, int index, std::vector<std::string>* out, const char* fn)
+{
+    return luaval_to_std_vector_string(L, index, out, fn);
+}
+bool read_array(lua_State* L, int index, std::vector<float>* out, const char* fn)
+{
+    return luaval_to_std_vector_float(L, index, out, fn);
+}
+bool read_array(lua_State* L, int index, std::vector<int>* out, const char* fn)
+{
+    return luaval_to_std_vector_int(L, index, out, fn);
+}
+
+void release_from_script(lua_State* L, cocos2d::Ref* self, const char* c_name)
+{
+    if (self->getReferenceCount() <= 1 && cocos2d::PoolManager::getInstance()->isObjectInPools(self))
+        invalid_arguments(L, c_name);
+    self->release();
+}
+
+void add_member(lua_State* L, const char* name, lua_CFunction fn)
+{
+    lua_pushstring(L, name);
+    lua_pushvalue(L, -2);  // the class metatable, current table of the registration
+    lua_pushcclosure(L, fn, 1);
+    lua_rawset(L, -3);
+}
+
+void push_string(lua_State* L, const std::string& s) { tolua_push_cstring(L, s.c_str()); }
+void push_string(lua_State* L, const char* s) { tolua_push_cstring(L, s); }
+void push_strings(lua_State* L, const std::vector<std::string>& v) { std_vector_string_to_luaval(L, v); }
+
+void push_shape(lua_State* L, const cocos2d::Vec2& v) { vec2_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::Vec3& v) { vec3_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::Size& v) { size_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::Rect& v) { rect_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::Color3B& v) { color3b_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::Color4B& v) { color4b_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::Color4F& v) { color4f_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::BlendFunc& v) { blendfunc_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::Mat4& v) { mat4_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::AffineTransform& v) { affinetransform_to_luaval(L, v); }
+
+void add_type_rows(const std::type_info& type, const char* class_name, const char* lua_type)
+{
+    lua_register_type_rows(type, class_name, lua_type);
+}
+
+}  // namespace bindings

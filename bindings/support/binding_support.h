@@ -1,0 +1,192 @@
+#pragma once
+// The helpers every generated binding calls: one reader and one writer per argument form,
+// the self check, the three wrong-count texts and the invalid-arguments raise. They keep the
+// generated functions short; each is a thin layer over the script host's conversions.
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+#include <sys/types.h>
+#include <vector>
+
+#include "host/conversions/LuaBasicConversions.h"
+#include "host/tolua/tolua_runtime.h"
+
+namespace bindings {
+
+// A text argument: hands the engine either a std::string or a C string.
+struct Text {
+    std::string s;
+    operator const std::string&() const { return s; }
+    operator const char*() const { return s.c_str(); }
+};
+
+// ---- errors (each raises a Lua error; the int result only lets callers "return" them)
+
+int invalid_arguments(lua_State* L, const char* c_name);
+// "%s has wrong number of arguments: %d, was expecting %d \n": members, constructors, member chains.
+int wrong_count_member(lua_State* L, const char* lua_name, int argc, int expected);
+// "%s has wrong number of arguments: %d, was expecting %d\n ": static functions.
+int wrong_count_static(lua_State* L, const char* lua_name, int argc, int expected);
+// "%s has wrong number of arguments: %d, was expecting %d": static overload chains.
+int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected);
+
+// ---- self
+
+// True when index 1 holds an object of the Lua type or of a type derived from it. The answer is
+// remembered in the object's type metatable under the address of `mark` (a key scripts cannot
+// make), so later calls on objects of that type cost one raw lookup.
+bool is_object_of(lua_State* L, const char* type_name, const void* mark);
+
+// The object a member is called on. Nil, a dead box or a value of an unrelated type raises
+// the invalid-arguments error of the binding instead of reaching the engine.
+template <class T>
+T* self_of(lua_State* L, const char* type_name, const char* c_name)
+{
+    static const char mark = 0;  // one per class: remembers the types that passed
+    void* p;
+    if (lua_type(L, 1) == LUA_TUSERDATA) {  // a box: its block holds the object's address
+        void* const* block = static_cast<void* const*>(lua_touserdata(L, 1));
+        p = block ? *block : nullptr;
+    } else {
+        p = tolua_arg_object(L, 1, nullptr);
+    }
+    if (!p || !is_object_of(L, type_name, &mark)) invalid_arguments(L, c_name);
+    return static_cast<T*>(p);
+}
+
+// Enters a member function into the current class table. The function carries the class's
+// metatable as its upvalue, so an object of exactly that class passes the self check with one
+// comparison. (Called as a plain C function, it has no upvalue and takes the longer check.)
+void add_member(lua_State* L, const char* name, lua_CFunction fn);
+
+// A function without a result returns its argument 1 (the object, or the class table).
+inline int keep_first(lua_State* L)
+{
+    lua_settop(L, 1);
+    return 1;
+}
+
+// ---- readers by form
+
+// Numbers take a short path; every other value goes through the full readers.
+bool read_number_slow(lua_State* L, int index, double* out, const char* fn);
+bool read_integer_slow(lua_State* L, int index, int* out, const char* fn);
+
+inline bool read_number(lua_State* L, int index, double* out, const char* fn)
+{
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        *out = lua_tonumber(L, index);
+        return true;
+    }
+    return read_number_slow(L, index, out, fn);
+}
+
+inline bool read_number(lua_State* L, int index, float* out, const char* fn)
+{
+    double d;
+    if (!read_number(L, index, &d, fn)) return false;
+    *out = static_cast<float>(d);
+    return true;
+}
+
+inline bool read_integer(lua_State* L, int index, int* out, const char* fn)
+{
+    if (lua_type(L, index) == LUA_TNUMBER) {
+        const double d = lua_tonumber(L, index);
+        if (d > -2147483649.0 && d < 2147483648.0) {  // in range (NaN fails both): truncate
+            *out = static_cast<int>(d);
+            return true;
+        }
+    }
+    return read_integer_slow(L, index, out, fn);
+}
+bool read_unsigned(lua_State* L, int index, unsigned int* out, const char* fn);
+bool read_index(lua_State* L, int index, ssize_t* out, const char* fn);
+bool read_byte(lua_State* L, int index, uint16_t* out, const char* fn);
+bool read_ushort(lua_State* L, int index, unsigned short* out, const char* fn);
+bool read_boolean(lua_State* L, int index, bool* out, const char* fn);
+bool read_string(lua_State* L, int index, Text* out, const char* fn);
+
+bool read_shape(lua_State* L, int index, cocos2d::Vec2* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::Vec3* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::Vec4* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::Size* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::Rect* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::Color3B* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::Color4B* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::Color4F* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::BlendFunc* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::Mat4* out, const char* fn);
+
+bool read_array(lua_State* L, int index, std::vector<std::string>* out, const char* fn);
+bool read_array(lua_State* L, int index, std::vector<float>* out, const char* fn);
+bool read_array(lua_State* L, int index, std::vector<int>* out, const char* fn);
+
+// An object argument of the Lua type or a type derived from it; nil reads as null.
+template <class T>
+bool read_object(lua_State* L, int index, const char* lua_type, T** out)
+{
+    return luaval_to_object<T>(L, index, lua_type, out);
+}
+
+// The same, refusing nil: for engine methods that cannot take a null object.
+template <class T>
+bool read_live_object(lua_State* L, int index, const char* lua_type, T** out)
+{
+    T* p = nullptr;
+    if (!luaval_to_object<T>(L, index, lua_type, &p) || !p) return false;
+    *out = p;
+    return true;
+}
+
+template <class T>
+bool read_objects(lua_State* L, int index, cocos2d::Vector<T*>* out, const char* fn)
+{
+    return luaval_to_ccvector(L, index, out, fn);
+}
+
+// ---- writers by form
+
+void push_string(lua_State* L, const std::string& s);
+void push_string(lua_State* L, const char* s);
+void push_strings(lua_State* L, const std::vector<std::string>& v);
+
+void push_shape(lua_State* L, const cocos2d::Vec2& v);
+void push_shape(lua_State* L, const cocos2d::Vec3& v);
+void push_shape(lua_State* L, const cocos2d::Size& v);
+void push_shape(lua_State* L, const cocos2d::Rect& v);
+void push_shape(lua_State* L, const cocos2d::Color3B& v);
+void push_shape(lua_State* L, const cocos2d::Color4B& v);
+void push_shape(lua_State* L, const cocos2d::Color4F& v);
+void push_shape(lua_State* L, const cocos2d::BlendFunc& v);
+void push_shape(lua_State* L, const cocos2d::Mat4& v);
+void push_shape(lua_State* L, const cocos2d::AffineTransform& v);
+
+// An object under the Lua type registered for its most derived class; null pushes nil.
+template <class T>
+void push_object(lua_State* L, const char* lua_type, T* object)
+{
+    object_to_luaval<T>(L, lua_type, object);
+}
+
+template <class T>
+void push_objects(lua_State* L, const cocos2d::Vector<T*>& v)
+{
+    ccvector_to_luaval(L, v);
+}
+
+// ---- computed engine calls
+
+// Ref:release from a script. A release that would free an object the autorelease pool still
+// holds would leave the pool a dangling pointer: it is refused with the binding's error.
+void release_from_script(lua_State* L, cocos2d::Ref* self, const char* c_name);
+
+// ---- registration
+
+// Writes the two type-name rows of one class registration.
+void add_type_rows(const std::type_info& type, const char* class_name, const char* lua_type);
+
+}  // namespace bindings

@@ -1,0 +1,500 @@
+#include "2d/ActionInterval.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <new>
+
+#include "2d/ActionInstant.h"
+#include "2d/Node.h"
+#include "base/RetainInto.h"
+
+namespace cocos2d {
+
+namespace {
+template <class T>
+T* autoreleased(T* action, bool ok)
+{
+    if (action && ok) {
+        action->autorelease();
+        return action;
+    }
+    delete action;
+    return nullptr;
+}
+
+// Rotation start reduced to (-360, 360), and the shortest turn to the destination.
+void shortestTurn(float start, float dst, float* from, float* diff)
+{
+    *from = start > 0 ? std::fmod(start, 360.0f) : std::fmod(start, -360.0f);
+    *diff = dst - *from;
+    if (*diff > 180) *diff -= 360;
+    if (*diff < -180) *diff += 360;
+}
+}  // namespace
+
+// ---- ActionInterval
+
+bool ActionInterval::initWithDuration(float d)
+{
+    _duration = std::abs(d) <= FLT_EPSILON ? FLT_EPSILON : d;
+    _elapsed = 0;
+    _firstTick = true;
+    return true;
+}
+
+void ActionInterval::step(float dt)
+{
+    if (_firstTick) {
+        _firstTick = false;
+        _elapsed = 0;
+    } else {
+        _elapsed += dt;
+    }
+    const float t = std::max(0.0f, std::min(1.0f, _elapsed / std::max(_duration, FLT_EPSILON)));
+    update(t);
+}
+
+void ActionInterval::startWithTarget(Node* target)
+{
+    FiniteTimeAction::startWithTarget(target);
+    _elapsed = 0;
+    _firstTick = true;
+}
+
+// ---- Sequence
+
+Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
+{
+    if (!one || !two) return nullptr;
+    auto* s = new (std::nothrow) Sequence();
+    if (s) {
+        s->initWithDuration(one->getDuration() + two->getDuration());
+        retain_into(s->_actions[0], one);
+        retain_into(s->_actions[1], two);
+    }
+    return autoreleased(s, s != nullptr);
+}
+
+Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
+{
+    if (actions.empty()) return nullptr;
+    FiniteTimeAction* prev = actions.at(0);
+    if (actions.size() == 1) return createWithTwoActions(prev, DelayTime::create(0));
+    for (std::size_t i = 1; i < actions.size(); ++i) {
+        prev = createWithTwoActions(prev, actions.at(i));
+        if (!prev) return nullptr;
+    }
+    return static_cast<Sequence*>(prev);
+}
+
+Sequence::~Sequence()
+{
+    retain_into<FiniteTimeAction>(_actions[0], nullptr);
+    retain_into<FiniteTimeAction>(_actions[1], nullptr);
+}
+
+void Sequence::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _split = _actions[0]->getDuration() / _duration;
+    _last = -1;
+}
+
+void Sequence::stop()
+{
+    if (_last != -1) _actions[_last]->stop();
+    ActionInterval::stop();
+}
+
+void Sequence::update(float t)
+{
+    int found;
+    float newT;
+    if (t < _split) {
+        found = 0;
+        newT = _split != 0 ? t / _split : 1;
+    } else {
+        found = 1;
+        newT = _split == 1 ? 1 : (t - _split) / (1 - _split);
+    }
+    if (found == 1) {
+        if (_last == -1) {  // the first action was skipped: run it to its end
+            _actions[0]->startWithTarget(_target);
+            _actions[0]->update(1.0f);
+            _actions[0]->stop();
+        } else if (_last == 0) {
+            _actions[0]->update(1.0f);
+            _actions[0]->stop();
+        }
+    } else if (_last == 1) {  // going back
+        _actions[1]->update(0);
+        _actions[1]->stop();
+    }
+    if (found == _last && _actions[found]->isDone()) return;
+    if (found != _last) _actions[found]->startWithTarget(_target);
+    _actions[found]->update(newT);
+    _last = found;
+}
+
+Sequence* Sequence::clone() const
+{
+    return createWithTwoActions(static_cast<FiniteTimeAction*>(_actions[0]->clone()),
+                                static_cast<FiniteTimeAction*>(_actions[1]->clone()));
+}
+
+Sequence* Sequence::reverse() const
+{
+    auto* two = static_cast<FiniteTimeAction*>(_actions[1]->reverse());
+    auto* one = static_cast<FiniteTimeAction*>(_actions[0]->reverse());
+    return createWithTwoActions(two, one);
+}
+
+// ---- Repeat
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
+{
+    if (!action) return nullptr;
+    auto* r = new (std::nothrow) Repeat();
+    if (r) {
+        r->initWithDuration(action->getDuration() * times);
+        r->_times = times;
+        r->setInnerAction(action);
+    }
+    return autoreleased(r, r != nullptr);
+}
+
+Repeat::~Repeat() { retain_into<FiniteTimeAction>(_innerAction, nullptr); }
+
+void Repeat::setInnerAction(FiniteTimeAction* action)
+{
+    if (!action || action == _innerAction) return;
+    retain_into(_innerAction, action);
+    _actionInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
+}
+
+void Repeat::startWithTarget(Node* target)
+{
+    _total = 0;
+    _nextDt = _innerAction->getDuration() / _duration;
+    ActionInterval::startWithTarget(target);
+    _innerAction->startWithTarget(target);
+}
+
+void Repeat::stop()
+{
+    _innerAction->stop();
+    ActionInterval::stop();
+}
+
+void Repeat::update(float dt)
+{
+    if (dt >= _nextDt) {
+        while (dt >= _nextDt && _total < _times) {
+            _innerAction->update(1.0f);
+            ++_total;
+            _innerAction->stop();
+            _innerAction->startWithTarget(_target);
+            _nextDt = _innerAction->getDuration() / _duration * static_cast<float>(_total + 1);
+        }
+        if (std::fabs(dt - 1.0f) < FLT_EPSILON && _total < _times) {
+            _innerAction->update(1.0f);
+            ++_total;
+        }
+        if (!_actionInstant) {
+            if (_total == _times) _innerAction->stop();
+            else _innerAction->update(dt - (_nextDt - _innerAction->getDuration() / _duration));
+        }
+    } else {
+        _innerAction->update(std::fmod(dt * static_cast<float>(_times), 1.0f));
+    }
+}
+
+Repeat* Repeat::clone() const
+{
+    return create(static_cast<FiniteTimeAction*>(_innerAction->clone()), _times);
+}
+
+// ---- RepeatForever
+
+RepeatForever* RepeatForever::create(ActionInterval* action)
+{
+    if (!action) return nullptr;
+    auto* r = new (std::nothrow) RepeatForever();
+    if (r) r->setInnerAction(action);
+    return autoreleased(r, r != nullptr);
+}
+
+RepeatForever::~RepeatForever() { retain_into<ActionInterval>(_innerAction, nullptr); }
+
+void RepeatForever::setInnerAction(ActionInterval* action)
+{
+    if (action && action != _innerAction) retain_into(_innerAction, action);
+}
+
+void RepeatForever::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _innerAction->startWithTarget(target);
+}
+
+void RepeatForever::step(float dt)
+{
+    _innerAction->step(dt);
+    if (_innerAction->isDone()) {
+        float diff = _innerAction->getElapsed() - _innerAction->getDuration();
+        if (diff > _innerAction->getDuration()) diff = std::fmod(diff, _innerAction->getDuration());
+        _innerAction->startWithTarget(_target);
+        _innerAction->step(0.0f);
+        _innerAction->step(diff);
+    }
+}
+
+RepeatForever* RepeatForever::clone() const
+{
+    return create(static_cast<ActionInterval*>(_innerAction->clone()));
+}
+
+// ---- DelayTime
+
+DelayTime* DelayTime::create(float d)
+{
+    auto* a = new (std::nothrow) DelayTime();
+    if (a) a->initWithDuration(d);
+    return autoreleased(a, a != nullptr);
+}
+
+// ---- MoveBy / MoveTo
+
+MoveBy* MoveBy::create(float duration, const Vec3& delta)
+{
+    auto* a = new (std::nothrow) MoveBy();
+    if (a) {
+        a->initWithDuration(duration);
+        a->_positionDelta = delta;
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+void MoveBy::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    if (target) _previousPosition = _startPosition = target->getPosition3D();
+}
+
+void MoveBy::update(float t)
+{
+    if (!_target) return;
+    // Other actions may move the target too: their moves add to this one.
+    const Vec3 current = _target->getPosition3D();
+    _startPosition = _startPosition + (current - _previousPosition);
+    const Vec3 next = _startPosition + _positionDelta * t;
+    _target->setPosition3D(next);
+    _previousPosition = next;
+}
+
+MoveTo* MoveTo::create(float duration, const Vec3& position)
+{
+    auto* a = new (std::nothrow) MoveTo();
+    if (a) {
+        a->initWithDuration(duration);
+        a->_endPosition = position;
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+void MoveTo::startWithTarget(Node* target)
+{
+    MoveBy::startWithTarget(target);
+    if (target) _positionDelta = _endPosition - target->getPosition3D();
+}
+
+// ---- ScaleTo / ScaleBy
+
+bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz)
+{
+    ActionInterval::initWithDuration(duration);
+    _endScaleX = sx;
+    _endScaleY = sy;
+    _endScaleZ = sz;
+    return true;
+}
+
+ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz)
+{
+    auto* a = new (std::nothrow) ScaleTo();
+    return autoreleased(a, a && a->initWithDuration(duration, sx, sy, sz));
+}
+
+void ScaleTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    if (!target) return;
+    _startScaleX = target->getScaleX();
+    _startScaleY = target->getScaleY();
+    _startScaleZ = target->getScaleZ();
+    _deltaX = _endScaleX - _startScaleX;
+    _deltaY = _endScaleY - _startScaleY;
+    _deltaZ = _endScaleZ - _startScaleZ;
+}
+
+void ScaleTo::update(float t)
+{
+    if (!_target) return;
+    _target->setScaleX(_startScaleX + _deltaX * t);
+    _target->setScaleY(_startScaleY + _deltaY * t);
+    _target->setScaleZ(_startScaleZ + _deltaZ * t);
+}
+
+ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz)
+{
+    auto* a = new (std::nothrow) ScaleBy();
+    return autoreleased(a, a && a->initWithDuration(duration, sx, sy, sz));
+}
+
+void ScaleBy::startWithTarget(Node* target)
+{
+    ScaleTo::startWithTarget(target);
+    _deltaX = _startScaleX * _endScaleX - _startScaleX;
+    _deltaY = _startScaleY * _endScaleY - _startScaleY;
+    _deltaZ = _startScaleZ * _endScaleZ - _startScaleZ;
+}
+
+// ---- RotateTo / RotateBy
+
+namespace {
+// A 2D rotation turns the two skew angles; a 3D one the rotation vector.
+Vec3 rotationOf(const Node* target, bool is3D)
+{
+    return is3D ? target->getRotation3D() : Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0);
+}
+
+void setRotationOf(Node* target, bool is3D, const Vec3& r)
+{
+    if (is3D) {
+        target->setRotation3D(r);
+    } else {
+        target->setRotationSkewX(r.x);
+        target->setRotationSkewY(r.y);
+    }
+}
+
+template <class Rotation, class Init>
+Rotation* createRotation(float duration, Init init)
+{
+    auto* a = new (std::nothrow) Rotation();
+    if (a) {
+        a->initWithDuration(duration);
+        init(a);
+    }
+    return autoreleased(a, a != nullptr);
+}
+}  // namespace
+
+RotateTo* RotateTo::create(float duration, float angleX, float angleY)
+{
+    return createRotation<RotateTo>(duration, [&](RotateTo* a) { a->_dstAngle = Vec3(angleX, angleY, 0); });
+}
+
+RotateTo* RotateTo::create(float duration, const Vec3& angle3D)
+{
+    return createRotation<RotateTo>(duration, [&](RotateTo* a) {
+        a->_dstAngle = angle3D;
+        a->_is3D = true;
+    });
+}
+
+RotateTo* RotateTo::clone() const
+{
+    return _is3D ? create(_duration, _dstAngle) : create(_duration, _dstAngle.x, _dstAngle.y);
+}
+
+void RotateTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    if (!target) return;
+    const Vec3 r = rotationOf(target, _is3D);
+    shortestTurn(r.x, _dstAngle.x, &_startAngle.x, &_diffAngle.x);
+    shortestTurn(r.y, _dstAngle.y, &_startAngle.y, &_diffAngle.y);
+    if (_is3D) shortestTurn(r.z, _dstAngle.z, &_startAngle.z, &_diffAngle.z);
+}
+
+void RotateTo::update(float t)
+{
+    if (_target) setRotationOf(_target, _is3D, _startAngle + _diffAngle * t);
+}
+
+RotateBy* RotateBy::create(float duration, float angleX, float angleY)
+{
+    return createRotation<RotateBy>(duration, [&](RotateBy* a) { a->_deltaAngle = Vec3(angleX, angleY, 0); });
+}
+
+RotateBy* RotateBy::create(float duration, const Vec3& angle3D)
+{
+    return createRotation<RotateBy>(duration, [&](RotateBy* a) {
+        a->_deltaAngle = angle3D;
+        a->_is3D = true;
+    });
+}
+
+RotateBy* RotateBy::clone() const
+{
+    return _is3D ? create(_duration, _deltaAngle) : create(_duration, _deltaAngle.x, _deltaAngle.y);
+}
+
+RotateBy* RotateBy::reverse() const
+{
+    const Vec3 back(-_deltaAngle.x, -_deltaAngle.y, -_deltaAngle.z);
+    return _is3D ? create(_duration, back) : create(_duration, back.x, back.y);
+}
+
+void RotateBy::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    if (target) _startAngle = rotationOf(target, _is3D);
+}
+
+void RotateBy::update(float t)
+{
+    if (_target) setRotationOf(_target, _is3D, _startAngle + _deltaAngle * t);
+}
+
+// ---- fades
+
+template <class Fade>
+Fade* FadeTo::createFade(float duration, uint8_t opacity)
+{
+    auto* a = new (std::nothrow) Fade();
+    if (a) {
+        a->initWithDuration(duration);
+        static_cast<FadeTo*>(a)->_toOpacity = opacity;
+    }
+    return autoreleased(a, a != nullptr);
+}
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createFade<FadeTo>(duration, opacity); }
+FadeIn* FadeIn::create(float duration) { return createFade<FadeIn>(duration, 255); }
+FadeOut* FadeOut::create(float duration) { return createFade<FadeOut>(duration, 0); }
+
+FadeTo::~FadeTo() { retain_into<FadeTo>(_reverseAction, nullptr); }
+
+void FadeTo::setReverse(FadeTo* action) { retain_into(_reverseAction, action); }
+
+void FadeTo::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    if (target) _fromOpacity = target->getOpacity();
+}
+
+void FadeTo::startToward(Node* target, uint8_t fixedOpacity)
+{
+    _toOpacity = _reverseAction ? _reverseAction->_fromOpacity : fixedOpacity;
+    FadeTo::startWithTarget(target);
+}
+
+void FadeTo::update(float t)
+{
+    if (_target) _target->setOpacity(static_cast<uint8_t>(_fromOpacity + (_toOpacity - _fromOpacity) * t));
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,214 @@
+#pragma once
+// Actions that run over a duration: the interval base, sequences and repeats, the delay, and the
+// node actions that move, scale, rotate and fade their target.
+
+#include <cstdint>
+
+#include "2d/Action.h"
+#include "base/Vector.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+
+namespace cocos2d {
+
+class Node;
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    bool initWithDuration(float d);
+    float getElapsed() const { return _elapsed; }
+    float getAmplitudeRate() const { return _amplitudeRate; }
+    void setAmplitudeRate(float rate) { _amplitudeRate = rate; }
+
+    bool isDone() const override { return _elapsed >= _duration; }
+    void step(float dt) override;
+    void startWithTarget(Node* target) override;
+    ActionInterval* clone() const override { return nullptr; }
+    ActionInterval* reverse() const override { return nullptr; }
+
+protected:
+    float _elapsed = 0.0f;
+    bool _firstTick = true;
+    float _amplitudeRate = 0.0f;
+};
+
+class Sequence : public ActionInterval {
+public:
+    static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+    static Sequence* create(const Vector<FiniteTimeAction*>& actions);
+    ~Sequence() override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
+
+private:
+    FiniteTimeAction* _actions[2] = {nullptr, nullptr};
+    float _split = 0.0f;
+    int _last = -1;
+};
+
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned int times);
+    ~Repeat() override;
+
+    FiniteTimeAction* getInnerAction() const { return _innerAction; }
+    void setInnerAction(FiniteTimeAction* action);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float dt) override;
+    bool isDone() const override { return _total == _times; }
+    Repeat* clone() const override;
+
+private:
+    unsigned int _times = 0;
+    unsigned int _total = 0;
+    float _nextDt = 0.0f;
+    bool _actionInstant = false;
+    FiniteTimeAction* _innerAction = nullptr;
+};
+
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    ~RepeatForever() override;
+
+    ActionInterval* getInnerAction() const { return _innerAction; }
+    void setInnerAction(ActionInterval* action);
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+    RepeatForever* clone() const override;
+
+private:
+    ActionInterval* _innerAction = nullptr;
+};
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float d);
+    void update(float) override {}
+    DelayTime* clone() const override { return create(_duration); }
+    DelayTime* reverse() const override { return create(_duration); }
+};
+
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(float duration, const Vec2& delta) { return create(duration, Vec3(delta.x, delta.y, 0)); }
+    static MoveBy* create(float duration, const Vec3& delta);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    MoveBy* clone() const override { return create(_duration, _positionDelta); }
+    MoveBy* reverse() const override { return create(_duration, Vec3(-_positionDelta.x, -_positionDelta.y, -_positionDelta.z)); }
+
+protected:
+    Vec3 _positionDelta, _startPosition, _previousPosition;
+};
+
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float duration, const Vec2& position) { return create(duration, Vec3(position.x, position.y, 0)); }
+    static MoveTo* create(float duration, const Vec3& position);
+    void startWithTarget(Node* target) override;
+    MoveTo* clone() const override { return create(_duration, _endPosition); }
+
+private:
+    Vec3 _endPosition;
+};
+
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(float duration, float s) { return create(duration, s, s, s); }
+    static ScaleTo* create(float duration, float sx, float sy) { return create(duration, sx, sy, 1.0f); }
+    static ScaleTo* create(float duration, float sx, float sy, float sz);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    ScaleTo* clone() const override { return create(_duration, _endScaleX, _endScaleY, _endScaleZ); }
+
+protected:
+    bool initWithDuration(float duration, float sx, float sy, float sz);
+    float _startScaleX = 1, _startScaleY = 1, _startScaleZ = 1;
+    float _endScaleX = 1, _endScaleY = 1, _endScaleZ = 1;
+    float _deltaX = 0, _deltaY = 0, _deltaZ = 0;
+};
+
+class ScaleBy : public ScaleTo {
+public:
+    static ScaleBy* create(float duration, float s) { return create(duration, s, s, s); }
+    static ScaleBy* create(float duration, float sx, float sy) { return create(duration, sx, sy, 1.0f); }
+    static ScaleBy* create(float duration, float sx, float sy, float sz);
+    void startWithTarget(Node* target) override;
+    ScaleBy* clone() const override { return create(_duration, _endScaleX, _endScaleY, _endScaleZ); }
+    ScaleBy* reverse() const override { return create(_duration, 1 / _endScaleX, 1 / _endScaleY, 1 / _endScaleZ); }
+};
+
+class RotateTo : public ActionInterval {
+public:
+    static RotateTo* create(float duration, float angle) { return create(duration, angle, angle); }
+    static RotateTo* create(float duration, float angleX, float angleY);
+    static RotateTo* create(float duration, const Vec3& angle3D);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateTo* clone() const override;
+
+private:
+    bool _is3D = false;
+    Vec3 _dstAngle, _startAngle, _diffAngle;
+};
+
+class RotateBy : public ActionInterval {
+public:
+    static RotateBy* create(float duration, float angle) { return create(duration, angle, angle); }
+    static RotateBy* create(float duration, float angleX, float angleY);
+    static RotateBy* create(float duration, const Vec3& angle3D);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateBy* clone() const override;
+    RotateBy* reverse() const override;
+
+private:
+    bool _is3D = false;
+    Vec3 _deltaAngle, _startAngle;
+};
+
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(float duration, uint8_t opacity);
+    ~FadeTo() override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FadeTo* clone() const override { return create(_duration, _toOpacity); }
+
+protected:
+    // Fade in and fade out: towards a fixed opacity, or back to where their reverse fade started.
+    // The reverse fade is kept alive while it is set, since it is read when this fade starts.
+    void setReverse(FadeTo* action);
+    void startToward(Node* target, uint8_t fixedOpacity);
+    template <class Fade>
+    static Fade* createFade(float duration, uint8_t opacity);
+
+    uint8_t _toOpacity = 0;
+    uint8_t _fromOpacity = 0;
+    FadeTo* _reverseAction = nullptr;
+};
+
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float duration);
+    void setReverseAction(FadeTo* action) { setReverse(action); }
+    void startWithTarget(Node* target) override { startToward(target, 255); }
+    FadeIn* clone() const override { return create(_duration); }
+};
+
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);
+    void setReverseAction(FadeTo* action) { setReverse(action); }
+    void startWithTarget(Node* target) override { startToward(target, 0); }
+    FadeOut* clone() const override { return create(_duration); }
+};
+
+}  // namespace cocos2d

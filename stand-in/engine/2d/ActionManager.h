@@ -1,0 +1,51 @@
+#pragma once
+// Runs actions on their targets: each frame it steps every action of every target that is not
+// paused, in the order the targets and actions were added, and drops finished actions. It keeps
+// its targets and actions alive (retained) while they are in its hands.
+
+#include <memory>
+#include <vector>
+
+#include "base/Ref.h"
+#include "base/Vector.h"
+
+namespace cocos2d {
+
+class Action;
+class Node;
+
+class ActionManager : public Ref {
+public:
+    ActionManager();
+    ~ActionManager() override;
+
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAllActions();
+    void removeAllActionsFromTarget(Node* target);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    Vector<Node*> pauseAllRunningActions();
+    void resumeTargets(const Vector<Node*>& targets);
+    void update(float dt);
+
+private:
+    struct Element {
+        Node* target = nullptr;  // retained
+        Vector<Action*> actions;
+        bool paused = false;
+        ssize_t actionIndex = -1;  // the action being stepped, while update runs
+    };
+    Element* find(const Node* target) const;
+    void eraseAt(Element* e, ssize_t index);
+    void sweep();
+
+    std::vector<std::unique_ptr<Element>> _targets;
+    bool _updating = false;
+};
+
+}  // namespace cocos2d

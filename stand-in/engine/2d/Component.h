@@ -1,0 +1,31 @@
+#pragma once
+// A named part attached to one node.
+
+#include <string>
+
+#include "base/Ref.h"
+
+namespace cocos2d {
+
+class Node;
+
+class Component : public Ref {
+public:
+    static Component* create();
+    virtual bool init() { return true; }
+
+    const std::string& getName() const { return _name; }
+    void setName(const std::string& name) { _name = name; }
+    Node* getOwner() const { return _owner; }
+    void setOwner(Node* owner) { _owner = owner; }
+    bool isEnabled() const { return _enabled; }
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    virtual void update(float) {}
+
+private:
+    std::string _name;
+    Node* _owner = nullptr;
+    bool _enabled = true;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,137 @@
+// The action manager stepping actions with time: sequences, repeats, call-func actions, removal
+// while stepping, pause and resume, and the manager keeping its targets alive.
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "2d/ActionManager.h"
+#include "2d/Node.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+
+namespace {
+
+using namespace cocos2d;
+
+class ActionSteps : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        manager->removeAllActions();
+        manager->release();
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    void run(int frames, float dt = 0.1f)
+    {
+        for (int i = 0; i < frames; ++i) manager->update(dt);
+    }
+    ActionManager* manager = new ActionManager();
+    Node* node = Node::create();
+};
+
+TEST_F(ActionSteps, SequenceRunsItsPartsInTurnAndCallsBack)
+{
+    std::vector<float> seen;
+    auto* seq = Sequence::create(Vector<FiniteTimeAction*>{
+        MoveBy::create(0.5f, Vec2(10, 0)),
+        CallFunc::create([&] { seen.push_back(node->getPositionX()); }),
+        MoveBy::create(0.5f, Vec2(0, 10)),
+    });
+    manager->addAction(seq, node, false);
+    run(1);  // first tick
+    run(5);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10);
+    run(6);
+    EXPECT_EQ(seen, (std::vector<float>{10}));
+    EXPECT_FLOAT_EQ(node->getPositionY(), 10);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+}
+
+TEST_F(ActionSteps, RepeatEndsOnItsLastValue)
+{
+    manager->addAction(Repeat::create(RotateBy::create(0.2f, 90), 3), node, false);
+    run(1);
+    run(6);
+    EXPECT_FLOAT_EQ(node->getRotation(), 270);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+}
+
+TEST_F(ActionSteps, RotationsTurnTheShortWayAndIn3D)
+{
+    node->setRotation(350);
+    manager->addAction(RotateTo::create(0.2f, 10), node, false);
+    run(4);
+    EXPECT_FLOAT_EQ(node->getRotationSkewX(), 370);  // 20 degrees on, not 340 back
+
+    Node* other = Node::create();
+    manager->addAction(RotateBy::create(0.2f, Vec3(10, 20, 30)), other, false);
+    run(4);
+    const Vec3 r = other->getRotation3D();
+    EXPECT_FLOAT_EQ(r.x + r.y + r.z, 60);
+}
+
+TEST_F(ActionSteps, PauseHoldsAndResumeGoesOn)
+{
+    manager->addAction(FadeTo::create(1.0f, 0), node, true);
+    run(5);
+    EXPECT_EQ(node->getOpacity(), 255);
+    manager->resumeTarget(node);
+    run(6);
+    EXPECT_EQ(node->getOpacity(), 127);
+    Vector<Node*> paused = manager->pauseAllRunningActions();
+    ASSERT_EQ(paused.size(), 1u);
+    run(5);
+    EXPECT_EQ(node->getOpacity(), 127);
+    manager->resumeTargets(paused);
+    run(5);
+    EXPECT_EQ(node->getOpacity(), 0);
+}
+
+TEST_F(ActionSteps, ActionsMayRemoveActionsWhileStepping)
+{
+    auto* long_move = MoveBy::create(10, Vec2(100, 0));
+    long_move->setTag(7);
+    manager->addAction(long_move, node, false);
+    manager->addAction(CallFunc::create([&] { manager->removeAllActionsFromTarget(node); }), node, false);
+    manager->addAction(ScaleTo::create(1, 2), node, false);
+    run(3);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+    EXPECT_EQ(manager->getActionByTag(7, node), nullptr);
+}
+
+TEST_F(ActionSteps, ManagerKeepsItsTargetAlive)
+{
+    Node* target = Node::create();
+    target->retain();
+    manager->addAction(DelayTime::create(0.3f), target, false);
+    EXPECT_EQ(target->getReferenceCount(), 3u);  // the pool, this test, the manager
+    run(5);
+    EXPECT_EQ(target->getReferenceCount(), 2u);  // finished: the manager let go
+    target->release();
+}
+
+TEST_F(ActionSteps, FadeInReadsItsReverseFade)
+{
+    // The reverse fade stays alive while it is set: it is read when the fade starts.
+    auto* in = FadeIn::create(1);
+    in->retain();
+    {
+        auto* out = FadeOut::create(1);
+        in->setReverseAction(out);
+        out->startWithTarget(node);  // remembers the opacity it started from
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    node = Node::create();
+    node->setOpacity(10);
+    manager->addAction(in, node, false);
+    run(1);
+    run(10);
+    EXPECT_EQ(node->getOpacity(), 255);
+    in->release();
+}
+
+}  // namespace

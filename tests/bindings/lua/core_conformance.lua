@@ -1,0 +1,69 @@
+-- Walks every class of table "cc" after start-up and compares it with the golden table of the
+-- core classes: the class exists, its Lua base is the listed one, and a class that has
+-- functions of its own holds exactly the listed keys (none missing, none extra). Classes whose
+-- functions come later must hold no key at all, so a half-bound class cannot slip through.
+
+local golden = dofile("lua/core_golden.lua")
+assert(#golden == 250, "the golden table lists 250 classes")
+
+-- The metatable of each class table is its Lua type's metatable; its own metatable is the
+-- base type's (or the common root for a class without base).
+local by_metatable = {}
+for _, row in ipairs(golden) do
+  local cls = cc[row[1]]
+  assert(type(cls) == "table", "cc." .. row[1] .. " is not registered")
+  by_metatable[getmetatable(cls)] = "cc." .. row[1]
+end
+local root = getmetatable(getmetatable(cc.Ref))
+assert(by_metatable[root] == nil, "cc.Ref hangs under another class")
+
+local function own_keys(cls)
+  local keys = {}
+  for k, v in pairs(getmetatable(cls)) do
+    if type(k) == "string" and type(v) == "function" and not k:match("^__") and not k:match("^%.") then
+      keys[k] = true
+    end
+  end
+  return keys
+end
+
+local bound, bare, pending, failures = 0, 0, 0, {}
+local function fail(msg) failures[#failures + 1] = msg end
+
+for _, row in ipairs(golden) do
+  local name, base, functions = row[1], row[2], row[3]
+  local cls = cc[name]
+  local parent = getmetatable(getmetatable(cls))
+  if base == "" then
+    if parent ~= root then fail("cc." .. name .. " should have no Lua base") end
+  elseif parent ~= getmetatable(cc[base]) then
+    fail("cc." .. name .. " has base " .. tostring(by_metatable[parent]) .. ", expected cc." .. base)
+  end
+  assert(tolua.type(cls) == "class cc." .. name, "cc." .. name .. " is typed " .. tolua.type(cls))
+
+  local keys = own_keys(cls)
+  if next(keys) == nil and #functions > 0 then
+    pending = pending + 1
+  else
+    if #functions == 0 then bare = bare + 1 else bound = bound + 1 end
+    local expected = {}
+    for _, fn in ipairs(functions) do
+      expected[fn[1]] = true
+      if not keys[fn[1]] then fail("cc." .. name .. " lacks " .. fn[1]) end
+      if fn.engine and keys[fn.engine] then fail("cc." .. name .. " keeps the engine name " .. fn.engine) end
+    end
+    for k in pairs(keys) do
+      if not expected[k] then fail("cc." .. name .. " has an unlisted key " .. k) end
+    end
+  end
+end
+
+-- Types that bindings name but no registration declares.
+for _, name in ipairs({ "PointArray", "TextureAtlas", "Renderer", "FontAtlas" }) do
+  if cc[name] ~= nil then fail("cc." .. name .. " must not be declared") end
+  if debug.getregistry()["cc." .. name] ~= nil then fail("cc." .. name .. " has a metatable") end
+end
+
+if #failures > 0 then error(table.concat(failures, "\n")) end
+io.write(string.format("core classes: %d with their functions, %d without functions of their own, %d pending\n",
+  bound, bare, pending))
