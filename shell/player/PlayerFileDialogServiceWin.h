@@ -18,8 +18,8 @@ public:
     virtual std::string selectDirectory(const std::string& title, const std::string& directory) = 0;
 };
 
-// The open, save and folder dialogs. This player runs without a desktop, so no dialog can be
-// shown: each answers as a dialog the user cancelled does.
+// The open, save and folder dialogs, owned by the game window. Paths cross as UTF-8; a cancelled
+// dialog gives "" (or an empty list).
 class PlayerFileDialogServiceWin : public PlayerFileDialogServiceProtocol {
 public:
     explicit PlayerFileDialogServiceWin(HWND window) : _window(window) {}
@@ -36,6 +36,9 @@ public:
     static std::u16string buildFilter(const std::string& extensions);
 
 private:
+    std::vector<std::string> openMultipleInternal(const std::string& title, const std::string& directory,
+                                                  const std::string& extensions, bool multiple);
+
     HWND _window;
 };
 

@@ -29,6 +29,26 @@ void setAdapters(const std::vector<Adapter>& adapters);
 void setMessageBoxAnswer(int answer);
 UINT lastMessageBoxStyle();
 
+// What the next file or folder dialog answers: the text the user's choice leaves in the dialog's
+// buffer (for several files: the folder, a zero, each name and a zero, then one more zero), or,
+// with cancelled set, a cancel with the given extended error code (0 for a plain cancel).
+struct DialogAnswer {
+    std::u16string text;
+    bool cancelled = true;
+    DWORD errorCode = 0;
+};
+void setDialogAnswer(const DialogAnswer& answer);
+// What the last dialog was shown with: its flags, its start folder, its title and its filter list
+// (for the folder browser: the selection its callback asked for).
+struct DialogShown {
+    DWORD flags = 0;
+    std::u16string initialDir;
+    std::u16string title;
+    std::u16string filter;
+    DWORD maxFile = 0;
+};
+DialogShown lastDialog();
+
 // Fills the C runtime's wide argument vector from the process's narrow (UTF-8) one.
 void setArguments(int argc, char** argv);
 

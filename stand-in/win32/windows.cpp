@@ -62,6 +62,9 @@ struct State {
     int messageBoxAnswer = IDOK;
     UINT lastMessageBoxStyle = 0;
     std::u16string lastCommandLine;
+    win32_standin::DialogAnswer dialogAnswer;
+    win32_standin::DialogShown dialogShown;
+    DWORD dialogError = 0;
     bool processStartEnabled = true;
 };
 
@@ -771,6 +774,84 @@ ULONG GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) {
     return ERROR_SUCCESS;
 }
 
+// ---- common dialogs
+
+namespace {
+
+// A double-zero-ended list of texts, as a filter list is.
+std::u16string filterList(LPCWSTR filter) {
+    std::u16string out;
+    if (!filter) return out;
+    while (*filter) {
+        std::u16string piece(filter);
+        out += piece + u'\0';
+        filter += piece.size() + 1;
+    }
+    return out;
+}
+
+BOOL answerFileDialog(OPENFILENAMEW* dialog) {
+    State& s = state();
+    if (!dialog || dialog->lStructSize != sizeof(OPENFILENAMEW) || !dialog->lpstrFile) {
+        s.dialogError = 0xFFFF;
+        return FALSE;
+    }
+    s.dialogShown = {dialog->Flags, dialog->lpstrInitialDir ? dialog->lpstrInitialDir : u"",
+                     dialog->lpstrTitle ? dialog->lpstrTitle : u"", filterList(dialog->lpstrFilter), dialog->nMaxFile};
+    const win32_standin::DialogAnswer answer = s.dialogAnswer;
+    s.dialogAnswer = {};
+    if (answer.cancelled) {
+        s.dialogError = answer.errorCode;
+        return FALSE;
+    }
+    if (answer.text.size() + 2 > dialog->nMaxFile) {
+        s.dialogError = 0x3003;  // FNERR_BUFFERTOOSMALL
+        return FALSE;
+    }
+    std::copy(answer.text.begin(), answer.text.end(), dialog->lpstrFile);
+    dialog->lpstrFile[answer.text.size()] = 0;
+    dialog->lpstrFile[answer.text.size() + 1] = 0;
+    s.dialogError = 0;
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog); }
+BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog); }
+DWORD CommDlgExtendedError() { return state().dialogError; }
+
+PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* browse) {
+    State& s = state();
+    if (!browse) return nullptr;
+    s.dialogShown = {browse->ulFlags, u"", browse->lpszTitle ? browse->lpszTitle : u"", u"", 0};
+    if (browse->lpfn) {
+        // The dialog as its callback sees it: a window that takes the initial selection.
+        HWND dialog = CreateWindowExW(0, u"#32770", u"", 0, 0, 0, 0, 0, browse->hwndOwner, nullptr, nullptr, nullptr);
+        static std::u16string* selection = nullptr;
+        selection = &s.dialogShown.initialDir;
+        SetWindowLongW(dialog, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+                           if (message == BFFM_SETSELECTIONW && lParam) *selection = reinterpret_cast<LPCWSTR>(lParam);
+                           return 0;
+                       }));
+        browse->lpfn(dialog, BFFM_INITIALIZED, 0, browse->lParam);
+        DestroyWindow(dialog);
+    }
+    const win32_standin::DialogAnswer answer = s.dialogAnswer;
+    s.dialogAnswer = {};
+    return answer.cancelled ? nullptr : new std::u16string(answer.text);
+}
+
+BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE item, LPWSTR path) {
+    auto* chosen = static_cast<std::u16string*>(item);
+    if (!chosen || !path || chosen->size() >= MAX_PATH) return FALSE;
+    std::copy(chosen->begin(), chosen->end(), path);
+    path[chosen->size()] = 0;
+    return TRUE;
+}
+
+void CoTaskMemFree(void* memory) { delete static_cast<std::u16string*>(memory); }
+
 // ---- knobs
 
 namespace win32_standin {
@@ -790,6 +871,8 @@ void setPreferredLanguages(const std::vector<std::u16string>& names) {
 void setAdapters(const std::vector<Adapter>& adapters) { state().adapters = adapters; }
 
 void setMessageBoxAnswer(int answer) { state().messageBoxAnswer = answer; }
+void setDialogAnswer(const DialogAnswer& answer) { state().dialogAnswer = answer; }
+DialogShown lastDialog() { return state().dialogShown; }
 UINT lastMessageBoxStyle() { return state().lastMessageBoxStyle; }
 
 void setArguments(int argc, char** argv) {

@@ -255,3 +255,57 @@ struct IP_ADAPTER_INFO {
     UINT Type;
 };
 ULONG GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size);
+
+// ---- common dialogs
+#define OFN_HIDEREADONLY 0x00000004
+#define OFN_ALLOWMULTISELECT 0x00000200
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000
+#define OFN_EXPLORER 0x00080000
+#define OFN_LONGNAMES 0x00200000
+#define OFN_ENABLESIZING 0x00800000
+#define OFN_DONTADDTORECENT 0x02000000
+
+struct OPENFILENAMEW {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCWSTR lpstrFilter;
+    LPWSTR lpstrCustomFilter;
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;
+    LPWSTR lpstrFile;
+    DWORD nMaxFile;
+    LPWSTR lpstrFileTitle;
+    DWORD nMaxFileTitle;
+    LPCWSTR lpstrInitialDir;
+    LPCWSTR lpstrTitle;
+    DWORD Flags;
+    WORD nFileOffset;
+    WORD nFileExtension;
+    LPCWSTR lpstrDefExt;
+};
+BOOL GetOpenFileNameW(OPENFILENAMEW* dialog);
+BOOL GetSaveFileNameW(OPENFILENAMEW* dialog);
+DWORD CommDlgExtendedError();
+
+#define BIF_RETURNONLYFSDIRS 0x00000001
+#define BIF_NEWDIALOGSTYLE 0x00000040
+#define BIF_NONEWFOLDERBUTTON 0x00000200
+#define BFFM_INITIALIZED 1
+#define BFFM_SETSELECTIONW 1127
+using PIDLIST_ABSOLUTE = void*;
+using BFFCALLBACK = int (*)(HWND, UINT, LPARAM, LPARAM);
+struct BROWSEINFOW {
+    HWND hwndOwner;
+    PIDLIST_ABSOLUTE pidlRoot;
+    LPWSTR pszDisplayName;
+    LPCWSTR lpszTitle;
+    UINT ulFlags;
+    BFFCALLBACK lpfn;
+    LPARAM lParam;
+    int iImage;
+};
+PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* browse);
+BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE item, LPWSTR path);
+void CoTaskMemFree(void* memory);

@@ -185,3 +185,63 @@ TEST_F(PlayerTaskTest, DuplicateTaskNameStopsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+using player::PlayerFileDialogServiceWin;
+using win32_standin::DialogAnswer;
+
+class FileDialogTest : public testing::Test {
+protected:
+    void SetUp() override { window = win32_standin::createTopLevelWindow(RECT{0, 0, 10, 10}); }
+    void TearDown() override { win32_standin::reset(); }
+    HWND window = nullptr;
+};
+
+TEST_F(FileDialogTest, OpenDialogsGiveTheChosenPaths) {
+    PlayerFileDialogServiceWin dialogs(window);
+    win32_standin::setDialogAnswer({u"C:\\img\\a.png", false});
+    EXPECT_EQ(dialogs.selectFile("Pick", "C:\\img", "Images|*.png"), "C:\\img\\a.png");
+    const win32_standin::DialogShown shown = win32_standin::lastDialog();
+    EXPECT_EQ(shown.initialDir, u"C:\\img");
+    EXPECT_EQ(shown.title, u"Pick");
+    EXPECT_EQ(shown.maxFile, static_cast<DWORD>(MAX_PATH));
+    EXPECT_EQ(shown.flags & OFN_ALLOWMULTISELECT, 0u);
+
+    win32_standin::setDialogAnswer({std::u16string(u"C:\\img\0a.png\0b.jpg", 18), false});
+    EXPECT_EQ(dialogs.selectFiles("Pick", "", ""), (std::vector<std::string>{"C:\\img\\a.png", "C:\\img\\b.jpg"}));
+    EXPECT_NE(win32_standin::lastDialog().flags & OFN_ALLOWMULTISELECT, 0u);
+    WCHAR here[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, here);
+    EXPECT_EQ(win32_standin::lastDialog().initialDir, here);
+
+    win32_standin::setDialogAnswer({u"/home/u/one file.png", false});
+    EXPECT_EQ(dialogs.selectFiles("Pick", "", ""), std::vector<std::string>{"/home/u/one file.png"});
+}
+
+TEST_F(FileDialogTest, CancelGivesNothingAndOnlyFailuresAreLogged) {
+    PlayerFileDialogServiceWin dialogs(window);
+    LogCapture log;
+    EXPECT_EQ(dialogs.selectFile("Pick", "", ""), "");
+    win32_standin::setDialogAnswer({u"", true, 0x3002});
+    EXPECT_TRUE(dialogs.selectFiles("Many", "", "").empty());
+    win32_standin::setDialogAnswer({u"", true, 0x3003});
+    EXPECT_EQ(dialogs.saveFile("Save", "out.txt"), "");
+    EXPECT_EQ(log.text(),
+              "PlayerFileDialogServiceWin::openMultipleInternal() - failed, title (Many),  error code = 12290\n"
+              "PlayerFileDialogServiceWin::saveFile() - failed, title (Save),  error code = 12291\n");
+}
+
+TEST_F(FileDialogTest, SaveAndFolderDialogs) {
+    PlayerFileDialogServiceWin dialogs(window);
+    win32_standin::setDialogAnswer({u"/tmp/saved.txt", false});
+    EXPECT_EQ(dialogs.saveFile("Save", "/tmp/draft.txt"), "/tmp/saved.txt");
+    EXPECT_EQ(win32_standin::lastDialog().flags & OFN_FILEMUSTEXIST, 0u);
+
+    win32_standin::setDialogAnswer({u"/tmp/Grüße", false});
+    EXPECT_EQ(dialogs.selectDirectory("Folder", "/var"), "/tmp/Grüße");
+    EXPECT_EQ(win32_standin::lastDialog().initialDir, u"/var");
+    EXPECT_EQ(dialogs.selectDirectory("Folder", ""), "");
+}
+
+}  // namespace
