@@ -75,6 +75,14 @@ float dpiZoomFactor(int dpi) {
     return 2.0f;
 }
 
+WindowFrame windowFrameForScreen(const LaunchConfig& config, int dpi) {
+    const float factor = dpiZoomFactor(dpi);
+    if (config.isRetinaDisplay()) {
+        return {config.getFrameSize() * factor, 1.0f};
+    }
+    return {config.getFrameSize(), factor};
+}
+
 std::string getExecutablePath() {
     WCHAR buffer[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, buffer, MAX_PATH);
@@ -188,16 +196,10 @@ int SimulatorWin::run() {
     files->setWritablePath(enginePath(_config.getWritablePath()));
 
     HDC screen = GetDC(nullptr);
-    const float dpiFactor = dpiZoomFactor(GetDeviceCaps(screen, LOGPIXELSX));
+    const WindowFrame frame = windowFrameForScreen(_config, GetDeviceCaps(screen, LOGPIXELSX));
     ReleaseDC(nullptr, screen);
-
-    cocos2d::Size frameSize = _config.getFrameSize();
-    float frameZoom = 1.0f;
-    if (_config.isRetinaDisplay()) {
-        frameSize = frameSize * dpiFactor;
-    } else {
-        frameZoom = dpiFactor;
-    }
+    const cocos2d::Size frameSize = frame.size;
+    const float frameZoom = frame.zoom;
     const cocos2d::Rect frameRect(0, 0, frameSize.width, frameSize.height);
     ConfigJsonReader::getInstance()->setViewSize(frameSize);
 

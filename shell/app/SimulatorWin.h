@@ -75,3 +75,11 @@ std::string getExecutableDir();
 
 // The zoom factor for a screen's horizontal DPI.
 float dpiZoomFactor(int dpi);
+
+// The window's frame at creation: with retina display on, the frame grows by the DPI factor and
+// keeps zoom 1; otherwise the frame is kept and the factor is the zoom.
+struct WindowFrame {
+    cocos2d::Size size;
+    float zoom;
+};
+WindowFrame windowFrameForScreen(const LaunchConfig& config, int dpi);

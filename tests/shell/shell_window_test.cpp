@@ -357,13 +357,27 @@ TEST_F(LaunchSettingsTest, OneBareFolderIsTheProjectForTheProjectIde) {
     EXPECT_EQ(withOption.getDebuggerKind(), LaunchConfig::kDebuggerNone);
 }
 
-TEST(ShellStartup, DpiFactorsAndExecutableFolder) {
+TEST(ShellStartup, DpiFactorsFramesAndExecutableFolder) {
     struct Case {
         int dpi;
         float factor;
     } cases[] = {{96, 1.0f}, {119, 1.0f}, {120, 1.25f}, {143, 1.25f}, {144, 1.5f}, {191, 1.5f}, {192, 2.0f}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(dpiZoomFactor(c.dpi), c.factor) << c.dpi;
+    }
+    LaunchConfig plain;
+    LaunchConfig retina;
+    retina.applyArguments({"player", "-retina-display"});
+    struct Frame {
+        const LaunchConfig& config;
+        int dpi;
+        float width, height, zoom;
+    } frames[] = {{plain, 96, 960, 640, 1.0f}, {plain, 144, 960, 640, 1.5f}, {retina, 144, 1440, 960, 1.0f},
+                  {retina, 96, 960, 640, 1.0f}};
+    for (const Frame& f : frames) {
+        const WindowFrame frame = windowFrameForScreen(f.config, f.dpi);
+        EXPECT_EQ(frame.size, cocos2d::Size(f.width, f.height)) << f.dpi;
+        EXPECT_FLOAT_EQ(frame.zoom, f.zoom) << f.dpi;
     }
     const std::string dir = getExecutableDir();
     EXPECT_EQ(getExecutablePath(), dir + "/shell_tests");
