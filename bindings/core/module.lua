@@ -10,11 +10,15 @@ return {
   word = "",                     -- module word of the binding names (none for the core module)
   namespaces = { cc = "cocos2d", ccui = "cocos2d::ui" },
 
-  rows = { "ref_node.lua", "actions.lua" },
+  rows = { "ref_node.lua", "actions.lua", "easing.lua", "node_actions.lua" },
 
   -- Classes with hand-written stand-in behaviour (header under stand-in/engine);
-  -- every other class gets a generated property-holding stand-in.
+  -- every other class, and a listed one whose header does not exist yet, gets a generated
+  -- property-holding stand-in.
   headers = {
+    Touch = "base/Touch.h",
+    Event = "base/Event.h",
+    EventCustom = "base/EventCustom.h",
     Ref = "base/Ref.h",
     Node = "2d/Node.h",
     Scene = "2d/Scene.h",

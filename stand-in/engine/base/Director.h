@@ -60,8 +60,8 @@ private:
     Director();
 
     Scheduler* _scheduler = nullptr;
-    Size _winSizeInPoints{960, 640};
     ActionManager* _actionManager = nullptr;
+    Size _winSizeInPoints{960, 640};
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;
     unsigned int _totalFrames = 0;
