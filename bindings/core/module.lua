@@ -24,8 +24,6 @@ return {
     Scene = "2d/Scene.h",
     Component = "2d/Component.h",
     EventDispatcher = "base/EventDispatcher.h",
-    Event = "base/Event.h",
-    EventCustom = "base/EventCustom.h",
     EventListener = "base/EventListenerCustom.h",
     EventListenerCustom = "base/EventListenerCustom.h",
     GLView = "platform/GLView.h",

@@ -145,4 +145,6 @@ build_scene()
 find_grid_path()
 find_road()
 run_map_frames()
+-- The finders and the map runtime of the parts above are no longer referenced: free them now.
+collectgarbage("collect")
 end_director()
