@@ -11,7 +11,6 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
-#include "base/ccUTF8.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
@@ -20,6 +19,7 @@
 #include "shell/device/DeviceInfo.h"
 #include "shell/device/LanguageTable.h"
 #include "shell/player/PlayerWin.h"
+#include "shell/player/WideText.h"
 #include "shell/settings/ConfigJsonReader.h"
 
 namespace {
@@ -33,12 +33,6 @@ const char kScaleSeparator[] = "VIEW_SCALE_MENU_SEP";
 const char kScaleItemPrefix[] = "VIEW_SCALE_MENU_";
 const int kZoomSteps[] = {100, 75, 50, 25};
 const int kAppendOrder = 9999;
-
-std::string utf8(const std::u16string& wide) {
-    std::string narrow;
-    cocos2d::StringUtils::UTF16ToUTF8(wide, narrow);
-    return narrow;
-}
 
 // The launch settings' paths for the engine's file functions: "/" as the separator.
 std::string enginePath(const std::string& path) {
@@ -86,7 +80,7 @@ WindowFrame windowFrameForScreen(const LaunchConfig& config, int dpi) {
 std::string getExecutablePath() {
     WCHAR buffer[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    return utf8(buffer);
+    return player::toUtf8(buffer);
 }
 
 std::string getExecutableDir() {
@@ -117,7 +111,7 @@ SimulatorWin::~SimulatorWin() {
 std::vector<std::string> SimulatorWin::commandLineArguments() {
     std::vector<std::string> args;
     for (int i = 0; i < __argc && __wargv; ++i) {
-        args.push_back(utf8(__wargv[i]));
+        args.push_back(player::toUtf8(__wargv[i]));
     }
     return args;
 }
@@ -283,8 +277,7 @@ std::string SimulatorWin::buildCommandLine(const LaunchConfig& config) {
 
 // The whole command line is passed, however long (no fixed buffer cuts it).
 void SimulatorWin::spawnPlayerWithConfig(const LaunchConfig& config) {
-    std::u16string commandLine;
-    cocos2d::StringUtils::UTF8ToUTF16(buildCommandLine(config), commandLine);
+    std::u16string commandLine = player::toWide(buildCommandLine(config));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
@@ -500,7 +493,7 @@ LRESULT hookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                 path.resize(length);
                 DragFinish(drop);
                 AppEvent event(kAppEventDropName, APP_EVENT_DROP);
-                event.setPayload(utf8(path));
+                event.setPayload(player::toUtf8(path));
                 dispatchAppEvent(event);
             } else {
                 DragFinish(drop);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/Log.h"
-#include "base/ccUTF8.h"
+#include "shell/player/WideText.h"
 #include "platform/FileUtils.h"
 #include "windows.h"
 
@@ -31,9 +31,7 @@ std::string DeviceInfo::detectUiLanguage() {
     if (!GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, buffer.data(), &length)) {
         return "en";
     }
-    std::string language;
-    cocos2d::StringUtils::UTF16ToUTF8(std::u16string(buffer.data()), language);
-    return language;
+    return player::toUtf8(buffer.data());
 }
 
 std::string DeviceInfo::userGuid() {

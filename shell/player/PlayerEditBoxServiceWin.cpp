@@ -1,7 +1,7 @@
 #include "shell/player/PlayerEditBoxServiceWin.h"
 
 #include "base/Log.h"
-#include "base/ccUTF8.h"
+#include "shell/player/WideText.h"
 
 namespace player {
 
@@ -44,8 +44,7 @@ void PlayerEditBoxServiceWin::setFont(const std::string& name, int size) {
     HDC dc = GetDC(_window);
     const int height = -MulDiv(size, GetDeviceCaps(dc, LOGPIXELSY), 72);
     ReleaseDC(_window, dc);
-    std::u16string face;
-    cocos2d::StringUtils::UTF8ToUTF16(name, face);
+    const std::u16string face = toWide(name);
     _font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, 400,
                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
     if (!_font) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
-#include "base/ccUTF8.h"
+#include "shell/player/WideText.h"
 
 namespace player {
 
@@ -11,18 +11,6 @@ namespace {
 
 // Room for several chosen files: the folder and up to about 64 full names.
 const size_t kMultipleFilesBuffer = 16640;
-
-std::u16string toWide(const std::string& text) {
-    std::u16string wide;
-    cocos2d::StringUtils::UTF8ToUTF16(text, wide);
-    return wide;
-}
-
-std::string toUtf8(const std::u16string& text) {
-    std::string narrow;
-    cocos2d::StringUtils::UTF16ToUTF8(text, narrow);
-    return narrow;
-}
 
 // The given folder (at most MAX_PATH characters of it), else the current directory.
 std::u16string startFolderOf(const std::string& directory) {
@@ -178,8 +166,7 @@ std::u16string PlayerFileDialogServiceWin::buildFilter(const std::string& extens
     if (extensions.empty()) {
         filter = std::u16string(u"All Files (*.*)") + u'\0' + u"*.*" + u'\0';
     } else {
-        std::u16string wide;
-        cocos2d::StringUtils::UTF8ToUTF16(extensions, wide);
+        const std::u16string wide = toWide(extensions);
         for (const std::u16string& group : splitWideText(wide, u';')) {
             if (group.find(u'|') != std::u16string::npos) {
                 const std::vector<std::u16string> parts = splitWideText(group, u'|');

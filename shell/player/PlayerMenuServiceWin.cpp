@@ -4,7 +4,7 @@
 #include <new>
 
 #include "base/Log.h"
-#include "base/ccUTF8.h"
+#include "shell/player/WideText.h"
 
 namespace player {
 
@@ -14,12 +14,6 @@ namespace {
 uint16_t nextCommandId = 0x1000;
 
 const int kAppendOrder = 9999;
-
-std::u16string toWide(const std::string& text) {
-    std::u16string wide;
-    cocos2d::StringUtils::UTF8ToUTF16(text, wide);
-    return wide;
-}
 
 MENUITEMINFOW emptyInfo(UINT mask) {
     MENUITEMINFOW info{};

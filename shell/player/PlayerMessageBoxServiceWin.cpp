@@ -1,7 +1,7 @@
 #include "shell/player/PlayerMessageBoxServiceWin.h"
 
 #include "base/Log.h"
-#include "base/ccUTF8.h"
+#include "shell/player/WideText.h"
 
 namespace player {
 
@@ -15,10 +15,8 @@ int PlayerMessageBoxServiceWin::showMessageBox(const std::string& title, const s
         case BUTTONS_YES_NO_CANCEL: style = MB_YESNOCANCEL | MB_ICONQUESTION; break;
         default: break;
     }
-    std::u16string wideTitle;
-    std::u16string wideMessage;
-    cocos2d::StringUtils::UTF8ToUTF16(title, wideTitle);
-    cocos2d::StringUtils::UTF8ToUTF16(message, wideMessage);
+    const std::u16string wideTitle = toWide(title);
+    const std::u16string wideMessage = toWide(message);
     int result = BUTTON_OK;
     switch (MessageBoxW(_window, wideMessage.c_str(), wideTitle.c_str(), style)) {
         case IDCANCEL: result = BUTTON_CANCEL; break;
