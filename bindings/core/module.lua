@@ -28,6 +28,8 @@ return {
     EventListenerCustom = "base/EventListenerCustom.h",
     GLView = "platform/GLView.h",
     GLViewImpl = "platform/GLView.h",
+    Application = "platform/Application.h",
+    FileUtils = "platform/FileUtils.h",
     Director = "base/Director.h",
     Scheduler = "base/Scheduler.h",
     Sprite = "2d/Sprite.h",
