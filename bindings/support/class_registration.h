@@ -1,6 +1,6 @@
 #pragma once
-// Registration of hand-written classes: one global class with its functions and its two type
-// rows, and a unit of such classes declared in the global module.
+// Registration of hand-written classes: a class with its functions (and, for a class of objects,
+// its two type rows), and a unit of such classes declared in the global module.
 
 #include <lua.hpp>
 
@@ -17,6 +17,25 @@ struct Function {
     lua_CFunction function;
 };
 
+// Enters functions into the current module (the class table while a class is entered).
+template <std::size_t N>
+void add_functions(lua_State* L, const Function (&functions)[N])
+{
+    for (const Function& f : functions) tolua_add_function(L, f.name, f.function);
+}
+
+// Declares the class `class_name` of the current module and runs `fill(L)` while its table is the
+// current module.
+template <class Fill>
+void add_class(lua_State* L, const char* class_name, const char* lua_type, const char* base, lua_CFunction collector,
+               Fill&& fill)
+{
+    tolua_declare_class(L, class_name, lua_type, base, collector);
+    tolua_enter_module(L, class_name);
+    fill(L);
+    tolua_leave_module(L);
+}
+
 // Declares the type and the class `class_name` of the current module, enters its functions and
 // writes its type rows. A class whose objects scripts own passes its collector.
 template <class T, std::size_t N>
@@ -24,10 +43,7 @@ void register_class(lua_State* L, const char* class_name, const char* lua_type, 
                     const Function (&functions)[N], lua_CFunction collector = nullptr)
 {
     tolua_declare_type(L, lua_type);
-    tolua_declare_class(L, class_name, lua_type, base, collector);
-    tolua_enter_module(L, class_name);
-    for (const Function& f : functions) tolua_add_function(L, f.name, f.function);
-    tolua_leave_module(L);
+    add_class(L, class_name, lua_type, base, collector, [&](lua_State* state) { add_functions(state, functions); });
     add_type_rows(typeid(T), class_name, lua_type);
 }
 
