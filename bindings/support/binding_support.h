@@ -1,6 +1,7 @@
 #pragma once
-// The helpers every generated binding calls: one reader and one writer per argument form,
-// the self check, the three wrong-count texts and the invalid-arguments raise. They keep the
+// The helpers every binding calls, generated or hand-written: one reader and one writer per
+// argument form, the self checks, the three wrong-count texts and the invalid-arguments raise.
+// (Class registration for hand-written bindings: class_registration.h.) They keep the
 // generated functions short; each is a thin layer over the script host's conversions.
 
 #include <lua.hpp>
