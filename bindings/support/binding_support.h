@@ -1,8 +1,8 @@
 #pragma once
 // The helpers every binding calls, generated or hand-written: one reader and one writer per
 // argument form, the self checks, the three wrong-count texts and the invalid-arguments raise.
-// (Class registration for hand-written bindings: class_registration.h.) They keep the
-// generated functions short; each is a thin layer over the script host's conversions.
+// They keep the binding functions short; each is a thin layer over the script host's
+// conversions. Hand-written classes register through class_registration.h.
 
 #include <lua.hpp>
 
