@@ -68,7 +68,8 @@ int lua_newastar_NewAStar_selectRoad(lua_State* L) {
             finder->pushRoad(L);
             return 1;
         case NewAStar::Road::None:
-            lua_pushvalue(L, 5);
+            // No road: nil, not the last argument echoed back as if it were a road.
+            lua_pushnil(L);
             return 1;
         case NewAStar::Road::StartOutside:
             return luaL_error(L, "NewAStar:selectRoad: the start (%d, %d) lies outside the road grid", v[0], v[1]);
