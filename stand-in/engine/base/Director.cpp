@@ -6,6 +6,7 @@
 #include "base/EventDispatcher.h"
 #include "base/RetainInto.h"
 #include "base/Scheduler.h"
+#include "platform/GLView.h"
 #include "renderer/TextureCache.h"
 
 #include <climits>
@@ -47,6 +48,11 @@ Director::~Director() {
     _scheduler->release();
     _eventDispatcher->release();
     if (_textureCache) _textureCache->release();
+    if (_openGLView) _openGLView->release();
+}
+
+void Director::setOpenGLView(GLView* view) {
+    retain_into(_openGLView, view);
 }
 
 void Director::setScheduler(Scheduler* scheduler) {

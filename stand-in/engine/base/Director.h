@@ -47,8 +47,8 @@ public:
     TextureCache* getTextureCache() const;
     Console* getConsole() const { return nullptr; }
     GLView* getOpenGLView() const { return _openGLView; }
-    // The view is held, not retained: it lives as long as the application's window.
-    void setOpenGLView(GLView* view) { _openGLView = view; }
+    // The view the frames are drawn in (retained; null until set).
+    void setOpenGLView(GLView* view);
     Node* getNotificationNode() const { return _notificationNode; }
     void setNotificationNode(Node* node);
 

@@ -36,7 +36,6 @@ public:
     void setSearchResolutionsOrder(const std::vector<std::string>& orders) { _resolutionsOrder = orders; }
     void addSearchResolutionsOrder(const std::string& order, bool front = false);
     const std::vector<std::string>& getSearchResolutionsOrder() const { return _resolutionsOrder; }
-    void setDefaultResourceRootPath(const std::string& path) { _defaultResRootPath = path; }
     std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const;
     void purgeCachedEntries() {}
 
@@ -52,11 +51,16 @@ public:
     bool removeFile(const std::string& filepath) const;
     bool renameFile(const std::string& path, const std::string& oldname, const std::string& name) const;
     long getFileSize(const std::string& filepath) const;
-    void setPopupNotify(bool notify) { _popupNotify = notify; }
-    bool isPopupNotify() const { return _popupNotify; }
 
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path) { _writablePath = path; }
+
+    // The folder searched after the search paths (and before the working directory).
+    void setDefaultResourceRootPath(const std::string& path);
+    const std::string& getDefaultResourceRootPath() const { return _defaultResRootPath; }
+    // Whether a failed file read pops up a message (recorded only).
+    void setPopupNotify(bool notify) { _popupNotify = notify; }
+    bool isPopupNotify() const { return _popupNotify; }
 
 private:
     FileUtils() = default;

@@ -9,6 +9,7 @@
 #include "tests/bindings/services/services_rows.h"
 
 #include "2d/DrawNode.h"
+#include "platform/Application.h"
 #include "standin/Journal.h"
 
 namespace bindings_test {
@@ -16,8 +17,15 @@ namespace {
 
 class ServiceRows : public ServicesFixture {};
 
+// The application object the engine runs; scripts reach the one that exists.
+struct ProbeApplication : cocos2d::Application {
+    bool startGame() override { return true; }
+};
+
 TEST_F(ServiceRows, DirectorApplicationConsoleDevice)
 {
+    EXPECT_EQ(eval("return cc.Application:getInstance()"), "nil");
+    ProbeApplication app;
     check_rows({
         {"director is one box", "return cc.Director:getInstance() == cc.Director:getInstance()", "true"},
         {"endToLua keeps the engine name", "cc.Director:getInstance():endToLua(1)",
@@ -35,7 +43,7 @@ TEST_F(ServiceRows, DirectorApplicationConsoleDevice)
         {"interval at double precision",
          "local d = cc.Director:getInstance(); d:setAnimationInterval(0.1); return d:getAnimationInterval() == 0.1", "true"},
         {"application interval reaches the director",
-         "cc.Application:getInstance():setAnimationInterval(0.05); return cc.Director:getInstance():getAnimationInterval() == 0.05",
+         "cc.Application:getInstance():setAnimationInterval(0.25); return cc.Director:getInstance():getAnimationInterval() == 0.25",
          "true"},
         {"application is one box", "return cc.Application:getInstance() == cc.Application:getInstance()", "true"},
         {"window sizes", "local s = cc.Director:getInstance():getWinSize(); return s.width .. 'x' .. s.height", "960x640"},

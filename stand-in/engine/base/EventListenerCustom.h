@@ -1,0 +1,3 @@
+#pragma once
+// The custom-event listener lives with the other listeners.
+#include "base/EventListener.h"
