@@ -16,7 +16,10 @@ const char kAsyncPrefix[] = "TextureCache.async:";
 }
 
 TextureCache::~TextureCache() {
-    unbindAllImageAsync();
+    if (_asyncScheduler) {
+        _asyncScheduler->unscheduleAllForTarget(this);
+        _asyncScheduler->release();
+    }
     removeAllTextures();
 }
 
@@ -56,8 +59,11 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
     const std::string key = kAsyncPrefix + std::to_string(++_nextAsync) + ":" + path;
     _pending[key] = callback;
-    retain();  // the pending load keeps the cache alive until it has called back
-    Director::getInstance()->getScheduler()->schedule(
+    if (!_asyncScheduler) {
+        _asyncScheduler = Director::getInstance()->getScheduler();
+        _asyncScheduler->retain();
+    }
+    _asyncScheduler->schedule(
         [this, key, path](float) {
             auto found = _pending.find(key);
             if (found != _pending.end()) {
@@ -66,7 +72,6 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
                 Texture2D* texture = addImage(path);
                 if (done) done(texture);
             }
-            release();
         },
         this, 0, 0, 0, false, key);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The keyed store of loaded textures. Keys are full paths (or the key a caller gives with an
 // image). Asynchronous loads complete on a later frame, on the main thread, through the
-// director's scheduler.
+// director's scheduler; a cache that goes away first drops its pending loads.
 
 #include <functional>
 #include <map>
@@ -12,6 +12,7 @@
 namespace cocos2d {
 
 class Image;
+class Scheduler;
 class Texture2D;
 
 class TextureCache : public Ref {
@@ -43,6 +44,7 @@ private:
     std::map<std::string, Texture2D*> _textures;
     std::map<std::string, std::function<void(Texture2D*)>> _pending;  // by the scheduler key
     unsigned _nextAsync = 0;
+    Scheduler* _asyncScheduler = nullptr;  // where pending loads wait; they go with the cache
 };
 
 }  // namespace cocos2d

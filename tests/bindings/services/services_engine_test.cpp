@@ -20,6 +20,7 @@
 #include "platform/FileUtils.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 using namespace cocos2d;
 
@@ -163,6 +164,22 @@ TEST_F(EngineServices, UserDefaultsPersistAcrossInstances)
     std::remove(UserDefault::getXMLFilePath().c_str());
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
+}
+
+TEST_F(EngineServices, AsyncLoadsGoWithTheirCache)
+{
+    int calls = 0;
+    auto* gone = new TextureCache();
+    gone->addImageAsync("fixtures/hero.png", [&](Texture2D*) { ++calls; });
+    gone->release();
+    TextureCache* kept = Director::getInstance()->getTextureCache();
+    Texture2D* loaded = nullptr;
+    kept->addImageAsync("fixtures/hero.png", [&](Texture2D* t) { ++calls; loaded = t; });
+    EXPECT_EQ(calls, 0);
+    Director::getInstance()->mainLoop();
+    EXPECT_EQ(calls, 1);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getPixelsHigh(), 32);
 }
 
 TEST_F(EngineServices, SheetFormatsAndImages)
