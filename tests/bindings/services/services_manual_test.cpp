@@ -10,6 +10,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventTypes.h"
 #include "base/Touch.h"
+#include "host/engine/ScriptHandlerMgr.h"
 
 namespace bindings_test {
 namespace {
@@ -95,6 +96,31 @@ TEST_F(ServiceManual, ScriptListeners)
         {"acceleration create", "return tolua.type(cc.EventListenerAcceleration:create(function() end))", "cc.EventListenerAcceleration"},
         {"clone keeps its class", "return tolua.type(cc.EventListenerTouchOneByOne:create():clone())", "cc.EventListenerTouchOneByOne"},
     });
+}
+
+// A clone gets its own handlers and callbacks for exactly the kinds its source has; a kind
+// registered again replaces (and releases) the earlier function.
+TEST_F(ServiceManual, ListenerClonesAndReplacedHandlers)
+{
+    ASSERT_EQ(run("local source = cc.EventListenerMouse:create()\n"
+                  "source:registerScriptHandler(function() end, 48)\n"
+                  "source:registerScriptHandler(function() end, 50)\n"
+                  "copy = source:clone(); copy:retain()\n"
+                  "local first = function() end\n"
+                  "replaced = setmetatable({first}, {__mode = 'v'})\n"
+                  "copy:registerScriptHandler(first, 49)\n"
+                  "copy:registerScriptHandler(function() end, 49)"),
+              "");
+    frames(1);  // the source goes: the clone keeps its own handlers
+    lua_getglobal(L, "copy");
+    auto* copy = static_cast<cocos2d::EventListenerMouse*>(static_cast<cocos2d::Ref*>(tolua_arg_object(L, -1, nullptr)));
+    lua_pop(L, 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->onMouseDown && copy->onMouseMove && copy->onMouseUp);
+    EXPECT_FALSE(copy->onMouseScroll);
+    EXPECT_NE(cocos2d::ScriptHandlerMgr::getInstance()->findScriptHandler(static_cast<cocos2d::EventListener*>(copy), 48), 0);
+    EXPECT_EQ(eval("collectgarbage(); return replaced[1]"), "nil");
+    ASSERT_EQ(run("copy:release()"), "");
 }
 
 TEST_F(ServiceManual, TouchesKeysAndCustomEventsReachScripts)
