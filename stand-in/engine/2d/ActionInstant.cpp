@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "2d/Node.h"
+
 namespace cocos2d {
 
 namespace {
@@ -68,5 +70,37 @@ CallFuncN* CallFuncN::clone() const {
     if (copy) copy->setTargetCallback(_selectorTarget);
     return copy;
 }
+
+namespace {
+template <class A, class Init>
+A* makeInstant(Init init)
+{
+    auto* a = new (std::nothrow) A();
+    if (!a) return nullptr;
+    init(a);
+    a->autorelease();
+    return a;
+}
+}  // namespace
+
+Show* Show::create() { return makeInstant<Show>([](Show*) {}); }
+void Show::update(float) { if (_target) _target->setVisible(true); }
+ActionInstant* Show::reverse() const { return Hide::create(); }
+
+Hide* Hide::create() { return makeInstant<Hide>([](Hide*) {}); }
+void Hide::update(float) { if (_target) _target->setVisible(false); }
+ActionInstant* Hide::reverse() const { return Show::create(); }
+
+ToggleVisibility* ToggleVisibility::create() { return makeInstant<ToggleVisibility>([](ToggleVisibility*) {}); }
+void ToggleVisibility::update(float) { if (_target) _target->setVisible(!_target->isVisible()); }
+
+FlipX* FlipX::create(bool x) { return makeInstant<FlipX>([&](FlipX* a) { a->_flipX = x; }); }
+FlipY* FlipY::create(bool y) { return makeInstant<FlipY>([&](FlipY* a) { a->_flipY = y; }); }
+
+Place* Place::create(const Vec2& position) { return makeInstant<Place>([&](Place* a) { a->_position = position; }); }
+void Place::update(float) { if (_target) _target->setPosition(_position); }
+
+RemoveSelf* RemoveSelf::create(bool cleanup) { return makeInstant<RemoveSelf>([&](RemoveSelf* a) { a->_cleanup = cleanup; }); }
+void RemoveSelf::update(float) { if (_target) _target->removeFromParentAndCleanup(_cleanup); }
 
 } // namespace cocos2d

@@ -211,4 +211,41 @@ public:
     FadeOut* clone() const override { return create(_duration); }
 };
 
+// Runs two actions at once; the shorter one is padded with a delay to the longer's duration.
+class Spawn : public ActionInterval {
+public:
+    static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+    static Spawn* create(const Vector<FiniteTimeAction*>& actions);
+    ~Spawn() override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Spawn* clone() const override;
+    Spawn* reverse() const override;
+
+private:
+    FiniteTimeAction* _one = nullptr;
+    FiniteTimeAction* _two = nullptr;
+};
+
+// Runs an action on a forced target, whatever node runs this one.
+class TargetedAction : public ActionInterval {
+public:
+    static TargetedAction* create(Node* target, FiniteTimeAction* action);
+    ~TargetedAction() override;
+
+    Node* getForcedTarget() const { return _forcedTarget; }
+    void setForcedTarget(Node* target);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    TargetedAction* clone() const override;
+    TargetedAction* reverse() const override;
+
+private:
+    FiniteTimeAction* _action = nullptr;
+    Node* _forcedTarget = nullptr;
+};
+
 }  // namespace cocos2d
