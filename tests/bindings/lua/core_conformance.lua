@@ -27,6 +27,12 @@ local function own_keys(cls)
   return keys
 end
 
+-- Keys the hand-written layer adds after the generated registration, by class.
+local manual = {
+  CardinalSplineBy = { create = true }, CatmullRomBy = { create = true }, CatmullRomTo = { create = true },
+  BezierBy = { create = true }, BezierTo = { create = true },
+}
+
 local bound, bare, pending, failures = 0, 0, 0, {}
 local function fail(msg) failures[#failures + 1] = msg end
 
@@ -42,6 +48,10 @@ for _, row in ipairs(golden) do
   assert(tolua.type(cls) == "class cc." .. name, "cc." .. name .. " is typed " .. tolua.type(cls))
 
   local keys = own_keys(cls)
+  for k in pairs(manual[name] or {}) do
+    if not keys[k] then fail("cc." .. name .. " lacks its hand-written " .. k) end
+    keys[k] = nil
+  end
   if next(keys) == nil and #functions > 0 then
     pending = pending + 1
   else
