@@ -10,7 +10,8 @@ return {
   word = "",                     -- module word of the binding names (none for the core module)
   namespaces = { cc = "cocos2d", ccui = "cocos2d::ui" },
 
-  rows = { "ref_node.lua", "actions.lua", "easing.lua", "node_actions.lua" },
+  rows = { "ref_node.lua", "actions.lua", "easing.lua", "node_actions.lua", "animation.lua", "progress.lua",
+           "tints_instants.lua", "grids.lua" },
 
   -- Classes with hand-written stand-in behaviour (header under stand-in/engine);
   -- every other class, and a listed one whose header does not exist yet, gets a generated
@@ -47,6 +48,13 @@ return {
     FadeIn = "2d/ActionInterval.h",
     FadeOut = "2d/ActionInterval.h",
     PointArray = "2d/ActionCatmullRom.h",
+    Animate = "2d/Animation.h",
+    Animation = "2d/Animation.h",
+    AnimationCache = "2d/Animation.h",
+    AnimationFrame = "2d/Animation.h",
+    ProgressTimer = "2d/ProgressTimer.h",
+    ProgressTo = "2d/ActionProgressTimer.h",
+    ProgressFromTo = "2d/ActionProgressTimer.h",
     CardinalSplineTo = "2d/ActionCatmullRom.h",
     CardinalSplineBy = "2d/ActionCatmullRom.h",
     CatmullRomTo = "2d/ActionCatmullRom.h",

@@ -10,7 +10,7 @@
 --   args         comma-separated "label: form" or "form"; a "[" starts the optional trailing
 --                arguments, each with "= default" (a C++ expression handed to the engine)
 --   form         number integer unsigned index byte ushort boolean string any record,
---                a value shape (Vec2 ... Mat4), "array of string", "array of <form>",
+--                a value shape (Vec2 ... Mat4, ValueMap), "array of string", "array of <form>",
 --                or a Lua type name in quotes ("cc.Node"); "integer as T" hands T(value) to the engine;
 --                a "!" after an object form refuses nil where the engine cannot take a null object
 --   | (...)      overloads, in the order they are tried
@@ -30,7 +30,7 @@ local SCALARS = {
 local SHAPES = {
   Vec2 = true, Vec3 = true, Vec4 = true, Size = true, Rect = true, Color3B = true, Color4B = true,
   Color4F = true, BlendFunc = true, Mat4 = true, AffineTransform = true, TTFConfig = true,
-  FontDefinition = true,
+  FontDefinition = true, ValueMap = true,
 }
 M.SHAPES = SHAPES
 
