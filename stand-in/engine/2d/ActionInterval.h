@@ -16,6 +16,10 @@ class Node;
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float d);
+    // Sets up an action of the engine's that has no behaviour of its own here from its create's
+    // arguments, the first of which is its duration.
+    template <class... Rest>
+    void standinInit(float duration, const Rest&...) { initWithDuration(duration); }
     float getElapsed() const { return _elapsed; }
     float getAmplitudeRate() const { return _amplitudeRate; }
     void setAmplitudeRate(float rate) { _amplitudeRate = rate; }
