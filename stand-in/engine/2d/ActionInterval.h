@@ -118,6 +118,7 @@ public:
     static MoveTo* create(float duration, const Vec3& position);
     void startWithTarget(Node* target) override;
     MoveTo* clone() const override { return create(_duration, _endPosition); }
+    MoveTo* reverse() const override { return nullptr; }
 
 private:
     Vec3 _endPosition;
