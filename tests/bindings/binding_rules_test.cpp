@@ -75,7 +75,8 @@ TEST_F(BindingRules, ErrorTexts)
         {"self of an unrelated type", "cc.Node.setTag(cc.DelayTime:create(1), 1)",
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
         {"release of an object only the pool holds",
-         "cc.Node:create():release()", "invalid arguments in function 'lua_cocos2dx_Ref_release'"},
+         // the game's "Ref" unit replaces the core release in the started host
+         "cc.Node:create():release()", "cc.Ref:release: the only reference left belongs to the autorelease pool"},
         {"self a plain table", "cc.Node.getTag({})", "invalid arguments in function 'lua_cocos2dx_Node_getTag'"},
         {"self of a base type", "cc.Node.setTag(cc.ActionManager:new(), 1)",
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},

@@ -27,8 +27,10 @@ local function own_keys(cls)
   return keys
 end
 
--- Keys the hand-written layer adds after the generated registration, by class.
-local manual = {
+-- Keys that registrations after the core module add to core class tables in the started host.
+local added_later = {
+  Ref = { autorelease = true },  -- the game's "Ref" unit
+  -- the hand-written point-array creates
   CardinalSplineBy = { create = true }, CatmullRomBy = { create = true }, CatmullRomTo = { create = true },
   BezierBy = { create = true }, BezierTo = { create = true },
 }
@@ -48,9 +50,8 @@ for _, row in ipairs(golden) do
   assert(tolua.type(cls) == "class cc." .. name, "cc." .. name .. " is typed " .. tolua.type(cls))
 
   local keys = own_keys(cls)
-  for k in pairs(manual[name] or {}) do
-    if not keys[k] then fail("cc." .. name .. " lacks its hand-written " .. k) end
-    keys[k] = nil
+  for k in pairs(added_later[name] or {}) do
+    if not keys[k] then fail("cc." .. name .. " lacks the later " .. k) end
   end
   if next(keys) == nil and #functions > 0 then
     pending = pending + 1
@@ -62,8 +63,9 @@ for _, row in ipairs(golden) do
       if not keys[fn[1]] then fail("cc." .. name .. " lacks " .. fn[1]) end
       if fn.engine and keys[fn.engine] then fail("cc." .. name .. " keeps the engine name " .. fn.engine) end
     end
+    local added = added_later[name] or {}
     for k in pairs(keys) do
-      if not expected[k] then fail("cc." .. name .. " has an unlisted key " .. k) end
+      if not expected[k] and not added[k] then fail("cc." .. name .. " has an unlisted key " .. k) end
     end
   end
 end
