@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "2d/ActionCreate.h"
 #include "2d/Node.h"
 
 namespace cocos2d {
@@ -71,36 +72,25 @@ CallFuncN* CallFuncN::clone() const {
     return copy;
 }
 
-namespace {
-template <class A, class Init>
-A* makeInstant(Init init)
-{
-    auto* a = new (std::nothrow) A();
-    if (!a) return nullptr;
-    init(a);
-    a->autorelease();
-    return a;
-}
-}  // namespace
 
-Show* Show::create() { return makeInstant<Show>([](Show*) {}); }
+Show* Show::create() { return createAction<Show>([](Show*) {}); }
 void Show::update(float) { if (_target) _target->setVisible(true); }
 ActionInstant* Show::reverse() const { return Hide::create(); }
 
-Hide* Hide::create() { return makeInstant<Hide>([](Hide*) {}); }
+Hide* Hide::create() { return createAction<Hide>([](Hide*) {}); }
 void Hide::update(float) { if (_target) _target->setVisible(false); }
 ActionInstant* Hide::reverse() const { return Show::create(); }
 
-ToggleVisibility* ToggleVisibility::create() { return makeInstant<ToggleVisibility>([](ToggleVisibility*) {}); }
+ToggleVisibility* ToggleVisibility::create() { return createAction<ToggleVisibility>([](ToggleVisibility*) {}); }
 void ToggleVisibility::update(float) { if (_target) _target->setVisible(!_target->isVisible()); }
 
-FlipX* FlipX::create(bool x) { return makeInstant<FlipX>([&](FlipX* a) { a->_flipX = x; }); }
-FlipY* FlipY::create(bool y) { return makeInstant<FlipY>([&](FlipY* a) { a->_flipY = y; }); }
+FlipX* FlipX::create(bool x) { return createAction<FlipX>([&](FlipX* a) { a->_flipX = x; }); }
+FlipY* FlipY::create(bool y) { return createAction<FlipY>([&](FlipY* a) { a->_flipY = y; }); }
 
-Place* Place::create(const Vec2& position) { return makeInstant<Place>([&](Place* a) { a->_position = position; }); }
+Place* Place::create(const Vec2& position) { return createAction<Place>([&](Place* a) { a->_position = position; }); }
 void Place::update(float) { if (_target) _target->setPosition(_position); }
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return makeInstant<RemoveSelf>([&](RemoveSelf* a) { a->_cleanup = cleanup; }); }
+RemoveSelf* RemoveSelf::create(bool cleanup) { return createAction<RemoveSelf>([&](RemoveSelf* a) { a->_cleanup = cleanup; }); }
 void RemoveSelf::update(float) { if (_target) _target->removeFromParentAndCleanup(_cleanup); }
 
 } // namespace cocos2d

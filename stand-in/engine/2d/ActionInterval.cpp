@@ -23,6 +23,20 @@ T* autoreleased(T* action, bool ok)
     return nullptr;
 }
 
+// A list of actions as nested pairs, left to right; one action is paired with an empty delay.
+template <class Pair>
+Pair* chainOfTwos(const Vector<FiniteTimeAction*>& actions)
+{
+    if (actions.empty()) return nullptr;
+    FiniteTimeAction* prev = actions.at(0);
+    if (actions.size() == 1) return Pair::createWithTwoActions(prev, DelayTime::create(0));
+    for (std::size_t i = 1; i < actions.size(); ++i) {
+        prev = Pair::createWithTwoActions(prev, actions.at(i));
+        if (!prev) return nullptr;
+    }
+    return static_cast<Pair*>(prev);
+}
+
 // Rotation start reduced to (-360, 360), and the shortest turn to the destination.
 void shortestTurn(float start, float dst, float* from, float* diff)
 {
@@ -76,17 +90,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
     return autoreleased(s, s != nullptr);
 }
 
-Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
-{
-    if (actions.empty()) return nullptr;
-    FiniteTimeAction* prev = actions.at(0);
-    if (actions.size() == 1) return createWithTwoActions(prev, DelayTime::create(0));
-    for (std::size_t i = 1; i < actions.size(); ++i) {
-        prev = createWithTwoActions(prev, actions.at(i));
-        if (!prev) return nullptr;
-    }
-    return static_cast<Sequence*>(prev);
-}
+Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) { return chainOfTwos<Sequence>(actions); }
 
 Sequence::~Sequence()
 {
@@ -515,17 +519,7 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
     return autoreleased(s, true);
 }
 
-Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions)
-{
-    if (actions.empty()) return nullptr;
-    FiniteTimeAction* prev = actions.at(0);
-    if (actions.size() == 1) return createWithTwoActions(prev, DelayTime::create(0));
-    for (std::size_t i = 1; i < actions.size(); ++i) {
-        prev = createWithTwoActions(prev, actions.at(i));
-        if (!prev) return nullptr;
-    }
-    return static_cast<Spawn*>(prev);
-}
+Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) { return chainOfTwos<Spawn>(actions); }
 
 Spawn::~Spawn()
 {

@@ -1,29 +1,21 @@
 #include "2d/ActionMotion.h"
 
 #include <cmath>
-#include <new>
 
+#include "2d/ActionCreate.h"
 #include "2d/Node.h"
 #include "2d/TweenFunction.h"
 
 namespace cocos2d {
 
 namespace {
-template <class A, class Init>
-A* make(float duration, Init init)
+// Places the target at start + offset; moves that other actions made since the last step carry
+// the start along.
+void placeStacked(Node* target, Vec2* start, Vec2* previous, const Vec2& offset)
 {
-    auto* a = new (std::nothrow) A();
-    if (!a) return nullptr;
-    a->ActionInterval::initWithDuration(duration);
-    init(a);
-    a->autorelease();
-    return a;
-}
-
-// Moves of other actions since the last step carry the path's start along.
-Vec2 stackedStart(Node* target, const Vec2& start, const Vec2& previous)
-{
-    return start + (target->getPosition() - previous);
+    *start = *start + (target->getPosition() - *previous);
+    *previous = *start + offset;
+    target->setPosition(*previous);
 }
 
 // Skew start reduced to (-180, 180) and the shortest turn to the end.
@@ -49,7 +41,7 @@ bool JumpBy::initWithDuration(float duration, const Vec2& position, float height
 
 JumpBy* JumpBy::create(float duration, const Vec2& position, float height, int jumps)
 {
-    return make<JumpBy>(duration, [&](JumpBy* a) { a->initWithDuration(duration, position, height, jumps); });
+    return createInterval<JumpBy>(duration, [&](JumpBy* a) { a->initWithDuration(duration, position, height, jumps); });
 }
 
 void JumpBy::startWithTarget(Node* target)
@@ -64,15 +56,12 @@ void JumpBy::update(float t)
     const float frac = std::fmod(t * static_cast<float>(_jumps), 1.0f);
     const float y = _height * 4 * frac * (1 - frac) + _delta.y * t;
     const float x = _delta.x * t;
-    _startPosition = stackedStart(_target, _startPosition, _previousPosition);
-    const Vec2 next(_startPosition.x + x, _startPosition.y + y);
-    _target->setPosition(next);
-    _previousPosition = next;
+    placeStacked(_target, &_startPosition, &_previousPosition, Vec2(x, y));
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps)
 {
-    return make<JumpTo>(duration, [&](JumpTo* a) {
+    return createInterval<JumpTo>(duration, [&](JumpTo* a) {
         a->initWithDuration(duration, position, height, jumps);
         a->_endPosition = position;
     });
@@ -88,7 +77,7 @@ void JumpTo::startWithTarget(Node* target)
 
 BezierBy* BezierBy::create(float duration, const ccBezierConfig& config)
 {
-    return make<BezierBy>(duration, [&](BezierBy* a) { a->_config = config; });
+    return createInterval<BezierBy>(duration, [&](BezierBy* a) { a->_config = config; });
 }
 
 void BezierBy::startWithTarget(Node* target)
@@ -104,10 +93,7 @@ void BezierBy::update(float t)
                                                 _config.endPosition.x, t);
     const float y = tweenfunc::bezieratFunction(0, _config.controlPoint_1.y, _config.controlPoint_2.y,
                                                 _config.endPosition.y, t);
-    _startPosition = stackedStart(_target, _startPosition, _previousPosition);
-    const Vec2 next(_startPosition.x + x, _startPosition.y + y);
-    _target->setPosition(next);
-    _previousPosition = next;
+    placeStacked(_target, &_startPosition, &_previousPosition, Vec2(x, y));
 }
 
 BezierBy* BezierBy::reverse() const
@@ -122,7 +108,7 @@ BezierBy* BezierBy::reverse() const
 
 BezierTo* BezierTo::create(float duration, const ccBezierConfig& config)
 {
-    return make<BezierTo>(duration, [&](BezierTo* a) { a->_toConfig = config; });
+    return createInterval<BezierTo>(duration, [&](BezierTo* a) { a->_toConfig = config; });
 }
 
 void BezierTo::startWithTarget(Node* target)
@@ -138,7 +124,7 @@ void BezierTo::startWithTarget(Node* target)
 
 SkewTo* SkewTo::create(float duration, float skewX, float skewY)
 {
-    return make<SkewTo>(duration, [&](SkewTo* a) {
+    return createInterval<SkewTo>(duration, [&](SkewTo* a) {
         a->_endSkewX = skewX;
         a->_endSkewY = skewY;
     });
@@ -161,7 +147,7 @@ void SkewTo::update(float t)
 
 SkewBy* SkewBy::create(float duration, float deltaSkewX, float deltaSkewY)
 {
-    return make<SkewBy>(duration, [&](SkewBy* a) {
+    return createInterval<SkewBy>(duration, [&](SkewBy* a) {
         a->_skewX = deltaSkewX;
         a->_skewY = deltaSkewY;
     });

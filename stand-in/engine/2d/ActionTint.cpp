@@ -1,24 +1,13 @@
 #include "2d/ActionTint.h"
 
 #include <cmath>
-#include <new>
 
+#include "2d/ActionCreate.h"
 #include "2d/Node.h"
 
 namespace cocos2d {
 
 namespace {
-template <class A, class Init>
-A* make(float duration, Init init)
-{
-    auto* a = new (std::nothrow) A();
-    if (!a) return nullptr;
-    a->initWithDuration(duration);
-    init(a);
-    a->autorelease();
-    return a;
-}
-
 uint8_t channel(float from, float delta, float t) { return static_cast<uint8_t>(static_cast<int>(from + delta * t)); }
 }  // namespace
 
@@ -29,7 +18,7 @@ TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue)
 
 TintTo* TintTo::create(float duration, const Color3B& color)
 {
-    return make<TintTo>(duration, [&](TintTo* a) { a->_to = color; });
+    return createInterval<TintTo>(duration, [&](TintTo* a) { a->_to = color; });
 }
 
 void TintTo::startWithTarget(Node* target)
@@ -47,7 +36,7 @@ void TintTo::update(float t)
 
 TintBy* TintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue)
 {
-    return make<TintBy>(duration, [&](TintBy* a) {
+    return createInterval<TintBy>(duration, [&](TintBy* a) {
         a->_deltaR = deltaRed;
         a->_deltaG = deltaGreen;
         a->_deltaB = deltaBlue;
@@ -78,7 +67,7 @@ TintBy* TintBy::reverse() const
 
 Blink* Blink::create(float duration, int blinks)
 {
-    return make<Blink>(duration, [&](Blink* a) { a->_times = blinks; });
+    return createInterval<Blink>(duration, [&](Blink* a) { a->_times = blinks; });
 }
 
 void Blink::startWithTarget(Node* target)
