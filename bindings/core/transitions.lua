@@ -33,9 +33,9 @@ rows.TransitionSceneOriented = 'static create(duration: number, scene: ' .. scen
 rows.TransitionFade = 'static create(duration: number, scene: ' .. scene .. ') -> "cc.TransitionFade" | '
   .. '(duration: number, scene: ' .. scene .. ', color: Color3B) -> "cc.TransitionFade"'
 
--- No box ever has this type: every object fails its self check, so none is reached through the
--- wrong part.
-rows.TransitionEaseScene = 'easeActionWithAction(action: "cc.ActionInterval") -> "cc.ActionInterval"'
+-- No box ever has this type: an object reaches the interface through its dynamic type, never
+-- through the wrong part, and an object without one is refused.
+rows.TransitionEaseScene = 'dynamic easeActionWithAction(action: "cc.ActionInterval") -> "cc.ActionInterval"'
 
 for _, name in ipairs({ "TransitionMoveInL", "TransitionSlideInL", "TransitionSplitCols" }) do
   rows[name] = plain:format(name) .. "\n    action() -> \"cc.ActionInterval\"\n    " .. ease .. "\n"

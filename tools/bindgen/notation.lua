@@ -15,10 +15,13 @@
 --                a "!" after an object form refuses nil where the engine cannot take a null object
 --   | (...)      overloads, in the order they are tried
 --   chain        a leading "chain " makes a single signature behave as an overload chain
+--   dynamic      a leading "dynamic " takes any object as self and reaches the class through
+--                the object's dynamic type (for interfaces no box is ever typed as); an object
+--                without that part gets the invalid-arguments error
 --   => call      a computed engine call (C++; self, L, the arguments a0, a1 ... and $CNAME, the
 --                binding's name, are at hand) in place of the plain method call
 --
--- parse(row) returns { key, kind = "member"|"static"|"constructor", chain = bool, alts = {...} }
+-- parse(row) returns { key, kind = "member"|"static"|"constructor", chain = bool, dynamic = bool, alts = {...} }
 -- where each alt is { engine, args = { {label, form, cast, default, optional} ... }, result }.
 
 local M = {}
@@ -140,6 +143,7 @@ function M.parse(row, where)
     word = row:match("^(%a+)%s")
     if word == "static" then fn.kind = "static"; row = trim(row:sub(7))
     elseif word == "chain" then fn.chain = true; row = trim(row:sub(6))
+    elseif word == "dynamic" then fn.dynamic = true; row = trim(row:sub(8))
     else break end
   end
   local key, rest = row:match("^([%a_][%w_]*)(.*)$")

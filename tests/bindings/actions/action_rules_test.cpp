@@ -100,7 +100,7 @@ TEST_F(ActionRows, CountsAndConversionErrors)
          "invalid arguments in function 'lua_cocos2dx_TransitionCrossFade_create'"},
         {"a node is no scene", "cc.TransitionSlideInB:create(1, cc.Node:create())",
          "invalid arguments in function 'lua_cocos2dx_TransitionSlideInB_create'"},
-        {"the ease interface reaches no object through its own key",
+        {"the ease interface refuses an object without one",
          "cc.TransitionEaseScene.easeActionWithAction(cc.Node:create(), cc.DelayTime:create(1))",
          "invalid arguments in function 'lua_cocos2dx_TransitionEaseScene_easeActionWithAction'"},
         // point-array actions

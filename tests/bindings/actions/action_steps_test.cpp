@@ -202,6 +202,9 @@ TEST_F(TransitionRows, CreateFormsAndTheEaseInterface)
         {"page turn", "return cc.TransitionPageTurn:create(1, scene, true):initWithDuration(2, scene, false)", "true"},
         {"ease through an inherited key",
          "return tolua.type(cc.TransitionMoveInR:create(1, scene):easeActionWithAction(cc.DelayTime:create(1)))", "cc.EaseOut"},
+        {"the interface's own key reaches a transition through its dynamic type",
+         "return tolua.type(cc.TransitionEaseScene.easeActionWithAction(cc.TransitionSlideInT:create(1, scene), cc.DelayTime:create(1)))",
+         "cc.EaseOut"},
         {"split ease", "return tolua.type(cc.TransitionSplitRows:create(1, scene):easeActionWithAction(cc.DelayTime:create(1)))",
          "cc.EaseInOut"},
         {"the subclass's own action", "return tolua.type(cc.TransitionSlideInB:create(1, scene):action())", "cc.MoveBy"},
@@ -217,6 +220,8 @@ TEST_F(TransitionRows, CreateFormsAndTheEaseInterface)
     }
     EXPECT_EQ(run("cc.TransitionMoveInR:create(1, scene):easeActionWithAction(cc.Node:create())"),
               "invalid arguments in function 'lua_cocos2dx_TransitionMoveInL_easeActionWithAction'");
+    EXPECT_EQ(run("cc.TransitionEaseScene.easeActionWithAction(cc.TransitionCrossFade:create(1, scene), cc.DelayTime:create(1))"),
+              "invalid arguments in function 'lua_cocos2dx_TransitionEaseScene_easeActionWithAction'");
 }
 
 }  // namespace
