@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../binding_fixture.h"
+#include "standin/Journal.h"
 
 namespace bindings_test {
 namespace {
@@ -202,6 +203,31 @@ TEST_F(ActionRows, ValuesReachTheEngine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         EXPECT_EQ(eval(c.code), c.expected);
+    }
+}
+
+// Grid effects and grids keep what they are given: the journal shows the engine's arguments.
+TEST_F(ActionRows, GridEffectsReceiveConvertedArguments)
+{
+    const std::vector<Case> cases = {
+        {"negative waves wrap to unsigned (2^32 - 1)", "cc.Liquid:create(1, {width = 2, height = 3}, -1, 2)", "Liquid.create(1, {2, 3}, 4.29497e+09, 2)"},
+        {"test position is a size", "cc.FadeOutTRTiles:create(1, {width = 2, height = 2}):testFunc({x = 1, y = 2}, 0.5)",
+         "FadeOutTRTiles.testFunc({0, 0}, 0.5)"},
+        {"turn-off-tiles without a seed", "cc.TurnOffTiles:create(1, {width = 2, height = 2})", "TurnOffTiles.create(1, {2, 2})"},
+        {"tiled grid with texture and flip", "cc.TiledGrid3D:create({width = 2, height = 2}, nil, true)",
+         "TiledGrid3D.create({2, 2}, nil, true)"},
+        {"grid with a size only", "cc.Grid3D:create({width = 4, height = 5})", "Grid3D.create({4, 5})"},
+        {"shuffle delta", "cc.ShuffleTiles:create(1, {width = 2, height = 2}, -2):getDelta({width = 1, height = 1})",
+         "ShuffleTiles.getDelta({1, 1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        cocos2d::standin::clear_journal();
+        ASSERT_EQ(run(c.code), "");
+        const auto& call = cocos2d::standin::journal().back();
+        std::string text = call.cls + "." + call.method + "(";
+        for (std::size_t i = 0; i < call.args.size(); ++i) text += (i ? ", " : "") + call.args[i];
+        EXPECT_EQ(text + ")", c.expected);
     }
 }
 
