@@ -99,6 +99,12 @@ local cases = {
   { "hide, show, toggle", function() return cc.Hide:create() end, function(n) return n:isVisible() end, { [1] = false } },
   { "toggle visibility", function() return cc.ToggleVisibility:create() end, function(n) return n:isVisible() end,
     { [1] = false } },
+  { "remove self, with cleanup", function(n)
+      parent = cc.Node:create()
+      parent:addChild(n)
+      n:runAction(cc.DelayTime:create(5))  -- cleanup stops the node's other actions too
+      return cc.RemoveSelf:create()
+    end, function(n) return { n:getParent() == nil, n:getNumberOfRunningActions() } end, { [1] = { true, 0 } } },
   { "progress to on a timer", function(n) return cc.ProgressTo:create(1, 80) end,
     function(n) return n:getPercentage() end, { [6] = 40, [11] = 80 }, function() return cc.ProgressTimer:create(nil) end },
   { "progress from-to", function(n) return cc.ProgressFromTo:create(1, 100, 0) end,
@@ -118,16 +124,22 @@ for _, e in ipairs(eases) do
 end
 
 local manager = cc.ActionManager:new()
-local function same(got, want)
+local same
+function same(got, want)
   if type(want) == "table" then
-    for i = 1, #want do if not near(got[i], want[i]) then return false end end
+    for i = 1, #want do if not same(got[i], want[i]) then return false end end
     return true
   elseif type(want) == "number" then
     return near(got, want)
   end
   return got == want
 end
-local function show(v) return type(v) == "table" and ("{" .. table.concat(v, ", ") .. "}") or tostring(v) end
+local function show(v)
+  if type(v) ~= "table" then return tostring(v) end
+  local parts = {}
+  for i = 1, #v do parts[i] = tostring(v[i]) end
+  return "{" .. table.concat(parts, ", ") .. "}"
+end
 
 for _, c in ipairs(cases) do
   local name, make, read, at, node_of = c[1], c[2], c[3], c[4], c[5]
