@@ -46,6 +46,9 @@ TEST_F(ActionRows, CountsAndConversionErrors)
          "invalid arguments in function 'lua_cocos2dx_Animation_createWithSpriteFrames'"},
         {"renamed cache key keeps the engine name", "cc.AnimationCache:getInstance():addAnimations()",
          "cc.AnimationCache:addAnimationsWithFile has wrong number of arguments: 0, was expecting 1 \n"},
+        {"the cache's box after destroyInstance",
+         "local c = cc.AnimationCache:getInstance(); cc.AnimationCache:destroyInstance(); c:getAnimation('x')",
+         "invalid arguments in function 'lua_cocos2dx_AnimationCache_getAnimation'"},
         {"nil animation of an Animate", "cc.Animate:create(nil)", "invalid arguments in function 'lua_cocos2dx_Animate_create'"},
         {"frame create needs all three", "cc.AnimationFrame:create(nil, 1)",
          "cc.AnimationFrame:create has wrong number of arguments: 2, was expecting 3\n "},
@@ -204,6 +207,30 @@ TEST_F(ActionRows, ValuesReachTheEngine)
         SCOPED_TRACE(c.rule);
         EXPECT_EQ(eval(c.code), c.expected);
     }
+}
+
+// Actions stepped, stopped or updated by a script out of the manager's order find no null target
+// or inner object to use.
+TEST_F(ActionRows, OutOfOrderCallsAreHarmless)
+{
+    const char* calls[] = {
+        "local s = cc.CardinalSplineTo:new(); s:startWithTarget(cc.Node:create()); s:update(0.5); s:updatePosition({x = 1, y = 1})",
+        "cc.Follow:create(cc.Node:create()):step(1)",
+        "cc.TargetedAction:create(cc.Node:create(), cc.MoveBy:create(1, {x = 1, y = 1})):update(0.5)",
+        "cc.Animate:create(cc.Animation:create()):update(0.5)",
+        "cc.Blink:create(1, 0):stop()",
+        "cc.EaseBackIn:create(cc.JumpBy:create(1, {x = 1, y = 1}, 1, 1)):update(0.5)",
+        "cc.Speed:create(cc.TintTo:create(1, 1, 2, 3), 2):step(0.5)",
+        "cc.ProgressTo:create(1, 50):startWithTarget(cc.Node:create()):update(1)",
+        "cc.RemoveSelf:create():startWithTarget(cc.Node:create()):update(1)",
+    };
+    for (const char* code : calls) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(run(code), "");
+    }
+    EXPECT_EQ(eval("return tostring(cc.EaseIn:create(cc.MoveTo:create(1, {x = 1, y = 1}), 2):reverse()) .. ','"
+                   " .. tostring(cc.Speed:create(cc.Waves3D:create(1, {width = 1, height = 1}, 1, 1), 1):clone())"),
+              "nil,nil");
 }
 
 // Grid effects and grids keep what they are given: the journal shows the engine's arguments.
