@@ -56,6 +56,7 @@ void TransitionScene::onEnter()
     _outScene->onExitTransitionDidStart();
     _inScene->onEnter();
     runAction(Sequence::createWithTwoActions(DelayTime::create(_duration), CallFunc::create([this] { finish(); })));
+    runEffects();
 }
 
 void TransitionScene::onExit()
@@ -107,12 +108,33 @@ ActionInterval* TransitionMoveInR::action() { return MoveTo::create(_duration, V
 ActionInterval* TransitionMoveInT::action() { return MoveTo::create(_duration, Vec2(0, 0)); }
 ActionInterval* TransitionMoveInB::action() { return MoveTo::create(_duration, Vec2(0, 0)); }
 ActionInterval* TransitionMoveInL::easeActionWithAction(ActionInterval* a) { return EaseOut::create(a, 2.0f); }
+Vec2 TransitionMoveInL::entryPosition() const { return Vec2(-winSize().width, 0); }
+Vec2 TransitionMoveInR::entryPosition() const { return Vec2(winSize().width, 0); }
+Vec2 TransitionMoveInT::entryPosition() const { return Vec2(0, winSize().height); }
+Vec2 TransitionMoveInB::entryPosition() const { return Vec2(0, -winSize().height); }
+
+void TransitionMoveInL::runEffects()
+{
+    _inScene->setPosition(entryPosition());
+    _inScene->runAction(easeActionWithAction(action()));
+}
 
 ActionInterval* TransitionSlideInL::action() { return MoveBy::create(_duration, Vec2(winSize().width - kAdjustFactor, 0)); }
 ActionInterval* TransitionSlideInR::action() { return MoveBy::create(_duration, Vec2(-(winSize().width - kAdjustFactor), 0)); }
 ActionInterval* TransitionSlideInT::action() { return MoveBy::create(_duration, Vec2(0, -(winSize().height - kAdjustFactor))); }
 ActionInterval* TransitionSlideInB::action() { return MoveBy::create(_duration, Vec2(0, winSize().height - kAdjustFactor)); }
 ActionInterval* TransitionSlideInL::easeActionWithAction(ActionInterval* a) { return EaseOut::create(a, 2.0f); }
+Vec2 TransitionSlideInL::entryPosition() const { return Vec2(-(winSize().width - kAdjustFactor), 0); }
+Vec2 TransitionSlideInR::entryPosition() const { return Vec2(winSize().width - kAdjustFactor, 0); }
+Vec2 TransitionSlideInT::entryPosition() const { return Vec2(0, winSize().height - kAdjustFactor); }
+Vec2 TransitionSlideInB::entryPosition() const { return Vec2(0, -(winSize().height - kAdjustFactor)); }
+
+void TransitionSlideInL::runEffects()
+{
+    _inScene->setPosition(entryPosition());
+    _inScene->runAction(easeActionWithAction(action()));
+    _outScene->runAction(easeActionWithAction(action()));
+}
 
 // The split transitions run their grid effect over each half of the duration.
 ActionInterval* TransitionSplitCols::action() { return DelayTime::create(_duration / 2); }

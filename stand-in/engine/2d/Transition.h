@@ -9,6 +9,7 @@
 
 #include "2d/Scene.h"
 #include "base/Color.h"
+#include "math/Vec2.h"
 #include "math/Size.h"
 
 namespace cocos2d {
@@ -44,6 +45,9 @@ public:
     void onExit() override;
 
 protected:
+    // What a class shows over the duration, started when the transition enters.
+    virtual void runEffects() {}
+
     Scene* _inScene = nullptr;   // retained
     Scene* _outScene = nullptr;  // retained
     float _duration = 0;
@@ -134,14 +138,46 @@ private:
         ActionInterval* action() override;                                                     \
     };
 
-CC_TRANSITION_EASED(TransitionMoveInL, TransitionScene)
-CC_TRANSITION_SUB(TransitionMoveInR, TransitionMoveInL)
-CC_TRANSITION_SUB(TransitionMoveInT, TransitionMoveInL)
-CC_TRANSITION_SUB(TransitionMoveInB, TransitionMoveInL)
-CC_TRANSITION_EASED(TransitionSlideInL, TransitionScene)
-CC_TRANSITION_SUB(TransitionSlideInR, TransitionSlideInL)
-CC_TRANSITION_SUB(TransitionSlideInT, TransitionSlideInL)
-CC_TRANSITION_SUB(TransitionSlideInB, TransitionSlideInL)
+// The incoming scene moves in from an edge (and with a slide the outgoing one moves out).
+#define CC_TRANSITION_ENTERING(Name, Base)                                                     \
+    class Name : public Base {                                                                 \
+    public:                                                                                    \
+        static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
+        ActionInterval* action() override;                                                     \
+                                                                                               \
+    protected:                                                                                 \
+        Vec2 entryPosition() const override;                                                   \
+    };
+
+class TransitionMoveInL : public TransitionScene, public TransitionEaseScene {
+public:
+    static TransitionMoveInL* create(float t, Scene* scene) { return makeTransition<TransitionMoveInL>(t, scene); }
+    ActionInterval* easeActionWithAction(ActionInterval* action) override;
+    virtual ActionInterval* action();
+
+protected:
+    virtual Vec2 entryPosition() const;
+    void runEffects() override;
+};
+
+CC_TRANSITION_ENTERING(TransitionMoveInR, TransitionMoveInL)
+CC_TRANSITION_ENTERING(TransitionMoveInT, TransitionMoveInL)
+CC_TRANSITION_ENTERING(TransitionMoveInB, TransitionMoveInL)
+
+class TransitionSlideInL : public TransitionScene, public TransitionEaseScene {
+public:
+    static TransitionSlideInL* create(float t, Scene* scene) { return makeTransition<TransitionSlideInL>(t, scene); }
+    ActionInterval* easeActionWithAction(ActionInterval* action) override;
+    virtual ActionInterval* action();
+
+protected:
+    virtual Vec2 entryPosition() const;
+    void runEffects() override;
+};
+
+CC_TRANSITION_ENTERING(TransitionSlideInR, TransitionSlideInL)
+CC_TRANSITION_ENTERING(TransitionSlideInT, TransitionSlideInL)
+CC_TRANSITION_ENTERING(TransitionSlideInB, TransitionSlideInL)
 CC_TRANSITION_EASED(TransitionSplitCols, TransitionScene)
 CC_TRANSITION_SUB(TransitionSplitRows, TransitionSplitCols)
 CC_TRANSITION_EASED(TransitionShrinkGrow, TransitionScene)
@@ -174,5 +210,6 @@ private:
 #undef CC_TRANSITION_FLIP
 #undef CC_TRANSITION_EASED
 #undef CC_TRANSITION_SUB
+#undef CC_TRANSITION_ENTERING
 
 }  // namespace cocos2d

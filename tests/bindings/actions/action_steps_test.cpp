@@ -176,6 +176,38 @@ TEST(Transitions, FinishAfterTheirDurationAndShowTheIncomingScene)
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+TEST(Transitions, MovesBringTheIncomingSceneInFromTheirEdge)
+{
+    Director* director = Director::getInstance();
+    const float w = director->getWinSize().width;
+    struct Case {
+        TransitionScene* transition;
+        float startX;
+    };
+    auto* fromRight = Scene::create();
+    auto* fromLeft = Scene::create();
+    const Case cases[] = {
+        {TransitionMoveInR::create(1, fromRight), w},
+        {TransitionSlideInL::create(1, fromLeft), -(w - 0.5f)},
+    };
+    for (const Case& c : cases) c.transition->retain();
+    for (const Case& c : cases) c.transition->onEnter();
+    for (int i = 0; i < 16; ++i) director->mainLoop();  // 0.25 s: eased out at rate 2, 0.5 of the way
+    for (const Case& c : cases) {
+        const float x = c.transition->getInScene()->getPositionX();
+        EXPECT_NEAR(x, c.startX * 0.5f, 0.02f * w);
+    }
+    for (int i = 0; i < 50; ++i) director->mainLoop();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(c.transition->isFinished());
+        EXPECT_NEAR(c.transition->getInScene()->getPositionX(), 0, 1e-3);
+        c.transition->onExit();
+        c.transition->release();
+    }
+    Director::destroyInstance();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 class TransitionRows : public bindings_test::HostFixture {
 protected:
     void SetUp() override
