@@ -149,31 +149,25 @@ private:
         Vec2 entryPosition() const override;                                                   \
     };
 
-class TransitionMoveInL : public TransitionScene, public TransitionEaseScene {
-public:
-    static TransitionMoveInL* create(float t, Scene* scene) { return makeTransition<TransitionMoveInL>(t, scene); }
-    ActionInterval* easeActionWithAction(ActionInterval* action) override;
-    virtual ActionInterval* action();
+#define CC_TRANSITION_ENTERING_FROM_LEFT(Name)                                                 \
+    class Name : public TransitionScene, public TransitionEaseScene {                          \
+    public:                                                                                    \
+        static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
+        ActionInterval* easeActionWithAction(ActionInterval* action) override;                 \
+        virtual ActionInterval* action();                                                      \
+                                                                                               \
+    protected:                                                                                 \
+        virtual Vec2 entryPosition() const;                                                    \
+        void runEffects() override;                                                            \
+    };
 
-protected:
-    virtual Vec2 entryPosition() const;
-    void runEffects() override;
-};
+CC_TRANSITION_ENTERING_FROM_LEFT(TransitionMoveInL)
 
 CC_TRANSITION_ENTERING(TransitionMoveInR, TransitionMoveInL)
 CC_TRANSITION_ENTERING(TransitionMoveInT, TransitionMoveInL)
 CC_TRANSITION_ENTERING(TransitionMoveInB, TransitionMoveInL)
 
-class TransitionSlideInL : public TransitionScene, public TransitionEaseScene {
-public:
-    static TransitionSlideInL* create(float t, Scene* scene) { return makeTransition<TransitionSlideInL>(t, scene); }
-    ActionInterval* easeActionWithAction(ActionInterval* action) override;
-    virtual ActionInterval* action();
-
-protected:
-    virtual Vec2 entryPosition() const;
-    void runEffects() override;
-};
+CC_TRANSITION_ENTERING_FROM_LEFT(TransitionSlideInL)
 
 CC_TRANSITION_ENTERING(TransitionSlideInR, TransitionSlideInL)
 CC_TRANSITION_ENTERING(TransitionSlideInT, TransitionSlideInL)
@@ -211,5 +205,6 @@ private:
 #undef CC_TRANSITION_EASED
 #undef CC_TRANSITION_SUB
 #undef CC_TRANSITION_ENTERING
+#undef CC_TRANSITION_ENTERING_FROM_LEFT
 
 }  // namespace cocos2d
