@@ -2,6 +2,7 @@
 // Extenders of classes whose hand-written functions come later join this list in their place.
 
 #include "bindings/core/manual/extend_support.h"
+#include "bindings/core/manual/point_array_actions.h"
 #include "host/startup/registrations.h"
 
 int lua_cocos2dx_core_register_manual(lua_State* L)
@@ -12,6 +13,11 @@ int lua_cocos2dx_core_register_manual(lua_State* L)
     lua_cocos2dx_Scheduler_extend(L);
     lua_cocos2dx_Sequence_extend(L);
     lua_cocos2dx_CallFunc_extend(L);
+    lua_cocos2dx_CardinalSplineBy_extend(L);
+    lua_cocos2dx_CatmullRomBy_extend(L);
+    lua_cocos2dx_CatmullRomTo_extend(L);
+    lua_cocos2dx_BezierBy_extend(L);
+    lua_cocos2dx_BezierTo_extend(L);
     lua_cocos2dx_DrawNode_extend(L);
     lua_cocos2dx_Sprite_extend(L);
     lua_cocos2dx_FileUtils_extend(L);
