@@ -14,3 +14,6 @@ find_program(LUAJIT_EXECUTABLE NAMES luajit REQUIRED)
 
 # minizip reads zips of script chunks (the engine stand-in's ZipFile); the tests also write zips with it.
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+
+# tinyxml2 reads TMX tile maps and property lists in the engine stand-in.
+pkg_check_modules(TINYXML2 REQUIRED IMPORTED_TARGET tinyxml2)

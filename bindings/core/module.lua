@@ -10,7 +10,11 @@ return {
   word = "",                     -- module word of the binding names (none for the core module)
   namespaces = { cc = "cocos2d", ccui = "cocos2d::ui" },
 
-  rows = { "ref_node.lua", "actions.lua" },
+  rows = { "ref_node.lua", "actions.lua", "labels.lua", "layers.lua", "menus.lua", "shaders.lua", "gl_view.lua",
+          "motion_streak.lua", "particles.lua", "tmx.lua" },
+
+  -- Helpers that computed calls of the row files use.
+  extra_includes = { "bindings/core/manual/text_rows.h" },
 
   -- Classes with hand-written stand-in behaviour (header under stand-in/engine);
   -- every other class gets a generated property-holding stand-in.
@@ -42,6 +46,12 @@ return {
     FadeTo = "2d/ActionInterval.h",
     FadeIn = "2d/ActionInterval.h",
     FadeOut = "2d/ActionInterval.h",
+    GLView = "platform/GLView.h",
+    GLViewImpl = "platform/GLView.h",
+    TMXMapInfo = "2d/TMXXMLParser.h",
+    TMXLayerInfo = "2d/TMXXMLParser.h",
+    TMXTilesetInfo = "2d/TMXXMLParser.h",
+    TMXObjectGroup = "2d/TMXXMLParser.h",
   },
 
   -- Engine bases of classes that have no Lua base but are engine objects all the same.
