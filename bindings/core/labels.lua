@@ -30,9 +30,9 @@ return {
     getVerticalAlignment() -> number
     setDimensions(width: number, height: number) => text_rows::label_dimensions(self, a0, a1)
     getDimensions() -> Size
-    setWidth(width: number) => text_rows::label_dimensions(self, a0, self->getHeight())
+    setWidth(width: number) => text_rows::label_dimensions(self, a0, self->getDimensions().height)
     getWidth() -> number => self->getDimensions().width
-    setHeight(height: number) => text_rows::label_dimensions(self, self->getWidth(), a0)
+    setHeight(height: number) => text_rows::label_dimensions(self, self->getDimensions().width, a0)
     getHeight() -> number => self->getDimensions().height
     setMaxLineWidth(maxLineWidth: number)
     getMaxLineWidth() -> number
