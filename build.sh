@@ -19,11 +19,7 @@ tools/setup.sh
 case "${1:-}" in
   run)
     configure_and_build build
-    if [ -x build/bin/player ]; then
-      exec build/bin/player -workdir "$here/sample"
-    else
-      exec build/bin/luarun sample/src/main.lua --frames 120
-    fi
+    exec build/bin/player -workdir "$here/sample"
     ;;
   test)
     configure_and_build build

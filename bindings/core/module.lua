@@ -10,20 +10,30 @@ return {
   word = "",                     -- module word of the binding names (none for the core module)
   namespaces = { cc = "cocos2d", ccui = "cocos2d::ui" },
 
-  rows = { "ref_node.lua", "actions.lua", "labels.lua", "layers.lua", "menus.lua", "shaders.lua", "gl_view.lua",
-          "motion_streak.lua", "particles.lua", "tmx.lua" },
+  rows = { "ref_node.lua", "actions.lua", "easing.lua", "node_actions.lua", "labels.lua", "layers.lua", "menus.lua",
+          "shaders.lua", "gl_view.lua", "motion_streak.lua", "particles.lua", "tmx.lua" },
 
   -- Helpers that computed calls of the row files use.
   extra_includes = { "bindings/core/manual/text_rows.h" },
 
   -- Classes with hand-written stand-in behaviour (header under stand-in/engine);
-  -- every other class gets a generated property-holding stand-in.
+  -- every other class, and a listed one whose header does not exist yet, gets a generated
+  -- property-holding stand-in.
   headers = {
+    Touch = "base/Touch.h",
+    Event = "base/Event.h",
+    EventCustom = "base/EventCustom.h",
     Ref = "base/Ref.h",
     Node = "2d/Node.h",
     Scene = "2d/Scene.h",
     Component = "2d/Component.h",
     EventDispatcher = "base/EventDispatcher.h",
+    EventListener = "base/EventListenerCustom.h",
+    EventListenerCustom = "base/EventListenerCustom.h",
+    GLView = "platform/GLView.h",
+    GLViewImpl = "platform/GLView.h",
+    Application = "platform/Application.h",
+    FileUtils = "platform/FileUtils.h",
     Director = "base/Director.h",
     Scheduler = "base/Scheduler.h",
     Sprite = "2d/Sprite.h",

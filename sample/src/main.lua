@@ -1,43 +1,150 @@
--- Sample project: shows a node keeping its identity across the script boundary and a handler
--- call from the engine's frame loop, then ends the director by itself.
+-- Sample battle project: a scene of nodes, a grid path found with AStar, a road found with
+-- NewAStar, and a few frames of the map runtime on a handful of units with their events printed.
+-- When the frames are done the director is ended, so the player finishes by itself.
+-- Each part runs when its classes are registered in this host and says so when they are not.
 
--- A host that reports script errors itself (the script runner does) keeps its own handler.
-__G__TRACKBACK__ = __G__TRACKBACK__ or function(message)
-    release_print("LUA ERROR: " .. tostring(message))
-    release_print(debug.traceback())
-    return message
+local say = release_print
+
+-- Scene: a board of unit nodes under a scene.
+local function build_scene()
+    if not (cc and cc.Node and cc.Scene) then
+        say("scene: the core node classes are not registered in this host")
+        return
+    end
+    local scene = cc.Scene:create()
+    local board = cc.Node:create()
+    scene:addChild(board, 0, 1)
+    for i = 1, 4 do
+        board:addChild(cc.Node:create(), i, 100 + i)
+    end
+    say(string.format("scene: %d unit nodes on the board, unit 3 found by tag: %s", #board:getChildren(),
+        tostring(board:getChildByTag(103) ~= nil)))
 end
 
-local function show_identity()
-    local parent = cc.Node:create()
-    local child = cc.Sprite:create()
-    parent:addChild(child, 0, 7)
-    local found = parent:getChildByTag(7)
-    child.note = "kept in the peer table"
-    release_print("identity:", found == child, tolua.type(found), found.note)
-end
-
-local function run_handler_then_end()
-    local director = cc.Director:getInstance()
-    local frames = 0
-    local entry
-    entry = director:getScheduler():scheduleScriptFunc(function(dt)
-        frames = frames + 1
-        if frames == 3 then
-            release_print("handler called on frame", frames)
-            director:getScheduler():unscheduleScriptEntry(entry)
-            director:endToLua()
+-- Grid path: walls with one gap each, searched with A* and then smoothed.
+local function find_grid_path()
+    if not (AStar and AStarNodeGrid) then
+        say("grid path: AStar is not registered in this host")
+        return
+    end
+    local rows = { "........", "######..", "........", "..######", "........" }
+    local grid = AStarNodeGrid:create(#rows[1], #rows)
+    for y, row in ipairs(rows) do
+        for x = 1, #row do
+            grid:setWalkable(x - 1, y - 1, row:sub(x, x) ~= "#")
         end
-    end, 0, false)
+    end
+    grid:setStartNode(0, 0)
+    grid:setEndNode(0, 4)
+    local astar = AStar:create()
+    if not astar:findPath(grid) then
+        say("grid path: no path")
+        return
+    end
+    local function steps()
+        local out = {}
+        for i = 0, astar:getCount() - 1 do
+            local node = astar:getNodeAtIndex(i)
+            out[#out + 1] = node:getX() .. "," .. node:getY()
+        end
+        return table.concat(out, " ")
+    end
+    say("grid path: " .. steps())
+    astar:floyd()
+    say("grid path smoothed: " .. steps())
 end
 
-if cc and cc.Node and cc.Sprite then
-    show_identity()
-else
-    release_print("identity: the core classes are not registered yet")
+-- Road: one walkable row of cells, searched from one end to the other.
+local function find_road()
+    if not NewAStar then
+        say("road: NewAStar is not registered in this host")
+        return
+    end
+    local finder = NewAStar:new()
+    local points = {}
+    for column = 0, 48 do
+        points[#points + 1] = { 72, 16 * column - 8 }
+    end
+    finder:setWalkableGrid(points, true)
+    local road = finder:selectRoad(72, 24, 72, 88)
+    if type(road) ~= "table" then
+        say("road: none")
+        return
+    end
+    local cells = {}
+    for i, point in ipairs(road) do
+        cells[i] = point[1] .. "," .. point[2]
+    end
+    say("road (goal first): " .. table.concat(cells, " "))
 end
-if cc and cc.Director and cc.Director.getInstance then
-    run_handler_then_end()
-else
-    release_print("handler: the director bindings are not registered yet")
+
+-- Map runtime: two archers of camp 2 and two raiders of camp 8 walking toward each other.
+local function unit(fields)
+    local u = {
+        id_ = "?", mainID_ = 0, index_ = 0, classIndex_ = 4, destroyed_ = false, collisionEnabled_ = true,
+        collisionLock_ = 0, radius_ = 10, x_ = 0, y_ = 0, radiusOffsetX_ = 0, radiusOffsetY_ = 0,
+        fireVision_ = 0, fireRange_ = 0, campId_ = 0, maskId_ = 0, curState = 0, _willNearAttackIndex = 0,
+        offsetX_ = 0, offsetY_ = 0, _hpDiffX = 0, _hpDiffY = 0, AImode_ = 0, walkLayer_ = 0, isHide = false,
+    }
+    for k, v in pairs(fields) do
+        u[k] = v
+    end
+    return u
 end
+
+local function describe(event)
+    local text = tostring(event[1]) .. " " .. tostring(event[2])
+    if type(event[3]) == "table" then
+        text = text .. " " .. table.concat(event[3], ",")
+    elseif event[3] ~= nil then
+        text = text .. " " .. tostring(event[3])
+    end
+    return text
+end
+
+local function run_map_frames()
+    if not MapRuntimeC then
+        say("map runtime: MapRuntimeC is not registered in this host")
+        return
+    end
+    local units = {
+        unit{ id_ = "archer-1", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 160, fireRange_ = 90, x_ = 0, y_ = 0 },
+        unit{ id_ = "archer-2", index_ = 2, campId_ = 2, maskId_ = 8, fireVision_ = 160, fireRange_ = 90, x_ = 0, y_ = 40 },
+        unit{ id_ = "raider-1", index_ = 3, campId_ = 8, maskId_ = 2, fireVision_ = 120, fireRange_ = 60, x_ = 400, y_ = 0 },
+        unit{ id_ = "raider-2", index_ = 4, campId_ = 8, maskId_ = 2, fireVision_ = 120, fireRange_ = 60, x_ = 400, y_ = 40 },
+    }
+    local runtime = MapRuntimeC:create()
+    local dt = 1 / 60
+    for frame = 1, 8 do
+        local events = runtime:newTick(units, {}, frame == 1 and units or {}, {}, dt)
+        local texts = {}
+        for i, event in ipairs(events) do
+            texts[i] = describe(event)
+        end
+        say(string.format("map frame %d: raiders at x=%d, events: %s", frame, units[3].x_,
+            #texts > 0 and table.concat(texts, " | ") or "none"))
+        for _, raider in ipairs({ units[3], units[4] }) do
+            raider.x_ = raider.x_ - 60
+        end
+    end
+end
+
+-- The director ends after its next frame; without the director's class the run ends here.
+local function end_director()
+    local director = cc and cc.Director and cc.Director.getInstance and cc.Director:getInstance()
+    if director and director.endToLua then
+        say("sample done: ending the director")
+        director:endToLua()
+    else
+        say("sample done: the director class is not registered in this host, leaving now")
+        os.exit(0)
+    end
+end
+
+build_scene()
+find_grid_path()
+find_road()
+run_map_frames()
+-- The finders and the map runtime of the parts above are no longer referenced: free them now.
+collectgarbage("collect")
+end_director()

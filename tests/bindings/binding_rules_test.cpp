@@ -55,6 +55,15 @@ TEST_F(BindingRules, ErrorTexts)
          "cc.RotateBy:create has wrong number of arguments: 1, was expecting 2"},
         {"single-signature chain", "cc.MoveBy:create(1, 5)",
          "cc.MoveBy:create has wrong number of arguments: 2, was expecting 2"},
+        {"static chain with an optional overload", "cc.EaseElasticOut:create(cc.DelayTime:create(1), {})",
+         "cc.EaseElasticOut:create has wrong number of arguments: 2, was expecting 2"},
+        {"static, too few", "cc.EaseIn:create(cc.DelayTime:create(1))",
+         "cc.EaseIn:create has wrong number of arguments: 1, was expecting 2\n "},
+        {"static defaults name the smallest count", "cc.Follow:create(cc.Node:create(), {x = 0, y = 0, width = 1, height = 1}, 3)",
+         "cc.Follow:create has wrong number of arguments: 3, was expecting 1\n "},
+        {"static default, failed reader", "cc.RemoveSelf:create(5)",
+         "invalid arguments in function 'lua_cocos2dx_RemoveSelf_create'"},
+        {"nil inner action", "cc.EaseSineOut:create(nil)", "invalid arguments in function 'lua_cocos2dx_EaseSineOut_create'"},
         {"constructor names the class", "cc.ActionManager:new(1)",
          "cc.ActionManager:ActionManager has wrong number of arguments: 1, was expecting 0 \n"},
         {"object of an unrelated type", "cc.Node:create():runAction(cc.Node:create())",
@@ -65,7 +74,8 @@ TEST_F(BindingRules, ErrorTexts)
         {"self of an unrelated type", "cc.Node.setTag(cc.DelayTime:create(1), 1)",
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
         {"release of an object only the pool holds",
-         "cc.Node:create():release()", "invalid arguments in function 'lua_cocos2dx_Ref_release'"},
+         // the game's "Ref" unit replaces the core release in the started host
+         "cc.Node:create():release()", "cc.Ref:release: the only reference left belongs to the autorelease pool"},
         {"self a plain table", "cc.Node.getTag({})", "invalid arguments in function 'lua_cocos2dx_Node_getTag'"},
         {"self of a base type", "cc.Node.setTag(cc.ActionManager:new(), 1)",
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
@@ -161,6 +171,14 @@ TEST_F(BindingRules, OverloadsReachTheirEngineMethod)
         if (call.method == "setEye") seen.push_back(std::to_string(call.args.size()) + ":" + call.args[0]);
     EXPECT_EQ(seen, (std::vector<std::string>{"3:1", "1:{4, 5, 6}"}));
     EXPECT_EQ(eval("return eye.x + eye.y + eye.z"), "15");
+
+    cocos2d::standin::clear_journal();
+    ASSERT_EQ(run("cc.JumpBy:create(1, {x = 1, y = 2}, 5, 3.7); cc.RemoveSelf:create(); cc.RemoveSelf:create(false)"), "");
+    std::vector<std::string> args;
+    for (const auto& call : cocos2d::standin::journal())
+        for (const auto& a : call.args) args.push_back(call.cls + "." + a);
+    EXPECT_EQ(args, (std::vector<std::string>{"JumpBy.1", "JumpBy.{1, 2}", "JumpBy.5", "JumpBy.3", "RemoveSelf.true",
+                                              "RemoveSelf.false"}));
 }
 
 }  // namespace

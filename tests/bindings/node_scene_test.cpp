@@ -78,6 +78,27 @@ TEST_F(NodeScene, OneBoxPerObjectAcrossTheTree)
               "-1 5");
 }
 
+TEST_F(NodeScene, ScriptsHearTheLifeCycleOfTheirNodes)
+{
+    ASSERT_EQ(run(R"(
+        heard = {}
+        local function listen(node, name)
+          ScriptHandlerMgr:getInstance():registerScriptHandler(node, function(event)
+            heard[#heard + 1] = name .. ':' .. event
+          end, 0)
+        end
+        parent, child = cc.Node:create(), cc.Node:create()
+        listen(parent, 'parent'); listen(child, 'child')
+        parent:addChild(child)
+        scene:addChild(parent)
+    )"), "");
+    EXPECT_EQ(eval("return table.concat(heard, ' ')"),
+              "child:enter parent:enter child:enterTransitionFinish parent:enterTransitionFinish");
+    ASSERT_EQ(run("heard = {}; parent:removeFromParent()"), "");
+    EXPECT_EQ(eval("return table.concat(heard, ' ')"),
+              "child:exitTransitionStart parent:exitTransitionStart child:exit parent:exit parent:cleanup child:cleanup");
+}
+
 TEST_F(NodeScene, RemovalStopsActionsOnlyWithCleanup)
 {
     ASSERT_EQ(run(R"(

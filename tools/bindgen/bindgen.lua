@@ -1,6 +1,6 @@
 -- Binding generator: turns the declarative class list of one engine module into C++.
 --
---   luajit bindgen.lua <module list .lua> <output directory> [number of parts]
+--   luajit bindgen.lua <module list .lua> <output directory> [number of parts] [stand-in include root]
 --
 -- Writes into the output directory (files are rewritten only when their text changes):
 --   <name>_standins.h     the stand-in engine classes that have no hand-written header
@@ -14,7 +14,7 @@ local notation = require("notation")
 local emit_bindings = require("emit_bindings")
 local emit_standins = require("emit_standins")
 
-local list_path, out_dir, part_count = arg[1], arg[2], tonumber(arg[3])
+local list_path, out_dir, part_count, standin_root = arg[1], arg[2], tonumber(arg[3]), arg[4]
 if not list_path or not out_dir then
   io.stderr:write("usage: luajit bindgen.lua <module list> <output directory>\n")
   os.exit(2)
@@ -66,8 +66,16 @@ for _, file in ipairs(module.rows or {}) do
   end
 end
 
+-- Hand-written stand-in classes. With the stand-in root given, a listed header that does not
+-- exist (yet) leaves its class to the generated stand-ins.
+local headers = {}
+for cls, header in pairs(module.headers or {}) do
+  local f = standin_root and io.open(standin_root .. "/" .. header, "rb")
+  if f then f:close() end
+  if f or not standin_root then headers[cls] = header end
+end
+
 -- C++ bases and which classes derive from the engine's Ref.
-local headers = module.headers or {}
 local function cpp_base(cls)
   if cls.base ~= "" then return cls.base end
   return (module.engine_bases or {})[cls.name]

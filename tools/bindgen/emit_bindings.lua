@@ -62,7 +62,13 @@ end
 function M.names(module, cls, fn)
   local lua_type = module.table .. "." .. cls.name
   local prefix = "lua_cocos2dx_" .. (module.word ~= "" and (module.word .. "_") or "") .. cls.name .. "_"
-  local c_name = prefix .. (fn.kind == "constructor" and "constructor" or fn.alts[1].engine)
+  -- Named after the key when one of its engine methods bears it (joined chains), else after the
+  -- engine method (renamed keys).
+  local method = fn.alts[1].engine
+  for _, alt in ipairs(fn.alts) do
+    if alt.engine == fn.key then method = fn.key end
+  end
+  local c_name = prefix .. (fn.kind == "constructor" and "constructor" or method)
   return lua_type, c_name
 end
 

@@ -5,6 +5,11 @@
 
 namespace cocos2d {
 
+namespace {
+template <class E>
+ssize_t count_of(const E* e) { return static_cast<ssize_t>(e->actions.size()); }
+}  // namespace
+
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); sweep(); }
 
@@ -83,7 +88,7 @@ void ActionManager::removeActionByTag(int tag, Node* target)
 {
     Element* e = find(target);
     if (!e) return;
-    for (ssize_t i = 0; i < e->actions.size(); ++i) {
+    for (ssize_t i = 0; i < count_of(e); ++i) {
         Action* a = e->actions.at(i);
         if (a->getTag() == tag && a->getOriginalTarget() == target) {
             eraseAt(e, i);
@@ -152,7 +157,7 @@ void ActionManager::update(float dt)
     for (size_t i = 0; i < count && i < _targets.size(); ++i) {
         Element* e = _targets[i].get();
         if (e->paused) continue;
-        for (e->actionIndex = 0; e->actionIndex < e->actions.size(); ++e->actionIndex) {
+        for (e->actionIndex = 0; e->actionIndex < count_of(e); ++e->actionIndex) {
             Action* a = e->actions.at(e->actionIndex);
             a->retain();  // a step may remove the action (or all actions) from this manager
             a->step(dt);

@@ -13,11 +13,7 @@
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "base/Log.h"
-
-#if __has_include("base/Touch.h")
 #include "base/Touch.h"
-#define NODE_HAS_TOUCH 1
-#endif
 
 namespace cocos2d {
 
@@ -30,15 +26,6 @@ float radians(float degrees) { return degrees * 0.01745329252f; }
 // Node events for scripts, by the number the script engine expects.
 enum NodeScriptEvent { kOnEnter = 0, kOnExit = 1, kOnEnterTransitionDidFinish = 2, kOnExitTransitionDidStart = 3, kOnCleanup = 4 };
 
-Vec2 touchLocation(Touch* touch)
-{
-#ifdef NODE_HAS_TOUCH
-    return touch->getLocation();
-#else
-    (void)touch;
-    return Vec2();
-#endif
-}
 
 Mat4 toMat4(const AffineTransform& t, float z)
 {
@@ -460,12 +447,12 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
 
 Vec2 Node::convertTouchToNodeSpace(Touch* touch) const
 {
-    return touch ? convertToNodeSpace(touchLocation(touch)) : Vec2();
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
 }
 
 Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const
 {
-    return touch ? convertToNodeSpaceAR(touchLocation(touch)) : Vec2();
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
 }
 
 void Node::visit()

@@ -2,6 +2,8 @@
 
 #include "2d/ActionManager.h"
 #include "base/AutoreleasePool.h"
+#include "base/EventDispatcher.h"
+#include "platform/GLView.h"
 #include "base/Scheduler.h"
 
 namespace cocos2d {
@@ -25,7 +27,8 @@ void Director::destroyInstance() {
     }
 }
 
-Director::Director() : _scheduler(new Scheduler()), _actionManager(new ActionManager()) {
+Director::Director()
+    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {
     ActionManager* actions = _actionManager;
     _scheduler->schedule([actions](float dt) { actions->update(dt); }, actions, 0.0f, false, "ActionManager");
 }
@@ -35,6 +38,23 @@ Director::~Director() {
     _actionManager->removeAllActions();  // its targets hold the manager: break the cycle
     _actionManager->release();
     _scheduler->release();
+    _eventDispatcher->release();
+    if (_openGLView) {
+        _openGLView->release();
+    }
+}
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == _openGLView) {
+        return;
+    }
+    if (view) {
+        view->retain();
+    }
+    if (_openGLView) {
+        _openGLView->release();
+    }
+    _openGLView = view;
 }
 
 void Director::setScheduler(Scheduler* scheduler) {

@@ -7,6 +7,8 @@
 namespace cocos2d {
 
 class ActionManager;
+class EventDispatcher;
+class GLView;
 class Scheduler;
 
 // The frame driver: each mainLoop() runs the scheduler with the animation interval and then
@@ -42,20 +44,33 @@ public:
     void resume() { _paused = false; }
     bool isPaused() const { return _paused; }
 
+    // Custom events and their listeners; made with the director.
+    EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
+    // The view the frames are drawn in (retained; null until set).
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return _openGLView; }
+    // The frame loop's animation switch (recorded: frames are driven by Application::run).
+    void stopAnimation() { _animating = false; }
+    void startAnimation() { _animating = true; }
+    bool isAnimating() const { return _animating; }
+
     ~Director() override;
 
 private:
     Director();
 
     Scheduler* _scheduler = nullptr;
-    Size _winSizeInPoints{960, 640};
     ActionManager* _actionManager = nullptr;
+    Size _winSizeInPoints{960, 640};
     double _animationInterval = 1.0 / 60;
     float _deltaTime = 0;
     unsigned int _totalFrames = 0;
     bool _purgeDirectorInNextLoop = false;
     bool _ended = false;
     bool _paused = false;
+    EventDispatcher* _eventDispatcher = nullptr;
+    GLView* _openGLView = nullptr;
+    bool _animating = true;
 };
 
 }  // namespace cocos2d

@@ -11,6 +11,8 @@ public:
     enum class Type { TOUCH, KEYBOARD, ACCELERATION, MOUSE, FOCUS, GAME_CONTROLLER, CUSTOM };
 
     explicit Event(Type type) : _type(type) {}
+    // For event kinds that carry nothing of their own here.
+    Event() : _type(Type::CUSTOM) {}
 
     Type getType() const { return _type; }
     void stopPropagation() { _isStopped = true; }

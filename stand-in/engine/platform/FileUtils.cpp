@@ -75,6 +75,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
             return candidate;
         }
     }
+    if (!_defaultResRootPath.empty() && exists(_defaultResRootPath + filename)) {
+        return _defaultResRootPath + filename;
+    }
     return exists(filename) ? filename : "";
 }
 
@@ -126,6 +129,10 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
     }
     const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     return std::fclose(file) == 0 && ok;
+}
+
+void FileUtils::setDefaultResourceRootPath(const std::string& path) {
+    _defaultResRootPath = withTrailingSlash(path);
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -32,10 +32,19 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path) { _writablePath = path; }
 
+    // The folder searched after the search paths (and before the working directory).
+    void setDefaultResourceRootPath(const std::string& path);
+    const std::string& getDefaultResourceRootPath() const { return _defaultResRootPath; }
+    // Whether a failed file read pops up a message (recorded only).
+    void setPopupNotify(bool notify) { _popupNotify = notify; }
+    bool isPopupNotify() const { return _popupNotify; }
+
 private:
     FileUtils() = default;
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
+    std::string _defaultResRootPath;
+    bool _popupNotify = true;
 };
 
 }  // namespace cocos2d

@@ -1,7 +1,7 @@
 #pragma once
 // The drawing surface: the frame size the shell sets, the design resolution with its policy, and
 // what follows from them (scale factors, visible size and origin), plus viewport and scissor
-// state. Headless: there is no window, and swapping or polling does nothing.
+// state. Headless: swapping buffers and polling events do nothing.
 
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "math/Rect.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
+#include "windows.h"
 
 namespace cocos2d {
 
@@ -16,7 +17,12 @@ namespace cocos2d {
 enum class ResolutionPolicy { EXACT_FIT = 0, NO_BORDER = 1, SHOW_ALL = 2, FIXED_HEIGHT = 3, FIXED_WIDTH = 4, UNKNOWN = 5 };
 
 struct GLContextAttrs {
-    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+    int redBits;
+    int greenBits;
+    int blueBits;
+    int alphaBits;
+    int depthBits;
+    int stencilBits;
 };
 
 class GLView : public Ref {
@@ -32,9 +38,9 @@ public:
     void setViewName(const std::string& name) { _viewName = name; }
     const std::string& getViewName() const { return _viewName; }
 
-    void setFrameSize(float width, float height);
+    virtual void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return _frameSize; }
-    void setFrameZoomFactor(float factor) { _frameZoomFactor = factor; }
+    virtual void setFrameZoomFactor(float factor) { _frameZoomFactor = factor; }
     float getFrameZoomFactor() const { return _frameZoomFactor; }
 
     // An unknown policy number, or a size with a zero side, leaves the design resolution alone.
@@ -64,13 +70,12 @@ public:
     void setIMEKeyboardState(bool open) { _imeOpen = open; }
     bool isIMEKeyboardOpen() const { return _imeOpen; }
 
-    static GLContextAttrs getGLContextAttrs() { return contextAttrs(); }
-    static void setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
+    static GLContextAttrs getGLContextAttrs();
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
 
 protected:
     GLView() = default;
     void updateDesignResolutionSize();
-    static GLContextAttrs& contextAttrs();
 
     std::string _viewName;
     Size _frameSize;
@@ -88,16 +93,24 @@ protected:
     bool _imeOpen = false;
 };
 
-// The desktop window. Headless, a window made "full screen" takes the default frame size.
+// The desktop view: a top-level window of the frame size times the zoom. A view made "full
+// screen" takes the default frame size.
 class GLViewImpl : public GLView {
 public:
     static GLViewImpl* create(const std::string& viewName);
     static GLViewImpl* createWithFullScreen(const std::string& viewName);
-    static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
+    static GLViewImpl* createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor = 1.0f);
+    ~GLViewImpl() override;
 
+    HWND getWin32Window() const { return _window; }
+    void setFrameZoomFactor(float zoomFactor) override;
     bool isFullScreen() const { return _fullScreen; }
 
-protected:
+private:
+    GLViewImpl() = default;
+    void resizeWindow();
+
+    HWND _window = nullptr;
     bool _fullScreen = false;
 };
 

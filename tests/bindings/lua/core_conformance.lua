@@ -27,6 +27,11 @@ local function own_keys(cls)
   return keys
 end
 
+-- Keys that registrations after the core module add to core class tables in the started host.
+local added_later = {
+  Ref = { autorelease = true },  -- the game's "Ref" unit
+}
+
 local bound, bare, pending, failures = 0, 0, 0, {}
 local function fail(msg) failures[#failures + 1] = msg end
 
@@ -52,10 +57,18 @@ for _, row in ipairs(golden) do
       if not keys[fn[1]] then fail("cc." .. name .. " lacks " .. fn[1]) end
       if fn.engine and keys[fn.engine] then fail("cc." .. name .. " keeps the engine name " .. fn.engine) end
     end
+    local added = added_later[name] or {}
     for k in pairs(keys) do
-      if not expected[k] then fail("cc." .. name .. " has an unlisted key " .. k) end
+      if not expected[k] and not added[k] then fail("cc." .. name .. " has an unlisted key " .. k) end
     end
   end
+end
+
+-- The declarative list registers the classes in the golden order.
+local listed = dofile("../../bindings/core/module.lua").classes
+for i, row in ipairs(golden) do
+  local name = listed[i] and listed[i]:match("^%s*([%w_]+)")
+  if name ~= row[1] then fail(string.format("position %d registers %s, expected %s", i, tostring(name), row[1])) end
 end
 
 -- Types that bindings name but no registration declares.

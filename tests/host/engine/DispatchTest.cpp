@@ -160,12 +160,13 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
              return send(SCRIPT_EVENT_COMMON, &p);
          },
          "c(opened,source:cc.Node)"},
+        // Pushed as "cc.Ref", the source keeps the more derived type its box already has.
         {"common event with empty class name",
          [&] {
              CommonEventPayload p(common, "closed", source, "");
              return send(SCRIPT_EVENT_COMMON, &p);
          },
-         "c(closed,source:cc.Node)"},  // pushed as "cc.Ref", the box keeps its more derived type
+         "c(closed,source:cc.Node)"},
         {"common event without source",
          [&] {
              CommonEventPayload p(common, "failed");

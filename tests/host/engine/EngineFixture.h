@@ -2,6 +2,8 @@
 // A fixture over the one script engine: Lua-side recorders that log every call they receive,
 // probe objects standing for engine objects of any class, and a check that each dispatch leaves
 // the Lua stack exactly as deep as it found it (with a value of the caller's still in place).
+#include <cstring>
+
 #include "host/engine/LuaEngine.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
@@ -41,7 +43,18 @@ protected:
         if (manager->getScriptEngine() != engine) manager->setScriptEngine(engine);
         L = engine->state();
         lua_settop(L, 0);
-        declareMissingClasses();
+        // Types of modules not registered here join the engine-object tree under "cc.Ref", as
+        // their modules will link them, so that their boxes share the tree's box cache.
+        lua_newtable(L);  // a scratch module: the test types need only their metatables and bases
+        for (const char* type : {"cc.TableView", "cc.TableViewCell", "ccs.Armature", "ccs.Bone"}) {
+            lua_getfield(L, LUA_REGISTRYINDEX, type);
+            const bool declared = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (declared) continue;
+            tolua_declare_type(L, type);
+            tolua_declare_class(L, std::strchr(type, '.') + 1, type, "cc.Ref", nullptr);
+        }
+        lua_settop(L, 0);
         run(R"(
             calls, labels = {}, setmetatable({}, {__mode = 'k'})
             __G__TRACKBACK__ = nil
@@ -106,37 +119,6 @@ protected:
         objects.push_back(object);
         label(object, name, type);
         return object;
-    }
-
-    // The types the dispatch pushes under, each declared as a class of the engine's tree when the
-    // start-up has not registered it (yet): boxes of one object must share one identity cache.
-    void declareMissingClasses() {
-        struct Row {
-            const char* module;
-            const char* name;
-            const char* base;
-        } rows[] = {
-            {"cc", "Ref", ""},          {"cc", "Node", "cc.Ref"},     {"cc", "MenuItem", "cc.Node"},
-            {"cc", "TableView", "cc.Node"}, {"cc", "TableViewCell", "cc.Node"}, {"cc", "Event", "cc.Ref"},
-            {"cc", "EventCustom", "cc.Event"}, {"cc", "Touch", "cc.Ref"}, {"ccs", "Armature", "cc.Node"},
-            {"ccs", "Bone", "cc.Node"},
-        };
-        for (const Row& row : rows) {
-            const std::string type = std::string(row.module) + "." + row.name;
-            luaL_getmetatable(L, type.c_str());
-            const bool known = lua_istable(L, -1);
-            lua_pop(L, 1);
-            if (known) continue;
-            tolua_declare_type(L, type.c_str());
-            tolua_declare_module(L, nullptr, 0);
-            tolua_enter_module(L, nullptr);
-            tolua_declare_module(L, row.module, 0);
-            tolua_enter_module(L, row.module);
-            tolua_declare_class(L, row.name, type.c_str(), row.base, nullptr);
-            tolua_leave_module(L);
-            tolua_leave_module(L);
-        }
-        lua_settop(L, 0);
     }
 
     // Names the object's box for the recorders.

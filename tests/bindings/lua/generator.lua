@@ -1,7 +1,8 @@
--- The generator's reader of the class-list notation: what each kind of row turns into, and the
--- rows it refuses with a message naming the place.
+-- The binding generator: what each kind of row of the class-list notation turns into, the rows
+-- it refuses with a message naming the place, and the names and texts the emitted code uses.
 package.path = "../../tools/bindgen/?.lua;" .. package.path
 local notation = require("notation")
+local emit = require("emit_bindings")
 
 local function shape(fn)
   local alts = {}
@@ -59,3 +60,39 @@ end
 -- Counts accepted by an alternative, smallest first.
 local counts = notation.counts(notation.parse("f(a: number[, b: number = 1, c: number = 2])", "t").alts[1])
 assert(table.concat(counts, ",") == "1,2,3")
+
+-- Emitted code: a renamed key keeps the engine name in its C name and messages; a joined chain
+-- names its last engine method; statics and constructors use their own texts.
+local module = { table = "cc", word = "", namespaces = { cc = "cocos2d" } }
+local director = { name = "Director", base = "", functions = {
+  notation.parse("endToLua<end>()", "t"),
+  notation.parse("static getInstance() -> \"cc.Director\"", "t"),
+} }
+local registration = emit.registration(module, director)
+assert(registration:find('bindings::add_member(L, "endToLua", lua_cocos2dx_Director_end);', 1, true), registration)
+assert(registration:find('tolua_add_function(L, "getInstance", lua_cocos2dx_Director_getInstance);', 1, true))
+assert(registration:find('tolua_declare_class(L, "Director", "cc.Director", "", nullptr);', 1, true))
+local ending = emit.binding(module, director, director.functions[1])
+assert(ending:find('"cc.Director:end", argc, 0', 1, true) and ending:find("self->end()", 1, true), ending)
+
+local node = { name = "Node", base = "Ref", functions = {} }
+local chain = emit.binding(module, node,
+  notation.parse("removeFromParent<removeFromParentAndCleanup>(cleanup: boolean) | <removeFromParent>()", "t"))
+assert(chain:find("^int lua_cocos2dx_Node_removeFromParent%(lua_State%* L%)"), chain)
+assert(chain:find("self->removeFromParentAndCleanup(a0)", 1, true) and chain:find("self->removeFromParent()", 1, true))
+assert(chain:find('wrong_count_member(L, "cc.Node:removeFromParent", argc, 0)', 1, true), chain)
+
+local manager = { name = "ActionManager", base = "Ref", functions = {} }
+local ctor = emit.binding(module, manager, notation.parse("static new()", "t"))
+assert(ctor:find("int lua_cocos2dx_ActionManager_constructor", 1, true) and ctor:find("obj->autorelease();", 1, true))
+assert(ctor:find('wrong_count_member(L, "cc.ActionManager:ActionManager", argc, 0)', 1, true), ctor)
+local scale = { name = "ScaleTo", base = "ActionInterval", functions = {} }
+local static_chain = emit.binding(module, scale,
+  notation.parse('static create(d: number, s: number) -> "cc.ScaleTo" | (d: number, x: number, y: number) -> "cc.ScaleTo"', "t"))
+assert(static_chain:find('wrong_count_chain(L, "cc.ScaleTo:create", argc, 3)', 1, true), static_chain)
+
+-- A static function without a result returns argument 1, the class table.
+local device = { name = "Device", base = "", functions = {} }
+local keep_on = emit.binding(module, device, notation.parse("static setKeepScreenOn(on: boolean)", "t"))
+assert(keep_on:find("cocos2d::Device::setKeepScreenOn(a0);\n        return bindings::keep_first(L);", 1, true), keep_on)
+assert(keep_on:find('wrong_count_static(L, "cc.Device:setKeepScreenOn", argc, 1)', 1, true), keep_on)

@@ -1,0 +1,163 @@
+#include "game/astar/AStarNodeGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/Array.h"
+#include "game/astar/AStarMathUtil.h"
+#include "game/astar/create_initialized.h"
+
+AStarNodeGrid* AStarNodeGrid::create() { return createInitialized<AStarNodeGrid>(); }
+
+AStarNodeGrid* AStarNodeGrid::create(int columns, int rows) {
+    AStarNodeGrid* grid = create();
+    if (grid != nullptr) grid->setSize(columns, rows);
+    return grid;
+}
+
+AStarNodeGrid::~AStarNodeGrid() { dropNodes(); }
+
+void AStarNodeGrid::dropNodes() {
+    // A node that outlives the grid keeps no pointer into it.
+    for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->parent = nullptr;
+    for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->release();
+    nodes_ = nullptr;
+    columns_ = 0;
+    rows_ = 0;
+    walkable_.clear();
+    startNode_ = nullptr;
+    endNode_ = nullptr;
+}
+
+void AStarNodeGrid::setSize(int columns, int rows) {
+    dropNodes();
+    ++layout_;
+    const int c = std::max(columns, 0);
+    const int r = std::max(rows, 0);
+    if (c > 0 && r > 0) {
+        nodes_ = ANode::createBlock(static_cast<std::size_t>(c) * static_cast<std::size_t>(r));
+        if (nodes_ == nullptr) return;  // no memory: the grid stays empty
+    }
+    columns_ = c;
+    rows_ = r;
+    walkable_.assign(cellCount(), 0);
+    for (int i = 0; i < columns_; ++i) {
+        for (int j = 0; j < rows_; ++j) {
+            ANode* node = getNode(i, j);
+            node->x = i;
+            node->y = j;
+            node->init();
+        }
+    }
+}
+
+void AStarNodeGrid::setWalkable(int x, int y, bool walkable) {
+    if (ANode* node = getNode(x, y)) {
+        node->walkable_ = walkable;
+        walkable_[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y)] = walkable;
+    }
+}
+
+int AStarNodeGrid::measureBuriedDepth(const ANode* node, int limit) const {
+    // Each ring of half-width i is the part of square i that square i - 1 did not cover.
+    for (int i = 1; i <= limit; ++i) {
+        const int x0 = node->x - i, x1 = node->x + i, y0 = node->y - i, y1 = node->y + i;
+        for (int x = std::max(x0, 0); x <= std::min(x1, columns_ - 1); ++x) {
+            const bool edgeColumn = x == x0 || x == x1;
+            for (int y = std::max(y0, 0); y <= std::min(y1, rows_ - 1); ++y) {
+                if (!edgeColumn && y != y0 && y != y1) {
+                    y = y1 - 1;  // jump over the inside of the ring
+                    continue;
+                }
+                if (isWalkable(x, y)) return i;
+            }
+        }
+    }
+    return limit + 1;
+}
+
+void AStarNodeGrid::calculateBuriedDepth() {
+    const int limit = std::max(columns_, rows_);
+    for (std::size_t i = 0; i < cellCount(); ++i) {
+        ANode* node = nodeAt(i);
+        node->buriedDepth = node->isWalkable() ? 0 : measureBuriedDepth(node, limit);
+    }
+}
+
+ANode* AStarNodeGrid::findReplacer(ANode* from, ANode* to) {
+    if (to == nullptr) return nullptr;
+    if (to->isWalkable()) return to;
+    if (from == nullptr) return nullptr;
+    if (to->buriedDepth == -1) to->buriedDepth = measureBuriedDepth(to, std::max(columns_, rows_));
+    const int e = to->buriedDepth;
+    ANode* best = nullptr;
+    float bestDistance = 0.0f;
+    for (int x = std::max(to->x - e, 0); x <= std::min(to->x + e, columns_ - 1); ++x) {
+        for (int y = std::max(to->y - e, 0); y <= std::min(to->y + e, rows_ - 1); ++y) {
+            ANode* candidate = getNode(x, y);
+            if (!candidate->isWalkable()) continue;
+            const float d = candidate->getDistanceTo(from);
+            if (best == nullptr || d < bestDistance) {
+                best = candidate;
+                bestDistance = d;
+            }
+        }
+    }
+    return best;
+}
+
+template <typename Visit>
+void AStarNodeGrid::visitNodesUnderPoint(float x, float y, Visit&& visit) const {
+    const bool wholeX = std::trunc(x) == x;
+    const bool wholeY = std::trunc(y) == y;
+    const int xi = static_cast<int>(x);
+    const int yi = static_cast<int>(y);
+    auto at = [&](int cx, int cy) {
+        if (ANode* node = getNode(cx, cy)) visit(node);
+    };
+    if (wholeX && wholeY) {
+        at(xi - 1, yi - 1);
+        at(xi, yi - 1);
+        at(xi - 1, yi);
+        at(xi, yi);
+    } else if (wholeX) {
+        at(xi - 1, yi);
+        at(xi, yi);
+    } else if (wholeY) {
+        at(xi, yi - 1);
+        at(xi, yi);
+    } else {
+        at(xi, yi);
+    }
+}
+
+cocos2d::__Array* AStarNodeGrid::getNodesUnderPoint(float x, float y, cocos2d::__Array* except) const {
+    cocos2d::__Array* result = cocos2d::__Array::create();
+    if (result == nullptr) return nullptr;
+    visitNodesUnderPoint(x, y, [&](ANode* node) {
+        if (except == nullptr || !except->containsObject(node)) result->addObject(node);
+    });
+    return result;
+}
+
+bool AStarNodeGrid::hasBarrier(int x1, int y1, int x2, int y2) const {
+    if (x1 == x2 && y1 == y2) return false;
+    if (!isWalkable(x2, y2)) return true;
+    const cocos2d::Vec2 a(static_cast<float>(x1) + 0.5f, static_cast<float>(y1) + 0.5f);
+    const cocos2d::Vec2 b(static_cast<float>(x2) + 0.5f, static_cast<float>(y2) + 0.5f);
+    const bool alongX = std::abs(x2 - x1) > std::abs(y2 - y1);
+    const int from = alongX ? std::min(x1, x2) : std::min(y1, y2);
+    const int to = alongX ? std::max(x1, x2) : std::max(y1, y2);
+    const auto line = AStarMathUtil::selectLineFunction(a, b, alongX ? AStarMathUtil::kYFromX : AStarMathUtil::kXFromY);
+    bool blocked = false;
+    auto sample = [&](float v) {
+        const float w = line(a, b, v);
+        const float px = alongX ? v : w;
+        const float py = alongX ? w : v;
+        visitNodesUnderPoint(px, py, [&](ANode* node) { blocked = blocked || !node->isWalkable(); });
+    };
+    sample(static_cast<float>(from) + 0.5f);
+    for (int v = from + 1; v <= to && !blocked; ++v) sample(static_cast<float>(v));
+    return blocked;
+}

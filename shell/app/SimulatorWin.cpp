@@ -1,0 +1,507 @@
+#include "shell/app/SimulatorWin.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/Log.h"
+#include "platform/Application.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/AppEvent.h"
+#include "shell/device/DeviceInfo.h"
+#include "shell/device/LanguageTable.h"
+#include "shell/player/PlayerWin.h"
+#include "shell/player/WideText.h"
+#include "shell/settings/ConfigJsonReader.h"
+
+namespace {
+
+SimulatorWin* g_instance = nullptr;
+WNDPROC g_oldWindowProc = nullptr;
+
+const char kViewMenu[] = "VIEW_MENU";
+const char kViewSizeItemPrefix[] = "VIEWSIZE_ITEM_MENU_";
+const char kScaleSeparator[] = "VIEW_SCALE_MENU_SEP";
+const char kScaleItemPrefix[] = "VIEW_SCALE_MENU_";
+const int kZoomSteps[] = {100, 75, 50, 25};
+const int kAppendOrder = 9999;
+
+// The launch settings' paths for the engine's file functions: "/" as the separator.
+std::string enginePath(const std::string& path) {
+    return normalizePathSeparators(path, "/");
+}
+
+std::string translate(const std::string& key) {
+    return LanguageTable::getInstance()->lookup(DeviceInfo::getInstance()->uiLanguage(), key);
+}
+
+// {"data":"<menu id>","name":"menuClicked"}, with the id escaped as JSON requires.
+std::string menuEventPayload(const std::string& menuId) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("data");
+    writer.String(menuId.c_str(), static_cast<rapidjson::SizeType>(menuId.size()));
+    writer.Key("name");
+    writer.String("menuClicked");
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+void dispatchAppEvent(AppEvent& event) {
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+}  // namespace
+
+float dpiZoomFactor(int dpi) {
+    if (dpi < 120) return 1.0f;
+    if (dpi < 144) return 1.25f;
+    if (dpi < 192) return 1.5f;
+    return 2.0f;
+}
+
+WindowFrame windowFrameForScreen(const LaunchConfig& config, int dpi) {
+    const float factor = dpiZoomFactor(dpi);
+    if (config.isRetinaDisplay()) {
+        return {config.getFrameSize() * factor, 1.0f};
+    }
+    return {config.getFrameSize(), factor};
+}
+
+std::string getExecutablePath() {
+    WCHAR buffer[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+    return player::toUtf8(buffer);
+}
+
+std::string getExecutableDir() {
+    std::string path = getExecutablePath();
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+SimulatorWin* SimulatorWin::getInstance() {
+    if (!g_instance) {
+        g_instance = new SimulatorWin();
+    }
+    return g_instance;
+}
+
+SimulatorWin::~SimulatorWin() {
+    delete _app;
+    openDebugLog("");
+    if (g_instance == this) {
+        g_instance = nullptr;
+    }
+}
+
+// Each UTF-16 argument becomes UTF-8 whole, so words outside ASCII stay intact.
+std::vector<std::string> SimulatorWin::commandLineArguments() {
+    std::vector<std::string> args;
+    for (int i = 0; i < __argc && __wargv; ++i) {
+        args.push_back(player::toUtf8(__wargv[i]));
+    }
+    return args;
+}
+
+void SimulatorWin::prepareLaunchConfig(LaunchConfig& out, const std::vector<std::string>& args) {
+    LaunchConfig config;
+    if (args.size() >= 2) {
+        if (!args[1].empty() && args[1][0] == '/') {
+            config.setProjectDir(args[1]);
+        }
+        config.applyArguments(args);
+    }
+    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(enginePath(config.getProjectDir()));
+
+    ConfigJsonReader* project = ConfigJsonReader::getInstance();
+    project->load(enginePath(config.getProjectDir()) + "config.json");
+
+    out.setConsolePort(project->getConsolePort());
+    out.setUploadPort(project->getUploadPort());
+    out.setFrameSize(project->getViewSize());
+    if (project->isLandscape()) {
+        out.makeLandscape();
+    } else {
+        out.makePortrait();
+    }
+    // A project that names no entry keeps the default script rather than the bare project folder.
+    if (!project->getEntry().empty()) {
+        out.setScriptFile(project->getEntry());
+    }
+}
+
+void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& args) {
+    prepareLaunchConfig(_config, args);
+    _config.applyArguments(args);
+    if (_config.getProjectDir().empty() && args.size() == 2) {
+        _config.setProjectDir(args[1]);
+        _config.setDebuggerKind(LaunchConfig::kDebuggerProjectIde);
+    }
+}
+
+void SimulatorWin::openDebugLog(const std::string& path) {
+    if (_writeDebugLogFile) {
+        std::fclose(_writeDebugLogFile);
+        _writeDebugLogFile = nullptr;
+    }
+    if (!path.empty()) {
+        _writeDebugLogFile = std::fopen(path.c_str(), "w");
+    }
+}
+
+int SimulatorWin::run() {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    loadLaunchSettings(commandLineArguments());
+
+    _app = new AppDelegate();
+
+    if (_config.isShowConsole()) {
+        AllocConsole();
+        _hwndConsole = GetConsoleWindow();
+        if (_hwndConsole) {
+            ShowWindow(_hwndConsole, SW_SHOW);
+            BringWindowToTop(_hwndConsole);
+            // Standard output and error already are the console's streams here.
+            DeleteMenu(GetSystemMenu(_hwndConsole, FALSE), SC_CLOSE, MF_BYCOMMAND);
+        }
+    }
+    if (_config.isWriteDebugLog()) {
+        openDebugLog(enginePath(_config.debugLogPath()));
+    }
+
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    SetCurrentDirectoryA(_config.getProjectDir().c_str());
+    files->setDefaultResourceRootPath(enginePath(_config.getProjectDir()));
+    files->setWritablePath(enginePath(_config.getWritablePath()));
+
+    HDC screen = GetDC(nullptr);
+    const WindowFrame frame = windowFrameForScreen(_config, GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    const cocos2d::Size frameSize = frame.size;
+    const float frameZoom = frame.zoom;
+    const cocos2d::Rect frameRect(0, 0, frameSize.width, frameSize.height);
+    ConfigJsonReader::getInstance()->setViewSize(frameSize);
+
+    std::stringstream title;
+    title << ConfigJsonReader::getInstance()->getName();
+
+    cocos2d::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
+    cocos2d::GLView::setGLContextAttrs(attrs);
+    cocos2d::GLViewImpl* view = cocos2d::GLViewImpl::createWithRect(title.str(), frameRect, frameZoom);
+    if (!view) {
+        cocos2d::log("SimulatorWin: cannot create the game window");
+        return 1;
+    }
+    _hwnd = view->getWin32Window();
+    player::PlayerWin::create(_hwnd);
+    DragAcceptFiles(_hwnd, TRUE);
+
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    director->setOpenGLView(view);
+    director->setAnimationInterval(1.0 / 60.0);
+
+    if (!_config.getProjectDir().empty()) {
+        const float frameScale = _config.getFrameScale();
+        _config.setFrameScale(frameScale);
+        view->setFrameZoomFactor(frameScale);
+    }
+
+    const cocos2d::Vec2 position = _config.getWindowPosition();
+    if (position.x != 0 && position.y != 0) {
+        RECT rect{};
+        GetWindowRect(_hwnd, &rect);
+        MoveWindow(_hwnd, static_cast<int>(position.x), static_cast<int>(position.y), rect.right - rect.left,
+                   rect.bottom - rect.top, TRUE);
+    }
+
+    files->addSearchPath(getExecutableDir(), false);
+
+    buildMenus();
+    DrawMenuBar(_hwnd);
+    files->setPopupNotify(false);
+    _config.logSettings();
+
+    cocos2d::Application* app = cocos2d::Application::getInstance();
+    g_oldWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongW(_hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&hookedWindowProc)));
+    growWindowByMenuBar(false);
+
+    const int result = app->run();
+    if (result == 0 && AppDelegate::scriptErrorCount() > 0) {
+        cocos2d::log("SimulatorWin: %d script error(s) were reported", AppDelegate::scriptErrorCount());
+        return 1;
+    }
+    return result;
+}
+
+void SimulatorWin::growWindowByMenuBar(bool repaint) {
+    RECT rect{};
+    if (GetWindowRect(_hwnd, &rect)) {
+        MoveWindow(_hwnd, rect.left, rect.top, rect.right - rect.left,
+                   rect.bottom - rect.top + GetSystemMetrics(SM_CYMENU), repaint ? TRUE : FALSE);
+    }
+}
+
+void SimulatorWin::exitPlayer() {
+    cocos2d::Director::getInstance()->end();
+}
+
+void SimulatorWin::restartPlayer() {
+    _config.setWindowPosition(cocos2d::Vec2(static_cast<float>(getWindowLeft()), static_cast<float>(getWindowTop())));
+    spawnPlayerWithConfig(_config);
+    exitPlayer();
+}
+
+void SimulatorWin::spawnPlayer() {
+    spawnPlayerWithConfig(_config);
+}
+
+std::string SimulatorWin::buildCommandLine(const LaunchConfig& config) {
+    return LaunchConfig::quoteArgument(getExecutablePath()) + " " + config.buildArgumentString(LaunchConfig::kAll);
+}
+
+// The whole command line is passed, however long (no fixed buffer cuts it).
+void SimulatorWin::spawnPlayerWithConfig(const LaunchConfig& config) {
+    std::u16string commandLine = player::toWide(buildCommandLine(config));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+void SimulatorWin::switchProject(const LaunchConfig& config) {
+    spawnPlayerWithConfig(config);
+    exitPlayer();
+}
+
+int SimulatorWin::getWindowLeft() {
+    RECT rect{};
+    GetWindowRect(_hwnd, &rect);
+    return rect.left;
+}
+
+int SimulatorWin::getWindowTop() {
+    RECT rect{};
+    GetWindowRect(_hwnd, &rect);
+    return rect.top;
+}
+
+void SimulatorWin::buildMenus() {
+    auto* menuBar = player::PlayerProtocol::getInstance()->getMenuService();
+    menuBar->addItem(kViewMenu, translate("View"));
+
+    ScreenSizeList* sizes = ScreenSizeList::getInstance();
+    const int current = sizes->indexOf(_config.getFrameSize());
+    for (int i = 0; i < sizes->count(); ++i) {
+        player::PlayerMenuItem* item =
+            menuBar->addItem(kViewSizeItemPrefix + std::to_string(i), sizes->at(i).title, kViewMenu, kAppendOrder);
+        if (item && i == current) {
+            item->setChecked(true);
+        }
+    }
+
+    menuBar->addItem(kScaleSeparator, "-", kViewMenu, kAppendOrder);
+    const std::string zoomOut = translate("Zoom Out");
+    _zoomItems.clear();
+    for (int step : kZoomSteps) {
+        player::PlayerMenuItem* item = menuBar->addItem(kScaleItemPrefix + std::to_string(step),
+                                                        zoomOut + " (" + std::to_string(step) + "%)", kViewMenu,
+                                                        kAppendOrder);
+        if (item) {
+            _zoomItems.push_back(item);
+        }
+    }
+
+    const int scale = static_cast<int>(_config.getFrameScale() * 100);
+    const int checkedStep = scale == 25 || scale == 50 || scale == 75 ? scale : 100;
+    for (player::PlayerMenuItem* item : _zoomItems) {
+        if (item->getMenuId() == kScaleItemPrefix + std::to_string(checkedStep)) {
+            item->setChecked(true);
+        }
+    }
+
+    cocos2d::EventDispatcher* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    auto* menuListener = cocos2d::EventListenerCustom::create(
+        kAppEventName, [this](cocos2d::EventCustom* event) { handleMenuEvent(event); });
+    dispatcher->addEventListenerWithFixedPriority(menuListener, 1);
+    auto* dropListener = cocos2d::EventListenerCustom::create(
+        kAppEventDropName, [this](cocos2d::EventCustom* event) { handleDropEvent(event); });
+    dispatcher->addEventListenerWithFixedPriority(dropListener, 1);
+}
+
+void SimulatorWin::appendDebugLog(const char* line) {
+    if (_writeDebugLogFile && line) {
+        std::fputs(line, _writeDebugLogFile);
+        std::fputc('\n', _writeDebugLogFile);
+        std::fflush(_writeDebugLogFile);
+    }
+}
+
+void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
+    auto* appEvent = dynamic_cast<AppEvent*>(event);
+    if (!appEvent) {
+        return;
+    }
+    rapidjson::Document payload;
+    const std::string text = appEvent->getPayload();
+    payload.Parse(text.c_str(), text.size());
+    if (payload.HasParseError() || !payload.IsObject()) {
+        return;
+    }
+    auto name = payload.FindMember("name");
+    auto* item = static_cast<player::PlayerMenuItem*>(appEvent->getUserData());
+    if (name == payload.MemberEnd() || !name->value.IsString() || std::strcmp(name->value.GetString(), "menuClicked") ||
+        !item) {
+        return;
+    }
+    if (item->isChecked()) {
+        return;
+    }
+    auto data = payload.FindMember("data");
+    if (data == payload.MemberEnd() || !data->value.IsString()) {
+        return;
+    }
+    const std::string menuId(data->value.GetString(), data->value.GetStringLength());
+
+    if (menuId == "CLOSE_MENU" || menuId == "EXIT_MENU") {
+        exitPlayer();
+    } else if (menuId == "REFRESH_MENU") {
+        restartPlayer();
+    } else if (size_t at = menuId.find(kScaleItemPrefix); at != std::string::npos) {
+        std::string rest = menuId;
+        rest.erase(at, std::strlen(kScaleItemPrefix));
+        const float scale = static_cast<float>(std::atof(rest.c_str()) / 100.0);
+        _config.setFrameScale(scale);
+        if (cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView()) {
+            view->setFrameZoomFactor(scale);
+        }
+        for (player::PlayerMenuItem* zoomItem : _zoomItems) {
+            zoomItem->setChecked(false);
+        }
+        item->setChecked(true);
+        growWindowByMenuBar(false);
+        SendMessageW(_hwnd, WM_MOVE, 0, 0);
+    } else if (size_t at = menuId.find(kViewSizeItemPrefix); at != std::string::npos) {
+        std::string rest = menuId;
+        rest.erase(at, std::strlen(kViewSizeItemPrefix));
+        const int index = std::atoi(rest.c_str());
+        ScreenSizeList* sizes = ScreenSizeList::getInstance();
+        if (index < 0 || index >= sizes->count()) {
+            return;
+        }
+        const ScreenSizeEntry size = sizes->at(index);
+        const auto w = static_cast<float>(size.width);
+        const auto h = static_cast<float>(size.height);
+        _config.setFrameSize(_config.isLandscape() ? cocos2d::Size(h, w) : cocos2d::Size(w, h));
+        _config.setWindowPosition(
+            cocos2d::Vec2(static_cast<float>(getWindowLeft()), static_cast<float>(getWindowTop())));
+        switchProject(_config);
+    } else if (menuId == "DIRECTION_PORTRAIT_MENU") {
+        _config.makePortrait();
+        switchProject(_config);
+    } else if (menuId == "DIRECTION_LANDSCAPE_MENU") {
+        _config.makeLandscape();
+        switchProject(_config);
+    }
+}
+
+void SimulatorWin::handleDropEvent(cocos2d::EventCustom* event) {
+    auto* appEvent = dynamic_cast<AppEvent*>(event);
+    if (!appEvent) {
+        return;
+    }
+    const std::string folder = appEvent->getPayload() + "/";
+    const std::string projectFile = folder + "config.json";
+    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    if (!files->isDirectoryExist(folder) || !files->isFileExist(projectFile)) {
+        return;
+    }
+    ConfigJsonReader* project = ConfigJsonReader::getInstance();
+    project->load(projectFile);
+    _config.setProjectDir(folder);
+    if (!project->getEntry().empty()) {
+        _config.setScriptFile(project->getEntry());
+    }
+    _config.setWritablePath(folder);
+}
+
+LRESULT hookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    SimulatorWin* shell = g_instance;
+    if (!shell) {
+        return 0;
+    }
+    switch (message) {
+        case WM_COPYDATA: {
+            const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            if (copy && copy->dwData == 1 && copy->lpData) {
+                // The line ends at its first zero or at the given length, whichever comes first.
+                const auto* bytes = static_cast<const char*>(copy->lpData);
+                const std::string line(bytes, strnlen(bytes, copy->cbData));
+                shell->appendDebugLog(line.c_str());
+            }
+            break;
+        }
+        case WM_DESTROY:
+            DragAcceptFiles(window, FALSE);
+            break;
+        case WM_KEYDOWN:
+            if (wParam == VK_F5) {
+                shell->restartPlayer();
+            }
+            break;
+        case WM_COMMAND:
+            if (wParam <= 0xFFFF) {
+                auto* menuBar = dynamic_cast<player::PlayerMenuServiceWin*>(
+                    player::PlayerProtocol::getInstance() ? player::PlayerProtocol::getInstance()->getMenuService()
+                                                          : nullptr);
+                player::PlayerMenuItem* item =
+                    menuBar ? menuBar->findItemByCommandId(static_cast<uint16_t>(wParam)) : nullptr;
+                if (item) {
+                    AppEvent event(kAppEventName, APP_EVENT_MENU);
+                    event.setPayload(menuEventPayload(item->getMenuId()));
+                    event.setUserData(item);
+                    dispatchAppEvent(event);
+                }
+            }
+            break;
+        case WM_DROPFILES: {
+            auto drop = reinterpret_cast<HDROP>(wParam);
+            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+            if (count >= 1) {
+                const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+                std::u16string path(length + 1, u'\0');
+                DragQueryFileW(drop, 0, path.data(), length + 1);
+                path.resize(length);
+                DragFinish(drop);
+                AppEvent event(kAppEventDropName, APP_EVENT_DROP);
+                event.setPayload(player::toUtf8(path));
+                dispatchAppEvent(event);
+            } else {
+                DragFinish(drop);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return CallWindowProcW(g_oldWindowProc, window, message, wParam, lParam);
+}

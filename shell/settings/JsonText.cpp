@@ -1,0 +1,15 @@
+#include "shell/settings/JsonText.h"
+
+#include <rapidjson/error/en.h>
+
+#include "base/Log.h"
+
+bool parseJsonText(rapidjson::Document& document, const std::string& text, const char* failureFormat,
+                   const std::string& fileName) {
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError()) {
+        cocos2d::log(failureFormat, fileName.c_str(), rapidjson::GetParseError_En(document.GetParseError()));
+        return false;
+    }
+    return true;
+}

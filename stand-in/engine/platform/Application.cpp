@@ -1,0 +1,59 @@
+#include "platform/Application.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "base/Director.h"
+
+namespace cocos2d {
+
+namespace {
+
+Application* g_application = nullptr;
+volatile std::sig_atomic_t g_closeRequested = 0;
+
+extern "C" void onCloseSignal(int) { g_closeRequested = 1; }
+
+}  // namespace
+
+Application::Application() { g_application = this; }
+
+Application::~Application() {
+    if (g_application == this) {
+        g_application = nullptr;
+    }
+}
+
+Application* Application::getInstance() { return g_application; }
+
+void Application::setAnimationInterval(float interval) {
+    Director::getInstance()->setAnimationInterval(interval);
+}
+
+void Application::requestClose() { g_closeRequested = 1; }
+
+int Application::run() {
+    g_closeRequested = 0;
+    requestGLContextAttrs();
+    if (!startGame()) {
+        return 1;
+    }
+    auto* previousInt = std::signal(SIGINT, onCloseSignal);
+    auto* previousTerm = std::signal(SIGTERM, onCloseSignal);
+
+    Director* director = Director::getInstance();
+    auto next = std::chrono::steady_clock::now();
+    while (!g_closeRequested && !director->isEnded()) {
+        director->mainLoop();
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(director->getAnimationInterval()));
+        std::this_thread::sleep_until(next);
+    }
+
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    return 0;
+}
+
+}  // namespace cocos2d

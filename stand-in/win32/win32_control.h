@@ -1,0 +1,76 @@
+#pragma once
+// Knobs of the Windows stand-in for tests and for the player's start on Linux: what the screen,
+// the user and the machine answer, and views of the in-memory windows and menus.
+
+#include <string>
+#include <vector>
+
+#include "windows.h"
+
+namespace win32_standin {
+
+// A top-level window as the engine's GL view creates it.
+HWND createTopLevelWindow(const RECT& rect);
+
+// The horizontal and vertical DPI that GetDeviceCaps reports (96 at start).
+void setScreenDpi(int dpi);
+
+// The user's preferred UI languages; an empty list makes GetUserPreferredUILanguages fail.
+// Until set, the list comes from the environment's LANG ("de_DE.UTF-8" gives "de-DE").
+void setPreferredLanguages(const std::vector<std::u16string>& names);
+
+struct Adapter {
+    UINT type;
+    std::vector<BYTE> address;
+};
+void setAdapters(const std::vector<Adapter>& adapters);
+
+// The button MessageBoxW answers (IDOK at start) and the last style it was asked for.
+void setMessageBoxAnswer(int answer);
+UINT lastMessageBoxStyle();
+
+// What the next file or folder dialog answers: the text the user's choice leaves in the dialog's
+// buffer (for several files: the folder, a zero, each name and a zero, then one more zero), or,
+// with cancelled set, a cancel with the given extended error code (0 for a plain cancel).
+struct DialogAnswer {
+    std::u16string text;
+    bool cancelled = true;
+    DWORD errorCode = 0;
+};
+void setDialogAnswer(const DialogAnswer& answer);
+// What the last dialog was shown with: its flags, its start folder, its title and its filter list
+// (for the folder browser: the selection its callback asked for).
+struct DialogShown {
+    DWORD flags = 0;
+    std::u16string initialDir;
+    std::u16string title;
+    std::u16string filter;
+    DWORD maxFile = 0;
+};
+DialogShown lastDialog();
+
+// Fills the C runtime's wide argument vector from the process's narrow (UTF-8) one.
+void setArguments(int argc, char** argv);
+
+// A drop of files, as the system hands it with WM_DROPFILES; DragFinish frees it.
+HDROP makeDrop(const std::vector<std::u16string>& files);
+
+// Inspection of the in-memory state.
+bool isMenu(HMENU menu);
+bool acceptsFiles(HWND window);
+std::u16string menuItemText(HMENU menu, int position);
+int liveMenuCount();
+// The last command line CreateProcessW was asked to start, and whether it really starts it
+// (on at start; tests turn it off).
+std::u16string lastProcessCommandLine();
+void setProcessStartEnabled(bool enabled);
+void clearLastProcessCommandLine();
+
+// Text conversions used by the stand-in and its callers.
+std::u16string utf8ToUtf16(const std::string& text);
+std::string utf16ToUtf8(const std::u16string& text);
+
+// Back to the state at start (windows, menus, knobs).
+void reset();
+
+}  // namespace win32_standin

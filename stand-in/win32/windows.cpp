@@ -1,0 +1,923 @@
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "win32_control.h"
+#include "windows.h"
+
+extern char** environ;
+
+namespace {
+
+struct Menu;
+
+struct MenuEntry {
+    UINT id = 0;
+    UINT type = 0;
+    UINT state = 0;
+    std::u16string text;
+    Menu* sub = nullptr;
+};
+
+struct Menu {
+    std::vector<MenuEntry> entries;
+};
+
+struct Window {
+    RECT rect{};
+    Menu* menu = nullptr;
+    WNDPROC proc = nullptr;
+    bool acceptsFiles = false;
+    bool visible = false;
+    HWND parent = nullptr;
+    DWORD style = 0;
+    std::u16string className;
+};
+
+struct Drop {
+    std::vector<std::u16string> files;
+};
+
+struct State {
+    DWORD lastError = 0;
+    std::set<Menu*> menus;
+    // Destroyed menus; as Windows recycles handles, the last one destroyed is the next one made.
+    std::vector<Menu*> freeMenus;
+    std::set<Window*> windows;
+    std::set<void*> fonts;
+    Window* console = nullptr;
+    Menu* consoleSystemMenu = nullptr;
+    int dpi = 96;
+    bool languagesSet = false;
+    std::vector<std::u16string> languages;
+    std::vector<win32_standin::Adapter> adapters;
+    int messageBoxAnswer = IDOK;
+    UINT lastMessageBoxStyle = 0;
+    std::u16string lastCommandLine;
+    win32_standin::DialogAnswer dialogAnswer;
+    win32_standin::DialogShown dialogShown;
+    DWORD dialogError = 0;
+    bool processStartEnabled = true;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::vector<std::u16string> g_arguments;
+std::vector<WCHAR*> g_argumentPointers;
+
+Menu* asMenu(HMENU handle) {
+    auto* menu = reinterpret_cast<Menu*>(handle);
+    return state().menus.count(menu) ? menu : nullptr;
+}
+
+Window* asWindow(HWND handle) {
+    auto* window = reinterpret_cast<Window*>(handle);
+    return state().windows.count(window) ? window : nullptr;
+}
+
+BOOL fail(DWORD code) {
+    state().lastError = code;
+    return FALSE;
+}
+
+void destroyMenuTree(Menu* menu) {
+    if (!state().menus.erase(menu)) {
+        return;
+    }
+    for (MenuEntry& entry : menu->entries) {
+        if (entry.sub) {
+            destroyMenuTree(entry.sub);
+        }
+    }
+    menu->entries.clear();
+    state().freeMenus.push_back(menu);
+}
+
+// The entry named by position or by command id, searched through submenus as Windows does.
+MenuEntry* findEntry(Menu* menu, UINT item, BOOL byPosition, Menu** owner = nullptr, size_t* index = nullptr) {
+    if (byPosition) {
+        if (item >= menu->entries.size()) {
+            return nullptr;
+        }
+        if (owner) *owner = menu;
+        if (index) *index = item;
+        return &menu->entries[item];
+    }
+    for (size_t i = 0; i < menu->entries.size(); ++i) {
+        MenuEntry& entry = menu->entries[i];
+        if (entry.id == item && !entry.sub) {
+            if (owner) *owner = menu;
+            if (index) *index = i;
+            return &entry;
+        }
+    }
+    for (size_t i = 0; i < menu->entries.size(); ++i) {
+        MenuEntry& entry = menu->entries[i];
+        if (entry.id == item) {
+            if (owner) *owner = menu;
+            if (index) *index = i;
+            return &entry;
+        }
+        if (entry.sub && asMenu(reinterpret_cast<HMENU>(entry.sub))) {
+            if (MenuEntry* inner = findEntry(entry.sub, item, FALSE, owner, index)) {
+                return inner;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void applyInfo(MenuEntry& entry, const MENUITEMINFOW& info) {
+    if (info.fMask & MIIM_FTYPE) entry.type = info.fType;
+    if (info.fMask & MIIM_STATE) entry.state = info.fState;
+    if (info.fMask & MIIM_ID) entry.id = info.wID;
+    if (info.fMask & MIIM_SUBMENU) entry.sub = reinterpret_cast<Menu*>(info.hSubMenu);
+    if (info.fMask & MIIM_STRING) entry.text = info.dwTypeData ? std::u16string(info.dwTypeData) : std::u16string();
+}
+
+// The menu of a call that describes an entry, or null with the error set.
+Menu* menuForInfo(HMENU handle, const MENUITEMINFOW* info) {
+    Menu* menu = asMenu(handle);
+    if (!menu) {
+        fail(ERROR_INVALID_HANDLE);
+    } else if (!info || info->cbSize != sizeof(MENUITEMINFOW)) {
+        fail(ERROR_INVALID_PARAMETER);
+        menu = nullptr;
+    }
+    return menu;
+}
+
+std::u16string languageFromEnvironment() {
+    const char* lang = std::getenv("LANG");
+    std::string text = lang ? lang : "";
+    text = text.substr(0, text.find_first_of(".@"));
+    if (text.empty() || text == "C" || text == "POSIX") {
+        return u"";
+    }
+    std::replace(text.begin(), text.end(), '_', '-');
+    return win32_standin::utf8ToUtf16(text);
+}
+
+}  // namespace
+
+int __argc = 0;
+WCHAR** __wargv = nullptr;
+
+// ---- errors
+
+DWORD GetLastError() { return state().lastError; }
+void SetLastError(DWORD code) { state().lastError = code; }
+
+// ---- text conversion
+
+namespace win32_standin {
+
+std::u16string utf8ToUtf16(const std::string& text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        uint32_t code = 0xFFFD;
+        size_t length = 1;
+        if (c < 0x80) {
+            code = c;
+        } else if ((c >> 5) == 0x6 || (c >> 4) == 0xE || (c >> 3) == 0x1E) {
+            length = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+            code = c & (0x3F >> (length - 1));
+            bool ok = i + length <= text.size();
+            for (size_t k = 1; ok && k < length; ++k) {
+                const auto t = static_cast<unsigned char>(text[i + k]);
+                ok = (t >> 6) == 0x2;
+                code = (code << 6) | (t & 0x3F);
+            }
+            if (!ok) {
+                code = 0xFFFD;
+                length = 1;
+            }
+        }
+        i += length;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (code >> 10));
+            out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(code);
+        }
+    }
+    return out;
+}
+
+std::string utf16ToUtf8(const std::u16string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t code = text[i];
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace win32_standin
+
+// Length -1 converts up to and including the terminating zero; the answer counts what was written
+// (or, with no output buffer, what would be).
+int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LPWSTR out, int outLength) {
+    if (codePage != CP_UTF8 || !text) {
+        return fail(ERROR_INVALID_PARAMETER);
+    }
+    std::string input = length < 0 ? std::string(text, std::strlen(text) + 1) : std::string(text, length);
+    const std::u16string wide = win32_standin::utf8ToUtf16(input);
+    const int needed = static_cast<int>(wide.size());
+    if (!out || outLength == 0) {
+        return needed;
+    }
+    if (outLength < needed) {
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::copy(wide.begin(), wide.end(), out);
+    return needed;
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int length, LPSTR out, int outLength, LPCSTR,
+                        BOOL* usedDefault) {
+    if (codePage != CP_UTF8 || !text) {
+        return fail(ERROR_INVALID_PARAMETER);
+    }
+    if (usedDefault) {
+        *usedDefault = FALSE;
+    }
+    const std::u16string input = length < 0 ? std::u16string(text) + u'\0' : std::u16string(text, length);
+    const std::string narrow = win32_standin::utf16ToUtf8(input);
+    const int needed = static_cast<int>(narrow.size());
+    if (!out || outLength == 0) {
+        return needed;
+    }
+    if (outLength < needed) {
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::memcpy(out, narrow.data(), narrow.size());
+    return needed;
+}
+
+// ---- windows
+
+HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR, DWORD style, int x, int y, int width, int height, HWND parent,
+                     HMENU, HINSTANCE, LPVOID) {
+    auto* window = new Window();
+    window->rect = RECT{x, y, x + width, y + height};
+    window->parent = parent;
+    window->style = style;
+    window->className = className ? className : u"";
+    state().windows.insert(window);
+    return reinterpret_cast<HWND>(window);
+}
+
+BOOL DestroyWindow(HWND handle) {
+    Window* window = asWindow(handle);
+    if (!window) {
+        return fail(ERROR_INVALID_HANDLE);
+    }
+    if (window->proc) {
+        window->proc(handle, WM_DESTROY, 0, 0);
+    }
+    if (window->menu) {
+        destroyMenuTree(window->menu);
+    }
+    state().windows.erase(window);
+    delete window;
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND handle, RECT* rect) {
+    Window* window = asWindow(handle);
+    if (!window || !rect) {
+        return fail(ERROR_INVALID_HANDLE);
+    }
+    *rect = window->rect;
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL) {
+    Window* window = asWindow(handle);
+    if (!window) {
+        return fail(ERROR_INVALID_HANDLE);
+    }
+    window->rect = RECT{x, y, x + width, y + height};
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND handle, int command) {
+    Window* window = asWindow(handle);
+    if (!window) {
+        return FALSE;
+    }
+    const bool wasVisible = window->visible;
+    window->visible = command != SW_HIDE;
+    return wasVisible;
+}
+
+BOOL BringWindowToTop(HWND handle) { return asWindow(handle) ? TRUE : fail(ERROR_INVALID_HANDLE); }
+
+HWND SetFocus(HWND handle) { return asWindow(handle) ? handle : nullptr; }
+
+LONG_PTR SetWindowLongW(HWND handle, int index, LONG_PTR value) {
+    Window* window = asWindow(handle);
+    if (!window || index != GWL_WNDPROC) {
+        fail(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const auto previous = reinterpret_cast<LONG_PTR>(window->proc);
+    window->proc = reinterpret_cast<WNDPROC>(value);
+    return previous;
+}
+
+LONG_PTR GetWindowLongW(HWND handle, int index) {
+    Window* window = asWindow(handle);
+    return window && index == GWL_WNDPROC ? reinterpret_cast<LONG_PTR>(window->proc) : 0;
+}
+
+LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(window, message, wParam, lParam) : 0;
+}
+
+LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = asWindow(handle);
+    return window && window->proc ? window->proc(handle, message, wParam, lParam) : 0;
+}
+
+// ---- menus
+
+HMENU CreateMenu() {
+    std::vector<Menu*>& recycled = state().freeMenus;
+    Menu* menu = recycled.empty() ? new Menu() : recycled.back();
+    if (!recycled.empty()) {
+        recycled.pop_back();
+    }
+    state().menus.insert(menu);
+    return reinterpret_cast<HMENU>(menu);
+}
+
+BOOL DestroyMenu(HMENU handle) {
+    Menu* menu = asMenu(handle);
+    if (!menu) {
+        return fail(ERROR_INVALID_HANDLE);
+    }
+    destroyMenuTree(menu);
+    return TRUE;
+}
+
+HMENU GetMenu(HWND handle) {
+    Window* window = asWindow(handle);
+    return window ? reinterpret_cast<HMENU>(window->menu) : nullptr;
+}
+
+BOOL SetMenu(HWND handle, HMENU menuHandle) {
+    Window* window = asWindow(handle);
+    if (!window || (menuHandle && !asMenu(menuHandle))) {
+        return fail(ERROR_INVALID_HANDLE);
+    }
+    window->menu = asMenu(menuHandle);
+    return TRUE;
+}
+
+BOOL InsertMenuItemW(HMENU handle, UINT item, BOOL byPosition, const MENUITEMINFOW* info) {
+    Menu* menu = menuForInfo(handle, info);
+    if (!menu) {
+        return FALSE;
+    }
+    MenuEntry entry;
+    applyInfo(entry, *info);
+    size_t position = menu->entries.size();
+    if (byPosition) {
+        position = std::min<size_t>(item, menu->entries.size());
+    } else {
+        Menu* owner = nullptr;
+        size_t index = 0;
+        if (findEntry(menu, item, FALSE, &owner, &index) && owner == menu) {
+            position = index;
+        }
+    }
+    menu->entries.insert(menu->entries.begin() + static_cast<std::ptrdiff_t>(position), entry);
+    return TRUE;
+}
+
+BOOL SetMenuItemInfoW(HMENU handle, UINT item, BOOL byPosition, const MENUITEMINFOW* info) {
+    Menu* menu = menuForInfo(handle, info);
+    if (!menu) {
+        return FALSE;
+    }
+    MenuEntry* entry = findEntry(menu, item, byPosition);
+    if (!entry) {
+        return fail(ERROR_MENU_ITEM_NOT_FOUND);
+    }
+    applyInfo(*entry, *info);
+    return TRUE;
+}
+
+BOOL GetMenuItemInfoW(HMENU handle, UINT item, BOOL byPosition, MENUITEMINFOW* info) {
+    Menu* menu = asMenu(handle);
+    if (!menu) {
+        return fail(ERROR_INVALID_HANDLE);
+    }
+    MenuEntry* entry = info ? findEntry(menu, item, byPosition) : nullptr;
+    if (!entry) {
+        return fail(ERROR_MENU_ITEM_NOT_FOUND);
+    }
+    info->fType = entry->type;
+    info->fState = entry->state;
+    info->wID = entry->id;
+    info->hSubMenu = reinterpret_cast<HMENU>(entry->sub);
+    return TRUE;
+}
+
+int GetMenuItemCount(HMENU handle) {
+    Menu* menu = asMenu(handle);
+    return menu ? static_cast<int>(menu->entries.size()) : -1;
+}
+
+// As on Windows, deleting an entry destroys its submenu.
+BOOL DeleteMenu(HMENU handle, UINT item, UINT flags) {
+    Menu* menu = asMenu(handle);
+    if (!menu) {
+        return fail(ERROR_INVALID_HANDLE);
+    }
+    Menu* owner = nullptr;
+    size_t index = 0;
+    if (!findEntry(menu, item, (flags & MF_BYPOSITION) != 0, &owner, &index)) {
+        return fail(ERROR_MENU_ITEM_NOT_FOUND);
+    }
+    Menu* sub = owner->entries[index].sub;
+    owner->entries.erase(owner->entries.begin() + static_cast<std::ptrdiff_t>(index));
+    if (sub) {
+        destroyMenuTree(sub);
+    }
+    return TRUE;
+}
+
+BOOL DrawMenuBar(HWND handle) { return asWindow(handle) ? TRUE : fail(ERROR_INVALID_HANDLE); }
+
+HMENU GetSystemMenu(HWND handle, BOOL) {
+    if (!asWindow(handle)) {
+        return nullptr;
+    }
+    if (!state().consoleSystemMenu) {
+        state().consoleSystemMenu = reinterpret_cast<Menu*>(CreateMenu());
+        MENUITEMINFOW close{};
+        close.cbSize = sizeof(close);
+        close.fMask = MIIM_ID | MIIM_STRING;
+        close.wID = SC_CLOSE;
+        std::u16string text = u"Close";
+        close.dwTypeData = text.data();
+        InsertMenuItemW(reinterpret_cast<HMENU>(state().consoleSystemMenu), 0, TRUE, &close);
+    }
+    return reinterpret_cast<HMENU>(state().consoleSystemMenu);
+}
+
+// ---- drag and drop
+
+void DragAcceptFiles(HWND handle, BOOL accept) {
+    if (Window* window = asWindow(handle)) {
+        window->acceptsFiles = accept != FALSE;
+    }
+}
+
+UINT DragQueryFileW(HDROP handle, UINT index, LPWSTR file, UINT length) {
+    auto* drop = reinterpret_cast<Drop*>(handle);
+    if (!drop) {
+        return 0;
+    }
+    if (index == 0xFFFFFFFF) {
+        return static_cast<UINT>(drop->files.size());
+    }
+    if (index >= drop->files.size()) {
+        return 0;
+    }
+    const std::u16string& path = drop->files[index];
+    if (!file || length == 0) {
+        return static_cast<UINT>(path.size());
+    }
+    const size_t copied = std::min<size_t>(path.size(), length - 1);
+    std::copy_n(path.begin(), copied, file);
+    file[copied] = 0;
+    return static_cast<UINT>(copied);
+}
+
+void DragFinish(HDROP handle) { delete reinterpret_cast<Drop*>(handle); }
+
+// ---- screen, controls, fonts
+
+HDC GetDC(HWND) { return reinterpret_cast<HDC>(&state()); }
+int ReleaseDC(HWND, HDC) { return 1; }
+
+int GetDeviceCaps(HDC dc, int index) {
+    if (!dc) {
+        return 0;
+    }
+    return index == LOGPIXELSX || index == LOGPIXELSY ? state().dpi : 0;
+}
+
+int GetSystemMetrics(int index) { return index == SM_CYMENU ? 20 : 0; }
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) {
+        return -1;
+    }
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long half = (denominator < 0 ? -denominator : denominator) / 2;
+    const long long rounded = (product >= 0) == (denominator > 0) ? product + (product >= 0 ? half : -half)
+                                                                  : product - (product >= 0 ? half : -half);
+    return static_cast<int>(rounded / denominator);
+}
+
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls) { return controls ? TRUE : FALSE; }
+
+HFONT CreateFontW(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                  LPCWSTR face) {
+    if (!face || height == 0) {
+        fail(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto* font = new int(height);
+    state().fonts.insert(font);
+    return reinterpret_cast<HFONT>(font);
+}
+
+BOOL DeleteObject(void* object) {
+    auto* font = static_cast<int*>(object);
+    if (!state().fonts.erase(font)) {
+        return FALSE;
+    }
+    delete font;
+    return TRUE;
+}
+
+// ---- console, process, files
+
+// The process's standard streams already are its console; the console window is a plain window.
+BOOL AllocConsole() {
+    if (state().console) {
+        return FALSE;
+    }
+    state().console = reinterpret_cast<Window*>(CreateWindowExW(0, u"ConsoleWindowClass", u"", 0, 0, 0, 0, 0,
+                                                                nullptr, nullptr, nullptr, nullptr));
+    return TRUE;
+}
+
+HWND GetConsoleWindow() { return reinterpret_cast<HWND>(state().console); }
+
+BOOL SetCurrentDirectoryA(LPCSTR path) {
+    if (!path) {
+        return fail(ERROR_INVALID_PARAMETER);
+    }
+    std::string posix = path;
+    std::replace(posix.begin(), posix.end(), '\\', '/');
+    return ::chdir(posix.c_str()) == 0 ? TRUE : fail(static_cast<DWORD>(errno));
+}
+
+DWORD GetCurrentDirectoryW(DWORD length, LPWSTR buffer) {
+    char here[4096];
+    if (!::getcwd(here, sizeof(here))) {
+        return 0;
+    }
+    const std::u16string wide = win32_standin::utf8ToUtf16(here);
+    if (!buffer || length <= wide.size()) {
+        return static_cast<DWORD>(wide.size() + 1);
+    }
+    std::copy(wide.begin(), wide.end(), buffer);
+    buffer[wide.size()] = 0;
+    return static_cast<DWORD>(wide.size());
+}
+
+// Cuts the path to length - 1 characters when it does not fit, as Windows does.
+DWORD GetModuleFileNameW(HINSTANCE, LPWSTR buffer, DWORD length) {
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0 || !buffer || length == 0) {
+        return 0;
+    }
+    path[n] = 0;
+    const std::u16string wide = win32_standin::utf8ToUtf16(path);
+    const size_t copied = std::min<size_t>(wide.size(), length - 1);
+    std::copy_n(wide.begin(), copied, buffer);
+    buffer[copied] = 0;
+    return static_cast<DWORD>(copied);
+}
+
+LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count) {
+    std::vector<std::u16string> words;
+    const std::u16string line = commandLine ? commandLine : u"";
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == u' ' || line[i] == u'\t')) ++i;
+        if (i >= line.size()) break;
+        std::u16string word;
+        bool quoted = false;
+        while (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t'))) {
+            if (line[i] == u'\\') {
+                size_t slashes = 0;
+                while (i < line.size() && line[i] == u'\\') { ++slashes; ++i; }
+                if (i < line.size() && line[i] == u'"') {
+                    word.append(slashes / 2, u'\\');
+                    if (slashes % 2) { word += u'"'; ++i; }
+                } else {
+                    word.append(slashes, u'\\');
+                }
+            } else if (line[i] == u'"') {
+                quoted = !quoted;
+                ++i;
+            } else {
+                word += line[i++];
+            }
+        }
+        words.push_back(word);
+    }
+    // One block: the pointer array followed by the texts, freed with LocalFree.
+    size_t bytes = (words.size() + 1) * sizeof(LPWSTR);
+    for (const auto& w : words) bytes += (w.size() + 1) * sizeof(WCHAR);
+    auto* block = static_cast<char*>(std::malloc(bytes));
+    if (!block) return nullptr;
+    auto** pointers = reinterpret_cast<LPWSTR*>(block);
+    auto* text = reinterpret_cast<WCHAR*>(block + (words.size() + 1) * sizeof(LPWSTR));
+    for (size_t k = 0; k < words.size(); ++k) {
+        pointers[k] = text;
+        text = std::copy(words[k].begin(), words[k].end(), text);
+        *text++ = 0;
+    }
+    pointers[words.size()] = nullptr;
+    if (count) *count = static_cast<int>(words.size());
+    return pointers;
+}
+
+void LocalFree(void* memory) { std::free(memory); }
+
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, BOOL, DWORD, LPVOID, LPCWSTR,
+                    STARTUPINFOW* startupInfo, PROCESS_INFORMATION* processInformation) {
+    if (!commandLine || !startupInfo || startupInfo->cb != sizeof(STARTUPINFOW) || applicationName) {
+        return fail(ERROR_INVALID_PARAMETER);
+    }
+    state().lastCommandLine = commandLine;
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(commandLine, &count);
+    if (!words || count == 0) {
+        LocalFree(words);
+        return fail(ERROR_INVALID_PARAMETER);
+    }
+    std::vector<std::string> narrow;
+    for (int k = 0; k < count; ++k) narrow.push_back(win32_standin::utf16ToUtf8(words[k]));
+    LocalFree(words);
+    std::vector<char*> argv;
+    for (std::string& w : narrow) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (state().processStartEnabled) {
+        const int error = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+        if (error != 0) {
+            return fail(static_cast<DWORD>(error));
+        }
+    }
+    if (processInformation) {
+        *processInformation = PROCESS_INFORMATION{nullptr, nullptr, static_cast<DWORD>(pid), 0};
+    }
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE) { return TRUE; }
+
+// ---- message boxes
+
+int MessageBoxW(HWND, LPCWSTR, LPCWSTR, UINT type) {
+    state().lastMessageBoxStyle = type;
+    return state().messageBoxAnswer;
+}
+
+// ---- language and adapters
+
+BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* numLanguages, WCHAR* buffer, ULONG* bufferLength) {
+    State& s = state();
+    if (!s.languagesSet) {
+        s.languagesSet = true;
+        const std::u16string fromEnvironment = languageFromEnvironment();
+        if (!fromEnvironment.empty()) s.languages = {fromEnvironment};
+    }
+    if (flags != MUI_LANGUAGE_NAME || !bufferLength || s.languages.empty()) {
+        return fail(ERROR_INVALID_PARAMETER);
+    }
+    std::u16string list;
+    for (const auto& name : s.languages) list += name + u'\0';
+    list += u'\0';
+    if (numLanguages) *numLanguages = static_cast<ULONG>(s.languages.size());
+    if (!buffer) {
+        *bufferLength = static_cast<ULONG>(list.size());
+        return TRUE;
+    }
+    if (*bufferLength < list.size()) {
+        *bufferLength = static_cast<ULONG>(list.size());
+        return fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::copy(list.begin(), list.end(), buffer);
+    return TRUE;
+}
+
+ULONG GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) {
+    State& s = state();
+    if (!size) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    if (s.adapters.empty()) {
+        return ERROR_NO_DATA;
+    }
+    const ULONG needed = static_cast<ULONG>(s.adapters.size() * sizeof(IP_ADAPTER_INFO));
+    if (!info || *size < needed) {
+        *size = needed;
+        return ERROR_BUFFER_OVERFLOW;
+    }
+    for (size_t k = 0; k < s.adapters.size(); ++k) {
+        IP_ADAPTER_INFO& a = info[k];
+        a = IP_ADAPTER_INFO{};
+        a.Next = k + 1 < s.adapters.size() ? &info[k + 1] : nullptr;
+        a.Type = s.adapters[k].type;
+        a.AddressLength = static_cast<UINT>(std::min<size_t>(s.adapters[k].address.size(), MAX_ADAPTER_ADDRESS_LENGTH));
+        std::copy_n(s.adapters[k].address.begin(), a.AddressLength, a.Address);
+        a.Index = static_cast<DWORD>(k);
+    }
+    return ERROR_SUCCESS;
+}
+
+// ---- common dialogs
+
+namespace {
+
+// A double-zero-ended list of texts, as a filter list is.
+std::u16string filterList(LPCWSTR filter) {
+    std::u16string out;
+    if (!filter) return out;
+    while (*filter) {
+        std::u16string piece(filter);
+        out += piece + u'\0';
+        filter += piece.size() + 1;
+    }
+    return out;
+}
+
+BOOL answerFileDialog(OPENFILENAMEW* dialog) {
+    State& s = state();
+    if (!dialog || dialog->lStructSize != sizeof(OPENFILENAMEW) || !dialog->lpstrFile) {
+        s.dialogError = 0xFFFF;
+        return FALSE;
+    }
+    s.dialogShown = {dialog->Flags, dialog->lpstrInitialDir ? dialog->lpstrInitialDir : u"",
+                     dialog->lpstrTitle ? dialog->lpstrTitle : u"", filterList(dialog->lpstrFilter), dialog->nMaxFile};
+    const win32_standin::DialogAnswer answer = s.dialogAnswer;
+    s.dialogAnswer = {};
+    if (answer.cancelled) {
+        s.dialogError = answer.errorCode;
+        return FALSE;
+    }
+    if (answer.text.size() + 2 > dialog->nMaxFile) {
+        s.dialogError = 0x3003;  // FNERR_BUFFERTOOSMALL
+        return FALSE;
+    }
+    std::copy(answer.text.begin(), answer.text.end(), dialog->lpstrFile);
+    dialog->lpstrFile[answer.text.size()] = 0;
+    dialog->lpstrFile[answer.text.size() + 1] = 0;
+    s.dialogError = 0;
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog); }
+BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog); }
+DWORD CommDlgExtendedError() { return state().dialogError; }
+
+PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* browse) {
+    State& s = state();
+    if (!browse) return nullptr;
+    s.dialogShown = {browse->ulFlags, u"", browse->lpszTitle ? browse->lpszTitle : u"", u"", 0};
+    if (browse->lpfn) {
+        // The dialog as its callback sees it: a window that takes the initial selection.
+        HWND dialog = CreateWindowExW(0, u"#32770", u"", 0, 0, 0, 0, 0, browse->hwndOwner, nullptr, nullptr, nullptr);
+        static std::u16string* selection = nullptr;
+        selection = &s.dialogShown.initialDir;
+        SetWindowLongW(dialog, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+                           if (message == BFFM_SETSELECTIONW && lParam) *selection = reinterpret_cast<LPCWSTR>(lParam);
+                           return 0;
+                       }));
+        browse->lpfn(dialog, BFFM_INITIALIZED, 0, browse->lParam);
+        DestroyWindow(dialog);
+    }
+    const win32_standin::DialogAnswer answer = s.dialogAnswer;
+    s.dialogAnswer = {};
+    return answer.cancelled ? nullptr : new std::u16string(answer.text);
+}
+
+BOOL SHGetPathFromIDListW(PIDLIST_ABSOLUTE item, LPWSTR path) {
+    auto* chosen = static_cast<std::u16string*>(item);
+    if (!chosen || !path || chosen->size() >= MAX_PATH) return FALSE;
+    std::copy(chosen->begin(), chosen->end(), path);
+    path[chosen->size()] = 0;
+    return TRUE;
+}
+
+void CoTaskMemFree(void* memory) { delete static_cast<std::u16string*>(memory); }
+
+// ---- knobs
+
+namespace win32_standin {
+
+HWND createTopLevelWindow(const RECT& rect) {
+    return CreateWindowExW(0, u"GLFW30", u"", 0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                           nullptr, nullptr, nullptr, nullptr);
+}
+
+void setScreenDpi(int dpi) { state().dpi = dpi; }
+
+void setPreferredLanguages(const std::vector<std::u16string>& names) {
+    state().languagesSet = true;
+    state().languages = names;
+}
+
+void setAdapters(const std::vector<Adapter>& adapters) { state().adapters = adapters; }
+
+void setMessageBoxAnswer(int answer) { state().messageBoxAnswer = answer; }
+void setDialogAnswer(const DialogAnswer& answer) { state().dialogAnswer = answer; }
+DialogShown lastDialog() { return state().dialogShown; }
+UINT lastMessageBoxStyle() { return state().lastMessageBoxStyle; }
+
+void setArguments(int argc, char** argv) {
+    g_arguments.clear();
+    g_argumentPointers.clear();
+    for (int k = 0; k < argc; ++k) g_arguments.push_back(utf8ToUtf16(argv[k]));
+    for (auto& a : g_arguments) g_argumentPointers.push_back(a.data());
+    g_argumentPointers.push_back(nullptr);
+    __argc = argc;
+    __wargv = g_argumentPointers.data();
+}
+
+HDROP makeDrop(const std::vector<std::u16string>& files) { return reinterpret_cast<HDROP>(new Drop{files}); }
+
+bool isMenu(HMENU menu) { return asMenu(menu) != nullptr; }
+
+bool acceptsFiles(HWND handle) {
+    Window* window = asWindow(handle);
+    return window && window->acceptsFiles;
+}
+
+std::u16string menuItemText(HMENU handle, int position) {
+    Menu* menu = asMenu(handle);
+    return menu && position >= 0 && static_cast<size_t>(position) < menu->entries.size()
+               ? menu->entries[static_cast<size_t>(position)].text
+               : u"";
+}
+
+int liveMenuCount() { return static_cast<int>(state().menus.size()); }
+
+std::u16string lastProcessCommandLine() { return state().lastCommandLine; }
+void setProcessStartEnabled(bool enabled) { state().processStartEnabled = enabled; }
+void clearLastProcessCommandLine() { state().lastCommandLine.clear(); }
+
+void reset() {
+    State& s = state();
+    while (!s.windows.empty()) {
+        Window* window = *s.windows.begin();
+        window->proc = nullptr;
+        DestroyWindow(reinterpret_cast<HWND>(window));
+    }
+    while (!s.menus.empty()) destroyMenuTree(*s.menus.begin());
+    for (Menu* menu : s.freeMenus) delete menu;
+    for (void* font : s.fonts) delete static_cast<int*>(font);
+    s = State{};
+}
+
+}  // namespace win32_standin

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "base/Array.h"
+#include "game/astar/AStar.h"
+#include "test_grids.h"
+
+namespace {
+
+class GridAStar : public PoolTest {
+protected:
+    // Searches `rows` from start to end; returns the found path's cells (empty when none).
+    std::vector<Cell> find(AStarNodeGrid* grid, Cell start, Cell end) {
+        grid->setStartNode(start.first, start.second);
+        grid->setEndNode(end.first, end.second);
+        if (!astar->findPath(grid)) return {};
+        return path();
+    }
+    std::vector<Cell> path() {
+        std::vector<ANode*> nodes;
+        for (int i = 0; i < astar->getCount(); ++i) nodes.push_back(astar->getNodeAtIndex(i));
+        return cellsOf(nodes);
+    }
+    // Makes every cell but `route` cost ten times as much, so the search takes `route`.
+    static void preferRoute(AStarNodeGrid* grid, const std::vector<Cell>& route) {
+        for (int x = 0; x < grid->getNumCols(); ++x) {
+            for (int y = 0; y < grid->getNumRows(); ++y) grid->getNode(x, y)->costMultiplier = 10.0f;
+        }
+        for (Cell c : route) grid->getNode(c.first, c.second)->costMultiplier = 1.0f;
+    }
+
+    AStar* astar = AStar::create();
+};
+
+TEST_F(GridAStar, StartEqualToEndIsAPathOfOneNode) {
+    EXPECT_EQ(find(drawGrid({"..."}), {1, 0}, {1, 0}), (std::vector<Cell>{{1, 0}}));
+}
+
+TEST_F(GridAStar, DiagonalRefusedOnlyBetweenTwoBlockedSideCells) {
+    EXPECT_EQ(find(drawGrid({".#", "#."}), {0, 0}, {1, 1}), std::vector<Cell>{});
+    EXPECT_EQ(find(drawGrid({".#", ".."}), {0, 0}, {1, 1}), (std::vector<Cell>{{0, 0}, {1, 1}}));
+    EXPECT_EQ(find(drawGrid({"..", "#."}), {0, 0}, {1, 1}), (std::vector<Cell>{{0, 0}, {1, 1}}));
+}
+
+TEST_F(GridAStar, WalksAroundAWallAndKeepsTheOldPathWhenUnreachable) {
+    AStarNodeGrid* grid = drawGrid({"....", ".##.", "...."});
+    const std::vector<Cell> around = find(grid, {0, 1}, {3, 1});
+    ASSERT_EQ(around.size(), 4u);  // both diagonals pass one blocked corner
+    EXPECT_EQ(around.front(), Cell(0, 1));
+    EXPECT_EQ(around.back(), Cell(3, 1));
+    EXPECT_FLOAT_EQ(grid->getNode(3, 1)->g, 1.0f + 2.0f * std::sqrt(2.0f));
+
+    AStarNodeGrid* walled = drawGrid({".#.", ".#.", ".#."});
+    EXPECT_EQ(find(walled, {0, 0}, {2, 2}), std::vector<Cell>{});
+    EXPECT_EQ(path(), around);  // the previous path stays
+}
+
+TEST_F(GridAStar, GridWithoutStartOrEndNodeAnswersFalse) {
+    AStarNodeGrid* grid = drawGrid({"..."});
+    EXPECT_FALSE(astar->findPath(grid));
+    grid->setStartNode(0, 0);
+    EXPECT_FALSE(astar->findPath(grid));
+    EXPECT_FALSE(astar->findPath(nullptr));
+    EXPECT_FALSE(AStar::create()->search());
+    EXPECT_EQ(astar->getFloydPath(), nullptr);
+    EXPECT_EQ(astar->getCount(), 0);
+    EXPECT_EQ(astar->getNodeAtIndex(0), nullptr);
+}
+
+TEST_F(GridAStar, ReusedGridGivesTheSamePathAgain) {
+    AStarNodeGrid* grid = drawGrid({"......", ".####.", "...#..", ".#...."});
+    const std::vector<Cell> first = find(grid, {0, 3}, {5, 0});
+    ASSERT_FALSE(first.empty());
+    find(grid, {5, 3}, {0, 0});
+    EXPECT_EQ(find(grid, {0, 3}, {5, 0}), first);
+}
+
+TEST_F(GridAStar, FloydMergesCollinearSteps) {
+    find(drawGrid({"....."}), {0, 0}, {4, 0});
+    ASSERT_EQ(astar->getCount(), 5);
+    cocos2d::__Array* held = astar->getFloydPath();
+    astar->floyd();
+    EXPECT_EQ(path(), (std::vector<Cell>{{0, 0}, {4, 0}}));
+    EXPECT_EQ(held->count(), 2);  // changed in place
+}
+
+TEST_F(GridAStar, FloydCutsCornersOnlyPastTwoInnerNodes) {
+    AStarNodeGrid* three = drawGrid({"...", "..."});
+    preferRoute(three, {{0, 0}, {1, 1}, {2, 1}});
+    ASSERT_EQ(find(three, {0, 0}, {2, 1}), (std::vector<Cell>{{0, 0}, {1, 1}, {2, 1}}));
+    astar->floyd();
+    EXPECT_EQ(path().size(), 3u);
+
+    AStarNodeGrid* four = drawGrid({"....", "....", "...."});
+    preferRoute(four, {{0, 0}, {1, 1}, {2, 1}, {3, 2}});
+    ASSERT_EQ(find(four, {0, 0}, {3, 2}), (std::vector<Cell>{{0, 0}, {1, 1}, {2, 1}, {3, 2}}));
+    astar->floyd();
+    EXPECT_EQ(path(), (std::vector<Cell>{{0, 0}, {3, 2}}));
+}
+
+TEST_F(GridAStar, FloydKeepsTheCornerOfAnObstacle) {
+    AStarNodeGrid* grid = drawGrid({"....", "###.", "...."});
+    find(grid, {0, 0}, {0, 2});
+    ASSERT_EQ(astar->getCount(), 7);
+    astar->floyd();
+    EXPECT_EQ(path(), (std::vector<Cell>{{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}}));
+}
+
+TEST_F(GridAStar, SearchAfterTheGridWasRebuiltAnswersFalse) {
+    AStarNodeGrid* grid = drawGrid({"...."});
+    find(grid, {0, 0}, {3, 0});
+    grid->setSize(2, 2);  // the searched nodes are gone
+    EXPECT_FALSE(astar->search());
+    EXPECT_EQ(path(), (std::vector<Cell>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));  // the path holds its nodes
+    EXPECT_EQ(astar->getNodeAtIndex(1)->getParent(), nullptr);  // no pointer into the old grid
+}
+
+TEST_F(GridAStar, KeepsItsGridAliveForLaterSmoothing) {
+    astar->retain();
+    AStarNodeGrid* grid = drawGrid({"...."});
+    find(grid, {0, 0}, {3, 0});
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the script's grid is gone
+    EXPECT_EQ(grid->getReferenceCount(), 1u);
+    astar->floyd();
+    EXPECT_EQ(path(), (std::vector<Cell>{{0, 0}, {3, 0}}));
+    astar->release();
+}
+
+}  // namespace

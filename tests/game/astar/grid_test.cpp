@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/Array.h"
+#include "game/astar/AStarMathUtil.h"
+#include "game/astar/AStarNodeGrid.h"
+#include "test_grids.h"
+
+namespace {
+
+using NodeGrid = PoolTest;
+
+std::vector<Cell> cellsOf(cocos2d::__Array* array) {
+    std::vector<Cell> cells;
+    for (int i = 0; i < static_cast<int>(array->count()); ++i) {
+        auto* node = static_cast<ANode*>(array->getObjectAtIndex(i));
+        cells.emplace_back(node->getX(), node->getY());
+    }
+    return cells;
+}
+
+TEST_F(NodeGrid, SizeBuildsBlockedNodesAndOutsideCellsAreNull) {
+    AStarNodeGrid* grid = AStarNodeGrid::create(3, 2);
+    EXPECT_EQ(grid->getNumCols(), 3);
+    EXPECT_EQ(grid->getNumRows(), 2);
+    EXPECT_EQ(grid->getReferenceCount(), 1u);  // the pool's only: nothing left unreleased
+    ANode* node = grid->getNode(2, 1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(Cell(node->getX(), node->getY()), Cell(2, 1));
+    EXPECT_FALSE(node->isWalkable());
+    EXPECT_EQ(node->buriedDepth, -1);
+    for (Cell outside : {Cell{-1, 0}, Cell{3, 0}, Cell{0, -1}, Cell{0, 2}}) {
+        EXPECT_EQ(grid->getNode(outside.first, outside.second), nullptr);
+    }
+    grid->setWalkable(5, 5, true);  // ignored
+    grid->setStartNode(9, 9);
+    EXPECT_EQ(grid->getStartNode(), nullptr);
+}
+
+TEST_F(NodeGrid, NodesUnderPointTouchFourTwoOrOneCells) {
+    AStarNodeGrid* grid = AStarNodeGrid::create(5, 5);
+    struct Case {
+        float x, y;
+        std::vector<Cell> cells;
+    } cases[] = {
+        {2, 3, {{1, 2}, {2, 2}, {1, 3}, {2, 3}}},
+        {2.5f, 3, {{2, 2}, {2, 3}}},
+        {2, 3.5f, {{1, 3}, {2, 3}}},
+        {2.5f, 3.5f, {{2, 3}}},
+        {0, 0, {{0, 0}}},
+        {5, 5, {{4, 4}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cellsOf(grid->getNodesUnderPoint(c.x, c.y)), c.cells) << c.x << "," << c.y;
+    }
+    cocos2d::__Array* nodes = grid->getNodesUnderPoint(1, 1);
+    EXPECT_EQ(nodes->getReferenceCount(), 1u);  // the pool's only: the caller owes no release
+    EXPECT_TRUE(cocos2d::PoolManager::getInstance()->getCurrentPool()->contains(nodes));
+    cocos2d::__Array* except = cocos2d::__Array::create();
+    except->addObject(grid->getNode(2, 2));
+    EXPECT_EQ(cellsOf(grid->getNodesUnderPoint(2, 3, except)), (std::vector<Cell>{{1, 2}, {1, 3}, {2, 3}}));
+}
+
+TEST_F(NodeGrid, BuriedDepthCountsRingsToFreeGround) {
+    AStarNodeGrid* grid = drawGrid({".####", ".####", ".####", ".####", ".####"});
+    EXPECT_EQ(grid->measureBuriedDepth(grid->getNode(3, 2), 5), 3);
+    grid->calculateBuriedDepth();
+    for (int x = 0; x < 5; ++x) {
+        for (int y = 0; y < 5; ++y) EXPECT_EQ(grid->getNode(x, y)->buriedDepth, x) << x << "," << y;
+    }
+    AStarNodeGrid* solid = drawGrid({"###", "###"});
+    solid->calculateBuriedDepth();
+    EXPECT_EQ(solid->getNode(1, 1)->buriedDepth, 4);  // limit 3, nothing found
+}
+
+TEST_F(NodeGrid, FindReplacerKeepsTheFirstOfTheNearestFreeCells) {
+    AStarNodeGrid* grid = drawGrid({"#####", "#.#.#", "#####", "#####"});
+    ANode* target = grid->getNode(2, 1);
+    // (1,1) and (3,1) lie equally near to (2,3): the lower column is met first.
+    EXPECT_EQ(grid->findReplacer(grid->getNode(2, 3), target), grid->getNode(1, 1));
+    EXPECT_EQ(target->buriedDepth, 1);
+    EXPECT_EQ(grid->findReplacer(grid->getNode(4, 1), target), grid->getNode(3, 1));
+    EXPECT_EQ(grid->findReplacer(target, grid->getNode(1, 1)), grid->getNode(1, 1));  // free target
+    AStarNodeGrid* solid = drawGrid({"##", "##"});
+    EXPECT_EQ(solid->findReplacer(solid->getNode(0, 0), solid->getNode(1, 1)), nullptr);
+}
+
+TEST_F(NodeGrid, HasBarrierSamplesTheCellsAlongTheLine) {
+    // From (0,0) to (4,1) the samples x = 0.5, 1, 2, 3, 4 touch exactly these cells.
+    const std::vector<Cell> sampled = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 1}, {4, 1}};
+    for (int x = 0; x < 5; ++x) {
+        for (int y = 0; y < 2; ++y) {
+            std::vector<std::string> rows = {".....", "....."};
+            rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
+            AStarNodeGrid* grid = drawGrid(rows);
+            const bool onLine = std::find(sampled.begin(), sampled.end(), Cell(x, y)) != sampled.end();
+            EXPECT_EQ(grid->hasBarrier(0, 0, 4, 1), onLine) << "blocked " << x << "," << y;
+        }
+    }
+    AStarNodeGrid* grid = drawGrid({"...", "..#", "..."});
+    EXPECT_FALSE(grid->hasBarrier(2, 1, 2, 1));  // the same cell
+    EXPECT_TRUE(grid->hasBarrier(0, 0, 2, 1));   // the second cell blocked
+    EXPECT_TRUE(grid->hasBarrier(0, 0, 3, 0));   // the second cell outside
+    EXPECT_FALSE(grid->hasBarrier(0, 2, 0, 0));  // vertical, along y
+    EXPECT_TRUE(grid->hasBarrier(2, 0, 2, 2));   // vertical through (2,1)
+}
+
+TEST(AStarMathUtil, LineFunctionsThroughTwoPoints) {
+    const cocos2d::Vec2 a(0.5f, 0.5f), b(4.5f, 1.5f);
+    EXPECT_FLOAT_EQ(AStarMathUtil::getSlope(a, b), 0.25f);
+    EXPECT_FLOAT_EQ(AStarMathUtil::selectLineFunction(a, b, 0)(a, b, 2.0f), 0.875f);
+    EXPECT_FLOAT_EQ(AStarMathUtil::selectLineFunction(a, b, 1)(a, b, 1.0f), 2.5f);
+    const cocos2d::Vec2 c(0.5f, 3.5f);
+    EXPECT_FLOAT_EQ(AStarMathUtil::selectLineFunction(a, c, 1)(a, c, 9.0f), 0.5f);  // vertical
+    const cocos2d::Vec2 d(3.5f, 0.5f);
+    EXPECT_FLOAT_EQ(AStarMathUtil::selectLineFunction(a, d, 0)(a, d, 9.0f), 0.5f);  // horizontal
+    EXPECT_EQ(AStarMathUtil::selectLineFunction(a, c, 0), nullptr);
+    EXPECT_EQ(AStarMathUtil::selectLineFunction(a, d, 1), nullptr);
+}
+
+}  // namespace

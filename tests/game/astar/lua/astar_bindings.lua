@@ -1,0 +1,127 @@
+-- The "astar" unit through the script interface: results, counts and conversion errors.
+package.path = arg[0]:match("(.*/)") .. "?.lua;" .. package.path
+local checks = require("binding_checks")
+local one, fails, equal = checks.one, checks.fails, checks.equal
+
+-- A grid drawn as text rows ('#' blocked), with a script-held reference.
+local function drawGrid(rows)
+    local grid = one(AStarNodeGrid.create, AStarNodeGrid, #rows[1], #rows)
+    for y, row in ipairs(rows) do
+        for x = 1, #row do
+            one(grid.setWalkable, grid, x - 1, y - 1, row:sub(x, x) ~= "#")
+        end
+    end
+    return grid
+end
+
+-- Path search and smoothing.
+do
+    local grid = drawGrid({ ".....", ".###.", "....." })
+    one(grid.setStartNode, grid, 0, 1)
+    one(grid.setEndNode, grid, 4, 1)
+    local astar = one(AStar.create, AStar)
+    equal(one(astar.findPath, astar, grid), true, "findPath")
+    equal(one(astar.getCount, astar), 5, "raw path length")
+    local first = one(astar.getNodeAtIndex, astar, 0)
+    equal(one(first.getX, first), 0, "first x")
+    equal(one(first.getY, first), 1, "first y")
+    equal(one(astar.getNodeAtIndex, astar, 5), nil, "past the end")
+    equal(one(astar.floyd, astar), astar, "floyd returns the object")
+    local last = one(astar.getNodeAtIndex, astar, one(astar.getCount, astar) - 1)
+    equal(one(last.getX, last), 4, "last x")
+    equal(one(last.getParent, last) ~= nil, true, "last node has a parent")
+    equal(one(grid.getNode, grid, 2, 1) == one(grid.getNode, grid, 2, 1), true, "one box per node")
+    equal(one(grid.getNode, grid, 9, 9), nil, "outside the grid")
+
+    -- No start or end node: false, not a crash.
+    local empty = one(AStarNodeGrid.create, AStarNodeGrid, 2, 2)
+    equal(one(astar.findPath, astar, empty), false, "grid without start and end")
+    equal(one(astar.findPath, astar, nil), false, "no grid")
+end
+
+-- Grid queries.
+do
+    local grid = drawGrid({ ".####", ".####", ".####", ".####", ".####" })
+    equal(one(grid.getNumCols, grid), 5, "columns")
+    equal(one(grid.getNumRows, grid), 5, "rows")
+    equal(one(grid.calculateBuriedDepth, grid), grid, "calculateBuriedDepth returns the grid")
+    local blocked = one(grid.getNode, grid, 3, 2)
+    local from = one(grid.getNode, grid, 4, 4)
+    local replacer = one(grid.findReplacer, grid, from, blocked)
+    equal(one(replacer.getX, replacer), 0, "replacer column")
+    equal(one(replacer.getY, replacer), 4, "replacer row: nearest to (4,4)")
+    equal(one(grid.hasBarrier, grid, 0, 0, 0, 4), false, "free column")
+    equal(one(grid.hasBarrier, grid, 0, 0, 4, 1), true, "through walls")
+    -- Arrays reach scripts only as boxes of a registered array type; either way one value.
+    one(grid.getNodesUnderPoint, grid, 2, 3)
+    one(grid.getNodesUnderPoint, grid, 2, 3, nil)
+    equal(one(grid.getReferenceCount, grid), 1, "create leaves only the autorelease reference")
+end
+
+-- Heap, nodes and line slope.
+do
+    local heap = one(Binary.create, Binary)
+    local a, b = one(ANode.create, ANode, 1, 2), one(ANode.create, ANode)
+    equal(one(a.getX, a) + one(a.getY, a), 3, "create(x, y)")
+    equal(one(a.init, a), true, "init")
+    equal(one(heap.push, heap, a), heap, "push returns the heap")
+    one(heap.push, heap, b)
+    equal(one(heap.getLength, heap), 2, "length")
+    equal(one(heap.indexOf, heap, b), 1, "indexOf")
+    equal(one(heap.toString, heap), "0.000000,0.000000", "toString")
+    equal(one(heap.compareTwoNodes, heap, a, b), false, "equal f")
+    equal(one(heap.shift, heap), a, "shift")
+    equal(one(heap.updateNode, heap, a), heap, "update of a stranger")
+    equal(one(a.setParent, a, b), a, "setParent returns the node")
+    equal(one(a.getParent, a), b, "parent")
+    equal(math.abs(one(a.getDistanceTo, a, b) - math.sqrt(5)) < 1e-6, true, "distance in single precision")
+    equal(one(a.posEquals, a, b), true, "positions")
+    equal(one(AStarMathUtil.getSlope, AStarMathUtil, { x = 0, y = 0 }, { x = 2, y = 1 }), 0.5, "slope")
+end
+
+-- Count errors: members, statics, and the two-count functions.
+local node = one(ANode.create, ANode)
+local grid = one(AStarNodeGrid.create, AStarNodeGrid)
+local astar = one(AStar.create, AStar)
+local heap = one(Binary.create, Binary)
+local countCases = {
+    { "ANode:getX has wrong number of arguments: 1, was expecting 0 \n", node.getX, node, 1 },
+    { "ANode:create has wrong number of arguments: 1, was expecting 2", ANode.create, ANode, 1 },
+    { "AStarNodeGrid:create has wrong number of arguments: 3, was expecting 2", AStarNodeGrid.create, AStarNodeGrid, 1, 2, 3 },
+    { "AStar:create has wrong number of arguments: 1, was expecting 0\n ", AStar.create, AStar, 1 },
+    { "Binary:create has wrong number of arguments: 2, was expecting 0\n ", Binary.create, Binary, 1, 2 },
+    { "AStarMathUtil:getSlope has wrong number of arguments: 1, was expecting 2\n ", AStarMathUtil.getSlope, AStarMathUtil, {} },
+    { "AStarNodeGrid:getNodesUnderPoint has wrong number of arguments: 1, was expecting 2 \n", grid.getNodesUnderPoint, grid, 1 },
+    { "AStarNodeGrid:setWalkable has wrong number of arguments: 2, was expecting 3 \n", grid.setWalkable, grid, 1, 2 },
+    { "AStar:findPath has wrong number of arguments: 0, was expecting 1 \n", astar.findPath, astar },
+    { "Binary:push has wrong number of arguments: 0, was expecting 1 \n", heap.push, heap },
+    { "cc.Ref:retain has wrong number of arguments: 1, was expecting 0 \n", grid.retain, grid, 1 },
+}
+for _, case in ipairs(countCases) do
+    fails(unpack(case))
+end
+
+-- Conversion errors name the binding.
+local conversionCases = {
+    { "invalid arguments in function 'lua_astar_AStarNodeGrid_getNode'", grid.getNode, grid, 1, "a" },
+    { "invalid arguments in function 'lua_astar_ANode_create'", ANode.create, ANode, {}, 2 },
+    { "invalid arguments in function 'lua_astar_AStarNodeGrid_setWalkable'", grid.setWalkable, grid, 1, 2, 3 },
+    { "invalid arguments in function 'lua_astar_AStar_findPath'", astar.findPath, astar, node },
+    { "invalid arguments in function 'lua_astar_AStar_getNodeAtIndex'", astar.getNodeAtIndex, astar, "x" },
+    { "invalid arguments in function 'lua_astar_ANode_getDistanceTo'", node.getDistanceTo, node, grid },
+    { "invalid arguments in function 'lua_astar_AStarMathUtil_getSlope'", AStarMathUtil.getSlope, AStarMathUtil, 1, 2 },
+    { "invalid arguments in function 'lua_astar_AStarNodeGrid_getNodesUnderPoint'", grid.getNodesUnderPoint, grid, 1, 2, node },
+}
+for _, case in ipairs(conversionCases) do
+    fails(unpack(case))
+end
+fails("invalid arguments in function 'lua_astar_Binary_push'", heap.push, heap, nil)  -- a node is required
+
+-- Bad objects give errors, never crashes.
+fails("invalid 'cobj' in function 'lua_astar_ANode_getX'", node.getX, grid)
+fails("invalid 'cobj' in function 'lua_astar_AStarNodeGrid_getNumCols'", grid.getNumCols, 42)
+fails("AStarNodeGrid:setSize: 100000 x 100000 cells is more than the 4194304 a grid may hold",
+      grid.setSize, grid, 100000, 100000)
+fails("cc.Ref:release: the only reference left belongs to the autorelease pool", grid.release, grid)
+
+print("astar bindings: ok")

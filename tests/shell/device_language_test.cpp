@@ -1,0 +1,93 @@
+// Device information and the language table.
+
+#include <gtest/gtest.h>
+
+#include "platform/FileUtils.h"
+#include "shell/device/DeviceInfo.h"
+#include "shell/device/LanguageTable.h"
+#include "shell_test_support.h"
+#include "win32_control.h"
+
+namespace {
+
+class DeviceTest : public testing::Test {
+protected:
+    void TearDown() override { win32_standin::reset(); }
+};
+
+TEST_F(DeviceTest, UiLanguageIsTheFirstPreferredNameOrEnglish) {
+    win32_standin::setPreferredLanguages({u"en-US", u"de-DE"});
+    EXPECT_EQ(DeviceInfo::detectUiLanguage(), "en-US");
+    win32_standin::setPreferredLanguages({u"pt-BR"});
+    EXPECT_EQ(DeviceInfo::detectUiLanguage(), "pt-BR");
+    win32_standin::setPreferredLanguages({});
+    EXPECT_EQ(DeviceInfo::detectUiLanguage(), "en");
+}
+
+TEST_F(DeviceTest, AdapterAddressIsTheFirstEthernetOne) {
+    std::string mac;
+    win32_standin::setAdapters({{IF_TYPE_IEEE80211, {1, 2, 3, 4, 5, 6}},
+                                {MIB_IF_TYPE_ETHERNET, {0xA0, 0xB1, 0x0C, 0xD2, 0xE3, 0xF4, 0x55, 0x66}},
+                                {MIB_IF_TYPE_ETHERNET, {0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45}}});
+    ASSERT_TRUE(readAdapterMac(mac));
+    EXPECT_EQ(mac, "AB-CD-EF-01-23-45");
+
+    win32_standin::setAdapters({{IF_TYPE_IEEE80211, {1, 2, 3, 4, 5, 6}}});
+    EXPECT_FALSE(readAdapterMac(mac));
+    win32_standin::setAdapters({});
+    EXPECT_FALSE(readAdapterMac(mac));
+}
+
+// Without an adapter address every machine got the same identifier; now each gets its own,
+// made once and kept in the writable folder.
+TEST_F(DeviceTest, FallbackIdentifierIsRandomAndStoredOnce) {
+    TempDir one, two;
+    const std::string first = storedDeviceId(one.path());
+    EXPECT_EQ(first.size(), 36u);
+    EXPECT_NE(first, "guid-fixed-1234567890");
+    EXPECT_EQ(storedDeviceId(one.path()), first);
+    EXPECT_EQ(one.read("device-id"), first + "\n");
+    EXPECT_NE(storedDeviceId(two.path()), first);
+
+    one.write("device-id", "not an id!");
+    const std::string remade = storedDeviceId(one.path());
+    EXPECT_NE(remade, "not an id!");
+    EXPECT_EQ(storedDeviceId(one.path()), remade);
+}
+
+TEST(LanguageTable, LookupFallsBackToTheKey) {
+    TempDir dir;
+    LanguageTable table(dir.write("lang", R"({"en-US":{"View":"Ansicht","Zoom":7},"fr":"x"})"));
+    table.load();
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"en-US", "View", "Ansicht"}, {"de-DE", "View", "View"}, {"en-US", "Zoom Out", "Zoom Out"},
+        {"en-US", "Zoom", "Zoom"},    {"fr", "View", "View"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(table.lookup(c.language, c.key), c.text) << c.language << " " << c.key;
+    }
+}
+
+TEST(LanguageTable, MissingAndMalformedFilesAreWarnedOnceAndGiveKeys) {
+    TempDir dir;
+    {
+        LanguageTable missing(dir.file("lang"));
+        LogCapture log;
+        missing.load();
+        missing.load();
+        EXPECT_EQ(log.text(), "[WARNING]:not find " + dir.file("lang") + "\n");
+        EXPECT_EQ(missing.lookup("en", "View"), "View");
+    }
+    const std::string bad = dir.write("lang", "{\"en\": {");
+    LanguageTable malformed(bad);
+    LogCapture log;
+    malformed.load();
+    EXPECT_EQ(log.text(), "[WARNING]:read json file " + bad + " failed because of Missing a name for object member.\n");
+    EXPECT_EQ(malformed.lookup("en", "View"), "View");
+}
+
+}  // namespace

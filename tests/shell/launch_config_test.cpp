@@ -1,0 +1,196 @@
+// Launch settings: the option table, the path forms, the argument writer and the dump.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/settings/LaunchConfig.h"
+#include "win32_control.h"
+#include "windows.h"
+
+namespace {
+
+LaunchConfig applied(std::vector<std::string> args) {
+    args.insert(args.begin(), "player");
+    LaunchConfig config;
+    config.applyArguments(args);
+    return config;
+}
+
+// The words a Windows command line gives back.
+std::vector<std::string> splitCommandLine(const std::string& line) {
+    const std::u16string wide = win32_standin::utf8ToUtf16(line);
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(wide.c_str(), &count);
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back(win32_standin::utf16ToUtf8(words[i]));
+    LocalFree(words);
+    return out;
+}
+
+TEST(LaunchConfigPaths, FreshSettingsHoldTheProjectMacro) {
+    LaunchConfig config;
+    EXPECT_EQ(config.storedWritablePath(), "$(PROJDIR)\\");
+    EXPECT_EQ(config.storedScriptFile(), "$(PROJDIR)\\src\\main.lua");
+    EXPECT_EQ(config.getWritablePath(), "");
+    EXPECT_EQ(config.getFrameSize(), cocos2d::Size(960, 640));
+    EXPECT_TRUE(config.isShowConsole());
+}
+
+TEST(LaunchConfigPaths, ProjectFolderIsTidiedAndCarriesTheMacroPaths) {
+    struct Case {
+        const char* workdir;
+        const char* stored;
+        const char* script;
+    } cases[] = {
+        {"C:/game", "C:\\game\\", "C:\\game\\src\\main.lua"},
+        {"/home/u/my game", "\\home\\u\\my game\\", "\\home\\u\\my game\\src\\main.lua"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workdir);
+        LaunchConfig config = applied({"-workdir", c.workdir});
+        EXPECT_EQ(config.getProjectDir(), c.stored);
+        EXPECT_EQ(config.getWritablePath(), c.stored);
+        EXPECT_EQ(config.getScriptFile(), c.script);
+    }
+}
+
+TEST(LaunchConfigPaths, EntryInsideTheProjectIsStoredRelativeAndCaseSensitive) {
+    LaunchConfig config = applied({"-workdir", "C:\\game\\", "-entry", "C:\\game\\boot\\start.lua"});
+    EXPECT_EQ(config.storedScriptFile(), "$(PROJDIR)\\boot\\start.lua");
+    config.setScriptFile("c:\\game\\boot\\start.lua");
+    EXPECT_EQ(config.storedScriptFile(), "c:\\game\\boot\\start.lua");
+    config.setProjectDir("D:\\other");
+    config.setScriptFile("src/app.lua");
+    EXPECT_EQ(config.getScriptFile(), "D:\\other\\src\\app.lua");
+}
+
+TEST(LaunchConfigOptions, ValuesAreReadAsTheTableSays) {
+    struct Case {
+        std::vector<std::string> args;
+        float width, height, scale;
+        bool console;
+    } cases[] = {
+        {{"-landscape"}, 1434, 768, 1, true},
+        {{"-portrait"}, 768, 1434, 1, true},
+        {{"-resolution", "1024x600"}, 1024, 600, 1, true},
+        {{"-resolution", "1024x"}, 960, 640, 1, true},
+        {{"-resolution", "x768"}, 960, 640, 1, true},
+        {{"-resolution", "0x5"}, 960, 640, 1, true},
+        {{"-resolution", "800"}, 960, 640, 1, true},
+        {{"-scale", "0.5"}, 960, 640, 0.5f, true},
+        {{"-scale", "-1"}, 960, 640, 1, true},
+        {{"-scale", "inf"}, 960, 640, 1, true},
+        {{"-console", "enable"}, 960, 640, 1, true},
+        {{"-console", "disable"}, 960, 640, 1, false},
+        {{"-console", "ENABLE"}, 960, 640, 1, false},
+        {{"-resolution", "1024x600", "-entry"}, 1024, 600, 1, true},
+        {{"-entry", "-resolution", "1024x600"}, 960, 640, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + (c.args.size() > 1 ? c.args[1] : ""));
+        LaunchConfig config = applied(c.args);
+        EXPECT_EQ(config.getFrameSize(), cocos2d::Size(c.width, c.height));
+        EXPECT_FLOAT_EQ(config.getFrameScale(), c.scale);
+        EXPECT_EQ(config.isShowConsole(), c.console);
+    }
+}
+
+TEST(LaunchConfigOptions, PositionDebuggerListenAndSearchPaths) {
+    LaunchConfig config = applied({"-position", "120,-40", "-debugger", "codeide", "-listen", "127.0.0.1",
+                                   "-search-path", "a;;b;", "-write-debug-log", "run.log", "-retina-display"});
+    EXPECT_EQ(config.getWindowPosition(), cocos2d::Vec2(120, -40));
+    EXPECT_EQ(config.getDebuggerKind(), LaunchConfig::kDebuggerProjectIde);
+    EXPECT_EQ(config.getListenAddress(), "127.0.0.1");
+    EXPECT_EQ(config.getSearchPaths(), (std::vector<std::string>{"a", "", "b"}));
+    EXPECT_TRUE(config.isWriteDebugLog());
+    EXPECT_EQ(config.debugLogPath(), "run.log");
+    EXPECT_TRUE(config.isRetinaDisplay());
+
+    LaunchConfig unchanged = applied({"-position", ",5", "-debugger", "gdb", "-search-path", ""});
+    EXPECT_EQ(unchanged.getWindowPosition(), cocos2d::Vec2(0, 0));
+    EXPECT_EQ(unchanged.getDebuggerKind(), LaunchConfig::kDebuggerNone);
+    EXPECT_TRUE(unchanged.getSearchPaths().empty());
+}
+
+TEST(LaunchConfigOptions, PortLogsTodoAndTheNextWordIsNoValue) {
+    testing::internal::CaptureStdout();
+    LaunchConfig config = applied({"-port", "6010", "-scale", "0.25"});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "TODO:\n");
+    EXPECT_FLOAT_EQ(config.getFrameScale(), 0.25f);
+}
+
+TEST(LaunchConfigOptions, OrientationSwapsOnlyWhenNeeded) {
+    LaunchConfig config;
+    config.makeLandscape();
+    EXPECT_EQ(config.getFrameSize(), cocos2d::Size(960, 640));
+    config.makePortrait();
+    EXPECT_EQ(config.getFrameSize(), cocos2d::Size(640, 960));
+    EXPECT_FALSE(config.isLandscape());
+    config.setFrameSize(cocos2d::Size(500, 500));
+    config.makeLandscape();
+    EXPECT_EQ(config.getFrameSize(), cocos2d::Size(500, 500));
+}
+
+TEST(LaunchConfigWriter, AllOptionsOfFreshSettingsGiveTenWords) {
+    LaunchConfig config;
+    config.setProjectDir("C:\\game\\");
+    EXPECT_EQ(config.buildArgumentList(LaunchConfig::kAll),
+              (std::vector<std::string>{"-workdir", "\"C:\\game\\\\\"", "-entry", "\"C:\\game\\src\\main.lua\"",
+                                        "-writable-path", "\"C:\\game\\\\\"", "-resolution", "960x640", "-console",
+                                        "enable"}));
+}
+
+TEST(LaunchConfigWriter, OptionalGroupsInOrderAndMaskBits) {
+    LaunchConfig config = applied({"-workdir", "/p", "-scale", "0.3333", "-position", "10,20", "-debugger", "studio",
+                                   "-listen", "0.0.0.0", "-search-path", "x;y", "-write-debug-log", "/tmp/d.log",
+                                   "-console", "off"});
+    EXPECT_EQ(config.buildArgumentString(LaunchConfig::kFrameScale | LaunchConfig::kWriteDebugLog |
+                                         LaunchConfig::kShowConsole | LaunchConfig::kWindowPosition |
+                                         LaunchConfig::kDebugger | LaunchConfig::kListen | LaunchConfig::kSearchPath),
+              "-scale 0.33 -write-debug-log \"/tmp/d.log\" -console disable -position 10,20 -debugger studio "
+              "-listen \"0.0.0.0\" -search-path \"x\";\"y\"");
+    EXPECT_EQ(config.buildArgumentString(0x4 | 0x80), "");
+}
+
+// The relaunch line must give every value back, whatever characters it holds.
+TEST(LaunchConfigWriter, CommandLineRoundTripKeepsBlanksQuotesAndNonAsciiWords) {
+    LaunchConfig config = applied({"-workdir", "/home/u/my game", "-entry", "/home/u/Spiele/grüße \"x\"/main.lua",
+                                   "-write-debug-log", "/home/u/logs dir\\", "-search-path", "a b;c",
+                                   "-listen", "::1 x"});
+    std::vector<std::string> words = splitCommandLine("player " + config.buildArgumentString(LaunchConfig::kAll));
+    LaunchConfig back;
+    back.applyArguments(words);
+    EXPECT_EQ(back.getProjectDir(), config.getProjectDir());
+    EXPECT_EQ(back.getScriptFile(), config.getScriptFile());
+    EXPECT_EQ(back.getWritablePath(), config.getWritablePath());
+    EXPECT_EQ(back.debugLogPath(), config.debugLogPath());
+    EXPECT_EQ(back.getSearchPaths(), config.getSearchPaths());
+    EXPECT_EQ(back.getListenAddress(), config.getListenAddress());
+    EXPECT_EQ(back.buildArgumentString(LaunchConfig::kAll), config.buildArgumentString(LaunchConfig::kAll));
+}
+
+TEST(LaunchConfigDump, LinesInOrder) {
+    LaunchConfig config = applied({"-workdir", "C:\\g", "-write-debug-log", "d.log", "-debugger", "codeide",
+                                   "-search-path", "s1;s2", "-console", "disable"});
+    testing::internal::CaptureStdout();
+    config.logSettings();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Project Config:\n"
+              "    project dir: C:\\g\\\n"
+              "    writable path: $(PROJDIR)\\\n"
+              "    script file: $(PROJDIR)\\src\\main.lua\n"
+              "    frame size: 960 x 640\n"
+              "    frame scale: 1.00\n"
+              "    show console: NO\n"
+              "    write debug log: C:\\g\\d.log (C:\\g\\d.log)\n"
+              "    listen: \n"
+              "    debugger: Project IDE\n"
+              "    add searching path:\n"
+              "        s1\n"
+              "        s2\n"
+              "\n\n\n");
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+-- A game that starts and leaves at once.
+os.exit(0)

@@ -1,0 +1,387 @@
+// The shell window: the View menu, menu and drop events (to native and script listeners), zoom,
+// copy-data log lines, F5 and the relaunch command line.
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "host/engine/LuaEngine.h"
+#include "host/stack/LuaStack.h"
+#include "host/startup/host_startup.h"
+#include "host/tolua/toluafix.h"
+#include "platform/GLView.h"
+#include "shell/app/AppEvent.h"
+#include "shell/app/SimulatorWin.h"
+#include "shell/player/PlayerWin.h"
+#include "shell/settings/ConfigJsonReader.h"
+#include "shell_test_support.h"
+#include "win32_control.h"
+
+namespace {
+
+struct Received {
+    int kind = 0;
+    std::string payload;
+    void* item = nullptr;
+};
+
+class ShellWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        win32_standin::setProcessStartEnabled(false);
+        view = cocos2d::GLViewImpl::createWithRect("test", cocos2d::Rect(0, 0, 960, 640), 1.0f);
+        view->retain();
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        window = view->getWin32Window();
+        player = player::PlayerWin::create(window);
+        shell = SimulatorWin::getInstance();
+        shell->setGLWindow(window);
+        SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&hookedWindowProc));
+    }
+    void TearDown() override {
+        LogCapture quiet;
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        cocos2d::Director::destroyInstance();
+        delete shell;
+        player->release();
+        view->release();
+        win32_standin::reset();
+    }
+
+    void build(float frameScale = 1.0f) {
+        shell->getLaunchConfig().setFrameScale(frameScale);
+        LogCapture quiet;
+        shell->buildMenus();
+    }
+    player::PlayerMenuItem* item(const std::string& id) {
+        return player->getMenuService()->getItem(id);
+    }
+    void click(const std::string& id) {
+        auto* win = static_cast<player::PlayerMenuItemWin*>(item(id));
+        SendMessageW(window, WM_COMMAND, win->getCommandId(), 0);
+    }
+    void drop(const std::vector<std::u16string>& files) {
+        SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(win32_standin::makeDrop(files)), 0);
+    }
+    std::vector<Received>& listen(const char* name) {
+        cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            name, [this](cocos2d::EventCustom* event) {
+                auto* app = dynamic_cast<AppEvent*>(event);
+                received.push_back({app ? app->getKind() : -1, app ? app->getPayload() : "", event->getUserData()});
+            });
+        return received;
+    }
+    std::vector<std::string> checkedZoomItems() {
+        std::vector<std::string> out;
+        for (const char* id : {"VIEW_SCALE_MENU_100", "VIEW_SCALE_MENU_75", "VIEW_SCALE_MENU_50", "VIEW_SCALE_MENU_25"}) {
+            if (item(id)->isChecked()) out.push_back(id);
+        }
+        return out;
+    }
+    int windowHeight() {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return rect.bottom - rect.top;
+    }
+
+    cocos2d::GLViewImpl* view = nullptr;
+    HWND window = nullptr;
+    player::PlayerWin* player = nullptr;
+    SimulatorWin* shell = nullptr;
+    std::vector<Received> received;
+};
+
+TEST_F(ShellWindowTest, ViewMenuHoldsTheZoomStepsUnderTheirSeparator) {
+    build();
+    player::PlayerMenuItemWin* viewMenu = static_cast<player::PlayerMenuItemWin*>(item("VIEW_MENU"));
+    ASSERT_NE(viewMenu, nullptr);
+    EXPECT_EQ(viewMenu->getTitle(), "View");
+    std::vector<std::string> titles;
+    for (player::PlayerMenuItemWin* child : viewMenu->getChildren()) titles.push_back(child->getTitle());
+    EXPECT_EQ(titles, (std::vector<std::string>{"-", "Zoom Out (100%)", "Zoom Out (75%)", "Zoom Out (50%)",
+                                                 "Zoom Out (25%)"}));
+    EXPECT_EQ(item("VIEW_SCALE_MENU_SEP")->getOrder(), 0);
+}
+
+TEST_F(ShellWindowTest, FrameScaleChoosesTheCheckedZoomItem) {
+    struct Case {
+        float scale;
+        const char* checked;
+    } cases[] = {{1.0f, "VIEW_SCALE_MENU_100"}, {0.75f, "VIEW_SCALE_MENU_75"}, {0.5f, "VIEW_SCALE_MENU_50"},
+                 {0.25f, "VIEW_SCALE_MENU_25"}, {0.3f, "VIEW_SCALE_MENU_100"}, {2.0f, "VIEW_SCALE_MENU_100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        build(c.scale);
+        EXPECT_EQ(checkedZoomItems(), std::vector<std::string>{c.checked});
+        LogCapture quiet;
+        player->getMenuService()->removeItem("VIEW_MENU");
+        cocos2d::Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    }
+}
+
+TEST_F(ShellWindowTest, MenuClickSendsItsIdAsJson) {
+    build();
+    listen(kAppEventName);
+    click("VIEW_SCALE_MENU_100");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].kind, APP_EVENT_MENU);
+    EXPECT_EQ(received[0].payload, R"({"data":"VIEW_SCALE_MENU_100","name":"menuClicked"})");
+    EXPECT_EQ(received[0].payload.size(), 51u);
+    EXPECT_EQ(received[0].item, item("VIEW_SCALE_MENU_100"));
+
+    SendMessageW(window, WM_COMMAND, 1, 0);
+    SendMessageW(window, WM_COMMAND, 0x10000 | static_cast<player::PlayerMenuItemWin*>(item("VIEW_MENU"))->getCommandId(), 0);
+    EXPECT_EQ(received.size(), 1u);
+}
+
+// The id used to be pasted into the JSON text as it stood, so a quote broke the payload.
+TEST_F(ShellWindowTest, MenuIdWithQuoteStaysValidJson) {
+    build();
+    player->getMenuService()->addItem("SAY \"HI\"\\", "Hi", "VIEW_MENU", 9999);
+    listen(kAppEventName);
+    click("SAY \"HI\"\\");
+    ASSERT_EQ(received.size(), 1u);
+    rapidjson::Document doc;
+    doc.Parse(received[0].payload.c_str());
+    ASSERT_FALSE(doc.HasParseError()) << received[0].payload;
+    EXPECT_STREQ(doc["data"].GetString(), "SAY \"HI\"\\");
+}
+
+TEST_F(ShellWindowTest, ZoomItemSetsTheScaleAndRegrowsTheMenuBar) {
+    build();
+    click("VIEW_SCALE_MENU_50");
+    EXPECT_FLOAT_EQ(shell->getLaunchConfig().getFrameScale(), 0.5f);
+    EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 0.5f);
+    EXPECT_EQ(checkedZoomItems(), std::vector<std::string>{"VIEW_SCALE_MENU_50"});
+    EXPECT_EQ(windowHeight(), 320 + GetSystemMetrics(SM_CYMENU));
+
+    MoveWindow(window, 0, 0, 480, 999, FALSE);
+    click("VIEW_SCALE_MENU_50");
+    EXPECT_EQ(windowHeight(), 999);
+}
+
+TEST_F(ShellWindowTest, DropSendsTheFirstPathAndAProjectFolderChangesTheSettings) {
+    build();
+    listen(kAppEventDropName);
+    TempDir project, plain;
+    project.write("config.json", R"({"init_cfg":{"entry":"src/start.lua"}})");
+    const std::u16string projectPath = win32_standin::utf8ToUtf16(project.path());
+
+    drop({win32_standin::utf8ToUtf16(plain.path()), u"/b", u"/c"});
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].kind, APP_EVENT_DROP);
+    EXPECT_EQ(received[0].payload, plain.path());
+    EXPECT_EQ(shell->getLaunchConfig().getProjectDir(), "");
+
+    drop({projectPath});
+    LaunchConfig& config = shell->getLaunchConfig();
+    const std::string dir = normalizePathSeparators(project.path() + "/");
+    EXPECT_EQ(config.getProjectDir(), dir);
+    EXPECT_EQ(config.getScriptFile(), dir + "src\\start.lua");
+    EXPECT_EQ(config.getWritablePath(), dir);
+    EXPECT_FALSE(cocos2d::Director::getInstance()->isEnded());
+}
+
+TEST_F(ShellWindowTest, MenuCommandsEndRestartOrSwitchThePlayer) {
+    ScreenSizeList::getInstance()->add({"tablet", 768, 1024});
+    struct Case {
+        const char* id;
+        bool ends;
+        bool spawns;
+        float width, height;
+    } cases[] = {
+        {"EXIT_MENU", true, false, 960, 640},
+        {"CLOSE_MENU", true, false, 960, 640},
+        {"REFRESH_MENU", true, true, 960, 640},
+        {"DIRECTION_PORTRAIT_MENU", true, true, 640, 960},
+        {"DIRECTION_LANDSCAPE_MENU", true, true, 960, 640},
+        {"VIEWSIZE_ITEM_MENU_0", true, true, 1024, 768},
+        {"SOMETHING_ELSE", false, false, 960, 640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        cocos2d::Director::destroyInstance();
+        cocos2d::Director::getInstance()->setOpenGLView(view);
+        shell->getLaunchConfig().setFrameSize(cocos2d::Size(960, 640));
+        build();
+        player->getMenuService()->addItem(c.id, "item", "VIEW_MENU", 9999);
+        win32_standin::clearLastProcessCommandLine();
+        click(c.id);
+        cocos2d::Director::getInstance()->mainLoop();
+        EXPECT_EQ(cocos2d::Director::getInstance()->isEnded(), c.ends);
+        EXPECT_EQ(!win32_standin::lastProcessCommandLine().empty(), c.spawns);
+        EXPECT_EQ(shell->getLaunchConfig().getFrameSize(), cocos2d::Size(c.width, c.height));
+        LogCapture quiet;
+        player->getMenuService()->removeItem("VIEW_MENU");
+    }
+    ScreenSizeList::getInstance()->clear();
+}
+
+// The line ends at the given length even when the sender put no zero after it.
+TEST_F(ShellWindowTest, CopyDataLinesAreAppendedWithinTheirLength) {
+    TempDir dir;
+    shell->openDebugLog(dir.file("debug.log"));
+    char unterminated[] = {'h', 'e', 'l', 'l', 'o', 'X', 'X'};
+    COPYDATASTRUCT line{1, 5, unterminated};
+    SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&line));
+    char other[] = "ignored";
+    COPYDATASTRUCT otherKind{2, sizeof(other), other};
+    SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&otherKind));
+    char shortLine[] = "ab\0cd";
+    COPYDATASTRUCT withZero{1, sizeof(shortLine), shortLine};
+    SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&withZero));
+    shell->openDebugLog("");
+    EXPECT_EQ(dir.read("debug.log"), "hello\nab\n");
+}
+
+TEST_F(ShellWindowTest, F5StartsAPlayerAtTheWindowPositionAndEndsThisOne) {
+    MoveWindow(window, 30, 40, 960, 640, FALSE);
+    shell->getLaunchConfig().setProjectDir("/games/my game");
+    SendMessageW(window, WM_KEYDOWN, VK_F5, 0);
+    const std::string line = win32_standin::utf16ToUtf8(win32_standin::lastProcessCommandLine());
+    EXPECT_EQ(line.rfind(LaunchConfig::quoteArgument(getExecutablePath()), 0), 0u) << line;
+    EXPECT_NE(line.find("-workdir \"\\games\\my game\\\\\""), std::string::npos) << line;
+    EXPECT_NE(line.find("-position 30,40"), std::string::npos) << line;
+    cocos2d::Director::getInstance()->mainLoop();
+    EXPECT_TRUE(cocos2d::Director::getInstance()->isEnded());
+}
+
+// The relaunch line used to be cut at 1023 characters.
+TEST_F(ShellWindowTest, LongRelaunchLineIsPassedWhole) {
+    const std::string deep = "/" + std::string(1500, 'd') + "/with blank";
+    shell->getLaunchConfig().setProjectDir(deep);
+    shell->spawnPlayer();
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(win32_standin::lastProcessCommandLine().c_str(), &count);
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i) args.push_back(win32_standin::utf16ToUtf8(words[i]));
+    LocalFree(words);
+    LaunchConfig back;
+    back.applyArguments(args);
+    EXPECT_EQ(back.getProjectDir(), shell->getLaunchConfig().getProjectDir());
+}
+
+// A script listener, registered as the script bindings register custom-event listeners: the
+// handler id is called with the event's kind and payload.
+int lua_listen(lua_State* L) {
+    const std::string name = luaL_checkstring(L, 1);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    const int handler = toluafix_store_function(L, 2);
+    cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        name, [handler](cocos2d::EventCustom* event) {
+            auto* app = dynamic_cast<AppEvent*>(event);
+            cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->stack();
+            stack->pushInteger(app ? app->getKind() : 0);
+            stack->pushCString(app ? app->getPayload().c_str() : "");
+            stack->callHandler(handler, 2);
+        });
+    return 0;
+}
+
+TEST_F(ShellWindowTest, MenuAndDropEventsReachAScriptListener) {
+    build();
+    {
+        LogCapture quiet;
+        ASSERT_NE(host_start_script_engine(), nullptr);
+    }
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+    lua_State* L = engine->stack()->state();
+    lua_register(L, "listen", lua_listen);
+    engine->runString(R"(
+        heard = {}
+        local function note(kind, payload) heard[#heard + 1] = kind .. " " .. payload end
+        listen("APP.EVENT", note)
+        listen("APP.EVENT.DROP", note)
+    )");
+    const int top = lua_gettop(L);
+    click("VIEW_SCALE_MENU_75");
+    drop({u"/tmp/Grüße folder"});
+    EXPECT_EQ(lua_gettop(L), top);
+
+    LogCapture log;
+    engine->runString(R"(release_print(table.concat(heard, "|")))");
+    EXPECT_EQ(log.text(), "[LUA-print] 1 {\"data\":\"VIEW_SCALE_MENU_75\",\"name\":\"menuClicked\"}|2 /tmp/Grüße folder\n");
+}
+
+}  // namespace
+
+namespace {
+
+class LaunchSettingsTest : public testing::Test {
+protected:
+    void TearDown() override {
+        delete SimulatorWin::getInstance();
+        win32_standin::reset();
+    }
+    LaunchConfig load(const std::vector<std::string>& args) {
+        SimulatorWin* shell = SimulatorWin::getInstance();
+        LogCapture quiet;
+        shell->loadLaunchSettings(args);
+        return shell->getLaunchConfig();
+    }
+};
+
+// Words outside ASCII used to lose all but the low byte of each UTF-16 unit.
+TEST_F(LaunchSettingsTest, ArgumentsKeepTheirNonAsciiWords) {
+    const char* argv[] = {"player", "-workdir", "/tmp/Grüße/戦い"};
+    win32_standin::setArguments(3, const_cast<char**>(argv));
+    EXPECT_EQ(SimulatorWin::commandLineArguments(),
+              (std::vector<std::string>{"player", "-workdir", "/tmp/Grüße/戦い"}));
+}
+
+TEST_F(LaunchSettingsTest, CommandLineWinsOverTheProjectFile) {
+    TempDir project;
+    project.write("config.json", R"({"init_cfg":{"width":800,"height":600,"isLandscape":false,"consolePort":7000}})");
+    LaunchConfig config = load({"player", "-workdir", project.path(), "-resolution", "1024x768"});
+    EXPECT_EQ(config.getFrameSize(), cocos2d::Size(1024, 768));
+    EXPECT_EQ(config.getConsolePort(), 7000);
+    EXPECT_EQ(config.getDebuggerKind(), LaunchConfig::kDebuggerNone);
+
+    delete SimulatorWin::getInstance();
+    LaunchConfig fromFile = load({"player", "-workdir", project.path()});
+    EXPECT_EQ(fromFile.getFrameSize(), cocos2d::Size(600, 800));
+}
+
+TEST_F(LaunchSettingsTest, OneBareFolderIsTheProjectForTheProjectIde) {
+    TempDir project;
+    LaunchConfig bare = load({"player", project.path()});
+    EXPECT_EQ(bare.getProjectDir(), normalizePathSeparators(project.path() + "/"));
+    EXPECT_EQ(bare.getDebuggerKind(), LaunchConfig::kDebuggerProjectIde);
+
+    delete SimulatorWin::getInstance();
+    LaunchConfig withOption = load({"player", "-console", "disable", project.path()});
+    EXPECT_EQ(withOption.getProjectDir(), "");
+    EXPECT_EQ(withOption.getDebuggerKind(), LaunchConfig::kDebuggerNone);
+}
+
+TEST(ShellStartup, DpiFactorsFramesAndExecutableFolder) {
+    struct Case {
+        int dpi;
+        float factor;
+    } cases[] = {{96, 1.0f}, {119, 1.0f}, {120, 1.25f}, {143, 1.25f}, {144, 1.5f}, {191, 1.5f}, {192, 2.0f}};
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(dpiZoomFactor(c.dpi), c.factor) << c.dpi;
+    }
+    LaunchConfig plain;
+    LaunchConfig retina;
+    retina.applyArguments({"player", "-retina-display"});
+    struct Frame {
+        const LaunchConfig& config;
+        int dpi;
+        float width, height, zoom;
+    } frames[] = {{plain, 96, 960, 640, 1.0f}, {plain, 144, 960, 640, 1.5f}, {retina, 144, 1440, 960, 1.0f},
+                  {retina, 96, 960, 640, 1.0f}};
+    for (const Frame& f : frames) {
+        const WindowFrame frame = windowFrameForScreen(f.config, f.dpi);
+        EXPECT_EQ(frame.size, cocos2d::Size(f.width, f.height)) << f.dpi;
+        EXPECT_FLOAT_EQ(frame.zoom, f.zoom) << f.dpi;
+    }
+    const std::string dir = getExecutableDir();
+    EXPECT_EQ(getExecutablePath(), dir + "/shell_tests");
+    EXPECT_NE(dir.back(), '/');
+}
+
+}  // namespace

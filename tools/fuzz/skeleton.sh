@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Fuzzes the skeleton JSON reader and the atlas reader with clang's libFuzzer under ASan and UBSan, for a
+# bounded time, seeded with the test fixtures. Usage: skeleton.sh SCRATCH_BUILD_ROOT. Exits non-zero on a crash.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=${1:?usage: skeleton.sh SCRATCH_BUILD_ROOT}/skeleton
+seconds=${SKELETON_FUZZ_SECONDS:-30}  # per target
+cxx=$(command -v clang++-14 || command -v clang++)
+mkdir -p "$out"
+
+# The runtime's own units: everything in the folder that does not use the engine.
+mapfile -t sources < <(grep -L -E '#include "(cocos2d|2d/|base/|renderer/|platform/)' "$root"/skeletal-animation/*.cpp)
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
+
+fixtures=$root/tests/skeletal-animation/fixtures
+for target in skeleton_json atlas; do
+  "$cxx" "${flags[@]}" "${sources[@]}" "$root/tests/skeletal-animation/fuzz/fuzz_$target.cpp" -o "$out/fuzz_$target"
+  corpus=$out/corpus_$target
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  if [ "$target" = atlas ]; then cp "$fixtures"/*.atlas "$corpus"/; else cp "$fixtures"/*.json "$corpus"/; fi
+  dict=$root/tests/skeletal-animation/fuzz/$target.dict
+  extra=()
+  [ -f "$dict" ] && extra=(-dict="$dict")
+  echo "-- fuzzing $target for ${seconds}s"
+  ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=2048 \
+    -timeout=10 -artifact_prefix="$out/crash_${target}_" -print_final_stats=0 "$corpus" 2>"$out/fuzz_$target.log" \
+    || { tail -n 60 "$out/fuzz_$target.log"; exit 1; }
+  tail -n 2 "$out/fuzz_$target.log"
+done
