@@ -46,10 +46,7 @@ void multiplex_add(Multiplex* self, Layer* layer)
 {
     self->addLayer(layer);
     if (!layer) return;
-    Layers layers = multiplex_layers(self);
-    layers.pushBack(layer);
-    cocos2d::standin::put(self, "Layers", layers);
-    if (layers.size() == 1) {
+    if (append_node(self, "Layers", layer) == 1) {
         cocos2d::standin::put(self, "EnabledLayer", 0);
         self->addChild(layer);
     }

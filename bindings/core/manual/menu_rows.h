@@ -63,9 +63,7 @@ template <class Toggle, class Item>
 void toggle_add(Toggle* self, Item* item)
 {
     self->addSubItem(item);
-    Items items = toggle_items(self);
-    items.pushBack(item);
-    cocos2d::standin::put(self, "SubItems", items);
+    append_node(self, "SubItems", item);
 }
 
 template <class Toggle, class Item>

@@ -19,53 +19,51 @@ inline cocos2d::Color4F plist_color(const cocos2d::ValueMap& d, const std::strin
                             cocos2d::plist_number(d, (prefix + "Blue").c_str()), cocos2d::plist_number(d, (prefix + "Alpha").c_str()));
 }
 
+// The number parameters: the file's key and the emitter's setter.
+template <class System>
+struct NumberParameter {
+    const char* key;
+    void (System::*set)(float);
+};
+
 template <class System>
 void apply_particle_dictionary(System* s, const cocos2d::ValueMap& d)
 {
     using cocos2d::plist_number;
+    // Gravity mode (0) and radius mode (1) parameters are both kept, whatever the mode.
+    static const NumberParameter<System> numbers[] = {
+        {"angle", &System::setAngle}, {"angleVariance", &System::setAngleVar},
+        {"particleLifespan", &System::setLife}, {"particleLifespanVariance", &System::setLifeVar},
+        {"startParticleSize", &System::setStartSize}, {"startParticleSizeVariance", &System::setStartSizeVar},
+        {"finishParticleSize", &System::setEndSize}, {"finishParticleSizeVariance", &System::setEndSizeVar},
+        {"rotationStart", &System::setStartSpin}, {"rotationStartVariance", &System::setStartSpinVar},
+        {"rotationEnd", &System::setEndSpin}, {"rotationEndVariance", &System::setEndSpinVar},
+        {"speed", &System::setSpeed}, {"speedVariance", &System::setSpeedVar},
+        {"radialAcceleration", &System::setRadialAccel}, {"radialAccelVariance", &System::setRadialAccelVar},
+        {"tangentialAcceleration", &System::setTangentialAccel}, {"tangentialAccelVariance", &System::setTangentialAccelVar},
+        {"maxRadius", &System::setStartRadius}, {"maxRadiusVariance", &System::setStartRadiusVar},
+        {"minRadius", &System::setEndRadius}, {"minRadiusVariance", &System::setEndRadiusVar},
+        {"rotatePerSecond", &System::setRotatePerSecond}, {"rotatePerSecondVariance", &System::setRotatePerSecondVar},
+    };
+    for (const auto& n : numbers) (s->*n.set)(plist_number(d, n.key));
     const int total = static_cast<int>(plist_number(d, "maxParticles"));
     s->setTotalParticles(total);
     s->setDuration(plist_number(d, "duration", -1));
     s->setEmitterMode(static_cast<int>(plist_number(d, "emitterType")));
     s->setPositionType(static_cast<int>(plist_number(d, "positionType")));
-    s->setAngle(plist_number(d, "angle"));
-    s->setAngleVar(plist_number(d, "angleVariance"));
-    s->setLife(plist_number(d, "particleLifespan"));
-    s->setLifeVar(plist_number(d, "particleLifespanVariance"));
     const float life = s->getLife();
     s->setEmissionRate(life > 0 ? static_cast<float>(total) / life : 0);
-    s->setStartSize(plist_number(d, "startParticleSize"));
-    s->setStartSizeVar(plist_number(d, "startParticleSizeVariance"));
-    s->setEndSize(plist_number(d, "finishParticleSize"));
-    s->setEndSizeVar(plist_number(d, "finishParticleSizeVariance"));
-    s->setStartSpin(plist_number(d, "rotationStart"));
-    s->setStartSpinVar(plist_number(d, "rotationStartVariance"));
-    s->setEndSpin(plist_number(d, "rotationEnd"));
-    s->setEndSpinVar(plist_number(d, "rotationEndVariance"));
     s->setStartColor(plist_color(d, "startColor"));
     s->setStartColorVar(plist_color(d, "startColorVariance"));
     s->setEndColor(plist_color(d, "finishColor"));
     s->setEndColorVar(plist_color(d, "finishColorVariance"));
     s->setSourcePosition(cocos2d::Vec2(plist_number(d, "sourcePositionx"), plist_number(d, "sourcePositiony")));
     s->setPosVar(cocos2d::Vec2(plist_number(d, "sourcePositionVariancex"), plist_number(d, "sourcePositionVariancey")));
+    s->setGravity(cocos2d::Vec2(plist_number(d, "gravityx"), plist_number(d, "gravityy")));
     s->setBlendFunc(cocos2d::BlendFunc{static_cast<unsigned int>(plist_number(d, "blendFuncSource", 1)),
                                        static_cast<unsigned int>(plist_number(d, "blendFuncDestination", 771))});
-    // Gravity mode (0) and radius mode (1) parameters; both are kept whatever the mode.
-    s->setGravity(cocos2d::Vec2(plist_number(d, "gravityx"), plist_number(d, "gravityy")));
-    s->setSpeed(plist_number(d, "speed"));
-    s->setSpeedVar(plist_number(d, "speedVariance"));
-    s->setRadialAccel(plist_number(d, "radialAcceleration"));
-    s->setRadialAccelVar(plist_number(d, "radialAccelVariance"));
-    s->setTangentialAccel(plist_number(d, "tangentialAcceleration"));
-    s->setTangentialAccelVar(plist_number(d, "tangentialAccelVariance"));
     auto dir = d.find("rotationIsDir");
     s->setRotationIsDir(dir != d.end() && dir->second.asBool());
-    s->setStartRadius(plist_number(d, "maxRadius"));
-    s->setStartRadiusVar(plist_number(d, "maxRadiusVariance"));
-    s->setEndRadius(plist_number(d, "minRadius"));
-    s->setEndRadiusVar(plist_number(d, "minRadiusVariance"));
-    s->setRotatePerSecond(plist_number(d, "rotatePerSecond"));
-    s->setRotatePerSecondVar(plist_number(d, "rotatePerSecondVariance"));
     auto texture = d.find("textureFileName");
     cocos2d::standin::put(s, "TextureFileName", texture == d.end() ? std::string() : texture->second.asString());
 }

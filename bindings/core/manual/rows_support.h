@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "2d/Node.h"
 #include "2d/TTFConfig.h"
 #include "base/Color.h"
 #include "base/Value.h"
@@ -67,6 +68,15 @@ T* held(const void* owner, const char* key)
     const std::any* v = cocos2d::standin::find_any(owner, key);
     const auto* slot = v ? std::any_cast<cocos2d::Vector<cocos2d::Ref*>>(v) : nullptr;
     return slot && !slot->empty() ? dynamic_cast<T*>(slot->front()) : nullptr;
+}
+
+// Appends a node to the list kept under the key (held with references); the new length.
+inline size_t append_node(const void* owner, const char* key, cocos2d::Node* node)
+{
+    auto list = cocos2d::standin::get<cocos2d::Vector<cocos2d::Node*>>(owner, key);
+    list.pushBack(node);
+    cocos2d::standin::put(owner, key, list);
+    return list.size();
 }
 
 inline bool flag(const void* owner, const char* key) { return cocos2d::standin::get<bool>(owner, key); }
