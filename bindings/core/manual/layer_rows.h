@@ -36,10 +36,6 @@ LayerGradient* layer_gradient(const cocos2d::Color4B& start, const cocos2d::Colo
     return layer;
 }
 
-using Layers = cocos2d::Vector<cocos2d::Node*>;
-
-inline Layers multiplex_layers(const void* self) { return cocos2d::standin::get<Layers>(self, "Layers"); }
-
 // Adds a layer to the list; the first one added is shown.
 template <class Multiplex, class Layer>
 void multiplex_add(Multiplex* self, Layer* layer)
@@ -55,7 +51,7 @@ void multiplex_add(Multiplex* self, Layer* layer)
 template <class Multiplex>
 void multiplex_switch(lua_State* L, Multiplex* self, int index, const char* c_name)
 {
-    const Layers layers = multiplex_layers(self);
+    const NodeList layers = node_list(self, "Layers");
     if (index < 0 || static_cast<size_t>(index) >= layers.size()) {
         luaL_error(L, "%s: layer index %d out of range (the multiplexer holds %d layers)", c_name, index,
                    static_cast<int>(layers.size()));

@@ -55,10 +55,6 @@ inline int& menu_font_size()
     return size;
 }
 
-using Items = cocos2d::Vector<cocos2d::Node*>;
-
-inline Items toggle_items(const void* toggle) { return cocos2d::standin::get<Items>(toggle, "SubItems"); }
-
 template <class Toggle, class Item>
 void toggle_add(Toggle* self, Item* item)
 {
@@ -69,7 +65,7 @@ void toggle_add(Toggle* self, Item* item)
 template <class Toggle, class Item>
 void toggle_set_items(Toggle* self, const cocos2d::Vector<Item*>& list)
 {
-    Items items;
+    NodeList items;
     for (Item* item : list) items.pushBack(item);
     cocos2d::standin::put(self, "SubItems", items);
     cocos2d::standin::put(self, "SelectedIndex", 0);
@@ -78,7 +74,7 @@ void toggle_set_items(Toggle* self, const cocos2d::Vector<Item*>& list)
 template <class Toggle>
 void toggle_select(lua_State* L, Toggle* self, unsigned int index, const char* c_name)
 {
-    const Items items = toggle_items(self);
+    const NodeList items = node_list(self, "SubItems");
     if (index >= items.size()) {
         luaL_error(L, "%s: item index %u out of range (the toggle holds %d items)", c_name, index,
                    static_cast<int>(items.size()));
@@ -90,7 +86,7 @@ void toggle_select(lua_State* L, Toggle* self, unsigned int index, const char* c
 template <class Toggle>
 cocos2d::Node* toggle_selected_item(Toggle* self)
 {
-    const Items items = toggle_items(self);
+    const NodeList items = node_list(self, "SubItems");
     const auto index = static_cast<size_t>(self->getSelectedIndex());
     return index < items.size() ? items.at(index) : nullptr;
 }

@@ -70,10 +70,15 @@ T* held(const void* owner, const char* key)
     return slot && !slot->empty() ? dynamic_cast<T*>(slot->front()) : nullptr;
 }
 
-// Appends a node to the list kept under the key (held with references); the new length.
+using NodeList = cocos2d::Vector<cocos2d::Node*>;
+
+// The list of nodes kept under the key, held with references.
+inline NodeList node_list(const void* owner, const char* key) { return cocos2d::standin::get<NodeList>(owner, key); }
+
+// Appends a node to the list kept under the key; the new length.
 inline size_t append_node(const void* owner, const char* key, cocos2d::Node* node)
 {
-    auto list = cocos2d::standin::get<cocos2d::Vector<cocos2d::Node*>>(owner, key);
+    NodeList list = node_list(owner, key);
     list.pushBack(node);
     cocos2d::standin::put(owner, key, list);
     return list.size();
