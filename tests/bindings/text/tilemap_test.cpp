@@ -2,6 +2,10 @@
 // with zlib, base64 with gzip, and CSV; a tileset with spacing, margin and tile properties;
 // properties; an object group), and tile queries and edits on them.
 
+#include <fstream>
+#include <sstream>
+
+#include "2d/TMXXMLParser.h"
 #include "text_fixture.h"
 
 namespace text_test {
@@ -156,6 +160,28 @@ TEST_F(TileMaps, BadMapsAreRefusedWithoutACrash)
         ok(std::string("assert(cc.TMXTiledMap:createWithXML(") + text + ", '') == nil)");
     }
     ok("assert(cc.TMXTiledMap:create(FIXTURES .. '/missing.tmx') == nil)");
+}
+
+// Compressed layer data cut short, or with a damaged byte, is refused rather than read past.
+TEST_F(TileMaps, DamagedCompressedDataIsRefused)
+{
+    std::ifstream in(TEXT_FIXTURES "/field.tmx");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string map = text.str();
+    const auto start = map.find("compression=\"zlib\">") + 20;
+    const auto end = map.find("</data>", start);
+    ASSERT_NE(end, std::string::npos);
+    std::string data = map.substr(start, end - start);
+    while (!data.empty() && (data.back() == ' ' || data.back() == '\n')) data.pop_back();
+    ASSERT_NE(cocos2d::TMXMapInfo::createWithXML(map, ""), nullptr);
+    const std::string cut = data.substr(0, data.size() / 2);
+    const std::string damaged = data.substr(0, data.size() - 8) + (data[data.size() - 8] == 'A' ? "B" : "A") + data.substr(data.size() - 7);
+    for (const std::string& bad : {cut, damaged}) {
+        std::string copy = map;
+        copy.replace(start, end - start, bad);
+        EXPECT_EQ(cocos2d::TMXMapInfo::createWithXML(copy, ""), nullptr) << bad;
+    }
 }
 
 TEST_F(TileMaps, ErrorTexts)
