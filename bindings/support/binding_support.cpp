@@ -87,10 +87,14 @@ bool read_array(lua_State* L, int index, std::vector<int>* out, const char* fn)
     return luaval_to_std_vector_int(L, index, out, fn);
 }
 
+bool only_pools_hold(cocos2d::Ref* object)
+{
+    return object->getReferenceCount() <= 1 && cocos2d::PoolManager::getInstance()->isObjectInPools(object);
+}
+
 void release_from_script(lua_State* L, cocos2d::Ref* self, const char* c_name)
 {
-    if (self->getReferenceCount() <= 1 && cocos2d::PoolManager::getInstance()->isObjectInPools(self))
-        invalid_arguments(L, c_name);
+    if (only_pools_hold(self)) invalid_arguments(L, c_name);
     self->release();
 }
 

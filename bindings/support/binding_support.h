@@ -1,16 +1,19 @@
 #pragma once
-// The helpers every generated binding calls: one reader and one writer per argument form,
-// the self check, the three wrong-count texts and the invalid-arguments raise. They keep the
-// generated functions short; each is a thin layer over the script host's conversions.
+// The helpers every binding calls, generated or hand-written: one reader and one writer per
+// argument form, the self checks, the three wrong-count texts and the invalid-arguments raise.
+// They keep the binding functions short; each is a thin layer over the script host's
+// conversions. Hand-written classes register through class_registration.h.
 
 #include <lua.hpp>
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <sys/types.h>
 #include <vector>
 
+#include "base/Ref.h"
 #include "host/conversions/LuaBasicConversions.h"
 #include "host/tolua/tolua_runtime.h"
 
@@ -61,6 +64,38 @@ T* self_of(lua_State* L, const char* type_name, const char* c_name)
 // metatable as its upvalue, so an object of exactly that class passes the self check with one
 // comparison. (Called as a plain C function, it has no upvalue and takes the longer check.)
 void add_member(lua_State* L, const char* name, lua_CFunction fn);
+
+// Arguments after the object or class table at index 1.
+inline int argument_count(lua_State* L) { return lua_gettop(L) - 1; }
+
+// The hand-written bindings' self check: the object at index 1 when it is a live box of the Lua
+// type or of a type derived from it. Any other value raises "invalid 'cobj' in function '<C name>'"
+// (where the generated bindings raise the invalid-arguments error).
+template <class T>
+T* live_self(lua_State* L, const char* type_name, const char* c_name)
+{
+    T* object = nullptr;
+    if (tolua_is_object_of(L, 1, type_name)) {
+        void* raw = tolua_arg_object(L, 1, nullptr);
+        if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
+            object = raw ? static_cast<T*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
+        } else {
+            object = static_cast<T*>(raw);
+        }
+    }
+    if (object == nullptr) luaL_error(L, "invalid 'cobj' in function '%s'", c_name);
+    return object;
+}
+
+// live_self of a member that takes exactly `expected` arguments; another count raises
+// wrong_count_member.
+template <class T>
+T* live_member(lua_State* L, const char* type_name, const char* lua_name, const char* c_name, int expected)
+{
+    T* object = live_self<T>(L, type_name, c_name);
+    if (argument_count(L) != expected) wrong_count_member(L, lua_name, argument_count(L), expected);
+    return object;
+}
 
 // A function without a result returns its argument 1 (the object, or the class table).
 inline int keep_first(lua_State* L)
@@ -178,7 +213,31 @@ void push_objects(lua_State* L, const cocos2d::Vector<T*>& v)
     ccvector_to_luaval(L, v);
 }
 
+// Pushes one result and answers 1, for `return return_number(L, ...)`.
+inline int return_number(lua_State* L, double value)
+{
+    tolua_push_double(L, value);
+    return 1;
+}
+
+inline int return_boolean(lua_State* L, bool value)
+{
+    tolua_push_bool(L, value);
+    return 1;
+}
+
+template <class T>
+int return_object(lua_State* L, const char* lua_type, T* object)
+{
+    push_object<T>(L, lua_type, object);
+    return 1;
+}
+
 // ---- computed engine calls
+
+// True when the autorelease pools hold the only reference left: giving it up would free the
+// object under them.
+bool only_pools_hold(cocos2d::Ref* object);
 
 // Ref:release from a script. A release that would free an object the autorelease pool still
 // holds would leave the pool a dangling pointer: it is refused with the binding's error.

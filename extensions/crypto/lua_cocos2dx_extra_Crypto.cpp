@@ -1,4 +1,5 @@
 // The functions of the script table "Crypto" in "cc".
+#include "bindings/support/class_registration.h"
 #include "extensions/crypto/Crypto.h"
 #include "extensions/extra/lua_cocos2dx_extra.h"
 #include "extensions/extra/lua_extra_args.h"
@@ -24,8 +25,7 @@ CipherArgs read_cipher_args(lua_State* L) {
 }  // namespace
 
 int lua_cocos2dx_extra_Crypto_getAES256KeyLength(lua_State* L) {
-    tolua_push_double(L, Crypto::getAES256KeyLength());
-    return 1;
+    return bindings::return_number(L, Crypto::getAES256KeyLength());
 }
 
 int lua_cocos2dx_extra_Crypto_encryptAES256(lua_State* L) { return Crypto::encryptAES256ForLua(L); }
@@ -61,14 +61,17 @@ int lua_cocos2dx_extra_Crypto_MD5File(lua_State* L) {
 }
 
 int lua_cocos2dx_extra_Crypto_register_functions(lua_State* L) {
-    tolua_add_function(L, "getAES256KeyLength", lua_cocos2dx_extra_Crypto_getAES256KeyLength);
-    tolua_add_function(L, "encryptAES256", lua_cocos2dx_extra_Crypto_encryptAES256);
-    tolua_add_function(L, "decryptAES256", lua_cocos2dx_extra_Crypto_decryptAES256);
-    tolua_add_function(L, "encryptXXTEA", lua_cocos2dx_extra_Crypto_encryptXXTEA);
-    tolua_add_function(L, "decryptXXTEA", lua_cocos2dx_extra_Crypto_decryptXXTEA);
-    tolua_add_function(L, "encodeBase64", lua_cocos2dx_extra_Crypto_encodeBase64);
-    tolua_add_function(L, "decodeBase64", lua_cocos2dx_extra_Crypto_decodeBase64);
-    tolua_add_function(L, "MD5", lua_cocos2dx_extra_Crypto_MD5);
-    tolua_add_function(L, "MD5File", lua_cocos2dx_extra_Crypto_MD5File);
+    static const bindings::Function functions[] = {
+        {"getAES256KeyLength", lua_cocos2dx_extra_Crypto_getAES256KeyLength},
+        {"encryptAES256", lua_cocos2dx_extra_Crypto_encryptAES256},
+        {"decryptAES256", lua_cocos2dx_extra_Crypto_decryptAES256},
+        {"encryptXXTEA", lua_cocos2dx_extra_Crypto_encryptXXTEA},
+        {"decryptXXTEA", lua_cocos2dx_extra_Crypto_decryptXXTEA},
+        {"encodeBase64", lua_cocos2dx_extra_Crypto_encodeBase64},
+        {"decodeBase64", lua_cocos2dx_extra_Crypto_decodeBase64},
+        {"MD5", lua_cocos2dx_extra_Crypto_MD5},
+        {"MD5File", lua_cocos2dx_extra_Crypto_MD5File},
+    };
+    bindings::add_functions(L, functions);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "extensions/extra/lua_cocos2dx_extra.h"
 
+#include "bindings/support/class_registration.h"
 #include "host/tolua/tolua_runtime.h"
 
 #include <cstddef>
@@ -12,11 +13,9 @@ struct Constant {
     int value;
 };
 
+// The extra classes use their class name as their Lua type.
 void add_class(lua_State* L, const char* name, const char* base, lua_CFunction add_functions) {
-    tolua_declare_class(L, name, name, base, nullptr);
-    tolua_enter_module(L, name);
-    add_functions(L);
-    tolua_leave_module(L);
+    bindings::add_class(L, name, name, base, nullptr, add_functions);
 }
 
 template <std::size_t N>

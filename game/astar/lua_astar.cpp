@@ -1,9 +1,9 @@
 #include "game/astar/lua_astar.h"
 
-#include "game/astar/lua_binding_support.h"
+#include "bindings/support/class_registration.h"
 
 int lua_astar_register_all(lua_State* L) {
-    return game_binding::registerUnit(L, [](lua_State* L) {
+    return bindings::register_global_unit(L, [](lua_State* L) {
         lua_register_astar_Binary(L);
         lua_register_astar_AStarMathUtil(L);
         lua_register_astar_Ref(L);

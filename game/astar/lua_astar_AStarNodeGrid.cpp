@@ -1,11 +1,11 @@
 // Lua class "AStarNodeGrid" (base "cc.Ref").
 
 #include "base/Array.h"
+#include "bindings/support/class_registration.h"
 #include "game/astar/AStarNodeGrid.h"
 #include "game/astar/lua_astar.h"
-#include "game/astar/lua_binding_support.h"
 
-using namespace game_binding;
+using namespace bindings;
 
 namespace {
 
@@ -16,98 +16,98 @@ constexpr long long kMaxCells = 1LL << 22;
 // Reads the two integers at 2 and 3; raises the conversion error, or a size error when
 // `isSize` and the grid would be too large.
 void readPair(lua_State* L, const char* luaName, const char* cName, int* a, int* b, bool isSize) {
-    bool ok = luaval_to_int32(L, 2, a, luaName);
-    ok &= luaval_to_int32(L, 3, b, luaName);
-    if (!ok) invalidArguments(L, cName);
+    bool ok = read_integer(L, 2, a, luaName);
+    ok &= read_integer(L, 3, b, luaName);
+    if (!ok) invalid_arguments(L, cName);
     if (isSize && *a > 0 && *b > 0 && static_cast<long long>(*a) * *b > kMaxCells) {
         luaL_error(L, "%s: %d x %d cells is more than the %d a grid may hold", luaName, *a, *b, static_cast<int>(kMaxCells));
     }
 }
 
 int lua_astar_AStarNodeGrid_create(lua_State* L) {
-    const int n = argc(L);
-    if (n == 0) return pushObject(L, kType, AStarNodeGrid::create());
-    if (n != 2) return wrongEitherCount(L, "AStarNodeGrid:create", n, 2);
+    const int n = argument_count(L);
+    if (n == 0) return return_object(L, kType, AStarNodeGrid::create());
+    if (n != 2) return wrong_count_chain(L, "AStarNodeGrid:create", n, 2);
     int columns = 0, rows = 0;
     readPair(L, "AStarNodeGrid:create", "lua_astar_AStarNodeGrid_create", &columns, &rows, true);
-    return pushObject(L, kType, AStarNodeGrid::create(columns, rows));
+    return return_object(L, kType, AStarNodeGrid::create(columns, rows));
 }
 
 int lua_astar_AStarNodeGrid_calculateBuriedDepth(lua_State* L) {
-    member<AStarNodeGrid>(L, kType, "AStarNodeGrid:calculateBuriedDepth", "lua_astar_AStarNodeGrid_calculateBuriedDepth", 0)
+    live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:calculateBuriedDepth", "lua_astar_AStarNodeGrid_calculateBuriedDepth", 0)
         ->calculateBuriedDepth();
-    return returnSelf(L);
+    return keep_first(L);
 }
 
 int lua_astar_AStarNodeGrid_findReplacer(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:findReplacer", "lua_astar_AStarNodeGrid_findReplacer", 2);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:findReplacer", "lua_astar_AStarNodeGrid_findReplacer", 2);
     ANode *from = nullptr, *to = nullptr;
-    bool ok = object(L, 2, "ANode", &from);
-    ok &= object(L, 3, "ANode", &to);
-    if (!ok) return invalidArguments(L, "lua_astar_AStarNodeGrid_findReplacer");
-    return pushObject(L, "ANode", grid->findReplacer(from, to));
+    bool ok = read_live_object(L, 2, "ANode", &from);
+    ok &= read_live_object(L, 3, "ANode", &to);
+    if (!ok) return invalid_arguments(L, "lua_astar_AStarNodeGrid_findReplacer");
+    return return_object(L, "ANode", grid->findReplacer(from, to));
 }
 
 int lua_astar_AStarNodeGrid_getEndNode(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getEndNode", "lua_astar_AStarNodeGrid_getEndNode", 0);
-    return pushObject(L, "ANode", grid->getEndNode());
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getEndNode", "lua_astar_AStarNodeGrid_getEndNode", 0);
+    return return_object(L, "ANode", grid->getEndNode());
 }
 
 int lua_astar_AStarNodeGrid_getStartNode(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getStartNode", "lua_astar_AStarNodeGrid_getStartNode", 0);
-    return pushObject(L, "ANode", grid->getStartNode());
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getStartNode", "lua_astar_AStarNodeGrid_getStartNode", 0);
+    return return_object(L, "ANode", grid->getStartNode());
 }
 
 int lua_astar_AStarNodeGrid_getNode(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNode", "lua_astar_AStarNodeGrid_getNode", 2);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNode", "lua_astar_AStarNodeGrid_getNode", 2);
     int x = 0, y = 0;
     readPair(L, "AStarNodeGrid:getNode", "lua_astar_AStarNodeGrid_getNode", &x, &y, false);
-    return pushObject(L, "ANode", grid->getNode(x, y));
+    return return_object(L, "ANode", grid->getNode(x, y));
 }
 
 int lua_astar_AStarNodeGrid_getNodesUnderPoint(lua_State* L) {
-    AStarNodeGrid* grid = self<AStarNodeGrid>(L, kType, "lua_astar_AStarNodeGrid_getNodesUnderPoint");
-    const int n = argc(L);
-    if (n != 2 && n != 3) return wrongCount(L, "AStarNodeGrid:getNodesUnderPoint", n, 2);
+    AStarNodeGrid* grid = live_self<AStarNodeGrid>(L, kType, "lua_astar_AStarNodeGrid_getNodesUnderPoint");
+    const int n = argument_count(L);
+    if (n != 2 && n != 3) return wrong_count_member(L, "AStarNodeGrid:getNodesUnderPoint", n, 2);
     double x = 0, y = 0;
     cocos2d::__Array* except = nullptr;
-    bool ok = luaval_to_number(L, 2, &x, "AStarNodeGrid:getNodesUnderPoint");
-    ok &= luaval_to_number(L, 3, &y, "AStarNodeGrid:getNodesUnderPoint");
-    if (n == 3) ok &= object(L, 4, "cc.__Array", &except, true);
-    if (!ok) return invalidArguments(L, "lua_astar_AStarNodeGrid_getNodesUnderPoint");
-    return pushObject(L, "cc.__Array", grid->getNodesUnderPoint(static_cast<float>(x), static_cast<float>(y), except));
+    bool ok = read_number(L, 2, &x, "AStarNodeGrid:getNodesUnderPoint");
+    ok &= read_number(L, 3, &y, "AStarNodeGrid:getNodesUnderPoint");
+    if (n == 3) ok &= read_object(L, 4, "cc.__Array", &except);
+    if (!ok) return invalid_arguments(L, "lua_astar_AStarNodeGrid_getNodesUnderPoint");
+    return return_object(L, "cc.__Array", grid->getNodesUnderPoint(static_cast<float>(x), static_cast<float>(y), except));
 }
 
 int lua_astar_AStarNodeGrid_getNumCols(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNumCols", "lua_astar_AStarNodeGrid_getNumCols", 0);
-    return pushNumber(L, grid->getNumCols());
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNumCols", "lua_astar_AStarNodeGrid_getNumCols", 0);
+    return return_number(L, grid->getNumCols());
 }
 
 int lua_astar_AStarNodeGrid_getNumRows(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNumRows", "lua_astar_AStarNodeGrid_getNumRows", 0);
-    return pushNumber(L, grid->getNumRows());
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNumRows", "lua_astar_AStarNodeGrid_getNumRows", 0);
+    return return_number(L, grid->getNumRows());
 }
 
 int lua_astar_AStarNodeGrid_hasBarrier(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:hasBarrier", "lua_astar_AStarNodeGrid_hasBarrier", 4);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:hasBarrier", "lua_astar_AStarNodeGrid_hasBarrier", 4);
     int v[4] = {};
     bool ok = true;
-    for (int i = 0; i < 4; ++i) ok &= luaval_to_int32(L, 2 + i, &v[i], "AStarNodeGrid:hasBarrier");
-    if (!ok) return invalidArguments(L, "lua_astar_AStarNodeGrid_hasBarrier");
-    return pushBool(L, grid->hasBarrier(v[0], v[1], v[2], v[3]));
+    for (int i = 0; i < 4; ++i) ok &= read_integer(L, 2 + i, &v[i], "AStarNodeGrid:hasBarrier");
+    if (!ok) return invalid_arguments(L, "lua_astar_AStarNodeGrid_hasBarrier");
+    return return_boolean(L, grid->hasBarrier(v[0], v[1], v[2], v[3]));
 }
 
 int lua_astar_AStarNodeGrid_init(lua_State* L) {
-    return pushBool(L, member<AStarNodeGrid>(L, kType, "AStarNodeGrid:init", "lua_astar_AStarNodeGrid_init", 0)->init());
+    return return_boolean(L, live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:init", "lua_astar_AStarNodeGrid_init", 0)->init());
 }
 
 // A member that takes two integers and returns its object.
 int setPair(lua_State* L, const char* luaName, const char* cName, void (AStarNodeGrid::*set)(int, int), bool isSize) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, luaName, cName, 2);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, luaName, cName, 2);
     int a = 0, b = 0;
     readPair(L, luaName, cName, &a, &b, isSize);
     (grid->*set)(a, b);
-    return returnSelf(L);
+    return keep_first(L);
 }
 
 int lua_astar_AStarNodeGrid_setEndNode(lua_State* L) {
@@ -123,15 +123,15 @@ int lua_astar_AStarNodeGrid_setSize(lua_State* L) {
 }
 
 int lua_astar_AStarNodeGrid_setWalkable(lua_State* L) {
-    AStarNodeGrid* grid = member<AStarNodeGrid>(L, kType, "AStarNodeGrid:setWalkable", "lua_astar_AStarNodeGrid_setWalkable", 3);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:setWalkable", "lua_astar_AStarNodeGrid_setWalkable", 3);
     int x = 0, y = 0;
     bool walkable = false;
-    bool ok = luaval_to_int32(L, 2, &x, "AStarNodeGrid:setWalkable");
-    ok &= luaval_to_int32(L, 3, &y, "AStarNodeGrid:setWalkable");
-    ok &= luaval_to_boolean(L, 4, &walkable, "AStarNodeGrid:setWalkable");
-    if (!ok) return invalidArguments(L, "lua_astar_AStarNodeGrid_setWalkable");
+    bool ok = read_integer(L, 2, &x, "AStarNodeGrid:setWalkable");
+    ok &= read_integer(L, 3, &y, "AStarNodeGrid:setWalkable");
+    ok &= read_boolean(L, 4, &walkable, "AStarNodeGrid:setWalkable");
+    if (!ok) return invalid_arguments(L, "lua_astar_AStarNodeGrid_setWalkable");
     grid->setWalkable(x, y, walkable);
-    return returnSelf(L);
+    return keep_first(L);
 }
 
 }  // namespace
@@ -154,6 +154,6 @@ int lua_register_astar_AStarNodeGrid(lua_State* L) {
         {"setSize", lua_astar_AStarNodeGrid_setSize},
         {"setWalkable", lua_astar_AStarNodeGrid_setWalkable},
     };
-    registerClass<AStarNodeGrid>(L, "AStarNodeGrid", kType, "cc.Ref", functions);
+    register_class<AStarNodeGrid>(L, "AStarNodeGrid", kType, "cc.Ref", functions);
     return 1;
 }

@@ -5,12 +5,10 @@
 // so a script mistake raises a clear error before any record changes.
 #include "game/mapruntime/lua_mapruntimec.h"
 
+#include "bindings/support/class_registration.h"
 #include "game/mapruntime/MapRuntimeC.h"
-#include "host/conversions/LuaBasicConversions.h"
-#include "host/conversions/object_conversions.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/tolua_guard.h"
-#include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
 
 #include <cstdio>
@@ -18,25 +16,9 @@
 
 namespace {
 
+using namespace bindings;
+
 constexpr const char* kType = "MapRuntimeC";
-constexpr const char* kMethodCountError = "%s has wrong number of arguments: %d, was expecting %d \n";
-constexpr const char* kStaticCountError = "%s has wrong number of arguments: %d, was expecting %d\n ";
-
-int argumentCount(lua_State* L)
-{
-    return lua_gettop(L) - 1;
-}
-
-// The map runtime at index 1; a value that is no live map runtime raises an error naming the binding.
-MapRuntimeC* self(lua_State* L, const char* bindingName)
-{
-    MapRuntimeC* runtime = nullptr;
-    if (tolua_is_object_of(L, 1, kType))
-        runtime = static_cast<MapRuntimeC*>(tolua_arg_object(L, 1, nullptr));
-    if (!runtime)
-        luaL_error(L, "invalid 'cobj' in function '%s'", bindingName);
-    return runtime;
-}
 
 // Holds the map runtime for the length of one call. Unit tables may run scripts (metamethods) while they are
 // read; those may neither re-enter the runtime nor free it under its feet. The closing reference is handed
@@ -61,13 +43,6 @@ public:
 private:
     MapRuntimeC* _runtime;
 };
-
-void raiseInvalidArguments(lua_State* L, const char* bindingName)
-{
-    char message[128];
-    std::snprintf(message, sizeof message, "invalid arguments in function '%s'", bindingName);
-    tolua_raise_error(L, message, nullptr);
-}
 
 // Argument `arg` must be a table; with `entries`, each of its values must be a unit table too.
 void checkTable(lua_State* L, int arg, bool entries, const char* luaName)
@@ -105,12 +80,9 @@ struct TableCall {
 // count and conversion errors come first as in every binding. Nothing is read before all checks passed.
 MapRuntimeC* checkTableCall(lua_State* L, const TableCall& call, double* number)
 {
-    MapRuntimeC* runtime = self(L, call.bindingName);
-    const int argc = argumentCount(L);
-    if (argc != call.tables + 1)
-        luaL_error(L, kMethodCountError, call.luaName, argc, call.tables + 1);
-    if (!luaval_to_number(L, call.tables + 2, number, call.luaName))
-        raiseInvalidArguments(L, call.bindingName);
+    MapRuntimeC* runtime = live_member<MapRuntimeC>(L, kType, call.luaName, call.bindingName, call.tables + 1);
+    if (!read_number(L, call.tables + 2, number, call.luaName))
+        invalid_arguments(L, call.bindingName);
     for (int arg = 2; arg < call.tables + 2; ++arg)
         checkTable(L, arg, false, call.luaName);
     for (int arg : call.unitLists)
@@ -121,26 +93,21 @@ MapRuntimeC* checkTableCall(lua_State* L, const TableCall& call, double* number)
 int lua_mapruntimec_MapRuntimeC_create(lua_State* L)
 {
     return tolua_guard(L, "MapRuntimeC:create", [&] {
-        const int argc = argumentCount(L);
+        const int argc = argument_count(L);
         if (argc != 0)
-            return luaL_error(L, kStaticCountError, "MapRuntimeC:create", argc, 0);
-        MapRuntimeC* runtime = MapRuntimeC::create();
-        object_to_luaval<MapRuntimeC>(L, kType, runtime);
-        return 1;
+            return wrong_count_static(L, "MapRuntimeC:create", argc, 0);
+        return return_object(L, kType, MapRuntimeC::create());
     });
 }
 
 int lua_mapruntimec_MapRuntimeC_clearData(lua_State* L)
 {
     return tolua_guard(L, "MapRuntimeC:clearData", [&] {
-        MapRuntimeC* runtime = self(L, "lua_mapruntimec_MapRuntimeC_clearData");
-        const int argc = argumentCount(L);
-        if (argc != 0)
-            return luaL_error(L, kMethodCountError, "MapRuntimeC:clearData", argc, 0);
+        MapRuntimeC* runtime =
+            live_member<MapRuntimeC>(L, kType, "MapRuntimeC:clearData", "lua_mapruntimec_MapRuntimeC_clearData", 0);
         CallGuard guard(L, runtime, "MapRuntimeC:clearData");
         runtime->clearData();
-        lua_settop(L, 1);
-        return 1;
+        return keep_first(L);
     });
 }
 
@@ -182,26 +149,19 @@ int lua_mapruntimec_MapRuntimeC_getFireTargets(lua_State* L)
 
 void lua_mapruntimec_MapRuntimeC_register(lua_State* L)
 {
-    tolua_declare_type(L, kType);
-    tolua_declare_class(L, "MapRuntimeC", kType, "cc.Node", nullptr);
-    tolua_enter_module(L, "MapRuntimeC");
-    tolua_add_function(L, "create", lua_mapruntimec_MapRuntimeC_create);
-    tolua_add_function(L, "clearData", lua_mapruntimec_MapRuntimeC_clearData);
-    tolua_add_function(L, "newTick", lua_mapruntimec_MapRuntimeC_newTick);
-    tolua_add_function(L, "tick", lua_mapruntimec_MapRuntimeC_tick);
-    tolua_add_function(L, "getFireTargets", lua_mapruntimec_MapRuntimeC_getFireTargets);
-    tolua_leave_module(L);
-    lua_register_type_rows<MapRuntimeC>("MapRuntimeC", kType);
+    static const Function functions[] = {
+        {"create", lua_mapruntimec_MapRuntimeC_create},
+        {"clearData", lua_mapruntimec_MapRuntimeC_clearData},
+        {"newTick", lua_mapruntimec_MapRuntimeC_newTick},
+        {"tick", lua_mapruntimec_MapRuntimeC_tick},
+        {"getFireTargets", lua_mapruntimec_MapRuntimeC_getFireTargets},
+    };
+    register_class<MapRuntimeC>(L, "MapRuntimeC", kType, "cc.Node", functions);
 }
 
 }  // namespace
 
 int lua_mapruntimec_register_all(lua_State* L)
 {
-    tolua_install_runtime(L);
-    tolua_declare_module(L, nullptr, 0);
-    tolua_enter_module(L, nullptr);
-    lua_mapruntimec_MapRuntimeC_register(L);
-    tolua_leave_module(L);
-    return 1;
+    return register_global_unit(L, lua_mapruntimec_MapRuntimeC_register);
 }

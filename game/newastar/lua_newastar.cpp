@@ -1,20 +1,21 @@
 // Lua class "NewAStar" (no base). Scripts own their objects: the collector deletes them.
 
-#include "game/astar/lua_binding_support.h"
+#include "bindings/support/class_registration.h"
 #include "game/newastar/NewAStar.h"
 #include "game/newastar/lua_newastar.h"
+#include "host/tolua/toluafix.h"
 
 #include <new>
 
-using namespace game_binding;
+using namespace bindings;
 
 namespace {
 
 constexpr const char* kType = "NewAStar";
 
 int lua_newastar_NewAStar_constructor(lua_State* L) {
-    const int n = argc(L);
-    if (n != 0) return wrongCount(L, "NewAStar:NewAStar", n, 0);
+    const int n = argument_count(L);
+    if (n != 0) return wrong_count_member(L, "NewAStar:NewAStar", n, 0);
     auto* finder = new (std::nothrow) NewAStar();
     if (finder == nullptr) return luaL_error(L, "NewAStar:NewAStar: not enough memory");
     tolua_push_owned_object(L, finder, kType);
@@ -22,10 +23,10 @@ int lua_newastar_NewAStar_constructor(lua_State* L) {
 }
 
 int convertToIndex(lua_State* L, const char* luaName, const char* cName, int (*convert)(int)) {
-    member<NewAStar>(L, kType, luaName, cName, 1);
+    live_member<NewAStar>(L, kType, luaName, cName, 1);
     int v = 0;
-    if (!luaval_to_int32(L, 2, &v, luaName)) return invalidArguments(L, cName);
-    return pushNumber(L, convert(v));
+    if (!read_integer(L, 2, &v, luaName)) return invalid_arguments(L, cName);
+    return return_number(L, convert(v));
 }
 
 int lua_newastar_NewAStar_clickPosConvertToIndex(lua_State* L) {
@@ -39,35 +40,36 @@ int lua_newastar_NewAStar_roadConvertToIndex(lua_State* L) {
 }
 
 int lua_newastar_NewAStar_initData(lua_State* L) {
-    member<NewAStar>(L, kType, "NewAStar:initData", "lua_newastar_NewAStar_initData", 0)->initData();
-    return returnSelf(L);
+    live_member<NewAStar>(L, kType, "NewAStar:initData", "lua_newastar_NewAStar_initData", 0)->initData();
+    return keep_first(L);
 }
 
 int lua_newastar_NewAStar_initMap(lua_State* L) {
-    member<NewAStar>(L, kType, "NewAStar:initMap", "lua_newastar_NewAStar_initMap", 0);
+    live_member<NewAStar>(L, kType, "NewAStar:initMap", "lua_newastar_NewAStar_initMap", 0);
     NewAStar::initMap();
-    return returnSelf(L);
+    return keep_first(L);
 }
 
 int lua_newastar_NewAStar_resetMap(lua_State* L) {
-    member<NewAStar>(L, kType, "NewAStar:resetMap", "lua_newastar_NewAStar_resetMap", 0);
+    live_member<NewAStar>(L, kType, "NewAStar:resetMap", "lua_newastar_NewAStar_resetMap", 0);
     NewAStar::resetMap();
-    return returnSelf(L);
+    return keep_first(L);
 }
 
 // Returns the road table, or its last argument when there is no road.
 int lua_newastar_NewAStar_selectRoad(lua_State* L) {
-    NewAStar* finder = member<NewAStar>(L, kType, "NewAStar:selectRoad", "lua_newastar_NewAStar_selectRoad", 4);
+    NewAStar* finder = live_member<NewAStar>(L, kType, "NewAStar:selectRoad", "lua_newastar_NewAStar_selectRoad", 4);
     int v[4] = {};
     bool ok = true;
-    for (int i = 0; i < 4; ++i) ok &= luaval_to_int32(L, 2 + i, &v[i], "NewAStar:selectRoad");
-    if (!ok) return invalidArguments(L, "lua_newastar_NewAStar_selectRoad");
+    for (int i = 0; i < 4; ++i) ok &= read_integer(L, 2 + i, &v[i], "NewAStar:selectRoad");
+    if (!ok) return invalid_arguments(L, "lua_newastar_NewAStar_selectRoad");
     switch (finder->findRoad(v[0], v[1], v[2], v[3])) {
         case NewAStar::Road::Found:
             finder->pushRoad(L);
             return 1;
         case NewAStar::Road::None:
-            lua_pushvalue(L, 5);
+            // No road: nil, not the last argument echoed back as if it were a road.
+            lua_pushnil(L);
             return 1;
         case NewAStar::Road::StartOutside:
             return luaL_error(L, "NewAStar:selectRoad: the start (%d, %d) lies outside the road grid", v[0], v[1]);
@@ -78,20 +80,20 @@ int lua_newastar_NewAStar_selectRoad(lua_State* L) {
 }
 
 int lua_newastar_NewAStar_setGridNums(lua_State* L) {
-    NewAStar* finder = member<NewAStar>(L, kType, "NewAStar:setGridNums", "lua_newastar_NewAStar_setGridNums", 2);
+    NewAStar* finder = live_member<NewAStar>(L, kType, "NewAStar:setGridNums", "lua_newastar_NewAStar_setGridNums", 2);
     int rows = 0, columns = 0;
-    bool ok = luaval_to_int32(L, 2, &rows, "NewAStar:setGridNums");
-    ok &= luaval_to_int32(L, 3, &columns, "NewAStar:setGridNums");
-    if (!ok) return invalidArguments(L, "lua_newastar_NewAStar_setGridNums");
+    bool ok = read_integer(L, 2, &rows, "NewAStar:setGridNums");
+    ok &= read_integer(L, 3, &columns, "NewAStar:setGridNums");
+    if (!ok) return invalid_arguments(L, "lua_newastar_NewAStar_setGridNums");
     finder->setGridNums(rows, columns);
-    return returnSelf(L);
+    return keep_first(L);
 }
 
 int lua_newastar_NewAStar_setWalkableGrid(lua_State* L) {
-    member<NewAStar>(L, kType, "NewAStar:setWalkableGrid", "lua_newastar_NewAStar_setWalkableGrid", 2);
-    if (!lua_istable(L, 2)) return invalidArguments(L, "lua_newastar_NewAStar_setWalkableGrid");
+    live_member<NewAStar>(L, kType, "NewAStar:setWalkableGrid", "lua_newastar_NewAStar_setWalkableGrid", 2);
+    if (!lua_istable(L, 2)) return invalid_arguments(L, "lua_newastar_NewAStar_setWalkableGrid");
     NewAStar::setWalkableGrid(L, toluafix_arg_table(L, 2, 0));
-    return returnSelf(L);
+    return keep_first(L);
 }
 
 }  // namespace
@@ -109,10 +111,10 @@ int lua_register_newastar_NewAStar(lua_State* L) {
         {"setWalkableGrid", lua_newastar_NewAStar_setWalkableGrid},
     };
     // Lua owns every NewAStar it makes; the collector runs the destructor.
-    registerClass<NewAStar>(L, "NewAStar", kType, "", functions, &tolua_delete_collector<NewAStar>);
+    register_class<NewAStar>(L, "NewAStar", kType, "", functions, &tolua_delete_collector<NewAStar>);
     return 1;
 }
 
 int lua_newastar_register_all(lua_State* L) {
-    return registerUnit(L, [](lua_State* L) { lua_register_newastar_NewAStar(L); });
+    return register_global_unit(L, [](lua_State* L) { lua_register_newastar_NewAStar(L); });
 }

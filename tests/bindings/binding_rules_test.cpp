@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "2d/Node.h"
 #include "binding_fixture.h"
+#include "bindings/support/binding_support.h"
 #include "standin/Journal.h"
 
 namespace bindings_test {
@@ -146,6 +148,31 @@ TEST_F(BindingRules, DeadSelfIsRefused)
     EXPECT_EQ(eval("return tolua.isnull(dead)"), "true");
     EXPECT_EQ(run("dead:setTag(1)"), "invalid arguments in function 'lua_cocos2dx_Node_setTag'");
     EXPECT_EQ(run("cc.Node:create():addChild(dead)"), "cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n");
+}
+
+// The one refusal rule behind both script releases (the core's and the game's "Ref" unit's): a
+// release is refused only while the autorelease pool holds the last reference; the core raises
+// its invalid-arguments error for it.
+TEST_F(BindingRules, ReleaseIsRefusedOnlyWhenThePoolHoldsTheLastReference)
+{
+    cocos2d::Node* pooled = cocos2d::Node::create();
+    EXPECT_TRUE(bindings::only_pools_hold(pooled));
+    pooled->retain();
+    EXPECT_FALSE(bindings::only_pools_hold(pooled)) << "a second owner may let go";
+    pooled->release();
+    auto* owned = new cocos2d::Node();  // in no pool
+    EXPECT_FALSE(bindings::only_pools_hold(owned));
+    owned->release();
+
+    StackBalance balance(L);
+    lua_pushcfunction(L, [](lua_State* S) {
+        bindings::release_from_script(S, static_cast<cocos2d::Ref*>(lua_touserdata(S, 1)), "core_release");
+        return 0;
+    });
+    lua_pushlightuserdata(L, cocos2d::Node::create());
+    ASSERT_NE(lua_pcall(L, 1, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(L, -1), "invalid arguments in function 'core_release'");
+    lua_pop(L, 1);
 }
 
 // A native-callback argument is counted but never read: the engine receives an empty callback.

@@ -108,9 +108,10 @@ TEST_F(ExtraClasses, NoClassesWhenGlobalsTableIsNotNamed) {
     lua_State* S = luaL_newstate();
     luaL_openlibs(S);
     luaL_dostring(S, "_G = nil");
-    const int top = lua_gettop(S);
-    register_engine_extensions_in(S);
-    EXPECT_EQ(lua_gettop(S), top);
+    {
+        test_support::StackBalance balance(S);
+        register_engine_extensions_in(S);
+    }
     luaL_dostring(S, "return type(package.preload.lsqlite3), type(cc)");
     EXPECT_STREQ(lua_tostring(S, -2), "function") << "the modules are preloaded all the same";
     EXPECT_STREQ(lua_tostring(S, -1), "nil");

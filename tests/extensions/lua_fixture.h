@@ -3,10 +3,12 @@
 // no module files reachable. Every test checks that the Lua stack ends as it started.
 
 #include "extensions/preload/lua_c_module_preloads.h"
+#include "tests/support/stack_balance.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <optional>
 #include <string>
 
 class LuaFixture : public ::testing::Test {
@@ -17,10 +19,10 @@ protected:
         luaL_openlibs(L);
         ASSERT_EQ(run("package.path = '' package.cpath = ''"), "");
         preload_lua_c_modules(L);
-        top_ = lua_gettop(L);
+        balance_.emplace(L);
     }
     void TearDown() override {
-        EXPECT_EQ(lua_gettop(L), top_) << "the Lua stack is unbalanced";
+        balance_.reset();  // checks that the Lua stack ends as it started
         lua_close(L);
     }
 
@@ -49,5 +51,5 @@ protected:
     lua_State* L = nullptr;
 
 private:
-    int top_ = 0;
+    std::optional<test_support::StackBalance> balance_;
 };

@@ -6,9 +6,10 @@ namespace {
 using NetworkModule = LuaFixture;
 
 TEST_F(NetworkModule, EntryPreloadsEveryLuaSocketModule) {
-    const int top = lua_gettop(L);
-    EXPECT_EQ(lua_cocos2dx_network_register_module(L), 1);
-    EXPECT_EQ(lua_gettop(L), top);
+    {
+        test_support::StackBalance balance(L);
+        EXPECT_EQ(lua_cocos2dx_network_register_module(L), 1);
+    }
     EXPECT_EQ(run(R"(
         assert(type(package.preload['socket.core']) == 'function')
         assert(type(package.preload['mime.core']) == 'function')

@@ -14,19 +14,11 @@
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
 #include "host/tolua/toluafix.h"
+#include "tests/support/stack_balance.h"
 
 namespace host_test {
 
-// Fails the test when the Lua stack top differs from the one at construction.
-class StackBalance {
-public:
-    explicit StackBalance(lua_State* L) : _L(L), _top(lua_gettop(L)) {}
-    ~StackBalance() { EXPECT_EQ(lua_gettop(_L), _top) << "Lua stack not balanced"; }
-
-private:
-    lua_State* _L;
-    int _top;
-};
+using test_support::StackBalance;
 
 inline void push_node(lua_State* L, cocos2d::Node* node, const char* type = "cc.Node") {
     toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node, type);

@@ -11,6 +11,7 @@
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
 #include "host/tolua/toluafix.h"
+#include "tests/support/stack_balance.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,13 @@ protected:
     // Runs a script (or a chunk of code); the Lua stack must be as it was.
     void run(const std::string& fileOrCode, bool isFile = true)
     {
-        const int top = lua_gettop(g_L);
+        test_support::StackBalance balance(g_L);
         const int status = isFile ? luaL_dofile(g_L, fileOrCode.c_str())
                                   : luaL_dostring(g_L, fileOrCode.c_str());
         if (status != 0) {
             ADD_FAILURE() << lua_tostring(g_L, -1);
             lua_pop(g_L, 1);
         }
-        EXPECT_EQ(lua_gettop(g_L), top) << "Lua stack not balanced";
     }
 };
 

@@ -131,7 +131,7 @@ TEST_F(RoadScripts, ScriptOwnedFindersAreDeletedByTheCollector) {
     host_test::StackBalance balance(L);
     // Without a deleter each collected finder would leak (the sanitizer build reports it).
     EXPECT_EQ(host_test::run(L, "for i = 1, 20 do NewAStar:new():initData() end collectgarbage()"), "");
-    EXPECT_EQ(host_test::run(L, "local f = NewAStar:new(); assert(f:selectRoad(0, 0, 100, 100) == 100)"), "");
+    EXPECT_EQ(host_test::run(L, "local f = NewAStar:new(); assert(f:selectRoad(0, 0, 100, 100) == nil)"), "");
 }
 
 }  // namespace

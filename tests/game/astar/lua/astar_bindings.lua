@@ -123,5 +123,6 @@ fails("invalid 'cobj' in function 'lua_astar_AStarNodeGrid_getNumCols'", grid.ge
 fails("AStarNodeGrid:setSize: 100000 x 100000 cells is more than the 4194304 a grid may hold",
       grid.setSize, grid, 100000, 100000)
 fails("cc.Ref:release: the only reference left belongs to the autorelease pool", grid.release, grid)
+fails("cc.Ref:autorelease: the object is already autoreleased and holds no other reference", grid.autorelease, grid)
 
 print("astar bindings: ok")

@@ -4,7 +4,8 @@ local checks = require("binding_checks")
 local one, fails, equal = checks.one, checks.fails, checks.equal
 
 local finder = one(NewAStar.new, NewAStar)
-equal(one(finder.selectRoad, finder, 0, 0, 100, 100), 100, "no road gives the last argument")
+-- regression: a search without a road used to answer its last argument (100) as if it were a road
+equal(one(finder.selectRoad, finder, 0, 0, 100, 100), nil, "no road gives nil")
 
 -- Row 5 walkable, from column 2 to column 6.
 local points = {}
@@ -22,7 +23,7 @@ for _, name in ipairs({ "initData", "resetMap", "initMap" }) do
     equal(one(finder[name], finder), finder, name .. " returns the object")
 end
 equal(one(finder.setGridNums, finder, 10, 10), finder, "setGridNums returns the object")
-equal(one(finder.selectRoad, finder, 72, 24, 72, 88), 88, "initMap blocked the grid")
+equal(one(finder.selectRoad, finder, 72, 24, 72, 88), nil, "initMap blocked the grid")
 
 fails("NewAStar:NewAStar has wrong number of arguments: 1, was expecting 0 \n", NewAStar.new, NewAStar, 1)
 fails("NewAStar:selectRoad has wrong number of arguments: 3, was expecting 4 \n", finder.selectRoad, finder, 1, 2, 3)
