@@ -1,13 +1,14 @@
 -- Labels: text from bitmap fonts, character maps, TrueType configurations and system fonts.
 -- Alignment, dimension and effect setters keep the label's state through the helpers of
 -- bindings/core/manual/label_rows.h; the create functions' argument labels are the names of the
--- properties they set, so a label made by them answers its getters.
+-- properties they set, so a label made by them answers its getters. (An object argument is never
+-- labelled as a property a getter reads: the generated stand-ins keep objects without a reference.)
 return {
   Label = [[
     static create() -> "cc.Label"
     static createWithBMFont(BMFontFilePath: string, string: string[, horizontalAlignment: integer = 0, maxLineWidth: integer = 0, imageOffset: Vec2 = cocos2d::Vec2::ZERO]) -> "cc.Label"
     static createWithSystemFont(string: string, systemFontName: string, systemFontSize: number[, dimensions: Size = cocos2d::Size::ZERO, horizontalAlignment: integer = 0, verticalAlignment: integer = 0]) -> "cc.Label"
-    static createWithCharMap(texture: "cc.Texture2D", itemWidth: integer, itemHeight: integer, startCharMap: integer) -> "cc.Label" | (charMapFile: string, itemWidth: integer, itemHeight: integer, startCharMap: integer) -> "cc.Label" | (plistFile: string) -> "cc.Label"
+    static createWithCharMap(charMapTexture: "cc.Texture2D", itemWidth: integer, itemHeight: integer, startCharMap: integer) -> "cc.Label" | (charMapFile: string, itemWidth: integer, itemHeight: integer, startCharMap: integer) -> "cc.Label" | (plistFile: string) -> "cc.Label"
     setString(text: string)
     getString() -> string
     getStringLength() -> number => text_rows::label_length(self)
@@ -55,7 +56,7 @@ return {
   ]],
 
   LabelAtlas = [[
-    static _create<create>(text: string, charMapFile: string, itemWidth: integer, itemHeight: integer, startCharMap: integer) -> "cc.LabelAtlas" | () -> "cc.LabelAtlas" | (text: string, fontFile: string) -> "cc.LabelAtlas"
+    static _create<create>(string: string, charMapFile: string, itemWidth: integer, itemHeight: integer, startCharMap: integer) -> "cc.LabelAtlas" | () -> "cc.LabelAtlas" | (string: string, fontFile: string) -> "cc.LabelAtlas"
     initWithString(text: string, fontFile: string) -> boolean => (self->initWithString(a0, a1), true) | (text: string, charMapFile: string, itemWidth: integer, itemHeight: integer, startCharMap: integer) -> boolean => (self->initWithString(a0, a1, a2, a3, a4), true) | (text: string, texture: "cc.Texture2D", itemWidth: integer, itemHeight: integer, startCharMap: integer) -> boolean => (self->initWithString(a0, a1, a2, a3, a4), true)
     setString(text: string)
     getString() -> string

@@ -45,6 +45,7 @@ TEST_F(Labels, StateRoundTrip)
         assert(l:getFontAtlas() == nil and l:getLetter(0) == nil)
         local a = cc.LabelAtlas:_create()
         assert(a:setString('12'):getString() == '12')
+        assert(cc.LabelAtlas:_create('34', 'digits.png', 8, 12, 48):getString() == '34')
     )");
 }
 
