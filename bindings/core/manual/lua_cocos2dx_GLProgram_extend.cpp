@@ -71,7 +71,7 @@ int uniform_array(lua_State* L, const char* lua_name)
     if (!luaval_to_int32(L, 2, &location, full.c_str()) || !luaval_to_uint32(L, 4, &count, full.c_str())) {
         return luaL_error(L, "Parse params error in the lua_cocos2dx_GLProgram_%s", lua_name);
     }
-    if (count > (1u << 20)) {
+    if (count > (1u << 16)) {
         return luaL_error(L, Integers ? "Allocate intArray in the lua_cocos2dx_GLProgram_%s failed!"
                                       : "Allocate matrixArry in the lua_cocos2dx_GLProgram_%s failed!", lua_name);
     }

@@ -71,7 +71,7 @@ bool tmx_base64_decode(const std::string& text, std::string* out)
     return true;
 }
 
-bool tmx_inflate(const std::string& compressed, std::string* out)
+bool tmx_inflate(const std::string& compressed, std::string* out, size_t limit)
 {
     out->clear();
     z_stream stream{};
@@ -87,6 +87,10 @@ bool tmx_inflate(const std::string& compressed, std::string* out)
         status = inflate(&stream, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END) break;
         out->append(buffer, sizeof buffer - stream.avail_out);
+        if (out->size() > limit) {
+            status = Z_BUF_ERROR;  // more than the layer can hold: refused before it grows further
+            break;
+        }
         if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) status = Z_BUF_ERROR;  // truncated
     }
     inflateEnd(&stream);
@@ -151,7 +155,7 @@ bool read_tiles(const tinyxml2::XMLElement* data, TMXLayerInfo* layer)
         }
         if (compression == "zlib" || compression == "gzip") {
             std::string inflated;
-            if (!tmx_inflate(bytes, &inflated)) {
+            if (!tmx_inflate(bytes, &inflated, count * 4)) {
                 log("TMX: layer '%s' has bad %s data", layer->_name.c_str(), compression.c_str());
                 return false;
             }

@@ -151,9 +151,10 @@ private:
     std::string _resources;
 };
 
-// Layer data helpers, shared with tests: base64 text to bytes (whitespace skipped; false on
-// any other character outside the alphabet), and zlib or gzip inflation (false on bad data).
+// Layer data helpers: base64 text to bytes (whitespace skipped; false on any other character
+// outside the alphabet), and zlib or gzip inflation (false on bad or truncated data, and on data
+// that inflates to more than `limit` bytes).
 bool tmx_base64_decode(const std::string& text, std::string* out);
-bool tmx_inflate(const std::string& compressed, std::string* out);
+bool tmx_inflate(const std::string& compressed, std::string* out, size_t limit);
 
 }  // namespace cocos2d

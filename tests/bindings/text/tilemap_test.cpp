@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "2d/TMXXMLParser.h"
 #include "text_fixture.h"
 
@@ -182,6 +184,22 @@ TEST_F(TileMaps, DamagedCompressedDataIsRefused)
         copy.replace(start, end - start, bad);
         EXPECT_EQ(cocos2d::TMXMapInfo::createWithXML(copy, ""), nullptr) << bad;
     }
+}
+
+// Regression: layer data inflated without bound, so a small compressed layer could claim any
+// amount of memory before its tile count was checked.
+TEST(TileMapData, InflationStopsAtTheLayersSize)
+{
+    const std::string zeros(100000, '\0');
+    uLongf size = compressBound(zeros.size());
+    std::string packed(size, '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(zeros.data()), zeros.size()), Z_OK);
+    packed.resize(size);
+    std::string out;
+    EXPECT_TRUE(cocos2d::tmx_inflate(packed, &out, zeros.size()));
+    EXPECT_EQ(out, zeros);
+    EXPECT_FALSE(cocos2d::tmx_inflate(packed, &out, 400));
+    EXPECT_LE(out.size(), 400u + 16384u);
 }
 
 TEST_F(TileMaps, ErrorTexts)
