@@ -73,6 +73,7 @@ bool read_shape(lua_State* L, int index, cocos2d::Color4B* out, const char* fn) 
 bool read_shape(lua_State* L, int index, cocos2d::Color4F* out, const char* fn) { return luaval_to_color4f(L, index, out, fn); }
 bool read_shape(lua_State* L, int index, cocos2d::BlendFunc* out, const char* fn) { return luaval_to_blendfunc(L, index, out, fn); }
 bool read_shape(lua_State* L, int index, cocos2d::Mat4* out, const char* fn) { return luaval_to_mat4(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::ValueMap* out, const char* fn) { return luaval_to_valuemap(L, index, out, fn); }
 
 bool read_array(lua_State* L, int index, std::vector<std::string>* out, const char* fn)
 {
@@ -119,6 +120,7 @@ void push_shape(lua_State* L, const cocos2d::Color4B& v) { color4b_to_luaval(L, 
 void push_shape(lua_State* L, const cocos2d::Color4F& v) { color4f_to_luaval(L, v); }
 void push_shape(lua_State* L, const cocos2d::BlendFunc& v) { blendfunc_to_luaval(L, v); }
 void push_shape(lua_State* L, const cocos2d::Mat4& v) { mat4_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::ValueMap& v) { valuemap_to_luaval(L, v); }
 void push_shape(lua_State* L, const cocos2d::AffineTransform& v) { affinetransform_to_luaval(L, v); }
 
 void add_type_rows(const std::type_info& type, const char* class_name, const char* lua_type)

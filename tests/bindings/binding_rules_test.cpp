@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/ActionInstant.h"
 #include "2d/Node.h"
 #include "binding_fixture.h"
 #include "bindings/support/binding_support.h"
@@ -200,12 +201,23 @@ TEST_F(BindingRules, OverloadsReachTheirEngineMethod)
     EXPECT_EQ(eval("return eye.x + eye.y + eye.z"), "15");
 
     cocos2d::standin::clear_journal();
-    ASSERT_EQ(run("cc.JumpBy:create(1, {x = 1, y = 2}, 5, 3.7); cc.RemoveSelf:create(); cc.RemoveSelf:create(false)"), "");
+    ASSERT_EQ(run("cc.ShakyTiles3D:create(1, {width = 1, height = 2}, 3.7, true)"), "");
     std::vector<std::string> args;
     for (const auto& call : cocos2d::standin::journal())
         for (const auto& a : call.args) args.push_back(call.cls + "." + a);
-    EXPECT_EQ(args, (std::vector<std::string>{"JumpBy.1", "JumpBy.{1, 2}", "JumpBy.5", "JumpBy.3", "RemoveSelf.true",
-                                              "RemoveSelf.false"}));
+    EXPECT_EQ(args, (std::vector<std::string>{"ShakyTiles3D.1", "ShakyTiles3D.{1, 2}", "ShakyTiles3D.3",
+                                              "ShakyTiles3D.true"}));
+
+    // A default argument reaches the engine as its constant.
+    ASSERT_EQ(run("plain, kept = cc.RemoveSelf:create(), cc.RemoveSelf:create(false)"), "");
+    auto removeSelf = [&](const char* name) {
+        lua_getglobal(L, name);
+        auto* a = static_cast<cocos2d::RemoveSelf*>(*static_cast<void**>(lua_touserdata(L, -1)));
+        lua_pop(L, 1);
+        return a;
+    };
+    EXPECT_TRUE(removeSelf("plain")->isCleanup());
+    EXPECT_FALSE(removeSelf("kept")->isCleanup());
 }
 
 }  // namespace

@@ -145,7 +145,10 @@ function M.binding(module, cls, fn)
   local lua_type, c_name = M.names(module, cls, fn)
   local cpp = M.cpp_class(module, lua_type)
   local out = { "int " .. c_name .. "(lua_State* L)", "{" }
-  if fn.kind == "member" then
+  if fn.kind == "member" and fn.dynamic then
+    out[#out + 1] = string.format("    auto* self = dynamic_cast<%s*>(bindings::self_of<cocos2d::Ref>(L, \"cc.Ref\", %q));", cpp, c_name)
+    out[#out + 1] = string.format("    if (!self) return bindings::invalid_arguments(L, %q);", c_name)
+  elseif fn.kind == "member" then
     out[#out + 1] = string.format("    auto* self = bindings::self_of<%s>(L, %q, %q);", cpp, lua_type, c_name)
   end
   out[#out + 1] = "    const int argc = lua_gettop(L) - 1;"

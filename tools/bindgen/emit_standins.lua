@@ -70,6 +70,8 @@ local function method(module, cls, fn, alt, seen)
         local lbl = alt.args[i].label
         if lbl then body[#body + 1] = string.format("standin::put(made, %q, %s);", lbl:sub(1, 1):upper() .. lbl:sub(2), v) end
       end
+      -- A hand-written base may set up what the create's arguments describe (an action's duration).
+      body[#body + 1] = "if (made) standin::init_made(made" .. (#names > 0 and (", " .. table.concat(names, ", ")) or "") .. ");"
       if module.ref_classes[cls.name] then body[#body + 1] = "made->autorelease();" end
       body[#body + 1] = "return made;"
     else

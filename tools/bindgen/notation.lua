@@ -10,15 +10,18 @@
 --   args         comma-separated "label: form" or "form"; a "[" starts the optional trailing
 --                arguments, each with "= default" (a C++ expression handed to the engine)
 --   form         number integer unsigned index byte ushort boolean string any record,
---                a value shape (Vec2 ... Mat4), "array of string", "array of <form>",
+--                a value shape (Vec2 ... Mat4, ValueMap), "array of string", "array of <form>",
 --                or a Lua type name in quotes ("cc.Node"); "integer as T" hands T(value) to the engine;
 --                a "!" after an object form refuses nil where the engine cannot take a null object
 --   | (...)      overloads, in the order they are tried
 --   chain        a leading "chain " makes a single signature behave as an overload chain
+--   dynamic      a leading "dynamic " takes any object as self and reaches the class through
+--                the object's dynamic type (for interfaces no box is ever typed as); an object
+--                without that part gets the invalid-arguments error
 --   => call      a computed engine call (C++; self, L, the arguments a0, a1 ... and $CNAME, the
 --                binding's name, are at hand) in place of the plain method call
 --
--- parse(row) returns { key, kind = "member"|"static"|"constructor", chain = bool, alts = {...} }
+-- parse(row) returns { key, kind = "member"|"static"|"constructor", chain = bool, dynamic = bool, alts = {...} }
 -- where each alt is { engine, args = { {label, form, cast, default, optional} ... }, result }.
 
 local M = {}
@@ -30,7 +33,7 @@ local SCALARS = {
 local SHAPES = {
   Vec2 = true, Vec3 = true, Vec4 = true, Size = true, Rect = true, Color3B = true, Color4B = true,
   Color4F = true, BlendFunc = true, Mat4 = true, AffineTransform = true, TTFConfig = true,
-  FontDefinition = true,
+  FontDefinition = true, ValueMap = true,
 }
 M.SHAPES = SHAPES
 
@@ -140,6 +143,7 @@ function M.parse(row, where)
     word = row:match("^(%a+)%s")
     if word == "static" then fn.kind = "static"; row = trim(row:sub(7))
     elseif word == "chain" then fn.chain = true; row = trim(row:sub(6))
+    elseif word == "dynamic" then fn.dynamic = true; row = trim(row:sub(8))
     else break end
   end
   local key, rest = row:match("^([%a_][%w_]*)(.*)$")

@@ -1,5 +1,13 @@
 #include "2d/Action.h"
 
+#include <algorithm>
+#include <new>
+
+#include "2d/ActionInterval.h"
+#include "2d/Node.h"
+#include "base/Director.h"
+#include "base/RetainInto.h"
+
 namespace cocos2d {
 
 std::string Action::description() const {
@@ -11,5 +19,100 @@ void Action::startWithTarget(Node* target) {
 }
 
 void Action::stop() { _target = nullptr; }
+
+// ---- Speed
+
+Speed* Speed::create(ActionInterval* action, float speed)
+{
+    if (!action) return nullptr;
+    auto* s = new (std::nothrow) Speed();
+    if (!s) return nullptr;
+    s->setInnerAction(action);
+    s->_speed = speed;
+    s->autorelease();
+    return s;
+}
+
+Speed::~Speed() { retain_into<ActionInterval>(_innerAction, nullptr); }
+
+void Speed::setInnerAction(ActionInterval* action)
+{
+    if (action && action != _innerAction) retain_into(_innerAction, action);
+}
+
+void Speed::startWithTarget(Node* target)
+{
+    Action::startWithTarget(target);
+    _innerAction->startWithTarget(target);
+}
+
+void Speed::stop()
+{
+    _innerAction->stop();
+    Action::stop();
+}
+
+void Speed::step(float dt) { _innerAction->step(dt * _speed); }
+bool Speed::isDone() const { return _innerAction->isDone(); }
+Speed* Speed::clone() const { return create(_innerAction->clone(), _speed); }
+Speed* Speed::reverse() const { return create(_innerAction->reverse(), _speed); }
+
+// ---- Follow
+
+Follow* Follow::create(Node* followedNode, const Rect& rect)
+{
+    if (!followedNode) return nullptr;
+    auto* f = new (std::nothrow) Follow();
+    if (f && f->initWithTarget(followedNode, rect)) {
+        f->autorelease();
+        return f;
+    }
+    delete f;
+    return nullptr;
+}
+
+Follow::~Follow() { retain_into<Node>(_followedNode, nullptr); }
+
+bool Follow::initWithTarget(Node* followedNode, const Rect& rect)
+{
+    retain_into(_followedNode, followedNode);
+    _worldRect = rect;
+    _boundarySet = !rect.equals(Rect::ZERO);
+    _boundaryFullyCovered = false;
+    const Size win = Director::getInstance()->getWinSize();
+    _fullScreenSize = Vec2(win.width, win.height);
+    _halfScreenSize = Vec2(win.width / 2, win.height / 2);
+    if (_boundarySet) {
+        _leftBoundary = -((rect.origin.x + rect.size.width) - _fullScreenSize.x);
+        _rightBoundary = -rect.origin.x;
+        _topBoundary = -rect.origin.y;
+        _bottomBoundary = -((rect.origin.y + rect.size.height) - _fullScreenSize.y);
+        if (_rightBoundary < _leftBoundary) _rightBoundary = _leftBoundary = (_leftBoundary + _rightBoundary) / 2;
+        if (_topBoundary < _bottomBoundary) _topBoundary = _bottomBoundary = (_topBoundary + _bottomBoundary) / 2;
+        _boundaryFullyCovered = _topBoundary == _bottomBoundary && _leftBoundary == _rightBoundary;
+    }
+    return true;
+}
+
+void Follow::step(float)
+{
+    if (!_target) return;
+    const Vec2 p = _halfScreenSize - _followedNode->getPosition();
+    if (!_boundarySet) {
+        _target->setPosition(p);
+        return;
+    }
+    if (_boundaryFullyCovered) return;
+    _target->setPosition(std::clamp(p.x, _leftBoundary, _rightBoundary),
+                         std::clamp(p.y, _bottomBoundary, _topBoundary));
+}
+
+bool Follow::isDone() const { return !_followedNode->isRunning(); }
+
+void Follow::stop()
+{
+    _target = nullptr;
+    Action::stop();
+}
 
 } // namespace cocos2d

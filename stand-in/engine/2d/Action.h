@@ -1,6 +1,8 @@
 #pragma once
 // Base classes of the engine's actions: Action, and FiniteTimeAction for actions with a duration.
 #include "base/Ref.h"
+#include "math/Rect.h"
+#include "math/Vec2.h"
 
 #include <string>
 
@@ -53,6 +55,58 @@ public:
 
 protected:
     float _duration = 0.0f;
+};
+
+class ActionInterval;
+
+// Runs an interval action faster or slower: its steps are scaled by the speed.
+class Speed : public Action {
+public:
+    static Speed* create(ActionInterval* action, float speed);
+    ~Speed() override;
+
+    float getSpeed() const { return _speed; }
+    void setSpeed(float speed) { _speed = speed; }
+    ActionInterval* getInnerAction() const { return _innerAction; }
+    void setInnerAction(ActionInterval* action);
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    bool isDone() const override;
+    Speed* clone() const override;
+    Speed* reverse() const override;
+
+private:
+    float _speed = 1;
+    ActionInterval* _innerAction = nullptr;
+};
+
+// Keeps a followed node in the middle of the screen by moving the target (a layer) the other
+// way, inside an optional boundary rectangle. Done when the followed node stops running.
+class Follow : public Action {
+public:
+    static Follow* create(Node* followedNode, const Rect& rect = Rect::ZERO);
+    ~Follow() override;
+
+    bool isBoundarySet() const { return _boundarySet; }
+    void setBoundarySet(bool value) { _boundarySet = value; }
+
+    void step(float dt) override;
+    bool isDone() const override;
+    void stop() override;
+    Follow* clone() const override { return create(_followedNode, _worldRect); }
+    Follow* reverse() const override { return clone(); }
+
+private:
+    bool initWithTarget(Node* followedNode, const Rect& rect);
+
+    Node* _followedNode = nullptr;
+    bool _boundarySet = false;
+    bool _boundaryFullyCovered = false;
+    Vec2 _halfScreenSize, _fullScreenSize;
+    float _leftBoundary = 0, _rightBoundary = 0, _topBoundary = 0, _bottomBoundary = 0;
+    Rect _worldRect;
 };
 
 } // namespace cocos2d

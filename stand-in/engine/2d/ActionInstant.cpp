@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "2d/ActionCreate.h"
+#include "2d/Node.h"
+
 namespace cocos2d {
 
 namespace {
@@ -68,5 +71,26 @@ CallFuncN* CallFuncN::clone() const {
     if (copy) copy->setTargetCallback(_selectorTarget);
     return copy;
 }
+
+
+Show* Show::create() { return createAction<Show>([](Show*) {}); }
+void Show::update(float) { if (_target) _target->setVisible(true); }
+ActionInstant* Show::reverse() const { return Hide::create(); }
+
+Hide* Hide::create() { return createAction<Hide>([](Hide*) {}); }
+void Hide::update(float) { if (_target) _target->setVisible(false); }
+ActionInstant* Hide::reverse() const { return Show::create(); }
+
+ToggleVisibility* ToggleVisibility::create() { return createAction<ToggleVisibility>([](ToggleVisibility*) {}); }
+void ToggleVisibility::update(float) { if (_target) _target->setVisible(!_target->isVisible()); }
+
+FlipX* FlipX::create(bool x) { return createAction<FlipX>([&](FlipX* a) { a->_flipX = x; }); }
+FlipY* FlipY::create(bool y) { return createAction<FlipY>([&](FlipY* a) { a->_flipY = y; }); }
+
+Place* Place::create(const Vec2& position) { return createAction<Place>([&](Place* a) { a->_position = position; }); }
+void Place::update(float) { if (_target) _target->setPosition(_position); }
+
+RemoveSelf* RemoveSelf::create(bool cleanup) { return createAction<RemoveSelf>([&](RemoveSelf* a) { a->_cleanup = cleanup; }); }
+void RemoveSelf::update(float) { if (_target) _target->removeFromParentAndCleanup(_cleanup); }
 
 } // namespace cocos2d

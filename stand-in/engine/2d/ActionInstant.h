@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "math/Vec2.h"
+
 namespace cocos2d {
 
 class ActionInstant : public FiniteTimeAction {
@@ -61,4 +63,77 @@ protected:
     std::function<void(Node*)> _functionN;
 };
 
-} // namespace cocos2d
+// The target shows, hides, or swaps its visibility.
+class Show : public ActionInstant {
+public:
+    static Show* create();
+    void update(float time) override;
+    Show* clone() const override { return create(); }
+    ActionInstant* reverse() const override;
+};
+
+class Hide : public ActionInstant {
+public:
+    static Hide* create();
+    void update(float time) override;
+    Hide* clone() const override { return create(); }
+    ActionInstant* reverse() const override;
+};
+
+class ToggleVisibility : public ActionInstant {
+public:
+    static ToggleVisibility* create();
+    void update(float time) override;
+    ToggleVisibility* clone() const override { return create(); }
+    ToggleVisibility* reverse() const override { return create(); }
+};
+
+// Flips of a sprite's image. The flag is kept by the action; a node without an image has
+// nothing to flip.
+class FlipX : public ActionInstant {
+public:
+    static FlipX* create(bool x);
+    bool isFlipX() const { return _flipX; }
+    FlipX* clone() const override { return create(_flipX); }
+    FlipX* reverse() const override { return create(!_flipX); }
+
+private:
+    bool _flipX = false;
+};
+
+class FlipY : public ActionInstant {
+public:
+    static FlipY* create(bool y);
+    bool isFlipY() const { return _flipY; }
+    FlipY* clone() const override { return create(_flipY); }
+    FlipY* reverse() const override { return create(!_flipY); }
+
+private:
+    bool _flipY = false;
+};
+
+class Place : public ActionInstant {
+public:
+    static Place* create(const Vec2& position);
+    void update(float time) override;
+    Place* clone() const override { return create(_position); }
+    Place* reverse() const override { return create(_position); }
+
+private:
+    Vec2 _position;
+};
+
+// Removes the target from its parent, with or without cleanup.
+class RemoveSelf : public ActionInstant {
+public:
+    static RemoveSelf* create(bool cleanup = true);
+    void update(float time) override;
+    RemoveSelf* clone() const override { return create(_cleanup); }
+    RemoveSelf* reverse() const override { return create(_cleanup); }
+    bool isCleanup() const { return _cleanup; }
+
+private:
+    bool _cleanup = true;
+};
+
+}  // namespace cocos2d

@@ -23,6 +23,20 @@ T* autoreleased(T* action, bool ok)
     return nullptr;
 }
 
+// A list of actions as nested pairs, left to right; one action is paired with an empty delay.
+template <class Pair>
+Pair* chainOfTwos(const Vector<FiniteTimeAction*>& actions)
+{
+    if (actions.empty()) return nullptr;
+    FiniteTimeAction* prev = actions.at(0);
+    if (actions.size() == 1) return Pair::createWithTwoActions(prev, DelayTime::create(0));
+    for (std::size_t i = 1; i < actions.size(); ++i) {
+        prev = Pair::createWithTwoActions(prev, actions.at(i));
+        if (!prev) return nullptr;
+    }
+    return static_cast<Pair*>(prev);
+}
+
 // Rotation start reduced to (-360, 360), and the shortest turn to the destination.
 void shortestTurn(float start, float dst, float* from, float* diff)
 {
@@ -76,17 +90,7 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
     return autoreleased(s, s != nullptr);
 }
 
-Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions)
-{
-    if (actions.empty()) return nullptr;
-    FiniteTimeAction* prev = actions.at(0);
-    if (actions.size() == 1) return createWithTwoActions(prev, DelayTime::create(0));
-    for (std::size_t i = 1; i < actions.size(); ++i) {
-        prev = createWithTwoActions(prev, actions.at(i));
-        if (!prev) return nullptr;
-    }
-    return static_cast<Sequence*>(prev);
-}
+Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) { return chainOfTwos<Sequence>(actions); }
 
 Sequence::~Sequence()
 {
@@ -496,5 +500,102 @@ void FadeTo::update(float t)
 {
     if (_target) _target->setOpacity(static_cast<uint8_t>(_fromOpacity + (_toOpacity - _fromOpacity) * t));
 }
+
+// ---- Spawn
+
+Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
+{
+    if (!one || !two) return nullptr;
+    auto* s = new (std::nothrow) Spawn();
+    if (!s) return nullptr;
+    const float d1 = one->getDuration(), d2 = two->getDuration();
+    s->initWithDuration(std::max(d1, d2));
+    FiniteTimeAction* a = one;
+    FiniteTimeAction* b = two;
+    if (d1 > d2) b = Sequence::createWithTwoActions(two, DelayTime::create(d1 - d2));
+    else if (d1 < d2) a = Sequence::createWithTwoActions(one, DelayTime::create(d2 - d1));
+    retain_into(s->_one, a);
+    retain_into(s->_two, b);
+    return autoreleased(s, true);
+}
+
+Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) { return chainOfTwos<Spawn>(actions); }
+
+Spawn::~Spawn()
+{
+    retain_into<FiniteTimeAction>(_one, nullptr);
+    retain_into<FiniteTimeAction>(_two, nullptr);
+}
+
+void Spawn::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _one->startWithTarget(target);
+    _two->startWithTarget(target);
+}
+
+void Spawn::stop()
+{
+    _one->stop();
+    _two->stop();
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t)
+{
+    _one->update(t);
+    _two->update(t);
+}
+
+Spawn* Spawn::clone() const
+{
+    return createWithTwoActions(_one->clone(), _two->clone());
+}
+
+Spawn* Spawn::reverse() const
+{
+    return createWithTwoActions(_one->reverse(), _two->reverse());
+}
+
+// ---- TargetedAction
+
+TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action)
+{
+    if (!action) return nullptr;
+    auto* a = new (std::nothrow) TargetedAction();
+    if (!a) return nullptr;
+    a->initWithDuration(action->getDuration());
+    retain_into(a->_action, action);
+    a->setForcedTarget(target);
+    return autoreleased(a, true);
+}
+
+TargetedAction::~TargetedAction()
+{
+    retain_into<FiniteTimeAction>(_action, nullptr);
+    retain_into<Node>(_forcedTarget, nullptr);
+}
+
+void TargetedAction::setForcedTarget(Node* target)
+{
+    if (target != _forcedTarget) retain_into(_forcedTarget, target);
+}
+
+void TargetedAction::startWithTarget(Node* target)
+{
+    ActionInterval::startWithTarget(target);
+    _action->startWithTarget(_forcedTarget);
+}
+
+void TargetedAction::stop() { _action->stop(); }
+
+void TargetedAction::update(float t)
+{
+    // Without a forced target the inner action has nothing to change.
+    if (_forcedTarget) _action->update(t);
+}
+
+TargetedAction* TargetedAction::clone() const { return create(_forcedTarget, _action->clone()); }
+TargetedAction* TargetedAction::reverse() const { return create(_forcedTarget, _action->reverse()); }
 
 }  // namespace cocos2d

@@ -16,6 +16,10 @@ class Node;
 class ActionInterval : public FiniteTimeAction {
 public:
     bool initWithDuration(float d);
+    // Sets up an action of the engine's that has no behaviour of its own here from its create's
+    // arguments, the first of which is its duration.
+    template <class... Rest>
+    void standinInit(float duration, const Rest&...) { initWithDuration(duration); }
     float getElapsed() const { return _elapsed; }
     float getAmplitudeRate() const { return _amplitudeRate; }
     void setAmplitudeRate(float rate) { _amplitudeRate = rate; }
@@ -114,6 +118,7 @@ public:
     static MoveTo* create(float duration, const Vec3& position);
     void startWithTarget(Node* target) override;
     MoveTo* clone() const override { return create(_duration, _endPosition); }
+    MoveTo* reverse() const override { return nullptr; }
 
 private:
     Vec3 _endPosition;
@@ -209,6 +214,43 @@ public:
     void setReverseAction(FadeTo* action) { setReverse(action); }
     void startWithTarget(Node* target) override { startToward(target, 0); }
     FadeOut* clone() const override { return create(_duration); }
+};
+
+// Runs two actions at once; the shorter one is padded with a delay to the longer's duration.
+class Spawn : public ActionInterval {
+public:
+    static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+    static Spawn* create(const Vector<FiniteTimeAction*>& actions);
+    ~Spawn() override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Spawn* clone() const override;
+    Spawn* reverse() const override;
+
+private:
+    FiniteTimeAction* _one = nullptr;
+    FiniteTimeAction* _two = nullptr;
+};
+
+// Runs an action on a forced target, whatever node runs this one.
+class TargetedAction : public ActionInterval {
+public:
+    static TargetedAction* create(Node* target, FiniteTimeAction* action);
+    ~TargetedAction() override;
+
+    Node* getForcedTarget() const { return _forcedTarget; }
+    void setForcedTarget(Node* target);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    TargetedAction* clone() const override;
+    TargetedAction* reverse() const override;
+
+private:
+    FiniteTimeAction* _action = nullptr;
+    Node* _forcedTarget = nullptr;
 };
 
 }  // namespace cocos2d

@@ -62,6 +62,14 @@ T get(const void* object, const char* key)
     return T{};
 }
 
+// Lets a hand-written base class set up a generated stand-in that a create function made: the
+// base's standinInit runs with the create's arguments when it accepts them.
+template <class T, class... A>
+void init_made(T* made, const A&... args)
+{
+    if constexpr (requires { made->standinInit(args...); }) made->standinInit(args...);
+}
+
 std::string text(double v);
 std::string text(bool v);
 std::string text(const std::string& v);

@@ -30,6 +30,9 @@ end
 -- Keys that registrations after the core module add to core class tables in the started host.
 local added_later = {
   Ref = { autorelease = true },  -- the game's "Ref" unit
+  -- the hand-written point-array creates
+  CardinalSplineBy = { create = true }, CatmullRomBy = { create = true }, CatmullRomTo = { create = true },
+  BezierBy = { create = true }, BezierTo = { create = true },
 }
 
 local bound, bare, pending, failures = 0, 0, 0, {}
@@ -47,6 +50,9 @@ for _, row in ipairs(golden) do
   assert(tolua.type(cls) == "class cc." .. name, "cc." .. name .. " is typed " .. tolua.type(cls))
 
   local keys = own_keys(cls)
+  for k in pairs(added_later[name] or {}) do
+    if not keys[k] then fail("cc." .. name .. " lacks the later " .. k) end
+  end
   if next(keys) == nil and #functions > 0 then
     pending = pending + 1
   else

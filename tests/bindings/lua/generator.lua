@@ -96,3 +96,14 @@ local device = { name = "Device", base = "", functions = {} }
 local keep_on = emit.binding(module, device, notation.parse("static setKeepScreenOn(on: boolean)", "t"))
 assert(keep_on:find("cocos2d::Device::setKeepScreenOn(a0);\n        return bindings::keep_first(L);", 1, true), keep_on)
 assert(keep_on:find('wrong_count_static(L, "cc.Device:setKeepScreenOn", argc, 1)', 1, true), keep_on)
+
+-- Value maps are a shape; a "dynamic" member reaches its class through the object's dynamic
+-- type and refuses an object without that part.
+assert(shape(notation.parse("setUserInfo(info: ValueMap)", "t")) == "member setUserInfo setUserInfo(shape:ValueMap)")
+local ease = { name = "TransitionEaseScene", base = "", functions = {} }
+local dynamic = notation.parse('dynamic easeActionWithAction(a: "cc.ActionInterval") -> "cc.ActionInterval"', "t")
+assert(dynamic.dynamic and dynamic.kind == "member")
+local reach = emit.binding(module, ease, dynamic)
+assert(reach:find('dynamic_cast<cocos2d::TransitionEaseScene*>(bindings::self_of<cocos2d::Ref>(L, "cc.Ref"', 1, true), reach)
+assert(reach:find('if (!self) return bindings::invalid_arguments(L, "lua_cocos2dx_TransitionEaseScene_easeActionWithAction");',
+  1, true), reach)

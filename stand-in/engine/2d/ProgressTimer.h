@@ -1,0 +1,42 @@
+#pragma once
+// A node that shows part of a sprite, radially or as a bar, by a percentage from 0 to 100.
+// Drawing is not done here; the timer keeps its sprite and settings.
+
+#include "2d/Node.h"
+#include "2d/Sprite.h"
+
+namespace cocos2d {
+
+class ProgressTimer : public Node {
+public:
+    enum Type { RADIAL, BAR };
+
+    static ProgressTimer* create(Sprite* sprite);
+    ~ProgressTimer() override;
+
+    Sprite* getSprite() const { return _sprite; }
+    void setSprite(Sprite* sprite);
+    Type getType() const { return _type; }
+    void setType(Type type) { _type = type; }
+    float getPercentage() const { return _percentage; }
+    // Clamped to [0, 100].
+    void setPercentage(float percentage);
+    const Vec2& getMidpoint() const { return _midpoint; }
+    // Each coordinate clamped to [0, 1].
+    void setMidpoint(const Vec2& point);
+    const Vec2& getBarChangeRate() const { return _barChangeRate; }
+    void setBarChangeRate(const Vec2& rate) { _barChangeRate = rate; }
+    bool isReverseDirection() const { return _reverseDirection; }
+    void setReverseDirection(bool reverse) { _reverseDirection = reverse; }
+    void setReverseProgress(bool reverse) { _reverseDirection = reverse; }
+
+private:
+    Sprite* _sprite = nullptr;  // retained
+    Type _type = RADIAL;
+    float _percentage = 0;
+    Vec2 _midpoint{0.5f, 0.5f};
+    Vec2 _barChangeRate{1, 1};
+    bool _reverseDirection = false;
+};
+
+}  // namespace cocos2d
