@@ -1,6 +1,6 @@
 #pragma once
 // Reading particle files: a property list (XML) whose top dictionary holds the emitter's
-// parameters under the particle designer's keys ("maxParticles", "startColorRed", ...).
+// parameters under the particle-file keys ("maxParticles", "startColorRed", ...).
 
 #include <string>
 
