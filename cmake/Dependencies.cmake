@@ -15,6 +15,6 @@ find_program(LUAJIT_EXECUTABLE NAMES luajit REQUIRED)
 # minizip reads zips of script chunks (the engine stand-in's ZipFile); the tests also write zips with it.
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 
-# Property lists are read with tinyxml2; images are decoded and written with stb.
+# Property lists and TMX tile maps are read with tinyxml2; images are decoded and written with stb.
 find_package(tinyxml2 CONFIG REQUIRED)
 find_library(STB_LIBRARY NAMES stb REQUIRED)

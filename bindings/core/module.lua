@@ -12,10 +12,11 @@ return {
 
   rows = { "ref_node.lua", "actions.lua", "easing.lua", "node_actions.lua", "animation.lua", "progress.lua",
            "tints_instants.lua", "grids.lua", "transitions.lua", "director.lua", "scene_services.lua", "sprites.lua",
-           "textures.lua", "files.lua", "events.lua", "cameras.lua", "draw_node.lua" },
+           "textures.lua", "files.lua", "events.lua", "cameras.lua", "draw_node.lua", "labels.lua", "layers.lua",
+           "menus.lua", "shaders.lua", "gl_view.lua", "motion_streak.lua", "particles.lua", "tmx.lua" },
 
   -- Headers the generated code includes after the stand-ins: helpers of computed calls.
-  extra_includes = { "bindings/core/manual/binding_extras.h" },
+  extra_includes = { "bindings/core/manual/binding_extras.h", "bindings/core/manual/text_rows.h" },
 
   -- Classes with hand-written stand-in behaviour (header under stand-in/engine);
   -- every other class, and a listed one whose header does not exist yet, gets a generated
@@ -184,6 +185,12 @@ return {
     EaseCircleActionIn = "2d/ActionEase.h",
     EaseCircleActionOut = "2d/ActionEase.h",
     EaseCircleActionInOut = "2d/ActionEase.h",
+    GLView = "platform/GLView.h",
+    GLViewImpl = "platform/GLView.h",
+    TMXMapInfo = "2d/TMXXMLParser.h",
+    TMXLayerInfo = "2d/TMXXMLParser.h",
+    TMXTilesetInfo = "2d/TMXXMLParser.h",
+    TMXObjectGroup = "2d/TMXXMLParser.h",
   },
 
   -- Engine bases of classes that have no Lua base but are engine objects all the same.

@@ -1,13 +1,20 @@
 #pragma once
+// The drawing surface: the frame size the shell sets, the design resolution with its policy, and
+// what follows from them (scale factors, visible size and origin), plus viewport and scissor
+// state. Headless: swapping buffers and polling events do nothing.
 
 #include <string>
 
 #include "base/Ref.h"
 #include "math/Rect.h"
 #include "math/Size.h"
+#include "math/Vec2.h"
 #include "windows.h"
 
 namespace cocos2d {
+
+// The policies in the engine's numbering.
+enum class ResolutionPolicy { EXACT_FIT = 0, NO_BORDER = 1, SHOW_ALL = 2, FIXED_HEIGHT = 3, FIXED_WIDTH = 4, UNKNOWN = 5 };
 
 struct GLContextAttrs {
     int redBits;
@@ -18,40 +25,93 @@ struct GLContextAttrs {
     int stencilBits;
 };
 
-// The view the engine draws in. Headless here: it keeps its frame size and zoom.
 class GLView : public Ref {
 public:
-    static void setGLContextAttrs(GLContextAttrs& attrs);
-    static GLContextAttrs getGLContextAttrs();
+    ~GLView() override = default;
 
-    const Size& getFrameSize() const { return _frameSize; }
-    virtual void setFrameSize(float width, float height) { _frameSize = Size(width, height); }
-    virtual void setFrameZoomFactor(float zoomFactor) { _frameZoomFactor = zoomFactor; }
-    float getFrameZoomFactor() const { return _frameZoomFactor; }
+    void end() { _shouldClose = true; }
+    bool isOpenGLReady() const { return _frameSize.width > 0 && _frameSize.height > 0; }
+    void swapBuffers() {}
+    void pollEvents() {}
+    bool windowShouldClose() const { return _shouldClose; }
+
+    void setViewName(const std::string& name) { _viewName = name; }
     const std::string& getViewName() const { return _viewName; }
+
+    virtual void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return _frameSize; }
+    virtual void setFrameZoomFactor(float factor) { _frameZoomFactor = factor; }
+    float getFrameZoomFactor() const { return _frameZoomFactor; }
+
+    // An unknown policy number, or a size with a zero side, leaves the design resolution alone.
+    void setDesignResolutionSize(float width, float height, int policy);
+    const Size& getDesignResolutionSize() const { return _designResolutionSize; }
+    int getResolutionPolicy() const { return static_cast<int>(_resolutionPolicy); }
+
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Rect getVisibleRect() const { return Rect(getVisibleOrigin(), getVisibleSize()); }
+
+    bool setContentScaleFactor(float factor);
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    int getRetinaFactor() const { return 1; }
+    bool isRetinaDisplay() const { return false; }
+
+    void setViewPortInPoints(float x, float y, float w, float h);
+    const Rect& getViewPortRect() const { return _viewPortRect; }
+    void setScissorInPoints(float x, float y, float w, float h);
+    bool isScissorEnabled() const { return _scissorEnabled; }
+    Rect getScissorRect() const { return _scissorRect; }
+
+    void setCursorVisible(bool visible) { _cursorVisible = visible; }
+    bool isCursorVisible() const { return _cursorVisible; }
+    void setIMEKeyboardState(bool open) { _imeOpen = open; }
+    bool isIMEKeyboardOpen() const { return _imeOpen; }
+
+    static GLContextAttrs getGLContextAttrs();
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
 
 protected:
     GLView() = default;
+    void updateDesignResolutionSize();
 
-    Size _frameSize;
-    float _frameZoomFactor = 1.0f;
     std::string _viewName;
+    Size _frameSize;
+    Size _designResolutionSize;
+    ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNKNOWN;
+    Rect _viewPortRect;
+    Rect _scissorRect;
+    float _frameZoomFactor = 1.0f;
+    float _contentScaleFactor = 1.0f;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    bool _scissorEnabled = false;
+    bool _shouldClose = false;
+    bool _cursorVisible = true;
+    bool _imeOpen = false;
 };
 
-// The desktop view: a top-level window of the frame size times the zoom.
+// The desktop view: a top-level window of the frame size times the zoom. A view made "full
+// screen" takes the default frame size.
 class GLViewImpl : public GLView {
 public:
+    static GLViewImpl* create(const std::string& viewName);
+    static GLViewImpl* createWithFullScreen(const std::string& viewName);
     static GLViewImpl* createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor = 1.0f);
     ~GLViewImpl() override;
 
     HWND getWin32Window() const { return _window; }
     void setFrameZoomFactor(float zoomFactor) override;
+    bool isFullScreen() const { return _fullScreen; }
 
 private:
     GLViewImpl() = default;
     void resizeWindow();
 
     HWND _window = nullptr;
+    bool _fullScreen = false;
 };
 
 }  // namespace cocos2d

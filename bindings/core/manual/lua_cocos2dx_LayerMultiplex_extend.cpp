@@ -1,0 +1,34 @@
+#include "bindings/core/manual/menu_making.h"
+#include "bindings/core/manual/text_extenders.h"
+#include "core_standins.h"
+
+namespace {
+
+// cc.LayerMultiplex:create(layer, ...): boxes must be engine objects; values that are no box are
+// skipped, and so are objects that are no layer.
+int lua_cocos2dx_LayerMultiplex_create(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc < 1) return luaL_error(L, text_manual::kMenuCountFormat, "cc.LayerMultiplex:create", argc, 1);
+    cocos2d::Vector<cocos2d::Layer*> layers;
+    for (int i = 2; i <= argc + 1; ++i) {
+        if (!lua_isuserdata(L, i)) continue;
+        cocos2d::Ref* object = nullptr;
+        if (!bindings::read_object(L, i, "cc.Ref", &object)) return luaL_error(L, "error in tolua_cocos2dx_LayerMultiplex_create \n");
+        layers.pushBack(dynamic_cast<cocos2d::Layer*>(object));
+    }
+    auto* multiplex = text_manual::make_autoreleased<cocos2d::LayerMultiplex>();
+    if (multiplex) {
+        for (cocos2d::Layer* layer : layers) text_rows::multiplex_add(multiplex, layer);
+    }
+    bindings::push_object(L, "cc.LayerMultiplex", multiplex);
+    return 1;
+}
+
+}  // namespace
+
+int lua_cocos2dx_LayerMultiplex_extend(lua_State* L)
+{
+    text_manual::extend(L, "cc.LayerMultiplex", {{"create", lua_cocos2dx_LayerMultiplex_create}});
+    return 0;
+}

@@ -1,0 +1,56 @@
+#include <cstdint>
+#include <vector>
+
+#include "bindings/core/manual/text_extenders.h"
+#include "core_standins.h"
+
+namespace {
+
+const char* const kM2 = "%s has wrong number of arguments: %d, was expecting %d \n";
+
+// layer:getTileGIDAt(position[, flags]) -> the tile id without its flags, and the flags (0 when
+// no flags argument is given).
+int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L)
+{
+    const char* lua_name = "cc.TMXLayer:getTileGIDAt";
+    auto* self = bindings::self_of<cocos2d::TMXLayer>(L, "cc.TMXLayer", "lua_cocos2dx_TMXLayer_getTileGIDAt");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1 && argc != 2) return luaL_error(L, kM2, lua_name, argc, 1);
+    cocos2d::Vec2 pos;
+    int placeholder = 0;
+    if (!luaval_to_vec2(L, 2, &pos, lua_name)) return 0;
+    if (argc == 2 && !luaval_to_int32(L, 3, &placeholder, lua_name)) return 0;
+    uint32_t flags = 0;
+    const uint32_t gid = text_rows::gid_at(self, pos, argc == 2 ? &flags : nullptr);
+    lua_pushnumber(L, gid);
+    lua_pushnumber(L, flags);
+    return 2;
+}
+
+// layer:setTiles(ids): the layer's tile ids, row by row from the top.
+int lua_cocos2dx_TMXLayer_setTiles(lua_State* L)
+{
+    auto* self = bindings::self_of<cocos2d::TMXLayer>(L, "cc.TMXLayer", "lua_cocos2dx_TMXLayer_setTiles");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return luaL_error(L, kM2, "cc.TMXLayer:setTiles", argc, 1);
+    const size_t n = lua_istable(L, 2) ? lua_objlen(L, 2) : 0;
+    if (n == 0) return luaL_error(L, "Table's len equal 0");
+    std::vector<uint32_t> tiles(n);
+    for (size_t i = 0; i < n; ++i) {
+        lua_rawgeti(L, 2, static_cast<int>(i + 1));
+        tiles[i] = lua_isnumber(L, -1) ? static_cast<uint32_t>(static_cast<long long>(lua_tonumber(L, -1))) : 0;
+        lua_pop(L, 1);
+    }
+    text_rows::replace_tiles(self, std::move(tiles));
+    lua_settop(L, 1);
+    return 1;
+}
+
+}  // namespace
+
+int lua_cocos2dx_TMXLayer_extend(lua_State* L)
+{
+    text_manual::extend(L, "cc.TMXLayer", {{"getTileGIDAt", lua_cocos2dx_TMXLayer_getTileGIDAt},
+                                           {"setTiles", lua_cocos2dx_TMXLayer_setTiles}});
+    return 0;
+}

@@ -1,0 +1,155 @@
+// The rows of each class family that depart from the plain generated form: error texts by the
+// function's own names and counts, overload choice, defaults and computed results.
+
+#include "standin/Journal.h"
+#include "text_fixture.h"
+
+namespace text_test {
+namespace {
+
+class DepartingRows : public TextFixture {};
+
+TEST_F(DepartingRows, ErrorTexts)
+{
+    const std::vector<ErrorCase> cases = {
+        // labels
+        {"cc.Label:createWithSystemFont('a', 'b')", "cc.Label:createWithSystemFont has wrong number of arguments: 2, was expecting 3\n "},
+        {"cc.Label:create():setAlignment(1, 'x')", "cc.Label:setAlignment has wrong number of arguments: 2, was expecting 1 \n"},
+        {"cc.Label:create():enableShadow(5)", "invalid arguments in function 'lua_cocos2dx_Label_enableShadow'"},
+        {"cc.Label:create():setTextColor(5)", "invalid arguments in function 'lua_cocos2dx_Label_setTextColor'"},
+        {"cc.Label:createWithCharMap(1, 2)", "cc.Label:createWithCharMap has wrong number of arguments: 2, was expecting 1"},
+        {"cc.LabelAtlas:_create('a', 'b', 1)", "cc.LabelAtlas:create has wrong number of arguments: 3, was expecting 2"},
+        {"cc.LabelAtlas:_create():initWithString()", "cc.LabelAtlas:initWithString has wrong number of arguments: 0, was expecting 5 \n"},
+        // layers
+        {"cc.LayerColor:create({}, 1)", "cc.LayerColor:create has wrong number of arguments: 2, was expecting 1"},
+        {"cc.LayerColor:create({}, 'w', 1)", "cc.LayerColor:create has wrong number of arguments: 3, was expecting 1"},
+        {"cc.LayerGradient:create({})", "cc.LayerGradient:create has wrong number of arguments: 1, was expecting 3"},
+        {"cc.LayerGradient:create():setVector(1)", "invalid arguments in function 'lua_cocos2dx_LayerGradient_setVector'"},
+        {"cc.LayerColor:create():setBlendFunc()", "cc.LayerColor:setBlendFunc has wrong number of arguments: 0, was expecting 1 \n"},
+        {"cc.Layer:create(1)", "cc.Layer:create has wrong number of arguments: 1, was expecting 0\n "},
+        // shaders
+        {"cc.GLProgramState:create(cc.GLProgram:new()):setUniformFloat('u', 'x')",
+         "cc.GLProgramState:setUniformFloat has wrong number of arguments: 2, was expecting 2 \n"},
+        {"cc.GLProgramState:create(cc.GLProgram:new()):applyAttributes(false, 1)",
+         "cc.GLProgramState:applyAttributes has wrong number of arguments: 2, was expecting 0 \n"},
+        {"cc.GLProgram:new():setUniformsForBuiltins({1, 2})",
+         "cc.GLProgram:setUniformsForBuiltins has wrong number of arguments: 1, was expecting 0 \n"},
+        {"cc.GLProgram:new():setUniformLocationI32('a', 1)", "invalid arguments in function 'lua_cocos2dx_GLProgram_setUniformLocationWith1i'"},
+        {"cc.GLProgram:new():setUniformLocationI32()", "cc.GLProgram:setUniformLocationWith1i has wrong number of arguments: 0, was expecting 2 \n"},
+        {"cc.GLProgram:new(1)", "cc.GLProgram:GLProgram has wrong number of arguments: 1, was expecting 0 \n"},
+        {"cc.GLProgramState:create(cc.GLProgram:new()):setGLProgram(1)",
+         "invalid arguments in function 'lua_cocos2dx_GLProgramState_setGLProgram'"},
+        {"cc.GLProgram:create('a')", "cc.GLProgram:create wrong number of arguments: 1, was expecting 2\n"},
+        {"cc.GLProgram:new():setUniformLocationWith2iv(1, {}, 'x')", "Parse params error in the lua_cocos2dx_GLProgram_setUniformLocationWith2iv"},
+        {"cc.GLProgramState:create(cc.GLProgram:new()):setVertexAttribPointer('a', 2, 1, false, 0, {1, 2, 3}, 4)",
+         "table size is  3,but input size is 4 \n"},
+        // GL view
+        {"cc.GLViewImpl:createWithRect('v')", "cc.GLViewImpl:createWithRect has wrong number of arguments: 1, was expecting 2\n "},
+        {"cc.GLViewImpl:create('v'):setScissorInPoints(1, 2, 3)", "cc.GLView:setScissorInPoints has wrong number of arguments: 3, was expecting 4 \n"},
+        {"cc.GLViewImpl:create('v'):setFrameSize('a', 1)", "invalid arguments in function 'lua_cocos2dx_GLView_setFrameSize'"},
+        {"cc.GLView:setGLContextAttrs({})", "invalid arguments in function 'lua_cocos2dx_GLView_setGLContextAttrs'"},
+        {"cc.GLView:getGLContextAttrs(1)", "cc.GLView:getGLContextAttrs has wrong number of arguments: 1, was expecting 0\n "},
+        // motion streak
+        {"cc.MotionStreak:create(1, 1, 1, 5, 'a.png')", "cc.MotionStreak:create has wrong number of arguments: 5, was expecting 5"},
+        {"cc.MotionStreak:create(1, 1, 1, {}, nil):tintWithColor(1)", "invalid arguments in function 'lua_cocos2dx_MotionStreak_tintWithColor'"},
+        {"cc.MotionStreak:create(1, 1, 1, {}, nil):setBlendFunc()", "cc.MotionStreak:setBlendFunc has wrong number of arguments: 0, was expecting 1 \n"},
+    };
+    for (const ErrorCase& c : cases) EXPECT_EQ(run(c.code), c.message) << c.code;
+}
+
+TEST_F(DepartingRows, LayersKeepColoursAndSizes)
+{
+    ok(R"(
+        local c = cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 50, 60)
+        assert(c:getColor().g == 2 and c:getOpacity() == 4 and c:getContentSize().height == 60)
+        c:changeWidth(10)
+        assert(c:getContentSize().width == 10 and c:getContentSize().height == 60)
+        c:changeWidthAndHeight(1, 2):changeHeight(9)
+        assert(c:getContentSize().width == 1 and c:getContentSize().height == 9)
+        assert(cc.LayerColor:create({r = 1, g = 1, b = 1, a = 1}) and cc.LayerColor:create())
+        assert(c:setBlendFunc(770, 771) == nil and c:getBlendFunc().dst == 771)
+        local g = cc.LayerGradient:create({r = 1, g = 2, b = 3, a = 40}, {r = 4, g = 5, b = 6, a = 50}, {x = 1, y = 0})
+        assert(g:getStartColor().b == 3 and g:getEndColor().r == 4 and g:getStartOpacity() == 40 and g:getEndOpacity() == 50)
+        assert(g:getVector().x == 1 and g:getStartColor().a == nil)
+        g:setStartOpacity(300)
+        assert(g:getStartOpacity() == 44)
+        g:setStartOpacity(-1)
+        assert(g:getStartOpacity() == 255)
+    )");
+}
+
+TEST_F(DepartingRows, ShaderProgramsCacheAndStates)
+{
+    cocos2d::standin::clear_journal();
+    ok(R"(
+        local p = cc.GLProgram:createWithByteArrays('void main() {}', 'void main() {}')
+        assert(p and p:link() and p:getVertexShaderLog() == '')
+        assert(cc.GLProgram:createWithByteArrays('', 'x') == nil)
+        local cache = cc.GLProgramCache:getInstance()
+        assert(cache == cc.GLProgramCache:getInstance() and cc.GLProgramCache:new() ~= cache)
+        assert(cache:getGLProgram('mine') == nil)
+        cache:addGLProgram(p, 'mine')
+        assert(cache:getGLProgram('mine') == p)
+        local s = cc.GLProgramState:getOrCreateWithGLProgramName('mine')
+        assert(s:getGLProgram() == p and cc.GLProgramState:getOrCreateWithGLProgramName('none') == nil)
+        s:setUniformFloat(5, 0.5):setUniformFloat('7', 1):setUniformFloat('tint', 0.5)
+        s:setUniformVec2('v', {x = 1, y = 2}):setUniformTexture('tex', 3)
+        assert(s:getUniformCount() == 5)
+        assert(s:applyAttributes() == s)
+        assert(p:setUniformLocationWith2iv(1, {1, 2, 3, 4}, 2) == p)
+        assert(p:getUniform('none') == nil)
+        cc.GLProgramCache:destroyInstance()
+        assert(cc.GLProgramCache:getInstance():getGLProgram('mine') == nil)
+    )");
+    std::vector<std::string> uniform_keys;
+    for (const auto& call : cocos2d::standin::journal()) {
+        if (call.method == "setUniformFloat" || call.method == "setUniformTexture") uniform_keys.push_back(call.args.at(0));
+    }
+    // The location form is tried first, so the numeric text 7 is location 7.
+    EXPECT_EQ(uniform_keys, (std::vector<std::string>{"5", "7", "\"tint\"", "\"tex\""}));
+}
+
+TEST_F(DepartingRows, GLViewSizes)
+{
+    ok(R"(
+        local v = cc.GLViewImpl:createWithRect('game', {x = 0, y = 0, width = 1920, height = 1080})
+        assert(v:getFrameZoomFactor() == 1 and v:getViewName() == 'game' and v:isOpenGLReady())
+        v:setDesignResolutionSize(960, 640, '1')
+        assert(v:getResolutionPolicy() == 1)
+        local s, o = v:getVisibleSize(), v:getVisibleOrigin()
+        assert(s.width == 960 and math.abs(s.height - 540) < 1e-3 and o.x == 0 and math.abs(o.y - 50) < 1e-3)
+        assert(v:getScaleX() == 2 and v:getScaleY() == 2)
+        v:setDesignResolutionSize(960, 640, 2)
+        local r = v:getVisibleRect()
+        assert(r.width == 960 and r.height == 640 and r.x == 0)
+        assert(v:setContentScaleFactor(2) and not v:setContentScaleFactor(0) and v:getContentScaleFactor() == 2)
+        v['end'](v)
+        assert(v:windowShouldClose())
+        assert(cc.GLViewImpl:createWithRect('z', {width = 10, height = 10}, 1.5):getFrameZoomFactor() == 1.5)
+        local attrs = cc.GLView:getGLContextAttrs()
+        assert(type(attrs.depthBits) == 'number' and type(attrs.stencilBits) == 'number')
+        v:setScissorInPoints(1, 2, 3, 4)
+        assert(v:isScissorEnabled() and v:getScissorRect().width == 3)
+    )");
+}
+
+TEST_F(DepartingRows, MotionStreakTexture)
+{
+    ok(R"(
+        local s = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, 'streak.png')
+        assert(tolua.type(s:getTexture()) == 'cc.Texture2D')
+        local t = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, s:getTexture())
+        assert(t:getTexture() == s:getTexture())
+        assert(cc.MotionStreak:create(1, 2, 3, {}, nil):getTexture() == nil)
+        s:tintWithColor({r = 9, g = 9, b = 9}):setFastMode(true)
+        assert(s:getColor().r == 9 and s:isFastMode())
+        assert(s:setBlendFunc({src = 1, dst = 771}) == s and s:setBlendFunc(770, 1) == nil and s:getBlendFunc().src == 770)
+    )");
+    // The streak holds its texture: it outlives the frame that made it.
+    ok("streak = cc.MotionStreak:create(1, 2, 3, {}, 'streak.png'); streak:retain()");
+    frames(2);
+    ok("assert(tolua.type(streak:getTexture()) == 'cc.Texture2D'); streak:release()");
+}
+
+}  // namespace
+}  // namespace text_test
