@@ -13,6 +13,7 @@ int lua_cocos2dx_core_register_manual(lua_State* L)
     lua_cocos2dx_Scheduler_extend(L);
     lua_cocos2dx_Sequence_extend(L);
     lua_cocos2dx_CallFunc_extend(L);
+    lua_cocos2dx_Spawn_extend(L);
     lua_cocos2dx_CardinalSplineBy_extend(L);
     lua_cocos2dx_CatmullRomBy_extend(L);
     lua_cocos2dx_CatmullRomTo_extend(L);
@@ -31,7 +32,9 @@ int lua_cocos2dx_core_register_manual(lua_State* L)
     lua_cocos2dx_EventListenerAcceleration_extend(L);
     lua_cocos2dx_ActionCamera_extend(L);
     lua_cocos2dx_GridAction_extend(L);
+    lua_cocos2dx_OrbitCamera_extend(L);
     lua_cocos2dx_AtlasNode_extend(L);
     lua_cocos2dx_TextureCache_extend(L);
+    lua_cocos2dx_Animate_extend(L);
     return 0;
 }
