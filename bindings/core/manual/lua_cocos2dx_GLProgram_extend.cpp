@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 // Program functions that take arrays, variable counts or two files, and the uniform and attribute
@@ -115,7 +115,7 @@ int lua_cocos2dx_GLProgram_getVertexAttrib(lua_State* L) { return lookup(L, "cc.
 
 int lua_cocos2dx_GLProgram_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.GLProgram",
+    bindings::extend_class(L, "cc.GLProgram",
                         {{"create", lua_cocos2dx_GLProgram_create},
                          {"getProgram", lua_cocos2dx_GLProgram_getProgram},
                          {"setUniformLocationF32", lua_cocos2dx_GLProgram_setUniformLocationF32},

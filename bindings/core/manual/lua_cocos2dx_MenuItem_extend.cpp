@@ -1,4 +1,4 @@
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/tolua/toluafix.h"
@@ -33,7 +33,7 @@ int lua_cocos2dx_MenuItem_unregisterScriptTapHandler(lua_State* L)
 
 int lua_cocos2dx_MenuItem_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.MenuItem", {{"registerScriptTapHandler", lua_cocos2dx_MenuItem_registerScriptTapHandler},
+    bindings::extend_class(L, "cc.MenuItem", {{"registerScriptTapHandler", lua_cocos2dx_MenuItem_registerScriptTapHandler},
                                            {"unregisterScriptTapHandler", lua_cocos2dx_MenuItem_unregisterScriptTapHandler}});
     return 0;
 }
