@@ -1,6 +1,7 @@
 // The hand-written core registration: runs the extenders after the generated registrations, in
 // this order. Not written yet, so left out: Layer, Spawn, Texture2D, Label, Console, OrbitCamera,
-// Application, GLView, Camera, Animate.
+// Application, GLView, Camera, Animate (and Node's setAdditionalTransform and setRotationQuat,
+// DrawNode's draw functions, SpriteBatchNode's getDescendants).
 
 #include "bindings/core/manual/extend_support.h"
 #include "host/startup/registrations.h"
