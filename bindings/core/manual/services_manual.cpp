@@ -1,6 +1,5 @@
 // Hand-written functions of the services: "cc.FileUtils:getStringFromFile" (replacing the
-// generated one), "cc.UserDefault:getInstance", "cc.TextureCache:addImageAsync", and the
-// two-number setBlendFunc entries of the sprite, batch, draw and atlas nodes.
+// generated one), "cc.UserDefault:getInstance", and "cc.TextureCache:addImageAsync".
 
 #include <string>
 
@@ -63,21 +62,6 @@ int addImageAsync(lua_State* L)
     return 0;
 }
 
-// setBlendFunc(src, dst) sets the factors and returns nothing; any other count goes to the
-// generated setBlendFunc (one BlendFunc table).
-template <class T, lua_CFunction Generated>
-int setBlendFunc(lua_State* L)
-{
-    if (lua_gettop(L) - 1 != 2) return Generated(L);
-    const char* type = lua_registered_type(typeid(T));
-    const std::string fn = std::string(type ? type : "") + ":setBlendFunc";
-    auto* self = bindings::self_of<T>(L, type ? type : "cc.Node", "setBlendFunc");
-    int src = 0, dst = 0;
-    if (!luaval_to_int32(L, 2, &src, fn.c_str()) || !luaval_to_int32(L, 3, &dst, fn.c_str())) return 0;
-    self->setBlendFunc(cocos2d::BlendFunc{static_cast<cocos2d::GLenum>(src), static_cast<cocos2d::GLenum>(dst)});
-    return 0;
-}
-
 }  // namespace
 
 int lua_cocos2dx_FileUtils_extend(lua_State* L)
@@ -98,34 +82,5 @@ int lua_cocos2dx_TextureCache_extend(lua_State* L)
 {
     if (!L) return 0;
     bindings::extend_class(L, "cc.TextureCache", {{"addImageAsync", addImageAsync}});
-    return 1;
-}
-
-int lua_cocos2dx_Sprite_extend(lua_State* L)
-{
-    if (!L) return 0;
-    bindings::extend_class(L, "cc.Sprite", {{"setBlendFunc", setBlendFunc<cocos2d::Sprite, lua_cocos2dx_Sprite_setBlendFunc>}});
-    return 1;
-}
-
-int lua_cocos2dx_SpriteBatchNode_extend(lua_State* L)
-{
-    if (!L) return 0;
-    bindings::extend_class(L, "cc.SpriteBatchNode",
-                           {{"setBlendFunc", setBlendFunc<cocos2d::SpriteBatchNode, lua_cocos2dx_SpriteBatchNode_setBlendFunc>}});
-    return 1;
-}
-
-int lua_cocos2dx_DrawNode_extend(lua_State* L)
-{
-    if (!L) return 0;
-    bindings::extend_class(L, "cc.DrawNode", {{"setBlendFunc", setBlendFunc<cocos2d::DrawNode, lua_cocos2dx_DrawNode_setBlendFunc>}});
-    return 1;
-}
-
-int lua_cocos2dx_AtlasNode_extend(lua_State* L)
-{
-    if (!L) return 0;
-    bindings::extend_class(L, "cc.AtlasNode", {{"setBlendFunc", setBlendFunc<cocos2d::AtlasNode, lua_cocos2dx_AtlasNode_setBlendFunc>}});
     return 1;
 }

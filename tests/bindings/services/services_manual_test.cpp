@@ -175,6 +175,19 @@ TEST_F(ServiceManual, ServicesAndBlendFunctions)
         {"blend one number goes to the generated form", "cc.Sprite:create():setBlendFunc(770)",
          "invalid arguments in function 'lua_cocos2dx_Sprite_setBlendFunc'"},
         {"draw node blend pair", "local d = cc.DrawNode:create(); d:setBlendFunc(1, 1); return d:getBlendFunc().dst", "1"},
+        {"blend pair that does not read changes nothing",
+         "local s = cc.Sprite:create(); s:setBlendFunc(770, 771); s:setBlendFunc(1, 'x'); local b = s:getBlendFunc(); return b.src .. '/' .. b.dst",
+         "770/771"},
+        {"blend pair refuses a foreign self", "cc.Sprite.setBlendFunc(cc.Node:create(), 1, 1)", "invalid arguments in function 'setBlendFunc'"},
+        {"label takes the batch node's blend pair",
+         "local l = cc.Label:create(); local n = select('#', l:setBlendFunc(1, 0));"
+         " return tostring(rawget(getmetatable(cc.Label), 'setBlendFunc')) .. '/' .. n .. '/' .. l:getBlendFunc().src",
+         "nil/0/1"},
+        {"every blend class stores the pair entry at start-up",
+         "local n = 0; for _, c in ipairs({'AtlasNode', 'DrawNode', 'LayerColor', 'MotionStreak', 'ParticleBatchNode',"
+         " 'ParticleSystem', 'Sprite', 'SpriteBatchNode'}) do local f = rawget(getmetatable(cc[c]), 'setBlendFunc');"
+         " if f and f ~= rawget(getmetatable(cc.Sprite), 'setBlendFunc') or c == 'Sprite' then n = n + 1 end end; return n",
+         "8"},
         {"async count", "cc.Director:getInstance():getTextureCache():addImageAsync('a')",
          "cc.TextureCache:addImageAsync function of TextureCache has wrong number of arguments: 1, was expecting 2\n"},
     });
