@@ -1,5 +1,5 @@
 // The hand-written core registration: runs the extenders after the generated registrations, in
-// this order. Not written yet, so left out: Layer, Texture2D, Label, Console, Application, GLView,
+// this order. Not written yet, so left out: Layer, Label, Console, Application, GLView,
 // Camera (and DrawNode's draw functions, SpriteBatchNode's getDescendants).
 
 #include "bindings/core/manual/extend_support.h"
@@ -34,6 +34,7 @@ int lua_cocos2dx_core_register_manual(lua_State* L)
     lua_cocos2dx_FileUtils_extend(L);
     lua_cocos2dx_UserDefault_extend(L);
     lua_cocos2dx_GLProgram_extend(L);
+    lua_cocos2dx_Texture2D_extend(L);
     lua_cocos2dx_SpriteBatchNode_extend(L);
     lua_cocos2dx_EventListenerKeyboard_extend(L);
     lua_cocos2dx_EventListenerTouchOneByOne_extend(L);

@@ -48,6 +48,7 @@ int lua_cocos2dx_ParticleSystem_extend(lua_State* L);
 int lua_cocos2dx_FileUtils_extend(lua_State* L);
 int lua_cocos2dx_UserDefault_extend(lua_State* L);
 int lua_cocos2dx_GLProgram_extend(lua_State* L);
+int lua_cocos2dx_Texture2D_extend(lua_State* L);
 int lua_cocos2dx_SpriteBatchNode_extend(lua_State* L);
 int lua_cocos2dx_EventListenerKeyboard_extend(lua_State* L);
 int lua_cocos2dx_EventListenerTouchOneByOne_extend(lua_State* L);

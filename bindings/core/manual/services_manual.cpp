@@ -1,11 +1,13 @@
 // Hand-written functions of the services: "cc.FileUtils:getStringFromFile" (replacing the
-// generated one), "cc.UserDefault:getInstance", and "cc.TextureCache:addImageAsync".
+// generated one), "cc.UserDefault:getInstance", "cc.TextureCache:addImageAsync" and
+// "cc.Texture2D:setTexParameters".
 
 #include <string>
 
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "core_bindings.h"
+#include "base/NumberTruncation.h"
 #include "core_standins.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
@@ -62,7 +64,30 @@ int addImageAsync(lua_State* L)
     return 0;
 }
 
+// Four GL enum values (min filter, mag filter, wrap s, wrap t); a non-number counts as 0.
+int setTexParameters(lua_State* L)
+{
+    auto* self = bindings::self_of<cocos2d::Texture2D>(L, "cc.Texture2D", "lua_cocos2dx_Texture2D_setTexParameters");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 4) {
+        return luaL_error(L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n",
+                          argc, 4);
+    }
+    auto value = [L](int index) {
+        return static_cast<unsigned int>(cocos2d::truncateToInt32(lua_tonumber(L, index)));
+    };
+    self->setTexParameters({value(2), value(3), value(4), value(5)});
+    return 0;
+}
+
 }  // namespace
+
+int lua_cocos2dx_Texture2D_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.Texture2D", {{"setTexParameters", setTexParameters}});
+    return 1;
+}
 
 int lua_cocos2dx_FileUtils_extend(lua_State* L)
 {

@@ -8,7 +8,7 @@ local golden = dofile("lua/core_golden.lua")
 -- must be stored at start-up, except those whose functions are not written yet (listed here).
 local manual = dofile("lua/core_manual_keys.lua")
 local manual_pending = {
-  Layer = "all", Texture2D = "all", Label = "all", Console = "all", Application = "all", GLView = "all",
+  Layer = "all", Label = "all", Console = "all", Application = "all", GLView = "all",
   Camera = "all",
   DrawNode = { drawPolygon = true, drawSolidPoly = true, drawPoly = true, drawCardinalSpline = true,
                drawCatmullRom = true, drawPoints = true },
