@@ -1,0 +1,23 @@
+// The node touch registration: "cc.LuaLoadChunksFromZIP". The ten node touch functions come with
+// the node touch system; until then "cc.Node" gets none of them.
+
+#include "extensions/startup/register_engine_extensions.h"
+#include "host/loader/LuaLoadChunksFromZIP.h"
+#include "host/tolua/tolua_runtime.h"
+
+#include <lua.hpp>
+
+int lua_cocos2dx_touch_register_manual(lua_State* L)
+{
+    if (!L) return 0;
+    const int top = lua_gettop(L);
+    tolua_install_runtime(L);
+    tolua_enter_module(L, nullptr);  // the globals
+    tolua_declare_module(L, "cc", 0);
+    tolua_enter_module(L, "cc");
+    tolua_add_function(L, "LuaLoadChunksFromZIP", lua_cocos2dx_LuaLoadChunksFromZIP);
+    tolua_leave_module(L);
+    tolua_leave_module(L);
+    lua_settop(L, top);
+    return 0;
+}
