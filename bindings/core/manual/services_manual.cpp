@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bindings/core/manual/draw_node_shapes.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "core_bindings.h"
@@ -120,6 +121,7 @@ int lua_cocos2dx_DrawNode_extend(lua_State* L)
 {
     if (!L) return 0;
     bindings::extend_class(L, "cc.DrawNode", {{"setBlendFunc", setBlendFunc<cocos2d::DrawNode, lua_cocos2dx_DrawNode_setBlendFunc>}});
+    extend_draw_node_shapes(L);
     return 1;
 }
 
