@@ -74,10 +74,11 @@ int draw_polygon(lua_State* L)
     return 0;
 }
 
-int draw_solid_poly(lua_State* L)
+// drawSolidPoly and drawPoints: (points, count, colour).
+template <void (DrawNode::*Draw)(const Vec2*, unsigned int, const Color4F&)>
+int draw_counted(lua_State* L, const char* fn, const char* c_name)
 {
-    constexpr const char* fn = "cc.DrawNode:drawSolidPoly";
-    DrawNode* self = self_of(L, "lua_cocos2dx_DrawNode_drawSolidPoly");
+    DrawNode* self = self_of(L, c_name);
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) return wrong_count_spaced(L, fn, argc, 3);
     const unsigned count = read_count(L, fn);
@@ -85,8 +86,18 @@ int draw_solid_poly(lua_State* L)
     std::vector<Vec2> points;
     Color4F color;
     if (!read_points(L, 2, count, points) || !luaval_to_color4f(L, 4, &color, fn)) return 0;
-    self->drawSolidPoly(points.data(), count, color);
+    (self->*Draw)(points.data(), count, color);
     return 0;
+}
+
+int draw_solid_poly(lua_State* L)
+{
+    return draw_counted<&DrawNode::drawSolidPoly>(L, "cc.DrawNode:drawSolidPoly", "lua_cocos2dx_DrawNode_drawSolidPoly");
+}
+
+int draw_points(lua_State* L)
+{
+    return draw_counted<&DrawNode::drawPoints>(L, "cc.DrawNode:drawPoints", "lua_cocos2dx_DrawNode_drawPoints");
 }
 
 int draw_poly(lua_State* L)
@@ -104,21 +115,6 @@ int draw_poly(lua_State* L)
         return 0;
     }
     self->drawPoly(points.data(), count, closed, color);
-    return 0;
-}
-
-int draw_points(lua_State* L)
-{
-    constexpr const char* fn = "cc.DrawNode:drawPoints";
-    DrawNode* self = self_of(L, "lua_cocos2dx_DrawNode_drawPoints");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 3) return wrong_count_spaced(L, fn, argc, 3);
-    const unsigned count = read_count(L, fn);
-    if (count == 0) return wrong_count_spaced(L, fn, argc, 3);
-    std::vector<Vec2> points;
-    Color4F color;
-    if (!read_points(L, 2, count, points) || !luaval_to_color4f(L, 4, &color, fn)) return 0;
-    self->drawPoints(points.data(), count, color);
     return 0;
 }
 
