@@ -80,6 +80,8 @@ return {
     FadeOut = "2d/ActionInterval.h",
     PointArray = "2d/ActionCatmullRom.h",
     Animate = "2d/Animation.h",
+    ActionCamera = "2d/ActionCamera.h",
+    OrbitCamera = "2d/ActionCamera.h",
     Animation = "2d/Animation.h",
     AnimationCache = "2d/Animation.h",
     AnimationFrame = "2d/Animation.h",

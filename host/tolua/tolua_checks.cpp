@@ -34,17 +34,7 @@ bool metatable_is_type(lua_State* L, int index, const char* type) {
     if (same) {
         return true;
     }
-    push_runtime_table(L, kSuper);
-    lua_pushvalue(L, index);
-    lua_rawget(L, -2);
-    bool found = false;
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, type);
-        found = lua_toboolean(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 2);
-    return found;
+    return metatable_has_base(L, index, type);
 }
 
 using ElementTest = bool (*)(lua_State* L, int index, const char* type);

@@ -47,6 +47,23 @@ inline void push_runtime_table(lua_State* L, const char* key) {
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
+// True when the type whose metatable is at index has type among its bases (the metatable's
+// set in "tolua_super"; a type's own name is not in its set). The stack is left as found.
+inline bool metatable_has_base(lua_State* L, int index, const char* type) {
+    index = absolute(L, index);
+    push_runtime_table(L, kSuper);
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    bool found = false;
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, type);
+        found = lua_toboolean(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return found;
+}
+
 // Stores the value on top (popped) as a runtime table of the registry, or, with table set, as a
 // field of the table at that index under both keys.
 inline void set_runtime_entry(lua_State* L, const char* key, int table = LUA_REGISTRYINDEX) {

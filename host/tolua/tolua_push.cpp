@@ -16,21 +16,6 @@ void push_box_cache(lua_State* L, int metatable) {
     }
 }
 
-// True when the type of the box's metatable (at boxMt) has type among its bases.
-bool is_subtype(lua_State* L, int boxMt, const char* type) {
-    push_runtime_table(L, kSuper);
-    lua_pushvalue(L, boxMt);
-    lua_rawget(L, -2);
-    bool found = false;
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, type);
-        found = lua_toboolean(L, -1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 2);
-    return found;
-}
-
 }  // namespace
 
 void tolua_push_object_impl(lua_State* L, void* object, const char* type, int addToRoot) {
@@ -59,7 +44,7 @@ void tolua_push_object_impl(lua_State* L, void* object, const char* type, int ad
     } else {
         lua_getmetatable(L, -1);
         const bool sameType = lua_rawequal(L, -1, mt);
-        if (!sameType && is_subtype(L, lua_gettop(L), type)) {
+        if (!sameType && metatable_has_base(L, lua_gettop(L), type)) {
             // Already typed more specifically: push it unchanged, without the root step.
             lua_pop(L, 1);
             lua_replace(L, mt);

@@ -1,6 +1,7 @@
--- Sample battle project: a scene of nodes, a grid path found with AStar, a road found with
--- NewAStar, and a few frames of the map runtime on a handful of units with their events printed.
--- When the frames are done the director is ended, so the player finishes by itself.
+-- Sample battle project: a scene of nodes run by the director, a grid path found with AStar, a
+-- road found with NewAStar, and a few frames of the map runtime on a handful of units with their
+-- events printed, one map frame per director frame. When the frames are done the director is
+-- ended, so the player finishes by itself.
 -- Each part runs when its classes are registered in this host and says so when they are not.
 
 local say = release_print
@@ -19,6 +20,7 @@ local function build_scene()
     end
     say(string.format("scene: %d unit nodes on the board, unit 3 found by tag: %s", #board:getChildren(),
         tostring(board:getChildByTag(103) ~= nil)))
+    return scene
 end
 
 -- Grid path: walls with one gap each, searched with A* and then smoothed.
@@ -102,10 +104,11 @@ local function describe(event)
     return text
 end
 
-local function run_map_frames()
+-- Answers a function that plays the next map frame and tells whether frames remain, or nil.
+local function map_frames()
     if not MapRuntimeC then
         say("map runtime: MapRuntimeC is not registered in this host")
-        return
+        return nil
     end
     local units = {
         unit{ id_ = "archer-1", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 160, fireRange_ = 90, x_ = 0, y_ = 0 },
@@ -113,9 +116,13 @@ local function run_map_frames()
         unit{ id_ = "raider-1", index_ = 3, campId_ = 8, maskId_ = 2, fireVision_ = 120, fireRange_ = 60, x_ = 400, y_ = 0 },
         unit{ id_ = "raider-2", index_ = 4, campId_ = 8, maskId_ = 2, fireVision_ = 120, fireRange_ = 60, x_ = 400, y_ = 40 },
     }
+    -- Held across the director's frames, past the autorelease pool; let go after the last frame.
     local runtime = MapRuntimeC:create()
+    runtime:retain()
     local dt = 1 / 60
-    for frame = 1, 8 do
+    local frame, last = 0, 8
+    return function()
+        frame = frame + 1
         local events = runtime:newTick(units, {}, frame == 1 and units or {}, {}, dt)
         local texts = {}
         for i, event in ipairs(events) do
@@ -126,12 +133,16 @@ local function run_map_frames()
         for _, raider in ipairs({ units[3], units[4] }) do
             raider.x_ = raider.x_ - 60
         end
+        if frame < last then
+            return true
+        end
+        runtime:release()
+        return false
     end
 end
 
 -- The director ends after its next frame; without the director's class the run ends here.
-local function end_director()
-    local director = cc and cc.Director and cc.Director.getInstance and cc.Director:getInstance()
+local function end_director(director)
     if director and director.endToLua then
         say("sample done: ending the director")
         director:endToLua()
@@ -141,10 +152,36 @@ local function end_director()
     end
 end
 
-build_scene()
+local director = cc and cc.Director and cc.Director.getInstance and cc.Director:getInstance()
+local scene = build_scene()
+if director and scene then
+    if director:getRunningScene() then
+        director:replaceScene(scene)
+    else
+        director:runWithScene(scene)
+    end
+end
 find_grid_path()
 find_road()
-run_map_frames()
--- The finders and the map runtime of the parts above are no longer referenced: free them now.
+-- The finders of the parts above are no longer referenced: free them now.
 collectgarbage("collect")
-end_director()
+
+local next_map_frame = map_frames()
+local scheduler = director and director.getScheduler and director:getScheduler()
+if next_map_frame and scheduler and scheduler.scheduleScriptFunc then
+    local entry
+    entry = scheduler:scheduleScriptFunc(function()
+        if not next_map_frame() then
+            scheduler:unscheduleScriptEntry(entry)
+            next_map_frame = nil
+            -- The map runtime is no longer referenced: free it before the end.
+            collectgarbage("collect")
+            end_director(director)
+        end
+    end, 0, false)
+else
+    while next_map_frame and next_map_frame() do end
+    next_map_frame = nil
+    collectgarbage("collect")
+    end_director(director)
+end

@@ -17,12 +17,9 @@ using cocos2d::Vec2;
 
 namespace {
 
-// The wrong-count text of the shape functions other than drawPolygon (which uses
-// bindings::wrong_count): note the space before the line end.
-int wrong_count_spaced(lua_State* L, const char* lua_name, int argc, int expected)
-{
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", lua_name, argc, expected);
-}
+// drawPolygon raises bindings::wrong_count, the others the text with a space before the line
+// end (bindings::wrong_count_member).
+using bindings::wrong_count_member;
 
 DrawNode* self_of(lua_State* L, const char* c_name) { return bindings::self_of<DrawNode>(L, "cc.DrawNode", c_name); }
 
@@ -80,9 +77,9 @@ int draw_counted(lua_State* L, const char* fn, const char* c_name)
 {
     DrawNode* self = self_of(L, c_name);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 3) return wrong_count_spaced(L, fn, argc, 3);
+    if (argc != 3) return wrong_count_member(L, fn, argc, 3);
     const unsigned count = read_count(L, fn);
-    if (count == 0) return wrong_count_spaced(L, fn, argc, 3);
+    if (count == 0) return wrong_count_member(L, fn, argc, 3);
     std::vector<Vec2> points;
     Color4F color;
     if (!read_points(L, 2, count, points) || !luaval_to_color4f(L, 4, &color, fn)) return 0;
@@ -105,9 +102,9 @@ int draw_poly(lua_State* L)
     constexpr const char* fn = "cc.DrawNode:drawPoly";
     DrawNode* self = self_of(L, "lua_cocos2dx_DrawNode_drawPoly");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 4) return wrong_count_spaced(L, fn, argc, 4);
+    if (argc != 4) return wrong_count_member(L, fn, argc, 4);
     const unsigned count = read_count(L, fn);
-    if (count == 0) return wrong_count_spaced(L, fn, argc, 4);
+    if (count == 0) return wrong_count_member(L, fn, argc, 4);
     std::vector<Vec2> points;
     bool closed = false;
     Color4F color;
@@ -123,7 +120,7 @@ int draw_cardinal_spline(lua_State* L)
     constexpr const char* fn = "cc.DrawNode:drawCardinalSpline";
     DrawNode* self = self_of(L, "lua_cocos2dx_DrawNode_drawCardinalSpline");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 4) return wrong_count_spaced(L, fn, argc, 4);
+    if (argc != 4) return wrong_count_member(L, fn, argc, 4);
     cocos2d::PointArray* array = nullptr;
     double tension = 0;
     unsigned segments = 0;
@@ -141,7 +138,7 @@ int draw_catmull_rom(lua_State* L)
     constexpr const char* fn = "cc.DrawNode:drawCatmullRom";
     DrawNode* self = self_of(L, "lua_cocos2dx_DrawNode_drawCatmullRom");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 3) return wrong_count_spaced(L, fn, argc, 3);
+    if (argc != 3) return wrong_count_member(L, fn, argc, 3);
     cocos2d::PointArray* array = nullptr;
     unsigned segments = 0;
     Color4F color;

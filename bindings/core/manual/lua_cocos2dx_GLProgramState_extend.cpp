@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -50,6 +50,6 @@ int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L)
 
 int lua_cocos2dx_GLProgramState_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.GLProgramState", {{"setVertexAttribPointer", lua_cocos2dx_GLProgramState_setVertexAttribPointer}});
+    bindings::extend_class(L, "cc.GLProgramState", {{"setVertexAttribPointer", lua_cocos2dx_GLProgramState_setVertexAttribPointer}});
     return 0;
 }

@@ -3,15 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 // Program functions that take arrays, variable counts or two files, and the uniform and attribute
 // lookups. Uniform values set here are kept by location, as the state's setters keep theirs.
 namespace {
-
-const char* const kM1 = "%s has wrong number of arguments: %d, was expecting %d\n";
-const char* const kM2 = "%s has wrong number of arguments: %d, was expecting %d \n";
 
 cocos2d::GLProgram* program_self(lua_State* L, const char* name)
 {
@@ -38,7 +35,7 @@ int lua_cocos2dx_GLProgram_getProgram(lua_State* L)
 {
     auto* self = program_self(L, "lua_cocos2dx_GLProgram_getProgram");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return luaL_error(L, kM1, "cc.GLProgram:getProgram", argc, 0);
+    if (argc != 0) return bindings::wrong_count(L, "cc.GLProgram:getProgram", argc, 0);
     lua_pushnumber(L, cocos2d::standin::get<double>(self, "Program"));
     return 1;
 }
@@ -65,7 +62,7 @@ int uniform_array(lua_State* L, const char* lua_name)
     const std::string full = std::string("cc.GLProgram:") + lua_name;
     auto* self = program_self(L, lua_name);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 3) return luaL_error(L, kM2, full.c_str(), argc, 3);
+    if (argc != 3) return bindings::wrong_count_member(L, full.c_str(), argc, 3);
     int location = 0;
     unsigned int count = 0;
     if (!luaval_to_int32(L, 2, &location, full.c_str()) || !luaval_to_uint32(L, 4, &count, full.c_str())) {
@@ -101,7 +98,7 @@ int lookup(lua_State* L, const char* lua_name)
 {
     program_self(L, lua_name);
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return luaL_error(L, kM2, lua_name, argc, 1);
+    if (argc != 1) return bindings::wrong_count_member(L, lua_name, argc, 1);
     std::string name;
     if (!luaval_to_std_string(L, 2, &name, lua_name)) return 0;
     lua_pushnil(L);
@@ -115,7 +112,7 @@ int lua_cocos2dx_GLProgram_getVertexAttrib(lua_State* L) { return lookup(L, "cc.
 
 int lua_cocos2dx_GLProgram_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.GLProgram",
+    bindings::extend_class(L, "cc.GLProgram",
                         {{"create", lua_cocos2dx_GLProgram_create},
                          {"getProgram", lua_cocos2dx_GLProgram_getProgram},
                          {"setUniformLocationF32", lua_cocos2dx_GLProgram_setUniformLocationF32},

@@ -1,5 +1,5 @@
 #include "bindings/core/manual/menu_making.h"
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -9,7 +9,7 @@ namespace {
 int lua_cocos2dx_LayerMultiplex_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
-    if (argc < 1) return luaL_error(L, text_manual::kMenuCountFormat, "cc.LayerMultiplex:create", argc, 1);
+    if (argc < 1) return bindings::wrong_count(L, "cc.LayerMultiplex:create", argc, 1);
     cocos2d::Vector<cocos2d::Layer*> layers;
     for (int i = 2; i <= argc + 1; ++i) {
         if (!lua_isuserdata(L, i)) continue;
@@ -29,6 +29,6 @@ int lua_cocos2dx_LayerMultiplex_create(lua_State* L)
 
 int lua_cocos2dx_LayerMultiplex_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.LayerMultiplex", {{"create", lua_cocos2dx_LayerMultiplex_create}});
+    bindings::extend_class(L, "cc.LayerMultiplex", {{"create", lua_cocos2dx_LayerMultiplex_create}});
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "bindings/core/manual/menu_making.h"
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 int lua_cocos2dx_MenuItemFont_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return luaL_error(L, text_manual::kMenuCountFormat, "cc.MenuItemFont:create", argc, 1);
+    if (argc != 1) return bindings::wrong_count(L, "cc.MenuItemFont:create", argc, 1);
     std::string text;
     luaval_to_std_string(L, 2, &text, "cc.MenuItemFont:create");
     auto* item = text_manual::make_autoreleased<cocos2d::MenuItemFont>();
@@ -29,6 +29,6 @@ int lua_cocos2dx_MenuItemFont_create(lua_State* L)
 
 int lua_cocos2dx_MenuItemFont_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.MenuItemFont", {{"create", lua_cocos2dx_MenuItemFont_create}});
+    bindings::extend_class(L, "cc.MenuItemFont", {{"create", lua_cocos2dx_MenuItemFont_create}});
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "2d/Sprite.h"
 #include "bindings/core/manual/menu_making.h"
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -9,7 +9,7 @@ namespace {
 int lua_cocos2dx_MenuItemImage_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0 && argc != 2 && argc != 3) return luaL_error(L, text_manual::kMenuCountFormat, "cc.MenuItemImage:create", argc, 0);
+    if (argc != 0 && argc != 2 && argc != 3) return bindings::wrong_count(L, "cc.MenuItemImage:create", argc, 0);
     auto* item = text_manual::make_autoreleased<cocos2d::MenuItemImage>();
     if (item) {
         const char* keys[] = {"NormalImage", "SelectedImage", "DisabledImage"};
@@ -27,6 +27,6 @@ int lua_cocos2dx_MenuItemImage_create(lua_State* L)
 
 int lua_cocos2dx_MenuItemImage_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.MenuItemImage", {{"create", lua_cocos2dx_MenuItemImage_create}});
+    bindings::extend_class(L, "cc.MenuItemImage", {{"create", lua_cocos2dx_MenuItemImage_create}});
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "bindings/core/manual/menu_making.h"
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 int lua_cocos2dx_MenuItemLabel_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return luaL_error(L, text_manual::kMenuCountFormat, "cc.MenuItemLabel:create", argc, 1);
+    if (argc != 1) return bindings::wrong_count(L, "cc.MenuItemLabel:create", argc, 1);
     auto* item = text_manual::make_autoreleased<cocos2d::MenuItemLabel>();
     if (item) text_rows::hold_child(item, "Label", text_manual::node_at(L, 2));
     bindings::push_object(L, "cc.MenuItemLabel", item);
@@ -19,6 +19,6 @@ int lua_cocos2dx_MenuItemLabel_create(lua_State* L)
 
 int lua_cocos2dx_MenuItemLabel_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.MenuItemLabel", {{"create", lua_cocos2dx_MenuItemLabel_create}});
+    bindings::extend_class(L, "cc.MenuItemLabel", {{"create", lua_cocos2dx_MenuItemLabel_create}});
     return 0;
 }

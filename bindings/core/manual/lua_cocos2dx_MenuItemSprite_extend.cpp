@@ -1,5 +1,5 @@
 #include "bindings/core/manual/menu_making.h"
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 int lua_cocos2dx_MenuItemSprite_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2 && argc != 3) return luaL_error(L, text_manual::kMenuCountFormat, "cc.MenuItemSprite:create", argc, 3);
+    if (argc != 2 && argc != 3) return bindings::wrong_count(L, "cc.MenuItemSprite:create", argc, 3);
     auto* item = text_manual::make_autoreleased<cocos2d::MenuItemSprite>();
     if (item) {
         const char* keys[] = {"NormalImage", "SelectedImage", "DisabledImage"};
@@ -22,6 +22,6 @@ int lua_cocos2dx_MenuItemSprite_create(lua_State* L)
 
 int lua_cocos2dx_MenuItemSprite_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.MenuItemSprite", {{"create", lua_cocos2dx_MenuItemSprite_create}});
+    bindings::extend_class(L, "cc.MenuItemSprite", {{"create", lua_cocos2dx_MenuItemSprite_create}});
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "bindings/core/manual/menu_making.h"
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 int lua_cocos2dx_MenuItemToggle_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
-    if (argc < 1) return luaL_error(L, text_manual::kMenuCountFormat, "cc.MenuItemToggle:create", argc, 1);
+    if (argc < 1) return bindings::wrong_count(L, "cc.MenuItemToggle:create", argc, 1);
     auto* toggle = text_manual::make_autoreleased<cocos2d::MenuItemToggle>();
     if (!toggle) return 0;
     for (int i = 2; i <= argc + 1; ++i) {
@@ -24,6 +24,6 @@ int lua_cocos2dx_MenuItemToggle_create(lua_State* L)
 
 int lua_cocos2dx_MenuItemToggle_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.MenuItemToggle", {{"create", lua_cocos2dx_MenuItemToggle_create}});
+    bindings::extend_class(L, "cc.MenuItemToggle", {{"create", lua_cocos2dx_MenuItemToggle_create}});
     return 0;
 }

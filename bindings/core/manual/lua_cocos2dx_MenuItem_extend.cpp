@@ -1,4 +1,4 @@
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/tolua/toluafix.h"
@@ -6,13 +6,11 @@
 // The item's tap handler (kind 1): called with the item's tag and the item when it is activated.
 namespace {
 
-const char* const kFormat = "%s has wrong number of arguments: %d, was expecting %d\n";
-
 int lua_cocos2dx_MenuItem_registerScriptTapHandler(lua_State* L)
 {
     auto* self = bindings::self_of<cocos2d::MenuItem>(L, "cc.MenuItem", "lua_cocos2dx_MenuItem_registerScriptTapHandler");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return luaL_error(L, kFormat, "cc.MenuItem:registerScriptTapHandler", argc, 1);
+    if (argc != 1) return bindings::wrong_count(L, "cc.MenuItem:registerScriptTapHandler", argc, 1);
     const int handler = toluafix_store_function(L, 2);
     cocos2d::ScriptHandlerMgr::getInstance()->registerScriptHandler(self, handler,
         cocos2d::ScriptHandlerKind::HANDLER_MENU_ITEM_ACTIVATE);
@@ -23,7 +21,7 @@ int lua_cocos2dx_MenuItem_unregisterScriptTapHandler(lua_State* L)
 {
     auto* self = bindings::self_of<cocos2d::MenuItem>(L, "cc.MenuItem", "lua_cocos2dx_MenuItem_unregisterScriptTapHandler");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return luaL_error(L, kFormat, "cc.MenuItem:unregisterScriptTapHandler", argc, 0);
+    if (argc != 0) return bindings::wrong_count(L, "cc.MenuItem:unregisterScriptTapHandler", argc, 0);
     cocos2d::ScriptHandlerMgr::getInstance()->unregisterScriptHandler(self,
         cocos2d::ScriptHandlerKind::HANDLER_MENU_ITEM_ACTIVATE);
     return 0;
@@ -33,7 +31,7 @@ int lua_cocos2dx_MenuItem_unregisterScriptTapHandler(lua_State* L)
 
 int lua_cocos2dx_MenuItem_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.MenuItem", {{"registerScriptTapHandler", lua_cocos2dx_MenuItem_registerScriptTapHandler},
+    bindings::extend_class(L, "cc.MenuItem", {{"registerScriptTapHandler", lua_cocos2dx_MenuItem_registerScriptTapHandler},
                                            {"unregisterScriptTapHandler", lua_cocos2dx_MenuItem_unregisterScriptTapHandler}});
     return 0;
 }

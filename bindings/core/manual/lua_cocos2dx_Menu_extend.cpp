@@ -1,5 +1,5 @@
 #include "bindings/core/manual/menu_making.h"
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -43,7 +43,7 @@ int lua_cocos2dx_Menu_alignItemsInColumns(lua_State* L) { return align_items(L, 
 
 int lua_cocos2dx_Menu_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.Menu", {{"create", lua_cocos2dx_Menu_create},
+    bindings::extend_class(L, "cc.Menu", {{"create", lua_cocos2dx_Menu_create},
                                        {"alignItemsInRows", lua_cocos2dx_Menu_alignItemsInRows},
                                        {"alignItemsInColumns", lua_cocos2dx_Menu_alignItemsInColumns}});
     return 0;

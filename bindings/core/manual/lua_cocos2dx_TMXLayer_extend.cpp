@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -50,7 +50,7 @@ int lua_cocos2dx_TMXLayer_setTiles(lua_State* L)
 
 int lua_cocos2dx_TMXLayer_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.TMXLayer", {{"getTileGIDAt", lua_cocos2dx_TMXLayer_getTileGIDAt},
+    bindings::extend_class(L, "cc.TMXLayer", {{"getTileGIDAt", lua_cocos2dx_TMXLayer_getTileGIDAt},
                                            {"setTiles", lua_cocos2dx_TMXLayer_setTiles}});
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "bindings/core/manual/text_extenders.h"
+#include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
 namespace {
@@ -25,6 +25,6 @@ int lua_cocos2dx_TMXTiledMap_getPropertiesForGID(lua_State* L)
 
 int lua_cocos2dx_TMXTiledMap_extend(lua_State* L)
 {
-    text_manual::extend(L, "cc.TMXTiledMap", {{"getPropertiesForGID", lua_cocos2dx_TMXTiledMap_getPropertiesForGID}});
+    bindings::extend_class(L, "cc.TMXTiledMap", {{"getPropertiesForGID", lua_cocos2dx_TMXTiledMap_getPropertiesForGID}});
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the menu create functions share: a new autoreleased engine object, the nodes of the
-// arguments, and the wrong-count text of the hand-written menu functions.
+// What the menu create functions share: a new autoreleased engine object, and the nodes of the
+// arguments.
 
 #include <lua.hpp>
 
@@ -10,8 +10,6 @@
 #include "bindings/support/binding_support.h"
 
 namespace text_manual {
-
-inline const char* const kMenuCountFormat = "%s has wrong number of arguments: %d, was expecting %d\n";
 
 template <class T>
 T* make_autoreleased()

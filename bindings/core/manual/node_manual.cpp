@@ -10,6 +10,7 @@
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 #include "bindings/core/manual/extend_support.h"
+#include "bindings/core/manual/node_action_extras.h"
 #include "bindings/support/binding_support.h"
 #include "host/engine/LuaEngine.h"
 #include "host/engine/ScriptHandlerMgr.h"
@@ -219,6 +220,8 @@ int lua_cocos2dx_Node_extend(lua_State* L)
                             {"setContentSize", setContentSize},
                             {"setAnchorPoint", setAnchorPoint},
                             {"enumerateChildren", enumerateChildren},
+                            {"setAdditionalTransform", bindings::node_setAdditionalTransform},
+                            {"setRotationQuat", bindings::node_setRotationQuat},
                             {"setPhysicsBody", setPhysicsBody},
                             {"removeFromPhysicsWorld", removeFromPhysicsWorld},
                             {"getPhysicsBody", getPhysicsBody}});

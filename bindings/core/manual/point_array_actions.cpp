@@ -1,18 +1,18 @@
-#include "bindings/core/manual/point_array_actions.h"
-
+// The "create" functions of the spline and Bezier actions: they take a Lua array of {x, y}
+// points, which the generated bindings cannot read.
 #include <lua.hpp>
 
 #include <memory>
 
 #include "2d/ActionCatmullRom.h"
 #include "2d/ActionMotion.h"
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/core/manual/point_array_actions.h"
 #include "host/conversions/LuaBasicConversions.h"
 
 using namespace cocos2d;
 
 namespace {
-
-constexpr const char* kWrongCount = "%s has wrong number of arguments: %d, was expecting %d\n";
 
 // A point list read from the stack; the buffer is freed on every path out.
 struct Points {
@@ -34,13 +34,13 @@ int createSpline(lua_State* L, const char* luaName, const char* luaType)
 {
     const int argc = lua_gettop(L) - 1;
     const int expected = WithTension ? 3 : 2;
-    if (argc != expected) return luaL_error(L, kWrongCount, luaName, argc, expected);
+    if (argc != expected) return bindings::wrong_count(L, luaName, argc, expected);
     double duration = 0, tension = 0;
     PointArray* array = nullptr;
     if (!luaval_to_number(L, 2, &duration, luaName)) return 0;
     if (!read_point_array(L, 3, luaName, &array)) return 0;
     if (WithTension && !luaval_to_number(L, 4, &tension, luaName)) return 0;
-    if (array->count() == 0) return luaL_error(L, kWrongCount, luaName, argc, expected);
+    if (array->count() == 0) return bindings::wrong_count(L, luaName, argc, expected);
     Spline* action;
     if constexpr (WithTension) action = Spline::create(static_cast<float>(duration), array, static_cast<float>(tension));
     else action = Spline::create(static_cast<float>(duration), array);
@@ -53,7 +53,7 @@ template <class Bezier>
 int createBezier(lua_State* L, const char* luaName, const char* luaType)
 {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return luaL_error(L, kWrongCount, luaName, argc, 2);
+    if (argc != 2) return bindings::wrong_count(L, luaName, argc, 2);
     double duration = 0;
     Points points;
     if (!luaval_to_number(L, 2, &duration, luaName)) return 0;
@@ -84,14 +84,7 @@ int bezierToCreate(lua_State* L) { return createBezier<BezierTo>(L, "cc.BezierTo
 // Stores fn under "create" in the class's method table, when the class is registered.
 int extendWithCreate(lua_State* L, const char* luaType, lua_CFunction fn)
 {
-    lua_pushstring(L, luaType);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "create");
-        lua_pushcfunction(L, fn);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    bindings::extend_class(L, luaType, {{"create", fn}});
     return 0;
 }
 
@@ -113,14 +106,3 @@ int lua_cocos2dx_CatmullRomBy_extend(lua_State* L) { return extendWithCreate(L, 
 int lua_cocos2dx_CatmullRomTo_extend(lua_State* L) { return extendWithCreate(L, "cc.CatmullRomTo", catmullRomToCreate); }
 int lua_cocos2dx_BezierBy_extend(lua_State* L) { return extendWithCreate(L, "cc.BezierBy", bezierByCreate); }
 int lua_cocos2dx_BezierTo_extend(lua_State* L) { return extendWithCreate(L, "cc.BezierTo", bezierToCreate); }
-
-int register_point_array_actions(lua_State* L)
-{
-    if (!L) return 0;
-    lua_cocos2dx_CardinalSplineBy_extend(L);
-    lua_cocos2dx_CatmullRomBy_extend(L);
-    lua_cocos2dx_CatmullRomTo_extend(L);
-    lua_cocos2dx_BezierBy_extend(L);
-    lua_cocos2dx_BezierTo_extend(L);
-    return 0;
-}

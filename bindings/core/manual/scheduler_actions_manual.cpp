@@ -1,11 +1,13 @@
 // Hand-written functions of "cc.Scheduler" (script functions on timers) and of the actions that
-// take script functions or argument lists: "cc.CallFunc:create" and "cc.Sequence:create".
+// take script functions or argument lists: "cc.CallFunc:create" and "cc.Sequence:create"
+// (whose list reading "cc.Spawn:create" shares).
 
 #include <memory>
 
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
 #include "base/Scheduler.h"
+#include "bindings/core/manual/action_list.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "host/engine/LuaCallFunc.h"
@@ -86,31 +88,9 @@ int createCallFunc(lua_State* L)
     return 1;
 }
 
-// Appends the action boxed at index (other values are skipped).
-void append_action(lua_State* L, int index, cocos2d::Vector<cocos2d::FiniteTimeAction*>& actions)
-{
-    if (lua_type(L, index) != LUA_TUSERDATA || !tolua_is_object_of(L, index, "cc.FiniteTimeAction")) return;
-    auto* ref = static_cast<cocos2d::Ref*>(tolua_arg_object(L, index, nullptr));
-    if (auto* action = dynamic_cast<cocos2d::FiniteTimeAction*>(ref)) actions.pushBack(action);
-}
-
 int createSequence(lua_State* L)
 {
-    const int argc = lua_gettop(L) - 1;
-    if (argc < 1) return bindings::wrong_count(L, "cc.Sequence:create", argc, 1);
-    cocos2d::Vector<cocos2d::FiniteTimeAction*> actions;  // retains what it holds
-    if (argc == 1 && lua_istable(L, 2)) {
-        const int n = static_cast<int>(lua_objlen(L, 2));
-        for (int i = 1; i <= n; ++i) {
-            lua_rawgeti(L, 2, i);
-            append_action(L, lua_gettop(L), actions);
-            lua_pop(L, 1);
-        }
-    } else {
-        for (int i = 2; i <= argc + 1; ++i) append_action(L, i, actions);
-    }
-    bindings::push_object(L, "cc.Sequence", actions.empty() ? nullptr : cocos2d::Sequence::create(actions));
-    return 1;
+    return bindings::create_from_action_list<cocos2d::Sequence>(L, "cc.Sequence:create", "cc.Sequence");
 }
 
 // reverse of the camera and grid actions: the engine's reverse under the class's type as fallback.
@@ -132,6 +112,35 @@ constexpr char kGridActionReverse[] = "cc.GridAction:reverse";
 constexpr char kGridActionC[] = "lua_cocos2dx_GridAction_reverse";
 
 }  // namespace
+
+namespace bindings {
+
+// Appends the action boxed at index (other values are skipped).
+static void append_action(lua_State* L, int index, cocos2d::Vector<cocos2d::FiniteTimeAction*>& actions)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || !tolua_is_object_of(L, index, "cc.FiniteTimeAction")) return;
+    auto* ref = static_cast<cocos2d::Ref*>(tolua_arg_object(L, index, nullptr));
+    if (auto* action = dynamic_cast<cocos2d::FiniteTimeAction*>(ref)) actions.pushBack(action);
+}
+
+cocos2d::Vector<cocos2d::FiniteTimeAction*> read_action_list(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    cocos2d::Vector<cocos2d::FiniteTimeAction*> actions;  // retains what it holds
+    if (argc == 1 && lua_istable(L, 2)) {
+        const int n = static_cast<int>(lua_objlen(L, 2));
+        for (int i = 1; i <= n; ++i) {
+            lua_rawgeti(L, 2, i);
+            append_action(L, lua_gettop(L), actions);
+            lua_pop(L, 1);
+        }
+    } else {
+        for (int i = 2; i <= argc + 1; ++i) append_action(L, i, actions);
+    }
+    return actions;
+}
+
+}  // namespace bindings
 
 int lua_cocos2dx_ActionCamera_extend(lua_State* L)
 {

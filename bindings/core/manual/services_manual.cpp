@@ -1,13 +1,13 @@
 // Hand-written functions of the services: "cc.FileUtils:getStringFromFile" (replacing the
-// generated one), "cc.UserDefault:getInstance", "cc.TextureCache:addImageAsync", and the
-// two-number setBlendFunc entries of the sprite, batch, draw and atlas nodes.
+// generated one), "cc.UserDefault:getInstance", "cc.TextureCache:addImageAsync" and
+// "cc.Texture2D:setTexParameters".
 
 #include <string>
 
-#include "bindings/core/manual/draw_node_shapes.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "core_bindings.h"
+#include "base/NumberTruncation.h"
 #include "core_standins.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
@@ -64,22 +64,30 @@ int addImageAsync(lua_State* L)
     return 0;
 }
 
-// setBlendFunc(src, dst) sets the factors and returns nothing; any other count goes to the
-// generated setBlendFunc (one BlendFunc table).
-template <class T, lua_CFunction Generated>
-int setBlendFunc(lua_State* L)
+// Four GL enum values (min filter, mag filter, wrap s, wrap t); a non-number counts as 0.
+int setTexParameters(lua_State* L)
 {
-    if (lua_gettop(L) - 1 != 2) return Generated(L);
-    const char* type = lua_registered_type(typeid(T));
-    const std::string fn = std::string(type ? type : "") + ":setBlendFunc";
-    auto* self = bindings::self_of<T>(L, type ? type : "cc.Node", "setBlendFunc");
-    int src = 0, dst = 0;
-    if (!luaval_to_int32(L, 2, &src, fn.c_str()) || !luaval_to_int32(L, 3, &dst, fn.c_str())) return 0;
-    self->setBlendFunc(cocos2d::BlendFunc{static_cast<cocos2d::GLenum>(src), static_cast<cocos2d::GLenum>(dst)});
+    auto* self = bindings::self_of<cocos2d::Texture2D>(L, "cc.Texture2D", "lua_cocos2dx_Texture2D_setTexParameters");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 4) {
+        return luaL_error(L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n",
+                          argc, 4);
+    }
+    auto value = [L](int index) {
+        return static_cast<unsigned int>(cocos2d::truncateToInt32(lua_tonumber(L, index)));
+    };
+    self->setTexParameters({value(2), value(3), value(4), value(5)});
     return 0;
 }
 
 }  // namespace
+
+int lua_cocos2dx_Texture2D_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.Texture2D", {{"setTexParameters", setTexParameters}});
+    return 1;
+}
 
 int lua_cocos2dx_FileUtils_extend(lua_State* L)
 {
@@ -99,35 +107,5 @@ int lua_cocos2dx_TextureCache_extend(lua_State* L)
 {
     if (!L) return 0;
     bindings::extend_class(L, "cc.TextureCache", {{"addImageAsync", addImageAsync}});
-    return 1;
-}
-
-int lua_cocos2dx_Sprite_extend(lua_State* L)
-{
-    if (!L) return 0;
-    bindings::extend_class(L, "cc.Sprite", {{"setBlendFunc", setBlendFunc<cocos2d::Sprite, lua_cocos2dx_Sprite_setBlendFunc>}});
-    return 1;
-}
-
-int lua_cocos2dx_SpriteBatchNode_extend(lua_State* L)
-{
-    if (!L) return 0;
-    bindings::extend_class(L, "cc.SpriteBatchNode",
-                           {{"setBlendFunc", setBlendFunc<cocos2d::SpriteBatchNode, lua_cocos2dx_SpriteBatchNode_setBlendFunc>}});
-    return 1;
-}
-
-int lua_cocos2dx_DrawNode_extend(lua_State* L)
-{
-    if (!L) return 0;
-    bindings::extend_class(L, "cc.DrawNode", {{"setBlendFunc", setBlendFunc<cocos2d::DrawNode, lua_cocos2dx_DrawNode_setBlendFunc>}});
-    extend_draw_node_shapes(L);
-    return 1;
-}
-
-int lua_cocos2dx_AtlasNode_extend(lua_State* L)
-{
-    if (!L) return 0;
-    bindings::extend_class(L, "cc.AtlasNode", {{"setBlendFunc", setBlendFunc<cocos2d::AtlasNode, lua_cocos2dx_AtlasNode_setBlendFunc>}});
     return 1;
 }

@@ -394,8 +394,22 @@ AffineTransform Node::nodeToParentAffine() const
 
 const Mat4& Node::getNodeToParentTransform() const
 {
-    if (!_useAdditionalTransform) _transform = toMat4(nodeToParentAffine(), _positionZ);
-    return _useAdditionalTransform ? _customTransform : _transform;
+    if (_useAdditionalTransform) return _customTransform;
+    _transform = toMat4(nodeToParentAffine(), _positionZ);
+    if (_hasAdditionalTransform) _transform = _transform * _additionalTransform;
+    return _transform;
+}
+
+void Node::setAdditionalTransform(const Mat4* additional)
+{
+    _hasAdditionalTransform = additional != nullptr;
+    _additionalTransform = additional ? *additional : Mat4();
+}
+
+void Node::setAdditionalTransform(const AffineTransform& additional)
+{
+    const Mat4 m = toMat4(additional, 0.0f);
+    setAdditionalTransform(&m);
 }
 
 void Node::setNodeToParentTransform(const Mat4& transform)

@@ -17,6 +17,7 @@
 #include "base/Color.h"
 #include "math/AffineTransform.h"
 #include "math/Mat4.h"
+#include "math/Quaternion.h"
 #include "math/Rect.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
@@ -131,6 +132,9 @@ public:
     void setRotationSkewX(float r) { _rotationX = r; }
     float getRotationSkewY() const { return _rotationY; }
     void setRotationSkewY(float r) { _rotationY = r; }
+    // The rotation as a quaternion, kept as given (the 2D transform uses the angles above).
+    const Quaternion& getRotationQuat() const { return _rotationQuat; }
+    void setRotationQuat(const Quaternion& q) { _rotationQuat = q; }
     float getSkewX() const { return _skewX; }
     void setSkewX(float s) { _skewX = s; }
     float getSkewY() const { return _skewY; }
@@ -163,6 +167,11 @@ public:
     // ---- transforms
     const Mat4& getNodeToParentTransform() const;
     void setNodeToParentTransform(const Mat4& transform);
+    // A transform applied after the node's own one (post-multiplied); null when there is none.
+    const Mat4* getAdditionalTransform() const { return _hasAdditionalTransform ? &_additionalTransform : nullptr; }
+    void setAdditionalTransform(const Mat4* additional);
+    void setAdditionalTransform(const Mat4& additional) { setAdditionalTransform(&additional); }
+    void setAdditionalTransform(const AffineTransform& additional);
     AffineTransform getNodeToParentAffineTransform() const;
     Mat4 getParentToNodeTransform() const { return getNodeToParentTransform().getInversed(); }
     AffineTransform getParentToNodeAffineTransform() const;
@@ -257,6 +266,9 @@ protected:
     mutable Mat4 _transform;
     bool _useAdditionalTransform = false;
     Mat4 _customTransform;
+    bool _hasAdditionalTransform = false;
+    Mat4 _additionalTransform;
+    Quaternion _rotationQuat;
 
     bool _visible = true;
     uint8_t _realOpacity = 255, _displayedOpacity = 255;

@@ -18,6 +18,14 @@ class Image;
 
 class Texture2D : public Ref {
 public:
+    // Filters and wrap modes as GL enum values (there is no GL here: they are kept as state).
+    struct TexParams {
+        unsigned int minFilter = 0;
+        unsigned int magFilter = 0;
+        unsigned int wrapS = 0;
+        unsigned int wrapT = 0;
+    };
+
     enum class PixelFormat {
         AUTO, BGRA8888, RGBA8888, RGB888, RGB565, A8, I8, AI88, RGBA4444, RGB5A1,
         PVRTC4, PVRTC4A, PVRTC2, PVRTC2A, ETC, S3TC_DXT1, S3TC_DXT3, S3TC_DXT5, ATC_RGB,
@@ -43,6 +51,8 @@ public:
     void setAliasTexParameters() { _antiAlias = false; }
     void setAntiAliasTexParameters() { _antiAlias = true; }
     bool isAntiAlias() const { return _antiAlias; }
+    void setTexParameters(const TexParams& params) { _texParams = params; }
+    const TexParams& getTexParameters() const { return _texParams; }
 
     unsigned int getBitsPerPixelForFormat(PixelFormat format) const;
     unsigned int getBitsPerPixelForFormat() const { return getBitsPerPixelForFormat(_pixelFormat); }
@@ -77,6 +87,7 @@ private:
     bool _hasMipmaps = false;
     bool _premultiplied = false;
     bool _antiAlias = true;
+    TexParams _texParams;
     int _draws = 0;
     GLProgram* _program = nullptr;
 };

@@ -4,8 +4,18 @@
 -- functions come later must hold no key at all, so a half-bound class cannot slip through.
 
 local golden = dofile("lua/core_golden.lua")
--- Keys of the hand-written layer: allowed beside the generated ones, and counted apart.
+-- Keys of the hand-written layer: allowed beside the generated ones, and counted apart. Each one
+-- must be stored at start-up, except those whose functions are not written yet (listed here).
 local manual = dofile("lua/core_manual_keys.lua")
+local manual_pending = {
+  Layer = "all", Label = "all", Console = "all", Application = "all", GLView = "all",
+  Camera = "all",
+  SpriteBatchNode = { getDescendants = true },
+}
+local function manual_key_pending(name, key)
+  local pending = manual_pending[name]
+  return pending == "all" or (type(pending) == "table" and pending[key] == true)
+end
 assert(#golden == 250, "the golden table lists 250 classes")
 
 -- The metatable of each class table is its Lua type's metatable; its own metatable is the
@@ -60,7 +70,11 @@ for _, row in ipairs(golden) do
   for _, fn in ipairs(functions) do generated_names[fn[1]] = true end
   for _, k in ipairs(manual[name] or {}) do
     manual_total = manual_total + 1
-    if keys[k] then manual_stored = manual_stored + 1 end
+    if keys[k] then
+      manual_stored = manual_stored + 1
+    elseif not manual_key_pending(name, k) then
+      fail("cc." .. name .. " lacks the hand-written " .. k)
+    end
     if not generated_names[k] then keys[k] = nil end
   end
   if next(keys) == nil and #functions > 0 then

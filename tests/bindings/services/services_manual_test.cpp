@@ -10,6 +10,8 @@
 #include "base/EventDispatcher.h"
 #include "base/EventTypes.h"
 #include "base/Touch.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 #include "host/engine/ScriptHandlerMgr.h"
 
 namespace bindings_test {
@@ -175,9 +177,44 @@ TEST_F(ServiceManual, ServicesAndBlendFunctions)
         {"blend one number goes to the generated form", "cc.Sprite:create():setBlendFunc(770)",
          "invalid arguments in function 'lua_cocos2dx_Sprite_setBlendFunc'"},
         {"draw node blend pair", "local d = cc.DrawNode:create(); d:setBlendFunc(1, 1); return d:getBlendFunc().dst", "1"},
+        {"blend pair that does not read changes nothing",
+         "local s = cc.Sprite:create(); s:setBlendFunc(770, 771); s:setBlendFunc(1, 'x'); local b = s:getBlendFunc(); return b.src .. '/' .. b.dst",
+         "770/771"},
+        {"blend pair refuses a foreign self", "cc.Sprite.setBlendFunc(cc.Node:create(), 1, 1)", "invalid arguments in function 'setBlendFunc'"},
+        {"label takes the batch node's blend pair",
+         "local l = cc.Label:create(); local n = select('#', l:setBlendFunc(1, 0));"
+         " return tostring(rawget(getmetatable(cc.Label), 'setBlendFunc')) .. '/' .. n .. '/' .. l:getBlendFunc().src",
+         "nil/0/1"},
+        {"every blend class stores the pair entry at start-up",
+         "local n = 0; for _, c in ipairs({'AtlasNode', 'DrawNode', 'LayerColor', 'MotionStreak', 'ParticleBatchNode',"
+         " 'ParticleSystem', 'Sprite', 'SpriteBatchNode'}) do local f = rawget(getmetatable(cc[c]), 'setBlendFunc');"
+         " if f and f ~= rawget(getmetatable(cc.Sprite), 'setBlendFunc') or c == 'Sprite' then n = n + 1 end end; return n",
+         "8"},
         {"async count", "cc.Director:getInstance():getTextureCache():addImageAsync('a')",
          "cc.TextureCache:addImageAsync function of TextureCache has wrong number of arguments: 1, was expecting 2\n"},
+        {"texture parameters count", "cc.Director:getInstance():getTextureCache():addImage('fixtures/hero.png'):setTexParameters(1, 2, 3)",
+         "'setTexParameters' function of Texture2D wrong number of arguments: 3, was expecting 4\n"},
+        {"texture parameters return nothing",
+         "return select('#', cc.Director:getInstance():getTextureCache():addImage('fixtures/hero.png'):setTexParameters(1, 2, 3, 4))",
+         "0"},
     });
+}
+
+TEST_F(ServiceManual, TexParametersReachTheTexture)
+{
+    // Numbers are truncated; a non-number and a value no 32-bit integer holds are read as 0 and
+    // as the smallest int, never through an undefined conversion.
+    ASSERT_EQ(run("cc.Director:getInstance():getTextureCache():addImage('fixtures/hero.png')"
+                  ":setTexParameters(9729.9, 'x', 33071, 0/0)"),
+              "");
+    cocos2d::TextureCache* cache = cocos2d::Director::getInstance()->getTextureCache();
+    cocos2d::Texture2D* texture = cache->addImage("fixtures/hero.png");
+    ASSERT_NE(texture, nullptr);
+    const cocos2d::Texture2D::TexParams& params = texture->getTexParameters();
+    EXPECT_EQ(params.minFilter, 9729u);
+    EXPECT_EQ(params.magFilter, 0u);
+    EXPECT_EQ(params.wrapS, 33071u);
+    EXPECT_EQ(params.wrapT, 0x80000000u);
 }
 
 TEST_F(ServiceManual, AsyncImagesCallBackOnALaterFrame)

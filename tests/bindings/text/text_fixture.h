@@ -1,6 +1,6 @@
 #pragma once
-// The host as the application starts it, with the hand-written entries of the text, menu,
-// shader, particle and tile-map classes, and the global FIXTURES naming the fixture folder.
+// The host as the application starts it (the hand-written entries of the text, menu, shader,
+// particle and tile-map classes included), and the global FIXTURES naming the fixture folder.
 
 #include <string>
 #include <vector>
