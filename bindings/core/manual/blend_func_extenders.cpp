@@ -1,6 +1,7 @@
-// The extenders of the classes whose only hand-written entry is "setBlendFunc": two numbers set
-// the blend function and return nothing; every other call reaches the generated binding.
+// The extenders of the classes whose hand-written entry is "setBlendFunc": two numbers set the
+// blend function and return nothing; every other call reaches the generated binding.
 #include "bindings/core/manual/blend_func_entry.h"
+#include "bindings/core/manual/draw_node_shapes.h"
 #include "bindings/core/manual/extend_support.h"
 #include "core_bindings.h"
 #include "core_standins.h"
@@ -26,7 +27,12 @@ constexpr char kParticleBatchNode[] = "cc.ParticleBatchNode";
 
 }  // namespace
 
-int lua_cocos2dx_DrawNode_extend(lua_State* L) { return extend_blend<cocos2d::DrawNode, kDrawNode, lua_cocos2dx_DrawNode_setBlendFunc>(L); }
+// The draw node also takes its point-list shapes here.
+int lua_cocos2dx_DrawNode_extend(lua_State* L)
+{
+    if (L) extend_draw_node_shapes(L);
+    return extend_blend<cocos2d::DrawNode, kDrawNode, lua_cocos2dx_DrawNode_setBlendFunc>(L);
+}
 int lua_cocos2dx_Sprite_extend(lua_State* L) { return extend_blend<cocos2d::Sprite, kSprite, lua_cocos2dx_Sprite_setBlendFunc>(L); }
 int lua_cocos2dx_LayerColor_extend(lua_State* L) { return extend_blend<cocos2d::LayerColor, kLayerColor, lua_cocos2dx_LayerColor_setBlendFunc>(L); }
 int lua_cocos2dx_ParticleSystem_extend(lua_State* L) { return extend_blend<cocos2d::ParticleSystem, kParticleSystem, lua_cocos2dx_ParticleSystem_setBlendFunc>(L); }

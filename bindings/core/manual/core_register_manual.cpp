@@ -1,6 +1,6 @@
 // The hand-written core registration: runs the extenders after the generated registrations, in
 // this order. Not written yet, so left out: Layer, Label, Console, Application, GLView,
-// Camera (and DrawNode's draw functions, SpriteBatchNode's getDescendants).
+// Camera (and SpriteBatchNode's getDescendants).
 
 #include "bindings/core/manual/extend_support.h"
 #include "host/startup/registrations.h"

@@ -7,6 +7,7 @@
 #include "2d/ActionCatmullRom.h"
 #include "2d/ActionMotion.h"
 #include "bindings/core/manual/extend_support.h"
+#include "bindings/core/manual/point_array_actions.h"
 #include "host/conversions/LuaBasicConversions.h"
 
 using namespace cocos2d;
@@ -25,14 +26,6 @@ struct Points {
         data.reset(raw);
         return ok;
     }
-
-    PointArray* toArray() const
-    {
-        PointArray* array = PointArray::create(count);
-        if (array)
-            for (int i = 0; i < count; ++i) array->addControlPoint(data[i]);
-        return array;
-    }
 };
 
 // create(duration, points[, tension]) of the spline actions.
@@ -43,13 +36,11 @@ int createSpline(lua_State* L, const char* luaName, const char* luaType)
     const int expected = WithTension ? 3 : 2;
     if (argc != expected) return bindings::wrong_count(L, luaName, argc, expected);
     double duration = 0, tension = 0;
-    Points points;
+    PointArray* array = nullptr;
     if (!luaval_to_number(L, 2, &duration, luaName)) return 0;
-    if (!points.read(L, 3, luaName)) return 0;
+    if (!read_point_array(L, 3, luaName, &array)) return 0;
     if (WithTension && !luaval_to_number(L, 4, &tension, luaName)) return 0;
-    if (points.count == 0) return bindings::wrong_count(L, luaName, argc, expected);
-    PointArray* array = points.toArray();
-    if (!array) return 0;
+    if (array->count() == 0) return bindings::wrong_count(L, luaName, argc, expected);
     Spline* action;
     if constexpr (WithTension) action = Spline::create(static_cast<float>(duration), array, static_cast<float>(tension));
     else action = Spline::create(static_cast<float>(duration), array);
@@ -98,6 +89,17 @@ int extendWithCreate(lua_State* L, const char* luaType, lua_CFunction fn)
 }
 
 }  // namespace
+
+bool read_point_array(lua_State* L, int index, const char* fn, PointArray** out)
+{
+    Points points;
+    if (!points.read(L, index, fn)) return false;
+    PointArray* array = PointArray::create(points.count);
+    if (!array) return false;
+    for (int i = 0; i < points.count; ++i) array->addControlPoint(points.data[i]);
+    *out = array;
+    return true;
+}
 
 int lua_cocos2dx_CardinalSplineBy_extend(lua_State* L) { return extendWithCreate(L, "cc.CardinalSplineBy", cardinalSplineByCreate); }
 int lua_cocos2dx_CatmullRomBy_extend(lua_State* L) { return extendWithCreate(L, "cc.CatmullRomBy", catmullRomByCreate); }

@@ -4,6 +4,7 @@
 
 #include "2d/ActionCreate.h"
 #include "2d/Node.h"
+#include "2d/Sprite.h"
 
 namespace cocos2d {
 
@@ -86,6 +87,8 @@ void ToggleVisibility::update(float) { if (_target) _target->setVisible(!_target
 
 FlipX* FlipX::create(bool x) { return createAction<FlipX>([&](FlipX* a) { a->_flipX = x; }); }
 FlipY* FlipY::create(bool y) { return createAction<FlipY>([&](FlipY* a) { a->_flipY = y; }); }
+void FlipX::update(float) { if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedX(_flipX); }
+void FlipY::update(float) { if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedY(_flipY); }
 
 Place* Place::create(const Vec2& position) { return createAction<Place>([&](Place* a) { a->_position = position; }); }
 void Place::update(float) { if (_target) _target->setPosition(_position); }

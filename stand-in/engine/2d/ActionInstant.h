@@ -94,6 +94,8 @@ class FlipX : public ActionInstant {
 public:
     static FlipX* create(bool x);
     bool isFlipX() const { return _flipX; }
+    // Flips a sprite target; any other node is left as it is.
+    void update(float time) override;
     FlipX* clone() const override { return create(_flipX); }
     FlipX* reverse() const override { return create(!_flipX); }
 
@@ -105,6 +107,8 @@ class FlipY : public ActionInstant {
 public:
     static FlipY* create(bool y);
     bool isFlipY() const { return _flipY; }
+    // Flips a sprite target; any other node is left as it is.
+    void update(float time) override;
     FlipY* clone() const override { return create(_flipY); }
     FlipY* reverse() const override { return create(!_flipY); }
 

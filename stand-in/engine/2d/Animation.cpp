@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "base/RetainInto.h"
 
 namespace cocos2d {
@@ -141,7 +143,11 @@ Animate* Animate::create(Animation* animation)
     return nullptr;
 }
 
-Animate::~Animate() { retain_into<Animation>(_animation, nullptr); }
+Animate::~Animate()
+{
+    retain_into<Animation>(_animation, nullptr);
+    retain_into<Ref>(_origFrame, nullptr);
+}
 
 bool Animate::initWithAnimation(Animation* animation)
 {
@@ -171,6 +177,16 @@ void Animate::startWithTarget(Node* target)
     _nextFrame = 0;
     _currentFrameIndex = -1;
     _executedLoops = 0;
+    auto* sprite = dynamic_cast<Sprite*>(target);
+    retain_into<Ref>(_origFrame, sprite && _animation->getRestoreOriginalFrame() ? sprite->getSpriteFrame() : nullptr);
+}
+
+void Animate::stop()
+{
+    auto* sprite = dynamic_cast<Sprite*>(_target);
+    if (sprite && _origFrame) sprite->setSpriteFrame(dynamic_cast<SpriteFrame*>(_origFrame));
+    retain_into<Ref>(_origFrame, nullptr);
+    ActionInterval::stop();
 }
 
 void Animate::update(float t)
@@ -189,6 +205,8 @@ void Animate::update(float t)
         if (_splitTimes[static_cast<std::size_t>(i)] > t) break;
         _currentFrameIndex = i;
         _nextFrame = i + 1;
+        auto* frame = dynamic_cast<SpriteFrame*>(_animation->getFrames().at(static_cast<std::size_t>(i))->getSpriteFrameRef());
+        if (auto* sprite = dynamic_cast<Sprite*>(_target); sprite && frame) sprite->setSpriteFrame(frame);
     }
 }
 

@@ -127,8 +127,11 @@ public:
     // The index of the frame shown last, -1 before the first.
     int getCurrentFrameIndex() const { return _currentFrameIndex; }
 
+    // A sprite target shows each frame as its time comes (frames without a sprite frame are
+    // skipped); with restoreOriginalFrame, stopping shows the frame it had at the start again.
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    void stop() override;
     Animate* clone() const override { return create(_animation ? _animation->clone() : nullptr); }
     Animate* reverse() const override;
 
@@ -140,6 +143,7 @@ private:
     int _nextFrame = 0;
     int _currentFrameIndex = -1;
     unsigned int _executedLoops = 0;
+    Ref* _origFrame = nullptr;  // retained while the action runs with restoreOriginalFrame
 };
 
 }  // namespace cocos2d

@@ -12,6 +12,8 @@
 
 namespace cocos2d {
 
+class PointArray;
+
 class DrawNode : public Node {
 public:
     struct Primitive {
@@ -56,6 +58,24 @@ public:
     }
     void drawSegment(const Vec2& from, const Vec2& to, float radius, const Color4F& color) { add("segment", {from, to}, {radius}, color); }
     void drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, const Color4F& color) { add("triangle", {p1, p2, p3}, {}, color); }
+    // Shapes of a point buffer: the first count points are used.
+    void drawPoly(const Vec2* poli, unsigned int numberOfPoints, bool closePolygon, const Color4F& color) {
+        add("poly", {poli, poli + numberOfPoints}, {closePolygon ? 1.0f : 0.0f}, color);
+    }
+    void drawSolidPoly(const Vec2* poli, unsigned int numberOfPoints, const Color4F& color) {
+        add("solidPoly", {poli, poli + numberOfPoints}, {}, color);
+    }
+    void drawPoints(const Vec2* position, unsigned int numberOfPoints, const Color4F& color) {
+        add("points", {position, position + numberOfPoints}, {}, color);
+    }
+    // Values: the border width, then the border colour's r, g, b, a. A count below 1 draws nothing.
+    void drawPolygon(const Vec2* verts, int count, const Color4F& fillColor, float borderWidth, const Color4F& borderColor);
+    // Shapes through the points of an array: the control points with {tension, segments}. A null
+    // or empty array draws nothing.
+    void drawCardinalSpline(PointArray* config, float tension, unsigned int segments, const Color4F& color);
+    void drawCatmullRom(PointArray* points, unsigned int segments, const Color4F& color) {
+        drawCardinalSpline(points, 0.5f, segments, color);
+    }
     void clear() { _primitives.clear(); }
 
     const BlendFunc& getBlendFunc() const { return _blendFunc; }

@@ -22,6 +22,13 @@ Scene* runningSceneOf(D* director)
 }
 
 template <class D>
+bool cleansReplacedScenes(D* director)
+{
+    if constexpr (requires { director->isSendCleanupToScene(); }) return director->isSendCleanupToScene();
+    else return false;
+}
+
+template <class D>
 void replaceSceneOf(D* director, Scene* scene)
 {
     if constexpr (requires { director->replaceScene(scene); }) director->replaceScene(scene);
@@ -66,6 +73,12 @@ void TransitionScene::onExit()
     _inScene->onEnterTransitionDidFinish();
 }
 
+void TransitionScene::cleanup()
+{
+    Scene::cleanup();
+    if (_sendCleanupToScene) _outScene->cleanup();
+}
+
 void TransitionScene::finish()
 {
     _inScene->setVisible(true);
@@ -79,6 +92,7 @@ void TransitionScene::finish()
     if (_finished) return;
     _finished = true;
     replaceSceneOf(Director::getInstance(), _inScene);
+    _sendCleanupToScene = cleansReplacedScenes(Director::getInstance());
 }
 
 void TransitionScene::hideOutShowIn()

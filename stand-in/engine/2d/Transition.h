@@ -43,6 +43,8 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    // Cleans the outgoing scene too when the director cleans scenes it replaces.
+    void cleanup() override;
 
 protected:
     // What a class shows over the duration, started when the transition enters.
@@ -52,6 +54,7 @@ protected:
     Scene* _outScene = nullptr;  // retained
     float _duration = 0;
     bool _finished = false;
+    bool _sendCleanupToScene = false;
 };
 
 class TransitionSceneOriented : public TransitionScene {

@@ -2,6 +2,7 @@
 
 #include "2d/ActionManager.h"
 #include "2d/Scene.h"
+#include "2d/Transition.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventDispatcher.h"
 #include "base/RetainInto.h"
@@ -151,19 +152,28 @@ void Director::popToSceneStackLevel(int level) {
     _sendCleanupToScene = true;
 }
 
+// A transition takes over both ends of a change: an outgoing scene that a transition replaces
+// keeps running until the transition ends (the transition exits it), and the scene a transition
+// hands over has already entered with it.
 void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
+    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
     if (_runningScene) {
-        _runningScene->onExitTransitionDidStart();
-        _runningScene->onExit();
-        if (_sendCleanupToScene) _runningScene->cleanup();
+        if (!nextIsTransition) {
+            _runningScene->onExitTransitionDidStart();
+            _runningScene->onExit();
+            if (_sendCleanupToScene) _runningScene->cleanup();
+        }
         _runningScene->release();
     }
     _runningScene = next;
     _runningScene->retain();
-    _runningScene->onEnter();
-    _runningScene->onEnterTransitionDidFinish();
+    if (!runningIsTransition) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
 }
 
 // ---- frame

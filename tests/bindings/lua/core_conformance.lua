@@ -10,8 +10,6 @@ local manual = dofile("lua/core_manual_keys.lua")
 local manual_pending = {
   Layer = "all", Label = "all", Console = "all", Application = "all", GLView = "all",
   Camera = "all",
-  DrawNode = { drawPolygon = true, drawSolidPoly = true, drawPoly = true, drawCardinalSpline = true,
-               drawCatmullRom = true, drawPoints = true },
   SpriteBatchNode = { getDescendants = true },
 }
 local function manual_key_pending(name, key)

@@ -51,7 +51,19 @@ local eases = {
   { "EaseCircleActionOut", {}, function(t) return math.sqrt(1 - (t - 1) ^ 2) end },
 }
 
--- Other actions: a make function (given the node), what to read, and the expected values by frame.
+-- Sprite frames 0, 10 and 20 along a sheet (an animation of 0.3 s each), and frame 50 that a
+-- sprite shows before it animates.
+local function frameAt(x) return cc.SpriteFrame:create("sheet.png", { x = x, y = 0, width = 10, height = 10 }) end
+local function animation(restore)
+  local a = cc.Animation:createWithSpriteFrames({ frameAt(0), frameAt(10), frameAt(20) }, 0.3)
+  a:setRestoreOriginalFrame(restore)
+  return a
+end
+local function sprite() return cc.Sprite:createWithSpriteFrame(frameAt(50)) end
+local function frameX(n) return n:getSpriteFrame():getRect().x end
+
+-- Other actions: a make function (given the node), what to read, and the expected values by frame,
+-- and what the node is when it is no plain node.
 local function x(n) return n:getPositionX() end
 local function y(n) return n:getPositionY() end
 local function xy(n) return { n:getPositionX(), n:getPositionY() } end
@@ -113,6 +125,16 @@ local cases = {
       forced = cc.Node:create()
       return cc.TargetedAction:create(forced, cc.MoveBy:create(1, { x = 10, y = 0 }))
     end, function(n) return { n:getPositionX(), forced:getPositionX() } end, { [11] = { 0, 10 } } },
+  { "animate shows each frame at its time", function(n) return cc.Animate:create(animation(false)) end,
+    frameX, { [1] = 0, [3] = 0, [5] = 10, [6] = 10, [8] = 20, [11] = 20 }, sprite },
+  { "animate restores the original frame when it ends", function(n) return cc.Animate:create(animation(true)) end,
+    frameX, { [5] = 10, [10] = 50 }, sprite },
+  { "flip x and flip y flip a sprite", function(n)
+      n:setFlippedY(true)
+      return cc.Sequence:create(cc.FlipX:create(true), cc.FlipY:create(true):reverse())
+    end, function(n) return { n:isFlippedX(), n:isFlippedY() } end, { [1] = { true, false } }, sprite },
+  { "flip on a node that is no sprite leaves it be", function() return cc.FlipX:create(true) end,
+    function(n, a) return a:isDone() end, { [1] = true } },
   { "grid effect completes after its duration", function() return cc.Waves3D:create(0.5, { width = 4, height = 4 }, 2, 5) end,
     function(n, a) return a:isDone() end, { [5] = false, [7] = true } },
 }
