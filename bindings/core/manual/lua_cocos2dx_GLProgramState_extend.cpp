@@ -13,7 +13,7 @@ int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L)
     const char* lua_name = "cc.GLProgramState:setVertexAttribPointer";
     auto* self = bindings::self_of<cocos2d::GLProgramState>(L, "cc.GLProgramState", "lua_cocos2dx_GLProgramState_setVertexAttribPointer");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 6 && argc != 7) return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", lua_name, argc, 6);
+    if (argc != 6 && argc != 7) return bindings::wrong_count_member(L, lua_name, argc, 6);
     std::string name;
     int size = 0, stride = 0;
     unsigned int type = 0;

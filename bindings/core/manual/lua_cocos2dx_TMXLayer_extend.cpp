@@ -6,8 +6,6 @@
 
 namespace {
 
-const char* const kM2 = "%s has wrong number of arguments: %d, was expecting %d \n";
-
 // layer:getTileGIDAt(position[, flags]) -> the tile id without its flags, and the flags (0 when
 // no flags argument is given).
 int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L)
@@ -15,7 +13,7 @@ int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L)
     const char* lua_name = "cc.TMXLayer:getTileGIDAt";
     auto* self = bindings::self_of<cocos2d::TMXLayer>(L, "cc.TMXLayer", "lua_cocos2dx_TMXLayer_getTileGIDAt");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1 && argc != 2) return luaL_error(L, kM2, lua_name, argc, 1);
+    if (argc != 1 && argc != 2) return bindings::wrong_count_member(L, lua_name, argc, 1);
     cocos2d::Vec2 pos;
     int placeholder = 0;
     if (!luaval_to_vec2(L, 2, &pos, lua_name)) return 0;
@@ -32,7 +30,7 @@ int lua_cocos2dx_TMXLayer_setTiles(lua_State* L)
 {
     auto* self = bindings::self_of<cocos2d::TMXLayer>(L, "cc.TMXLayer", "lua_cocos2dx_TMXLayer_setTiles");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return luaL_error(L, kM2, "cc.TMXLayer:setTiles", argc, 1);
+    if (argc != 1) return bindings::wrong_count_member(L, "cc.TMXLayer:setTiles", argc, 1);
     const size_t n = lua_istable(L, 2) ? lua_objlen(L, 2) : 0;
     if (n == 0) return luaL_error(L, "Table's len equal 0");
     std::vector<uint32_t> tiles(n);

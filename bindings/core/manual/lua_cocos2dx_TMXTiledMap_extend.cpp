@@ -9,7 +9,7 @@ int lua_cocos2dx_TMXTiledMap_getPropertiesForGID(lua_State* L)
     const char* lua_name = "cc.TMXTiledMap:getPropertiesForGID";
     auto* self = bindings::self_of<cocos2d::TMXTiledMap>(L, "cc.TMXTiledMap", "lua_cocos2dx_TMXTiledMap_getPropertiesForGID");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", lua_name, argc, 1);
+    if (argc != 1) return bindings::wrong_count_member(L, lua_name, argc, 1);
     int gid = 0;
     if (!luaval_to_int32(L, 2, &gid, lua_name)) return 0;
     cocos2d::TMXMapInfo* info = text_rows::map_info(self);
