@@ -143,6 +143,7 @@ int db_busy_handler(lua_State* L) {
 int db_busy_timeout(lua_State* L) {
     Db* db = check_db(L, 1);
     const int ms = int(luaL_checkinteger(L, 2));
+    lua_settop(L, 2);
     store_hook(L, Hook::busy, 3);
     sqlite3_busy_timeout(db->handle, ms);
     return 0;

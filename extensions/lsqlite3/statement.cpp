@@ -102,10 +102,12 @@ int stmt_bind_names(lua_State* L) {
         } else {
             lua_rawgeti(L, 2, n);
         }
-        const int rc = bind_value(L, stmt, n, -1);
+        const int value = lua_gettop(L);
+        const int rc = bind_value(L, stmt, n, value);
         if (rc < 0) {
+            const char* refusal = push_bind_refusal(L, value);
             return luaL_error(L, "bad value for parameter %s (%s)", name != nullptr ? name : lua_pushfstring(L, "%d", n),
-                              push_bind_refusal(L, -1));
+                              refusal);
         }
         lua_pop(L, 1);
         if (rc != SQLITE_OK) {
