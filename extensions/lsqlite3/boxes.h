@@ -132,6 +132,7 @@ int push_row_iterator(lua_State* L, RowShape shape, bool temporary);
 
 void register_database(lua_State* L);    // also adds the callback methods below
 void add_callback_methods(lua_State* L);  // to the database metatable on top
+void remove_hooks(Db* db);                 // hands SQLite none of the script's hooks and handlers
 void register_statement(lua_State* L);
 void register_context(lua_State* L);
 void register_backup(lua_State* L);

@@ -131,11 +131,33 @@ bool store_hook(lua_State* L, Hook hook, int fn_index) {
     return set;
 }
 
-// db:busy_handler([function [, udata]]): function(udata, tries) answers true to try again.
-int db_busy_handler(lua_State* L) {
+// Hands the hook's callback to SQLite, or takes it back.
+void install(Db* db, Hook hook, bool set, int progress_steps = 0) {
+    sqlite3* handle = db->handle;
+    switch (hook) {
+        case Hook::busy: sqlite3_busy_handler(handle, set ? busy_callback : nullptr, db); break;
+        case Hook::progress:
+            sqlite3_progress_handler(handle, set ? progress_steps : 0, set ? progress_callback : nullptr, db);
+            break;
+        case Hook::commit: sqlite3_commit_hook(handle, set ? commit_callback : nullptr, db); break;
+        case Hook::rollback: sqlite3_rollback_hook(handle, set ? rollback_callback : nullptr, db); break;
+        case Hook::update: sqlite3_update_hook(handle, set ? update_callback : nullptr, db); break;
+        case Hook::trace:
+            sqlite3_trace_v2(handle, set ? SQLITE_TRACE_STMT : 0, set ? trace_callback : nullptr, db);
+            break;
+    }
+}
+
+// db:busy_handler, commit_hook, rollback_hook, update_hook and trace, each (function [, udata]);
+// without a function the hook is removed. The function is called with udata and:
+//   busy_handler  the number of tries so far; a true answer tries again
+//   commit_hook   nothing more; a true answer turns the commit into a rollback
+//   update_hook   op (sqlite3.INSERT, UPDATE or DELETE), database, table, rowid, for each row changed
+//   trace         the text of each statement as it starts
+template <Hook hook>
+int db_set_hook(lua_State* L) {
     Db* db = check_db(L, 1);
-    const bool set = store_hook(L, Hook::busy, 2);
-    sqlite3_busy_handler(db->handle, set ? busy_callback : nullptr, db);
+    install(db, hook, store_hook(L, hook, 2));
     return 0;
 }
 
@@ -155,40 +177,7 @@ int db_progress_handler(lua_State* L) {
     Db* db = check_db(L, 1);
     const int n = int(luaL_checkinteger(L, 2));
     if (n <= 0) lua_settop(L, 2);
-    const bool set = store_hook(L, Hook::progress, 3);
-    sqlite3_progress_handler(db->handle, set ? n : 0, set ? progress_callback : nullptr, db);
-    return 0;
-}
-
-// db:commit_hook(function [, udata]): function(udata) at each commit; a true answer rolls back.
-int db_commit_hook(lua_State* L) {
-    Db* db = check_db(L, 1);
-    const bool set = store_hook(L, Hook::commit, 2);
-    sqlite3_commit_hook(db->handle, set ? commit_callback : nullptr, db);
-    return 0;
-}
-
-int db_rollback_hook(lua_State* L) {
-    Db* db = check_db(L, 1);
-    const bool set = store_hook(L, Hook::rollback, 2);
-    sqlite3_rollback_hook(db->handle, set ? rollback_callback : nullptr, db);
-    return 0;
-}
-
-// db:update_hook(function [, udata]): function(udata, op, database, table, rowid) for each row
-// inserted, updated or deleted; op is sqlite3.INSERT, UPDATE or DELETE.
-int db_update_hook(lua_State* L) {
-    Db* db = check_db(L, 1);
-    const bool set = store_hook(L, Hook::update, 2);
-    sqlite3_update_hook(db->handle, set ? update_callback : nullptr, db);
-    return 0;
-}
-
-// db:trace(function [, udata]): function(udata, sql) as each statement starts.
-int db_trace(lua_State* L) {
-    Db* db = check_db(L, 1);
-    const bool set = store_hook(L, Hook::trace, 2);
-    sqlite3_trace_v2(db->handle, set ? SQLITE_TRACE_STMT : 0, set ? trace_callback : nullptr, db);
+    install(db, Hook::progress, store_hook(L, Hook::progress, 3), n);
     return 0;
 }
 
@@ -549,11 +538,18 @@ int ctx_tostring(lua_State* L) {
 
 }  // namespace
 
+void remove_hooks(Db* db) {
+    for (Hook hook : {Hook::busy, Hook::progress, Hook::commit, Hook::rollback, Hook::update, Hook::trace}) {
+        install(db, hook, false);
+    }
+}
+
 void add_callback_methods(lua_State* L) {
     static const luaL_Reg methods[] = {
-        {"busy_handler", db_busy_handler}, {"busy_timeout", db_busy_timeout},
-        {"progress_handler", db_progress_handler}, {"commit_hook", db_commit_hook},
-        {"rollback_hook", db_rollback_hook}, {"update_hook", db_update_hook}, {"trace", db_trace},
+        {"busy_handler", db_set_hook<Hook::busy>}, {"busy_timeout", db_busy_timeout},
+        {"progress_handler", db_progress_handler}, {"commit_hook", db_set_hook<Hook::commit>},
+        {"rollback_hook", db_set_hook<Hook::rollback>}, {"update_hook", db_set_hook<Hook::update>},
+        {"trace", db_set_hook<Hook::trace>},
         {"create_function", db_create_function}, {"create_aggregate", db_create_aggregate},
         {"create_collation", db_create_collation}, {nullptr, nullptr}};
     luaL_register(L, nullptr, methods);

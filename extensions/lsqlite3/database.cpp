@@ -31,17 +31,6 @@ void forget_open_database(lua_State* L, sqlite3* handle) {
     lua_pop(L, 1);
 }
 
-// The script's handlers stop with the box: a connection that lingers for a statement still being
-// finalized calls nothing of a collected database.
-void clear_handlers(sqlite3* handle) {
-    sqlite3_busy_handler(handle, nullptr, nullptr);
-    sqlite3_progress_handler(handle, 0, nullptr, nullptr);
-    sqlite3_commit_hook(handle, nullptr, nullptr);
-    sqlite3_rollback_hook(handle, nullptr, nullptr);
-    sqlite3_update_hook(handle, nullptr, nullptr);
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-}
-
 // db:close(): finalizes the row iterators' own statements, then closes. Statements the script
 // prepared keep the connection until they are finalized, and still work until then.
 int db_close(lua_State* L) {
@@ -64,7 +53,9 @@ int db_close(lua_State* L) {
 int db_gc(lua_State* L) {
     Db* db = to_db(L, 1);
     if (db->handle != nullptr) {
-        clear_handlers(db->handle);
+        // The script's hooks stop with the box: a connection that lingers for a statement being
+        // finalized calls nothing of a collected database.
+        remove_hooks(db);
         sqlite3_close_v2(db->handle);
         db->handle = nullptr;
     }

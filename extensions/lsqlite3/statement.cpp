@@ -70,16 +70,17 @@ int stmt_bind_blob(lua_State* L) {
     return 1;
 }
 
-int stmt_bind_values(lua_State* L) {
-    sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
-    const int given = lua_gettop(L) - 1;
-    const int wanted = sqlite3_bind_parameter_count(stmt);
-    if (given != wanted) {
-        return luaL_error(L, "incorrect number of parameters to bind (%d given, %d to bind)", given, wanted);
-    }
-    for (int n = 1; n <= given; ++n) {
-        const int rc = bind_value(L, stmt, n, n + 1);
-        if (rc < 0) return luaL_argerror(L, n + 1, push_bind_refusal(L, n + 1));
+// Binds parameters 1 to count, parameter n from the stack index value_at(n) answers (it may push
+// the value there); pushes the first code that is not OK, else OK. refuse(n, index) raises for a
+// value SQL cannot hold.
+template <class ValueAt, class Refuse>
+int bind_each(lua_State* L, sqlite3_stmt* stmt, int count, ValueAt value_at, Refuse refuse) {
+    const int top = lua_gettop(L);
+    for (int n = 1; n <= count; ++n) {
+        const int index = value_at(n);
+        const int rc = bind_value(L, stmt, n, index);
+        if (rc < 0) return refuse(n, index);
+        lua_settop(L, top);
         if (rc != SQLITE_OK) {
             lua_pushinteger(L, rc);
             return 1;
@@ -89,34 +90,45 @@ int stmt_bind_values(lua_State* L) {
     return 1;
 }
 
+int stmt_bind_values(lua_State* L) {
+    sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
+    const int given = lua_gettop(L) - 1;
+    const int wanted = sqlite3_bind_parameter_count(stmt);
+    if (given != wanted) {
+        return luaL_error(L, "incorrect number of parameters to bind (%d given, %d to bind)", given, wanted);
+    }
+    return bind_each(
+        L, stmt, given, [](int n) { return n + 1; },
+        [L](int, int index) { return luaL_argerror(L, index, push_bind_refusal(L, index)); });
+}
+
 // stmt:bind_names(values): a parameter ":name", "$name" or "@name" takes values.name, a parameter
 // "?" or "?N" takes values[its index]; a missing value binds NULL.
 int stmt_bind_names(lua_State* L) {
     sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
     luaL_checktype(L, 2, LUA_TTABLE);
-    const int count = sqlite3_bind_parameter_count(stmt);
-    for (int n = 1; n <= count; ++n) {
+    lua_settop(L, 2);
+    const auto name_of = [stmt](int n) {
         const char* name = sqlite3_bind_parameter_name(stmt, n);
-        if (name != nullptr && name[0] != '?') {
-            lua_getfield(L, 2, name + 1);
-        } else {
-            lua_rawgeti(L, 2, n);
-        }
-        const int value = lua_gettop(L);
-        const int rc = bind_value(L, stmt, n, value);
-        if (rc < 0) {
-            const char* refusal = push_bind_refusal(L, value);
+        return name != nullptr && name[0] != '?' ? name : nullptr;
+    };
+    return bind_each(
+        L, stmt, sqlite3_bind_parameter_count(stmt),
+        [L, name_of](int n) {
+            const char* name = name_of(n);
+            if (name != nullptr) {
+                lua_getfield(L, 2, name + 1);
+            } else {
+                lua_rawgeti(L, 2, n);
+            }
+            return lua_gettop(L);
+        },
+        [L, name_of](int n, int index) {
+            const char* refusal = push_bind_refusal(L, index);
+            const char* name = name_of(n);
             return luaL_error(L, "bad value for parameter %s (%s)", name != nullptr ? name : lua_pushfstring(L, "%d", n),
                               refusal);
-        }
-        lua_pop(L, 1);
-        if (rc != SQLITE_OK) {
-            lua_pushinteger(L, rc);
-            return 1;
-        }
-    }
-    lua_pushinteger(L, SQLITE_OK);
-    return 1;
+        });
 }
 
 int stmt_bind_parameter_count(lua_State* L) {
@@ -131,19 +143,12 @@ int stmt_bind_parameter_name(lua_State* L) {
     return 1;
 }
 
-int stmt_step(lua_State* L) {
+// step() and reset(): the SQLite code.
+template <int (*run)(sqlite3_stmt*)>
+int stmt_run(lua_State* L) {
     Stmt* stmt = check_stmt(L, 1);
     CallScope scope(L, stmt->db);
-    const int rc = sqlite3_step(stmt->handle);
-    scope.finish();
-    lua_pushinteger(L, rc);
-    return 1;
-}
-
-int stmt_reset(lua_State* L) {
-    Stmt* stmt = check_stmt(L, 1);
-    CallScope scope(L, stmt->db);
-    const int rc = sqlite3_reset(stmt->handle);
+    const int rc = run(stmt->handle);
     scope.finish();
     lua_pushinteger(L, rc);
     return 1;
@@ -195,22 +200,12 @@ int stmt_last_insert_rowid(lua_State* L) {
     return 1;
 }
 
-int stmt_get_value(lua_State* L) {
+// get_value(n), get_name(n), get_type(n) of the column n counted from 0; get_type answers the
+// declared type, nil for an expression.
+template <ColumnReader read>
+int stmt_get_one(lua_State* L) {
     sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
-    push_column(L, stmt, check_column(L, stmt, 2));
-    return 1;
-}
-
-int stmt_get_name(lua_State* L) {
-    sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
-    push_name(L, stmt, check_column(L, stmt, 2));
-    return 1;
-}
-
-// stmt:get_type(n): the column's declared type, nil for an expression.
-int stmt_get_type(lua_State* L) {
-    sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
-    push_decltype(L, stmt, check_column(L, stmt, 2));
+    read(L, stmt, check_column(L, stmt, 2));
     return 1;
 }
 
@@ -268,22 +263,12 @@ int next_row(lua_State* L) {
     return rc == SQLITE_DONE ? 0 : lua_error(L);
 }
 
-int stmt_rows(lua_State* L) {
+// stmt:rows(), nrows(), urows()
+template <RowShape shape>
+int stmt_iterate(lua_State* L) {
     check_stmt(L, 1);
     lua_settop(L, 1);
-    return push_row_iterator(L, RowShape::array, false);
-}
-
-int stmt_nrows(lua_State* L) {
-    check_stmt(L, 1);
-    lua_settop(L, 1);
-    return push_row_iterator(L, RowShape::named, false);
-}
-
-int stmt_urows(lua_State* L) {
-    check_stmt(L, 1);
-    lua_settop(L, 1);
-    return push_row_iterator(L, RowShape::values, false);
+    return push_row_iterator(L, shape, false);
 }
 
 }  // namespace
@@ -312,14 +297,14 @@ void register_statement(lua_State* L) {
     static const luaL_Reg methods[] = {
         {"bind", stmt_bind}, {"bind_blob", stmt_bind_blob}, {"bind_names", stmt_bind_names},
         {"bind_parameter_count", stmt_bind_parameter_count}, {"bind_parameter_name", stmt_bind_parameter_name},
-        {"bind_values", stmt_bind_values}, {"step", stmt_step}, {"reset", stmt_reset},
+        {"bind_values", stmt_bind_values}, {"step", stmt_run<sqlite3_step>}, {"reset", stmt_run<sqlite3_reset>},
         {"finalize", stmt_finalize}, {"isopen", stmt_isopen}, {"columns", stmt_columns},
-        {"last_insert_rowid", stmt_last_insert_rowid}, {"get_value", stmt_get_value},
-        {"get_name", stmt_get_name}, {"get_type", stmt_get_type}, {"get_values", stmt_get_values},
+        {"last_insert_rowid", stmt_last_insert_rowid}, {"get_value", stmt_get_one<push_column>},
+        {"get_name", stmt_get_one<push_name>}, {"get_type", stmt_get_one<push_decltype>}, {"get_values", stmt_get_values},
         {"get_named_values", stmt_get_named_values}, {"get_uvalues", stmt_get_uvalues},
         {"get_names", stmt_get_names}, {"get_unames", stmt_get_unames}, {"get_types", stmt_get_types},
-        {"get_utypes", stmt_get_utypes}, {"get_named_types", stmt_get_named_types}, {"rows", stmt_rows},
-        {"nrows", stmt_nrows}, {"urows", stmt_urows}, {"__gc", stmt_gc}, {"__tostring", stmt_tostring},
+        {"get_utypes", stmt_get_utypes}, {"get_named_types", stmt_get_named_types}, {"rows", stmt_iterate<RowShape::array>},
+        {"nrows", stmt_iterate<RowShape::named>}, {"urows", stmt_iterate<RowShape::values>}, {"__gc", stmt_gc}, {"__tostring", stmt_tostring},
         {nullptr, nullptr}};
     new_class(L, kStmtType, methods);
 }
