@@ -302,6 +302,32 @@ group('callbacks', {
         raises('function boom 1', function() for _ in db:nrows('SELECT boom(x) FROM v') do end end)
         assert(one(db, 'SELECT count(*) FROM v') == 2)
     end },
+    { 'callbacks that query the database, raise tables or run in coroutines', function()
+        local db = sqlite3.open_memory()
+        db:exec('CREATE TABLE v (x); INSERT INTO v VALUES (1), (2), (3)')
+        db:create_function('boom', 1, function(ctx, x) error({ code = x }) end)
+        db:create_function('nested', 0, function(ctx)
+            local ok, err = pcall(db.exec, db, 'SELECT boom(7)')
+            ctx:result(ok and -1 or err.code + one(db, 'SELECT count(*) FROM v'))
+        end)
+        assert(one(db, 'SELECT nested()') == 10)
+        local stmt = db:prepare('SELECT boom(x) FROM v')
+        local ok, err = pcall(stmt.step, stmt)
+        assert(not ok and type(err) == 'table' and err.code == 1)
+        assert(db:errmsg() == 'error in a Lua function', db:errmsg())
+        stmt:finalize()
+
+        db:create_function('twice', 1, function(ctx, x) ctx:result(2 * x) end)
+        local co = coroutine.wrap(function()
+            for y in db:urows('SELECT twice(x) FROM v ORDER BY x') do coroutine.yield(y) end
+        end)
+        assert(co() == 2 and co() == 4 and co() == 6)
+        db:create_function('yields', 0, function() coroutine.yield() end)
+        local thread = coroutine.create(function() return db:exec('SELECT yields()') end)
+        local resumed, message = coroutine.resume(thread)
+        assert(not resumed and message:find('yield across'), message)
+        assert(one(db, 'SELECT twice(21)') == 42)
+    end },
     { 'wrong arguments', function()
         local db = sqlite3.open_memory()
         raises("bad argument #3 to 'create_function' (function expected", function() db:create_function('f', 0, 1) end)
@@ -448,10 +474,18 @@ do
     local db = memory_with_table()
     db:create_function('f', 0, function(ctx) ctx:result(1) end)
     db:update_hook(function() end)
+    db:exec('CREATE TABLE v (g, x); INSERT INTO v VALUES (1, 1), (2, 2), (2, 3)')
+    local finals = 0
+    db:create_aggregate('agg', 1, function() end, function() finals = finals + 1 end)
     local stmt = db:prepare('SELECT f()')
     local rows = db:rows('SELECT f()')
     rows()
-    db, stmt, rows = nil, nil, nil
+    local groups = db:rows('SELECT agg(x) FROM v GROUP BY g')
+    groups()
+    db, stmt, rows, groups = nil, nil, nil, nil
+    collectgarbage()
+    collectgarbage()
+    assert(finals == 1, finals)  -- the first group only: the iterator stopped before the second
     collectgarbage()
     collectgarbage()
 end
