@@ -11,6 +11,7 @@ Backup* to_backup(lua_State* L) { return static_cast<Backup*>(luaL_checkudata(L,
 Backup* check_backup(lua_State* L) {
     Backup* backup = to_backup(L);
     if (backup->handle == nullptr) luaL_error(L, "attempt to use a finished sqlite backup");
+    if (backup->running) luaL_error(L, "attempt to use a sqlite backup from the callbacks of its step");
     return backup;
 }
 
@@ -21,7 +22,9 @@ int backup_step(lua_State* L) {
     const int pages = int(luaL_optinteger(L, 2, -1));
     CallScope dest(L, backup->dest);
     CallScope source(L, backup->source);
+    backup->running = true;
     const int rc = sqlite3_backup_step(backup->handle, pages);
+    backup->running = false;
     const int error = dest.error() != 0 ? dest.error() : source.error();
     source.leave();
     dest.leave();
@@ -45,6 +48,7 @@ int backup_finish(lua_State* L) {
     Backup* backup = to_backup(L);
     int rc = SQLITE_OK;
     if (backup->handle != nullptr) {
+        check_backup(L);
         rc = sqlite3_backup_finish(backup->handle);
         backup->handle = nullptr;
     }
@@ -67,7 +71,7 @@ int open_backup(lua_State* L) {
     Db* source = check_db(L, 3);
     const char* source_name = luaL_checkstring(L, 4);
     auto* backup = static_cast<Backup*>(lua_newuserdata(L, sizeof(Backup)));
-    *backup = Backup{nullptr, dest, source};
+    *backup = Backup{nullptr, dest, source, false};
     luaL_getmetatable(L, kBackupType);
     lua_setmetatable(L, -2);
     lua_createtable(L, 2, 0);

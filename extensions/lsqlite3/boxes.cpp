@@ -21,9 +21,16 @@ Db* check_db(lua_State* L, int index) {
     return db;
 }
 
+Db* check_idle_db(lua_State* L, int index) {
+    Db* db = check_db(L, index);
+    if (db->L != nullptr) luaL_error(L, "attempt to close a sqlite database or its statements from its callbacks");
+    return db;
+}
+
 Stmt* check_stmt(lua_State* L, int index) {
     auto* stmt = static_cast<Stmt*>(luaL_checkudata(L, index, kStmtType));
     if (stmt->handle == nullptr) luaL_error(L, "attempt to use a finalized sqlite statement");
+    if (stmt->running) luaL_error(L, "attempt to use a sqlite statement from its own callbacks");
     return stmt;
 }
 
@@ -80,7 +87,7 @@ void push_hooks(lua_State* L, const Db* db) {
 Stmt* push_new_stmt(lua_State* L, int db_index, sqlite3_stmt* handle, bool temporary) {
     db_index = db_index < 0 ? lua_gettop(L) + db_index + 1 : db_index;
     auto* stmt = static_cast<Stmt*>(lua_newuserdata(L, sizeof(Stmt)));
-    *stmt = Stmt{nullptr, to_db(L, db_index)};
+    *stmt = Stmt{nullptr, to_db(L, db_index), false};
     luaL_getmetatable(L, kStmtType);
     lua_setmetatable(L, -2);
     stmt->handle = handle;  // owned from here on: the collector finalizes it
@@ -95,17 +102,22 @@ Stmt* push_new_stmt(lua_State* L, int db_index, sqlite3_stmt* handle, bool tempo
     return stmt;
 }
 
+int finalize(lua_State* L, Stmt* stmt, bool raise) {
+    CallScope scope(L, stmt->db);
+    stmt->running = true;
+    const int rc = sqlite3_finalize(stmt->handle);
+    stmt->handle = nullptr;
+    stmt->running = false;
+    if (raise) scope.finish();
+    return rc;
+}
+
 void finalize_statements(lua_State* L, int hooks_index, bool temporary_only) {
     lua_getfield(L, hooks_index, "statements");
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
         auto* stmt = static_cast<Stmt*>(lua_touserdata(L, -2));
-        if (stmt->handle != nullptr && (!temporary_only || lua_toboolean(L, -1))) {
-            CallScope scope(L, stmt->db);
-            sqlite3_finalize(stmt->handle);
-            stmt->handle = nullptr;
-            scope.finish();
-        }
+        if (stmt->handle != nullptr && (!temporary_only || lua_toboolean(L, -1))) finalize(L, stmt, true);
         lua_pop(L, 1);
     }
     lua_pop(L, 1);

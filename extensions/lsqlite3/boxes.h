@@ -29,6 +29,7 @@ struct Db {
 struct Stmt {
     sqlite3_stmt* handle;  // null once finalized
     Db* db;
+    bool running;  // inside step, reset or finalize: its callbacks may not use it
 };
 
 // The first argument of a user function; valid only during its call.
@@ -42,17 +43,23 @@ struct Backup {
     sqlite3_backup* handle;  // null once finished
     Db* dest;
     Db* source;
+    bool running;  // inside step
 };
 
 // ---- boxes ----
 
 Db* to_db(lua_State* L, int index);     // any database box
 Db* check_db(lua_State* L, int index);  // an open one
-Stmt* check_stmt(lua_State* L, int index);
+// An open database that no SQLite call is using: one whose callbacks are not running.
+Db* check_idle_db(lua_State* L, int index);
+Stmt* check_stmt(lua_State* L, int index);  // a statement neither finalized nor running
 // Pushes a new database box for handle (may be null) with its hooks table.
 Db* push_new_db(lua_State* L);
 // Pushes a statement box of the database at db_index; a temporary one belongs to a row iterator.
 Stmt* push_new_stmt(lua_State* L, int db_index, sqlite3_stmt* handle, bool temporary);
+// Finalizes an open statement; answers the SQLite code. With raise, an error of a callback run
+// meanwhile is raised; else it is dropped (the collector's way).
+int finalize(lua_State* L, Stmt* stmt, bool raise);
 // Finalizes the statements of the database whose hooks table is at hooks_index.
 void finalize_statements(lua_State* L, int hooks_index, bool temporary_only);
 // Pushes the hooks table of db, or nil once its box is gone.

@@ -248,15 +248,16 @@ int function_body(lua_State* L) {
             break;
         case Stage::step:
             lua_getfield(L, entry, "step");
-            if (call->state->count == 1) {  // the first row of this aggregate
+            lua_pushlightuserdata(L, call->state);
+            lua_rawget(L, entry);
+            if (call->state->count == 1 || lua_isnil(L, -1)) {  // the first row of this aggregate
+                lua_pop(L, 1);
                 call->box = push_context(L, entry, call->ctx, call->state);
                 lua_pushlightuserdata(L, call->state);
                 lua_pushvalue(L, -2);
                 lua_rawset(L, entry);
             } else {
-                lua_pushlightuserdata(L, call->state);
-                lua_rawget(L, entry);
-                call->box = static_cast<Context*>(luaL_checkudata(L, -1, kContextType));
+                call->box = static_cast<Context*>(lua_touserdata(L, -1));
                 call->box->ctx = call->ctx;
             }
             break;

@@ -37,6 +37,7 @@ int db_close(lua_State* L) {
     Db* db = to_db(L, 1);
     int rc = SQLITE_OK;
     if (db->handle != nullptr) {
+        check_idle_db(L, 1);
         lua_getfenv(L, 1);
         finalize_statements(L, lua_gettop(L), true);
         sqlite3* handle = db->handle;
@@ -74,7 +75,7 @@ int db_tostring(lua_State* L) {
 
 // db:close_vm([temporary_only])
 int db_close_vm(lua_State* L) {
-    to_db(L, 1);
+    check_idle_db(L, 1);
     const bool temporary_only = lua_toboolean(L, 2);
     lua_getfenv(L, 1);
     finalize_statements(L, lua_gettop(L), temporary_only);

@@ -148,7 +148,9 @@ template <int (*run)(sqlite3_stmt*)>
 int stmt_run(lua_State* L) {
     Stmt* stmt = check_stmt(L, 1);
     CallScope scope(L, stmt->db);
+    stmt->running = true;
     const int rc = run(stmt->handle);
+    stmt->running = false;
     scope.finish();
     lua_pushinteger(L, rc);
     return 1;
@@ -159,10 +161,8 @@ int stmt_finalize(lua_State* L) {
     auto* stmt = static_cast<Stmt*>(luaL_checkudata(L, 1, kStmtType));
     int rc = SQLITE_OK;
     if (stmt->handle != nullptr) {
-        CallScope scope(L, stmt->db);
-        rc = sqlite3_finalize(stmt->handle);
-        stmt->handle = nullptr;
-        scope.finish();
+        check_stmt(L, 1);
+        rc = finalize(L, stmt, true);
     }
     lua_pushinteger(L, rc);
     return 1;
@@ -171,11 +171,7 @@ int stmt_finalize(lua_State* L) {
 // The collector finalizes quietly: an error of a callback run by it is dropped.
 int stmt_gc(lua_State* L) {
     auto* stmt = static_cast<Stmt*>(lua_touserdata(L, 1));
-    if (stmt->handle != nullptr) {
-        CallScope scope(L, stmt->db);
-        sqlite3_finalize(stmt->handle);
-        stmt->handle = nullptr;
-    }
+    if (stmt->handle != nullptr) finalize(L, stmt, false);
     return 0;
 }
 
@@ -240,9 +236,12 @@ int stmt_get_named_types(lua_State* L) {
 int next_row(lua_State* L) {
     auto* stmt = static_cast<Stmt*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (stmt->handle == nullptr) return 0;
+    if (stmt->running) return luaL_error(L, "attempt to use a sqlite statement from its own callbacks");
     const bool temporary = lua_toboolean(L, lua_upvalueindex(3));
     CallScope scope(L, stmt->db);
+    stmt->running = true;
     const int rc = sqlite3_step(stmt->handle);
+    stmt->running = false;
     if (rc == SQLITE_ROW) {
         scope.finish();
         switch (static_cast<RowShape>(lua_tointeger(L, lua_upvalueindex(2)))) {
@@ -253,12 +252,14 @@ int next_row(lua_State* L) {
         return 0;
     }
     if (rc != SQLITE_DONE) lua_pushstring(L, sqlite3_errmsg(sqlite3_db_handle(stmt->handle)));
+    stmt->running = true;  // under this call's scope, which keeps a callback's error
     if (temporary) {
         sqlite3_finalize(stmt->handle);
         stmt->handle = nullptr;
     } else {
         sqlite3_reset(stmt->handle);
     }
+    stmt->running = false;
     scope.finish();
     return rc == SQLITE_DONE ? 0 : lua_error(L);
 }

@@ -328,6 +328,41 @@ group('callbacks', {
         assert(not resumed and message:find('yield across'), message)
         assert(one(db, 'SELECT twice(21)') == 42)
     end },
+    { 'a callback may not close its database or touch its running statement', function()
+        local db = sqlite3.open_memory()
+        db:exec('CREATE TABLE v (x); INSERT INTO v VALUES (1), (2)')
+        local stmt
+        db:create_function('close', 0, function() db:close() end)
+        db:create_function('close_vm', 0, function() db:close_vm() end)
+        db:create_function('touch', 1, function(ctx, x) ctx:result(x) stmt[TOUCH](stmt) end)
+        for _, sql in ipairs({ 'SELECT close()', 'SELECT close_vm()' }) do
+            raises('attempt to close a sqlite database or its statements from its callbacks', db.exec, db, sql)
+            raises('attempt to close a sqlite database or its statements from its callbacks',
+                function() for _ in db:rows(sql) do end end)
+        end
+        for _, method in ipairs({ 'step', 'reset', 'finalize', 'get_value', 'bind' }) do
+            TOUCH = method
+            stmt = db:prepare('SELECT touch(x) FROM v')
+            raises('attempt to use a sqlite statement from its own callbacks', stmt.step, stmt)
+            raises('attempt to use a sqlite statement from its own callbacks', function() for _ in stmt:rows() do end end)
+            stmt:finalize()
+            assert(not stmt:isopen())
+        end
+        TOUCH = nil
+        local path = temp_path()
+        local dest = sqlite3.open(path)
+        local backup = sqlite3.backup_init(dest, 'main', db, 'main')
+        local other = sqlite3.open(path)
+        other:exec('BEGIN EXCLUSIVE')
+        dest:busy_handler(function() backup:finish() end)
+        raises('attempt to use a sqlite backup from the callbacks of its step', backup.step, backup)
+        other:exec('COMMIT')
+        assert(backup:step() == sqlite3.DONE and backup:finish() == sqlite3.OK)
+        assert(db:isopen() and one(db, 'SELECT count(*) FROM v') == 2)
+        other:close()
+        dest:close()
+        os.remove(path)
+    end },
     { 'wrong arguments', function()
         local db = sqlite3.open_memory()
         raises("bad argument #3 to 'create_function' (function expected", function() db:create_function('f', 0, 1) end)
