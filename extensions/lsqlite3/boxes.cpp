@@ -4,10 +4,8 @@ namespace lsqlite3 {
 
 namespace {
 
-// Registry tables (weak values): light userdata of a Db -> its hooks table.
+// Registry table (weak values): light userdata of a Db -> its hooks table.
 constexpr const char* kHooksByDb = "lsqlite3 hooks";
-// The metatable that makes a table's keys weak.
-constexpr const char* kWeakKeys = "lsqlite3 weak keys";
 
 }  // namespace
 
@@ -43,7 +41,7 @@ static void push_weak_table(lua_State* L, const char* mode) {
     lua_setmetatable(L, -2);
 }
 
-static void push_registry_table(lua_State* L, const char* name, const char* mode) {
+void push_registry_table(lua_State* L, const char* name, const char* mode) {
     lua_getfield(L, LUA_REGISTRYINDEX, name);
     if (lua_istable(L, -1)) return;
     lua_pop(L, 1);

@@ -62,6 +62,8 @@ Stmt* push_new_stmt(lua_State* L, int db_index, sqlite3_stmt* handle, bool tempo
 int finalize(lua_State* L, Stmt* stmt, bool raise);
 // Finalizes the statements of the database whose hooks table is at hooks_index.
 void finalize_statements(lua_State* L, int hooks_index, bool temporary_only);
+// Pushes the registry's table of that name, made on first use with weak keys ("k") or values ("v").
+void push_registry_table(lua_State* L, const char* name, const char* mode);
 // Pushes the hooks table of db, or nil once its box is gone.
 void push_hooks(lua_State* L, const Db* db);
 

@@ -10,18 +10,7 @@ namespace {
 // answers only pointers found here.
 constexpr const char* kOpenDatabases = "lsqlite3 databases";
 
-void push_open_databases(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kOpenDatabases);
-    if (lua_istable(L, -1)) return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_createtable(L, 0, 1);
-    lua_pushliteral(L, "v");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, kOpenDatabases);
-}
+void push_open_databases(lua_State* L) { push_registry_table(L, kOpenDatabases, "v"); }
 
 void forget_open_database(lua_State* L, sqlite3* handle) {
     push_open_databases(L);
