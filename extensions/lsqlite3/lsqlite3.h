@@ -1,18 +1,22 @@
 #pragma once
-// The Lua C module "lsqlite3" over SQLite.
+// The Lua C module "lsqlite3" over SQLite, with the interface its users know (module version 0.9.5).
 //
-//   sqlite3.open(path) / sqlite3.open_memory()  -> db, or nil, code, message
-//   db:exec(sql [, callback [, udata]])          -> code; callback(udata, columns, values, names) per row,
-//                                                   a non-zero answer aborts
-//   db:prepare(sql)                              -> stmt, or nil, code, message
-//   db:rows(sql) / nrows(sql) / urows(sql)       -> iterators over arrays, name-keyed tables, values
-//   db:errcode(), errmsg(), last_insert_rowid(), changes(), isopen(), close()
-//   stmt:bind(n, value), bind_values(...), step(), reset(), finalize(), get_values(),
-//   get_named_values(), get_names(), columns(), rows(), nrows(), urows(), isopen()
-//   sqlite3.OK ... sqlite3.DONE                  the result codes
+//   module      sqlite3.open(path [, flags]), open_memory(), open_ptr(ptr), backup_init(...), complete(sql),
+//               version(), lversion(), temp_directory([dir]); result codes, OPEN_* flags and the action
+//               codes that update hooks report (sqlite3.INSERT, UPDATE, DELETE, ...)
+//   database    exec/execute, prepare, rows/nrows/urows, hooks and handlers, user functions, aggregates
+//               and collations, close/close_vm, errcode/errmsg, changes/total_changes, load_extension ...
+//   statement   bind*, step, reset, finalize, get_* (get_value, get_name and get_type count from 0),
+//               rows/nrows/urows
+//   context     the first argument of a user function: result*, user_data, aggregate data and count
+//   backup      step, remaining, pagecount, finish
 //
-// Values reach SQL only as bound parameters. Errors raised by a row callback abort the statement and
-// are raised again once SQLite has returned.
+// Numbers: SQLite integers reach Lua as numbers, exact up to 2^53 in magnitude and rounded to the
+// nearest double beyond; an integral Lua number within the 64-bit range is bound as an integer, any
+// other as a real. Values reach SQL only as bound parameters. Loading extensions is off; only a
+// script's db:load_extension(name) loads one, through the C interface (the SQL function stays off).
+// Errors raised by a script's callback never cross SQLite's frames: they stop the statement and are
+// raised again by the script's call once SQLite has returned.
 
 struct lua_State;
 

@@ -112,6 +112,20 @@ TEST_F(Lsqlite3, ErrorsAreClearAndNeverCrash) {
         {"local s = DB:prepare('SELECT 1') s:finalize() s:step()", "test:1: attempt to use a finalized sqlite statement"},
         {"local d = sqlite3.open_memory() d:close() d:exec('SELECT 1')", "test:1: attempt to use a closed sqlite database"},
         {"DB.exec(42, 'SELECT 1')", "test:1: bad argument #1 to 'exec' (lsqlite3 database expected, got number)"},
+        {"DB:prepare('SELECT :a, ?'):bind_names({a = print})",
+         "test:1: bad value for parameter :a (nil, boolean, number or string expected, got function)"},
+        {"DB:prepare('SELECT :a, ?'):bind_names({a = 1, [2] = {}})",
+         "test:1: bad value for parameter 2 (nil, boolean, number or string expected, got table)"},
+        {"local s = DB:prepare('SELECT 1') s:step() s:get_value(1)",
+         "test:1: bad argument #1 to 'get_value' (column index out of range)"},
+        {"DB:create_function('keep', 0, function(c) K = c end) DB:exec('SELECT keep()') K:result(1)",
+         "test:1: attempt to use a function context outside its call"},
+        {"DB:create_function('bad', 0, function(c) c:result({}) end) DB:exec('SELECT bad()')",
+         "test:1: bad argument #1 to 'result' (nil, boolean, number or string expected, got table)"},
+        {"local b = sqlite3.backup_init(sqlite3.open_memory(), 'main', DB, 'main') b:finish() b:remaining()",
+         "test:1: attempt to use a finished sqlite backup"},
+        {"local d = sqlite3.open_memory() local p = d:get_ptr() d:close() sqlite3.open_ptr(p)",
+         "test:1: bad argument #1 to 'open_ptr' (not the pointer of an open database)"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c.code), c.message) << c.code;
     // The database still works after every refusal.
