@@ -55,7 +55,7 @@ do
     -- Arrays reach scripts only as boxes of a registered array type; either way one value.
     one(grid.getNodesUnderPoint, grid, 2, 3)
     one(grid.getNodesUnderPoint, grid, 2, 3, nil)
-    equal(one(grid.getReferenceCount, grid), 1, "create leaves only the autorelease reference")
+    equal(one(grid.getReferenceCount, grid), 2, "create leaves the autorelease reference and the one its box owns")
 end
 
 -- Heap, nodes and line slope.
