@@ -1,14 +1,13 @@
 -- The process-wide services: director, application, task pool, console and device.
-local MATRIX = "integer as cocos2d::MATRIX_STACK_TYPE"
 return {
-  Director = ([[
+  Director = [[
     static getInstance() -> "cc.Director"
     init() -> boolean
     convertToGL(point: Vec2) -> Vec2
     convertToUI(point: Vec2) -> Vec2
-    drawScene()
+    drawScene() => (bindings::refuse_nested_frame(L, self, "cc.Director:drawScene"), self->drawScene())
     endToLua<end>()
-    mainLoop()
+    mainLoop() => (bindings::refuse_nested_frame(L, self, "cc.Director:mainLoop"), self->mainLoop())
     restart()
     pause()
     resume()
@@ -60,14 +59,14 @@ return {
     setViewport()
     setDefaultValues()
     setGLDefaultValues()
-    pushMatrix(type: MATRIX)
-    popMatrix(type: MATRIX)
-    loadIdentityMatrix(type: MATRIX)
-    loadMatrix(type: MATRIX, matrix: Mat4)
-    multiplyMatrix(type: MATRIX, matrix: Mat4)
-    getMatrix(type: MATRIX) -> Mat4
+    pushMatrix(type: integer) => self->pushMatrix(bindings::matrix_stack(L, a0, "cc.Director:pushMatrix"))
+    popMatrix(type: integer) => self->popMatrix(bindings::matrix_stack(L, a0, "cc.Director:popMatrix"))
+    loadIdentityMatrix(type: integer) => self->loadIdentityMatrix(bindings::matrix_stack(L, a0, "cc.Director:loadIdentityMatrix"))
+    loadMatrix(type: integer, matrix: Mat4) => self->loadMatrix(bindings::matrix_stack(L, a0, "cc.Director:loadMatrix"), a1)
+    multiplyMatrix(type: integer, matrix: Mat4) => self->multiplyMatrix(bindings::matrix_stack(L, a0, "cc.Director:multiplyMatrix"), a1)
+    getMatrix(type: integer) -> Mat4 => self->getMatrix(bindings::matrix_stack(L, a0, "cc.Director:getMatrix"))
     resetMatrixStack()
-  ]]):gsub("MATRIX", MATRIX),
+  ]],
 
   Application = [[
     static getInstance() -> "cc.Application"

@@ -1,14 +1,18 @@
 -- The root object and the scene-graph node.
+
+-- A node added to itself or to one of its descendants is refused with a Lua error.
+local ADOPT = 'bindings::refuse_cycle(L, self, a0, "cc.Node:addChild")'
+
 return {
   Ref = [[
-    release() => bindings::release_from_script(L, self, $CNAME)
-    retain()
+    release() => bindings::release_from_script(L, self, "cc.Ref:release")
+    retain() => bindings::retain_from_script(L, self)
     getReferenceCount() -> number
   ]],
 
-  Node = [[
+  Node = ([[
     static create() -> "cc.Node"
-    addChild(child: "cc.Node"!, localZOrder: integer) | (child: "cc.Node"!) | (child: "cc.Node"!, localZOrder: integer, tag: integer) | (child: "cc.Node"!, localZOrder: integer, name: string)
+    addChild(child: "cc.Node"!, localZOrder: integer) => (ADOPT, self->addChild(a0, a1)) | (child: "cc.Node"!) => (ADOPT, self->addChild(a0)) | (child: "cc.Node"!, localZOrder: integer, tag: integer) => (ADOPT, self->addChild(a0, a1, a2)) | (child: "cc.Node"!, localZOrder: integer, name: string) => (ADOPT, self->addChild(a0, a1, a2))
     removeChild(child: "cc.Node"[, cleanup: boolean = true])
     removeChildByTag(tag: integer[, cleanup: boolean = true])
     removeChildByName(name: string[, cleanup: boolean = true])
@@ -21,7 +25,7 @@ return {
     getChildren() -> array of "cc.Node"
     getChildrenCount() -> number
     getParent() -> "cc.Node"
-    setParent(parent: "cc.Node")
+    setParent(parent: "cc.Node") => (bindings::refuse_cycle(L, a0, self, "cc.Node:setParent"), self->setParent(a0))
     getScene() -> "cc.Scene"
     addComponent(component: "cc.Component"!) -> boolean
     getComponent(name: string) -> "cc.Component"
@@ -139,5 +143,5 @@ return {
     setOnExitCallback(callback: any)
     setonEnterTransitionDidFinishCallback(callback: any)
     setonExitTransitionDidStartCallback(callback: any)
-  ]],
+  ]]):gsub("ADOPT", ADOPT),
 }

@@ -79,7 +79,7 @@ return {
 
   ParallaxNode = [[
     static create() -> "cc.ParallaxNode"
-    addChild(child: "cc.Node"!, localZOrder: integer, parallaxRatio: Vec2, positionOffset: Vec2)
+    addChild(child: "cc.Node"!, localZOrder: integer, parallaxRatio: Vec2, positionOffset: Vec2) => (bindings::refuse_cycle(L, self, a0, "cc.ParallaxNode:addChild"), self->addChild(a0, a1, a2, a3))
     removeAllChildrenWithCleanup(cleanup: boolean)
   ]],
 }

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "base/AutoreleasePool.h"
+#include "2d/Node.h"
+#include "base/Director.h"
 #include "host/tolua/lua_type_tables.h"
 
 namespace bindings {
@@ -88,15 +89,45 @@ bool read_array(lua_State* L, int index, std::vector<int>* out, const char* fn)
     return luaval_to_std_vector_int(L, index, out, fn);
 }
 
-bool only_pools_hold(cocos2d::Ref* object)
+namespace {
+
+void refuse_release(lua_State* L, const char* lua_name)
 {
-    return object->getReferenceCount() <= 1 && cocos2d::PoolManager::getInstance()->isObjectInPools(object);
+    luaL_error(L, "%s: scripts hold no reference to this object (only their retains and the creation reference "
+                  "of an object they own can be given back)", lua_name);
 }
 
-void release_from_script(lua_State* L, cocos2d::Ref* self, const char* c_name)
+}  // namespace
+
+void retain_from_script(lua_State* L, cocos2d::Ref* self) { tolua_script_retain(L, self); }
+
+void release_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_name)
 {
-    if (only_pools_hold(self)) invalid_arguments(L, c_name);
-    self->release();
+    if (!tolua_script_release(L, self)) refuse_release(L, lua_name);
+}
+
+void autorelease_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_name)
+{
+    if (!tolua_script_autorelease(L, self)) refuse_release(L, lua_name);
+}
+
+void refuse_cycle(lua_State* L, const cocos2d::Node* parent, const cocos2d::Node* child, const char* lua_name)
+{
+    if (parent && child && child->isSelfOrAncestorOf(parent))
+        luaL_error(L, "%s: a node cannot be made a child of itself or of one of its descendants", lua_name);
+}
+
+cocos2d::MATRIX_STACK_TYPE matrix_stack(lua_State* L, int kind, const char* lua_name)
+{
+    constexpr int kStacks = 3;  // model-view, projection, texture
+    if (kind < 0 || kind >= kStacks)
+        luaL_error(L, "%s: matrix stack kind %d is none of 0 (model-view), 1 (projection), 2 (texture)", lua_name, kind);
+    return static_cast<cocos2d::MATRIX_STACK_TYPE>(kind);
+}
+
+void refuse_nested_frame(lua_State* L, const cocos2d::Director* director, const char* lua_name)
+{
+    if (director->isInFrame()) luaL_error(L, "%s: called from inside a frame (a frame runs to its end first)", lua_name);
 }
 
 void add_member(lua_State* L, const char* name, lua_CFunction fn)
@@ -107,7 +138,7 @@ void add_member(lua_State* L, const char* name, lua_CFunction fn)
     lua_rawset(L, -3);
 }
 
-void push_string(lua_State* L, const std::string& s) { tolua_push_cstring(L, s.c_str()); }
+void push_string(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
 void push_string(lua_State* L, const char* s) { tolua_push_cstring(L, s); }
 void push_strings(lua_State* L, const std::vector<std::string>& v) { std_vector_string_to_luaval(L, v); }
 

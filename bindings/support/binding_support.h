@@ -15,7 +15,14 @@
 
 #include "base/Ref.h"
 #include "host/conversions/LuaBasicConversions.h"
+#include "host/tolua/script_references.h"
 #include "host/tolua/tolua_runtime.h"
+
+namespace cocos2d {
+class Director;
+class Node;
+enum class MATRIX_STACK_TYPE;
+}  // namespace cocos2d
 
 namespace bindings {
 
@@ -237,13 +244,34 @@ int return_object(lua_State* L, const char* lua_type, T* object)
 
 // ---- computed engine calls
 
-// True when the autorelease pools hold the only reference left: giving it up would free the
-// object under them.
-bool only_pools_hold(cocos2d::Ref* object);
+// The reference counting of engine objects from scripts. A script gives back only references
+// that scripts hold: its retains, and the creation reference a box owns (return_owned_object).
+// A release or autorelease beyond them would take a reference the engine (or its autorelease
+// pool) still counts on: it is refused with a Lua error naming the function, and nothing changes.
+void retain_from_script(lua_State* L, cocos2d::Ref* self);
+void release_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_name);
+void autorelease_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_name);
 
-// Ref:release from a script. A release that would free an object the autorelease pool still
-// holds would leave the pool a dangling pointer: it is refused with the binding's error.
-void release_from_script(lua_State* L, cocos2d::Ref* self, const char* c_name);
+// Pushes a new engine object whose creation reference the script's box owns: it lives while a
+// script holds the box (or the engine holds it) and is released when the box is collected.
+template <class T>
+int return_owned_object(lua_State* L, const char* lua_type, T* object)
+{
+    tolua_push_box_owned_object(L, object, lua_type_name_of(object, lua_type));
+    return 1;
+}
+
+// ---- checks the engine leaves to its callers
+
+// Refuses, with a Lua error naming the function, to make `child` a child of `parent` when child
+// is parent itself or one of its ancestors (a cycle in the scene graph). Null passes.
+void refuse_cycle(lua_State* L, const cocos2d::Node* parent, const cocos2d::Node* child, const char* lua_name);
+
+// The matrix stack of a kind number; a number outside the three stacks raises a Lua error.
+cocos2d::MATRIX_STACK_TYPE matrix_stack(lua_State* L, int kind, const char* lua_name);
+
+// Refuses, with a Lua error naming the function, to run a frame from inside one.
+void refuse_nested_frame(lua_State* L, const cocos2d::Director* director, const char* lua_name);
 
 // ---- registration
 

@@ -26,11 +26,11 @@ void readPair(lua_State* L, const char* luaName, const char* cName, int* a, int*
 
 int lua_astar_AStarNodeGrid_create(lua_State* L) {
     const int n = argument_count(L);
-    if (n == 0) return return_object(L, kType, AStarNodeGrid::create());
+    if (n == 0) return return_owned_object(L, kType, AStarNodeGrid::create());
     if (n != 2) return wrong_count_chain(L, "AStarNodeGrid:create", n, 2);
     int columns = 0, rows = 0;
     readPair(L, "AStarNodeGrid:create", "lua_astar_AStarNodeGrid_create", &columns, &rows, true);
-    return return_object(L, kType, AStarNodeGrid::create(columns, rows));
+    return return_owned_object(L, kType, AStarNodeGrid::create(columns, rows));
 }
 
 int lua_astar_AStarNodeGrid_calculateBuriedDepth(lua_State* L) {

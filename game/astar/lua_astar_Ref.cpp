@@ -12,8 +12,8 @@ constexpr const char* kType = "cc.Ref";
 
 int lua_astar_Ref_autorelease(lua_State* L) {
     Ref* object = live_member<Ref>(L, kType, "cc.Ref:autorelease", "lua_astar_Ref_autorelease", 0);
-    if (only_pools_hold(object)) return luaL_error(L, "cc.Ref:autorelease: the object is already autoreleased and holds no other reference");
-    return return_object(L, kType, object->autorelease());
+    autorelease_from_script(L, object, "cc.Ref:autorelease");
+    return return_object(L, kType, object);
 }
 
 int lua_astar_Ref_getReferenceCount(lua_State* L) {
@@ -23,13 +23,12 @@ int lua_astar_Ref_getReferenceCount(lua_State* L) {
 
 int lua_astar_Ref_release(lua_State* L) {
     Ref* object = live_member<Ref>(L, kType, "cc.Ref:release", "lua_astar_Ref_release", 0);
-    if (only_pools_hold(object)) return luaL_error(L, "cc.Ref:release: the only reference left belongs to the autorelease pool");
-    object->release();
+    release_from_script(L, object, "cc.Ref:release");
     return keep_first(L);
 }
 
 int lua_astar_Ref_retain(lua_State* L) {
-    live_member<Ref>(L, kType, "cc.Ref:retain", "lua_astar_Ref_retain", 0)->retain();
+    retain_from_script(L, live_member<Ref>(L, kType, "cc.Ref:retain", "lua_astar_Ref_retain", 0));
     return keep_first(L);
 }
 

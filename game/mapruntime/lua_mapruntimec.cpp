@@ -96,7 +96,7 @@ int lua_mapruntimec_MapRuntimeC_create(lua_State* L)
         const int argc = argument_count(L);
         if (argc != 0)
             return wrong_count_static(L, "MapRuntimeC:create", argc, 0);
-        return return_object(L, kType, MapRuntimeC::create());
+        return return_owned_object(L, kType, MapRuntimeC::create());
     });
 }
 

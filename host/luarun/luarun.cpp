@@ -2,8 +2,10 @@
 //
 // Creates the script engine as the application start-up does, sets the global "arg", runs the
 // file and, with --frames, drives up to N frames of the director (stopping early when a script
-// ends it). A Lua error prints its message and traceback on standard error and exits 1; errors
-// inside handlers are caught the same way unless the script installs its own "__G__TRACKBACK__".
+// ends it). The global table "luarun" holds the runner's test hooks: luarun.liveObjects()
+// answers the number of engine objects alive. A Lua error prints its message and traceback on
+// standard error and exits 1; errors inside handlers are caught the same way unless the script
+// installs its own "__G__TRACKBACK__".
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/Ref.h"
 #include "base/ScriptSupport.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
@@ -84,6 +87,14 @@ int run(const char* program, const Options& options) {
     set_arg(L, program, options);
     lua_pushcfunction(L, report_error);
     lua_setglobal(L, "__G__TRACKBACK__");
+    // Test hooks of the runner (no such table exists in the player).
+    lua_newtable(L);
+    lua_pushcfunction(L, [](lua_State* S) {
+        lua_pushnumber(S, static_cast<lua_Number>(cocos2d::Ref::getLiveObjectCount()));
+        return 1;
+    });
+    lua_setfield(L, -2, "liveObjects");
+    lua_setglobal(L, "luarun");
 
     cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(options.file);
     if (data.isNull() && !cocos2d::FileUtils::getInstance()->isFileExist(options.file)) {

@@ -103,9 +103,11 @@ bool preloadZip(LuaStack& stack, lua_State* L, const std::string& zipPath) {
         MallocBuffer chunk(zip->getFileData(entry, &size));
         if (!chunk || size <= 0) continue;
         std::string moduleName = moduleNameOfEntry(entry);
-        if (stack.loadScriptBuffer(L, reinterpret_cast<const char*>(chunk.get()), static_cast<int>(size), moduleName.c_str()) == 0)
-            lua_setfield(L, -2, moduleName.c_str());
-        else
+        if (stack.loadScriptBuffer(L, reinterpret_cast<const char*>(chunk.get()), static_cast<int>(size), moduleName.c_str()) == 0) {
+            lua_pushlstring(L, moduleName.data(), moduleName.size());  // the whole name is the key
+            lua_insert(L, -2);
+            lua_settable(L, -3);
+        } else
             lua_pop(L, 1); // a module that does not load is left out; the others still come
     }
     lua_pop(L, 2);

@@ -19,6 +19,8 @@ inline constexpr char kSuper[] = "tolua_super";
 inline constexpr char kGc[] = "tolua_gc";
 inline constexpr char kGcEvent[] = "tolua_gc_event";
 inline constexpr char kCommonClass[] = "tolua_commonclass";
+// Engine object address -> number of references that scripts hold on it.
+inline constexpr char kScriptRefs[] = "tolua_script_refs";
 
 // The name of a type's read-only twin: "const " and at most 120 characters of the type name.
 inline std::string const_name(const char* type) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "host/tolua/script_references.h"
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/tolua_runtime.h"
 
@@ -396,15 +397,18 @@ int tolua_gc_event(lua_State* L) {
     const int ownerMt = lua_gettop(L) - 1;
     const int boxMt = lua_gettop(L);
     if (tolua_metatable_is_a(L, boxMt, ownerMt, super)) {
-        rawget_field(L, boxMt, ".collector");
-        lua_CFunction collector = lua_tocfunction(L, -1);
-        lua_pop(L, 1);
-        lua_pushcfunction(L, collector ? collector : tolua_free_collector);
-        lua_pushvalue(L, 1);
-        lua_call(L, 1, 0);
         lua_pushlightuserdata(L, object);
         lua_pushnil(L);
         lua_rawset(L, gc);
+        // An engine object gives back the box's reference; any other object goes to its collector.
+        if (!tolua_script_collect(L, object)) {
+            rawget_field(L, boxMt, ".collector");
+            lua_CFunction collector = lua_tocfunction(L, -1);
+            lua_pop(L, 1);
+            lua_pushcfunction(L, collector ? collector : tolua_free_collector);
+            lua_pushvalue(L, 1);
+            lua_call(L, 1, 0);
+        }
     }
     return 0;
 }

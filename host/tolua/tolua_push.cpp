@@ -16,6 +16,15 @@ void push_box_cache(lua_State* L, int metatable) {
     }
 }
 
+// True when Lua owns the object: its box must stay collectable, so it is never rooted.
+bool is_owned(lua_State* L, void* object) {
+    push_runtime_table(L, kGc);
+    rawget_pointer(L, -1, object);
+    const bool owned = !lua_isnil(L, -1);
+    lua_pop(L, 2);
+    return owned;
+}
+
 }  // namespace
 
 void tolua_push_object_impl(lua_State* L, void* object, const char* type, int addToRoot) {
@@ -59,7 +68,7 @@ void tolua_push_object_impl(lua_State* L, void* object, const char* type, int ad
     }
     lua_replace(L, mt);
     lua_settop(L, mt);
-    if (addToRoot) {
+    if (addToRoot && !is_owned(L, object)) {
         lua_pushvalue(L, -1);
         tolua_root_add(L, object);
     }
@@ -112,5 +121,8 @@ int tolua_mark_owned(lua_State* L, int index) {
         lua_rawset(L, -3);
     }
     lua_pop(L, 2);
+    if (!owned) {
+        tolua_root_remove(L, object);  // a rooted box would never be collected
+    }
     return owned ? 0 : 1;
 }

@@ -2,6 +2,13 @@
 
 #include "host/tolua/tolua_script_table.h"
 
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+#include "base/Ref.h"
+#include "host/tolua/lua_type_tables.h"
+#include "host/tolua/script_references.h"
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/tolua_runtime.h"
 
@@ -50,12 +57,34 @@ int script_releaseownership(lua_State* L) {
     return 1;
 }
 
+// True when an engine object may be seen as the type: its dynamic class has no registered type
+// (nothing to tell), or that type is the asked one or derived from it.
+bool castable(lua_State* L, const cocos2d::Ref* object, const char* type) {
+    const char* dynamicType = lua_registered_type(typeid(*object));
+    if (!dynamicType) {
+        return true;
+    }
+    constexpr std::string_view kConst = "const ";
+    std::string_view asked = type;
+    if (asked.substr(0, kConst.size()) == kConst) {
+        asked.remove_prefix(kConst.size());
+    }
+    if (asked == dynamicType) {
+        return true;
+    }
+    luaL_getmetatable(L, dynamicType);
+    const bool derived = lua_istable(L, -1) && metatable_has_base(L, -1, std::string(asked).c_str());
+    lua_pop(L, 1);
+    return derived;
+}
+
 int script_cast(lua_State* L) {
     void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1)
                    : is_box(L, 1) ? box_pointer(L, 1)
                                                      : nullptr;
     const char* type = lua_tostring(L, 2);
-    if (object && type) {
+    const cocos2d::Ref* engineObject = tolua_engine_object(L, 1);
+    if (object && type && (!engineObject || castable(L, engineObject, type))) {
         tolua_push_object(L, object, type);
     } else {
         lua_pushnil(L);

@@ -4,6 +4,7 @@
 
 #include "base/Ref.h"
 #include "host/tolua/lua_type_tables.h"
+#include "host/tolua/script_references.h"
 #include "host/tolua/tolua_internal.h"
 
 using namespace tolua_detail;
@@ -77,6 +78,7 @@ int toluafix_forget_object(lua_State* L, int luaId) {
     }
     lua_pushnil(L);
     set_row(L, kPtrMapping, luaId);
+    tolua_script_forget(L, object);  // a later object at this address starts with no records
 
     push_row(L, kTypeMapping, luaId);
     if (lua_type(L, -1) != LUA_TSTRING) {

@@ -78,7 +78,9 @@ TEST_F(BindingRules, ErrorTexts)
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
         {"release of an object only the pool holds",
          // the game's "Ref" unit replaces the core release in the started host
-         "cc.Node:create():release()", "cc.Ref:release: the only reference left belongs to the autorelease pool"},
+         "cc.Node:create():release()",
+         "cc.Ref:release: scripts hold no reference to this object (only their retains and the creation reference of "
+         "an object they own can be given back)"},
         {"self a plain table", "cc.Node.getTag({})", "invalid arguments in function 'lua_cocos2dx_Node_getTag'"},
         {"self of a base type", "cc.Node.setTag(cc.ActionManager:new(), 1)",
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
@@ -152,28 +154,32 @@ TEST_F(BindingRules, DeadSelfIsRefused)
 }
 
 // The one refusal rule behind both script releases (the core's and the game's "Ref" unit's): a
-// release is refused only while the autorelease pool holds the last reference; the core raises
-// its invalid-arguments error for it.
-TEST_F(BindingRules, ReleaseIsRefusedOnlyWhenThePoolHoldsTheLastReference)
+// script gives back only the references scripts took; the pool's reference and the engine's stay.
+TEST_F(BindingRules, ReleaseGivesBackOnlyReferencesScriptsHold)
 {
     cocos2d::Node* pooled = cocos2d::Node::create();
-    EXPECT_TRUE(bindings::only_pools_hold(pooled));
-    pooled->retain();
-    EXPECT_FALSE(bindings::only_pools_hold(pooled)) << "a second owner may let go";
-    pooled->release();
-    auto* owned = new cocos2d::Node();  // in no pool
-    EXPECT_FALSE(bindings::only_pools_hold(owned));
-    owned->release();
+    pooled->retain();  // the engine's own reference, next to the pool's
 
     StackBalance balance(L);
     lua_pushcfunction(L, [](lua_State* S) {
-        bindings::release_from_script(S, static_cast<cocos2d::Ref*>(lua_touserdata(S, 1)), "core_release");
+        bindings::release_from_script(S, static_cast<cocos2d::Ref*>(lua_touserdata(S, 1)), "core:release");
         return 0;
     });
-    lua_pushlightuserdata(L, cocos2d::Node::create());
-    ASSERT_NE(lua_pcall(L, 1, 0, 0), 0);
-    EXPECT_STREQ(lua_tostring(L, -1), "invalid arguments in function 'core_release'");
-    lua_pop(L, 1);
+    for (int round = 0; round < 2; ++round) {
+        lua_pushvalue(L, -1);
+        lua_pushlightuserdata(L, pooled);
+        ASSERT_NE(lua_pcall(L, 1, 0, 0), 0);
+        EXPECT_STREQ(lua_tostring(L, -1), "core:release: scripts hold no reference to this object (only their retains "
+                                          "and the creation reference of an object they own can be given back)");
+        lua_pop(L, 1);
+    }
+    EXPECT_EQ(pooled->getReferenceCount(), 2u) << "nothing was released";
+
+    bindings::retain_from_script(L, pooled);
+    lua_pushlightuserdata(L, pooled);
+    EXPECT_EQ(lua_pcall(L, 1, 0, 0), 0) << "a script's retain is the script's to give back";
+    EXPECT_EQ(pooled->getReferenceCount(), 2u);
+    pooled->release();
 }
 
 // A native-callback argument is counted but never read: the engine receives an empty callback.

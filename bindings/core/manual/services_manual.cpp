@@ -30,7 +30,7 @@ int getStringFromFile(lua_State* L)
         return 1;
     }
     const auto* bytes = reinterpret_cast<const char*>(data.getBytes());
-    lua_pushstring(L, std::string(bytes, static_cast<std::size_t>(data.getSize())).c_str());  // text up to a zero byte
+    bindings::push_string(L, std::string(bytes, static_cast<std::size_t>(data.getSize())));
     return 1;
 }
 

@@ -85,7 +85,13 @@ Node::Node()
 Node::~Node()
 {
     if (_userObject) _userObject->release();
-    for (Node* child : _children) child->_parent = nullptr;
+    setParent(nullptr);
+    for (Node* child : _children)
+        if (child->_parent == this) child->_parent = nullptr;
+    for (Node* child : _directChildren) {
+        child->_parent = nullptr;
+        child->_parentHoldsNode = true;
+    }
     removeAllComponents();
     if (_actionManager) {
         _actionManager->removeAllActionsFromTarget(this);
@@ -109,8 +115,9 @@ void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder,
 
 void Node::addChild(Node* child, int localZOrder, int tag)
 {
-    if (!child || child->_parent || child == this) {
-        log("Node::addChild - the child is null, already has a parent or is the node itself; ignored");
+    if (!child || child->_parent || child->isSelfOrAncestorOf(this)) {
+        log("Node::addChild - the child is null, already has a parent, or is the node itself or one of its "
+            "ancestors; ignored");
         return;
     }
     addChildHelper(child, localZOrder, tag, std::string(), true);
@@ -118,8 +125,9 @@ void Node::addChild(Node* child, int localZOrder, int tag)
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name)
 {
-    if (!child || child->_parent || child == this) {
-        log("Node::addChild - the child is null, already has a parent or is the node itself; ignored");
+    if (!child || child->_parent || child->isSelfOrAncestorOf(this)) {
+        log("Node::addChild - the child is null, already has a parent, or is the node itself or one of its "
+            "ancestors; ignored");
         return;
     }
     addChildHelper(child, localZOrder, INVALID_TAG, name, false);
@@ -237,6 +245,30 @@ Node* Node::getChildByName(const std::string& name) const
     for (Node* child : _children)
         if (child->_name == name) return child;
     return nullptr;
+}
+
+void Node::setParent(Node* parent)
+{
+    if (parent && isSelfOrAncestorOf(parent)) {
+        log("Node::setParent - the parent is the node itself or one of its descendants; ignored");
+        return;
+    }
+    if (!_parentHoldsNode && _parent) {
+        auto& siblings = _parent->_directChildren;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    _parent = parent;
+    // addChild hands the parent the child first: the one it added last, found without a search.
+    _parentHoldsNode = !parent || (!parent->_children.empty() && parent->_children.back() == this) ||
+                       parent->_children.contains(this);
+    if (!_parentHoldsNode) parent->_directChildren.push_back(this);
+}
+
+bool Node::isSelfOrAncestorOf(const Node* node) const
+{
+    for (; node; node = node->_parent)
+        if (node == this) return true;
+    return false;
 }
 
 Scene* Node::getScene() const

@@ -65,7 +65,12 @@ public:
     const Vector<Node*>& getChildren() const { return _children; }
     ssize_t getChildrenCount() const { return _children.size(); }
     Node* getParent() const { return _parent; }
-    virtual void setParent(Node* parent) { _parent = parent; }
+    // A parent that does not hold the node (set directly, not through addChild) keeps no reference
+    // either: it tells the node when it goes, so getParent() never answers a freed node. A parent
+    // that is the node itself or one of its descendants is refused (logged, nothing changes).
+    virtual void setParent(Node* parent);
+    // True when this node is the node itself or one of its ancestors (the parent chain up).
+    bool isSelfOrAncestorOf(const Node* node) const;
     Scene* getScene() const;
 
     // ---- components
@@ -243,6 +248,8 @@ protected:
 
     Vector<Node*> _children;
     Node* _parent = nullptr;
+    bool _parentHoldsNode = true;     // false while _parent is a parent set directly
+    std::vector<Node*> _directChildren;  // nodes that name this node as parent without being held
     int _tag = INVALID_TAG;
     std::string _name;
     Ref* _userObject = nullptr;

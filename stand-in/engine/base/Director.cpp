@@ -5,6 +5,7 @@
 #include "2d/Transition.h"
 #include "base/AutoreleasePool.h"
 #include "base/EventDispatcher.h"
+#include "base/Log.h"
 #include "base/RetainInto.h"
 #include "base/Scheduler.h"
 #include "platform/GLView.h"
@@ -178,7 +179,40 @@ void Director::setNextScene() {
 
 // ---- frame
 
+namespace {
+
+// Marks the director inside a frame for the length of one call, also when it unwinds.
+class FrameMark {
+public:
+    explicit FrameMark(bool& inFrame) : _inFrame(inFrame) { _inFrame = true; }
+    ~FrameMark() { _inFrame = false; }
+    FrameMark(const FrameMark&) = delete;
+    FrameMark& operator=(const FrameMark&) = delete;
+
+private:
+    bool& _inFrame;
+};
+
+bool refuseNestedFrame(bool inFrame, const char* what) {
+    if (inFrame) log("Director::%s - called from inside a frame; ignored", what);
+    return inFrame;
+}
+
+}  // namespace
+
 void Director::mainLoop() {
+    if (refuseNestedFrame(_inFrame, "mainLoop")) return;
+    FrameMark mark(_inFrame);
+    runFrame();
+}
+
+void Director::drawScene() {
+    if (refuseNestedFrame(_inFrame, "drawScene")) return;
+    FrameMark mark(_inFrame);
+    drawFrame();
+}
+
+void Director::runFrame() {
     if (_ended) {
         return;
     }
@@ -197,12 +231,12 @@ void Director::mainLoop() {
         return;
     }
     if (!_invalid) {
-        drawScene();
+        drawFrame();
     }
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-void Director::drawScene() {
+void Director::drawFrame() {
     _deltaTime = _nextDeltaTimeZero ? 0.0f : static_cast<float>(_animationInterval);
     _nextDeltaTimeZero = false;
     if (!_paused) {
@@ -288,7 +322,7 @@ void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
 }
 
 const Mat4& Director::getMatrix(MATRIX_STACK_TYPE type) const {
-    return _matrixStacks[static_cast<int>(type) % 3].back();
+    return _matrixStacks[static_cast<unsigned>(type) % 3].back();
 }
 
 void Director::resetMatrixStack() {
@@ -296,7 +330,7 @@ void Director::resetMatrixStack() {
 }
 
 std::size_t Director::getMatrixStackDepth(MATRIX_STACK_TYPE type) const {
-    return _matrixStacks[static_cast<int>(type) % 3].size();
+    return _matrixStacks[static_cast<unsigned>(type) % 3].size();
 }
 
 }  // namespace cocos2d

@@ -64,8 +64,11 @@ public:
     std::size_t getSceneStackSize() const { return _scenesStack.size(); }
 
     // ---- frame
+    // A frame runs to its end before the next begins: mainLoop() or drawScene() called from inside
+    // a frame (from a scene's exit handler, a scheduled function) is ignored and logged.
     void mainLoop();
     void drawScene();
+    bool isInFrame() const { return _inFrame; }
     void end() { _purgeDirectorInNextLoop = true; }
     bool isEnded() const { return _ended; }
     void restart() { _restartDirectorInNextLoop = true; }
@@ -127,7 +130,9 @@ private:
     Director();
     void setNextScene();
     void purgeDirector();
-    std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) { return _matrixStacks[static_cast<int>(type) % 3]; }
+    void runFrame();
+    void drawFrame();
+    std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) { return _matrixStacks[static_cast<unsigned>(type) % 3]; }
 
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
@@ -150,6 +155,7 @@ private:
     bool _purgeDirectorInNextLoop = false;
     bool _restartDirectorInNextLoop = false;
     bool _ended = false;
+    bool _inFrame = false;
     bool _paused = false;
     bool _invalid = false;
     bool _displayStats = false;

@@ -1,5 +1,6 @@
 #include "base/Ref.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,11 +11,19 @@ namespace cocos2d {
 
 namespace {
 unsigned int g_lastObjectId = 0;
+std::atomic<std::size_t> g_liveObjects{0};
+}  // namespace
+
+Ref::Ref() : _ID(++g_lastObjectId) {
+    ++g_liveObjects;
 }
 
-Ref::Ref() : _ID(++g_lastObjectId) {}
+std::size_t Ref::getLiveObjectCount() {
+    return g_liveObjects.load();
+}
 
 Ref::~Ref() {
+    --g_liveObjects;
     // An object that reached a script tells the installed script engine, so its box detaches.
     if (_luaID != 0) {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace cocos2d {
 
 // Reference-counted root of every engine object. A new object holds one reference; release()
@@ -11,6 +13,8 @@ public:
     void release();
     Ref* autorelease();
     unsigned int getReferenceCount() const { return _referenceCount; }
+    // The number of engine objects alive in the process (for tests and leak checks).
+    static std::size_t getLiveObjectCount();
 
     virtual ~Ref();
 

@@ -135,12 +135,17 @@ bool ZipFile::openArchive() {
     }
     if (!a.handle) return false;
 
-    char name[1024];
     for (int err = unzGoToFirstFile(a.handle); err == UNZ_OK; err = unzGoToNextFile(a.handle)) {
+        // The name is read whole, with the length the archive gives (the reader adds no ending
+        // zero to a name that fills its buffer).
         unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(a.handle, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+        if (unzGetCurrentFileInfo64(a.handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
         Entry e;
-        e.name = name;
+        e.name.assign(static_cast<std::size_t>(info.size_filename), '\0');
+        if (!e.name.empty() &&
+            unzGetCurrentFileInfo64(a.handle, nullptr, e.name.data(), static_cast<uLong>(e.name.size()), nullptr, 0,
+                                    nullptr, 0) != UNZ_OK)
+            return false;
         if (unzGetFilePos64(a.handle, &e.position) != UNZ_OK) return false;
         a.byName.emplace(e.name, a.entries.size());
         a.entries.push_back(std::move(e));

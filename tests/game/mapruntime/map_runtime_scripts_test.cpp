@@ -145,14 +145,14 @@ TEST_F(MapRuntimeScripts, GridSearchMatchesAllPairsOnRandomBattles)
     run("lua/map_runtime_equivalence.lua");
 }
 
-TEST_F(MapRuntimeScripts, CreateGivesAnInitialisedAutoreleasedNode)
+TEST_F(MapRuntimeScripts, CreateGivesANodeItsBoxOwns)
 {
     run(R"(
         local rt = MapRuntimeC:create()
         local _, _, _, references = testing.nodeState(rt)
-        assert(references == 1, "one reference, owned by the autorelease pool")
+        assert(references == 2, "two references: the autorelease pool's and the one its box owns")
         testing.drainPool()
-        assert(tolua.isnull(rt), "freed at the end of the frame unless something keeps it")
+        assert(not tolua.isnull(rt), "the script's box keeps it past the frame, without retain")
         local kept = testing.keep(MapRuntimeC:create())
         testing.drainPool()
         assert(not tolua.isnull(kept), "a kept runtime lives on")

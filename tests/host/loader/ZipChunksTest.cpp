@@ -112,6 +112,21 @@ TEST_F(ZipChunksTest, PathsThatGiveNoArchiveAnswerFalse) {
     EXPECT_EQ(preloaded(), "");
 }
 
+// Entry names at and past 1,024 bytes (the zip format allows 65,535) are read whole, within the
+// length the archive gives: the module of each loads under its full name.
+TEST_F(ZipChunksTest, LongEntryNamesAreReadWhole) {
+    const std::string atLimit = "game/" + std::string(1024 - 9, 'a') + ".lua";  // 1,024 bytes
+    const std::string past = "game/" + std::string(3000, 'b') + ".lua";
+    ASSERT_EQ(atLimit.size(), 1024u);
+    std::string path = (dir / "long.zip").string();
+    makeZip(path, {{atLimit, "return 'at the limit'"}, {past, "return 'past it'"}, {"game/short.lua", "return 'short'"}});
+    EXPECT_EQ(preload({path.c_str()}), "1:true");
+    const std::string atModule = "game." + std::string(1024 - 9, 'a');
+    const std::string pastModule = "game." + std::string(3000, 'b');
+    EXPECT_EQ(preloaded(), atModule + " " + pastModule + " game.short");
+    EXPECT_EQ(eval("return require('" + atModule + "') .. '|' .. require('" + pastModule + "')"), "at the limit|past it");
+}
+
 TEST(ZipFileTest, ListsEntriesInOrderAndReadsTheirBytes) {
     std::filesystem::path path = std::filesystem::temp_directory_path() / ("host-zipfile-" + std::to_string(::getpid()) + ".zip");
     std::string big(100000, 'x');

@@ -55,7 +55,7 @@ do
     -- Arrays reach scripts only as boxes of a registered array type; either way one value.
     one(grid.getNodesUnderPoint, grid, 2, 3)
     one(grid.getNodesUnderPoint, grid, 2, 3, nil)
-    equal(one(grid.getReferenceCount, grid), 1, "create leaves only the autorelease reference")
+    equal(one(grid.getReferenceCount, grid), 2, "create leaves the autorelease reference and the one its box owns")
 end
 
 -- Heap, nodes and line slope.
@@ -122,7 +122,12 @@ fails("invalid 'cobj' in function 'lua_astar_ANode_getX'", node.getX, grid)
 fails("invalid 'cobj' in function 'lua_astar_AStarNodeGrid_getNumCols'", grid.getNumCols, 42)
 fails("AStarNodeGrid:setSize: 100000 x 100000 cells is more than the 4194304 a grid may hold",
       grid.setSize, grid, 100000, 100000)
-fails("cc.Ref:release: the only reference left belongs to the autorelease pool", grid.release, grid)
-fails("cc.Ref:autorelease: the object is already autoreleased and holds no other reference", grid.autorelease, grid)
+-- A script gives back only the references scripts hold: the grid's box owns its creation reference.
+local given = AStarNodeGrid:create(2, 2)
+given:release()
+fails("cc.Ref:release: scripts hold no reference to this object (only their retains and the creation reference "
+      .. "of an object they own can be given back)", given.release, given)
+fails("cc.Ref:autorelease: scripts hold no reference to this object (only their retains and the creation reference "
+      .. "of an object they own can be given back)", given.autorelease, given)
 
 print("astar bindings: ok")
