@@ -90,9 +90,13 @@ table.sort(loose, function(a, b) return a.name < b.name end)
 assert(#classes > 250, "the started host registers the core classes and the game's")
 
 -- The metatables of a class from its own up to the root, and the functions each holds.
+local function type_of_metatable(mt)
+  return (tolua.type(mt):match("^class (.+)$"))
+end
+
 local function chain(class)
   local list, mt = {}, getmetatable(class)
-  while mt and type(tolua.type(setmetatable({ [".isclass"] = true }, mt))) == "string" do
+  while mt and type_of_metatable(mt) do
     list[#list + 1] = mt
     mt = getmetatable(mt)
   end
@@ -121,8 +125,7 @@ for _, c in ipairs(classes) do
   for _, key in ipairs(own_functions(getmetatable(c.class))) do
     local inherited_skip
     for _, mt in ipairs(c.metatables) do
-      local owner = tolua.type(setmetatable({ [".isclass"] = true }, mt)):gsub("^class ", "")
-      inherited_skip = inherited_skip or skipped(owner, key)
+      inherited_skip = inherited_skip or skipped(type_of_metatable(mt), key)
     end
     if not inherited_skip then
       entries[#entries + 1] = { label = c.name .. ":" .. key, fn = getmetatable(c.class)[key], owner = c }
@@ -138,7 +141,9 @@ end
 local function recipes()
   local scene, action = cc.Scene:create(), cc.MoveBy:create(1, { x = 1, y = 1 })
   local grid = { width = 2, height = 2 }
-  return { {}, { 1 }, { 1, 1 }, { 1, { x = 1, y = 1 } }, { "x" }, { 1, 1, 1 }, { 1, 1, 1, 1 }, { 1, scene },
+  local fixtures = here .. "../../../bindings/"
+  return { { fixtures .. "text/fixtures/field.tmx" }, { fixtures .. "services/fixtures/hero.png" },
+    { fixtures .. "text/fixtures/fire.plist" }, {}, { 1 }, { 1, 1 }, { 1, { x = 1, y = 1 } }, { "x" }, { 1, 1, 1 }, { 1, 1, 1, 1 }, { 1, scene },
     { action }, { 1, action }, { 1, { x = 1, y = 1 }, 1, 1 }, { 1, grid }, { 1, grid, 1 }, { 1, grid, 1, 1 },
     { 1, grid, 1, 1, 1 }, { 1, grid, 1, true, true }, { 1, 1, 1, 1, 1, 1, 1 }, { 1, 1, { x = 1, y = 1 } },
     { action, 1 }, { scene, action }, { 1, grid, { x = 1, y = 1 }, 1 }, { 1, grid, { x = 1, y = 1 }, 1, 1 },
@@ -194,7 +199,7 @@ local function hostile_values(dead)
   local values = {
     "nil", nil,
     "true", true, "false", false,
-    "zero", 0, "minus one", -1, "half", 0.5, "2^31", 2 ^ 31, "-2^31-1", -2 ^ 31 - 1, "2^53", 2 ^ 53,
+    "zero", 0, "minus one", -1, "half", 0.5, "2^31", 2 ^ 31, "2^31-1", 2 ^ 31 - 1, "-2^31", -2 ^ 31, "-2^31-1", -2 ^ 31 - 1, "2^53", 2 ^ 53,
     "1e308", 1e308, "-1e308", -1e308, "inf", math.huge, "-inf", -math.huge, "NaN", 0 / 0,
     "empty string", "", "long string", ("x"):rep(70000), "zero bytes", "a\0b\0", "format", "%s%s%n%d",
     "numeric string", "12", "huge numeric string", "1e400",
@@ -251,6 +256,10 @@ end
 local function instance_of(c)
   local own = live[c.name]
   if own and not tolua.isnull(own) then return own end
+  local get = rawget(getmetatable(c.class), "getInstance")  -- a singleton a call destroyed
+  if get then harvest(pcall(get, c.class)) end
+  own = live[c.name]
+  if own and not tolua.isnull(own) then return own end
   for _, object in pairs(live) do
     if not tolua.isnull(object) and is_a(object, c.class) then return object end
   end
@@ -267,7 +276,7 @@ local function reachable(c)
   if not c.reachable then
     local list, taken = {}, {}
     for _, mt in ipairs(c.metatables) do
-      local owner = tolua.type(setmetatable({ [".isclass"] = true }, mt)):gsub("^class ", "")
+      local owner = type_of_metatable(mt)
       for _, key in ipairs(own_functions(mt)) do
         if not taken[key] then
           taken[key] = true

@@ -10,6 +10,23 @@ local cases = {
     timer:setType(1)
     assert(timer:getType() == 1, "the bar kind reads back")
   end },
+  { "a grid asked for the nodes under a far point or NaN answers without overflow", function()
+    local grid = AStarNodeGrid:create(5, 5)
+    for _, p in ipairs({ { -2 ^ 31, -2 ^ 31 }, { 2 ^ 31, 3 }, { 1e308, -1e308 }, { 0 / 0, 2 }, { -math.huge, 0 } }) do
+      local ok, nodes = pcall(grid.getNodesUnderPoint, grid, p[1], p[2])
+      assert(ok and nodes == nil, "getNodesUnderPoint(" .. p[1] .. ", " .. p[2] .. "): " .. tostring(nodes))
+    end
+  end },
+  { "a grid's barrier test from a far point answers without overflow", function()
+    local grid = AStarNodeGrid:create(3, 3)
+    for x = 0, 2 do for y = 0, 2 do grid:setWalkable(x, y, not (x == 2 and y == 1)) end end
+    assert(grid:hasBarrier(-2 ^ 31, 0, 1, 0) == false, "free row 0")
+    assert(grid:hasBarrier(2, -2 ^ 31, 2, 2) == true, "column 2 holds the wall")
+  end },
+  { "a grid too large for memory stays empty", function()
+    local grid = AStarNodeGrid:create(2 ^ 31 - 1, 2 ^ 31 - 1)
+    assert(grid:getNumCols() == 0 and grid:getNumRows() == 0 and grid:getNode(0, 0) == nil)
+  end },
 }
 
 local failures = {}
