@@ -27,6 +27,20 @@ local cases = {
     local grid = AStarNodeGrid:create(2 ^ 31 - 1, 2 ^ 31 - 1)
     assert(grid:getNumCols() == 0 and grid:getNumRows() == 0 and grid:getNode(0, 0) == nil)
   end },
+  { "numbers beyond the int range reach the hand-written bindings as the smallest int", function()
+    local scheduler = cc.Director:getInstance():getScheduler()
+    for _, v in ipairs({ 0 / 0, 1e300, -1e300, 2 ^ 64 }) do
+      scheduler:unscheduleScriptEntry(v)  -- no entry has such an id: nothing happens
+      local listener = cc.EventListenerTouchOneByOne:create()
+      listener:registerScriptHandler(function() end, v)  -- no such kind: not kept
+    end
+    local layer = cc.TMXTiledMap:create("../../bindings/text/fixtures/field.tmx"):getLayer("ground")
+    layer:setTiles({ 0 / 0, 1e300, -1e300, 2 ^ 32 + 5 })
+    assert(layer:getTileGIDAt({ x = 3, y = 0 }) == 5, "a tile id keeps the low 32 bits")
+    local walkable = { { 0 / 0, 1e300 }, { -1e300, 2 ^ 31 } }
+    NewAStar:new():setWalkableGrid(walkable, nil)
+    assert(NewAStar:clickPosConvertToIndex(2 ^ 31 - 1) == 134217728, "the largest int converts")
+  end },
 }
 
 local failures = {}
