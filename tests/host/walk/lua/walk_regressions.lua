@@ -23,9 +23,9 @@ local cases = {
     assert(grid:hasBarrier(-2 ^ 31, 0, 1, 0) == false, "free row 0")
     assert(grid:hasBarrier(2, -2 ^ 31, 2, 2) == true, "column 2 holds the wall")
   end },
-  { "a grid too large for memory stays empty", function()
-    local grid = AStarNodeGrid:create(2 ^ 31 - 1, 2 ^ 31 - 1)
-    assert(grid:getNumCols() == 0 and grid:getNumRows() == 0 and grid:getNode(0, 0) == nil)
+  { "a grid too large is refused", function()
+    local ok, message = pcall(AStarNodeGrid.create, AStarNodeGrid, 2 ^ 31 - 1, 2 ^ 31 - 1)
+    assert(not ok and message:find("2147483647 x 2147483647 cells is more than", 1, true), tostring(message))
   end },
   { "numbers beyond the int range reach the hand-written bindings as the smallest int", function()
     local scheduler = cc.Director:getInstance():getScheduler()
@@ -38,8 +38,9 @@ local cases = {
     layer:setTiles({ 0 / 0, 1e300, -1e300, 2 ^ 32 + 5 })
     assert(layer:getTileGIDAt({ x = 3, y = 0 }) == 5, "a tile id keeps the low 32 bits")
     local walkable = { { 0 / 0, 1e300 }, { -1e300, 2 ^ 31 } }
-    NewAStar:new():setWalkableGrid(walkable, nil)
-    assert(NewAStar:clickPosConvertToIndex(2 ^ 31 - 1) == 134217728, "the largest int converts")
+    local finder = NewAStar:new()
+    finder:setWalkableGrid(walkable, nil)
+    assert(finder:clickPosConvertToIndex(2 ^ 31 - 1) == 134217728, "the largest int converts")
   end },
 }
 

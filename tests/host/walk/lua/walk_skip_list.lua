@@ -9,6 +9,7 @@ return {
   -- They keep objects alive for good by design, which the leak checker would report.
   [":retain"] = "a retain without its release keeps the object for the rest of the run",
   ["tolua.takeownership"] = "an engine object given to Lua without a collector is kept, not freed (logged)",
+  ["tolua.releaseownership"] = "an object Lua gives up belongs to no one afterwards and is never freed",
 
   -- Being made sound in parallel work; the walk takes them back once that work is merged.
   ["tolua.cast"] = "retypes boxes to any class; the dynamic-type check is separate work",
