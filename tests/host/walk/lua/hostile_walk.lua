@@ -18,9 +18,6 @@
 
 local here = arg[0]:match("(.*/)") or "./"
 local skip = dofile(here .. "walk_skip_list.lua")
-if os.getenv("WALK_EXTRA_SKIP") then
-  for k, v in pairs(dofile(os.getenv("WALK_EXTRA_SKIP"))) do skip[k] = v end
-end
 
 local options = { seed = tonumber(os.getenv("WALK_SEED")) or os.time(), budget = 20, rounds = 2, trace = false }
 for _, a in ipairs(arg) do
@@ -118,7 +115,7 @@ local function skipped(type_name, key)
   return skip[type_name .. ":" .. key] or skip[":" .. key]
 end
 
--- Every entry: { label, fn, class (nil for loose functions) }.
+-- Every entry: { label, fn, owner (the class; nil for plain functions of a module table) }.
 local entries = {}
 for _, c in ipairs(classes) do
   c.metatables = chain(c.class)
@@ -136,7 +133,7 @@ for _, f in ipairs(loose) do
   if not skip[f.name] then entries[#entries + 1] = { label = f.name, fn = f.fn } end
 end
 
--- ---- instances: made by simple recipes, then harvested from every static call's results
+-- ---- instances: made by simple recipes, then harvested from the results of every call
 
 local function recipes()
   local scene, action = cc.Scene:create(), cc.MoveBy:create(1, { x = 1, y = 1 })
@@ -196,33 +193,31 @@ end
 local function hostile_values(dead)
   local selfish = {}
   selfish[1], selfish.x, selfish.width, selfish[selfish] = selfish, selfish, selfish, selfish
-  local values = {
-    "nil", nil,
-    "true", true, "false", false,
-    "zero", 0, "minus one", -1, "half", 0.5, "2^31", 2 ^ 31, "2^31-1", 2 ^ 31 - 1, "-2^31", -2 ^ 31, "-2^31-1", -2 ^ 31 - 1, "2^53", 2 ^ 53,
-    "1e308", 1e308, "-1e308", -1e308, "inf", math.huge, "-inf", -math.huge, "NaN", 0 / 0,
-    "empty string", "", "long string", ("x"):rep(70000), "zero bytes", "a\0b\0", "format", "%s%s%n%d",
-    "numeric string", "12", "huge numeric string", "1e400",
-    "empty table", {}, "self-containing table", selfish, "nested table", nested(100000),
-    "shape of NaN", { x = 0 / 0, y = 1e308, width = -1, height = 2 ^ 31, r = 300, g = -1, b = 0 / 0, a = 1e9 },
-    "array of mixed", { 1, "a", true, {}, noop },
-    "raising table", setmetatable({}, { __index = function() error("hostile index") end }),
-    "function", noop,
-    "coroutine", coroutine.create(noop),
-    "empty userdata", newproxy(false),
-    "userdata with metatable", newproxy(true),
-    "foreign userdata", io.stdout,
-    "class table", cc.Node,
-    "instance table", { [".c_instance"] = newproxy(false) },
+  local pairs_of = {
+    { "nil", nil },
+    { "true", true }, { "false", false },
+    { "zero", 0 }, { "minus one", -1 }, { "half", 0.5 }, { "2^31", 2 ^ 31 }, { "2^31-1", 2 ^ 31 - 1 },
+    { "-2^31", -2 ^ 31 }, { "-2^31-1", -2 ^ 31 - 1 }, { "2^53", 2 ^ 53 },
+    { "1e308", 1e308 }, { "-1e308", -1e308 }, { "inf", math.huge }, { "-inf", -math.huge }, { "NaN", 0 / 0 },
+    { "empty string", "" }, { "long string", ("x"):rep(70000) }, { "zero bytes", "a\0b\0" },
+    { "format", "%s%s%n%d" }, { "numeric string", "12" }, { "huge numeric string", "1e400" },
+    { "empty table", {} }, { "self-containing table", selfish }, { "nested table", nested(100000) },
+    { "shape of NaN", { x = 0 / 0, y = 1e308, width = -1, height = 2 ^ 31, r = 300, g = -1, b = 0 / 0, a = 1e9 } },
+    { "array of mixed", { 1, "a", true, {}, noop } },
+    { "raising table", setmetatable({}, { __index = function() error("hostile index") end }) },
+    { "function", noop },
+    { "coroutine", coroutine.create(noop) },
+    { "empty userdata", newproxy(false) },
+    { "userdata with metatable", newproxy(true) },
+    { "foreign userdata", io.stdout },
+    { "class table", cc.Node },
+    { "instance table", { [".c_instance"] = newproxy(false) } },
   }
-  for name, box in pairs(dead) do
-    if name == "cc.Node" or name == "cc.Sprite" or name == "cc.MoveBy" or name == "cc.Scene" then
-      values[#values + 1] = "dead " .. name
-      values[#values + 1] = box
-    end
+  for _, name in ipairs({ "cc.Node", "cc.Sprite", "cc.MoveBy", "cc.Scene" }) do
+    if dead[name] then pairs_of[#pairs_of + 1] = { "dead " .. name, dead[name] } end
   end
   local list = {}
-  for i = 1, #values, 2 do list[#list + 1] = { name = values[i], value = values[i + 1] } end
+  for i, p in ipairs(pairs_of) do list[i] = { name = p[1], value = p[2] } end
   return list
 end
 
