@@ -12,11 +12,46 @@ int luaopen_zlib(lua_State* L);
 int luaopen_lfs(lua_State* L);
 }
 
+namespace {
+
+// lfs's directory close takes its object from argument 1 without checking it, so a call without
+// one (`dir.close()`) crashes inside the module. The preloaded lfs checks the object first and
+// raises the standard argument error.
+int checked_dir_close(lua_State* L) {
+    luaL_checkudata(L, 1, "directory metatable");
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+int luaopen_lfs_checked(lua_State* L) {
+    const int results = luaopen_lfs(L);
+    luaL_getmetatable(L, "directory metatable");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "__index");
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, "close");
+            if (lua_isfunction(L, -1)) {
+                lua_pushcclosure(L, checked_dir_close, 1);
+                lua_setfield(L, -2, "close");
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return results;
+}
+
+}  // namespace
+
 const LuaModulePreload lua_c_module_preloads[] = {
     {"cjson", luaopen_cjson_safe},
     {"zlib", luaopen_zlib},
     {"pack", luaopen_pack},
-    {"lfs", luaopen_lfs},
+    {"lfs", luaopen_lfs_checked},
     {"lsqlite3", luaopen_lsqlite3},
     {nullptr, nullptr},
 };

@@ -1,6 +1,7 @@
 #include "game/astar/ANode.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <new>
 
@@ -25,7 +26,8 @@ std::map<const char*, NodeBlock>& nodeBlocks() {
 }  // namespace
 
 char* ANode::createBlock(std::size_t count) {
-    if (count == 0) return nullptr;
+    // A count whose size in bytes does not fit is refused like one that does not fit in memory.
+    if (count == 0 || count > std::numeric_limits<std::size_t>::max() / kBlockStride) return nullptr;
     const std::size_t bytes = count * kBlockStride;
     auto* memory = static_cast<char*>(::operator new(bytes, kBlockAlignment, std::nothrow));
     if (memory == nullptr) return nullptr;

@@ -109,6 +109,10 @@ ANode* AStarNodeGrid::findReplacer(ANode* from, ANode* to) {
 
 template <typename Visit>
 void AStarNodeGrid::visitNodesUnderPoint(float x, float y, Visit&& visit) const {
+    // No grid reaches this far; NaN and far-away points touch no node, and the cells' integer
+    // arithmetic below stays in range.
+    constexpr float kFarthest = 1e9f;
+    if (!(std::fabs(x) < kFarthest && std::fabs(y) < kFarthest)) return;
     const bool wholeX = std::trunc(x) == x;
     const bool wholeY = std::trunc(y) == y;
     const int xi = static_cast<int>(x);
@@ -146,9 +150,12 @@ bool AStarNodeGrid::hasBarrier(int x1, int y1, int x2, int y2) const {
     if (!isWalkable(x2, y2)) return true;
     const cocos2d::Vec2 a(static_cast<float>(x1) + 0.5f, static_cast<float>(y1) + 0.5f);
     const cocos2d::Vec2 b(static_cast<float>(x2) + 0.5f, static_cast<float>(y2) + 0.5f);
-    const bool alongX = std::abs(x2 - x1) > std::abs(y2 - y1);
+    const bool alongX = std::llabs(static_cast<long long>(x2) - x1) > std::llabs(static_cast<long long>(y2) - y1);
     const int from = alongX ? std::min(x1, x2) : std::min(y1, y2);
     const int to = alongX ? std::max(x1, x2) : std::max(y1, y2);
+    // Whole steps outside [0, extent] touch no cell, so they are not sampled: a far end point
+    // costs no more than the grid is wide.
+    const long long extent = alongX ? columns_ : rows_;
     const auto line = AStarMathUtil::selectLineFunction(a, b, alongX ? AStarMathUtil::kYFromX : AStarMathUtil::kXFromY);
     bool blocked = false;
     auto sample = [&](float v) {
@@ -158,6 +165,7 @@ bool AStarNodeGrid::hasBarrier(int x1, int y1, int x2, int y2) const {
         visitNodesUnderPoint(px, py, [&](ANode* node) { blocked = blocked || !node->isWalkable(); });
     };
     sample(static_cast<float>(from) + 0.5f);
-    for (int v = from + 1; v <= to && !blocked; ++v) sample(static_cast<float>(v));
+    const long long last = std::min<long long>(to, extent);
+    for (long long v = std::max<long long>(from + 1LL, 0); v <= last && !blocked; ++v) sample(static_cast<float>(v));
     return blocked;
 }

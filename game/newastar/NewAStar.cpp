@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include "base/NumberTruncation.h"
 NewAStar::NewAStar() { initMap(); }
 
 void NewAStar::initMap() {
@@ -27,7 +28,7 @@ void NewAStar::initData() {
 void NewAStar::setGridNums(int, int) { initMap(); }
 
 int NewAStar::clickPosConvertToIndex(int v) {
-    return (static_cast<int>(std::floor(v * 0.0625) * 16 + 8) + 8) / 16;
+    return static_cast<int>((static_cast<long long>(std::floor(v * 0.0625) * 16 + 8) + 8) / 16);
 }
 
 int NewAStar::roadConvertToIndex(int v) { return static_cast<int>((static_cast<long long>(v) + 8) / 16); }
@@ -47,7 +48,7 @@ bool pointCoordinate(lua_State* L, int n, int* out) {
         lua_getfield(L, -1, n == 1 ? "x" : "y");
     }
     const bool ok = lua_type(L, -1) == LUA_TNUMBER;
-    if (ok) *out = static_cast<int>(lua_tonumber(L, -1));
+    if (ok) *out = cocos2d::truncateToInt32(lua_tonumber(L, -1));
     lua_pop(L, 1);
     return ok;
 }

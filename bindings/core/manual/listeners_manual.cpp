@@ -8,6 +8,7 @@
 
 #include "base/EventListener.h"
 #include "base/EventTypes.h"
+#include "base/NumberTruncation.h"
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 #include "bindings/core/manual/extend_support.h"
@@ -137,7 +138,7 @@ int registerScriptHandler(lua_State* L)
     if (argc != 2) return bindings::wrong_count(L, lua_name(Listener<T>::type, "registerScriptHandler").c_str(), argc, 2);
     T* self = bindings::self_of<T>(L, Listener<T>::type, "registerScriptHandler");
     const int handler = toluafix_store_function(L, 2);
-    const int kind = static_cast<int>(lua_tonumber(L, 3));
+    const int kind = cocos2d::truncateToInt32(lua_tonumber(L, 3));
     if (kind >= Listener<T>::first && kind <= Listener<T>::last) {
         ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<EventListener*>(self), handler, kind);
         Listener<T>::install(self, kind);

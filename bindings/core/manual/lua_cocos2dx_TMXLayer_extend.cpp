@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/NumberTruncation.h"
 #include "bindings/core/manual/extend_support.h"
 #include "core_standins.h"
 
@@ -36,7 +37,7 @@ int lua_cocos2dx_TMXLayer_setTiles(lua_State* L)
     std::vector<uint32_t> tiles(n);
     for (size_t i = 0; i < n; ++i) {
         lua_rawgeti(L, 2, static_cast<int>(i + 1));
-        tiles[i] = lua_isnumber(L, -1) ? static_cast<uint32_t>(static_cast<long long>(lua_tonumber(L, -1))) : 0;
+        tiles[i] = lua_isnumber(L, -1) ? cocos2d::lowBits32(cocos2d::truncateToInt64(lua_tonumber(L, -1))) : 0;
         lua_pop(L, 1);
     }
     text_rows::replace_tiles(self, std::move(tiles));

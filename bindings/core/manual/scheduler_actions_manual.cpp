@@ -6,6 +6,7 @@
 
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
+#include "base/NumberTruncation.h"
 #include "base/Scheduler.h"
 #include "bindings/core/manual/action_list.h"
 #include "bindings/core/manual/extend_support.h"
@@ -24,7 +25,7 @@ int scheduleScriptFunc(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) return bindings::wrong_count(L, "cc.Scheduler:scheduleScriptFunc", argc, 3);
     const int handler = toluafix_store_function(L, 2);
-    const auto interval = static_cast<float>(lua_tonumber(L, 3));
+    const float interval = cocos2d::narrowToFloat(lua_tonumber(L, 3));
     const bool paused = lua_toboolean(L, 4) != 0;
     lua_pushnumber(L, self->scheduleScriptFunc(static_cast<unsigned int>(handler), interval, paused));
     return 1;
@@ -36,7 +37,7 @@ int unscheduleScriptEntry(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count(L, "cc.Scheduler:unscheduleScriptEntry", argc, 1);
     const double id = lua_tonumber(L, 2);
-    self->unscheduleScriptEntry(static_cast<unsigned int>(static_cast<long long>(id)));
+    self->unscheduleScriptEntry(cocos2d::lowBits32(cocos2d::truncateToInt64(id)));
     return 0;
 }
 

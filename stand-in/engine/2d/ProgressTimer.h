@@ -9,7 +9,9 @@ namespace cocos2d {
 
 class ProgressTimer : public Node {
 public:
-    enum Type { RADIAL, BAR };
+    // Any integer a script passes is kept as given (the fixed type makes every int a valid
+    // value); a kind other than these two draws nothing.
+    enum Type : int { RADIAL, BAR };
 
     static ProgressTimer* create(Sprite* sprite);
     ~ProgressTimer() override;

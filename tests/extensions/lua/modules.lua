@@ -26,4 +26,11 @@ assert(lfs.attributes(base .. '/one.txt', 'size') == 5)
 assert(lfs.attributes(base, 'mode') == 'directory')
 assert(os.remove(base .. '/one.txt') and lfs.rmdir(base))
 assert(lfs.attributes(base) == nil)
-print('modules: ok')
+
+-- The directory object's close refuses a call without its object instead of crashing.
+local _, dir = lfs.dir('.')
+for _, args in ipairs({ {}, { 1 }, { io.stdout } }) do
+  local ok, message = pcall(dir.close, unpack(args))
+  assert(not ok and message:find('directory metatable expected', 1, true), tostring(message))
+end
+assert(pcall(dir.close, dir), 'the object itself still closes')

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,11 @@ TEST_F(NodeGrid, SizeBuildsBlockedNodesAndOutsideCellsAreNull) {
     grid->setWalkable(5, 5, true);  // ignored
     grid->setStartNode(9, 9);
     EXPECT_EQ(grid->getStartNode(), nullptr);
+    // A size whose node block does not fit in memory (or in a size_t) leaves the grid empty.
+    grid->setSize(2147483647, 2147483647);
+    EXPECT_EQ(grid->getNumCols(), 0);
+    EXPECT_EQ(grid->getNumRows(), 0);
+    EXPECT_EQ(grid->getNode(0, 0), nullptr);
 }
 
 TEST_F(NodeGrid, NodesUnderPointTouchFourTwoOrOneCells) {
@@ -52,6 +59,12 @@ TEST_F(NodeGrid, NodesUnderPointTouchFourTwoOrOneCells) {
         {2.5f, 3.5f, {{2, 3}}},
         {0, 0, {{0, 0}}},
         {5, 5, {{4, 4}}},
+        // Far away, and not a number: no cell, and no integer overflow on the way.
+        {-2147483648.0f, -2147483648.0f, {}},
+        {2147483648.0f, 3, {}},
+        {1e30f, -1e30f, {}},
+        {std::nanf(""), 2, {}},
+        {-std::numeric_limits<float>::infinity(), 0, {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cellsOf(grid->getNodesUnderPoint(c.x, c.y)), c.cells) << c.x << "," << c.y;
@@ -106,6 +119,12 @@ TEST_F(NodeGrid, HasBarrierSamplesTheCellsAlongTheLine) {
     EXPECT_TRUE(grid->hasBarrier(0, 0, 3, 0));   // the second cell outside
     EXPECT_FALSE(grid->hasBarrier(0, 2, 0, 0));  // vertical, along y
     EXPECT_TRUE(grid->hasBarrier(2, 0, 2, 2));   // vertical through (2,1)
+    // A far first point: the steps outside the grid touch nothing, and none overflows or takes
+    // time beyond the grid's width.
+    constexpr int kMin = std::numeric_limits<int>::min();
+    EXPECT_FALSE(grid->hasBarrier(kMin, 0, 1, 0));
+    EXPECT_TRUE(grid->hasBarrier(2, kMin, 2, 2));  // column 2 holds the wall at (2,1)
+    EXPECT_FALSE(grid->hasBarrier(0, kMin, 0, 2));
 }
 
 TEST(AStarMathUtil, LineFunctionsThroughTwoPoints) {

@@ -20,7 +20,8 @@ int px(int k) { return NewAStar::cellToPixel(k); }
 void openCell(int row, int column) { NewAStar::setWalkable(px(row), px(column)); }
 
 TEST(RoadGrid, PixelAndCellConversions) {
-    const std::pair<int, int> click[] = {{0, 1}, {15, 1}, {16, 2}, {-1, 0}, {-16, 0}, {-17, -1}, {1455, 91}};
+    const std::pair<int, int> click[] = {{0, 1}, {15, 1}, {16, 2}, {-1, 0}, {-16, 0}, {-17, -1}, {1455, 91},
+                                            {2147483647, 134217728}, {-2147483647 - 1, -134217727}};
     for (auto [pixel, cell] : click) EXPECT_EQ(NewAStar::clickPosConvertToIndex(pixel), cell) << pixel;
     const std::pair<int, int> road[] = {{24, 2}, {7, 0}, {8, 1}, {2147483647, 134217728}};
     for (auto [pixel, cell] : road) EXPECT_EQ(NewAStar::roadConvertToIndex(pixel), cell) << pixel;
@@ -116,7 +117,8 @@ protected:
 TEST_F(RoadScripts, WalkablePointsMarkTheirCellsAndBadPointsRaise) {
     host_test::StackBalance balance(L);
     NewAStar finder;
-    ASSERT_EQ(host_test::run(L, "points = {{7, 100}, {x = 8, y = 100}, {1e6, 1e6}}"), "");
+    // Numbers outside the int range (and NaN) read as the smallest int: a cell outside the grid.
+    ASSERT_EQ(host_test::run(L, "points = {{7, 100}, {x = 8, y = 100}, {1e6, 1e6}, {0/0, 1e300}, {-1e300, 2^31}}"), "");
     lua_getglobal(L, "points");
     NewAStar::setWalkableGrid(L, -1);
     lua_pop(L, 1);

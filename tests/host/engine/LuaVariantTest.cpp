@@ -60,11 +60,20 @@ TEST_F(LuaVariantTest, EachKindPushesItsLuaValue) {
     for (const Case& c : cases) EXPECT_EQ(pushed(c.value), c.lua) << c.name;
 }
 
-TEST_F(LuaVariantTest, MapsAreWalkedInByteWiseKeyOrder) {
-    LuaVariantMap map{{"b", LuaVariant::fromInt(1)}, {"a", LuaVariant::fromInt(2)}, {"B", LuaVariant::fromInt(3)}};
-    std::string order;
-    for (const auto& entry : map) order += entry.first;
-    EXPECT_EQ(order, "Bab");
+TEST_F(LuaVariantTest, MapsArePushedInByteWiseKeyOrder) {
+    // Objects first reach the scripts while the map is pushed, so the script ids they receive
+    // show the order in which the map's keys were walked.
+    Probe* first = new Probe();
+    Probe* second = new Probe();
+    Probe* third = new Probe();
+    for (Probe* p : {first, second, third}) objects.push_back(p);
+    LuaVariantMap map{{"b", LuaVariant::fromObject(third, "cc.Node")},
+                      {"a", LuaVariant::fromObject(second, "cc.Node")},
+                      {"B", LuaVariant::fromObject(first, "cc.Node")}};
+    EXPECT_EQ(pushed(LuaVariant::fromMap(map)), "{B=?:cc.Node a=?:cc.Node b=?:cc.Node}");
+    EXPECT_GT(first->_luaID, 0);
+    EXPECT_LT(first->_luaID, second->_luaID) << "\"B\" before \"a\"";
+    EXPECT_LT(second->_luaID, third->_luaID) << "\"a\" before \"b\"";
 }
 
 TEST_F(LuaVariantTest, ObjectVariantsHoldOneReferenceEach) {

@@ -52,9 +52,11 @@ do
     equal(one(replacer.getY, replacer), 4, "replacer row: nearest to (4,4)")
     equal(one(grid.hasBarrier, grid, 0, 0, 0, 4), false, "free column")
     equal(one(grid.hasBarrier, grid, 0, 0, 4, 1), true, "through walls")
-    -- Arrays reach scripts only as boxes of a registered array type; either way one value.
-    one(grid.getNodesUnderPoint, grid, 2, 3)
-    one(grid.getNodesUnderPoint, grid, 2, 3, nil)
+    -- The nodes under a point are pushed as a "cc.__Array", a Lua type that no registration
+    -- declares yet, so the answer is one nil (with or without the optional argument) until the
+    -- array type is registered.
+    equal(one(grid.getNodesUnderPoint, grid, 2, 3), nil, "nodes under a point")
+    equal(one(grid.getNodesUnderPoint, grid, 2, 3, nil), nil, "nodes under a point, nil third argument")
     equal(one(grid.getReferenceCount, grid), 2, "create leaves the autorelease reference and the one its box owns")
 end
 

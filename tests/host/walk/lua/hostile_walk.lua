@@ -1,0 +1,408 @@
+-- The hostile walk: calls every function of every class table of the started host, and every
+-- plain function of its module tables, with arguments no script should pass (none, nil, wrong
+-- types, dead boxes, huge, negative and non-numbers, long strings, strings with zero bytes,
+-- self-containing and deeply nested tables), each call in pcall, as a static call on the class
+-- table and as a member call on a live instance and on a dead one. Any crash, sanitizer report or
+-- hang fails the test; a Lua error is the expected answer.
+--
+--   luarun hostile_walk.lua [seed=N] [budget=SECONDS] [rounds=N] [trace] --frames 8
+--
+-- The first round calls each function with each hostile value alone and is always run whole;
+-- the second round draws mixed argument lists from the seed, as many calls as the first round
+-- made times (rounds - 1), or fewer when the time budget ends first. The seed
+-- is printed first: run again with the same seed (and "trace", which prints every call before
+-- making it) to replay a failure.
+--
+-- The walk runs inside the second frame, so that objects made before the first frame ended and
+-- held by nothing but the autorelease pool are dead boxes by then.
+
+local here = arg[0]:match("(.*/)") or "./"
+local skip = dofile(here .. "walk_skip_list.lua")
+
+local options = { seed = tonumber(os.getenv("WALK_SEED")) or os.time(), budget = 20, rounds = 2, trace = false }
+for _, a in ipairs(arg) do
+  local key, value = a:match("^(%w+)=(.+)$")
+  if key == "seed" or key == "budget" or key == "rounds" then
+    options[key] = assert(tonumber(value), a)
+  elseif a == "trace" then
+    options.trace = true
+  end
+end
+-- The engine's own log lines go to standard output; the walk reports on standard error.
+local function report(...)
+  io.stderr:write(string.format(...), "\n")
+  io.stderr:flush()
+end
+report("walk: seed=%d budget=%gs", options.seed, options.budget)
+
+-- ---- what there is to walk
+
+local modules = { "cc", "ccs", "ccui", "sp", "ccexp", "gl", "tolua", "ScriptHandlerMgr" }
+local game_globals = { "AStar", "NewAStar", "MapRuntimeC", "ANode", "Binary", "AStarNodeGrid", "AStarMathUtil",
+  "LogToAndroid" }
+local standard = { string = true, table = true, io = true, os = true, debug = true, package = true,
+  coroutine = true, math = true, bit = true, jit = true, ffi = true, _G = true }
+
+local function type_name_of(class)
+  return (tolua.type(class):gsub("^class ", ""))
+end
+
+local classes, loose, seen = {}, {}, {}
+local function add_class(class)
+  if seen[class] then return end
+  seen[class] = true
+  classes[#classes + 1] = { class = class, name = type_name_of(class) }
+end
+
+local function visit(name, value)
+  if type(value) == "function" then
+    loose[#loose + 1] = { name = name, fn = value }
+  elseif type(value) == "table" and not seen[value] then
+    if rawget(value, ".isclass") then
+      add_class(value)
+      return
+    end
+    seen[value] = true
+    for key, v in pairs(value) do
+      if type(key) == "string" and (type(v) == "function" or (type(v) == "table" and rawget(v, ".isclass"))) then
+        visit(name .. "." .. key, v)
+      end
+    end
+  end
+end
+
+local missing = {}
+for _, name in ipairs(modules) do
+  if _G[name] == nil then missing[#missing + 1] = name else visit(name, _G[name]) end
+end
+for _, name in ipairs(game_globals) do
+  if _G[name] == nil then missing[#missing + 1] = name else visit(name, _G[name]) end
+end
+-- Any other class table a registration put among the globals.
+for name, value in pairs(_G) do
+  if not standard[name] and type(value) == "table" and rawget(value, ".isclass") then add_class(value) end
+end
+table.sort(classes, function(a, b) return a.name < b.name end)
+table.sort(loose, function(a, b) return a.name < b.name end)
+assert(#classes > 250, "the started host registers the core classes and the game's")
+
+-- The metatables of a class from its own up to the root, and the functions each holds.
+local function type_of_metatable(mt)
+  return (tolua.type(mt):match("^class (.+)$"))
+end
+
+local function chain(class)
+  local list, mt = {}, getmetatable(class)
+  while mt and type_of_metatable(mt) do
+    list[#list + 1] = mt
+    mt = getmetatable(mt)
+  end
+  return list
+end
+
+local function own_functions(mt)
+  local keys = {}
+  for key, value in pairs(mt) do
+    if type(key) == "string" and type(value) == "function" and not key:match("^__") and not key:match("^%.") then
+      keys[#keys + 1] = key
+    end
+  end
+  table.sort(keys)
+  return keys
+end
+
+local function skipped(type_name, key)
+  return skip[type_name .. ":" .. key] or skip[":" .. key]
+end
+
+-- Every entry: { label, fn, owner (the class; nil for plain functions of a module table) }.
+local entries = {}
+for _, c in ipairs(classes) do
+  c.metatables = chain(c.class)
+  for _, key in ipairs(own_functions(getmetatable(c.class))) do
+    local inherited_skip
+    for _, mt in ipairs(c.metatables) do
+      inherited_skip = inherited_skip or skipped(type_of_metatable(mt), key)
+    end
+    if not inherited_skip then
+      entries[#entries + 1] = { label = c.name .. ":" .. key, fn = getmetatable(c.class)[key], owner = c }
+    end
+  end
+end
+for _, f in ipairs(loose) do
+  if not skip[f.name] then entries[#entries + 1] = { label = f.name, fn = f.fn } end
+end
+
+-- ---- instances: made by simple recipes, then harvested from the results of every call
+
+local function recipes()
+  local scene, action = cc.Scene:create(), cc.MoveBy:create(1, { x = 1, y = 1 })
+  local grid = { width = 2, height = 2 }
+  local fixtures = here .. "../../../bindings/"
+  return { { fixtures .. "text/fixtures/field.tmx" }, { fixtures .. "services/fixtures/hero.png" },
+    { fixtures .. "text/fixtures/fire.plist" }, {}, { 1 }, { 1, 1 }, { 1, { x = 1, y = 1 } }, { "x" }, { 1, 1, 1 }, { 1, 1, 1, 1 }, { 1, scene },
+    { action }, { 1, action }, { 1, { x = 1, y = 1 }, 1, 1 }, { 1, grid }, { 1, grid, 1 }, { 1, grid, 1, 1 },
+    { 1, grid, 1, 1, 1 }, { 1, grid, 1, true, true }, { 1, 1, 1, 1, 1, 1, 1 }, { 1, 1, { x = 1, y = 1 } },
+    { action, 1 }, { scene, action }, { 1, grid, { x = 1, y = 1 }, 1 }, { 1, grid, { x = 1, y = 1 }, 1, 1 },
+    { 1, grid, { x = 1, y = 1 }, 1, 1, 1 }, { 1, 1, 1, { r = 1, g = 1, b = 1 }, "x" },
+    { { x = 1, y = 1, z = 1 }, { r = 1, g = 1, b = 1 }, 1 } }
+end
+
+local function is_a(object, class)
+  local target = getmetatable(class)
+  local mt = getmetatable(object)
+  while mt do
+    if mt == target then return true end
+    mt = getmetatable(mt)
+  end
+  return false
+end
+
+local function make_instances(into)
+  local recipes = recipes()
+  for _, c in ipairs(classes) do
+    for _, maker in ipairs({ "create", "new", "getInstance" }) do
+      local fn = rawget(getmetatable(c.class), maker)
+      if type(fn) == "function" and not skipped(c.name, maker) then
+        for _, args in ipairs(recipes) do
+          local ok, object = pcall(fn, c.class, unpack(args))
+          if ok and type(object) == "userdata" and not tolua.isnull(object) and is_a(object, c.class) then
+            into[c.name] = object
+            break
+          end
+        end
+      end
+      if into[c.name] then break end
+    end
+  end
+end
+
+-- Objects made before the first frame ends and held only by the pool: dead boxes in the walk.
+local doomed = {}
+make_instances(doomed)
+
+-- ---- hostile values
+
+local function noop() end
+local function nested(depth)
+  local t = {}
+  for _ = 1, depth do t = { t, x = t, [1] = t } end
+  return t
+end
+
+local function hostile_values(dead)
+  local selfish = {}
+  selfish[1], selfish.x, selfish.width, selfish[selfish] = selfish, selfish, selfish, selfish
+  local pairs_of = {
+    { "nil", nil },
+    { "true", true }, { "false", false },
+    { "zero", 0 }, { "minus one", -1 }, { "half", 0.5 }, { "2^31", 2 ^ 31 }, { "2^31-1", 2 ^ 31 - 1 },
+    { "-2^31", -2 ^ 31 }, { "-2^31-1", -2 ^ 31 - 1 }, { "2^53", 2 ^ 53 },
+    { "1e308", 1e308 }, { "-1e308", -1e308 }, { "inf", math.huge }, { "-inf", -math.huge }, { "NaN", 0 / 0 },
+    { "empty string", "" }, { "long string", ("x"):rep(70000) }, { "zero bytes", "a\0b\0" },
+    { "format", "%s%s%n%d" }, { "numeric string", "12" }, { "huge numeric string", "1e400" },
+    { "empty table", {} }, { "self-containing table", selfish }, { "nested table", nested(100000) },
+    { "shape of NaN", { x = 0 / 0, y = 1e308, width = -1, height = 2 ^ 31, r = 300, g = -1, b = 0 / 0, a = 1e9 } },
+    { "array of mixed", { 1, "a", true, {}, noop } },
+    { "raising table", setmetatable({}, { __index = function() error("hostile index") end }) },
+    { "function", noop },
+    { "coroutine", coroutine.create(noop) },
+    { "empty userdata", newproxy(false) },
+    { "userdata with metatable", newproxy(true) },
+    { "foreign userdata", io.stdout },
+    { "class table", cc.Node },
+    { "instance table", { [".c_instance"] = newproxy(false) } },
+  }
+  for _, name in ipairs({ "cc.Node", "cc.Sprite", "cc.MoveBy", "cc.Scene" }) do
+    if dead[name] then pairs_of[#pairs_of + 1] = { "dead " .. name, dead[name] } end
+  end
+  local list = {}
+  for i, p in ipairs(pairs_of) do list[i] = { name = p[1], value = p[2] } end
+  return list
+end
+
+-- ---- the walk
+
+local live = {}  -- Lua type name to one live object of that type
+local calls = 0
+
+-- Keeps the first live object of each type that any call answers, so that member calls reach
+-- classes that no simple recipe makes.
+local function harvest(ok, ...)
+  if not ok then return end
+  for i = 1, select("#", ...) do
+    local value = select(i, ...)
+    if type(value) == "userdata" and getmetatable(value) and not tolua.isnull(value) then
+      local name = tolua.type(value)
+      if live[name] == nil or tolua.isnull(live[name]) then live[name] = value end
+    end
+  end
+end
+
+local function call(label, fn, ...)
+  if options.trace then
+    io.stderr:write(label, "\n")
+    io.stderr:flush()
+  end
+  calls = calls + 1
+  harvest(pcall(fn, ...))
+end
+
+local function instance_of(c)
+  local own = live[c.name]
+  if own and not tolua.isnull(own) then return own end
+  local get = rawget(getmetatable(c.class), "getInstance")  -- a singleton a call destroyed
+  if get then harvest(pcall(get, c.class)) end
+  own = live[c.name]
+  if own and not tolua.isnull(own) then return own end
+  for _, object in pairs(live) do
+    if not tolua.isnull(object) and is_a(object, c.class) then return object end
+  end
+end
+
+local function dead_of(c)
+  for _, object in pairs(doomed) do
+    if tolua.isnull(object) and is_a(object, c.class) then return object end
+  end
+end
+
+-- Every function a class's objects reach: its own and those of its bases, nearest first.
+local function reachable(c)
+  if not c.reachable then
+    local list, taken = {}, {}
+    for _, mt in ipairs(c.metatables) do
+      local owner = type_of_metatable(mt)
+      for _, key in ipairs(own_functions(mt)) do
+        if not taken[key] then
+          taken[key] = true
+          if not skipped(owner, key) and not skipped(c.name, key) then
+            list[#list + 1] = { label = c.name .. ":" .. key, fn = mt[key] }
+          end
+        end
+      end
+    end
+    c.reachable = list
+  end
+  return c.reachable
+end
+
+-- Lets the frames after the walk update and draw what it left: every live node without a parent
+-- joins a new running scene.
+local function stage_survivors()
+  local scene = cc.Scene:create()
+  for _, object in pairs(live) do
+    if not tolua.isnull(object) and is_a(object, cc.Node) and object ~= scene then
+      local ok, parent = pcall(object.getParent, object)
+      if ok and parent == nil and not is_a(object, cc.Scene) then pcall(scene.addChild, scene, object) end
+    end
+  end
+  local director = cc.Director:getInstance()
+  if director:getRunningScene() then director:replaceScene(scene) else director:runWithScene(scene) end
+end
+
+local function walk()
+  make_instances(live)
+  local hostile = hostile_values(doomed)
+  for _, name in ipairs({ "cc.Node", "cc.Sprite", "cc.Scene", "cc.MoveBy", "cc.Texture2D", "cc.Scheduler" }) do
+    if live[name] then hostile[#hostile + 1] = { name = "live " .. name, value = live[name] } end
+  end
+
+  local started = os.clock()
+  -- Round one: each function with no arguments and with each hostile value alone, as a dot
+  -- call, a static call and a member call on a live and on a dead instance.
+  for _, e in ipairs(entries) do
+    local c = e.owner
+    call(e.label .. " ()", e.fn)
+    if c then call(e.label .. " static ()", e.fn, c.class) end
+    for _, h in ipairs(hostile) do
+      call(e.label .. " (" .. h.name .. ")", e.fn, h.value)
+      if c then call(e.label .. " static (" .. h.name .. ")", e.fn, c.class, h.value) end
+    end
+    if c then
+      local object = instance_of(c)
+      if object then
+        call(e.label .. " member ()", e.fn, object)
+        for _, h in ipairs(hostile) do
+          object = instance_of(c)
+          if not object then break end
+          call(e.label .. " member (" .. h.name .. ")", e.fn, object, h.value)
+        end
+      end
+      local dead = dead_of(c)
+      if dead then call(e.label .. " dead ()", e.fn, dead) end
+    end
+  end
+  local round_one = calls
+
+  -- Round two, drawn from the seed until the budget ends: mixed argument lists, static calls and
+  -- member calls of every function a class's objects reach (its bases' too).
+  math.randomseed(options.seed)
+  local with_instance = {}
+  for _, c in ipairs(classes) do if instance_of(c) then with_instance[#with_instance + 1] = c end end
+  local whole = true
+  local target = round_one * options.rounds
+  while calls < target do
+    if os.clock() - started > options.budget then
+      whole = false
+      break
+    end
+    local n = math.random(0, 6)
+    local values, names = {}, {}
+    for i = 1, n do
+      local h = hostile[math.random(#hostile)]
+      values[i], names[i] = h.value, h.name
+    end
+    local list = " (" .. table.concat(names, ", ") .. ")"
+    if math.random(2) == 1 then
+      local e = entries[math.random(#entries)]
+      if e.owner then
+        call(e.label .. " static" .. list, e.fn, e.owner.class, unpack(values, 1, n))
+      else
+        call(e.label .. list, e.fn, unpack(values, 1, n))
+      end
+    else
+      local c = with_instance[math.random(#with_instance)]
+      local functions = reachable(c)
+      local object = instance_of(c)
+      if object and #functions > 0 then
+        local f = functions[math.random(#functions)]
+        call(f.label .. " member" .. list, f.fn, object, unpack(values, 1, n))
+      end
+    end
+  end
+
+  local lacking = {}
+  for _, c in ipairs(classes) do if not instance_of(c) then lacking[#lacking + 1] = c.name end end
+  report("walk: %d classes (%d with a live instance), %d functions, %d calls (%d in round one), %s, %.1fs cpu",
+    #classes, #classes - #lacking, #entries, calls, round_one, whole and "whole" or "seeded subset",
+    os.clock() - started)
+  if #missing > 0 then report("walk: not registered: %s", table.concat(missing, ", ")) end
+  if options.trace then report("walk: no instance of %s", table.concat(lacking, ", ")) end
+
+  -- The host still works after the walk.
+  local node = cc.Node:create()
+  node:setName("after the walk")
+  assert(node:getName() == "after the walk", "a node made after the walk keeps its name")
+  stage_survivors()
+  walked = true
+end
+
+-- Run the walk in the second frame, then let a few more frames run over what it left behind.
+local scheduler = cc.Director:getInstance():getScheduler()
+local frames, entry = 0, nil
+entry = scheduler:scheduleScriptFunc(function()
+  frames = frames + 1
+  if frames == 2 then
+    scheduler:unscheduleScriptEntry(entry)
+    walk()
+  end
+end, 0, false)
+
+-- luarun runs nothing after its frames; the state's closing checks that the walk happened.
+probe = newproxy(true)
+getmetatable(probe).__gc = function()
+  if not walked then
+    report("walk: the walk did not run")
+    os.exit(1)
+  end
+end

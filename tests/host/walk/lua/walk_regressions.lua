@@ -1,0 +1,52 @@
+-- Faults the hostile walk found, one case each: the call that crashed the host (or tripped the
+-- sanitizers) now answers as the scripts expect.
+local cases = {
+  { "a progress timer keeps a kind outside its two as given", function()
+    local timer = cc.ProgressTimer:create(cc.Sprite:create())
+    for _, c in ipairs({ { 7, 7 }, { -3, -3 }, { 2 ^ 31, -2 ^ 31 }, { 0 / 0, -2 ^ 31 } }) do
+      timer:setType(c[1])
+      assert(timer:getType() == c[2], string.format("setType(%s) reads back %s", tostring(c[1]), timer:getType()))
+    end
+    timer:setType(1)
+    assert(timer:getType() == 1, "the bar kind reads back")
+  end },
+  { "a grid asked for the nodes under a far point or NaN answers without overflow", function()
+    local grid = AStarNodeGrid:create(5, 5)
+    for _, p in ipairs({ { -2 ^ 31, -2 ^ 31 }, { 2 ^ 31, 3 }, { 1e308, -1e308 }, { 0 / 0, 2 }, { -math.huge, 0 } }) do
+      local ok, nodes = pcall(grid.getNodesUnderPoint, grid, p[1], p[2])
+      assert(ok and nodes == nil, "getNodesUnderPoint(" .. p[1] .. ", " .. p[2] .. "): " .. tostring(nodes))
+    end
+  end },
+  { "a grid's barrier test from a far point answers without overflow", function()
+    local grid = AStarNodeGrid:create(3, 3)
+    for x = 0, 2 do for y = 0, 2 do grid:setWalkable(x, y, not (x == 2 and y == 1)) end end
+    assert(grid:hasBarrier(-2 ^ 31, 0, 1, 0) == false, "free row 0")
+    assert(grid:hasBarrier(2, -2 ^ 31, 2, 2) == true, "column 2 holds the wall")
+  end },
+  { "a grid too large is refused", function()
+    local ok, message = pcall(AStarNodeGrid.create, AStarNodeGrid, 2 ^ 31 - 1, 2 ^ 31 - 1)
+    assert(not ok and message:find("2147483647 x 2147483647 cells is more than", 1, true), tostring(message))
+  end },
+  { "numbers beyond the int range reach the hand-written bindings as the smallest int", function()
+    local scheduler = cc.Director:getInstance():getScheduler()
+    for _, v in ipairs({ 0 / 0, 1e300, -1e300, 2 ^ 64 }) do
+      scheduler:unscheduleScriptEntry(v)  -- no entry has such an id: nothing happens
+      local listener = cc.EventListenerTouchOneByOne:create()
+      listener:registerScriptHandler(function() end, v)  -- no such kind: not kept
+    end
+    local layer = cc.TMXTiledMap:create("../../bindings/text/fixtures/field.tmx"):getLayer("ground")
+    layer:setTiles({ 0 / 0, 1e300, -1e300, 2 ^ 32 + 5 })
+    assert(layer:getTileGIDAt({ x = 3, y = 0 }) == 5, "a tile id keeps the low 32 bits")
+    local walkable = { { 0 / 0, 1e300 }, { -1e300, 2 ^ 31 } }
+    local finder = NewAStar:new()
+    finder:setWalkableGrid(walkable, nil)
+    assert(finder:clickPosConvertToIndex(2 ^ 31 - 1) == 134217728, "the largest int converts")
+  end },
+}
+
+local failures = {}
+for _, c in ipairs(cases) do
+  local ok, message = pcall(c[2])
+  if not ok then failures[#failures + 1] = c[1] .. ": " .. tostring(message) end
+end
+assert(#failures == 0, table.concat(failures, "\n"))
