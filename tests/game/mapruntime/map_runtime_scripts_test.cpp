@@ -107,6 +107,7 @@ protected:
 
     void TearDown() override
     {
+        lua_gc(g_L, LUA_GCCOLLECT, 0);  // boxes the scripts dropped give back what they own
         for (cocos2d::Ref* object : g_kept)
             object->release();
         g_kept.clear();
