@@ -2,8 +2,9 @@
 //
 // Creates the script engine as the application start-up does, sets the global "arg", runs the
 // file and, with --frames, drives up to N frames of the director (stopping early when a script
-// ends it). A Lua error prints its message and traceback on standard error and exits 1; errors
-// inside handlers are caught the same way unless the script installs its own "__G__TRACKBACK__".
+// ends it). Scripts inject window input through the global table "luarun" (luarun_input.h). A
+// Lua error prints its message and traceback on standard error and exits 1; errors inside
+// handlers are caught the same way unless the script installs its own "__G__TRACKBACK__".
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "base/Director.h"
 #include "base/ScriptSupport.h"
 #include "host/engine/LuaEngine.h"
+#include "host/luarun/luarun_input.h"
 #include "host/stack/LuaStack.h"
 #include "host/startup/host_startup.h"
 #include "platform/FileUtils.h"
@@ -82,6 +84,7 @@ int run(const char* program, const Options& options) {
     cocos2d::LuaStack* stack = engine->stack();
     lua_State* L = stack->state();
     set_arg(L, program, options);
+    luarun_register_input(L);
     lua_pushcfunction(L, report_error);
     lua_setglobal(L, "__G__TRACKBACK__");
 
