@@ -33,42 +33,37 @@ LuaEventNode* event_node(lua_State* L, const char* c_name, bool create)
     return event_node_of(touch_self(L, c_name), create);
 }
 
-int isTouchEnabled(lua_State* L)
+// A boolean setting: read from an existing event node (false without one), or set on the event
+// node made on demand (from Lua truth; an absent argument is false).
+using Getter = bool (LuaEventNode::*)();
+using Setter = void (LuaEventNode::*)(bool);
+
+template <Getter get, const char* c_name>
+int read_setting(lua_State* L)
 {
-    LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_isTouchEnabled", false);
-    return bindings::return_boolean(L, n && n->isTouchEnabled());
+    LuaEventNode* n = event_node(L, c_name, false);
+    return bindings::return_boolean(L, n && (n->*get)());
 }
 
+template <Setter set, const char* c_name>
+int write_setting(lua_State* L)
+{
+    const bool value = lua_toboolean(L, 2);
+    if (LuaEventNode* n = event_node(L, c_name, true)) (n->*set)(value);
+    return 0;
+}
+
+constexpr char kIsTouchEnabled[] = "lua_cocos2dx_Node_isTouchEnabled";
+constexpr char kIsTouchSwallowEnabled[] = "lua_cocos2dx_Node_isTouchSwallowEnabled";
+constexpr char kSetTouchSwallowEnabled[] = "lua_cocos2dx_Node_setTouchSwallowEnabled";
+constexpr char kIsTouchCaptureEnabled[] = "lua_cocos2dx_Node_isTouchCaptureEnabled";
+constexpr char kSetTouchCaptureEnabled[] = "lua_cocos2dx_Node_setTouchCaptureEnabled";
+
+// Switching touch off never makes an event node.
 int setTouchEnabled(lua_State* L)
 {
     const bool enabled = lua_toboolean(L, 2);
     if (LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_setTouchEnabled", enabled)) n->setTouchEnabled(enabled);
-    return 0;
-}
-
-int isTouchSwallowEnabled(lua_State* L)
-{
-    LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_isTouchSwallowEnabled", false);
-    return bindings::return_boolean(L, n && n->isTouchSwallowEnabled());
-}
-
-int setTouchSwallowEnabled(lua_State* L)
-{
-    const bool swallow = lua_toboolean(L, 2);
-    if (LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_setTouchSwallowEnabled", true)) n->setTouchSwallowEnabled(swallow);
-    return 0;
-}
-
-int isTouchCaptureEnabled(lua_State* L)
-{
-    LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_isTouchCaptureEnabled", false);
-    return bindings::return_boolean(L, n && n->isTouchCaptureEnabled());
-}
-
-int setTouchCaptureEnabled(lua_State* L)
-{
-    const bool capture = lua_toboolean(L, 2);
-    if (LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_setTouchCaptureEnabled", true)) n->setTouchCaptureEnabled(capture);
     return 0;
 }
 
@@ -105,12 +100,12 @@ int getCascadeBoundingBox(lua_State* L)
 void lua_cocos2dx_Node_extend_touch(lua_State* L)
 {
     bindings::extend_class(L, "cc.Node",
-                           {{"isTouchEnabled", isTouchEnabled},
+                           {{"isTouchEnabled", read_setting<&LuaEventNode::isTouchEnabled, kIsTouchEnabled>},
                             {"setTouchEnabled", setTouchEnabled},
-                            {"isTouchSwallowEnabled", isTouchSwallowEnabled},
-                            {"setTouchSwallowEnabled", setTouchSwallowEnabled},
-                            {"isTouchCaptureEnabled", isTouchCaptureEnabled},
-                            {"setTouchCaptureEnabled", setTouchCaptureEnabled},
+                            {"isTouchSwallowEnabled", read_setting<&LuaEventNode::isTouchSwallowEnabled, kIsTouchSwallowEnabled>},
+                            {"setTouchSwallowEnabled", write_setting<&LuaEventNode::setTouchSwallowEnabled, kSetTouchSwallowEnabled>},
+                            {"isTouchCaptureEnabled", read_setting<&LuaEventNode::isTouchCaptureEnabled, kIsTouchCaptureEnabled>},
+                            {"setTouchCaptureEnabled", write_setting<&LuaEventNode::setTouchCaptureEnabled, kSetTouchCaptureEnabled>},
                             {"setTouchMode", setTouchMode},
                             {"getTouchMode", getTouchMode},
                             {"removeTouchEvent", removeTouchEvent},
