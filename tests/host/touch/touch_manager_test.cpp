@@ -2,6 +2,7 @@
 // touch-enabled, none once the last one is switched off, and its description.
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include "2d/Node.h"
 #include "base/AutoreleasePool.h"
@@ -10,6 +11,10 @@
 #include "host/touch/LuaEventNode.h"
 #include "host/touch/LuaNodeManager.h"
 #include "host/touch/LuaTouchEventManager.h"
+#include "base/Touch.h"
+#include "host/engine/LuaEngine.h"
+#include "host/stack/LuaStack.h"
+#include "host/startup/host_startup.h"
 
 namespace {
 
@@ -48,6 +53,31 @@ TEST(LuaTouchEventManager, ListensOnlyWhileNodesAreTouchEnabled) {
     EXPECT_FALSE(ea->isNodeRunning());
     EXPECT_EQ(LuaNodeManager::getInstance()->getEventNode(a, false), nullptr);
     LuaNodeManager::removeTouchEvent(eb);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Objects are looked up, never created: a node that never reached a script gets no call, and
+// its capture counts as refused; once pushed, the same node is answered.
+TEST(LuaEventNode, OnlyNodesThatReachedAScriptAreCalled) {
+    LuaEngine* engine = host_start_script_engine();
+    ASSERT_NE(engine, nullptr);
+    engine->runString("touch_calls = 0; cc.Node.EventDispatcher = function(node, phase, event)"
+                      " touch_calls = touch_calls + 1; return event.name == 'began' end");
+    Node* node = Node::create();
+    LuaEventNode* eventNode = LuaNodeManager::getInstance()->getEventNode(node, true);
+    Touch* touch = new Touch();
+    touch->setTouchInfo(0, 1, 2);
+    EXPECT_FALSE(eventNode->capturingTouchBegan(touch, nullptr));
+    engine->stack()->pushRefObject(node, "cc.Node");
+    engine->stack()->clearStack();
+    EXPECT_TRUE(eventNode->capturingTouchBegan(touch, nullptr));
+    EXPECT_FALSE(eventNode->capturingTouchMoved(touch, nullptr)) << "the script answered false";
+    lua_State* L = engine->state();
+    lua_getglobal(L, "touch_calls");
+    EXPECT_EQ(lua_tointeger(L, -1), 2);
+    lua_pop(L, 1);
+    LuaNodeManager::removeTouchEvent(eventNode);
+    touch->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
