@@ -4,6 +4,7 @@
 #include "host/engine/ArmatureScriptEvent.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
+#include "host/touch/LuaNodeManager.h"
 
 #include "base/Acceleration.h"
 #include "base/Event.h"
@@ -81,6 +82,7 @@ int LuaEngine::invoke(int handler, PushArguments pushArguments) {
 }
 
 void LuaEngine::forgetScriptObject(Ref* object) {
+    LuaNodeManager::forgetNode(object);  // a destroyed node leaves the touch system first
     _stack->forgetScriptObject(object);
     ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(object);
 }

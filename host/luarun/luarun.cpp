@@ -3,9 +3,10 @@
 // Creates the script engine as the application start-up does, sets the global "arg", runs the
 // file and, with --frames, drives up to N frames of the director (stopping early when a script
 // ends it). The global table "luarun" holds the runner's test hooks: luarun.liveObjects()
-// answers the number of engine objects alive. A Lua error prints its message and traceback on
-// standard error and exits 1; errors inside handlers are caught the same way unless the script
-// installs its own "__G__TRACKBACK__".
+// answers the number of engine objects alive, and scripts inject window input through it
+// (luarun_input.h). A Lua error prints its message and traceback on standard error and exits 1;
+// errors inside handlers are caught the same way unless the script installs its own
+// "__G__TRACKBACK__".
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "base/Ref.h"
 #include "base/ScriptSupport.h"
 #include "host/engine/LuaEngine.h"
+#include "host/luarun/luarun_input.h"
 #include "host/stack/LuaStack.h"
 #include "host/startup/host_startup.h"
 #include "platform/FileUtils.h"
@@ -95,6 +97,7 @@ int run(const char* program, const Options& options) {
     });
     lua_setfield(L, -2, "liveObjects");
     lua_setglobal(L, "luarun");
+    luarun_register_input(L);
 
     cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(options.file);
     if (data.isNull() && !cocos2d::FileUtils::getInstance()->isFileExist(options.file)) {

@@ -1,6 +1,7 @@
-// The node touch registration: "cc.LuaLoadChunksFromZIP". The ten node touch functions come with
-// the node touch system; until then "cc.Node" gets none of them.
+// The node touch registration: "cc.LuaLoadChunksFromZIP" and the ten node touch functions of
+// "cc.Node".
 
+#include "bindings/core/manual/node_touch.h"
 #include "extensions/startup/register_engine_extensions.h"
 #include "host/loader/LuaLoadChunksFromZIP.h"
 #include "host/tolua/tolua_runtime.h"
@@ -19,5 +20,6 @@ int lua_cocos2dx_touch_register_manual(lua_State* L)
     tolua_leave_module(L);
     tolua_leave_module(L);
     lua_settop(L, top);
+    lua_cocos2dx_Node_extend_touch(L);
     return 0;
 }

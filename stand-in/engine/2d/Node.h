@@ -85,7 +85,7 @@ public:
     void setTag(int tag) { _tag = tag; }
     const std::string& getName() const { return _name; }
     void setName(const std::string& name) { _name = name; }
-    std::string getDescription() const;
+    virtual std::string getDescription() const;
     Ref* getUserObject() const { return _userObject; }
     void setUserObject(Ref* object);
 

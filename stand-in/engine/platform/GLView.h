@@ -3,7 +3,10 @@
 // what follows from them (scale factors, visible size and origin), plus viewport and scissor
 // state. Headless: swapping buffers and polling events do nothing.
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "math/Rect.h"
@@ -12,6 +15,8 @@
 #include "windows.h"
 
 namespace cocos2d {
+
+class Touch;
 
 // The policies in the engine's numbering.
 enum class ResolutionPolicy { EXACT_FIT = 0, NO_BORDER = 1, SHOW_ALL = 2, FIXED_HEIGHT = 3, FIXED_WIDTH = 4, UNKNOWN = 5 };
@@ -27,7 +32,7 @@ struct GLContextAttrs {
 
 class GLView : public Ref {
 public:
-    ~GLView() override = default;
+    ~GLView() override;
 
     void end() { _shouldClose = true; }
     bool isOpenGLReady() const { return _frameSize.width > 0 && _frameSize.height > 0; }
@@ -73,9 +78,27 @@ public:
     static GLContextAttrs getGLContextAttrs();
     static void setGLContextAttrs(const GLContextAttrs& attrs);
 
+    // ---- input from the window (frame coordinates, origin top left, platform touch ids)
+    // Each call turns the points into view coordinates, updates the touches that are down and
+    // dispatches one touch event through the director's event dispatcher. A began for an id
+    // already down, and moves or ends for ids not down, are skipped; at most kMaxTouches
+    // fingers are down at once (more are refused with a log line).
+    static constexpr int kMaxTouches = 15;
+    void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
+    // The touches currently down, in order of their ids.
+    std::vector<Touch*> getAllTouches() const;
+    // A key went down or up: one keyboard event through the director's event dispatcher.
+    void handleKeyEvent(int keyCode, bool isPressed);
+
 protected:
     GLView() = default;
     void updateDesignResolutionSize();
+    // Ends (or cancels) the touches of the ids that are down, then dispatches them.
+    void handleTouchesOfEndOrCancel(int code, int num, intptr_t ids[], float xs[], float ys[]);
+    Vec2 frameToView(float x, float y) const;
 
     std::string _viewName;
     Size _frameSize;
@@ -91,6 +114,7 @@ protected:
     bool _shouldClose = false;
     bool _cursorVisible = true;
     bool _imeOpen = false;
+    std::map<intptr_t, Touch*> _touchesDown;  // each retained while its finger is down
 };
 
 // The desktop view: a top-level window of the frame size times the zoom. A view made "full

@@ -42,6 +42,10 @@ end
 -- Keys that registrations after the core module add to core class tables in the started host.
 local added_later = {
   Ref = { autorelease = true },  -- the game's "Ref" unit
+  -- the node touch functions of the engine-extension registration
+  Node = { isTouchEnabled = true, setTouchEnabled = true, isTouchSwallowEnabled = true, setTouchSwallowEnabled = true,
+           isTouchCaptureEnabled = true, setTouchCaptureEnabled = true, setTouchMode = true, getTouchMode = true,
+           removeTouchEvent = true, getCascadeBoundingBox = true },
   -- the hand-written point-array creates
   CardinalSplineBy = { create = true }, CatmullRomBy = { create = true }, CatmullRomTo = { create = true },
   BezierBy = { create = true }, BezierTo = { create = true },

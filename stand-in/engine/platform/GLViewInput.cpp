@@ -1,0 +1,129 @@
+// The view's input: window touches and keys become engine events for the director's event
+// dispatcher.
+
+#include <new>
+
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventTypes.h"
+#include "base/Log.h"
+#include "base/Touch.h"
+#include "platform/GLView.h"
+
+namespace cocos2d {
+
+namespace {
+
+void dispatch_touches(EventTouch::EventCode code, const std::vector<Touch*>& touches)
+{
+    if (touches.empty()) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher) return;
+    EventTouch event;
+    event.setEventCode(code);
+    event.setTouches(touches);
+    dispatcher->dispatchEvent(&event);
+}
+
+// Keeps the touches of one event alive while listeners see them.
+struct HeldTouches {
+    std::vector<Touch*> touches;
+    void add(Touch* touch)
+    {
+        touch->retain();
+        touches.push_back(touch);
+    }
+    ~HeldTouches()
+    {
+        for (Touch* touch : touches) touch->release();
+    }
+};
+
+}  // namespace
+
+GLView::~GLView()
+{
+    for (auto& [id, touch] : _touchesDown) touch->release();
+}
+
+Vec2 GLView::frameToView(float x, float y) const
+{
+    const float sx = _scaleX != 0 ? _scaleX : 1.0f;
+    const float sy = _scaleY != 0 ? _scaleY : 1.0f;
+    return Vec2((x - _viewPortRect.origin.x) / sx, (y - _viewPortRect.origin.y) / sy);
+}
+
+void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
+{
+    HeldTouches began;
+    for (int i = 0; i < num; ++i) {
+        if (_touchesDown.count(ids[i])) continue;
+        if (static_cast<int>(_touchesDown.size()) >= kMaxTouches) {
+            log("GLView: more than %d touches at once; touch %ld is ignored", kMaxTouches, static_cast<long>(ids[i]));
+            continue;
+        }
+        auto* touch = new (std::nothrow) Touch();
+        if (!touch) continue;
+        const Vec2 p = frameToView(xs[i], ys[i]);
+        touch->setTouchInfo(static_cast<int>(ids[i]), p.x, p.y);
+        _touchesDown[ids[i]] = touch;  // the new touch's one reference
+        began.add(touch);
+    }
+    dispatch_touches(EventTouch::EventCode::BEGAN, began.touches);
+}
+
+void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[])
+{
+    HeldTouches moved;
+    for (int i = 0; i < num; ++i) {
+        auto found = _touchesDown.find(ids[i]);
+        if (found == _touchesDown.end()) continue;
+        const Vec2 p = frameToView(xs[i], ys[i]);
+        found->second->setTouchInfo(static_cast<int>(ids[i]), p.x, p.y);
+        moved.add(found->second);
+    }
+    dispatch_touches(EventTouch::EventCode::MOVED, moved.touches);
+}
+
+void GLView::handleTouchesOfEndOrCancel(int code, int num, intptr_t ids[], float xs[], float ys[])
+{
+    HeldTouches done;
+    for (int i = 0; i < num; ++i) {
+        auto found = _touchesDown.find(ids[i]);
+        if (found == _touchesDown.end()) continue;
+        Touch* touch = found->second;
+        const Vec2 p = frameToView(xs[i], ys[i]);
+        touch->setTouchInfo(static_cast<int>(ids[i]), p.x, p.y);
+        done.add(touch);
+        _touchesDown.erase(found);
+        touch->release();  // the view's reference; the event's one keeps it until the dispatch ends
+    }
+    dispatch_touches(static_cast<EventTouch::EventCode>(code), done.touches);
+}
+
+void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[])
+{
+    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::ENDED), num, ids, xs, ys);
+}
+
+void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[])
+{
+    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::CANCELLED), num, ids, xs, ys);
+}
+
+std::vector<Touch*> GLView::getAllTouches() const
+{
+    std::vector<Touch*> touches;
+    for (const auto& [id, touch] : _touchesDown) touches.push_back(touch);
+    return touches;
+}
+
+void GLView::handleKeyEvent(int keyCode, bool isPressed)
+{
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher) return;
+    EventKeyboard event(keyCode, isPressed);
+    dispatcher->dispatchEvent(&event);
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,124 @@
+-- Handlers that change the touch system while it delivers: they disable, enable or remove nodes
+-- (the last one included) and free nodes during began and ended. Each scenario checks the
+-- events that follow; the sanitizer build checks that nothing reaches freed memory.
+local T = dofile("lua/touch_support.lua")
+local director = cc.Director:getInstance()
+
+local ONE = { mode = 1 }
+local function free_now() director:mainLoop() end  -- drains the autorelease pool
+
+local scenarios = {
+  {
+    name = "disabling a target during its began keeps it for the sequence, not for the next",
+    rows = { { "b", 0, 0, 100, 100, touch = ONE }, { "a", 0, 0, 100, 100, touch = { swallow = false } } },
+    act = function(label, phase, name, node, nodes)
+      if label == "a" and phase == 2 and name == "began" then node:setTouchEnabled(false) end
+    end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "ended", { { 0, 10, 10 } } },
+              { "began", { { 1, 10, 10 } } }, { "ended", { { 1, 10, 10 } } } },
+    want = { "a 3 began", "a 2 began", "b 3 began", "b 2 began", "a 3 ended", "a 2 ended", "b 3 ended", "b 2 ended",
+             "b 3 began", "b 2 began", "b 3 ended", "b 2 ended" },
+  },
+  {
+    name = "removing a node's touch event in its capture began: no targeting call, dropped at the next delivery",
+    rows = { { "b", 0, 0, 100, 100, touch = ONE }, { "a", 0, 0, 100, 100, touch = ONE } },
+    act = function(label, phase, name, node)
+      if label == "a" and phase == 3 and name == "began" then node:removeTouchEvent(); node:removeFromParent() end
+    end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "moved", { { 0, 11, 10 } } }, { "ended", { { 0, 11, 10 } } },
+              { "began", { { 1, 10, 10 } } }, { "ended", { { 1, 10, 10 } } } },
+    want = { "a 3 began", "b 3 began", "b 2 began", "b 3 ended", "b 2 ended" },
+    dead = "a",
+  },
+  {
+    name = "removing the last node in its ended handler: the manager goes after its callback",
+    rows = { { "a", 0, 0, 100, 100, touch = ONE } },
+    act = function(label, phase, name, node) if phase == 2 and name == "ended" then node:removeTouchEvent() end end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "ended", { { 0, 10, 10 } } }, { "began", { { 1, 10, 10 } } },
+              { "ended", { { 1, 10, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 ended", "a 2 ended" },
+    after = function(nodes) nodes.a:setTouchEnabled(true) end,
+    again = { "a 3 began", "a 2 began", "a 3 ended", "a 2 ended" },
+  },
+  {
+    name = "disabling the last node in its began: later events of the sequence find no manager",
+    rows = { { "a", 0, 0, 100, 100, touch = ONE } },
+    act = function(label, phase, name, node) if phase == 2 and name == "began" then node:setTouchEnabled(false) end end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "moved", { { 0, 11, 10 } } }, { "ended", { { 0, 11, 10 } } } },
+    want = { "a 3 began", "a 2 began" },
+    after = function(nodes) nodes.a:setTouchEnabled(true) end,  -- a new manager; the handler disables it again
+    again = { "a 3 began", "a 2 began" },
+  },
+  {
+    name = "a node enabled during a began takes part from the next sequence",
+    rows = { { "b", 0, 0, 100, 100 }, { "a", 0, 0, 100, 100, touch = { swallow = false } } },
+    act = function(label, phase, name, node, nodes)
+      if label == "a" and phase == 2 and name == "began" then nodes.b:setTouchEnabled(true) end
+    end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "ended", { { 0, 10, 10 } } },
+              { "began", { { 1, 10, 10 } } }, { "ended", { { 1, 10, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 ended", "a 2 ended",
+             "a 3 began", "a 2 began", "b 3 began", "b 2 began", "a 3 ended", "a 2 ended", "b 3 ended", "b 2 ended" },
+  },
+  {
+    name = "a node freed by its own began handler is detached at once and never reached again",
+    rows = { { "b", 0, 0, 100, 100, touch = ONE }, { "a", 0, 0, 100, 100, touch = { swallow = false } } },
+    act = function(label, phase, name, node)
+      if label == "a" and phase == 3 and name == "began" then node:removeFromParent() end
+    end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "moved", { { 0, 11, 10 } } }, { "ended", { { 0, 11, 10 } } },
+              { "began", { { 1, 10, 10 } } }, { "ended", { { 1, 10, 10 } } } },
+    want = { "a 3 began", "b 3 began", "b 2 began", "b 3 moved", "b 2 moved", "b 3 ended", "b 2 ended",
+             "b 3 began", "b 2 began", "b 3 ended", "b 2 ended" },
+    dead = "a",
+  },
+  {
+    name = "a node freed by a handler of its ended is detached with the sequence finishing cleanly",
+    rows = { { "a", 0, 0, 100, 100, touch = ONE } },
+    act = function(label, phase, name, node) if phase == 3 and name == "ended" then node:removeFromParent() end end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "ended", { { 0, 10, 10 } } }, { "began", { { 1, 10, 10 } } },
+              { "ended", { { 1, 10, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 ended" },
+    dead = "a",
+  },
+}
+
+for _, s in ipairs(scenarios) do
+  local container, nodes, labels = T.build(s.rows)
+  free_now()  -- from here the scene holds the only reference to each node
+  local log = {}
+  cc.Node.EventDispatcher = function(node, phase, ev)
+    local label = labels[node]
+    log[#log + 1] = string.format("%s %d %s", label, phase, ev.name)
+    if s.act then s.act(label, phase, ev.name, node, nodes) end
+    return true
+  end
+  for _, step in ipairs(s.steps) do T.inject(step) end
+  T.compare(s.name, log, s.want)
+  if s.after then
+    log = {}
+    s.after(nodes)
+    T.inject({ "began", { { 5, 10, 10 } } })
+    T.inject({ "ended", { { 5, 10, 10 } } })
+    T.compare(s.name .. " (again)", log, s.again)
+  end
+  if s.dead then
+    local ok, err = pcall(nodes[s.dead].isTouchEnabled, nodes[s.dead])
+    assert(not ok and tostring(err):find("invalid 'cobj'", 1, true), s.name .. ": the freed node's box is dead")
+    nodes[s.dead] = nil
+  end
+  T.teardown(container, nodes)
+end
+
+-- A touch-enabled node freed outside any delivery takes its event node with it.
+do
+  local container, nodes, labels = T.build({ { "b", 0, 0, 100, 100, touch = ONE }, { "a", 0, 0, 100, 100, touch = ONE } })
+  free_now()
+  nodes.a:removeFromParent()
+  local log = T.record(labels)
+  T.inject({ "began", { { 0, 10, 10 } } })
+  T.inject({ "ended", { { 0, 10, 10 } } })
+  assert(log[1] == "b 3 began capturing (10,10)(10,10)" and #log == 4, "the freed node is gone: " .. tostring(log[1]))
+  nodes.a = nil
+  T.teardown(container, nodes)
+end

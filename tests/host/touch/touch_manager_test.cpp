@@ -1,0 +1,84 @@
+// The touch dispatch manager as the engine sees it: one fixed-priority listener while any node is
+// touch-enabled, none once the last one is switched off, and its description.
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "2d/Node.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "host/touch/LuaEventNode.h"
+#include "host/touch/LuaNodeManager.h"
+#include "host/touch/LuaTouchEventManager.h"
+#include "base/Touch.h"
+#include "host/engine/LuaEngine.h"
+#include "host/stack/LuaStack.h"
+#include "host/startup/host_startup.h"
+
+namespace {
+
+using namespace cocos2d;
+
+TEST(LuaTouchEventManager, ListensOnlyWhileNodesAreTouchEnabled) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    const std::size_t before = dispatcher->getListenerCount();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    LuaEventNode* ea = LuaNodeManager::getInstance()->getEventNode(a, true);
+    LuaEventNode* eb = LuaNodeManager::getInstance()->getEventNode(b, true);
+    ASSERT_NE(ea, eb);
+    EXPECT_EQ(LuaNodeManager::getInstance()->getEventNode(a, false), ea) << "one event node per node";
+
+    ea->setTouchEnabled(true);
+    eb->setTouchEnabled(true);
+    EXPECT_EQ(dispatcher->getListenerCount(), before + 1) << "one listener for all nodes";
+    LuaTouchEventManager* manager = LuaTouchEventManager::getInstance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getTouchableNodes().size(), 2u);
+    EXPECT_EQ(manager->getDescription(), "<LuaTouchEventManager | tag = -1>");
+    EXPECT_TRUE(manager->isRunning()) << "runs without a scene";
+
+    ea->setTouchMode(0);  // registered again, still listed once
+    EXPECT_EQ(manager->getTouchableNodes().size(), 2u);
+    EXPECT_EQ(ea->getTouchMode(), 0);
+
+    ea->setTouchEnabled(false);
+    EXPECT_EQ(dispatcher->getListenerCount(), before + 1);
+    eb->setTouchEnabled(false);
+    EXPECT_EQ(dispatcher->getListenerCount(), before) << "the last node switched off ends the manager";
+
+    LuaNodeManager::removeTouchEvent(ea);
+    EXPECT_FALSE(ea->isTouchEnabled());
+    EXPECT_FALSE(ea->isNodeRunning());
+    EXPECT_EQ(LuaNodeManager::getInstance()->getEventNode(a, false), nullptr);
+    LuaNodeManager::removeTouchEvent(eb);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Objects are looked up, never created: a node that never reached a script gets no call, and
+// its capture counts as refused; once pushed, the same node is answered.
+TEST(LuaEventNode, OnlyNodesThatReachedAScriptAreCalled) {
+    LuaEngine* engine = host_start_script_engine();
+    ASSERT_NE(engine, nullptr);
+    engine->runString("touch_calls = 0; cc.Node.EventDispatcher = function(node, phase, event)"
+                      " touch_calls = touch_calls + 1; return event.name == 'began' end");
+    Node* node = Node::create();
+    LuaEventNode* eventNode = LuaNodeManager::getInstance()->getEventNode(node, true);
+    Touch* touch = new Touch();
+    touch->setTouchInfo(0, 1, 2);
+    EXPECT_FALSE(eventNode->capturingTouchBegan(touch, nullptr));
+    engine->stack()->pushRefObject(node, "cc.Node");
+    engine->stack()->clearStack();
+    EXPECT_TRUE(eventNode->capturingTouchBegan(touch, nullptr));
+    EXPECT_FALSE(eventNode->capturingTouchMoved(touch, nullptr)) << "the script answered false";
+    lua_State* L = engine->state();
+    lua_getglobal(L, "touch_calls");
+    EXPECT_EQ(lua_tointeger(L, -1), 2);
+    lua_pop(L, 1);
+    LuaNodeManager::removeTouchEvent(eventNode);
+    touch->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace

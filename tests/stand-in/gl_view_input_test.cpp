@@ -1,0 +1,110 @@
+// The view's window input: frame points become view points, touches keep their ids while down,
+// and each call dispatches one event through the director's event dispatcher.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListener.h"
+#include "base/Touch.h"
+#include "platform/GLView.h"
+
+namespace {
+
+using namespace cocos2d;
+
+// Records every touch event as "phase id:x,y ..." in view coordinates.
+struct TouchRecorder {
+    std::vector<std::string> events;
+    EventListenerTouchAllAtOnce* listener = EventListenerTouchAllAtOnce::create();
+
+    TouchRecorder() {
+        auto record = [this](const char* phase) {
+            return [this, phase](const std::vector<Touch*>& touches, Event*) {
+                std::string line = phase;
+                for (Touch* t : touches) {
+                    const Vec2 p = t->getLocationInView();
+                    line += " " + std::to_string(t->getID()) + ":" + std::to_string(static_cast<int>(p.x)) + "," +
+                            std::to_string(static_cast<int>(p.y));
+                }
+                events.push_back(line);
+            };
+        };
+        listener->onTouchesBegan = record("began");
+        listener->onTouchesMoved = record("moved");
+        listener->onTouchesEnded = record("ended");
+        listener->onTouchesCancelled = record("cancelled");
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    }
+    ~TouchRecorder() { Director::getInstance()->getEventDispatcher()->removeEventListener(listener); }
+};
+
+struct GLViewInput : ::testing::Test {
+    GLView* view = GLViewImpl::createWithRect("input", Rect(0, 0, 480, 320));
+    void TearDown() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
+};
+
+TEST_F(GLViewInput, FingerSequencesBecomeTouchEvents) {
+    TouchRecorder recorder;
+    intptr_t ids[] = {7, 3};
+    float xs[] = {10, 20}, ys[] = {30, 40};
+    view->handleTouchesBegin(2, ids, xs, ys);
+    view->handleTouchesBegin(1, ids, xs, ys);  // 7 is down already: nothing
+    float mx[] = {11}, my[] = {31};
+    view->handleTouchesMove(1, ids, mx, my);
+    intptr_t unknown[] = {9};
+    view->handleTouchesMove(1, unknown, mx, my);  // never began: nothing
+    ASSERT_EQ(view->getAllTouches().size(), 2u);
+    view->handleTouchesEnd(1, ids, mx, my);
+    view->handleTouchesCancel(1, ids + 1, xs + 1, ys + 1);
+    EXPECT_TRUE(view->getAllTouches().empty());
+    const std::vector<std::string> want = {"began 7:10,30 3:20,40", "moved 7:11,31", "ended 7:11,31",
+                                           "cancelled 3:20,40"};
+    EXPECT_EQ(recorder.events, want);
+}
+
+TEST_F(GLViewInput, FramePointsAreScaledIntoTheDesignResolution) {
+    TouchRecorder recorder;
+    view->setDesignResolutionSize(960, 640, static_cast<int>(ResolutionPolicy::EXACT_FIT));
+    intptr_t id[] = {1};
+    float x[] = {100}, y[] = {50};
+    view->handleTouchesBegin(1, id, x, y);
+    view->handleTouchesEnd(1, id, x, y);
+    ASSERT_FALSE(recorder.events.empty());
+    EXPECT_EQ(recorder.events.front(), "began 1:200,100");
+}
+
+TEST_F(GLViewInput, NoMoreThanTheMaximumOfFingersAreDown) {
+    TouchRecorder recorder;
+    std::vector<intptr_t> ids;
+    std::vector<float> xs, ys;
+    for (int i = 0; i < GLView::kMaxTouches + 2; ++i) {
+        ids.push_back(i);
+        xs.push_back(1);
+        ys.push_back(1);
+    }
+    view->handleTouchesBegin(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+    EXPECT_EQ(view->getAllTouches().size(), static_cast<size_t>(GLView::kMaxTouches));
+    view->handleTouchesCancel(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+    EXPECT_TRUE(view->getAllTouches().empty());
+    ASSERT_EQ(recorder.events.size(), 2u);
+}
+
+TEST_F(GLViewInput, KeysReachKeyboardListeners) {
+    std::vector<std::string> keys;
+    EventListenerKeyboard* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](int code, Event*) { keys.push_back("down " + std::to_string(code)); };
+    listener->onKeyReleased = [&](int code, Event*) { keys.push_back("up " + std::to_string(code)); };
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    view->handleKeyEvent(59, true);
+    view->handleKeyEvent(59, false);
+    dispatcher->removeEventListener(listener);
+    EXPECT_EQ(keys, (std::vector<std::string>{"down 59", "up 59"}));
+}
+
+}  // namespace
