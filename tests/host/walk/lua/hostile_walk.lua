@@ -286,18 +286,31 @@ local function reachable(c)
   return c.reachable
 end
 
+-- A class's function read from its metatables: objects may carry hostile peer tables by now (a
+-- walked "tolua.setpeer"), so the walk never indexes them itself.
+local function method(class, key)
+  local mt = getmetatable(class)
+  while mt do
+    local fn = rawget(mt, key)
+    if fn then return fn end
+    mt = getmetatable(mt)
+  end
+end
+
 -- Lets the frames after the walk update and draw what it left: every live node without a parent
 -- joins a new running scene.
 local function stage_survivors()
   local scene = cc.Scene:create()
+  local get_parent, add_child = method(cc.Node, "getParent"), method(cc.Node, "addChild")
   for _, object in pairs(live) do
-    if not tolua.isnull(object) and is_a(object, cc.Node) and object ~= scene then
-      local ok, parent = pcall(object.getParent, object)
-      if ok and parent == nil and not is_a(object, cc.Scene) then pcall(scene.addChild, scene, object) end
+    if not tolua.isnull(object) and is_a(object, cc.Node) and not is_a(object, cc.Scene) then
+      local ok, parent = pcall(get_parent, object)
+      if ok and parent == nil then pcall(add_child, scene, object) end
     end
   end
   local director = cc.Director:getInstance()
-  if director:getRunningScene() then director:replaceScene(scene) else director:runWithScene(scene) end
+  local running = method(cc.Director, "getRunningScene")(director)
+  method(cc.Director, running and "replaceScene" or "runWithScene")(director, scene)
 end
 
 local function walk()
