@@ -317,16 +317,27 @@ int LuaStack::callPushedFunction(int numArgs) {
     const int error = lua_pcall(_state, numArgs, 1, handlerIndex);
     --_callDepth;
 
-    int answer = 0;
-    if (!error) {
-        if (lua_isnumber(_state, -1)) {
-            answer = static_cast<int>(lua_tointeger(_state, -1));
-        } else if (lua_isboolean(_state, -1)) {
-            answer = lua_toboolean(_state, -1);
-        }
-    }
+    const int answer = error ? 0 : answerOf(_state, -1);
     lua_settop(_state, base);
     return answer;
+}
+
+int LuaStack::answerOf(lua_State* L, int index) {
+    if (lua_isnumber(L, index)) {
+        return static_cast<int>(lua_tointeger(L, index));
+    }
+    return lua_isboolean(L, index) ? lua_toboolean(L, index) : 0;
+}
+
+int LuaStack::callPushedFunctionWith(int numArgs, int numResults, lua_CFunction messageHandler) {
+    const int funcIndex = lua_gettop(_state) - numArgs;
+    lua_pushcfunction(_state, messageHandler);
+    lua_insert(_state, funcIndex);
+    ++_callDepth;
+    const int status = lua_pcall(_state, numArgs, numResults, funcIndex);
+    --_callDepth;
+    lua_remove(_state, funcIndex);
+    return status;
 }
 
 int LuaStack::callHandler(int handler, int numArgs) {

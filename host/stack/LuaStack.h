@@ -64,6 +64,13 @@ public:
     // Calls the function below numArgs arguments with one result: its integer value (numbers and
     // numeric strings), 1/0 for a boolean, else 0; 0 on error. Pops function, arguments, result.
     virtual int callPushedFunction(int numArgs);
+    // Calls the function below numArgs arguments as a script call, with messageHandler in place of
+    // "__G__TRACKBACK__"; answers lua_pcall's status and leaves the numResults results, or the
+    // handler's answer, where the function was.
+    int callPushedFunctionWith(int numArgs, int numResults, lua_CFunction messageHandler);
+    // The value at index as a call's answer: its integer value (numbers and numeric strings),
+    // 1/0 for a boolean, else 0.
+    static int answerOf(lua_State* L, int index);
     // callPushedFunction for a handler id whose arguments are on the stack; clears the stack.
     virtual int callHandler(int handler, int numArgs);
     // Calls the handler and appends its results to array, the last result first: booleans as

@@ -16,22 +16,23 @@ namespace {
 
 const char kEntryScript[] = "src/main.lua";
 
-int g_scriptErrors = 0;
+bool g_gameReportedEntryError = false;
 
-// The default "__G__TRACKBACK__": counts the error and prints its message and traceback. When a
-// script has since put its own reporter in place, that one reports instead.
-int reportScriptError(lua_State* L) {
-    ++g_scriptErrors;
+// The message handler of the entry chunk's own call (the shell installs none for later calls):
+// the game's "__G__TRACKBACK__" when the chunk has set one by then, else the message with its
+// traceback, which the start-up then logs.
+int entryMessageHandler(lua_State* L) {
     lua_getglobal(L, "__G__TRACKBACK__");
-    if (lua_isfunction(L, -1) && lua_tocfunction(L, -1) != reportScriptError) {
+    if (lua_isfunction(L, -1)) {
         lua_pushvalue(L, 1);
-        if (lua_pcall(L, 1, 1, 0) == 0) {
+        if (lua_pcall(L, 1, 0, 0) == 0) {
+            g_gameReportedEntryError = true;
+            lua_settop(L, 1);
             return 1;
         }
     }
     const char* message = lua_tostring(L, 1);
     luaL_traceback(L, L, message ? message : "(error object is not a string)", 1);
-    cocos2d::log("LUA ERROR: %s", lua_tostring(L, -1));
     return 1;
 }
 
@@ -46,28 +47,46 @@ std::string entryScriptPath() {
     return "";
 }
 
-// Whether the chunk compiles (deciphered when it bears the tag); a failure is logged.
-bool entryScriptLoads(cocos2d::LuaStack* stack, const std::string& path) {
+// Loads the chunk (deciphered when it bears the tag) onto the stack; a failure is logged and
+// leaves the stack as it was.
+bool loadEntryScript(cocos2d::LuaStack* stack, const std::string& path) {
     lua_State* L = stack->state();
     cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
     if (data.isNull()) {
         cocos2d::log("AppDelegate: cannot read %s", path.c_str());
         return false;
     }
-    const int top = lua_gettop(L);
     const int status = stack->loadScriptBuffer(L, reinterpret_cast<const char*>(data.getBytes()),
                                                static_cast<int>(data.getSize()), path.c_str());
     if (status != 0) {
         const char* message = lua_tostring(L, -1);
         cocos2d::log("LUA ERROR: %s", message ? message : "cannot load the chunk");
+        lua_pop(L, 1);
     }
-    lua_settop(L, top);
     return status == 0;
 }
 
-}  // namespace
+// Runs the loaded entry chunk; a chunk that raises is reported (by the game's own handler when it
+// has one) and counts as a failed start, as does one that answers a non-zero number or true.
+bool runEntryScript(cocos2d::LuaStack* stack) {
+    lua_State* L = stack->state();
+    const int base = lua_gettop(L) - 1;
+    g_gameReportedEntryError = false;
+    const int status = stack->callPushedFunctionWith(0, 1, entryMessageHandler);
+    const bool started = status == 0 && cocos2d::LuaStack::answerOf(L, -1) == 0;
+    if (status != 0) {
+        if (g_gameReportedEntryError) {
+            cocos2d::log("AppDelegate: %s failed", kEntryScript);
+        } else {
+            const char* report = lua_tostring(L, -1);
+            cocos2d::log("LUA ERROR: %s", report ? report : "(error object is not a string)");
+        }
+    }
+    lua_settop(L, base);
+    return started;
+}
 
-int AppDelegate::scriptErrorCount() { return g_scriptErrors; }
+}  // namespace
 
 AppDelegate::~AppDelegate() {
     CocosDenshion::SimpleAudioEngine::end();
@@ -86,30 +105,13 @@ bool AppDelegate::startGame() {
     }
     cocos2d::LuaStack* stack = engine->stack();
 
-    lua_State* L = stack->state();
-    lua_getglobal(L, "__G__TRACKBACK__");
-    const bool scriptHasReporter = lua_isfunction(L, -1);
-    lua_pop(L, 1);
-    if (!scriptHasReporter) {
-        lua_pushcfunction(L, reportScriptError);
-        lua_setglobal(L, "__G__TRACKBACK__");
-    }
-
+    // "__G__TRACKBACK__" is the game's: errors in handlers after the start are its to report.
     const std::string path = entryScriptPath();
     if (path.empty()) {
         cocos2d::log("AppDelegate: cannot find %s", kEntryScript);
         return false;
     }
-    if (!entryScriptLoads(stack, path)) {
-        return false;
-    }
-    const int errorsBefore = g_scriptErrors;
-    const int answer = engine->runScriptFile(kEntryScript);
-    if (g_scriptErrors != errorsBefore) {
-        cocos2d::log("AppDelegate: %s failed", kEntryScript);
-        return false;
-    }
-    return answer == 0;
+    return loadEntryScript(stack, path) && runEntryScript(stack);
 }
 
 void AppDelegate::suspendGame() {

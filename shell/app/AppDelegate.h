@@ -15,8 +15,5 @@ public:
     bool startGame() override;
     void suspendGame() override;
     void resumeGame() override;
-
-    // Script errors reported through the host's default error reporter since start.
-    static int scriptErrorCount();
 };
 

@@ -39,6 +39,34 @@ std::string enginePath(const std::string& path) {
     return normalizePathSeparators(path, "/");
 }
 
+// A folder of the command line made absolute against the folder the player started in: the player
+// changes into the project before anything uses it, so a relative one would no longer lead there.
+std::string absoluteFolder(const std::string& folder) {
+    if (folder.empty() || isDrivePath(folder)) {
+        return folder;
+    }
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    std::u16string here(length, u'\0');
+    if (length == 0 || GetCurrentDirectoryW(length, here.data()) + 1 != length) {
+        return folder;
+    }
+    here.resize(length - 1);
+    return player::toUtf8(here) + "/" + folder;
+}
+
+// The arguments with the project folder ("-workdir", or the one bare folder) made absolute.
+std::vector<std::string> withAbsoluteProjectFolder(std::vector<std::string> args) {
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "-workdir") {
+            args[i + 1] = absoluteFolder(args[i + 1]);
+        }
+    }
+    if (args.size() == 2 && !args[1].empty() && args[1][0] != '-') {
+        args[1] = absoluteFolder(args[1]);
+    }
+    return args;
+}
+
 std::string translate(const std::string& key) {
     return LanguageTable::getInstance()->lookup(DeviceInfo::getInstance()->uiLanguage(), key);
 }
@@ -143,7 +171,8 @@ void SimulatorWin::prepareLaunchConfig(LaunchConfig& out, const std::vector<std:
     }
 }
 
-void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& args) {
+void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& given) {
+    const std::vector<std::string> args = withAbsoluteProjectFolder(given);
     prepareLaunchConfig(_config, args);
     _config.applyArguments(args);
     if (_config.getProjectDir().empty() && args.size() == 2) {
@@ -241,12 +270,7 @@ int SimulatorWin::run() {
         SetWindowLongW(_hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&hookedWindowProc)));
     growWindowByMenuBar(false);
 
-    const int result = app->run();
-    if (result == 0 && AppDelegate::scriptErrorCount() > 0) {
-        cocos2d::log("SimulatorWin: %d script error(s) were reported", AppDelegate::scriptErrorCount());
-        return 1;
-    }
-    return result;
+    return app->run();
 }
 
 void SimulatorWin::growWindowByMenuBar(bool repaint) {
@@ -363,7 +387,7 @@ void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
     }
     rapidjson::Document payload;
     const std::string text = appEvent->getPayload();
-    payload.Parse(text.c_str(), text.size());
+    payload.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (payload.HasParseError() || !payload.IsObject()) {
         return;
     }

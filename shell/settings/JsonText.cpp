@@ -6,7 +6,8 @@
 
 bool parseJsonText(rapidjson::Document& document, const std::string& text, const char* failureFormat,
                    const std::string& fileName) {
-    document.Parse(text.c_str(), text.size());
+    // Iterative: how deep the file nests costs heap, never stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError()) {
         cocos2d::log(failureFormat, fileName.c_str(), rapidjson::GetParseError_En(document.GetParseError()));
         return false;

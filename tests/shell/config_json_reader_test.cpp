@@ -81,6 +81,20 @@ TEST(ConfigJsonReader, MissingFileIsSilentAndMalformedFileIsLogged) {
     EXPECT_EQ(reader.getName(), "Fernholmgate");
 }
 
+// 100,000 levels once overflowed the stack of a recursive parser.
+TEST(ConfigJsonReader, DeeplyNestedFilesAreReadWithoutRecursion) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    TempDir dir;
+    ConfigJsonReader reader;
+    reader.load(dir.write("deep.json", R"({"deep":)" + deep + R"(,"init_cfg":{"name":"Deep"}})"));
+    EXPECT_EQ(reader.getName(), "Deep");
+    const std::string open = dir.write("open.json", std::string(100000, '{') + std::string(100000, '['));
+    LogCapture log;
+    reader.load(open);
+    EXPECT_NE(log.text().find("read json file " + open + " failed because of"), std::string::npos);
+    EXPECT_EQ(reader.getName(), "Deep");
+}
+
 TEST(ConfigJsonReader, SettersKeepOnlyPositivePorts) {
     ConfigJsonReader reader;
     reader.setConsolePort(0);

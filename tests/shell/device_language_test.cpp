@@ -72,6 +72,14 @@ TEST(LanguageTable, LookupFallsBackToTheKey) {
     }
 }
 
+TEST(LanguageTable, DeeplyNestedFileIsReadWithoutRecursion) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    TempDir dir;
+    LanguageTable table(dir.write("lang", R"({"x":)" + deep + R"(,"en":{"View":"Sicht"}})"));
+    table.load();
+    EXPECT_EQ(table.lookup("en", "View"), "Sicht");
+}
+
 TEST(LanguageTable, MissingAndMalformedFilesAreWarnedOnceAndGiveKeys) {
     TempDir dir;
     {

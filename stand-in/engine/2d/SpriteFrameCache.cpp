@@ -1,5 +1,6 @@
 #include "2d/SpriteFrameCache.h"
 
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -14,22 +15,26 @@ namespace {
 
 SpriteFrameCache* g_cache = nullptr;
 
-// "{x,y}" and "{{x,y},{w,h}}": the numbers in order, missing ones 0.
+// "{x,y}" and "{{x,y},{w,h}}": the first four numbers in order, missing ones 0, in one pass over
+// the text. A number outside the float range reads as 0.
 std::vector<float> numbers_of(const std::string& text) {
     std::vector<float> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end && out.size() < 4) {
+        const char c = *p;
         if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') {
-            std::size_t used = 0;
-            try {
-                out.push_back(std::stof(text.substr(i), &used));
-            } catch (...) {
-                used = 1;
+            const char* start = c == '+' ? p + 1 : p;  // the parser takes no plus sign
+            float value = 0;
+            const auto [next, error] = std::from_chars(start, end, value);
+            if (next == start) {
+                ++p;
+                continue;
             }
-            i += used ? used : 1;
+            out.push_back(error == std::errc() ? value : 0.0f);
+            p = next;
         } else {
-            ++i;
+            ++p;
         }
     }
     out.resize(4, 0.0f);

@@ -1,5 +1,8 @@
 #include "2d/TMXXMLParser.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,15 +18,20 @@ namespace cocos2d {
 
 // ---- tilesets and object groups
 
+// Worked in doubles: margin, spacing and sizes come from map files and scripts, and may be anything.
 Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const
 {
     gid &= kTMXFlippedMask;
     gid -= _firstGid;
-    const float stepX = _tileSize.width + static_cast<float>(_spacing);
-    const float stepY = _tileSize.height + static_cast<float>(_spacing);
-    int columns = stepX > 0 ? static_cast<int>((_imageSize.width - _margin * 2 + _spacing) / stepX) : 0;
-    if (columns <= 0) columns = 1;
-    return Rect(static_cast<float>(gid % columns) * stepX + _margin, static_cast<float>(gid / columns) * stepY + _margin,
+    const double spacing = _spacing;
+    const double margin = _margin;
+    const double stepX = double(_tileSize.width) + spacing;
+    const double stepY = double(_tileSize.height) + spacing;
+    const double fit = stepX > 0 ? (double(_imageSize.width) - margin * 2 + spacing) / stepX : 0;
+    // At least one column; NaN, negative and huge counts are held to the gid range.
+    const uint32_t columns = fit >= 1 ? (fit < double(UINT32_MAX) ? static_cast<uint32_t>(fit) : UINT32_MAX) : 1;
+    const auto to_float = [](double v) { return static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX)); };
+    return Rect(to_float(double(gid % columns) * stepX + margin), to_float(double(gid / columns) * stepY + margin),
                 _tileSize.width, _tileSize.height);
 }
 
@@ -110,6 +118,13 @@ std::string attr_text(const tinyxml2::XMLElement* e, const char* name)
     return v ? v : "";
 }
 
+// A decimal integer held to the int range.
+int int_of(const char* text)
+{
+    const long long n = std::strtoll(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
+}
+
 // The <properties> child of an element into a map: values by their declared type.
 void read_properties(const tinyxml2::XMLElement* owner, ValueMap* out)
 {
@@ -120,7 +135,7 @@ void read_properties(const tinyxml2::XMLElement* owner, ValueMap* out)
         const std::string type = attr_text(p, "type");
         const char* value = p->Attribute("value");
         std::string text = value ? value : (p->GetText() ? p->GetText() : "");
-        if (type == "int") (*out)[name] = Value(std::atoi(text.c_str()));
+        if (type == "int") (*out)[name] = Value(int_of(text.c_str()));
         else if (type == "float") (*out)[name] = Value(static_cast<float>(std::atof(text.c_str())));
         else if (type == "bool") (*out)[name] = Value(text == "true");
         else (*out)[name] = Value(text);
@@ -137,7 +152,8 @@ std::string beside(const std::string& resources, const std::string& name)
 bool read_tiles(const tinyxml2::XMLElement* data, TMXLayerInfo* layer)
 {
     const Size& size = layer->_layerSize;
-    if (!(size.width >= 0 && size.height >= 0 && size.width * size.height <= 1.0e8f)) {
+    if (!(size.width >= 0 && size.height >= 0 && size.width <= 1.0e8f && size.height <= 1.0e8f &&
+          size.width * size.height <= 1.0e8f)) {
         log("TMX: layer '%s' size out of range", layer->_name.c_str());
         return false;
     }
@@ -319,7 +335,8 @@ bool TMXMapInfo::parse(const std::string& text)
             layer->_name = attr_text(e, "name");
             layer->_layerSize = Size(attr_float(e, "width", _mapSize.width), attr_float(e, "height", _mapSize.height));
             layer->_visible = e->IntAttribute("visible", 1) != 0;
-            layer->_opacity = static_cast<unsigned char>(255 * attr_float(e, "opacity", 1));
+            const float opacity = attr_float(e, "opacity", 1);
+            layer->_opacity = static_cast<unsigned char>(opacity > 0 ? 255 * std::min(opacity, 1.0f) : 0);
             layer->_offset = Vec2(attr_float(e, "offsetx"), attr_float(e, "offsety"));
             read_properties(e, &layer->_properties);
             const tinyxml2::XMLElement* data = e->FirstChildElement("data");

@@ -1,11 +1,12 @@
 #include "base/UserDefault.h"
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <tinyxml2.h>
 
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 
 namespace cocos2d {
@@ -17,6 +18,8 @@ std::string g_filePath;
 const char kRoot[] = "userDefaultRoot";
 // A key that is no XML element name is kept in an element of this name, spelled in its attribute.
 const char kSpelled[] = "userDefaultKey";
+// Set on a spelled element whose key and text are percent-escaped.
+const char kEscaped[] = "escaped";
 
 bool is_element_name(const std::string& key) {
     if (key.empty() || !(std::isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_')) return false;
@@ -27,10 +30,62 @@ bool is_element_name(const std::string& key) {
     return true;
 }
 
+// Whether an XML reader gives the text back as written: no control byte but tab and line feed (a
+// CR comes back as LF, a zero byte ends the text), and not blank alone (a blank text is dropped).
+bool survives_xml(const std::string& text) {
+    bool blank = true;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') return false;
+        blank = blank && (c == ' ' || c == '\t' || c == '\n');
+    }
+    return text.empty() || !blank;
+}
+
+// Escapes control bytes, blanks and '%' as %XX.
+std::string escaped(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || c == '%') {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescaped(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '%' && std::isxdigit(static_cast<unsigned char>(p[1])) && std::isxdigit(static_cast<unsigned char>(p[2]))) {
+            const char pair[3] = {p[1], p[2], 0};
+            out += static_cast<char>(std::strtol(pair, nullptr, 16));
+            p += 2;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
 std::string text_of(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17g", v);
     return buf;
+}
+
+// Moves an unreadable store out of the way under the first free name beside it; answers that name.
+std::string keep_aside(const std::string& path) {
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside = path + ".unreadable" + (n > 1 ? "-" + std::to_string(n) : "");
+        if (FileUtils::getInstance()->isFileExist(aside)) continue;
+        return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : "";
+    }
+    return "";
 }
 
 }  // namespace
@@ -57,53 +112,70 @@ void UserDefault::destroyInstance() {
     g_filePath.clear();  // the next instance follows the writable path of its time
 }
 
-UserDefault::UserDefault() {
+UserDefault::UserDefault() { load(); }
+
+void UserDefault::load() {
+    const std::string& path = getXMLFilePath();
     tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(getXMLFilePath().c_str()) != tinyxml2::XML_SUCCESS) return;
-    const auto* root = doc.FirstChildElement(kRoot);
-    for (const auto* e = root ? root->FirstChildElement() : nullptr; e; e = e->NextSiblingElement()) {
-        const char* spelled = std::strcmp(e->Name(), kSpelled) == 0 ? e->Attribute("key") : nullptr;
-        _values[spelled ? spelled : e->Name()] = e->GetText() ? e->GetText() : "";
+    const tinyxml2::XMLError status = doc.LoadFile(path.c_str());
+    if (status == tinyxml2::XML_ERROR_FILE_NOT_FOUND || status == tinyxml2::XML_ERROR_EMPTY_DOCUMENT) return;
+    const auto* root = status == tinyxml2::XML_SUCCESS ? doc.FirstChildElement(kRoot) : nullptr;
+    if (!root) {
+        // Its keys are lost to this run, but the file is kept for whoever can mend it.
+        const std::string aside = keep_aside(path);
+        log("UserDefault: %s does not read (%s); its values are not loaded, the file is kept as %s", path.c_str(),
+            status == tinyxml2::XML_SUCCESS ? "no root element" : doc.ErrorStr(), aside.empty() ? "(cannot move it)" : aside.c_str());
+        return;
+    }
+    for (const auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const bool spelled = std::strcmp(e->Name(), kSpelled) == 0;
+        const char* text = e->GetText() ? e->GetText() : "";
+        if (spelled && e->BoolAttribute(kEscaped)) {
+            _values[unescaped(e->Attribute("key") ? e->Attribute("key") : "")] = unescaped(text);
+        } else {
+            const char* key = spelled ? e->Attribute("key") : nullptr;
+            _values[key ? key : e->Name()] = text;
+        }
     }
 }
 
-const std::string* UserDefault::find(const char* key) const {
-    auto found = key ? _values.find(key) : _values.end();
+const std::string* UserDefault::find(const std::string& key) const {
+    auto found = _values.find(key);
     return found == _values.end() ? nullptr : &found->second;
 }
 
-bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
     const std::string* v = find(key);
     return v ? *v == "true" : defaultValue;
 }
 
-int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     const std::string* v = find(key);
     return v ? static_cast<int>(std::strtol(v->c_str(), nullptr, 10)) : defaultValue;
 }
 
-float UserDefault::getFloatForKey(const char* key, float defaultValue) {
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {
     return static_cast<float>(getDoubleForKey(key, defaultValue));
 }
 
-double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
+double UserDefault::getDoubleForKey(const std::string& key, double defaultValue) {
     const std::string* v = find(key);
     return v ? std::strtod(v->c_str(), nullptr) : defaultValue;
 }
 
-std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
+std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) {
     const std::string* v = find(key);
     return v ? *v : defaultValue;
 }
 
-void UserDefault::setBoolForKey(const char* key, bool value) { set(key, value ? "true" : "false"); }
-void UserDefault::setIntegerForKey(const char* key, int value) { set(key, std::to_string(value)); }
-void UserDefault::setFloatForKey(const char* key, float value) { set(key, text_of(value)); }
-void UserDefault::setDoubleForKey(const char* key, double value) { set(key, text_of(value)); }
-void UserDefault::setStringForKey(const char* key, const std::string& value) { set(key, value); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, value ? "true" : "false"); }
+void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, std::to_string(value)); }
+void UserDefault::setFloatForKey(const std::string& key, float value) { set(key, text_of(value)); }
+void UserDefault::setDoubleForKey(const std::string& key, double value) { set(key, text_of(value)); }
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }
 
-void UserDefault::set(const char* key, std::string value) {
-    _values[key ? key : ""] = std::move(value);
+void UserDefault::set(const std::string& key, std::string value) {
+    _values[key] = std::move(value);
     flush();
 }
 
@@ -113,7 +185,12 @@ void UserDefault::flush() {
     auto* root = doc.NewElement(kRoot);
     doc.InsertEndChild(root);
     for (const auto& [key, value] : _values) {
-        if (is_element_name(key)) {
+        if (!survives_xml(key) || !survives_xml(value)) {
+            auto* e = root->InsertNewChildElement(kSpelled);
+            e->SetAttribute("key", escaped(key).c_str());
+            e->SetAttribute(kEscaped, true);
+            e->SetText(escaped(value).c_str());
+        } else if (is_element_name(key)) {
             root->InsertNewChildElement(key.c_str())->SetText(value.c_str());
         } else {
             auto* e = root->InsertNewChildElement(kSpelled);

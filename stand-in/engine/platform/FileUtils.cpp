@@ -189,7 +189,8 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const
 }
 
 bool FileUtils::writeToFile(const ValueMap& dict, const std::string& fullPath) const {
-    return writeStringToFile(plist::write(dict), fullPath);
+    const std::optional<std::string> text = plist::write(dict);
+    return text && writeStringToFile(*text, fullPath);
 }
 
 bool FileUtils::createDirectory(const std::string& dirPath) const {

@@ -1,45 +1,79 @@
 #include "platform/PropertyList.h"
 
+#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <tinyxml2.h>
 
+#include "base/Log.h"
+
 namespace cocos2d::plist {
 namespace {
 
-Value read_value(const tinyxml2::XMLElement* e);
+// The document adds two elements around the containers: <plist> and the innermost value.
+static_assert(kMaxNesting + 2 < TINYXML2_MAX_ELEMENT_DEPTH, "the XML reader must take every list we write");
 
-ValueMap read_dict(const tinyxml2::XMLElement* dict)
-{
-    ValueMap map;
-    for (const auto* key = dict->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
-        const auto* value = key->NextSiblingElement();
-        if (!value) break;
-        map[key->GetText() ? key->GetText() : ""] = read_value(value);
+// Reads one document; a container nested past the limit fails the whole read.
+class Reader {
+public:
+    bool failed = false;
+
+    Value value(const tinyxml2::XMLElement* e, int depth)
+    {
+        const char* name = e->Name();
+        const char* text = e->GetText() ? e->GetText() : "";
+        if (!std::strcmp(name, "dict")) return Value(dict(e, depth + 1));
+        if (!std::strcmp(name, "array")) return Value(array(e, depth + 1));
+        if (!std::strcmp(name, "string")) return Value(text);
+        if (!std::strcmp(name, "integer")) return integer(text);
+        if (!std::strcmp(name, "real")) return Value(std::strtod(text, nullptr));
+        if (!std::strcmp(name, "true")) return Value(true);
+        if (!std::strcmp(name, "false")) return Value(false);
+        return Value();
     }
-    return map;
-}
 
-ValueVector read_array(const tinyxml2::XMLElement* array)
-{
-    ValueVector v;
-    for (const auto* e = array->FirstChildElement(); e; e = e->NextSiblingElement()) v.push_back(read_value(e));
-    return v;
-}
+    ValueMap dict(const tinyxml2::XMLElement* dict, int depth)
+    {
+        ValueMap map;
+        if (!enter(depth)) return map;
+        for (const auto* key = dict->FirstChildElement("key"); key && !failed; key = key->NextSiblingElement("key")) {
+            const auto* value = key->NextSiblingElement();
+            if (!value) break;
+            map[key->GetText() ? key->GetText() : ""] = this->value(value, depth);
+        }
+        return map;
+    }
 
-Value read_value(const tinyxml2::XMLElement* e)
-{
-    const char* name = e->Name();
-    const char* text = e->GetText() ? e->GetText() : "";
-    if (!std::strcmp(name, "dict")) return Value(read_dict(e));
-    if (!std::strcmp(name, "array")) return Value(read_array(e));
-    if (!std::strcmp(name, "string")) return Value(text);
-    if (!std::strcmp(name, "integer")) return Value(static_cast<int>(std::strtol(text, nullptr, 10)));
-    if (!std::strcmp(name, "real")) return Value(std::strtod(text, nullptr));
-    if (!std::strcmp(name, "true")) return Value(true);
-    if (!std::strcmp(name, "false")) return Value(false);
-    return Value();
-}
+    ValueVector array(const tinyxml2::XMLElement* array, int depth)
+    {
+        ValueVector v;
+        if (!enter(depth)) return v;
+        for (const auto* e = array->FirstChildElement(); e && !failed; e = e->NextSiblingElement())
+            v.push_back(value(e, depth));
+        return v;
+    }
+
+private:
+    bool enter(int depth)
+    {
+        if (depth > kMaxNesting) failed = true;
+        return !failed;
+    }
+
+    // Integers in the int range stay integers; larger ones become reals, which hold them exactly
+    // up to 2^53.
+    static Value integer(const char* text)
+    {
+        errno = 0;
+        char* end = nullptr;
+        const long long n = std::strtoll(text, &end, 10);
+        if (errno == ERANGE) return Value(std::strtod(text, nullptr));
+        if (n >= INT_MIN && n <= INT_MAX) return Value(static_cast<int>(n));
+        return Value(static_cast<double>(n));
+    }
+};
 
 const tinyxml2::XMLElement* root_of(tinyxml2::XMLDocument& doc, const char* data, std::size_t size, const char* kind)
 {
@@ -49,46 +83,103 @@ const tinyxml2::XMLElement* root_of(tinyxml2::XMLDocument& doc, const char* data
     return root && !std::strcmp(root->Name(), kind) ? root : nullptr;
 }
 
-void write_value(std::string& out, const Value& v);
-
-void write_map(std::string& out, const ValueMap& map)
+template <typename T>
+T refused_if_failed(const Reader& reader, T read)
 {
-    out += "<dict>";
-    for (const auto& [key, value] : map) {
-        tinyxml2::XMLPrinter p(nullptr, true);
-        p.PushText(key.c_str());
-        out += "<key>" + std::string(p.CStr()) + "</key>";
-        write_value(out, value);
-    }
-    out += "</dict>";
+    if (!reader.failed) return read;
+    log("plist: a property list nested deeper than %d levels is not read", kMaxNesting);
+    return T{};
 }
 
-void write_vector(std::string& out, const ValueVector& vector)
-{
-    out += "<array>";
-    for (const auto& value : vector) write_value(out, value);
-    out += "</array>";
-}
+// Writes one tree; a container nested past the limit fails the whole write.
+class Writer {
+public:
+    std::string out;
+    bool failed = false;
 
-void write_value(std::string& out, const Value& v)
-{
-    switch (v.getType()) {
-    case Value::Type::MAP: write_map(out, v.asValueMap()); break;
-    case Value::Type::VECTOR: write_vector(out, v.asValueVector()); break;
-    case Value::Type::BOOLEAN: out += v.asBool() ? "<true/>" : "<false/>"; break;
-    case Value::Type::BYTE:
-    case Value::Type::INTEGER: out += "<integer>" + v.asString() + "</integer>"; break;
-    case Value::Type::FLOAT:
-    case Value::Type::DOUBLE: out += "<real>" + v.asString() + "</real>"; break;
-    default: {
-        tinyxml2::XMLPrinter p(nullptr, true);
-        p.PushText(v.asString().c_str());
-        out += "<string>" + std::string(p.CStr()) + "</string>";
+    void value(const Value& v, int depth)
+    {
+        switch (v.getType()) {
+        case Value::Type::MAP: map(v.asValueMap(), depth + 1); break;
+        case Value::Type::VECTOR: vector(v.asValueVector(), depth + 1); break;
+        case Value::Type::BOOLEAN: out += v.asBool() ? "<true/>" : "<false/>"; break;
+        case Value::Type::BYTE:
+        case Value::Type::INTEGER: out += "<integer>" + std::to_string(v.asInt()) + "</integer>"; break;
+        case Value::Type::FLOAT:
+        case Value::Type::DOUBLE: real(v.asDouble()); break;
+        default: text("string", v.asString()); break;
+        }
     }
+
+    void map(const ValueMap& map, int depth)
+    {
+        if (!enter(depth)) return;
+        out += "<dict>";
+        for (const auto& [key, value] : map) {
+            text("key", key);
+            this->value(value, depth);
+        }
+        out += "</dict>";
     }
-}
+
+    void vector(const ValueVector& vector, int depth)
+    {
+        if (!enter(depth)) return;
+        out += "<array>";
+        for (const auto& value : vector) this->value(value, depth);
+        out += "</array>";
+    }
+
+private:
+    bool enter(int depth)
+    {
+        if (depth > kMaxNesting) failed = true;
+        return !failed;
+    }
+
+    // The shortest text that reads back to the same double.
+    void real(double d)
+    {
+        char buf[64];
+        const auto result = std::to_chars(buf, buf + sizeof buf, d);
+        out += "<real>";
+        out.append(buf, result.ptr);
+        out += "</real>";
+    }
+
+    // Markup characters and CR (which a reader turns into LF) as references; a text of blanks
+    // alone wholly so, since a reader drops a blank text. XML holds no zero byte: a text ends at
+    // its first one.
+    void text(const char* element, const std::string& s)
+    {
+        const bool blank = s.find_first_not_of(" \t\n") == std::string::npos;
+        out += std::string("<") + element + ">";
+        for (const char c : s.substr(0, s.find('\0'))) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '\r': out += "&#13;"; break;
+            default:
+                if (blank) out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+                else out += c;
+            }
+        }
+        out += std::string("</") + element + ">";
+    }
+};
 
 const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
+const char kTail[] = "</plist>\n";
+
+std::optional<std::string> finished(Writer& writer)
+{
+    if (writer.failed) {
+        log("plist: a table nested deeper than %d levels is not written", kMaxNesting);
+        return std::nullopt;
+    }
+    return kHead + writer.out + kTail;
+}
 
 }  // namespace
 
@@ -96,28 +187,30 @@ ValueMap read_map(const char* data, std::size_t size)
 {
     tinyxml2::XMLDocument doc;
     const auto* root = root_of(doc, data, size, "dict");
-    return root ? read_dict(root) : ValueMap{};
+    Reader reader;
+    return root ? refused_if_failed(reader, reader.dict(root, 1)) : ValueMap{};
 }
 
 ValueVector read_vector(const char* data, std::size_t size)
 {
     tinyxml2::XMLDocument doc;
     const auto* root = root_of(doc, data, size, "array");
-    return root ? read_array(root) : ValueVector{};
+    Reader reader;
+    return root ? refused_if_failed(reader, reader.array(root, 1)) : ValueVector{};
 }
 
-std::string write(const ValueMap& map)
+std::optional<std::string> write(const ValueMap& map)
 {
-    std::string out = kHead;
-    write_map(out, map);
-    return out + "</plist>\n";
+    Writer writer;
+    writer.map(map, 1);
+    return finished(writer);
 }
 
-std::string write(const ValueVector& vector)
+std::optional<std::string> write(const ValueVector& vector)
 {
-    std::string out = kHead;
-    write_vector(out, vector);
-    return out + "</plist>\n";
+    Writer writer;
+    writer.vector(vector, 1);
+    return finished(writer);
 }
 
 }  // namespace cocos2d::plist

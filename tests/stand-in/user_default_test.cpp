@@ -1,0 +1,105 @@
+// The user-default store over the real file system: every byte of keys and values survives a
+// restart (a new instance reading the file), and a file that does not read is kept aside.
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "base/UserDefault.h"
+#include "platform/FileUtils.h"
+
+namespace {
+
+using cocos2d::FileUtils;
+using cocos2d::UserDefault;
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class UserDefaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/standin_defaults_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        FileUtils::getInstance()->setWritablePath(dir + "/");
+        UserDefault::destroyInstance();
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        std::system(("rm -rf " + dir).c_str());
+    }
+    // A new instance, as a restarted process has.
+    UserDefault* restarted() {
+        UserDefault::destroyInstance();
+        return UserDefault::getInstance();
+    }
+    std::string file() const { return dir + "/UserDefault.xml"; }
+    std::string dir;
+};
+
+TEST_F(UserDefaults, KeysAndValuesKeepEveryByteAcrossARestart) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "a<b>&c \"quoted\""},
+        {"crlf", "line\r\nnext\rlast\n"},
+        {"zero", "ab\0cd"s},
+        {"ab\0cd"s, "key with a zero byte"},
+        {"blank", "  \t\n"},
+        {"percent", "100%25 %zz %"},
+        {"controls", "\x01\x1f\x7f\xff"},
+        {"", "empty key"},
+        {"2nd try", ""},
+        {"key\r\nwith line", "v"},
+        {"tab\tkey", " lead and trail "},
+    };
+    for (const auto& [key, value] : cases) UserDefault::getInstance()->setStringForKey(key, value);
+    UserDefault* store = restarted();
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        EXPECT_EQ(store->getStringForKey(key, "missing"), value);
+    }
+    EXPECT_EQ(store->getStringForKey("ab"), "") << "a key is cut at its zero byte";
+    // A second restart reads the file the first one rewrote.
+    store->setIntegerForKey("more", 3);
+    EXPECT_EQ(restarted()->getStringForKey("crlf"), "line\r\nnext\rlast\n");
+}
+
+TEST_F(UserDefaults, AnUnreadableFileIsKeptAsideBeforeANewOneIsWritten) {
+    const char* const broken[] = {
+        "<?xml version=\"1.0\"?>\n<userDefaultRoot><level>12</level><</userDefaultRoot>",
+        "<?xml version=\"1.0\"?>\n<userDefaultRoot><level>12</lev",
+        "<other><level>12</level></other>",
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(broken[i]);
+        std::ofstream(file(), std::ios::binary) << broken[i];
+        testing::internal::CaptureStdout();
+        UserDefault* store = restarted();
+        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string aside = file() + ".unreadable" + (i ? "-" + std::to_string(i + 1) : "");
+        EXPECT_NE(log.find("UserDefault: " + file() + " does not read"), std::string::npos) << log;
+        EXPECT_NE(log.find(aside), std::string::npos) << log;
+        EXPECT_EQ(store->getIntegerForKey("level", -1), -1);
+        store->setIntegerForKey("fresh", 1);
+        EXPECT_EQ(contents(aside), broken[i]) << "the unreadable file must survive the next write";
+        EXPECT_EQ(restarted()->getIntegerForKey("fresh"), 1);
+    }
+}
+
+TEST_F(UserDefaults, AnEmptyOrMissingFileIsNoLoss) {
+    std::ofstream{file()};
+    testing::internal::CaptureStdout();
+    restarted()->setIntegerForKey("a", 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(FileUtils::getInstance()->isFileExist(file() + ".unreadable"));
+    EXPECT_EQ(restarted()->getIntegerForKey("a"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Fuzzes every loader of outside input with clang's libFuzzer under ASan and UBSan, for a bounded
+# time each: script chunks (plain and enciphered), zips of chunks, TMX maps, property lists, user
+# defaults, and the project configuration with the language table. Usage: loaders.sh
+# SCRATCH_BUILD_ROOT. LOADERS_FUZZ_SECONDS sets the time per target (default 15), LOADERS_FUZZ_TARGETS
+# the targets to run (default all). Exits non-zero on a finding.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=${1:?usage: loaders.sh SCRATCH_BUILD_ROOT}/loaders
+seconds=${LOADERS_FUZZ_SECONDS:-15}
+targets=${LOADERS_FUZZ_TARGETS:-"script_chunk chunk_zip tmx_map property_list user_default project_config"}
+cxx=$(command -v clang++-14 || command -v clang++)
+launcher=$(command -v ccache || true)
+jobs=${LOADERS_FUZZ_JOBS:-$(nproc)}
+rm -rf "$out/obj" && mkdir -p "$out/obj"
+
+# The loaders' own code, built once with coverage for all targets: the engine stand-in, the script
+# host without its start-up (which pulls in every binding), and the shell's settings readers.
+flags=(-std=c++20 -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -Wno-ambiguous-reversed-operator
+       -fsanitize-ignorelist="$root/tools/fuzz/ignorelist.txt" -I"$root"
+       -I"$root/stand-in/engine" -I"$root/stand-in/win32" $(pkg-config --cflags luajit minizip))
+mapfile -t sources < <(cd "$root" && find stand-in/engine stand-in/win32 host shell/settings shell/device -name '*.cpp' \
+  -not -path 'host/luarun/*' -not -path 'host/startup/*' -not -name ScriptCipherSetting.cpp | sort)
+running=0
+for source in "${sources[@]}"; do
+  object=$out/obj/${source//\//__}
+  $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$root/$source" -o "${object%.cpp}.o" &
+  if (( ++running >= jobs )); then wait -n; running=$((running - 1)); fi
+done
+while (( running > 0 )); do wait -n; running=$((running - 1)); done
+rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
+libs=($(pkg-config --libs luajit minizip) -ltinyxml2 -lstb -lz -lpthread)
+
+declare -A driver=(
+  [script_chunk]=tests/host/fuzz/fuzz_script_chunk.cpp [chunk_zip]=tests/host/fuzz/fuzz_chunk_zip.cpp
+  [tmx_map]=tests/stand-in/fuzz/fuzz_tmx_map.cpp [property_list]=tests/stand-in/fuzz/fuzz_property_list.cpp
+  [user_default]=tests/stand-in/fuzz/fuzz_user_default.cpp [project_config]=tests/shell/fuzz/fuzz_project_config.cpp)
+# Seeds: the fixtures and sample files of each kind.
+declare -A seeds=(
+  [script_chunk]="sample/src/main.lua tests/shell/projects/failing/src/main.lua" [chunk_zip]=tests/host/loader/lua/chunks.zip
+  [tmx_map]=tests/bindings/text/fixtures/field.tmx
+  [property_list]="tests/bindings/text/fixtures/fire.plist tests/bindings/services/fixtures/sheet.plist"
+  [user_default]=tests/stand-in/fuzz/seeds/UserDefault.xml
+  [project_config]="sample/config.json sample/lang tests/shell/projects/no-entry/config.json")
+declare -A dict=([script_chunk]=tests/host/fuzz/lua.dict)
+
+for target in $targets; do
+  source=${driver[$target]}
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/$source" "$root/tests/support/fuzz_link_stubs.cpp" "$out/libloaders.a" \
+    "${libs[@]}" -o "$out/fuzz_$target"
+  corpus=$out/corpus_$target
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  n=0
+  for seed in ${seeds[$target]}; do cp "$root/$seed" "$corpus/seed$((n++))"; done
+  extra=()
+  [ -n "${dict[$target]:-}" ] && extra=(-dict="$root/${dict[$target]}")
+  echo "-- fuzzing $target for ${seconds}s"
+  # Standard output is closed: the loaders log every refusal there.
+  ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len=65536 \
+    -rss_limit_mb=2048 -timeout=10 -close_fd_mask=1 -artifact_prefix="$out/crash_${target}_" -print_final_stats=1 \
+    "$corpus" 2>"$out/fuzz_$target.log" || { tail -n 60 "$out/fuzz_$target.log"; exit 1; }
+  grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$out/fuzz_$target.log" | tail -n 2
+done
