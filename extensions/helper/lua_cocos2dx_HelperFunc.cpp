@@ -8,7 +8,7 @@
 // HelperFunc:getFileData(path): the file's bytes as one string, or nil for a missing or empty
 // file (or no path).
 int lua_cocos2dx_HelperFunc_getFileData(lua_State* L) {
-    return HelperFunc::getFileDataForLua(L, extra_arg_bytes(L, 2).data);
+    return HelperFunc::getFileDataForLua(L, extra_arg_text(L, 2));
 }
 
 int lua_cocos2dx_HelperFunc_register_types(lua_State* L) {

@@ -179,7 +179,7 @@ curl_mimepart* addPart(void* handle, void*& form, const char* name) {
 }  // namespace
 
 void HTTPRequest::addFormFile(const char* name, const char* filePath, const char* contentType) {
-    if (!name || !filePath || !_curl || _started) return;
+    if (_started || !name || !filePath || !_curl) return;
     if (curl_mimepart* part = addPart(_curl, _form, name)) {
         curl_mime_filedata(part, filePath);
         curl_mime_type(part, contentType ? contentType : "application/octet-stream");
@@ -187,17 +187,17 @@ void HTTPRequest::addFormFile(const char* name, const char* filePath, const char
 }
 
 void HTTPRequest::addFormContents(const char* name, const char* value) {
-    if (!name || !_curl || _started) return;
+    if (_started || !name || !_curl) return;
     if (curl_mimepart* part = addPart(_curl, _form, name)) curl_mime_data(part, orEmpty(value), CURL_ZERO_TERMINATED);
 }
 
 void HTTPRequest::setCookieString(const char* cookie) {
-    if (!_curl || _started) return;
+    if (_started || !_curl) return;
     curl_easy_setopt(easy(_curl), CURLOPT_COOKIE, orEmpty(cookie));
 }
 
 void HTTPRequest::setAcceptEncoding(int encoding) {
-    if (!_curl || _started) return;
+    if (_started || !_curl) return;
     const char* name = encoding == kCCHTTPRequestAcceptEncodingGzip      ? "gzip"
                        : encoding == kCCHTTPRequestAcceptEncodingDeflate ? "deflate"
                                                                           : "identity";
@@ -205,7 +205,7 @@ void HTTPRequest::setAcceptEncoding(int encoding) {
 }
 
 void HTTPRequest::setTimeout(int seconds) {
-    if (!_curl || _started) return;
+    if (_started || !_curl) return;
     curl_easy_setopt(easy(_curl), CURLOPT_CONNECTTIMEOUT, static_cast<long>(seconds));
     curl_easy_setopt(easy(_curl), CURLOPT_TIMEOUT, static_cast<long>(seconds));
 }

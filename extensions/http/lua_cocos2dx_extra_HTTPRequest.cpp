@@ -1,5 +1,4 @@
 // The functions of the script class "HTTPRequest" in "cc", and the box that scripts hold.
-#include "base/NumberTruncation.h"
 #include "bindings/support/class_registration.h"
 #include "extensions/extra/lua_cocos2dx_extra.h"
 #include "extensions/extra/lua_extra_args.h"
@@ -32,15 +31,6 @@ HTTPRequest* self(lua_State* L, const char* c_name) {
     return bindings::live_self<HTTPRequest>(L, HTTPRequest::kLuaType, c_name);
 }
 
-const char* text_arg(lua_State* L, int index) { return extra_arg_bytes(L, index).data; }
-
-int int_arg(lua_State* L, int index) { return cocos2d::truncateToInt32(tolua_arg_double(L, index, 0)); }
-
-int return_text(lua_State* L, const std::string& text) {
-    lua_pushlstring(L, text.data(), text.size());
-    return 1;
-}
-
 }  // namespace
 
 // The box's collector: gives up the reference the box owns.
@@ -52,27 +42,27 @@ int lua_cocos2dx_extra_HTTPRequest_collect(lua_State* L) {
 
 int lua_cocos2dx_extra_HTTPRequest_createWithUrl(lua_State* L) {
     const int listener = toluafix_store_function(L, 2);
-    HTTPRequest* request = HTTPRequest::createWithUrlForLua(listener, text_arg(L, 3), int_arg(L, 4));
+    HTTPRequest* request = HTTPRequest::createWithUrlForLua(listener, extra_arg_text(L, 3), extra_arg_int(L, 4));
     cocos2d::extra::push_http_request(L, request);
     return 1;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_setRequestUrl(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_setRequestUrl")->setRequestUrl(text_arg(L, 2));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_setRequestUrl")->setRequestUrl(extra_arg_text(L, 2));
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getRequestUrl(lua_State* L) {
-    return return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getRequestUrl")->getRequestUrl());
+    return extra_return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getRequestUrl")->getRequestUrl());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_addRequestHeader(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_addRequestHeader")->addRequestHeader(text_arg(L, 2));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_addRequestHeader")->addRequestHeader(extra_arg_text(L, 2));
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_addPOSTValue(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_addPOSTValue")->addPOSTValue(text_arg(L, 2), text_arg(L, 3));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_addPOSTValue")->addPOSTValue(extra_arg_text(L, 2), extra_arg_text(L, 3));
     return 0;
 }
 
@@ -85,32 +75,32 @@ int lua_cocos2dx_extra_HTTPRequest_setPOSTData(lua_State* L) {
 
 int lua_cocos2dx_extra_HTTPRequest_addFormFile(lua_State* L) {
     HTTPRequest* request = self(L, "lua_cocos2dx_extra_HTTPRequest_addFormFile");
-    const char* type = text_arg(L, 4);
-    request->addFormFile(text_arg(L, 2), text_arg(L, 3), type ? type : "application/octet-stream");
+    const char* type = extra_arg_text(L, 4);
+    request->addFormFile(extra_arg_text(L, 2), extra_arg_text(L, 3), type ? type : "application/octet-stream");
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_addFormContents(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_addFormContents")->addFormContents(text_arg(L, 2), text_arg(L, 3));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_addFormContents")->addFormContents(extra_arg_text(L, 2), extra_arg_text(L, 3));
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_setCookieString(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_setCookieString")->setCookieString(text_arg(L, 2));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_setCookieString")->setCookieString(extra_arg_text(L, 2));
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getCookieString(lua_State* L) {
-    return return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getCookieString")->getCookieString());
+    return extra_return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getCookieString")->getCookieString());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_setAcceptEncoding(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_setAcceptEncoding")->setAcceptEncoding(int_arg(L, 2));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_setAcceptEncoding")->setAcceptEncoding(extra_arg_int(L, 2));
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_setTimeout(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_setTimeout")->setTimeout(int_arg(L, 2));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_setTimeout")->setTimeout(extra_arg_int(L, 2));
     return 0;
 }
 
@@ -134,11 +124,11 @@ int lua_cocos2dx_extra_HTTPRequest_getResponseStatusCode(lua_State* L) {
 
 int lua_cocos2dx_extra_HTTPRequest_getResponseHeadersString(lua_State* L) {
     HTTPRequest* request = self(L, "lua_cocos2dx_extra_HTTPRequest_getResponseHeadersString");
-    return return_text(L, request->getResponseHeadersString());
+    return extra_return_text(L, request->getResponseHeadersString());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getResponseString(lua_State* L) {
-    return return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getResponseString")->getResponseString());
+    return extra_return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getResponseString")->getResponseString());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getResponseData(lua_State* L) {
@@ -152,7 +142,7 @@ int lua_cocos2dx_extra_HTTPRequest_getResponseDataLength(lua_State* L) {
 
 int lua_cocos2dx_extra_HTTPRequest_saveResponseData(lua_State* L) {
     HTTPRequest* request = self(L, "lua_cocos2dx_extra_HTTPRequest_saveResponseData");
-    return bindings::return_number(L, static_cast<double>(request->saveResponseData(text_arg(L, 2))));
+    return bindings::return_number(L, static_cast<double>(request->saveResponseData(extra_arg_text(L, 2))));
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getErrorCode(lua_State* L) {
@@ -160,7 +150,7 @@ int lua_cocos2dx_extra_HTTPRequest_getErrorCode(lua_State* L) {
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getErrorMessage(lua_State* L) {
-    return return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getErrorMessage")->getErrorMessage());
+    return extra_return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getErrorMessage")->getErrorMessage());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_register_functions(lua_State* L) {

@@ -1,5 +1,4 @@
 // The functions of the script table "Network" in "cc".
-#include "base/NumberTruncation.h"
 #include "bindings/support/class_registration.h"
 #include "extensions/extra/lua_cocos2dx_extra.h"
 #include "extensions/extra/lua_extra_args.h"
@@ -18,7 +17,7 @@ int lua_cocos2dx_extra_Network_isInternetConnectionAvailable(lua_State* L) {
 }
 
 int lua_cocos2dx_extra_Network_isHostNameReachable(lua_State* L) {
-    return bindings::return_boolean(L, Network::isHostNameReachable(extra_arg_bytes(L, 2).data));
+    return bindings::return_boolean(L, Network::isHostNameReachable(extra_arg_text(L, 2)));
 }
 
 int lua_cocos2dx_extra_Network_getInternetConnectionStatus(lua_State* L) {
@@ -27,8 +26,8 @@ int lua_cocos2dx_extra_Network_getInternetConnectionStatus(lua_State* L) {
 
 int lua_cocos2dx_extra_Network_createHTTPRequest(lua_State* L) {
     const int listener = toluafix_store_function(L, 2);
-    const int method = cocos2d::truncateToInt32(tolua_arg_double(L, 4, 0));
-    cocos2d::extra::HTTPRequest* request = Network::createHTTPRequestForLua(listener, extra_arg_bytes(L, 3).data, method);
+    const int method = extra_arg_int(L, 4);
+    cocos2d::extra::HTTPRequest* request = Network::createHTTPRequestForLua(listener, extra_arg_text(L, 3), method);
     cocos2d::extra::push_http_request(L, request);
     return 1;
 }

@@ -8,17 +8,6 @@
 
 using cocos2d::extra::Native;
 
-namespace {
-
-const char* text_arg(lua_State* L, int index) { return extra_arg_bytes(L, index).data; }
-
-int return_text(lua_State* L, const std::string& text) {
-    lua_pushlstring(L, text.data(), text.size());
-    return 1;
-}
-
-}  // namespace
-
 int lua_cocos2dx_extra_Native_showActivityIndicator(lua_State*) {
     Native::showActivityIndicator();
     return 0;
@@ -30,12 +19,12 @@ int lua_cocos2dx_extra_Native_hideActivityIndicator(lua_State*) {
 }
 
 int lua_cocos2dx_extra_Native_createAlert(lua_State* L) {
-    Native::createAlert(text_arg(L, 2), text_arg(L, 3), text_arg(L, 4));
+    Native::createAlert(extra_arg_text(L, 2), extra_arg_text(L, 3), extra_arg_text(L, 4));
     return 0;
 }
 
 int lua_cocos2dx_extra_Native_addAlertButton(lua_State* L) {
-    return bindings::return_number(L, Native::addAlertButton(text_arg(L, 2)));
+    return bindings::return_number(L, Native::addAlertButton(extra_arg_text(L, 2)));
 }
 
 int lua_cocos2dx_extra_Native_showAlert(lua_State* L) {
@@ -48,18 +37,18 @@ int lua_cocos2dx_extra_Native_cancelAlert(lua_State*) {
     return 0;
 }
 
-int lua_cocos2dx_extra_Native_getOpenUDID(lua_State* L) { return return_text(L, Native::getOpenUDID()); }
+int lua_cocos2dx_extra_Native_getOpenUDID(lua_State* L) { return extra_return_text(L, Native::getOpenUDID()); }
 
 int lua_cocos2dx_extra_Native_openURL(lua_State* L) {
-    Native::openURL(text_arg(L, 2));
+    Native::openURL(extra_arg_text(L, 2));
     return 0;
 }
 
 int lua_cocos2dx_extra_Native_getInputText(lua_State* L) {
-    return return_text(L, Native::getInputText(text_arg(L, 2), text_arg(L, 3), text_arg(L, 4)));
+    return extra_return_text(L, Native::getInputText(extra_arg_text(L, 2), extra_arg_text(L, 3), extra_arg_text(L, 4)));
 }
 
-int lua_cocos2dx_extra_Native_getDeviceName(lua_State* L) { return return_text(L, Native::getDeviceName()); }
+int lua_cocos2dx_extra_Native_getDeviceName(lua_State* L) { return extra_return_text(L, Native::getDeviceName()); }
 
 int lua_cocos2dx_extra_Native_vibrate(lua_State*) {
     Native::vibrate();
