@@ -407,7 +407,13 @@ int HTTPRequest::onProgress(void* self, long long dltotal, long long dlnow, long
 
 // ---- results
 
-bool HTTPRequest::resultsReady() const { return _workerState.load(std::memory_order_acquire) != 1; }
+// The worker writes every result before it sets Completed or Failed, and touches none after: either
+// state, or a worker that has ended, makes them readable.
+bool HTTPRequest::resultsReady() const {
+    if (_workerState.load(std::memory_order_acquire) != 1) return true;
+    const int state = getState();
+    return state == kCCHTTPRequestStateCompleted || state == kCCHTTPRequestStateFailed;
+}
 
 int HTTPRequest::getResponseStatusCode() const { return resultsReady() ? _responseCode : 0; }
 
