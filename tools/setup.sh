@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libluajit-5.1-dev luajit
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libminizip-dev libsqlite3-dev libcurl4-openssl-dev
+  zlib1g-dev libminizip-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   lua-cjson-dev lua-zlib-dev lua-filesystem-dev lua-socket-dev
   rapidjson-dev libglew-dev libstb-dev libpng-dev libtinyxml2-dev
 )

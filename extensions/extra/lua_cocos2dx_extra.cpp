@@ -14,8 +14,9 @@ struct Constant {
 };
 
 // The extra classes use their class name as their Lua type.
-void add_class(lua_State* L, const char* name, const char* base, lua_CFunction add_functions) {
-    bindings::add_class(L, name, name, base, nullptr, add_functions);
+void add_class(lua_State* L, const char* name, const char* base, lua_CFunction add_functions,
+               lua_CFunction collector = nullptr) {
+    bindings::add_class(L, name, name, base, collector, add_functions);
 }
 
 template <std::size_t N>
@@ -57,7 +58,8 @@ int lua_cocos2dx_extra_register_all(lua_State* L) {
     add_class(L, "Crypto", "", lua_cocos2dx_extra_Crypto_register_functions);
     add_class(L, "Native", "", lua_cocos2dx_extra_Native_register_functions);
     add_constants(L, request_constants);
-    add_class(L, "HTTPRequest", "cc.Ref", lua_cocos2dx_extra_HTTPRequest_register_functions);
+    add_class(L, "HTTPRequest", "cc.Ref", lua_cocos2dx_extra_HTTPRequest_register_functions,
+              lua_cocos2dx_extra_HTTPRequest_collect);
     add_constants(L, network_constants);
     add_class(L, "Network", "", lua_cocos2dx_extra_Network_register_functions);
     tolua_leave_module(L);

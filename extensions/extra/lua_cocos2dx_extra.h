@@ -15,3 +15,6 @@ int lua_cocos2dx_extra_Crypto_register_functions(lua_State* L);
 int lua_cocos2dx_extra_Native_register_functions(lua_State* L);
 int lua_cocos2dx_extra_HTTPRequest_register_functions(lua_State* L);
 int lua_cocos2dx_extra_Network_register_functions(lua_State* L);
+
+// The collector of a request's box, which owns one reference to the request.
+int lua_cocos2dx_extra_HTTPRequest_collect(lua_State* L);

@@ -1,0 +1,30 @@
+#pragma once
+// Reachability answers for scripts and a one-call start of an HTTP request. Nothing probes the
+// network on this platform: the answers are fixed, and agree with each other (reachable).
+
+#include "extensions/http/HTTPRequest.h"
+
+namespace cocos2d::extra {
+
+enum {
+    kCCNetworkStatusNotReachable = 0,
+    kCCNetworkStatusReachableViaWiFi = 1,
+    kCCNetworkStatusReachableViaWWAN = 2,
+};
+
+class Network {
+public:
+    static bool isLocalWiFiAvailable() { return true; }
+    static bool isInternetConnectionAvailable() { return true; }
+    static bool isHostNameReachable(const char*) { return true; }
+    // Reachable, as the two answers above say.
+    static int getInternetConnectionStatus() { return kCCNetworkStatusReachableViaWiFi; }
+
+    // A request made and started: it is InProgress when it is returned (autoreleased; the start
+    // holds it until its worker has finished).
+    static HTTPRequest* createHTTPRequest(HTTPRequestDelegateProtocol* delegate, const char* url,
+                                          int method = kCCHTTPRequestMethodGET);
+    static HTTPRequest* createHTTPRequestForLua(int listener, const char* url, int method = kCCHTTPRequestMethodGET);
+};
+
+}  // namespace cocos2d::extra

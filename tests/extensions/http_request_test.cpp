@@ -1,0 +1,238 @@
+// The scriptable HTTP request and the network service, against a loopback server of the test's own.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "loopback_http_server.h"
+#include "tests/bindings/binding_fixture.h"
+
+namespace {
+
+using http_test::LoopbackServer;
+
+// fetch(url, method, setup): a request made with a listener that records every event, set up by
+// setup(request) and started. r.final is the final event's name once it came.
+const char* const kFetch = R"(
+function fetch(url, method, setup)
+  local r = {events = {}, finals = 0}
+  r.req = cc.HTTPRequest:createWithUrl(function(e)
+    r.events[#r.events + 1] = e.name
+    if e.name == 'progress' then
+      r.total, r.dltotal = e.total, e.dltotal
+    else
+      r.final, r.finals, r.sameBox = e.name, r.finals + 1, rawequal(e.request, r.req)
+    end
+  end, url, method or 0)
+  if setup then setup(r.req) end
+  r.started = r.req:start()
+  return r
+end
+-- No event follows the final one.
+function finalIsLast(r) return r.events[#r.events] == r.final and r.finals == 1 end
+)";
+
+class HttpRequest : public bindings_test::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        ASSERT_EQ(run(kFetch), "");
+    }
+    void TearDown() override {
+        settle();
+        HostFixture::TearDown();
+    }
+
+    // Drives frames (about 5 ms apart) until the Lua condition holds; false after the time given.
+    bool waitFor(const std::string& condition, double seconds = 8) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            frames(1);
+            if (eval("return (" + condition + ") and true or false") == "true") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // A few frames more, so that finished workers are waited for and their requests freed.
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // Runs fetch and waits for its final event.
+    void fetchAndWait(const std::string& url, int method = 0, const std::string& setup = "nil") {
+        ASSERT_EQ(run("r = fetch('" + url + "', " + std::to_string(method) + ", " + setup + ")"), "");
+        ASSERT_TRUE(waitFor("r.final")) << url;
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(HttpRequest, CompletesWithTheServersStatusWhateverItIs) {
+    const struct {
+        const char* path;
+        int status;
+        const char* body;
+    } cases[] = {{"/ok", 200, "hello"}, {"/missing", 404, "no"}, {"/redirect", 200, "hello"}};
+    for (const auto& c : cases) {
+        fetchAndWait(server.url(c.path));
+        EXPECT_EQ(run(std::string(R"(
+            assert(r.started == true and r.final == 'completed' and finalIsLast(r) and r.sameBox)
+            assert(r.req:getState() == cc.kCCHTTPRequestStateCompleted)
+            assert(r.req:getResponseStatusCode() == )") + std::to_string(c.status) + R"()
+            assert(r.req:getResponseString() == ')" + c.body + R"(')
+            assert(r.req:getErrorCode() == 0 and r.req:getErrorMessage() == '')
+            assert(r.req:getRequestUrl() == '', 'the URL given at creation is not kept')
+        )"), "") << c.path;
+    }
+    // The redirect: every response's header lines, the first status line first.
+    EXPECT_EQ(run(R"(
+        local h = r.req:getResponseHeadersString()
+        assert(h:find('^HTTP/1.1 302 Found\r\n'), h)
+        assert(h:find('Location: /ok\r\n', 1, true) and h:find('\r\nHTTP/1.1 200 OK\r\n', 1, true), h)
+    )"), "");
+}
+
+TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
+    const std::string upload = ::testing::TempDir() + "http_upload.txt";
+    std::ofstream(upload) << "file text";
+    // Each setup runs on a request to /echo; the check sees the echoed method, head and body as b.
+    const struct {
+        int method;
+        std::string setup;
+        std::string check;
+    } cases[] = {
+        {1, "q:addPOSTValue('b', '1') q:addPOSTValue('a', 'x y')", "b:sub(-16) == '\\r\\n\\r\\na=x%20y&b=1&'"},
+        {1, "", "b:find('^POST\\n') and b:find('Content-Length: 0\\r\\n', 1, true) and b:sub(-4) == '\\r\\n\\r\\n'"},
+        {0, "q:setPOSTData('k\\0v')", "b:find('^POST\\n') and b:sub(-3) == 'k\\0v'"},
+        {0, "", "b:find('^GET\\n') and b:find('User-Agent: libcurl\\r\\n', 1, true)"},
+        {0, "q:addRequestHeader('X-One: 1') q:addRequestHeader('X-Two: 2\\r\\nX-Three: 3') q:addRequestHeader('X-Four: 4\\n')",
+         "b:find('X-One: 1\\r\\n', 1, true) and not b:find('X-T', 1, true) and not b:find('X-Four', 1, true)"},
+        {0, "q:setCookieString('a=1; b=2')", "b:find('Cookie: a=1; b=2\\r\\n', 1, true)"},
+        {0, "q:setAcceptEncoding(7)", "b:find('Accept-Encoding: identity\\r\\n', 1, true)"},
+        {0, "q:setAcceptEncoding(cc.kCCHTTPRequestAcceptEncodingDeflate)", "b:find('Accept-Encoding: deflate\\r\\n', 1, true)"},
+        {0, "q:addFormContents('name', 'value') q:addFormFile('upload', '" + upload + "', 'text/plain')",
+         "b:find('^POST\\n') and b:find('multipart/form-data', 1, true) and b:find('name=\"name\"\\r\\n\\r\\nvalue\\r\\n', 1, true)"
+         " and b:find('name=\"upload\"; filename=\"http_upload.txt\"\\r\\nContent-Type: text/plain\\r\\n\\r\\nfile text', 1, true)"},
+    };
+    for (const auto& c : cases) {
+        fetchAndWait(server.url("/echo"), c.method, "function(q) " + c.setup + " end");
+        EXPECT_EQ(run("local b = r.req:getResponseData() assert(r.final == 'completed') assert(" + c.check + ", b)"), "")
+            << c.setup;
+    }
+    std::remove(upload.c_str());
+}
+
+TEST_F(HttpRequest, ReadsCookiesEncodedAndBinaryBodies) {
+    fetchAndWait(server.url("/cookie"));
+    EXPECT_EQ(run("assert(r.req:getCookieString():find('\\tsession\\tabc\\n$'), r.req:getCookieString())"), "");
+
+    fetchAndWait(server.url("/gzip"), 0, "function(q) q:setAcceptEncoding(cc.kCCHTTPRequestAcceptEncodingGzip) end");
+    EXPECT_EQ(run("assert(r.req:getResponseString() == ('gzip body '):rep(100))"), "");
+
+    const std::string saved = ::testing::TempDir() + "http_saved.bin";
+    fetchAndWait(server.url("/zero"));
+    EXPECT_EQ(run(R"(
+        assert(r.req:getResponseString() == 'ab', 'the text stops at the zero byte')
+        assert(r.req:getResponseDataLength() == 5 and r.req:getResponseData() == 'ab\0cd')
+        assert(r.req:saveResponseData(')" + saved + R"(') == 5)
+        local f = io.open(')" + saved + R"(', 'rb') local bytes = f:read('*a') f:close()
+        assert(bytes == 'ab\0cd')
+        assert(r.req:saveResponseData('/nonexistent-folder/x.bin') == -1, 'a file that cannot be opened is a failure')
+        assert(r.req:saveResponseData() == -1)
+    )"), "");
+    std::remove(saved.c_str());
+
+    fetchAndWait(server.url("/big"));  // grows the body in several steps
+    EXPECT_EQ(run("assert(r.req:getResponseDataLength() == 100000 and r.req:getResponseData() == ('x'):rep(100000))"), "");
+}
+
+TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
+    LoopbackServer tls(true);
+    const struct {
+        std::string url;
+        std::string setup;
+        int code;  // CURLE_COULDNT_CONNECT, CURLE_OPERATION_TIMEDOUT, CURLE_PEER_FAILED_VERIFICATION
+    } cases[] = {
+        {"http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/ok", "nil", 7},
+        {server.url("/stall"), "function(q) q:setTimeout(1) end", 28},
+        {tls.url("/ok"), "nil", 60},
+    };
+    for (const auto& c : cases) {
+        fetchAndWait(c.url, 0, c.setup);
+        EXPECT_EQ(run(R"(
+            assert(r.final == 'failed' and finalIsLast(r), r.final)
+            assert(r.req:getState() == cc.kCCHTTPRequestStateFailed)
+            assert(r.req:getErrorCode() == )" + std::to_string(c.code) + R"(, r.req:getErrorCode())
+            assert(#r.req:getErrorMessage() > 0 and r.req:getResponseStatusCode() == 0)
+        )"), "") << c.url;
+    }
+}
+
+TEST_F(HttpRequest, CancelDuringATransferGivesOneCancelledAndNothingAfter) {
+    ASSERT_EQ(run("r = fetch('" + server.url("/trickle") + "')"), "");
+    ASSERT_TRUE(waitFor("r.dltotal and r.dltotal > 0"));
+    EXPECT_EQ(eval("return r.total"), "1000000");
+    ASSERT_EQ(run("r.req:cancel() assert(r.req:getState() == cc.kCCHTTPRequestStateCancelled)"), "");
+    ASSERT_TRUE(waitFor("r.req:getErrorCode() ~= 0")) << "the worker ends with the abort";
+    settle();
+    EXPECT_EQ(run(R"(
+        assert(r.final == 'cancelled' and finalIsLast(r))
+        assert(r.req:getState() == cc.kCCHTTPRequestStateCancelled)
+        assert(r.req:getErrorCode() == 42, r.req:getErrorCode())  -- aborted by the progress callback
+    )"), "");
+}
+
+TEST_F(HttpRequest, CancelledBeforeStartNeverRuns) {
+    ASSERT_EQ(run("r = fetch('" + server.url("/echo") + "', 0, function(q) q:cancel() end)"), "");
+    ASSERT_TRUE(waitFor("r.final"));
+    settle();
+    EXPECT_EQ(run("assert(r.final == 'cancelled' and finalIsLast(r) and r.req:getState() == 4)"), "");
+    EXPECT_EQ(server.hits("/echo"), 0);
+    EXPECT_EQ(eval("return r.req:start()"), "false") << "a request runs once";
+}
+
+TEST_F(HttpRequest, TheScriptsBoxOwnsARequestItDidNotStart) {
+    ASSERT_EQ(run(R"(
+        weak = setmetatable({}, {__mode = 'v'})
+        local listener = function() end
+        weak.listener = listener
+        kept = cc.HTTPRequest:createWithUrl(listener, 'http://127.0.0.1:1/')
+    )"), "");
+    frames(3);  // the autorelease pool has let go of it
+    EXPECT_EQ(eval("kept:setRequestUrl('" + server.url("/ok") + "') return kept:getRequestUrl()"), server.url("/ok"));
+    EXPECT_EQ(eval("return kept:getState()"), "0");
+    // Started later, it still runs.
+    ASSERT_EQ(run("kept:start()"), "");
+    ASSERT_TRUE(waitFor("kept:getState() == cc.kCCHTTPRequestStateCompleted"));
+    settle();
+    EXPECT_EQ(eval("return kept:getResponseString()"), "hello");
+    // Dropped by the script, the request is freed and with it its listener.
+    ASSERT_EQ(run("kept = nil collectgarbage() collectgarbage()"), "");
+    EXPECT_EQ(eval("return weak.listener == nil"), "true");
+}
+
+TEST_F(HttpRequest, ANonRequestAsObjectIsAClearError) {
+    for (const char* call : {"cc.HTTPRequest.getState(nil)", "cc.HTTPRequest.start({})", "cc.HTTPRequest.cancel(cc.Network)"}) {
+        EXPECT_NE(run(call).find("invalid 'cobj' in function 'lua_cocos2dx_extra_HTTPRequest_"), std::string::npos)
+            << call;
+    }
+}
+
+TEST_F(HttpRequest, NetworkServiceStartsRequestsAndAnswersConsistently) {
+    EXPECT_EQ(run(R"(
+        assert(cc.Network:isLocalWiFiAvailable() == true and cc.Network:isInternetConnectionAvailable() == true)
+        assert(cc.Network:isHostNameReachable('example.invalid') == true)
+        assert(cc.Network:getInternetConnectionStatus() ~= cc.kCCNetworkStatusNotReachable,
+               'the status agrees with isInternetConnectionAvailable')
+        done = nil
+        n = cc.Network:createHTTPRequest(function(e) if e.name ~= 'progress' then done = e.name end end, ')" +
+                  server.url("/echo") + R"(', 1)
+        assert(n:getState() == cc.kCCHTTPRequestStateInProgress)
+    )"), "");
+    ASSERT_TRUE(waitFor("done"));
+    EXPECT_EQ(run("assert(done == 'completed' and n:getResponseString():find('^POST\\n'))"), "");
+}
+
+}  // namespace

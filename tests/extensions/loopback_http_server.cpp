@@ -1,0 +1,226 @@
+#include "loopback_http_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace http_test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kIoTimeout = 5s;
+
+sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+int boundSocket(int* port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+void setTimeouts(int fd) {
+    timeval tv{static_cast<long>(std::chrono::seconds(kIoTimeout).count()), 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+bool sendAll(int fd, const std::string& data) {
+    std::size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string response(const std::string& status, const std::string& body, const std::string& extraHeaders = "") {
+    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+}
+
+std::string gzipOf(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, text.size()) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A context with a fresh self-signed certificate for "127.0.0.1".
+SSL_CTX* selfSignedContext() {
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    X509* certificate = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509_sign(certificate, key, EVP_sha256());
+    SSL_CTX_use_certificate(context, certificate);
+    SSL_CTX_use_PrivateKey(context, key);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    return context;
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(bool tls) : tls_(tls) {
+    if (tls_) tlsContext_ = selfSignedContext();
+    listener_ = boundSocket(&port_);
+    if (listener_ >= 0 && listen(listener_, 16) == 0) acceptor_ = std::thread([this] { acceptLoop(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+    stopping_ = true;
+    if (acceptor_.joinable()) acceptor_.join();
+    if (listener_ >= 0) close(listener_);
+    std::vector<std::thread> connections;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        connections.swap(connections_);
+    }
+    for (std::thread& t : connections) t.join();
+    if (tlsContext_) SSL_CTX_free(static_cast<SSL_CTX*>(tlsContext_));
+}
+
+std::string LoopbackServer::url(const std::string& path) const {
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+int LoopbackServer::hits(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return hits_[path];
+}
+
+int LoopbackServer::closedPort() {
+    int port = 0;
+    const int fd = boundSocket(&port);
+    if (fd >= 0) close(fd);  // bound, never listening, then closed: connections are refused
+    return port;
+}
+
+void LoopbackServer::acceptLoop() {
+    while (!stopping_) {
+        pollfd p{listener_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        setTimeouts(fd);
+        std::lock_guard<std::mutex> lock(mutex_);
+        connections_.emplace_back([this, fd] {
+            if (tls_) {
+                serveTls(fd);
+            } else {
+                serve(fd);
+            }
+            close(fd);
+        });
+    }
+}
+
+void LoopbackServer::serveTls(int fd) {
+    SSL* ssl = SSL_new(static_cast<SSL_CTX*>(tlsContext_));
+    SSL_set_fd(ssl, fd);
+    if (SSL_accept(ssl) == 1) {  // only a client that skips verification gets here
+        const std::string ok = response("200 OK", "hello");
+        SSL_write(ssl, ok.data(), static_cast<int>(ok.size()));
+        SSL_shutdown(ssl);
+    }
+    SSL_free(ssl);
+}
+
+void LoopbackServer::serve(int fd) {
+    std::string data;
+    char buffer[4096];
+    std::size_t headEnd;
+    while ((headEnd = data.find("\r\n\r\n")) == std::string::npos) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return;
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string head = data.substr(0, headEnd + 4);
+    std::string body = data.substr(headEnd + 4);
+    std::size_t contentLength = 0;
+    for (const char* name : {"Content-Length: ", "content-length: "}) {
+        if (const auto at = head.find(name); at != std::string::npos) contentLength = std::stoul(head.substr(at + 16));
+    }
+    while (body.size() < contentLength) {
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return;
+        body.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string method = head.substr(0, head.find(' '));
+    const std::size_t pathStart = method.size() + 1;
+    const std::string path = head.substr(pathStart, head.find(' ', pathStart) - pathStart);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++hits_[path];
+    }
+    const std::string reply = answer(fd, method, path, head, body);
+    if (!reply.empty()) sendAll(fd, reply);
+}
+
+std::string LoopbackServer::answer(int fd, const std::string& method, const std::string& path,
+                                   const std::string& head, const std::string& body) {
+    if (path == "/ok") return response("200 OK", "hello");
+    if (path == "/missing") return response("404 Not Found", "no");
+    if (path == "/redirect") return response("302 Found", "", "Location: /ok\r\n");
+    if (path == "/echo") return response("200 OK", method + "\n" + head + body);
+    if (path == "/cookie") return response("200 OK", "fed", "Set-Cookie: session=abc; Path=/\r\n");
+    if (path == "/zero") return response("200 OK", std::string("ab\0cd", 5));
+    if (path == "/big") return response("200 OK", std::string(100000, 'x'));
+    if (path == "/gzip") {
+        std::string text;
+        for (int i = 0; i < 100; ++i) text += "gzip body ";
+        if (head.find("Accept-Encoding: gzip") == std::string::npos) return response("200 OK", text);
+        return response("200 OK", gzipOf(text), "Content-Encoding: gzip\r\n");
+    }
+    if (path == "/stall") {
+        while (!stopping_) std::this_thread::sleep_for(10ms);
+        return "";
+    }
+    if (path == "/trickle") {
+        if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n")) return "";
+        while (!stopping_ && sendAll(fd, "x")) std::this_thread::sleep_for(20ms);
+        return "";
+    }
+    return response("500 Internal Server Error", "unknown path");
+}
+
+}  // namespace http_test

@@ -1,0 +1,54 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 (ephemeral port) for the request tests, run on threads of
+// its own and stopped by its destructor. Each connection serves one request; the paths:
+//   /ok        200 "hello"                 /missing  404 "no"
+//   /redirect  302 to /ok                  /echo     200: method, request head and body, as sent
+//   /cookie    200 with a Set-Cookie       /gzip     200, body gzip-encoded when asked for
+//   /zero      200 "ab\0cd"                /big      200, 100,000 bytes of 'x'
+//   /stall     reads the request and never answers
+//   /trickle   announces 1,000,000 bytes and sends one every 20 ms until the client goes away
+// With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok.
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace http_test {
+
+class LoopbackServer {
+public:
+    explicit LoopbackServer(bool tls = false);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int port() const { return port_; }
+    std::string url(const std::string& path) const;
+    // How many requests reached the path.
+    int hits(const std::string& path);
+
+    // A port on 127.0.0.1 that nothing listens on.
+    static int closedPort();
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+    void serveTls(int fd);
+    std::string answer(int fd, const std::string& method, const std::string& path, const std::string& head,
+                       const std::string& body);
+
+    int listener_ = -1;
+    int port_ = 0;
+    bool tls_ = false;
+    void* tlsContext_ = nullptr;  // SSL_CTX*
+    std::atomic<bool> stopping_{false};
+    std::thread acceptor_;
+    std::mutex mutex_;
+    std::vector<std::thread> connections_;
+    std::map<std::string, int> hits_;
+};
+
+}  // namespace http_test

@@ -1,0 +1,117 @@
+// The native services ("Native") through the Windows stand-in, and the file-data reader ("HelperFunc").
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#include "base/Director.h"
+#include "extensions/native/NativeWindowsHelper.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+#include "tests/bindings/binding_fixture.h"
+#include "win32_control.h"
+#include "windows.h"
+
+namespace {
+
+using NativeServices = bindings_test::HostFixture;
+using FileData = bindings_test::HostFixture;
+
+TEST_F(NativeServices, AlertReportsTheChosenButton) {
+    const struct {
+        int answer;
+        int buttonIndex;
+    } cases[] = {{IDOK, 1}, {IDCANCEL, 2}};
+    for (const auto& c : cases) {
+        win32_standin::setMessageBoxAnswer(c.answer);
+        EXPECT_EQ(run(R"(
+            cc.Native:createAlert('Title', 'Message', 'Cancel')
+            assert(cc.Native:addAlertButton('More') == 0)
+            calls = {}
+            cc.Native:showAlert(function(e) calls[#calls + 1] = e end)
+            assert(#calls == 1 and calls[1].action == 'clicked' and calls[1].buttonIndex == )" +
+                      std::to_string(c.buttonIndex) + R"(, calls[1] and calls[1].buttonIndex)
+        )"), "");
+        EXPECT_EQ(win32_standin::lastMessageBoxStyle(), static_cast<UINT>(MB_OKCANCEL));
+    }
+    win32_standin::setMessageBoxAnswer(IDOK);
+    EXPECT_EQ(run("cc.Native:showAlert(42) cc.Native:showAlert()"), "") << "no listener: the box alone";
+}
+
+TEST_F(NativeServices, FixedAnswersAndDoNothingServices) {
+    EXPECT_EQ(run(R"(
+        assert(cc.Native:getDeviceName() == 'Win32')
+        for _, name in ipairs{'showActivityIndicator', 'hideActivityIndicator', 'cancelAlert', 'vibrate'} do
+            assert(select('#', cc.Native[name](cc.Native)) == 0, name)
+        end
+        assert(select('#', cc.Native:openURL('http://127.0.0.1/')) == 0)
+    )"), "");
+}
+
+TEST_F(NativeServices, DeviceIdentifierIsTheStoredRandomOne) {
+    const std::string folder = ::testing::TempDir() + "native_udid/";
+    cocos2d::FileUtils::getInstance()->createDirectory(folder);
+    std::remove((folder + "device-id").c_str());
+    cocos2d::FileUtils::getInstance()->setWritablePath(folder);
+    win32_standin::setAdapters({{MIB_IF_TYPE_ETHERNET, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}});
+
+    const std::string id = eval("return cc.Native:getOpenUDID()");
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"))) << id;
+    EXPECT_EQ(cocos2d::FileUtils::getInstance()->getStringFromFile(folder + "device-id"), id + "\n");
+    EXPECT_EQ(eval("return cc.Native:getOpenUDID()"), id) << "made once";
+    win32_standin::reset();
+}
+
+// The GL view's window as the receiver of the text-input message: it records what it was shown
+// and writes the entered text.
+cocos2d::extra::InputTextRequest g_shown;
+
+LRESULT inputTextWindow(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != cocos2d::extra::NativeWindowsHelper::kInputTextMessage ||
+        wParam != cocos2d::extra::NativeWindowsHelper::kInputTextParam)
+        return 0;
+    auto* request = reinterpret_cast<cocos2d::extra::InputTextRequest*>(lParam);
+    g_shown = *request;
+    request->value = "typed";
+    return 1;
+}
+
+TEST_F(NativeServices, InputTextAsksTheViewsWindow) {
+    EXPECT_EQ(eval("return cc.Native:getInputText('T', 'M', 'default')"), "default") << "no view: the default";
+
+    cocos2d::GLViewImpl* view = cocos2d::GLViewImpl::createWithRect("input", cocos2d::Rect(0, 0, 100, 100));
+    cocos2d::Director::getInstance()->setOpenGLView(view);
+    SetWindowLongW(view->getWin32Window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&inputTextWindow));
+    EXPECT_EQ(eval("return cc.Native:getInputText()"), "typed");
+    EXPECT_EQ(g_shown.title, "INPUT TEXT");
+    EXPECT_EQ(g_shown.message, "INPUT TEXT, PRESS ENTER");
+    EXPECT_EQ(g_shown.value, "");
+    EXPECT_EQ(eval("return cc.Native:getInputText('Name', 'Your name', 'Ann')"), "typed");
+    EXPECT_EQ(g_shown.title + "|" + g_shown.message + "|" + g_shown.value, "Name|Your name|Ann");
+}
+
+TEST_F(FileData, ReadsWholeFilesAlongTheSearchPaths) {
+    const std::string folder = ::testing::TempDir() + "file_data/";
+    cocos2d::FileUtils::getInstance()->createDirectory(folder);
+    std::ofstream(folder + "zero.bin", std::ios::binary) << std::string("ab\0cd", 5);
+    std::ofstream(folder + "empty.txt").close();
+    cocos2d::FileUtils::getInstance()->addSearchPath(folder);
+    const struct {
+        std::string args;
+        std::string result;
+    } cases[] = {
+        {"'" + folder + "zero.bin'", "'ab\\0cd'"},
+        {"'zero.bin'", "'ab\\0cd'"},  // found along the search paths
+        {"'empty.txt'", "nil"},
+        {"'absent.bin'", "nil"},
+        {"", "nil"},
+        {"{}", "nil"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run("local got = cc.HelperFunc:getFileData(" + c.args + ") assert(got == " + c.result +
+                      ", tostring(got))"),
+                  "")
+            << c.args;
+    }
+}
+
+}  // namespace
