@@ -8,6 +8,13 @@
 
 #include <lua.hpp>
 
+// The native member reads behind the class "__index" event: the whole read (tolua_meta_index) and
+// the read of an object's class chain past its peer (tolua_meta_index_class_chain).
+int tolua_meta_index(lua_State* L);
+int tolua_meta_index_class_chain(lua_State* L);
+// Creates the peer mirror and the "__index" event of the class metatables (runtime set-up).
+void tolua_install_member_lookup(lua_State* L);
+
 namespace tolua_detail {
 
 // Registry keys of the runtime's tables. Arrays, not pointers to literals: an inline variable has
@@ -19,6 +26,8 @@ inline constexpr char kSuper[] = "tolua_super";
 inline constexpr char kGc[] = "tolua_gc";
 inline constexpr char kGcEvent[] = "tolua_gc_event";
 inline constexpr char kCommonClass[] = "tolua_commonclass";
+inline constexpr char kIndexEvent[] = "tolua_index_event";
+inline constexpr char kPeers[] = "tolua_peers";
 
 // The name of a type's read-only twin: "const " and at most 120 characters of the type name.
 inline std::string const_name(const char* type) {
@@ -123,6 +132,23 @@ inline bool push_peer(lua_State* L, int index) {
         return false;
     }
     return true;
+}
+
+// Makes the table on top (popped) the peer of the box at index; the registry in its place means no
+// peer. Peers are box environments; the weak "tolua_peers" table (box to peer) mirrors them so
+// that member lookup reads a peer without a native call. Every peer change goes through here.
+inline void set_peer(lua_State* L, int index) {
+    index = absolute(L, index);
+    push_runtime_table(L, kPeers);
+    lua_pushvalue(L, index);
+    if (lua_rawequal(L, -3, LUA_REGISTRYINDEX)) {
+        lua_pushnil(L);
+    } else {
+        lua_pushvalue(L, -3);
+    }
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    lua_setfenv(L, index);
 }
 
 // Calls visit(mt) with the table on top of the stack and then with each metatable above it,
