@@ -1,4 +1,5 @@
-// Costs at the script boundary: pushing an engine object that already has its box, pushing a
+// Costs at the script boundary: pushing an engine object that already has its box (beside a light
+// userdata push and one registry lookup), pushing a
 // new object (a new box and identity rows), checking and reading a self argument, and a
 // protected call of a handler id.
 
@@ -56,6 +57,20 @@ void BM_PushBoxedObject(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PushBoxedObject);
+
+// The yardstick of the push above: a light userdata and one registry table lookup.
+void BM_PushLightUserdataAndRegistryLookup(benchmark::State& state) {
+    Host host;
+    Node* node = Node::create();
+    host.push(node);
+    lua_pop(host.L, 1);
+    for (auto _ : state) {
+        lua_pushlightuserdata(host.L, node);
+        lua_rawget(host.L, LUA_REGISTRYINDEX);
+        lua_pop(host.L, 1);
+    }
+}
+BENCHMARK(BM_PushLightUserdataAndRegistryLookup);
 
 void BM_PushNewObject(benchmark::State& state) {
     Host host;

@@ -14,6 +14,9 @@ int tolua_meta_index(lua_State* L);
 int tolua_meta_index_class_chain(lua_State* L);
 // Creates the peer mirror and the "__index" event of the class metatables (runtime set-up).
 void tolua_install_member_lookup(lua_State* L);
+// Wraps debug.setfenv and debug.setmetatable so that what the runtime notes of a box (its peer in
+// the mirror, its type in the block) follows changes made through them.
+void tolua_wrap_debug_setters(lua_State* L);
 
 namespace tolua_detail {
 
@@ -115,6 +118,27 @@ inline bool is_box(lua_State* L, int index) {
     const bool registered = lua_type(L, -1) == LUA_TSTRING;
     lua_pop(L, 1);
     return registered;
+}
+
+// The block of a box. Its first field is the native object's address (null once the object is
+// gone), all that most readers need. The runtime also notes in it the name of the type whose
+// metatable the box carries (a string the registry keeps), so that pushing a rooted object again
+// checks the box's type without a lookup. Every change of a box's metatable notes the new type:
+// the runtime's own pushes, and debug.setmetatable, which the runtime wraps.
+struct Box {
+    void* object;
+    const char* type;
+};
+
+// Notes in the box at index the type of its metatable (null when that is no registered type).
+inline void note_box_type(lua_State* L, int index) {
+    auto* box = static_cast<Box*>(lua_touserdata(L, index));
+    box->type = nullptr;
+    if (lua_getmetatable(L, index)) {
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        box->type = lua_tostring(L, -1);  // null for a metatable that names no type
+        lua_pop(L, 1);
+    }
 }
 
 // A box holds one pointer: the native object's address (null once the object is gone).

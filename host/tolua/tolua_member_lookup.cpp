@@ -83,34 +83,6 @@ std::string index_source() {
     return source + kTail;
 }
 
-// debug.setfenv on a box changes its peer: the peer mirror follows.
-int setfenv_keeping_peers(lua_State* L) {
-    lua_settop(L, 2);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
-    lua_pushvalue(L, 2);
-    lua_call(L, 2, 1);
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
-        lua_getfenv(L, 1);
-        set_peer(L, 1);
-    }
-    return 1;
-}
-
-void wrap_debug_setfenv(lua_State* L) {
-    lua_getglobal(L, "debug");
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "setfenv");
-        if (lua_isfunction(L, -1)) {
-            lua_pushcclosure(L, setfenv_keeping_peers, 1);
-            lua_setfield(L, -2, "setfenv");
-        } else {
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-}
-
 }  // namespace
 
 void tolua_install_member_lookup(lua_State* L) {
@@ -130,5 +102,4 @@ void tolua_install_member_lookup(lua_State* L) {
     lua_pushcfunction(L, tolua_meta_index);
     lua_call(L, 3, 1);
     lua_setfield(L, LUA_REGISTRYINDEX, kIndexEvent);
-    wrap_debug_setfenv(L);
 }

@@ -158,6 +158,7 @@ void tolua_install_runtime(lua_State* L) {
     lua_pushcclosure(L, tolua_gc_event, 2);
     lua_setfield(L, LUA_REGISTRYINDEX, kGcEvent);
     tolua_install_member_lookup(L);
+    tolua_wrap_debug_setters(L);
 
     tolua_create_metatable(L, kCommonClass);
 
