@@ -76,6 +76,15 @@ inline bool metatable_has_base(lua_State* L, int index, const char* type) {
     return found;
 }
 
+// Pushes a new table whose metatable has "__mode" = mode.
+inline void new_weak_table(lua_State* L, const char* mode) {
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushstring(L, mode);
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+}
+
 // Stores the value on top (popped) as a runtime table of the registry, or, with table set, as a
 // field of the table at that index under both keys.
 inline void set_runtime_entry(lua_State* L, const char* key, int table = LUA_REGISTRYINDEX) {

@@ -86,11 +86,7 @@ std::string index_source() {
 }  // namespace
 
 void tolua_install_member_lookup(lua_State* L) {
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "kv");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
+    new_weak_table(L, "kv");
     set_runtime_entry(L, kPeers);
 
     const std::string source = index_source();
