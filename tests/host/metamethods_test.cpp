@@ -125,13 +125,14 @@ TEST_F(Metamethods, PropertiesAndPeerFields) {
     )"), "");
 }
 
-// declare_class(short name, type, base): a class of module "test" declared from a script.
+// declare_class(short name, type, base): a class of module "test" declared from a script; its
+// objects are test values.
 int script_declare_class(lua_State* L) {
     const char* type = luaL_checkstring(L, 2);
     tolua_declare_type(L, type);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     tolua_enter_module(L, "test");
-    tolua_declare_class(L, luaL_checkstring(L, 1), type, luaL_checkstring(L, 3), nullptr);
+    tolua_declare_class(L, luaL_checkstring(L, 1), type, luaL_checkstring(L, 3), tolua_delete_collector<Value>);
     lua_pop(L, 2);
     return 0;
 }
