@@ -6,6 +6,10 @@
 //   BareMember    the bare function entered in the cc.Node class table and called as node:f(),
 //                 so it pays the same method lookup as the bound call;
 //   BoundFunction the bound function fetched once and called as a plain function.
+// and, for the member lookup itself, against the bound function fetched once:
+//   ThreeBasesDown     item:getPositionX() on a cc.MenuItemImage (cc.Node is three bases down);
+//   WithPeer           node:getPositionX() on a node that has a peer table (looked at first);
+//   PeerShadowedMember a peer function named like a class method, which must be the one called.
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -43,6 +47,14 @@ const char* const kLoops = R"(
 local node = cc.Node:create()
 node:retain()
 local bare_set, bare_x, bare_anchor = bare_set_position, bare_get_position_x, bare_get_anchor_point
+local item = cc.MenuItemImage:create()
+item:retain()
+local peered = cc.Node:create()
+peered:retain()
+peered.label = "kept in the peer"
+local shadowed = cc.Node:create()
+shadowed:retain()
+shadowed.getTag = function() return 7 end
 local class = getmetatable(cc.Node)
 rawset(class, "bareSetPosition", bare_set)
 rawset(class, "bareGetPositionX", bare_x)
@@ -56,6 +68,15 @@ loops = {
   bare_member_anchor = function(n) for i = 1, n do local p = node:bareGetAnchorPoint() end end,
   bound_x = function(n) local s = 0 for i = 1, n do s = s + node:getPositionX() end return s end,
   bare_x = function(n) local s = 0 for i = 1, n do s = s + bare_x(node) end return s end,
+  bound_x_fn = function(n) local f, s = node.getPositionX, 0 for i = 1, n do s = s + f(node) end return s end,
+  deep_x = function(n) local s = 0 for i = 1, n do s = s + item:getPositionX() end return s end,
+  deep_x_fn = function(n) local f, s = item.getPositionX, 0 for i = 1, n do s = s + f(item) end return s end,
+  peer_x = function(n) local s = 0 for i = 1, n do s = s + peered:getPositionX() end return s end,
+  shadowed_tag = function(n)
+    local s = 0
+    for i = 1, n do s = s + shadowed:getTag() end
+    assert(s == 7 * n, "the peer's function must shadow the class method")
+  end,
   bound_anchor = function(n) for i = 1, n do local p = node:getAnchorPoint() end end,
   bare_anchor = function(n) for i = 1, n do local p = bare_anchor(node) end end,
 }
@@ -100,6 +121,11 @@ void BM_GetPositionX_BareMember(benchmark::State& st) { run_loop(st, "bare_membe
 void BM_GetAnchorPoint_BareMember(benchmark::State& st) { run_loop(st, "bare_member_anchor"); }
 void BM_GetPositionX_Bound(benchmark::State& st) { run_loop(st, "bound_x"); }
 void BM_GetPositionX_Bare(benchmark::State& st) { run_loop(st, "bare_x"); }
+void BM_GetPositionX_BoundFunction(benchmark::State& st) { run_loop(st, "bound_x_fn"); }
+void BM_GetPositionX_ThreeBasesDown(benchmark::State& st) { run_loop(st, "deep_x"); }
+void BM_GetPositionX_ThreeBasesDownFunction(benchmark::State& st) { run_loop(st, "deep_x_fn"); }
+void BM_GetPositionX_WithPeer(benchmark::State& st) { run_loop(st, "peer_x"); }
+void BM_PeerShadowedMember(benchmark::State& st) { run_loop(st, "shadowed_tag"); }
 void BM_GetAnchorPoint_Bound(benchmark::State& st) { run_loop(st, "bound_anchor"); }
 void BM_GetAnchorPoint_Bare(benchmark::State& st) { run_loop(st, "bare_anchor"); }
 
@@ -110,6 +136,11 @@ BENCHMARK(BM_SetPosition_BoundFunction);
 BENCHMARK(BM_GetPositionX_Bound);
 BENCHMARK(BM_GetPositionX_Bare);
 BENCHMARK(BM_GetPositionX_BareMember);
+BENCHMARK(BM_GetPositionX_BoundFunction);
+BENCHMARK(BM_GetPositionX_ThreeBasesDown);
+BENCHMARK(BM_GetPositionX_ThreeBasesDownFunction);
+BENCHMARK(BM_GetPositionX_WithPeer);
+BENCHMARK(BM_PeerShadowedMember);
 BENCHMARK(BM_GetAnchorPoint_Bound);
 BENCHMARK(BM_GetAnchorPoint_Bare);
 BENCHMARK(BM_GetAnchorPoint_BareMember);

@@ -1,4 +1,5 @@
-// Costs at the script boundary: pushing an engine object that already has its box, pushing a
+// Costs at the script boundary: pushing an engine object that already has its box (beside a light
+// userdata push and one registry lookup), pushing a
 // new object (a new box and identity rows), checking and reading a self argument, and a
 // protected call of a handler id.
 
@@ -40,6 +41,13 @@ struct Host {
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
     void push(Node* node) { toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node, "cc.Ref"); }
+    // A new node that already has its box.
+    Node* boxed_node() {
+        Node* node = Node::create();
+        push(node);
+        lua_pop(L, 1);
+        return node;
+    }
 
     LuaStack* stack;
     lua_State* L;
@@ -47,15 +55,25 @@ struct Host {
 
 void BM_PushBoxedObject(benchmark::State& state) {
     Host host;
-    Node* node = Node::create();
-    host.push(node);
-    lua_pop(host.L, 1);
+    Node* node = host.boxed_node();
     for (auto _ : state) {
         host.push(node);
         lua_pop(host.L, 1);
     }
 }
 BENCHMARK(BM_PushBoxedObject);
+
+// The yardstick of the push above: a light userdata and one registry table lookup.
+void BM_PushLightUserdataAndRegistryLookup(benchmark::State& state) {
+    Host host;
+    Node* node = host.boxed_node();
+    for (auto _ : state) {
+        lua_pushlightuserdata(host.L, node);
+        lua_rawget(host.L, LUA_REGISTRYINDEX);
+        lua_pop(host.L, 1);
+    }
+}
+BENCHMARK(BM_PushLightUserdataAndRegistryLookup);
 
 void BM_PushNewObject(benchmark::State& state) {
     Host host;

@@ -8,9 +8,23 @@ void lua_register_type_rows(const std::type_info& type, const char* className, c
     lua_type_by_class_name.insert_or_assign(className, luaType);
 }
 
+// Every push of an engine object asks for the Lua type of its dynamic class: answers are kept by
+// type_info address while the table is unchanged, which spares hashing the run-time name.
 const char* lua_registered_type(const std::type_info& dynamicType) {
-    auto it = lua_type_by_rtti_name.find(lua_rtti_key(dynamicType));
-    return it == lua_type_by_rtti_name.end() ? nullptr : it->second.c_str();
+    struct Answer {
+        const std::type_info* type;
+        std::uint64_t generation;
+        const char* luaType;
+    };
+    static Answer answers[64];
+    const LuaTypeTable& table = lua_type_by_rtti_name;
+    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(&dynamicType) >> 4) % 64];
+    if (answer.type == &dynamicType && answer.generation == table.generation()) {
+        return answer.luaType;
+    }
+    auto it = table.find(lua_rtti_key(dynamicType));
+    answer = {&dynamicType, table.generation(), it == table.end() ? nullptr : it->second.c_str()};
+    return answer.luaType;
 }
 
 void lua_reset_rtti_table() {

@@ -4,17 +4,65 @@
 // both rows of their class; object pushes read lua_type_by_rtti_name to type an object by its
 // dynamic class.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 
 struct LuaTypeNameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
-using LuaTypeTable = std::unordered_map<std::string, std::string, LuaTypeNameHash, std::equal_to<>>;
+using LuaTypeMap = std::unordered_map<std::string, std::string, LuaTypeNameHash, std::equal_to<>>;
+
+// A type table counts the calls that may change it (non-const access included), so that a reader
+// may keep an answer while the count stands.
+class LuaTypeTable : public LuaTypeMap {
+public:
+    using LuaTypeMap::LuaTypeMap;
+
+    std::uint64_t generation() const { return generation_; }
+
+    template <class K>
+    std::string& operator[](K&& key) { return changing().LuaTypeMap::operator[](std::forward<K>(key)); }
+    template <class... A>
+    auto erase(A&&... args) { return changing().LuaTypeMap::erase(std::forward<A>(args)...); }
+    template <class... A>
+    auto insert(A&&... args) { return changing().LuaTypeMap::insert(std::forward<A>(args)...); }
+    template <class... A>
+    auto insert_or_assign(A&&... args) { return changing().LuaTypeMap::insert_or_assign(std::forward<A>(args)...); }
+    template <class... A>
+    auto emplace(A&&... args) { return changing().LuaTypeMap::emplace(std::forward<A>(args)...); }
+    template <class K>
+    auto find(const K& key) { return changing().LuaTypeMap::find(key); }
+    template <class K>
+    auto find(const K& key) const { return LuaTypeMap::find(key); }
+    template <class K>
+    std::string& at(const K& key) { return changing().LuaTypeMap::at(key); }
+    template <class K>
+    const std::string& at(const K& key) const { return LuaTypeMap::at(key); }
+    auto begin() { return changing().LuaTypeMap::begin(); }
+    auto end() { return changing().LuaTypeMap::end(); }
+    auto begin() const { return LuaTypeMap::begin(); }
+    auto end() const { return LuaTypeMap::end(); }
+    void clear() { changing().LuaTypeMap::clear(); }
+    void rehash(std::size_t buckets) { changing().LuaTypeMap::rehash(buckets); }
+    void swap(LuaTypeTable& other) {
+        other.changing();
+        changing().LuaTypeMap::swap(other);
+    }
+
+private:
+    LuaTypeTable& changing() {
+        ++generation_;
+        return *this;
+    }
+
+    std::uint64_t generation_ = 0;
+};
 
 // Run-time type name of a native class -> Lua type name ("cc.Sprite").
 extern LuaTypeTable lua_type_by_rtti_name;

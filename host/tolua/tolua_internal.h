@@ -8,6 +8,16 @@
 
 #include <lua.hpp>
 
+// The native member reads behind the class "__index" event: the whole read (tolua_meta_index) and
+// the read of an object's class chain past its peer (tolua_meta_index_class_chain).
+int tolua_meta_index(lua_State* L);
+int tolua_meta_index_class_chain(lua_State* L);
+// Creates the peer mirror and the "__index" event of the class metatables (runtime set-up).
+void tolua_install_member_lookup(lua_State* L);
+// Wraps debug.setfenv and debug.setmetatable so that what the runtime notes of a box (its peer in
+// the mirror, its type in the block) follows changes made through them.
+void tolua_wrap_debug_setters(lua_State* L);
+
 namespace tolua_detail {
 
 // Registry keys of the runtime's tables. Arrays, not pointers to literals: an inline variable has
@@ -21,6 +31,8 @@ inline constexpr char kGcEvent[] = "tolua_gc_event";
 inline constexpr char kCommonClass[] = "tolua_commonclass";
 // Engine object address -> number of references that scripts hold on it.
 inline constexpr char kScriptRefs[] = "tolua_script_refs";
+inline constexpr char kIndexEvent[] = "tolua_index_event";
+inline constexpr char kPeers[] = "tolua_peers";
 
 // The name of a type's read-only twin: "const " and at most 120 characters of the type name.
 inline std::string const_name(const char* type) {
@@ -64,6 +76,15 @@ inline bool metatable_has_base(lua_State* L, int index, const char* type) {
     }
     lua_pop(L, 2);
     return found;
+}
+
+// Pushes a new table whose metatable has "__mode" = mode.
+inline void new_weak_table(lua_State* L, const char* mode) {
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushstring(L, mode);
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
 }
 
 // Stores the value on top (popped) as a runtime table of the registry, or, with table set, as a
@@ -110,6 +131,27 @@ inline bool is_box(lua_State* L, int index) {
     return registered;
 }
 
+// The block of a box. Its first field is the native object's address (null once the object is
+// gone), all that most readers need. The runtime also notes in it the name of the type whose
+// metatable the box carries (a string the registry keeps), so that pushing a rooted object again
+// checks the box's type without a lookup. Every change of a box's metatable notes the new type:
+// the runtime's own pushes, and debug.setmetatable, which the runtime wraps.
+struct Box {
+    void* object;
+    const char* type;
+};
+
+// Notes in the box at index the type of its metatable (null when that is no registered type).
+inline void note_box_type(lua_State* L, int index) {
+    auto* box = static_cast<Box*>(lua_touserdata(L, index));
+    box->type = nullptr;
+    if (lua_getmetatable(L, index)) {
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        box->type = lua_tostring(L, -1);  // null for a metatable that names no type
+        lua_pop(L, 1);
+    }
+}
+
 // A box holds one pointer: the native object's address (null once the object is gone).
 inline void* box_pointer(lua_State* L, int index) {
     void** block = static_cast<void**>(lua_touserdata(L, index));
@@ -125,6 +167,23 @@ inline bool push_peer(lua_State* L, int index) {
         return false;
     }
     return true;
+}
+
+// Makes the table on top (popped) the peer of the box at index; the registry in its place means no
+// peer. Peers are box environments; the weak "tolua_peers" table (box to peer) mirrors them so
+// that member lookup reads a peer without a native call. Every peer change goes through here.
+inline void set_peer(lua_State* L, int index) {
+    index = absolute(L, index);
+    push_runtime_table(L, kPeers);
+    lua_pushvalue(L, index);
+    if (lua_rawequal(L, -3, LUA_REGISTRYINDEX)) {
+        lua_pushnil(L);
+    } else {
+        lua_pushvalue(L, -3);
+    }
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    lua_setfenv(L, index);
 }
 
 // Calls visit(mt) with the table on top of the stack and then with each metatable above it,

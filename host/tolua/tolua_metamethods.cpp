@@ -38,7 +38,7 @@ void store_in_peer(lua_State* L) {
     if (!push_peer(L, 1)) {
         lua_newtable(L);
         lua_pushvalue(L, -1);
-        lua_setfenv(L, 1);
+        set_peer(L, 1);
     }
     lua_insert(L, -3);
     lua_settable(L, -3);
@@ -71,16 +71,8 @@ void push_array_proxy(lua_State* L) {
     store_in_peer(L);
 }
 
-// Object read (box at 1, key at 2).
-int index_object(lua_State* L) {
-    if (push_peer(L, 1)) {
-        lua_pushvalue(L, 2);
-        lua_gettable(L, -2);
-        if (!lua_isnil(L, -1)) {
-            return 1;
-        }
-        lua_pop(L, 2);
-    }
+// Object read past the peer (box at 1, key at 2): the class chain.
+int index_class_chain(lua_State* L) {
     const bool numberKey = is_number_key(L, 2);
     const bool found = walk_class_chain(L, 1, [&](int mt) {
         if (numberKey) {
@@ -118,6 +110,19 @@ int index_object(lua_State* L) {
         lua_pushnil(L);
     }
     return 1;
+}
+
+// Object read (box at 1, key at 2): the peer first, then the class chain.
+int index_object(lua_State* L) {
+    if (push_peer(L, 1)) {
+        lua_pushvalue(L, 2);
+        lua_gettable(L, -2);
+        if (!lua_isnil(L, -1)) {
+            return 1;
+        }
+        lua_pop(L, 2);
+    }
+    return index_class_chain(L);
 }
 
 // Class table read (table at 1, key at 2): statics, constructors and class properties.
@@ -255,6 +260,8 @@ int meta_operator(lua_State* L, const char* key) {
     return 0;
 }
 
+}  // namespace
+
 int tolua_meta_index(lua_State* L) {
     switch (lua_type(L, 1)) {
         case LUA_TUSERDATA:
@@ -266,6 +273,12 @@ int tolua_meta_index(lua_State* L) {
             return 1;
     }
 }
+
+int tolua_meta_index_class_chain(lua_State* L) {
+    return lua_type(L, 1) == LUA_TUSERDATA ? index_class_chain(L) : tolua_meta_index(L);
+}
+
+namespace {
 
 int tolua_meta_newindex(lua_State* L) {
     switch (lua_type(L, 1)) {
@@ -353,7 +366,9 @@ void set_event(lua_State* L, const char* name, lua_CFunction fn) {
 }  // namespace
 
 void tolua_install_class_events(lua_State* L) {
-    set_event(L, "__index", tolua_meta_index);
+    lua_pushliteral(L, "__index");
+    push_registry(L, kIndexEvent);
+    lua_rawset(L, -3);
     set_event(L, "__newindex", tolua_meta_newindex);
     set_event(L, "__add", tolua_meta_add);
     set_event(L, "__sub", tolua_meta_sub);

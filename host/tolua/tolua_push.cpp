@@ -25,12 +25,53 @@ bool is_owned(lua_State* L, void* object) {
     return owned;
 }
 
+// Type names are short: a plain loop beats the library's setup.
+bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// Sets the metatable at mt on the box on top and notes its type in the box.
+void set_box_type(lua_State* L, int mt) {
+    lua_pushvalue(L, mt);
+    lua_setmetatable(L, -2);
+    note_box_type(L, lua_gettop(L));
+}
+
+// A rooted object is also kept in the registry under its address, which lets a push find its box
+// with one lookup. Pushes that box when it holds the object and is typed exactly as type, and
+// answers true; otherwise answers false with nothing pushed.
+bool push_rooted_box(lua_State* L, void* object, const char* type) {
+    lua_pushlightuserdata(L, object);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const auto* box = static_cast<const Box*>(lua_touserdata(L, -1));
+    // A light userdata has no length: only a full userdata of a box's size passes.
+    if (box && lua_objlen(L, -1) == sizeof(Box) && box->object == object && box->type && same_text(box->type, type)) {
+        return true;
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
+// Sets or clears (nil on top, popped) the registry's entry of a rooted object.
+void set_registry_root(lua_State* L, void* object) {
+    lua_pushlightuserdata(L, object);
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 }  // namespace
 
 void tolua_push_object_impl(lua_State* L, void* object, const char* type, int addToRoot) {
     if (!object || !type) {
         lua_pushnil(L);
         return;
+    }
+    if (addToRoot && push_rooted_box(L, object, type)) {
+        return;  // already rooted with this very box: the root step would change nothing
     }
     luaL_getmetatable(L, type);
     if (lua_isnil(L, -1)) {
@@ -42,12 +83,11 @@ void tolua_push_object_impl(lua_State* L, void* object, const char* type, int ad
     rawget_pointer(L, cache, object);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = object;
+        *static_cast<Box*>(lua_newuserdata(L, sizeof(Box))) = Box{object, nullptr};
         lua_pushlightuserdata(L, object);
         lua_pushvalue(L, -2);
         lua_rawset(L, cache);
-        lua_pushvalue(L, mt);
-        lua_setmetatable(L, -2);
+        set_box_type(L, mt);
         lua_pushvalue(L, LUA_REGISTRYINDEX);
         lua_setfenv(L, -2);
     } else {
@@ -62,13 +102,13 @@ void tolua_push_object_impl(lua_State* L, void* object, const char* type, int ad
         }
         lua_pop(L, 1);
         if (!sameType) {
-            lua_pushvalue(L, mt);
-            lua_setmetatable(L, -2);
+            set_box_type(L, mt);
         }
     }
     lua_replace(L, mt);
     lua_settop(L, mt);
     if (addToRoot && !is_owned(L, object)) {
+        note_box_type(L, mt);  // renewed with every root step, which the noted type then stands for
         lua_pushvalue(L, -1);
         tolua_root_add(L, object);
     }
@@ -94,7 +134,8 @@ void tolua_root_add(lua_State* L, void* object) {
     lua_pushlightuserdata(L, object);
     lua_pushvalue(L, -3);
     lua_rawset(L, -3);
-    lua_pop(L, 2);
+    lua_pop(L, 1);
+    set_registry_root(L, object);
 }
 
 void tolua_root_remove(lua_State* L, void* object) {
@@ -103,6 +144,8 @@ void tolua_root_remove(lua_State* L, void* object) {
     lua_pushnil(L);
     lua_rawset(L, -3);
     lua_pop(L, 1);
+    lua_pushnil(L);
+    set_registry_root(L, object);
 }
 
 int tolua_mark_owned(lua_State* L, int index) {

@@ -10,14 +10,6 @@ using namespace tolua_detail;
 
 namespace {
 
-void new_weak_table(lua_State* L) {
-    lua_newtable(L);
-    lua_newtable(L);
-    lua_pushliteral(L, "v");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-}
-
 // Records base for type: type's set in "tolua_super" gets base and every entry of base's own set.
 void map_super(lua_State* L, const char* type, const char* base) {
     const int top = lua_gettop(L);
@@ -84,7 +76,7 @@ void map_inheritance(lua_State* L, const char* type, const char* base) {
         push_type_cache(L, mt);  // keep the cache a redeclared type already has
         if (lua_isnil(L, -1)) {
             lua_pop(L, 1);
-            new_weak_table(L);
+            new_weak_table(L, "v");
         }
     }
     set_runtime_entry(L, kUbox, mt);
@@ -146,7 +138,7 @@ void tolua_install_runtime(lua_State* L) {
     lua_setfield(L, LUA_REGISTRYINDEX, kOpened);
     lua_newtable(L);
     set_runtime_entry(L, kValueRoot);
-    new_weak_table(L);
+    new_weak_table(L, "v");
     set_runtime_entry(L, kUbox);
     lua_newtable(L);
     set_runtime_entry(L, kSuper);
@@ -159,6 +151,8 @@ void tolua_install_runtime(lua_State* L) {
     push_runtime_table(L, kSuper);
     lua_pushcclosure(L, tolua_gc_event, 2);
     lua_setfield(L, LUA_REGISTRYINDEX, kGcEvent);
+    tolua_install_member_lookup(L);
+    tolua_wrap_debug_setters(L);
 
     tolua_create_metatable(L, kCommonClass);
 

@@ -125,7 +125,7 @@ int script_setpeer(lua_State* L) {
     } else if (!lua_istable(L, -1)) {
         return raise_plain(L, "Invalid argument #2 to setpeer: table or nil expected.");
     }
-    lua_setfenv(L, -2);
+    set_peer(L, -2);
     return 0;
 }
 

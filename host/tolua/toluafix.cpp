@@ -109,7 +109,7 @@ int toluafix_forget_object(lua_State* L, int luaId) {
         return -3;
     }
     lua_pushvalue(L, LUA_REGISTRYINDEX);
-    lua_setfenv(L, -2);
+    set_peer(L, -2);
     *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
     lua_pushlightuserdata(L, object);
     lua_pushnil(L);

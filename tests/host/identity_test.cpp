@@ -37,6 +37,37 @@ TEST_F(Identity, DynamicClassRowTypesThePush) {
     EXPECT_EQ(sprite->_luaID, static_cast<int>(sprite->_ID));
 }
 
+// A repeated push of a rooted object answers its box straight away; it must still see every
+// change of the box's type and of the class rows made in between.
+TEST_F(Identity, RepeatedPushSeesRetypesAndChangedRows) {
+    StackBalance balance(L);
+    Node* node = Node::create();
+    push_node(L, node);
+    lua_setglobal(L, "n");
+    ASSERT_EQ(run(L, "debug.setmetatable(n, getmetatable(cc.Ref))"), "");  // typed to a base behind our back
+    push_node(L, node);
+    EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Node");  // retyped by the push, as for any base type
+    lua_pop(L, 2);
+    ASSERT_EQ(run(L, "assert(tolua.type(n) == 'cc.Node')"), "");
+
+    Sprite* first = Sprite::create();
+    push_node(L, first);
+    push_node(L, first);
+    EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Sprite");
+    lua_pop(L, 3);
+    lua_type_by_rtti_name[std::string(lua_rtti_key_of<Sprite>())] = "cc.Node";  // the row changes
+    Sprite* second = Sprite::create();
+    push_node(L, second, "cc.Ref");
+    EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Node");
+    lua_pop(L, 2);
+    lua_type_by_rtti_name.erase(std::string(lua_rtti_key_of<Sprite>()));  // and goes: the caller's type
+    Sprite* third = Sprite::create();
+    push_node(L, third, "cc.Ref");
+    EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Ref");
+    lua_pop(L, 2);
+    lua_register_type_rows<Sprite>("Sprite", "cc.Sprite");
+}
+
 TEST_F(Identity, PeerSurvivesRepushAndGoesWithTheObject) {
     StackBalance balance(L);
     Node* node = Node::create();

@@ -125,6 +125,121 @@ TEST_F(Metamethods, PropertiesAndPeerFields) {
     )"), "");
 }
 
+// declare_class(short name, type, base): a class of module "test" declared from a script; its
+// objects are test values.
+int script_declare_class(lua_State* L) {
+    const char* type = luaL_checkstring(L, 2);
+    tolua_declare_type(L, type);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    tolua_enter_module(L, "test");
+    tolua_declare_class(L, luaL_checkstring(L, 1), type, luaL_checkstring(L, 3), tolua_delete_collector<Value>);
+    lua_pop(L, 2);
+    return 0;
+}
+
+// retype(object, type): the object's box pushed again under type.
+int script_retype(lua_State* L) {
+    tolua_push_object(L, tolua_arg_object(L, 1, nullptr), luaL_checkstring(L, 2));
+    return 1;
+}
+
+// Class entries added, replaced and removed while scripts run, by assignment or by rawset on the
+// class metatable, are seen at the next read by the class's objects and its subclasses' objects,
+// also from loops the JIT has compiled; a peer entry stays first.
+TEST_F(Metamethods, ClassEntriesChangedAtRunTimeAreSeenAtOnce) {
+    StackBalance balance(L);
+    lua_register(L, "declare_class", script_declare_class);
+    lua_register(L, "retype", script_retype);
+    EXPECT_EQ(run(L, R"(
+        declare_class("ItemSprite", "test.ItemSprite", "cc.Sprite")
+        declare_class("Item", "test.Item", "test.ItemSprite")    -- cc.Node is three bases down
+        local node, sprite, item = cc.Node:create(), cc.Sprite:create(), retype(cc.Sprite:create(), "test.Item")
+        local function read(object)              -- hot enough for the JIT to compile the lookup
+          local value
+          for i = 1, 300 do value = object.probe end
+          return value
+        end
+        local function seen(expected, ...)
+          for i, object in ipairs({...}) do
+            local got = read(object)
+            assert(got == expected, ("object %d reads %s, %s expected"):format(i, tostring(got), tostring(expected)))
+          end
+        end
+        local f1, f2, f3, f4, f5, f6, f7 = {}, {}, {}, {}, {}, {}, {}
+        seen(nil, node, sprite, item)
+        cc.Node.probe = f1                       -- added to a base class
+        seen(f1, node, sprite, item)
+        cc.Node.probe = f2                       -- replaced
+        seen(f2, node, sprite, item)
+        assert(tolua.getcfunction(sprite, "probe") == f1)
+        rawset(getmetatable(cc.Node), "probe", f3)   -- replaced without the class event
+        seen(f3, node, sprite, item)
+        cc.Sprite.probe = f4                     -- a derived class hides its base's entry
+        seen(f4, sprite, item)
+        seen(f3, node)
+        rawset(getmetatable(cc.Sprite), "probe", nil)
+        seen(f3, node, sprite, item)
+        cc.Node.probe = nil                      -- removed
+        seen(nil, node, sprite, item)
+        rawset(getmetatable(test.ItemSprite), "probe", f5)   -- added between the item and cc.Node
+        seen(f5, item)
+        seen(nil, node, sprite)
+
+        tolua.setpeer(node, {probe = f6})        -- peers come first
+        sprite.probe = f7                        -- no setter: the sprite's peer takes it
+        cc.Node.probe = f1
+        seen(f6, node)
+        seen(f7, sprite)
+        seen(f5, item)
+        tolua.setpeer(node, nil)
+        seen(f1, node)
+        debug.setfenv(node, {probe = f2})        -- a peer set as the box's environment
+        seen(f2, node)
+        rawset(tolua.getpeer(sprite), "probe", nil)
+        seen(f1, sprite)
+
+        for i = 1, 300 do assert(node:getTag() == -1) end    -- methods through the same lookup
+        cc.Node.getTag = function() return 5 end
+        assert(node:getTag() == 5 and sprite:getTag() == 5 and item:getTag() == 5)
+        getmetatable(node).getTag = nil          -- cc.Node's own entry is gone: nothing below it
+        assert(node.getTag == nil and item.getTag == nil)
+    )"), "");
+}
+
+// Keys that only the full lookup handles: numeric texts, keys a ".get" table holds, non-string
+// keys, and a class chain deeper than the common case.
+TEST_F(Metamethods, UncommonKeysFollowTheSameRules) {
+    StackBalance balance(L);
+    lua_register(L, "declare_class", script_declare_class);
+    lua_register(L, "retype", script_retype);
+    EXPECT_EQ(run(L, R"(
+        local v = test.Value:new(2)
+        local mt = getmetatable(v)
+        rawset(mt, "inf", "raw")                 -- a numeric text consults ".geti" only
+        rawset(mt, "info", "raw")
+        for i = 1, 300 do
+          assert(v[" 3"] == 6 and v["0x2"] == 4 and v["inf"] == math.huge and v.info == "raw")
+          assert(v.value == 2 and v[true] == nil)
+        end
+        rawset(mt, true, "a boolean key")
+        assert(v[true] == "a boolean key")
+        rawset(mt, "value", "a raw entry before the getter")
+        assert(v.value == "a raw entry before the getter")
+
+        local previous = "test.Value"            -- a chain of 20 derived classes
+        for i = 1, 20 do
+          local name = "test.Deep" .. i
+          declare_class("Deep" .. i, name, previous)
+          previous = name
+        end
+        local deep = retype(v, previous)
+        assert(deep == v and tolua.type(v) == "test.Deep20")
+        for i = 1, 300 do assert(deep.info == "raw" and deep.new == test.Value.new) end
+        rawset(getmetatable(test.Deep1), "info", "from Deep1")
+        assert(deep.info == "from Deep1" and test.Deep20.info == "from Deep1")
+    )"), "");
+}
+
 int module_get(lua_State* L) {
     lua_pushliteral(L, "from the getter");
     return 1;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -49,6 +50,46 @@ TEST(Xxtea, PublishedBlockVector) {
     xxtea_decipher_words(block, 2, key);
     EXPECT_EQ(block[0], 0xe31fa38au);
     EXPECT_EQ(block[1], 0x30d48e0bu);
+}
+
+// Cipher texts of every length class under a script-sized key, fixed once: the word packing,
+// padding and length word must keep producing these exact bytes.
+TEST(Xxtea, FixedCipherTextsOfEveryLengthClass) {
+    const struct {
+        std::uint32_t length;
+        const char* hex;
+    } cases[] = {
+        {0, "00000000"},
+        {1, "5b218b7473eeecb6"},
+        {2, "68b0acc1a9665270"},
+        {3, "a568ef932839c67a"},
+        {4, "4f899b071e20367b"},
+        {5, "898bb63981aca71890458f78"},
+        {6, "af37ac9e2bfd771f43fb6c4c"},
+        {7, "4d27c1c3fbda423fd2b85a1d"},
+        {8, "82826a953eb451c276e71f23"},
+        {9, "ef21086918165f63ecd20e23f5cef3ee"},
+    };
+    for (const auto& c : cases) {
+        const std::string plain = std::string("abcdefghi").substr(0, c.length);
+        const std::string cipher = encipher(plain, kKey);
+        std::string hex;
+        for (unsigned char b : cipher) {
+            hex += "0123456789abcdef"[b >> 4];
+            hex += "0123456789abcdef"[b & 15];
+        }
+        EXPECT_EQ(hex, c.hex) << c.length;
+    }
+    // Long texts, by an FNV-1a digest of their cipher text.
+    for (const auto& [length, digest] : {std::pair{1000u, 0x4e35ed440f9fd569ull}, std::pair{65537u, 0x53d308caf7083d03ull}}) {
+        std::string plain;
+        for (std::uint32_t i = 0; i < length; ++i) plain.push_back(char(i * 37 + 11));
+        std::uint64_t h = 1469598103934665603ull;
+        for (unsigned char b : encipher(plain, kKey)) {
+            h = (h ^ b) * 1099511628211ull;
+        }
+        EXPECT_EQ(h, digest) << length;
+    }
 }
 
 TEST(Xxtea, SingleWordIsLeftUnchanged) {
