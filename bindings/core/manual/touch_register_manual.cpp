@@ -1,7 +1,7 @@
 // The node touch registration: "cc.LuaLoadChunksFromZIP". The ten node touch functions come with
 // the node touch system; until then "cc.Node" gets none of them.
 
-#include "extensions/startup/register_engine_extensions.h"
+#include "host/startup/registrations.h"
 #include "host/loader/LuaLoadChunksFromZIP.h"
 #include "host/tolua/tolua_runtime.h"
 
