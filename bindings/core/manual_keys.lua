@@ -1,6 +1,8 @@
--- The keys the hand-written core layer stores into generated class tables, by class, in the
--- order its extenders store them (new keys and the ones that replace generated entries).
-return {
+-- The keys the hand-written core layer (bindings/core/manual/) stores into generated class
+-- tables, by class, in the order its extenders store them (new keys and the ones that replace
+-- generated entries). The hand-written function of a key of class C lives in
+-- manual/<family>.cpp, where <family>.lua is the row file that lists C.
+local keys = {
   Node = { "registerScriptHandler", "unregisterScriptHandler", "scheduleUpdateWithPriorityLua", "unscheduleUpdate",
            "getPosition", "setContentSize", "setAnchorPoint", "enumerateChildren", "setAdditionalTransform",
            "setRotationQuat", "setPhysicsBody", "removeFromPhysicsWorld", "getPhysicsBody" },
@@ -40,3 +42,12 @@ return {
   TMXLayer = { "getTileGIDAt", "setTiles" }, Application = { "isIOS64bit" }, TextureCache = { "addImageAsync" },
   GLView = { "getAllTouches" }, Camera = { "unproject" }, Animate = { "getCurrentFrameIndex" },
 }
+
+-- The keys whose functions are not written yet: "all" of a class, or the keys listed.
+local not_built = {
+  Layer = "all", Label = "all", Console = "all", Application = "all", GLView = "all",
+  Camera = "all",
+  SpriteBatchNode = { getDescendants = true },
+}
+
+return { keys = keys, not_built = not_built }

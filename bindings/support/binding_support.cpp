@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/AutoreleasePool.h"
+#include "bindings/support/error_texts.h"
 #include "host/tolua/lua_type_tables.h"
 
 namespace bindings {
@@ -10,24 +11,24 @@ namespace bindings {
 int invalid_arguments(lua_State* L, const char* c_name)
 {
     char message[256];
-    std::snprintf(message, sizeof message, "invalid arguments in function '%s'", c_name);
+    std::snprintf(message, sizeof message, error_text::kInvalidArguments, c_name);
     tolua_raise_error(L, message, nullptr);
     return 0;
 }
 
 int wrong_count_member(lua_State* L, const char* lua_name, int argc, int expected)
 {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", lua_name, argc, expected);
+    return luaL_error(L, error_text::kWrongCountMember, lua_name, argc, expected);
 }
 
 int wrong_count_static(lua_State* L, const char* lua_name, int argc, int expected)
 {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", lua_name, argc, expected);
+    return luaL_error(L, error_text::kWrongCountStatic, lua_name, argc, expected);
 }
 
 int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected)
 {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d", lua_name, argc, expected);
+    return luaL_error(L, error_text::kWrongCountChain, lua_name, argc, expected);
 }
 
 bool is_object_of(lua_State* L, const char* lua_type, const void* mark)

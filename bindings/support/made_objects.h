@@ -1,5 +1,5 @@
 #pragma once
-// What the menu create functions share: a new autoreleased engine object, and the nodes of the
+// What the hand-written creates share: a new autoreleased engine object, and the nodes of the
 // arguments.
 
 #include <lua.hpp>
@@ -9,7 +9,7 @@
 #include "2d/Node.h"
 #include "bindings/support/binding_support.h"
 
-namespace text_manual {
+namespace bindings {
 
 template <class T>
 T* make_autoreleased()
@@ -27,4 +27,4 @@ inline cocos2d::Node* node_at(lua_State* L, int index)
     return node;
 }
 
-}  // namespace text_manual
+}  // namespace bindings

@@ -6,6 +6,7 @@
 
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
+#include "bindings/support/error_texts.h"
 #include "core_bindings.h"
 #include "base/NumberTruncation.h"
 #include "core_standins.h"
@@ -47,7 +48,7 @@ int addImageAsync(lua_State* L)
     auto* self = bindings::self_of<cocos2d::TextureCache>(L, "cc.TextureCache", "lua_cocos2dx_TextureCache_addImageAsync");
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
-        return luaL_error(L, "%s function of TextureCache has wrong number of arguments: %d, was expecting %d\n",
+        return luaL_error(L, bindings::error_text::kWrongCountOfTextureCache,
                           "cc.TextureCache:addImageAsync", argc, 2);
     }
     std::string path;
@@ -70,7 +71,7 @@ int setTexParameters(lua_State* L)
     auto* self = bindings::self_of<cocos2d::Texture2D>(L, "cc.Texture2D", "lua_cocos2dx_Texture2D_setTexParameters");
     const int argc = lua_gettop(L) - 1;
     if (argc != 4) {
-        return luaL_error(L, "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n",
+        return luaL_error(L, bindings::error_text::kWrongCountSetTexParameters,
                           argc, 4);
     }
     auto value = [L](int index) {

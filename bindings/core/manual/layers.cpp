@@ -1,5 +1,6 @@
-#include "bindings/core/manual/menu_making.h"
+#include "bindings/support/made_objects.h"
 #include "bindings/core/manual/extend_support.h"
+#include "bindings/support/error_texts.h"
 #include "core_standins.h"
 
 namespace {
@@ -14,12 +15,12 @@ int lua_cocos2dx_LayerMultiplex_create(lua_State* L)
     for (int i = 2; i <= argc + 1; ++i) {
         if (!lua_isuserdata(L, i)) continue;
         cocos2d::Ref* object = nullptr;
-        if (!bindings::read_object(L, i, "cc.Ref", &object)) return luaL_error(L, "error in tolua_cocos2dx_LayerMultiplex_create \n");
+        if (!bindings::read_object(L, i, "cc.Ref", &object)) return luaL_error(L, bindings::error_text::kLayerMultiplexCreate);
         layers.pushBack(dynamic_cast<cocos2d::Layer*>(object));
     }
-    auto* multiplex = text_manual::make_autoreleased<cocos2d::LayerMultiplex>();
+    auto* multiplex = bindings::make_autoreleased<cocos2d::LayerMultiplex>();
     if (multiplex) {
-        for (cocos2d::Layer* layer : layers) text_rows::multiplex_add(multiplex, layer);
+        for (cocos2d::Layer* layer : layers) rows::layer::multiplex_add(multiplex, layer);
     }
     bindings::push_object(L, "cc.LayerMultiplex", multiplex);
     return 1;

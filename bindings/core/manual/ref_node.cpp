@@ -12,6 +12,7 @@
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/core/manual/node_action_extras.h"
 #include "bindings/support/binding_support.h"
+#include "bindings/support/error_texts.h"
 #include "host/engine/LuaEngine.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
@@ -84,7 +85,7 @@ int getPosition(lua_State* L)
 {
     Node* self = node_self(L, "lua_cocos2dx_Node_getPosition");
     const int argc = lua_gettop(L) - 1;
-    if (argc > 2) return luaL_error(L, "%s function in Node has wrong number of arguments: %d, was expecting %d\n",
+    if (argc > 2) return luaL_error(L, bindings::error_text::kWrongCountInNode,
                                     "cc.Node:getPosition", argc, 0);
     const cocos2d::Vec2& p = self->getPosition();
     lua_pushnumber(L, p.x);

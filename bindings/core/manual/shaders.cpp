@@ -1,9 +1,13 @@
+// The hand-written functions of the shaders row family (shaders.lua): "cc.GLProgram" and
+// "cc.GLProgramState".
+
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "bindings/core/manual/extend_support.h"
+#include "bindings/support/error_texts.h"
 #include "core_standins.h"
 
 // Program functions that take arrays, variable counts or two files, and the uniform and attribute
@@ -18,14 +22,14 @@ cocos2d::GLProgram* program_self(lua_State* L, const char* name)
 int lua_cocos2dx_GLProgram_create(lua_State* L)
 {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return luaL_error(L, "%s wrong number of arguments: %d, was expecting %d\n", "cc.GLProgram:create", argc, 2);
+    if (argc != 2) return luaL_error(L, bindings::error_text::kWrongCountNoVerb, "cc.GLProgram:create", argc, 2);
     std::string vertex, fragment;
     luaval_to_std_string(L, 2, &vertex, "cc.GLProgram:create");
     luaval_to_std_string(L, 3, &fragment, "cc.GLProgram:create");
     auto* program = new (std::nothrow) cocos2d::GLProgram();
     if (!program) return 0;
     program->autorelease();
-    text_rows::program_init(program, vertex, fragment, true);
+    rows::shader::program_init(program, vertex, fragment, true);
     bindings::push_object(L, "cc.GLProgram", program);
     return 1;
 }
@@ -44,14 +48,14 @@ int lua_cocos2dx_GLProgram_setUniformLocationF32(lua_State* L)
 {
     auto* self = program_self(L, "lua_cocos2dx_GLProgram_setUniformLocationF32");
     const int argc = lua_gettop(L) - 1;
-    if (argc < 2 || argc > 5) return luaL_error(L, " %s has wrong number of arguments: %d, was expecting %d\n", "cc.GLProgram:setUniformLocationF32", argc, 2);
+    if (argc < 2 || argc > 5) return luaL_error(L, bindings::error_text::kWrongCountSpaced, "cc.GLProgram:setUniformLocationF32", argc, 2);
     int location = 0;
     luaval_to_int32(L, 2, &location);
     std::vector<float> values;
     for (int i = 3; i <= argc + 1; ++i) values.push_back(static_cast<float>(lua_tonumber(L, i)));
     const std::string method = "setUniformLocationWith" + std::to_string(values.size()) + "f";
     cocos2d::standin::record("GLProgram", method.c_str(), {cocos2d::standin::text(location)});
-    text_rows::keep_uniform(self, location, values);
+    rows::shader::keep_uniform(self, location, values);
     return 0;
 }
 
@@ -66,11 +70,11 @@ int uniform_array(lua_State* L, const char* lua_name)
     int location = 0;
     unsigned int count = 0;
     if (!luaval_to_int32(L, 2, &location, full.c_str()) || !luaval_to_uint32(L, 4, &count, full.c_str())) {
-        return luaL_error(L, "Parse params error in the lua_cocos2dx_GLProgram_%s", lua_name);
+        return luaL_error(L, bindings::error_text::kParseParams, lua_name);
     }
     if (count > (1u << 16)) {
-        return luaL_error(L, Integers ? "Allocate intArray in the lua_cocos2dx_GLProgram_%s failed!"
-                                      : "Allocate matrixArry in the lua_cocos2dx_GLProgram_%s failed!", lua_name);
+        return luaL_error(L, Integers ? bindings::error_text::kAllocateIntArray
+                                      : bindings::error_text::kAllocateMatrixArray, lua_name);
     }
     std::vector<float> values(static_cast<size_t>(count) * PerElement);
     for (size_t k = 0; k < values.size() && lua_istable(L, 3); ++k) {
@@ -80,7 +84,7 @@ int uniform_array(lua_State* L, const char* lua_name)
         lua_pop(L, 1);
     }
     cocos2d::standin::record("GLProgram", lua_name, {cocos2d::standin::text(location), cocos2d::standin::text(count)});
-    text_rows::keep_uniform(self, location, values);
+    rows::shader::keep_uniform(self, location, values);
     lua_settop(L, 1);
     return 1;
 }
@@ -124,5 +128,55 @@ int lua_cocos2dx_GLProgram_extend(lua_State* L)
                          {"setUniformLocationWith3iv", lua_cocos2dx_GLProgram_setUniformLocationWith3iv},
                          {"setUniformLocationWith4iv", lua_cocos2dx_GLProgram_setUniformLocationWith4iv},
                          {"getVertexAttrib", lua_cocos2dx_GLProgram_getVertexAttrib}});
+    return 0;
+}
+
+namespace {
+
+// state:setVertexAttribPointer(name, size, type, normalized, stride, offset) or
+// (name, size, type, normalized, stride, values, count): the attribute's layout, kept by name.
+int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L)
+{
+    const char* lua_name = "cc.GLProgramState:setVertexAttribPointer";
+    auto* self = bindings::self_of<cocos2d::GLProgramState>(L, "cc.GLProgramState", "lua_cocos2dx_GLProgramState_setVertexAttribPointer");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 6 && argc != 7) return bindings::wrong_count_member(L, lua_name, argc, 6);
+    std::string name;
+    int size = 0, stride = 0;
+    unsigned int type = 0;
+    bool normalized = false;
+    if (!luaval_to_std_string(L, 2, &name, lua_name) || !luaval_to_int32(L, 3, &size, lua_name) ||
+        !luaval_to_uint32(L, 4, &type, lua_name) || !luaval_to_boolean(L, 5, &normalized, lua_name) ||
+        !luaval_to_int32(L, 6, &stride, lua_name)) {
+        return 0;
+    }
+    std::vector<float> values;
+    if (argc == 6) {
+        long offset = 0;
+        if (!luaval_to_long(L, 7, &offset, lua_name)) return 0;
+        values.push_back(static_cast<float>(offset));
+    } else {
+        int count = 0;
+        if (!luaval_to_int32(L, 8, &count, lua_name)) return 0;
+        const size_t length = lua_istable(L, 7) ? lua_objlen(L, 7) : 0;
+        if (static_cast<long long>(length) != count) return luaL_error(L, bindings::error_text::kTableSize, static_cast<int>(length), count);
+        for (size_t i = 1; i <= length; ++i) {
+            lua_rawgeti(L, 7, static_cast<int>(i));
+            values.push_back(lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f);
+            lua_pop(L, 1);
+        }
+    }
+    cocos2d::standin::record("GLProgramState", "setVertexAttribPointer",
+                             {cocos2d::standin::text(name), cocos2d::standin::text(size), cocos2d::standin::text(static_cast<double>(values.size()))});
+    cocos2d::standin::put(self, ("Attrib:" + name).c_str(), values);
+    lua_settop(L, 1);
+    return 1;
+}
+
+}  // namespace
+
+int lua_cocos2dx_GLProgramState_extend(lua_State* L)
+{
+    bindings::extend_class(L, "cc.GLProgramState", {{"setVertexAttribPointer", lua_cocos2dx_GLProgramState_setVertexAttribPointer}});
     return 0;
 }

@@ -1,7 +1,11 @@
+// The hand-written functions of the tile-map row family (tmx.lua): the layer's tile ids with their
+// flags and its tiles from a table, and the map's tile properties.
+
 #include <cstdint>
 #include <vector>
 
 #include "bindings/core/manual/extend_support.h"
+#include "bindings/support/error_texts.h"
 #include "core_standins.h"
 
 namespace {
@@ -19,7 +23,7 @@ int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L)
     if (!luaval_to_vec2(L, 2, &pos, lua_name)) return 0;
     if (argc == 2 && !luaval_to_int32(L, 3, &placeholder, lua_name)) return 0;
     uint32_t flags = 0;
-    const uint32_t gid = text_rows::gid_at(self, pos, argc == 2 ? &flags : nullptr);
+    const uint32_t gid = rows::tmx::gid_at(self, pos, argc == 2 ? &flags : nullptr);
     lua_pushnumber(L, gid);
     lua_pushnumber(L, flags);
     return 2;
@@ -32,14 +36,14 @@ int lua_cocos2dx_TMXLayer_setTiles(lua_State* L)
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count_member(L, "cc.TMXLayer:setTiles", argc, 1);
     const size_t n = lua_istable(L, 2) ? lua_objlen(L, 2) : 0;
-    if (n == 0) return luaL_error(L, "Table's len equal 0");
+    if (n == 0) return luaL_error(L, bindings::error_text::kEmptyTable);
     std::vector<uint32_t> tiles(n);
     for (size_t i = 0; i < n; ++i) {
         lua_rawgeti(L, 2, static_cast<int>(i + 1));
         tiles[i] = lua_isnumber(L, -1) ? static_cast<uint32_t>(static_cast<long long>(lua_tonumber(L, -1))) : 0;
         lua_pop(L, 1);
     }
-    text_rows::replace_tiles(self, std::move(tiles));
+    rows::tmx::replace_tiles(self, std::move(tiles));
     lua_settop(L, 1);
     return 1;
 }
@@ -50,5 +54,33 @@ int lua_cocos2dx_TMXLayer_extend(lua_State* L)
 {
     bindings::extend_class(L, "cc.TMXLayer", {{"getTileGIDAt", lua_cocos2dx_TMXLayer_getTileGIDAt},
                                            {"setTiles", lua_cocos2dx_TMXLayer_setTiles}});
+    return 0;
+}
+
+namespace {
+
+// map:getPropertiesForGID(gid) -> the tile's properties, or nil.
+int lua_cocos2dx_TMXTiledMap_getPropertiesForGID(lua_State* L)
+{
+    const char* lua_name = "cc.TMXTiledMap:getPropertiesForGID";
+    auto* self = bindings::self_of<cocos2d::TMXTiledMap>(L, "cc.TMXTiledMap", "lua_cocos2dx_TMXTiledMap_getPropertiesForGID");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return bindings::wrong_count_member(L, lua_name, argc, 1);
+    int gid = 0;
+    if (!luaval_to_int32(L, 2, &gid, lua_name)) return 0;
+    cocos2d::TMXMapInfo* info = rows::tmx::map_info(self);
+    if (!info) {
+        lua_pushnil(L);
+        return 1;
+    }
+    auto it = info->getTileProperties().find(gid);
+    return rows::push(L, it == info->getTileProperties().end() ? cocos2d::Value() : it->second);
+}
+
+}  // namespace
+
+int lua_cocos2dx_TMXTiledMap_extend(lua_State* L)
+{
+    bindings::extend_class(L, "cc.TMXTiledMap", {{"getPropertiesForGID", lua_cocos2dx_TMXTiledMap_getPropertiesForGID}});
     return 0;
 }

@@ -1,6 +1,6 @@
 // Engine events, handler events and queries reach the handler registered for their object and
 // kind, with the specified arguments, and every dispatch leaves the Lua stack as it found it.
-#include "EngineFixture.h"
+#include "engine_fixture.h"
 
 #include "host/engine/ArmatureScriptEvent.h"
 

@@ -1,6 +1,6 @@
 // The handler registry: one handler per fixed kind, custom kinds that never meet a fixed one,
 // releases through the script engine, and the "ScriptHandlerMgr" table scripts use.
-#include "EngineFixture.h"
+#include "engine_fixture.h"
 
 #include "host/engine/LuaCallFunc.h"
 

@@ -1,6 +1,6 @@
 // Variant values: each kind becomes its Lua value, maps and lists become nested tables, and
 // object variants keep the reference counts balanced.
-#include "EngineFixture.h"
+#include "engine_fixture.h"
 
 #include "host/engine/LuaVariant.h"
 

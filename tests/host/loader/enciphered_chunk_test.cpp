@@ -1,6 +1,6 @@
 // Chunks that begin with the tag are deciphered with the script key before Lua sees them; a
 // tagged chunk that does not decipher fails with a clear error instead of loading as nothing.
-#include "ChunkFixture.h"
+#include "chunk_fixture.h"
 
 #include "host/engine/ScriptCipherSetting.h"
 

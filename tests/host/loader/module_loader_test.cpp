@@ -1,6 +1,6 @@
 // `require` finds modules along package.path through the file utilities, ".luac" before ".lua"
 // in each entry, enciphered or plain.
-#include "ChunkFixture.h"
+#include "chunk_fixture.h"
 
 namespace loadertest {
 namespace {

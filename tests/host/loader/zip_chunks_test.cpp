@@ -1,6 +1,6 @@
 // Zips of chunks: every entry that loads is stored in package.preload under its module name, so
 // `require` finds it before any file; the archive itself may be enciphered.
-#include "ChunkFixture.h"
+#include "chunk_fixture.h"
 
 #include "host/loader/LuaLoadChunksFromZIP.h"
 
