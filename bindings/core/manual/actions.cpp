@@ -111,6 +111,11 @@ constexpr char kGridAction[] = "cc.GridAction";
 constexpr char kGridActionReverse[] = "cc.GridAction:reverse";
 constexpr char kGridActionC[] = "lua_cocos2dx_GridAction_reverse";
 
+int createSpawn(lua_State* L)
+{
+    return bindings::create_from_action_list<cocos2d::Spawn>(L, "cc.Spawn:create", "cc.Spawn");
+}
+
 }  // namespace
 
 namespace bindings {
@@ -175,5 +180,12 @@ int lua_cocos2dx_CallFunc_extend(lua_State* L)
 {
     if (!L) return 0;
     bindings::extend_class(L, "cc.CallFunc", {{"create", createCallFunc}});
+    return 1;
+}
+
+int lua_cocos2dx_Spawn_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.Spawn", {{"create", createSpawn}});
     return 1;
 }

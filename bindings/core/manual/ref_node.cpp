@@ -1,6 +1,7 @@
 // Hand-written functions of "cc.Node" and "cc.Scene": the node's life-cycle handler, its
 // per-frame update with a priority, the position pair, the size and anchor in either shape and
-// the walk over named children.
+// the walk over named children, the additional transform (affine or matrix) and the quaternion
+// rotation.
 
 #include <string>
 
@@ -10,9 +11,9 @@
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 #include "bindings/core/manual/extend_support.h"
-#include "bindings/core/manual/node_action_extras.h"
 #include "bindings/support/binding_support.h"
 #include "bindings/support/error_texts.h"
+#include "host/conversions/LuaBasicConversions.h"
 #include "host/engine/LuaEngine.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
@@ -208,6 +209,45 @@ int getPhysicsWorld(lua_State* L)
 }
 
 }  // namespace
+
+// One affine transform {a, b, c, d, tx, ty} (every key present), else a table of exactly 16
+// numbers; anything else is a wrong call.
+namespace bindings {
+
+// One affine transform {a, b, c, d, tx, ty} (every key present), else a table of exactly 16
+// numbers; anything else is a wrong call.
+int node_setAdditionalTransform(lua_State* L)
+{
+    auto* self = self_of<Node>(L, "cc.Node", "lua_cocos2dx_Node_setAdditionalTransform");
+    const char* const lua_name = "cc.Node:setAdditionalTransform";
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrong_count_member(L, lua_name, argc, 1);
+    cocos2d::AffineTransform affine;
+    cocos2d::Mat4 matrix;
+    if (luaval_to_affinetransform(L, 2, &affine, lua_name)) {
+        self->setAdditionalTransform(affine);
+    } else if (luaval_to_mat4(L, 2, &matrix, lua_name)) {
+        self->setAdditionalTransform(matrix);
+    } else {
+        return wrong_count_member(L, lua_name, argc, 1);
+    }
+    lua_settop(L, 1);
+    return 1;
+}
+
+int node_setRotationQuat(lua_State* L)
+{
+    auto* self = self_of<Node>(L, "cc.Node", "lua_cocos2dx_Node_setRotationQuat");
+    const char* const lua_name = "cc.Node:setRotationQuat";
+    const int argc = lua_gettop(L) - 1;
+    cocos2d::Quaternion q;
+    if (argc != 1 || !luaval_to_quaternion(L, 2, &q, lua_name)) return wrong_count_member(L, lua_name, argc, 1);
+    self->setRotationQuat(q);
+    lua_settop(L, 1);
+    return 1;
+}
+
+}  // namespace bindings
 
 int lua_cocos2dx_Node_extend(lua_State* L)
 {
