@@ -1,12 +1,11 @@
-// Hand-written functions of "cc.Scheduler" (script functions on timers) and of the actions that
-// take script functions or argument lists: "cc.CallFunc:create" and "cc.Sequence:create"
-// (whose list reading "cc.Spawn:create" shares).
+// The hand-written functions of the actions row family (actions.lua) and of the actions without
+// rows: the actions that take script functions or argument lists ("cc.CallFunc:create",
+// "cc.Sequence:create" and "cc.Spawn:create"), and the reverse of the camera and grid actions.
 
 #include <memory>
 
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
-#include "base/Scheduler.h"
 #include "bindings/core/manual/action_list.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
@@ -17,28 +16,6 @@
 #include "host/tolua/toluafix.h"
 
 namespace {
-
-int scheduleScriptFunc(lua_State* L)
-{
-    auto* self = bindings::self_of<cocos2d::Scheduler>(L, "cc.Scheduler", "lua_cocos2dx_Scheduler_scheduleScriptFunc");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 3) return bindings::wrong_count(L, "cc.Scheduler:scheduleScriptFunc", argc, 3);
-    const int handler = toluafix_store_function(L, 2);
-    const auto interval = static_cast<float>(lua_tonumber(L, 3));
-    const bool paused = lua_toboolean(L, 4) != 0;
-    lua_pushnumber(L, self->scheduleScriptFunc(static_cast<unsigned int>(handler), interval, paused));
-    return 1;
-}
-
-int unscheduleScriptEntry(lua_State* L)
-{
-    auto* self = bindings::self_of<cocos2d::Scheduler>(L, "cc.Scheduler", "lua_cocos2dx_Scheduler_unscheduleScriptEntry");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return bindings::wrong_count(L, "cc.Scheduler:unscheduleScriptEntry", argc, 1);
-    const double id = lua_tonumber(L, 2);
-    self->unscheduleScriptEntry(static_cast<unsigned int>(static_cast<long long>(id)));
-    return 0;
-}
 
 // The extra value of a call-function action, held in the registry while any copy of the
 // action's callback lives.
@@ -158,14 +135,6 @@ int lua_cocos2dx_GridAction_extend(lua_State* L)
 {
     if (!L) return 0;
     bindings::extend_class(L, kGridAction, {{"reverse", reverse<kGridAction, kGridActionReverse, kGridActionC>}});
-    return 1;
-}
-
-int lua_cocos2dx_Scheduler_extend(lua_State* L)
-{
-    if (!L) return 0;
-    bindings::extend_class(L, "cc.Scheduler",
-                           {{"scheduleScriptFunc", scheduleScriptFunc}, {"unscheduleScriptEntry", unscheduleScriptEntry}});
     return 1;
 }
 
