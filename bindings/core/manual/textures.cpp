@@ -2,11 +2,12 @@
 // "cc.TextureCache:addImageAsync" and "cc.Texture2D:setTexParameters".
 
 #include <string>
+
+#include "base/NumberTruncation.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "bindings/support/error_texts.h"
 #include "core_bindings.h"
-#include "base/NumberTruncation.h"
 #include "core_standins.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
