@@ -4,14 +4,13 @@
 #include "2d/Animation.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
+#include "bindings/support/entry_names.h"
 
 namespace {
 
 int getCurrentFrameIndex(lua_State* L)
 {
-    auto* self = bindings::self_of<cocos2d::Animate>(L, "cc.Animate", "lua_cocos2dx_Animate_getCurrentFrameIndex");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count_member(L, "cc.Animate:getCurrentFrameIndex", argc, 0);
+    auto* self = bindings::entry_member<cocos2d::Animate>(L, CORE_ENTRY(Animate, getCurrentFrameIndex), 0);
     lua_pushnumber(L, self->getCurrentFrameIndex());
     return 1;
 }

@@ -4,17 +4,17 @@
 #include "2d/ActionCamera.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
+#include "bindings/support/entry_names.h"
 
 namespace {
 
 // The three numbers go in as placeholders and come back as the engine wrote them.
 int sphericalRadius(lua_State* L)
 {
-    const char* const c_name = "lua_cocos2dx_OrbitCamera_sphericalRadius";
-    const char* const lua_name = "cc.OrbitCamera:sphericalRadius";
-    auto* self = bindings::self_of<cocos2d::OrbitCamera>(L, "cc.OrbitCamera", c_name);
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 3) return bindings::wrong_count_member(L, lua_name, argc, 3);
+    constexpr bindings::EntryNames entry = CORE_ENTRY(OrbitCamera, sphericalRadius);
+    auto* self = bindings::entry_member<cocos2d::OrbitCamera>(L, entry, 3);
+    const char* const c_name = entry.c_name;
+    const char* const lua_name = entry.lua_name;
     float values[3] = {};
     for (int i = 0; i < 3; ++i) {
         if (!bindings::read_number(L, i + 2, &values[i], lua_name)) return bindings::invalid_arguments(L, c_name);

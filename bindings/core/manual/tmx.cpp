@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bindings/core/manual/extend_support.h"
+#include "bindings/support/entry_names.h"
 #include "bindings/support/error_texts.h"
 #include "core_standins.h"
 
@@ -14,10 +15,10 @@ namespace {
 // no flags argument is given).
 int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L)
 {
-    const char* lua_name = "cc.TMXLayer:getTileGIDAt";
-    auto* self = bindings::self_of<cocos2d::TMXLayer>(L, "cc.TMXLayer", "lua_cocos2dx_TMXLayer_getTileGIDAt");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1 && argc != 2) return bindings::wrong_count_member(L, lua_name, argc, 1);
+    constexpr bindings::EntryNames entry = CORE_ENTRY(TMXLayer, getTileGIDAt);
+    auto* self = bindings::entry_member<cocos2d::TMXLayer>(L, entry, 1, 2);
+    const int argc = bindings::argument_count(L);
+    const char* lua_name = entry.lua_name;
     cocos2d::Vec2 pos;
     int placeholder = 0;
     if (!luaval_to_vec2(L, 2, &pos, lua_name)) return 0;
@@ -32,9 +33,7 @@ int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L)
 // layer:setTiles(ids): the layer's tile ids, row by row from the top.
 int lua_cocos2dx_TMXLayer_setTiles(lua_State* L)
 {
-    auto* self = bindings::self_of<cocos2d::TMXLayer>(L, "cc.TMXLayer", "lua_cocos2dx_TMXLayer_setTiles");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return bindings::wrong_count_member(L, "cc.TMXLayer:setTiles", argc, 1);
+    auto* self = bindings::entry_member<cocos2d::TMXLayer>(L, CORE_ENTRY(TMXLayer, setTiles), 1);
     const size_t n = lua_istable(L, 2) ? lua_objlen(L, 2) : 0;
     if (n == 0) return luaL_error(L, bindings::error_text::kEmptyTable);
     std::vector<uint32_t> tiles(n);
@@ -62,10 +61,9 @@ namespace {
 // map:getPropertiesForGID(gid) -> the tile's properties, or nil.
 int lua_cocos2dx_TMXTiledMap_getPropertiesForGID(lua_State* L)
 {
-    const char* lua_name = "cc.TMXTiledMap:getPropertiesForGID";
-    auto* self = bindings::self_of<cocos2d::TMXTiledMap>(L, "cc.TMXTiledMap", "lua_cocos2dx_TMXTiledMap_getPropertiesForGID");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 1) return bindings::wrong_count_member(L, lua_name, argc, 1);
+    constexpr bindings::EntryNames entry = CORE_ENTRY(TMXTiledMap, getPropertiesForGID);
+    auto* self = bindings::entry_member<cocos2d::TMXTiledMap>(L, entry, 1);
+    const char* lua_name = entry.lua_name;
     int gid = 0;
     if (!luaval_to_int32(L, 2, &gid, lua_name)) return 0;
     cocos2d::TMXMapInfo* info = rows::tmx::map_info(self);
