@@ -36,7 +36,7 @@ T* entry_member(lua_State* L, const EntryNames& entry, int expected, int most = 
 
 }  // namespace bindings
 
-#define CORE_ENTRY(Class, method)                                               \
-    ::bindings::EntryNames {                                                    \
+#define CORE_ENTRY(Class, method)                                                  \
+    ::bindings::EntryNames {                                                       \
         "cc." #Class, "cc." #Class ":" #method, "lua_cocos2dx_" #Class "_" #method \
     }

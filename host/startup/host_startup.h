@@ -16,7 +16,7 @@ cocos2d::LuaEngine* host_start_script_engine();
 void register_engine_extensions();
 
 // Preloads the Lua C modules (always), then, when the global "_G" is a table, registers in this
-// order: the node touch functions with "LuaLoadChunksFromZIP", the extra classes, the image filters,
-// the vector-drawing nodes "cc.NVGNode" and "cc.NVGDrawNode" with the latter's extension, and
-// "HelperFunc". The Lua stack is left as found.
+// order: the node touch functions with "LuaLoadChunksFromZIP", the extra classes, the image
+// filters, the vector-drawing nodes "cc.NVGNode" and "cc.NVGDrawNode" with the latter's extension,
+// and "HelperFunc". The Lua stack is left as found.
 void register_engine_extensions_in(lua_State* L);

@@ -8,17 +8,16 @@
 
 namespace {
 
-int getCurrentFrameIndex(lua_State* L)
-{
-    auto* self = bindings::entry_member<cocos2d::Animate>(L, CORE_ENTRY(Animate, getCurrentFrameIndex), 0);
+int getCurrentFrameIndex(lua_State* L) {
+    auto* self =
+        bindings::entry_member<cocos2d::Animate>(L, CORE_ENTRY(Animate, getCurrentFrameIndex), 0);
     lua_pushnumber(L, self->getCurrentFrameIndex());
     return 1;
 }
 
 }  // namespace
 
-int lua_cocos2dx_Animate_extend(lua_State* L)
-{
+int lua_cocos2dx_Animate_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.Animate", {{"getCurrentFrameIndex", getCurrentFrameIndex}});
     return 1;

@@ -11,21 +11,22 @@
 
 namespace {
 
-int scheduleScriptFunc(lua_State* L)
-{
-    auto* self = bindings::self_of<cocos2d::Scheduler>(L, "cc.Scheduler", "lua_cocos2dx_Scheduler_scheduleScriptFunc");
+int scheduleScriptFunc(lua_State* L) {
+    auto* self = bindings::self_of<cocos2d::Scheduler>(L, "cc.Scheduler",
+                                                       "lua_cocos2dx_Scheduler_scheduleScriptFunc");
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) return bindings::wrong_count(L, "cc.Scheduler:scheduleScriptFunc", argc, 3);
     const int handler = toluafix_store_function(L, 2);
     const auto interval = static_cast<float>(lua_tonumber(L, 3));
     const bool paused = lua_toboolean(L, 4) != 0;
-    lua_pushnumber(L, self->scheduleScriptFunc(static_cast<unsigned int>(handler), interval, paused));
+    lua_pushnumber(L,
+                   self->scheduleScriptFunc(static_cast<unsigned int>(handler), interval, paused));
     return 1;
 }
 
-int unscheduleScriptEntry(lua_State* L)
-{
-    auto* self = bindings::self_of<cocos2d::Scheduler>(L, "cc.Scheduler", "lua_cocos2dx_Scheduler_unscheduleScriptEntry");
+int unscheduleScriptEntry(lua_State* L) {
+    auto* self = bindings::self_of<cocos2d::Scheduler>(
+        L, "cc.Scheduler", "lua_cocos2dx_Scheduler_unscheduleScriptEntry");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count(L, "cc.Scheduler:unscheduleScriptEntry", argc, 1);
     const double id = lua_tonumber(L, 2);
@@ -35,10 +36,10 @@ int unscheduleScriptEntry(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_Scheduler_extend(lua_State* L)
-{
+int lua_cocos2dx_Scheduler_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.Scheduler",
-                           {{"scheduleScriptFunc", scheduleScriptFunc}, {"unscheduleScriptEntry", unscheduleScriptEntry}});
+                           {{"scheduleScriptFunc", scheduleScriptFunc},
+                            {"unscheduleScriptEntry", unscheduleScriptEntry}});
     return 1;
 }

@@ -15,9 +15,9 @@
 
 namespace {
 
-int addImageAsync(lua_State* L)
-{
-    auto* self = bindings::self_of<cocos2d::TextureCache>(L, "cc.TextureCache", "lua_cocos2dx_TextureCache_addImageAsync");
+int addImageAsync(lua_State* L) {
+    auto* self = bindings::self_of<cocos2d::TextureCache>(
+        L, "cc.TextureCache", "lua_cocos2dx_TextureCache_addImageAsync");
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) {
         return luaL_error(L, bindings::error_text::kWrongCountOfTextureCache,
@@ -26,25 +26,27 @@ int addImageAsync(lua_State* L)
     std::string path;
     if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) path = lua_tostring(L, 2);
     const int handler = toluafix_store_function(L, 3);
-    self->addImageAsync(path, [handler](cocos2d::Texture2D* texture) {  // forwards the loaded texture once
-        cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
-        cocos2d::LuaStack* stack = engine->stack();
-        if (texture) stack->pushRefObject(texture, "cc.Texture2D");
-        else stack->pushNilValue();
-        stack->callHandler(handler, 1);
-        engine->releaseHandler(handler);
-    });
+    self->addImageAsync(
+        path, [handler](cocos2d::Texture2D* texture) {  // forwards the loaded texture once
+            cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+            cocos2d::LuaStack* stack = engine->stack();
+            if (texture)
+                stack->pushRefObject(texture, "cc.Texture2D");
+            else
+                stack->pushNilValue();
+            stack->callHandler(handler, 1);
+            engine->releaseHandler(handler);
+        });
     return 0;
 }
 
 // Four GL enum values (min filter, mag filter, wrap s, wrap t); a non-number counts as 0.
-int setTexParameters(lua_State* L)
-{
-    auto* self = bindings::self_of<cocos2d::Texture2D>(L, "cc.Texture2D", "lua_cocos2dx_Texture2D_setTexParameters");
+int setTexParameters(lua_State* L) {
+    auto* self = bindings::self_of<cocos2d::Texture2D>(L, "cc.Texture2D",
+                                                       "lua_cocos2dx_Texture2D_setTexParameters");
     const int argc = lua_gettop(L) - 1;
     if (argc != 4) {
-        return luaL_error(L, bindings::error_text::kWrongCountSetTexParameters,
-                          argc, 4);
+        return luaL_error(L, bindings::error_text::kWrongCountSetTexParameters, argc, 4);
     }
     auto value = [L](int index) {
         return static_cast<unsigned int>(cocos2d::truncateToInt32(lua_tonumber(L, index)));
@@ -55,15 +57,13 @@ int setTexParameters(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_Texture2D_extend(lua_State* L)
-{
+int lua_cocos2dx_Texture2D_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.Texture2D", {{"setTexParameters", setTexParameters}});
     return 1;
 }
 
-int lua_cocos2dx_TextureCache_extend(lua_State* L)
-{
+int lua_cocos2dx_TextureCache_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.TextureCache", {{"addImageAsync", addImageAsync}});
     return 1;
