@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for set-up, build, run and test.
 #   ./build.sh run   installs what is missing, builds into build/, runs the player on sample/
-#   ./build.sh test  installs what is missing, builds into build/, runs every test with ctest,
+#   ./build.sh test  installs what is missing, checks the format (tools/format-check.sh), builds
+#                    into build/, runs every test with ctest,
 #                    then the same suite built with ASan and UBSan into build/asan/, then the fuzzers
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,6 +23,10 @@ case "${1:-}" in
     exec build/bin/player -workdir "$here/sample"
     ;;
   test)
+    # The tree is not formatted yet: the check is off until the lead's reformat lands, who then
+    # removes this line.
+    export HOST_FORMAT_CHECK=${HOST_FORMAT_CHECK:-off}
+    tools/format-check.sh
     configure_and_build build
     ctest --test-dir build --output-on-failure -j "$jobs"
     echo "== sanitizer build (ASan + UBSan)"

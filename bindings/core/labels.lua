@@ -11,9 +11,9 @@ return {
     static createWithCharMap(charMapTexture: "cc.Texture2D", itemWidth: integer, itemHeight: integer, startCharMap: integer) -> "cc.Label" | (charMapFile: string, itemWidth: integer, itemHeight: integer, startCharMap: integer) -> "cc.Label" | (plistFile: string) -> "cc.Label"
     setString(text: string)
     getString() -> string
-    getStringLength() -> number => text_rows::label_length(self)
-    getStringNumLines() -> number => text_rows::label_lines(self)
-    setBMFontFilePath(fontFile: string[, imageOffset: Vec2 = cocos2d::Vec2::ZERO]) -> boolean => text_rows::label_bmfont(self, a0)
+    getStringLength() -> number => rows::label::label_length(self)
+    getStringNumLines() -> number => rows::label::label_lines(self)
+    setBMFontFilePath(fontFile: string[, imageOffset: Vec2 = cocos2d::Vec2::ZERO]) -> boolean => rows::label::label_bmfont(self, a0)
     getBMFontFilePath() -> string
     setCharMap(texture: "cc.Texture2D", itemWidth: integer, itemHeight: integer, startCharMap: integer) -> boolean => (self->setCharMap(a0, a1, a2, a3), true) | (charMapFile: string, itemWidth: integer, itemHeight: integer, startCharMap: integer) -> boolean => (self->setCharMap(a0, a1, a2, a3), true) | (plistFile: string) -> boolean => (self->setCharMap(a0), true)
     setTTFConfig(config: TTFConfig) -> boolean => (self->setTTFConfig(a0), true)
@@ -23,17 +23,17 @@ return {
     setSystemFontSize(fontSize: number)
     getSystemFontSize() -> number
     requestSystemFontRefresh()
-    setAlignment(hAlignment: integer, vAlignment: integer) => text_rows::label_align(self, a0, a1) | (hAlignment: integer) => text_rows::label_align(self, a0, self->getVerticalAlignment())
-    setHorizontalAlignment(hAlignment: integer) => text_rows::label_align(self, a0, self->getVerticalAlignment())
+    setAlignment(hAlignment: integer, vAlignment: integer) => rows::label::label_align(self, a0, a1) | (hAlignment: integer) => rows::label::label_align(self, a0, self->getVerticalAlignment())
+    setHorizontalAlignment(hAlignment: integer) => rows::label::label_align(self, a0, self->getVerticalAlignment())
     getHorizontalAlignment() -> number
     getTextAlignment() -> number => self->getHorizontalAlignment()
-    setVerticalAlignment(vAlignment: integer) => text_rows::label_align(self, self->getHorizontalAlignment(), a0)
+    setVerticalAlignment(vAlignment: integer) => rows::label::label_align(self, self->getHorizontalAlignment(), a0)
     getVerticalAlignment() -> number
-    setDimensions(width: number, height: number) => text_rows::label_dimensions(self, a0, a1)
+    setDimensions(width: number, height: number) => rows::label::label_dimensions(self, a0, a1)
     getDimensions() -> Size
-    setWidth(width: number) => text_rows::label_dimensions(self, a0, self->getDimensions().height)
+    setWidth(width: number) => rows::label::label_dimensions(self, a0, self->getDimensions().height)
     getWidth() -> number => self->getDimensions().width
-    setHeight(height: number) => text_rows::label_dimensions(self, self->getDimensions().width, a0)
+    setHeight(height: number) => rows::label::label_dimensions(self, self->getDimensions().width, a0)
     getHeight() -> number => self->getDimensions().height
     setMaxLineWidth(maxLineWidth: number)
     getMaxLineWidth() -> number
@@ -46,10 +46,10 @@ return {
     isClipMarginEnabled() -> boolean
     setTextColor(color: Color4B)
     getTextColor() -> Color4B
-    enableShadow([shadowColor: Color4B = cocos2d::Color4B::BLACK, offset: Size = cocos2d::Size(2, -2), blurRadius: integer = 0]) => text_rows::label_shadow(self, L, argc)
-    enableOutline(outlineColor: Color4B[, outlineSize: integer = -1]) => text_rows::label_outline(self, L, argc)
-    enableGlow(glowColor: Color4B) => text_rows::label_glow(self, a0)
-    disableEffect() => text_rows::label_no_effects(self)
+    enableShadow([shadowColor: Color4B = cocos2d::Color4B::BLACK, offset: Size = cocos2d::Size(2, -2), blurRadius: integer = 0]) => rows::label::label_shadow(self, L, argc)
+    enableOutline(outlineColor: Color4B[, outlineSize: integer = -1]) => rows::label::label_outline(self, L, argc)
+    enableGlow(glowColor: Color4B) => rows::label::label_glow(self, a0)
+    disableEffect() => rows::label::label_no_effects(self)
     getLetter(letterIndex: integer) -> "cc.Sprite"
     getFontAtlas() -> "cc.FontAtlas"
     updateContent()

@@ -6,7 +6,7 @@ return {
   ]],
 
   LayerColor = [[
-    static create(color: Color4B, width: number, height: number) -> "cc.LayerColor" => text_rows::layer_color<cocos2d::LayerColor>(a0, cocos2d::Size(a1, a2)) | () -> "cc.LayerColor" | (color: Color4B) -> "cc.LayerColor" => text_rows::layer_color<cocos2d::LayerColor>(a0, text_rows::screen_size())
+    static create(color: Color4B, width: number, height: number) -> "cc.LayerColor" => rows::layer::layer_color<cocos2d::LayerColor>(a0, cocos2d::Size(a1, a2)) | () -> "cc.LayerColor" | (color: Color4B) -> "cc.LayerColor" => rows::layer::layer_color<cocos2d::LayerColor>(a0, rows::layer::screen_size())
     changeWidth(width: number) => self->setContentSize(cocos2d::Size(a0, self->getContentSize().height))
     changeHeight(height: number) => self->setContentSize(cocos2d::Size(self->getContentSize().width, a0))
     changeWidthAndHeight(width: number, height: number) => self->setContentSize(cocos2d::Size(a0, a1))
@@ -15,7 +15,7 @@ return {
   ]],
 
   LayerGradient = [[
-    static create(start: Color4B, finish: Color4B) -> "cc.LayerGradient" => text_rows::layer_gradient<cocos2d::LayerGradient>(a0, a1, cocos2d::Vec2(0, -1)) | () -> "cc.LayerGradient" => text_rows::layer_gradient<cocos2d::LayerGradient>(cocos2d::Color4B::BLACK, cocos2d::Color4B::BLACK, cocos2d::Vec2(0, -1)) | (start: Color4B, finish: Color4B, vector: Vec2) -> "cc.LayerGradient" => text_rows::layer_gradient<cocos2d::LayerGradient>(a0, a1, a2)
+    static create(start: Color4B, finish: Color4B) -> "cc.LayerGradient" => rows::layer::layer_gradient<cocos2d::LayerGradient>(a0, a1, cocos2d::Vec2(0, -1)) | () -> "cc.LayerGradient" => rows::layer::layer_gradient<cocos2d::LayerGradient>(cocos2d::Color4B::BLACK, cocos2d::Color4B::BLACK, cocos2d::Vec2(0, -1)) | (start: Color4B, finish: Color4B, vector: Vec2) -> "cc.LayerGradient" => rows::layer::layer_gradient<cocos2d::LayerGradient>(a0, a1, a2)
     getStartColor() -> Color3B
     setStartColor(color: Color3B)
     getEndColor() -> Color3B
@@ -31,8 +31,8 @@ return {
   ]],
 
   LayerMultiplex = [[
-    addLayer(layer: "cc.Layer") => text_rows::multiplex_add(self, a0)
-    switchTo(index: integer) => text_rows::multiplex_switch(L, self, a0, $CNAME)
-    switchToAndReleaseMe(index: integer) => text_rows::multiplex_switch(L, self, a0, $CNAME)
+    addLayer(layer: "cc.Layer") => rows::layer::multiplex_add(self, a0)
+    switchTo(index: integer) => rows::layer::multiplex_switch(L, self, a0, $CNAME)
+    switchToAndReleaseMe(index: integer) => rows::layer::multiplex_switch(L, self, a0, $CNAME)
   ]],
 }

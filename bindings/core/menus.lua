@@ -7,33 +7,33 @@ return {
     alignItemsHorizontallyWithPadding(gap: number)
     alignItemsVertically()
     alignItemsVerticallyWithPadding(gap: number)
-    isEnabled() -> boolean => !text_rows::flag(self, "Disabled")
-    setEnabled(enabled: boolean) => text_rows::set_flag(self, "Disabled", !a0)
+    isEnabled() -> boolean => !rows::flag(self, "Disabled")
+    setEnabled(enabled: boolean) => rows::set_flag(self, "Disabled", !a0)
   ]],
 
   MenuItem = [[
-    activate() => text_rows::activate(self)
-    selected() => text_rows::set_flag(self, "Selected", true)
-    unselected() => text_rows::set_flag(self, "Selected", false)
-    isSelected() -> boolean => text_rows::flag(self, "Selected")
-    isEnabled() -> boolean => !text_rows::flag(self, "Disabled")
-    setEnabled(enabled: boolean) => text_rows::set_flag(self, "Disabled", !a0)
-    rect() -> Rect => text_rows::item_rect(self)
+    activate() => rows::menu::activate(self)
+    selected() => rows::set_flag(self, "Selected", true)
+    unselected() => rows::set_flag(self, "Selected", false)
+    isSelected() -> boolean => rows::flag(self, "Selected")
+    isEnabled() -> boolean => !rows::flag(self, "Disabled")
+    setEnabled(enabled: boolean) => rows::set_flag(self, "Disabled", !a0)
+    rect() -> Rect => rows::menu::item_rect(self)
   ]],
 
   MenuItemLabel = [[
-    getLabel() -> "cc.Node" => text_rows::held<cocos2d::Node>(self, "Label")
-    setLabel(label: "cc.Node") => text_rows::hold_child(self, "Label", a0)
+    getLabel() -> "cc.Node" => rows::held<cocos2d::Node>(self, "Label")
+    setLabel(label: "cc.Node") => rows::menu::hold_child(self, "Label", a0)
     setString(text: string)
     getDisabledColor() -> Color3B
     setDisabledColor(color: Color3B)
   ]],
 
   MenuItemFont = [[
-    static getFontName() -> string => text_rows::menu_font_name()
-    static setFontName(fontName: string) => text_rows::menu_font_name() = a0.s
-    static getFontSize() -> number => text_rows::menu_font_size()
-    static setFontSize(fontSize: integer) => text_rows::menu_font_size() = a0
+    static getFontName() -> string => rows::menu::menu_font_name()
+    static setFontName(fontName: string) => rows::menu::menu_font_name() = a0.s
+    static getFontSize() -> number => rows::menu::menu_font_size()
+    static setFontSize(fontSize: integer) => rows::menu::menu_font_size() = a0
     getFontNameObj() -> string
     setFontNameObj(fontName: string)
     getFontSizeObj() -> number
@@ -41,15 +41,15 @@ return {
   ]],
 
   MenuItemSprite = [[
-    getNormalImage() -> "cc.Node" => text_rows::held<cocos2d::Node>(self, "NormalImage")
-    setNormalImage(image: "cc.Node") => text_rows::hold_child(self, "NormalImage", a0)
-    getSelectedImage() -> "cc.Node" => text_rows::held<cocos2d::Node>(self, "SelectedImage")
-    setSelectedImage(image: "cc.Node") => text_rows::hold_child(self, "SelectedImage", a0)
-    getDisabledImage() -> "cc.Node" => text_rows::held<cocos2d::Node>(self, "DisabledImage")
-    setDisabledImage(image: "cc.Node") => text_rows::hold_child(self, "DisabledImage", a0)
-    selected() => text_rows::set_flag(self, "Selected", true)
-    unselected() => text_rows::set_flag(self, "Selected", false)
-    setEnabled(enabled: boolean) => text_rows::set_flag(self, "Disabled", !a0)
+    getNormalImage() -> "cc.Node" => rows::held<cocos2d::Node>(self, "NormalImage")
+    setNormalImage(image: "cc.Node") => rows::menu::hold_child(self, "NormalImage", a0)
+    getSelectedImage() -> "cc.Node" => rows::held<cocos2d::Node>(self, "SelectedImage")
+    setSelectedImage(image: "cc.Node") => rows::menu::hold_child(self, "SelectedImage", a0)
+    getDisabledImage() -> "cc.Node" => rows::held<cocos2d::Node>(self, "DisabledImage")
+    setDisabledImage(image: "cc.Node") => rows::menu::hold_child(self, "DisabledImage", a0)
+    selected() => rows::set_flag(self, "Selected", true)
+    unselected() => rows::set_flag(self, "Selected", false)
+    setEnabled(enabled: boolean) => rows::set_flag(self, "Disabled", !a0)
   ]],
 
   MenuItemImage = [[
@@ -59,10 +59,10 @@ return {
   ]],
 
   MenuItemToggle = [[
-    addSubItem(item: "cc.MenuItem") => text_rows::toggle_add(self, a0)
-    setSubItems(items: array of "cc.MenuItem") => text_rows::toggle_set_items(self, a0)
+    addSubItem(item: "cc.MenuItem") => rows::menu::toggle_add(self, a0)
+    setSubItems(items: array of "cc.MenuItem") => rows::menu::toggle_set_items(self, a0)
     getSelectedIndex() -> number
-    setSelectedIndex(index: unsigned) => text_rows::toggle_select(L, self, a0, $CNAME)
-    getSelectedItem() -> "cc.MenuItem" => text_rows::toggle_selected_item(self)
+    setSelectedIndex(index: unsigned) => rows::menu::toggle_select(L, self, a0, $CNAME)
+    getSelectedItem() -> "cc.MenuItem" => rows::menu::toggle_selected_item(self)
   ]],
 }

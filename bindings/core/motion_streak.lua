@@ -2,9 +2,9 @@
 -- (bindings/core/manual/streak_rows.h).
 return {
   MotionStreak = [[
-    static create(fadeTime: number, minSegment: number, strokeWidth: number, color: Color3B, texture: "cc.Texture2D") -> "cc.MotionStreak" => text_rows::streak<cocos2d::MotionStreak>(a0, a1, a2, a3, a4) | (fadeTime: number, minSegment: number, strokeWidth: number, color: Color3B, texturePath: string) -> "cc.MotionStreak" => text_rows::streak<cocos2d::MotionStreak>(a0, a1, a2, a3, text_rows::texture_for_file<cocos2d::Texture2D>(a4))
-    getTexture() -> "cc.Texture2D" => text_rows::held<cocos2d::Texture2D>(self, "Texture")
-    setTexture(texture: "cc.Texture2D") => text_rows::hold(self, "Texture", a0)
+    static create(fadeTime: number, minSegment: number, strokeWidth: number, color: Color3B, texture: "cc.Texture2D") -> "cc.MotionStreak" => rows::streak::streak<cocos2d::MotionStreak>(a0, a1, a2, a3, a4) | (fadeTime: number, minSegment: number, strokeWidth: number, color: Color3B, texturePath: string) -> "cc.MotionStreak" => rows::streak::streak<cocos2d::MotionStreak>(a0, a1, a2, a3, rows::streak::texture_for_file<cocos2d::Texture2D>(a4))
+    getTexture() -> "cc.Texture2D" => rows::held<cocos2d::Texture2D>(self, "Texture")
+    setTexture(texture: "cc.Texture2D") => rows::hold(self, "Texture", a0)
     getBlendFunc() -> BlendFunc
     setBlendFunc(blendFunc: BlendFunc)
     tintWithColor(color: Color3B) => self->setColor(a0)

@@ -3,20 +3,20 @@
 -- every property is then kept by its getter and setter pair.
 return {
   ParticleSystem = [[
-    static create(file: string) -> "cc.ParticleSystem" => text_rows::particles_from_file<cocos2d::ParticleSystem>(a0)
+    static create(file: string) -> "cc.ParticleSystem" => rows::particle::particles_from_file<cocos2d::ParticleSystem>(a0)
     static createWithTotalParticles(totalParticles: integer) -> "cc.ParticleSystem"
-    addParticle() -> boolean => text_rows::add_particle(self)
+    addParticle() -> boolean => rows::particle::add_particle(self)
     isFull() -> boolean => self->getParticleCount() >= self->getTotalParticles()
-    isActive() -> boolean => !text_rows::flag(self, "Stopped")
-    resetSystem() => text_rows::set_flag(self, "Stopped", false)
-    stopSystem() => text_rows::set_flag(self, "Stopped", true)
+    isActive() -> boolean => !rows::flag(self, "Stopped")
+    resetSystem() => rows::set_flag(self, "Stopped", false)
+    stopSystem() => rows::set_flag(self, "Stopped", true)
     postStep()
     updateWithNoTime()
     getParticleCount() -> number
-    getBatchNode() -> "cc.ParticleBatchNode" => text_rows::batch_of<cocos2d::ParticleBatchNode>(self)
+    getBatchNode() -> "cc.ParticleBatchNode" => rows::particle::batch_of<cocos2d::ParticleBatchNode>(self)
     setBatchNode(batchNode: "cc.ParticleBatchNode")
-    getTexture() -> "cc.Texture2D" => text_rows::held<cocos2d::Texture2D>(self, "Texture")
-    setTexture(texture: "cc.Texture2D") => text_rows::hold(self, "Texture", a0)
+    getTexture() -> "cc.Texture2D" => rows::held<cocos2d::Texture2D>(self, "Texture")
+    setTexture(texture: "cc.Texture2D") => rows::hold(self, "Texture", a0)
     getBlendFunc() -> BlendFunc
     setBlendFunc(blendFunc: BlendFunc)
     getTotalParticles() -> number
@@ -102,22 +102,22 @@ return {
   ]],
 
   ParticleSystemQuad = [[
-    static create() -> "cc.ParticleSystemQuad" | (file: string) -> "cc.ParticleSystemQuad" => text_rows::particles_from_file<cocos2d::ParticleSystemQuad>(a0) | (dictionary: any) -> "cc.ParticleSystemQuad" => text_rows::particles_from_table<cocos2d::ParticleSystemQuad>(L, argc)
+    static create() -> "cc.ParticleSystemQuad" | (file: string) -> "cc.ParticleSystemQuad" => rows::particle::particles_from_file<cocos2d::ParticleSystemQuad>(a0) | (dictionary: any) -> "cc.ParticleSystemQuad" => rows::particle::particles_from_table<cocos2d::ParticleSystemQuad>(L, argc)
     static createWithTotalParticles(totalParticles: integer) -> "cc.ParticleSystemQuad"
     setDisplayFrame(frame: "cc.SpriteFrame")
-    setTextureWithRect(texture: "cc.Texture2D", rect: Rect) => (text_rows::hold(self, "Texture", a0), self->setTextureWithRect(a0, a1))
+    setTextureWithRect(texture: "cc.Texture2D", rect: Rect) => (rows::hold(self, "Texture", a0), self->setTextureWithRect(a0, a1))
     listenRendererRecreated(event: "cc.EventCustom")
   ]],
 
   ParticleBatchNode = [[
     static create(file: string[, capacity: integer = 500]) -> "cc.ParticleBatchNode"
-    static createWithTexture(texture: "cc.Texture2D"[, capacity: integer = 500]) -> "cc.ParticleBatchNode" => text_rows::batch_with_texture<cocos2d::ParticleBatchNode>(L, argc, a0)
-    insertChild(system: "cc.ParticleSystem"!, index: integer) => text_rows::batch_insert(self, a0, a1)
-    removeChildAtIndex(index: integer, cleanup: boolean) => text_rows::batch_remove(L, self, a0, a1, $CNAME)
+    static createWithTexture(texture: "cc.Texture2D"[, capacity: integer = 500]) -> "cc.ParticleBatchNode" => rows::particle::batch_with_texture<cocos2d::ParticleBatchNode>(L, argc, a0)
+    insertChild(system: "cc.ParticleSystem"!, index: integer) => rows::particle::batch_insert(self, a0, a1)
+    removeChildAtIndex(index: integer, cleanup: boolean) => rows::particle::batch_remove(L, self, a0, a1, $CNAME)
     removeAllChildrenWithCleanup(cleanup: boolean)
     disableParticle(particleIndex: integer)
-    getTexture() -> "cc.Texture2D" => text_rows::held<cocos2d::Texture2D>(self, "Texture")
-    setTexture(texture: "cc.Texture2D") => text_rows::hold(self, "Texture", a0)
+    getTexture() -> "cc.Texture2D" => rows::held<cocos2d::Texture2D>(self, "Texture")
+    setTexture(texture: "cc.Texture2D") => rows::hold(self, "Texture", a0)
     getBlendFunc() -> BlendFunc
     setBlendFunc(blendFunc: BlendFunc)
     getTextureAtlas() -> "cc.TextureAtlas"

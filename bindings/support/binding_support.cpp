@@ -4,6 +4,8 @@
 
 #include "2d/Node.h"
 #include "base/Director.h"
+#include "base/AutoreleasePool.h"
+#include "bindings/support/error_texts.h"
 #include "host/tolua/lua_type_tables.h"
 
 namespace bindings {
@@ -11,24 +13,24 @@ namespace bindings {
 int invalid_arguments(lua_State* L, const char* c_name)
 {
     char message[256];
-    std::snprintf(message, sizeof message, "invalid arguments in function '%s'", c_name);
+    std::snprintf(message, sizeof message, error_text::kInvalidArguments, c_name);
     tolua_raise_error(L, message, nullptr);
     return 0;
 }
 
 int wrong_count_member(lua_State* L, const char* lua_name, int argc, int expected)
 {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d \n", lua_name, argc, expected);
+    return luaL_error(L, error_text::kWrongCountMember, lua_name, argc, expected);
 }
 
 int wrong_count_static(lua_State* L, const char* lua_name, int argc, int expected)
 {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n ", lua_name, argc, expected);
+    return luaL_error(L, error_text::kWrongCountStatic, lua_name, argc, expected);
 }
 
 int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected)
 {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d", lua_name, argc, expected);
+    return luaL_error(L, error_text::kWrongCountChain, lua_name, argc, expected);
 }
 
 bool is_object_of(lua_State* L, const char* lua_type, const void* mark)
@@ -93,8 +95,7 @@ namespace {
 
 void refuse_release(lua_State* L, const char* lua_name)
 {
-    luaL_error(L, "%s: scripts hold no reference to this object (only their retains and the creation reference "
-                  "of an object they own can be given back)", lua_name);
+    luaL_error(L, error_text::kNoScriptReference, lua_name);
 }
 
 }  // namespace
@@ -114,20 +115,20 @@ void autorelease_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_n
 void refuse_cycle(lua_State* L, const cocos2d::Node* parent, const cocos2d::Node* child, const char* lua_name)
 {
     if (parent && child && child->isSelfOrAncestorOf(parent))
-        luaL_error(L, "%s: a node cannot be made a child of itself or of one of its descendants", lua_name);
+        luaL_error(L, error_text::kSceneGraphCycle, lua_name);
 }
 
 cocos2d::MATRIX_STACK_TYPE matrix_stack(lua_State* L, int kind, const char* lua_name)
 {
     constexpr int kStacks = 3;  // model-view, projection, texture
     if (kind < 0 || kind >= kStacks)
-        luaL_error(L, "%s: matrix stack kind %d is none of 0 (model-view), 1 (projection), 2 (texture)", lua_name, kind);
+        luaL_error(L, error_text::kMatrixStackKind, lua_name, kind);
     return static_cast<cocos2d::MATRIX_STACK_TYPE>(kind);
 }
 
 void refuse_nested_frame(lua_State* L, const cocos2d::Director* director, const char* lua_name)
 {
-    if (director->isInFrame()) luaL_error(L, "%s: called from inside a frame (a frame runs to its end first)", lua_name);
+    if (director->isInFrame()) luaL_error(L, error_text::kNestedFrame, lua_name);
 }
 
 void add_member(lua_State* L, const char* name, lua_CFunction fn)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "bindings/support/error_texts.h"
 #include "host/conversions/LuaBasicConversions.h"
 #include "host/tolua/script_references.h"
 #include "host/tolua/tolua_runtime.h"
@@ -90,7 +91,7 @@ T* live_self(lua_State* L, const char* type_name, const char* c_name)
             object = static_cast<T*>(raw);
         }
     }
-    if (object == nullptr) luaL_error(L, "invalid 'cobj' in function '%s'", c_name);
+    if (object == nullptr) luaL_error(L, error_text::kInvalidSelf, c_name);
     return object;
 }
 

@@ -2,7 +2,7 @@
 #include "bindings/support/class_registration.h"
 #include "extensions/extra/lua_extra_args.h"
 #include "extensions/helper/HelperFunc.h"
-#include "extensions/startup/register_engine_extensions.h"
+#include "host/startup/registrations.h"
 #include "host/tolua/tolua_runtime.h"
 
 // HelperFunc:getFileData(path): the file's bytes as one string, or nil for a missing or empty

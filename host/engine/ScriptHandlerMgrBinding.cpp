@@ -1,10 +1,12 @@
 #include "host/engine/ScriptHandlerMgrBinding.h"
 
+#include "bindings/support/error_texts.h"
 #include "host/conversions/LuaBasicConversions.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/tolua/tolua_runtime.h"
 #include "host/tolua/toluafix.h"
 
+#include <cstdio>
 #include <string>
 
 namespace cocos2d {
@@ -14,10 +16,18 @@ namespace {
 ScriptHandlerMgr* registryArgument(lua_State* L, const char* function) {
     auto* registry = static_cast<ScriptHandlerMgr*>(tolua_arg_object(L, 1, nullptr));
     if (!registry) {
-        std::string message = std::string("invalid 'scriptHanlderMgr' in function '") + function + "'\n";
-        tolua_raise_error(L, message.c_str(), nullptr);
+        char message[256];
+        std::snprintf(message, sizeof message, bindings::error_text::kInvalidRegistry, function);
+        tolua_raise_error(L, message, nullptr);
     }
     return registry;
+}
+
+// Raises the "#ferror" text of the function with the failure of its argument check.
+void raiseFunctionError(lua_State* L, const char* function, tolua_failure* err) {
+    char message[256];
+    std::snprintf(message, sizeof message, bindings::error_text::kFunctionError, function);
+    tolua_raise_error(L, message, err);
 }
 
 // A handler kind: the number truncated; NaN and numbers outside the int range give INT_MIN.
@@ -30,7 +40,7 @@ int kindArgument(lua_State* L, int index) {
 int getInstance(lua_State* L) {
     tolua_failure err;
     if (!tolua_check_class_table(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_check_no_more_args(L, 2, &err))
-        tolua_raise_error(L, "#ferror in function 'getInstance'.", &err);
+        raiseFunctionError(L, "getInstance", &err);
     tolua_push_object(L, ScriptHandlerMgr::getInstance(), "ScriptHandlerMgr");
     return 1;
 }
@@ -40,7 +50,7 @@ int registerScriptHandler(lua_State* L) {
     if (!tolua_check_object(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_check_object(L, 2, "cc.Ref", 0, &err) ||
         !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err) || !tolua_check_number(L, 4, 0, &err) ||
         !tolua_check_no_more_args(L, 5, &err))
-        tolua_raise_error(L, "#ferror in function 'registerScriptHandler'.", &err);
+        raiseFunctionError(L, "registerScriptHandler", &err);
     ScriptHandlerMgr* registry = registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_registerScriptHandler00");
     void* object = tolua_arg_object(L, 2, nullptr);
     int kind = kindArgument(L, 4);
@@ -53,7 +63,7 @@ int unregisterScriptHandler(lua_State* L) {
     tolua_failure err;
     if (!tolua_check_object(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_check_object(L, 2, "cc.Ref", 0, &err) ||
         !tolua_check_number(L, 3, 0, &err) || !tolua_check_no_more_args(L, 4, &err))
-        tolua_raise_error(L, "#ferror in function 'unregisterScriptHandler'.", &err);
+        raiseFunctionError(L, "unregisterScriptHandler", &err);
     ScriptHandlerMgr* registry = registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_unregisterScriptHandler00");
     registry->unregisterScriptHandler(tolua_arg_object(L, 2, nullptr), kindArgument(L, 3));
     return 1;
@@ -63,7 +73,7 @@ int removeObjectAllHandlers(lua_State* L) {
     tolua_failure err;
     if (!tolua_check_object(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_check_object(L, 2, "cc.Ref", 0, &err) ||
         !tolua_check_no_more_args(L, 3, &err))
-        tolua_raise_error(L, "#ferror in function 'removeObjectAllHandlers'.", &err);
+        raiseFunctionError(L, "removeObjectAllHandlers", &err);
     ScriptHandlerMgr* registry = registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_removeObjectAllHandlers00");
     registry->removeObjectAllHandlers(tolua_arg_object(L, 2, nullptr));
     return 1;

@@ -1,7 +1,7 @@
 // lua_module_loader: the `require` searcher the script stack installs as package.loaders[2]. It
 // finds modules through the engine's file utilities along package.path, as ".luac" (tried first)
 // or ".lua", and loads them through the stack's chunk loader, so enciphered modules load too.
-#include "host/startup/registrations.h"
+#include "host/loader/ModuleLoader.h"
 
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"

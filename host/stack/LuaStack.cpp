@@ -3,12 +3,14 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/Array.h"
 #include "base/BoxedScalars.h"
 #include "base/Data.h"
+#include "host/loader/ModuleLoader.h"
 #include "host/stack/lua_print.h"
-#include "host/startup/registrations.h"
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
 #include "host/tolua/toluafix.h"
@@ -24,24 +26,11 @@ const luaL_Reg kGlobalFunctions[] = {
     {nullptr, nullptr},
 };
 
-using Registration = int (*)(lua_State*);
-
-// The host's modules, in the order scripts may rely on.
-const Registration kRegistrations[] = {
-    lua_cocos2dx_core_register_all,
-    lua_opengl_register,
-    lua_cocos2dx_core_register_manual,
-    lua_cocos2dx_utils_register_manual,
-    lua_cocos2dx_math_register_manual,
-    lua_cocos2dx_experimental_register_all,
-    lua_cocos2dx_experimental_register_manual,
-    lua_cocos2dx_GLNode_extend,
-    lua_cocos2dx_physics_register_all,
-    lua_cocos2dx_physics_register_manual,
-    lua_cocos2dx_deprecated_register_all,
-    lua_cocos2dx_deprecated_register_manual,
-    tolua_Cocos2d_ScriptHandlerMgr_open,
-};
+// The registrations every new stack runs, handed over by the start-up table.
+std::vector<lua_CFunction>& stack_registrations() {
+    static std::vector<lua_CFunction> registrations;
+    return registrations;
+}
 
 // A plain field of the globals table: no metamethod of the globals (a strict mode) runs, so
 // nothing can raise outside a protected call.
@@ -91,6 +80,10 @@ std::string resolve_script_name(const std::string& path) {
 
 }  // namespace
 
+void LuaStack::setRegistrations(std::vector<lua_CFunction> registrations) {
+    stack_registrations() = std::move(registrations);
+}
+
 LuaStack* LuaStack::create() {
     auto* stack = new (std::nothrow) LuaStack();
     if (stack && stack->init()) {
@@ -130,7 +123,7 @@ bool LuaStack::init() {
     luaL_register(_state, "_G", kGlobalFunctions);
     lua_pop(_state, 1);
     lua_reset_rtti_table();
-    for (Registration registration : kRegistrations) {
+    for (lua_CFunction registration : stack_registrations()) {
         registration(_state);
     }
     insertPackageLoader(lua_module_loader);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <lua.hpp>
 
@@ -19,6 +20,9 @@ class LuaStack : public Ref {
 public:
     // A stack with a new state, set up by init() (libraries, identity tables, host modules, loader).
     static LuaStack* create();
+    // The registrations (host modules) every stack made after this call runs, in order. The
+    // start-up table hands them over as the program starts.
+    static void setRegistrations(std::vector<lua_CFunction> registrations);
     // A stack over an existing state; it opens and registers nothing and does not close the state.
     static LuaStack* createForState(lua_State* L);
 

@@ -1,11 +1,44 @@
 #pragma once
 
-// Every registration the application start-up runs, in its order. Each is defined by the
-// subsystem that owns it (a stub in host/startup-stubs/ until then).
+// Every registration the application start-up runs, in its order, as one table
+// (registrations.cpp). Each function is defined by the subsystem that owns it; those not built
+// yet are defined in not_built.cpp and register nothing.
 
 #include <lua.hpp>
 
-// The script stack's thirteen registrations.
+#include <span>
+
+#include "host/loader/ModuleLoader.h"
+
+namespace host_startup {
+
+// When a registration runs.
+enum class Step {
+    stack,      // by every new script stack, after its libraries and identity tables
+    app,        // the application's modules, once the engine is installed (game units first)
+    preload,    // the engine extensions: the Lua C-module preloads, always
+    extension,  // the engine extensions, when the global "_G" is a table
+};
+
+struct Registration {
+    Step step;
+    lua_CFunction run;
+    // The module the registration enters into ("cc"), or null for the globals.
+    const char* module = nullptr;
+};
+
+// The start-up table, in order.
+std::span<const Registration> registrations();
+
+// Runs the rows of one step on L, in order, entering and leaving the rows' modules.
+void run_step(lua_State* L, Step step);
+
+}  // namespace host_startup
+
+// The application's modules on L (the "app" rows).
+int lua_app_register_modules(lua_State* L);
+
+// The registrations of the table.
 int lua_cocos2dx_core_register_all(lua_State* L);
 int lua_opengl_register(lua_State* L);
 int lua_cocos2dx_core_register_manual(lua_State* L);
@@ -19,12 +52,6 @@ int lua_cocos2dx_physics_register_manual(lua_State* L);
 int lua_cocos2dx_deprecated_register_all(lua_State* L);
 int lua_cocos2dx_deprecated_register_manual(lua_State* L);
 int tolua_Cocos2d_ScriptHandlerMgr_open(lua_State* L);
-
-// The require searcher the script stack installs as entry 2 of package.loaders.
-int lua_module_loader(lua_State* L);
-
-// The application's module list (game units first), then the engine extensions.
-int lua_app_register_modules(lua_State* L);
 int lua_newastar_register_all(lua_State* L);
 int lua_astar_register_all(lua_State* L);
 int lua_mapruntimec_register_all(lua_State* L);
@@ -38,4 +65,10 @@ int lua_cocos2dx_extension_register_module(lua_State* L);
 int lua_cocos2dx_spine_register_module(lua_State* L);
 int lua_cocos2dx_3d_register_module(lua_State* L);
 int lua_cocos2dx_audioengine_register_module(lua_State* L);
-void register_engine_extensions();
+int lua_cocos2dx_touch_register_manual(lua_State* L);
+int lua_cocos2dx_extra_register_all(lua_State* L);
+int lua_cocos2dx_extension_filters_register_all(lua_State* L);
+int lua_cocos2dx_extension_nanovg_NVGNode_register(lua_State* L);
+int lua_cocos2dx_extension_nanovg_NVGDrawNode_register(lua_State* L);
+int lua_cocos2dx_extension_nanovg_NVGDrawNode_extend(lua_State* L);
+int lua_cocos2dx_HelperFunc_register_all(lua_State* L);

@@ -1,4 +1,4 @@
-#include "extensions/startup/register_engine_extensions.h"
+#include "host/startup/host_startup.h"
 #include "host/tolua/lua_type_tables.h"
 #include "lua_fixture.h"
 

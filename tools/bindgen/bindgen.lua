@@ -69,10 +69,19 @@ end
 -- Hand-written stand-in classes. With the stand-in root given, a listed header that does not
 -- exist (yet) leaves its class to the generated stand-ins.
 local headers = {}
-for cls, header in pairs(module.headers or {}) do
+local header_listed, class_listed = {}, {}
+for _, group in ipairs(module.headers or {}) do
+  local header = group[1]
+  if header_listed[header] then error("module.lua: header " .. header .. " is listed twice") end
+  header_listed[header] = true
   local f = standin_root and io.open(standin_root .. "/" .. header, "rb")
   if f then f:close() end
-  if f or not standin_root then headers[cls] = header end
+  for i = 2, #group do
+    local cls = group[i]
+    if class_listed[cls] then error("module.lua: class " .. cls .. " is listed under two headers") end
+    class_listed[cls] = true
+    if f or not standin_root then headers[cls] = header end
+  end
 end
 
 -- C++ bases and which classes derive from the engine's Ref.

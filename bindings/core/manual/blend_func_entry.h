@@ -10,6 +10,7 @@
 
 #include "base/BlendFunc.h"
 #include "bindings/support/binding_support.h"
+#include "bindings/support/error_texts.h"
 
 // Sets self's blend function from arguments 2 and 3 (32-bit integers); returns no value. A
 // number that does not read leaves the object as it was. A null or empty type name does nothing.
@@ -19,7 +20,7 @@ int lua_set_blend_func(lua_State* L, const char* type_name)
     if (!L || !type_name || !*type_name) return 0;
     auto* self = bindings::self_of<T>(L, type_name, "setBlendFunc");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return luaL_error(L, "'setBlendFunc' has wrong number of arguments: %d, was expecting %d\n", argc, 2);
+    if (argc != 2) return luaL_error(L, bindings::error_text::kWrongCountSetBlendFunc, argc, 2);
     const std::string fn = std::string(type_name) + ":setBlendFunc";
     int src = 0, dst = 0;
     if (!luaval_to_int32(L, 2, &src, fn.c_str()) || !luaval_to_int32(L, 3, &dst, fn.c_str())) return 0;

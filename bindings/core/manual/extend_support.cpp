@@ -1,4 +1,5 @@
 #include "bindings/core/manual/extend_support.h"
+#include "bindings/support/error_texts.h"
 
 namespace bindings {
 
@@ -20,7 +21,7 @@ bool extend_class(lua_State* L, const char* type_name, std::initializer_list<Ent
 
 int wrong_count(lua_State* L, const char* lua_name, int argc, int expected)
 {
-    return luaL_error(L, "%s has wrong number of arguments: %d, was expecting %d\n", lua_name, argc, expected);
+    return luaL_error(L, error_text::kWrongCountManual, lua_name, argc, expected);
 }
 
 }  // namespace bindings

@@ -8,7 +8,7 @@
 
 #include "bindings/core/manual/rows_support.h"
 
-namespace text_rows {
+namespace rows::label {
 
 template <class Label>
 void label_align(Label* self, int h, int v)
@@ -97,4 +97,4 @@ void label_no_effects(Label* self)
     }
 }
 
-}  // namespace text_rows
+}  // namespace rows::label

@@ -6,8 +6,9 @@
 
 #include "base/Director.h"
 #include "bindings/core/manual/rows_support.h"
+#include "bindings/support/error_texts.h"
 
-namespace text_rows {
+namespace rows::layer {
 
 inline cocos2d::Size screen_size() { return cocos2d::Director::getInstance()->getWinSize(); }
 
@@ -53,7 +54,7 @@ void multiplex_switch(lua_State* L, Multiplex* self, int index, const char* c_na
 {
     const NodeList layers = node_list(self, "Layers");
     if (index < 0 || static_cast<size_t>(index) >= layers.size()) {
-        luaL_error(L, "%s: layer index %d out of range (the multiplexer holds %d layers)", c_name, index,
+        luaL_error(L, bindings::error_text::kLayerIndexOutOfRange, c_name, index,
                    static_cast<int>(layers.size()));
         return;
     }
@@ -67,4 +68,4 @@ void multiplex_switch(lua_State* L, Multiplex* self, int index, const char* c_na
     if (next) self->addChild(next);
 }
 
-}  // namespace text_rows
+}  // namespace rows::layer

@@ -10,8 +10,9 @@
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 #include "bindings/core/manual/rows_support.h"
+#include "bindings/support/error_texts.h"
 
-namespace text_rows {
+namespace rows::menu {
 
 // Sends the menu-item event for the item when it is enabled: the script engine calls the item's
 // tap handler (kind 1) with the item's tag and the item.
@@ -76,7 +77,7 @@ void toggle_select(lua_State* L, Toggle* self, unsigned int index, const char* c
 {
     const NodeList items = node_list(self, "SubItems");
     if (index >= items.size()) {
-        luaL_error(L, "%s: item index %u out of range (the toggle holds %d items)", c_name, index,
+        luaL_error(L, bindings::error_text::kItemIndexOutOfRange, c_name, index,
                    static_cast<int>(items.size()));
         return;
     }
@@ -91,4 +92,4 @@ cocos2d::Node* toggle_selected_item(Toggle* self)
     return index < items.size() ? items.at(index) : nullptr;
 }
 
-}  // namespace text_rows
+}  // namespace rows::menu

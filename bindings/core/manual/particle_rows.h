@@ -10,8 +10,9 @@
 
 #include "2d/ParticleData.h"
 #include "bindings/core/manual/rows_support.h"
+#include "bindings/support/error_texts.h"
 
-namespace text_rows {
+namespace rows::particle {
 
 inline cocos2d::Color4F plist_color(const cocos2d::ValueMap& d, const std::string& prefix)
 {
@@ -142,7 +143,7 @@ void batch_remove(lua_State* L, Batch* self, int index, bool cleanup, const char
 {
     const auto& children = self->getChildren();
     if (index < 0 || static_cast<size_t>(index) >= children.size()) {
-        luaL_error(L, "%s: child index %d out of range (the batch node holds %d emitters)", c_name, index,
+        luaL_error(L, bindings::error_text::kChildIndexOutOfRange, c_name, index,
                    static_cast<int>(children.size()));
         return;
     }
@@ -150,4 +151,4 @@ void batch_remove(lua_State* L, Batch* self, int index, bool cleanup, const char
     self->removeChild(children.at(static_cast<size_t>(index)), cleanup);
 }
 
-}  // namespace text_rows
+}  // namespace rows::particle

@@ -2,8 +2,8 @@
 
 #include "platform/FileUtils.h"
 
-namespace text_rows {
+namespace rows {
 
 std::string file_text(const std::string& file) { return cocos2d::FileUtils::getInstance()->getStringFromFile(file); }
 
-}  // namespace text_rows
+}  // namespace rows

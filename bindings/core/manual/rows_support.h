@@ -48,7 +48,7 @@ inline bool read_shape(lua_State* L, int index, cocos2d::TTFConfig* out, const c
 inline void push_shape(lua_State* L, const cocos2d::TTFConfig& v) { ttfconfig_to_luaval(L, v); }
 }  // namespace bindings
 
-namespace text_rows {
+namespace rows {
 
 // The text of a file found through the file utilities; empty when it cannot be read.
 std::string file_text(const std::string& file);
@@ -116,4 +116,4 @@ int read_into(lua_State* L, const char* c_name, Setter&& setter)
     return bindings::keep_first(L);
 }
 
-}  // namespace text_rows
+}  // namespace rows

@@ -11,7 +11,7 @@
 
 #include "bindings/core/manual/rows_support.h"
 
-namespace text_rows {
+namespace rows::shader {
 
 inline std::string program_key(const std::string& key) { return "Program:" + key; }
 
@@ -93,4 +93,4 @@ void keep_uniform(const void* state, const Key& key, const V& value)
 
 inline size_t uniform_count(const void* state) { return cocos2d::standin::get<Uniforms>(state, "Uniforms").size(); }
 
-}  // namespace text_rows
+}  // namespace rows::shader

@@ -10,7 +10,7 @@
 #include "bindings/core/manual/rows_support.h"
 #include "platform/GLView.h"
 
-namespace text_rows {
+namespace rows::streak {
 
 template <class Texture>
 Texture* texture_for_file(const std::string& path)
@@ -51,4 +51,4 @@ inline int push_context_attrs(lua_State* L)
     return 1;
 }
 
-}  // namespace text_rows
+}  // namespace rows::streak

@@ -11,7 +11,7 @@
 #include "base/Log.h"
 #include "bindings/core/manual/rows_support.h"
 
-namespace text_rows {
+namespace rows::tmx {
 
 // ---- layers
 
@@ -257,4 +257,4 @@ void set_atlas_tile(Atlas* self, const cocos2d::Color3B& tile, const cocos2d::Ve
     cocos2d::standin::put(self, atlas_key(pos).c_str(), tile);
 }
 
-}  // namespace text_rows
+}  // namespace rows::tmx

@@ -2,7 +2,7 @@
 // "cc.Node".
 
 #include "bindings/core/manual/node_touch.h"
-#include "extensions/startup/register_engine_extensions.h"
+#include "host/startup/registrations.h"
 #include "host/loader/LuaLoadChunksFromZIP.h"
 #include "host/tolua/tolua_runtime.h"
 

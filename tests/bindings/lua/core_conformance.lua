@@ -5,13 +5,10 @@
 
 local golden = dofile("lua/core_golden.lua")
 -- Keys of the hand-written layer: allowed beside the generated ones, and counted apart. Each one
--- must be stored at start-up, except those whose functions are not written yet (listed here).
-local manual = dofile("lua/core_manual_keys.lua")
-local manual_pending = {
-  Layer = "all", Label = "all", Console = "all", Application = "all", GLView = "all",
-  Camera = "all",
-  SpriteBatchNode = { getDescendants = true },
-}
+-- must be stored at start-up, except those whose functions are not written yet (marked in the
+-- list).
+local manual_keys = dofile("../../bindings/core/manual_keys.lua")
+local manual, manual_pending = manual_keys.keys, manual_keys.not_built
 local function manual_key_pending(name, key)
   local pending = manual_pending[name]
   return pending == "all" or (type(pending) == "table" and pending[key] == true)

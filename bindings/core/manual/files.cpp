@@ -1,0 +1,54 @@
+// The hand-written functions of the files row family (files.lua): "cc.FileUtils:getStringFromFile"
+// (replacing the generated one) and "cc.UserDefault:getInstance".
+
+#include <string>
+
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/support/binding_support.h"
+#include "core_bindings.h"
+#include "core_standins.h"
+
+namespace {
+
+int getStringFromFile(lua_State* L)
+{
+    auto* self = bindings::self_of<cocos2d::FileUtils>(L, "cc.FileUtils", "lua_cocos2dx_FileUtils_getStringFromFile");
+    const int argc = lua_gettop(L) - 1;
+    std::string name;
+    if (argc != 1 || !luaval_to_std_string(L, 2, &name, "cc.FileUtils:getStringFromFile")) {
+        return bindings::wrong_count(L, "cc.FileUtils:getStringFromFile", argc, 1);
+    }
+    const std::string full = self->fullPathForFilename(name);
+    cocos2d::Data data = full.empty() ? cocos2d::Data() : self->getDataFromFile(full);
+    if (data.isNull()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(data.getBytes());
+    bindings::push_string(L, std::string(bytes, static_cast<std::size_t>(data.getSize())));
+    return 1;
+}
+
+int getUserDefault(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count(L, "cc.UserDefault:getInstance", argc, 0);
+    tolua_push_object(L, cocos2d::UserDefault::getInstance(), "cc.UserDefault");
+    return 1;
+}
+
+}  // namespace
+
+int lua_cocos2dx_FileUtils_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.FileUtils", {{"getStringFromFile", getStringFromFile}});
+    return 1;
+}
+
+int lua_cocos2dx_UserDefault_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.UserDefault", {{"getInstance", getUserDefault}});
+    return 1;
+}

@@ -1,0 +1,277 @@
+// Hand-written functions of "cc.Node" and "cc.Scene": the node's life-cycle handler, its
+// per-frame update with a priority, the position pair, the size and anchor in either shape and
+// the walk over named children, the additional transform (affine or matrix) and the quaternion
+// rotation.
+
+#include <string>
+
+#include "2d/Node.h"
+#include "2d/Scene.h"
+#include "base/Scheduler.h"
+#include "base/ScriptEventPayloads.h"
+#include "base/ScriptSupport.h"
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/support/binding_support.h"
+#include "bindings/support/error_texts.h"
+#include "host/conversions/LuaBasicConversions.h"
+#include "host/engine/LuaEngine.h"
+#include "host/engine/ScriptHandlerMgr.h"
+#include "host/stack/LuaStack.h"
+#include "host/tolua/toluafix.h"
+
+using cocos2d::Node;
+using cocos2d::ScriptHandlerKind;
+using cocos2d::ScriptHandlerMgr;
+
+namespace {
+
+Node* node_self(lua_State* L, const char* c_name)
+{
+    return bindings::self_of<Node>(L, "cc.Node", c_name);
+}
+
+int registerScriptHandler(lua_State* L)
+{
+    Node* self = node_self(L, "lua_cocos2dx_Node_registerScriptHandler");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return bindings::wrong_count(L, "cc.Node:registerScriptHandler", argc, 1);
+    const int handler = toluafix_store_function(L, 2);
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(self, handler, ScriptHandlerKind::HANDLER_NODE_LIFECYCLE);
+    return 0;
+}
+
+int unregisterScriptHandler(lua_State* L)
+{
+    Node* self = node_self(L, "lua_cocos2dx_Node_unregisterScriptHandler");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count(L, "cc.Node:unregisterScriptHandler", argc, 0);
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(self, ScriptHandlerKind::HANDLER_NODE_LIFECYCLE);
+    return 0;
+}
+
+const char kScriptUpdateKey[] = "Node::update";  // the key of the node's own update: one update per node
+
+int scheduleUpdateWithPriorityLua(lua_State* L)
+{
+    Node* self = node_self(L, "lua_cocos2dx_Node_scheduleUpdateWithPriorityLua");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) return bindings::wrong_count(L, "cc.Node:scheduleUpdateWithPriorityLua", argc, 2);
+    int priority = 0;
+    if (!luaval_to_int32(L, 3, &priority, "cc.Node:scheduleUpdateWithPriorityLua")) return 0;
+    cocos2d::Scheduler* scheduler = self->getScheduler();
+    if (!scheduler) return 0;
+    const int handler = toluafix_store_function(L, 2);
+    scheduler->scheduleUpdate(
+        [handler](float dt) {
+            cocos2d::ScriptEngineProtocol* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
+            if (!engine || !handler) return;
+            cocos2d::ScheduleTickPayload payload{handler, dt};
+            cocos2d::ScriptEventPacket packet{cocos2d::kScheduleEvent, &payload};
+            engine->dispatchEngineEvent(&packet);
+        },
+        self, priority, !self->isRunning(), kScriptUpdateKey, handler);
+    return 0;
+}
+
+int unscheduleUpdate(lua_State* L)
+{
+    Node* self = node_self(L, "lua_cocos2dx_Node_unscheduleUpdate");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count(L, "cc.Node:unscheduleUpdate", argc, 0);
+    self->unscheduleUpdate();
+    return 0;
+}
+
+int getPosition(lua_State* L)
+{
+    Node* self = node_self(L, "lua_cocos2dx_Node_getPosition");
+    const int argc = lua_gettop(L) - 1;
+    if (argc > 2) return luaL_error(L, bindings::error_text::kWrongCountInNode,
+                                    "cc.Node:getPosition", argc, 0);
+    const cocos2d::Vec2& p = self->getPosition();
+    lua_pushnumber(L, p.x);
+    lua_pushnumber(L, p.y);
+    return 2;
+}
+
+// setContentSize and setAnchorPoint: one table of the shape, or two numbers.
+template <class Shape, bool (*ReadShape)(lua_State*, int, Shape*, const char*), void (Node::*Set)(const Shape&)>
+int set_pair(lua_State* L, const char* c_name, const char* lua_name)
+{
+    Node* self = node_self(L, c_name);
+    const int argc = lua_gettop(L) - 1;
+    Shape value;
+    if (argc == 1) {
+        if (!lua_istable(L, 2) || !ReadShape(L, 2, &value, lua_name)) return 0;
+    } else if (argc == 2) {
+        double a = 0, b = 0;
+        if (!luaval_to_number(L, 2, &a, lua_name) || !luaval_to_number(L, 3, &b, lua_name)) return 0;
+        value = Shape(static_cast<float>(a), static_cast<float>(b));
+    } else {
+        return bindings::wrong_count_member(L, lua_name, argc, 1);
+    }
+    (self->*Set)(value);
+    lua_settop(L, 1);
+    return 1;
+}
+
+int setContentSize(lua_State* L)
+{
+    return set_pair<cocos2d::Size, luaval_to_size, &Node::setContentSize>(L, "lua_cocos2dx_Node_setContentSize",
+                                                                          "cc.Node:setContentSize");
+}
+
+int setAnchorPoint(lua_State* L)
+{
+    return set_pair<cocos2d::Vec2, luaval_to_vec2, &Node::setAnchorPoint>(L, "lua_cocos2dx_Node_setAnchorPoint",
+                                                                          "cc.Node:setAnchorPoint");
+}
+
+// Children named `name` ("//name" searches the whole subtree), each handed to the handler until it answers true.
+bool walk_named(Node* parent, const std::string& name, bool recursive, const std::function<bool(Node*)>& visit)
+{
+    const cocos2d::Vector<Node*> children = parent->getChildren();  // the handler may change the tree
+    for (Node* child : children) {
+        if (child->getName() == name && visit(child)) return true;
+        if (recursive && walk_named(child, name, true, visit)) return true;
+    }
+    return false;
+}
+
+int enumerateChildren(lua_State* L)
+{
+    Node* self = node_self(L, "lua_cocos2dx_Node_enumerateChildren");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 2) return bindings::wrong_count_member(L, "enumerateChildren", argc, 2);
+    std::string name;
+    if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) name = lua_tostring(L, 2);
+    const int handler = toluafix_store_function(L, 3);
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+    const bool recursive = name.rfind("//", 0) == 0;
+    if (recursive) name = name.substr(2);
+    walk_named(self, name, recursive, [&](Node* child) {
+        if (!handler) return false;
+        cocos2d::LuaStack* stack = engine->stack();
+        stack->pushRefObject(child, "cc.Node");
+        return stack->callHandler(handler, 1) != 0;
+    });
+    if (handler) engine->releaseHandler(handler);
+    lua_settop(L, 1);
+    return 1;
+}
+
+// No physics module here: a node has no body, and only nil passes as one.
+int setPhysicsBody(lua_State* L)
+{
+    node_self(L, "lua_cocos2dx_Node_setPhysicsBody");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return bindings::wrong_count_member(L, "cc.Node:setPhysicsBody", argc, 1);
+    if (!lua_isnil(L, 2) && !tolua_is_object_of(L, 2, "cc.PhysicsBody")) {
+        return bindings::invalid_arguments(L, "lua_cocos2dx_Node_setPhysicsBody");
+    }
+    lua_settop(L, 1);
+    return 1;
+}
+
+int removeFromPhysicsWorld(lua_State* L)
+{
+    node_self(L, "lua_cocos2dx_Node_removeFromPhysicsWorld");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count_member(L, "cc.Node:removeFromPhysicsWorld", argc, 0);
+    lua_settop(L, 1);
+    return 1;
+}
+
+int getPhysicsBody(lua_State* L)
+{
+    node_self(L, "lua_cocos2dx_Node_getPhysicsBody");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count_member(L, "cc.Node:getPhysicsBody", argc, 0);
+    lua_pushnil(L);
+    return 1;
+}
+
+int createWithPhysics(lua_State* L)
+{
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count_static(L, "cc.Scene:createWithPhysics", argc, 0);
+    bindings::push_object(L, "cc.Scene", cocos2d::Scene::create());  // no physics world here: a plain scene
+    return 1;
+}
+
+int getPhysicsWorld(lua_State* L)
+{
+    bindings::self_of<cocos2d::Scene>(L, "cc.Scene", "lua_cocos2dx_Scene_getPhysicsWorld");
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 0) return bindings::wrong_count_member(L, "cc.Scene:getPhysicsWorld", argc, 0);
+    lua_pushnil(L);  // no scene has a physics world without the physics module
+    return 1;
+}
+
+}  // namespace
+
+// One affine transform {a, b, c, d, tx, ty} (every key present), else a table of exactly 16
+// numbers; anything else is a wrong call.
+namespace bindings {
+
+// One affine transform {a, b, c, d, tx, ty} (every key present), else a table of exactly 16
+// numbers; anything else is a wrong call.
+int node_setAdditionalTransform(lua_State* L)
+{
+    auto* self = self_of<Node>(L, "cc.Node", "lua_cocos2dx_Node_setAdditionalTransform");
+    const char* const lua_name = "cc.Node:setAdditionalTransform";
+    const int argc = lua_gettop(L) - 1;
+    if (argc != 1) return wrong_count_member(L, lua_name, argc, 1);
+    cocos2d::AffineTransform affine;
+    cocos2d::Mat4 matrix;
+    if (luaval_to_affinetransform(L, 2, &affine, lua_name)) {
+        self->setAdditionalTransform(affine);
+    } else if (luaval_to_mat4(L, 2, &matrix, lua_name)) {
+        self->setAdditionalTransform(matrix);
+    } else {
+        return wrong_count_member(L, lua_name, argc, 1);
+    }
+    lua_settop(L, 1);
+    return 1;
+}
+
+int node_setRotationQuat(lua_State* L)
+{
+    auto* self = self_of<Node>(L, "cc.Node", "lua_cocos2dx_Node_setRotationQuat");
+    const char* const lua_name = "cc.Node:setRotationQuat";
+    const int argc = lua_gettop(L) - 1;
+    cocos2d::Quaternion q;
+    if (argc != 1 || !luaval_to_quaternion(L, 2, &q, lua_name)) return wrong_count_member(L, lua_name, argc, 1);
+    self->setRotationQuat(q);
+    lua_settop(L, 1);
+    return 1;
+}
+
+}  // namespace bindings
+
+int lua_cocos2dx_Node_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.Node",
+                           {{"registerScriptHandler", registerScriptHandler},
+                            {"unregisterScriptHandler", unregisterScriptHandler},
+                            {"scheduleUpdateWithPriorityLua", scheduleUpdateWithPriorityLua},
+                            {"unscheduleUpdate", unscheduleUpdate},
+                            {"getPosition", getPosition},
+                            {"setContentSize", setContentSize},
+                            {"setAnchorPoint", setAnchorPoint},
+                            {"enumerateChildren", enumerateChildren},
+                            {"setAdditionalTransform", bindings::node_setAdditionalTransform},
+                            {"setRotationQuat", bindings::node_setRotationQuat},
+                            {"setPhysicsBody", setPhysicsBody},
+                            {"removeFromPhysicsWorld", removeFromPhysicsWorld},
+                            {"getPhysicsBody", getPhysicsBody}});
+    return 1;
+}
+
+int lua_cocos2dx_Scene_extend(lua_State* L)
+{
+    if (!L) return 0;
+    bindings::extend_class(L, "cc.Scene", {{"getPhysicsWorld", getPhysicsWorld}, {"createWithPhysics", createWithPhysics}});
+    return 1;
+}

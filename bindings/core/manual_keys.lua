@@ -1,0 +1,53 @@
+-- The keys the hand-written core layer (bindings/core/manual/) stores into generated class
+-- tables, by class, in the order its extenders store them (new keys and the ones that replace
+-- generated entries). The hand-written function of a key of class C lives in
+-- manual/<family>.cpp, where <family>.lua is the row file that lists C.
+local keys = {
+  Node = { "registerScriptHandler", "unregisterScriptHandler", "scheduleUpdateWithPriorityLua", "unscheduleUpdate",
+           "getPosition", "setContentSize", "setAnchorPoint", "enumerateChildren", "setAdditionalTransform",
+           "setRotationQuat", "setPhysicsBody", "removeFromPhysicsWorld", "getPhysicsBody" },
+  Scene = { "getPhysicsWorld", "createWithPhysics" },
+  Layer = { "registerScriptTouchHandler", "unregisterScriptTouchHandler", "registerScriptKeypadHandler",
+            "unregisterScriptKeypadHandler", "registerScriptAccelerateHandler", "unregisterScriptAccelerateHandler",
+            "setTouchEnabled", "isTouchEnabled", "setTouchMode", "getTouchMode", "setSwallowsTouches",
+            "isSwallowsTouches", "setKeyboardEnabled", "isKeyboardEnabled", "setAccelerometerEnabled",
+            "isAccelerometerEnabled", "setAccelerometerInterval" },
+  MenuItem = { "registerScriptTapHandler", "unregisterScriptTapHandler" },
+  MenuItemImage = { "create" }, MenuItemLabel = { "create" }, MenuItemFont = { "create" },
+  MenuItemSprite = { "create" }, MenuItemToggle = { "create" },
+  Menu = { "create", "alignItemsInRows", "alignItemsInColumns" },
+  Scheduler = { "scheduleScriptFunc", "unscheduleScriptEntry" },
+  Sequence = { "create" }, CallFunc = { "create" }, Spawn = { "create" },
+  CardinalSplineBy = { "create" }, CatmullRomBy = { "create" }, CatmullRomTo = { "create" },
+  BezierBy = { "create" }, BezierTo = { "create" },
+  DrawNode = { "drawPolygon", "drawSolidPoly", "drawPoly", "drawCardinalSpline", "drawCatmullRom", "drawPoints",
+               "setBlendFunc" },
+  Sprite = { "setBlendFunc" }, LayerColor = { "setBlendFunc" }, LayerMultiplex = { "create" },
+  ParticleSystem = { "setBlendFunc" },
+  FileUtils = { "getStringFromFile" }, UserDefault = { "getInstance" },
+  GLProgram = { "create", "getProgram", "setUniformLocationF32", "getUniform", "setUniformLocationWithMatrix2fv",
+                "setUniformLocationWithMatrix3fv", "setUniformLocationWithMatrix4fv", "setUniformLocationWith2iv",
+                "setUniformLocationWith3iv", "setUniformLocationWith4iv", "getVertexAttrib" },
+  Texture2D = { "setTexParameters" },
+  SpriteBatchNode = { "getDescendants", "setBlendFunc" },
+  EventListenerKeyboard = { "create", "registerScriptHandler", "clone" },
+  EventListenerTouchOneByOne = { "create", "registerScriptHandler", "clone" },
+  EventListenerTouchAllAtOnce = { "create", "registerScriptHandler", "clone" },
+  EventListenerMouse = { "create", "registerScriptHandler", "clone" },
+  EventListenerCustom = { "create" }, EventListenerAcceleration = { "create" },
+  ActionCamera = { "reverse" }, GridAction = { "reverse" },
+  MotionStreak = { "setBlendFunc" }, AtlasNode = { "setBlendFunc" }, ParticleBatchNode = { "setBlendFunc" },
+  Label = { "createWithTTF" }, TMXTiledMap = { "getPropertiesForGID" }, Console = { "wait", "send", "addCommand" },
+  GLProgramState = { "setVertexAttribPointer" }, OrbitCamera = { "sphericalRadius" },
+  TMXLayer = { "getTileGIDAt", "setTiles" }, Application = { "isIOS64bit" }, TextureCache = { "addImageAsync" },
+  GLView = { "getAllTouches" }, Camera = { "unproject" }, Animate = { "getCurrentFrameIndex" },
+}
+
+-- The keys whose functions are not written yet: "all" of a class, or the keys listed.
+local not_built = {
+  Layer = "all", Label = "all", Console = "all", Application = "all", GLView = "all",
+  Camera = "all",
+  SpriteBatchNode = { getDescendants = true },
+}
+
+return { keys = keys, not_built = not_built }

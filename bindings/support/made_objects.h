@@ -1,0 +1,30 @@
+#pragma once
+// What the hand-written creates share: a new autoreleased engine object, and the nodes of the
+// arguments.
+
+#include <lua.hpp>
+
+#include <new>
+
+#include "2d/Node.h"
+#include "bindings/support/binding_support.h"
+
+namespace bindings {
+
+template <class T>
+T* make_autoreleased()
+{
+    auto* object = new (std::nothrow) T();
+    if (object) object->autorelease();
+    return object;
+}
+
+// The node at a stack index: a box of "cc.Node" or a derived type; anything else reads as null.
+inline cocos2d::Node* node_at(lua_State* L, int index)
+{
+    cocos2d::Node* node = nullptr;
+    if (!bindings::read_object(L, index, "cc.Node", &node)) return nullptr;
+    return node;
+}
+
+}  // namespace bindings

@@ -1,7 +1,0 @@
-// Empty registration until its subsystem replaces this file.
-
-#include "host/startup/registrations.h"
-
-int lua_cocos2dx_ui_register_module(lua_State*) {
-    return 0;
-}

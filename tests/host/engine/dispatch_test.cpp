@@ -1,0 +1,438 @@
+// Engine events, handler events and queries reach the handler registered for their object and
+// kind, with the specified arguments, and every dispatch leaves the Lua stack as it found it.
+#include "engine_fixture.h"
+
+#include "host/engine/ArmatureScriptEvent.h"
+
+#include "base/Acceleration.h"
+#include "base/Director.h"
+#include "base/NotificationCenter.h"
+#include "base/EventCustom.h"
+#include "base/ScriptEventPayloads.h"
+#include "base/Touch.h"
+#include "math/Size.h"
+
+#include <functional>
+
+namespace enginetest {
+namespace {
+
+using namespace cocos2d;
+using K = ScriptHandlerKind;
+
+class DispatchTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Director::getInstance()->setWinSize(Size(960, 640));
+    }
+
+    int send(int kind, void* payload) {
+        ScriptEventPacket packet{kind, payload};
+        return balanced([&] { return engine->dispatchEngineEvent(&packet); });
+    }
+
+    int sendTarget(int kind, void* target, void* value) {
+        ScriptTargetPayload payload{target, value};
+        return send(kind, &payload);
+    }
+
+    int handlerEvent(int kind, void* target, void* value) {
+        ScriptTargetPayload payload{target, value};
+        return balanced([&] { return engine->dispatchHandlerEvent(kind, &payload); });
+    }
+
+    Touch* touch(int id, float x, float y) {
+        auto* t = new Touch();
+        t->setTouchInfo(id, x, y);
+        objects.push_back(t);
+        return t;
+    }
+};
+
+TEST_F(DispatchTest, NodeActionsReachTheLifeCycleHandlerAsWords) {
+    struct Case {
+        int action;
+        const char* calls;
+        int answer;
+    } cases[] = {
+        {0, "n(enter)", 3},
+        {1, "n(exit)", 3},
+        {2, "n(enterTransitionFinish)", 3},
+        {3, "n(exitTransitionStart)", 3},
+        {4, "n(cleanup)", 3},
+        {5, "", 0},
+        {-1, "", 0},
+    };
+    Probe* node = probe("node");
+    handle(node, K::HANDLER_NODE_LIFECYCLE, recorder("n", 3));
+    for (const Case& c : cases) {
+        int action = c.action;
+        EXPECT_EQ(sendTarget(SCRIPT_EVENT_NODE, node, &action), c.answer) << "action " << c.action;
+        EXPECT_EQ(takeCalls(), c.calls) << "action " << c.action;
+    }
+}
+
+TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
+    Probe* item = probe("item");
+    item->setTag(7);
+    Probe* action = probe("action");
+    Probe* node = probe("node");
+    Probe* layer = probe("layer");
+    Probe* source = probe("source");
+    handle(item, K::HANDLER_MENU_ITEM_ACTIVATE, recorder("m", 1));
+    handle(action, K::HANDLER_CALL_FUNC_RUN, recorder("f", 1));
+    handle(layer, K::HANDLER_LAYER_TOUCH, recorder("t", 1));
+    handle(layer, K::HANDLER_LAYER_KEYPAD, recorder("k", 1));
+    handle(layer, K::HANDLER_LAYER_ACCELERATION, recorder("a", 1));
+    int scheduled = recorder("s", 1);
+    int common = recorder("c", 1);
+
+    Touch* first = touch(4, 10, 20);
+    Touch* second = touch(9, 30, 40);
+    std::vector<Touch*> both{first, second};
+    Acceleration acc;
+    acc.x = 0.5;
+    acc.y = -0.25;
+    acc.z = 1;
+    acc.timestamp = 2;
+
+    struct Case {
+        const char* name;
+        std::function<int()> fire;
+        const char* calls;
+    } cases[] = {
+        {"menu item", [&] { return sendTarget(SCRIPT_EVENT_MENU_ITEM, item, nullptr); }, "m(7,item:cc.MenuItem)"},
+        {"call func with target", [&] { return sendTarget(SCRIPT_EVENT_CALL_FUNC, action, node); }, "f(node:cc.Node)"},
+        {"call func without target", [&] { return sendTarget(SCRIPT_EVENT_CALL_FUNC, action, nullptr); }, "f()"},
+        {"schedule",
+         [&] {
+             ScheduleTickPayload tick{scheduled, 0.5f};
+             return send(SCRIPT_EVENT_SCHEDULE, &tick);
+         },
+         "s(0.5)"},
+        {"touch began",
+         [&] {
+             TouchPhasePayload p{0, layer, first};
+             return send(SCRIPT_EVENT_TOUCH, &p);
+         },
+         "t(began,10,620)"},
+        {"touch cancelled",
+         [&] {
+             TouchPhasePayload p{3, layer, second};
+             return send(SCRIPT_EVENT_TOUCH, &p);
+         },
+         "t(cancelled,30,600)"},
+        {"touches moved",
+         [&] {
+             MultiTouchPhasePayload p{1, layer, &both};
+             return send(SCRIPT_EVENT_TOUCHES, &p);
+         },
+         "t(moved,{10 620 4 30 600 9})"},
+        {"touches ended",
+         [&] {
+             MultiTouchPhasePayload p{2, layer, &both};
+             return send(SCRIPT_EVENT_TOUCHES, &p);
+         },
+         "t(ended,{10 620 4 30 600 9})"},
+        {"key 7",
+         [&] {
+             KeypadPayload p{7, layer};
+             return send(SCRIPT_EVENT_KEYPAD, &p);
+         },
+         "k(backClicked)"},
+        {"key 18",
+         [&] {
+             KeypadPayload p{18, layer};
+             return send(SCRIPT_EVENT_KEYPAD, &p);
+         },
+         "k(menuClicked)"},
+        {"another key",
+         [&] {
+             KeypadPayload p{6, layer};
+             return send(SCRIPT_EVENT_KEYPAD, &p);
+         },
+         "k()"},
+        {"accelerometer", [&] { return sendTarget(SCRIPT_EVENT_ACCELEROMETER, layer, &acc); }, "a(0.5,-0.25,1,2)"},
+        {"common event with class name",
+         [&] {
+             CommonEventPayload p(common, "opened", source, "cc.Node");
+             return send(SCRIPT_EVENT_COMMON, &p);
+         },
+         "c(opened,source:cc.Node)"},
+        // Pushed as "cc.Ref", the source keeps the more derived type its box already has.
+        {"common event with empty class name",
+         [&] {
+             CommonEventPayload p(common, "closed", source, "");
+             return send(SCRIPT_EVENT_COMMON, &p);
+         },
+         "c(closed,source:cc.Node)"},
+        {"common event without source",
+         [&] {
+             CommonEventPayload p(common, "failed");
+             return send(SCRIPT_EVENT_COMMON, &p);
+         },
+         "c(failed)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.fire(), 1) << c.name;
+        EXPECT_EQ(takeCalls(), c.calls) << c.name;
+    }
+}
+
+TEST_F(DispatchTest, PacketsThatCannotBeServedCallNothing) {
+    Probe* layer = probe("layer");
+    Probe* bare = probe("bare");
+    handle(layer, K::HANDLER_LAYER_TOUCH, recorder("t"));
+    handle(layer, K::HANDLER_NODE_LIFECYCLE, recorder("n"));
+    Touch* finger = touch(1, 0, 0);
+    std::vector<Touch*> none;
+    int enter = 0;
+
+    struct Case {
+        const char* name;
+        std::function<int()> fire;
+    } cases[] = {
+        {"null packet", [&] { return balanced([&] { return engine->dispatchEngineEvent(nullptr); }); }},
+        {"kind outside 0 to 9", [&] { return sendTarget(10, layer, &enter); }},
+        {"null payload", [&] { return send(SCRIPT_EVENT_NODE, nullptr); }},
+        {"node without action", [&] { return sendTarget(SCRIPT_EVENT_NODE, layer, nullptr); }},
+        {"object without handler", [&] { return sendTarget(SCRIPT_EVENT_NODE, bare, &enter); }},
+        {"touch phase 4",
+         [&] {
+             TouchPhasePayload p{4, layer, finger};
+             return send(SCRIPT_EVENT_TOUCH, &p);
+         }},
+        {"touch without touch",
+         [&] {
+             TouchPhasePayload p{0, layer, nullptr};
+             return send(SCRIPT_EVENT_TOUCH, &p);
+         }},
+        {"touches without touches",
+         [&] {
+             MultiTouchPhasePayload p{0, layer, &none};
+             return send(SCRIPT_EVENT_TOUCHES, &p);
+         }},
+        {"schedule with handler 0",
+         [&] {
+             ScheduleTickPayload tick{0, 1.0f};
+             return send(SCRIPT_EVENT_SCHEDULE, &tick);
+         }},
+        {"common event with handler 0",
+         [&] {
+             CommonEventPayload p(0, "x");
+             return send(SCRIPT_EVENT_COMMON, &p);
+         }},
+        {"control without mask", [&] { return sendTarget(SCRIPT_EVENT_CONTROL, layer, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.fire(), 0) << c.name;
+        EXPECT_EQ(takeCalls(), "") << c.name;
+    }
+}
+
+TEST_F(DispatchTest, ControlEventsCallOneHandlerPerSetBitInRisingOrder) {
+    Probe* control = probe("ctl");
+    for (int bit = 0; bit <= 8; ++bit)
+        if (bit != 1) handle(control, K::HANDLER_CONTROL_BIT_0 + bit, recorder("c" + std::to_string(bit), 10 + bit));
+    struct Case {
+        int mask;
+        const char* calls;
+        int answer;
+    } cases[] = {
+        {5, "c0(ctl:cc.Ref,5);c2(ctl:cc.Ref,5)", 12},
+        {2, "", 0}, // bit 1 has no handler
+        {3, "c0(ctl:cc.Ref,3)", 10},
+        {256, "c8(ctl:cc.Ref,256)", 18},
+        {512, "", 0}, // bit 9 is no control event
+    };
+    for (const Case& c : cases) {
+        int mask = c.mask;
+        EXPECT_EQ(sendTarget(SCRIPT_EVENT_CONTROL, control, &mask), c.answer) << "mask " << c.mask;
+        EXPECT_EQ(takeCalls(), c.calls) << "mask " << c.mask;
+    }
+}
+
+TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
+    Probe* view = probe("view");
+    Probe* cell = probe("cell");
+    Probe* manager = probe("manager");
+    Probe* wrapper = probe("wrapper");
+    Probe* armature = probe("armature");
+    Probe* bone = probe("bone");
+    Probe* listener = probe("listener");
+    auto* custom = new EventCustom("game.over");
+    objects.push_back(custom);
+    auto* event = new ProbeEvent();
+    objects.push_back(event);
+    label(event, "event", "cc.Event");
+    for (int kind = K::HANDLER_SCROLL_VIEW_SCROLLED; kind <= K::HANDLER_TABLE_CELL_RECYCLE; ++kind)
+        handle(view, kind, recorder("v" + std::to_string(kind), 1));
+    for (int kind = K::HANDLER_ASSETS_PROGRESS; kind <= K::HANDLER_ASSETS_FAILED; ++kind)
+        handle(manager, kind, recorder("m" + std::to_string(kind), 1));
+    handle(wrapper, K::HANDLER_ARMATURE_NOTICE, recorder("arm", 1));
+    for (int kind = K::HANDLER_LISTENER_ACCELERATION; kind <= K::HANDLER_LISTENER_MOUSE_WHEEL; ++kind)
+        handle(listener, kind, recorder("l" + std::to_string(kind), 1));
+
+    TableViewEventPayload withCell{cell};
+    TableViewEventPayload noCell{nullptr};
+    int percent = 40;
+    int error = 3;
+    ArmatureMovementEventArgs movement{armature, 1, "walk"};
+    ArmatureFrameEventArgs frame{bone, "hit", 2, 5};
+    float progress = 0.5f;
+    ArmatureScriptEvent movementEvent{ARMATURE_MOVEMENT, &movement};
+    ArmatureScriptEvent frameEvent{ARMATURE_FRAME, &frame};
+    ArmatureScriptEvent progressEvent{ARMATURE_LOAD_PROGRESS, &progress};
+    ArmatureScriptEvent otherEvent{3, &progress};
+    Acceleration acc;
+    acc.x = 0.1; // full precision, unlike the layer's accelerometer event
+    acc.y = 2;
+    acc.z = 3;
+    acc.timestamp = 4;
+    AccelerationListenerPayload accPayload{&acc, event};
+    KeyListenerPayload keyPayload{12, event};
+    Touch* finger = touch(1, 5, 6);
+    TouchListenerPayload touchPayload{finger, event};
+    TouchesListenerPayload touchesPayload{{finger, touch(2, 7, 8)}, event};
+    MouseListenerPayload mousePayload{event};
+    struct Case {
+        int kind;
+        void* target;
+        void* value;
+        const char* calls;
+        int answer;
+    } cases[] = {
+        {21, view, &noCell, "v21(view:cc.TableView)", 1},
+        {22, view, &noCell, "v22(view:cc.TableView)", 1},
+        {23, view, &withCell, "v23(view:cc.TableView,cell:cc.TableViewCell)", 1},
+        {26, view, &withCell, "v26(view:cc.TableView,cell:cc.TableViewCell)", 1},
+        {24, view, &noCell, "", 0},
+        {31, manager, &percent, "m31(40)", 1},
+        {32, manager, &percent, "m32()", 1},
+        {33, manager, &error, "m33(3)", 1},
+        {35, wrapper, &movementEvent, "arm(armature:ccs.Armature,1,walk)", 0},
+        {35, wrapper, &frameEvent, "arm(bone:ccs.Bone,hit,2,5)", 0},
+        {35, wrapper, &progressEvent, "arm(0.5)", 0},
+        {35, wrapper, &otherEvent, "", 0},
+        {36, listener, &accPayload, "l36(event:cc.Event,0.1,2,3,4)", 1},
+        {37, listener, custom, "l37(?:cc.EventCustom)", 1},
+        {38, listener, &keyPayload, "l38(12,event:cc.Event)", 1},
+        {39, listener, &keyPayload, "l39(12,event:cc.Event)", 1},
+        {40, listener, &touchPayload, "l40(?:cc.Touch,event:cc.Event)", 1},
+        {43, listener, &touchPayload, "l43(?:cc.Touch,event:cc.Event)", 1},
+        {44, listener, &touchesPayload, "l44({?:cc.Touch ?:cc.Touch},event:cc.Event)", 1},
+        {47, listener, &touchesPayload, "l47({?:cc.Touch ?:cc.Touch},event:cc.Event)", 1},
+        {48, listener, &mousePayload, "l48(event:cc.Event)", 1},
+        {51, listener, &mousePayload, "l51(event:cc.Event)", 1},
+        {52, listener, &mousePayload, "", 0},
+        {30, listener, &mousePayload, "", 0},
+        {40, listener, nullptr, "", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(handlerEvent(c.kind, c.target, c.value), c.answer) << "kind " << c.kind;
+        EXPECT_EQ(takeCalls(), c.calls) << "kind " << c.kind;
+    }
+}
+
+TEST_F(DispatchTest, TableViewQueriesUseTheirFixedCountsAndCollectTheResults) {
+    Probe* view = probe("view");
+    handle(view, K::HANDLER_TABLE_CELL_SIZE, function("function(v, i) return 40 + i, 100 end"));
+    handle(view, K::HANDLER_TABLE_CELL_FOR_INDEX, function("function(v, i) return 'cell ' .. i end"));
+    handle(view, K::HANDLER_TABLE_CELL_COUNT, function("function(v) return tolua.type(v) == 'cc.TableView' and 12 end"));
+    ssize_t index = 3;
+    TableViewEventPayload value{&index};
+
+    struct Case {
+        int kind;
+        int numResults;
+        const char* collected;
+        int answer;
+    } cases[] = {
+        {27, 1, "43 100", 1}, // two results whatever the caller asked above 0
+        {28, 5, "cell 3", 1},
+        {29, 1, "12", 1},
+        {27, 0, "", 0},
+        {26, 1, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string collected;
+        auto collector = [&](lua_State* state, int count) {
+            for (int i = count; i >= 1; --i) collected += std::string(collected.empty() ? "" : " ") + lua_tostring(state, -i);
+            lua_pop(state, count);
+        };
+        ScriptTargetPayload payload{view, &value};
+        int answer = balanced([&] { return engine->dispatchHandlerQuery(c.kind, &payload, c.numResults, collector); });
+        EXPECT_EQ(answer, c.answer) << "kind " << c.kind;
+        EXPECT_EQ(collected, c.collected) << "kind " << c.kind;
+    }
+}
+
+TEST_F(DispatchTest, ARaisingHandlerIsReportedThroughTheTracebackHookAndTheEngineGoesOn) {
+    run("reported = {}; __G__TRACKBACK__ = function(message) reported[#reported + 1] = message; return message end");
+    Probe* node = probe("node");
+    handle(node, K::HANDLER_NODE_LIFECYCLE, function("function(word) error('broken on ' .. word) end"));
+    Probe* other = probe("other");
+    handle(other, K::HANDLER_NODE_LIFECYCLE, recorder("ok", 1));
+    int enter = 0;
+    EXPECT_EQ(sendTarget(SCRIPT_EVENT_NODE, node, &enter), 0);
+    EXPECT_EQ(sendTarget(SCRIPT_EVENT_NODE, other, &enter), 1);
+    EXPECT_EQ(takeCalls(), "ok(enter)");
+    run("assert(#reported == 1 and reported[1]:find('broken on enter', 1, true), 'not reported')");
+}
+
+TEST_F(DispatchTest, ScriptRunnersAnswerTheScriptsResultAndKeepTheStack) {
+    run("function answer42() return 42 end; __onParseConfig = function(kind, text) return kind == 2 and text == 'cfg' end");
+    EXPECT_EQ(balanced([&] { return engine->runString("return 7"); }), 7);
+    EXPECT_EQ(balanced([&] { return engine->runString("syntax error here"); }), 0);
+    EXPECT_EQ(balanced([&] { return engine->runGlobalFunction("answer42"); }), 42);
+    EXPECT_EQ(balanced([&] { return engine->runGlobalFunction("missing"); }), 0);
+    EXPECT_EQ(balanced([&] { return int(engine->forwardConfig(2, "cfg")); }), 1);
+    EXPECT_EQ(balanced([&] { return int(engine->forwardConfig(3, "cfg")); }), 0);
+    EXPECT_EQ(balanced([&] { return int(engine->reportAssert("outside a script")); }), 0);
+    int scheduled = recorder("tick", 5);
+    EXPECT_EQ(balanced([&] { return engine->runScheduleHandler(scheduled, 0.25f, nullptr); }), 5);
+    EXPECT_EQ(balanced([&] { return engine->runScheduleHandler(0, 0.25f, nullptr); }), 0);
+    EXPECT_EQ(takeCalls(), "tick(0.25)");
+}
+
+TEST_F(DispatchTest, NotificationsReachTheScriptObserverOfTheirName) {
+    auto* center = new __NotificationCenter();
+    objects.push_back(center);
+    Probe* observer = probe("observer");
+    int handler = recorder("note", 4);
+    center->registerScriptObserver(observer, handler, "game.saved");
+    EXPECT_EQ(balanced([&] { return engine->runNotificationHandler(center, "game.saved"); }), 4);
+    EXPECT_EQ(balanced([&] { return engine->runNotificationHandler(center, "game.lost"); }), 0);
+    center->postNotification("game.saved");
+    EXPECT_EQ(takeCalls(), "note(game.saved);note(game.saved)");
+    center->unregisterScriptObserver(observer, "game.saved");
+    EXPECT_FALSE(handlerAlive(handler));
+    EXPECT_EQ(balanced([&] { return engine->runNotificationHandler(center, "game.saved"); }), 0);
+}
+
+TEST_F(DispatchTest, AnAssertReportedInsideAHandlerEndsItWithItsMessage) {
+    lua_pushcfunction(L, [](lua_State*) -> int {
+        cocos2d::LuaEngine::getInstance()->reportAssert("broken invariant");
+        return 0;
+    });
+    lua_setglobal(L, "nativeCheck");
+    run("reported = nil; __G__TRACKBACK__ = function(message) reported = message; return message end");
+    int handler = function("function() nativeCheck(); error('not reached') end");
+    EXPECT_EQ(balanced([&] { return engine->runScheduleHandler(handler, 0, nullptr); }), 0);
+    run("assert(reported:find('ASSERT FAILED ON LUA EXECUTE: broken invariant', 1, true), tostring(reported))");
+}
+
+TEST_F(DispatchTest, CopiedHandlersCallTheSameFunctionAndLiveOnTheirOwn) {
+    int original = recorder("h", 2);
+    int copy = balanced([&] { return engine->copyHandler(original); });
+    EXPECT_GT(copy, original);
+    engine->releaseHandler(original);
+    EXPECT_FALSE(handlerAlive(original));
+    EXPECT_EQ(balanced([&] { return engine->runScheduleHandler(copy, 1.0f, nullptr); }), 2);
+    EXPECT_EQ(takeCalls(), "h(1)");
+    EXPECT_EQ(balanced([&] { return engine->copyHandler(original); }), -1);
+}
+
+} // namespace
+} // namespace enginetest

@@ -1,0 +1,79 @@
+// `require` finds modules along package.path through the file utilities, ".luac" before ".lua"
+// in each entry, enciphered or plain.
+#include "chunk_fixture.h"
+
+namespace loadertest {
+namespace {
+
+class ModuleLoaderTest : public ChunkFixture {
+protected:
+    void SetUp() override {
+        ChunkFixture::SetUp();
+        eval("saved_path = package.path");
+    }
+    void TearDown() override {
+        eval("package.path = saved_path; for k in pairs(package.loaded) do if k:find('^app') then package.loaded[k] = nil end end");
+        ChunkFixture::TearDown();
+    }
+
+    void setPath(const std::string& entries) { eval("package.path = [[" + entries + "]]"); }
+
+    std::string require(const std::string& name) { return eval("return require('" + name + "')"); }
+};
+
+TEST_F(ModuleLoaderTest, ModulesAreFoundAsLuacBeforeLuaInEachPathEntry) {
+    std::string first = (dir / "first").string();
+    std::string second = (dir / "second").string();
+    write("first/app/views/Main.luac", "return 'first luac'");
+    write("first/app/views/Main.lua", "return 'first lua'");
+    write("first/app/Only.lua", "return 'only lua'");
+    write("second/app/Later.lua", "return 'second entry'");
+    write("second/app/views/Main.luac", "return 'second luac'");
+    write("first/app/Sealed.luac", encipher("return 'deciphered'"));
+    setPath(first + "/?.lua;" + second + "/?.lua");
+
+    struct Case {
+        const char* name;
+        const char* outcome;
+    } cases[] = {
+        {"app.views.Main", "first luac"},
+        {"app.Only", "only lua"},
+        {"app.Later", "second entry"},
+        {"app.Sealed", "deciphered"},
+        {"app.Only.lua", "only lua"},
+        {"app.Sealed.luac", "deciphered"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(require(c.name), c.outcome) << c.name;
+        eval("package.loaded['" + std::string(c.name) + "'] = nil");
+    }
+}
+
+TEST_F(ModuleLoaderTest, APathEntryWithoutQuestionMarkOrWithDotSlashIsAPrefix) {
+    write("lib/app/Prefixed.lua", "return 'prefixed'");
+    setPath("./nothing/here/?.lua;" + (dir / "lib/").string());
+    EXPECT_EQ(require("app.Prefixed"), "prefixed");
+}
+
+TEST_F(ModuleLoaderTest, LoadErrorsAndMissingModulesReachRequiresReport) {
+    write("src/app/Broken.lua", "return +");
+    write("src/app/Sealed.luac", encipher("return 1", "another key 12345"));
+    setPath((dir / "src").string() + "/?.lua");
+
+    std::string syntax = require("app.Broken");
+    EXPECT_EQ(syntax.rfind("error: ", 0), 0u) << syntax;
+    EXPECT_NE(syntax.find("Broken.lua"), std::string::npos) << syntax;
+    EXPECT_NE(syntax.find("unexpected symbol near"), std::string::npos) << syntax;
+
+    std::string sealed = require("app.Sealed");
+    EXPECT_NE(sealed.find("does not decipher with the script key"), std::string::npos) << sealed;
+
+    std::string missing = require("app.Missing");
+    EXPECT_EQ(missing.rfind("error: ", 0), 0u) << missing;
+    EXPECT_NE(missing.find("module 'app.Missing' not found"), std::string::npos) << missing;
+
+    EXPECT_EQ(eval("return (pcall(require))"), "false");
+}
+
+} // namespace
+} // namespace loadertest

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Checks that every tracked C and C++ source keeps the root .clang-format; lists the files that
+# drifted and fails when there is any. Set HOST_FORMAT_CHECK=off to skip the check.
+#   tools/format-check.sh          check the whole tree
+#   tools/format-check.sh FILE...  check only these files
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${HOST_FORMAT_CHECK:-on}" = off ]; then
+  echo "format check skipped (HOST_FORMAT_CHECK=off)"
+  exit 0
+fi
+if ! command -v clang-format >/dev/null; then
+  echo "format check: clang-format is not installed (tools/setup.sh installs it)" >&2
+  exit 1
+fi
+
+if [ $# -gt 0 ]; then
+  files=("$@")
+else
+  mapfile -t files < <(git ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
+fi
+
+drifted=()
+for f in "${files[@]}"; do
+  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then
+    drifted+=("$f")
+  fi
+done
+
+if [ ${#drifted[@]} -gt 0 ]; then
+  echo "format check: ${#drifted[@]} file(s) differ from .clang-format (run clang-format -i on them):" >&2
+  printf '  %s\n' "${drifted[@]}" >&2
+  exit 1
+fi
+echo "format check: ${#files[@]} file(s) formatted"
