@@ -3,12 +3,14 @@
 // what follows from them (scale factors, visible size and origin), plus viewport and scissor
 // state. Headless: swapping buffers and polling events do nothing.
 
+#include <memory>
 #include <string>
 
 #include "base/Ref.h"
 #include "math/Rect.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
+#include "platform/HeadlessGLContext.h"
 #include "windows.h"
 
 namespace cocos2d {
@@ -27,7 +29,12 @@ struct GLContextAttrs {
 
 class GLView : public Ref {
 public:
-    ~GLView() override = default;
+    ~GLView() override;
+
+    // Creates the view's headless OpenGL context (of the frame size) and makes it current; true
+    // when the view has one. A machine without EGL or Mesa answers false and logs why.
+    bool createGLContext();
+    HeadlessGLContext* getGLContext() const { return _glContext.get(); }
 
     void end() { _shouldClose = true; }
     bool isOpenGLReady() const { return _frameSize.width > 0 && _frameSize.height > 0; }
@@ -91,6 +98,7 @@ protected:
     bool _shouldClose = false;
     bool _cursorVisible = true;
     bool _imeOpen = false;
+    std::unique_ptr<HeadlessGLContext> _glContext;
 };
 
 // The desktop view: a top-level window of the frame size times the zoom. A view made "full
