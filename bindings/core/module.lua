@@ -79,6 +79,7 @@ return {
     FadeIn = "2d/ActionInterval.h",
     FadeOut = "2d/ActionInterval.h",
     PointArray = "2d/ActionCatmullRom.h",
+    Renderer = "renderer/CCRenderer.h",
     Animate = "2d/Animation.h",
     ActionCamera = "2d/ActionCamera.h",
     OrbitCamera = "2d/ActionCamera.h",
