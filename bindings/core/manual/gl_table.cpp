@@ -349,64 +349,37 @@ int getAttachedShaders(lua_State* L)
 int getAttribLocation(lua_State* L) { args(L, "ns", "glGetAttribLocation"); return push_number(L, glGetAttribLocation(u(L, 1), s(L, 2))); }
 int getError(lua_State* L) { args(L, "", "glGetError"); return push_number(L, glGetError()); }
 
-// A text whose length GL reports under length_name, read by get.
-template <class Get>
-int push_text(lua_State* L, GLuint object, GLint length, Get get)
+// A text of a program or shader: its length from query under length_name, the text from get.
+template <class Query, class Get>
+int object_text(lua_State* L, const char* gl_name, Query& query, GLenum length_name, Get& get)
 {
+    args(L, "n", gl_name);
+    const GLuint object = u(L, 1);
+    GLint length = 0;
+    query(object, length_name, &length);
     std::vector<GLchar> text(static_cast<size_t>(std::max(length, 0)) + 1, 0);
     get(object, static_cast<GLsizei>(text.size()), nullptr, text.data());
     lua_pushstring(L, text.data());
     return 1;
 }
 
-int getProgramInfoLog(lua_State* L)
-{
-    args(L, "n", "glGetProgramInfoLog");
-    GLint length = 0;
-    glGetProgramiv(u(L, 1), GL_INFO_LOG_LENGTH, &length);
-    return push_text(L, u(L, 1), length, glGetProgramInfoLog);
-}
+int getProgramInfoLog(lua_State* L) { return object_text(L, "glGetProgramInfoLog", glGetProgramiv, GL_INFO_LOG_LENGTH, glGetProgramInfoLog); }
+int getShaderInfoLog(lua_State* L) { return object_text(L, "glGetShaderInfoLog", glGetShaderiv, GL_INFO_LOG_LENGTH, glGetShaderInfoLog); }
+int getShaderSource(lua_State* L) { return object_text(L, "glGetShaderSource", glGetShaderiv, GL_SHADER_SOURCE_LENGTH, glGetShaderSource); }
 
-int getShaderInfoLog(lua_State* L)
+// One answer of a query; queries answering more than one value get room for all of them.
+template <class T, class Query>
+int first_answer(lua_State* L, const char* gl_name, Query& query)
 {
-    args(L, "n", "glGetShaderInfoLog");
-    GLint length = 0;
-    glGetShaderiv(u(L, 1), GL_INFO_LOG_LENGTH, &length);
-    return push_text(L, u(L, 1), length, glGetShaderInfoLog);
-}
-
-int getShaderSource(lua_State* L)
-{
-    args(L, "n", "glGetShaderSource");
-    GLint length = 0;
-    glGetShaderiv(u(L, 1), GL_SHADER_SOURCE_LENGTH, &length);
-    return push_text(L, u(L, 1), length, glGetShaderSource);
-}
-
-// Queries answering more than one value get room for all of them; the first is returned.
-int getProgramParameter(lua_State* L)
-{
-    args(L, "nn", "glGetProgramiv");
-    GLint values[4] = {};
-    glGetProgramiv(u(L, 1), u(L, 2), values);
+    args(L, "nn", gl_name);
+    T values[4] = {};
+    query(u(L, 1), u(L, 2), values);
     return push_number(L, values[0]);
 }
 
-int getShaderParameter(lua_State* L)
-{
-    args(L, "nn", "glGetShaderiv");
-    GLint values[4] = {};
-    glGetShaderiv(u(L, 1), u(L, 2), values);
-    return push_number(L, values[0]);
-}
-
-int getTexParameter(lua_State* L)
-{
-    args(L, "nn", "glGetTexParameterfv");
-    GLfloat values[4] = {};
-    glGetTexParameterfv(u(L, 1), u(L, 2), values);
-    return push_number(L, values[0]);
-}
+int getProgramParameter(lua_State* L) { return first_answer<GLint>(L, "glGetProgramiv", glGetProgramiv); }
+int getShaderParameter(lua_State* L) { return first_answer<GLint>(L, "glGetShaderiv", glGetShaderiv); }
+int getTexParameter(lua_State* L) { return first_answer<GLfloat>(L, "glGetTexParameterfv", glGetTexParameterfv); }
 
 int getUniformLocation(lua_State* L) { args(L, "ns", "glGetUniformLocation"); return push_number(L, glGetUniformLocation(u(L, 1), s(L, 2))); }
 
