@@ -54,7 +54,8 @@ const Drawing* drawing()
 {
     const void* context = HeadlessGLContext::currentHandle();
     if (!context) return nullptr;
-    if (g_drawing.context == context) return &g_drawing;
+    // A context made later at the same address has none of the old names.
+    if (g_drawing.context == context && glIsProgram(g_drawing.program) && glIsBuffer(g_drawing.buffer)) return &g_drawing;
     Drawing d;
     d.context = context;
     d.program = glCreateProgram();
