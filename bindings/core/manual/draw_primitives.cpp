@@ -31,6 +31,13 @@ Vec2 point(lua_State* L, int index, const char* name)
     return p;
 }
 
+// The first count (argument 2) points of argument 1; false when there is nothing to draw.
+bool figure(lua_State* L, const char* name, std::vector<Vec2>* points)
+{
+    const unsigned int count = strict_unsigned(L, 2);
+    return count != 0 && strict_points(L, 1, count, points, name);
+}
+
 float optional_scale(lua_State* L, int index) { return lua_isnoneornil(L, index) ? 1.0f : strict_float(L, index); }
 
 int drawPoint(lua_State* L)
@@ -45,10 +52,9 @@ int drawPoints(lua_State* L)
 {
     args(L, "tn", "drawPoints");
     std::vector<Vec2> points;
-    const unsigned int count = strict_unsigned(L, 2);
-    if (count == 0 || !strict_points(L, 1, count, &points, "drawPoints")) return 0;
+    if (!figure(L, "drawPoints", &points)) return 0;
     need_context(L);
-    draw::drawPoints(points.data(), count);
+    draw::drawPoints(points.data(), static_cast<unsigned int>(points.size()));
     return 0;
 }
 
@@ -82,10 +88,9 @@ int drawPoly(lua_State* L)
 {
     args(L, "tnb", "ccDrawPoly");
     std::vector<Vec2> points;
-    const unsigned int count = strict_unsigned(L, 2);
-    if (count == 0 || !strict_points(L, 1, count, &points, "ccDrawPoly")) return 0;
+    if (!figure(L, "ccDrawPoly", &points)) return 0;
     need_context(L);
-    draw::drawPoly(points.data(), count, strict_truth(L, 3));
+    draw::drawPoly(points.data(), static_cast<unsigned int>(points.size()), strict_truth(L, 3));
     return 0;
 }
 
@@ -93,12 +98,11 @@ int drawSolidPoly(lua_State* L)
 {
     args(L, "tnt", "drawSolidPoly");
     std::vector<Vec2> points;
-    const unsigned int count = strict_unsigned(L, 2);
-    if (count == 0 || !strict_points(L, 1, count, &points, "drawSolidPoly")) return 0;
+    if (!figure(L, "drawSolidPoly", &points)) return 0;
     cocos2d::Color4F color;
     if (!bindings::read_shape(L, 3, &color, "drawSolidPoly")) return 0;
     need_context(L);
-    draw::drawSolidPoly(points.data(), count, color);
+    draw::drawSolidPoly(points.data(), static_cast<unsigned int>(points.size()), color);
     return 0;
 }
 
