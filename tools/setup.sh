@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libminizip-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev
   lua-cjson-dev lua-zlib-dev lua-filesystem-dev lua-socket-dev
   rapidjson-dev libglew-dev libstb-dev libpng-dev libtinyxml2-dev
+  libegl-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

@@ -87,6 +87,7 @@ return {
     { "platform/FileUtils.h", "FileUtils" },
     { "platform/GLView.h", "GLView", "GLViewImpl" },
     { "platform/Image.h", "Image" },
+    { "renderer/CCRenderer.h", "Renderer" },
     { "renderer/Texture2D.h", "Texture2D" },
     { "renderer/TextureCache.h", "TextureCache" },
   },

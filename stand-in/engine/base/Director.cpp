@@ -248,6 +248,7 @@ void Director::drawFrame() {
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (_runningScene) _runningScene->visit();
     if (_notificationNode) _notificationNode->visit();
+    _renderer.render();
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     ++_totalFrames;
 }

@@ -7,6 +7,7 @@
 #include "math/Mat4.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
+#include "renderer/CCRenderer.h"
 
 namespace cocos2d {
 
@@ -38,6 +39,8 @@ public:
 
     // ---- collaborators
     Scheduler* getScheduler() const { return _scheduler; }
+    // The frame's render queue, run after the scene has been visited.
+    Renderer* getRenderer() { return &_renderer; }
     void setScheduler(Scheduler* scheduler);
     // Steps every running action once per frame, before the other scheduled callbacks.
     ActionManager* getActionManager() const { return _actionManager; }
@@ -135,6 +138,7 @@ private:
     std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) { return _matrixStacks[static_cast<unsigned>(type) % 3]; }
 
     Scheduler* _scheduler = nullptr;
+    Renderer _renderer;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     mutable TextureCache* _textureCache = nullptr;

@@ -3,12 +3,27 @@
 #include <algorithm>
 #include <new>
 
+#include "base/Touch.h"
+
 namespace cocos2d {
 
 namespace {
 const Size kDefaultFrame(960, 640);
 GLContextAttrs g_contextAttrs{5, 6, 5, 0, 16, 0};
 }  // namespace
+
+GLView::~GLView()
+{
+    for (auto& [id, touch] : _touchesDown) touch->release();  // fingers still down
+}
+
+bool GLView::createGLContext()
+{
+    if (_glContext) return _glContext->makeCurrent();
+    const Size size = _frameSize.width > 0 && _frameSize.height > 0 ? _frameSize : kDefaultFrame;
+    _glContext = HeadlessGLContext::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    return _glContext != nullptr;
+}
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = attrs; }
 

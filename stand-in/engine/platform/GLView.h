@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "math/Rect.h"
 #include "math/Size.h"
 #include "math/Vec2.h"
+#include "platform/HeadlessGLContext.h"
 #include "windows.h"
 
 namespace cocos2d {
@@ -33,6 +35,11 @@ struct GLContextAttrs {
 class GLView : public Ref {
 public:
     ~GLView() override;
+
+    // Creates the view's headless OpenGL context (of the frame size) and makes it current; true
+    // when the view has one. A machine without EGL or Mesa answers false and logs why.
+    bool createGLContext();
+    HeadlessGLContext* getGLContext() const { return _glContext.get(); }
 
     void end() { _shouldClose = true; }
     bool isOpenGLReady() const { return _frameSize.width > 0 && _frameSize.height > 0; }
@@ -115,6 +122,7 @@ protected:
     bool _cursorVisible = true;
     bool _imeOpen = false;
     std::map<intptr_t, Touch*> _touchesDown;  // each retained while its finger is down
+    std::unique_ptr<HeadlessGLContext> _glContext;
 };
 
 // The desktop view: a top-level window of the frame size times the zoom. A view made "full

@@ -41,11 +41,6 @@ struct HeldTouches {
 
 }  // namespace
 
-GLView::~GLView()
-{
-    for (auto& [id, touch] : _touchesDown) touch->release();
-}
-
 Vec2 GLView::frameToView(float x, float y) const
 {
     const float sx = _scaleX != 0 ? _scaleX : 1.0f;

@@ -1,0 +1,42 @@
+#pragma once
+// The strict form of the older hand-written entries ("gl", "cc.DrawPrimitives", "cc.GLNode"):
+// every argument is checked before any is read, and the first failure raises
+// "#ferror in function '<name>'." with the failed argument's record.
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "math/Vec2.h"
+
+namespace bindings {
+
+// Argument kinds, one letter per argument from index 1: 'n' number (or numeric string), 's'
+// string (nil passes), 't' table, 'b' boolean (nil passes), 'T' an optional table, 'N' an
+// optional number. Nothing may follow the last one.
+void check_strict(lua_State* L, const char* kinds, const char* function_name);
+// Raises the entry's failure text without an argument record (a refused value).
+[[noreturn]] void raise_strict(lua_State* L, const char* function_name);
+
+// Readers of checked arguments, truncated toward zero and kept to their low bits.
+std::uint32_t strict_unsigned(lua_State* L, int index);
+std::int32_t strict_int(lua_State* L, int index);
+float strict_float(lua_State* L, int index);
+bool strict_truth(lua_State* L, int index);
+const char* strict_string(lua_State* L, int index);  // nil reads as ""
+
+// Entries 1..n of the table at index, each converted (a missing or non-number entry reads as 0).
+std::vector<float> strict_floats(lua_State* L, int index, int n);
+std::vector<std::int32_t> strict_ints(lua_State* L, int index, int n);
+std::vector<std::uint8_t> strict_bytes(lua_State* L, int index, int n);
+
+// Points {x, y} 1..count of the table at index. An entry that is not a table raises the
+// failure text; false when one does not convert (nothing is to be drawn then).
+bool strict_points(lua_State* L, int index, unsigned int count, std::vector<cocos2d::Vec2>* out, const char* function_name);
+
+// Makes an OpenGL context current, asking the director's GL view for one when none is; raises
+// a Lua error naming the reason when the machine has none, so no GL call runs without one.
+void require_gl_context(lua_State* L);
+
+}  // namespace bindings

@@ -1,0 +1,112 @@
+-- The "gl" table on the real context: clear and read back, a shader compiled and linked through
+-- "gl" drawing a triangle into a framebuffer, and arrays checked against what GL reads or writes.
+local GL_TEXTURE_2D, GL_RGBA, GL_UNSIGNED_BYTE, GL_FLOAT = 0x0DE1, 0x1908, 0x1401, 0x1406
+local GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_COMPLETE = 0x8D40, 0x8CE0, 0x8CD5
+local GL_ARRAY_BUFFER, GL_STATIC_DRAW, GL_TRIANGLES, GL_COLOR_BUFFER_BIT = 0x8892, 0x88E4, 4, 0x4000
+local GL_VERTEX_SHADER, GL_FRAGMENT_SHADER, GL_COMPILE_STATUS, GL_LINK_STATUS = 0x8B31, 0x8B30, 0x8B81, 0x8B82
+local GL_FLOAT_VEC4, GL_UNSIGNED_SHORT = 0x8B52, 0x1403
+
+if not dofile("gl_context.lua")(32, 32) then return end
+
+local function same(a, b, what)
+  assert(#a == #b, what .. ": " .. #a .. " values, expected " .. #b)
+  for k = 1, #b do assert(math.abs(a[k] - b[k]) <= 1, what .. ": value " .. k .. " is " .. a[k] .. ", expected " .. b[k]) end
+end
+local function refused(gl_name, f, ...)
+  local ok, err = pcall(f, ...)
+  assert(not ok and tostring(err):find("error in function '" .. gl_name .. "'.", 1, true), gl_name .. ": " .. tostring(err))
+end
+
+-- Clear the default surface to a colour and read it back.
+gl.clearColor(1, 0.5, 0, 1)
+gl.clear(GL_COLOR_BUFFER_BIT)
+same(gl.readPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {255, 128, 0, 255}, "cleared pixel")
+assert(gl.getError() == 0, "no GL error")
+
+-- Extensions: pieces without separators.
+local extensions = gl.getSupportedExtensions()
+assert(#extensions > 0, "extensions listed")
+for _, e in ipairs(extensions) do assert(#e > 0 and not e:find("[ ,]"), "extension piece " .. e) end
+
+-- A program compiled and linked through "gl".
+local function shader(kind, source)
+  local id = gl._createShader(kind)
+  gl._shaderSource(id, source)
+  gl._compileShader(id)
+  return id
+end
+local vs = shader(GL_VERTEX_SHADER, "attribute vec2 a_position; void main() { gl_Position = vec4(a_position, 0.0, 1.0); }")
+local fs = shader(GL_FRAGMENT_SHADER, "uniform vec4 u_color; void main() { gl_FragColor = u_color; }")
+assert(gl._getShaderParameter(vs, GL_COMPILE_STATUS) == 1 and gl._getShaderParameter(fs, GL_COMPILE_STATUS) == 1, "compiled")
+assert(gl._getShaderSource(fs) == "uniform vec4 u_color; void main() { gl_FragColor = u_color; }", "source read back")
+local program = gl._createProgram()
+gl._attachShader(program, vs)
+gl._attachShader(program, fs)
+gl._bindAttribLocation(program, 0, "a_position")
+gl._linkProgram(program)
+assert(gl._getProgramParameter(program, GL_LINK_STATUS) == 1, "linked: " .. gl._getProgramInfoLog(program))
+assert(#gl._getAttachedShaders(program) == 2, "two shaders attached")
+assert(gl._getAttribLocation(program, "a_position") == 0, "attribute location")
+assert(gl._getUniformLocation(program, nil) == -1 and gl._getAttribLocation(program, nil) == -1, "a nil name reads as \"\"")
+local size, kind, name = gl._getActiveUniform(program, 0)
+assert(size == 1 and kind == GL_FLOAT_VEC4 and name == "u_color", "active uniform")
+local broken = shader(GL_FRAGMENT_SHADER, "void main() { nonsense; }")
+assert(gl._getShaderParameter(broken, GL_COMPILE_STATUS) == 0 and #gl._getShaderInfoLog(broken) > 0, "a failed compile logs why")
+assert(gl._getShaderSource(gl._createShader(GL_VERTEX_SHADER)) == "", "no source reads as empty")
+
+-- A triangle over the lower-left half of a framebuffer's texture.
+local texture = gl._createTexture()
+gl._bindTexture(GL_TEXTURE_2D, texture)
+gl._texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, 0, {})
+local framebuffer = gl._createFramebuffer(0)
+gl._bindFramebuffer(GL_FRAMEBUFFER, framebuffer)
+gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0)
+assert(gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE, "framebuffer complete")
+gl.viewport(0, 0, 16, 16)
+gl.clearColor(0, 0, 0, 1)
+gl.clear(GL_COLOR_BUFFER_BIT)
+gl._useProgram(program)
+local color = gl._getUniformLocation(program, "u_color")
+gl.uniform4f(color, 0, 1, 0, 1)
+same(gl._getUniform(program, color), {0, 1, 0, 1}, "uniform read back by location")
+local buffer = gl._createBuffer()
+gl._bindBuffer(GL_ARRAY_BUFFER, buffer)
+gl.bufferData(GL_ARRAY_BUFFER, 6, {-1, -1, 1, -1, -1, 1}, GL_STATIC_DRAW)
+gl.enableVertexAttribArray(0)
+gl.vertexAttribPointer(0, 2, GL_FLOAT, false, 0, 0)
+gl.drawArrays(GL_TRIANGLES, 0, 3)
+same(gl.readPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 255, 0, 255}, "inside the triangle")
+same(gl.readPixels(13, 13, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 0, 255}, "outside the triangle")
+-- The same triangle drawn again through script indices, in blue.
+gl.uniform4fv(color, 1, 4, {0, 0, 1, 1})
+gl.drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 3, {0, 1, 2})
+same(gl.readPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 255, 255}, "indexed draw")
+gl.drawElements(GL_TRIANGLES, 3, 0x1406, 3, {0, 1, 2})  -- not an index type: nothing happens
+
+-- _texSubImage2D uploads the script's bytes and answers them.
+same(gl._texSubImage2D(GL_TEXTURE_2D, 0, 8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4, {10, 20, 30, 40}), {10, 20, 30, 40}, "uploaded")
+same(gl.readPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {10, 20, 30, 40}, "upload read back")
+assert(gl.getError() == 0, "no GL error after drawing")
+
+-- Arrays shorter than what the call reads or writes are refused, and nothing is called.
+refused("glReadPixels", gl.readPixels, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 15)
+refused("glReadPixels", gl.readPixels, 0, 0, 3, 1, 0x1907, GL_UNSIGNED_BYTE, 8)  -- RGB: 9 bytes
+refused("glUniform4fv", gl.uniform4fv, color, 2, 4, {0, 0, 0, 0})
+refused("glUniformMatrix4fv", gl.uniformMatrix4fv, 0, false, 15, {})
+refused("glVertexAttrib3fv", gl.vertexAttrib3fv, 1, 2, {1, 2})
+refused("glDrawElements", gl.drawElements, GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 3, {0, 1, 2})
+refused("glDrawElements", gl.drawElements, GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0)  -- no element buffer
+refused("glTexSubImage2D", gl._texSubImage2D, GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 15)
+refused("glTexImage2D", gl._texImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 15, {})
+refused("glCompressedTexImage2D", gl.compressedTexImage2D, GL_TEXTURE_2D, 0, 0x83F1, 4, 4, 0, 8, 7, {})
+refused("glGetUniformfv", gl._getUniform, program, 99)
+gl._bindBuffer(GL_ARRAY_BUFFER, 0)
+refused("glVertexAttribPointer", gl.vertexAttribPointer, 0, 2, GL_FLOAT, false, 0, 64)  -- no array buffer
+assert(gl.getError() == 0, "refusals reach no GL call")
+
+gl._bindFramebuffer(GL_FRAMEBUFFER, 0)
+gl._deleteFramebuffer(framebuffer)
+gl._deleteTexture(texture)
+gl._deleteBuffer(buffer)
+gl._deleteProgram(program)
+assert(not gl.isFramebuffer(framebuffer) and not gl.isTexture(texture) and not gl.isBuffer(buffer), "deleted")

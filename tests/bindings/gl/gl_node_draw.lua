@@ -1,0 +1,75 @@
+-- "cc.GLNode" and "cc.DrawPrimitives" over frames (run with --frames 3): the node's draw handler
+-- runs inside each frame's draw with the node's transform and the flags, and draws a red line
+-- across the middle of the surface, whose pixels are read back. The checks after the frames run
+-- from the finalizer of a probe when the state closes.
+local GL_RGBA, GL_UNSIGNED_BYTE, GL_COLOR_BUFFER_BIT = 0x1908, 0x1401, 0x4000
+local failures = {}
+local function check(ok, what) if not ok then failures[#failures + 1] = what end end
+
+-- The class and its strict checks, with or without a context.
+local function fails(text, f, ...)
+  local ok, err = pcall(f, ...)
+  check(not ok and tostring(err):find(text, 1, true) == 1, text .. " (got " .. tostring(err) .. ")")
+end
+fails("error in function 'create'.", cc.GLNode.create, cc.Node)
+fails("error in function 'create'.", cc.GLNode.create, cc.GLNode, 1)
+local node = cc.GLNode:create()
+check(tolua.type(node) == "cc.GLNode" and node:getParent() == nil, "a new GLNode")
+fails("error in function 'registerScriptDrawHandler'.", node.registerScriptDrawHandler, node, nil)
+fails("error in function 'registerScriptDrawHandler'.", node.registerScriptDrawHandler, node, function() end, 1)
+fails("error in function 'unregisterScriptDrawHandler'.", node.unregisterScriptDrawHandler, node, 1)
+fails("error in function 'setShaderProgram'.", node.setShaderProgram, node, 5)
+fails("error in function 'setShaderProgram'.", node.setShaderProgram, cc.Node:create(), nil)
+node:setShaderProgram(nil)
+
+-- "cc.DrawPrimitives" checks its arguments first.
+local D = cc.DrawPrimitives
+local bad = {
+  {"drawPoint", "drawPoint", {1}}, {"drawLine", "drawLine", {{x = 0, y = 0}}}, {"drawRect", "drawRect", {{}, 2}},
+  {"drawSolidRect", "drawSolidRect", {{}, {}, 3}}, {"drawPoly", "ccDrawPoly", {{{x = 0, y = 0}}, 1, 3}},
+  {"drawPoints", "drawPoints", {{{x = 0, y = 0}}, 2}}, {"drawSolidPoly", "drawSolidPoly", {{}, 1, {}}},
+  {"drawCircle", "drawCircle", {{}, 1, 0, 8}}, {"drawCircle", "drawCircle", {{}, 1, 0, 8, false, 1, 1, 1}},
+  {"drawSolidCircle", "drawSolidCircle", {{}, 1, 0, "x"}}, {"drawQuadBezier", "drawQuadBezier", {{}, {}, {}}},
+  {"drawCubicBezier", "drawCubicBezier", {{}, {}, {}, {}, {}}}, {"drawCatmullRom", "drawCatmullRom", {1, 4}},
+  {"drawCardinalSpline", "drawCardinalSpline", {{}, 1}}, {"drawColor4B", "drawColor4B", {1, 2, 3}},
+  {"drawColor4F", "drawColor4F", {1, 2, 3, {}}}, {"setPointSize", "setPointSize", {}},
+}
+for _, case in ipairs(bad) do fails("error in function '" .. case[2] .. "'.", D[case[1]], unpack(case[3])) end
+local count = 0
+for _ in pairs(D) do count = count + 1 end
+check(count == 16, "sixteen draw functions, found " .. count)
+
+if not dofile("gl_context.lua")(32, 32) then return end
+D.drawPoints({7, "x"}, 0)  -- a count of 0 draws nothing whatever the table holds
+D.drawPoints({}, 0)
+
+local scene = cc.Scene:create()
+scene:addChild(node)
+node:setPosition(3, 4)
+local calls, transform, flags, row = 0, nil, nil, nil
+node:registerScriptDrawHandler(function() error("replaced handlers are never called") end)
+node:registerScriptDrawHandler(function(t, f)
+  calls, transform, flags = calls + 1, t, f
+  gl.clearColor(0, 0, 0, 1)
+  gl.clear(GL_COLOR_BUFFER_BIT)
+  D.drawColor4B(255.9, 0, 0, 255)
+  D.drawLine({x = -1, y = 0}, {x = 1, y = 0})
+  row = gl.readPixels(0, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)  -- one column, bottom to top
+end)
+cc.Director:getInstance():runWithScene(scene)
+
+probe = newproxy(true)
+getmetatable(probe).__gc = function()
+  check(calls == 3, "the handler ran once a frame, " .. calls .. " times")
+  check(type(transform) == "table" and #transform == 16, "sixteen transform numbers")
+  check(transform and transform[13] == 3 and transform[14] == 4 and transform[1] == 1 and transform[16] == 1,
+        "the node's transform, translated to its position")
+  check(flags == 0, "the draw flags")
+  local red = {}
+  for y = 0, 31 do if row and row[y * 4 + 1] == 255 and row[y * 4 + 2] == 0 then red[#red + 1] = y end end
+  check(#red >= 1 and #red <= 2 and red[1] >= 15 and red[#red] <= 16, "one red line across the middle: rows " .. table.concat(red, ","))
+  if #failures > 0 then
+    io.stderr:write(table.concat(failures, "\n"), "\n")
+    os.exit(1)
+  end
+end

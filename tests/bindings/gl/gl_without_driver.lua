@@ -1,0 +1,17 @@
+-- Run where EGL finds no driver: every drawing call answers the clear Lua error, none crashes,
+-- and the view can be asked again.
+local view = cc.GLViewImpl:createWithRect("gl", {x = 0, y = 0, width = 8, height = 8})
+local director = cc.Director:getInstance()
+local calls = {
+  function() gl.clear(0x4000) end,
+  function() return gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, 4) end,
+  function() cc.DrawPrimitives.drawLine({x = 0, y = 0}, {x = 1, y = 1}) end,
+}
+for round, expected in ipairs({"no OpenGL context: the director has no GL view", "no OpenGL context: no surfaceless EGL display"}) do
+  if round == 2 then director:setOpenGLView(view) end
+  for k, call in ipairs(calls) do
+    local ok, err = pcall(call)
+    assert(not ok and tostring(err):find(expected, 1, true), "call " .. k .. ": " .. tostring(err))
+  end
+end
+cc.DrawPrimitives.drawColor4F(1, 0, 0, 1)  -- setting the colour needs no context
