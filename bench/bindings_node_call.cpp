@@ -22,23 +22,23 @@
 
 namespace {
 
-cocos2d::Node* node_at(lua_State* L) { return static_cast<cocos2d::Node*>(tolua_arg_object(L, 1, nullptr)); }
+cocos2d::Node* node_at(lua_State* L) {
+    return static_cast<cocos2d::Node*>(tolua_arg_object(L, 1, nullptr));
+}
 
-int bare_set_position(lua_State* L)
-{
-    node_at(L)->setPosition(static_cast<float>(lua_tonumber(L, 2)), static_cast<float>(lua_tonumber(L, 3)));
+int bare_set_position(lua_State* L) {
+    node_at(L)->setPosition(static_cast<float>(lua_tonumber(L, 2)),
+                            static_cast<float>(lua_tonumber(L, 3)));
     lua_settop(L, 1);
     return 1;
 }
 
-int bare_get_position_x(lua_State* L)
-{
+int bare_get_position_x(lua_State* L) {
     lua_pushnumber(L, node_at(L)->getPositionX());
     return 1;
 }
 
-int bare_get_anchor_point(lua_State* L)
-{
+int bare_get_anchor_point(lua_State* L) {
     vec2_to_luaval(L, node_at(L)->getAnchorPoint());
     return 1;
 }
@@ -82,8 +82,7 @@ loops = {
 }
 )";
 
-lua_State* state()
-{
+lua_State* state() {
     static lua_State* L = [] {
         lua_State* s = host_start_script_engine()->stack()->state();
         lua_register(s, "bare_set_position", bare_set_position);
@@ -95,8 +94,7 @@ lua_State* state()
     return L;
 }
 
-void run_loop(benchmark::State& st, const char* name)
-{
+void run_loop(benchmark::State& st, const char* name) {
     lua_State* L = state();
     constexpr int kCalls = 10000;
     for (auto _ : st) {

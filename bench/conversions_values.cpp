@@ -56,7 +56,9 @@ BENCHMARK(BM_WriteVec2);
 
 void BM_ReadValueMap(benchmark::State& state) {
     BenchState s;
-    s.push("return {name = 'tile', id = 12, solid = true, tags = {'a', 'b', 'c'}, pos = {x = 1, y = 2}}");
+    s.push(
+        "return {name = 'tile', id = 12, solid = true, tags = {'a', 'b', 'c'}, pos = {x = 1, y = "
+        "2}}");
     for (auto _ : state) {
         cocos2d::ValueMap map;
         luaval_to_valuemap(s.L, 1, &map, "");

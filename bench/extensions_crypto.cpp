@@ -14,7 +14,8 @@ using cocos2d::extra::Crypto;
 const std::vector<unsigned char>& megabyte() {
     static const std::vector<unsigned char> data = [] {
         std::vector<unsigned char> d(1 << 20);
-        for (std::size_t i = 0; i < d.size(); ++i) d[i] = static_cast<unsigned char>(i * 131 + (i >> 8));
+        for (std::size_t i = 0; i < d.size(); ++i)
+            d[i] = static_cast<unsigned char>(i * 131 + (i >> 8));
         return d;
     }();
     return data;
@@ -36,7 +37,8 @@ BENCHMARK(BM_MD5);
 void BM_Base64Encode(benchmark::State& state) {
     const auto& data = megabyte();
     std::string out(Crypto::base64EncodedLength(data.size()), '\0');
-    for (auto _ : state) benchmark::DoNotOptimize(Crypto::encodeBase64(data.data(), data.size(), out.data()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Crypto::encodeBase64(data.data(), data.size(), out.data()));
     state.SetBytesProcessed(state.iterations() * std::int64_t(data.size()));
 }
 BENCHMARK(BM_Base64Encode);
@@ -55,7 +57,8 @@ void BM_XxteaEncipher(benchmark::State& state) {
     const auto& data = megabyte();
     for (auto _ : state) {
         std::uint32_t length = 0;
-        unsigned char* out = Crypto::encryptXXTEA(data.data(), std::uint32_t(data.size()), kKey, 17, &length);
+        unsigned char* out =
+            Crypto::encryptXXTEA(data.data(), std::uint32_t(data.size()), kKey, 17, &length);
         benchmark::DoNotOptimize(out);
         std::free(out);
     }
@@ -66,7 +69,8 @@ BENCHMARK(BM_XxteaEncipher);
 void BM_XxteaDecipher(benchmark::State& state) {
     const auto& data = megabyte();
     std::uint32_t cipher_length = 0;
-    unsigned char* cipher = Crypto::encryptXXTEA(data.data(), std::uint32_t(data.size()), kKey, 17, &cipher_length);
+    unsigned char* cipher =
+        Crypto::encryptXXTEA(data.data(), std::uint32_t(data.size()), kKey, 17, &cipher_length);
     for (auto _ : state) {
         std::uint32_t length = 0;
         unsigned char* out = Crypto::decryptXXTEA(cipher, cipher_length, kKey, 17, &length);

@@ -101,7 +101,9 @@ public:
                     const int next = ny * w + nx;
                     if (closed_[static_cast<std::size_t>(next)] == stamp_) continue;
                     const float g = g_[static_cast<std::size_t>(at)] + (straight ? 1.0f : diagonal);
-                    if (seen_[static_cast<std::size_t>(next)] == stamp_ && g >= g_[static_cast<std::size_t>(next)]) continue;
+                    if (seen_[static_cast<std::size_t>(next)] == stamp_ &&
+                        g >= g_[static_cast<std::size_t>(next)])
+                        continue;
                     visit(next, g);
                     open.emplace(g + estimate(nx, ny), next);
                 }
@@ -111,7 +113,9 @@ public:
     }
 
 private:
-    std::size_t cellCount() const { return static_cast<std::size_t>(map_.width) * static_cast<std::size_t>(map_.height); }
+    std::size_t cellCount() const {
+        return static_cast<std::size_t>(map_.width) * static_cast<std::size_t>(map_.height);
+    }
     void visit(int cell, float g) {
         seen_[static_cast<std::size_t>(cell)] = stamp_;
         g_[static_cast<std::size_t>(cell)] = g;
@@ -124,14 +128,18 @@ private:
 };
 
 void report(benchmark::State& state, long queries, long expansions) {
-    state.counters["queries/s"] = benchmark::Counter(static_cast<double>(queries), benchmark::Counter::kIsRate);
-    state.counters["expansions/s"] = benchmark::Counter(static_cast<double>(expansions), benchmark::Counter::kIsRate);
+    state.counters["queries/s"] =
+        benchmark::Counter(static_cast<double>(queries), benchmark::Counter::kIsRate);
+    state.counters["expansions/s"] =
+        benchmark::Counter(static_cast<double>(expansions), benchmark::Counter::kIsRate);
 }
 
 void gameAStar(benchmark::State& state, const std::string& name) {
     const Scenario* s = loadScenarioNamed(name);
     if (s == nullptr) {
-        state.SkipWithError(("grid maps not found in " + gridMapsDir(HOST_SOURCE_DIR) + " (set GRIDMAPS_DIR)").c_str());
+        state.SkipWithError(
+            ("grid maps not found in " + gridMapsDir(HOST_SOURCE_DIR) + " (set GRIDMAPS_DIR)")
+                .c_str());
         return;
     }
     // One grid and one AStar for all queries, as a game keeps them.
@@ -159,7 +167,9 @@ void gameAStar(benchmark::State& state, const std::string& name) {
 void referenceAStar(benchmark::State& state, const std::string& name) {
     const Scenario* s = loadScenarioNamed(name);
     if (s == nullptr) {
-        state.SkipWithError(("grid maps not found in " + gridMapsDir(HOST_SOURCE_DIR) + " (set GRIDMAPS_DIR)").c_str());
+        state.SkipWithError(
+            ("grid maps not found in " + gridMapsDir(HOST_SOURCE_DIR) + " (set GRIDMAPS_DIR)")
+                .c_str());
         return;
     }
     ReferenceAStar reference(s->map);
@@ -176,7 +186,8 @@ void referenceAStar(benchmark::State& state, const std::string& name) {
 BENCHMARK_CAPTURE(gameAStar, maze, std::string("maze512-32-9"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(referenceAStar, maze, std::string("maze512-32-9"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(gameAStar, random, std::string("random512-25-0"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(referenceAStar, random, std::string("random512-25-0"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(referenceAStar, random, std::string("random512-25-0"))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

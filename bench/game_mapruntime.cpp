@@ -1,8 +1,9 @@
-// Cost of one MapRuntimeC frame step called from Lua (newTick) on battles of moving units of camps 1, 2
-// and 8, with the grid pair search and with the plain all-pairs walk as the reference.
+// Cost of one MapRuntimeC frame step called from Lua (newTick) on battles of moving units of camps
+// 1, 2 and 8, with the grid pair search and with the plain all-pairs walk as the reference.
 //
-// The battlefield grows with the number of units (about one unit per 100 x 100 pixels), so each unit sees
-// a similar crowd whatever the battle size; every frame each unit takes a small random step.
+// The battlefield grows with the number of units (about one unit per 100 x 100 pixels), so each
+// unit sees a similar crowd whatever the battle size; every frame each unit takes a small random
+// step.
 #include "game/mapruntime/MapRuntimeC.h"
 
 #include "2d/Node.h"
@@ -55,8 +56,7 @@ end
 return units, frame
 )";
 
-lua_State* scriptState()
-{
+lua_State* scriptState() {
     static lua_State* L = [] {
         cocos2d::LuaEngine* engine = host_start_script_engine();
         if (!engine) {
@@ -65,13 +65,13 @@ lua_State* scriptState()
         }
         lua_State* state = engine->stack()->state();
         luaL_getmetatable(state, "cc.Node");
-        if (!lua_istable(state, -1))
-            tolua_declare_type(state, "cc.Node");
+        if (!lua_istable(state, -1)) tolua_declare_type(state, "cc.Node");
         lua_pop(state, 1);
         lua_register(state, "bench_newNode", [](lua_State* L) {
             cocos2d::Node* node = cocos2d::Node::create();
             node->retain();  // kept for the whole run, as the battle scene would
-            toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node, "cc.Node");
+            toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node,
+                                     "cc.Node");
             return 1;
         });
         return state;
@@ -79,8 +79,7 @@ lua_State* scriptState()
     return L;
 }
 
-void runFrames(benchmark::State& state, MapRuntimeC::PairSearch search)
-{
+void runFrames(benchmark::State& state, MapRuntimeC::PairSearch search) {
     lua_State* L = scriptState();
     const int top = lua_gettop(L);
     const int count = static_cast<int>(state.range(0));
@@ -99,14 +98,14 @@ void runFrames(benchmark::State& state, MapRuntimeC::PairSearch search)
     MapRuntimeC* runtime = MapRuntimeC::create();
     runtime->retain();
     runtime->setPairSearch(search);
-    toluafix_push_ref_object(L, static_cast<int>(runtime->_ID), &runtime->_luaID, runtime, "MapRuntimeC");
+    toluafix_push_ref_object(L, static_cast<int>(runtime->_ID), &runtime->_luaID, runtime,
+                             "MapRuntimeC");
     const int box = lua_gettop(L);
 
     auto step = [&](bool first) {
         lua_pushvalue(L, frame);
         lua_pushvalue(L, box);
-        if (first)
-            lua_pushvalue(L, units);
+        if (first) lua_pushvalue(L, units);
         if (lua_pcall(L, first ? 2 : 1, 1, 0) != 0) {
             state.SkipWithError(lua_tostring(L, -1));
             return false;
@@ -116,8 +115,7 @@ void runFrames(benchmark::State& state, MapRuntimeC::PairSearch search)
     };
     bool ok = step(true);
     for (auto _ : state) {
-        if (!ok || !(ok = step(false)))
-            break;
+        if (!ok || !(ok = step(false))) break;
     }
     state.counters["units"] = count;
     lua_settop(L, top);
@@ -126,13 +124,9 @@ void runFrames(benchmark::State& state, MapRuntimeC::PairSearch search)
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-void BM_NewTickGrid(benchmark::State& state)
-{
-    runFrames(state, MapRuntimeC::PairSearch::Grid);
-}
+void BM_NewTickGrid(benchmark::State& state) { runFrames(state, MapRuntimeC::PairSearch::Grid); }
 
-void BM_NewTickAllPairs(benchmark::State& state)
-{
+void BM_NewTickAllPairs(benchmark::State& state) {
     runFrames(state, MapRuntimeC::PairSearch::AllPairs);
 }
 

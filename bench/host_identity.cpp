@@ -40,7 +40,9 @@ struct Host {
         stack->release();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
-    void push(Node* node) { toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node, "cc.Ref"); }
+    void push(Node* node) {
+        toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node, "cc.Ref");
+    }
     // A new node that already has its box.
     Node* boxed_node() {
         Node* node = Node::create();
