@@ -10,31 +10,26 @@
 
 namespace bindings {
 
-int invalid_arguments(lua_State* L, const char* c_name)
-{
+int invalid_arguments(lua_State* L, const char* c_name) {
     char message[256];
     std::snprintf(message, sizeof message, error_text::kInvalidArguments, c_name);
     tolua_raise_error(L, message, nullptr);
     return 0;
 }
 
-int wrong_count_member(lua_State* L, const char* lua_name, int argc, int expected)
-{
+int wrong_count_member(lua_State* L, const char* lua_name, int argc, int expected) {
     return luaL_error(L, error_text::kWrongCountMember, lua_name, argc, expected);
 }
 
-int wrong_count_static(lua_State* L, const char* lua_name, int argc, int expected)
-{
+int wrong_count_static(lua_State* L, const char* lua_name, int argc, int expected) {
     return luaL_error(L, error_text::kWrongCountStatic, lua_name, argc, expected);
 }
 
-int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected)
-{
+int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected) {
     return luaL_error(L, error_text::kWrongCountChain, lua_name, argc, expected);
 }
 
-bool is_object_of(lua_State* L, const char* lua_type, const void* mark)
-{
+bool is_object_of(lua_State* L, const char* lua_type, const void* mark) {
     if (!lua_getmetatable(L, 1)) return false;
     if (lua_rawequal(L, -1, lua_upvalueindex(1))) {
         lua_pop(L, 1);
@@ -57,44 +52,78 @@ bool is_object_of(lua_State* L, const char* lua_type, const void* mark)
     return is;
 }
 
-bool read_number_slow(lua_State* L, int index, double* out, const char* fn) { return luaval_to_number(L, index, out, fn); }
-bool read_integer_slow(lua_State* L, int index, int* out, const char* fn) { return luaval_to_int32(L, index, out, fn); }
-bool read_unsigned(lua_State* L, int index, unsigned int* out, const char* fn) { return luaval_to_uint32(L, index, out, fn); }
-bool read_index(lua_State* L, int index, ssize_t* out, const char* fn) { return luaval_to_ssize(L, index, out, fn); }
-bool read_byte(lua_State* L, int index, uint16_t* out, const char* fn) { return luaval_to_uint16(L, index, out, fn); }
-bool read_ushort(lua_State* L, int index, unsigned short* out, const char* fn) { return luaval_to_ushort(L, index, out, fn); }
-bool read_boolean(lua_State* L, int index, bool* out, const char* fn) { return luaval_to_boolean(L, index, out, fn); }
-bool read_string(lua_State* L, int index, Text* out, const char* fn) { return luaval_to_std_string(L, index, &out->s, fn); }
+bool read_number_slow(lua_State* L, int index, double* out, const char* fn) {
+    return luaval_to_number(L, index, out, fn);
+}
+bool read_integer_slow(lua_State* L, int index, int* out, const char* fn) {
+    return luaval_to_int32(L, index, out, fn);
+}
+bool read_unsigned(lua_State* L, int index, unsigned int* out, const char* fn) {
+    return luaval_to_uint32(L, index, out, fn);
+}
+bool read_index(lua_State* L, int index, ssize_t* out, const char* fn) {
+    return luaval_to_ssize(L, index, out, fn);
+}
+bool read_byte(lua_State* L, int index, uint16_t* out, const char* fn) {
+    return luaval_to_uint16(L, index, out, fn);
+}
+bool read_ushort(lua_State* L, int index, unsigned short* out, const char* fn) {
+    return luaval_to_ushort(L, index, out, fn);
+}
+bool read_boolean(lua_State* L, int index, bool* out, const char* fn) {
+    return luaval_to_boolean(L, index, out, fn);
+}
+bool read_string(lua_State* L, int index, Text* out, const char* fn) {
+    return luaval_to_std_string(L, index, &out->s, fn);
+}
 
-bool read_shape(lua_State* L, int index, cocos2d::Vec2* out, const char* fn) { return luaval_to_vec2(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::Vec3* out, const char* fn) { return luaval_to_vec3(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::Vec4* out, const char* fn) { return luaval_to_vec4(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::Size* out, const char* fn) { return luaval_to_size(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::Rect* out, const char* fn) { return luaval_to_rect(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::Color3B* out, const char* fn) { return luaval_to_color3b(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::Color4B* out, const char* fn) { return luaval_to_color4b(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::Color4F* out, const char* fn) { return luaval_to_color4f(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::BlendFunc* out, const char* fn) { return luaval_to_blendfunc(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::Mat4* out, const char* fn) { return luaval_to_mat4(L, index, out, fn); }
-bool read_shape(lua_State* L, int index, cocos2d::ValueMap* out, const char* fn) { return luaval_to_valuemap(L, index, out, fn); }
+bool read_shape(lua_State* L, int index, cocos2d::Vec2* out, const char* fn) {
+    return luaval_to_vec2(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::Vec3* out, const char* fn) {
+    return luaval_to_vec3(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::Vec4* out, const char* fn) {
+    return luaval_to_vec4(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::Size* out, const char* fn) {
+    return luaval_to_size(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::Rect* out, const char* fn) {
+    return luaval_to_rect(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::Color3B* out, const char* fn) {
+    return luaval_to_color3b(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::Color4B* out, const char* fn) {
+    return luaval_to_color4b(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::Color4F* out, const char* fn) {
+    return luaval_to_color4f(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::BlendFunc* out, const char* fn) {
+    return luaval_to_blendfunc(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::Mat4* out, const char* fn) {
+    return luaval_to_mat4(L, index, out, fn);
+}
+bool read_shape(lua_State* L, int index, cocos2d::ValueMap* out, const char* fn) {
+    return luaval_to_valuemap(L, index, out, fn);
+}
 
-bool read_array(lua_State* L, int index, std::vector<std::string>* out, const char* fn)
-{
+bool read_array(lua_State* L, int index, std::vector<std::string>* out, const char* fn) {
     return luaval_to_std_vector_string(L, index, out, fn);
 }
-bool read_array(lua_State* L, int index, std::vector<float>* out, const char* fn)
-{
+bool read_array(lua_State* L, int index, std::vector<float>* out, const char* fn) {
     return luaval_to_std_vector_float(L, index, out, fn);
 }
-bool read_array(lua_State* L, int index, std::vector<int>* out, const char* fn)
-{
+bool read_array(lua_State* L, int index, std::vector<int>* out, const char* fn) {
     return luaval_to_std_vector_int(L, index, out, fn);
 }
 
 namespace {
 
-void refuse_release(lua_State* L, const char* lua_name)
-{
+void refuse_release(lua_State* L, const char* lua_name) {
     luaL_error(L, error_text::kNoScriptReference, lua_name);
 }
 
@@ -102,37 +131,31 @@ void refuse_release(lua_State* L, const char* lua_name)
 
 void retain_from_script(lua_State* L, cocos2d::Ref* self) { tolua_script_retain(L, self); }
 
-void release_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_name)
-{
+void release_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_name) {
     if (!tolua_script_release(L, self)) refuse_release(L, lua_name);
 }
 
-void autorelease_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_name)
-{
+void autorelease_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_name) {
     if (!tolua_script_autorelease(L, self)) refuse_release(L, lua_name);
 }
 
-void refuse_cycle(lua_State* L, const cocos2d::Node* parent, const cocos2d::Node* child, const char* lua_name)
-{
+void refuse_cycle(lua_State* L, const cocos2d::Node* parent, const cocos2d::Node* child,
+                  const char* lua_name) {
     if (parent && child && child->isSelfOrAncestorOf(parent))
         luaL_error(L, error_text::kSceneGraphCycle, lua_name);
 }
 
-cocos2d::MATRIX_STACK_TYPE matrix_stack(lua_State* L, int kind, const char* lua_name)
-{
+cocos2d::MATRIX_STACK_TYPE matrix_stack(lua_State* L, int kind, const char* lua_name) {
     constexpr int kStacks = 3;  // model-view, projection, texture
-    if (kind < 0 || kind >= kStacks)
-        luaL_error(L, error_text::kMatrixStackKind, lua_name, kind);
+    if (kind < 0 || kind >= kStacks) luaL_error(L, error_text::kMatrixStackKind, lua_name, kind);
     return static_cast<cocos2d::MATRIX_STACK_TYPE>(kind);
 }
 
-void refuse_nested_frame(lua_State* L, const cocos2d::Director* director, const char* lua_name)
-{
+void refuse_nested_frame(lua_State* L, const cocos2d::Director* director, const char* lua_name) {
     if (director->isInFrame()) luaL_error(L, error_text::kNestedFrame, lua_name);
 }
 
-void add_member(lua_State* L, const char* name, lua_CFunction fn)
-{
+void add_member(lua_State* L, const char* name, lua_CFunction fn) {
     lua_pushstring(L, name);
     lua_pushvalue(L, -2);  // the class metatable, current table of the registration
     lua_pushcclosure(L, fn, 1);
@@ -141,7 +164,9 @@ void add_member(lua_State* L, const char* name, lua_CFunction fn)
 
 void push_string(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
 void push_string(lua_State* L, const char* s) { tolua_push_cstring(L, s); }
-void push_strings(lua_State* L, const std::vector<std::string>& v) { std_vector_string_to_luaval(L, v); }
+void push_strings(lua_State* L, const std::vector<std::string>& v) {
+    std_vector_string_to_luaval(L, v);
+}
 
 void push_shape(lua_State* L, const cocos2d::Vec2& v) { vec2_to_luaval(L, v); }
 void push_shape(lua_State* L, const cocos2d::Vec3& v) { vec3_to_luaval(L, v); }
@@ -153,10 +178,11 @@ void push_shape(lua_State* L, const cocos2d::Color4F& v) { color4f_to_luaval(L, 
 void push_shape(lua_State* L, const cocos2d::BlendFunc& v) { blendfunc_to_luaval(L, v); }
 void push_shape(lua_State* L, const cocos2d::Mat4& v) { mat4_to_luaval(L, v); }
 void push_shape(lua_State* L, const cocos2d::ValueMap& v) { valuemap_to_luaval(L, v); }
-void push_shape(lua_State* L, const cocos2d::AffineTransform& v) { affinetransform_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::AffineTransform& v) {
+    affinetransform_to_luaval(L, v);
+}
 
-void add_type_rows(const std::type_info& type, const char* class_name, const char* lua_type)
-{
+void add_type_rows(const std::type_info& type, const char* class_name, const char* lua_type) {
     lua_register_type_rows(type, class_name, lua_type);
 }
 

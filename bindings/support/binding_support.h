@@ -37,7 +37,8 @@ struct Text {
 // ---- errors (each raises a Lua error; the int result only lets callers "return" them)
 
 int invalid_arguments(lua_State* L, const char* c_name);
-// "%s has wrong number of arguments: %d, was expecting %d \n": members, constructors, member chains.
+// "%s has wrong number of arguments: %d, was expecting %d \n": members, constructors, member
+// chains.
 int wrong_count_member(lua_State* L, const char* lua_name, int argc, int expected);
 // "%s has wrong number of arguments: %d, was expecting %d\n ": static functions.
 int wrong_count_static(lua_State* L, const char* lua_name, int argc, int expected);
@@ -54,8 +55,7 @@ bool is_object_of(lua_State* L, const char* type_name, const void* mark);
 // The object a member is called on. Nil, a dead box or a value of an unrelated type raises
 // the invalid-arguments error of the binding instead of reaching the engine.
 template <class T>
-T* self_of(lua_State* L, const char* type_name, const char* c_name)
-{
+T* self_of(lua_State* L, const char* type_name, const char* c_name) {
     static const char mark = 0;  // one per class: remembers the types that passed
     void* p;
     if (lua_type(L, 1) == LUA_TUSERDATA) {  // a box: its block holds the object's address
@@ -80,8 +80,7 @@ inline int argument_count(lua_State* L) { return lua_gettop(L) - 1; }
 // type or of a type derived from it. Any other value raises "invalid 'cobj' in function '<C name>'"
 // (where the generated bindings raise the invalid-arguments error).
 template <class T>
-T* live_self(lua_State* L, const char* type_name, const char* c_name)
-{
+T* live_self(lua_State* L, const char* type_name, const char* c_name) {
     T* object = nullptr;
     if (tolua_is_object_of(L, 1, type_name)) {
         void* raw = tolua_arg_object(L, 1, nullptr);
@@ -98,16 +97,15 @@ T* live_self(lua_State* L, const char* type_name, const char* c_name)
 // live_self of a member that takes exactly `expected` arguments; another count raises
 // wrong_count_member.
 template <class T>
-T* live_member(lua_State* L, const char* type_name, const char* lua_name, const char* c_name, int expected)
-{
+T* live_member(lua_State* L, const char* type_name, const char* lua_name, const char* c_name,
+               int expected) {
     T* object = live_self<T>(L, type_name, c_name);
     if (argument_count(L) != expected) wrong_count_member(L, lua_name, argument_count(L), expected);
     return object;
 }
 
 // A function without a result returns its argument 1 (the object, or the class table).
-inline int keep_first(lua_State* L)
-{
+inline int keep_first(lua_State* L) {
     lua_settop(L, 1);
     return 1;
 }
@@ -118,8 +116,7 @@ inline int keep_first(lua_State* L)
 bool read_number_slow(lua_State* L, int index, double* out, const char* fn);
 bool read_integer_slow(lua_State* L, int index, int* out, const char* fn);
 
-inline bool read_number(lua_State* L, int index, double* out, const char* fn)
-{
+inline bool read_number(lua_State* L, int index, double* out, const char* fn) {
     if (lua_type(L, index) == LUA_TNUMBER) {
         *out = lua_tonumber(L, index);
         return true;
@@ -127,16 +124,14 @@ inline bool read_number(lua_State* L, int index, double* out, const char* fn)
     return read_number_slow(L, index, out, fn);
 }
 
-inline bool read_number(lua_State* L, int index, float* out, const char* fn)
-{
+inline bool read_number(lua_State* L, int index, float* out, const char* fn) {
     double d;
     if (!read_number(L, index, &d, fn)) return false;
     *out = static_cast<float>(d);
     return true;
 }
 
-inline bool read_integer(lua_State* L, int index, int* out, const char* fn)
-{
+inline bool read_integer(lua_State* L, int index, int* out, const char* fn) {
     if (lua_type(L, index) == LUA_TNUMBER) {
         const double d = lua_tonumber(L, index);
         if (d > -2147483649.0 && d < 2147483648.0) {  // in range (NaN fails both): truncate
@@ -171,15 +166,13 @@ bool read_array(lua_State* L, int index, std::vector<int>* out, const char* fn);
 
 // An object argument of the Lua type or a type derived from it; nil reads as null.
 template <class T>
-bool read_object(lua_State* L, int index, const char* lua_type, T** out)
-{
+bool read_object(lua_State* L, int index, const char* lua_type, T** out) {
     return luaval_to_object<T>(L, index, lua_type, out);
 }
 
 // The same, refusing nil: for engine methods that cannot take a null object.
 template <class T>
-bool read_live_object(lua_State* L, int index, const char* lua_type, T** out)
-{
+bool read_live_object(lua_State* L, int index, const char* lua_type, T** out) {
     T* p = nullptr;
     if (!luaval_to_object<T>(L, index, lua_type, &p) || !p) return false;
     *out = p;
@@ -187,8 +180,7 @@ bool read_live_object(lua_State* L, int index, const char* lua_type, T** out)
 }
 
 template <class T>
-bool read_objects(lua_State* L, int index, cocos2d::Vector<T*>* out, const char* fn)
-{
+bool read_objects(lua_State* L, int index, cocos2d::Vector<T*>* out, const char* fn) {
     return luaval_to_ccvector(L, index, out, fn);
 }
 
@@ -212,33 +204,28 @@ void push_shape(lua_State* L, const cocos2d::ValueMap& v);
 
 // An object under the Lua type registered for its most derived class; null pushes nil.
 template <class T>
-void push_object(lua_State* L, const char* lua_type, T* object)
-{
+void push_object(lua_State* L, const char* lua_type, T* object) {
     object_to_luaval<T>(L, lua_type, object);
 }
 
 template <class T>
-void push_objects(lua_State* L, const cocos2d::Vector<T*>& v)
-{
+void push_objects(lua_State* L, const cocos2d::Vector<T*>& v) {
     ccvector_to_luaval(L, v);
 }
 
 // Pushes one result and answers 1, for `return return_number(L, ...)`.
-inline int return_number(lua_State* L, double value)
-{
+inline int return_number(lua_State* L, double value) {
     tolua_push_double(L, value);
     return 1;
 }
 
-inline int return_boolean(lua_State* L, bool value)
-{
+inline int return_boolean(lua_State* L, bool value) {
     tolua_push_bool(L, value);
     return 1;
 }
 
 template <class T>
-int return_object(lua_State* L, const char* lua_type, T* object)
-{
+int return_object(lua_State* L, const char* lua_type, T* object) {
     push_object<T>(L, lua_type, object);
     return 1;
 }
@@ -256,8 +243,7 @@ void autorelease_from_script(lua_State* L, cocos2d::Ref* self, const char* lua_n
 // Pushes a new engine object whose creation reference the script's box owns: it lives while a
 // script holds the box (or the engine holds it) and is released when the box is collected.
 template <class T>
-int return_owned_object(lua_State* L, const char* lua_type, T* object)
-{
+int return_owned_object(lua_State* L, const char* lua_type, T* object) {
     tolua_push_box_owned_object(L, object, lua_type_name_of(object, lua_type));
     return 1;
 }
@@ -266,7 +252,8 @@ int return_owned_object(lua_State* L, const char* lua_type, T* object)
 
 // Refuses, with a Lua error naming the function, to make `child` a child of `parent` when child
 // is parent itself or one of its ancestors (a cycle in the scene graph). Null passes.
-void refuse_cycle(lua_State* L, const cocos2d::Node* parent, const cocos2d::Node* child, const char* lua_name);
+void refuse_cycle(lua_State* L, const cocos2d::Node* parent, const cocos2d::Node* child,
+                  const char* lua_name);
 
 // The matrix stack of a kind number; a number outside the three stacks raises a Lua error.
 cocos2d::MATRIX_STACK_TYPE matrix_stack(lua_State* L, int kind, const char* lua_name);

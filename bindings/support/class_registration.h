@@ -19,17 +19,15 @@ struct Function {
 
 // Enters functions into the current module (the class table while a class is entered).
 template <std::size_t N>
-void add_functions(lua_State* L, const Function (&functions)[N])
-{
+void add_functions(lua_State* L, const Function (&functions)[N]) {
     for (const Function& f : functions) tolua_add_function(L, f.name, f.function);
 }
 
 // Declares the class `class_name` of the current module and runs `fill(L)` while its table is the
 // current module.
 template <class Fill>
-void add_class(lua_State* L, const char* class_name, const char* lua_type, const char* base, lua_CFunction collector,
-               Fill&& fill)
-{
+void add_class(lua_State* L, const char* class_name, const char* lua_type, const char* base,
+               lua_CFunction collector, Fill&& fill) {
     tolua_declare_class(L, class_name, lua_type, base, collector);
     tolua_enter_module(L, class_name);
     fill(L);
@@ -40,17 +38,16 @@ void add_class(lua_State* L, const char* class_name, const char* lua_type, const
 // writes its type rows. A class whose objects scripts own passes its collector.
 template <class T, std::size_t N>
 void register_class(lua_State* L, const char* class_name, const char* lua_type, const char* base,
-                    const Function (&functions)[N], lua_CFunction collector = nullptr)
-{
+                    const Function (&functions)[N], lua_CFunction collector = nullptr) {
     tolua_declare_type(L, lua_type);
-    add_class(L, class_name, lua_type, base, collector, [&](lua_State* state) { add_functions(state, functions); });
+    add_class(L, class_name, lua_type, base, collector,
+              [&](lua_State* state) { add_functions(state, functions); });
     add_type_rows(typeid(T), class_name, lua_type);
 }
 
 // Runs a unit's class registrations in the global module; answers 1.
 template <class Classes>
-int register_global_unit(lua_State* L, Classes&& register_classes)
-{
+int register_global_unit(lua_State* L, Classes&& register_classes) {
     tolua_install_runtime(L);
     tolua_declare_module(L, nullptr, 0);
     tolua_enter_module(L, nullptr);

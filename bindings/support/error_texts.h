@@ -10,21 +10,26 @@ namespace bindings::error_text {
 // expected.
 
 // Members, constructors and member overload chains.
-inline constexpr char kWrongCountMember[] = "%s has wrong number of arguments: %d, was expecting %d \n";
+inline constexpr char kWrongCountMember[] =
+    "%s has wrong number of arguments: %d, was expecting %d \n";
 // Static functions.
-inline constexpr char kWrongCountStatic[] = "%s has wrong number of arguments: %d, was expecting %d\n ";
+inline constexpr char kWrongCountStatic[] =
+    "%s has wrong number of arguments: %d, was expecting %d\n ";
 // Static overload chains.
 inline constexpr char kWrongCountChain[] = "%s has wrong number of arguments: %d, was expecting %d";
 // Most hand-written functions.
-inline constexpr char kWrongCountManual[] = "%s has wrong number of arguments: %d, was expecting %d\n";
+inline constexpr char kWrongCountManual[] =
+    "%s has wrong number of arguments: %d, was expecting %d\n";
 
 // The named-function forms of single hand-written entries.
 // cc.GLProgram:create (the Lua name).
 inline constexpr char kWrongCountNoVerb[] = "%s wrong number of arguments: %d, was expecting %d\n";
 // cc.GLProgram:setUniformLocationF32 (the Lua name).
-inline constexpr char kWrongCountSpaced[] = " %s has wrong number of arguments: %d, was expecting %d\n";
+inline constexpr char kWrongCountSpaced[] =
+    " %s has wrong number of arguments: %d, was expecting %d\n";
 // cc.Menu:create: the count given, the count expected.
-inline constexpr char kWrongCountMenuCreate[] = "create wrong number of arguments: %d, was expecting %d\n";
+inline constexpr char kWrongCountMenuCreate[] =
+    "create wrong number of arguments: %d, was expecting %d\n";
 // cc.Menu's alignments: the method name twice, the count given, the count expected.
 inline constexpr char kWrongCountMenuAlign[] =
     "'%s' has wrong number of arguments in tolua_cocos2dx_Menu_%s: %d, was expecting %d\n";
@@ -56,7 +61,8 @@ inline constexpr char kInvalidRegistry[] = "invalid 'scriptHanlderMgr' in functi
 
 // cc.GLProgram's uniform setters: the setter's name.
 inline constexpr char kParseParams[] = "Parse params error in the lua_cocos2dx_GLProgram_%s";
-inline constexpr char kAllocateIntArray[] = "Allocate intArray in the lua_cocos2dx_GLProgram_%s failed!";
+inline constexpr char kAllocateIntArray[] =
+    "Allocate intArray in the lua_cocos2dx_GLProgram_%s failed!";
 inline constexpr char kAllocateMatrixArray[] =
     "Allocate matrixArry in the lua_cocos2dx_GLProgram_%s failed!";
 // cc.GLProgramState:setVertexAttribPointer: the table's length, the count given.
@@ -73,7 +79,6 @@ inline constexpr char kItemIndexOutOfRange[] =
 inline constexpr char kChildIndexOutOfRange[] =
     "%s: child index %d out of range (the batch node holds %d emitters)";
 
-
 // ---- refusals that keep the engine sound: the Lua name ("cc.Ref:release").
 
 // A release or autorelease beyond the references scripts hold.
@@ -81,11 +86,13 @@ inline constexpr char kNoScriptReference[] =
     "%s: scripts hold no reference to this object (only their retains and the creation reference "
     "of an object they own can be given back)";
 // addChild or setParent that would make a node its own ancestor.
-inline constexpr char kSceneGraphCycle[] = "%s: a node cannot be made a child of itself or of one of its descendants";
+inline constexpr char kSceneGraphCycle[] =
+    "%s: a node cannot be made a child of itself or of one of its descendants";
 // A director matrix function given a stack kind other than its three: the Lua name, the kind.
 inline constexpr char kMatrixStackKind[] =
     "%s: matrix stack kind %d is none of 0 (model-view), 1 (projection), 2 (texture)";
 // mainLoop or drawScene from inside a frame.
-inline constexpr char kNestedFrame[] = "%s: called from inside a frame (a frame runs to its end first)";
+inline constexpr char kNestedFrame[] =
+    "%s: called from inside a frame (a frame runs to its end first)";
 
 }  // namespace bindings::error_text

@@ -12,16 +12,14 @@
 namespace bindings {
 
 template <class T>
-T* make_autoreleased()
-{
+T* make_autoreleased() {
     auto* object = new (std::nothrow) T();
     if (object) object->autorelease();
     return object;
 }
 
 // The node at a stack index: a box of "cc.Node" or a derived type; anything else reads as null.
-inline cocos2d::Node* node_at(lua_State* L, int index)
-{
+inline cocos2d::Node* node_at(lua_State* L, int index) {
     cocos2d::Node* node = nullptr;
     if (!bindings::read_object(L, index, "cc.Node", &node)) return nullptr;
     return node;

@@ -13,35 +13,40 @@ namespace bindings {
 
 namespace {
 
-[[noreturn]] void raise_with(lua_State* L, const char* function_name, tolua_failure* err)
-{
+[[noreturn]] void raise_with(lua_State* L, const char* function_name, tolua_failure* err) {
     char message[128];
     std::snprintf(message, sizeof message, "#ferror in function '%s'.", function_name);
     tolua_raise_error(L, message, err);
     std::abort();  // not reached: the raise above does not return
 }
 
-bool check_one(lua_State* L, char kind, int index, tolua_failure* err)
-{
+bool check_one(lua_State* L, char kind, int index, tolua_failure* err) {
     switch (kind) {
-    case 'n': return tolua_check_number(L, index, 0, err);
-    case 's': return tolua_check_string(L, index, 0, err);
-    case 't': return tolua_check_table(L, index, 0, err);
-    case 'T': return tolua_check_table(L, index, 1, err);
-    case 'N': return tolua_check_number(L, index, 1, err);
-    case 'b': return tolua_check_bool(L, index, 0, err);
-    default: return false;
+        case 'n':
+            return tolua_check_number(L, index, 0, err);
+        case 's':
+            return tolua_check_string(L, index, 0, err);
+        case 't':
+            return tolua_check_table(L, index, 0, err);
+        case 'T':
+            return tolua_check_table(L, index, 1, err);
+        case 'N':
+            return tolua_check_number(L, index, 1, err);
+        case 'b':
+            return tolua_check_bool(L, index, 0, err);
+        default:
+            return false;
     }
 }
 
 template <class T, class Convert>
-std::vector<T> table_entries(lua_State* L, int index, int n, Convert convert)
-{
+std::vector<T> table_entries(lua_State* L, int index, int n, Convert convert) {
     std::vector<T> out(n > 0 ? static_cast<size_t>(n) : 0);
     if (!lua_istable(L, index)) return out;
     for (int k = 0; k < n; ++k) {
         lua_rawgeti(L, index, k + 1);
-        if (lua_type(L, -1) == LUA_TNUMBER) out[static_cast<size_t>(k)] = convert(lua_tonumber(L, -1));
+        if (lua_type(L, -1) == LUA_TNUMBER)
+            out[static_cast<size_t>(k)] = convert(lua_tonumber(L, -1));
         lua_pop(L, 1);
     }
     return out;
@@ -49,8 +54,7 @@ std::vector<T> table_entries(lua_State* L, int index, int n, Convert convert)
 
 }  // namespace
 
-void check_strict(lua_State* L, const char* kinds, const char* function_name)
-{
+void check_strict(lua_State* L, const char* kinds, const char* function_name) {
     tolua_failure err;
     int index = 1;
     for (const char* kind = kinds; *kind; ++kind, ++index)
@@ -58,47 +62,46 @@ void check_strict(lua_State* L, const char* kinds, const char* function_name)
     if (!tolua_check_no_more_args(L, index, &err)) raise_with(L, function_name, &err);
 }
 
-void raise_strict(lua_State* L, const char* function_name) { raise_with(L, function_name, nullptr); }
+void raise_strict(lua_State* L, const char* function_name) {
+    raise_with(L, function_name, nullptr);
+}
 
-std::uint32_t strict_unsigned(lua_State* L, int index)
-{
+std::uint32_t strict_unsigned(lua_State* L, int index) {
     return cocos2d::lowBits32(cocos2d::truncateToInt64(lua_tonumber(L, index)));
 }
 
-std::int32_t strict_int(lua_State* L, int index)
-{
+std::int32_t strict_int(lua_State* L, int index) {
     return static_cast<std::int32_t>(strict_unsigned(L, index));
 }
 
-float strict_float(lua_State* L, int index) { return cocos2d::narrowToFloat(lua_tonumber(L, index)); }
+float strict_float(lua_State* L, int index) {
+    return cocos2d::narrowToFloat(lua_tonumber(L, index));
+}
 
 bool strict_truth(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
 
-const char* strict_string(lua_State* L, int index)
-{
+const char* strict_string(lua_State* L, int index) {
     const char* s = lua_tostring(L, index);
     return s ? s : "";
 }
 
-std::vector<float> strict_floats(lua_State* L, int index, int n)
-{
+std::vector<float> strict_floats(lua_State* L, int index, int n) {
     return table_entries<float>(L, index, n, cocos2d::narrowToFloat);
 }
 
-std::vector<std::int32_t> strict_ints(lua_State* L, int index, int n)
-{
+std::vector<std::int32_t> strict_ints(lua_State* L, int index, int n) {
     return table_entries<std::int32_t>(L, index, n, [](double v) {
         return static_cast<std::int32_t>(cocos2d::lowBits32(cocos2d::truncateToInt64(v)));
     });
 }
 
-std::vector<std::uint8_t> strict_bytes(lua_State* L, int index, int n)
-{
-    return table_entries<std::uint8_t>(L, index, n, [](double v) { return cocos2d::lowBits8(cocos2d::truncateToInt64(v)); });
+std::vector<std::uint8_t> strict_bytes(lua_State* L, int index, int n) {
+    return table_entries<std::uint8_t>(
+        L, index, n, [](double v) { return cocos2d::lowBits8(cocos2d::truncateToInt64(v)); });
 }
 
-bool strict_points(lua_State* L, int index, unsigned int count, std::vector<cocos2d::Vec2>* out, const char* function_name)
-{
+bool strict_points(lua_State* L, int index, unsigned int count, std::vector<cocos2d::Vec2>* out,
+                   const char* function_name) {
     out->clear();
     for (unsigned int k = 1; k <= count; ++k) {
         lua_rawgeti(L, index, static_cast<int>(k));
@@ -116,8 +119,7 @@ bool strict_points(lua_State* L, int index, unsigned int count, std::vector<coco
     return true;
 }
 
-void require_gl_context(lua_State* L)
-{
+void require_gl_context(lua_State* L) {
     if (cocos2d::HeadlessGLContext::isAnyCurrent()) return;
     cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
     if (!view) luaL_error(L, "no OpenGL context: the director has no GL view");

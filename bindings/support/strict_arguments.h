@@ -33,7 +33,8 @@ std::vector<std::uint8_t> strict_bytes(lua_State* L, int index, int n);
 
 // Points {x, y} 1..count of the table at index. An entry that is not a table raises the
 // failure text; false when one does not convert (nothing is to be drawn then).
-bool strict_points(lua_State* L, int index, unsigned int count, std::vector<cocos2d::Vec2>* out, const char* function_name);
+bool strict_points(lua_State* L, int index, unsigned int count, std::vector<cocos2d::Vec2>* out,
+                   const char* function_name);
 
 // Makes an OpenGL context current, asking the director's GL view for one when none is; raises
 // a Lua error naming the reason when the machine has none, so no GL call runs without one.

@@ -15,11 +15,11 @@ namespace bindings {
 cocos2d::Vector<cocos2d::FiniteTimeAction*> read_action_list(lua_State* L);
 
 template <class Composite>
-int create_from_action_list(lua_State* L, const char* lua_name, const char* type_name)
-{
+int create_from_action_list(lua_State* L, const char* lua_name, const char* type_name) {
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) return wrong_count(L, lua_name, argc, 1);
-    const cocos2d::Vector<cocos2d::FiniteTimeAction*> actions = read_action_list(L);  // released on return
+    const cocos2d::Vector<cocos2d::FiniteTimeAction*> actions =
+        read_action_list(L);  // released on return
     push_object(L, type_name, Composite::create(actions));
     return 1;
 }

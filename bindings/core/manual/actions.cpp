@@ -25,28 +25,31 @@ struct ExtraValue {
     ~ExtraValue() { luaL_unref(L, LUA_REGISTRYINDEX, ref); }
 };
 
-void forward_callfunc_to_lua(void* action, cocos2d::Node* target, const std::shared_ptr<ExtraValue>& extra)
-{
+void forward_callfunc_to_lua(void* action, cocos2d::Node* target,
+                             const std::shared_ptr<ExtraValue>& extra) {
     const int handler = cocos2d::ScriptHandlerMgr::getInstance()->findScriptHandler(
         action, cocos2d::ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
     if (!handler) return;
     cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->stack();
     lua_State* L = stack->state();
     const int top = lua_gettop(L);
-    if (target) stack->pushRefObject(target, "cc.Node");
-    else lua_pushnil(L);
+    if (target)
+        stack->pushRefObject(target, "cc.Node");
+    else
+        lua_pushnil(L);
     int args = 1;
     if (extra) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, extra->ref);
-        if (lua_istable(L, -1)) ++args;
-        else lua_pop(L, 1);
+        if (lua_istable(L, -1))
+            ++args;
+        else
+            lua_pop(L, 1);
     }
     stack->callHandler(handler, args);
     lua_settop(L, top);
 }
 
-int createCallFunc(lua_State* L)
-{
+int createCallFunc(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1 && argc != 2) return bindings::wrong_count(L, "cc.CallFunc:create", argc, 1);
     const int handler = toluafix_store_function(L, 2);
@@ -57,23 +60,24 @@ int createCallFunc(lua_State* L)
     }
     auto* action = new (std::nothrow) cocos2d::LuaCallFunc();
     if (!action) return 0;
-    action->setScriptCallback([extra](void* self, cocos2d::Node* target) { forward_callfunc_to_lua(self, target, extra); });
+    action->setScriptCallback([extra](void* self, cocos2d::Node* target) {
+        forward_callfunc_to_lua(self, target, extra);
+    });
     action->autorelease();
-    cocos2d::ScriptHandlerMgr::getInstance()->registerScriptHandler(action, handler,
-                                                                     cocos2d::ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
+    cocos2d::ScriptHandlerMgr::getInstance()->registerScriptHandler(
+        action, handler, cocos2d::ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
     bindings::push_object(L, "cc.CallFunc", static_cast<cocos2d::CallFunc*>(action));
     return 1;
 }
 
-int createSequence(lua_State* L)
-{
-    return bindings::create_from_action_list<cocos2d::Sequence>(L, "cc.Sequence:create", "cc.Sequence");
+int createSequence(lua_State* L) {
+    return bindings::create_from_action_list<cocos2d::Sequence>(L, "cc.Sequence:create",
+                                                                "cc.Sequence");
 }
 
 // reverse of the camera and grid actions: the engine's reverse under the class's type as fallback.
 template <const char* Type, const char* LuaName, const char* CName>
-int reverse(lua_State* L)
-{
+int reverse(lua_State* L) {
     auto* self = bindings::self_of<cocos2d::ActionInterval>(L, Type, CName);
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count_member(L, LuaName, argc, 0);
@@ -88,8 +92,7 @@ constexpr char kGridAction[] = "cc.GridAction";
 constexpr char kGridActionReverse[] = "cc.GridAction:reverse";
 constexpr char kGridActionC[] = "lua_cocos2dx_GridAction_reverse";
 
-int createSpawn(lua_State* L)
-{
+int createSpawn(lua_State* L) {
     return bindings::create_from_action_list<cocos2d::Spawn>(L, "cc.Spawn:create", "cc.Spawn");
 }
 
@@ -98,15 +101,15 @@ int createSpawn(lua_State* L)
 namespace bindings {
 
 // Appends the action boxed at index (other values are skipped).
-static void append_action(lua_State* L, int index, cocos2d::Vector<cocos2d::FiniteTimeAction*>& actions)
-{
-    if (lua_type(L, index) != LUA_TUSERDATA || !tolua_is_object_of(L, index, "cc.FiniteTimeAction")) return;
+static void append_action(lua_State* L, int index,
+                          cocos2d::Vector<cocos2d::FiniteTimeAction*>& actions) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !tolua_is_object_of(L, index, "cc.FiniteTimeAction"))
+        return;
     auto* ref = static_cast<cocos2d::Ref*>(tolua_arg_object(L, index, nullptr));
     if (auto* action = dynamic_cast<cocos2d::FiniteTimeAction*>(ref)) actions.pushBack(action);
 }
 
-cocos2d::Vector<cocos2d::FiniteTimeAction*> read_action_list(lua_State* L)
-{
+cocos2d::Vector<cocos2d::FiniteTimeAction*> read_action_list(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     cocos2d::Vector<cocos2d::FiniteTimeAction*> actions;  // retains what it holds
     if (argc == 1 && lua_istable(L, 2)) {
@@ -124,36 +127,34 @@ cocos2d::Vector<cocos2d::FiniteTimeAction*> read_action_list(lua_State* L)
 
 }  // namespace bindings
 
-int lua_cocos2dx_ActionCamera_extend(lua_State* L)
-{
+int lua_cocos2dx_ActionCamera_extend(lua_State* L) {
     if (!L) return 0;
-    bindings::extend_class(L, kActionCamera, {{"reverse", reverse<kActionCamera, kActionCameraReverse, kActionCameraC>}});
+    bindings::extend_class(
+        L, kActionCamera,
+        {{"reverse", reverse<kActionCamera, kActionCameraReverse, kActionCameraC>}});
     return 1;
 }
 
-int lua_cocos2dx_GridAction_extend(lua_State* L)
-{
+int lua_cocos2dx_GridAction_extend(lua_State* L) {
     if (!L) return 0;
-    bindings::extend_class(L, kGridAction, {{"reverse", reverse<kGridAction, kGridActionReverse, kGridActionC>}});
+    bindings::extend_class(L, kGridAction,
+                           {{"reverse", reverse<kGridAction, kGridActionReverse, kGridActionC>}});
     return 1;
 }
 
-int lua_cocos2dx_Sequence_extend(lua_State* L)
-{
+int lua_cocos2dx_Sequence_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.Sequence", {{"create", createSequence}});
     return 1;
 }
 
-int lua_cocos2dx_CallFunc_extend(lua_State* L)
-{
+int lua_cocos2dx_CallFunc_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.CallFunc", {{"create", createCallFunc}});
     return 1;
 }
 
-int lua_cocos2dx_Spawn_extend(lua_State* L)
-{
+int lua_cocos2dx_Spawn_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.Spawn", {{"create", createSpawn}});
     return 1;

@@ -6,34 +6,30 @@
 
 namespace bindings {
 
-int push_value_map(lua_State* L, const cocos2d::ValueMap& map)
-{
+int push_value_map(lua_State* L, const cocos2d::ValueMap& map) {
     valuemap_to_luaval(L, map);
     return 1;
 }
 
-int push_value_vector(lua_State* L, const cocos2d::ValueVector& vector)
-{
+int push_value_vector(lua_State* L, const cocos2d::ValueVector& vector) {
     valuevector_to_luaval(L, vector);
     return 1;
 }
 
-bool write_value_map(lua_State* L, cocos2d::FileUtils* self, const std::string& fullPath, const char* c_name)
-{
+bool write_value_map(lua_State* L, cocos2d::FileUtils* self, const std::string& fullPath,
+                     const char* c_name) {
     cocos2d::ValueMap map;
     if (!luaval_to_valuemap(L, 2, &map, c_name)) invalid_arguments(L, c_name);
     return self->writeToFile(map, fullPath);
 }
 
-void set_filename_lookup(lua_State* L, cocos2d::FileUtils* self, const char* c_name)
-{
+void set_filename_lookup(lua_State* L, cocos2d::FileUtils* self, const char* c_name) {
     cocos2d::ValueMap map;
     if (!luaval_to_valuemap(L, 2, &map, c_name)) invalid_arguments(L, c_name);
     self->setFilenameLookupDictionary(map);
 }
 
-void detach_plain_box(lua_State* L, const char* type_name, void* object)
-{
+void detach_plain_box(lua_State* L, const char* type_name, void* object) {
     using namespace tolua_detail;
     if (!object) return;
     luaL_getmetatable(L, type_name);
@@ -58,14 +54,13 @@ void detach_plain_box(lua_State* L, const char* type_name, void* object)
     lua_settop(L, mt - 1);
 }
 
-void destroy_plain_singleton(lua_State* L, const char* type_name, void* instance, void (*destroy)())
-{
+void destroy_plain_singleton(lua_State* L, const char* type_name, void* instance,
+                             void (*destroy)()) {
     detach_plain_box(L, type_name, instance);
     destroy();
 }
 
-cocos2d::EventFocus* new_focus_event(lua_State* L, const char* c_name)
-{
+cocos2d::EventFocus* new_focus_event(lua_State* L, const char* c_name) {
     cocos2d::ui::Widget* widgets[2] = {nullptr, nullptr};
     for (int i = 0; i < 2; ++i) {
         if (lua_isnil(L, i + 2)) continue;

@@ -5,8 +5,7 @@
 #include "bindings/core/manual/extend_support.h"
 #include "host/startup/registrations.h"
 
-int lua_cocos2dx_core_register_manual(lua_State* L)
-{
+int lua_cocos2dx_core_register_manual(lua_State* L) {
     if (!L) return 0;
     lua_cocos2dx_Node_extend(L);
     lua_cocos2dx_Scene_extend(L);

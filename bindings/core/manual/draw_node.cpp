@@ -21,13 +21,14 @@ namespace {
 // end (bindings::wrong_count_member).
 using bindings::wrong_count_member;
 
-DrawNode* self_of(lua_State* L, const char* c_name) { return bindings::self_of<DrawNode>(L, "cc.DrawNode", c_name); }
+DrawNode* self_of(lua_State* L, const char* c_name) {
+    return bindings::self_of<DrawNode>(L, "cc.DrawNode", c_name);
+}
 
 // Elements 1 .. count of the list at index, each a table {x, y}; false at the first that is not
 // (a list shorter than count fails at its end). The buffer grows with the list, so a count far
 // beyond it costs nothing.
-bool read_points(lua_State* L, int index, unsigned count, std::vector<Vec2>& out)
-{
+bool read_points(lua_State* L, int index, unsigned count, std::vector<Vec2>& out) {
     if (!lua_istable(L, index)) return false;
     out.reserve(std::min<std::size_t>(count, lua_objlen(L, index)));
     for (long long i = 1; i <= count; ++i) {
@@ -43,15 +44,13 @@ bool read_points(lua_State* L, int index, unsigned count, std::vector<Vec2>& out
 }
 
 // The unsigned count at argument 3; 0 when it does not read as one.
-unsigned read_count(lua_State* L, const char* fn)
-{
+unsigned read_count(lua_State* L, const char* fn) {
     unsigned count = 0;
     if (!luaval_to_uint32(L, 3, &count, fn)) count = 0;
     return count;
 }
 
-int draw_polygon(lua_State* L)
-{
+int draw_polygon(lua_State* L) {
     constexpr const char* fn = "cc.DrawNode:drawPolygon";
     DrawNode* self = self_of(L, "lua_cocos2dx_DrawNode_drawPolygon");
     const int argc = lua_gettop(L) - 1;
@@ -63,18 +62,18 @@ int draw_polygon(lua_State* L)
     std::vector<Vec2> points;
     Color4F fill, border;
     double width = 0;
-    if (!read_points(L, 2, count, points) || !luaval_to_color4f(L, 4, &fill, fn) || !luaval_to_number(L, 5, &width, fn) ||
-        !luaval_to_color4f(L, 6, &border, fn)) {
+    if (!read_points(L, 2, count, points) || !luaval_to_color4f(L, 4, &fill, fn) ||
+        !luaval_to_number(L, 5, &width, fn) || !luaval_to_color4f(L, 6, &border, fn)) {
         return 0;
     }
-    self->drawPolygon(points.data(), static_cast<int>(count), fill, static_cast<float>(width), border);
+    self->drawPolygon(points.data(), static_cast<int>(count), fill, static_cast<float>(width),
+                      border);
     return 0;
 }
 
 // drawSolidPoly and drawPoints: (points, count, colour).
 template <void (DrawNode::*Draw)(const Vec2*, unsigned int, const Color4F&)>
-int draw_counted(lua_State* L, const char* fn, const char* c_name)
-{
+int draw_counted(lua_State* L, const char* fn, const char* c_name) {
     DrawNode* self = self_of(L, c_name);
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) return wrong_count_member(L, fn, argc, 3);
@@ -87,18 +86,17 @@ int draw_counted(lua_State* L, const char* fn, const char* c_name)
     return 0;
 }
 
-int draw_solid_poly(lua_State* L)
-{
-    return draw_counted<&DrawNode::drawSolidPoly>(L, "cc.DrawNode:drawSolidPoly", "lua_cocos2dx_DrawNode_drawSolidPoly");
+int draw_solid_poly(lua_State* L) {
+    return draw_counted<&DrawNode::drawSolidPoly>(L, "cc.DrawNode:drawSolidPoly",
+                                                  "lua_cocos2dx_DrawNode_drawSolidPoly");
 }
 
-int draw_points(lua_State* L)
-{
-    return draw_counted<&DrawNode::drawPoints>(L, "cc.DrawNode:drawPoints", "lua_cocos2dx_DrawNode_drawPoints");
+int draw_points(lua_State* L) {
+    return draw_counted<&DrawNode::drawPoints>(L, "cc.DrawNode:drawPoints",
+                                               "lua_cocos2dx_DrawNode_drawPoints");
 }
 
-int draw_poly(lua_State* L)
-{
+int draw_poly(lua_State* L) {
     constexpr const char* fn = "cc.DrawNode:drawPoly";
     DrawNode* self = self_of(L, "lua_cocos2dx_DrawNode_drawPoly");
     const int argc = lua_gettop(L) - 1;
@@ -108,15 +106,15 @@ int draw_poly(lua_State* L)
     std::vector<Vec2> points;
     bool closed = false;
     Color4F color;
-    if (!read_points(L, 2, count, points) || !luaval_to_boolean(L, 4, &closed, fn) || !luaval_to_color4f(L, 5, &color, fn)) {
+    if (!read_points(L, 2, count, points) || !luaval_to_boolean(L, 4, &closed, fn) ||
+        !luaval_to_color4f(L, 5, &color, fn)) {
         return 0;
     }
     self->drawPoly(points.data(), count, closed, color);
     return 0;
 }
 
-int draw_cardinal_spline(lua_State* L)
-{
+int draw_cardinal_spline(lua_State* L) {
     constexpr const char* fn = "cc.DrawNode:drawCardinalSpline";
     DrawNode* self = self_of(L, "lua_cocos2dx_DrawNode_drawCardinalSpline");
     const int argc = lua_gettop(L) - 1;
@@ -133,8 +131,7 @@ int draw_cardinal_spline(lua_State* L)
     return 0;
 }
 
-int draw_catmull_rom(lua_State* L)
-{
+int draw_catmull_rom(lua_State* L) {
     constexpr const char* fn = "cc.DrawNode:drawCatmullRom";
     DrawNode* self = self_of(L, "lua_cocos2dx_DrawNode_drawCatmullRom");
     const int argc = lua_gettop(L) - 1;
@@ -152,8 +149,7 @@ int draw_catmull_rom(lua_State* L)
 
 }  // namespace
 
-void extend_draw_node_shapes(lua_State* L)
-{
+void extend_draw_node_shapes(lua_State* L) {
     bindings::extend_class(L, "cc.DrawNode",
                            {{"drawPolygon", draw_polygon},
                             {"drawSolidPoly", draw_solid_poly},

@@ -23,44 +23,56 @@ namespace {
 
 using K = ScriptHandlerKind;
 
-int dispatch(void* listener, int kind, void* value)
-{
+int dispatch(void* listener, int kind, void* value) {
     ScriptTargetPayload payload{listener, value};
     return LuaEngine::getInstance()->dispatchHandlerEvent(kind, &payload);
 }
 
 // ---- forwarding callbacks: each holds the listener and the kind
 
-void forward_touch_event_to_lua(EventListenerTouchOneByOne* l, int kind)
-{
+void forward_touch_event_to_lua(EventListenerTouchOneByOne* l, int kind) {
     auto forward = [l, kind](Touch* touch, Event* event) {
         TouchListenerPayload record{touch, event};
         return dispatch(l, kind, &record);
     };
     switch (kind) {
-    case K::HANDLER_LISTENER_TOUCH_BEGIN: l->onTouchBegan = [forward](Touch* t, Event* e) { return forward(t, e) != 0; }; break;
-    case K::HANDLER_LISTENER_TOUCH_MOVE: l->onTouchMoved = [forward](Touch* t, Event* e) { forward(t, e); }; break;
-    case K::HANDLER_LISTENER_TOUCH_END: l->onTouchEnded = [forward](Touch* t, Event* e) { forward(t, e); }; break;
-    default: l->onTouchCancelled = [forward](Touch* t, Event* e) { forward(t, e); }; break;
+        case K::HANDLER_LISTENER_TOUCH_BEGIN:
+            l->onTouchBegan = [forward](Touch* t, Event* e) { return forward(t, e) != 0; };
+            break;
+        case K::HANDLER_LISTENER_TOUCH_MOVE:
+            l->onTouchMoved = [forward](Touch* t, Event* e) { forward(t, e); };
+            break;
+        case K::HANDLER_LISTENER_TOUCH_END:
+            l->onTouchEnded = [forward](Touch* t, Event* e) { forward(t, e); };
+            break;
+        default:
+            l->onTouchCancelled = [forward](Touch* t, Event* e) { forward(t, e); };
+            break;
     }
 }
 
-void forward_touches_event_to_lua(EventListenerTouchAllAtOnce* l, int kind)
-{
+void forward_touches_event_to_lua(EventListenerTouchAllAtOnce* l, int kind) {
     auto forward = [l, kind](const std::vector<Touch*>& touches, Event* event) {
         TouchesListenerPayload record{touches, event};
         dispatch(l, kind, &record);
     };
     switch (kind) {
-    case K::HANDLER_LISTENER_TOUCHES_BEGIN: l->onTouchesBegan = forward; break;
-    case K::HANDLER_LISTENER_TOUCHES_MOVE: l->onTouchesMoved = forward; break;
-    case K::HANDLER_LISTENER_TOUCHES_END: l->onTouchesEnded = forward; break;
-    default: l->onTouchesCancelled = forward; break;
+        case K::HANDLER_LISTENER_TOUCHES_BEGIN:
+            l->onTouchesBegan = forward;
+            break;
+        case K::HANDLER_LISTENER_TOUCHES_MOVE:
+            l->onTouchesMoved = forward;
+            break;
+        case K::HANDLER_LISTENER_TOUCHES_END:
+            l->onTouchesEnded = forward;
+            break;
+        default:
+            l->onTouchesCancelled = forward;
+            break;
     }
 }
 
-void forward_keyboard_event_to_lua(EventListenerKeyboard* l, int kind)
-{
+void forward_keyboard_event_to_lua(EventListenerKeyboard* l, int kind) {
     auto forward = [l, kind](int keyCode, Event* event) {
         KeyListenerPayload record{keyCode, event};
         dispatch(l, kind, &record);
@@ -68,17 +80,24 @@ void forward_keyboard_event_to_lua(EventListenerKeyboard* l, int kind)
     (kind == K::HANDLER_LISTENER_KEY_DOWN ? l->onKeyPressed : l->onKeyReleased) = forward;
 }
 
-void forward_mouse_event_to_lua(EventListenerMouse* l, int kind)
-{
+void forward_mouse_event_to_lua(EventListenerMouse* l, int kind) {
     auto forward = [l, kind](EventMouse* event) {
         MouseListenerPayload record{event};
         dispatch(l, kind, &record);
     };
     switch (kind) {
-    case K::HANDLER_LISTENER_MOUSE_PRESS: l->onMouseDown = forward; break;
-    case K::HANDLER_LISTENER_MOUSE_RELEASE: l->onMouseUp = forward; break;
-    case K::HANDLER_LISTENER_MOUSE_MOTION: l->onMouseMove = forward; break;
-    default: l->onMouseScroll = forward; break;
+        case K::HANDLER_LISTENER_MOUSE_PRESS:
+            l->onMouseDown = forward;
+            break;
+        case K::HANDLER_LISTENER_MOUSE_RELEASE:
+            l->onMouseUp = forward;
+            break;
+        case K::HANDLER_LISTENER_MOUSE_MOTION:
+            l->onMouseMove = forward;
+            break;
+        default:
+            l->onMouseScroll = forward;
+            break;
     }
 }
 
@@ -91,40 +110,46 @@ template <>
 struct Listener<EventListenerKeyboard> {
     static constexpr const char* type = "cc.EventListenerKeyboard";
     static constexpr int first = K::HANDLER_LISTENER_KEY_DOWN, last = K::HANDLER_LISTENER_KEY_UP;
-    static void install(EventListenerKeyboard* l, int kind) { forward_keyboard_event_to_lua(l, kind); }
+    static void install(EventListenerKeyboard* l, int kind) {
+        forward_keyboard_event_to_lua(l, kind);
+    }
 };
 
 template <>
 struct Listener<EventListenerTouchOneByOne> {
     static constexpr const char* type = "cc.EventListenerTouchOneByOne";
-    static constexpr int first = K::HANDLER_LISTENER_TOUCH_BEGIN, last = K::HANDLER_LISTENER_TOUCH_CANCEL;
-    static void install(EventListenerTouchOneByOne* l, int kind) { forward_touch_event_to_lua(l, kind); }
+    static constexpr int first = K::HANDLER_LISTENER_TOUCH_BEGIN,
+                         last = K::HANDLER_LISTENER_TOUCH_CANCEL;
+    static void install(EventListenerTouchOneByOne* l, int kind) {
+        forward_touch_event_to_lua(l, kind);
+    }
 };
 
 template <>
 struct Listener<EventListenerTouchAllAtOnce> {
     static constexpr const char* type = "cc.EventListenerTouchAllAtOnce";
-    static constexpr int first = K::HANDLER_LISTENER_TOUCHES_BEGIN, last = K::HANDLER_LISTENER_TOUCHES_CANCEL;
-    static void install(EventListenerTouchAllAtOnce* l, int kind) { forward_touches_event_to_lua(l, kind); }
+    static constexpr int first = K::HANDLER_LISTENER_TOUCHES_BEGIN,
+                         last = K::HANDLER_LISTENER_TOUCHES_CANCEL;
+    static void install(EventListenerTouchAllAtOnce* l, int kind) {
+        forward_touches_event_to_lua(l, kind);
+    }
 };
 
 template <>
 struct Listener<EventListenerMouse> {
     static constexpr const char* type = "cc.EventListenerMouse";
-    static constexpr int first = K::HANDLER_LISTENER_MOUSE_PRESS, last = K::HANDLER_LISTENER_MOUSE_WHEEL;
+    static constexpr int first = K::HANDLER_LISTENER_MOUSE_PRESS,
+                         last = K::HANDLER_LISTENER_MOUSE_WHEEL;
     static void install(EventListenerMouse* l, int kind) { forward_mouse_event_to_lua(l, kind); }
 };
 
-std::string lua_name(const char* type, const char* key)
-{
-    return std::string(type) + ":" + key;
-}
+std::string lua_name(const char* type, const char* key) { return std::string(type) + ":" + key; }
 
 template <class T>
-int create(lua_State* L)
-{
+int create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count(L, lua_name(Listener<T>::type, "create").c_str(), argc, 0);
+    if (argc != 0)
+        return bindings::wrong_count(L, lua_name(Listener<T>::type, "create").c_str(), argc, 0);
     T* listener = T::create();
     if (!listener) return 0;
     bindings::push_object(L, Listener<T>::type, static_cast<EventListener*>(listener));
@@ -132,15 +157,17 @@ int create(lua_State* L)
 }
 
 template <class T>
-int registerScriptHandler(lua_State* L)
-{
+int registerScriptHandler(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return bindings::wrong_count(L, lua_name(Listener<T>::type, "registerScriptHandler").c_str(), argc, 2);
+    if (argc != 2)
+        return bindings::wrong_count(
+            L, lua_name(Listener<T>::type, "registerScriptHandler").c_str(), argc, 2);
     T* self = bindings::self_of<T>(L, Listener<T>::type, "registerScriptHandler");
     const int handler = toluafix_store_function(L, 2);
     const int kind = cocos2d::truncateToInt32(lua_tonumber(L, 3));
     if (kind >= Listener<T>::first && kind <= Listener<T>::last) {
-        ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<EventListener*>(self), handler, kind);
+        ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<EventListener*>(self),
+                                                               handler, kind);
         Listener<T>::install(self, kind);
     } else if (handler) {
         LuaEngine::getInstance()->releaseHandler(handler);  // nothing keeps it
@@ -149,10 +176,10 @@ int registerScriptHandler(lua_State* L)
 }
 
 template <class T>
-int clone(lua_State* L)
-{
+int clone(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count(L, lua_name(Listener<T>::type, "clone").c_str(), argc, 0);
+    if (argc != 0)
+        return bindings::wrong_count(L, lua_name(Listener<T>::type, "clone").c_str(), argc, 0);
     T* self = bindings::self_of<T>(L, Listener<T>::type, "clone");
     T* copy = T::create();
     if (!copy) return 0;
@@ -162,25 +189,27 @@ int clone(lua_State* L)
         if (!handler) continue;
         ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
         if (!engine) continue;
-        handlers->registerScriptHandler(static_cast<EventListener*>(copy), engine->copyHandler(handler), kind);
+        handlers->registerScriptHandler(static_cast<EventListener*>(copy),
+                                        engine->copyHandler(handler), kind);
         Listener<T>::install(copy, kind);
     }
-    if constexpr (std::is_same_v<T, EventListenerTouchOneByOne>) copy->setSwallowTouches(self->isSwallowTouches());
+    if constexpr (std::is_same_v<T, EventListenerTouchOneByOne>)
+        copy->setSwallowTouches(self->isSwallowTouches());
     bindings::push_object(L, Listener<T>::type, static_cast<EventListener*>(copy));
     return 1;
 }
 
 template <class T>
-void extend(lua_State* L)
-{
+void extend(lua_State* L) {
     bindings::extend_class(L, Listener<T>::type,
-                           {{"create", create<T>}, {"registerScriptHandler", registerScriptHandler<T>}, {"clone", clone<T>}});
+                           {{"create", create<T>},
+                            {"registerScriptHandler", registerScriptHandler<T>},
+                            {"clone", clone<T>}});
 }
 
 // ---- acceleration and custom listeners
 
-EventListenerAcceleration* create_lua_acceleration_listener()
-{
+EventListenerAcceleration* create_lua_acceleration_listener() {
     auto* listener = new (std::nothrow) EventListenerAcceleration();
     if (!listener) return nullptr;
     if (!listener->init([listener](Acceleration* acc, Event* event) {
@@ -194,8 +223,7 @@ EventListenerAcceleration* create_lua_acceleration_listener()
     return listener;
 }
 
-EventListenerCustom* create_lua_custom_listener(const std::string& eventName)
-{
+EventListenerCustom* create_lua_custom_listener(const std::string& eventName) {
     auto* listener = new (std::nothrow) EventListenerCustom();
     if (!listener) return nullptr;
     if (!listener->init(eventName, [listener](EventCustom* event) {
@@ -208,15 +236,14 @@ EventListenerCustom* create_lua_custom_listener(const std::string& eventName)
     return listener;
 }
 
-int createAcceleration(lua_State* L)
-{
+int createAcceleration(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count(L, "cc.EventListenerAcceleration:create", argc, 1);
     const int handler = toluafix_store_function(L, 2);
     EventListenerAcceleration* listener = create_lua_acceleration_listener();
     if (listener) {
-        ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<EventListener*>(listener), handler,
-                                                               K::HANDLER_LISTENER_ACCELERATION);
+        ScriptHandlerMgr::getInstance()->registerScriptHandler(
+            static_cast<EventListener*>(listener), handler, K::HANDLER_LISTENER_ACCELERATION);
     } else if (handler) {
         LuaEngine::getInstance()->releaseHandler(handler);
     }
@@ -224,8 +251,7 @@ int createAcceleration(lua_State* L)
     return 1;
 }
 
-int createCustom(lua_State* L)
-{
+int createCustom(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) return bindings::wrong_count(L, "cc.EventListenerCustom:create", argc, 2);
     std::string name;
@@ -233,8 +259,8 @@ int createCustom(lua_State* L)
     const int handler = toluafix_store_function(L, 3);
     EventListenerCustom* listener = create_lua_custom_listener(name);
     if (listener) {
-        ScriptHandlerMgr::getInstance()->registerScriptHandler(static_cast<EventListener*>(listener), handler,
-                                                               K::HANDLER_LISTENER_CUSTOM);
+        ScriptHandlerMgr::getInstance()->registerScriptHandler(
+            static_cast<EventListener*>(listener), handler, K::HANDLER_LISTENER_CUSTOM);
     } else if (handler) {
         LuaEngine::getInstance()->releaseHandler(handler);
     }
@@ -244,20 +270,26 @@ int createCustom(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_EventListenerKeyboard_extend(lua_State* L) { return L ? (extend<EventListenerKeyboard>(L), 1) : 0; }
-int lua_cocos2dx_EventListenerTouchOneByOne_extend(lua_State* L) { return L ? (extend<EventListenerTouchOneByOne>(L), 1) : 0; }
-int lua_cocos2dx_EventListenerTouchAllAtOnce_extend(lua_State* L) { return L ? (extend<EventListenerTouchAllAtOnce>(L), 1) : 0; }
-int lua_cocos2dx_EventListenerMouse_extend(lua_State* L) { return L ? (extend<EventListenerMouse>(L), 1) : 0; }
+int lua_cocos2dx_EventListenerKeyboard_extend(lua_State* L) {
+    return L ? (extend<EventListenerKeyboard>(L), 1) : 0;
+}
+int lua_cocos2dx_EventListenerTouchOneByOne_extend(lua_State* L) {
+    return L ? (extend<EventListenerTouchOneByOne>(L), 1) : 0;
+}
+int lua_cocos2dx_EventListenerTouchAllAtOnce_extend(lua_State* L) {
+    return L ? (extend<EventListenerTouchAllAtOnce>(L), 1) : 0;
+}
+int lua_cocos2dx_EventListenerMouse_extend(lua_State* L) {
+    return L ? (extend<EventListenerMouse>(L), 1) : 0;
+}
 
-int lua_cocos2dx_EventListenerCustom_extend(lua_State* L)
-{
+int lua_cocos2dx_EventListenerCustom_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.EventListenerCustom", {{"create", createCustom}});
     return 1;
 }
 
-int lua_cocos2dx_EventListenerAcceleration_extend(lua_State* L)
-{
+int lua_cocos2dx_EventListenerAcceleration_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.EventListenerAcceleration", {{"create", createAcceleration}});
     return 1;

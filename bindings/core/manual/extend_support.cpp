@@ -3,8 +3,7 @@
 
 namespace bindings {
 
-bool extend_class(lua_State* L, const char* type_name, std::initializer_list<Entry> entries)
-{
+bool extend_class(lua_State* L, const char* type_name, std::initializer_list<Entry> entries) {
     lua_pushstring(L, type_name);
     lua_rawget(L, LUA_REGISTRYINDEX);
     const bool found = lua_istable(L, -1);
@@ -19,8 +18,7 @@ bool extend_class(lua_State* L, const char* type_name, std::initializer_list<Ent
     return found;
 }
 
-int wrong_count(lua_State* L, const char* lua_name, int argc, int expected)
-{
+int wrong_count(lua_State* L, const char* lua_name, int argc, int expected) {
     return luaL_error(L, error_text::kWrongCountManual, lua_name, argc, expected);
 }
 

@@ -10,9 +10,9 @@
 
 namespace {
 
-int getStringFromFile(lua_State* L)
-{
-    auto* self = bindings::self_of<cocos2d::FileUtils>(L, "cc.FileUtils", "lua_cocos2dx_FileUtils_getStringFromFile");
+int getStringFromFile(lua_State* L) {
+    auto* self = bindings::self_of<cocos2d::FileUtils>(L, "cc.FileUtils",
+                                                       "lua_cocos2dx_FileUtils_getStringFromFile");
     const int argc = lua_gettop(L) - 1;
     std::string name;
     if (argc != 1 || !luaval_to_std_string(L, 2, &name, "cc.FileUtils:getStringFromFile")) {
@@ -29,8 +29,7 @@ int getStringFromFile(lua_State* L)
     return 1;
 }
 
-int getUserDefault(lua_State* L)
-{
+int getUserDefault(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count(L, "cc.UserDefault:getInstance", argc, 0);
     tolua_push_object(L, cocos2d::UserDefault::getInstance(), "cc.UserDefault");
@@ -39,15 +38,13 @@ int getUserDefault(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_FileUtils_extend(lua_State* L)
-{
+int lua_cocos2dx_FileUtils_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.FileUtils", {{"getStringFromFile", getStringFromFile}});
     return 1;
 }
 
-int lua_cocos2dx_UserDefault_extend(lua_State* L)
-{
+int lua_cocos2dx_UserDefault_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.UserDefault", {{"getInstance", getUserDefault}});
     return 1;

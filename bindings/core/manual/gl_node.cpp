@@ -18,25 +18,24 @@
 
 using cocos2d::ScriptHandlerMgr;
 
-void GLNode::draw()
-{
+void GLNode::draw() {
     cocos2d::Director* director = cocos2d::Director::getInstance();
     const cocos2d::Mat4 transform =
-        director->getMatrix(cocos2d::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) * getNodeToWorldTransform();
+        director->getMatrix(cocos2d::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) *
+        getNodeToWorldTransform();
     draw(director->getRenderer(), transform, 0);
 }
 
-void GLNode::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags)
-{
+void GLNode::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t flags) {
     if (!renderer) return;
     _customCommand.init(getGlobalZOrder());
     _customCommand.func = [this, transform, flags] { onDraw(transform, flags); };
     renderer->addCommand(&_customCommand, this);
 }
 
-void GLNode::onDraw(const cocos2d::Mat4& transform, uint32_t flags)
-{
-    const int handler = ScriptHandlerMgr::getInstance()->findScriptHandler(this, cocos2d::ScriptHandlerKind::HANDLER_GL_DRAW);
+void GLNode::onDraw(const cocos2d::Mat4& transform, uint32_t flags) {
+    const int handler = ScriptHandlerMgr::getInstance()->findScriptHandler(
+        this, cocos2d::ScriptHandlerKind::HANDLER_GL_DRAW);
     if (!handler) return;
     cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->stack();
     lua_State* L = stack->state();
@@ -54,10 +53,11 @@ namespace {
 
 const char kType[] = "cc.GLNode";
 
-GLNode* node_argument(lua_State* L) { return static_cast<GLNode*>(tolua_arg_object(L, 1, nullptr)); }
+GLNode* node_argument(lua_State* L) {
+    return static_cast<GLNode*>(tolua_arg_object(L, 1, nullptr));
+}
 
-int create(lua_State* L)
-{
+int create(lua_State* L) {
     tolua_failure err;
     if (!tolua_check_class_table(L, 1, kType, 0, &err) || !tolua_check_no_more_args(L, 2, &err))
         tolua_raise_error(L, "#ferror in function 'create'.", &err);
@@ -69,11 +69,10 @@ int create(lua_State* L)
     return 1;
 }
 
-int setShaderProgram(lua_State* L)
-{
+int setShaderProgram(lua_State* L) {
     tolua_failure err;
-    if (!tolua_check_object(L, 1, kType, 0, &err) || !tolua_check_object(L, 2, "cc.GLProgram", 0, &err) ||
-        !tolua_check_no_more_args(L, 3, &err))
+    if (!tolua_check_object(L, 1, kType, 0, &err) ||
+        !tolua_check_object(L, 2, "cc.GLProgram", 0, &err) || !tolua_check_no_more_args(L, 3, &err))
         tolua_raise_error(L, "#ferror in function 'setShaderProgram'.", &err);
     GLNode* node = node_argument(L);
     if (!node) tolua_raise_error(L, "invalid 'self' in function 'setShaderProgram'", nullptr);
@@ -81,40 +80,38 @@ int setShaderProgram(lua_State* L)
     return 0;
 }
 
-int registerScriptDrawHandler(lua_State* L)
-{
+int registerScriptDrawHandler(lua_State* L) {
     tolua_failure err;
-    if (!tolua_check_object(L, 1, kType, 0, &err) || !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
+    if (!tolua_check_object(L, 1, kType, 0, &err) ||
+        !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
         !tolua_check_no_more_args(L, 3, &err))
         tolua_raise_error(L, "#ferror in function 'registerScriptDrawHandler'.", &err);
     GLNode* node = node_argument(L);
     if (node)
-        ScriptHandlerMgr::getInstance()->registerScriptHandler(node, toluafix_store_function(L, 2),
-                                                               cocos2d::ScriptHandlerKind::HANDLER_GL_DRAW);
+        ScriptHandlerMgr::getInstance()->registerScriptHandler(
+            node, toluafix_store_function(L, 2), cocos2d::ScriptHandlerKind::HANDLER_GL_DRAW);
     return 0;
 }
 
-int unregisterScriptDrawHandler(lua_State* L)
-{
+int unregisterScriptDrawHandler(lua_State* L) {
     tolua_failure err;
     if (!tolua_check_object(L, 1, kType, 0, &err) || !tolua_check_no_more_args(L, 2, &err))
         tolua_raise_error(L, "#ferror in function 'unregisterScriptDrawHandler'.", &err);
     if (GLNode* node = node_argument(L))
-        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(node, cocos2d::ScriptHandlerKind::HANDLER_GL_DRAW);
+        ScriptHandlerMgr::getInstance()->unregisterScriptHandler(
+            node, cocos2d::ScriptHandlerKind::HANDLER_GL_DRAW);
     return 0;
 }
 
 // A Lua-owned node is released, not deleted: a parent may still hold it.
-int collect(lua_State* L)
-{
+int collect(lua_State* L) {
     if (auto* node = static_cast<GLNode*>(tolua_arg_object(L, 1, nullptr))) node->release();
     return 0;
 }
 
 }  // namespace
 
-void register_gl_node_class(lua_State* L)
-{
+void register_gl_node_class(lua_State* L) {
     tolua_declare_type(L, kType);
     tolua_declare_class(L, "GLNode", kType, "cc.Node", collect);
     tolua_enter_module(L, "GLNode");
@@ -123,8 +120,7 @@ void register_gl_node_class(lua_State* L)
     tolua_leave_module(L);
 }
 
-int lua_cocos2dx_GLNode_extend(lua_State* L)
-{
+int lua_cocos2dx_GLNode_extend(lua_State* L) {
     if (!L) return 0;
     lua_pushstring(L, kType);
     lua_rawget(L, LUA_REGISTRYINDEX);

@@ -11,32 +11,28 @@
 namespace rows::label {
 
 template <class Label>
-void label_align(Label* self, int h, int v)
-{
+void label_align(Label* self, int h, int v) {
     self->setAlignment(h, v);
     cocos2d::standin::put(self, "HorizontalAlignment", h);
     cocos2d::standin::put(self, "VerticalAlignment", v);
 }
 
 template <class Label>
-void label_dimensions(Label* self, float width, float height)
-{
+void label_dimensions(Label* self, float width, float height) {
     self->setDimensions(width, height);
     cocos2d::standin::put(self, "Dimensions", cocos2d::Size(width, height));
 }
 
 // Characters of the label's text (UTF-8 sequences count once).
 template <class Label>
-int label_length(Label* self)
-{
+int label_length(Label* self) {
     int n = 0;
     for (unsigned char c : self->getString()) n += (c & 0xC0) != 0x80;
     return n;
 }
 
 template <class Label>
-int label_lines(Label* self)
-{
+int label_lines(Label* self) {
     const std::string text = self->getString();
     if (text.empty()) return 0;
     int n = 1;
@@ -45,8 +41,7 @@ int label_lines(Label* self)
 }
 
 template <class Label>
-bool label_bmfont(Label* self, const std::string& file)
-{
+bool label_bmfont(Label* self, const std::string& file) {
     self->setBMFontFilePath(file, cocos2d::Vec2::ZERO);
     cocos2d::standin::put(self, "BMFontFilePath", file);
     return !file.empty();
@@ -55,8 +50,7 @@ bool label_bmfont(Label* self, const std::string& file)
 // The effect calls re-read their optional arguments (already checked by the binding), so one
 // helper serves every accepted count.
 template <class Label>
-void label_shadow(Label* self, lua_State* L, int argc)
-{
+void label_shadow(Label* self, lua_State* L, int argc) {
     cocos2d::Color4B color = cocos2d::Color4B::BLACK;
     cocos2d::Size offset(2, -2);
     int blur = 0;
@@ -70,8 +64,7 @@ void label_shadow(Label* self, lua_State* L, int argc)
 }
 
 template <class Label>
-void label_outline(Label* self, lua_State* L, int argc)
-{
+void label_outline(Label* self, lua_State* L, int argc) {
     cocos2d::Color4B color;
     int size = -1;
     luaval_to_color4b(L, 2, &color);
@@ -82,17 +75,16 @@ void label_outline(Label* self, lua_State* L, int argc)
 }
 
 template <class Label>
-void label_glow(Label* self, const cocos2d::Color4B& color)
-{
+void label_glow(Label* self, const cocos2d::Color4B& color) {
     self->enableGlow(color);
     cocos2d::standin::put(self, "GlowColor", color);
 }
 
 template <class Label>
-void label_no_effects(Label* self)
-{
+void label_no_effects(Label* self) {
     self->disableEffect();
-    for (const char* key : {"ShadowColor", "ShadowOffset", "ShadowBlurRadius", "OutlineColor", "OutlineSize", "GlowColor"}) {
+    for (const char* key : {"ShadowColor", "ShadowOffset", "ShadowBlurRadius", "OutlineColor",
+                            "OutlineSize", "GlowColor"}) {
         cocos2d::standin::put_any(self, key, std::any());
     }
 }

@@ -13,8 +13,7 @@ namespace rows::layer {
 inline cocos2d::Size screen_size() { return cocos2d::Director::getInstance()->getWinSize(); }
 
 template <class LayerColor>
-LayerColor* layer_color(const cocos2d::Color4B& color, const cocos2d::Size& size)
-{
+LayerColor* layer_color(const cocos2d::Color4B& color, const cocos2d::Size& size) {
     LayerColor* layer = LayerColor::create();
     if (!layer) return nullptr;
     layer->setColor(cocos2d::Color3B(color.r, color.g, color.b));
@@ -24,9 +23,10 @@ LayerColor* layer_color(const cocos2d::Color4B& color, const cocos2d::Size& size
 }
 
 template <class LayerGradient>
-LayerGradient* layer_gradient(const cocos2d::Color4B& start, const cocos2d::Color4B& end, const cocos2d::Vec2& vector)
-{
-    LayerGradient* layer = layer_color<LayerGradient>(cocos2d::Color4B(start.r, start.g, start.b, 255), screen_size());
+LayerGradient* layer_gradient(const cocos2d::Color4B& start, const cocos2d::Color4B& end,
+                              const cocos2d::Vec2& vector) {
+    LayerGradient* layer =
+        layer_color<LayerGradient>(cocos2d::Color4B(start.r, start.g, start.b, 255), screen_size());
     if (!layer) return nullptr;
     layer->setStartColor(cocos2d::Color3B(start.r, start.g, start.b));
     layer->setEndColor(cocos2d::Color3B(end.r, end.g, end.b));
@@ -39,8 +39,7 @@ LayerGradient* layer_gradient(const cocos2d::Color4B& start, const cocos2d::Colo
 
 // Adds a layer to the list; the first one added is shown.
 template <class Multiplex, class Layer>
-void multiplex_add(Multiplex* self, Layer* layer)
-{
+void multiplex_add(Multiplex* self, Layer* layer) {
     self->addLayer(layer);
     if (!layer) return;
     if (append_node(self, "Layers", layer) == 1) {
@@ -50,8 +49,7 @@ void multiplex_add(Multiplex* self, Layer* layer)
 }
 
 template <class Multiplex>
-void multiplex_switch(lua_State* L, Multiplex* self, int index, const char* c_name)
-{
+void multiplex_switch(lua_State* L, Multiplex* self, int index, const char* c_name) {
     const NodeList layers = node_list(self, "Layers");
     if (index < 0 || static_cast<size_t>(index) >= layers.size()) {
         luaL_error(L, bindings::error_text::kLayerIndexOutOfRange, c_name, index,

@@ -16,27 +16,25 @@ namespace rows::menu {
 
 // Sends the menu-item event for the item when it is enabled: the script engine calls the item's
 // tap handler (kind 1) with the item's tag and the item.
-inline void activate(cocos2d::Node* item)
-{
+inline void activate(cocos2d::Node* item) {
     if (flag(item, "Disabled")) return;
-    cocos2d::ScriptEngineProtocol* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
+    cocos2d::ScriptEngineProtocol* engine =
+        cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
     if (!engine) return;
     cocos2d::ScriptTargetPayload payload{item, nullptr};
     cocos2d::ScriptEventPacket packet{cocos2d::kMenuClickedEvent, &payload};
     engine->dispatchEngineEvent(&packet);
 }
 
-inline cocos2d::Rect item_rect(cocos2d::Node* item)
-{
+inline cocos2d::Rect item_rect(cocos2d::Node* item) {
     const cocos2d::Size& size = item->getContentSize();
     const cocos2d::Vec2& anchor = item->getAnchorPoint();
-    return cocos2d::Rect(item->getPositionX() - size.width * anchor.x, item->getPositionY() - size.height * anchor.y,
-                         size.width, size.height);
+    return cocos2d::Rect(item->getPositionX() - size.width * anchor.x,
+                         item->getPositionY() - size.height * anchor.y, size.width, size.height);
 }
 
 // Replaces the node held under the key, which is also the item's child.
-inline void hold_child(cocos2d::Node* item, const char* key, cocos2d::Node* node)
-{
+inline void hold_child(cocos2d::Node* item, const char* key, cocos2d::Node* node) {
     cocos2d::Node* old = held<cocos2d::Node>(item, key);
     if (old == node) return;
     if (old && old->getParent() == item) item->removeChild(old, true);
@@ -44,28 +42,24 @@ inline void hold_child(cocos2d::Node* item, const char* key, cocos2d::Node* node
     if (node && !node->getParent()) item->addChild(node);
 }
 
-inline std::string& menu_font_name()
-{
+inline std::string& menu_font_name() {
     static std::string name = "Marker Felt";
     return name;
 }
 
-inline int& menu_font_size()
-{
+inline int& menu_font_size() {
     static int size = 32;
     return size;
 }
 
 template <class Toggle, class Item>
-void toggle_add(Toggle* self, Item* item)
-{
+void toggle_add(Toggle* self, Item* item) {
     self->addSubItem(item);
     append_node(self, "SubItems", item);
 }
 
 template <class Toggle, class Item>
-void toggle_set_items(Toggle* self, const cocos2d::Vector<Item*>& list)
-{
+void toggle_set_items(Toggle* self, const cocos2d::Vector<Item*>& list) {
     NodeList items;
     for (Item* item : list) items.pushBack(item);
     cocos2d::standin::put(self, "SubItems", items);
@@ -73,8 +67,7 @@ void toggle_set_items(Toggle* self, const cocos2d::Vector<Item*>& list)
 }
 
 template <class Toggle>
-void toggle_select(lua_State* L, Toggle* self, unsigned int index, const char* c_name)
-{
+void toggle_select(lua_State* L, Toggle* self, unsigned int index, const char* c_name) {
     const NodeList items = node_list(self, "SubItems");
     if (index >= items.size()) {
         luaL_error(L, bindings::error_text::kItemIndexOutOfRange, c_name, index,
@@ -85,8 +78,7 @@ void toggle_select(lua_State* L, Toggle* self, unsigned int index, const char* c
 }
 
 template <class Toggle>
-cocos2d::Node* toggle_selected_item(Toggle* self)
-{
+cocos2d::Node* toggle_selected_item(Toggle* self) {
     const NodeList items = node_list(self, "SubItems");
     const auto index = static_cast<size_t>(self->getSelectedIndex());
     return index < items.size() ? items.at(index) : nullptr;

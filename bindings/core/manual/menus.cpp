@@ -14,8 +14,7 @@
 namespace {
 
 // cc.Menu:create([item, ...]): a menu holding the items given; nil and other values are skipped.
-int lua_cocos2dx_Menu_create(lua_State* L)
-{
+int lua_cocos2dx_Menu_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc < 0) return luaL_error(L, bindings::error_text::kWrongCountMenuCreate, argc, 0);
     auto* menu = bindings::make_autoreleased<cocos2d::Menu>();
@@ -30,74 +29,79 @@ int lua_cocos2dx_Menu_create(lua_State* L)
 }
 
 // The row or column counts of the menu's layout, kept as the menu's state.
-int align_items(lua_State* L, const char* method, const char* key)
-{
+int align_items(lua_State* L, const char* method, const char* key) {
     auto* self = bindings::self_of<cocos2d::Menu>(L, "cc.Menu", method);
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) {
-        return luaL_error(L, bindings::error_text::kWrongCountMenuAlign, method,
-                          method, argc, 1);
+        return luaL_error(L, bindings::error_text::kWrongCountMenuAlign, method, method, argc, 1);
     }
     cocos2d::ValueVector counts;
     luaargs_to_valuevector(L, argc, &counts);
-    cocos2d::standin::record("Menu", key, {cocos2d::standin::text(static_cast<double>(counts.size()))});
+    cocos2d::standin::record("Menu", key,
+                             {cocos2d::standin::text(static_cast<double>(counts.size()))});
     cocos2d::standin::put(self, key, counts);
     return 0;
 }
 
-int lua_cocos2dx_Menu_alignItemsInRows(lua_State* L) { return align_items(L, "alignItemsInRows", "alignItemsInRowsWithArray"); }
-int lua_cocos2dx_Menu_alignItemsInColumns(lua_State* L) { return align_items(L, "alignItemsInColumns", "alignItemsInColumnsWithArray"); }
+int lua_cocos2dx_Menu_alignItemsInRows(lua_State* L) {
+    return align_items(L, "alignItemsInRows", "alignItemsInRowsWithArray");
+}
+int lua_cocos2dx_Menu_alignItemsInColumns(lua_State* L) {
+    return align_items(L, "alignItemsInColumns", "alignItemsInColumnsWithArray");
+}
 
 }  // namespace
 
-int lua_cocos2dx_Menu_extend(lua_State* L)
-{
-    bindings::extend_class(L, "cc.Menu", {{"create", lua_cocos2dx_Menu_create},
-                                       {"alignItemsInRows", lua_cocos2dx_Menu_alignItemsInRows},
-                                       {"alignItemsInColumns", lua_cocos2dx_Menu_alignItemsInColumns}});
+int lua_cocos2dx_Menu_extend(lua_State* L) {
+    bindings::extend_class(L, "cc.Menu",
+                           {{"create", lua_cocos2dx_Menu_create},
+                            {"alignItemsInRows", lua_cocos2dx_Menu_alignItemsInRows},
+                            {"alignItemsInColumns", lua_cocos2dx_Menu_alignItemsInColumns}});
     return 0;
 }
 
 // The item's tap handler (kind 1): called with the item's tag and the item when it is activated.
 namespace {
 
-int lua_cocos2dx_MenuItem_registerScriptTapHandler(lua_State* L)
-{
-    auto* self = bindings::self_of<cocos2d::MenuItem>(L, "cc.MenuItem", "lua_cocos2dx_MenuItem_registerScriptTapHandler");
+int lua_cocos2dx_MenuItem_registerScriptTapHandler(lua_State* L) {
+    auto* self = bindings::self_of<cocos2d::MenuItem>(
+        L, "cc.MenuItem", "lua_cocos2dx_MenuItem_registerScriptTapHandler");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count(L, "cc.MenuItem:registerScriptTapHandler", argc, 1);
     const int handler = toluafix_store_function(L, 2);
-    cocos2d::ScriptHandlerMgr::getInstance()->registerScriptHandler(self, handler,
-        cocos2d::ScriptHandlerKind::HANDLER_MENU_ITEM_ACTIVATE);
+    cocos2d::ScriptHandlerMgr::getInstance()->registerScriptHandler(
+        self, handler, cocos2d::ScriptHandlerKind::HANDLER_MENU_ITEM_ACTIVATE);
     return 0;
 }
 
-int lua_cocos2dx_MenuItem_unregisterScriptTapHandler(lua_State* L)
-{
-    auto* self = bindings::self_of<cocos2d::MenuItem>(L, "cc.MenuItem", "lua_cocos2dx_MenuItem_unregisterScriptTapHandler");
+int lua_cocos2dx_MenuItem_unregisterScriptTapHandler(lua_State* L) {
+    auto* self = bindings::self_of<cocos2d::MenuItem>(
+        L, "cc.MenuItem", "lua_cocos2dx_MenuItem_unregisterScriptTapHandler");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count(L, "cc.MenuItem:unregisterScriptTapHandler", argc, 0);
-    cocos2d::ScriptHandlerMgr::getInstance()->unregisterScriptHandler(self,
-        cocos2d::ScriptHandlerKind::HANDLER_MENU_ITEM_ACTIVATE);
+    if (argc != 0)
+        return bindings::wrong_count(L, "cc.MenuItem:unregisterScriptTapHandler", argc, 0);
+    cocos2d::ScriptHandlerMgr::getInstance()->unregisterScriptHandler(
+        self, cocos2d::ScriptHandlerKind::HANDLER_MENU_ITEM_ACTIVATE);
     return 0;
 }
 
 }  // namespace
 
-int lua_cocos2dx_MenuItem_extend(lua_State* L)
-{
-    bindings::extend_class(L, "cc.MenuItem", {{"registerScriptTapHandler", lua_cocos2dx_MenuItem_registerScriptTapHandler},
-                                           {"unregisterScriptTapHandler", lua_cocos2dx_MenuItem_unregisterScriptTapHandler}});
+int lua_cocos2dx_MenuItem_extend(lua_State* L) {
+    bindings::extend_class(
+        L, "cc.MenuItem",
+        {{"registerScriptTapHandler", lua_cocos2dx_MenuItem_registerScriptTapHandler},
+         {"unregisterScriptTapHandler", lua_cocos2dx_MenuItem_unregisterScriptTapHandler}});
     return 0;
 }
 
 namespace {
 
 // cc.MenuItemImage:create([normal, selected[, disabled]]): images named by file.
-int lua_cocos2dx_MenuItemImage_create(lua_State* L)
-{
+int lua_cocos2dx_MenuItemImage_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0 && argc != 2 && argc != 3) return bindings::wrong_count(L, "cc.MenuItemImage:create", argc, 0);
+    if (argc != 0 && argc != 2 && argc != 3)
+        return bindings::wrong_count(L, "cc.MenuItemImage:create", argc, 0);
     auto* item = bindings::make_autoreleased<cocos2d::MenuItemImage>();
     if (item) {
         const char* keys[] = {"NormalImage", "SelectedImage", "DisabledImage"};
@@ -113,8 +117,7 @@ int lua_cocos2dx_MenuItemImage_create(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_MenuItemImage_extend(lua_State* L)
-{
+int lua_cocos2dx_MenuItemImage_extend(lua_State* L) {
     bindings::extend_class(L, "cc.MenuItemImage", {{"create", lua_cocos2dx_MenuItemImage_create}});
     return 0;
 }
@@ -122,8 +125,7 @@ int lua_cocos2dx_MenuItemImage_extend(lua_State* L)
 namespace {
 
 // cc.MenuItemLabel:create(label): an item showing the label node.
-int lua_cocos2dx_MenuItemLabel_create(lua_State* L)
-{
+int lua_cocos2dx_MenuItemLabel_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count(L, "cc.MenuItemLabel:create", argc, 1);
     auto* item = bindings::make_autoreleased<cocos2d::MenuItemLabel>();
@@ -134,8 +136,7 @@ int lua_cocos2dx_MenuItemLabel_create(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_MenuItemLabel_extend(lua_State* L)
-{
+int lua_cocos2dx_MenuItemLabel_extend(lua_State* L) {
     bindings::extend_class(L, "cc.MenuItemLabel", {{"create", lua_cocos2dx_MenuItemLabel_create}});
     return 0;
 }
@@ -143,8 +144,7 @@ int lua_cocos2dx_MenuItemLabel_extend(lua_State* L)
 namespace {
 
 // cc.MenuItemFont:create(text): an item with a system-font label in the class-wide font.
-int lua_cocos2dx_MenuItemFont_create(lua_State* L)
-{
+int lua_cocos2dx_MenuItemFont_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count(L, "cc.MenuItemFont:create", argc, 1);
     std::string text;
@@ -165,8 +165,7 @@ int lua_cocos2dx_MenuItemFont_create(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_MenuItemFont_extend(lua_State* L)
-{
+int lua_cocos2dx_MenuItemFont_extend(lua_State* L) {
     bindings::extend_class(L, "cc.MenuItemFont", {{"create", lua_cocos2dx_MenuItemFont_create}});
     return 0;
 }
@@ -174,14 +173,15 @@ int lua_cocos2dx_MenuItemFont_extend(lua_State* L)
 namespace {
 
 // cc.MenuItemSprite:create(normal, selected[, disabled]): an item showing the nodes given.
-int lua_cocos2dx_MenuItemSprite_create(lua_State* L)
-{
+int lua_cocos2dx_MenuItemSprite_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2 && argc != 3) return bindings::wrong_count(L, "cc.MenuItemSprite:create", argc, 3);
+    if (argc != 2 && argc != 3)
+        return bindings::wrong_count(L, "cc.MenuItemSprite:create", argc, 3);
     auto* item = bindings::make_autoreleased<cocos2d::MenuItemSprite>();
     if (item) {
         const char* keys[] = {"NormalImage", "SelectedImage", "DisabledImage"};
-        for (int i = 0; i < argc; ++i) rows::menu::hold_child(item, keys[i], bindings::node_at(L, i + 2));
+        for (int i = 0; i < argc; ++i)
+            rows::menu::hold_child(item, keys[i], bindings::node_at(L, i + 2));
     }
     bindings::push_object(L, "cc.MenuItemSprite", item);
     return 1;
@@ -189,17 +189,16 @@ int lua_cocos2dx_MenuItemSprite_create(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_MenuItemSprite_extend(lua_State* L)
-{
-    bindings::extend_class(L, "cc.MenuItemSprite", {{"create", lua_cocos2dx_MenuItemSprite_create}});
+int lua_cocos2dx_MenuItemSprite_extend(lua_State* L) {
+    bindings::extend_class(L, "cc.MenuItemSprite",
+                           {{"create", lua_cocos2dx_MenuItemSprite_create}});
     return 0;
 }
 
 namespace {
 
 // cc.MenuItemToggle:create(item, ...): a toggle over the items given, the first selected.
-int lua_cocos2dx_MenuItemToggle_create(lua_State* L)
-{
+int lua_cocos2dx_MenuItemToggle_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) return bindings::wrong_count(L, "cc.MenuItemToggle:create", argc, 1);
     auto* toggle = bindings::make_autoreleased<cocos2d::MenuItemToggle>();
@@ -215,8 +214,8 @@ int lua_cocos2dx_MenuItemToggle_create(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_MenuItemToggle_extend(lua_State* L)
-{
-    bindings::extend_class(L, "cc.MenuItemToggle", {{"create", lua_cocos2dx_MenuItemToggle_create}});
+int lua_cocos2dx_MenuItemToggle_extend(lua_State* L) {
+    bindings::extend_class(L, "cc.MenuItemToggle",
+                           {{"create", lua_cocos2dx_MenuItemToggle_create}});
     return 0;
 }

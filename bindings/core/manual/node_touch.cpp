@@ -19,17 +19,17 @@ using cocos2d::Node;
 
 namespace {
 
-Node* touch_self(lua_State* L, const char* c_name) { return bindings::live_self<Node>(L, "cc.Node", c_name); }
+Node* touch_self(lua_State* L, const char* c_name) {
+    return bindings::live_self<Node>(L, "cc.Node", c_name);
+}
 
-LuaEventNode* event_node_of(Node* node, bool create)
-{
+LuaEventNode* event_node_of(Node* node, bool create) {
     LuaNodeManager* nodes = LuaNodeManager::getInstance();
     return nodes ? nodes->getEventNode(node, create) : nullptr;
 }
 
 // The event node of self: looked up, or made when `create` is set.
-LuaEventNode* event_node(lua_State* L, const char* c_name, bool create)
-{
+LuaEventNode* event_node(lua_State* L, const char* c_name, bool create) {
     return event_node_of(touch_self(L, c_name), create);
 }
 
@@ -39,15 +39,13 @@ using Getter = bool (LuaEventNode::*)();
 using Setter = void (LuaEventNode::*)(bool);
 
 template <Getter get, const char* c_name>
-int read_setting(lua_State* L)
-{
+int read_setting(lua_State* L) {
     LuaEventNode* n = event_node(L, c_name, false);
     return bindings::return_boolean(L, n && (n->*get)());
 }
 
 template <Setter set, const char* c_name>
-int write_setting(lua_State* L)
-{
+int write_setting(lua_State* L) {
     const bool value = lua_toboolean(L, 2);
     if (LuaEventNode* n = event_node(L, c_name, true)) (n->*set)(value);
     return 0;
@@ -60,35 +58,33 @@ constexpr char kIsTouchCaptureEnabled[] = "lua_cocos2dx_Node_isTouchCaptureEnabl
 constexpr char kSetTouchCaptureEnabled[] = "lua_cocos2dx_Node_setTouchCaptureEnabled";
 
 // Switching touch off never makes an event node.
-int setTouchEnabled(lua_State* L)
-{
+int setTouchEnabled(lua_State* L) {
     const bool enabled = lua_toboolean(L, 2);
-    if (LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_setTouchEnabled", enabled)) n->setTouchEnabled(enabled);
+    if (LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_setTouchEnabled", enabled))
+        n->setTouchEnabled(enabled);
     return 0;
 }
 
-int setTouchMode(lua_State* L)
-{
+int setTouchMode(lua_State* L) {
     // A number (or numeric text) truncated toward zero; anything else reads as 0.
     const int mode = cocos2d::truncateToInt32(lua_tonumber(L, 2));
-    if (LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_setTouchMode", true)) n->setTouchMode(mode);
+    if (LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_setTouchMode", true))
+        n->setTouchMode(mode);
     return 0;
 }
 
-int getTouchMode(lua_State* L)
-{
+int getTouchMode(lua_State* L) {
     LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_getTouchMode", false);
     return bindings::return_number(L, n ? n->getTouchMode() : LuaEventNode::kOneTouch);
 }
 
-int removeTouchEvent(lua_State* L)
-{
-    if (LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_removeTouchEvent", false)) LuaNodeManager::removeTouchEvent(n);
+int removeTouchEvent(lua_State* L) {
+    if (LuaEventNode* n = event_node(L, "lua_cocos2dx_Node_removeTouchEvent", false))
+        LuaNodeManager::removeTouchEvent(n);
     return 0;
 }
 
-int getCascadeBoundingBox(lua_State* L)
-{
+int getCascadeBoundingBox(lua_State* L) {
     Node* self = touch_self(L, "lua_cocos2dx_Node_getCascadeBoundingBox");
     if (bindings::argument_count(L) != 0) return 0;
     bindings::push_shape(L, cocos2d::utils::getCascadeBoundingBox(self));
@@ -97,17 +93,21 @@ int getCascadeBoundingBox(lua_State* L)
 
 }  // namespace
 
-void lua_cocos2dx_Node_extend_touch(lua_State* L)
-{
-    bindings::extend_class(L, "cc.Node",
-                           {{"isTouchEnabled", read_setting<&LuaEventNode::isTouchEnabled, kIsTouchEnabled>},
-                            {"setTouchEnabled", setTouchEnabled},
-                            {"isTouchSwallowEnabled", read_setting<&LuaEventNode::isTouchSwallowEnabled, kIsTouchSwallowEnabled>},
-                            {"setTouchSwallowEnabled", write_setting<&LuaEventNode::setTouchSwallowEnabled, kSetTouchSwallowEnabled>},
-                            {"isTouchCaptureEnabled", read_setting<&LuaEventNode::isTouchCaptureEnabled, kIsTouchCaptureEnabled>},
-                            {"setTouchCaptureEnabled", write_setting<&LuaEventNode::setTouchCaptureEnabled, kSetTouchCaptureEnabled>},
-                            {"setTouchMode", setTouchMode},
-                            {"getTouchMode", getTouchMode},
-                            {"removeTouchEvent", removeTouchEvent},
-                            {"getCascadeBoundingBox", getCascadeBoundingBox}});
+void lua_cocos2dx_Node_extend_touch(lua_State* L) {
+    bindings::extend_class(
+        L, "cc.Node",
+        {{"isTouchEnabled", read_setting<&LuaEventNode::isTouchEnabled, kIsTouchEnabled>},
+         {"setTouchEnabled", setTouchEnabled},
+         {"isTouchSwallowEnabled",
+          read_setting<&LuaEventNode::isTouchSwallowEnabled, kIsTouchSwallowEnabled>},
+         {"setTouchSwallowEnabled",
+          write_setting<&LuaEventNode::setTouchSwallowEnabled, kSetTouchSwallowEnabled>},
+         {"isTouchCaptureEnabled",
+          read_setting<&LuaEventNode::isTouchCaptureEnabled, kIsTouchCaptureEnabled>},
+         {"setTouchCaptureEnabled",
+          write_setting<&LuaEventNode::setTouchCaptureEnabled, kSetTouchCaptureEnabled>},
+         {"setTouchMode", setTouchMode},
+         {"getTouchMode", getTouchMode},
+         {"removeTouchEvent", removeTouchEvent},
+         {"getCascadeBoundingBox", getCascadeBoundingBox}});
 }

@@ -6,8 +6,7 @@
 #include "host/startup/registrations.h"
 #include "host/tolua/tolua_runtime.h"
 
-int lua_opengl_register(lua_State* L)
-{
+int lua_opengl_register(lua_State* L) {
     tolua_install_runtime(L);
     tolua_declare_module(L, nullptr, 0);
     tolua_enter_module(L, nullptr);

@@ -25,37 +25,37 @@ using cocos2d::ScriptHandlerMgr;
 
 namespace {
 
-Node* node_self(lua_State* L, const char* c_name)
-{
+Node* node_self(lua_State* L, const char* c_name) {
     return bindings::self_of<Node>(L, "cc.Node", c_name);
 }
 
-int registerScriptHandler(lua_State* L)
-{
+int registerScriptHandler(lua_State* L) {
     Node* self = node_self(L, "lua_cocos2dx_Node_registerScriptHandler");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count(L, "cc.Node:registerScriptHandler", argc, 1);
     const int handler = toluafix_store_function(L, 2);
-    ScriptHandlerMgr::getInstance()->registerScriptHandler(self, handler, ScriptHandlerKind::HANDLER_NODE_LIFECYCLE);
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(
+        self, handler, ScriptHandlerKind::HANDLER_NODE_LIFECYCLE);
     return 0;
 }
 
-int unregisterScriptHandler(lua_State* L)
-{
+int unregisterScriptHandler(lua_State* L) {
     Node* self = node_self(L, "lua_cocos2dx_Node_unregisterScriptHandler");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count(L, "cc.Node:unregisterScriptHandler", argc, 0);
-    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(self, ScriptHandlerKind::HANDLER_NODE_LIFECYCLE);
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(
+        self, ScriptHandlerKind::HANDLER_NODE_LIFECYCLE);
     return 0;
 }
 
-const char kScriptUpdateKey[] = "Node::update";  // the key of the node's own update: one update per node
+const char kScriptUpdateKey[] =
+    "Node::update";  // the key of the node's own update: one update per node
 
-int scheduleUpdateWithPriorityLua(lua_State* L)
-{
+int scheduleUpdateWithPriorityLua(lua_State* L) {
     Node* self = node_self(L, "lua_cocos2dx_Node_scheduleUpdateWithPriorityLua");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return bindings::wrong_count(L, "cc.Node:scheduleUpdateWithPriorityLua", argc, 2);
+    if (argc != 2)
+        return bindings::wrong_count(L, "cc.Node:scheduleUpdateWithPriorityLua", argc, 2);
     int priority = 0;
     if (!luaval_to_int32(L, 3, &priority, "cc.Node:scheduleUpdateWithPriorityLua")) return 0;
     cocos2d::Scheduler* scheduler = self->getScheduler();
@@ -63,7 +63,8 @@ int scheduleUpdateWithPriorityLua(lua_State* L)
     const int handler = toluafix_store_function(L, 2);
     scheduler->scheduleUpdate(
         [handler](float dt) {
-            cocos2d::ScriptEngineProtocol* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
+            cocos2d::ScriptEngineProtocol* engine =
+                cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
             if (!engine || !handler) return;
             cocos2d::ScheduleTickPayload payload{handler, dt};
             cocos2d::ScriptEventPacket packet{cocos2d::kScheduleEvent, &payload};
@@ -73,8 +74,7 @@ int scheduleUpdateWithPriorityLua(lua_State* L)
     return 0;
 }
 
-int unscheduleUpdate(lua_State* L)
-{
+int unscheduleUpdate(lua_State* L) {
     Node* self = node_self(L, "lua_cocos2dx_Node_unscheduleUpdate");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count(L, "cc.Node:unscheduleUpdate", argc, 0);
@@ -82,12 +82,12 @@ int unscheduleUpdate(lua_State* L)
     return 0;
 }
 
-int getPosition(lua_State* L)
-{
+int getPosition(lua_State* L) {
     Node* self = node_self(L, "lua_cocos2dx_Node_getPosition");
     const int argc = lua_gettop(L) - 1;
-    if (argc > 2) return luaL_error(L, bindings::error_text::kWrongCountInNode,
-                                    "cc.Node:getPosition", argc, 0);
+    if (argc > 2)
+        return luaL_error(L, bindings::error_text::kWrongCountInNode, "cc.Node:getPosition", argc,
+                          0);
     const cocos2d::Vec2& p = self->getPosition();
     lua_pushnumber(L, p.x);
     lua_pushnumber(L, p.y);
@@ -95,9 +95,9 @@ int getPosition(lua_State* L)
 }
 
 // setContentSize and setAnchorPoint: one table of the shape, or two numbers.
-template <class Shape, bool (*ReadShape)(lua_State*, int, Shape*, const char*), void (Node::*Set)(const Shape&)>
-int set_pair(lua_State* L, const char* c_name, const char* lua_name)
-{
+template <class Shape, bool (*ReadShape)(lua_State*, int, Shape*, const char*),
+          void (Node::*Set)(const Shape&)>
+int set_pair(lua_State* L, const char* c_name, const char* lua_name) {
     Node* self = node_self(L, c_name);
     const int argc = lua_gettop(L) - 1;
     Shape value;
@@ -105,7 +105,8 @@ int set_pair(lua_State* L, const char* c_name, const char* lua_name)
         if (!lua_istable(L, 2) || !ReadShape(L, 2, &value, lua_name)) return 0;
     } else if (argc == 2) {
         double a = 0, b = 0;
-        if (!luaval_to_number(L, 2, &a, lua_name) || !luaval_to_number(L, 3, &b, lua_name)) return 0;
+        if (!luaval_to_number(L, 2, &a, lua_name) || !luaval_to_number(L, 3, &b, lua_name))
+            return 0;
         value = Shape(static_cast<float>(a), static_cast<float>(b));
     } else {
         return bindings::wrong_count_member(L, lua_name, argc, 1);
@@ -115,22 +116,22 @@ int set_pair(lua_State* L, const char* c_name, const char* lua_name)
     return 1;
 }
 
-int setContentSize(lua_State* L)
-{
-    return set_pair<cocos2d::Size, luaval_to_size, &Node::setContentSize>(L, "lua_cocos2dx_Node_setContentSize",
-                                                                          "cc.Node:setContentSize");
+int setContentSize(lua_State* L) {
+    return set_pair<cocos2d::Size, luaval_to_size, &Node::setContentSize>(
+        L, "lua_cocos2dx_Node_setContentSize", "cc.Node:setContentSize");
 }
 
-int setAnchorPoint(lua_State* L)
-{
-    return set_pair<cocos2d::Vec2, luaval_to_vec2, &Node::setAnchorPoint>(L, "lua_cocos2dx_Node_setAnchorPoint",
-                                                                          "cc.Node:setAnchorPoint");
+int setAnchorPoint(lua_State* L) {
+    return set_pair<cocos2d::Vec2, luaval_to_vec2, &Node::setAnchorPoint>(
+        L, "lua_cocos2dx_Node_setAnchorPoint", "cc.Node:setAnchorPoint");
 }
 
-// Children named `name` ("//name" searches the whole subtree), each handed to the handler until it answers true.
-bool walk_named(Node* parent, const std::string& name, bool recursive, const std::function<bool(Node*)>& visit)
-{
-    const cocos2d::Vector<Node*> children = parent->getChildren();  // the handler may change the tree
+// Children named `name` ("//name" searches the whole subtree), each handed to the handler until it
+// answers true.
+bool walk_named(Node* parent, const std::string& name, bool recursive,
+                const std::function<bool(Node*)>& visit) {
+    const cocos2d::Vector<Node*> children =
+        parent->getChildren();  // the handler may change the tree
     for (Node* child : children) {
         if (child->getName() == name && visit(child)) return true;
         if (recursive && walk_named(child, name, true, visit)) return true;
@@ -138,8 +139,7 @@ bool walk_named(Node* parent, const std::string& name, bool recursive, const std
     return false;
 }
 
-int enumerateChildren(lua_State* L)
-{
+int enumerateChildren(lua_State* L) {
     Node* self = node_self(L, "lua_cocos2dx_Node_enumerateChildren");
     const int argc = lua_gettop(L) - 1;
     if (argc != 2) return bindings::wrong_count_member(L, "enumerateChildren", argc, 2);
@@ -161,8 +161,7 @@ int enumerateChildren(lua_State* L)
 }
 
 // No physics module here: a node has no body, and only nil passes as one.
-int setPhysicsBody(lua_State* L)
-{
+int setPhysicsBody(lua_State* L) {
     node_self(L, "lua_cocos2dx_Node_setPhysicsBody");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count_member(L, "cc.Node:setPhysicsBody", argc, 1);
@@ -173,17 +172,16 @@ int setPhysicsBody(lua_State* L)
     return 1;
 }
 
-int removeFromPhysicsWorld(lua_State* L)
-{
+int removeFromPhysicsWorld(lua_State* L) {
     node_self(L, "lua_cocos2dx_Node_removeFromPhysicsWorld");
     const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count_member(L, "cc.Node:removeFromPhysicsWorld", argc, 0);
+    if (argc != 0)
+        return bindings::wrong_count_member(L, "cc.Node:removeFromPhysicsWorld", argc, 0);
     lua_settop(L, 1);
     return 1;
 }
 
-int getPhysicsBody(lua_State* L)
-{
+int getPhysicsBody(lua_State* L) {
     node_self(L, "lua_cocos2dx_Node_getPhysicsBody");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count_member(L, "cc.Node:getPhysicsBody", argc, 0);
@@ -191,16 +189,15 @@ int getPhysicsBody(lua_State* L)
     return 1;
 }
 
-int createWithPhysics(lua_State* L)
-{
+int createWithPhysics(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count_static(L, "cc.Scene:createWithPhysics", argc, 0);
-    bindings::push_object(L, "cc.Scene", cocos2d::Scene::create());  // no physics world here: a plain scene
+    bindings::push_object(L, "cc.Scene",
+                          cocos2d::Scene::create());  // no physics world here: a plain scene
     return 1;
 }
 
-int getPhysicsWorld(lua_State* L)
-{
+int getPhysicsWorld(lua_State* L) {
     bindings::self_of<cocos2d::Scene>(L, "cc.Scene", "lua_cocos2dx_Scene_getPhysicsWorld");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count_member(L, "cc.Scene:getPhysicsWorld", argc, 0);
@@ -216,8 +213,7 @@ namespace bindings {
 
 // One affine transform {a, b, c, d, tx, ty} (every key present), else a table of exactly 16
 // numbers; anything else is a wrong call.
-int node_setAdditionalTransform(lua_State* L)
-{
+int node_setAdditionalTransform(lua_State* L) {
     auto* self = self_of<Node>(L, "cc.Node", "lua_cocos2dx_Node_setAdditionalTransform");
     const char* const lua_name = "cc.Node:setAdditionalTransform";
     const int argc = lua_gettop(L) - 1;
@@ -235,13 +231,13 @@ int node_setAdditionalTransform(lua_State* L)
     return 1;
 }
 
-int node_setRotationQuat(lua_State* L)
-{
+int node_setRotationQuat(lua_State* L) {
     auto* self = self_of<Node>(L, "cc.Node", "lua_cocos2dx_Node_setRotationQuat");
     const char* const lua_name = "cc.Node:setRotationQuat";
     const int argc = lua_gettop(L) - 1;
     cocos2d::Quaternion q;
-    if (argc != 1 || !luaval_to_quaternion(L, 2, &q, lua_name)) return wrong_count_member(L, lua_name, argc, 1);
+    if (argc != 1 || !luaval_to_quaternion(L, 2, &q, lua_name))
+        return wrong_count_member(L, lua_name, argc, 1);
     self->setRotationQuat(q);
     lua_settop(L, 1);
     return 1;
@@ -249,8 +245,7 @@ int node_setRotationQuat(lua_State* L)
 
 }  // namespace bindings
 
-int lua_cocos2dx_Node_extend(lua_State* L)
-{
+int lua_cocos2dx_Node_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.Node",
                            {{"registerScriptHandler", registerScriptHandler},
@@ -269,9 +264,10 @@ int lua_cocos2dx_Node_extend(lua_State* L)
     return 1;
 }
 
-int lua_cocos2dx_Scene_extend(lua_State* L)
-{
+int lua_cocos2dx_Scene_extend(lua_State* L) {
     if (!L) return 0;
-    bindings::extend_class(L, "cc.Scene", {{"getPhysicsWorld", getPhysicsWorld}, {"createWithPhysics", createWithPhysics}});
+    bindings::extend_class(
+        L, "cc.Scene",
+        {{"getPhysicsWorld", getPhysicsWorld}, {"createWithPhysics", createWithPhysics}});
     return 1;
 }

@@ -4,6 +4,8 @@
 
 namespace rows {
 
-std::string file_text(const std::string& file) { return cocos2d::FileUtils::getInstance()->getStringFromFile(file); }
+std::string file_text(const std::string& file) {
+    return cocos2d::FileUtils::getInstance()->getStringFromFile(file);
+}
 
 }  // namespace rows

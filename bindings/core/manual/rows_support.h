@@ -36,13 +36,17 @@ class TMXTiledMap;
 
 namespace cocos2d::standin {
 // Journal text of the colours the label and layer rows take.
-inline std::string text(const Color4B& c) { return "{" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " + std::to_string(c.a) + "}"; }
-inline std::string text(const Color4F& c) { return text(Vec3(c.r, c.g, c.b)) + " a " + text(static_cast<double>(c.a)); }
+inline std::string text(const Color4B& c) {
+    return "{" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ", " + std::to_string(c.a) + "}";
+}
+inline std::string text(const Color4F& c) {
+    return text(Vec3(c.r, c.g, c.b)) + " a " + text(static_cast<double>(c.a));
+}
 }  // namespace cocos2d::standin
 
 namespace bindings {
-inline bool read_shape(lua_State* L, int index, cocos2d::TTFConfig* out, const char* fn)
-{
+inline bool read_shape(lua_State* L, int index, cocos2d::TTFConfig* out, const char* fn) {
     return luaval_to_ttfconfig(L, index, out, fn);
 }
 inline void push_shape(lua_State* L, const cocos2d::TTFConfig& v) { ttfconfig_to_luaval(L, v); }
@@ -55,16 +59,14 @@ std::string file_text(const std::string& file);
 
 // An engine object kept in a property of its owner with a reference; storing another object (or
 // null) releases the one held before. The holder of a property releases it when it goes.
-inline void hold(const void* owner, const char* key, cocos2d::Ref* object)
-{
+inline void hold(const void* owner, const char* key, cocos2d::Ref* object) {
     cocos2d::Vector<cocos2d::Ref*> slot;
     if (object) slot.pushBack(object);
     cocos2d::standin::put(owner, key, slot);
 }
 
 template <class T>
-T* held(const void* owner, const char* key)
-{
+T* held(const void* owner, const char* key) {
     const std::any* v = cocos2d::standin::find_any(owner, key);
     const auto* slot = v ? std::any_cast<cocos2d::Vector<cocos2d::Ref*>>(v) : nullptr;
     return slot && !slot->empty() ? dynamic_cast<T*>(slot->front()) : nullptr;
@@ -73,29 +75,52 @@ T* held(const void* owner, const char* key)
 using NodeList = cocos2d::Vector<cocos2d::Node*>;
 
 // The list of nodes kept under the key, held with references.
-inline NodeList node_list(const void* owner, const char* key) { return cocos2d::standin::get<NodeList>(owner, key); }
+inline NodeList node_list(const void* owner, const char* key) {
+    return cocos2d::standin::get<NodeList>(owner, key);
+}
 
 // Appends a node to the list kept under the key; the new length.
-inline size_t append_node(const void* owner, const char* key, cocos2d::Node* node)
-{
+inline size_t append_node(const void* owner, const char* key, cocos2d::Node* node) {
     NodeList list = node_list(owner, key);
     list.pushBack(node);
     cocos2d::standin::put(owner, key, list);
     return list.size();
 }
 
-inline bool flag(const void* owner, const char* key) { return cocos2d::standin::get<bool>(owner, key); }
-inline void set_flag(const void* owner, const char* key, bool value) { cocos2d::standin::put(owner, key, value); }
+inline bool flag(const void* owner, const char* key) {
+    return cocos2d::standin::get<bool>(owner, key);
+}
+inline void set_flag(const void* owner, const char* key, bool value) {
+    cocos2d::standin::put(owner, key, value);
+}
 
 // Engine values as Lua values; each returns the count of values pushed.
-inline int push(lua_State* L, const cocos2d::Value& v) { value_to_luaval(L, v); return 1; }
-inline int push(lua_State* L, const cocos2d::ValueMap& v) { valuemap_to_luaval(L, v); return 1; }
-inline int push(lua_State* L, const cocos2d::ValueVector& v) { valuevector_to_luaval(L, v); return 1; }
-inline int push(lua_State* L, const cocos2d::ValueMapIntKey& v) { intkeymap_to_luaval(L, v); return 1; }
+inline int push(lua_State* L, const cocos2d::Value& v) {
+    value_to_luaval(L, v);
+    return 1;
+}
+inline int push(lua_State* L, const cocos2d::ValueMap& v) {
+    valuemap_to_luaval(L, v);
+    return 1;
+}
+inline int push(lua_State* L, const cocos2d::ValueVector& v) {
+    valuevector_to_luaval(L, v);
+    return 1;
+}
+inline int push(lua_State* L, const cocos2d::ValueMapIntKey& v) {
+    intkeymap_to_luaval(L, v);
+    return 1;
+}
 
-inline bool read_value(lua_State* L, int index, cocos2d::ValueMap* out, const char* fn) { return luaval_to_valuemap(L, index, out, fn); }
-inline bool read_value(lua_State* L, int index, cocos2d::ValueVector* out, const char* fn) { return luaval_to_valuevector(L, index, out, fn); }
-inline bool read_value(lua_State* L, int index, cocos2d::ValueMapIntKey* out, const char* fn) { return luaval_to_intkeymap(L, index, out, fn); }
+inline bool read_value(lua_State* L, int index, cocos2d::ValueMap* out, const char* fn) {
+    return luaval_to_valuemap(L, index, out, fn);
+}
+inline bool read_value(lua_State* L, int index, cocos2d::ValueVector* out, const char* fn) {
+    return luaval_to_valuevector(L, index, out, fn);
+}
+inline bool read_value(lua_State* L, int index, cocos2d::ValueMapIntKey* out, const char* fn) {
+    return luaval_to_intkeymap(L, index, out, fn);
+}
 
 template <class F>
 struct FirstArg;
@@ -107,9 +132,9 @@ struct FirstArg<R (C::*)(A) const> {
 // Reads argument 1 (stack index 2) as the container the setter takes and hands it over; a value
 // of another kind raises the binding's invalid-arguments error. Returns what the binding returns.
 template <class Setter>
-int read_into(lua_State* L, const char* c_name, Setter&& setter)
-{
-    using Container = std::remove_reference_t<typename FirstArg<decltype(&Setter::operator())>::type>;
+int read_into(lua_State* L, const char* c_name, Setter&& setter) {
+    using Container =
+        std::remove_reference_t<typename FirstArg<decltype(&Setter::operator())>::type>;
     Container value;
     if (!read_value(L, 2, &value, c_name)) return bindings::invalid_arguments(L, c_name);
     setter(value);

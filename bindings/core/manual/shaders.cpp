@@ -14,15 +14,15 @@
 // lookups. Uniform values set here are kept by location, as the state's setters keep theirs.
 namespace {
 
-cocos2d::GLProgram* program_self(lua_State* L, const char* name)
-{
+cocos2d::GLProgram* program_self(lua_State* L, const char* name) {
     return bindings::self_of<cocos2d::GLProgram>(L, "cc.GLProgram", name);
 }
 
-int lua_cocos2dx_GLProgram_create(lua_State* L)
-{
+int lua_cocos2dx_GLProgram_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
-    if (argc != 2) return luaL_error(L, bindings::error_text::kWrongCountNoVerb, "cc.GLProgram:create", argc, 2);
+    if (argc != 2)
+        return luaL_error(L, bindings::error_text::kWrongCountNoVerb, "cc.GLProgram:create", argc,
+                          2);
     std::string vertex, fragment;
     luaval_to_std_string(L, 2, &vertex, "cc.GLProgram:create");
     luaval_to_std_string(L, 3, &fragment, "cc.GLProgram:create");
@@ -35,8 +35,7 @@ int lua_cocos2dx_GLProgram_create(lua_State* L)
 }
 
 // The program's GL object name; without a GL context, a number the program keeps for itself.
-int lua_cocos2dx_GLProgram_getProgram(lua_State* L)
-{
+int lua_cocos2dx_GLProgram_getProgram(lua_State* L) {
     auto* self = program_self(L, "lua_cocos2dx_GLProgram_getProgram");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count(L, "cc.GLProgram:getProgram", argc, 0);
@@ -44,11 +43,12 @@ int lua_cocos2dx_GLProgram_getProgram(lua_State* L)
     return 1;
 }
 
-int lua_cocos2dx_GLProgram_setUniformLocationF32(lua_State* L)
-{
+int lua_cocos2dx_GLProgram_setUniformLocationF32(lua_State* L) {
     auto* self = program_self(L, "lua_cocos2dx_GLProgram_setUniformLocationF32");
     const int argc = lua_gettop(L) - 1;
-    if (argc < 2 || argc > 5) return luaL_error(L, bindings::error_text::kWrongCountSpaced, "cc.GLProgram:setUniformLocationF32", argc, 2);
+    if (argc < 2 || argc > 5)
+        return luaL_error(L, bindings::error_text::kWrongCountSpaced,
+                          "cc.GLProgram:setUniformLocationF32", argc, 2);
     int location = 0;
     luaval_to_int32(L, 2, &location);
     std::vector<float> values;
@@ -61,45 +61,60 @@ int lua_cocos2dx_GLProgram_setUniformLocationF32(lua_State* L)
 
 // The uniform-array setters: location, values (a table), element count.
 template <int PerElement, bool Integers>
-int uniform_array(lua_State* L, const char* lua_name)
-{
+int uniform_array(lua_State* L, const char* lua_name) {
     const std::string full = std::string("cc.GLProgram:") + lua_name;
     auto* self = program_self(L, lua_name);
     const int argc = lua_gettop(L) - 1;
     if (argc != 3) return bindings::wrong_count_member(L, full.c_str(), argc, 3);
     int location = 0;
     unsigned int count = 0;
-    if (!luaval_to_int32(L, 2, &location, full.c_str()) || !luaval_to_uint32(L, 4, &count, full.c_str())) {
+    if (!luaval_to_int32(L, 2, &location, full.c_str()) ||
+        !luaval_to_uint32(L, 4, &count, full.c_str())) {
         return luaL_error(L, bindings::error_text::kParseParams, lua_name);
     }
     if (count > (1u << 16)) {
-        return luaL_error(L, Integers ? bindings::error_text::kAllocateIntArray
-                                      : bindings::error_text::kAllocateMatrixArray, lua_name);
+        return luaL_error(L,
+                          Integers ? bindings::error_text::kAllocateIntArray
+                                   : bindings::error_text::kAllocateMatrixArray,
+                          lua_name);
     }
     std::vector<float> values(static_cast<size_t>(count) * PerElement);
     for (size_t k = 0; k < values.size() && lua_istable(L, 3); ++k) {
         lua_rawgeti(L, 3, static_cast<int>(k + 1));
         const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
-        values[k] = Integers ? static_cast<float>(static_cast<long long>(v)) : static_cast<float>(v);
+        values[k] =
+            Integers ? static_cast<float>(static_cast<long long>(v)) : static_cast<float>(v);
         lua_pop(L, 1);
     }
-    cocos2d::standin::record("GLProgram", lua_name, {cocos2d::standin::text(location), cocos2d::standin::text(count)});
+    cocos2d::standin::record("GLProgram", lua_name,
+                             {cocos2d::standin::text(location), cocos2d::standin::text(count)});
     rows::shader::keep_uniform(self, location, values);
     lua_settop(L, 1);
     return 1;
 }
 
-int lua_cocos2dx_GLProgram_setUniformLocationWith2iv(lua_State* L) { return uniform_array<2, true>(L, "setUniformLocationWith2iv"); }
-int lua_cocos2dx_GLProgram_setUniformLocationWith3iv(lua_State* L) { return uniform_array<3, true>(L, "setUniformLocationWith3iv"); }
-int lua_cocos2dx_GLProgram_setUniformLocationWith4iv(lua_State* L) { return uniform_array<4, true>(L, "setUniformLocationWith4iv"); }
-int lua_cocos2dx_GLProgram_setUniformLocationWithMatrix2fv(lua_State* L) { return uniform_array<4, false>(L, "setUniformLocationWithMatrix2fv"); }
-int lua_cocos2dx_GLProgram_setUniformLocationWithMatrix3fv(lua_State* L) { return uniform_array<9, false>(L, "setUniformLocationWithMatrix3fv"); }
-int lua_cocos2dx_GLProgram_setUniformLocationWithMatrix4fv(lua_State* L) { return uniform_array<16, false>(L, "setUniformLocationWithMatrix4fv"); }
+int lua_cocos2dx_GLProgram_setUniformLocationWith2iv(lua_State* L) {
+    return uniform_array<2, true>(L, "setUniformLocationWith2iv");
+}
+int lua_cocos2dx_GLProgram_setUniformLocationWith3iv(lua_State* L) {
+    return uniform_array<3, true>(L, "setUniformLocationWith3iv");
+}
+int lua_cocos2dx_GLProgram_setUniformLocationWith4iv(lua_State* L) {
+    return uniform_array<4, true>(L, "setUniformLocationWith4iv");
+}
+int lua_cocos2dx_GLProgram_setUniformLocationWithMatrix2fv(lua_State* L) {
+    return uniform_array<4, false>(L, "setUniformLocationWithMatrix2fv");
+}
+int lua_cocos2dx_GLProgram_setUniformLocationWithMatrix3fv(lua_State* L) {
+    return uniform_array<9, false>(L, "setUniformLocationWithMatrix3fv");
+}
+int lua_cocos2dx_GLProgram_setUniformLocationWithMatrix4fv(lua_State* L) {
+    return uniform_array<16, false>(L, "setUniformLocationWithMatrix4fv");
+}
 
 // A program compiles no GLSL here, so it knows no uniform or attribute: both lookups give nil
 // after their checks.
-int lookup(lua_State* L, const char* lua_name)
-{
+int lookup(lua_State* L, const char* lua_name) {
     program_self(L, lua_name);
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count_member(L, lua_name, argc, 1);
@@ -109,25 +124,32 @@ int lookup(lua_State* L, const char* lua_name)
     return 1;
 }
 
-int lua_cocos2dx_GLProgram_getUniform(lua_State* L) { return lookup(L, "cc.GLProgram:getUniform:getUniform"); }
-int lua_cocos2dx_GLProgram_getVertexAttrib(lua_State* L) { return lookup(L, "cc.GLProgram:getVertexAttrib"); }
+int lua_cocos2dx_GLProgram_getUniform(lua_State* L) {
+    return lookup(L, "cc.GLProgram:getUniform:getUniform");
+}
+int lua_cocos2dx_GLProgram_getVertexAttrib(lua_State* L) {
+    return lookup(L, "cc.GLProgram:getVertexAttrib");
+}
 
 }  // namespace
 
-int lua_cocos2dx_GLProgram_extend(lua_State* L)
-{
-    bindings::extend_class(L, "cc.GLProgram",
-                        {{"create", lua_cocos2dx_GLProgram_create},
-                         {"getProgram", lua_cocos2dx_GLProgram_getProgram},
-                         {"setUniformLocationF32", lua_cocos2dx_GLProgram_setUniformLocationF32},
-                         {"getUniform", lua_cocos2dx_GLProgram_getUniform},
-                         {"setUniformLocationWithMatrix2fv", lua_cocos2dx_GLProgram_setUniformLocationWithMatrix2fv},
-                         {"setUniformLocationWithMatrix3fv", lua_cocos2dx_GLProgram_setUniformLocationWithMatrix3fv},
-                         {"setUniformLocationWithMatrix4fv", lua_cocos2dx_GLProgram_setUniformLocationWithMatrix4fv},
-                         {"setUniformLocationWith2iv", lua_cocos2dx_GLProgram_setUniformLocationWith2iv},
-                         {"setUniformLocationWith3iv", lua_cocos2dx_GLProgram_setUniformLocationWith3iv},
-                         {"setUniformLocationWith4iv", lua_cocos2dx_GLProgram_setUniformLocationWith4iv},
-                         {"getVertexAttrib", lua_cocos2dx_GLProgram_getVertexAttrib}});
+int lua_cocos2dx_GLProgram_extend(lua_State* L) {
+    bindings::extend_class(
+        L, "cc.GLProgram",
+        {{"create", lua_cocos2dx_GLProgram_create},
+         {"getProgram", lua_cocos2dx_GLProgram_getProgram},
+         {"setUniformLocationF32", lua_cocos2dx_GLProgram_setUniformLocationF32},
+         {"getUniform", lua_cocos2dx_GLProgram_getUniform},
+         {"setUniformLocationWithMatrix2fv",
+          lua_cocos2dx_GLProgram_setUniformLocationWithMatrix2fv},
+         {"setUniformLocationWithMatrix3fv",
+          lua_cocos2dx_GLProgram_setUniformLocationWithMatrix3fv},
+         {"setUniformLocationWithMatrix4fv",
+          lua_cocos2dx_GLProgram_setUniformLocationWithMatrix4fv},
+         {"setUniformLocationWith2iv", lua_cocos2dx_GLProgram_setUniformLocationWith2iv},
+         {"setUniformLocationWith3iv", lua_cocos2dx_GLProgram_setUniformLocationWith3iv},
+         {"setUniformLocationWith4iv", lua_cocos2dx_GLProgram_setUniformLocationWith4iv},
+         {"getVertexAttrib", lua_cocos2dx_GLProgram_getVertexAttrib}});
     return 0;
 }
 
@@ -135,10 +157,10 @@ namespace {
 
 // state:setVertexAttribPointer(name, size, type, normalized, stride, offset) or
 // (name, size, type, normalized, stride, values, count): the attribute's layout, kept by name.
-int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L)
-{
+int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L) {
     const char* lua_name = "cc.GLProgramState:setVertexAttribPointer";
-    auto* self = bindings::self_of<cocos2d::GLProgramState>(L, "cc.GLProgramState", "lua_cocos2dx_GLProgramState_setVertexAttribPointer");
+    auto* self = bindings::self_of<cocos2d::GLProgramState>(
+        L, "cc.GLProgramState", "lua_cocos2dx_GLProgramState_setVertexAttribPointer");
     const int argc = lua_gettop(L) - 1;
     if (argc != 6 && argc != 7) return bindings::wrong_count_member(L, lua_name, argc, 6);
     std::string name;
@@ -146,7 +168,8 @@ int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L)
     unsigned int type = 0;
     bool normalized = false;
     if (!luaval_to_std_string(L, 2, &name, lua_name) || !luaval_to_int32(L, 3, &size, lua_name) ||
-        !luaval_to_uint32(L, 4, &type, lua_name) || !luaval_to_boolean(L, 5, &normalized, lua_name) ||
+        !luaval_to_uint32(L, 4, &type, lua_name) ||
+        !luaval_to_boolean(L, 5, &normalized, lua_name) ||
         !luaval_to_int32(L, 6, &stride, lua_name)) {
         return 0;
     }
@@ -159,7 +182,8 @@ int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L)
         int count = 0;
         if (!luaval_to_int32(L, 8, &count, lua_name)) return 0;
         const size_t length = lua_istable(L, 7) ? lua_objlen(L, 7) : 0;
-        if (static_cast<long long>(length) != count) return luaL_error(L, bindings::error_text::kTableSize, static_cast<int>(length), count);
+        if (static_cast<long long>(length) != count)
+            return luaL_error(L, bindings::error_text::kTableSize, static_cast<int>(length), count);
         for (size_t i = 1; i <= length; ++i) {
             lua_rawgeti(L, 7, static_cast<int>(i));
             values.push_back(lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f);
@@ -167,7 +191,8 @@ int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L)
         }
     }
     cocos2d::standin::record("GLProgramState", "setVertexAttribPointer",
-                             {cocos2d::standin::text(name), cocos2d::standin::text(size), cocos2d::standin::text(static_cast<double>(values.size()))});
+                             {cocos2d::standin::text(name), cocos2d::standin::text(size),
+                              cocos2d::standin::text(static_cast<double>(values.size()))});
     cocos2d::standin::put(self, ("Attrib:" + name).c_str(), values);
     lua_settop(L, 1);
     return 1;
@@ -175,8 +200,9 @@ int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_GLProgramState_extend(lua_State* L)
-{
-    bindings::extend_class(L, "cc.GLProgramState", {{"setVertexAttribPointer", lua_cocos2dx_GLProgramState_setVertexAttribPointer}});
+int lua_cocos2dx_GLProgramState_extend(lua_State* L) {
+    bindings::extend_class(
+        L, "cc.GLProgramState",
+        {{"setVertexAttribPointer", lua_cocos2dx_GLProgramState_setVertexAttribPointer}});
     return 0;
 }

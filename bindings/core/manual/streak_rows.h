@@ -13,8 +13,7 @@
 namespace rows::streak {
 
 template <class Texture>
-Texture* texture_for_file(const std::string& path)
-{
+Texture* texture_for_file(const std::string& path) {
     if (path.empty()) return nullptr;
     auto* texture = new (std::nothrow) Texture();
     if (!texture) return nullptr;
@@ -24,8 +23,8 @@ Texture* texture_for_file(const std::string& path)
 }
 
 template <class Streak, class Texture>
-Streak* streak(float fadeTime, float minSegment, float strokeWidth, const cocos2d::Color3B& color, Texture* texture)
-{
+Streak* streak(float fadeTime, float minSegment, float strokeWidth, const cocos2d::Color3B& color,
+               Texture* texture) {
     auto* s = new (std::nothrow) Streak();
     if (!s) return nullptr;
     s->autorelease();
@@ -38,12 +37,12 @@ Streak* streak(float fadeTime, float minSegment, float strokeWidth, const cocos2
 }
 
 // The bit depths the view asks the GL context for, as {red, green, blue, alpha, depth, stencil}.
-inline int push_context_attrs(lua_State* L)
-{
+inline int push_context_attrs(lua_State* L) {
     const cocos2d::GLContextAttrs a = cocos2d::GLView::getGLContextAttrs();
     lua_createtable(L, 0, 6);
-    const std::pair<const char*, int> fields[] = {{"redBits", a.redBits},     {"greenBits", a.greenBits}, {"blueBits", a.blueBits},
-                                                  {"alphaBits", a.alphaBits}, {"depthBits", a.depthBits}, {"stencilBits", a.stencilBits}};
+    const std::pair<const char*, int> fields[] = {
+        {"redBits", a.redBits},     {"greenBits", a.greenBits}, {"blueBits", a.blueBits},
+        {"alphaBits", a.alphaBits}, {"depthBits", a.depthBits}, {"stencilBits", a.stencilBits}};
     for (const auto& [key, bits] : fields) {
         lua_pushinteger(L, bits);
         lua_setfield(L, -2, key);

@@ -14,8 +14,7 @@ namespace {
 
 // layer:getTileGIDAt(position[, flags]) -> the tile id without its flags, and the flags (0 when
 // no flags argument is given).
-int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L)
-{
+int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L) {
     constexpr bindings::EntryNames entry = CORE_ENTRY(TMXLayer, getTileGIDAt);
     auto* self = bindings::entry_member<cocos2d::TMXLayer>(L, entry, 1, 2);
     const int argc = bindings::argument_count(L);
@@ -32,15 +31,16 @@ int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L)
 }
 
 // layer:setTiles(ids): the layer's tile ids, row by row from the top.
-int lua_cocos2dx_TMXLayer_setTiles(lua_State* L)
-{
+int lua_cocos2dx_TMXLayer_setTiles(lua_State* L) {
     auto* self = bindings::entry_member<cocos2d::TMXLayer>(L, CORE_ENTRY(TMXLayer, setTiles), 1);
     const size_t n = lua_istable(L, 2) ? lua_objlen(L, 2) : 0;
     if (n == 0) return luaL_error(L, bindings::error_text::kEmptyTable);
     std::vector<uint32_t> tiles(n);
     for (size_t i = 0; i < n; ++i) {
         lua_rawgeti(L, 2, static_cast<int>(i + 1));
-        tiles[i] = lua_isnumber(L, -1) ? cocos2d::lowBits32(cocos2d::truncateToInt64(lua_tonumber(L, -1))) : 0;
+        tiles[i] = lua_isnumber(L, -1)
+                       ? cocos2d::lowBits32(cocos2d::truncateToInt64(lua_tonumber(L, -1)))
+                       : 0;
         lua_pop(L, 1);
     }
     rows::tmx::replace_tiles(self, std::move(tiles));
@@ -50,18 +50,17 @@ int lua_cocos2dx_TMXLayer_setTiles(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_TMXLayer_extend(lua_State* L)
-{
-    bindings::extend_class(L, "cc.TMXLayer", {{"getTileGIDAt", lua_cocos2dx_TMXLayer_getTileGIDAt},
-                                           {"setTiles", lua_cocos2dx_TMXLayer_setTiles}});
+int lua_cocos2dx_TMXLayer_extend(lua_State* L) {
+    bindings::extend_class(L, "cc.TMXLayer",
+                           {{"getTileGIDAt", lua_cocos2dx_TMXLayer_getTileGIDAt},
+                            {"setTiles", lua_cocos2dx_TMXLayer_setTiles}});
     return 0;
 }
 
 namespace {
 
 // map:getPropertiesForGID(gid) -> the tile's properties, or nil.
-int lua_cocos2dx_TMXTiledMap_getPropertiesForGID(lua_State* L)
-{
+int lua_cocos2dx_TMXTiledMap_getPropertiesForGID(lua_State* L) {
     constexpr bindings::EntryNames entry = CORE_ENTRY(TMXTiledMap, getPropertiesForGID);
     auto* self = bindings::entry_member<cocos2d::TMXTiledMap>(L, entry, 1);
     const char* lua_name = entry.lua_name;
@@ -78,8 +77,8 @@ int lua_cocos2dx_TMXTiledMap_getPropertiesForGID(lua_State* L)
 
 }  // namespace
 
-int lua_cocos2dx_TMXTiledMap_extend(lua_State* L)
-{
-    bindings::extend_class(L, "cc.TMXTiledMap", {{"getPropertiesForGID", lua_cocos2dx_TMXTiledMap_getPropertiesForGID}});
+int lua_cocos2dx_TMXTiledMap_extend(lua_State* L) {
+    bindings::extend_class(L, "cc.TMXTiledMap",
+                           {{"getPropertiesForGID", lua_cocos2dx_TMXTiledMap_getPropertiesForGID}});
     return 0;
 }

@@ -8,8 +8,7 @@
 
 #include <lua.hpp>
 
-int lua_cocos2dx_touch_register_manual(lua_State* L)
-{
+int lua_cocos2dx_touch_register_manual(lua_State* L) {
     if (!L) return 0;
     const int top = lua_gettop(L);
     tolua_install_runtime(L);
