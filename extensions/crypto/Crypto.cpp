@@ -22,7 +22,9 @@ struct FreeDeleter {
 const unsigned char* bytes(const char* s) { return reinterpret_cast<const unsigned char*>(s); }
 
 // Lengths past what the cipher's length word can hold are cut to it.
-std::uint32_t cipher_length(std::size_t length) { return length > 0xFFFFFFF0u ? 0xFFFFFFF0u : std::uint32_t(length); }
+std::uint32_t cipher_length(std::size_t length) {
+    return length > 0xFFFFFFF0u ? 0xFFFFFFF0u : std::uint32_t(length);
+}
 
 int push_cipher_result(lua_State* L, unsigned char* result, std::uint32_t length) {
     std::unique_ptr<unsigned char, FreeDeleter> owned(result);
@@ -36,17 +38,21 @@ int push_cipher_result(lua_State* L, unsigned char* result, std::uint32_t length
 
 }  // namespace
 
-unsigned char* Crypto::encryptXXTEA(const unsigned char* data, std::uint32_t length, const unsigned char* key,
-                                    std::uint32_t key_length, std::uint32_t* out_length) {
+unsigned char* Crypto::encryptXXTEA(const unsigned char* data, std::uint32_t length,
+                                    const unsigned char* key, std::uint32_t key_length,
+                                    std::uint32_t* out_length) {
     return xxtea_encipher_buffer(data, length, key, key_length, out_length);
 }
 
-unsigned char* Crypto::decryptXXTEA(const unsigned char* data, std::uint32_t length, const unsigned char* key,
-                                    std::uint32_t key_length, std::uint32_t* out_length) {
+unsigned char* Crypto::decryptXXTEA(const unsigned char* data, std::uint32_t length,
+                                    const unsigned char* key, std::uint32_t key_length,
+                                    std::uint32_t* out_length) {
     return xxtea_decipher_buffer(data, length, key, key_length, out_length);
 }
 
-std::size_t Crypto::base64EncodedLength(std::size_t length) { return base64_encoded_length(length); }
+std::size_t Crypto::base64EncodedLength(std::size_t length) {
+    return base64_encoded_length(length);
+}
 
 std::size_t Crypto::encodeBase64(const unsigned char* input, std::size_t length, char* output) {
     return base64_encode(output, input, length);
@@ -54,7 +60,9 @@ std::size_t Crypto::encodeBase64(const unsigned char* input, std::size_t length,
 
 std::size_t Crypto::base64DecodedLength(const char* text) { return base64_decoded_length(text); }
 
-std::size_t Crypto::decodeBase64(const char* text, unsigned char* output) { return base64_decode(output, text); }
+std::size_t Crypto::decodeBase64(const char* text, unsigned char* output) {
+    return base64_decode(output, text);
+}
 
 void Crypto::MD5(const void* input, std::size_t length, unsigned char output[16]) {
     MD5Context ctx;
@@ -108,14 +116,16 @@ int Crypto::decryptAES256ForLua(lua_State* L) {
 int Crypto::encryptXXTEAForLua(lua_State* L, const char* data, std::size_t length, const char* key,
                                std::size_t key_length) {
     std::uint32_t out = 0;
-    unsigned char* result = encryptXXTEA(bytes(data), cipher_length(length), bytes(key), cipher_length(key_length), &out);
+    unsigned char* result = encryptXXTEA(bytes(data), cipher_length(length), bytes(key),
+                                         cipher_length(key_length), &out);
     return push_cipher_result(L, result, out);
 }
 
 int Crypto::decryptXXTEAForLua(lua_State* L, const char* data, std::size_t length, const char* key,
                                std::size_t key_length) {
     std::uint32_t out = 0;
-    unsigned char* result = decryptXXTEA(bytes(data), cipher_length(length), bytes(key), cipher_length(key_length), &out);
+    unsigned char* result = decryptXXTEA(bytes(data), cipher_length(length), bytes(key),
+                                         cipher_length(key_length), &out);
     return push_cipher_result(L, result, out);
 }
 
@@ -139,7 +149,8 @@ int Crypto::decodeBase64ForLua(lua_State* L, const char* text) {
         lua_pushnil(L);
         return 1;
     }
-    std::unique_ptr<unsigned char[]> data(new (std::nothrow) unsigned char[base64DecodedLength(text)]);
+    std::unique_ptr<unsigned char[]> data(
+        new (std::nothrow) unsigned char[base64DecodedLength(text)]);
     const std::size_t written = data ? decodeBase64(text, data.get()) : 0;
     if (written == 0) {
         lua_pushnil(L);

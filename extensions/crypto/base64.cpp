@@ -56,7 +56,9 @@ std::size_t base64_encode(char* output, const unsigned char* input, std::size_t 
 
 std::size_t base64_decode(unsigned char* output, const char* text) {
     const std::size_t n = digit_count(text);
-    const auto digit = [text](std::size_t i) { return unsigned(kDigits[static_cast<unsigned char>(text[i])]); };
+    const auto digit = [text](std::size_t i) {
+        return unsigned(kDigits[static_cast<unsigned char>(text[i])]);
+    };
     unsigned char* out = output;
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) {

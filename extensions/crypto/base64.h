@@ -5,7 +5,8 @@
 
 // Characters of the encoding of `length` bytes plus a NUL: (length + 2) / 3 * 4 + 1.
 std::size_t base64_encoded_length(std::size_t length);
-// Room for decoding `text`: ((n + 3) / 4) * 3 + 1, n counting the digits before the first non-digit.
+// Room for decoding `text`: ((n + 3) / 4) * 3 + 1, n counting the digits before the first
+// non-digit.
 std::size_t base64_decoded_length(const char* text);
 
 // Writes the encoding and a NUL; answers the characters written, the NUL included.

@@ -6,8 +6,8 @@
 
 struct MD5Context {
     std::uint32_t state[4];
-    std::uint64_t length;        // bytes fed so far
-    unsigned char buffer[64];    // the block being filled
+    std::uint64_t length;      // bytes fed so far
+    unsigned char buffer[64];  // the block being filled
 };
 
 void MD5Init(MD5Context* ctx);

@@ -27,7 +27,8 @@ void add_constants(lua_State* L, const Constant (&constants)[N]) {
 }  // namespace
 
 int lua_cocos2dx_extra_register_types(lua_State* L) {
-    for (const char* type : {"cc.Ref", "Network", "Crypto", "Native", "HTTPRequest"}) tolua_declare_type(L, type);
+    for (const char* type : {"cc.Ref", "Network", "Crypto", "Native", "HTTPRequest"})
+        tolua_declare_type(L, type);
     return 0;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Registration of the extra classes in table "cc": "Crypto", "Native", "HTTPRequest" and "Network".
-// Their Lua types carry no "cc." prefix; "HTTPRequest" derives from "cc.Ref", the others have no base.
-// Every function takes the class table (or the request) first and its arguments from position 2.
+// Their Lua types carry no "cc." prefix; "HTTPRequest" derives from "cc.Ref", the others have no
+// base. Every function takes the class table (or the request) first and its arguments from
+// position 2.
 
 #include <lua.hpp>
 

@@ -16,7 +16,9 @@ std::size_t extra_arg_length(lua_State* L, int index, std::size_t available) {
     return length >= lua_Number(available) ? available : std::size_t(length);
 }
 
-int extra_arg_int(lua_State* L, int index) { return cocos2d::truncateToInt32(tolua_arg_double(L, index, 0)); }
+int extra_arg_int(lua_State* L, int index) {
+    return cocos2d::truncateToInt32(tolua_arg_double(L, index, 0));
+}
 
 int extra_return_text(lua_State* L, const std::string& text) {
     lua_pushlstring(L, text.data(), text.size());

@@ -1,6 +1,7 @@
 #pragma once
-// Argument readers of the extra classes ("Crypto", "Native", "HTTPRequest", "Network", "HelperFunc"),
-// which read their arguments from position 2 without checks: what is absent or unfit reads as a default.
+// Argument readers of the extra classes ("Crypto", "Native", "HTTPRequest", "Network",
+// "HelperFunc"), which read their arguments from position 2 without checks: what is absent or unfit
+// reads as a default.
 
 #include <lua.hpp>
 
@@ -20,9 +21,12 @@ LuaBytes extra_arg_bytes(lua_State* L, int index);
 std::size_t extra_arg_length(lua_State* L, int index, std::size_t available);
 
 // The text at index up to its first zero byte; null when it is neither a string nor a number.
-inline const char* extra_arg_text(lua_State* L, int index) { return extra_arg_bytes(L, index).data; }
+inline const char* extra_arg_text(lua_State* L, int index) {
+    return extra_arg_bytes(L, index).data;
+}
 
-// A number truncated toward zero to an int (0 when absent or unfit, the smallest int when out of range).
+// A number truncated toward zero to an int (0 when absent or unfit, the smallest int when out of
+// range).
 int extra_arg_int(lua_State* L, int index);
 
 // Pushes the text (every byte) and answers 1.

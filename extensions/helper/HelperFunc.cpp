@@ -16,7 +16,8 @@ cocos2d::Data HelperFunc::getFileDataAsData(const char* path) {
 unsigned char* HelperFunc::getFileData(const char* path, std::size_t* size) {
     const cocos2d::Data data = getFileDataAsData(path);
     if (data.isNull()) return nullptr;
-    auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(data.getSize())));
+    auto* bytes =
+        static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(data.getSize())));
     if (!bytes) return nullptr;
     std::memcpy(bytes, data.getBytes(), static_cast<std::size_t>(data.getSize()));
     if (size) *size = static_cast<std::size_t>(data.getSize());
@@ -28,7 +29,8 @@ int HelperFunc::getFileDataForLua(lua_State* L, const char* path) {
     if (data.isNull()) {
         lua_pushnil(L);
     } else {
-        lua_pushlstring(L, reinterpret_cast<const char*>(data.getBytes()), static_cast<std::size_t>(data.getSize()));
+        lua_pushlstring(L, reinterpret_cast<const char*>(data.getBytes()),
+                        static_cast<std::size_t>(data.getSize()));
     }
     return 1;
 }

@@ -43,10 +43,14 @@ LuaEngine* installedLuaEngine() {
 
 const char* finalEventName(int state) {
     switch (state) {
-    case kCCHTTPRequestStateCompleted: return "completed";
-    case kCCHTTPRequestStateCancelled: return "cancelled";
-    case kCCHTTPRequestStateFailed: return "failed";
-    default: return "unknown";
+        case kCCHTTPRequestStateCompleted:
+            return "completed";
+        case kCCHTTPRequestStateCancelled:
+            return "cancelled";
+        case kCCHTTPRequestStateFailed:
+            return "failed";
+        default:
+            return "unknown";
     }
 }
 
@@ -54,7 +58,8 @@ const char* finalEventName(int state) {
 
 std::atomic<int> HTTPRequest::s_requestCount{0};
 
-HTTPRequest* HTTPRequest::createWithUrl(HTTPRequestDelegateProtocol* delegate, const char* url, int method) {
+HTTPRequest* HTTPRequest::createWithUrl(HTTPRequestDelegateProtocol* delegate, const char* url,
+                                        int method) {
     auto* request = new (std::nothrow) HTTPRequest();
     if (!request) return nullptr;
     request->setupWithDelegate(delegate, url, method);
@@ -65,7 +70,8 @@ HTTPRequest* HTTPRequest::createWithUrl(HTTPRequestDelegateProtocol* delegate, c
 HTTPRequest* HTTPRequest::createWithUrlForLua(int listener, const char* url, int method) {
     auto* request = new (std::nothrow) HTTPRequest();
     if (!request) {
-        if (LuaEngine* engine = installedLuaEngine(); engine && listener) engine->releaseHandler(listener);
+        if (LuaEngine* engine = installedLuaEngine(); engine && listener)
+            engine->releaseHandler(listener);
         return nullptr;
     }
     request->setupWithLuaListener(listener, url, method);
@@ -73,7 +79,8 @@ HTTPRequest* HTTPRequest::createWithUrlForLua(int listener, const char* url, int
     return request;
 }
 
-bool HTTPRequest::setupWithDelegate(HTTPRequestDelegateProtocol* delegate, const char* url, int method) {
+bool HTTPRequest::setupWithDelegate(HTTPRequestDelegateProtocol* delegate, const char* url,
+                                    int method) {
     _delegate = delegate;
     return setupTransfer(url, method);
 }
@@ -188,7 +195,8 @@ void HTTPRequest::addFormFile(const char* name, const char* filePath, const char
 
 void HTTPRequest::addFormContents(const char* name, const char* value) {
     if (_started || !name || !_curl) return;
-    if (curl_mimepart* part = addPart(_curl, _form, name)) curl_mime_data(part, orEmpty(value), CURL_ZERO_TERMINATED);
+    if (curl_mimepart* part = addPart(_curl, _form, name))
+        curl_mime_data(part, orEmpty(value), CURL_ZERO_TERMINATED);
 }
 
 void HTTPRequest::setCookieString(const char* cookie) {
@@ -200,7 +208,7 @@ void HTTPRequest::setAcceptEncoding(int encoding) {
     if (_started || !_curl) return;
     const char* name = encoding == kCCHTTPRequestAcceptEncodingGzip      ? "gzip"
                        : encoding == kCCHTTPRequestAcceptEncodingDeflate ? "deflate"
-                                                                          : "identity";
+                                                                         : "identity";
     curl_easy_setopt(easy(_curl), CURLOPT_ACCEPT_ENCODING, name);
 }
 
@@ -263,8 +271,8 @@ int HTTPRequest::cancel() {
     _delegate = nullptr;
     int state = getState();
     while ((state == kCCHTTPRequestStateIdle || state == kCCHTTPRequestStateInProgress) &&
-           !_state.compare_exchange_weak(state, kCCHTTPRequestStateCancelled, std::memory_order_acq_rel)) {
-    }
+           !_state.compare_exchange_weak(state, kCCHTTPRequestStateCancelled,
+                                         std::memory_order_acq_rel)) {}
     return state;
 }
 
@@ -277,8 +285,8 @@ void HTTPRequest::update(float) {
     // The final event: once, and the poll ends with it. The reference taken by start is given
     // up on a frame at which the worker has finished.
     unscheduleAll();
-    Director::getInstance()->getScheduler()->schedule([this](float dt) { releaseAfterWorker(dt); }, this, 0.0f,
-                                                      false, kReleaseKey);
+    Director::getInstance()->getScheduler()->schedule([this](float dt) { releaseAfterWorker(dt); },
+                                                      this, 0.0f, false, kReleaseKey);
     if (_delegate) {
         if (state == kCCHTTPRequestStateCompleted) {
             _delegate->onCompleted(this);
@@ -301,7 +309,9 @@ void HTTPRequest::releaseAfterWorker(float) {
     release();  // may free this request: nothing follows
 }
 
-void HTTPRequest::unscheduleAll() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
+void HTTPRequest::unscheduleAll() {
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
 
 void HTTPRequest::callLuaListener(const char* name, bool withProgress) {
     LuaEngine* engine = installedLuaEngine();
@@ -366,9 +376,9 @@ void HTTPRequest::performTransfer() {
     // A cancel that came first stays. The worker state is the last thing the worker touches: once
     // the main thread sees it, it may free the request.
     int expected = kCCHTTPRequestStateInProgress;
-    _state.compare_exchange_strong(expected, result == CURLE_OK ? kCCHTTPRequestStateCompleted
-                                                                : kCCHTTPRequestStateFailed,
-                                   std::memory_order_acq_rel);
+    _state.compare_exchange_strong(
+        expected, result == CURLE_OK ? kCCHTTPRequestStateCompleted : kCCHTTPRequestStateFailed,
+        std::memory_order_acq_rel);
     _workerState.store(2, std::memory_order_release);
 }
 
@@ -377,7 +387,8 @@ std::size_t HTTPRequest::onWrite(char* data, std::size_t size, std::size_t count
     const std::size_t bytes = size * count;
     const std::size_t needed = request->_bodyLength + bytes + 1;
     if (needed > request->_bodyCapacity) {
-        const std::size_t steps = (needed - request->_bodyCapacity + kBodyGrowthStep - 1) / kBodyGrowthStep;
+        const std::size_t steps =
+            (needed - request->_bodyCapacity + kBodyGrowthStep - 1) / kBodyGrowthStep;
         const std::size_t capacity = request->_bodyCapacity + steps * kBodyGrowthStep;
         char* grown = static_cast<char*>(std::realloc(request->_body, capacity));
         if (!grown) return 0;  // libcurl ends the transfer with a write error
@@ -396,7 +407,8 @@ std::size_t HTTPRequest::onHeader(char* data, std::size_t size, std::size_t coun
     return bytes;
 }
 
-int HTTPRequest::onProgress(void* self, long long dltotal, long long dlnow, long long ultotal, long long ulnow) {
+int HTTPRequest::onProgress(void* self, long long dltotal, long long dlnow, long long ultotal,
+                            long long ulnow) {
     auto* request = static_cast<HTTPRequest*>(self);
     request->_dltotal.store(static_cast<double>(dltotal));
     request->_dlnow.store(static_cast<double>(dlnow));
@@ -419,9 +431,13 @@ int HTTPRequest::getResponseStatusCode() const { return resultsReady() ? _respon
 
 int HTTPRequest::getErrorCode() const { return resultsReady() ? _errorCode : 0; }
 
-std::string HTTPRequest::getErrorMessage() const { return resultsReady() ? _errorMessage : std::string(); }
+std::string HTTPRequest::getErrorMessage() const {
+    return resultsReady() ? _errorMessage : std::string();
+}
 
-std::string HTTPRequest::getCookieString() const { return resultsReady() ? _responseCookies : std::string(); }
+std::string HTTPRequest::getCookieString() const {
+    return resultsReady() ? _responseCookies : std::string();
+}
 
 const std::vector<std::string>& HTTPRequest::getResponseHeaderList() const {
     static const std::vector<std::string> none;

@@ -57,7 +57,8 @@ public:
     static HTTPRequest* createWithUrl(HTTPRequestDelegateProtocol* delegate, const char* url,
                                       int method = kCCHTTPRequestMethodGET);
     // The same with a Lua listener (a handler id the request owns; 0 for none).
-    static HTTPRequest* createWithUrlForLua(int listener, const char* url, int method = kCCHTTPRequestMethodGET);
+    static HTTPRequest* createWithUrlForLua(int listener, const char* url,
+                                            int method = kCCHTTPRequestMethodGET);
 
     ~HTTPRequest() override;
 
@@ -122,7 +123,8 @@ private:
     void performTransfer();
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
-    static int onProgress(void* self, long long dltotal, long long dlnow, long long ultotal, long long ulnow);
+    static int onProgress(void* self, long long dltotal, long long dlnow, long long ultotal,
+                          long long ulnow);
 
     static std::atomic<int> s_requestCount;
 

@@ -2,7 +2,8 @@
 
 namespace cocos2d::extra {
 
-HTTPRequest* Network::createHTTPRequest(HTTPRequestDelegateProtocol* delegate, const char* url, int method) {
+HTTPRequest* Network::createHTTPRequest(HTTPRequestDelegateProtocol* delegate, const char* url,
+                                        int method) {
     HTTPRequest* request = HTTPRequest::createWithUrl(delegate, url, method);
     if (request) request->start();
     return request;

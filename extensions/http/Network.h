@@ -24,7 +24,8 @@ public:
     // holds it until its worker has finished).
     static HTTPRequest* createHTTPRequest(HTTPRequestDelegateProtocol* delegate, const char* url,
                                           int method = kCCHTTPRequestMethodGET);
-    static HTTPRequest* createHTTPRequestForLua(int listener, const char* url, int method = kCCHTTPRequestMethodGET);
+    static HTTPRequest* createHTTPRequestForLua(int listener, const char* url,
+                                                int method = kCCHTTPRequestMethodGET);
 };
 
 }  // namespace cocos2d::extra

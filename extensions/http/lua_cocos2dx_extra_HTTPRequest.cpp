@@ -16,7 +16,8 @@ void push_http_request(lua_State* L, HTTPRequest* request) {
         return;
     }
     Ref* ref = request;
-    toluafix_push_ref_object(L, static_cast<int>(ref->_ID), &ref->_luaID, ref, HTTPRequest::kLuaType);
+    toluafix_push_ref_object(L, static_cast<int>(ref->_ID), &ref->_luaID, ref,
+                             HTTPRequest::kLuaType);
     if (!lua_isuserdata(L, -1)) return;
     // Not rooted: the box lives as long as scripts reach it, and owns one reference meanwhile.
     tolua_root_remove(L, ref);
@@ -42,7 +43,8 @@ int lua_cocos2dx_extra_HTTPRequest_collect(lua_State* L) {
 
 int lua_cocos2dx_extra_HTTPRequest_createWithUrl(lua_State* L) {
     const int listener = toluafix_store_function(L, 2);
-    HTTPRequest* request = HTTPRequest::createWithUrlForLua(listener, extra_arg_text(L, 3), extra_arg_int(L, 4));
+    HTTPRequest* request =
+        HTTPRequest::createWithUrlForLua(listener, extra_arg_text(L, 3), extra_arg_int(L, 4));
     cocos2d::extra::push_http_request(L, request);
     return 1;
 }
@@ -53,16 +55,19 @@ int lua_cocos2dx_extra_HTTPRequest_setRequestUrl(lua_State* L) {
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getRequestUrl(lua_State* L) {
-    return extra_return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getRequestUrl")->getRequestUrl());
+    return extra_return_text(
+        L, self(L, "lua_cocos2dx_extra_HTTPRequest_getRequestUrl")->getRequestUrl());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_addRequestHeader(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_addRequestHeader")->addRequestHeader(extra_arg_text(L, 2));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_addRequestHeader")
+        ->addRequestHeader(extra_arg_text(L, 2));
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_addPOSTValue(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_addPOSTValue")->addPOSTValue(extra_arg_text(L, 2), extra_arg_text(L, 3));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_addPOSTValue")
+        ->addPOSTValue(extra_arg_text(L, 2), extra_arg_text(L, 3));
     return 0;
 }
 
@@ -76,26 +81,31 @@ int lua_cocos2dx_extra_HTTPRequest_setPOSTData(lua_State* L) {
 int lua_cocos2dx_extra_HTTPRequest_addFormFile(lua_State* L) {
     HTTPRequest* request = self(L, "lua_cocos2dx_extra_HTTPRequest_addFormFile");
     const char* type = extra_arg_text(L, 4);
-    request->addFormFile(extra_arg_text(L, 2), extra_arg_text(L, 3), type ? type : "application/octet-stream");
+    request->addFormFile(extra_arg_text(L, 2), extra_arg_text(L, 3),
+                         type ? type : "application/octet-stream");
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_addFormContents(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_addFormContents")->addFormContents(extra_arg_text(L, 2), extra_arg_text(L, 3));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_addFormContents")
+        ->addFormContents(extra_arg_text(L, 2), extra_arg_text(L, 3));
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_setCookieString(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_setCookieString")->setCookieString(extra_arg_text(L, 2));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_setCookieString")
+        ->setCookieString(extra_arg_text(L, 2));
     return 0;
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getCookieString(lua_State* L) {
-    return extra_return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getCookieString")->getCookieString());
+    return extra_return_text(
+        L, self(L, "lua_cocos2dx_extra_HTTPRequest_getCookieString")->getCookieString());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_setAcceptEncoding(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_setAcceptEncoding")->setAcceptEncoding(extra_arg_int(L, 2));
+    self(L, "lua_cocos2dx_extra_HTTPRequest_setAcceptEncoding")
+        ->setAcceptEncoding(extra_arg_int(L, 2));
     return 0;
 }
 
@@ -114,7 +124,8 @@ int lua_cocos2dx_extra_HTTPRequest_cancel(lua_State* L) {
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getState(lua_State* L) {
-    return bindings::return_number(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getState")->getState());
+    return bindings::return_number(L,
+                                   self(L, "lua_cocos2dx_extra_HTTPRequest_getState")->getState());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getResponseStatusCode(lua_State* L) {
@@ -128,7 +139,8 @@ int lua_cocos2dx_extra_HTTPRequest_getResponseHeadersString(lua_State* L) {
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getResponseString(lua_State* L) {
-    return extra_return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getResponseString")->getResponseString());
+    return extra_return_text(
+        L, self(L, "lua_cocos2dx_extra_HTTPRequest_getResponseString")->getResponseString());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getResponseData(lua_State* L) {
@@ -142,15 +154,18 @@ int lua_cocos2dx_extra_HTTPRequest_getResponseDataLength(lua_State* L) {
 
 int lua_cocos2dx_extra_HTTPRequest_saveResponseData(lua_State* L) {
     HTTPRequest* request = self(L, "lua_cocos2dx_extra_HTTPRequest_saveResponseData");
-    return bindings::return_number(L, static_cast<double>(request->saveResponseData(extra_arg_text(L, 2))));
+    return bindings::return_number(
+        L, static_cast<double>(request->saveResponseData(extra_arg_text(L, 2))));
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getErrorCode(lua_State* L) {
-    return bindings::return_number(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getErrorCode")->getErrorCode());
+    return bindings::return_number(
+        L, self(L, "lua_cocos2dx_extra_HTTPRequest_getErrorCode")->getErrorCode());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_getErrorMessage(lua_State* L) {
-    return extra_return_text(L, self(L, "lua_cocos2dx_extra_HTTPRequest_getErrorMessage")->getErrorMessage());
+    return extra_return_text(
+        L, self(L, "lua_cocos2dx_extra_HTTPRequest_getErrorMessage")->getErrorMessage());
 }
 
 int lua_cocos2dx_extra_HTTPRequest_register_functions(lua_State* L) {

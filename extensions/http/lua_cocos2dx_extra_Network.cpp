@@ -27,7 +27,8 @@ int lua_cocos2dx_extra_Network_getInternetConnectionStatus(lua_State* L) {
 int lua_cocos2dx_extra_Network_createHTTPRequest(lua_State* L) {
     const int listener = toluafix_store_function(L, 2);
     const int method = extra_arg_int(L, 4);
-    cocos2d::extra::HTTPRequest* request = Network::createHTTPRequestForLua(listener, extra_arg_text(L, 3), method);
+    cocos2d::extra::HTTPRequest* request =
+        Network::createHTTPRequestForLua(listener, extra_arg_text(L, 3), method);
     cocos2d::extra::push_http_request(L, request);
     return 1;
 }

@@ -11,7 +11,8 @@ Backup* to_backup(lua_State* L) { return static_cast<Backup*>(luaL_checkudata(L,
 Backup* check_backup(lua_State* L) {
     Backup* backup = to_backup(L);
     if (backup->handle == nullptr) luaL_error(L, "attempt to use a finished sqlite backup");
-    if (backup->running) luaL_error(L, "attempt to use a sqlite backup from the callbacks of its step");
+    if (backup->running)
+        luaL_error(L, "attempt to use a sqlite backup from the callbacks of its step");
     return backup;
 }
 
@@ -63,8 +64,8 @@ int backup_tostring(lua_State* L) {
 
 }  // namespace
 
-// sqlite3.backup_init(dest, dest_name, source, source_name): a backup copying database source_name of
-// source into database dest_name of dest, or nil, code, message. The backup keeps both alive.
+// sqlite3.backup_init(dest, dest_name, source, source_name): a backup copying database source_name
+// of source into database dest_name of dest, or nil, code, message. The backup keeps both alive.
 int open_backup(lua_State* L) {
     Db* dest = check_db(L, 1);
     const char* dest_name = luaL_checkstring(L, 2);
@@ -81,14 +82,16 @@ int open_backup(lua_State* L) {
     lua_rawseti(L, -2, 2);
     lua_setfenv(L, -2);
     backup->handle = sqlite3_backup_init(dest->handle, dest_name, source->handle, source_name);
-    if (backup->handle == nullptr) return push_failure(L, dest->handle, sqlite3_errcode(dest->handle));
+    if (backup->handle == nullptr)
+        return push_failure(L, dest->handle, sqlite3_errcode(dest->handle));
     return 1;
 }
 
 void register_backup(lua_State* L) {
     static const luaL_Reg methods[] = {
-        {"step", backup_step}, {"remaining", backup_remaining}, {"pagecount", backup_pagecount},
-        {"finish", backup_finish}, {"__gc", backup_finish}, {"__tostring", backup_tostring}, {nullptr, nullptr}};
+        {"step", backup_step},     {"remaining", backup_remaining}, {"pagecount", backup_pagecount},
+        {"finish", backup_finish}, {"__gc", backup_finish},         {"__tostring", backup_tostring},
+        {nullptr, nullptr}};
     new_class(L, kBackupType, methods);
 }
 

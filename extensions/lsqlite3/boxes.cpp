@@ -21,7 +21,8 @@ Db* check_db(lua_State* L, int index) {
 
 Db* check_idle_db(lua_State* L, int index) {
     Db* db = check_db(L, index);
-    if (db->L != nullptr) luaL_error(L, "attempt to close a sqlite database or its statements from its callbacks");
+    if (db->L != nullptr)
+        luaL_error(L, "attempt to close a sqlite database or its statements from its callbacks");
     return db;
 }
 
@@ -115,7 +116,8 @@ void finalize_statements(lua_State* L, int hooks_index, bool temporary_only) {
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
         auto* stmt = static_cast<Stmt*>(lua_touserdata(L, -2));
-        if (stmt->handle != nullptr && (!temporary_only || lua_toboolean(L, -1))) finalize(L, stmt, true);
+        if (stmt->handle != nullptr && (!temporary_only || lua_toboolean(L, -1)))
+            finalize(L, stmt, true);
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
@@ -162,7 +164,8 @@ void push_integer(lua_State* L, sqlite3_int64 value) { lua_pushnumber(L, lua_Num
 
 bool to_int64(lua_Number x, sqlite3_int64& out) {
     // 2^63 is exact as a double; every integral double below it in magnitude fits.
-    if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0) || x != lua_Number(sqlite3_int64(x))) {
+    if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0) ||
+        x != lua_Number(sqlite3_int64(x))) {
         return false;
     }
     out = sqlite3_int64(x);
@@ -180,7 +183,8 @@ void push_column(lua_State* L, sqlite3_stmt* stmt, int column) {
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
             const void* bytes = sqlite3_column_blob(stmt, column);
-            lua_pushlstring(L, static_cast<const char*>(bytes), std::size_t(sqlite3_column_bytes(stmt, column)));
+            lua_pushlstring(L, static_cast<const char*>(bytes),
+                            std::size_t(sqlite3_column_bytes(stmt, column)));
             break;
         }
         default:
@@ -200,7 +204,8 @@ void push_value(lua_State* L, sqlite3_value* value) {
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
             const void* bytes = sqlite3_value_blob(value);
-            lua_pushlstring(L, static_cast<const char*>(bytes), std::size_t(sqlite3_value_bytes(value)));
+            lua_pushlstring(L, static_cast<const char*>(bytes),
+                            std::size_t(sqlite3_value_bytes(value)));
             break;
         }
         default:
@@ -219,7 +224,8 @@ int bind_value(lua_State* L, sqlite3_stmt* stmt, int n, int index) {
         case LUA_TNUMBER: {
             const lua_Number x = lua_tonumber(L, index);
             sqlite3_int64 integer = 0;
-            return to_int64(x, integer) ? sqlite3_bind_int64(stmt, n, integer) : sqlite3_bind_double(stmt, n, x);
+            return to_int64(x, integer) ? sqlite3_bind_int64(stmt, n, integer)
+                                        : sqlite3_bind_double(stmt, n, x);
         }
         case LUA_TSTRING: {
             std::size_t length = 0;
@@ -232,7 +238,8 @@ int bind_value(lua_State* L, sqlite3_stmt* stmt, int n, int index) {
 }
 
 const char* push_bind_refusal(lua_State* L, int index) {
-    return lua_pushfstring(L, "nil, boolean, number or string expected, got %s", luaL_typename(L, index));
+    return lua_pushfstring(L, "nil, boolean, number or string expected, got %s",
+                           luaL_typename(L, index));
 }
 
 }  // namespace lsqlite3

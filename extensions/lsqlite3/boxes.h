@@ -35,8 +35,8 @@ struct Stmt {
 // The first argument of a user function; valid only during its call.
 struct AggregateState;
 struct Context {
-    sqlite3_context* ctx;    // null outside the call
-    AggregateState* state;   // the aggregate's own memory, null for a scalar function
+    sqlite3_context* ctx;   // null outside the call
+    AggregateState* state;  // the aggregate's own memory, null for a scalar function
 };
 
 struct Backup {
@@ -139,9 +139,9 @@ int push_row_iterator(lua_State* L, RowShape shape, bool temporary);
 
 // ---- the classes ----
 
-void register_database(lua_State* L);    // also adds the callback methods below
+void register_database(lua_State* L);     // also adds the callback methods below
 void add_callback_methods(lua_State* L);  // to the database metatable on top
-void remove_hooks(Db* db);                 // hands SQLite none of the script's hooks and handlers
+void remove_hooks(Db* db);                // hands SQLite none of the script's hooks and handlers
 void register_statement(lua_State* L);
 void register_context(lua_State* L);
 void register_backup(lua_State* L);

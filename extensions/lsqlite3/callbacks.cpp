@@ -74,14 +74,19 @@ int busy_callback(void* data, int tries) {
 int stopping_callback(Db* db, Hook hook) {
     HookCall call{db, hook};
     switch (run_callback(db, hook_body, &call)) {
-        case Outcome::ran: return call.answer ? 1 : 0;
-        case Outcome::failed: return 1;
-        case Outcome::skipped: return 0;
+        case Outcome::ran:
+            return call.answer ? 1 : 0;
+        case Outcome::failed:
+            return 1;
+        case Outcome::skipped:
+            return 0;
     }
     return 0;
 }
 
-int progress_callback(void* data) { return stopping_callback(static_cast<Db*>(data), Hook::progress); }
+int progress_callback(void* data) {
+    return stopping_callback(static_cast<Db*>(data), Hook::progress);
+}
 int commit_callback(void* data) { return stopping_callback(static_cast<Db*>(data), Hook::commit); }
 
 void rollback_callback(void* data) {
@@ -89,7 +94,8 @@ void rollback_callback(void* data) {
     run_callback(call.db, hook_body, &call);
 }
 
-void update_callback(void* data, int op, const char* database, const char* table, sqlite3_int64 rowid) {
+void update_callback(void* data, int op, const char* database, const char* table,
+                     sqlite3_int64 rowid) {
     HookCall call{static_cast<Db*>(data), Hook::update};
     call.op = op;
     call.database = database;
@@ -103,7 +109,9 @@ void update_callback(void* data, int op, const char* database, const char* table
 int trace_callback(unsigned type, void* data, void* statement, void* text) {
     if (type != SQLITE_TRACE_STMT) return 0;
     const char* sql = static_cast<const char*>(text);
-    char* expanded = sql[0] == '-' && sql[1] == '-' ? nullptr : sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    char* expanded = sql[0] == '-' && sql[1] == '-'
+                         ? nullptr
+                         : sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
     HookCall call{static_cast<Db*>(data), Hook::trace};
     call.sql = expanded != nullptr ? expanded : sql;
     run_callback(call.db, hook_body, &call);
@@ -135,15 +143,25 @@ bool store_hook(lua_State* L, Hook hook, int fn_index) {
 void install(Db* db, Hook hook, bool set, int progress_steps = 0) {
     sqlite3* handle = db->handle;
     switch (hook) {
-        case Hook::busy: sqlite3_busy_handler(handle, set ? busy_callback : nullptr, db); break;
-        case Hook::progress:
-            sqlite3_progress_handler(handle, set ? progress_steps : 0, set ? progress_callback : nullptr, db);
+        case Hook::busy:
+            sqlite3_busy_handler(handle, set ? busy_callback : nullptr, db);
             break;
-        case Hook::commit: sqlite3_commit_hook(handle, set ? commit_callback : nullptr, db); break;
-        case Hook::rollback: sqlite3_rollback_hook(handle, set ? rollback_callback : nullptr, db); break;
-        case Hook::update: sqlite3_update_hook(handle, set ? update_callback : nullptr, db); break;
+        case Hook::progress:
+            sqlite3_progress_handler(handle, set ? progress_steps : 0,
+                                     set ? progress_callback : nullptr, db);
+            break;
+        case Hook::commit:
+            sqlite3_commit_hook(handle, set ? commit_callback : nullptr, db);
+            break;
+        case Hook::rollback:
+            sqlite3_rollback_hook(handle, set ? rollback_callback : nullptr, db);
+            break;
+        case Hook::update:
+            sqlite3_update_hook(handle, set ? update_callback : nullptr, db);
+            break;
         case Hook::trace:
-            sqlite3_trace_v2(handle, set ? SQLITE_TRACE_STMT : 0, set ? trace_callback : nullptr, db);
+            sqlite3_trace_v2(handle, set ? SQLITE_TRACE_STMT : 0, set ? trace_callback : nullptr,
+                             db);
             break;
     }
 }
@@ -152,8 +170,8 @@ void install(Db* db, Hook hook, bool set, int progress_steps = 0) {
 // without a function the hook is removed. The function is called with udata and:
 //   busy_handler  the number of tries so far; a true answer tries again
 //   commit_hook   nothing more; a true answer turns the commit into a rollback
-//   update_hook   op (sqlite3.INSERT, UPDATE or DELETE), database, table, rowid, for each row changed
-//   trace         the text of each statement as it starts
+//   update_hook   op (sqlite3.INSERT, UPDATE or DELETE), database, table, rowid, for each row
+//   changed trace         the text of each statement as it starts
 template <Hook hook>
 int db_set_hook(lua_State* L) {
     Db* db = check_db(L, 1);
@@ -285,7 +303,8 @@ int function_body(lua_State* L) {
     return 0;
 }
 
-void call_function(sqlite3_context* ctx, int argc, sqlite3_value** argv, Stage stage, AggregateState* state) {
+void call_function(sqlite3_context* ctx, int argc, sqlite3_value** argv, Stage stage,
+                   AggregateState* state) {
     auto* function = static_cast<EntryData*>(sqlite3_user_data(ctx));
     Db* db = function->db;
     FunctionCall call{function, ctx, argc, argv, stage, state, nullptr};
@@ -293,7 +312,8 @@ void call_function(sqlite3_context* ctx, int argc, sqlite3_value** argv, Stage s
     if (call.box != nullptr) call.box->ctx = nullptr;
     if (outcome == Outcome::failed) {
         const bool text = lua_type(db->L, db->error) == LUA_TSTRING;
-        sqlite3_result_error(ctx, text ? lua_tostring(db->L, db->error) : "error in a Lua function", -1);
+        sqlite3_result_error(ctx, text ? lua_tostring(db->L, db->error) : "error in a Lua function",
+                             -1);
     } else if (outcome == Outcome::skipped) {
         sqlite3_result_error(ctx, "Lua function called outside a script's call", -1);
     }
@@ -304,7 +324,8 @@ void scalar_function(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 }
 
 void aggregate_step(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    auto* state = static_cast<AggregateState*>(sqlite3_aggregate_context(ctx, sizeof(AggregateState)));
+    auto* state =
+        static_cast<AggregateState*>(sqlite3_aggregate_context(ctx, sizeof(AggregateState)));
     if (state == nullptr) {
         sqlite3_result_error_nomem(ctx);
         return;
@@ -340,10 +361,10 @@ int create_function(lua_State* L, bool aggregate) {
     lua_setfield(L, -2, "udata");
     const std::string key = lowered(name) + "/" + std::to_string(nargs);
     auto* data = new EntryData{db, key};  // SQLite destroys it, also when registering fails
-    const int rc = sqlite3_create_function_v2(db->handle, name, nargs, SQLITE_UTF8, data,
-                                              aggregate ? nullptr : scalar_function,
-                                              aggregate ? aggregate_step : nullptr,
-                                              aggregate ? aggregate_final : nullptr, destroy_entry_data);
+    const int rc = sqlite3_create_function_v2(
+        db->handle, name, nargs, SQLITE_UTF8, data, aggregate ? nullptr : scalar_function,
+        aggregate ? aggregate_step : nullptr, aggregate ? aggregate_final : nullptr,
+        destroy_entry_data);
     if (rc == SQLITE_OK) {
         lua_getfenv(L, 1);
         lua_getfield(L, -1, "functions");
@@ -374,8 +395,10 @@ int compare_body(lua_State* L) {
     if (!lua_istable(L, -1)) return 0;
     lua_getfield(L, -1, "collations");
     lua_getfield(L, -1, comparison->collation->key.c_str());
-    lua_pushlstring(L, static_cast<const char*>(comparison->text1), std::size_t(comparison->length1));
-    lua_pushlstring(L, static_cast<const char*>(comparison->text2), std::size_t(comparison->length2));
+    lua_pushlstring(L, static_cast<const char*>(comparison->text1),
+                    std::size_t(comparison->length1));
+    lua_pushlstring(L, static_cast<const char*>(comparison->text2),
+                    std::size_t(comparison->length2));
     lua_call(L, 2, 1);
     const lua_Number order = lua_tonumber(L, -1);
     comparison->answer = order < 0 ? -1 : order > 0 ? 1 : 0;
@@ -399,7 +422,8 @@ int db_create_collation(lua_State* L) {
     lua_settop(L, 3);
     const std::string key = lowered(name);
     EntryData* data = set ? new EntryData{db, key} : nullptr;
-    const int rc = sqlite3_create_collation_v2(db->handle, name, SQLITE_UTF8, data, set ? compare_callback : nullptr,
+    const int rc = sqlite3_create_collation_v2(db->handle, name, SQLITE_UTF8, data,
+                                               set ? compare_callback : nullptr,
                                                set ? destroy_entry_data : nullptr);
     if (rc != SQLITE_OK) {
         delete data;  // unlike the other registrations, a failed one leaves the data to its caller
@@ -468,7 +492,8 @@ int ctx_result_int(lua_State* L) {
     sqlite3_context* ctx = check_context(L)->ctx;
     const lua_Number x = luaL_checknumber(L, 2);
     sqlite3_int64 integer = 0;
-    luaL_argcheck(L, to_int64(x < 0 ? -std::floor(-x) : std::floor(x), integer), 2, "integer out of range");
+    luaL_argcheck(L, to_int64(x < 0 ? -std::floor(-x) : std::floor(x), integer), 2,
+                  "integer out of range");
     sqlite3_result_int64(ctx, integer);
     return 0;
 }
@@ -533,37 +558,51 @@ int ctx_set_aggregate_data(lua_State* L) {
 
 int ctx_tostring(lua_State* L) {
     const auto* box = static_cast<Context*>(luaL_checkudata(L, 1, kContextType));
-    lua_pushfstring(L, "sqlite function context (%s)", box->ctx != nullptr ? "in its call" : "expired");
+    lua_pushfstring(L, "sqlite function context (%s)",
+                    box->ctx != nullptr ? "in its call" : "expired");
     return 1;
 }
 
 }  // namespace
 
 void remove_hooks(Db* db) {
-    for (Hook hook : {Hook::busy, Hook::progress, Hook::commit, Hook::rollback, Hook::update, Hook::trace}) {
+    for (Hook hook :
+         {Hook::busy, Hook::progress, Hook::commit, Hook::rollback, Hook::update, Hook::trace}) {
         install(db, hook, false);
     }
 }
 
 void add_callback_methods(lua_State* L) {
-    static const luaL_Reg methods[] = {
-        {"busy_handler", db_set_hook<Hook::busy>}, {"busy_timeout", db_busy_timeout},
-        {"progress_handler", db_progress_handler}, {"commit_hook", db_set_hook<Hook::commit>},
-        {"rollback_hook", db_set_hook<Hook::rollback>}, {"update_hook", db_set_hook<Hook::update>},
-        {"trace", db_set_hook<Hook::trace>},
-        {"create_function", db_create_function}, {"create_aggregate", db_create_aggregate},
-        {"create_collation", db_create_collation}, {nullptr, nullptr}};
+    static const luaL_Reg methods[] = {{"busy_handler", db_set_hook<Hook::busy>},
+                                       {"busy_timeout", db_busy_timeout},
+                                       {"progress_handler", db_progress_handler},
+                                       {"commit_hook", db_set_hook<Hook::commit>},
+                                       {"rollback_hook", db_set_hook<Hook::rollback>},
+                                       {"update_hook", db_set_hook<Hook::update>},
+                                       {"trace", db_set_hook<Hook::trace>},
+                                       {"create_function", db_create_function},
+                                       {"create_aggregate", db_create_aggregate},
+                                       {"create_collation", db_create_collation},
+                                       {nullptr, nullptr}};
     luaL_register(L, nullptr, methods);
 }
 
 void register_context(lua_State* L) {
-    static const luaL_Reg methods[] = {
-        {"result", ctx_result}, {"result_null", ctx_result_null}, {"result_number", ctx_result_number},
-        {"result_double", ctx_result_number}, {"result_int", ctx_result_int}, {"result_bool", ctx_result_bool},
-        {"result_text", ctx_result_text}, {"result_blob", ctx_result_blob}, {"result_error", ctx_result_error},
-        {"user_data", ctx_user_data}, {"aggregate_count", ctx_aggregate_count},
-        {"get_aggregate_data", ctx_get_aggregate_data}, {"set_aggregate_data", ctx_set_aggregate_data},
-        {"__tostring", ctx_tostring}, {nullptr, nullptr}};
+    static const luaL_Reg methods[] = {{"result", ctx_result},
+                                       {"result_null", ctx_result_null},
+                                       {"result_number", ctx_result_number},
+                                       {"result_double", ctx_result_number},
+                                       {"result_int", ctx_result_int},
+                                       {"result_bool", ctx_result_bool},
+                                       {"result_text", ctx_result_text},
+                                       {"result_blob", ctx_result_blob},
+                                       {"result_error", ctx_result_error},
+                                       {"user_data", ctx_user_data},
+                                       {"aggregate_count", ctx_aggregate_count},
+                                       {"get_aggregate_data", ctx_get_aggregate_data},
+                                       {"set_aggregate_data", ctx_set_aggregate_data},
+                                       {"__tostring", ctx_tostring},
+                                       {nullptr, nullptr}};
     new_class(L, kContextType, methods);
 }
 

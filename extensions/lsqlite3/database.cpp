@@ -234,7 +234,8 @@ int db_prepare(lua_State* L) {
 int rows_of(lua_State* L, RowShape shape) {
     Db* db = check_db(L, 1);
     sqlite3_stmt* handle = nullptr;
-    if (prepare(L, db, &handle) != SQLITE_OK) return luaL_error(L, "%s", sqlite3_errmsg(db->handle));
+    if (prepare(L, db, &handle) != SQLITE_OK)
+        return luaL_error(L, "%s", sqlite3_errmsg(db->handle));
     push_new_stmt(L, 1, handle, true);  // a null handle (no statement in the text) gives no rows
     return push_row_iterator(L, shape, true);
 }
@@ -277,14 +278,29 @@ int open_pointer(lua_State* L) {
 }
 
 void register_database(lua_State* L) {
-    static const luaL_Reg methods[] = {
-        {"close", db_close}, {"close_vm", db_close_vm}, {"isopen", db_isopen}, {"exec", db_exec},
-        {"execute", db_exec}, {"prepare", db_prepare}, {"rows", db_rows}, {"nrows", db_nrows},
-        {"urows", db_urows}, {"errcode", db_errcode}, {"error_code", db_errcode}, {"errmsg", db_errmsg},
-        {"error_message", db_errmsg}, {"last_insert_rowid", db_last_insert_rowid}, {"changes", db_changes},
-        {"total_changes", db_total_changes}, {"interrupt", db_interrupt}, {"db_filename", db_filename},
-        {"get_ptr", db_get_ptr}, {"load_extension", db_load_extension}, {"__gc", db_gc},
-        {"__tostring", db_tostring}, {nullptr, nullptr}};
+    static const luaL_Reg methods[] = {{"close", db_close},
+                                       {"close_vm", db_close_vm},
+                                       {"isopen", db_isopen},
+                                       {"exec", db_exec},
+                                       {"execute", db_exec},
+                                       {"prepare", db_prepare},
+                                       {"rows", db_rows},
+                                       {"nrows", db_nrows},
+                                       {"urows", db_urows},
+                                       {"errcode", db_errcode},
+                                       {"error_code", db_errcode},
+                                       {"errmsg", db_errmsg},
+                                       {"error_message", db_errmsg},
+                                       {"last_insert_rowid", db_last_insert_rowid},
+                                       {"changes", db_changes},
+                                       {"total_changes", db_total_changes},
+                                       {"interrupt", db_interrupt},
+                                       {"db_filename", db_filename},
+                                       {"get_ptr", db_get_ptr},
+                                       {"load_extension", db_load_extension},
+                                       {"__gc", db_gc},
+                                       {"__tostring", db_tostring},
+                                       {nullptr, nullptr}};
     new_class(L, kDbType, methods);
     luaL_getmetatable(L, kDbType);
     add_callback_methods(L);

@@ -1,12 +1,17 @@
 #pragma once
-// The Lua C module "lsqlite3" over SQLite, with the interface its users know (module version 0.9.5).
+// The Lua C module "lsqlite3" over SQLite, with the interface its users know (module version
+// 0.9.5).
 //
-//   module      sqlite3.open(path [, flags]), open_memory(), open_ptr(ptr), backup_init(...), complete(sql),
-//               version(), lversion(), temp_directory([dir]); result codes, OPEN_* flags and the action
-//               codes that update hooks report (sqlite3.INSERT, UPDATE, DELETE, ...)
-//   database    exec/execute, prepare, rows/nrows/urows, hooks and handlers, user functions, aggregates
-//               and collations, close/close_vm, errcode/errmsg, changes/total_changes, load_extension ...
-//   statement   bind*, step, reset, finalize, get_* (get_value, get_name and get_type count from 0),
+//   module      sqlite3.open(path [, flags]), open_memory(), open_ptr(ptr), backup_init(...),
+//   complete(sql),
+//               version(), lversion(), temp_directory([dir]); result codes, OPEN_* flags and the
+//               action codes that update hooks report (sqlite3.INSERT, UPDATE, DELETE, ...)
+//   database    exec/execute, prepare, rows/nrows/urows, hooks and handlers, user functions,
+//   aggregates
+//               and collations, close/close_vm, errcode/errmsg, changes/total_changes,
+//               load_extension ...
+//   statement   bind*, step, reset, finalize, get_* (get_value, get_name and get_type count from
+//   0),
 //               rows/nrows/urows
 //   context     the first argument of a user function: result*, user_data, aggregate data and count
 //   backup      step, remaining, pagecount, finish

@@ -13,7 +13,8 @@ int column_count(sqlite3_stmt* stmt) { return sqlite3_column_count(stmt); }
 // The column at index (counted from 0), which must exist.
 int check_column(lua_State* L, sqlite3_stmt* stmt, int index) {
     const lua_Integer column = luaL_checkinteger(L, index);
-    luaL_argcheck(L, column >= 0 && column < column_count(stmt), index, "column index out of range");
+    luaL_argcheck(L, column >= 0 && column < column_count(stmt), index,
+                  "column index out of range");
     return int(column);
 }
 
@@ -27,7 +28,9 @@ int push_values(lua_State* L, sqlite3_stmt* stmt) {
 // What a column-wise getter pushes for one column.
 using ColumnReader = void (*)(lua_State* L, sqlite3_stmt* stmt, int column);
 
-void push_name(lua_State* L, sqlite3_stmt* stmt, int column) { lua_pushstring(L, sqlite3_column_name(stmt, column)); }
+void push_name(lua_State* L, sqlite3_stmt* stmt, int column) {
+    lua_pushstring(L, sqlite3_column_name(stmt, column));
+}
 void push_decltype(lua_State* L, sqlite3_stmt* stmt, int column) {
     lua_pushstring(L, sqlite3_column_decltype(stmt, column));
 }
@@ -95,7 +98,8 @@ int stmt_bind_values(lua_State* L) {
     const int given = lua_gettop(L) - 1;
     const int wanted = sqlite3_bind_parameter_count(stmt);
     if (given != wanted) {
-        return luaL_error(L, "incorrect number of parameters to bind (%d given, %d to bind)", given, wanted);
+        return luaL_error(L, "incorrect number of parameters to bind (%d given, %d to bind)", given,
+                          wanted);
     }
     return bind_each(
         L, stmt, given, [](int n) { return n + 1; },
@@ -126,8 +130,8 @@ int stmt_bind_names(lua_State* L) {
         [L, name_of](int n, int index) {
             const char* refusal = push_bind_refusal(L, index);
             const char* name = name_of(n);
-            return luaL_error(L, "bad value for parameter %s (%s)", name != nullptr ? name : lua_pushfstring(L, "%d", n),
-                              refusal);
+            return luaL_error(L, "bad value for parameter %s (%s)",
+                              name != nullptr ? name : lua_pushfstring(L, "%d", n), refusal);
         });
 }
 
@@ -236,7 +240,8 @@ int stmt_get_named_types(lua_State* L) {
 int next_row(lua_State* L) {
     auto* stmt = static_cast<Stmt*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (stmt->handle == nullptr) return 0;
-    if (stmt->running) return luaL_error(L, "attempt to use a sqlite statement from its own callbacks");
+    if (stmt->running)
+        return luaL_error(L, "attempt to use a sqlite statement from its own callbacks");
     const bool temporary = lua_toboolean(L, lua_upvalueindex(3));
     CallScope scope(L, stmt->db);
     stmt->running = true;
@@ -245,9 +250,14 @@ int next_row(lua_State* L) {
     if (rc == SQLITE_ROW) {
         scope.finish();
         switch (static_cast<RowShape>(lua_tointeger(L, lua_upvalueindex(2)))) {
-            case RowShape::array: push_row(L, stmt->handle, false); return 1;
-            case RowShape::named: push_row(L, stmt->handle, true); return 1;
-            case RowShape::values: return push_values(L, stmt->handle);
+            case RowShape::array:
+                push_row(L, stmt->handle, false);
+                return 1;
+            case RowShape::named:
+                push_row(L, stmt->handle, true);
+                return 1;
+            case RowShape::values:
+                return push_values(L, stmt->handle);
         }
         return 0;
     }
@@ -295,18 +305,35 @@ int push_row_iterator(lua_State* L, RowShape shape, bool temporary) {
 }
 
 void register_statement(lua_State* L) {
-    static const luaL_Reg methods[] = {
-        {"bind", stmt_bind}, {"bind_blob", stmt_bind_blob}, {"bind_names", stmt_bind_names},
-        {"bind_parameter_count", stmt_bind_parameter_count}, {"bind_parameter_name", stmt_bind_parameter_name},
-        {"bind_values", stmt_bind_values}, {"step", stmt_run<sqlite3_step>}, {"reset", stmt_run<sqlite3_reset>},
-        {"finalize", stmt_finalize}, {"isopen", stmt_isopen}, {"columns", stmt_columns},
-        {"last_insert_rowid", stmt_last_insert_rowid}, {"get_value", stmt_get_one<push_column>},
-        {"get_name", stmt_get_one<push_name>}, {"get_type", stmt_get_one<push_decltype>}, {"get_values", stmt_get_values},
-        {"get_named_values", stmt_get_named_values}, {"get_uvalues", stmt_get_uvalues},
-        {"get_names", stmt_get_names}, {"get_unames", stmt_get_unames}, {"get_types", stmt_get_types},
-        {"get_utypes", stmt_get_utypes}, {"get_named_types", stmt_get_named_types}, {"rows", stmt_iterate<RowShape::array>},
-        {"nrows", stmt_iterate<RowShape::named>}, {"urows", stmt_iterate<RowShape::values>}, {"__gc", stmt_gc}, {"__tostring", stmt_tostring},
-        {nullptr, nullptr}};
+    static const luaL_Reg methods[] = {{"bind", stmt_bind},
+                                       {"bind_blob", stmt_bind_blob},
+                                       {"bind_names", stmt_bind_names},
+                                       {"bind_parameter_count", stmt_bind_parameter_count},
+                                       {"bind_parameter_name", stmt_bind_parameter_name},
+                                       {"bind_values", stmt_bind_values},
+                                       {"step", stmt_run<sqlite3_step>},
+                                       {"reset", stmt_run<sqlite3_reset>},
+                                       {"finalize", stmt_finalize},
+                                       {"isopen", stmt_isopen},
+                                       {"columns", stmt_columns},
+                                       {"last_insert_rowid", stmt_last_insert_rowid},
+                                       {"get_value", stmt_get_one<push_column>},
+                                       {"get_name", stmt_get_one<push_name>},
+                                       {"get_type", stmt_get_one<push_decltype>},
+                                       {"get_values", stmt_get_values},
+                                       {"get_named_values", stmt_get_named_values},
+                                       {"get_uvalues", stmt_get_uvalues},
+                                       {"get_names", stmt_get_names},
+                                       {"get_unames", stmt_get_unames},
+                                       {"get_types", stmt_get_types},
+                                       {"get_utypes", stmt_get_utypes},
+                                       {"get_named_types", stmt_get_named_types},
+                                       {"rows", stmt_iterate<RowShape::array>},
+                                       {"nrows", stmt_iterate<RowShape::named>},
+                                       {"urows", stmt_iterate<RowShape::values>},
+                                       {"__gc", stmt_gc},
+                                       {"__tostring", stmt_tostring},
+                                       {nullptr, nullptr}};
     new_class(L, kStmtType, methods);
 }
 

@@ -28,7 +28,8 @@ public:
     static void cancelAlert() {}
     static std::string getOpenUDID();
     static void openURL(const char*) {}
-    static std::string getInputText(const char* title, const char* message, const char* defaultValue);
+    static std::string getInputText(const char* title, const char* message,
+                                    const char* defaultValue);
     static std::string getDeviceName() { return "Win32"; }
     static void vibrate() {}
 };

@@ -33,9 +33,13 @@ void Native::createAlert(const char* title, const char* message, const char* can
     NativeWindowsHelper::getInstance()->createAlert(title, message, cancelButtonTitle);
 }
 
-void Native::showAlert(AlertViewDelegateProtocol* delegate) { NativeWindowsHelper::getInstance()->showAlert(delegate); }
+void Native::showAlert(AlertViewDelegateProtocol* delegate) {
+    NativeWindowsHelper::getInstance()->showAlert(delegate);
+}
 
-void Native::showAlertForLua(int listener) { NativeWindowsHelper::getInstance()->showAlertForLua(listener); }
+void Native::showAlertForLua(int listener) {
+    NativeWindowsHelper::getInstance()->showAlertForLua(listener);
+}
 
 std::string Native::getOpenUDID() { return NativeWindowsHelper::getInstance()->getOpenUDID(); }
 
@@ -72,7 +76,8 @@ void NativeWindowsHelper::showAlertForLua(int listener) {
     auto* engine = dynamic_cast<LuaEngine*>(ScriptEngineManager::getInstance()->getScriptEngine());
     if (!engine || !engine->stack()) return;
     LuaStack* stack = engine->stack();
-    stack->pushVariantMap({{"action", LuaVariant::fromCString("clicked")}, {"buttonIndex", LuaVariant::fromInt(ok ? 1 : 2)}});
+    stack->pushVariantMap({{"action", LuaVariant::fromCString("clicked")},
+                           {"buttonIndex", LuaVariant::fromInt(ok ? 1 : 2)}});
     stack->callHandler(listener, 1);
     engine->releaseHandler(listener);
 }
@@ -82,12 +87,14 @@ std::string NativeWindowsHelper::getOpenUDID() {
     return _openUDID;
 }
 
-std::string NativeWindowsHelper::getInputText(const char* title, const char* message, const char* defaultValue) {
-    InputTextRequest request{title ? title : "INPUT TEXT", message ? message : "INPUT TEXT, PRESS ENTER",
-                             orEmpty(defaultValue)};
+std::string NativeWindowsHelper::getInputText(const char* title, const char* message,
+                                              const char* defaultValue) {
+    InputTextRequest request{title ? title : "INPUT TEXT",
+                             message ? message : "INPUT TEXT, PRESS ENTER", orEmpty(defaultValue)};
     auto* view = dynamic_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
     if (view && view->getWin32Window()) {
-        SendMessageW(view->getWin32Window(), kInputTextMessage, kInputTextParam, reinterpret_cast<LPARAM>(&request));
+        SendMessageW(view->getWin32Window(), kInputTextMessage, kInputTextParam,
+                     reinterpret_cast<LPARAM>(&request));
     }
     return request.value;
 }

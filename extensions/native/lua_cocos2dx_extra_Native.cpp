@@ -37,7 +37,9 @@ int lua_cocos2dx_extra_Native_cancelAlert(lua_State*) {
     return 0;
 }
 
-int lua_cocos2dx_extra_Native_getOpenUDID(lua_State* L) { return extra_return_text(L, Native::getOpenUDID()); }
+int lua_cocos2dx_extra_Native_getOpenUDID(lua_State* L) {
+    return extra_return_text(L, Native::getOpenUDID());
+}
 
 int lua_cocos2dx_extra_Native_openURL(lua_State* L) {
     Native::openURL(extra_arg_text(L, 2));
@@ -45,10 +47,13 @@ int lua_cocos2dx_extra_Native_openURL(lua_State* L) {
 }
 
 int lua_cocos2dx_extra_Native_getInputText(lua_State* L) {
-    return extra_return_text(L, Native::getInputText(extra_arg_text(L, 2), extra_arg_text(L, 3), extra_arg_text(L, 4)));
+    return extra_return_text(
+        L, Native::getInputText(extra_arg_text(L, 2), extra_arg_text(L, 3), extra_arg_text(L, 4)));
 }
 
-int lua_cocos2dx_extra_Native_getDeviceName(lua_State* L) { return extra_return_text(L, Native::getDeviceName()); }
+int lua_cocos2dx_extra_Native_getDeviceName(lua_State* L) {
+    return extra_return_text(L, Native::getDeviceName());
+}
 
 int lua_cocos2dx_extra_Native_vibrate(lua_State*) {
     Native::vibrate();

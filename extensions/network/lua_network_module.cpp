@@ -27,7 +27,8 @@ void preload_lua_source_modules(lua_State* L, const SocketLuaModule* modules) {
         lua_pushfstring(L, "=%s", m->name);
         const int status = luaL_loadbuffer(L, m->text, m->size, lua_tostring(L, -1));
         if (status != 0) {
-            luaL_error(L, "LuaSocket module '%s' does not compile: %s", m->name, lua_tostring(L, -1));
+            luaL_error(L, "LuaSocket module '%s' does not compile: %s", m->name,
+                       lua_tostring(L, -1));
         }
         lua_remove(L, -2);  // the chunk name
         lua_setfield(L, -2, m->name);

@@ -43,7 +43,9 @@ float to_float(lua_Number x) {
 }
 
 // The codes that take or give a value.
-bool is_value_code(char code) { return code != '\0' && std::strchr("bchHiIlLfdnAzpPa", code) != nullptr; }
+bool is_value_code(char code) {
+    return code != '\0' && std::strchr("bchHiIlLfdnAzpPa", code) != nullptr;
+}
 
 int bad_code(lua_State* L, char code) {
     const char text[] = {'b', 'a', 'd', ' ', 'c', 'o', 'd', 'e', ' ', '`', code, '\'', '\0'};
@@ -53,14 +55,23 @@ int bad_code(lua_State* L, char code) {
 // Sets the byte order for "<", ">" and "="; answers false for any other code.
 bool order_code(char code, bool* swap) {
     switch (code) {
-        case '<': case '=': *swap = false; return true;
-        case '>': *swap = true; return true;
-        case ' ': case ',': return true;
-        default: return false;
+        case '<':
+        case '=':
+            *swap = false;
+            return true;
+        case '>':
+            *swap = true;
+            return true;
+        case ' ':
+        case ',':
+            return true;
+        default:
+            return false;
     }
 }
 
-// Little-endian machine: numbers are written as they lie in memory, reversed when big-endian is asked.
+// Little-endian machine: numbers are written as they lie in memory, reversed when big-endian is
+// asked.
 void add_number_bytes(luaL_Buffer* b, const void* value, std::size_t size, bool swap) {
     unsigned char bytes[8];
     std::memcpy(bytes, value, size);
@@ -82,23 +93,28 @@ void read_number_bytes(const char* src, void* value, std::size_t size, bool swap
 // Packs one value of a numeric code; false when the code is not numeric.
 bool pack_number(lua_State* L, luaL_Buffer* b, char code, int arg, bool swap) {
     switch (code) {
-        case 'b': case 'c': {
+        case 'b':
+        case 'c': {
             const auto v = static_cast<unsigned char>(to_int32(luaL_checknumber(L, arg)) & 0xff);
             luaL_addchar(b, static_cast<char>(v));
             return true;
         }
-        case 'h': case 'H': {
+        case 'h':
+        case 'H': {
             const auto v = static_cast<std::uint16_t>(to_int32(luaL_checknumber(L, arg)) & 0xffff);
             add_number_bytes(b, &v, 2, swap);
             return true;
         }
-        case 'i': case 'l': {
+        case 'i':
+        case 'l': {
             const std::int32_t v = to_int32(luaL_checknumber(L, arg));
             add_number_bytes(b, &v, 4, swap);
             return true;
         }
-        case 'I': case 'L': {
-            const auto v = static_cast<std::uint32_t>(static_cast<std::uint64_t>(to_int64(luaL_checknumber(L, arg))));
+        case 'I':
+        case 'L': {
+            const auto v = static_cast<std::uint32_t>(
+                static_cast<std::uint64_t>(to_int64(luaL_checknumber(L, arg))));
             add_number_bytes(b, &v, 4, swap);
             return true;
         }
@@ -107,7 +123,8 @@ bool pack_number(lua_State* L, luaL_Buffer* b, char code, int arg, bool swap) {
             add_number_bytes(b, &v, 4, swap);
             return true;
         }
-        case 'd': case 'n': {
+        case 'd':
+        case 'n': {
             const double v = luaL_checknumber(L, arg);
             add_number_bytes(b, &v, 8, swap);
             return true;
@@ -122,19 +139,28 @@ bool pack_number(lua_State* L, luaL_Buffer* b, char code, int arg, bool swap) {
 bool pack_string(lua_State* L, luaL_Buffer* b, char code, int arg, bool swap) {
     std::size_t prefix = 0;
     switch (code) {
-        case 'A': case 'z': break;
-        case 'p': prefix = 1; break;
-        case 'P': prefix = 2; break;
-        case 'a': prefix = 4; break;
-        default: return false;
+        case 'A':
+        case 'z':
+            break;
+        case 'p':
+            prefix = 1;
+            break;
+        case 'P':
+            prefix = 2;
+            break;
+        case 'a':
+            prefix = 4;
+            break;
+        default:
+            return false;
     }
     std::size_t length = 0;
     const char* s = luaL_checklstring(L, arg, &length);
     if (prefix > 0) {
         const std::uint64_t limit = (std::uint64_t(1) << (8 * prefix)) - 1;
         if (length > limit) {
-            luaL_error(L, "bad argument #%d to 'pack' (string of %d bytes too long for code `%c')", arg,
-                       int(length > 0x7fffffff ? 0x7fffffff : length), code);
+            luaL_error(L, "bad argument #%d to 'pack' (string of %d bytes too long for code `%c')",
+                       arg, int(length > 0x7fffffff ? 0x7fffffff : length), code);
         }
         if (prefix == 1) {
             luaL_addchar(b, static_cast<char>(length));
@@ -218,7 +244,8 @@ struct Reader {
         if (pos >= length) return false;
         const char* start = data + pos;
         const void* nul = std::memchr(start, '\0', length - pos);
-        const std::size_t n = nul ? std::size_t(static_cast<const char*>(nul) - start) : length - pos;
+        const std::size_t n =
+            nul ? std::size_t(static_cast<const char*>(nul) - start) : length - pos;
         push_string(start, n);
         pos += n + (nul ? 1 : 0);
         return true;
@@ -226,19 +253,35 @@ struct Reader {
 
     bool one(char code) {
         switch (code) {
-            case 'b': return number<std::uint8_t>();
-            case 'c': return number<std::int8_t>();
-            case 'h': return number<std::int16_t>();
-            case 'H': return number<std::uint16_t>();
-            case 'i': case 'l': return number<std::int32_t>();
-            case 'I': case 'L': return number<std::uint32_t>();
-            case 'f': return number<float>();
-            case 'd': case 'n': return number<double>();
-            case 'z': return zero_ended();
-            case 'p': return prefixed<std::uint8_t>();
-            case 'P': return prefixed<std::uint16_t>();
-            case 'a': return prefixed<std::uint32_t>();
-            default: return false;  // not reached: codes are checked first
+            case 'b':
+                return number<std::uint8_t>();
+            case 'c':
+                return number<std::int8_t>();
+            case 'h':
+                return number<std::int16_t>();
+            case 'H':
+                return number<std::uint16_t>();
+            case 'i':
+            case 'l':
+                return number<std::int32_t>();
+            case 'I':
+            case 'L':
+                return number<std::uint32_t>();
+            case 'f':
+                return number<float>();
+            case 'd':
+            case 'n':
+                return number<double>();
+            case 'z':
+                return zero_ended();
+            case 'p':
+                return prefixed<std::uint8_t>();
+            case 'P':
+                return prefixed<std::uint16_t>();
+            case 'a':
+                return prefixed<std::uint32_t>();
+            default:
+                return false;  // not reached: codes are checked first
         }
     }
 };
@@ -279,7 +322,8 @@ int l_unpack(lua_State* L) {
 }  // namespace
 
 extern "C" int luaopen_pack(lua_State* L) {
-    static const luaL_Reg functions[] = {{"pack", l_pack}, {"unpack", l_unpack}, {nullptr, nullptr}};
+    static const luaL_Reg functions[] = {
+        {"pack", l_pack}, {"unpack", l_unpack}, {nullptr, nullptr}};
     luaL_register(L, LUA_STRLIBNAME, functions);
     lua_pop(L, 1);
     return 0;

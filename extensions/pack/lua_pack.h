@@ -1,5 +1,6 @@
 #pragma once
-// The Lua C module "pack": string.pack(format, values...) and string.unpack(data, format [, start]).
+// The Lua C module "pack": string.pack(format, values...) and string.unpack(data, format [,
+// start]).
 //
 // Codes: b c (1 byte), h H (2), i I l L (4), f (4), d n (8), A (bytes), z (bytes and a NUL),
 // p P a (bytes after a 1-, 2- or 4-byte length); "<" little-endian, ">" big-endian, "=" native

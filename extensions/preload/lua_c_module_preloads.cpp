@@ -48,12 +48,8 @@ int luaopen_lfs_checked(lua_State* L) {
 }  // namespace
 
 const LuaModulePreload lua_c_module_preloads[] = {
-    {"cjson", luaopen_cjson_safe},
-    {"zlib", luaopen_zlib},
-    {"pack", luaopen_pack},
-    {"lfs", luaopen_lfs_checked},
-    {"lsqlite3", luaopen_lsqlite3},
-    {nullptr, nullptr},
+    {"cjson", luaopen_cjson_safe}, {"zlib", luaopen_zlib},         {"pack", luaopen_pack},
+    {"lfs", luaopen_lfs_checked},  {"lsqlite3", luaopen_lsqlite3}, {nullptr, nullptr},
 };
 
 void preload_openers(lua_State* L, const LuaModulePreload* rows) {
