@@ -27,7 +27,8 @@ std::map<const char*, NodeBlock>& nodeBlocks() {
 
 char* ANode::createBlock(std::size_t count) {
     // A count whose size in bytes does not fit is refused like one that does not fit in memory.
-    if (count == 0 || count > std::numeric_limits<std::size_t>::max() / kBlockStride) return nullptr;
+    if (count == 0 || count > std::numeric_limits<std::size_t>::max() / kBlockStride)
+        return nullptr;
     const std::size_t bytes = count * kBlockStride;
     auto* memory = static_cast<char*>(::operator new(bytes, kBlockAlignment, std::nothrow));
     if (memory == nullptr) return nullptr;
@@ -43,7 +44,9 @@ char* ANode::createBlock(std::size_t count) {
 
 void* ANode::operator new(std::size_t size) { return ::operator new(size); }
 
-void* ANode::operator new(std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
+void* ANode::operator new(std::size_t size, const std::nothrow_t& tag) noexcept {
+    return ::operator new(size, tag);
+}
 
 void ANode::operator delete(void* memory) {
     auto& blocks = nodeBlocks();

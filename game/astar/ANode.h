@@ -22,7 +22,9 @@ public:
     // freed with the last of them. Null when the memory cannot be had.
     static constexpr std::size_t kBlockStride = 128;
     static char* createBlock(std::size_t count);
-    static ANode* inBlock(char* block, std::size_t i) { return reinterpret_cast<ANode*>(block + i * kBlockStride); }
+    static ANode* inBlock(char* block, std::size_t i) {
+        return reinterpret_cast<ANode*>(block + i * kBlockStride);
+    }
     // A node of its own is allocated as usual; freeing one of a block frees it into its block.
     static void* operator new(std::size_t size);
     static void* operator new(std::size_t size, const std::nothrow_t& tag) noexcept;

@@ -51,7 +51,8 @@ bool AStar::findPath(AStarNodeGrid* grid) {
 }
 
 bool AStar::search() {
-    if (!prepared_ || grid_->layout_ != gridLayout_) return false;  // no findPath, or the grid was rebuilt since
+    if (!prepared_ || grid_->layout_ != gridLayout_)
+        return false;  // no findPath, or the grid was rebuilt since
     const int columns = grid_->getNumCols();
     const int rows = grid_->getNumRows();
     const std::ptrdiff_t cellCount = static_cast<std::ptrdiff_t>(grid_->cellCount());
@@ -61,12 +62,16 @@ bool AStar::search() {
     int* positions = openPositions_.data();
     const unsigned openMark = openMark_;
     const unsigned closedMark = openMark_ + 1;
-    auto cell = [rows](int x, int y) { return static_cast<int>(static_cast<std::ptrdiff_t>(x) * rows + y); };
+    auto cell = [rows](int x, int y) {
+        return static_cast<int>(static_cast<std::ptrdiff_t>(x) * rows + y);
+    };
     // The estimate with the end cell held locally: node writes cannot change it.
     const int endX = endNode_->x;
     const int endY = endNode_->y;
     auto estimate = [this, endX, endY](int x, int y) { return octile(x - endX, y - endY); };
-    auto node = [nodes](std::ptrdiff_t at) { return ANode::inBlock(nodes, static_cast<std::size_t>(at)); };
+    auto node = [nodes](std::ptrdiff_t at) {
+        return ANode::inBlock(nodes, static_cast<std::size_t>(at));
+    };
     auto place = [this, positions](const OpenEntry& e, int i) {
         open_[static_cast<std::size_t>(i)] = e;
         positions[e.cell] = i;
@@ -152,7 +157,8 @@ void AStar::buildPath() {
         nodes.push_back(node);
     }
     std::reverse(nodes.begin(), nodes.end());
-    cocos2d::__Array* path = cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(nodes.size()));
+    cocos2d::__Array* path =
+        cocos2d::__Array::createWithCapacity(static_cast<ssize_t>(nodes.size()));
     if (path == nullptr) return;
     for (ANode* n : nodes) path->addObject(n);
     path->retain();
@@ -197,8 +203,10 @@ void AStar::floyd() {
         int dx = nodes[n - 1]->x - nodes[n - 2]->x;
         int dy = nodes[n - 1]->y - nodes[n - 2]->y;
         for (int i = static_cast<int>(n) - 3; i >= 0; --i) {
-            const int sx = nodes[static_cast<std::size_t>(i) + 1]->x - nodes[static_cast<std::size_t>(i)]->x;
-            const int sy = nodes[static_cast<std::size_t>(i) + 1]->y - nodes[static_cast<std::size_t>(i)]->y;
+            const int sx =
+                nodes[static_cast<std::size_t>(i) + 1]->x - nodes[static_cast<std::size_t>(i)]->x;
+            const int sy =
+                nodes[static_cast<std::size_t>(i) + 1]->y - nodes[static_cast<std::size_t>(i)]->y;
             if (sx == dx && sy == dy) {
                 keep[static_cast<std::size_t>(i) + 1] = false;
             } else {

@@ -74,8 +74,8 @@ private:
     };
     std::vector<CellState> cells_;
     std::vector<int> openPositions_;  // each open node's place in the open list, by cell
-    unsigned openMark_ = 0;  // this search's open mark; closed is one more
-    unsigned gridLayout_ = 0;  // the grid's layout when findPath prepared the lists
+    unsigned openMark_ = 0;           // this search's open mark; closed is one more
+    unsigned gridLayout_ = 0;         // the grid's layout when findPath prepared the lists
     float straightCost_ = 1.0f;
     float diagonalCost_ = 1.41421356f;
 };

@@ -4,7 +4,8 @@ using cocos2d::Vec2;
 
 float AStarMathUtil::getSlope(const Vec2& a, const Vec2& b) { return (b.y - a.y) / (b.x - a.x); }
 
-AStarMathUtil::LineFunction AStarMathUtil::selectLineFunction(const Vec2& a, const Vec2& b, int mode) {
+AStarMathUtil::LineFunction AStarMathUtil::selectLineFunction(const Vec2& a, const Vec2& b,
+                                                              int mode) {
     if (mode == kYFromX) {
         if (a.y == b.y) return &horizontalLineY;
         return a.x == b.x ? nullptr : &lineYAtX;

@@ -12,7 +12,8 @@ public:
     static float getSlope(const cocos2d::Vec2& a, const cocos2d::Vec2& b);
     // Mode 0 gives y from x, mode 1 x from y. A vertical line in mode 0 or a horizontal line in
     // mode 1 has no such function: null then.
-    static LineFunction selectLineFunction(const cocos2d::Vec2& a, const cocos2d::Vec2& b, int mode);
+    static LineFunction selectLineFunction(const cocos2d::Vec2& a, const cocos2d::Vec2& b,
+                                           int mode);
 
     static float lineYAtX(const cocos2d::Vec2& a, const cocos2d::Vec2& b, float x);
     static float lineXAtY(const cocos2d::Vec2& a, const cocos2d::Vec2& b, float y);

@@ -55,7 +55,8 @@ void AStarNodeGrid::setSize(int columns, int rows) {
 void AStarNodeGrid::setWalkable(int x, int y, bool walkable) {
     if (ANode* node = getNode(x, y)) {
         node->walkable_ = walkable;
-        walkable_[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y)] = walkable;
+        walkable_[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) +
+                  static_cast<std::size_t>(y)] = walkable;
     }
 }
 
@@ -136,7 +137,8 @@ void AStarNodeGrid::visitNodesUnderPoint(float x, float y, Visit&& visit) const 
     }
 }
 
-cocos2d::__Array* AStarNodeGrid::getNodesUnderPoint(float x, float y, cocos2d::__Array* except) const {
+cocos2d::__Array* AStarNodeGrid::getNodesUnderPoint(float x, float y,
+                                                    cocos2d::__Array* except) const {
     cocos2d::__Array* result = cocos2d::__Array::create();
     if (result == nullptr) return nullptr;
     visitNodesUnderPoint(x, y, [&](ANode* node) {
@@ -150,22 +152,26 @@ bool AStarNodeGrid::hasBarrier(int x1, int y1, int x2, int y2) const {
     if (!isWalkable(x2, y2)) return true;
     const cocos2d::Vec2 a(static_cast<float>(x1) + 0.5f, static_cast<float>(y1) + 0.5f);
     const cocos2d::Vec2 b(static_cast<float>(x2) + 0.5f, static_cast<float>(y2) + 0.5f);
-    const bool alongX = std::llabs(static_cast<long long>(x2) - x1) > std::llabs(static_cast<long long>(y2) - y1);
+    const bool alongX =
+        std::llabs(static_cast<long long>(x2) - x1) > std::llabs(static_cast<long long>(y2) - y1);
     const int from = alongX ? std::min(x1, x2) : std::min(y1, y2);
     const int to = alongX ? std::max(x1, x2) : std::max(y1, y2);
     // Whole steps outside [0, extent] touch no cell, so they are not sampled: a far end point
     // costs no more than the grid is wide.
     const long long extent = alongX ? columns_ : rows_;
-    const auto line = AStarMathUtil::selectLineFunction(a, b, alongX ? AStarMathUtil::kYFromX : AStarMathUtil::kXFromY);
+    const auto line = AStarMathUtil::selectLineFunction(
+        a, b, alongX ? AStarMathUtil::kYFromX : AStarMathUtil::kXFromY);
     bool blocked = false;
     auto sample = [&](float v) {
         const float w = line(a, b, v);
         const float px = alongX ? v : w;
         const float py = alongX ? w : v;
-        visitNodesUnderPoint(px, py, [&](ANode* node) { blocked = blocked || !node->isWalkable(); });
+        visitNodesUnderPoint(px, py,
+                             [&](ANode* node) { blocked = blocked || !node->isWalkable(); });
     };
     sample(static_cast<float>(from) + 0.5f);
     const long long last = std::min<long long>(to, extent);
-    for (long long v = std::max<long long>(from + 1LL, 0); v <= last && !blocked; ++v) sample(static_cast<float>(v));
+    for (long long v = std::max<long long>(from + 1LL, 0); v <= last && !blocked; ++v)
+        sample(static_cast<float>(v));
     return blocked;
 }

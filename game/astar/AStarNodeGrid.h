@@ -27,7 +27,8 @@ public:
 
     ANode* getNode(int x, int y) const {
         if (x < 0 || x >= columns_ || y < 0 || y >= rows_) return nullptr;
-        return nodeAt(static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y));
+        return nodeAt(static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) +
+                      static_cast<std::size_t>(y));
     }
     void setStartNode(int x, int y) { startNode_ = getNode(x, y); }
     void setEndNode(int x, int y) { endNode_ = getNode(x, y); }
@@ -36,7 +37,8 @@ public:
     void setWalkable(int x, int y, bool walkable);
     bool isWalkable(int x, int y) const {
         if (x < 0 || x >= columns_ || y < 0 || y >= rows_) return false;
-        return walkable_[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) + static_cast<std::size_t>(y)] != 0;
+        return walkable_[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) +
+                         static_cast<std::size_t>(y)] != 0;
     }
 
     // Distance of a blocked node from free ground in square rings; limit + 1 when none is
@@ -48,7 +50,8 @@ public:
     // itself when it is walkable; null when there is none.
     ANode* findReplacer(ANode* from, ANode* to);
     // New autoreleased array of the nodes whose cells touch the point, minus those in `except`.
-    cocos2d::__Array* getNodesUnderPoint(float x, float y, cocos2d::__Array* except = nullptr) const;
+    cocos2d::__Array* getNodesUnderPoint(float x, float y,
+                                         cocos2d::__Array* except = nullptr) const;
     // Line of sight between two cell centres, sampled along the longer axis.
     bool hasBarrier(int x1, int y1, int x2, int y2) const;
 
@@ -59,13 +62,15 @@ private:
     void visitNodesUnderPoint(float x, float y, Visit&& visit) const;
     void dropNodes();
 
-    std::size_t cellCount() const { return static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_); }
+    std::size_t cellCount() const {
+        return static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    }
 
     ANode* nodeAt(std::size_t cell) const { return ANode::inBlock(nodes_, cell); }
 
     char* nodes_ = nullptr;  // one block of nodes, column-major; the grid holds a reference to each
     std::vector<unsigned char> walkable_;  // the nodes' flags, packed for the search
-    unsigned layout_ = 0;  // changes with every setSize
+    unsigned layout_ = 0;                  // changes with every setSize
     ANode* startNode_ = nullptr;
     ANode* endNode_ = nullptr;
     int columns_ = 0;

@@ -32,7 +32,8 @@ void heapSiftDown(std::vector<Entry>& heap, int index, Place&& place) {
         if (left >= count) break;
         const int right = left + 1;
         int child = left;
-        if (right < count && !(heap[static_cast<std::size_t>(right)].f > heap[static_cast<std::size_t>(left)].f)) {
+        if (right < count &&
+            !(heap[static_cast<std::size_t>(right)].f > heap[static_cast<std::size_t>(left)].f)) {
             child = right;
         }
         const Entry& next = heap[static_cast<std::size_t>(child)];

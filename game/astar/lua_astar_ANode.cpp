@@ -23,7 +23,8 @@ int lua_astar_ANode_create(lua_State* L) {
 
 // A member that takes one other node.
 template <class Result>
-Result withOtherNode(lua_State* L, const char* luaName, const char* cName, Result (*call)(ANode*, ANode*)) {
+Result withOtherNode(lua_State* L, const char* luaName, const char* cName,
+                     Result (*call)(ANode*, ANode*)) {
     ANode* node = live_member<ANode>(L, kType, luaName, cName, 1);
     ANode* other = nullptr;
     if (!read_live_object(L, 2, kType, &other)) invalid_arguments(L, cName);
@@ -31,8 +32,9 @@ Result withOtherNode(lua_State* L, const char* luaName, const char* cName, Resul
 }
 
 int lua_astar_ANode_getDistanceTo(lua_State* L) {
-    return return_number(L, withOtherNode<float>(L, "ANode:getDistanceTo", "lua_astar_ANode_getDistanceTo",
-                                              [](ANode* a, ANode* b) { return a->getDistanceTo(b); }));
+    return return_number(
+        L, withOtherNode<float>(L, "ANode:getDistanceTo", "lua_astar_ANode_getDistanceTo",
+                                [](ANode* a, ANode* b) { return a->getDistanceTo(b); }));
 }
 
 int lua_astar_ANode_getParent(lua_State* L) {
@@ -41,26 +43,31 @@ int lua_astar_ANode_getParent(lua_State* L) {
 }
 
 int lua_astar_ANode_getX(lua_State* L) {
-    return return_number(L, live_member<ANode>(L, kType, "ANode:getX", "lua_astar_ANode_getX", 0)->getX());
+    return return_number(
+        L, live_member<ANode>(L, kType, "ANode:getX", "lua_astar_ANode_getX", 0)->getX());
 }
 
 int lua_astar_ANode_getY(lua_State* L) {
-    return return_number(L, live_member<ANode>(L, kType, "ANode:getY", "lua_astar_ANode_getY", 0)->getY());
+    return return_number(
+        L, live_member<ANode>(L, kType, "ANode:getY", "lua_astar_ANode_getY", 0)->getY());
 }
 
 int lua_astar_ANode_init(lua_State* L) {
-    return return_boolean(L, live_member<ANode>(L, kType, "ANode:init", "lua_astar_ANode_init", 0)->init());
+    return return_boolean(
+        L, live_member<ANode>(L, kType, "ANode:init", "lua_astar_ANode_init", 0)->init());
 }
 
 int lua_astar_ANode_posEquals(lua_State* L) {
-    return return_boolean(L, withOtherNode<bool>(L, "ANode:posEquals", "lua_astar_ANode_posEquals",
-                                           [](ANode* a, ANode* b) { return a->posEquals(b); }));
+    return return_boolean(L,
+                          withOtherNode<bool>(L, "ANode:posEquals", "lua_astar_ANode_posEquals",
+                                              [](ANode* a, ANode* b) { return a->posEquals(b); }));
 }
 
 int lua_astar_ANode_setParent(lua_State* L) {
     ANode* node = live_member<ANode>(L, kType, "ANode:setParent", "lua_astar_ANode_setParent", 1);
     ANode* parent = nullptr;
-    if (!read_object(L, 2, kType, &parent)) return invalid_arguments(L, "lua_astar_ANode_setParent");
+    if (!read_object(L, 2, kType, &parent))
+        return invalid_arguments(L, "lua_astar_ANode_setParent");
     node->setParent(parent);
     return keep_first(L);
 }
@@ -69,14 +76,10 @@ int lua_astar_ANode_setParent(lua_State* L) {
 
 int lua_register_astar_ANode(lua_State* L) {
     static const Function functions[] = {
-        {"create", lua_astar_ANode_create},
-        {"getDistanceTo", lua_astar_ANode_getDistanceTo},
-        {"getParent", lua_astar_ANode_getParent},
-        {"getX", lua_astar_ANode_getX},
-        {"getY", lua_astar_ANode_getY},
-        {"init", lua_astar_ANode_init},
-        {"posEquals", lua_astar_ANode_posEquals},
-        {"setParent", lua_astar_ANode_setParent},
+        {"create", lua_astar_ANode_create},       {"getDistanceTo", lua_astar_ANode_getDistanceTo},
+        {"getParent", lua_astar_ANode_getParent}, {"getX", lua_astar_ANode_getX},
+        {"getY", lua_astar_ANode_getY},           {"init", lua_astar_ANode_init},
+        {"posEquals", lua_astar_ANode_posEquals}, {"setParent", lua_astar_ANode_setParent},
     };
     register_class<ANode>(L, "ANode", kType, "cc.CCObject", functions);
     return 1;

@@ -20,7 +20,8 @@ int lua_astar_AStar_create(lua_State* L) {
 int lua_astar_AStar_findPath(lua_State* L) {
     AStar* astar = live_member<AStar>(L, kType, "AStar:findPath", "lua_astar_AStar_findPath", 1);
     AStarNodeGrid* grid = nullptr;
-    if (!read_object(L, 2, "AStarNodeGrid", &grid)) return invalid_arguments(L, "lua_astar_AStar_findPath");
+    if (!read_object(L, 2, "AStarNodeGrid", &grid))
+        return invalid_arguments(L, "lua_astar_AStar_findPath");
     return return_boolean(L, astar->findPath(grid));
 }
 
@@ -30,27 +31,34 @@ int lua_astar_AStar_floyd(lua_State* L) {
 }
 
 int lua_astar_AStar_getCount(lua_State* L) {
-    return return_number(L, live_member<AStar>(L, kType, "AStar:getCount", "lua_astar_AStar_getCount", 0)->getCount());
+    return return_number(
+        L,
+        live_member<AStar>(L, kType, "AStar:getCount", "lua_astar_AStar_getCount", 0)->getCount());
 }
 
 int lua_astar_AStar_getFloydPath(lua_State* L) {
-    AStar* astar = live_member<AStar>(L, kType, "AStar:getFloydPath", "lua_astar_AStar_getFloydPath", 0);
+    AStar* astar =
+        live_member<AStar>(L, kType, "AStar:getFloydPath", "lua_astar_AStar_getFloydPath", 0);
     return return_object(L, "cc.__Array", astar->getFloydPath());
 }
 
 int lua_astar_AStar_getNodeAtIndex(lua_State* L) {
-    AStar* astar = live_member<AStar>(L, kType, "AStar:getNodeAtIndex", "lua_astar_AStar_getNodeAtIndex", 1);
+    AStar* astar =
+        live_member<AStar>(L, kType, "AStar:getNodeAtIndex", "lua_astar_AStar_getNodeAtIndex", 1);
     int index = 0;
-    if (!read_integer(L, 2, &index, "AStar:getNodeAtIndex")) return invalid_arguments(L, "lua_astar_AStar_getNodeAtIndex");
+    if (!read_integer(L, 2, &index, "AStar:getNodeAtIndex"))
+        return invalid_arguments(L, "lua_astar_AStar_getNodeAtIndex");
     return return_object(L, "ANode", astar->getNodeAtIndex(index));
 }
 
 int lua_astar_AStar_init(lua_State* L) {
-    return return_boolean(L, live_member<AStar>(L, kType, "AStar:init", "lua_astar_AStar_init", 0)->init());
+    return return_boolean(
+        L, live_member<AStar>(L, kType, "AStar:init", "lua_astar_AStar_init", 0)->init());
 }
 
 int lua_astar_AStar_search(lua_State* L) {
-    return return_boolean(L, live_member<AStar>(L, kType, "AStar:search", "lua_astar_AStar_search", 0)->search());
+    return return_boolean(
+        L, live_member<AStar>(L, kType, "AStar:search", "lua_astar_AStar_search", 0)->search());
 }
 
 }  // namespace

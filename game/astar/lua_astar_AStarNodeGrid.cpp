@@ -20,7 +20,8 @@ void readPair(lua_State* L, const char* luaName, const char* cName, int* a, int*
     ok &= read_integer(L, 3, b, luaName);
     if (!ok) invalid_arguments(L, cName);
     if (isSize && *a > 0 && *b > 0 && static_cast<long long>(*a) * *b > kMaxCells) {
-        luaL_error(L, "%s: %d x %d cells is more than the %d a grid may hold", luaName, *a, *b, static_cast<int>(kMaxCells));
+        luaL_error(L, "%s: %d x %d cells is more than the %d a grid may hold", luaName, *a, *b,
+                   static_cast<int>(kMaxCells));
     }
 }
 
@@ -34,13 +35,15 @@ int lua_astar_AStarNodeGrid_create(lua_State* L) {
 }
 
 int lua_astar_AStarNodeGrid_calculateBuriedDepth(lua_State* L) {
-    live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:calculateBuriedDepth", "lua_astar_AStarNodeGrid_calculateBuriedDepth", 0)
+    live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:calculateBuriedDepth",
+                               "lua_astar_AStarNodeGrid_calculateBuriedDepth", 0)
         ->calculateBuriedDepth();
     return keep_first(L);
 }
 
 int lua_astar_AStarNodeGrid_findReplacer(lua_State* L) {
-    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:findReplacer", "lua_astar_AStarNodeGrid_findReplacer", 2);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:findReplacer",
+                                                     "lua_astar_AStarNodeGrid_findReplacer", 2);
     ANode *from = nullptr, *to = nullptr;
     bool ok = read_live_object(L, 2, "ANode", &from);
     ok &= read_live_object(L, 3, "ANode", &to);
@@ -49,24 +52,28 @@ int lua_astar_AStarNodeGrid_findReplacer(lua_State* L) {
 }
 
 int lua_astar_AStarNodeGrid_getEndNode(lua_State* L) {
-    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getEndNode", "lua_astar_AStarNodeGrid_getEndNode", 0);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getEndNode",
+                                                     "lua_astar_AStarNodeGrid_getEndNode", 0);
     return return_object(L, "ANode", grid->getEndNode());
 }
 
 int lua_astar_AStarNodeGrid_getStartNode(lua_State* L) {
-    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getStartNode", "lua_astar_AStarNodeGrid_getStartNode", 0);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getStartNode",
+                                                     "lua_astar_AStarNodeGrid_getStartNode", 0);
     return return_object(L, "ANode", grid->getStartNode());
 }
 
 int lua_astar_AStarNodeGrid_getNode(lua_State* L) {
-    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNode", "lua_astar_AStarNodeGrid_getNode", 2);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNode",
+                                                     "lua_astar_AStarNodeGrid_getNode", 2);
     int x = 0, y = 0;
     readPair(L, "AStarNodeGrid:getNode", "lua_astar_AStarNodeGrid_getNode", &x, &y, false);
     return return_object(L, "ANode", grid->getNode(x, y));
 }
 
 int lua_astar_AStarNodeGrid_getNodesUnderPoint(lua_State* L) {
-    AStarNodeGrid* grid = live_self<AStarNodeGrid>(L, kType, "lua_astar_AStarNodeGrid_getNodesUnderPoint");
+    AStarNodeGrid* grid =
+        live_self<AStarNodeGrid>(L, kType, "lua_astar_AStarNodeGrid_getNodesUnderPoint");
     const int n = argument_count(L);
     if (n != 2 && n != 3) return wrong_count_member(L, "AStarNodeGrid:getNodesUnderPoint", n, 2);
     double x = 0, y = 0;
@@ -75,21 +82,26 @@ int lua_astar_AStarNodeGrid_getNodesUnderPoint(lua_State* L) {
     ok &= read_number(L, 3, &y, "AStarNodeGrid:getNodesUnderPoint");
     if (n == 3) ok &= read_object(L, 4, "cc.__Array", &except);
     if (!ok) return invalid_arguments(L, "lua_astar_AStarNodeGrid_getNodesUnderPoint");
-    return return_object(L, "cc.__Array", grid->getNodesUnderPoint(static_cast<float>(x), static_cast<float>(y), except));
+    return return_object(
+        L, "cc.__Array",
+        grid->getNodesUnderPoint(static_cast<float>(x), static_cast<float>(y), except));
 }
 
 int lua_astar_AStarNodeGrid_getNumCols(lua_State* L) {
-    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNumCols", "lua_astar_AStarNodeGrid_getNumCols", 0);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNumCols",
+                                                     "lua_astar_AStarNodeGrid_getNumCols", 0);
     return return_number(L, grid->getNumCols());
 }
 
 int lua_astar_AStarNodeGrid_getNumRows(lua_State* L) {
-    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNumRows", "lua_astar_AStarNodeGrid_getNumRows", 0);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:getNumRows",
+                                                     "lua_astar_AStarNodeGrid_getNumRows", 0);
     return return_number(L, grid->getNumRows());
 }
 
 int lua_astar_AStarNodeGrid_hasBarrier(lua_State* L) {
-    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:hasBarrier", "lua_astar_AStarNodeGrid_hasBarrier", 4);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:hasBarrier",
+                                                     "lua_astar_AStarNodeGrid_hasBarrier", 4);
     int v[4] = {};
     bool ok = true;
     for (int i = 0; i < 4; ++i) ok &= read_integer(L, 2 + i, &v[i], "AStarNodeGrid:hasBarrier");
@@ -98,11 +110,14 @@ int lua_astar_AStarNodeGrid_hasBarrier(lua_State* L) {
 }
 
 int lua_astar_AStarNodeGrid_init(lua_State* L) {
-    return return_boolean(L, live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:init", "lua_astar_AStarNodeGrid_init", 0)->init());
+    return return_boolean(L, live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:init",
+                                                        "lua_astar_AStarNodeGrid_init", 0)
+                                 ->init());
 }
 
 // A member that takes two integers and returns its object.
-int setPair(lua_State* L, const char* luaName, const char* cName, void (AStarNodeGrid::*set)(int, int), bool isSize) {
+int setPair(lua_State* L, const char* luaName, const char* cName,
+            void (AStarNodeGrid::*set)(int, int), bool isSize) {
     AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, luaName, cName, 2);
     int a = 0, b = 0;
     readPair(L, luaName, cName, &a, &b, isSize);
@@ -111,19 +126,23 @@ int setPair(lua_State* L, const char* luaName, const char* cName, void (AStarNod
 }
 
 int lua_astar_AStarNodeGrid_setEndNode(lua_State* L) {
-    return setPair(L, "AStarNodeGrid:setEndNode", "lua_astar_AStarNodeGrid_setEndNode", &AStarNodeGrid::setEndNode, false);
+    return setPair(L, "AStarNodeGrid:setEndNode", "lua_astar_AStarNodeGrid_setEndNode",
+                   &AStarNodeGrid::setEndNode, false);
 }
 
 int lua_astar_AStarNodeGrid_setStartNode(lua_State* L) {
-    return setPair(L, "AStarNodeGrid:setStartNode", "lua_astar_AStarNodeGrid_setStartNode", &AStarNodeGrid::setStartNode, false);
+    return setPair(L, "AStarNodeGrid:setStartNode", "lua_astar_AStarNodeGrid_setStartNode",
+                   &AStarNodeGrid::setStartNode, false);
 }
 
 int lua_astar_AStarNodeGrid_setSize(lua_State* L) {
-    return setPair(L, "AStarNodeGrid:setSize", "lua_astar_AStarNodeGrid_setSize", &AStarNodeGrid::setSize, true);
+    return setPair(L, "AStarNodeGrid:setSize", "lua_astar_AStarNodeGrid_setSize",
+                   &AStarNodeGrid::setSize, true);
 }
 
 int lua_astar_AStarNodeGrid_setWalkable(lua_State* L) {
-    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:setWalkable", "lua_astar_AStarNodeGrid_setWalkable", 3);
+    AStarNodeGrid* grid = live_member<AStarNodeGrid>(L, kType, "AStarNodeGrid:setWalkable",
+                                                     "lua_astar_AStarNodeGrid_setWalkable", 3);
     int x = 0, y = 0;
     bool walkable = false;
     bool ok = read_integer(L, 2, &x, "AStarNodeGrid:setWalkable");

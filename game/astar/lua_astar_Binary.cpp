@@ -17,7 +17,8 @@ int lua_astar_Binary_create(lua_State* L) {
 }
 
 int lua_astar_Binary_compareTwoNodes(lua_State* L) {
-    Binary* heap = live_member<Binary>(L, kType, "Binary:compareTwoNodes", "lua_astar_Binary_compareTwoNodes", 2);
+    Binary* heap = live_member<Binary>(L, kType, "Binary:compareTwoNodes",
+                                       "lua_astar_Binary_compareTwoNodes", 2);
     ANode *a = nullptr, *b = nullptr;
     bool ok = read_live_object(L, 2, "ANode", &a);
     ok &= read_live_object(L, 3, "ANode", &b);
@@ -26,7 +27,9 @@ int lua_astar_Binary_compareTwoNodes(lua_State* L) {
 }
 
 int lua_astar_Binary_getLength(lua_State* L) {
-    return return_number(L, live_member<Binary>(L, kType, "Binary:getLength", "lua_astar_Binary_getLength", 0)->getLength());
+    return return_number(
+        L, live_member<Binary>(L, kType, "Binary:getLength", "lua_astar_Binary_getLength", 0)
+               ->getLength());
 }
 
 int lua_astar_Binary_indexOf(lua_State* L) {
@@ -37,19 +40,23 @@ int lua_astar_Binary_indexOf(lua_State* L) {
 }
 
 int lua_astar_Binary_init(lua_State* L) {
-    return return_boolean(L, live_member<Binary>(L, kType, "Binary:init", "lua_astar_Binary_init", 0)->init());
+    return return_boolean(
+        L, live_member<Binary>(L, kType, "Binary:init", "lua_astar_Binary_init", 0)->init());
 }
 
 int lua_astar_Binary_push(lua_State* L) {
     Binary* heap = live_member<Binary>(L, kType, "Binary:push", "lua_astar_Binary_push", 1);
     ANode* node = nullptr;
-    if (!read_live_object(L, 2, "ANode", &node)) return invalid_arguments(L, "lua_astar_Binary_push");
+    if (!read_live_object(L, 2, "ANode", &node))
+        return invalid_arguments(L, "lua_astar_Binary_push");
     heap->push(node);
     return keep_first(L);
 }
 
 int lua_astar_Binary_shift(lua_State* L) {
-    return return_object(L, "ANode", live_member<Binary>(L, kType, "Binary:shift", "lua_astar_Binary_shift", 0)->shift());
+    return return_object(
+        L, "ANode",
+        live_member<Binary>(L, kType, "Binary:shift", "lua_astar_Binary_shift", 0)->shift());
 }
 
 int lua_astar_Binary_toString(lua_State* L) {
@@ -60,9 +67,11 @@ int lua_astar_Binary_toString(lua_State* L) {
 }
 
 int lua_astar_Binary_updateNode(lua_State* L) {
-    Binary* heap = live_member<Binary>(L, kType, "Binary:updateNode", "lua_astar_Binary_updateNode", 1);
+    Binary* heap =
+        live_member<Binary>(L, kType, "Binary:updateNode", "lua_astar_Binary_updateNode", 1);
     ANode* node = nullptr;
-    if (!read_object(L, 2, "ANode", &node)) return invalid_arguments(L, "lua_astar_Binary_updateNode");
+    if (!read_object(L, 2, "ANode", &node))
+        return invalid_arguments(L, "lua_astar_Binary_updateNode");
     heap->updateNode(node);
     return keep_first(L);
 }

@@ -17,7 +17,8 @@ int lua_astar_Ref_autorelease(lua_State* L) {
 }
 
 int lua_astar_Ref_getReferenceCount(lua_State* L) {
-    Ref* object = live_member<Ref>(L, kType, "cc.Ref:getReferenceCount", "lua_astar_Ref_getReferenceCount", 0);
+    Ref* object = live_member<Ref>(L, kType, "cc.Ref:getReferenceCount",
+                                   "lua_astar_Ref_getReferenceCount", 0);
     return return_number(L, object->getReferenceCount());
 }
 

@@ -12,12 +12,10 @@ using namespace bindings;
 
 constexpr const char* kType = "LogToAndroid";
 
-int lua_logtoandroid_LogToAndroid_WriteLog(lua_State* L)
-{
+int lua_logtoandroid_LogToAndroid_WriteLog(lua_State* L) {
     return tolua_guard(L, "LogToAndroid:WriteLog", [&] {
         const int argc = argument_count(L);
-        if (argc != 1)
-            return wrong_count_static(L, "LogToAndroid:WriteLog", argc, 1);
+        if (argc != 1) return wrong_count_static(L, "LogToAndroid:WriteLog", argc, 1);
         Text message;
         if (!read_string(L, 2, &message, "LogToAndroid:WriteLog"))
             invalid_arguments(L, "lua_logtoandroid_LogToAndroid_WriteLog");
@@ -26,8 +24,7 @@ int lua_logtoandroid_LogToAndroid_WriteLog(lua_State* L)
     });
 }
 
-void lua_logtoandroid_LogToAndroid_register(lua_State* L)
-{
+void lua_logtoandroid_LogToAndroid_register(lua_State* L) {
     static const Function functions[] = {
         {"WriteLog", lua_logtoandroid_LogToAndroid_WriteLog},
     };
@@ -36,7 +33,6 @@ void lua_logtoandroid_LogToAndroid_register(lua_State* L)
 
 }  // namespace
 
-int lua_logtoandroid_register_all(lua_State* L)
-{
+int lua_logtoandroid_register_all(lua_State* L) {
     return register_global_unit(L, lua_logtoandroid_LogToAndroid_register);
 }

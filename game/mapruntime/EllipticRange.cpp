@@ -4,16 +4,14 @@
 
 namespace mapruntime {
 
-float centreDistance(RangeOffset offset)
-{
+float centreDistance(RangeOffset offset) {
     const float dx2 = offset.dx * offset.dx;
     const float dy2 = offset.dy * offset.dy;
     const float sum = dx2 + dy2;
     return static_cast<float>(std::sqrt(static_cast<double>(sum)));
 }
 
-bool insideEllipse(double range, RangeOffset offset, float distance, float bRadius)
-{
+bool insideEllipse(double range, RangeOffset offset, float distance, float bRadius) {
     const float dx2 = offset.dx * offset.dx;
     const float dy2 = offset.dy * offset.dy;
     const float d2 = distance * distance;
@@ -27,21 +25,19 @@ bool insideEllipse(double range, RangeOffset offset, float distance, float bRadi
     return distance - ellipseRadius - bRadius <= 0.0f;
 }
 
-bool inEllipticRange(double range, RangeOffset offset, float bRadius)
-{
+bool inEllipticRange(double range, RangeOffset offset, float bRadius) {
     const float box = static_cast<float>(range) + bRadius;
-    if (std::fabs(offset.dx) > box || std::fabs(offset.dy) > box)
-        return false;
+    if (std::fabs(offset.dx) > box || std::fabs(offset.dy) > box) return false;
     return insideEllipse(range, offset, centreDistance(offset), bRadius);
 }
 
-bool inFireTargetRange(double range, double dx, double dy, double bRadius)
-{
+bool inFireTargetRange(double range, double dx, double dy, double bRadius) {
     const double d2 = dx * dx + dy * dy;
     const double d = std::sqrt(d2);
     const double w = range * range;
     const double ellipse = d2 > 0.0 ? std::sqrt(0.64 * w * dx * dx / d2 + w * dy * dy / d2) : 0.0;
-    // ellipse 0 with w > 0 gives an infinite radius (in range); with w = 0 it gives 0/0 (not in range).
+    // ellipse 0 with w > 0 gives an infinite radius (in range); with w = 0 it gives 0/0 (not in
+    // range).
     return d - 0.8 * w / ellipse - bRadius <= 0.0;
 }
 

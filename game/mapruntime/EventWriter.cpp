@@ -6,22 +6,19 @@ namespace mapruntime {
 
 namespace {
 
-void pushText(lua_State* L, const std::string& text)
-{
+void pushText(lua_State* L, const std::string& text) {
     lua_pushlstring(L, text.data(), text.size());
 }
 
 }  // namespace
 
-void EventWriter::store()
-{
+void EventWriter::store() {
     lua_pushinteger(_L, _counter++);
     lua_insert(_L, -2);
     lua_rawset(_L, _table);
 }
 
-void EventWriter::vision(Kind kind, const std::string& targetId, const std::string& viewerId)
-{
+void EventWriter::vision(Kind kind, const std::string& targetId, const std::string& viewerId) {
     lua_createtable(_L, 3, 0);
     lua_pushinteger(_L, kind);
     lua_rawseti(_L, -2, 1);
@@ -32,8 +29,8 @@ void EventWriter::vision(Kind kind, const std::string& targetId, const std::stri
     store();
 }
 
-void EventWriter::targets(const std::string& shooterId, const std::vector<const UnitRecord*>& targets)
-{
+void EventWriter::targets(const std::string& shooterId,
+                          const std::vector<const UnitRecord*>& targets) {
     lua_createtable(_L, 3, 0);
     lua_pushinteger(_L, kTargets);
     lua_rawseti(_L, -2, 1);
@@ -49,8 +46,7 @@ void EventWriter::targets(const std::string& shooterId, const std::vector<const 
     store();
 }
 
-void EventWriter::noTarget(const std::string& shooterId)
-{
+void EventWriter::noTarget(const std::string& shooterId) {
     lua_createtable(_L, 2, 0);
     lua_pushinteger(_L, kNoTarget);
     lua_rawseti(_L, -2, 1);

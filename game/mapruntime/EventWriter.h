@@ -9,7 +9,8 @@ namespace mapruntime {
 
 struct UnitRecord;
 
-// Writes the events of one frame into the result table under the keys 1, 2, 3, ... in the order they arise.
+// Writes the events of one frame into the result table under the keys 1, 2, 3, ... in the order
+// they arise.
 class EventWriter {
 public:
     enum Kind { kEnterSight = 1, kLeaveSight = 2, kTargets = 3, kNoTarget = 4 };

@@ -4,25 +4,20 @@
 
 namespace mapruntime {
 
-bool passesWalkLayerRule(const UnitRecord& shooter, const UnitRecord& target)
-{
-    if (target.isHide)
-        return false;
-    if (shooter.mainId >= 160201 && shooter.mainId <= 160204)
-        return target.walkLayer == 1;
+bool passesWalkLayerRule(const UnitRecord& shooter, const UnitRecord& target) {
+    if (target.isHide) return false;
+    if (shooter.mainId >= 160201 && shooter.mainId <= 160204) return target.walkLayer == 1;
     return target.walkLayer != 3;
 }
 
-void applyAiModePreference(const UnitRecord& shooter, std::vector<const UnitRecord*>& candidates)
-{
+void applyAiModePreference(const UnitRecord& shooter, std::vector<const UnitRecord*>& candidates) {
     if (shooter.campId != kCampShooter || shooter.mainId == 160104 || shooter.mainId == 160512)
         return;
     constexpr std::array<int, 5> kPreference = {1, 4, 2, 3, 5};
     std::array<const UnitRecord*, 6> firstOfMode{};  // by AI mode 1..5
     for (const UnitRecord* candidate : candidates) {
         const int mode = candidate->aiMode;
-        if (mode >= 1 && mode <= 5 && !firstOfMode[mode])
-            firstOfMode[mode] = candidate;
+        if (mode >= 1 && mode <= 5 && !firstOfMode[mode]) firstOfMode[mode] = candidate;
     }
     for (int mode : kPreference) {
         if (firstOfMode[mode]) {

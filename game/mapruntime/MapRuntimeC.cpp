@@ -11,8 +11,7 @@ using mapruntime::EventWriter;
 using mapruntime::UnitTableReader;
 using Key = mapruntime::UnitTableReader::Key;
 
-MapRuntimeC* MapRuntimeC::create()
-{
+MapRuntimeC* MapRuntimeC::create() {
     auto* runtime = new (std::nothrow) MapRuntimeC();
     if (runtime && runtime->init()) {
         runtime->autorelease();
@@ -24,8 +23,7 @@ MapRuntimeC* MapRuntimeC::create()
 
 MapRuntimeC::~MapRuntimeC() = default;
 
-void MapRuntimeC::clearData()
-{
+void MapRuntimeC::clearData() {
     _recordList.clear();
     _candidates.clear();
     _records.clear();
@@ -33,9 +31,8 @@ void MapRuntimeC::clearData()
     _ids.clear();
 }
 
-void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int addedUnits, int removedUnits,
-                          float /*dt*/)
-{
+void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int addedUnits,
+                          int removedUnits, float /*dt*/) {
     allUnits = mapruntime::absoluteIndex(L, allUnits);
     addedUnits = mapruntime::absoluteIndex(L, addedUnits);
     removedUnits = mapruntime::absoluteIndex(L, removedUnits);
@@ -43,8 +40,8 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
 
     removeUnits(L, removedUnits, reader);
     addUnits(L, addedUnits, reader);
-    // Removed records let their sprites go only now, so a unit removed and added again in this frame does
-    // not lose a sprite that nothing else holds.
+    // Removed records let their sprites go only now, so a unit removed and added again in this
+    // frame does not lose a sprite that nothing else holds.
     _removedRecords.clear();
     refreshUnits(L, allUnits, reader);
 
@@ -55,15 +52,14 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     shooterPass();
     areaPass(events);
     reportFire(events);
-    // Candidates are collected afresh every frame; a shooter that did not report must not carry them over.
-    for (auto& [index, list] : _candidates)
-        list.clear();
+    // Candidates are collected afresh every frame; a shooter that did not report must not carry
+    // them over.
+    for (auto& [index, list] : _candidates) list.clear();
 
     reader.dropKeys();
 }
 
-void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& reader)
-{
+void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& reader) {
     std::unordered_set<int> removed;
     mapruntime::forEachValue(L, removedUnits, [&](int unit) {
         const int index = reader.integer(unit, Key::kIndex);
@@ -77,8 +73,7 @@ void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& r
         std::erase_if(_recordList, [&](int index) { return removed.count(index) != 0; });
 }
 
-void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader)
-{
+void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader) {
     mapruntime::forEachValue(L, addedUnits, [&](int unit) {
         UnitRecord record;
         reader.readNewRecord(unit, record);
@@ -91,49 +86,45 @@ void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader
     });
 }
 
-void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader)
-{
+void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader) {
     mapruntime::forEachValue(L, allUnits, [&](int unit) {
         auto it = _records.find(reader.integer(unit, Key::kIndex));
-        if (it == _records.end())
-            return;
+        if (it == _records.end()) return;
         UnitRecord& r = it->second;
         switch (r.campId) {
-        case mapruntime::kCampShooter:
-            r.mainId = reader.integer(unit, Key::kMainId);
-            r.fireRange = reader.integer(unit, Key::kFireRange);
-            r.curState = reader.integer(unit, Key::kCurState);
-            r.isHide = reader.truth(unit, Key::kIsHide);
-            break;
-        case mapruntime::kCampSpriteUnit:
-        case mapruntime::kCampTarget: {
-            r.destroyed = reader.truth(unit, Key::kDestroyed);
-            const int oldX = mapruntime::truncateToInt(r.x);
-            const int oldY = mapruntime::truncateToInt(r.y);
-            r.x = reader.number(unit, Key::kX);
-            r.y = reader.number(unit, Key::kY);
-            r.curState = reader.integer(unit, Key::kCurState);
-            r.aiMode = reader.integer(unit, Key::kAiMode);
-            r.walkLayer = reader.integer(unit, Key::kWalkLayer);
-            r.isHide = reader.truth(unit, Key::kIsHide);
-            if (r.destroyed)
+            case mapruntime::kCampShooter:
+                r.mainId = reader.integer(unit, Key::kMainId);
+                r.fireRange = reader.integer(unit, Key::kFireRange);
+                r.curState = reader.integer(unit, Key::kCurState);
+                r.isHide = reader.truth(unit, Key::kIsHide);
                 break;
-            r.willNearAttackIndex = reader.integer(unit, Key::kWillNearAttackIndex);
-            placeSprites(r, oldX, oldY);
-            break;
-        }
-        default:
-            if (r.classIndex == mapruntime::kClassArea) {
+            case mapruntime::kCampSpriteUnit:
+            case mapruntime::kCampTarget: {
+                r.destroyed = reader.truth(unit, Key::kDestroyed);
+                const int oldX = mapruntime::truncateToInt(r.x);
+                const int oldY = mapruntime::truncateToInt(r.y);
                 r.x = reader.number(unit, Key::kX);
                 r.y = reader.number(unit, Key::kY);
+                r.curState = reader.integer(unit, Key::kCurState);
+                r.aiMode = reader.integer(unit, Key::kAiMode);
+                r.walkLayer = reader.integer(unit, Key::kWalkLayer);
+                r.isHide = reader.truth(unit, Key::kIsHide);
+                if (r.destroyed) break;
+                r.willNearAttackIndex = reader.integer(unit, Key::kWillNearAttackIndex);
+                placeSprites(r, oldX, oldY);
+                break;
             }
-            break;
+            default:
+                if (r.classIndex == mapruntime::kClassArea) {
+                    r.x = reader.number(unit, Key::kX);
+                    r.y = reader.number(unit, Key::kY);
+                }
+                break;
         }
     });
 }
 
-void MapRuntimeC::placeSprites(UnitRecord& r, int oldX, int oldY)
-{
+void MapRuntimeC::placeSprites(UnitRecord& r, int oldX, int oldY) {
     if (r.sprite) {
         const float spriteY = static_cast<float>(r.offsetY) + r.y;
         const bool movedVertically = r.y != static_cast<float>(oldY);
@@ -153,25 +144,29 @@ void MapRuntimeC::placeSprites(UnitRecord& r, int oldX, int oldY)
                                          static_cast<float>(r.hpDiffY) + r.y + 5.0f);
 }
 
-void MapRuntimeC::buildGroups()
-{
+void MapRuntimeC::buildGroups() {
     _group2.clear();
     _group8.clear();
     _group1.clear();
     _group3.clear();
     for (int index : _recordList) {
         auto it = _records.find(index);
-        if (it == _records.end())
-            continue;
+        if (it == _records.end()) continue;
         UnitRecord* r = &it->second;
         r->sightList = &_sight.listOf(index);
         switch (r->campId) {
-        case mapruntime::kCampSpriteUnit: _group2.push_back(r); break;
-        case mapruntime::kCampTarget: _group8.push_back(r); break;
-        case mapruntime::kCampShooter: _group1.push_back(r); break;
-        default: break;
+            case mapruntime::kCampSpriteUnit:
+                _group2.push_back(r);
+                break;
+            case mapruntime::kCampTarget:
+                _group8.push_back(r);
+                break;
+            case mapruntime::kCampShooter:
+                _group1.push_back(r);
+                break;
+            default:
+                break;
         }
-        if (r->classIndex == mapruntime::kClassArea)
-            _group3.push_back(r);
+        if (r->classIndex == mapruntime::kClassArea) _group3.push_back(r);
     }
 }

@@ -15,18 +15,19 @@
 namespace mapruntime {
 class EventWriter;
 class UnitTableReader;
-}
+}  // namespace mapruntime
 
-// The game's per-frame unit engine. Scripts hand it their unit tables once per frame; it keeps a cached
-// record per unit, moves the units' sprites, tracks who sees whom and who can shoot whom, and answers with a
-// table of vision, fire and no-target events.
+// The game's per-frame unit engine. Scripts hand it their unit tables once per frame; it keeps a
+// cached record per unit, moves the units' sprites, tracks who sees whom and who can shoot whom,
+// and answers with a table of vision, fire and no-target events.
 //
 // Every operation works on the Lua stack of the calling thread: the unit tables are given as stack
 // positions and the result is left on top of that stack.
 class MapRuntimeC : public cocos2d::Node {
 public:
-    // How the range passes find the pairs to test. Both visit the pairs that can matter in the same order
-    // and give identical results; AllPairs is the plain quadratic walk, kept as the reference.
+    // How the range passes find the pairs to test. Both visit the pairs that can matter in the same
+    // order and give identical results; AllPairs is the plain quadratic walk, kept as the
+    // reference.
     enum class PairSearch { Grid, AllPairs };
 
     // A new, initialised, autoreleased map runtime (null when initialisation fails).
@@ -36,20 +37,22 @@ public:
     // Forgets every record, sight list and candidate list.
     void clearData();
 
-    // The frame step. Reads the unit tables at the stack positions allUnits, addedUnits and removedUnits
-    // (secondTable and dt play no part); every value of those tables must be a table. Pushes the result table.
-    void newTick(lua_State* L, int allUnits, int secondTable, int addedUnits, int removedUnits, float dt);
+    // The frame step. Reads the unit tables at the stack positions allUnits, addedUnits and
+    // removedUnits (secondTable and dt play no part); every value of those tables must be a table.
+    // Pushes the result table.
+    void newTick(lua_State* L, int allUnits, int secondTable, int addedUnits, int removedUnits,
+                 float dt);
 
-    // Stateless sight-and-fire pass over the units table at `units`; the script keeps the sight memory in
-    // the table at `sightMemory`. Prints the process clock. Pushes the event list.
+    // Stateless sight-and-fire pass over the units table at `units`; the script keeps the sight
+    // memory in the table at `sightMemory`. Prints the process clock. Pushes the event list.
     void tick(lua_State* L, int units, int sightMemory, float dt);
 
-    // Writes out[1], out[2], ... with the fighting units of `candidates` inside the shooter's range; pushes
-    // the candidates table.
+    // Writes out[1], out[2], ... with the fighting units of `candidates` inside the shooter's
+    // range; pushes the candidates table.
     void getFireTargets(lua_State* L, int shooter, int candidates, int out, double range);
 
-    // Set while a script-facing operation runs: scripts that run inside it (metamethods of unit tables)
-    // must not re-enter the map runtime.
+    // Set while a script-facing operation runs: scripts that run inside it (metamethods of unit
+    // tables) must not re-enter the map runtime.
     bool inCall() const { return _inCall; }
     void setInCall(bool inCall) { _inCall = inCall; }
 
@@ -70,14 +73,21 @@ private:
         int maxFireVision = 0;  // among members with a fire vision above the threshold; 0 when none
 
         void rebuild(double cellHint);
-        // Appends the positions of the members whose centre may lie within `half` of (x, y) on both axes.
+        // Appends the positions of the members whose centre may lie within `half` of (x, y) on both
+        // axes.
         void query(double x, double y, double half, std::vector<int>& out) const;
-        void appendPositionsOfId(int idKey, std::vector<int>& out) const { byIdKey.append(idKey, out); }
-        void appendPositionsOfIndex(int index, std::vector<int>& out) const { byIndex.append(index, out); }
+        void appendPositionsOfId(int idKey, std::vector<int>& out) const {
+            byIdKey.append(idKey, out);
+        }
+        void appendPositionsOfIndex(int index, std::vector<int>& out) const {
+            byIndex.append(index, out);
+        }
         bool idsRepeat() const { return byIdKey.hasRepeats(); }
-        // To the members found in a viewer's box, adds those a vision update may still act on: members that
-        // share an id with a found one, and members whose id the viewer lists (they may leave its sight).
-        void appendListedAndNamesakes(const std::vector<int>& listed, std::vector<int>& found) const;
+        // To the members found in a viewer's box, adds those a vision update may still act on:
+        // members that share an id with a found one, and members whose id the viewer lists (they
+        // may leave its sight).
+        void appendListedAndNamesakes(const std::vector<int>& listed,
+                                      std::vector<int>& found) const;
     };
 
     MapRuntimeC() = default;
@@ -94,16 +104,18 @@ private:
     void reportFire(mapruntime::EventWriter& events);
 
     void testAttackTargetPair(UnitRecord& unit);
-    void visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q, mapruntime::EventWriter& events);
+    void visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q,
+                             mapruntime::EventWriter& events);
     void visitShooterPair(UnitRecord& p, const UnitRecord& q);
     void updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                           mapruntime::EventWriter& events);
     // Sorted, duplicate-free candidate positions collected by the grid search.
     std::vector<int>& sortedCandidates();
 
-    std::vector<int> _recordList;              // unit indices in order of addition
-    std::map<int, UnitRecord> _records;        // the live record of each cached unit
-    std::vector<UnitRecord> _removedRecords;   // records removed this frame, released after the additions
+    std::vector<int> _recordList;        // unit indices in order of addition
+    std::map<int, UnitRecord> _records;  // the live record of each cached unit
+    std::vector<UnitRecord>
+        _removedRecords;  // records removed this frame, released after the additions
     mapruntime::UnitIdTable _ids;
     mapruntime::SightLists _sight;
     std::map<int, CandidateList> _candidates;  // by shooter index

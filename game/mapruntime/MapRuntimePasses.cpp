@@ -1,12 +1,13 @@
 // The range passes of the frame step and the fire report.
 //
-// Event order is fixed by the plain walk: camp-2 units in group order, each against the camp-8 units in group
-// order, then the area objects against camps 2, 8 and 1. The grid search visits only the pairs that can
-// produce an event or a candidate, in that same order:
+// Event order is fixed by the plain walk: camp-2 units in group order, each against the camp-8
+// units in group order, then the area objects against camps 2, 8 and 1. The grid search visits only
+// the pairs that can produce an event or a candidate, in that same order:
 //  - pairs within the bounding box of a range (found through the spatial grid), and
-//  - pairs whose target is listed in the viewer's sight list (the only other pairs a vision update acts on:
-//    they produce the leave events). Listing goes by id, so units sharing an id with a found unit are
-//    visited too.
+//  - pairs whose target is listed in the viewer's sight list (the only other pairs a vision update
+//  acts on:
+//    they produce the leave events). Listing goes by id, so units sharing an id with a found unit
+//    are visited too.
 // Any other pair is out of range and unlisted, so its vision update would do nothing.
 #include "game/mapruntime/MapRuntimeC.h"
 
@@ -22,16 +23,14 @@ using mapruntime::EventWriter;
 namespace {
 
 // Cell edge for a grid answering queries of about these half-widths.
-double cellHintFor(double totalReach, size_t queries)
-{
+double cellHintFor(double totalReach, size_t queries) {
     const double mean = queries ? totalReach / static_cast<double>(queries) : 64.0;
     return std::max(32.0, mean);
 }
 
 }  // namespace
 
-void MapRuntimeC::TargetSet::rebuild(double cellHint)
-{
+void MapRuntimeC::TargetSet::rebuild(double cellHint) {
     std::vector<mapruntime::SpatialGrid::Point>& points = centres;
     points.clear();
     std::vector<int> idKeys, indices;
@@ -44,7 +43,8 @@ void MapRuntimeC::TargetSet::rebuild(double cellHint)
         points.push_back({u.centreX(), u.centreY()});
         idKeys.push_back(u.idKey);
         indices.push_back(u.index);
-        // A NaN radius makes the maximum NaN (std::max keeps a NaN first argument), so queries take all.
+        // A NaN radius makes the maximum NaN (std::max keeps a NaN first argument), so queries take
+        // all.
         maxRadius = (pos == 0 || std::isnan(u.radius)) ? u.radius : std::max(maxRadius, u.radius);
         if (u.fireVision > mapruntime::kVisionThreshold)
             maxFireVision = std::max(maxFireVision, u.fireVision);
@@ -54,40 +54,36 @@ void MapRuntimeC::TargetSet::rebuild(double cellHint)
     grid.build(points, cellHint);
 }
 
-void MapRuntimeC::TargetSet::query(double x, double y, double half, std::vector<int>& out) const
-{
+void MapRuntimeC::TargetSet::query(double x, double y, double half, std::vector<int>& out) const {
     const size_t first = out.size();
     grid.query(x, y, half, out);
-    // The grid answers whole cells; keep what lies in the box, with the grid's own allowance for rounding.
-    // NaN comparisons keep their point, as the range test itself must decide about it.
+    // The grid answers whole cells; keep what lies in the box, with the grid's own allowance for
+    // rounding. NaN comparisons keep their point, as the range test itself must decide about it.
     const double reach = half + 1.0 + 1e-5 * (std::fabs(x) + std::fabs(y) + std::fabs(half));
-    auto kept = std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](int pos) {
-        return std::fabs(centres[pos].x - x) > reach || std::fabs(centres[pos].y - y) > reach;
-    });
+    auto kept =
+        std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](int pos) {
+            return std::fabs(centres[pos].x - x) > reach || std::fabs(centres[pos].y - y) > reach;
+        });
     out.erase(kept, out.end());
 }
 
-void MapRuntimeC::TargetSet::appendListedAndNamesakes(const std::vector<int>& listed, std::vector<int>& found) const
-{
+void MapRuntimeC::TargetSet::appendListedAndNamesakes(const std::vector<int>& listed,
+                                                      std::vector<int>& found) const {
     if (idsRepeat()) {
         const size_t end = found.size();
-        for (size_t i = 0; i < end; ++i)
-            appendPositionsOfId(units[found[i]]->idKey, found);
+        for (size_t i = 0; i < end; ++i) appendPositionsOfId(units[found[i]]->idKey, found);
     }
-    for (int idKey : listed)
-        appendPositionsOfId(idKey, found);
+    for (int idKey : listed) appendPositionsOfId(idKey, found);
 }
 
-std::vector<int>& MapRuntimeC::sortedCandidates()
-{
+std::vector<int>& MapRuntimeC::sortedCandidates() {
     std::sort(_scratch.begin(), _scratch.end());
     _scratch.erase(std::unique(_scratch.begin(), _scratch.end()), _scratch.end());
     return _scratch;
 }
 
 void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
-                                   EventWriter& events)
-{
+                                   EventWriter& events) {
     std::vector<int>& list = *viewer.sightList;
     const bool listed = mapruntime::SightLists::contains(list, target.idKey);
     const bool inSight = mapruntime::inRangeOf(viewer, range, target);
@@ -100,16 +96,12 @@ void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& v
     }
 }
 
-void MapRuntimeC::testAttackTargetPair(UnitRecord& p)
-{
-    if (p.willNearAttackIndex == 0)
-        return;
+void MapRuntimeC::testAttackTargetPair(UnitRecord& p) {
+    if (p.willNearAttackIndex == 0) return;
     auto it = _records.find(p.willNearAttackIndex);
-    if (it == _records.end())
-        return;
+    if (it == _records.end()) return;
     UnitRecord& t = it->second;
-    if (mapruntime::inRangeOf(p, p.fireRange, t))
-        _candidates[p.index].push_back(&t);
+    if (mapruntime::inRangeOf(p, p.fireRange, t)) _candidates[p.index].push_back(&t);
     if (mapruntime::inRangeOf(t, t.fireRange, p)) {
         CandidateList& list = _candidates[t.index];
         if (t.campId != mapruntime::kCampShooter || mapruntime::passesWalkLayerRule(t, p))
@@ -117,22 +109,17 @@ void MapRuntimeC::testAttackTargetPair(UnitRecord& p)
     }
 }
 
-void MapRuntimeC::visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q, EventWriter& events)
-{
-    if (!q.isLiveAndShown() || (q.campId & p.maskId) == 0)
-        return;
-    if (pLooks)
-        updateVisionPair(q, p, p.fireVision, events);
-    if (q.fireVision > mapruntime::kVisionThreshold)
-        updateVisionPair(p, q, q.fireVision, events);
+void MapRuntimeC::visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q,
+                                      EventWriter& events) {
+    if (!q.isLiveAndShown() || (q.campId & p.maskId) == 0) return;
+    if (pLooks) updateVisionPair(q, p, p.fireVision, events);
+    if (q.fireVision > mapruntime::kVisionThreshold) updateVisionPair(p, q, q.fireVision, events);
 }
 
-void MapRuntimeC::spriteUnitPass(EventWriter& events)
-{
+void MapRuntimeC::spriteUnitPass(EventWriter& events) {
     _targets8.units.clear();
     for (UnitRecord* q : _group8)
-        if (q->isLiveAndShown())
-            _targets8.units.push_back(q);
+        if (q->isLiveAndShown()) _targets8.units.push_back(q);
     if (_pairSearch == PairSearch::Grid) {
         double reach = 0;
         size_t queries = 0;
@@ -149,13 +136,12 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events)
         _targets8.rebuild(cellHintFor(reach, queries));
     }
     for (UnitRecord* p : _group2) {
-        if (!p->isLiveAndShown())
-            continue;
+        if (!p->isLiveAndShown()) continue;
         testAttackTargetPair(*p);
-        const bool pLooks = p->fireVision > mapruntime::kVisionThreshold && p->willNearAttackIndex == 0;
+        const bool pLooks =
+            p->fireVision > mapruntime::kVisionThreshold && p->willNearAttackIndex == 0;
         if (_pairSearch == PairSearch::AllPairs) {
-            for (UnitRecord* q : _targets8.units)
-                visitSpriteUnitPair(*p, pLooks, *q, events);
+            for (UnitRecord* q : _targets8.units) visitSpriteUnitPair(*p, pLooks, *q, events);
             continue;
         }
         _scratch.clear();
@@ -163,58 +149,47 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events)
         // One box covers both directions: p's sight of the others and the others' sight of p.
         const bool othersLook = t.maxFireVision > 0;
         const double lookReach = pLooks ? static_cast<double>(p->fireVision) + t.maxRadius : 0.0;
-        const double seenReach = othersLook ? static_cast<double>(t.maxFireVision) + p->radius : 0.0;
+        const double seenReach =
+            othersLook ? static_cast<double>(t.maxFireVision) + p->radius : 0.0;
         if (pLooks || othersLook)
-            t.query(p->centreX(), p->centreY(), std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
-                    _scratch);
-        if (pLooks)
-            t.appendListedAndNamesakes(*p->sightList, _scratch);
+            t.query(p->centreX(), p->centreY(),
+                    std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach), _scratch);
+        if (pLooks) t.appendListedAndNamesakes(*p->sightList, _scratch);
         if (othersLook) {
             for (int viewer : _sight.viewersOf(p->idKey))
                 t.appendPositionsOfIndex(viewer, _scratch);
         }
-        for (int pos : sortedCandidates())
-            visitSpriteUnitPair(*p, pLooks, *t.units[pos], events);
+        for (int pos : sortedCandidates()) visitSpriteUnitPair(*p, pLooks, *t.units[pos], events);
     }
 }
 
-void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q)
-{
-    if (!mapruntime::inRangeOf(p, p.fireRange, q))
-        return;
+void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q) {
+    if (!mapruntime::inRangeOf(p, p.fireRange, q)) return;
     CandidateList& list = _candidates[p.index];
-    if (mapruntime::passesWalkLayerRule(p, q))
-        list.push_back(&q);
+    if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
 }
 
-void MapRuntimeC::shooterPass()
-{
+void MapRuntimeC::shooterPass() {
     for (UnitRecord* p : _group1) {
-        if (!p->isLiveAndShown())
-            continue;
+        if (!p->isLiveAndShown()) continue;
         if (_pairSearch == PairSearch::AllPairs) {
-            for (const UnitRecord* q : _targets8.units)
-                visitShooterPair(*p, *q);
+            for (const UnitRecord* q : _targets8.units) visitShooterPair(*p, *q);
             continue;
         }
         _scratch.clear();
-        _targets8.query(p->centreX(), p->centreY(), static_cast<double>(p->fireRange) + _targets8.maxRadius,
-                             _scratch);
-        for (int pos : sortedCandidates())
-            visitShooterPair(*p, *_targets8.units[pos]);
+        _targets8.query(p->centreX(), p->centreY(),
+                        static_cast<double>(p->fireRange) + _targets8.maxRadius, _scratch);
+        for (int pos : sortedCandidates()) visitShooterPair(*p, *_targets8.units[pos]);
     }
 }
 
-void MapRuntimeC::areaPass(EventWriter& events)
-{
-    if (_group3.empty())
-        return;
+void MapRuntimeC::areaPass(EventWriter& events) {
+    if (_group3.empty()) return;
     TargetSet& t = _targetsAll;
     t.units.clear();
     for (const auto* group : {&_group2, &_group8, &_group1})
         for (UnitRecord* q : *group)
-            if (q->isLive())
-                t.units.push_back(q);
+            if (q->isLive()) t.units.push_back(q);
     if (_pairSearch == PairSearch::Grid) {
         double reach = 0;
         for (const UnitRecord* p : _group3)
@@ -222,31 +197,25 @@ void MapRuntimeC::areaPass(EventWriter& events)
         t.rebuild(cellHintFor(reach, _group3.size()));
     }
     for (UnitRecord* p : _group3) {
-        if (!p->isLive())
-            continue;
+        if (!p->isLive()) continue;
         if (_pairSearch == PairSearch::AllPairs) {
-            for (UnitRecord* q : t.units)
-                updateVisionPair(*q, *p, p->radius, events);
+            for (UnitRecord* q : t.units) updateVisionPair(*q, *p, p->radius, events);
             continue;
         }
         _scratch.clear();
         t.query(p->centreX(), p->centreY(), static_cast<double>(p->radius) + t.maxRadius, _scratch);
         t.appendListedAndNamesakes(*p->sightList, _scratch);
-        for (int pos : sortedCandidates())
-            updateVisionPair(*t.units[pos], *p, p->radius, events);
+        for (int pos : sortedCandidates()) updateVisionPair(*t.units[pos], *p, p->radius, events);
     }
 }
 
-void MapRuntimeC::reportFire(EventWriter& events)
-{
+void MapRuntimeC::reportFire(EventWriter& events) {
     for (auto& [index, list] : _candidates) {
         auto it = _records.find(index);
-        if (it == _records.end())
-            continue;
+        if (it == _records.end()) continue;
         const UnitRecord& s = it->second;
         mapruntime::applyAiModePreference(s, list);
-        if (s.classIndex != mapruntime::kClassFighter || s.fireRange <= 0)
-            continue;
+        if (s.classIndex != mapruntime::kClassFighter || s.fireRange <= 0) continue;
         if (s.campId == mapruntime::kCampShooter && list.empty()) {
             events.noTarget(s.id);
         } else if (!list.empty()) {

@@ -1,5 +1,5 @@
-// The stateless passes: `tick` (sight and fire over a table of units, with the script's own sight memory)
-// and `getFireTargets`. Neither touches the cached records.
+// The stateless passes: `tick` (sight and fire over a table of units, with the script's own sight
+// memory) and `getFireTargets`. Neither touches the cached records.
 #include "game/mapruntime/MapRuntimeC.h"
 
 #include "game/mapruntime/UnitTableReader.h"
@@ -23,8 +23,7 @@ struct TickUnit {
     bool collidable, canFire;
 };
 
-TickUnit readTickUnit(const UnitTableReader& reader, int table, int slot)
-{
+TickUnit readTickUnit(const UnitTableReader& reader, int table, int slot) {
     TickUnit u{};
     u.slot = slot;
     u.cx = reader.number(table, Key::kX) + reader.number(table, Key::kRadiusOffsetX);
@@ -35,24 +34,23 @@ TickUnit readTickUnit(const UnitTableReader& reader, int table, int slot)
     u.classIndex = reader.integer(table, Key::kClassIndex);
     u.campId = reader.integer(table, Key::kCampId);
     u.maskId = reader.integer(table, Key::kMaskId);
-    u.collidable = u.classIndex == mapruntime::kClassFighter && !reader.truth(table, Key::kDestroyed) &&
-                   reader.truth(table, Key::kCollisionEnabled) && reader.integer(table, Key::kCollisionLock) < 1;
-    u.canFire = reader.truth(table, Key::kFireEnabled) && reader.integer(table, Key::kFireLock) < 1 &&
-                u.fireRange > 0;
+    u.collidable = u.classIndex == mapruntime::kClassFighter &&
+                   !reader.truth(table, Key::kDestroyed) &&
+                   reader.truth(table, Key::kCollisionEnabled) &&
+                   reader.integer(table, Key::kCollisionLock) < 1;
+    u.canFire = reader.truth(table, Key::kFireEnabled) &&
+                reader.integer(table, Key::kFireLock) < 1 && u.fireRange > 0;
     return u;
 }
 
 // Does u look at o at all (the distance pass of the original design)?
-bool watches(const TickUnit& u, const TickUnit& o)
-{
-    if (o.classIndex == mapruntime::kClassArea)
-        return true;
+bool watches(const TickUnit& u, const TickUnit& o) {
+    if (o.classIndex == mapruntime::kClassArea) return true;
     return o.collidable && (u.campId == 0 || (o.campId & u.maskId) != 0);
 }
 
 // Pushes {kind, a, b} or {kind, a} and appends it to the list at `list`.
-void appendEvent(lua_State* L, int list, int& count, int kind, int scratch, int slotA, int slotB)
-{
+void appendEvent(lua_State* L, int list, int& count, int kind, int scratch, int slotA, int slotB) {
     lua_createtable(L, 3, 0);
     lua_pushinteger(L, kind);
     lua_rawseti(L, -2, 1);
@@ -67,8 +65,7 @@ void appendEvent(lua_State* L, int list, int& count, int kind, int scratch, int 
 
 }  // namespace
 
-void MapRuntimeC::tick(lua_State* L, int units, int sightMemory, float /*dt*/)
-{
+void MapRuntimeC::tick(lua_State* L, int units, int sightMemory, float /*dt*/) {
     units = mapruntime::absoluteIndex(L, units);
     sightMemory = mapruntime::absoluteIndex(L, sightMemory);
     UnitTableReader reader(L);
@@ -88,8 +85,7 @@ void MapRuntimeC::tick(lua_State* L, int units, int sightMemory, float /*dt*/)
     const int events = lua_gettop(L);
     int count = 0;
     for (const TickUnit& u : all) {
-        if (!u.collidable)
-            continue;
+        if (!u.collidable) continue;
         // u's sight set: the sight memory's value for u, made a table when it is not one.
         lua_rawgeti(L, scratch, u.slot);
         lua_rawget(L, sightMemory);
@@ -103,8 +99,7 @@ void MapRuntimeC::tick(lua_State* L, int units, int sightMemory, float /*dt*/)
         const int sightSet = lua_gettop(L);
         int fireList = 0, fireCount = 0;
         for (const TickUnit& o : all) {
-            if (&o == &u || !watches(u, o))
-                continue;
+            if (&o == &u || !watches(u, o)) continue;
             const mapruntime::RangeOffset offset{o.cx - u.cx, o.cy - u.cy};
             const float d = mapruntime::centreDistance(offset);
             const bool area = o.classIndex == mapruntime::kClassArea;
@@ -156,25 +151,26 @@ void MapRuntimeC::tick(lua_State* L, int units, int sightMemory, float /*dt*/)
     reader.dropKeys();
 }
 
-void MapRuntimeC::getFireTargets(lua_State* L, int shooter, int candidates, int out, double range)
-{
+void MapRuntimeC::getFireTargets(lua_State* L, int shooter, int candidates, int out, double range) {
     shooter = mapruntime::absoluteIndex(L, shooter);
     candidates = mapruntime::absoluteIndex(L, candidates);
     out = mapruntime::absoluteIndex(L, out);
     UnitTableReader reader(L);
-    const double sx = reader.wideNumber(shooter, Key::kX) + reader.wideNumber(shooter, Key::kRadiusOffsetX);
-    const double sy = reader.wideNumber(shooter, Key::kY) + reader.wideNumber(shooter, Key::kRadiusOffsetY);
-    // Collect first, write afterwards: `out` may be the candidates table itself, and a table must not gain
-    // keys while it is traversed.
+    const double sx =
+        reader.wideNumber(shooter, Key::kX) + reader.wideNumber(shooter, Key::kRadiusOffsetX);
+    const double sy =
+        reader.wideNumber(shooter, Key::kY) + reader.wideNumber(shooter, Key::kRadiusOffsetY);
+    // Collect first, write afterwards: `out` may be the candidates table itself, and a table must
+    // not gain keys while it is traversed.
     lua_newtable(L);
     const int found = lua_gettop(L);
     int count = 0;
     mapruntime::forEachValue(L, candidates, [&](int c) {
-        if (reader.integer(c, Key::kClassIndex) != mapruntime::kClassFighter)
-            return;
+        if (reader.integer(c, Key::kClassIndex) != mapruntime::kClassFighter) return;
         const double cx = reader.wideNumber(c, Key::kX) + reader.wideNumber(c, Key::kRadiusOffsetX);
         const double cy = reader.wideNumber(c, Key::kY) + reader.wideNumber(c, Key::kRadiusOffsetY);
-        if (mapruntime::inFireTargetRange(range, cx - sx, cy - sy, reader.wideNumber(c, Key::kRadius))) {
+        if (mapruntime::inFireTargetRange(range, cx - sx, cy - sy,
+                                          reader.wideNumber(c, Key::kRadius))) {
             lua_pushvalue(L, c);
             lua_rawseti(L, found, ++count);
         }

@@ -5,8 +5,7 @@
 
 namespace mapruntime {
 
-void PositionIndex::build(const std::vector<int>& keys)
-{
+void PositionIndex::build(const std::vector<int>& keys) {
     const int count = static_cast<int>(keys.size());
     _repeats = false;
     _head.clear();
@@ -33,27 +32,23 @@ void PositionIndex::build(const std::vector<int>& keys)
         return;
     }
     _sorted.reserve(static_cast<size_t>(count));
-    for (int pos = 0; pos < count; ++pos)
-        _sorted.emplace_back(keys[pos], pos);
+    for (int pos = 0; pos < count; ++pos) _sorted.emplace_back(keys[pos], pos);
     std::sort(_sorted.begin(), _sorted.end());
     _repeats = std::adjacent_find(_sorted.begin(), _sorted.end(), [](const auto& a, const auto& b) {
                    return a.first == b.first;
                }) != _sorted.end();
 }
 
-void PositionIndex::append(int key, std::vector<int>& out) const
-{
+void PositionIndex::append(int key, std::vector<int>& out) const {
     if (_dense) {
         const long long slot = static_cast<long long>(key) - _min;
-        if (slot < 0 || slot >= static_cast<long long>(_head.size()))
-            return;
+        if (slot < 0 || slot >= static_cast<long long>(_head.size())) return;
         for (int pos = _head[static_cast<size_t>(slot)]; pos >= 0; pos = _next[pos])
             out.push_back(pos);
         return;
     }
     auto it = std::lower_bound(_sorted.begin(), _sorted.end(), std::pair<int, int>{key, INT_MIN});
-    for (; it != _sorted.end() && it->first == key; ++it)
-        out.push_back(it->second);
+    for (; it != _sorted.end() && it->first == key; ++it) out.push_back(it->second);
 }
 
 }  // namespace mapruntime

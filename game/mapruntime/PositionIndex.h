@@ -5,8 +5,8 @@
 
 namespace mapruntime {
 
-// Finds the positions in a list whose entries carry a given integer key (a unit index or an id key).
-// Rebuilt every frame: keys in a compact range use a direct table, others a sorted list.
+// Finds the positions in a list whose entries carry a given integer key (a unit index or an id
+// key). Rebuilt every frame: keys in a compact range use a direct table, others a sorted list.
 class PositionIndex {
 public:
     // keys[pos] is the key of the entry at pos.
@@ -20,8 +20,8 @@ private:
     bool _dense = true;
     bool _repeats = false;
     long long _min = 0;
-    std::vector<int> _head;  // dense: first position of each key - _min, or -1
-    std::vector<int> _next;  // dense: next position with the same key, or -1
+    std::vector<int> _head;                    // dense: first position of each key - _min, or -1
+    std::vector<int> _next;                    // dense: next position with the same key, or -1
     std::vector<std::pair<int, int>> _sorted;  // sparse: (key, position)
 };
 

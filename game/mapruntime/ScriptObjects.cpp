@@ -5,10 +5,8 @@
 
 namespace mapruntime {
 
-cocos2d::Node* nodeAt(lua_State* L, int index)
-{
-    if (!lua_isuserdata(L, index) || !tolua_is_object_of(L, index, "cc.Node"))
-        return nullptr;
+cocos2d::Node* nodeAt(lua_State* L, int index) {
+    if (!lua_isuserdata(L, index) || !tolua_is_object_of(L, index, "cc.Node")) return nullptr;
     return static_cast<cocos2d::Node*>(tolua_arg_object(L, index, nullptr));
 }
 

@@ -4,23 +4,18 @@
 
 namespace mapruntime {
 
-int UnitIdTable::intern(const std::string& id)
-{
+int UnitIdTable::intern(const std::string& id) {
     return _keys.try_emplace(id, static_cast<int>(_keys.size())).first->second;
 }
 
-void UnitIdTable::clear()
-{
-    _keys.clear();
-}
+void UnitIdTable::clear() { _keys.clear(); }
 
 const std::vector<int> SightLists::kNone;
 
 namespace {
 
 // Removes one occurrence; order does not matter in the lists this is used on.
-void eraseOne(std::vector<int>& values, int value)
-{
+void eraseOne(std::vector<int>& values, int value) {
     auto it = std::find(values.begin(), values.end(), value);
     if (it != values.end()) {
         *it = values.back();
@@ -30,48 +25,37 @@ void eraseOne(std::vector<int>& values, int value)
 
 }  // namespace
 
-SightLists::List& SightLists::listOf(int viewer)
-{
-    return _lists[viewer];
-}
+SightLists::List& SightLists::listOf(int viewer) { return _lists[viewer]; }
 
-bool SightLists::contains(const List& list, int idKey)
-{
+bool SightLists::contains(const List& list, int idKey) {
     return std::find(list.begin(), list.end(), idKey) != list.end();
 }
 
-void SightLists::add(List& list, int viewer, int idKey)
-{
+void SightLists::add(List& list, int viewer, int idKey) {
     list.push_back(idKey);
     _viewers[idKey].push_back(viewer);
 }
 
-void SightLists::remove(List& list, int viewer, int idKey)
-{
+void SightLists::remove(List& list, int viewer, int idKey) {
     eraseOne(list, idKey);
     auto viewers = _viewers.find(idKey);
     if (viewers != _viewers.end()) {
         eraseOne(viewers->second, viewer);
-        if (viewers->second.empty())
-            _viewers.erase(viewers);
+        if (viewers->second.empty()) _viewers.erase(viewers);
     }
 }
 
-void SightLists::forgetIfEmpty(int viewer)
-{
+void SightLists::forgetIfEmpty(int viewer) {
     auto it = _lists.find(viewer);
-    if (it != _lists.end() && it->second.empty())
-        _lists.erase(it);
+    if (it != _lists.end() && it->second.empty()) _lists.erase(it);
 }
 
-void SightLists::clear()
-{
+void SightLists::clear() {
     _lists.clear();
     _viewers.clear();
 }
 
-const std::vector<int>& SightLists::viewersOf(int idKey) const
-{
+const std::vector<int>& SightLists::viewersOf(int idKey) const {
     auto it = _viewers.find(idKey);
     return it == _viewers.end() ? kNone : it->second;
 }

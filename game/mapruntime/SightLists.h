@@ -16,9 +16,9 @@ private:
     std::unordered_map<std::string, int> _keys;
 };
 
-// Per viewer (by unit index) the ids of the units currently in its sight, plus the reverse relation (which
-// viewers list an id), so the frame step can find the units that may leave a viewer's sight without testing
-// every pair. Each list holds an id at most once.
+// Per viewer (by unit index) the ids of the units currently in its sight, plus the reverse relation
+// (which viewers list an id), so the frame step can find the units that may leave a viewer's sight
+// without testing every pair. Each list holds an id at most once.
 class SightLists {
 public:
     using List = std::vector<int>;

@@ -7,15 +7,11 @@ namespace mapruntime {
 
 namespace {
 
-bool isFinitePoint(const SpatialGrid::Point& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y);
-}
+bool isFinitePoint(const SpatialGrid::Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
 
-void SpatialGrid::build(const std::vector<Point>& points, double cellHint)
-{
+void SpatialGrid::build(const std::vector<Point>& points, double cellHint) {
     _pointCount = static_cast<int>(points.size());
     _unplaced.clear();
     _items.clear();
@@ -49,8 +45,7 @@ void SpatialGrid::build(const std::vector<Point>& points, double cellHint)
     for (;;) {
         cols = std::floor((maxX - _minX) / _cell) + 1.0;
         rows = std::floor((maxY - _minY) / _cell) + 1.0;
-        if (cols * rows <= maxCells)
-            break;
+        if (cols * rows <= maxCells) break;
         _cell *= 2.0;
     }
     _cols = static_cast<int>(cols);
@@ -61,30 +56,25 @@ void SpatialGrid::build(const std::vector<Point>& points, double cellHint)
     _cellStart.assign(static_cast<size_t>(_cols) * _rows + 1, 0);
     for (int i = 0; i < _pointCount; ++i) {
         const Point& p = points[i];
-        if (!isFinitePoint(p))
-            continue;
+        if (!isFinitePoint(p)) continue;
         const int cx = std::min(_cols - 1, static_cast<int>((p.x - _minX) / _cell));
         const int cy = std::min(_rows - 1, static_cast<int>((p.y - _minY) / _cell));
         cellOf[i] = cy * _cols + cx;
         ++_cellStart[cellOf[i] + 1];
     }
-    for (size_t c = 1; c < _cellStart.size(); ++c)
-        _cellStart[c] += _cellStart[c - 1];
+    for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
     _items.resize(_cellStart.back());
     std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
     for (int i = 0; i < _pointCount; ++i)
-        if (cellOf[i] >= 0)
-            _items[fill[cellOf[i]]++] = i;
+        if (cellOf[i] >= 0) _items[fill[cellOf[i]]++] = i;
 }
 
-void SpatialGrid::appendAll(std::vector<int>& out) const
-{
+void SpatialGrid::appendAll(std::vector<int>& out) const {
     out.insert(out.end(), _items.begin(), _items.end());
     out.insert(out.end(), _unplaced.begin(), _unplaced.end());
 }
 
-void SpatialGrid::query(double x, double y, double half, std::vector<int>& out) const
-{
+void SpatialGrid::query(double x, double y, double half, std::vector<int>& out) const {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(half)) {
         appendAll(out);
         return;
@@ -105,7 +95,8 @@ void SpatialGrid::query(double x, double y, double half, std::vector<int>& out) 
     const int y1 = static_cast<int>(std::min<double>(_rows - 1, hiY));
     for (int cy = y0; cy <= y1; ++cy) {
         const int row = cy * _cols;
-        out.insert(out.end(), _items.begin() + _cellStart[row + x0], _items.begin() + _cellStart[row + x1 + 1]);
+        out.insert(out.end(), _items.begin() + _cellStart[row + x0],
+                   _items.begin() + _cellStart[row + x1 + 1]);
     }
     out.insert(out.end(), _unplaced.begin(), _unplaced.end());
 }

@@ -6,9 +6,10 @@
 namespace mapruntime {
 
 // A uniform grid over points, rebuilt every frame, answering "which points may lie within a square
-// around (x, y)". Answers are a superset: the exact range test is the caller's. Points are named by their
-// position in the list given to `build`. Points with a coordinate that is not finite are returned by every
-// query, so that the caller's test decides about them as it would without the grid.
+// around (x, y)". Answers are a superset: the exact range test is the caller's. Points are named by
+// their position in the list given to `build`. Points with a coordinate that is not finite are
+// returned by every query, so that the caller's test decides about them as it would without the
+// grid.
 class SpatialGrid {
 public:
     struct Point {
@@ -16,8 +17,8 @@ public:
         float y;
     };
 
-    // cellHint: the preferred cell edge (about the typical query half-width). The grid never has more than
-    // a few cells per point, however far apart the points lie.
+    // cellHint: the preferred cell edge (about the typical query half-width). The grid never has
+    // more than a few cells per point, however far apart the points lie.
     void build(const std::vector<Point>& points, double cellHint);
 
     // Appends every point whose coordinates may lie within `half` of (x, y) on both axes.

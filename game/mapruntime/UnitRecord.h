@@ -11,47 +11,46 @@ namespace mapruntime {
 // Values of the unit tables with a fixed meaning.
 enum Camp : int { kCampShooter = 1, kCampSpriteUnit = 2, kCampTarget = 8 };
 enum ClassIndex : int { kClassArea = 3, kClassFighter = 4 };
-constexpr int kVisionThreshold = 80;  // a camp-2/8 unit is a viewer only with a fire vision above this
+constexpr int kVisionThreshold =
+    80;  // a camp-2/8 unit is a viewer only with a fire vision above this
 
 // True for the main ids whose unit carries a timeline sprite that follows it.
-constexpr bool carriesTimelineSprite(int mainId)
-{
+constexpr bool carriesTimelineSprite(int mainId) {
     return mainId == 170106 || mainId == 170204 || mainId == 170301;
 }
 
 // The map runtime's cached copy of one Lua unit table; fields are named after the table's keys.
 struct UnitRecord {
-    std::string id;             // "id_"
-    int idKey = 0;              // the id interned by the owning map runtime (equal ids, equal keys)
-    int mainId = 0;             // "mainID_"
-    int index = 0;              // "index_": the unit's key in every map
-    int classIndex = 0;         // "classIndex_"
-    bool destroyed = false;     // "destroyed_"
-    bool collisionEnabled = false;  // "collisionEnabled_"
-    int collisionLock = 0;      // "collisionLock_"
-    float radius = 0;           // "radius_"
-    float x = 0;                // "x_"
-    float y = 0;                // "y_"
-    float radiusOffsetX = 0;    // "radiusOffsetX_"
-    float radiusOffsetY = 0;    // "radiusOffsetY_"
-    int fireVision = 0;         // "fireVision_"
-    int fireRange = 0;          // "fireRange_"
-    int campId = 0;             // "campId_"
-    int maskId = 0;             // "maskId_"
-    int curState = 0;           // "curState"
-    int willNearAttackIndex = 0;  // "_willNearAttackIndex"
-    RetainedNode sprite;          // "sprite_" (camp 2 and 8 only)
-    RetainedNode hpOutlineSprite; // "hpOutlineSprite_" (camp 2 and 8 only)
-    RetainedNode timeLineOutSprite;  // "timeLineOutSprite_" (timeline main ids only)
-    int offsetX = 0;            // "offsetX_"
-    int offsetY = 0;            // "offsetY_"
-    int hpDiffX = 0;            // "_hpDiffX"
-    int hpDiffY = 0;            // "_hpDiffY"
-    int aiMode = 0;             // "AImode_"
-    int walkLayer = 0;          // "walkLayer_"
-    bool isHide = false;        // "isHide"
+    std::string id;          // "id_"
+    int idKey = 0;           // the id interned by the owning map runtime (equal ids, equal keys)
+    int mainId = 0;          // "mainID_"
+    int index = 0;           // "index_": the unit's key in every map
+    int classIndex = 0;      // "classIndex_"
+    bool destroyed = false;  // "destroyed_"
+    bool collisionEnabled = false;          // "collisionEnabled_"
+    int collisionLock = 0;                  // "collisionLock_"
+    float radius = 0;                       // "radius_"
+    float x = 0;                            // "x_"
+    float y = 0;                            // "y_"
+    float radiusOffsetX = 0;                // "radiusOffsetX_"
+    float radiusOffsetY = 0;                // "radiusOffsetY_"
+    int fireVision = 0;                     // "fireVision_"
+    int fireRange = 0;                      // "fireRange_"
+    int campId = 0;                         // "campId_"
+    int maskId = 0;                         // "maskId_"
+    int curState = 0;                       // "curState"
+    int willNearAttackIndex = 0;            // "_willNearAttackIndex"
+    RetainedNode sprite;                    // "sprite_" (camp 2 and 8 only)
+    RetainedNode hpOutlineSprite;           // "hpOutlineSprite_" (camp 2 and 8 only)
+    RetainedNode timeLineOutSprite;         // "timeLineOutSprite_" (timeline main ids only)
+    int offsetX = 0;                        // "offsetX_"
+    int offsetY = 0;                        // "offsetY_"
+    int hpDiffX = 0;                        // "_hpDiffX"
+    int hpDiffY = 0;                        // "_hpDiffY"
+    int aiMode = 0;                         // "AImode_"
+    int walkLayer = 0;                      // "walkLayer_"
+    bool isHide = false;                    // "isHide"
     std::vector<int>* sightList = nullptr;  // this frame's handle on the unit's sight list
-
 
     float centreX() const { return x + radiusOffsetX; }
     float centreY() const { return y + radiusOffsetY; }
@@ -60,14 +59,12 @@ struct UnitRecord {
 };
 
 // Offset of b's centre from a's centre, in single precision.
-inline RangeOffset offsetBetween(const UnitRecord& a, const UnitRecord& b)
-{
+inline RangeOffset offsetBetween(const UnitRecord& a, const UnitRecord& b) {
     return {b.centreX() - a.centreX(), b.centreY() - a.centreY()};
 }
 
 // Is `target` within `range` of `owner`?
-inline bool inRangeOf(const UnitRecord& owner, double range, const UnitRecord& target)
-{
+inline bool inRangeOf(const UnitRecord& owner, double range, const UnitRecord& target) {
     return inEllipticRange(range, offsetBetween(owner, target), target.radius);
 }
 

@@ -12,81 +12,97 @@ namespace mapruntime {
 namespace {
 
 constexpr std::array<const char*, UnitTableReader::kKeyCount> kKeyNames = {
-    "id_", "mainID_", "index_", "classIndex_", "destroyed_", "collisionEnabled_", "collisionLock_", "radius_",
-    "x_", "y_", "radiusOffsetX_", "radiusOffsetY_", "fireVision_", "fireRange_", "campId_", "maskId_",
-    "curState", "_willNearAttackIndex", "sprite_", "hpOutlineSprite_", "timeLineOutSprite_", "offsetX_",
-    "offsetY_", "_hpDiffX", "_hpDiffY", "AImode_", "walkLayer_", "isHide", "fireEnabled_", "fireLock_",
+    "id_",
+    "mainID_",
+    "index_",
+    "classIndex_",
+    "destroyed_",
+    "collisionEnabled_",
+    "collisionLock_",
+    "radius_",
+    "x_",
+    "y_",
+    "radiusOffsetX_",
+    "radiusOffsetY_",
+    "fireVision_",
+    "fireRange_",
+    "campId_",
+    "maskId_",
+    "curState",
+    "_willNearAttackIndex",
+    "sprite_",
+    "hpOutlineSprite_",
+    "timeLineOutSprite_",
+    "offsetX_",
+    "offsetY_",
+    "_hpDiffX",
+    "_hpDiffY",
+    "AImode_",
+    "walkLayer_",
+    "isHide",
+    "fireEnabled_",
+    "fireLock_",
 };
 
 }  // namespace
 
-int truncateToInt(double value)
-{
+int truncateToInt(double value) {
     if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0))
         return INT_MIN;
     return static_cast<int>(value);
 }
 
-float narrowToFloat(double value)
-{
+float narrowToFloat(double value) {
     constexpr double kMax = std::numeric_limits<float>::max();
     if (value > kMax)
-        return value >= kMax * (1.0 + 0x1p-24) ? std::numeric_limits<float>::infinity() : static_cast<float>(kMax);
+        return value >= kMax * (1.0 + 0x1p-24) ? std::numeric_limits<float>::infinity()
+                                               : static_cast<float>(kMax);
     if (value < -kMax)
-        return value <= -kMax * (1.0 + 0x1p-24) ? -std::numeric_limits<float>::infinity() : -static_cast<float>(kMax);
+        return value <= -kMax * (1.0 + 0x1p-24) ? -std::numeric_limits<float>::infinity()
+                                                : -static_cast<float>(kMax);
     return static_cast<float>(value);
 }
 
-UnitTableReader::UnitTableReader(lua_State* L) : _L(L), _keyBase(lua_gettop(L) + 1)
-{
+UnitTableReader::UnitTableReader(lua_State* L) : _L(L), _keyBase(lua_gettop(L) + 1) {
     luaL_checkstack(L, kKeyCount + 8, "map runtime keys");
-    for (const char* name : kKeyNames)
-        lua_pushstring(L, name);
+    for (const char* name : kKeyNames) lua_pushstring(L, name);
 }
 
-void UnitTableReader::dropKeys()
-{
-    for (int i = 0; i < kKeyCount; ++i)
-        lua_remove(_L, _keyBase);
+void UnitTableReader::dropKeys() {
+    for (int i = 0; i < kKeyCount; ++i) lua_remove(_L, _keyBase);
 }
 
-void UnitTableReader::push(int table, Key key) const
-{
+void UnitTableReader::push(int table, Key key) const {
     lua_pushvalue(_L, _keyBase + key);
     lua_gettable(_L, table);
 }
 
-int UnitTableReader::integer(int table, Key key) const
-{
+int UnitTableReader::integer(int table, Key key) const {
     push(table, key);
     const int value = lua_isnumber(_L, -1) ? truncateToInt(lua_tonumber(_L, -1)) : 0;
     lua_pop(_L, 1);
     return value;
 }
 
-double UnitTableReader::wideNumber(int table, Key key) const
-{
+double UnitTableReader::wideNumber(int table, Key key) const {
     push(table, key);
     const double value = lua_tonumber(_L, -1);
     lua_pop(_L, 1);
     return value;
 }
 
-float UnitTableReader::number(int table, Key key) const
-{
+float UnitTableReader::number(int table, Key key) const {
     return narrowToFloat(wideNumber(table, key));
 }
 
-bool UnitTableReader::truth(int table, Key key) const
-{
+bool UnitTableReader::truth(int table, Key key) const {
     push(table, key);
     const bool value = lua_toboolean(_L, -1) != 0;
     lua_pop(_L, 1);
     return value;
 }
 
-std::string UnitTableReader::text(int table, Key key) const
-{
+std::string UnitTableReader::text(int table, Key key) const {
     push(table, key);
     std::string value;
     size_t length = 0;
@@ -98,16 +114,14 @@ std::string UnitTableReader::text(int table, Key key) const
     return value;
 }
 
-cocos2d::Node* UnitTableReader::node(int table, Key key) const
-{
+cocos2d::Node* UnitTableReader::node(int table, Key key) const {
     push(table, key);
     cocos2d::Node* value = nodeAt(_L, -1);
     lua_pop(_L, 1);
     return value;
 }
 
-void UnitTableReader::readNewRecord(int t, UnitRecord& r) const
-{
+void UnitTableReader::readNewRecord(int t, UnitRecord& r) const {
     r.id = text(t, kId);
     r.mainId = integer(t, kMainId);
     r.index = integer(t, kIndex);

@@ -8,16 +8,43 @@
 
 namespace mapruntime {
 
-// Reads the fields of Lua unit tables by their key names. The key strings are pushed once onto the Lua stack
-// when the reader is made, so a frame over thousands of units does not intern the same strings again and
-// again; `dropKeys` takes them off again. Reads go through lua_gettable, like any table access from Lua.
+// Reads the fields of Lua unit tables by their key names. The key strings are pushed once onto the
+// Lua stack when the reader is made, so a frame over thousands of units does not intern the same
+// strings again and again; `dropKeys` takes them off again. Reads go through lua_gettable, like any
+// table access from Lua.
 class UnitTableReader {
 public:
     enum Key {
-        kId, kMainId, kIndex, kClassIndex, kDestroyed, kCollisionEnabled, kCollisionLock, kRadius, kX, kY,
-        kRadiusOffsetX, kRadiusOffsetY, kFireVision, kFireRange, kCampId, kMaskId, kCurState,
-        kWillNearAttackIndex, kSprite, kHpOutlineSprite, kTimeLineOutSprite, kOffsetX, kOffsetY, kHpDiffX,
-        kHpDiffY, kAiMode, kWalkLayer, kIsHide, kFireEnabled, kFireLock,
+        kId,
+        kMainId,
+        kIndex,
+        kClassIndex,
+        kDestroyed,
+        kCollisionEnabled,
+        kCollisionLock,
+        kRadius,
+        kX,
+        kY,
+        kRadiusOffsetX,
+        kRadiusOffsetY,
+        kFireVision,
+        kFireRange,
+        kCampId,
+        kMaskId,
+        kCurState,
+        kWillNearAttackIndex,
+        kSprite,
+        kHpOutlineSprite,
+        kTimeLineOutSprite,
+        kOffsetX,
+        kOffsetY,
+        kHpDiffX,
+        kHpDiffY,
+        kAiMode,
+        kWalkLayer,
+        kIsHide,
+        kFireEnabled,
+        kFireLock,
         kKeyCount
     };
 
@@ -25,9 +52,9 @@ public:
     // Removes the pushed key strings, keeping whatever was pushed above them.
     void dropKeys();
 
-    // Readers of one field of the table at absolute stack index `table`. A missing key reads as 0, false,
-    // an empty string or null. Integers are truncated toward zero (not a number: 0; NaN or beyond 32 bits:
-    // -2147483648).
+    // Readers of one field of the table at absolute stack index `table`. A missing key reads as 0,
+    // false, an empty string or null. Integers are truncated toward zero (not a number: 0; NaN or
+    // beyond 32 bits: -2147483648).
     int integer(int table, Key key) const;
     float number(int table, Key key) const;
     double wideNumber(int table, Key key) const;
@@ -36,7 +63,8 @@ public:
     // A boxed engine node, or null for anything else (also for boxes of other engine classes).
     cocos2d::Node* node(int table, Key key) const;
 
-    // Every cached field of a newly added unit (attack target 0; sprites only where the unit carries them).
+    // Every cached field of a newly added unit (attack target 0; sprites only where the unit
+    // carries them).
     void readNewRecord(int table, UnitRecord& record) const;
 
     lua_State* state() const { return _L; }
@@ -49,16 +77,14 @@ private:
 };
 
 // lua_absindex for the Lua 5.1 API.
-inline int absoluteIndex(lua_State* L, int index)
-{
+inline int absoluteIndex(lua_State* L, int index) {
     return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;
 }
 
-// Calls fn(valueIndex) for every value of the table at `table` (absolute index), in table order. fn must leave
-// the stack as it found it.
+// Calls fn(valueIndex) for every value of the table at `table` (absolute index), in table order. fn
+// must leave the stack as it found it.
 template <typename Fn>
-void forEachValue(lua_State* L, int table, Fn&& fn)
-{
+void forEachValue(lua_State* L, int table, Fn&& fn) {
     lua_pushnil(L);
     while (lua_next(L, table) != 0) {
         fn(lua_gettop(L));

@@ -1,8 +1,8 @@
 // Lua class "MapRuntimeC": create, clearData, newTick, tick, getFireTargets.
 //
-// The unit tables are not converted: the bindings hand their stack positions to the map runtime, which
-// reads them directly. Before that, every table argument and every unit entry is checked to be a table,
-// so a script mistake raises a clear error before any record changes.
+// The unit tables are not converted: the bindings hand their stack positions to the map runtime,
+// which reads them directly. Before that, every table argument and every unit entry is checked to
+// be a table, so a script mistake raises a clear error before any record changes.
 #include "game/mapruntime/lua_mapruntimec.h"
 
 #include "bindings/support/class_registration.h"
@@ -20,20 +20,21 @@ using namespace bindings;
 
 constexpr const char* kType = "MapRuntimeC";
 
-// Holds the map runtime for the length of one call. Unit tables may run scripts (metamethods) while they are
-// read; those may neither re-enter the runtime nor free it under its feet. The closing reference is handed
-// to the autorelease pool, which is safe also while a Lua error unwinds the call.
+// Holds the map runtime for the length of one call. Unit tables may run scripts (metamethods) while
+// they are read; those may neither re-enter the runtime nor free it under its feet. The closing
+// reference is handed to the autorelease pool, which is safe also while a Lua error unwinds the
+// call.
 class CallGuard {
 public:
-    CallGuard(lua_State* L, MapRuntimeC* runtime, const char* luaName) : _runtime(runtime)
-    {
+    CallGuard(lua_State* L, MapRuntimeC* runtime, const char* luaName) : _runtime(runtime) {
         if (runtime->inCall())
-            luaL_error(L, "%s: the map runtime is already inside a call (re-entered from a script it ran)", luaName);
+            luaL_error(
+                L, "%s: the map runtime is already inside a call (re-entered from a script it ran)",
+                luaName);
         runtime->setInCall(true);
         runtime->retain();
     }
-    ~CallGuard()
-    {
+    ~CallGuard() {
         _runtime->setInCall(false);
         _runtime->autorelease();
     }
@@ -45,24 +46,23 @@ private:
 };
 
 // Argument `arg` must be a table; with `entries`, each of its values must be a unit table too.
-void checkTable(lua_State* L, int arg, bool entries, const char* luaName)
-{
+void checkTable(lua_State* L, int arg, bool entries, const char* luaName) {
     tolua_failure err{};
     if (!tolua_check_table(L, arg, 0, &err)) {
         char head[96];
         std::snprintf(head, sizeof head, "#f%s: a table is needed.", luaName);
         tolua_raise_error(L, head, &err);
     }
-    if (!entries)
-        return;
+    if (!entries) return;
     lua_pushnil(L);
     while (lua_next(L, arg) != 0) {
         if (!lua_istable(L, -1)) {
             const char* valueType = luaL_typename(L, -1);
             lua_pushvalue(L, -2);
             const char* key = lua_tostring(L, -1);  // converts only the copy of the key
-            luaL_error(L, "%s: argument #%d holds a %s under the key %s where a unit table is expected", luaName,
-                       arg, valueType, key ? key : luaL_typename(L, -2));
+            luaL_error(
+                L, "%s: argument #%d holds a %s under the key %s where a unit table is expected",
+                luaName, arg, valueType, key ? key : luaL_typename(L, -2));
         }
         lua_pop(L, 1);
     }
@@ -76,58 +76,53 @@ struct TableCall {
     std::initializer_list<int> unitLists;  // the arguments whose values must all be unit tables
 };
 
-// Checks the object, the count, the number (read into *number) and the tables, in this order, so the
-// count and conversion errors come first as in every binding. Nothing is read before all checks passed.
-MapRuntimeC* checkTableCall(lua_State* L, const TableCall& call, double* number)
-{
-    MapRuntimeC* runtime = live_member<MapRuntimeC>(L, kType, call.luaName, call.bindingName, call.tables + 1);
+// Checks the object, the count, the number (read into *number) and the tables, in this order, so
+// the count and conversion errors come first as in every binding. Nothing is read before all checks
+// passed.
+MapRuntimeC* checkTableCall(lua_State* L, const TableCall& call, double* number) {
+    MapRuntimeC* runtime =
+        live_member<MapRuntimeC>(L, kType, call.luaName, call.bindingName, call.tables + 1);
     if (!read_number(L, call.tables + 2, number, call.luaName))
         invalid_arguments(L, call.bindingName);
-    for (int arg = 2; arg < call.tables + 2; ++arg)
-        checkTable(L, arg, false, call.luaName);
-    for (int arg : call.unitLists)
-        checkTable(L, arg, true, call.luaName);
+    for (int arg = 2; arg < call.tables + 2; ++arg) checkTable(L, arg, false, call.luaName);
+    for (int arg : call.unitLists) checkTable(L, arg, true, call.luaName);
     return runtime;
 }
 
-int lua_mapruntimec_MapRuntimeC_create(lua_State* L)
-{
+int lua_mapruntimec_MapRuntimeC_create(lua_State* L) {
     return tolua_guard(L, "MapRuntimeC:create", [&] {
         const int argc = argument_count(L);
-        if (argc != 0)
-            return wrong_count_static(L, "MapRuntimeC:create", argc, 0);
+        if (argc != 0) return wrong_count_static(L, "MapRuntimeC:create", argc, 0);
         return return_owned_object(L, kType, MapRuntimeC::create());
     });
 }
 
-int lua_mapruntimec_MapRuntimeC_clearData(lua_State* L)
-{
+int lua_mapruntimec_MapRuntimeC_clearData(lua_State* L) {
     return tolua_guard(L, "MapRuntimeC:clearData", [&] {
-        MapRuntimeC* runtime =
-            live_member<MapRuntimeC>(L, kType, "MapRuntimeC:clearData", "lua_mapruntimec_MapRuntimeC_clearData", 0);
+        MapRuntimeC* runtime = live_member<MapRuntimeC>(L, kType, "MapRuntimeC:clearData",
+                                                        "lua_mapruntimec_MapRuntimeC_clearData", 0);
         CallGuard guard(L, runtime, "MapRuntimeC:clearData");
         runtime->clearData();
         return keep_first(L);
     });
 }
 
-int lua_mapruntimec_MapRuntimeC_newTick(lua_State* L)
-{
+int lua_mapruntimec_MapRuntimeC_newTick(lua_State* L) {
     return tolua_guard(L, "MapRuntimeC:newTick", [&] {
         double dt = 0;
-        MapRuntimeC* runtime =
-            checkTableCall(L, {"lua_mapruntimec_MapRuntimeC_newTick", "MapRuntimeC:newTick", 4, {2, 4, 5}}, &dt);
+        MapRuntimeC* runtime = checkTableCall(
+            L, {"lua_mapruntimec_MapRuntimeC_newTick", "MapRuntimeC:newTick", 4, {2, 4, 5}}, &dt);
         CallGuard guard(L, runtime, "MapRuntimeC:newTick");
         runtime->newTick(L, 2, 3, 4, 5, static_cast<float>(dt));
         return 1;
     });
 }
 
-int lua_mapruntimec_MapRuntimeC_tick(lua_State* L)
-{
+int lua_mapruntimec_MapRuntimeC_tick(lua_State* L) {
     return tolua_guard(L, "MapRuntimeC:tick", [&] {
         double dt = 0;
-        MapRuntimeC* runtime = checkTableCall(L, {"lua_mapruntimec_MapRuntimeC_tick", "MapRuntimeC:tick", 2, {2}}, &dt);
+        MapRuntimeC* runtime = checkTableCall(
+            L, {"lua_mapruntimec_MapRuntimeC_tick", "MapRuntimeC:tick", 2, {2}}, &dt);
         lua_settop(L, 3);  // the time step plays no part
         CallGuard guard(L, runtime, "MapRuntimeC:tick");
         runtime->tick(L, 2, 3, static_cast<float>(dt));
@@ -135,20 +130,19 @@ int lua_mapruntimec_MapRuntimeC_tick(lua_State* L)
     });
 }
 
-int lua_mapruntimec_MapRuntimeC_getFireTargets(lua_State* L)
-{
+int lua_mapruntimec_MapRuntimeC_getFireTargets(lua_State* L) {
     return tolua_guard(L, "MapRuntimeC:getFireTargets", [&] {
         double range = 0;
         MapRuntimeC* runtime = checkTableCall(
-            L, {"lua_mapruntimec_MapRuntimeC_getFireTargets", "MapRuntimeC:getFireTargets", 3, {3}}, &range);
+            L, {"lua_mapruntimec_MapRuntimeC_getFireTargets", "MapRuntimeC:getFireTargets", 3, {3}},
+            &range);
         CallGuard guard(L, runtime, "MapRuntimeC:getFireTargets");
         runtime->getFireTargets(L, 2, 3, 4, range);
         return 1;
     });
 }
 
-void lua_mapruntimec_MapRuntimeC_register(lua_State* L)
-{
+void lua_mapruntimec_MapRuntimeC_register(lua_State* L) {
     static const Function functions[] = {
         {"create", lua_mapruntimec_MapRuntimeC_create},
         {"clearData", lua_mapruntimec_MapRuntimeC_clearData},
@@ -161,7 +155,6 @@ void lua_mapruntimec_MapRuntimeC_register(lua_State* L)
 
 }  // namespace
 
-int lua_mapruntimec_register_all(lua_State* L)
-{
+int lua_mapruntimec_register_all(lua_State* L) {
     return register_global_unit(L, lua_mapruntimec_MapRuntimeC_register);
 }

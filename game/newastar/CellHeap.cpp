@@ -34,10 +34,13 @@ void CellHeap::pop() {
         if (left >= count) break;
         const int right = left + 1;
         int child = left;
-        if (right < count && key(entries_[static_cast<std::size_t>(right)]) < key(entries_[static_cast<std::size_t>(left)])) {
+        if (right < count && key(entries_[static_cast<std::size_t>(right)]) <
+                                 key(entries_[static_cast<std::size_t>(left)])) {
             child = right;
         }
-        if (!(key(entries_[static_cast<std::size_t>(child)]) < key(entries_[static_cast<std::size_t>(i)]))) break;
+        if (!(key(entries_[static_cast<std::size_t>(child)]) <
+              key(entries_[static_cast<std::size_t>(i)])))
+            break;
         swapEntries(i, child);
         i = child;
     }

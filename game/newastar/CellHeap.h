@@ -22,8 +22,14 @@ public:
     int size() const { return static_cast<int>(entries_.size()); }
 
 private:
-    static int key(Cell cell) { return roadGrid[cell.first][cell.second].g + roadGrid[cell.first][cell.second].h; }
-    void setIndex(int index) { roadGrid[entries_[static_cast<std::size_t>(index)].first][entries_[static_cast<std::size_t>(index)].second].heapIndex = index; }
+    static int key(Cell cell) {
+        return roadGrid[cell.first][cell.second].g + roadGrid[cell.first][cell.second].h;
+    }
+    void setIndex(int index) {
+        roadGrid[entries_[static_cast<std::size_t>(index)].first]
+                [entries_[static_cast<std::size_t>(index)].second]
+                    .heapIndex = index;
+    }
     void swapEntries(int a, int b);
 
     std::vector<Cell> entries_;

@@ -31,7 +31,9 @@ int NewAStar::clickPosConvertToIndex(int v) {
     return static_cast<int>((static_cast<long long>(std::floor(v * 0.0625) * 16 + 8) + 8) / 16);
 }
 
-int NewAStar::roadConvertToIndex(int v) { return static_cast<int>((static_cast<long long>(v) + 8) / 16); }
+int NewAStar::roadConvertToIndex(int v) {
+    return static_cast<int>((static_cast<long long>(v) + 8) / 16);
+}
 
 void NewAStar::setWalkable(int x, int y) {
     const int row = roadConvertToIndex(x);
@@ -63,7 +65,8 @@ void NewAStar::setWalkableGrid(lua_State* L, int index) {
         int y = 0;
         if (!lua_istable(L, -1) || !pointCoordinate(L, 1, &x) || !pointCoordinate(L, 2, &y)) {
             lua_pop(L, 2);
-            luaL_error(L, "NewAStar:setWalkableGrid: every point must be a table {x, y} of two numbers");
+            luaL_error(
+                L, "NewAStar:setWalkableGrid: every point must be a table {x, y} of two numbers");
             return;
         }
         setWalkable(x, y);

@@ -30,17 +30,20 @@ int convertToIndex(lua_State* L, const char* luaName, const char* cName, int (*c
 }
 
 int lua_newastar_NewAStar_clickPosConvertToIndex(lua_State* L) {
-    return convertToIndex(L, "NewAStar:clickPosConvertToIndex", "lua_newastar_NewAStar_clickPosConvertToIndex",
+    return convertToIndex(L, "NewAStar:clickPosConvertToIndex",
+                          "lua_newastar_NewAStar_clickPosConvertToIndex",
                           &NewAStar::clickPosConvertToIndex);
 }
 
 int lua_newastar_NewAStar_roadConvertToIndex(lua_State* L) {
-    return convertToIndex(L, "NewAStar:roadConvertToIndex", "lua_newastar_NewAStar_roadConvertToIndex",
+    return convertToIndex(L, "NewAStar:roadConvertToIndex",
+                          "lua_newastar_NewAStar_roadConvertToIndex",
                           &NewAStar::roadConvertToIndex);
 }
 
 int lua_newastar_NewAStar_initData(lua_State* L) {
-    live_member<NewAStar>(L, kType, "NewAStar:initData", "lua_newastar_NewAStar_initData", 0)->initData();
+    live_member<NewAStar>(L, kType, "NewAStar:initData", "lua_newastar_NewAStar_initData", 0)
+        ->initData();
     return keep_first(L);
 }
 
@@ -58,7 +61,8 @@ int lua_newastar_NewAStar_resetMap(lua_State* L) {
 
 // Returns the road table, or its last argument when there is no road.
 int lua_newastar_NewAStar_selectRoad(lua_State* L) {
-    NewAStar* finder = live_member<NewAStar>(L, kType, "NewAStar:selectRoad", "lua_newastar_NewAStar_selectRoad", 4);
+    NewAStar* finder = live_member<NewAStar>(L, kType, "NewAStar:selectRoad",
+                                             "lua_newastar_NewAStar_selectRoad", 4);
     int v[4] = {};
     bool ok = true;
     for (int i = 0; i < 4; ++i) ok &= read_integer(L, 2 + i, &v[i], "NewAStar:selectRoad");
@@ -72,15 +76,19 @@ int lua_newastar_NewAStar_selectRoad(lua_State* L) {
             lua_pushnil(L);
             return 1;
         case NewAStar::Road::StartOutside:
-            return luaL_error(L, "NewAStar:selectRoad: the start (%d, %d) lies outside the road grid", v[0], v[1]);
+            return luaL_error(L,
+                              "NewAStar:selectRoad: the start (%d, %d) lies outside the road grid",
+                              v[0], v[1]);
         case NewAStar::Road::GoalOutside:
-            return luaL_error(L, "NewAStar:selectRoad: the goal (%d, %d) lies outside the road grid", v[2], v[3]);
+            return luaL_error(
+                L, "NewAStar:selectRoad: the goal (%d, %d) lies outside the road grid", v[2], v[3]);
     }
     return 0;
 }
 
 int lua_newastar_NewAStar_setGridNums(lua_State* L) {
-    NewAStar* finder = live_member<NewAStar>(L, kType, "NewAStar:setGridNums", "lua_newastar_NewAStar_setGridNums", 2);
+    NewAStar* finder = live_member<NewAStar>(L, kType, "NewAStar:setGridNums",
+                                             "lua_newastar_NewAStar_setGridNums", 2);
     int rows = 0, columns = 0;
     bool ok = read_integer(L, 2, &rows, "NewAStar:setGridNums");
     ok &= read_integer(L, 3, &columns, "NewAStar:setGridNums");
@@ -90,7 +98,8 @@ int lua_newastar_NewAStar_setGridNums(lua_State* L) {
 }
 
 int lua_newastar_NewAStar_setWalkableGrid(lua_State* L) {
-    live_member<NewAStar>(L, kType, "NewAStar:setWalkableGrid", "lua_newastar_NewAStar_setWalkableGrid", 2);
+    live_member<NewAStar>(L, kType, "NewAStar:setWalkableGrid",
+                          "lua_newastar_NewAStar_setWalkableGrid", 2);
     if (!lua_istable(L, 2)) return invalid_arguments(L, "lua_newastar_NewAStar_setWalkableGrid");
     NewAStar::setWalkableGrid(L, toluafix_arg_table(L, 2, 0));
     return keep_first(L);
@@ -111,7 +120,8 @@ int lua_register_newastar_NewAStar(lua_State* L) {
         {"setWalkableGrid", lua_newastar_NewAStar_setWalkableGrid},
     };
     // Lua owns every NewAStar it makes; the collector runs the destructor.
-    register_class<NewAStar>(L, "NewAStar", kType, "", functions, &tolua_delete_collector<NewAStar>);
+    register_class<NewAStar>(L, "NewAStar", kType, "", functions,
+                             &tolua_delete_collector<NewAStar>);
     return 1;
 }
 
