@@ -11,7 +11,8 @@ constexpr std::uint32_t kDelta = 0x9E3779B9u;
 
 // Words are packed little-endian, which is the machine's own layout: packing and unpacking are
 // copies, and one block serves as words and as bytes.
-static_assert(std::endian::native == std::endian::little, "the cipher's word layout is the machine's");
+static_assert(std::endian::native == std::endian::little,
+              "the cipher's word layout is the machine's");
 
 void copy_bytes_to_words(std::uint32_t* words, const unsigned char* bytes, std::uint32_t length) {
     if (length > 0) std::memcpy(words, bytes, length);
@@ -54,8 +55,8 @@ void xxtea_pad_key16(const unsigned char* key, std::uint32_t key_length, unsigne
     if (key != nullptr) std::memcpy(out, key, key_length < 16 ? key_length : 16);
 }
 
-std::uint32_t* xxtea_pack_words(const unsigned char* bytes, std::uint32_t length, bool append_length,
-                                std::uint32_t* count) {
+std::uint32_t* xxtea_pack_words(const unsigned char* bytes, std::uint32_t length,
+                                bool append_length, std::uint32_t* count) {
     const std::uint64_t data_words = (std::uint64_t(length) + 3) / 4;
     const std::uint64_t n = data_words + (append_length ? 1 : 0);
     *count = 0;
@@ -68,8 +69,8 @@ std::uint32_t* xxtea_pack_words(const unsigned char* bytes, std::uint32_t length
     return words;
 }
 
-unsigned char* xxtea_unpack_words(const std::uint32_t* words, std::uint32_t count, bool check_length,
-                                  std::uint32_t* length) {
+unsigned char* xxtea_unpack_words(const std::uint32_t* words, std::uint32_t count,
+                                  bool check_length, std::uint32_t* length) {
     *length = 0;
     std::uint64_t n = std::uint64_t(count) * 4;
     if (check_length && !stored_length(words, count, &n)) return nullptr;
@@ -96,10 +97,12 @@ void xxtea_encipher_words(std::uint32_t* v, std::uint32_t n, const std::uint32_t
         const std::uint32_t k[4] = {key[0 ^ e], key[1 ^ e], key[2 ^ e], key[3 ^ e]};
         for (std::uint32_t p = 0; p < last; ++p) {
             const std::uint32_t y = v[p + 1];
-            z = v[p] += (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[p & 3] ^ z));
+            z = v[p] +=
+                (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[p & 3] ^ z));
         }
         const std::uint32_t y = v[0];
-        z = v[last] += (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[last & 3] ^ z));
+        z = v[last] +=
+            (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[last & 3] ^ z));
     }
 }
 
@@ -114,7 +117,8 @@ void xxtea_decipher_words(std::uint32_t* v, std::uint32_t n, const std::uint32_t
         const std::uint32_t k[4] = {key[0 ^ e], key[1 ^ e], key[2 ^ e], key[3 ^ e]};
         for (std::uint32_t p = last; p > 0; --p) {
             const std::uint32_t z = v[p - 1];
-            y = v[p] -= (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[p & 3] ^ z));
+            y = v[p] -=
+                (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[p & 3] ^ z));
         }
         const std::uint32_t z = v[last];
         y = v[0] -= (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (k[0] ^ z));

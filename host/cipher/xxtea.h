@@ -12,7 +12,8 @@
 
 #include <cstdint>
 
-// Enciphers `length` bytes of `data`; the result holds *out_length bytes. Null only when memory runs out.
+// Enciphers `length` bytes of `data`; the result holds *out_length bytes. Null only when memory
+// runs out.
 unsigned char* xxtea_encipher_buffer(const unsigned char* data, std::uint32_t length,
                                      const unsigned char* key, std::uint32_t key_length,
                                      std::uint32_t* out_length);
@@ -26,12 +27,12 @@ unsigned char* xxtea_decipher_buffer(const unsigned char* data, std::uint32_t le
 // The steps, exposed for tests.
 // Packs bytes into new[] words (little-endian, last word zero-filled), appending the length word
 // when asked; *count receives the number of words.
-std::uint32_t* xxtea_pack_words(const unsigned char* bytes, std::uint32_t length, bool append_length,
-                                std::uint32_t* count);
+std::uint32_t* xxtea_pack_words(const unsigned char* bytes, std::uint32_t length,
+                                bool append_length, std::uint32_t* count);
 // Unpacks words into a malloc'd byte buffer with a trailing zero byte. With check_length the last
 // word is the byte length, which must lie in [4n - 7, 4n - 4]; otherwise null.
-unsigned char* xxtea_unpack_words(const std::uint32_t* words, std::uint32_t count, bool check_length,
-                                  std::uint32_t* length);
+unsigned char* xxtea_unpack_words(const std::uint32_t* words, std::uint32_t count,
+                                  bool check_length, std::uint32_t* length);
 // The 16-byte key: the first 16 bytes, zero-padded when shorter.
 void xxtea_pad_key16(const unsigned char* key, std::uint32_t key_length, unsigned char out[16]);
 // The rounds, in place; fewer than two words are left unchanged.

@@ -46,10 +46,14 @@ bool luaval_to_std_string(lua_State* L, int lo, std::string* outValue, const cha
 const char* tolua_arg_cstring_or_empty(lua_State* L, int lo, const char* def);
 
 // ---- arrays into standard vectors (elements appended; others skipped) ----
-bool luaval_to_std_vector_float(lua_State* L, int lo, std::vector<float>* ret, const char* funcName = "");
-bool luaval_to_std_vector_int(lua_State* L, int lo, std::vector<int>* ret, const char* funcName = "");
-bool luaval_to_std_vector_ushort(lua_State* L, int lo, std::vector<unsigned short>* ret, const char* funcName = "");
-bool luaval_to_std_vector_string(lua_State* L, int lo, std::vector<std::string>* ret, const char* funcName = "");
+bool luaval_to_std_vector_float(lua_State* L, int lo, std::vector<float>* ret,
+                                const char* funcName = "");
+bool luaval_to_std_vector_int(lua_State* L, int lo, std::vector<int>* ret,
+                              const char* funcName = "");
+bool luaval_to_std_vector_ushort(lua_State* L, int lo, std::vector<unsigned short>* ret,
+                                 const char* funcName = "");
+bool luaval_to_std_vector_string(lua_State* L, int lo, std::vector<std::string>* ret,
+                                 const char* funcName = "");
 void std_vector_float_to_luaval(lua_State* L, const std::vector<float>& inValue);
 void std_vector_int_to_luaval(lua_State* L, const std::vector<int>& inValue);
 void std_vector_ushort_to_luaval(lua_State* L, const std::vector<unsigned short>& inValue);
@@ -67,24 +71,33 @@ bool luaargs_to_valuevector(lua_State* L, int argc, cocos2d::ValueVector* ret);
 bool luaval_to_vec2(lua_State* L, int lo, cocos2d::Vec2* outValue, const char* funcName = "");
 bool luaval_to_vec3(lua_State* L, int lo, cocos2d::Vec3* outValue, const char* funcName = "");
 bool luaval_to_vec4(lua_State* L, int lo, cocos2d::Vec4* outValue, const char* funcName = "");
-bool luaval_to_quaternion(lua_State* L, int lo, cocos2d::Quaternion* outValue, const char* funcName = "");
+bool luaval_to_quaternion(lua_State* L, int lo, cocos2d::Quaternion* outValue,
+                          const char* funcName = "");
 bool luaval_to_size(lua_State* L, int lo, cocos2d::Size* outValue, const char* funcName = "");
 bool luaval_to_rect(lua_State* L, int lo, cocos2d::Rect* outValue, const char* funcName = "");
 bool luaval_to_color3b(lua_State* L, int lo, cocos2d::Color3B* outValue, const char* funcName = "");
 bool luaval_to_color4b(lua_State* L, int lo, cocos2d::Color4B* outValue, const char* funcName = "");
 bool luaval_to_color4f(lua_State* L, int lo, cocos2d::Color4F* outValue, const char* funcName = "");
-bool luaval_to_blendfunc(lua_State* L, int lo, cocos2d::BlendFunc* outValue, const char* funcName = "");
-bool luaval_to_affinetransform(lua_State* L, int lo, cocos2d::AffineTransform* outValue, const char* funcName = "");
-bool luaval_to_physics_material(lua_State* L, int lo, cocos2d::PhysicsMaterial* outValue, const char* funcName = "");
+bool luaval_to_blendfunc(lua_State* L, int lo, cocos2d::BlendFunc* outValue,
+                         const char* funcName = "");
+bool luaval_to_affinetransform(lua_State* L, int lo, cocos2d::AffineTransform* outValue,
+                               const char* funcName = "");
+bool luaval_to_physics_material(lua_State* L, int lo, cocos2d::PhysicsMaterial* outValue,
+                                const char* funcName = "");
 bool luaval_to_uniform(lua_State* L, int lo, cocos2d::Uniform* outValue, const char* funcName = "");
-bool luaval_to_vertexattrib(lua_State* L, int lo, cocos2d::VertexAttrib* outValue, const char* funcName = "");
-bool luaval_to_meshvertexattrib(lua_State* L, int lo, cocos2d::MeshVertexAttrib* outValue, const char* funcName = "");
-bool luaval_to_ttfconfig(lua_State* L, int lo, cocos2d::TTFConfig* outValue, const char* funcName = "");
-bool luaval_to_fontdefinition(lua_State* L, int lo, cocos2d::FontDefinition* outValue, const char* funcName = "");
+bool luaval_to_vertexattrib(lua_State* L, int lo, cocos2d::VertexAttrib* outValue,
+                            const char* funcName = "");
+bool luaval_to_meshvertexattrib(lua_State* L, int lo, cocos2d::MeshVertexAttrib* outValue,
+                                const char* funcName = "");
+bool luaval_to_ttfconfig(lua_State* L, int lo, cocos2d::TTFConfig* outValue,
+                         const char* funcName = "");
+bool luaval_to_fontdefinition(lua_State* L, int lo, cocos2d::FontDefinition* outValue,
+                              const char* funcName = "");
 bool luaval_to_mat4(lua_State* L, int lo, cocos2d::Mat4* outValue, const char* funcName = "");
 // An empty list answers true and leaves both outputs untouched; otherwise *points is a new
 // array that the caller frees with delete[].
-bool luaval_to_array_of_vec2(lua_State* L, int lo, cocos2d::Vec2** points, int* numPoints, const char* funcName = "");
+bool luaval_to_array_of_vec2(lua_State* L, int lo, cocos2d::Vec2** points, int* numPoints,
+                             const char* funcName = "");
 
 void vec2_to_luaval(lua_State* L, const cocos2d::Vec2& vec2);
 void vec3_to_luaval(lua_State* L, const cocos2d::Vec3& vec3);
@@ -113,10 +126,13 @@ void physics_raycastinfo_to_luaval(lua_State* L, const cocos2d::PhysicsRayCastIn
 // A table that contains itself (directly or through nested tables) is refused with false.
 bool luaval_to_value(lua_State* L, int lo, cocos2d::Value* ret, const char* funcName = "");
 bool luaval_to_valuemap(lua_State* L, int lo, cocos2d::ValueMap* ret, const char* funcName = "");
-bool luaval_to_intkeymap(lua_State* L, int lo, cocos2d::ValueMapIntKey* ret, const char* funcName = "");
-bool luaval_to_valuevector(lua_State* L, int lo, cocos2d::ValueVector* ret, const char* funcName = "");
+bool luaval_to_intkeymap(lua_State* L, int lo, cocos2d::ValueMapIntKey* ret,
+                         const char* funcName = "");
+bool luaval_to_valuevector(lua_State* L, int lo, cocos2d::ValueVector* ret,
+                           const char* funcName = "");
 bool luaval_to_array(lua_State* L, int lo, cocos2d::__Array** ret, const char* funcName = "");
-bool luaval_to_dictionary(lua_State* L, int lo, cocos2d::__Dictionary** ret, const char* funcName = "");
+bool luaval_to_dictionary(lua_State* L, int lo, cocos2d::__Dictionary** ret,
+                          const char* funcName = "");
 
 void value_to_luaval(lua_State* L, const cocos2d::Value& inValue);
 void valuemap_to_luaval(lua_State* L, const cocos2d::ValueMap& inValue);

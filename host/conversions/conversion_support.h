@@ -28,7 +28,8 @@ inline int absolute_index(lua_State* L, int index) {
 
 // True when the index names no value (an absent argument).
 inline bool is_absent(lua_State* L, int index) {
-    return index > 0 ? index > lua_gettop(L) : (index > LUA_REGISTRYINDEX && -index > lua_gettop(L));
+    return index > 0 ? index > lua_gettop(L)
+                     : (index > LUA_REGISTRYINDEX && -index > lua_gettop(L));
 }
 
 // Pushes t[key] with an ordinary indexed read (metamethods apply).
@@ -44,9 +45,7 @@ inline void push_element(lua_State* L, int table, int i) {
 }
 
 // The Lua length of the table (#t).
-inline int table_length(lua_State* L, int table) {
-    return static_cast<int>(lua_objlen(L, table));
-}
+inline int table_length(lua_State* L, int table) { return static_cast<int>(lua_objlen(L, table)); }
 
 // The bytes of a string or number at the index, embedded zero bytes kept.
 inline std::string text_at(lua_State* L, int index) {

@@ -87,7 +87,8 @@ void object_to_luaval(lua_State* L, const char* type, T* ret) {
     if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
         host::conversions::push_engine_object(L, ret, type);
     } else {
-        tolua_push_object(L, const_cast<void*>(static_cast<const void*>(ret)), lua_type_name_of(ret, type));
+        tolua_push_object(L, const_cast<void*>(static_cast<const void*>(ret)),
+                          lua_type_name_of(ret, type));
     }
 }
 

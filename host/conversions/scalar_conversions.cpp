@@ -99,9 +99,7 @@ bool read_std_vector(lua_State* L, int lo, std::vector<T>* ret, Accepts accepts,
     return true;
 }
 
-bool is_number_value(lua_State* L, int i) {
-    return lua_isnumber(L, i) != 0;
-}
+bool is_number_value(lua_State* L, int i) { return lua_isnumber(L, i) != 0; }
 
 template <class T>
 void push_number_array(lua_State* L, const std::vector<T>& values) {
@@ -122,11 +120,13 @@ bool luaval_to_std_vector_float(lua_State* L, int lo, std::vector<float>* ret, c
 }
 
 bool luaval_to_std_vector_int(lua_State* L, int lo, std::vector<int>* ret, const char*) {
-    return read_std_vector(L, lo, ret, is_number_value,
-                           [](lua_State* S, int i) { return static_cast<int>(truncateToInt32(lua_tonumber(S, i))); });
+    return read_std_vector(L, lo, ret, is_number_value, [](lua_State* S, int i) {
+        return static_cast<int>(truncateToInt32(lua_tonumber(S, i)));
+    });
 }
 
-bool luaval_to_std_vector_ushort(lua_State* L, int lo, std::vector<unsigned short>* ret, const char*) {
+bool luaval_to_std_vector_ushort(lua_State* L, int lo, std::vector<unsigned short>* ret,
+                                 const char*) {
     return read_std_vector(L, lo, ret, is_number_value, [](lua_State* S, int i) {
         return static_cast<unsigned short>(lowBits16(truncateToInt32(lua_tonumber(S, i))));
     });
@@ -134,7 +134,10 @@ bool luaval_to_std_vector_ushort(lua_State* L, int lo, std::vector<unsigned shor
 
 bool luaval_to_std_vector_string(lua_State* L, int lo, std::vector<std::string>* ret, const char*) {
     return read_std_vector(
-        L, lo, ret, [](lua_State* S, int i) { return lua_type(S, i) == LUA_TSTRING || lua_type(S, i) == LUA_TNUMBER; },
+        L, lo, ret,
+        [](lua_State* S, int i) {
+            return lua_type(S, i) == LUA_TSTRING || lua_type(S, i) == LUA_TNUMBER;
+        },
         text_at);
 }
 
@@ -176,17 +179,23 @@ bool luaargs_to_array(lua_State* L, int argc, __Array** ret) {
     bool ok = true;
     for (int i = 2; i <= argc + 1; ++i) {
         switch (lua_type(L, i)) {
-            case LUA_TNUMBER: array->addObject(__Integer::create(truncateToInt32(lua_tonumber(L, i)))); break;
-            case LUA_TSTRING: array->addObject(__String::create(text_at(L, i))); break;
+            case LUA_TNUMBER:
+                array->addObject(__Integer::create(truncateToInt32(lua_tonumber(L, i))));
+                break;
+            case LUA_TSTRING:
+                array->addObject(__String::create(text_at(L, i)));
+                break;
             case LUA_TUSERDATA:
             case LUA_TLIGHTUSERDATA:
                 if (!passes_object_check(L, i, "cc.Ref")) {
                     ok = false;
                     break;
                 }
-                if (void* obj = tolua_arg_object(L, i, nullptr)) array->addObject(static_cast<Ref*>(obj));
+                if (void* obj = tolua_arg_object(L, i, nullptr))
+                    array->addObject(static_cast<Ref*>(obj));
                 break;
-            default: break;
+            default:
+                break;
         }
         if (!ok) break;
     }
@@ -200,13 +209,21 @@ bool luaargs_to_valuevector(lua_State* L, int argc, ValueVector* ret) {
         switch (lua_type(L, i)) {
             case LUA_TTABLE: {
                 Value value;
-                if (luaval_to_value(L, i, &value, "") && !value.isNull()) ret->push_back(std::move(value));
+                if (luaval_to_value(L, i, &value, "") && !value.isNull())
+                    ret->push_back(std::move(value));
                 break;
             }
-            case LUA_TSTRING: ret->emplace_back(text_at(L, i)); break;
-            case LUA_TBOOLEAN: ret->emplace_back(lua_toboolean(L, i) != 0); break;
-            case LUA_TNUMBER: ret->emplace_back(static_cast<double>(lua_tonumber(L, i))); break;
-            default: break;
+            case LUA_TSTRING:
+                ret->emplace_back(text_at(L, i));
+                break;
+            case LUA_TBOOLEAN:
+                ret->emplace_back(lua_toboolean(L, i) != 0);
+                break;
+            case LUA_TNUMBER:
+                ret->emplace_back(static_cast<double>(lua_tonumber(L, i)));
+                break;
+            default:
+                break;
         }
     }
     return true;

@@ -55,7 +55,8 @@ unsigned int field_unsigned(lua_State* L, int table, const char* key) {
 }
 
 // t[key] as a text (string or number), else `def`.
-std::string field_text(lua_State* L, int table, const char* key, const std::string& def = std::string()) {
+std::string field_text(lua_State* L, int table, const char* key,
+                       const std::string& def = std::string()) {
     StackGuard guard(L);
     push_field(L, table, key);
     const int type = lua_type(L, -1);
@@ -118,15 +119,16 @@ bool luaval_to_vec3(lua_State* L, int lo, Vec3* outValue, const char*) {
 bool luaval_to_vec4(lua_State* L, int lo, Vec4* outValue, const char*) {
     if (!is_shape_argument(L, lo, outValue)) return false;
     lo = absolute_index(L, lo);
-    outValue->set(field_float(L, lo, "x"), field_float(L, lo, "y"), field_float(L, lo, "z"), field_float(L, lo, "w"));
+    outValue->set(field_float(L, lo, "x"), field_float(L, lo, "y"), field_float(L, lo, "z"),
+                  field_float(L, lo, "w"));
     return true;
 }
 
 bool luaval_to_quaternion(lua_State* L, int lo, Quaternion* outValue, const char*) {
     if (!is_shape_argument(L, lo, outValue)) return false;
     lo = absolute_index(L, lo);
-    *outValue = Quaternion(field_float(L, lo, "x"), field_float(L, lo, "y"), field_float(L, lo, "z"),
-                           field_float(L, lo, "w"));
+    *outValue = Quaternion(field_float(L, lo, "x"), field_float(L, lo, "y"),
+                           field_float(L, lo, "z"), field_float(L, lo, "w"));
     return true;
 }
 
@@ -155,14 +157,16 @@ bool luaval_to_color3b(lua_State* L, int lo, Color3B* outValue, const char*) {
 bool luaval_to_color4b(lua_State* L, int lo, Color4B* outValue, const char*) {
     if (!is_shape_argument(L, lo, outValue)) return false;
     lo = absolute_index(L, lo);
-    *outValue = Color4B(field_byte(L, lo, "r"), field_byte(L, lo, "g"), field_byte(L, lo, "b"), field_byte(L, lo, "a"));
+    *outValue = Color4B(field_byte(L, lo, "r"), field_byte(L, lo, "g"), field_byte(L, lo, "b"),
+                        field_byte(L, lo, "a"));
     return true;
 }
 
 bool luaval_to_color4f(lua_State* L, int lo, Color4F* outValue, const char*) {
     if (!is_shape_argument(L, lo, outValue)) return false;
     lo = absolute_index(L, lo);
-    *outValue = Color4F(field_float(L, lo, "r"), field_float(L, lo, "g"), field_float(L, lo, "b"), field_float(L, lo, "a"));
+    *outValue = Color4F(field_float(L, lo, "r"), field_float(L, lo, "g"), field_float(L, lo, "b"),
+                        field_float(L, lo, "a"));
     return true;
 }
 
@@ -178,7 +182,10 @@ bool luaval_to_affinetransform(lua_State* L, int lo, AffineTransform* outValue, 
     if (!is_shape_argument(L, lo, outValue)) return false;
     lo = absolute_index(L, lo);
     // Every field is required; the fields before the first missing one stay written.
-    struct Field { const char* key; float AffineTransform::*member; };
+    struct Field {
+        const char* key;
+        float AffineTransform::*member;
+    };
     static constexpr Field fields[] = {{"a", &AffineTransform::a},   {"b", &AffineTransform::b},
                                        {"c", &AffineTransform::c},   {"d", &AffineTransform::d},
                                        {"tx", &AffineTransform::tx}, {"ty", &AffineTransform::ty}};
@@ -252,10 +259,14 @@ bool luaval_to_fontdefinition(lua_State* L, int lo, FontDefinition* outValue, co
     def._stroke._strokeEnabled = false;
     def._fontFillColor = Color3B::WHITE;
 
-    def._fontName = field_is_nil(L, lo, "fontName") ? std::string("Arial") : field_text(L, lo, "fontName");
-    def._fontSize = field_is_nil(L, lo, "fontSize") ? 32 : truncateToInt32(field_number(L, lo, "fontSize"));
-    def._alignment = static_cast<TextHAlignment>(truncateToInt32(field_number(L, lo, "fontAlignmentH")));
-    def._vertAlignment = static_cast<TextVAlignment>(truncateToInt32(field_number(L, lo, "fontAlignmentV")));
+    def._fontName =
+        field_is_nil(L, lo, "fontName") ? std::string("Arial") : field_text(L, lo, "fontName");
+    def._fontSize =
+        field_is_nil(L, lo, "fontSize") ? 32 : truncateToInt32(field_number(L, lo, "fontSize"));
+    def._alignment =
+        static_cast<TextHAlignment>(truncateToInt32(field_number(L, lo, "fontAlignmentH")));
+    def._vertAlignment =
+        static_cast<TextVAlignment>(truncateToInt32(field_number(L, lo, "fontAlignmentV")));
     read_nested(L, lo, "fontFillColor", &def._fontFillColor, luaval_to_color3b);
     read_nested(L, lo, "fontDimensions", &def._dimensions, luaval_to_size);
 
@@ -267,8 +278,10 @@ bool luaval_to_fontdefinition(lua_State* L, int lo, FontDefinition* outValue, co
             def._shadow._shadowOpacity = 1;
         }
         read_nested(L, lo, "shadowOffset", &def._shadow._shadowOffset, luaval_to_size);
-        if (!field_is_nil(L, lo, "shadowBlur")) def._shadow._shadowBlur = field_float(L, lo, "shadowBlur");
-        if (!field_is_nil(L, lo, "shadowOpacity")) def._shadow._shadowOpacity = field_float(L, lo, "shadowOpacity");
+        if (!field_is_nil(L, lo, "shadowBlur"))
+            def._shadow._shadowBlur = field_float(L, lo, "shadowBlur");
+        if (!field_is_nil(L, lo, "shadowOpacity"))
+            def._shadow._shadowOpacity = field_float(L, lo, "shadowOpacity");
     }
 
     if (!field_is_nil(L, lo, "strokeEnabled")) {
@@ -277,7 +290,8 @@ bool luaval_to_fontdefinition(lua_State* L, int lo, FontDefinition* outValue, co
             def._stroke._strokeSize = 1;
             def._stroke._strokeColor = Color3B::BLUE;
             read_nested(L, lo, "strokeColor", &def._stroke._strokeColor, luaval_to_color3b);
-            if (!field_is_nil(L, lo, "strokeSize")) def._stroke._strokeSize = field_float(L, lo, "strokeSize");
+            if (!field_is_nil(L, lo, "strokeSize"))
+                def._stroke._strokeSize = field_float(L, lo, "strokeSize");
         }
     }
     return true;
@@ -341,7 +355,10 @@ void size_to_luaval(lua_State* L, const Size& sz) {
 }
 
 void rect_to_luaval(lua_State* L, const Rect& rt) {
-    push_number_table(L, {{"x", rt.origin.x}, {"y", rt.origin.y}, {"width", rt.size.width}, {"height", rt.size.height}});
+    push_number_table(L, {{"x", rt.origin.x},
+                          {"y", rt.origin.y},
+                          {"width", rt.size.width},
+                          {"height", rt.size.height}});
 }
 
 void color3b_to_luaval(lua_State* L, const Color3B& cc) {
@@ -361,11 +378,13 @@ void blendfunc_to_luaval(lua_State* L, const BlendFunc& func) {
 }
 
 void affinetransform_to_luaval(lua_State* L, const AffineTransform& t) {
-    push_number_table(L, {{"a", t.a}, {"b", t.b}, {"c", t.c}, {"d", t.d}, {"tx", t.tx}, {"ty", t.ty}});
+    push_number_table(L,
+                      {{"a", t.a}, {"b", t.b}, {"c", t.c}, {"d", t.d}, {"tx", t.tx}, {"ty", t.ty}});
 }
 
 void physics_material_to_luaval(lua_State* L, const PhysicsMaterial& pm) {
-    push_number_table(L, {{"density", pm.density}, {"restitution", pm.restitution}, {"friction", pm.friction}});
+    push_number_table(
+        L, {{"density", pm.density}, {"restitution", pm.restitution}, {"friction", pm.friction}});
 }
 
 void uniform_to_luaval(lua_State* L, const Uniform& uniform) {

@@ -23,7 +23,8 @@ public:
     static constexpr std::size_t kMaxDepth = 200;
 
     bool enter(const void* container) {
-        if (_path.size() >= kMaxDepth || std::find(_path.begin(), _path.end(), container) != _path.end())
+        if (_path.size() >= kMaxDepth ||
+            std::find(_path.begin(), _path.end(), container) != _path.end())
             return false;
         _path.push_back(container);
         return true;
@@ -37,7 +38,8 @@ private:
 // Enters a container for the lifetime of the scope.
 class NestingScope {
 public:
-    NestingScope(NestingPath& path, const void* container) : _path(path), _entered(path.enter(container)) {}
+    NestingScope(NestingPath& path, const void* container)
+        : _path(path), _entered(path.enter(container)) {}
     ~NestingScope() {
         if (_entered) _path.leave();
     }
@@ -81,10 +83,17 @@ ElementRead read_element(lua_State* L, int index, Value* out, NestingPath& path)
                 *out = Value(std::move(map));
             }
             return ElementRead::kValue;
-        case LUA_TSTRING: *out = Value(text_at(L, index)); return ElementRead::kValue;
-        case LUA_TBOOLEAN: *out = Value(lua_toboolean(L, index) != 0); return ElementRead::kValue;
-        case LUA_TNUMBER: *out = Value(static_cast<double>(lua_tonumber(L, index))); return ElementRead::kValue;
-        default: return ElementRead::kSkipped;
+        case LUA_TSTRING:
+            *out = Value(text_at(L, index));
+            return ElementRead::kValue;
+        case LUA_TBOOLEAN:
+            *out = Value(lua_toboolean(L, index) != 0);
+            return ElementRead::kValue;
+        case LUA_TNUMBER:
+            *out = Value(static_cast<double>(lua_tonumber(L, index)));
+            return ElementRead::kValue;
+        default:
+            return ElementRead::kSkipped;
     }
 }
 
@@ -129,7 +138,9 @@ bool read_pairs(lua_State* L, int table, NestingPath& path, Store store) {
 }
 
 bool read_map(lua_State* L, int table, ValueMap* out, NestingPath& path) {
-    return read_pairs(L, table, path, [out](std::string key, Value value) { (*out)[std::move(key)] = std::move(value); });
+    return read_pairs(L, table, path, [out](std::string key, Value value) {
+        (*out)[std::move(key)] = std::move(value);
+    });
 }
 
 // The standard text-to-integer reading: optional sign and leading digits, 0 without digits;
@@ -149,9 +160,13 @@ bool luaval_to_value(lua_State* L, int lo, Value* ret, const char*) {
     NestingPath path;
     Value value;
     switch (read_element(L, lo, &value, path)) {
-        case ElementRead::kValue: *ret = std::move(value); return true;
-        case ElementRead::kSkipped: return true;  // other types leave the result as it was
-        case ElementRead::kFailed: return false;
+        case ElementRead::kValue:
+            *ret = std::move(value);
+            return true;
+        case ElementRead::kSkipped:
+            return true;  // other types leave the result as it was
+        case ElementRead::kFailed:
+            return false;
     }
     return false;
 }
@@ -169,8 +184,9 @@ bool luaval_to_intkeymap(lua_State* L, int lo, ValueMapIntKey* ret, const char*)
     if (!L || !ret || !passes_table_check(L, lo)) return false;
     ValueMapIntKey map;
     NestingPath path;
-    if (!read_pairs(L, absolute_index(L, lo), path,
-                    [&map](const std::string& key, Value value) { map[int_key_of(key)] = std::move(value); }))
+    if (!read_pairs(L, absolute_index(L, lo), path, [&map](const std::string& key, Value value) {
+            map[int_key_of(key)] = std::move(value);
+        }))
         return false;
     for (auto& [key, value] : map) (*ret)[key] = std::move(value);
     return true;
@@ -181,7 +197,8 @@ bool luaval_to_valuevector(lua_State* L, int lo, ValueVector* ret, const char*) 
     ValueVector vector;
     NestingPath path;
     if (!read_vector(L, absolute_index(L, lo), &vector, path)) return false;
-    ret->insert(ret->end(), std::make_move_iterator(vector.begin()), std::make_move_iterator(vector.end()));
+    ret->insert(ret->end(), std::make_move_iterator(vector.begin()),
+                std::make_move_iterator(vector.end()));
     return true;
 }
 
@@ -211,16 +228,32 @@ void push_value_map(lua_State* L, const Map& map, KeyText keyText) {
 void value_to_luaval(lua_State* L, const Value& inValue) {
     if (!L) return;
     switch (inValue.getType()) {
-        case Value::Type::INTEGER: lua_pushinteger(L, inValue.asInt()); break;
+        case Value::Type::INTEGER:
+            lua_pushinteger(L, inValue.asInt());
+            break;
         case Value::Type::FLOAT:
-        case Value::Type::DOUBLE: lua_pushnumber(L, inValue.asDouble()); break;
-        case Value::Type::BOOLEAN: lua_pushboolean(L, inValue.asBool()); break;
-        case Value::Type::STRING: push_text(L, inValue.asString()); break;
-        case Value::Type::VECTOR: valuevector_to_luaval(L, inValue.asValueVector()); break;
-        case Value::Type::MAP: valuemap_to_luaval(L, inValue.asValueMap()); break;
-        case Value::Type::INT_KEY_MAP: intkeymap_to_luaval(L, inValue.asIntKeyMap()); break;
+        case Value::Type::DOUBLE:
+            lua_pushnumber(L, inValue.asDouble());
+            break;
+        case Value::Type::BOOLEAN:
+            lua_pushboolean(L, inValue.asBool());
+            break;
+        case Value::Type::STRING:
+            push_text(L, inValue.asString());
+            break;
+        case Value::Type::VECTOR:
+            valuevector_to_luaval(L, inValue.asValueVector());
+            break;
+        case Value::Type::MAP:
+            valuemap_to_luaval(L, inValue.asValueMap());
+            break;
+        case Value::Type::INT_KEY_MAP:
+            intkeymap_to_luaval(L, inValue.asIntKeyMap());
+            break;
         case Value::Type::NONE:
-        case Value::Type::BYTE: lua_pushnil(L); break;
+        case Value::Type::BYTE:
+            lua_pushnil(L);
+            break;
     }
 }
 
@@ -258,7 +291,8 @@ ElementRead read_object_element(lua_State* L, int index, Ref** out, NestingPath&
     switch (lua_type(L, index)) {
         case LUA_TUSERDATA:
         case LUA_TLIGHTUSERDATA:
-            if (is_object_of(L, index, "cc.Ref")) *out = static_cast<Ref*>(tolua_arg_object(L, index, nullptr));
+            if (is_object_of(L, index, "cc.Ref"))
+                *out = static_cast<Ref*>(tolua_arg_object(L, index, nullptr));
             break;
         case LUA_TTABLE:
             if (element_one_is_set(L, index)) {
@@ -271,10 +305,17 @@ ElementRead read_object_element(lua_State* L, int index, Ref** out, NestingPath&
                 *out = nested;
             }
             break;
-        case LUA_TSTRING: *out = __String::create(text_at(L, index)); break;
-        case LUA_TBOOLEAN: *out = __Bool::create(lua_toboolean(L, index) != 0); break;
-        case LUA_TNUMBER: *out = __Double::create(lua_tonumber(L, index)); break;
-        default: break;
+        case LUA_TSTRING:
+            *out = __String::create(text_at(L, index));
+            break;
+        case LUA_TBOOLEAN:
+            *out = __Bool::create(lua_toboolean(L, index) != 0);
+            break;
+        case LUA_TNUMBER:
+            *out = __Double::create(lua_tonumber(L, index));
+            break;
+        default:
+            break;
     }
     return *out ? ElementRead::kValue : ElementRead::kSkipped;
 }
@@ -312,7 +353,8 @@ bool read_dictionary(lua_State* L, int table, __Dictionary** out, NestingPath& p
             lua_pop(L, 1);
             if (!dict && !(dict = __Dictionary::create())) return false;
             Ref* obj = nullptr;
-            if (read_object_element(L, lua_gettop(L), &obj, path) == ElementRead::kFailed) return false;
+            if (read_object_element(L, lua_gettop(L), &obj, path) == ElementRead::kFailed)
+                return false;
             if (obj) dict->setObject(obj, key);
         }
         lua_pop(L, 1);

@@ -14,7 +14,7 @@ enum ArmatureScriptEventType {
 
 struct ArmatureScriptEvent {
     int eventType;
-    void* eventData; // ArmatureMovementEventArgs*, ArmatureFrameEventArgs* or float* by type
+    void* eventData;  // ArmatureMovementEventArgs*, ArmatureFrameEventArgs* or float* by type
 };
 
 struct ArmatureMovementEventArgs {

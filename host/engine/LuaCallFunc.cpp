@@ -31,10 +31,11 @@ void LuaCallFunc::execute() {
 
 LuaCallFunc* LuaCallFunc::clone() const {
     ScriptHandlerMgr* registry = ScriptHandlerMgr::getInstance();
-    int handler = registry->findScriptHandler(const_cast<LuaCallFunc*>(this), ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
+    int handler = registry->findScriptHandler(const_cast<LuaCallFunc*>(this),
+                                              ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
     if (handler == 0) return nullptr;
     int copy = LuaEngine::getInstance()->copyHandler(handler);
-    if (copy <= 0) return nullptr; // the id no longer holds a function
+    if (copy <= 0) return nullptr;  // the id no longer holds a function
     auto* action = new (std::nothrow) LuaCallFunc();
     if (!action) {
         LuaEngine::getInstance()->releaseHandler(copy);
@@ -54,4 +55,4 @@ ScheduleHandlerDelegate* ScheduleHandlerDelegate::create() {
     return delegate;
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

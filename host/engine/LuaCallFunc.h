@@ -41,4 +41,4 @@ private:
     int _unused = 0;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -27,13 +27,16 @@ LuaEngine* s_engine = nullptr;
 // Restores the Lua stack to the depth it had when the guard was made.
 using StackDepth = host::conversions::StackGuard;
 
-int findHandler(void* object, int kind) { return ScriptHandlerMgr::getInstance()->findScriptHandler(object, kind); }
+int findHandler(void* object, int kind) {
+    return ScriptHandlerMgr::getInstance()->findScriptHandler(object, kind);
+}
 
 // Engine objects travel as the address of the object; Ref is the first base of every one.
 Ref* asRef(void* object) { return static_cast<Ref*>(object); }
 
 const char* nodeActionWord(int action) {
-    static const char* const words[] = {"enter", "exit", "enterTransitionFinish", "exitTransitionStart", "cleanup"};
+    static const char* const words[] = {"enter", "exit", "enterTransitionFinish",
+                                        "exitTransitionStart", "cleanup"};
     return action >= 0 && action < 5 ? words[action] : nullptr;
 }
 
@@ -48,7 +51,7 @@ void pushTouchLocation(LuaStack* stack, Touch* touch) {
     stack->pushNumber(location.y);
 }
 
-} // namespace
+}  // namespace
 
 LuaEngine* LuaEngine::getInstance() {
     if (!s_engine) {
@@ -144,7 +147,8 @@ int LuaEngine::runScheduleHandler(int handler, float elapsed, Ref*) {
     });
 }
 
-int LuaEngine::runHandlerWithEvent(int handler, const char* eventName, Ref* source, const char* sourceClassName) {
+int LuaEngine::runHandlerWithEvent(int handler, const char* eventName, Ref* source,
+                                   const char* sourceClassName) {
     return invoke(handler, [&] {
         _stack->pushCString(eventName);
         if (!source) return 1;
@@ -158,17 +162,28 @@ int LuaEngine::runHandlerWithEvent(int handler, const char* eventName, Ref* sour
 int LuaEngine::dispatchEngineEvent(ScriptEventPacket* packet) {
     if (!packet) return 0;
     switch (packet->kind) {
-    case SCRIPT_EVENT_NODE: return dispatchNodeEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case SCRIPT_EVENT_MENU_ITEM: return dispatchMenuItemEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case SCRIPT_EVENT_CALL_FUNC: return dispatchCallFuncEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case SCRIPT_EVENT_SCHEDULE: return dispatchScheduleEvent(static_cast<ScheduleTickPayload*>(packet->payload));
-    case SCRIPT_EVENT_TOUCH: return dispatchTouchEvent(static_cast<TouchPhasePayload*>(packet->payload));
-    case SCRIPT_EVENT_TOUCHES: return dispatchTouchesEvent(static_cast<MultiTouchPhasePayload*>(packet->payload));
-    case SCRIPT_EVENT_KEYPAD: return dispatchKeypadEvent(static_cast<KeypadPayload*>(packet->payload));
-    case SCRIPT_EVENT_ACCELEROMETER: return dispatchAccelerometerEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case SCRIPT_EVENT_CONTROL: return dispatchControlEvent(static_cast<ScriptTargetPayload*>(packet->payload));
-    case SCRIPT_EVENT_COMMON: return dispatchCommonEvent(static_cast<CommonEventPayload*>(packet->payload));
-    default: return 0;
+        case SCRIPT_EVENT_NODE:
+            return dispatchNodeEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+        case SCRIPT_EVENT_MENU_ITEM:
+            return dispatchMenuItemEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+        case SCRIPT_EVENT_CALL_FUNC:
+            return dispatchCallFuncEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+        case SCRIPT_EVENT_SCHEDULE:
+            return dispatchScheduleEvent(static_cast<ScheduleTickPayload*>(packet->payload));
+        case SCRIPT_EVENT_TOUCH:
+            return dispatchTouchEvent(static_cast<TouchPhasePayload*>(packet->payload));
+        case SCRIPT_EVENT_TOUCHES:
+            return dispatchTouchesEvent(static_cast<MultiTouchPhasePayload*>(packet->payload));
+        case SCRIPT_EVENT_KEYPAD:
+            return dispatchKeypadEvent(static_cast<KeypadPayload*>(packet->payload));
+        case SCRIPT_EVENT_ACCELEROMETER:
+            return dispatchAccelerometerEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+        case SCRIPT_EVENT_CONTROL:
+            return dispatchControlEvent(static_cast<ScriptTargetPayload*>(packet->payload));
+        case SCRIPT_EVENT_COMMON:
+            return dispatchCommonEvent(static_cast<CommonEventPayload*>(packet->payload));
+        default:
+            return 0;
     }
 }
 
@@ -219,7 +234,8 @@ int LuaEngine::dispatchTouchEvent(TouchPhasePayload* payload) {
 }
 
 int LuaEngine::dispatchTouchesEvent(MultiTouchPhasePayload* payload) {
-    if (!payload || !payload->nativeObject || !payload->touches || payload->touches->empty()) return 0;
+    if (!payload || !payload->nativeObject || !payload->touches || payload->touches->empty())
+        return 0;
     const char* word = touchPhaseWord(payload->actionType);
     if (!word) return 0;
     return invoke(findHandler(payload->nativeObject, ScriptHandlerKind::HANDLER_LAYER_TOUCH), [&] {
@@ -244,9 +260,14 @@ int LuaEngine::dispatchKeypadEvent(KeypadPayload* payload) {
     if (!payload || !payload->nativeObject) return 0;
     return invoke(findHandler(payload->nativeObject, ScriptHandlerKind::HANDLER_LAYER_KEYPAD), [&] {
         switch (payload->actionType) {
-        case 7: _stack->pushCString("backClicked"); return 1;
-        case 18: _stack->pushCString("menuClicked"); return 1;
-        default: return 0;
+            case 7:
+                _stack->pushCString("backClicked");
+                return 1;
+            case 18:
+                _stack->pushCString("menuClicked");
+                return 1;
+            default:
+                return 0;
         }
     });
 }
@@ -282,8 +303,10 @@ int LuaEngine::dispatchControlEvent(ScriptTargetPayload* payload) {
 
 int LuaEngine::dispatchCommonEvent(CommonEventPayload* payload) {
     if (!payload) return 0;
-    const char* className = payload->eventSourceClassName[0] ? payload->eventSourceClassName : nullptr;
-    return runHandlerWithEvent(payload->handler, payload->eventName, payload->eventSource, className);
+    const char* className =
+        payload->eventSourceClassName[0] ? payload->eventSourceClassName : nullptr;
+    return runHandlerWithEvent(payload->handler, payload->eventName, payload->eventSource,
+                               className);
 }
 
 // ---- handler events and queries ------------------------------------------------------------
@@ -291,20 +314,24 @@ int LuaEngine::dispatchCommonEvent(CommonEventPayload* payload) {
 int LuaEngine::dispatchHandlerEvent(int kind, ScriptTargetPayload* payload) {
     if (!payload || !payload->target || !payload->value) return 0;
     switch (kind) {
-    case ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED:
-    case ScriptHandlerKind::HANDLER_SCROLL_VIEW_ZOOMED:
-    case ScriptHandlerKind::HANDLER_TABLE_CELL_TOUCH:
-    case ScriptHandlerKind::HANDLER_TABLE_CELL_PRESS:
-    case ScriptHandlerKind::HANDLER_TABLE_CELL_UNPRESS:
-    case ScriptHandlerKind::HANDLER_TABLE_CELL_RECYCLE: return dispatchTableViewEvent(kind, payload);
-    case ScriptHandlerKind::HANDLER_ASSETS_PROGRESS:
-    case ScriptHandlerKind::HANDLER_ASSETS_SUCCEEDED:
-    case ScriptHandlerKind::HANDLER_ASSETS_FAILED: return dispatchAssetsManagerEvent(kind, payload);
-    case ScriptHandlerKind::HANDLER_ARMATURE_NOTICE: return dispatchArmatureEvent(payload);
-    default:
-        if (kind >= ScriptHandlerKind::HANDLER_LISTENER_ACCELERATION && kind <= ScriptHandlerKind::HANDLER_LISTENER_MOUSE_WHEEL)
-            return dispatchListenerEvent(kind, payload);
-        return 0;
+        case ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED:
+        case ScriptHandlerKind::HANDLER_SCROLL_VIEW_ZOOMED:
+        case ScriptHandlerKind::HANDLER_TABLE_CELL_TOUCH:
+        case ScriptHandlerKind::HANDLER_TABLE_CELL_PRESS:
+        case ScriptHandlerKind::HANDLER_TABLE_CELL_UNPRESS:
+        case ScriptHandlerKind::HANDLER_TABLE_CELL_RECYCLE:
+            return dispatchTableViewEvent(kind, payload);
+        case ScriptHandlerKind::HANDLER_ASSETS_PROGRESS:
+        case ScriptHandlerKind::HANDLER_ASSETS_SUCCEEDED:
+        case ScriptHandlerKind::HANDLER_ASSETS_FAILED:
+            return dispatchAssetsManagerEvent(kind, payload);
+        case ScriptHandlerKind::HANDLER_ARMATURE_NOTICE:
+            return dispatchArmatureEvent(payload);
+        default:
+            if (kind >= ScriptHandlerKind::HANDLER_LISTENER_ACCELERATION &&
+                kind <= ScriptHandlerKind::HANDLER_LISTENER_MOUSE_WHEEL)
+                return dispatchListenerEvent(kind, payload);
+            return 0;
     }
 }
 
@@ -334,22 +361,26 @@ int LuaEngine::dispatchArmatureEvent(ScriptTargetPayload* payload) {
     if (event->eventType < ARMATURE_MOVEMENT || event->eventType > ARMATURE_LOAD_PROGRESS) return 0;
     invoke(findHandler(payload->target, ScriptHandlerKind::HANDLER_ARMATURE_NOTICE), [&] {
         switch (event->eventType) {
-        case ARMATURE_MOVEMENT: {
-            auto* args = static_cast<ArmatureMovementEventArgs*>(event->eventData);
-            _stack->pushRefObject(args->armature, "ccs.Armature");
-            _stack->pushInteger(args->movementType);
-            _stack->pushBytes(args->movementID.data(), static_cast<int>(args->movementID.size()));
-            return 3;
-        }
-        case ARMATURE_FRAME: {
-            auto* args = static_cast<ArmatureFrameEventArgs*>(event->eventData);
-            _stack->pushRefObject(args->bone, "ccs.Bone");
-            _stack->pushBytes(args->frameEventName.data(), static_cast<int>(args->frameEventName.size()));
-            _stack->pushInteger(args->originFrameIndex);
-            _stack->pushInteger(args->currentFrameIndex);
-            return 4;
-        }
-        default: _stack->pushNumber(*static_cast<float*>(event->eventData)); return 1;
+            case ARMATURE_MOVEMENT: {
+                auto* args = static_cast<ArmatureMovementEventArgs*>(event->eventData);
+                _stack->pushRefObject(args->armature, "ccs.Armature");
+                _stack->pushInteger(args->movementType);
+                _stack->pushBytes(args->movementID.data(),
+                                  static_cast<int>(args->movementID.size()));
+                return 3;
+            }
+            case ARMATURE_FRAME: {
+                auto* args = static_cast<ArmatureFrameEventArgs*>(event->eventData);
+                _stack->pushRefObject(args->bone, "ccs.Bone");
+                _stack->pushBytes(args->frameEventName.data(),
+                                  static_cast<int>(args->frameEventName.size()));
+                _stack->pushInteger(args->originFrameIndex);
+                _stack->pushInteger(args->currentFrameIndex);
+                return 4;
+            }
+            default:
+                _stack->pushNumber(*static_cast<float*>(event->eventData));
+                return 1;
         }
     });
     return 0;
@@ -429,9 +460,11 @@ int LuaEngine::dispatchHandlerQuery(int kind, ScriptTargetPayload* payload, int 
 
     StackDepth depth(_stack->state());
     _stack->pushRefObject(asRef(payload->target), "cc.TableView");
-    if (kind == K::HANDLER_TABLE_CELL_COUNT) return _stack->callHandlerCollect(handler, 1, 1, collector);
+    if (kind == K::HANDLER_TABLE_CELL_COUNT)
+        return _stack->callHandlerCollect(handler, 1, 1, collector);
     lua_pushnumber(_stack->state(), static_cast<lua_Number>(*static_cast<ssize_t*>(index)));
-    return _stack->callHandlerCollect(handler, 2, kind == K::HANDLER_TABLE_CELL_SIZE ? 2 : 1, collector);
+    return _stack->callHandlerCollect(handler, 2, kind == K::HANDLER_TABLE_CELL_SIZE ? 2 : 1,
+                                      collector);
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -37,7 +37,8 @@ public:
     bool forwardConfig(int type, const std::string& text) override;
     int runNotificationHandler(__NotificationCenter* center, const char* name) override;
     int runScheduleHandler(int handler, float elapsed, Ref* unused) override;
-    int runHandlerWithEvent(int handler, const char* eventName, Ref* source, const char* sourceClassName) override;
+    int runHandlerWithEvent(int handler, const char* eventName, Ref* source,
+                            const char* sourceClassName) override;
     int dispatchHandlerQuery(int kind, ScriptTargetPayload* payload, int numResults,
                              const std::function<void(lua_State*, int)>& collector) override;
     int dispatchHandlerEvent(int kind, ScriptTargetPayload* payload) override;
@@ -74,4 +75,4 @@ private:
     LuaStack* _stack = nullptr;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -8,7 +8,7 @@ namespace {
 const std::string kEmptyString;
 const LuaVariantMap kEmptyMap;
 const LuaVariantList kEmptyList;
-} // namespace
+}  // namespace
 
 LuaVariant LuaVariant::fromInt(int value) {
     LuaVariant v;
@@ -74,7 +74,7 @@ LuaVariant::LuaVariant(LuaVariant&& other) noexcept { takeFrom(other); }
 
 LuaVariant& LuaVariant::operator=(const LuaVariant& other) {
     if (this != &other) {
-        LuaVariant copy(other); // built first, so a failed copy leaves this value untouched
+        LuaVariant copy(other);  // built first, so a failed copy leaves this value untouched
         releaseContent();
         takeFrom(copy);
     }
@@ -107,15 +107,23 @@ const std::string& LuaVariant::typeName() const { return _typeName ? *_typeName 
 
 void LuaVariant::copyFrom(const LuaVariant& other) {
     switch (other._kind) {
-    case LUA_VARIANT_STRING: _value.stringValue = new std::string(*other._value.stringValue); break;
-    case LUA_VARIANT_MAP: _value.mapValue = new LuaVariantMap(*other._value.mapValue); break;
-    case LUA_VARIANT_LIST: _value.listValue = new LuaVariantList(*other._value.listValue); break;
-    case LUA_VARIANT_OBJECT:
-        _typeName = new std::string(*other._typeName);
-        _value.objectValue = other._value.objectValue;
-        if (_value.objectValue) _value.objectValue->retain();
-        break;
-    default: _value = other._value; break;
+        case LUA_VARIANT_STRING:
+            _value.stringValue = new std::string(*other._value.stringValue);
+            break;
+        case LUA_VARIANT_MAP:
+            _value.mapValue = new LuaVariantMap(*other._value.mapValue);
+            break;
+        case LUA_VARIANT_LIST:
+            _value.listValue = new LuaVariantList(*other._value.listValue);
+            break;
+        case LUA_VARIANT_OBJECT:
+            _typeName = new std::string(*other._typeName);
+            _value.objectValue = other._value.objectValue;
+            if (_value.objectValue) _value.objectValue->retain();
+            break;
+        default:
+            _value = other._value;
+            break;
     }
     _kind = other._kind;
 }
@@ -131,13 +139,20 @@ void LuaVariant::takeFrom(LuaVariant& other) noexcept {
 
 void LuaVariant::releaseContent() {
     switch (_kind) {
-    case LUA_VARIANT_STRING: delete _value.stringValue; break;
-    case LUA_VARIANT_MAP: delete _value.mapValue; break;
-    case LUA_VARIANT_LIST: delete _value.listValue; break;
-    case LUA_VARIANT_OBJECT:
-        if (_value.objectValue) _value.objectValue->release();
-        break;
-    default: break;
+        case LUA_VARIANT_STRING:
+            delete _value.stringValue;
+            break;
+        case LUA_VARIANT_MAP:
+            delete _value.mapValue;
+            break;
+        case LUA_VARIANT_LIST:
+            delete _value.listValue;
+            break;
+        case LUA_VARIANT_OBJECT:
+            if (_value.objectValue) _value.objectValue->release();
+            break;
+        default:
+            break;
     }
     delete _typeName;
     _typeName = nullptr;
@@ -145,4 +160,4 @@ void LuaVariant::releaseContent() {
     _kind = LUA_VARIANT_INT;
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

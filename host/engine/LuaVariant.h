@@ -10,7 +10,8 @@ namespace cocos2d {
 class Ref;
 class LuaVariant;
 
-using LuaVariantMap = std::map<std::string, LuaVariant>; // filled into tables in byte-wise key order
+using LuaVariantMap =
+    std::map<std::string, LuaVariant>;  // filled into tables in byte-wise key order
 using LuaVariantList = std::list<LuaVariant>;
 
 enum LuaVariantKind {
@@ -30,14 +31,14 @@ public:
     static LuaVariant fromFloat(float value);
     static LuaVariant fromBool(bool value);
     static LuaVariant fromString(const std::string& value);
-    static LuaVariant fromCString(const char* value); // null gives the empty string
+    static LuaVariant fromCString(const char* value);  // null gives the empty string
     static LuaVariant fromMap(const LuaVariantMap& value);
     static LuaVariant fromList(const LuaVariantList& value);
     // The object is pushed under the given Lua type; a null object pushes nil.
     static LuaVariant fromObject(Ref* object, const char* luaTypeName);
     static LuaVariant fromObject(Ref* object, const std::string& luaTypeName);
 
-    LuaVariant() = default; // the integer 0
+    LuaVariant() = default;  // the integer 0
     LuaVariant(const LuaVariant& other);
     LuaVariant(LuaVariant&& other) noexcept;
     LuaVariant& operator=(const LuaVariant& other);
@@ -52,7 +53,7 @@ public:
     const LuaVariantMap& mapValue() const;
     const LuaVariantList& listValue() const;
     Ref* objectValue() const { return _kind == LUA_VARIANT_OBJECT ? _value.objectValue : nullptr; }
-    const std::string& typeName() const; // the object's Lua type; empty for other kinds
+    const std::string& typeName() const;  // the object's Lua type; empty for other kinds
 
 private:
     void copyFrom(const LuaVariant& other);
@@ -72,4 +73,4 @@ private:
     std::string* _typeName = nullptr;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -19,4 +19,4 @@ ScriptCipherSetting configuredScriptCipher();
 // Hands the configured key and tag to the stack, as the application start-up does.
 void applyConfiguredScriptCipher(LuaStack* stack);
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -11,7 +11,7 @@ namespace {
 ScriptHandlerMgr* s_registry = nullptr;
 
 void releaseHandler(int handler) { LuaEngine::getInstance()->releaseHandler(handler); }
-} // namespace
+}  // namespace
 
 ScriptHandlerMgr* ScriptHandlerMgr::getInstance() {
     if (!s_registry) s_registry = new (std::nothrow) ScriptHandlerMgr();
@@ -56,7 +56,8 @@ void ScriptHandlerMgr::unregisterScriptHandler(void* object, int kind) {
     auto found = _mapObjectHandlers.find(object);
     if (found == _mapObjectHandlers.end()) return;
     VecHandlerPairs& pairs = found->second;
-    auto entry = std::find_if(pairs.begin(), pairs.end(), [kind](const HandlerPair& p) { return p.first == kind; });
+    auto entry = std::find_if(pairs.begin(), pairs.end(),
+                              [kind](const HandlerPair& p) { return p.first == kind; });
     if (entry == pairs.end()) return;
     int handler = entry->second;
     pairs.erase(entry);
@@ -72,4 +73,4 @@ void ScriptHandlerMgr::removeObjectAllHandlers(void* object) {
     for (const HandlerPair& pair : pairs) releaseHandler(pair.second);
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

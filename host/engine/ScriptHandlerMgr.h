@@ -71,7 +71,7 @@ struct ScriptHandlerKind {
 
 class ScriptHandlerMgr {
 public:
-    using HandlerPair = std::pair<int, int>; // (kind, handler id)
+    using HandlerPair = std::pair<int, int>;  // (kind, handler id)
     using VecHandlerPairs = std::vector<HandlerPair>;
 
     static ScriptHandlerMgr* getInstance();
@@ -93,4 +93,4 @@ private:
     std::map<void*, VecHandlerPairs> _mapObjectHandlers;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

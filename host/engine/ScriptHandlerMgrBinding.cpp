@@ -39,7 +39,8 @@ int kindArgument(lua_State* L, int index) {
 
 int getInstance(lua_State* L) {
     tolua_failure err;
-    if (!tolua_check_class_table(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_check_no_more_args(L, 2, &err))
+    if (!tolua_check_class_table(L, 1, "ScriptHandlerMgr", 0, &err) ||
+        !tolua_check_no_more_args(L, 2, &err))
         raiseFunctionError(L, "getInstance", &err);
     tolua_push_object(L, ScriptHandlerMgr::getInstance(), "ScriptHandlerMgr");
     return 1;
@@ -47,40 +48,45 @@ int getInstance(lua_State* L) {
 
 int registerScriptHandler(lua_State* L) {
     tolua_failure err;
-    if (!tolua_check_object(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_check_object(L, 2, "cc.Ref", 0, &err) ||
-        !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err) || !tolua_check_number(L, 4, 0, &err) ||
-        !tolua_check_no_more_args(L, 5, &err))
+    if (!tolua_check_object(L, 1, "ScriptHandlerMgr", 0, &err) ||
+        !tolua_check_object(L, 2, "cc.Ref", 0, &err) ||
+        !toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err) ||
+        !tolua_check_number(L, 4, 0, &err) || !tolua_check_no_more_args(L, 5, &err))
         raiseFunctionError(L, "registerScriptHandler", &err);
-    ScriptHandlerMgr* registry = registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_registerScriptHandler00");
+    ScriptHandlerMgr* registry =
+        registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_registerScriptHandler00");
     void* object = tolua_arg_object(L, 2, nullptr);
     int kind = kindArgument(L, 4);
-    if (object) // a handler for no object would never be released
+    if (object)  // a handler for no object would never be released
         registry->registerScriptHandler(object, toluafix_store_function(L, 3), kind);
     return 1;
 }
 
 int unregisterScriptHandler(lua_State* L) {
     tolua_failure err;
-    if (!tolua_check_object(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_check_object(L, 2, "cc.Ref", 0, &err) ||
-        !tolua_check_number(L, 3, 0, &err) || !tolua_check_no_more_args(L, 4, &err))
+    if (!tolua_check_object(L, 1, "ScriptHandlerMgr", 0, &err) ||
+        !tolua_check_object(L, 2, "cc.Ref", 0, &err) || !tolua_check_number(L, 3, 0, &err) ||
+        !tolua_check_no_more_args(L, 4, &err))
         raiseFunctionError(L, "unregisterScriptHandler", &err);
-    ScriptHandlerMgr* registry = registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_unregisterScriptHandler00");
+    ScriptHandlerMgr* registry =
+        registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_unregisterScriptHandler00");
     registry->unregisterScriptHandler(tolua_arg_object(L, 2, nullptr), kindArgument(L, 3));
     return 1;
 }
 
 int removeObjectAllHandlers(lua_State* L) {
     tolua_failure err;
-    if (!tolua_check_object(L, 1, "ScriptHandlerMgr", 0, &err) || !tolua_check_object(L, 2, "cc.Ref", 0, &err) ||
-        !tolua_check_no_more_args(L, 3, &err))
+    if (!tolua_check_object(L, 1, "ScriptHandlerMgr", 0, &err) ||
+        !tolua_check_object(L, 2, "cc.Ref", 0, &err) || !tolua_check_no_more_args(L, 3, &err))
         raiseFunctionError(L, "removeObjectAllHandlers", &err);
-    ScriptHandlerMgr* registry = registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_removeObjectAllHandlers00");
+    ScriptHandlerMgr* registry =
+        registryArgument(L, "tolua_Cocos2d_ScriptHandlerMgr_removeObjectAllHandlers00");
     registry->removeObjectAllHandlers(tolua_arg_object(L, 2, nullptr));
     return 1;
 }
 
-} // namespace
-} // namespace cocos2d
+}  // namespace
+}  // namespace cocos2d
 
 void tolua_Cocos2d_ScriptHandlerMgr_types(lua_State* L) {
     tolua_declare_type(L, "ScheduleHandlerDelegate");

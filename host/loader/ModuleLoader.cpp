@@ -49,7 +49,7 @@ std::string findModuleFile(std::string_view packagePath, const std::string& name
     }
 }
 
-} // namespace
+}  // namespace
 
 int lua_module_loader(lua_State* L) {
     std::string name = modulePath(luaL_checkstring(L, 1));
@@ -65,6 +65,7 @@ int lua_module_loader(lua_State* L) {
     cocos2d::Data data = FileUtils::getInstance()->getDataFromFile(found);
     if (data.isNull()) return 0;
     cocos2d::LuaEngine::getInstance()->stack()->loadScriptBuffer(
-        L, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()), found.c_str());
-    return 1; // the chunk, or the load error for `require` to report
+        L, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()),
+        found.c_str());
+    return 1;  // the chunk, or the load error for `require` to report
 }

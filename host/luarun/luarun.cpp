@@ -105,8 +105,8 @@ int run(const char* program, const Options& options) {
         return 1;
     }
     const std::string chunkName = "@" + options.file;
-    if (stack->loadScriptBuffer(L, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()),
-                                chunkName.c_str()) != 0) {
+    if (stack->loadScriptBuffer(L, reinterpret_cast<const char*>(data.getBytes()),
+                                static_cast<int>(data.getSize()), chunkName.c_str()) != 0) {
         std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
         lua_settop(L, 0);
         return 1;

@@ -21,29 +21,28 @@
 
 namespace {
 
-cocos2d::GLView* window_view()
-{
+cocos2d::GLView* window_view() {
     cocos2d::Director* director = cocos2d::Director::getInstance();
     if (!director->getOpenGLView()) {
         const cocos2d::Size& size = director->getWinSize();
-        director->setOpenGLView(cocos2d::GLViewImpl::createWithRect("luarun", cocos2d::Rect(0, 0, size.width, size.height)));
+        director->setOpenGLView(cocos2d::GLViewImpl::createWithRect(
+            "luarun", cocos2d::Rect(0, 0, size.width, size.height)));
     }
     return director->getOpenGLView();
 }
 
-int integer_field(lua_State* L, int table, int position, const char* key)
-{
+int integer_field(lua_State* L, int table, int position, const char* key) {
     lua_getfield(L, table, key);
     const double value = lua_tonumber(L, -1);
-    if (lua_type(L, -1) != LUA_TNUMBER || value != std::floor(value) || value < INT32_MIN || value > INT32_MAX) {
+    if (lua_type(L, -1) != LUA_TNUMBER || value != std::floor(value) || value < INT32_MIN ||
+        value > INT32_MAX) {
         luaL_error(L, "luarun.touch: touch %d needs an integer '%s'", position, key);
     }
     lua_pop(L, 1);
     return static_cast<int>(value);
 }
 
-float number_field(lua_State* L, int table, int position, const char* key)
-{
+float number_field(lua_State* L, int table, int position, const char* key) {
     lua_getfield(L, table, key);
     if (lua_type(L, -1) != LUA_TNUMBER || !std::isfinite(lua_tonumber(L, -1))) {
         luaL_error(L, "luarun.touch: touch %d needs a number '%s'", position, key);
@@ -53,8 +52,7 @@ float number_field(lua_State* L, int table, int position, const char* key)
     return value;
 }
 
-int touch(lua_State* L)
-{
+int touch(lua_State* L) {
     using Handler = void (cocos2d::GLView::*)(int, intptr_t[], float[], float[]);
     static const struct {
         const char* name;
@@ -68,15 +66,19 @@ int touch(lua_State* L)
     for (const auto& p : phases) {
         if (std::strcmp(phase, p.name) == 0) handle = p.handle;
     }
-    if (!handle) return luaL_error(L, "luarun.touch: phase must be \"began\", \"moved\", \"ended\" or \"cancelled\"");
-    if (!lua_istable(L, 2)) return luaL_error(L, "luarun.touch: touches must be a list of {id =, x =, y =}");
+    if (!handle)
+        return luaL_error(
+            L, "luarun.touch: phase must be \"began\", \"moved\", \"ended\" or \"cancelled\"");
+    if (!lua_istable(L, 2))
+        return luaL_error(L, "luarun.touch: touches must be a list of {id =, x =, y =}");
 
     const int count = static_cast<int>(lua_objlen(L, 2));
     std::vector<intptr_t> ids;
     std::vector<float> xs, ys;
     for (int i = 1; i <= count; ++i) {
         lua_rawgeti(L, 2, i);
-        if (!lua_istable(L, -1)) return luaL_error(L, "luarun.touch: touch %d must be a table {id =, x =, y =}", i);
+        if (!lua_istable(L, -1))
+            return luaL_error(L, "luarun.touch: touch %d must be a table {id =, x =, y =}", i);
         const int entry = lua_gettop(L);
         ids.push_back(integer_field(L, entry, i, "id"));
         xs.push_back(number_field(L, entry, i, "x"));
@@ -88,8 +90,7 @@ int touch(lua_State* L)
     return 0;
 }
 
-int key(lua_State* L)
-{
+int key(lua_State* L) {
     const double code = luaL_checknumber(L, 1);
     if (code != std::floor(code) || code < INT32_MIN || code > INT32_MAX) {
         return luaL_error(L, "luarun.key: the key code must be an integer");
@@ -102,8 +103,7 @@ int key(lua_State* L)
 
 }  // namespace
 
-void luarun_register_input(lua_State* L)
-{
+void luarun_register_input(lua_State* L) {
     lua_getglobal(L, "luarun");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);

@@ -186,9 +186,7 @@ void LuaStack::forgetScriptObject(Ref* object) {
     }
 }
 
-void LuaStack::releaseHandler(int handler) {
-    toluafix_forget_function(_state, handler);
-}
+void LuaStack::releaseHandler(int handler) { toluafix_forget_function(_state, handler); }
 
 int LuaStack::copyHandler(int handler) {
     if (!pushHandler(handler)) {
@@ -215,8 +213,8 @@ int LuaStack::runScriptFile(const char* path) {
     if (data.isNull()) {
         return 0;
     }
-    if (loadScriptBuffer(_state, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()),
-                         fullPath.c_str()) != 0) {
+    if (loadScriptBuffer(_state, reinterpret_cast<const char*>(data.getBytes()),
+                         static_cast<int>(data.getSize()), fullPath.c_str()) != 0) {
         lua_pop(_state, 1);  // the load error: the stack stays balanced
         return 0;
     }
@@ -232,44 +230,31 @@ int LuaStack::runGlobalFunction(const char* name) {
     return callPushedFunction(0);
 }
 
-void LuaStack::clearStack() {
-    lua_settop(_state, 0);
-}
+void LuaStack::clearStack() { lua_settop(_state, 0); }
 
-void LuaStack::pushInteger(int value) {
-    lua_pushinteger(_state, value);
-}
+void LuaStack::pushInteger(int value) { lua_pushinteger(_state, value); }
 
-void LuaStack::pushNumber(float value) {
-    lua_pushnumber(_state, value);
-}
+void LuaStack::pushNumber(float value) { lua_pushnumber(_state, value); }
 
-void LuaStack::pushLongNumber(int32_t value) {
-    lua_pushnumber(_state, value);
-}
+void LuaStack::pushLongNumber(int32_t value) { lua_pushnumber(_state, value); }
 
-void LuaStack::pushBool(bool value) {
-    lua_pushboolean(_state, value);
-}
+void LuaStack::pushBool(bool value) { lua_pushboolean(_state, value); }
 
 void LuaStack::pushBytes(const char* data, int length) {
     lua_pushlstring(_state, data, data && length > 0 ? static_cast<size_t>(length) : 0);
 }
 
-void LuaStack::pushCString(const char* text) {
-    lua_pushstring(_state, text ? text : "");
-}
+void LuaStack::pushCString(const char* text) { lua_pushstring(_state, text ? text : ""); }
 
-void LuaStack::pushNilValue() {
-    lua_pushnil(_state);
-}
+void LuaStack::pushNilValue() { lua_pushnil(_state); }
 
 void LuaStack::pushRefObject(Ref* object, const char* typeName) {
     if (!object) {
         lua_pushnil(_state);
         return;
     }
-    toluafix_push_ref_object(_state, static_cast<int>(object->_ID), &object->_luaID, object, typeName);
+    toluafix_push_ref_object(_state, static_cast<int>(object->_ID), &object->_luaID, object,
+                             typeName);
 }
 
 bool LuaStack::pushHandler(int handler) {
@@ -388,8 +373,9 @@ Ref* result_as_object(lua_State* L, int index) {
             return __String::create(std::string(lua_tostring(L, index), lua_objlen(L, index)));
         default:
             // Only boxes of engine objects: any other userdata holds no Ref.
-            return tolua_is_object_of(L, index, "cc.Ref") ? static_cast<Ref*>(tolua_arg_object(L, index, nullptr))
-                                                          : nullptr;
+            return tolua_is_object_of(L, index, "cc.Ref")
+                       ? static_cast<Ref*>(tolua_arg_object(L, index, nullptr))
+                       : nullptr;
     }
 }
 

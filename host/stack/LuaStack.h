@@ -18,7 +18,8 @@ class __Array;
 // the script-side message handler "__G__TRACKBACK__". Every call leaves the Lua stack balanced.
 class LuaStack : public Ref {
 public:
-    // A stack with a new state, set up by init() (libraries, identity tables, host modules, loader).
+    // A stack with a new state, set up by init() (libraries, identity tables, host modules,
+    // loader).
     static LuaStack* create();
     // The registrations (host modules) every stack made after this call runs, in order. The
     // start-up table hands them over as the program starts.

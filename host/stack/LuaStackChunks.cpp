@@ -35,7 +35,8 @@ std::string moduleNameOfEntry(std::string name) {
 
 bool isTagged(const LuaStack& stack, const char* data, size_t size) {
     auto tagLength = static_cast<size_t>(stack.scriptTagLength());
-    return stack.isCipherEnabled() && size >= tagLength && std::memcmp(data, stack.scriptTag(), tagLength) == 0;
+    return stack.isCipherEnabled() && size >= tagLength &&
+           std::memcmp(data, stack.scriptTag(), tagLength) == 0;
 }
 
 // The plain text of a tagged chunk (no bytes for an empty text).
@@ -52,22 +53,26 @@ bool decipherChunk(const LuaStack& stack, const char* data, size_t size, PlainTe
     const auto* cipher = reinterpret_cast<const unsigned char*>(data) + tagLength;
     size_t cipherLength = size - tagLength;
     static const unsigned char emptyText[4] = {0, 0, 0, 0};
-    if (cipherLength == sizeof emptyText && std::memcmp(cipher, emptyText, sizeof emptyText) == 0) return true;
+    if (cipherLength == sizeof emptyText && std::memcmp(cipher, emptyText, sizeof emptyText) == 0)
+        return true;
     if (cipherLength > UINT32_MAX) return false;
-    plain.bytes.reset(xxtea_decipher_buffer(cipher, static_cast<std::uint32_t>(cipherLength), stack.scriptKey(),
-                                            static_cast<std::uint32_t>(stack.scriptKeyLength()), &plain.length));
+    plain.bytes.reset(
+        xxtea_decipher_buffer(cipher, static_cast<std::uint32_t>(cipherLength), stack.scriptKey(),
+                              static_cast<std::uint32_t>(stack.scriptKeyLength()), &plain.length));
     return plain.bytes != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 int LuaStack::loadScriptBuffer(lua_State* L, const char* data, int size, const char* chunkName) {
     size_t length = size > 0 ? static_cast<size_t>(size) : 0;
-    if (!data || !isTagged(*this, data, length)) return luaL_loadbuffer(L, data ? data : "", length, chunkName);
+    if (!data || !isTagged(*this, data, length))
+        return luaL_loadbuffer(L, data ? data : "", length, chunkName);
 
     PlainText plain;
     if (!decipherChunk(*this, data, length, plain)) {
-        lua_pushfstring(L, "%s: enciphered chunk does not decipher with the script key", chunkName ? chunkName : "?");
+        lua_pushfstring(L, "%s: enciphered chunk does not decipher with the script key",
+                        chunkName ? chunkName : "?");
         return LUA_ERRSYNTAX;
     }
     return luaL_loadbuffer(L, plain.data(), plain.length, chunkName);
@@ -98,23 +103,25 @@ bool preloadZip(LuaStack& stack, lua_State* L, const std::string& zipPath) {
         lua_pop(L, 2);
         return false;
     }
-    for (std::string entry = zip->getFirstFilename(); !entry.empty(); entry = zip->getNextFilename()) {
+    for (std::string entry = zip->getFirstFilename(); !entry.empty();
+         entry = zip->getNextFilename()) {
         ssize_t size = 0;
         MallocBuffer chunk(zip->getFileData(entry, &size));
         if (!chunk || size <= 0) continue;
         std::string moduleName = moduleNameOfEntry(entry);
-        if (stack.loadScriptBuffer(L, reinterpret_cast<const char*>(chunk.get()), static_cast<int>(size), moduleName.c_str()) == 0) {
+        if (stack.loadScriptBuffer(L, reinterpret_cast<const char*>(chunk.get()),
+                                   static_cast<int>(size), moduleName.c_str()) == 0) {
             lua_pushlstring(L, moduleName.data(), moduleName.size());  // the whole name is the key
             lua_insert(L, -2);
             lua_settable(L, -3);
         } else
-            lua_pop(L, 1); // a module that does not load is left out; the others still come
+            lua_pop(L, 1);  // a module that does not load is left out; the others still come
     }
     lua_pop(L, 2);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int LuaStack::preloadZipChunks(lua_State* L) {
     int top = lua_gettop(L);
@@ -134,4 +141,4 @@ bool LuaStack::preloadZipFile(const char* zipPath) {
     return loaded;
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

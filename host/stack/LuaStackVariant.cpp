@@ -5,13 +5,27 @@ namespace cocos2d {
 
 void LuaStack::pushVariant(const LuaVariant& value) {
     switch (value.kind()) {
-    case LUA_VARIANT_INT: pushInteger(value.intValue()); break;
-    case LUA_VARIANT_FLOAT: pushNumber(value.floatValue()); break;
-    case LUA_VARIANT_BOOL: pushBool(value.boolValue()); break;
-    case LUA_VARIANT_STRING: lua_pushlstring(_state, value.stringValue().data(), value.stringValue().size()); break;
-    case LUA_VARIANT_MAP: pushVariantMap(value.mapValue()); break;
-    case LUA_VARIANT_LIST: pushVariantList(value.listValue()); break;
-    case LUA_VARIANT_OBJECT: pushRefObject(value.objectValue(), value.typeName().c_str()); break;
+        case LUA_VARIANT_INT:
+            pushInteger(value.intValue());
+            break;
+        case LUA_VARIANT_FLOAT:
+            pushNumber(value.floatValue());
+            break;
+        case LUA_VARIANT_BOOL:
+            pushBool(value.boolValue());
+            break;
+        case LUA_VARIANT_STRING:
+            lua_pushlstring(_state, value.stringValue().data(), value.stringValue().size());
+            break;
+        case LUA_VARIANT_MAP:
+            pushVariantMap(value.mapValue());
+            break;
+        case LUA_VARIANT_LIST:
+            pushVariantList(value.listValue());
+            break;
+        case LUA_VARIANT_OBJECT:
+            pushRefObject(value.objectValue(), value.typeName().c_str());
+            break;
     }
 }
 
@@ -33,4 +47,4 @@ void LuaStack::pushVariantList(const LuaVariantList& list) {
     }
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

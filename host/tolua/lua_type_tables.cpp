@@ -3,7 +3,8 @@
 LuaTypeTable lua_type_by_rtti_name;
 LuaTypeTable lua_type_by_class_name;
 
-void lua_register_type_rows(const std::type_info& type, const char* className, const char* luaType) {
+void lua_register_type_rows(const std::type_info& type, const char* className,
+                            const char* luaType) {
     lua_type_by_rtti_name.insert_or_assign(std::string(lua_rtti_key(type)), luaType);
     lua_type_by_class_name.insert_or_assign(className, luaType);
 }

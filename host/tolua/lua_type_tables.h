@@ -14,7 +14,9 @@
 
 struct LuaTypeNameHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
 };
 using LuaTypeMap = std::unordered_map<std::string, std::string, LuaTypeNameHash, std::equal_to<>>;
 
@@ -27,23 +29,41 @@ public:
     std::uint64_t generation() const { return generation_; }
 
     template <class K>
-    std::string& operator[](K&& key) { return changing().LuaTypeMap::operator[](std::forward<K>(key)); }
+    std::string& operator[](K&& key) {
+        return changing().LuaTypeMap::operator[](std::forward<K>(key));
+    }
     template <class... A>
-    auto erase(A&&... args) { return changing().LuaTypeMap::erase(std::forward<A>(args)...); }
+    auto erase(A&&... args) {
+        return changing().LuaTypeMap::erase(std::forward<A>(args)...);
+    }
     template <class... A>
-    auto insert(A&&... args) { return changing().LuaTypeMap::insert(std::forward<A>(args)...); }
+    auto insert(A&&... args) {
+        return changing().LuaTypeMap::insert(std::forward<A>(args)...);
+    }
     template <class... A>
-    auto insert_or_assign(A&&... args) { return changing().LuaTypeMap::insert_or_assign(std::forward<A>(args)...); }
+    auto insert_or_assign(A&&... args) {
+        return changing().LuaTypeMap::insert_or_assign(std::forward<A>(args)...);
+    }
     template <class... A>
-    auto emplace(A&&... args) { return changing().LuaTypeMap::emplace(std::forward<A>(args)...); }
+    auto emplace(A&&... args) {
+        return changing().LuaTypeMap::emplace(std::forward<A>(args)...);
+    }
     template <class K>
-    auto find(const K& key) { return changing().LuaTypeMap::find(key); }
+    auto find(const K& key) {
+        return changing().LuaTypeMap::find(key);
+    }
     template <class K>
-    auto find(const K& key) const { return LuaTypeMap::find(key); }
+    auto find(const K& key) const {
+        return LuaTypeMap::find(key);
+    }
     template <class K>
-    std::string& at(const K& key) { return changing().LuaTypeMap::at(key); }
+    std::string& at(const K& key) {
+        return changing().LuaTypeMap::at(key);
+    }
     template <class K>
-    const std::string& at(const K& key) const { return LuaTypeMap::at(key); }
+    const std::string& at(const K& key) const {
+        return LuaTypeMap::at(key);
+    }
     auto begin() { return changing().LuaTypeMap::begin(); }
     auto end() { return changing().LuaTypeMap::end(); }
     auto begin() const { return LuaTypeMap::begin(); }
@@ -70,9 +90,7 @@ extern LuaTypeTable lua_type_by_rtti_name;
 extern LuaTypeTable lua_type_by_class_name;
 
 // The one key of lua_type_by_rtti_name for a class: used by registrations and pushes alike.
-inline std::string_view lua_rtti_key(const std::type_info& type) {
-    return type.name();
-}
+inline std::string_view lua_rtti_key(const std::type_info& type) { return type.name(); }
 
 template <class T>
 std::string_view lua_rtti_key_of() {

@@ -57,9 +57,7 @@ bool in_table(lua_State* L, const char* table, void* object) {
 
 }  // namespace
 
-void tolua_script_retain(lua_State* L, cocos2d::Ref* object) {
-    add_reference(L, object);
-}
+void tolua_script_retain(lua_State* L, cocos2d::Ref* object) { add_reference(L, object); }
 
 bool tolua_script_release(lua_State* L, cocos2d::Ref* object) {
     if (!take_reference(L, object)) {

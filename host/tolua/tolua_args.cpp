@@ -43,9 +43,7 @@ void* tolua_arg_object(lua_State* L, int index, void* def) {
     }
 }
 
-int tolua_arg_index(lua_State* L, int index, int def) {
-    return is_absent(L, index) ? def : index;
-}
+int tolua_arg_index(lua_State* L, int index, int def) { return is_absent(L, index) ? def : index; }
 
 namespace {
 
@@ -134,13 +132,9 @@ void tolua_set_field_owned_object(lua_State* L, int index, int n, void* value, c
     store_field(L, index, n, [&] { tolua_push_owned_object(L, value, type); });
 }
 
-void tolua_push_bool(lua_State* L, bool value) {
-    lua_pushboolean(L, value);
-}
+void tolua_push_bool(lua_State* L, bool value) { lua_pushboolean(L, value); }
 
-void tolua_push_double(lua_State* L, lua_Number value) {
-    lua_pushnumber(L, value);
-}
+void tolua_push_double(lua_State* L, lua_Number value) { lua_pushnumber(L, value); }
 
 void tolua_push_cstring(lua_State* L, const char* value) {
     if (value) {

@@ -39,8 +39,8 @@ bool metatable_is_type(lua_State* L, int index, const char* type) {
 
 using ElementTest = bool (*)(lua_State* L, int index, const char* type);
 
-int check_array(lua_State* L, int index, int count, int optional, tolua_failure* err, const char* expected,
-                ElementTest test, const char* type = nullptr) {
+int check_array(lua_State* L, int index, int count, int optional, tolua_failure* err,
+                const char* expected, ElementTest test, const char* type = nullptr) {
     if (!tolua_check_table(L, index, optional, err)) {
         return 0;
     }
@@ -77,7 +77,8 @@ int tolua_check_number(lua_State* L, int index, int optional, tolua_failure* err
 }
 
 int tolua_check_string(lua_State* L, int index, int optional, tolua_failure* err) {
-    if ((optional && is_absent(L, index)) || lua_isnil(L, index) || (!is_absent(L, index) && lua_isstring(L, index))) {
+    if ((optional && is_absent(L, index)) || lua_isnil(L, index) ||
+        (!is_absent(L, index) && lua_isstring(L, index))) {
         return 1;
     }
     return fail(err, index, "string");
@@ -97,14 +98,17 @@ int tolua_check_userdata(lua_State* L, int index, int optional, tolua_failure* e
     return fail(err, index, "userdata");
 }
 
-int tolua_check_class_table(lua_State* L, int index, const char* type, int optional, tolua_failure* err) {
-    if ((optional && is_absent(L, index)) || (!is_absent(L, index) && tolua_is_class_table_of(L, index, type))) {
+int tolua_check_class_table(lua_State* L, int index, const char* type, int optional,
+                            tolua_failure* err) {
+    if ((optional && is_absent(L, index)) ||
+        (!is_absent(L, index) && tolua_is_class_table_of(L, index, type))) {
         return 1;
     }
     return fail(err, index, type);
 }
 
-int tolua_check_object(lua_State* L, int index, const char* type, int optional, tolua_failure* err) {
+int tolua_check_object(lua_State* L, int index, const char* type, int optional,
+                       tolua_failure* err) {
     if ((optional && is_absent(L, index)) || lua_isnil(L, index) ||
         (!is_absent(L, index) && tolua_is_object_of(L, index, type))) {
         return 1;
@@ -135,9 +139,9 @@ int tolua_is_nil_arg(lua_State* L, int index, tolua_failure* err) {
 }
 
 int tolua_check_bool_array(lua_State* L, int index, int count, int optional, tolua_failure* err) {
-    return check_array(L, index, count, optional, err, "boolean", [](lua_State* L, int i, const char*) {
-        return lua_isnil(L, i) || lua_isboolean(L, i);
-    });
+    return check_array(
+        L, index, count, optional, err, "boolean",
+        [](lua_State* L, int i, const char*) { return lua_isnil(L, i) || lua_isboolean(L, i); });
 }
 
 int tolua_check_number_array(lua_State* L, int index, int count, int optional, tolua_failure* err) {
@@ -146,9 +150,9 @@ int tolua_check_number_array(lua_State* L, int index, int count, int optional, t
 }
 
 int tolua_check_string_array(lua_State* L, int index, int count, int optional, tolua_failure* err) {
-    return check_array(L, index, count, optional, err, "string", [](lua_State* L, int i, const char*) {
-        return lua_isnil(L, i) || lua_isstring(L, i);
-    });
+    return check_array(
+        L, index, count, optional, err, "string",
+        [](lua_State* L, int i, const char*) { return lua_isnil(L, i) || lua_isstring(L, i); });
 }
 
 int tolua_check_table_array(lua_State* L, int index, int count, int optional, tolua_failure* err) {
@@ -156,17 +160,21 @@ int tolua_check_table_array(lua_State* L, int index, int count, int optional, to
                        [](lua_State* L, int i, const char*) { return lua_istable(L, i); });
 }
 
-int tolua_check_userdata_array(lua_State* L, int index, int count, int optional, tolua_failure* err) {
-    return check_array(L, index, count, optional, err, "userdata", [](lua_State* L, int i, const char*) {
-        return lua_isnil(L, i) || lua_isuserdata(L, i);
-    });
+int tolua_check_userdata_array(lua_State* L, int index, int count, int optional,
+                               tolua_failure* err) {
+    return check_array(
+        L, index, count, optional, err, "userdata",
+        [](lua_State* L, int i, const char*) { return lua_isnil(L, i) || lua_isuserdata(L, i); });
 }
 
 int tolua_check_object_array(lua_State* L, int index, const char* type, int count, int optional,
                              tolua_failure* err) {
     return check_array(
         L, index, count, optional, err, type,
-        [](lua_State* L, int i, const char* t) { return lua_isnil(L, i) || tolua_is_object_of(L, i, t); }, type);
+        [](lua_State* L, int i, const char* t) {
+            return lua_isnil(L, i) || tolua_is_object_of(L, i, t);
+        },
+        type);
 }
 
 int tolua_check_any_array(lua_State* L, int index, int count, int optional, tolua_failure* err) {

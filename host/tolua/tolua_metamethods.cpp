@@ -11,9 +11,7 @@ using namespace tolua_detail;
 
 namespace {
 
-bool is_number_key(lua_State* L, int index) {
-    return lua_isnumber(L, index) != 0;
-}
+bool is_number_key(lua_State* L, int index) { return lua_isnumber(L, index) != 0; }
 
 // The ".get" entry of a class or module table for the key at 2: a C function is called with no
 // arguments, a table is the answer.

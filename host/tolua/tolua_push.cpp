@@ -49,7 +49,8 @@ bool push_rooted_box(lua_State* L, void* object, const char* type) {
     lua_rawget(L, LUA_REGISTRYINDEX);
     const auto* box = static_cast<const Box*>(lua_touserdata(L, -1));
     // A light userdata has no length: only a full userdata of a box's size passes.
-    if (box && lua_objlen(L, -1) == sizeof(Box) && box->object == object && box->type && same_text(box->type, type)) {
+    if (box && lua_objlen(L, -1) == sizeof(Box) && box->object == object && box->type &&
+        same_text(box->type, type)) {
         return true;
     }
     lua_pop(L, 1);

@@ -221,9 +221,7 @@ void tolua_enter_module(lua_State* L, const char* name) {
     }
 }
 
-void tolua_leave_module(lua_State* L) {
-    lua_pop(L, 1);
-}
+void tolua_leave_module(lua_State* L) { lua_pop(L, 1); }
 
 void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
                          lua_CFunction collector) {
@@ -265,7 +263,8 @@ void tolua_add_constant(lua_State* L, const char* name, lua_Number value) {
     lua_rawset(L, -3);
 }
 
-void tolua_add_property(lua_State* L, const char* name, lua_CFunction getter, lua_CFunction setter) {
+void tolua_add_property(lua_State* L, const char* name, lua_CFunction getter,
+                        lua_CFunction setter) {
     push_accessor_table(L, ".get");
     lua_pushstring(L, name);
     lua_pushcfunction(L, getter);

@@ -76,7 +76,8 @@ int tolua_check_number(lua_State* L, int index, int optional, tolua_failure* err
 int tolua_check_string(lua_State* L, int index, int optional, tolua_failure* err);
 int tolua_check_table(lua_State* L, int index, int optional, tolua_failure* err);
 int tolua_check_userdata(lua_State* L, int index, int optional, tolua_failure* err);
-int tolua_check_class_table(lua_State* L, int index, const char* type, int optional, tolua_failure* err);
+int tolua_check_class_table(lua_State* L, int index, const char* type, int optional,
+                            tolua_failure* err);
 int tolua_check_object(lua_State* L, int index, const char* type, int optional, tolua_failure* err);
 int tolua_check_any(lua_State* L, int index, int optional, tolua_failure* err);
 int tolua_check_no_more_args(lua_State* L, int index, tolua_failure* err);
@@ -86,7 +87,8 @@ int tolua_check_bool_array(lua_State* L, int index, int count, int optional, tol
 int tolua_check_number_array(lua_State* L, int index, int count, int optional, tolua_failure* err);
 int tolua_check_string_array(lua_State* L, int index, int count, int optional, tolua_failure* err);
 int tolua_check_table_array(lua_State* L, int index, int count, int optional, tolua_failure* err);
-int tolua_check_userdata_array(lua_State* L, int index, int count, int optional, tolua_failure* err);
+int tolua_check_userdata_array(lua_State* L, int index, int count, int optional,
+                               tolua_failure* err);
 int tolua_check_object_array(lua_State* L, int index, const char* type, int count, int optional,
                              tolua_failure* err);
 int tolua_check_any_array(lua_State* L, int index, int count, int optional, tolua_failure* err);

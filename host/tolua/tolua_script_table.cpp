@@ -73,15 +73,16 @@ bool castable(lua_State* L, const cocos2d::Ref* object, const char* type) {
         return true;
     }
     luaL_getmetatable(L, dynamicType);
-    const bool derived = lua_istable(L, -1) && metatable_has_base(L, -1, std::string(asked).c_str());
+    const bool derived =
+        lua_istable(L, -1) && metatable_has_base(L, -1, std::string(asked).c_str());
     lua_pop(L, 1);
     return derived;
 }
 
 int script_cast(lua_State* L) {
     void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1)
-                   : is_box(L, 1) ? box_pointer(L, 1)
-                                                     : nullptr;
+                   : is_box(L, 1)            ? box_pointer(L, 1)
+                                             : nullptr;
     const char* type = lua_tostring(L, 2);
     const cocos2d::Ref* engineObject = tolua_engine_object(L, 1);
     if (object && type && (!engineObject || castable(L, engineObject, type))) {

@@ -43,7 +43,8 @@ void toluafix_install_tables(lua_State* L) {
     }
 }
 
-int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* object, const char* type) {
+int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* object,
+                             const char* type) {
     if (!object || !luaId) {
         lua_pushnil(L);
         return -1;
@@ -83,7 +84,8 @@ int toluafix_forget_object(lua_State* L, int luaId) {
     push_row(L, kTypeMapping, luaId);
     if (lua_type(L, -1) != LUA_TSTRING) {
         lua_settop(L, top);
-        std::printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", luaId, object);
+        std::printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", luaId,
+                    object);
         return -1;
     }
     luaL_getmetatable(L, lua_tostring(L, -1));
@@ -129,24 +131,21 @@ int toluafix_store_function(lua_State* L, int index) {
     return handler;
 }
 
-void toluafix_push_function(lua_State* L, int handler) {
-    push_row(L, kFunctionMapping, handler);
-}
+void toluafix_push_function(lua_State* L, int handler) { push_row(L, kFunctionMapping, handler); }
 
 void toluafix_forget_function(lua_State* L, int handler) {
     lua_pushnil(L);
     set_row(L, kFunctionMapping, handler);
 }
 
-int toluafix_arg_table(lua_State* L, int index, int def) {
-    return tolua_arg_index(L, index, def);
-}
+int toluafix_arg_table(lua_State* L, int index, int def) { return tolua_arg_index(L, index, def); }
 
 int toluafix_check_table(lua_State* L, int index, int optional, tolua_failure* err) {
     return tolua_check_table(L, index, optional, err);
 }
 
-int toluafix_check_function(lua_State* L, int index, const char* type, int optional, tolua_failure* err) {
+int toluafix_check_function(lua_State* L, int index, const char* type, int optional,
+                            tolua_failure* err) {
     if (!is_absent(L, index) && lua_isfunction(L, index)) {
         return 1;
     }

@@ -13,7 +13,8 @@ void toluafix_install_tables(lua_State* L);
 // Pushes an engine object (a cocos2d::Ref, passed by its own address) under the Lua type of its
 // dynamic class, else under type; the first push sets *luaId to objectId and records the object.
 // Pushes nil and answers -1 for a null object or slot; else 0.
-int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* object, const char* type);
+int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* object,
+                             const char* type);
 // Detaches the box of a destroyed engine object: 0, or -1 (id 0 / no type row), -2 (unknown id),
 // -3 (no box).
 int toluafix_forget_object(lua_State* L, int luaId);
@@ -26,5 +27,6 @@ void toluafix_forget_function(lua_State* L, int handler);
 
 int toluafix_arg_table(lua_State* L, int index, int def);
 int toluafix_check_table(lua_State* L, int index, int optional, tolua_failure* err);
-int toluafix_check_function(lua_State* L, int index, const char* type, int optional, tolua_failure* err);
+int toluafix_check_function(lua_State* L, int index, const char* type, int optional,
+                            tolua_failure* err);
 void toluafix_print_stack(lua_State* L, const char* label);

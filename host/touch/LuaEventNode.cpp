@@ -23,8 +23,7 @@ const char* const kEventNames[] = {"began", "moved", "ended", "cancelled", "adde
 // Pushes the function under "EventDispatcher" of "cc.Node", the node's existing Lua object and
 // the phase code (3 capturing, 2 targeting). False, with nothing left pushed, when the node has
 // no Lua object: objects are looked up here, never created.
-bool push_node_touch_listener(lua_State* L, Node* node, int phase)
-{
+bool push_node_touch_listener(lua_State* L, Node* node, int phase) {
     if (!node || node->_luaID == 0) return false;
     const int base = lua_gettop(L);
     lua_pushstring(L, "cc.Node");
@@ -53,20 +52,18 @@ bool push_node_touch_listener(lua_State* L, Node* node, int phase)
         return false;
     }
     lua_pushinteger(L, phase == LuaEventNode::kCapturing ? 3 : 2);
-    lua_remove(L, -3);  // the cache
+    lua_remove(L, -3);        // the cache
     lua_remove(L, base + 1);  // the metatable: function, object, phase code remain
     return true;
 }
 
 // Calls the pushed "EventDispatcher" with the event table; true when it answered true (or 1).
-bool invoke_node_touch_listener(LuaStack* stack, const LuaVariantMap& event)
-{
+bool invoke_node_touch_listener(LuaStack* stack, const LuaVariantMap& event) {
     stack->pushVariantMap(event);
     return stack->callPushedFunction(3) == 1;
 }
 
-void put_location(LuaVariantMap& map, Touch* touch)
-{
+void put_location(LuaVariantMap& map, Touch* touch) {
     Director* director = Director::getInstance();
     const Vec2 now = director->convertToGL(touch->getLocationInView());
     const Vec2 before = director->convertToGL(touch->getPreviousLocationInView());
@@ -76,20 +73,19 @@ void put_location(LuaVariantMap& map, Touch* touch)
     map["prevY"] = LuaVariant::fromFloat(before.y);
 }
 
-LuaVariantMap event_head(int kind, int mode, int phase)
-{
+LuaVariantMap event_head(int kind, int mode, int phase) {
     LuaVariantMap event;
     event["name"] = LuaVariant::fromCString(kEventNames[kind]);
     event["mode"] = LuaVariant::fromInt(mode);
-    event["phase"] = LuaVariant::fromCString(phase == LuaEventNode::kCapturing ? "capturing" : "targeting");
+    event["phase"] =
+        LuaVariant::fromCString(phase == LuaEventNode::kCapturing ? "capturing" : "targeting");
     return event;
 }
 
 // Runs one delivery: the listener is pushed, the event built and the call made, and the Lua
 // stack is back at its depth afterwards (a delivery may run inside a binding).
 template <class BuildEvent>
-int deliver(Node* node, int phase, BuildEvent build)
-{
+int deliver(Node* node, int phase, BuildEvent build) {
     LuaStack* stack = LuaEngine::getInstance()->stack();
     if (!stack) return 0;
     lua_State* L = stack->state();
@@ -102,15 +98,13 @@ int deliver(Node* node, int phase, BuildEvent build)
 
 }  // namespace
 
-LuaEventNode* LuaEventNode::create(Node* node)
-{
+LuaEventNode* LuaEventNode::create(Node* node) {
     auto* eventNode = new (std::nothrow) LuaEventNode(node);
     if (eventNode) eventNode->autorelease();
     return eventNode;
 }
 
-LuaEventNode* LuaEventNode::findAncestorEventNode()
-{
+LuaEventNode* LuaEventNode::findAncestorEventNode() {
     if (!_node) return nullptr;
     LuaNodeManager* nodes = LuaNodeManager::getInstance();
     if (!nodes) return nullptr;
@@ -120,8 +114,7 @@ LuaEventNode* LuaEventNode::findAncestorEventNode()
     return nullptr;
 }
 
-bool LuaEventNode::isVisibleUpToRoot()
-{
+bool LuaEventNode::isVisibleUpToRoot() {
     if (!_node) return false;
     for (Node* node = _node; node; node = node->getParent()) {
         if (!node->isVisible()) return false;
@@ -131,18 +124,17 @@ bool LuaEventNode::isVisibleUpToRoot()
 
 bool LuaEventNode::isNodeRunning() { return _node && _node->isRunning(); }
 
-void LuaEventNode::attachToTouchManager()
-{
-    if (LuaTouchEventManager* manager = LuaTouchEventManager::getInstance()) manager->registerEventNode(this);
+void LuaEventNode::attachToTouchManager() {
+    if (LuaTouchEventManager* manager = LuaTouchEventManager::getInstance())
+        manager->registerEventNode(this);
 }
 
-void LuaEventNode::detachFromTouchManager()
-{
-    if (LuaTouchEventManager* manager = LuaTouchEventManager::getInstance()) manager->unregisterEventNode(this);
+void LuaEventNode::detachFromTouchManager() {
+    if (LuaTouchEventManager* manager = LuaTouchEventManager::getInstance())
+        manager->unregisterEventNode(this);
 }
 
-void LuaEventNode::setTouchEnabled(bool enabled)
-{
+void LuaEventNode::setTouchEnabled(bool enabled) {
     if (enabled == _touchEnabled) return;
     _touchEnabled = enabled;
     if (enabled) {
@@ -152,8 +144,7 @@ void LuaEventNode::setTouchEnabled(bool enabled)
     }
 }
 
-void LuaEventNode::setTouchMode(int mode)
-{
+void LuaEventNode::setTouchMode(int mode) {
     if (mode == _touchMode) return;
     _touchMode = mode;
     if (_touchEnabled) {  // registered again under the new mode
@@ -162,48 +153,83 @@ void LuaEventNode::setTouchMode(int mode)
     }
 }
 
-void LuaEventNode::detachNode()
-{
+void LuaEventNode::detachNode() {
     _detachedNode = _node;
     _node = nullptr;
 }
 
 // ---- capturing
 
-bool LuaEventNode::capturingTouchBegan(Touch* touch, void*) { return dispatchTouchToLua(kBegan, touch, kCapturing) != 0; }
-bool LuaEventNode::capturingTouchMoved(Touch* touch, void*) { return dispatchTouchToLua(kMoved, touch, kCapturing) != 0; }
-void LuaEventNode::capturingTouchEnded(Touch* touch, void*) { dispatchTouchToLua(kEnded, touch, kCapturing); }
-void LuaEventNode::capturingTouchCancelled(Touch* touch, void*) { dispatchTouchToLua(kCancelled, touch, kCapturing); }
+bool LuaEventNode::capturingTouchBegan(Touch* touch, void*) {
+    return dispatchTouchToLua(kBegan, touch, kCapturing) != 0;
+}
+bool LuaEventNode::capturingTouchMoved(Touch* touch, void*) {
+    return dispatchTouchToLua(kMoved, touch, kCapturing) != 0;
+}
+void LuaEventNode::capturingTouchEnded(Touch* touch, void*) {
+    dispatchTouchToLua(kEnded, touch, kCapturing);
+}
+void LuaEventNode::capturingTouchCancelled(Touch* touch, void*) {
+    dispatchTouchToLua(kCancelled, touch, kCapturing);
+}
 
-void LuaEventNode::capturingTouchesBegan(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kBegan, touches, kCapturing); }
-void LuaEventNode::capturingTouchesMoved(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kMoved, touches, kCapturing); }
-void LuaEventNode::capturingTouchesEnded(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kEnded, touches, kCapturing); }
-void LuaEventNode::capturingTouchesCancelled(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kCancelled, touches, kCapturing); }
-void LuaEventNode::capturingTouchesAdded(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kAdded, touches, kCapturing); }
-void LuaEventNode::capturingTouchesRemoved(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kRemoved, touches, kCapturing); }
+void LuaEventNode::capturingTouchesBegan(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kBegan, touches, kCapturing);
+}
+void LuaEventNode::capturingTouchesMoved(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kMoved, touches, kCapturing);
+}
+void LuaEventNode::capturingTouchesEnded(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kEnded, touches, kCapturing);
+}
+void LuaEventNode::capturingTouchesCancelled(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kCancelled, touches, kCapturing);
+}
+void LuaEventNode::capturingTouchesAdded(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kAdded, touches, kCapturing);
+}
+void LuaEventNode::capturingTouchesRemoved(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kRemoved, touches, kCapturing);
+}
 
 // ---- targeting
 
-bool LuaEventNode::targetingTouchBegan(Touch* touch, void*)
-{
+bool LuaEventNode::targetingTouchBegan(Touch* touch, void*) {
     dispatchTouchToLua(kBegan, touch, kTargeting);
     return true;
 }
-void LuaEventNode::targetingTouchMoved(Touch* touch, void*) { dispatchTouchToLua(kMoved, touch, kTargeting); }
-void LuaEventNode::targetingTouchEnded(Touch* touch, void*) { dispatchTouchToLua(kEnded, touch, kTargeting); }
-void LuaEventNode::targetingTouchCancelled(Touch* touch, void*) { dispatchTouchToLua(kCancelled, touch, kTargeting); }
+void LuaEventNode::targetingTouchMoved(Touch* touch, void*) {
+    dispatchTouchToLua(kMoved, touch, kTargeting);
+}
+void LuaEventNode::targetingTouchEnded(Touch* touch, void*) {
+    dispatchTouchToLua(kEnded, touch, kTargeting);
+}
+void LuaEventNode::targetingTouchCancelled(Touch* touch, void*) {
+    dispatchTouchToLua(kCancelled, touch, kTargeting);
+}
 
-void LuaEventNode::targetingTouchesBegan(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kBegan, touches, kTargeting); }
-void LuaEventNode::targetingTouchesMoved(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kMoved, touches, kTargeting); }
-void LuaEventNode::targetingTouchesEnded(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kEnded, touches, kTargeting); }
-void LuaEventNode::targetingTouchesCancelled(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kCancelled, touches, kTargeting); }
-void LuaEventNode::targetingTouchesAdded(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kAdded, touches, kTargeting); }
-void LuaEventNode::targetingTouchesRemoved(const std::vector<Touch*>& touches, void*) { dispatchTouchesToLua(kRemoved, touches, kTargeting); }
+void LuaEventNode::targetingTouchesBegan(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kBegan, touches, kTargeting);
+}
+void LuaEventNode::targetingTouchesMoved(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kMoved, touches, kTargeting);
+}
+void LuaEventNode::targetingTouchesEnded(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kEnded, touches, kTargeting);
+}
+void LuaEventNode::targetingTouchesCancelled(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kCancelled, touches, kTargeting);
+}
+void LuaEventNode::targetingTouchesAdded(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kAdded, touches, kTargeting);
+}
+void LuaEventNode::targetingTouchesRemoved(const std::vector<Touch*>& touches, void*) {
+    dispatchTouchesToLua(kRemoved, touches, kTargeting);
+}
 
 // ---- delivery to the scripts
 
-int LuaEventNode::dispatchTouchesToLua(int kind, const std::vector<Touch*>& touches, int phase)
-{
+int LuaEventNode::dispatchTouchesToLua(int kind, const std::vector<Touch*>& touches, int phase) {
     if (kind < kBegan || kind > kRemoved) return 0;
     return deliver(_node, phase, [&] {
         LuaVariantMap event = event_head(kind, kAllTouches, phase);
@@ -222,8 +248,7 @@ int LuaEventNode::dispatchTouchesToLua(int kind, const std::vector<Touch*>& touc
     });
 }
 
-int LuaEventNode::dispatchTouchToLua(int kind, Touch* touch, int phase)
-{
+int LuaEventNode::dispatchTouchToLua(int kind, Touch* touch, int phase) {
     if (kind < kBegan || kind > kCancelled || !touch) return 0;
     return deliver(_node, phase, [&] {
         LuaVariantMap event = event_head(kind, kOneTouch, phase);

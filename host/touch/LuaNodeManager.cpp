@@ -11,21 +11,18 @@ namespace {
 LuaNodeManager* s_nodeManager = nullptr;
 }
 
-LuaNodeManager* LuaNodeManager::getInstance()
-{
+LuaNodeManager* LuaNodeManager::getInstance() {
     if (!s_nodeManager) s_nodeManager = new (std::nothrow) LuaNodeManager();
     return s_nodeManager;
 }
 
-void LuaNodeManager::destroyInstance()
-{
+void LuaNodeManager::destroyInstance() {
     LuaNodeManager* manager = s_nodeManager;
     s_nodeManager = nullptr;
     delete manager;
 }
 
-LuaEventNode* LuaNodeManager::getEventNode(Node* node, bool create)
-{
+LuaEventNode* LuaNodeManager::getEventNode(Node* node, bool create) {
     if (!node) return nullptr;
     for (LuaEventNode* eventNode : _eventNodes) {
         if (eventNode->getOwnerNode() == node) return eventNode;
@@ -36,14 +33,12 @@ LuaEventNode* LuaNodeManager::getEventNode(Node* node, bool create)
     return eventNode;
 }
 
-void LuaNodeManager::removeEventNode(LuaEventNode* eventNode)
-{
+void LuaNodeManager::removeEventNode(LuaEventNode* eventNode) {
     _eventNodes.eraseObject(eventNode);
     if (_eventNodes.empty() && s_nodeManager == this) destroyInstance();
 }
 
-void LuaNodeManager::removeTouchEvent(LuaEventNode* eventNode)
-{
+void LuaNodeManager::removeTouchEvent(LuaEventNode* eventNode) {
     eventNode->retain();  // the manager's list may hold the last reference
     eventNode->setTouchEnabled(false);
     eventNode->detachNode();
@@ -51,11 +46,11 @@ void LuaNodeManager::removeTouchEvent(LuaEventNode* eventNode)
     eventNode->release();
 }
 
-void LuaNodeManager::forgetNode(const Ref* object)
-{
+void LuaNodeManager::forgetNode(const Ref* object) {
     if (!s_nodeManager || !object) return;
     for (LuaEventNode* eventNode : s_nodeManager->_eventNodes) {
-        if (static_cast<const void*>(eventNode->getOwnerNode()) == static_cast<const void*>(object)) {
+        if (static_cast<const void*>(eventNode->getOwnerNode()) ==
+            static_cast<const void*>(object)) {
             removeTouchEvent(eventNode);
             return;
         }

@@ -19,70 +19,97 @@ namespace {
 LuaTouchEventManager* s_touchManager = nullptr;
 
 // The event node followed by its ancestors' event nodes, nearest first (each retained).
-Vector<LuaEventNode*> capture_chain(LuaEventNode* eventNode)
-{
+Vector<LuaEventNode*> capture_chain(LuaEventNode* eventNode) {
     Vector<LuaEventNode*> chain;
     for (LuaEventNode* n = eventNode; n; n = n->findAncestorEventNode()) chain.pushBack(n);
     return chain;
 }
 
 // The node and every touchable ancestor are running, visible up to the root and capturing.
-bool is_eligible(LuaEventNode* eventNode)
-{
+bool is_eligible(LuaEventNode* eventNode) {
     for (LuaEventNode* n = eventNode; n; n = n->findAncestorEventNode()) {
-        if (!n->isNodeRunning() || !n->isVisibleUpToRoot() || !n->isTouchCaptureEnabled()) return false;
+        if (!n->isNodeRunning() || !n->isVisibleUpToRoot() || !n->isTouchCaptureEnabled())
+            return false;
     }
     return true;
 }
 
 // The capture pass of a one-touch began, outermost first; false at the first refusal.
-bool capture_one_began(const Vector<LuaEventNode*>& chain, Touch* touch, LuaEventNode* target)
-{
+bool capture_one_began(const Vector<LuaEventNode*>& chain, Touch* touch, LuaEventNode* target) {
     for (std::size_t i = chain.size(); i-- > 0;) {
         if (!chain.at(i)->capturingTouchBegan(touch, target)) return false;
     }
     return true;
 }
 
-void capture_one(const Vector<LuaEventNode*>& chain, Touch* touch, LuaEventNode* target, int kind)
-{
+void capture_one(const Vector<LuaEventNode*>& chain, Touch* touch, LuaEventNode* target, int kind) {
     for (std::size_t i = chain.size(); i-- > 0;) {
         LuaEventNode* n = chain.at(i);
         switch (kind) {
-        case LuaEventNode::kMoved: n->capturingTouchMoved(touch, target); break;
-        case LuaEventNode::kEnded:
-        case LuaEventNode::kRemoved: n->capturingTouchEnded(touch, target); break;
-        case LuaEventNode::kCancelled: n->capturingTouchCancelled(touch, target); break;
-        default: return;  // a touch added while this one is down: nothing for a one-touch node
+            case LuaEventNode::kMoved:
+                n->capturingTouchMoved(touch, target);
+                break;
+            case LuaEventNode::kEnded:
+            case LuaEventNode::kRemoved:
+                n->capturingTouchEnded(touch, target);
+                break;
+            case LuaEventNode::kCancelled:
+                n->capturingTouchCancelled(touch, target);
+                break;
+            default:
+                return;  // a touch added while this one is down: nothing for a one-touch node
         }
     }
 }
 
-void capture_all(const Vector<LuaEventNode*>& chain, const std::vector<Touch*>& touches, LuaEventNode* target, int kind)
-{
+void capture_all(const Vector<LuaEventNode*>& chain, const std::vector<Touch*>& touches,
+                 LuaEventNode* target, int kind) {
     for (std::size_t i = chain.size(); i-- > 0;) {
         LuaEventNode* n = chain.at(i);
         switch (kind) {
-        case LuaEventNode::kBegan: n->capturingTouchesBegan(touches, target); break;
-        case LuaEventNode::kMoved: n->capturingTouchesMoved(touches, target); break;
-        case LuaEventNode::kEnded: n->capturingTouchesEnded(touches, target); break;
-        case LuaEventNode::kCancelled: n->capturingTouchesCancelled(touches, target); break;
-        case LuaEventNode::kAdded: n->capturingTouchesAdded(touches, target); break;
-        case LuaEventNode::kRemoved: n->capturingTouchesRemoved(touches, target); break;
-        default: return;
+            case LuaEventNode::kBegan:
+                n->capturingTouchesBegan(touches, target);
+                break;
+            case LuaEventNode::kMoved:
+                n->capturingTouchesMoved(touches, target);
+                break;
+            case LuaEventNode::kEnded:
+                n->capturingTouchesEnded(touches, target);
+                break;
+            case LuaEventNode::kCancelled:
+                n->capturingTouchesCancelled(touches, target);
+                break;
+            case LuaEventNode::kAdded:
+                n->capturingTouchesAdded(touches, target);
+                break;
+            case LuaEventNode::kRemoved:
+                n->capturingTouchesRemoved(touches, target);
+                break;
+            default:
+                return;
         }
     }
 }
 
-void target_all(LuaEventNode* n, const std::vector<Touch*>& touches, Event* event, int kind)
-{
+void target_all(LuaEventNode* n, const std::vector<Touch*>& touches, Event* event, int kind) {
     switch (kind) {
-    case LuaEventNode::kMoved: n->targetingTouchesMoved(touches, event); break;
-    case LuaEventNode::kEnded: n->targetingTouchesEnded(touches, event); break;
-    case LuaEventNode::kCancelled: n->targetingTouchesCancelled(touches, event); break;
-    case LuaEventNode::kAdded: n->targetingTouchesAdded(touches, event); break;
-    case LuaEventNode::kRemoved: n->targetingTouchesRemoved(touches, event); break;
-    default: break;
+        case LuaEventNode::kMoved:
+            n->targetingTouchesMoved(touches, event);
+            break;
+        case LuaEventNode::kEnded:
+            n->targetingTouchesEnded(touches, event);
+            break;
+        case LuaEventNode::kCancelled:
+            n->targetingTouchesCancelled(touches, event);
+            break;
+        case LuaEventNode::kAdded:
+            n->targetingTouchesAdded(touches, event);
+            break;
+        case LuaEventNode::kRemoved:
+            n->targetingTouchesRemoved(touches, event);
+            break;
+        default:
+            break;
     }
 }
 
@@ -90,9 +117,10 @@ void target_all(LuaEventNode* n, const std::vector<Touch*>& touches, Event* even
 
 class LuaTouchEventManager::CallbackScope {
 public:
-    explicit CallbackScope(LuaTouchEventManager* manager) : _manager(manager) { ++_manager->_callbackDepth; }
-    ~CallbackScope()
-    {
+    explicit CallbackScope(LuaTouchEventManager* manager) : _manager(manager) {
+        ++_manager->_callbackDepth;
+    }
+    ~CallbackScope() {
         if (--_manager->_callbackDepth == 0 && _manager->_destroyPending) delete _manager;
     }
     CallbackScope(const CallbackScope&) = delete;
@@ -104,8 +132,7 @@ private:
 
 // ---- life cycle
 
-LuaTouchEventManager* LuaTouchEventManager::getInstance()
-{
+LuaTouchEventManager* LuaTouchEventManager::getInstance() {
     if (!s_touchManager) {
         s_touchManager = new (std::nothrow) LuaTouchEventManager();
         if (s_touchManager && !s_touchManager->init()) {
@@ -116,8 +143,7 @@ LuaTouchEventManager* LuaTouchEventManager::getInstance()
     return s_touchManager;
 }
 
-void LuaTouchEventManager::destroyInstance()
-{
+void LuaTouchEventManager::destroyInstance() {
     LuaTouchEventManager* manager = s_touchManager;
     s_touchManager = nullptr;
     if (!manager) return;
@@ -128,33 +154,28 @@ void LuaTouchEventManager::destroyInstance()
     }
 }
 
-LuaTouchEventManager::LuaTouchEventManager()
-{
+LuaTouchEventManager::LuaTouchEventManager() {
     _touchableNodes.reserve(100);
     _touchingTargets.reserve(10);
     setAnchorPoint(Vec2(0.5f, 0.5f));
 }
 
-LuaTouchEventManager::~LuaTouchEventManager()
-{
+LuaTouchEventManager::~LuaTouchEventManager() {
     if (_running) cleanup();
     if (s_touchManager == this) s_touchManager = nullptr;
 }
 
-bool LuaTouchEventManager::init()
-{
+bool LuaTouchEventManager::init() {
     _running = true;  // never enters a scene: it runs from the start
     setContentSize(Director::getInstance()->getWinSize());
     return true;
 }
 
-std::string LuaTouchEventManager::getDescription() const
-{
+std::string LuaTouchEventManager::getDescription() const {
     return "<LuaTouchEventManager | tag = " + std::to_string(_tag) + ">";
 }
 
-void LuaTouchEventManager::cleanup()
-{
+void LuaTouchEventManager::cleanup() {
     _drawOrderByNode.clear();
     _touchableNodes.clear();
     _touchingTargets.clear();
@@ -167,44 +188,49 @@ void LuaTouchEventManager::cleanup()
 
 // ---- registration
 
-void LuaTouchEventManager::registerEventNode(LuaEventNode* eventNode)
-{
+void LuaTouchEventManager::registerEventNode(LuaEventNode* eventNode) {
     if (!eventNode || !eventNode->getOwnerNode() || _touchableNodes.contains(eventNode)) return;
     _touchableNodes.pushBack(eventNode);
     _eventNodeByNode[eventNode->getOwnerNode()] = eventNode;
     if (!_listening) startTouchListener();
 }
 
-void LuaTouchEventManager::unregisterEventNode(LuaEventNode* eventNode)
-{
+void LuaTouchEventManager::unregisterEventNode(LuaEventNode* eventNode) {
     if (_dispatching > 0 || !eventNode) return;
     _touchableNodes.eraseObject(eventNode);
     // A node's address may have been reused by a node registered since: keep its entry.
     auto found = _eventNodeByNode.find(eventNode->getOwnerOrDetachedNode());
-    if (found != _eventNodeByNode.end() && found->second == eventNode) _eventNodeByNode.erase(found);
+    if (found != _eventNodeByNode.end() && found->second == eventNode)
+        _eventNodeByNode.erase(found);
     if (_touchableNodes.empty() && _listening) {
         _listening = false;
         if (s_touchManager == this) destroyInstance();
     }
 }
 
-void LuaTouchEventManager::startTouchListener()
-{
+void LuaTouchEventManager::startTouchListener() {
     if (!_touchListener) {
         EventListenerTouchAllAtOnce* listener = EventListenerTouchAllAtOnce::create();
         if (!listener || !_eventDispatcher) return;
-        listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-        listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-        listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
-        listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) { onTouchesCancelled(t, e); };
+        listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
+            onTouchesBegan(t, e);
+        };
+        listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
+            onTouchesMoved(t, e);
+        };
+        listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
+            onTouchesEnded(t, e);
+        };
+        listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) {
+            onTouchesCancelled(t, e);
+        };
         _eventDispatcher->addEventListenerWithFixedPriority(listener, -1);
         _touchListener = listener;
     }
     _listening = true;
 }
 
-void LuaTouchEventManager::removeDisabledEventNodes()
-{
+void LuaTouchEventManager::removeDisabledEventNodes() {
     Vector<LuaEventNode*> disabled;
     for (LuaEventNode* eventNode : _touchableNodes) {
         if (!eventNode->isTouchEnabled()) disabled.pushBack(eventNode);
@@ -214,8 +240,7 @@ void LuaTouchEventManager::removeDisabledEventNodes()
 
 // ---- the engine's touches
 
-void LuaTouchEventManager::onTouchesBegan(const std::vector<Touch*>& touches, Event* event)
-{
+void LuaTouchEventManager::onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {
     CallbackScope scope(this);
     if (!_listening || _touchableNodes.empty()) return;
     for (Touch* touch : touches) _touchIds.insert(touch->getID());
@@ -230,14 +255,12 @@ void LuaTouchEventManager::onTouchesBegan(const std::vector<Touch*>& touches, Ev
     removeDisabledEventNodes();
 }
 
-void LuaTouchEventManager::onTouchesMoved(const std::vector<Touch*>& touches, Event* event)
-{
+void LuaTouchEventManager::onTouchesMoved(const std::vector<Touch*>& touches, Event* event) {
     CallbackScope scope(this);
     dispatchToTargets(touches, event, LuaEventNode::kMoved);
 }
 
-void LuaTouchEventManager::onTouchesEnded(const std::vector<Touch*>& touches, Event* event)
-{
+void LuaTouchEventManager::onTouchesEnded(const std::vector<Touch*>& touches, Event* event) {
     CallbackScope scope(this);
     for (Touch* touch : touches) _touchIds.erase(touch->getID());
     if (!_touchIds.empty()) {
@@ -248,16 +271,14 @@ void LuaTouchEventManager::onTouchesEnded(const std::vector<Touch*>& touches, Ev
     _touchingTargets.clear();
 }
 
-void LuaTouchEventManager::onTouchesCancelled(const std::vector<Touch*>& touches, Event* event)
-{
+void LuaTouchEventManager::onTouchesCancelled(const std::vector<Touch*>& touches, Event* event) {
     CallbackScope scope(this);
     dispatchToTargets(touches, event, LuaEventNode::kCancelled);
     _touchingTargets.clear();
     _touchIds.clear();
 }
 
-void LuaTouchEventManager::findTargets(const std::vector<Touch*>& touches, Event* event)
-{
+void LuaTouchEventManager::findTargets(const std::vector<Touch*>& touches, Event* event) {
     // Scripts may change the list while they are called: walk the order of this sort.
     const Vector<LuaEventNode*> candidates = _touchableNodes;
     for (LuaEventNode* eventNode : candidates) {
@@ -276,7 +297,8 @@ void LuaTouchEventManager::findTargets(const std::vector<Touch*>& touches, Event
         const Vector<LuaEventNode*> chain = capture_chain(eventNode);
         if (target->getTouchMode() == LuaEventNode::kOneTouch) {
             Touch* tracked = target->findTrackedTouch(touches);
-            if (!capture_one_began(chain, tracked, eventNode)) continue;  // refused: no target, no swallow
+            if (!capture_one_began(chain, tracked, eventNode))
+                continue;  // refused: no target, no swallow
             eventNode->targetingTouchBegan(tracked, event);
         } else {
             capture_all(chain, touches, eventNode, LuaEventNode::kBegan);
@@ -289,8 +311,7 @@ void LuaTouchEventManager::findTargets(const std::vector<Touch*>& touches, Event
 
 // ---- draw order
 
-void LuaTouchEventManager::sortEventNodes()
-{
+void LuaTouchEventManager::sortEventNodes() {
     if (_touchableNodes.empty()) return;
     _drawOrderCounter = 0;
     _drawOrderByNode.clear();
@@ -299,20 +320,23 @@ void LuaTouchEventManager::sortEventNodes()
     collectDrawOrder(scene, true);
 
     std::vector<LuaEventNode*> order(_touchableNodes.begin(), _touchableNodes.end());
-    auto number = [this](LuaEventNode* n) { return _drawOrderByNode[n->getOwnerOrDetachedNode()]; };  // unmet: 0
-    std::stable_sort(order.begin(), order.end(), [&](LuaEventNode* a, LuaEventNode* b) { return number(a) > number(b); });
+    auto number = [this](LuaEventNode* n) {
+        return _drawOrderByNode[n->getOwnerOrDetachedNode()];
+    };  // unmet: 0
+    std::stable_sort(order.begin(), order.end(),
+                     [&](LuaEventNode* a, LuaEventNode* b) { return number(a) > number(b); });
     Vector<LuaEventNode*> sorted;
     sorted.reserve(100);
     for (LuaEventNode* n : order) sorted.pushBack(n);
     _touchableNodes = std::move(sorted);
 }
 
-void LuaTouchEventManager::collectDrawOrder(Node* node, bool isRoot)
-{
+void LuaTouchEventManager::collectDrawOrder(Node* node, bool isRoot) {
     node->sortAllChildren();  // the order the next frame draws them in
     const Vector<Node*>& children = node->getChildren();
     std::size_t i = 0;
-    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) collectDrawOrder(children.at(i), false);
+    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
+        collectDrawOrder(children.at(i), false);
     if (_eventNodeByNode.count(node)) _nodesByGlobalZOrder[node->getGlobalZOrder()].push_back(node);
     for (; i < children.size(); ++i) collectDrawOrder(children.at(i), false);
 
@@ -328,19 +352,20 @@ void LuaTouchEventManager::collectDrawOrder(Node* node, bool isRoot)
 
 // ---- delivery to the targets of a sequence
 
-void LuaTouchEventManager::dispatchToTargets(const std::vector<Touch*>& touches, Event* event, int kind)
-{
+void LuaTouchEventManager::dispatchToTargets(const std::vector<Touch*>& touches, Event* event,
+                                             int kind) {
     ++_dispatching;
     deliverToTargets(touches, event, kind);
     --_dispatching;
     removeDisabledEventNodes();
 }
 
-void LuaTouchEventManager::deliverToTargets(const std::vector<Touch*>& touches, Event* event, int kind)
-{
+void LuaTouchEventManager::deliverToTargets(const std::vector<Touch*>& touches, Event* event,
+                                            int kind) {
     const Vector<LuaTouchTargetNode*> targets = _touchingTargets;
     for (LuaTouchTargetNode* target : targets) {
-        if (!_touchingTargets.contains(target)) continue;  // dropped by a delivery nested in this one
+        if (!_touchingTargets.contains(target))
+            continue;  // dropped by a delivery nested in this one
         LuaEventNode* eventNode = target->getEventNode();
         if (!eventNode->isNodeRunning()) {
             _touchingTargets.eraseObject(target);
@@ -352,14 +377,22 @@ void LuaTouchEventManager::deliverToTargets(const std::vector<Touch*>& touches, 
             if (!tracked) continue;
             capture_one(chain, tracked, eventNode, kind);
             switch (kind) {
-            case LuaEventNode::kMoved: eventNode->targetingTouchMoved(tracked, event); break;
-            case LuaEventNode::kEnded: eventNode->targetingTouchEnded(tracked, event); break;
-            case LuaEventNode::kCancelled: eventNode->targetingTouchCancelled(tracked, event); break;
-            case LuaEventNode::kRemoved:
-                eventNode->targetingTouchEnded(tracked, event);
-                _touchingTargets.eraseObject(target);  // its finger is up while others stay down
-                break;
-            default: break;
+                case LuaEventNode::kMoved:
+                    eventNode->targetingTouchMoved(tracked, event);
+                    break;
+                case LuaEventNode::kEnded:
+                    eventNode->targetingTouchEnded(tracked, event);
+                    break;
+                case LuaEventNode::kCancelled:
+                    eventNode->targetingTouchCancelled(tracked, event);
+                    break;
+                case LuaEventNode::kRemoved:
+                    eventNode->targetingTouchEnded(tracked, event);
+                    _touchingTargets.eraseObject(
+                        target);  // its finger is up while others stay down
+                    break;
+                default:
+                    break;
             }
         } else {
             capture_all(chain, touches, eventNode, kind);
