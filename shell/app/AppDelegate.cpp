@@ -88,9 +88,7 @@ bool runEntryScript(cocos2d::LuaStack* stack) {
 
 }  // namespace
 
-AppDelegate::~AppDelegate() {
-    CocosDenshion::SimpleAudioEngine::end();
-}
+AppDelegate::~AppDelegate() { CocosDenshion::SimpleAudioEngine::end(); }
 
 void AppDelegate::requestGLContextAttrs() {
     cocos2d::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};

@@ -16,4 +16,3 @@ public:
     void suspendGame() override;
     void resumeGame() override;
 };
-

@@ -35,9 +35,7 @@ const int kZoomSteps[] = {100, 75, 50, 25};
 const int kAppendOrder = 9999;
 
 // The launch settings' paths for the engine's file functions: "/" as the separator.
-std::string enginePath(const std::string& path) {
-    return normalizePathSeparators(path, "/");
-}
+std::string enginePath(const std::string& path) { return normalizePathSeparators(path, "/"); }
 
 // A folder of the command line made absolute against the folder the player started in: the player
 // changes into the project before anything uses it, so a relative one would no longer lead there.
@@ -152,7 +150,8 @@ void SimulatorWin::prepareLaunchConfig(LaunchConfig& out, const std::vector<std:
         }
         config.applyArguments(args);
     }
-    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(enginePath(config.getProjectDir()));
+    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(
+        enginePath(config.getProjectDir()));
 
     ConfigJsonReader* project = ConfigJsonReader::getInstance();
     project->load(enginePath(config.getProjectDir()) + "config.json");
@@ -231,7 +230,8 @@ int SimulatorWin::run() {
 
     cocos2d::GLContextAttrs attrs{8, 8, 8, 8, 24, 8};
     cocos2d::GLView::setGLContextAttrs(attrs);
-    cocos2d::GLViewImpl* view = cocos2d::GLViewImpl::createWithRect(title.str(), frameRect, frameZoom);
+    cocos2d::GLViewImpl* view =
+        cocos2d::GLViewImpl::createWithRect(title.str(), frameRect, frameZoom);
     if (!view) {
         cocos2d::log("SimulatorWin: cannot create the game window");
         return 1;
@@ -254,8 +254,8 @@ int SimulatorWin::run() {
     if (position.x != 0 && position.y != 0) {
         RECT rect{};
         GetWindowRect(_hwnd, &rect);
-        MoveWindow(_hwnd, static_cast<int>(position.x), static_cast<int>(position.y), rect.right - rect.left,
-                   rect.bottom - rect.top, TRUE);
+        MoveWindow(_hwnd, static_cast<int>(position.x), static_cast<int>(position.y),
+                   rect.right - rect.left, rect.bottom - rect.top, TRUE);
     }
 
     files->addSearchPath(getExecutableDir(), false);
@@ -281,22 +281,20 @@ void SimulatorWin::growWindowByMenuBar(bool repaint) {
     }
 }
 
-void SimulatorWin::exitPlayer() {
-    cocos2d::Director::getInstance()->end();
-}
+void SimulatorWin::exitPlayer() { cocos2d::Director::getInstance()->end(); }
 
 void SimulatorWin::restartPlayer() {
-    _config.setWindowPosition(cocos2d::Vec2(static_cast<float>(getWindowLeft()), static_cast<float>(getWindowTop())));
+    _config.setWindowPosition(
+        cocos2d::Vec2(static_cast<float>(getWindowLeft()), static_cast<float>(getWindowTop())));
     spawnPlayerWithConfig(_config);
     exitPlayer();
 }
 
-void SimulatorWin::spawnPlayer() {
-    spawnPlayerWithConfig(_config);
-}
+void SimulatorWin::spawnPlayer() { spawnPlayerWithConfig(_config); }
 
 std::string SimulatorWin::buildCommandLine(const LaunchConfig& config) {
-    return LaunchConfig::quoteArgument(getExecutablePath()) + " " + config.buildArgumentString(LaunchConfig::kAll);
+    return LaunchConfig::quoteArgument(getExecutablePath()) + " " +
+           config.buildArgumentString(LaunchConfig::kAll);
 }
 
 // The whole command line is passed, however long (no fixed buffer cuts it).
@@ -305,8 +303,8 @@ void SimulatorWin::spawnPlayerWithConfig(const LaunchConfig& config) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &process)) {
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process)) {
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
@@ -336,8 +334,8 @@ void SimulatorWin::buildMenus() {
     ScreenSizeList* sizes = ScreenSizeList::getInstance();
     const int current = sizes->indexOf(_config.getFrameSize());
     for (int i = 0; i < sizes->count(); ++i) {
-        player::PlayerMenuItem* item =
-            menuBar->addItem(kViewSizeItemPrefix + std::to_string(i), sizes->at(i).title, kViewMenu, kAppendOrder);
+        player::PlayerMenuItem* item = menuBar->addItem(
+            kViewSizeItemPrefix + std::to_string(i), sizes->at(i).title, kViewMenu, kAppendOrder);
         if (item && i == current) {
             item->setChecked(true);
         }
@@ -347,9 +345,9 @@ void SimulatorWin::buildMenus() {
     const std::string zoomOut = translate("Zoom Out");
     _zoomItems.clear();
     for (int step : kZoomSteps) {
-        player::PlayerMenuItem* item = menuBar->addItem(kScaleItemPrefix + std::to_string(step),
-                                                        zoomOut + " (" + std::to_string(step) + "%)", kViewMenu,
-                                                        kAppendOrder);
+        player::PlayerMenuItem* item =
+            menuBar->addItem(kScaleItemPrefix + std::to_string(step),
+                             zoomOut + " (" + std::to_string(step) + "%)", kViewMenu, kAppendOrder);
         if (item) {
             _zoomItems.push_back(item);
         }
@@ -393,8 +391,8 @@ void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
     }
     auto name = payload.FindMember("name");
     auto* item = static_cast<player::PlayerMenuItem*>(appEvent->getUserData());
-    if (name == payload.MemberEnd() || !name->value.IsString() || std::strcmp(name->value.GetString(), "menuClicked") ||
-        !item) {
+    if (name == payload.MemberEnd() || !name->value.IsString() ||
+        std::strcmp(name->value.GetString(), "menuClicked") || !item) {
         return;
     }
     if (item->isChecked()) {
@@ -495,8 +493,9 @@ LRESULT hookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         case WM_COMMAND:
             if (wParam <= 0xFFFF) {
                 auto* menuBar = dynamic_cast<player::PlayerMenuServiceWin*>(
-                    player::PlayerProtocol::getInstance() ? player::PlayerProtocol::getInstance()->getMenuService()
-                                                          : nullptr);
+                    player::PlayerProtocol::getInstance()
+                        ? player::PlayerProtocol::getInstance()->getMenuService()
+                        : nullptr);
                 player::PlayerMenuItem* item =
                     menuBar ? menuBar->findItemByCommandId(static_cast<uint16_t>(wParam)) : nullptr;
                 if (item) {

@@ -45,12 +45,14 @@ public:
 
     LaunchConfig& getLaunchConfig() { return _config; }
     HWND getGLWindow() const { return _hwnd; }
-    // The game window, once the view exists (start-up sets it; so can a host that makes its own view).
+    // The game window, once the view exists (start-up sets it; so can a host that makes its own
+    // view).
     void setGLWindow(HWND window) { _hwnd = window; }
     // Opens (or, with an empty path, closes) the debug log, emptying an existing file.
     void openDebugLog(const std::string& path);
 
-    // The command line that starts a player with the given settings: the executable and every option, quoted.
+    // The command line that starts a player with the given settings: the executable and every
+    // option, quoted.
     static std::string buildCommandLine(const LaunchConfig& config);
     // The process's arguments (program path first), as UTF-8.
     static std::vector<std::string> commandLineArguments();

@@ -4,9 +4,7 @@
 #include "shell/app/SimulatorWin.h"
 #include "win32_control.h"
 
-int wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    return SimulatorWin::getInstance()->run();
-}
+int wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return SimulatorWin::getInstance()->run(); }
 
 int main(int argc, char** argv) {
     win32_standin::setArguments(argc, argv);

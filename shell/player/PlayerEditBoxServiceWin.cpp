@@ -6,11 +6,12 @@
 namespace player {
 
 PlayerEditBoxServiceWin::PlayerEditBoxServiceWin(HWND window) : _window(window) {
-    _singleLine = CreateWindowExW(WS_EX_CLIENTEDGE, u"Edit", u"", WS_CHILD | ES_AUTOHSCROLL, 0, 0, 0, 0, window,
-                                  nullptr, nullptr, nullptr);
-    _multiLine = CreateWindowExW(WS_EX_CLIENTEDGE, u"Edit", u"",
-                                 WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0, 0, 0,
-                                 window, nullptr, nullptr, nullptr);
+    _singleLine = CreateWindowExW(WS_EX_CLIENTEDGE, u"Edit", u"", WS_CHILD | ES_AUTOHSCROLL, 0, 0,
+                                  0, 0, window, nullptr, nullptr, nullptr);
+    _multiLine =
+        CreateWindowExW(WS_EX_CLIENTEDGE, u"Edit", u"",
+                        WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, 0, 0,
+                        0, 0, window, nullptr, nullptr, nullptr);
 }
 
 PlayerEditBoxServiceWin::~PlayerEditBoxServiceWin() {
@@ -45,11 +46,14 @@ void PlayerEditBoxServiceWin::setFont(const std::string& name, int size) {
     const int height = -MulDiv(size, GetDeviceCaps(dc, LOGPIXELSY), 72);
     ReleaseDC(_window, dc);
     const std::u16string face = toWide(name);
-    _font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, 400,
-                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    _font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                        OUT_DEFAULT_PRECIS, 400, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        face.c_str());
     if (!_font) {
-        cocos2d::log("PlayerEditBoxServiceWin::setFont() - create HFONT for font \"%s\" failed, error code = 0x%08x",
-                     name.c_str(), GetLastError());
+        cocos2d::log(
+            "PlayerEditBoxServiceWin::setFont() - create HFONT for font \"%s\" failed, error code "
+            "= 0x%08x",
+            name.c_str(), GetLastError());
         return;
     }
     SendMessageW(_singleLine, WM_SETFONT, reinterpret_cast<WPARAM>(_font), FALSE);

@@ -27,7 +27,8 @@ std::vector<std::u16string> splitWideText(const std::u16string& text, char16_t s
     size_t start = 0;
     for (;;) {
         const size_t end = text.find(separator, start);
-        pieces.push_back(text.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
+        pieces.push_back(
+            text.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start));
         if (end == std::u16string::npos) {
             return pieces;
         }
@@ -37,9 +38,9 @@ std::vector<std::u16string> splitWideText(const std::u16string& text, char16_t s
 
 }  // namespace
 
-std::vector<std::string> PlayerFileDialogServiceWin::openMultipleInternal(const std::string& title,
-                                                                         const std::string& directory,
-                                                                         const std::string& extensions, bool multiple) {
+std::vector<std::string> PlayerFileDialogServiceWin::openMultipleInternal(
+    const std::string& title, const std::string& directory, const std::string& extensions,
+    bool multiple) {
     const std::u16string startFolder = startFolderOf(directory);
     const std::u16string wideTitle = toWide(title);
     const std::u16string filter = buildFilter(extensions);
@@ -53,14 +54,17 @@ std::vector<std::string> PlayerFileDialogServiceWin::openMultipleInternal(const 
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
     dialog.lpstrInitialDir = startFolder.c_str();
     dialog.lpstrTitle = wideTitle.c_str();
-    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_LONGNAMES | OFN_ENABLESIZING |
-                   OFN_DONTADDTORECENT | (multiple ? OFN_ALLOWMULTISELECT | OFN_EXPLORER : 0);
+    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_LONGNAMES |
+                   OFN_ENABLESIZING | OFN_DONTADDTORECENT |
+                   (multiple ? OFN_ALLOWMULTISELECT | OFN_EXPLORER : 0);
 
     std::vector<std::string> paths;
     if (!GetOpenFileNameW(&dialog)) {
         if (const DWORD code = CommDlgExtendedError()) {
-            cocos2d::log("PlayerFileDialogServiceWin::openMultipleInternal() - failed, title (%s),  error code = %u",
-                         title.c_str(), code);
+            cocos2d::log(
+                "PlayerFileDialogServiceWin::openMultipleInternal() - failed, title (%s),  error "
+                "code = %u",
+                title.c_str(), code);
         }
         return paths;
     }
@@ -87,7 +91,8 @@ std::vector<std::string> PlayerFileDialogServiceWin::openMultipleInternal(const 
     return paths;
 }
 
-std::string PlayerFileDialogServiceWin::selectFile(const std::string& title, const std::string& directory,
+std::string PlayerFileDialogServiceWin::selectFile(const std::string& title,
+                                                   const std::string& directory,
                                                    const std::string& extensions) {
     std::vector<std::string> paths = openMultipleInternal(title, directory, extensions, false);
     return paths.empty() ? std::string() : paths.front();
@@ -99,7 +104,8 @@ std::vector<std::string> PlayerFileDialogServiceWin::selectFiles(const std::stri
     return openMultipleInternal(title, directory, extensions, true);
 }
 
-std::string PlayerFileDialogServiceWin::saveFile(const std::string& title, const std::string& path) {
+std::string PlayerFileDialogServiceWin::saveFile(const std::string& title,
+                                                 const std::string& path) {
     std::u16string buffer(MAX_PATH + 1, u'\0');
     const std::u16string widePath = toWide(path).substr(0, MAX_PATH);
     std::copy(widePath.begin(), widePath.end(), buffer.begin());
@@ -113,11 +119,13 @@ std::string PlayerFileDialogServiceWin::saveFile(const std::string& title, const
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = MAX_PATH;
     dialog.lpstrTitle = wideTitle.c_str();
-    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_LONGNAMES | OFN_ENABLESIZING | OFN_DONTADDTORECENT;
+    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_LONGNAMES | OFN_ENABLESIZING |
+                   OFN_DONTADDTORECENT;
     if (!GetSaveFileNameW(&dialog)) {
         if (const DWORD code = CommDlgExtendedError()) {
-            cocos2d::log("PlayerFileDialogServiceWin::saveFile() - failed, title (%s),  error code = %u", title.c_str(),
-                         code);
+            cocos2d::log(
+                "PlayerFileDialogServiceWin::saveFile() - failed, title (%s),  error code = %u",
+                title.c_str(), code);
         }
         return "";
     }
@@ -135,7 +143,8 @@ int browseFolderCallback(HWND dialog, UINT message, LPARAM, LPARAM data) {
 
 }  // namespace
 
-std::string PlayerFileDialogServiceWin::selectDirectory(const std::string& title, const std::string& directory) {
+std::string PlayerFileDialogServiceWin::selectDirectory(const std::string& title,
+                                                        const std::string& directory) {
     const std::u16string startFolder = startFolderOf(directory);
     const std::u16string wideTitle = toWide(title);
     WCHAR displayName[MAX_PATH + 1] = {};

@@ -12,7 +12,8 @@ class PlayerFileDialogServiceProtocol : public PlayerServiceProtocol {
 public:
     virtual std::string selectFile(const std::string& title, const std::string& directory,
                                    const std::string& extensions) = 0;
-    virtual std::vector<std::string> selectFiles(const std::string& title, const std::string& directory,
+    virtual std::vector<std::string> selectFiles(const std::string& title,
+                                                 const std::string& directory,
                                                  const std::string& extensions) = 0;
     virtual std::string saveFile(const std::string& title, const std::string& path) = 0;
     virtual std::string selectDirectory(const std::string& title, const std::string& directory) = 0;
@@ -36,7 +37,8 @@ public:
     static std::u16string buildFilter(const std::string& extensions);
 
 private:
-    std::vector<std::string> openMultipleInternal(const std::string& title, const std::string& directory,
+    std::vector<std::string> openMultipleInternal(const std::string& title,
+                                                  const std::string& directory,
                                                   const std::string& extensions, bool multiple);
 
     HWND _window;

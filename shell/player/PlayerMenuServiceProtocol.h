@@ -24,7 +24,8 @@ public:
     virtual void setShortcut(const std::string& shortcut) {}
 
 protected:
-    PlayerMenuItem(const std::string& menuId, const std::string& title) : _menuId(menuId), _title(title) {}
+    PlayerMenuItem(const std::string& menuId, const std::string& title)
+        : _menuId(menuId), _title(title) {}
 
     std::string _menuId;
     std::string _title;
@@ -37,8 +38,8 @@ protected:
 class PlayerMenuServiceProtocol : public PlayerServiceProtocol {
 public:
     // Order 9999 appends; "" as parent id names the menu bar.
-    virtual PlayerMenuItem* addItem(const std::string& menuId, const std::string& title, const std::string& parentId,
-                                    int order) = 0;
+    virtual PlayerMenuItem* addItem(const std::string& menuId, const std::string& title,
+                                    const std::string& parentId, int order) = 0;
     virtual PlayerMenuItem* addItem(const std::string& menuId, const std::string& title) = 0;
     virtual PlayerMenuItem* getItem(const std::string& menuId) = 0;
     virtual bool removeItem(const std::string& menuId) = 0;

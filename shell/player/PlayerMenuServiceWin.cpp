@@ -22,9 +22,7 @@ MENUITEMINFOW emptyInfo(UINT mask) {
     return info;
 }
 
-UINT typeForTitle(const std::string& title) {
-    return title == "-" ? MFT_SEPARATOR : MFT_STRING;
-}
+UINT typeForTitle(const std::string& title) { return title == "-" ? MFT_SEPARATOR : MFT_STRING; }
 
 }  // namespace
 
@@ -84,14 +82,17 @@ bool PlayerMenuItemWin::updateEntry(const MENUITEMINFOW& info, const char* failu
 
 void PlayerMenuItemWin::setTitle(const std::string& title) {
     if (title.empty()) {
-        cocos2d::log("MenuServiceWin::setTitle() - can not set menu title to empty, menu id (%s)", _menuId.c_str());
+        cocos2d::log("MenuServiceWin::setTitle() - can not set menu title to empty, menu id (%s)",
+                     _menuId.c_str());
         return;
     }
     std::u16string wide = toWide(title);
     MENUITEMINFOW info = emptyInfo(MIIM_FTYPE | MIIM_STRING);
     info.fType = typeForTitle(title);
     info.dwTypeData = wide.data();
-    if (updateEntry(info, "MenuServiceWin::setTitle() - set menu title failed, menu id (%s). error code = %u")) {
+    if (updateEntry(
+            info,
+            "MenuServiceWin::setTitle() - set menu title failed, menu id (%s). error code = %u")) {
         _title = title;
     }
 }
@@ -99,7 +100,9 @@ void PlayerMenuItemWin::setTitle(const std::string& title) {
 void PlayerMenuItemWin::setEnabled(bool enabled) {
     MENUITEMINFOW info = emptyInfo(MIIM_STATE);
     info.fState = enabled && _menuBarEnabled ? MFS_ENABLED : MFS_GRAYED;
-    if (updateEntry(info, "MenuServiceWin::setEnabled() - set menu enabled failed, menu id (%s). error code = %u")) {
+    if (updateEntry(info,
+                    "MenuServiceWin::setEnabled() - set menu enabled failed, menu id (%s). error "
+                    "code = %u")) {
         _isEnabled = enabled;
     }
 }
@@ -107,7 +110,9 @@ void PlayerMenuItemWin::setEnabled(bool enabled) {
 void PlayerMenuItemWin::setChecked(bool checked) {
     MENUITEMINFOW info = emptyInfo(MIIM_STATE);
     info.fState = checked ? MFS_CHECKED : 0;
-    if (updateEntry(info, "MenuServiceWin::setChecked() - set menu checked failed, menu id (%s). error code = %u")) {
+    if (updateEntry(info,
+                    "MenuServiceWin::setChecked() - set menu checked failed, menu id (%s). error "
+                    "code = %u")) {
         _isChecked = checked;
     }
 }
@@ -164,7 +169,8 @@ PlayerMenuItem* PlayerMenuServiceWin::addItem(const std::string& menuId, const s
         MENUITEMINFOW attach = emptyInfo(MIIM_SUBMENU);
         attach.hSubMenu = parent->_subMenu;
         if (!parent->updateEntry(attach,
-                                 "MenuServiceWin::addItem() - set menu handle failed, menu id (%s). error code = %u")) {
+                                 "MenuServiceWin::addItem() - set menu handle failed, menu id "
+                                 "(%s). error code = %u")) {
             return nullptr;
         }
     }
@@ -187,8 +193,10 @@ PlayerMenuItem* PlayerMenuServiceWin::addItem(const std::string& menuId, const s
     const auto position =
         static_cast<size_t>(std::clamp(order, 0, static_cast<int>(parent->_children.size())));
     if (!InsertMenuItemW(parent->_subMenu, static_cast<UINT>(position), TRUE, &info)) {
-        cocos2d::log("MenuServiceWin::addItem() - insert new menu item failed, menu id (%s). error code = %u",
-                     menuId.c_str(), GetLastError());
+        cocos2d::log(
+            "MenuServiceWin::addItem() - insert new menu item failed, menu id (%s). error code = "
+            "%u",
+            menuId.c_str(), GetLastError());
         return nullptr;
     }
     parent->_children.insert(position, item);
@@ -229,8 +237,9 @@ bool PlayerMenuServiceWin::removeItemInternal(const std::string& menuId, bool is
 
     PlayerMenuItemWin* parent = item->_parent;
     if (!DeleteMenu(parent->_subMenu, item->_commandId, MF_BYCOMMAND)) {
-        cocos2d::log("MenuServiceWin::removeItem() - remove menu item failed, menu id (%s). error code = %u",
-                     menuId.c_str(), GetLastError());
+        cocos2d::log(
+            "MenuServiceWin::removeItem() - remove menu item failed, menu id (%s). error code = %u",
+            menuId.c_str(), GetLastError());
         return false;
     }
     // Deleting the entry destroyed its submenu; the handle may soon name another menu.
@@ -238,15 +247,18 @@ bool PlayerMenuServiceWin::removeItemInternal(const std::string& menuId, bool is
     // Held until the end: taking it out of its parent's list may drop the last other reference.
     item->retain();
     const auto& siblings = parent->_children;
-    auto sibling = std::find_if(siblings.begin(), siblings.end(),
-                                [&](const PlayerMenuItemWin* s) { return s->_commandId == item->_commandId; });
+    auto sibling = std::find_if(siblings.begin(), siblings.end(), [&](const PlayerMenuItemWin* s) {
+        return s->_commandId == item->_commandId;
+    });
     if (sibling != siblings.end()) {
         cocos2d::log("MenuServiceWin::removeItem() - remove menu item (%s)", menuId.c_str());
         parent->_children.erase(static_cast<size_t>(sibling - siblings.begin()));
     } else {
-        cocos2d::log("MenuServiceWin::removeItem() - remove menu item (%s) failed, not found command id from "
-                     "parent->children",
-                     menuId.c_str());
+        cocos2d::log(
+            "MenuServiceWin::removeItem() - remove menu item (%s) failed, not found command id "
+            "from "
+            "parent->children",
+            menuId.c_str());
     }
     _commandId2menuId.erase(item->_commandId);
     _items.erase(menuId);

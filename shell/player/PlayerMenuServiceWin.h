@@ -29,7 +29,8 @@ private:
     friend class PlayerMenuServiceWin;
 
     static PlayerMenuItemWin* create(const std::string& menuId, const std::string& title);
-    PlayerMenuItemWin(const std::string& menuId, const std::string& title) : PlayerMenuItem(menuId, title) {}
+    PlayerMenuItemWin(const std::string& menuId, const std::string& title)
+        : PlayerMenuItem(menuId, title) {}
     void setParent(PlayerMenuItemWin* parent);
     void renumberChildren();
     // Sets the entry in the parent's menu by command id; answers whether Windows took it.
@@ -50,8 +51,8 @@ public:
     explicit PlayerMenuServiceWin(HWND window);
     ~PlayerMenuServiceWin() override;
 
-    PlayerMenuItem* addItem(const std::string& menuId, const std::string& title, const std::string& parentId,
-                            int order) override;
+    PlayerMenuItem* addItem(const std::string& menuId, const std::string& title,
+                            const std::string& parentId, int order) override;
     PlayerMenuItem* addItem(const std::string& menuId, const std::string& title) override;
     PlayerMenuItem* getItem(const std::string& menuId) override;
     bool removeItem(const std::string& menuId) override;

@@ -48,9 +48,7 @@ PlayerTaskWin* PlayerTaskWin::create(const std::string& name, const std::string&
     return task;
 }
 
-PlayerTaskWin::~PlayerTaskWin() {
-    finish();
-}
+PlayerTaskWin::~PlayerTaskWin() { finish(); }
 
 bool PlayerTaskWin::run() {
     if (!isIdle()) {
@@ -59,7 +57,8 @@ bool PlayerTaskWin::run() {
     }
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
-        cocos2d::log("PlayerTaskWin::run() - create stdout handle failed, for execute %s", _executable.c_str());
+        cocos2d::log("PlayerTaskWin::run() - create stdout handle failed, for execute %s",
+                     _executable.c_str());
         finish();
         return false;
     }
@@ -73,20 +72,23 @@ bool PlayerTaskWin::run() {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    const int error = words.empty() ? ENOENT : ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = words.empty()
+                          ? ENOENT
+                          : ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     _outputRead = pipeEnds[0];
     if (error != 0) {
         _pid = 0;
-        cocos2d::log("PlayerTaskWin::run() - create process failed, for execute %s", _executable.c_str());
+        cocos2d::log("PlayerTaskWin::run() - create process failed, for execute %s",
+                     _executable.c_str());
         finish();
         return false;
     }
     ::fcntl(_outputRead, F_SETFL, ::fcntl(_outputRead, F_GETFL) | O_NONBLOCK);
     _state = STATE_RUNNING;
-    cocos2d::Director::getInstance()->getScheduler()->schedule([this](float dt) { pollProcess(dt); }, this, 0.0f,
-                                                               false, kPollKey);
+    cocos2d::Director::getInstance()->getScheduler()->schedule(
+        [this](float dt) { pollProcess(dt); }, this, 0.0f, false, kPollKey);
     return true;
 }
 
@@ -135,8 +137,9 @@ void PlayerTaskWin::cancel() {
 
 // A visible command window needs a desktop; this player has none, so nothing is opened.
 void PlayerTaskWin::runInConsole() {
-    cocos2d::log("PlayerTaskWin::runInConsole() - no console window on this platform, for execute %s",
-                 _executable.c_str());
+    cocos2d::log(
+        "PlayerTaskWin::runInConsole() - no console window on this platform, for execute %s",
+        _executable.c_str());
 }
 
 void PlayerTaskWin::finish() {

@@ -60,7 +60,8 @@ public:
     static constexpr size_t kOutputLimit = 16384;
 
 private:
-    PlayerTaskWin(const std::string& name, const std::string& executable, const std::string& arguments)
+    PlayerTaskWin(const std::string& name, const std::string& executable,
+                  const std::string& arguments)
         : PlayerTask(name, executable, arguments) {}
     void readOutput();
     void finish();
@@ -83,7 +84,8 @@ public:
     ~PlayerTaskServiceWin() override;
 
     // A name already in use is a programming error.
-    PlayerTask* addTask(const std::string& name, const std::string& executable, const std::string& arguments) override;
+    PlayerTask* addTask(const std::string& name, const std::string& executable,
+                        const std::string& arguments) override;
     PlayerTask* findTask(const std::string& name) override;
     void dropTask(const std::string& name) override;
 

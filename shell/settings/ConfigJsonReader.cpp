@@ -16,12 +16,14 @@ ConfigJsonReader* ConfigJsonReader::getInstance() {
 
 void ConfigJsonReader::load(const std::string& givenPath) {
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-    const std::string path = givenPath.empty() ? files->fullPathForFilename("config.json") : givenPath;
+    const std::string path =
+        givenPath.empty() ? files->fullPathForFilename("config.json") : givenPath;
     const std::string text = path.empty() ? std::string() : files->getStringFromFile(path);
     if (text.empty()) {
         return;
     }
-    if (!parseJsonText(_document, text, "read json file %s failed because of %s", path) || !_document.IsObject()) {
+    if (!parseJsonText(_document, text, "read json file %s failed because of %s", path) ||
+        !_document.IsObject()) {
         return;
     }
     auto init = _document.FindMember("init_cfg");
@@ -99,7 +101,8 @@ void ConfigJsonReader::readScreenSizes(const rapidjson::Value& sizes) {
         const rapidjson::Value* height = uintMember(element, "height");
         if (title && width && height) {
             _screenSizes.push_back({std::string(title->GetString(), title->GetStringLength()),
-                                    static_cast<int>(width->GetUint()), static_cast<int>(height->GetUint())});
+                                    static_cast<int>(width->GetUint()),
+                                    static_cast<int>(height->GetUint())});
         }
     }
 }

@@ -38,13 +38,21 @@ public:
     bool isLandscape() const { return _isLandscape; }
     bool isWindowTop() const { return _isWindowTop; }
     int getConsolePort() const { return _consolePort; }
-    void setConsolePort(int port) { if (port > 0) _consolePort = port; }
+    void setConsolePort(int port) {
+        if (port > 0) _consolePort = port;
+    }
     int getUploadPort() const { return _uploadPort; }
-    void setUploadPort(int port) { if (port > 0) _uploadPort = port; }
+    void setUploadPort(int port) {
+        if (port > 0) _uploadPort = port;
+    }
     int getDebugPort() const { return _debugPort; }
-    void setDebugPort(int port) { if (port > 0) _debugPort = port; }
+    void setDebugPort(int port) {
+        if (port > 0) _debugPort = port;
+    }
     int getScreenSizeCount() const { return static_cast<int>(_screenSizes.size()); }
-    ScreenSizeEntry getScreenSize(int index) const { return _screenSizes.at(static_cast<size_t>(index)); }
+    ScreenSizeEntry getScreenSize(int index) const {
+        return _screenSizes.at(static_cast<size_t>(index));
+    }
 
 private:
     void readInitConfig(const rapidjson::Value& init);

@@ -16,9 +16,7 @@ bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool endsWithSeparator(const std::string& text) {
-    return !text.empty() && text.back() == '\\';
-}
+bool endsWithSeparator(const std::string& text) { return !text.empty() && text.back() == '\\'; }
 
 // The leading decimal integer of a text, as the C library reads it, held to the int range.
 int leadingInt(const std::string& text) {
@@ -47,7 +45,8 @@ std::vector<std::string> splitSearchPaths(const std::string& text) {
 }  // namespace
 
 bool isDrivePath(const std::string& path) {
-    return (path.size() > 2 && path[1] == ':') || (!path.empty() && (path[0] == '/' || path[0] == '\\'));
+    return (path.size() > 2 && path[1] == ':') ||
+           (!path.empty() && (path[0] == '/' || path[0] == '\\'));
 }
 
 std::string normalizePathSeparators(const std::string& path, const std::string& separator) {
@@ -63,9 +62,7 @@ std::string normalizePathSeparators(const std::string& path, const std::string& 
     return out;
 }
 
-LaunchConfig::LaunchConfig() {
-    tidyPaths();
-}
+LaunchConfig::LaunchConfig() { tidyPaths(); }
 
 void LaunchConfig::setProjectDir(const std::string& dir) {
     _projectDir = dir;
@@ -188,10 +185,11 @@ void LaunchConfig::applyArguments(const std::vector<std::string>& args) {
             cocos2d::log("TODO:");
             continue;
         }
-        const bool takesValue = option == "-workdir" || option == "-writable-path" || option == "-entry" ||
-                                option == "-resolution" || option == "-scale" || option == "-write-debug-log" ||
-                                option == "-console" || option == "-position" || option == "-debugger" ||
-                                option == "-listen" || option == "-search-path";
+        const bool takesValue =
+            option == "-workdir" || option == "-writable-path" || option == "-entry" ||
+            option == "-resolution" || option == "-scale" || option == "-write-debug-log" ||
+            option == "-console" || option == "-position" || option == "-debugger" ||
+            option == "-listen" || option == "-search-path";
         if (!takesValue) {
             continue;
         }
@@ -221,8 +219,9 @@ void LaunchConfig::applyArguments(const std::vector<std::string>& args) {
         } else if (option == "-position") {
             const size_t comma = value.find(',');
             if (comma != std::string::npos && comma != 0) {
-                _windowPosition = cocos2d::Vec2(static_cast<float>(leadingInt(value.substr(0, comma))),
-                                                static_cast<float>(leadingInt(value.substr(comma + 1))));
+                _windowPosition =
+                    cocos2d::Vec2(static_cast<float>(leadingInt(value.substr(0, comma))),
+                                  static_cast<float>(leadingInt(value.substr(comma + 1))));
             }
         } else if (option == "-debugger") {
             if (value == "codeide") {
@@ -295,11 +294,14 @@ std::vector<std::string> LaunchConfig::buildArgumentList(int mask) const {
     }
     if ((mask & kWindowPosition) && _windowPosition.x != 0 && _windowPosition.y != 0) {
         std::ostringstream position;
-        position << static_cast<int>(_windowPosition.x) << "," << static_cast<int>(_windowPosition.y);
+        position << static_cast<int>(_windowPosition.x) << ","
+                 << static_cast<int>(_windowPosition.y);
         args.insert(args.end(), {"-position", position.str()});
     }
-    if ((mask & kDebugger) && (_debuggerKind == kDebuggerProjectIde || _debuggerKind == kDebuggerUiEditor)) {
-        args.insert(args.end(), {"-debugger", _debuggerKind == kDebuggerProjectIde ? "codeide" : "studio"});
+    if ((mask & kDebugger) &&
+        (_debuggerKind == kDebuggerProjectIde || _debuggerKind == kDebuggerUiEditor)) {
+        args.insert(args.end(),
+                    {"-debugger", _debuggerKind == kDebuggerProjectIde ? "codeide" : "studio"});
     }
     if ((mask & kListen) && !_listenAddress.empty()) {
         args.insert(args.end(), {"-listen", quoteArgument(_listenAddress)});
@@ -340,10 +342,18 @@ void LaunchConfig::logSettings() const {
     }
     cocos2d::log("    listen: %s", _listenAddress.c_str());
     switch (_debuggerKind) {
-        case kDebuggerLuaIde: cocos2d::log("    debugger: Lua IDE"); break;
-        case kDebuggerProjectIde: cocos2d::log("    debugger: Project IDE"); break;
-        case kDebuggerUiEditor: cocos2d::log("    debugger: UI Editor"); break;
-        default: cocos2d::log("    debugger: none"); break;
+        case kDebuggerLuaIde:
+            cocos2d::log("    debugger: Lua IDE");
+            break;
+        case kDebuggerProjectIde:
+            cocos2d::log("    debugger: Project IDE");
+            break;
+        case kDebuggerUiEditor:
+            cocos2d::log("    debugger: UI Editor");
+            break;
+        default:
+            cocos2d::log("    debugger: none");
+            break;
     }
     cocos2d::log("    add searching path:");
     for (const std::string& path : _searchPaths) {

@@ -31,7 +31,12 @@ public:
         kSearchPath = 0x1000,
         kAll = 8191,
     };
-    enum DebuggerKind { kDebuggerNone = 0, kDebuggerLuaIde = 1, kDebuggerProjectIde = 2, kDebuggerUiEditor = 3 };
+    enum DebuggerKind {
+        kDebuggerNone = 0,
+        kDebuggerLuaIde = 1,
+        kDebuggerProjectIde = 2,
+        kDebuggerUiEditor = 3
+    };
 
     LaunchConfig();
 
