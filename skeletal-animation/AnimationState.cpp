@@ -10,261 +10,276 @@
 
 namespace {
 void dispose(spAnimationState* state, spTrackItem* item) {
-  if (item) state->disposeItem(item);
+    if (item) state->disposeItem(item);
 }
 
 void disposeChain(spAnimationState* state, spTrackItem* item) {
-  while (item) {
-    spTrackItem* next = item->next;
-    dispose(state, item);
-    item = next;
-  }
+    while (item) {
+        spTrackItem* next = item->next;
+        dispose(state, item);
+        item = next;
+    }
 }
 
-void notify(spAnimationState* state, spTrackListener listener, int track, spTrackEventType type, spEvent* event,
-            int loopCount) {
-  if (listener) listener(state, track, type, event, loopCount);
+void notify(spAnimationState* state, spTrackListener listener, int track, spTrackEventType type,
+            spEvent* event, int loopCount) {
+    if (listener) listener(state, track, type, event, loopCount);
 }
 
 // Makes room for track index; 0 for a negative index or when out of memory.
 int growTracks(spAnimationState* state, int index) {
-  if (index < 0) return 0;
-  if (index < state->tracksCount) return 1;
-  spTrackItem** tracks = SP_NEW_ARRAY(spTrackItem*, (size_t)index + 1);
-  if (!tracks) return 0;
-  if (state->tracksCount) std::memcpy(tracks, state->tracks, sizeof(spTrackItem*) * state->tracksCount);
-  spFree(state->tracks);
-  state->tracks = tracks;
-  state->tracksCount = index + 1;
-  return 1;
+    if (index < 0) return 0;
+    if (index < state->tracksCount) return 1;
+    spTrackItem** tracks = SP_NEW_ARRAY(spTrackItem*, (size_t)index + 1);
+    if (!tracks) return 0;
+    if (state->tracksCount)
+        std::memcpy(tracks, state->tracks, sizeof(spTrackItem*) * state->tracksCount);
+    spFree(state->tracks);
+    state->tracks = tracks;
+    state->tracksCount = index + 1;
+    return 1;
 }
 
 int loopCountOf(float time, float endTime) {
-  float count = time / endTime;
-  if (!(count > -2147483648.0f)) return count < 0 ? -2147483647 - 1 : 0;  // also NaN
-  if (!(count < 2147483648.0f)) return 2147483647;
-  return (int)count;
+    float count = time / endTime;
+    if (!(count > -2147483648.0f)) return count < 0 ? -2147483647 - 1 : 0;  // also NaN
+    if (!(count < 2147483648.0f)) return 2147483647;
+    return (int)count;
 }
 
-// Makes item the track's current item, cross-fading from the item it replaces. When a listener replaces the
-// current item during its end notifications, that newer item is ended and replaced in its turn.
+// Makes item the track's current item, cross-fading from the item it replaces. When a listener
+// replaces the current item during its end notifications, that newer item is ended and replaced in
+// its turn.
 void switchTo(spAnimationState* state, int index, spTrackItem* item) {
-  for (spTrackItem* current; (current = spAnimationState_currentItem(state, index));) {
-    spTrackItem* previous = current->previous;
-    current->previous = nullptr;
-    notify(state, current->listener, index, SP_TRACK_END, nullptr, 0);
-    notify(state, state->listener, index, SP_TRACK_END, nullptr, 0);
-    if (spAnimationState_currentItem(state, index) != current) {
-      dispose(state, previous);
-      continue;
+    for (spTrackItem* current; (current = spAnimationState_currentItem(state, index));) {
+        spTrackItem* previous = current->previous;
+        current->previous = nullptr;
+        notify(state, current->listener, index, SP_TRACK_END, nullptr, 0);
+        notify(state, state->listener, index, SP_TRACK_END, nullptr, 0);
+        if (spAnimationState_currentItem(state, index) != current) {
+            dispose(state, previous);
+            continue;
+        }
+        item->mixDuration =
+            spAnimationStateData_lookupMix(state->data, current->animation, item->animation);
+        if (item->mixDuration > 0) {
+            item->mixTime = 0;
+            if (previous && current->mixTime / current->mixDuration < 0.5f) {
+                item->previous = previous;
+                dispose(state, current);
+            } else {
+                item->previous = current;
+                dispose(state, previous);
+            }
+        } else {
+            dispose(state, current);
+            dispose(state, previous);
+        }
+        state->tracks[index] = nullptr;
+        break;
     }
-    item->mixDuration = spAnimationStateData_lookupMix(state->data, current->animation, item->animation);
-    if (item->mixDuration > 0) {
-      item->mixTime = 0;
-      if (previous && current->mixTime / current->mixDuration < 0.5f) {
-        item->previous = previous;
-        dispose(state, current);
-      } else {
-        item->previous = current;
-        dispose(state, previous);
-      }
-    } else {
-      dispose(state, current);
-      dispose(state, previous);
+    if (!growTracks(state, index)) {  // a listener emptied the tracks and they cannot grow again
+        disposeChain(state, item);
+        return;
     }
-    state->tracks[index] = nullptr;
-    break;
-  }
-  if (!growTracks(state, index)) {  // a listener emptied the tracks and they cannot grow again
-    disposeChain(state, item);
-    return;
-  }
-  state->tracks[index] = item;
-  notify(state, item->listener, index, SP_TRACK_START, nullptr, 0);
-  if (spAnimationState_currentItem(state, index) != item) return;
-  notify(state, state->listener, index, SP_TRACK_START, nullptr, 0);
+    state->tracks[index] = item;
+    notify(state, item->listener, index, SP_TRACK_START, nullptr, 0);
+    if (spAnimationState_currentItem(state, index) != item) return;
+    notify(state, state->listener, index, SP_TRACK_START, nullptr, 0);
 }
 
 spTrackItem* makeItem(spAnimationState* state, spAnimation* animation, int loop) {
-  spTrackItem* item = state->makeItem(state);
-  if (!item) return nullptr;
-  item->animation = animation;
-  item->loop = loop;
-  item->endTime = animation->duration;
-  return item;
+    spTrackItem* item = state->makeItem(state);
+    if (!item) return nullptr;
+    item->animation = animation;
+    item->loop = loop;
+    item->endTime = animation->duration;
+    return item;
 }
 }  // namespace
 
 spTrackItem* spTrackItem_new(spAnimationState* state) {
-  spTrackItem* item = SP_NEW(spTrackItem);
-  if (!item) return nullptr;
-  item->state = state;
-  item->lastTime = -1;
-  item->timeScale = 1;
-  item->mix = 1;
-  return item;
+    spTrackItem* item = SP_NEW(spTrackItem);
+    if (!item) return nullptr;
+    item->state = state;
+    item->lastTime = -1;
+    item->timeScale = 1;
+    item->mix = 1;
+    return item;
 }
 
 void spTrackItem_destroy(spTrackItem* item) {
-  if (!item) return;
-  if (item->previous) item->state->disposeItem(item->previous);
-  spFree(item);
+    if (!item) return;
+    if (item->previous) item->state->disposeItem(item->previous);
+    spFree(item);
 }
 
 spAnimationState* spAnimationState_new(spAnimationStateData* data) {
-  spAnimationState* state = SP_NEW(spAnimationState);
-  if (!state) return nullptr;
-  state->data = data;
-  state->timeScale = 1;
-  state->makeItem = spTrackItem_new;
-  state->disposeItem = spTrackItem_destroy;
-  return state;
+    spAnimationState* state = SP_NEW(spAnimationState);
+    if (!state) return nullptr;
+    state->data = data;
+    state->timeScale = 1;
+    state->makeItem = spTrackItem_new;
+    state->disposeItem = spTrackItem_destroy;
+    return state;
 }
 
 void spAnimationState_destroy(spAnimationState* state) {
-  if (!state) return;
-  spEventBuffer_release(&state->events);
-  for (int i = 0; i < state->tracksCount; ++i) disposeChain(state, state->tracks[i]);
-  spFree(state->tracks);
-  spFree(state);
+    if (!state) return;
+    spEventBuffer_release(&state->events);
+    for (int i = 0; i < state->tracksCount; ++i) disposeChain(state, state->tracks[i]);
+    spFree(state->tracks);
+    spFree(state);
 }
 
 spTrackItem* spAnimationState_currentItem(const spAnimationState* state, int trackIndex) {
-  if (trackIndex < 0 || trackIndex >= state->tracksCount) return nullptr;
-  return state->tracks[trackIndex];
+    if (trackIndex < 0 || trackIndex >= state->tracksCount) return nullptr;
+    return state->tracks[trackIndex];
 }
 
-spTrackItem* spAnimationState_play(spAnimationState* state, int trackIndex, spAnimation* animation, int loop) {
-  if (!animation || !growTracks(state, trackIndex)) return nullptr;
-  spTrackItem* item = makeItem(state, animation, loop);
-  if (!item) return nullptr;
-  if (spTrackItem* current = state->tracks[trackIndex]) {
-    disposeChain(state, current->next);
-    current->next = nullptr;
-  }
-  switchTo(state, trackIndex, item);
-  // A start listener may already have replaced (and disposed) the item.
-  return spAnimationState_currentItem(state, trackIndex) == item ? item : nullptr;
+spTrackItem* spAnimationState_play(spAnimationState* state, int trackIndex, spAnimation* animation,
+                                   int loop) {
+    if (!animation || !growTracks(state, trackIndex)) return nullptr;
+    spTrackItem* item = makeItem(state, animation, loop);
+    if (!item) return nullptr;
+    if (spTrackItem* current = state->tracks[trackIndex]) {
+        disposeChain(state, current->next);
+        current->next = nullptr;
+    }
+    switchTo(state, trackIndex, item);
+    // A start listener may already have replaced (and disposed) the item.
+    return spAnimationState_currentItem(state, trackIndex) == item ? item : nullptr;
 }
 
-spTrackItem* spAnimationState_playNamed(spAnimationState* state, int trackIndex, const char* name, int loop) {
-  return spAnimationState_play(state, trackIndex, spSkeletonData_lookupAnimation(state->data->skeletonData, name),
-                               loop);
+spTrackItem* spAnimationState_playNamed(spAnimationState* state, int trackIndex, const char* name,
+                                        int loop) {
+    return spAnimationState_play(
+        state, trackIndex, spSkeletonData_lookupAnimation(state->data->skeletonData, name), loop);
 }
 
-spTrackItem* spAnimationState_enqueue(spAnimationState* state, int trackIndex, spAnimation* animation, int loop,
-                                      float delay) {
-  if (!animation || !growTracks(state, trackIndex)) return nullptr;
-  spTrackItem* item = makeItem(state, animation, loop);
-  if (!item) return nullptr;
-  spTrackItem* last = state->tracks[trackIndex];
-  if (last) {
-    while (last->next) last = last->next;
-    last->next = item;
-  } else {
-    state->tracks[trackIndex] = item;
-  }
-  if (delay <= 0)
-    delay = last ? last->endTime - spAnimationStateData_lookupMix(state->data, last->animation, animation) + delay : 0;
-  item->delay = delay;
-  return item;
+spTrackItem* spAnimationState_enqueue(spAnimationState* state, int trackIndex,
+                                      spAnimation* animation, int loop, float delay) {
+    if (!animation || !growTracks(state, trackIndex)) return nullptr;
+    spTrackItem* item = makeItem(state, animation, loop);
+    if (!item) return nullptr;
+    spTrackItem* last = state->tracks[trackIndex];
+    if (last) {
+        while (last->next) last = last->next;
+        last->next = item;
+    } else {
+        state->tracks[trackIndex] = item;
+    }
+    if (delay <= 0)
+        delay = last ? last->endTime -
+                           spAnimationStateData_lookupMix(state->data, last->animation, animation) +
+                           delay
+                     : 0;
+    item->delay = delay;
+    return item;
 }
 
-spTrackItem* spAnimationState_enqueueNamed(spAnimationState* state, int trackIndex, const char* name, int loop,
-                                           float delay) {
-  return spAnimationState_enqueue(state, trackIndex,
-                                  spSkeletonData_lookupAnimation(state->data->skeletonData, name), loop, delay);
+spTrackItem* spAnimationState_enqueueNamed(spAnimationState* state, int trackIndex,
+                                           const char* name, int loop, float delay) {
+    return spAnimationState_enqueue(state, trackIndex,
+                                    spSkeletonData_lookupAnimation(state->data->skeletonData, name),
+                                    loop, delay);
 }
 
 void spAnimationState_advance(spAnimationState* state, float delta) {
-  delta *= state->timeScale;
-  for (int i = 0; i < state->tracksCount; ++i) {
-    spTrackItem* current = state->tracks[i];
-    if (!current) continue;
-    current->time += delta * current->timeScale;
-    if (spTrackItem* previous = current->previous) {
-      float previousDelta = delta * previous->timeScale;
-      previous->time += previousDelta;
-      current->mixTime += previousDelta;
+    delta *= state->timeScale;
+    for (int i = 0; i < state->tracksCount; ++i) {
+        spTrackItem* current = state->tracks[i];
+        if (!current) continue;
+        current->time += delta * current->timeScale;
+        if (spTrackItem* previous = current->previous) {
+            float previousDelta = delta * previous->timeScale;
+            previous->time += previousDelta;
+            current->mixTime += previousDelta;
+        }
+        if (spTrackItem* next = current->next) {
+            next->time = current->lastTime - next->delay;
+            if (next->time >= 0) {
+                current->next = nullptr;
+                switchTo(state, i, next);
+            }
+        } else if (!current->loop && current->lastTime >= current->endTime) {
+            spAnimationState_stopTrack(state, i);
+        }
     }
-    if (spTrackItem* next = current->next) {
-      next->time = current->lastTime - next->delay;
-      if (next->time >= 0) {
-        current->next = nullptr;
-        switchTo(state, i, next);
-      }
-    } else if (!current->loop && current->lastTime >= current->endTime) {
-      spAnimationState_stopTrack(state, i);
-    }
-  }
 }
 
 void spAnimationState_poseSkeleton(spAnimationState* state, spSkeleton* skeleton) {
-  for (int i = 0; i < state->tracksCount; ++i) {
-    spTrackItem* current = state->tracks[i];
-    if (!current) continue;
-    state->events.count = 0;
-    float time = current->time;
-    if (!current->loop && time > current->endTime) time = current->endTime;
-    if (spTrackItem* previous = current->previous) {
-      float previousTime = previous->time;
-      if (!previous->loop && previousTime > previous->endTime) previousTime = previous->endTime;
-      spAnimation_pose(previous->animation, skeleton, previousTime, previousTime, previous->loop, nullptr);
-      float alpha = current->mixTime / current->mixDuration * current->mix;
-      if (alpha >= 1) {
-        alpha = 1;
-        dispose(state, previous);
-        current->previous = nullptr;
-      }
-      spAnimation_blend(current->animation, skeleton, current->lastTime, time, current->loop, &state->events, alpha);
-    } else if (current->mix == 1) {
-      spAnimation_pose(current->animation, skeleton, current->lastTime, time, current->loop, &state->events);
-    } else {
-      spAnimation_blend(current->animation, skeleton, current->lastTime, time, current->loop, &state->events,
-                        current->mix);
-    }
+    for (int i = 0; i < state->tracksCount; ++i) {
+        spTrackItem* current = state->tracks[i];
+        if (!current) continue;
+        state->events.count = 0;
+        float time = current->time;
+        if (!current->loop && time > current->endTime) time = current->endTime;
+        if (spTrackItem* previous = current->previous) {
+            float previousTime = previous->time;
+            if (!previous->loop && previousTime > previous->endTime)
+                previousTime = previous->endTime;
+            spAnimation_pose(previous->animation, skeleton, previousTime, previousTime,
+                             previous->loop, nullptr);
+            float alpha = current->mixTime / current->mixDuration * current->mix;
+            if (alpha >= 1) {
+                alpha = 1;
+                dispose(state, previous);
+                current->previous = nullptr;
+            }
+            spAnimation_blend(current->animation, skeleton, current->lastTime, time, current->loop,
+                              &state->events, alpha);
+        } else if (current->mix == 1) {
+            spAnimation_pose(current->animation, skeleton, current->lastTime, time, current->loop,
+                             &state->events);
+        } else {
+            spAnimation_blend(current->animation, skeleton, current->lastTime, time, current->loop,
+                              &state->events, current->mix);
+        }
 
-    bool replaced = false;
-    for (int e = 0; e < state->events.count && !replaced; ++e) {
-      spEvent* event = state->events.events[e];
-      notify(state, current->listener, i, SP_TRACK_EVENT, event, 0);
-      replaced = spAnimationState_currentItem(state, i) != current;
-      if (replaced) break;
-      notify(state, state->listener, i, SP_TRACK_EVENT, event, 0);
-      replaced = spAnimationState_currentItem(state, i) != current;
-    }
-    if (replaced) continue;
+        bool replaced = false;
+        for (int e = 0; e < state->events.count && !replaced; ++e) {
+            spEvent* event = state->events.events[e];
+            notify(state, current->listener, i, SP_TRACK_EVENT, event, 0);
+            replaced = spAnimationState_currentItem(state, i) != current;
+            if (replaced) break;
+            notify(state, state->listener, i, SP_TRACK_EVENT, event, 0);
+            replaced = spAnimationState_currentItem(state, i) != current;
+        }
+        if (replaced) continue;
 
-    float endTime = current->endTime;
-    bool completed = current->loop ? std::fmod(current->lastTime, endTime) > std::fmod(time, endTime)
-                                   : current->lastTime < endTime && time >= endTime;
-    if (completed) {
-      int loopCount = loopCountOf(time, endTime);
-      notify(state, current->listener, i, SP_TRACK_COMPLETE, nullptr, loopCount);
-      if (spAnimationState_currentItem(state, i) != current) continue;
-      notify(state, state->listener, i, SP_TRACK_COMPLETE, nullptr, loopCount);
-      if (spAnimationState_currentItem(state, i) != current) continue;
+        float endTime = current->endTime;
+        bool completed = current->loop
+                             ? std::fmod(current->lastTime, endTime) > std::fmod(time, endTime)
+                             : current->lastTime < endTime && time >= endTime;
+        if (completed) {
+            int loopCount = loopCountOf(time, endTime);
+            notify(state, current->listener, i, SP_TRACK_COMPLETE, nullptr, loopCount);
+            if (spAnimationState_currentItem(state, i) != current) continue;
+            notify(state, state->listener, i, SP_TRACK_COMPLETE, nullptr, loopCount);
+            if (spAnimationState_currentItem(state, i) != current) continue;
+        }
+        current->lastTime = current->time;
     }
-    current->lastTime = current->time;
-  }
 }
 
 void spAnimationState_stopTrack(spAnimationState* state, int trackIndex) {
-  spTrackItem* current = spAnimationState_currentItem(state, trackIndex);
-  if (!current) return;
-  notify(state, current->listener, trackIndex, SP_TRACK_END, nullptr, 0);
-  notify(state, state->listener, trackIndex, SP_TRACK_END, nullptr, 0);
-  if (spAnimationState_currentItem(state, trackIndex) != current) return;  // a listener already replaced it
-  state->tracks[trackIndex] = nullptr;
-  disposeChain(state, current);
+    spTrackItem* current = spAnimationState_currentItem(state, trackIndex);
+    if (!current) return;
+    notify(state, current->listener, trackIndex, SP_TRACK_END, nullptr, 0);
+    notify(state, state->listener, trackIndex, SP_TRACK_END, nullptr, 0);
+    if (spAnimationState_currentItem(state, trackIndex) != current)
+        return;  // a listener already replaced it
+    state->tracks[trackIndex] = nullptr;
+    disposeChain(state, current);
 }
 
 void spAnimationState_stopAllTracks(spAnimationState* state) {
-  for (int i = 0; i < state->tracksCount; ++i) spAnimationState_stopTrack(state, i);
-  // Items that listeners started while the tracks were being stopped go too.
-  for (int i = 0; i < state->tracksCount; ++i) {
-    disposeChain(state, state->tracks[i]);
-    state->tracks[i] = nullptr;
-  }
-  state->tracksCount = 0;
+    for (int i = 0; i < state->tracksCount; ++i) spAnimationState_stopTrack(state, i);
+    // Items that listeners started while the tracks were being stopped go too.
+    for (int i = 0; i < state->tracksCount; ++i) {
+        disposeChain(state, state->tracks[i]);
+        state->tracks[i] = nullptr;
+    }
+    state->tracksCount = 0;
 }

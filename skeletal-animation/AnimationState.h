@@ -10,37 +10,37 @@ struct spAnimationState;
 struct spTrackItem;
 
 enum spTrackEventType {
-  SP_TRACK_START = 0,
-  SP_TRACK_END = 1,
-  SP_TRACK_COMPLETE = 2,
-  SP_TRACK_EVENT = 3,
+    SP_TRACK_START = 0,
+    SP_TRACK_END = 1,
+    SP_TRACK_COMPLETE = 2,
+    SP_TRACK_EVENT = 3,
 };
 
-typedef void (*spTrackListener)(spAnimationState* state, int trackIndex, spTrackEventType type, spEvent* event,
-                                int loopCount);
+typedef void (*spTrackListener)(spAnimationState* state, int trackIndex, spTrackEventType type,
+                                spEvent* event, int loopCount);
 
 struct spTrackItem {
-  spAnimationState* state;
-  spTrackItem* next;      // queued after this one
-  spTrackItem* previous;  // the item this one fades from
-  spAnimation* animation;
-  int loop;
-  float delay, time, lastTime, endTime, timeScale;
-  spTrackListener listener;
-  float mixTime, mixDuration, mix;
-  void* rendererObject;
+    spAnimationState* state;
+    spTrackItem* next;      // queued after this one
+    spTrackItem* previous;  // the item this one fades from
+    spAnimation* animation;
+    int loop;
+    float delay, time, lastTime, endTime, timeScale;
+    spTrackListener listener;
+    float mixTime, mixDuration, mix;
+    void* rendererObject;
 };
 
 struct spAnimationState {
-  spAnimationStateData* data;  // borrowed
-  float timeScale;
-  spTrackListener listener;
-  int tracksCount;
-  spTrackItem** tracks;
-  void* rendererObject;
-  spEventBuffer events;  // reused by every track and pose; grows as needed
-  spTrackItem* (*makeItem)(spAnimationState* state);
-  void (*disposeItem)(spTrackItem* item);
+    spAnimationStateData* data;  // borrowed
+    float timeScale;
+    spTrackListener listener;
+    int tracksCount;
+    spTrackItem** tracks;
+    void* rendererObject;
+    spEventBuffer events;  // reused by every track and pose; grows as needed
+    spTrackItem* (*makeItem)(spAnimationState* state);
+    void (*disposeItem)(spTrackItem* item);
 };
 
 spAnimationState* spAnimationState_new(spAnimationStateData* data);
@@ -51,12 +51,14 @@ void spTrackItem_destroy(spTrackItem* item);
 
 spTrackItem* spAnimationState_currentItem(const spAnimationState* state, int trackIndex);
 // Null when out of memory or when the animation is null (also for an unknown name).
-spTrackItem* spAnimationState_play(spAnimationState* state, int trackIndex, spAnimation* animation, int loop);
-spTrackItem* spAnimationState_playNamed(spAnimationState* state, int trackIndex, const char* name, int loop);
-spTrackItem* spAnimationState_enqueue(spAnimationState* state, int trackIndex, spAnimation* animation, int loop,
-                                      float delay);
-spTrackItem* spAnimationState_enqueueNamed(spAnimationState* state, int trackIndex, const char* name, int loop,
-                                           float delay);
+spTrackItem* spAnimationState_play(spAnimationState* state, int trackIndex, spAnimation* animation,
+                                   int loop);
+spTrackItem* spAnimationState_playNamed(spAnimationState* state, int trackIndex, const char* name,
+                                        int loop);
+spTrackItem* spAnimationState_enqueue(spAnimationState* state, int trackIndex,
+                                      spAnimation* animation, int loop, float delay);
+spTrackItem* spAnimationState_enqueueNamed(spAnimationState* state, int trackIndex,
+                                           const char* name, int loop, float delay);
 void spAnimationState_advance(spAnimationState* state, float delta);
 void spAnimationState_poseSkeleton(spAnimationState* state, spSkeleton* skeleton);
 void spAnimationState_stopTrack(spAnimationState* state, int trackIndex);

@@ -6,16 +6,17 @@ struct spSkin;
 struct spAttachmentLoader;
 
 struct spAttachmentLoaderOps {
-  spAttachment* (*make)(spAttachmentLoader* loader, spSkin* skin, int kind, const char* name,
-                        const char* path);
-  void (*dispose)(spAttachmentLoader* loader);  // frees what the kind owns, not the record
+    spAttachment* (*make)(spAttachmentLoader* loader, spSkin* skin, int kind, const char* name,
+                          const char* path);
+    void (*dispose)(spAttachmentLoader* loader);  // frees what the kind owns, not the record
 };
 
-// Base of every attachment loader: makes attachments for the skeleton reader and keeps its last failure.
+// Base of every attachment loader: makes attachments for the skeleton reader and keeps its last
+// failure.
 struct spAttachmentLoader {
-  char* errorMessage;
-  char* errorDetail;
-  const spAttachmentLoaderOps* ops;
+    char* errorMessage;
+    char* errorDetail;
+    const spAttachmentLoaderOps* ops;
 };
 
 // Clears both error texts, then makes the attachment (null on failure, with the error texts set).

@@ -4,14 +4,15 @@ struct spBoneData;
 struct spSkeleton;
 
 struct spBone {
-  spBoneData* data;
-  spSkeleton* skeleton;
-  spBone* parent;
-  float x, y, rotation, appliedRotation, scaleX, scaleY;
-  // World matrix: a point (px, py) in this bone's space is at (m00 px + m01 py + worldX, m10 px + m11 py + worldY).
-  float m00, m01, worldX;
-  float m10, m11, worldY;
-  float worldRotation, worldScaleX, worldScaleY;
+    spBoneData* data;
+    spSkeleton* skeleton;
+    spBone* parent;
+    float x, y, rotation, appliedRotation, scaleX, scaleY;
+    // World matrix: a point (px, py) in this bone's space is at (m00 px + m01 py + worldX, m10 px +
+    // m11 py + worldY).
+    float m00, m01, worldX;
+    float m10, m11, worldY;
+    float worldRotation, worldScaleX, worldScaleY;
 };
 
 extern const float SP_DEG_RAD;  // 0.017453292

@@ -1,13 +1,13 @@
 #pragma once
 
 struct spBoneData {
-  char* name;
-  spBoneData* parent;  // null for the root
-  float length;
-  float x, y;
-  float rotation;
-  float scaleX, scaleY;
-  int inheritScale, inheritRotation;
+    char* name;
+    spBoneData* parent;  // null for the root
+    float length;
+    float x, y;
+    float rotation;
+    float scaleX, scaleY;
+    int inheritScale, inheritRotation;
 };
 
 // Copies the name and sets the defaults (scales 1, both inherit flags 1); null when out of memory.

@@ -1,10 +1,10 @@
 #pragma once
 
 struct spEventData {
-  char* name;
-  int intValue;
-  float floatValue;
-  char* stringValue;  // or null
+    char* name;
+    int intValue;
+    float floatValue;
+    char* stringValue;  // or null
 };
 
 spEventData* spEventData_new(const char* name);

@@ -9,22 +9,22 @@ struct spIkConstraintData;
 
 // The shared setup data one skeleton file produces. Lists are sized once when the file is read.
 struct spSkeletonData {
-  char* version;
-  char* hash;
-  float width, height;
-  int bonesCount;
-  spBoneData** bones;  // a parent always precedes its children; index 0 is the root
-  int slotsCount;
-  spSlotData** slots;  // the setup draw order
-  int skinsCount;
-  spSkin** skins;
-  spSkin* defaultSkin;
-  int eventsCount;
-  spEventData** events;
-  int animationsCount;
-  spAnimation** animations;
-  int ikConstraintsCount;
-  spIkConstraintData** ikConstraints;  // in solving order
+    char* version;
+    char* hash;
+    float width, height;
+    int bonesCount;
+    spBoneData** bones;  // a parent always precedes its children; index 0 is the root
+    int slotsCount;
+    spSlotData** slots;  // the setup draw order
+    int skinsCount;
+    spSkin** skins;
+    spSkin* defaultSkin;
+    int eventsCount;
+    spEventData** events;
+    int animationsCount;
+    spAnimation** animations;
+    int ikConstraintsCount;
+    spIkConstraintData** ikConstraints;  // in solving order
 };
 
 spSkeletonData* spSkeletonData_new();

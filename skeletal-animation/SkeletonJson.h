@@ -6,10 +6,10 @@ struct spAttachmentLoader;
 struct spSkeletonData;
 
 struct spSkeletonJson {
-  float scale;  // applied to lengths, positions, sizes and vertex coordinates only
-  spAttachmentLoader* attachmentLoader;
-  char* error;  // the text of the last failure, or null
-  int ownsLoader;
+    float scale;  // applied to lengths, positions, sizes and vertex coordinates only
+    spAttachmentLoader* attachmentLoader;
+    char* error;  // the text of the last failure, or null
+    int ownsLoader;
 };
 
 spSkeletonJson* spSkeletonJson_new(spAttachmentLoader* loader);
@@ -17,8 +17,8 @@ spSkeletonJson* spSkeletonJson_new(spAttachmentLoader* loader);
 spSkeletonJson* spSkeletonJson_newForAtlas(spAtlas* atlas);
 void spSkeletonJson_destroy(spSkeletonJson* reader);
 
-// Null on failure with the error text set. An animation that cannot be read is dropped: the data is still
-// returned and the error text describes the last dropped animation.
+// Null on failure with the error text set. An animation that cannot be read is dropped: the data is
+// still returned and the error text describes the last dropped animation.
 spSkeletonData* spSkeletonJson_readFile(spSkeletonJson* reader, const char* path);
 spSkeletonData* spSkeletonJson_readText(spSkeletonJson* reader, const char* text);
 spSkeletonData* spSkeletonJson_readTextLength(spSkeletonJson* reader, const char* text, int length);
