@@ -105,7 +105,8 @@ void destroyMenuTree(Menu* menu) {
 }
 
 // The entry named by position or by command id, searched through submenus as Windows does.
-MenuEntry* findEntry(Menu* menu, UINT item, BOOL byPosition, Menu** owner = nullptr, size_t* index = nullptr) {
+MenuEntry* findEntry(Menu* menu, UINT item, BOOL byPosition, Menu** owner = nullptr,
+                     size_t* index = nullptr) {
     if (byPosition) {
         if (item >= menu->entries.size()) {
             return nullptr;
@@ -143,7 +144,8 @@ void applyInfo(MenuEntry& entry, const MENUITEMINFOW& info) {
     if (info.fMask & MIIM_STATE) entry.state = info.fState;
     if (info.fMask & MIIM_ID) entry.id = info.wID;
     if (info.fMask & MIIM_SUBMENU) entry.sub = reinterpret_cast<Menu*>(info.hSubMenu);
-    if (info.fMask & MIIM_STRING) entry.text = info.dwTypeData ? std::u16string(info.dwTypeData) : std::u16string();
+    if (info.fMask & MIIM_STRING)
+        entry.text = info.dwTypeData ? std::u16string(info.dwTypeData) : std::u16string();
 }
 
 // The menu of a call that describes an entry, or null with the error set.
@@ -223,7 +225,8 @@ std::string utf16ToUtf8(const std::u16string& text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t code = text[i];
-        if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
             code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (code >= 0xD800 && code < 0xE000) {
@@ -256,7 +259,8 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LPWSTR ou
     if (codePage != CP_UTF8 || !text) {
         return fail(ERROR_INVALID_PARAMETER);
     }
-    std::string input = length < 0 ? std::string(text, std::strlen(text) + 1) : std::string(text, length);
+    std::string input =
+        length < 0 ? std::string(text, std::strlen(text) + 1) : std::string(text, length);
     const std::u16string wide = win32_standin::utf8ToUtf16(input);
     const int needed = static_cast<int>(wide.size());
     if (!out || outLength == 0) {
@@ -269,15 +273,16 @@ int MultiByteToWideChar(UINT codePage, DWORD, LPCSTR text, int length, LPWSTR ou
     return needed;
 }
 
-int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int length, LPSTR out, int outLength, LPCSTR,
-                        BOOL* usedDefault) {
+int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int length, LPSTR out, int outLength,
+                        LPCSTR, BOOL* usedDefault) {
     if (codePage != CP_UTF8 || !text) {
         return fail(ERROR_INVALID_PARAMETER);
     }
     if (usedDefault) {
         *usedDefault = FALSE;
     }
-    const std::u16string input = length < 0 ? std::u16string(text) + u'\0' : std::u16string(text, length);
+    const std::u16string input =
+        length < 0 ? std::u16string(text) + u'\0' : std::u16string(text, length);
     const std::string narrow = win32_standin::utf16ToUtf8(input);
     const int needed = static_cast<int>(narrow.size());
     if (!out || outLength == 0) {
@@ -292,8 +297,8 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int length, LPSTR ou
 
 // ---- windows
 
-HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR, DWORD style, int x, int y, int width, int height, HWND parent,
-                     HMENU, HINSTANCE, LPVOID) {
+HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
     auto* window = new Window();
     window->rect = RECT{x, y, x + width, y + height};
     window->parent = parent;
@@ -555,15 +560,16 @@ int MulDiv(int number, int numerator, int denominator) {
     }
     const long long product = static_cast<long long>(number) * numerator;
     const long long half = (denominator < 0 ? -denominator : denominator) / 2;
-    const long long rounded = (product >= 0) == (denominator > 0) ? product + (product >= 0 ? half : -half)
-                                                                  : product - (product >= 0 ? half : -half);
+    const long long rounded = (product >= 0) == (denominator > 0)
+                                  ? product + (product >= 0 ? half : -half)
+                                  : product - (product >= 0 ? half : -half);
     return static_cast<int>(rounded / denominator);
 }
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls) { return controls ? TRUE : FALSE; }
 
-HFONT CreateFontW(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
-                  LPCWSTR face) {
+HFONT CreateFontW(int height, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                  DWORD, LPCWSTR face) {
     if (!face || height == 0) {
         fail(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -589,8 +595,8 @@ BOOL AllocConsole() {
     if (state().console) {
         return FALSE;
     }
-    state().console = reinterpret_cast<Window*>(CreateWindowExW(0, u"ConsoleWindowClass", u"", 0, 0, 0, 0, 0,
-                                                                nullptr, nullptr, nullptr, nullptr));
+    state().console = reinterpret_cast<Window*>(CreateWindowExW(
+        0, u"ConsoleWindowClass", u"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
     return TRUE;
 }
 
@@ -646,10 +652,16 @@ LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count) {
         while (i < line.size() && (quoted || (line[i] != u' ' && line[i] != u'\t'))) {
             if (line[i] == u'\\') {
                 size_t slashes = 0;
-                while (i < line.size() && line[i] == u'\\') { ++slashes; ++i; }
+                while (i < line.size() && line[i] == u'\\') {
+                    ++slashes;
+                    ++i;
+                }
                 if (i < line.size() && line[i] == u'"') {
                     word.append(slashes / 2, u'\\');
-                    if (slashes % 2) { word += u'"'; ++i; }
+                    if (slashes % 2) {
+                        word += u'"';
+                        ++i;
+                    }
                 } else {
                     word.append(slashes, u'\\');
                 }
@@ -681,9 +693,10 @@ LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count) {
 
 void LocalFree(void* memory) { std::free(memory); }
 
-BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, BOOL, DWORD, LPVOID, LPCWSTR,
-                    STARTUPINFOW* startupInfo, PROCESS_INFORMATION* processInformation) {
-    if (!commandLine || !startupInfo || startupInfo->cb != sizeof(STARTUPINFOW) || applicationName) {
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, BOOL, DWORD, LPVOID,
+                    LPCWSTR, STARTUPINFOW* startupInfo, PROCESS_INFORMATION* processInformation) {
+    if (!commandLine || !startupInfo || startupInfo->cb != sizeof(STARTUPINFOW) ||
+        applicationName) {
         return fail(ERROR_INVALID_PARAMETER);
     }
     state().lastCommandLine = commandLine;
@@ -723,7 +736,8 @@ int MessageBoxW(HWND, LPCWSTR, LPCWSTR, UINT type) {
 
 // ---- language and adapters
 
-BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* numLanguages, WCHAR* buffer, ULONG* bufferLength) {
+BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* numLanguages, WCHAR* buffer,
+                                 ULONG* bufferLength) {
     State& s = state();
     if (!s.languagesSet) {
         s.languagesSet = true;
@@ -767,7 +781,8 @@ ULONG GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) {
         a = IP_ADAPTER_INFO{};
         a.Next = k + 1 < s.adapters.size() ? &info[k + 1] : nullptr;
         a.Type = s.adapters[k].type;
-        a.AddressLength = static_cast<UINT>(std::min<size_t>(s.adapters[k].address.size(), MAX_ADAPTER_ADDRESS_LENGTH));
+        a.AddressLength = static_cast<UINT>(
+            std::min<size_t>(s.adapters[k].address.size(), MAX_ADAPTER_ADDRESS_LENGTH));
         std::copy_n(s.adapters[k].address.begin(), a.AddressLength, a.Address);
         a.Index = static_cast<DWORD>(k);
     }
@@ -797,7 +812,8 @@ BOOL answerFileDialog(OPENFILENAMEW* dialog) {
         return FALSE;
     }
     s.dialogShown = {dialog->Flags, dialog->lpstrInitialDir ? dialog->lpstrInitialDir : u"",
-                     dialog->lpstrTitle ? dialog->lpstrTitle : u"", filterList(dialog->lpstrFilter), dialog->nMaxFile};
+                     dialog->lpstrTitle ? dialog->lpstrTitle : u"", filterList(dialog->lpstrFilter),
+                     dialog->nMaxFile};
     const win32_standin::DialogAnswer answer = s.dialogAnswer;
     s.dialogAnswer = {};
     if (answer.cancelled) {
@@ -827,13 +843,17 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* browse) {
     s.dialogShown = {browse->ulFlags, u"", browse->lpszTitle ? browse->lpszTitle : u"", u"", 0};
     if (browse->lpfn) {
         // The dialog as its callback sees it: a window that takes the initial selection.
-        HWND dialog = CreateWindowExW(0, u"#32770", u"", 0, 0, 0, 0, 0, browse->hwndOwner, nullptr, nullptr, nullptr);
+        HWND dialog = CreateWindowExW(0, u"#32770", u"", 0, 0, 0, 0, 0, browse->hwndOwner, nullptr,
+                                      nullptr, nullptr);
         static std::u16string* selection = nullptr;
         selection = &s.dialogShown.initialDir;
-        SetWindowLongW(dialog, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
-                           if (message == BFFM_SETSELECTIONW && lParam) *selection = reinterpret_cast<LPCWSTR>(lParam);
-                           return 0;
-                       }));
+        SetWindowLongW(
+            dialog, GWL_WNDPROC,
+            reinterpret_cast<LONG_PTR>(+[](HWND, UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+                if (message == BFFM_SETSELECTIONW && lParam)
+                    *selection = reinterpret_cast<LPCWSTR>(lParam);
+                return 0;
+            }));
         browse->lpfn(dialog, BFFM_INITIALIZED, 0, browse->lParam);
         DestroyWindow(dialog);
     }
@@ -857,8 +877,8 @@ void CoTaskMemFree(void* memory) { delete static_cast<std::u16string*>(memory); 
 namespace win32_standin {
 
 HWND createTopLevelWindow(const RECT& rect) {
-    return CreateWindowExW(0, u"GLFW30", u"", 0, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                           nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, u"GLFW30", u"", 0, rect.left, rect.top, rect.right - rect.left,
+                           rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
 }
 
 void setScreenDpi(int dpi) { state().dpi = dpi; }
@@ -885,7 +905,9 @@ void setArguments(int argc, char** argv) {
     __wargv = g_argumentPointers.data();
 }
 
-HDROP makeDrop(const std::vector<std::u16string>& files) { return reinterpret_cast<HDROP>(new Drop{files}); }
+HDROP makeDrop(const std::vector<std::u16string>& files) {
+    return reinterpret_cast<HDROP>(new Drop{files});
+}
 
 bool isMenu(HMENU menu) { return asMenu(menu) != nullptr; }
 

@@ -68,9 +68,10 @@ void SetLastError(DWORD code);
 
 // ---- text conversion (code page UTF-8 only)
 #define CP_UTF8 65001
-int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR out, int outLength);
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LPSTR out, int outLength,
-                        LPCSTR defaultChar, BOOL* usedDefault);
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int length, LPWSTR out,
+                        int outLength);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LPSTR out,
+                        int outLength, LPCSTR defaultChar, BOOL* usedDefault);
 
 // ---- messages
 #define WM_DESTROY 0x0002
@@ -100,8 +101,9 @@ struct COPYDATASTRUCT {
 #define ES_AUTOHSCROLL 0x0080L
 #define ES_WANTRETURN 0x1000L
 
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param);
 BOOL DestroyWindow(HWND window);
 BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
@@ -184,9 +186,9 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* controls);
 #define DEFAULT_QUALITY 0
 #define DEFAULT_PITCH 0
 #define FF_DONTCARE 0
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
-                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
-                  DWORD pitchAndFamily, LPCWSTR face);
+HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
+                  DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCWSTR face);
 BOOL DeleteObject(void* object);
 
 // ---- console, process, files
@@ -211,9 +213,10 @@ struct PROCESS_INFORMATION {
 };
 // Starts the program named by the first word of the command line (split by the Windows rules)
 // with the other words as its arguments.
-BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void* processAttributes, void* threadAttributes,
-                    BOOL inheritHandles, DWORD creationFlags, LPVOID environment, LPCWSTR currentDirectory,
-                    STARTUPINFOW* startupInfo, PROCESS_INFORMATION* processInformation);
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void* processAttributes,
+                    void* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
+                    LPVOID environment, LPCWSTR currentDirectory, STARTUPINFOW* startupInfo,
+                    PROCESS_INFORMATION* processInformation);
 BOOL CloseHandle(HANDLE handle);
 // Splits a command line into words: blanks separate words outside double quotes; 2n backslashes
 // before a quote give n backslashes and the quote toggles quoting; 2n+1 give n and a literal quote.
@@ -239,7 +242,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 // ---- language and adapters
 #define MUI_LANGUAGE_NAME 0x8
-BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* numLanguages, WCHAR* buffer, ULONG* bufferLength);
+BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* numLanguages, WCHAR* buffer,
+                                 ULONG* bufferLength);
 
 #define MIB_IF_TYPE_ETHERNET 6
 #define IF_TYPE_IEEE80211 71

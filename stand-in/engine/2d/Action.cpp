@@ -10,20 +10,15 @@
 
 namespace cocos2d {
 
-std::string Action::description() const {
-    return "<Action | Tag = " + std::to_string(_tag) + ">";
-}
+std::string Action::description() const { return "<Action | Tag = " + std::to_string(_tag) + ">"; }
 
-void Action::startWithTarget(Node* target) {
-    _originalTarget = _target = target;
-}
+void Action::startWithTarget(Node* target) { _originalTarget = _target = target; }
 
 void Action::stop() { _target = nullptr; }
 
 // ---- Speed
 
-Speed* Speed::create(ActionInterval* action, float speed)
-{
+Speed* Speed::create(ActionInterval* action, float speed) {
     if (!action) return nullptr;
     auto* s = new (std::nothrow) Speed();
     if (!s) return nullptr;
@@ -35,19 +30,16 @@ Speed* Speed::create(ActionInterval* action, float speed)
 
 Speed::~Speed() { retain_into<ActionInterval>(_innerAction, nullptr); }
 
-void Speed::setInnerAction(ActionInterval* action)
-{
+void Speed::setInnerAction(ActionInterval* action) {
     if (action && action != _innerAction) retain_into(_innerAction, action);
 }
 
-void Speed::startWithTarget(Node* target)
-{
+void Speed::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     _innerAction->startWithTarget(target);
 }
 
-void Speed::stop()
-{
+void Speed::stop() {
     _innerAction->stop();
     Action::stop();
 }
@@ -59,8 +51,7 @@ Speed* Speed::reverse() const { return create(_innerAction->reverse(), _speed); 
 
 // ---- Follow
 
-Follow* Follow::create(Node* followedNode, const Rect& rect)
-{
+Follow* Follow::create(Node* followedNode, const Rect& rect) {
     if (!followedNode) return nullptr;
     auto* f = new (std::nothrow) Follow();
     if (f && f->initWithTarget(followedNode, rect)) {
@@ -73,8 +64,7 @@ Follow* Follow::create(Node* followedNode, const Rect& rect)
 
 Follow::~Follow() { retain_into<Node>(_followedNode, nullptr); }
 
-bool Follow::initWithTarget(Node* followedNode, const Rect& rect)
-{
+bool Follow::initWithTarget(Node* followedNode, const Rect& rect) {
     retain_into(_followedNode, followedNode);
     _worldRect = rect;
     _boundarySet = !rect.equals(Rect::ZERO);
@@ -87,15 +77,16 @@ bool Follow::initWithTarget(Node* followedNode, const Rect& rect)
         _rightBoundary = -rect.origin.x;
         _topBoundary = -rect.origin.y;
         _bottomBoundary = -((rect.origin.y + rect.size.height) - _fullScreenSize.y);
-        if (_rightBoundary < _leftBoundary) _rightBoundary = _leftBoundary = (_leftBoundary + _rightBoundary) / 2;
-        if (_topBoundary < _bottomBoundary) _topBoundary = _bottomBoundary = (_topBoundary + _bottomBoundary) / 2;
+        if (_rightBoundary < _leftBoundary)
+            _rightBoundary = _leftBoundary = (_leftBoundary + _rightBoundary) / 2;
+        if (_topBoundary < _bottomBoundary)
+            _topBoundary = _bottomBoundary = (_topBoundary + _bottomBoundary) / 2;
         _boundaryFullyCovered = _topBoundary == _bottomBoundary && _leftBoundary == _rightBoundary;
     }
     return true;
 }
 
-void Follow::step(float)
-{
+void Follow::step(float) {
     if (!_target) return;
     const Vec2 p = _halfScreenSize - _followedNode->getPosition();
     if (!_boundarySet) {
@@ -109,10 +100,9 @@ void Follow::step(float)
 
 bool Follow::isDone() const { return !_followedNode->isRunning(); }
 
-void Follow::stop()
-{
+void Follow::stop() {
     _target = nullptr;
     Action::stop();
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -38,7 +38,7 @@ public:
 
 protected:
     Node* _originalTarget = nullptr;
-    Node* _target = nullptr; // not retained: the action manager keeps the target alive
+    Node* _target = nullptr;  // not retained: the action manager keeps the target alive
     int _tag = INVALID_TAG;
 };
 
@@ -109,4 +109,4 @@ private:
     Rect _worldRect;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -30,8 +30,8 @@ protected:
 class OrbitCamera : public ActionCamera {
 public:
     // Angles in degrees; the radius and both angles change by their deltas over the duration.
-    static OrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                               float angleX, float deltaAngleX);
+    static OrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ,
+                               float deltaAngleZ, float angleX, float deltaAngleX);
 
     // The eye's position around the centre: its distance, its angle from the z axis and its
     // angle in the x-y plane (radians). A zero distance reads as the smallest float.

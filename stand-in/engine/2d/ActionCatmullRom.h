@@ -31,7 +31,8 @@ private:
 };
 
 // The point on the cardinal spline through p1 and p2 at t in [0, 1].
-Vec2 ccCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float tension, float t);
+Vec2 ccCardinalSplineAt(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3,
+                        float tension, float t);
 
 class CardinalSplineTo : public ActionInterval {
 public:
@@ -73,7 +74,9 @@ protected:
 class CatmullRomTo : public CardinalSplineTo {
 public:
     static CatmullRomTo* create(float duration, PointArray* points);
-    bool initWithDuration(float duration, PointArray* points) { return CardinalSplineTo::initWithDuration(duration, points, 0.5f); }
+    bool initWithDuration(float duration, PointArray* points) {
+        return CardinalSplineTo::initWithDuration(duration, points, 0.5f);
+    }
     CatmullRomTo* clone() const override;
     CatmullRomTo* reverse() const override;
 };
@@ -81,7 +84,9 @@ public:
 class CatmullRomBy : public CardinalSplineBy {
 public:
     static CatmullRomBy* create(float duration, PointArray* points);
-    bool initWithDuration(float duration, PointArray* points) { return CardinalSplineTo::initWithDuration(duration, points, 0.5f); }
+    bool initWithDuration(float duration, PointArray* points) {
+        return CardinalSplineTo::initWithDuration(duration, points, 0.5f);
+    }
     CatmullRomBy* clone() const override;
     CatmullRomBy* reverse() const override;
 };

@@ -8,8 +8,7 @@
 namespace cocos2d {
 
 template <class A, class Init>
-A* createAction(Init init)
-{
+A* createAction(Init init) {
     auto* a = new (std::nothrow) A();
     if (!a) return nullptr;
     init(a);
@@ -19,8 +18,7 @@ A* createAction(Init init)
 
 // An interval action of the given duration.
 template <class A, class Init>
-A* createInterval(float duration, Init init)
-{
+A* createInterval(float duration, Init init) {
     return createAction<A>([&](A* a) {
         a->ActionInterval::initWithDuration(duration);
         init(a);

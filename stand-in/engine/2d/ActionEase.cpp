@@ -10,8 +10,7 @@ namespace cocos2d {
 namespace {
 // Non-throwing allocation, init, autorelease; a null inner action makes nothing.
 template <class E, class... Extra>
-E* makeEase(ActionInterval* action, Extra... extra)
-{
+E* makeEase(ActionInterval* action, Extra... extra) {
     if (!action) return nullptr;
     auto* e = new (std::nothrow) E();
     if (e && e->initWithAction(action, extra...)) {
@@ -28,71 +27,67 @@ ActionInterval* reverseOf(const ActionInterval* a) { return a ? a->reverse() : n
 
 ActionEase::~ActionEase() { retain_into<ActionInterval>(_inner, nullptr); }
 
-bool ActionEase::initWithAction(ActionInterval* action)
-{
+bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
     initWithDuration(action->getDuration());
     retain_into(_inner, action);
     return true;
 }
 
-void ActionEase::startWithTarget(Node* target)
-{
+void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _inner->startWithTarget(_target);
 }
 
-void ActionEase::stop()
-{
+void ActionEase::stop() {
     if (_inner) _inner->stop();
     ActionInterval::stop();
 }
 
 void ActionEase::update(float t) { _inner->update(ease(t)); }
 
-bool EaseRateAction::initWithAction(ActionInterval* action, float rate)
-{
+bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
     _rate = rate;
     return ActionEase::initWithAction(action);
 }
 
-bool EaseElastic::initWithAction(ActionInterval* action, float period)
-{
+bool EaseElastic::initWithAction(ActionInterval* action, float period) {
     _period = period;
     return ActionEase::initWithAction(action);
 }
 
-EaseBezierAction* EaseBezierAction::create(ActionInterval* action) { return makeEase<EaseBezierAction>(action); }
+EaseBezierAction* EaseBezierAction::create(ActionInterval* action) {
+    return makeEase<EaseBezierAction>(action);
+}
 
-void EaseBezierAction::setBezierParamer(float p0, float p1, float p2, float p3)
-{
+void EaseBezierAction::setBezierParamer(float p0, float p1, float p2, float p3) {
     _p0 = p0;
     _p1 = p1;
     _p2 = p2;
     _p3 = p3;
 }
 
-float EaseBezierAction::ease(float t) const { return tweenfunc::bezieratFunction(_p0, _p1, _p2, _p3, t); }
+float EaseBezierAction::ease(float t) const {
+    return tweenfunc::bezieratFunction(_p0, _p1, _p2, _p3, t);
+}
 
-EaseBezierAction* EaseBezierAction::clone() const
-{
+EaseBezierAction* EaseBezierAction::clone() const {
     auto* e = create(cloneOf(_inner));
     if (e) e->setBezierParamer(_p0, _p1, _p2, _p3);
     return e;
 }
 
-EaseBezierAction* EaseBezierAction::reverse() const
-{
+EaseBezierAction* EaseBezierAction::reverse() const {
     auto* e = create(reverseOf(_inner));
     if (e) e->setBezierParamer(_p3, _p2, _p1, _p0);
     return e;
 }
 
 // Plain eases: the curve and the class their reverse makes.
-#define CC_EASE_DEFINE(Name, Reverse, curve)                                                \
-    Name* Name::create(ActionInterval* action) { return makeEase<Name>(action); }           \
-    Name* Name::clone() const { return create(cloneOf(_inner)); }                           \
-    ActionEase* Name::reverse() const { return Reverse::create(reverseOf(_inner)); }        \
+#define CC_EASE_DEFINE(Name, Reverse, curve)                                         \
+    Name* Name::create(ActionInterval* action) { return makeEase<Name>(action); }    \
+    Name* Name::clone() const { return create(cloneOf(_inner)); }                    \
+    ActionEase* Name::reverse() const { return Reverse::create(reverseOf(_inner)); } \
     float Name::ease(float t) const { return tweenfunc::curve(t); }
 
 CC_EASE_DEFINE(EaseBounceIn, EaseBounceOut, bounceEaseIn)
@@ -124,20 +119,24 @@ CC_EASE_DEFINE(EaseCircleActionOut, EaseCircleActionIn, circEaseOut)
 CC_EASE_DEFINE(EaseCircleActionInOut, EaseCircleActionInOut, circEaseInOut)
 
 // Rate eases: the in and out curves reverse with the inverse rate.
-#define CC_EASE_RATE_DEFINE(Name, Reverse, reverseRate, curve)                                       \
-    Name* Name::create(ActionInterval* action, float rate) { return makeEase<Name>(action, rate); }  \
-    Name* Name::clone() const { return create(cloneOf(_inner), _rate); }                             \
-    ActionEase* Name::reverse() const { return Reverse::create(reverseOf(_inner), reverseRate); }    \
+#define CC_EASE_RATE_DEFINE(Name, Reverse, reverseRate, curve)                                    \
+    Name* Name::create(ActionInterval* action, float rate) {                                      \
+        return makeEase<Name>(action, rate);                                                      \
+    }                                                                                             \
+    Name* Name::clone() const { return create(cloneOf(_inner), _rate); }                          \
+    ActionEase* Name::reverse() const { return Reverse::create(reverseOf(_inner), reverseRate); } \
     float Name::ease(float t) const { return tweenfunc::curve(t, _rate); }
 
 CC_EASE_RATE_DEFINE(EaseIn, EaseIn, 1 / _rate, easeIn)
 CC_EASE_RATE_DEFINE(EaseOut, EaseOut, 1 / _rate, easeOut)
 CC_EASE_RATE_DEFINE(EaseInOut, EaseInOut, _rate, easeInOut)
 
-#define CC_EASE_ELASTIC_DEFINE(Name, Reverse, curve)                                                     \
-    Name* Name::create(ActionInterval* action, float period) { return makeEase<Name>(action, period); }  \
-    Name* Name::clone() const { return create(cloneOf(_inner), _period); }                               \
-    ActionEase* Name::reverse() const { return Reverse::create(reverseOf(_inner), _period); }            \
+#define CC_EASE_ELASTIC_DEFINE(Name, Reverse, curve)                                          \
+    Name* Name::create(ActionInterval* action, float period) {                                \
+        return makeEase<Name>(action, period);                                                \
+    }                                                                                         \
+    Name* Name::clone() const { return create(cloneOf(_inner), _period); }                    \
+    ActionEase* Name::reverse() const { return Reverse::create(reverseOf(_inner), _period); } \
     float Name::ease(float t) const { return tweenfunc::curve(t, _period); }
 
 CC_EASE_ELASTIC_DEFINE(EaseElasticIn, EaseElasticOut, elasticEaseIn)

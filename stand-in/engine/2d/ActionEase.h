@@ -57,15 +57,15 @@ protected:
     float _p0 = 0, _p1 = 0, _p2 = 0, _p3 = 0;
 };
 
-#define CC_EASE_CLASS(Name, Base)                           \
-    class Name : public Base {                              \
-    public:                                                 \
-        static Name* create(ActionInterval* action);        \
-        Name* clone() const override;                       \
-        ActionEase* reverse() const override;               \
-                                                            \
-    protected:                                              \
-        float ease(float t) const override;                 \
+#define CC_EASE_CLASS(Name, Base)                    \
+    class Name : public Base {                       \
+    public:                                          \
+        static Name* create(ActionInterval* action); \
+        Name* clone() const override;                \
+        ActionEase* reverse() const override;        \
+                                                     \
+    protected:                                       \
+        float ease(float t) const override;          \
     };
 
 #define CC_EASE_RATE_CLASS(Name)                                 \
@@ -79,16 +79,16 @@ protected:
         float ease(float t) const override;                      \
     };
 
-#define CC_EASE_ELASTIC_CLASS(Name)                                           \
-    class Name : public EaseElastic {                                         \
-    public:                                                                   \
+#define CC_EASE_ELASTIC_CLASS(Name)                                                  \
+    class Name : public EaseElastic {                                                \
+    public:                                                                          \
         static Name* create(ActionInterval* action) { return create(action, 0.3f); } \
-        static Name* create(ActionInterval* action, float period);            \
-        Name* clone() const override;                                         \
-        ActionEase* reverse() const override;                                 \
-                                                                              \
-    protected:                                                                \
-        float ease(float t) const override;                                   \
+        static Name* create(ActionInterval* action, float period);                   \
+        Name* clone() const override;                                                \
+        ActionEase* reverse() const override;                                        \
+                                                                                     \
+    protected:                                                                       \
+        float ease(float t) const override;                                          \
     };
 
 CC_EASE_RATE_CLASS(EaseIn)

@@ -20,7 +20,7 @@ A* createWith(const F& func) {
     delete action;
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 void ActionInstant::step(float dt) { update(1.0f); }
 
@@ -56,7 +56,9 @@ CallFunc* CallFunc::clone() const {
 
 CallFunc* CallFunc::reverse() const { return clone(); }
 
-CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) { return createWith<CallFuncN>(func); }
+CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) {
+    return createWith<CallFuncN>(func);
+}
 
 bool CallFuncN::initWithFunction(const std::function<void(Node*)>& func) {
     _functionN = func;
@@ -73,27 +75,54 @@ CallFuncN* CallFuncN::clone() const {
     return copy;
 }
 
-
-Show* Show::create() { return createAction<Show>([](Show*) {}); }
-void Show::update(float) { if (_target) _target->setVisible(true); }
+Show* Show::create() {
+    return createAction<Show>([](Show*) {});
+}
+void Show::update(float) {
+    if (_target) _target->setVisible(true);
+}
 ActionInstant* Show::reverse() const { return Hide::create(); }
 
-Hide* Hide::create() { return createAction<Hide>([](Hide*) {}); }
-void Hide::update(float) { if (_target) _target->setVisible(false); }
+Hide* Hide::create() {
+    return createAction<Hide>([](Hide*) {});
+}
+void Hide::update(float) {
+    if (_target) _target->setVisible(false);
+}
 ActionInstant* Hide::reverse() const { return Show::create(); }
 
-ToggleVisibility* ToggleVisibility::create() { return createAction<ToggleVisibility>([](ToggleVisibility*) {}); }
-void ToggleVisibility::update(float) { if (_target) _target->setVisible(!_target->isVisible()); }
+ToggleVisibility* ToggleVisibility::create() {
+    return createAction<ToggleVisibility>([](ToggleVisibility*) {});
+}
+void ToggleVisibility::update(float) {
+    if (_target) _target->setVisible(!_target->isVisible());
+}
 
-FlipX* FlipX::create(bool x) { return createAction<FlipX>([&](FlipX* a) { a->_flipX = x; }); }
-FlipY* FlipY::create(bool y) { return createAction<FlipY>([&](FlipY* a) { a->_flipY = y; }); }
-void FlipX::update(float) { if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedX(_flipX); }
-void FlipY::update(float) { if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedY(_flipY); }
+FlipX* FlipX::create(bool x) {
+    return createAction<FlipX>([&](FlipX* a) { a->_flipX = x; });
+}
+FlipY* FlipY::create(bool y) {
+    return createAction<FlipY>([&](FlipY* a) { a->_flipY = y; });
+}
+void FlipX::update(float) {
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedX(_flipX);
+}
+void FlipY::update(float) {
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedY(_flipY);
+}
 
-Place* Place::create(const Vec2& position) { return createAction<Place>([&](Place* a) { a->_position = position; }); }
-void Place::update(float) { if (_target) _target->setPosition(_position); }
+Place* Place::create(const Vec2& position) {
+    return createAction<Place>([&](Place* a) { a->_position = position; });
+}
+void Place::update(float) {
+    if (_target) _target->setPosition(_position);
+}
 
-RemoveSelf* RemoveSelf::create(bool cleanup) { return createAction<RemoveSelf>([&](RemoveSelf* a) { a->_cleanup = cleanup; }); }
-void RemoveSelf::update(float) { if (_target) _target->removeFromParentAndCleanup(_cleanup); }
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return createAction<RemoveSelf>([&](RemoveSelf* a) { a->_cleanup = cleanup; });
+}
+void RemoveSelf::update(float) {
+    if (_target) _target->removeFromParentAndCleanup(_cleanup);
+}
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -13,8 +13,7 @@ namespace cocos2d {
 
 namespace {
 template <class T>
-T* autoreleased(T* action, bool ok)
-{
+T* autoreleased(T* action, bool ok) {
     if (action && ok) {
         action->autorelease();
         return action;
@@ -25,8 +24,7 @@ T* autoreleased(T* action, bool ok)
 
 // A list of actions as nested pairs, left to right; one action is paired with an empty delay.
 template <class Pair>
-Pair* chainOfTwos(const Vector<FiniteTimeAction*>& actions)
-{
+Pair* chainOfTwos(const Vector<FiniteTimeAction*>& actions) {
     if (actions.empty()) return nullptr;
     FiniteTimeAction* prev = actions.at(0);
     if (actions.size() == 1) return Pair::createWithTwoActions(prev, DelayTime::create(0));
@@ -38,8 +36,7 @@ Pair* chainOfTwos(const Vector<FiniteTimeAction*>& actions)
 }
 
 // Rotation start reduced to (-360, 360), and the shortest turn to the destination.
-void shortestTurn(float start, float dst, float* from, float* diff)
-{
+void shortestTurn(float start, float dst, float* from, float* diff) {
     *from = start > 0 ? std::fmod(start, 360.0f) : std::fmod(start, -360.0f);
     *diff = dst - *from;
     if (*diff > 180) *diff -= 360;
@@ -49,16 +46,14 @@ void shortestTurn(float start, float dst, float* from, float* diff)
 
 // ---- ActionInterval
 
-bool ActionInterval::initWithDuration(float d)
-{
+bool ActionInterval::initWithDuration(float d) {
     _duration = std::abs(d) <= FLT_EPSILON ? FLT_EPSILON : d;
     _elapsed = 0;
     _firstTick = true;
     return true;
 }
 
-void ActionInterval::step(float dt)
-{
+void ActionInterval::step(float dt) {
     if (_firstTick) {
         _firstTick = false;
         _elapsed = 0;
@@ -69,8 +64,7 @@ void ActionInterval::step(float dt)
     update(t);
 }
 
-void ActionInterval::startWithTarget(Node* target)
-{
+void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     _elapsed = 0;
     _firstTick = true;
@@ -78,8 +72,7 @@ void ActionInterval::startWithTarget(Node* target)
 
 // ---- Sequence
 
-Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
-{
+Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     if (!one || !two) return nullptr;
     auto* s = new (std::nothrow) Sequence();
     if (s) {
@@ -90,29 +83,27 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction
     return autoreleased(s, s != nullptr);
 }
 
-Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) { return chainOfTwos<Sequence>(actions); }
+Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
+    return chainOfTwos<Sequence>(actions);
+}
 
-Sequence::~Sequence()
-{
+Sequence::~Sequence() {
     retain_into<FiniteTimeAction>(_actions[0], nullptr);
     retain_into<FiniteTimeAction>(_actions[1], nullptr);
 }
 
-void Sequence::startWithTarget(Node* target)
-{
+void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _split = _actions[0]->getDuration() / _duration;
     _last = -1;
 }
 
-void Sequence::stop()
-{
+void Sequence::stop() {
     if (_last != -1) _actions[_last]->stop();
     ActionInterval::stop();
 }
 
-void Sequence::update(float t)
-{
+void Sequence::update(float t) {
     int found;
     float newT;
     if (t < _split) {
@@ -141,14 +132,12 @@ void Sequence::update(float t)
     _last = found;
 }
 
-Sequence* Sequence::clone() const
-{
+Sequence* Sequence::clone() const {
     return createWithTwoActions(static_cast<FiniteTimeAction*>(_actions[0]->clone()),
                                 static_cast<FiniteTimeAction*>(_actions[1]->clone()));
 }
 
-Sequence* Sequence::reverse() const
-{
+Sequence* Sequence::reverse() const {
     auto* two = static_cast<FiniteTimeAction*>(_actions[1]->reverse());
     auto* one = static_cast<FiniteTimeAction*>(_actions[0]->reverse());
     return createWithTwoActions(two, one);
@@ -156,8 +145,7 @@ Sequence* Sequence::reverse() const
 
 // ---- Repeat
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
-{
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     if (!action) return nullptr;
     auto* r = new (std::nothrow) Repeat();
     if (r) {
@@ -170,29 +158,25 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
 
 Repeat::~Repeat() { retain_into<FiniteTimeAction>(_innerAction, nullptr); }
 
-void Repeat::setInnerAction(FiniteTimeAction* action)
-{
+void Repeat::setInnerAction(FiniteTimeAction* action) {
     if (!action || action == _innerAction) return;
     retain_into(_innerAction, action);
     _actionInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
 }
 
-void Repeat::startWithTarget(Node* target)
-{
+void Repeat::startWithTarget(Node* target) {
     _total = 0;
     _nextDt = _innerAction->getDuration() / _duration;
     ActionInterval::startWithTarget(target);
     _innerAction->startWithTarget(target);
 }
 
-void Repeat::stop()
-{
+void Repeat::stop() {
     _innerAction->stop();
     ActionInterval::stop();
 }
 
-void Repeat::update(float dt)
-{
+void Repeat::update(float dt) {
     if (dt >= _nextDt) {
         while (dt >= _nextDt && _total < _times) {
             _innerAction->update(1.0f);
@@ -206,23 +190,23 @@ void Repeat::update(float dt)
             ++_total;
         }
         if (!_actionInstant) {
-            if (_total == _times) _innerAction->stop();
-            else _innerAction->update(dt - (_nextDt - _innerAction->getDuration() / _duration));
+            if (_total == _times)
+                _innerAction->stop();
+            else
+                _innerAction->update(dt - (_nextDt - _innerAction->getDuration() / _duration));
         }
     } else {
         _innerAction->update(std::fmod(dt * static_cast<float>(_times), 1.0f));
     }
 }
 
-Repeat* Repeat::clone() const
-{
+Repeat* Repeat::clone() const {
     return create(static_cast<FiniteTimeAction*>(_innerAction->clone()), _times);
 }
 
 // ---- RepeatForever
 
-RepeatForever* RepeatForever::create(ActionInterval* action)
-{
+RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
     auto* r = new (std::nothrow) RepeatForever();
     if (r) r->setInnerAction(action);
@@ -231,19 +215,16 @@ RepeatForever* RepeatForever::create(ActionInterval* action)
 
 RepeatForever::~RepeatForever() { retain_into<ActionInterval>(_innerAction, nullptr); }
 
-void RepeatForever::setInnerAction(ActionInterval* action)
-{
+void RepeatForever::setInnerAction(ActionInterval* action) {
     if (action && action != _innerAction) retain_into(_innerAction, action);
 }
 
-void RepeatForever::startWithTarget(Node* target)
-{
+void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _innerAction->startWithTarget(target);
 }
 
-void RepeatForever::step(float dt)
-{
+void RepeatForever::step(float dt) {
     _innerAction->step(dt);
     if (_innerAction->isDone()) {
         float diff = _innerAction->getElapsed() - _innerAction->getDuration();
@@ -254,15 +235,13 @@ void RepeatForever::step(float dt)
     }
 }
 
-RepeatForever* RepeatForever::clone() const
-{
+RepeatForever* RepeatForever::clone() const {
     return create(static_cast<ActionInterval*>(_innerAction->clone()));
 }
 
 // ---- DelayTime
 
-DelayTime* DelayTime::create(float d)
-{
+DelayTime* DelayTime::create(float d) {
     auto* a = new (std::nothrow) DelayTime();
     if (a) a->initWithDuration(d);
     return autoreleased(a, a != nullptr);
@@ -270,8 +249,7 @@ DelayTime* DelayTime::create(float d)
 
 // ---- MoveBy / MoveTo
 
-MoveBy* MoveBy::create(float duration, const Vec3& delta)
-{
+MoveBy* MoveBy::create(float duration, const Vec3& delta) {
     auto* a = new (std::nothrow) MoveBy();
     if (a) {
         a->initWithDuration(duration);
@@ -280,14 +258,12 @@ MoveBy* MoveBy::create(float duration, const Vec3& delta)
     return autoreleased(a, a != nullptr);
 }
 
-void MoveBy::startWithTarget(Node* target)
-{
+void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     if (target) _previousPosition = _startPosition = target->getPosition3D();
 }
 
-void MoveBy::update(float t)
-{
+void MoveBy::update(float t) {
     if (!_target) return;
     // Other actions may move the target too: their moves add to this one.
     const Vec3 current = _target->getPosition3D();
@@ -297,8 +273,7 @@ void MoveBy::update(float t)
     _previousPosition = next;
 }
 
-MoveTo* MoveTo::create(float duration, const Vec3& position)
-{
+MoveTo* MoveTo::create(float duration, const Vec3& position) {
     auto* a = new (std::nothrow) MoveTo();
     if (a) {
         a->initWithDuration(duration);
@@ -307,16 +282,14 @@ MoveTo* MoveTo::create(float duration, const Vec3& position)
     return autoreleased(a, a != nullptr);
 }
 
-void MoveTo::startWithTarget(Node* target)
-{
+void MoveTo::startWithTarget(Node* target) {
     MoveBy::startWithTarget(target);
     if (target) _positionDelta = _endPosition - target->getPosition3D();
 }
 
 // ---- ScaleTo / ScaleBy
 
-bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz)
-{
+bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz) {
     ActionInterval::initWithDuration(duration);
     _endScaleX = sx;
     _endScaleY = sy;
@@ -324,14 +297,12 @@ bool ScaleTo::initWithDuration(float duration, float sx, float sy, float sz)
     return true;
 }
 
-ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz)
-{
+ScaleTo* ScaleTo::create(float duration, float sx, float sy, float sz) {
     auto* a = new (std::nothrow) ScaleTo();
     return autoreleased(a, a && a->initWithDuration(duration, sx, sy, sz));
 }
 
-void ScaleTo::startWithTarget(Node* target)
-{
+void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     if (!target) return;
     _startScaleX = target->getScaleX();
@@ -342,22 +313,19 @@ void ScaleTo::startWithTarget(Node* target)
     _deltaZ = _endScaleZ - _startScaleZ;
 }
 
-void ScaleTo::update(float t)
-{
+void ScaleTo::update(float t) {
     if (!_target) return;
     _target->setScaleX(_startScaleX + _deltaX * t);
     _target->setScaleY(_startScaleY + _deltaY * t);
     _target->setScaleZ(_startScaleZ + _deltaZ * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz)
-{
+ScaleBy* ScaleBy::create(float duration, float sx, float sy, float sz) {
     auto* a = new (std::nothrow) ScaleBy();
     return autoreleased(a, a && a->initWithDuration(duration, sx, sy, sz));
 }
 
-void ScaleBy::startWithTarget(Node* target)
-{
+void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
     _deltaX = _startScaleX * _endScaleX - _startScaleX;
     _deltaY = _startScaleY * _endScaleY - _startScaleY;
@@ -368,13 +336,12 @@ void ScaleBy::startWithTarget(Node* target)
 
 namespace {
 // A 2D rotation turns the two skew angles; a 3D one the rotation vector.
-Vec3 rotationOf(const Node* target, bool is3D)
-{
-    return is3D ? target->getRotation3D() : Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0);
+Vec3 rotationOf(const Node* target, bool is3D) {
+    return is3D ? target->getRotation3D()
+                : Vec3(target->getRotationSkewX(), target->getRotationSkewY(), 0);
 }
 
-void setRotationOf(Node* target, bool is3D, const Vec3& r)
-{
+void setRotationOf(Node* target, bool is3D, const Vec3& r) {
     if (is3D) {
         target->setRotation3D(r);
     } else {
@@ -384,8 +351,7 @@ void setRotationOf(Node* target, bool is3D, const Vec3& r)
 }
 
 template <class Rotation, class Init>
-Rotation* createRotation(float duration, Init init)
-{
+Rotation* createRotation(float duration, Init init) {
     auto* a = new (std::nothrow) Rotation();
     if (a) {
         a->initWithDuration(duration);
@@ -395,26 +361,23 @@ Rotation* createRotation(float duration, Init init)
 }
 }  // namespace
 
-RotateTo* RotateTo::create(float duration, float angleX, float angleY)
-{
-    return createRotation<RotateTo>(duration, [&](RotateTo* a) { a->_dstAngle = Vec3(angleX, angleY, 0); });
+RotateTo* RotateTo::create(float duration, float angleX, float angleY) {
+    return createRotation<RotateTo>(duration,
+                                    [&](RotateTo* a) { a->_dstAngle = Vec3(angleX, angleY, 0); });
 }
 
-RotateTo* RotateTo::create(float duration, const Vec3& angle3D)
-{
+RotateTo* RotateTo::create(float duration, const Vec3& angle3D) {
     return createRotation<RotateTo>(duration, [&](RotateTo* a) {
         a->_dstAngle = angle3D;
         a->_is3D = true;
     });
 }
 
-RotateTo* RotateTo::clone() const
-{
+RotateTo* RotateTo::clone() const {
     return _is3D ? create(_duration, _dstAngle) : create(_duration, _dstAngle.x, _dstAngle.y);
 }
 
-void RotateTo::startWithTarget(Node* target)
-{
+void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     if (!target) return;
     const Vec3 r = rotationOf(target, _is3D);
@@ -423,51 +386,44 @@ void RotateTo::startWithTarget(Node* target)
     if (_is3D) shortestTurn(r.z, _dstAngle.z, &_startAngle.z, &_diffAngle.z);
 }
 
-void RotateTo::update(float t)
-{
+void RotateTo::update(float t) {
     if (_target) setRotationOf(_target, _is3D, _startAngle + _diffAngle * t);
 }
 
-RotateBy* RotateBy::create(float duration, float angleX, float angleY)
-{
-    return createRotation<RotateBy>(duration, [&](RotateBy* a) { a->_deltaAngle = Vec3(angleX, angleY, 0); });
+RotateBy* RotateBy::create(float duration, float angleX, float angleY) {
+    return createRotation<RotateBy>(duration,
+                                    [&](RotateBy* a) { a->_deltaAngle = Vec3(angleX, angleY, 0); });
 }
 
-RotateBy* RotateBy::create(float duration, const Vec3& angle3D)
-{
+RotateBy* RotateBy::create(float duration, const Vec3& angle3D) {
     return createRotation<RotateBy>(duration, [&](RotateBy* a) {
         a->_deltaAngle = angle3D;
         a->_is3D = true;
     });
 }
 
-RotateBy* RotateBy::clone() const
-{
+RotateBy* RotateBy::clone() const {
     return _is3D ? create(_duration, _deltaAngle) : create(_duration, _deltaAngle.x, _deltaAngle.y);
 }
 
-RotateBy* RotateBy::reverse() const
-{
+RotateBy* RotateBy::reverse() const {
     const Vec3 back(-_deltaAngle.x, -_deltaAngle.y, -_deltaAngle.z);
     return _is3D ? create(_duration, back) : create(_duration, back.x, back.y);
 }
 
-void RotateBy::startWithTarget(Node* target)
-{
+void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     if (target) _startAngle = rotationOf(target, _is3D);
 }
 
-void RotateBy::update(float t)
-{
+void RotateBy::update(float t) {
     if (_target) setRotationOf(_target, _is3D, _startAngle + _deltaAngle * t);
 }
 
 // ---- fades
 
 template <class Fade>
-Fade* FadeTo::createFade(float duration, uint8_t opacity)
-{
+Fade* FadeTo::createFade(float duration, uint8_t opacity) {
     auto* a = new (std::nothrow) Fade();
     if (a) {
         a->initWithDuration(duration);
@@ -476,7 +432,9 @@ Fade* FadeTo::createFade(float duration, uint8_t opacity)
     return autoreleased(a, a != nullptr);
 }
 
-FadeTo* FadeTo::create(float duration, uint8_t opacity) { return createFade<FadeTo>(duration, opacity); }
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    return createFade<FadeTo>(duration, opacity);
+}
 FadeIn* FadeIn::create(float duration) { return createFade<FadeIn>(duration, 255); }
 FadeOut* FadeOut::create(float duration) { return createFade<FadeOut>(duration, 0); }
 
@@ -484,27 +442,24 @@ FadeTo::~FadeTo() { retain_into<FadeTo>(_reverseAction, nullptr); }
 
 void FadeTo::setReverse(FadeTo* action) { retain_into(_reverseAction, action); }
 
-void FadeTo::startWithTarget(Node* target)
-{
+void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     if (target) _fromOpacity = target->getOpacity();
 }
 
-void FadeTo::startToward(Node* target, uint8_t fixedOpacity)
-{
+void FadeTo::startToward(Node* target, uint8_t fixedOpacity) {
     _toOpacity = _reverseAction ? _reverseAction->_fromOpacity : fixedOpacity;
     FadeTo::startWithTarget(target);
 }
 
-void FadeTo::update(float t)
-{
-    if (_target) _target->setOpacity(static_cast<uint8_t>(_fromOpacity + (_toOpacity - _fromOpacity) * t));
+void FadeTo::update(float t) {
+    if (_target)
+        _target->setOpacity(static_cast<uint8_t>(_fromOpacity + (_toOpacity - _fromOpacity) * t));
 }
 
 // ---- Spawn
 
-Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
-{
+Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     if (!one || !two) return nullptr;
     auto* s = new (std::nothrow) Spawn();
     if (!s) return nullptr;
@@ -512,55 +467,48 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two)
     s->initWithDuration(std::max(d1, d2));
     FiniteTimeAction* a = one;
     FiniteTimeAction* b = two;
-    if (d1 > d2) b = Sequence::createWithTwoActions(two, DelayTime::create(d1 - d2));
-    else if (d1 < d2) a = Sequence::createWithTwoActions(one, DelayTime::create(d2 - d1));
+    if (d1 > d2)
+        b = Sequence::createWithTwoActions(two, DelayTime::create(d1 - d2));
+    else if (d1 < d2)
+        a = Sequence::createWithTwoActions(one, DelayTime::create(d2 - d1));
     retain_into(s->_one, a);
     retain_into(s->_two, b);
     return autoreleased(s, true);
 }
 
-Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) { return chainOfTwos<Spawn>(actions); }
+Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
+    return chainOfTwos<Spawn>(actions);
+}
 
-Spawn::~Spawn()
-{
+Spawn::~Spawn() {
     retain_into<FiniteTimeAction>(_one, nullptr);
     retain_into<FiniteTimeAction>(_two, nullptr);
 }
 
-void Spawn::startWithTarget(Node* target)
-{
+void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _one->startWithTarget(target);
     _two->startWithTarget(target);
 }
 
-void Spawn::stop()
-{
+void Spawn::stop() {
     _one->stop();
     _two->stop();
     ActionInterval::stop();
 }
 
-void Spawn::update(float t)
-{
+void Spawn::update(float t) {
     _one->update(t);
     _two->update(t);
 }
 
-Spawn* Spawn::clone() const
-{
-    return createWithTwoActions(_one->clone(), _two->clone());
-}
+Spawn* Spawn::clone() const { return createWithTwoActions(_one->clone(), _two->clone()); }
 
-Spawn* Spawn::reverse() const
-{
-    return createWithTwoActions(_one->reverse(), _two->reverse());
-}
+Spawn* Spawn::reverse() const { return createWithTwoActions(_one->reverse(), _two->reverse()); }
 
 // ---- TargetedAction
 
-TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action)
-{
+TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
     if (!action) return nullptr;
     auto* a = new (std::nothrow) TargetedAction();
     if (!a) return nullptr;
@@ -570,32 +518,30 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action)
     return autoreleased(a, true);
 }
 
-TargetedAction::~TargetedAction()
-{
+TargetedAction::~TargetedAction() {
     retain_into<FiniteTimeAction>(_action, nullptr);
     retain_into<Node>(_forcedTarget, nullptr);
 }
 
-void TargetedAction::setForcedTarget(Node* target)
-{
+void TargetedAction::setForcedTarget(Node* target) {
     if (target != _forcedTarget) retain_into(_forcedTarget, target);
 }
 
-void TargetedAction::startWithTarget(Node* target)
-{
+void TargetedAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _action->startWithTarget(_forcedTarget);
 }
 
 void TargetedAction::stop() { _action->stop(); }
 
-void TargetedAction::update(float t)
-{
+void TargetedAction::update(float t) {
     // Without a forced target the inner action has nothing to change.
     if (_forcedTarget) _action->update(t);
 }
 
 TargetedAction* TargetedAction::clone() const { return create(_forcedTarget, _action->clone()); }
-TargetedAction* TargetedAction::reverse() const { return create(_forcedTarget, _action->reverse()); }
+TargetedAction* TargetedAction::reverse() const {
+    return create(_forcedTarget, _action->reverse());
+}
 
 }  // namespace cocos2d

@@ -19,7 +19,9 @@ public:
     // Sets up an action of the engine's that has no behaviour of its own here from its create's
     // arguments, the first of which is its duration.
     template <class... Rest>
-    void standinInit(float duration, const Rest&...) { initWithDuration(duration); }
+    void standinInit(float duration, const Rest&...) {
+        initWithDuration(duration);
+    }
     float getElapsed() const { return _elapsed; }
     float getAmplitudeRate() const { return _amplitudeRate; }
     void setAmplitudeRate(float rate) { _amplitudeRate = rate; }
@@ -101,12 +103,16 @@ public:
 
 class MoveBy : public ActionInterval {
 public:
-    static MoveBy* create(float duration, const Vec2& delta) { return create(duration, Vec3(delta.x, delta.y, 0)); }
+    static MoveBy* create(float duration, const Vec2& delta) {
+        return create(duration, Vec3(delta.x, delta.y, 0));
+    }
     static MoveBy* create(float duration, const Vec3& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     MoveBy* clone() const override { return create(_duration, _positionDelta); }
-    MoveBy* reverse() const override { return create(_duration, Vec3(-_positionDelta.x, -_positionDelta.y, -_positionDelta.z)); }
+    MoveBy* reverse() const override {
+        return create(_duration, Vec3(-_positionDelta.x, -_positionDelta.y, -_positionDelta.z));
+    }
 
 protected:
     Vec3 _positionDelta, _startPosition, _previousPosition;
@@ -114,7 +120,9 @@ protected:
 
 class MoveTo : public MoveBy {
 public:
-    static MoveTo* create(float duration, const Vec2& position) { return create(duration, Vec3(position.x, position.y, 0)); }
+    static MoveTo* create(float duration, const Vec2& position) {
+        return create(duration, Vec3(position.x, position.y, 0));
+    }
     static MoveTo* create(float duration, const Vec3& position);
     void startWithTarget(Node* target) override;
     MoveTo* clone() const override { return create(_duration, _endPosition); }
@@ -127,11 +135,15 @@ private:
 class ScaleTo : public ActionInterval {
 public:
     static ScaleTo* create(float duration, float s) { return create(duration, s, s, s); }
-    static ScaleTo* create(float duration, float sx, float sy) { return create(duration, sx, sy, 1.0f); }
+    static ScaleTo* create(float duration, float sx, float sy) {
+        return create(duration, sx, sy, 1.0f);
+    }
     static ScaleTo* create(float duration, float sx, float sy, float sz);
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    ScaleTo* clone() const override { return create(_duration, _endScaleX, _endScaleY, _endScaleZ); }
+    ScaleTo* clone() const override {
+        return create(_duration, _endScaleX, _endScaleY, _endScaleZ);
+    }
 
 protected:
     bool initWithDuration(float duration, float sx, float sy, float sz);
@@ -143,11 +155,17 @@ protected:
 class ScaleBy : public ScaleTo {
 public:
     static ScaleBy* create(float duration, float s) { return create(duration, s, s, s); }
-    static ScaleBy* create(float duration, float sx, float sy) { return create(duration, sx, sy, 1.0f); }
+    static ScaleBy* create(float duration, float sx, float sy) {
+        return create(duration, sx, sy, 1.0f);
+    }
     static ScaleBy* create(float duration, float sx, float sy, float sz);
     void startWithTarget(Node* target) override;
-    ScaleBy* clone() const override { return create(_duration, _endScaleX, _endScaleY, _endScaleZ); }
-    ScaleBy* reverse() const override { return create(_duration, 1 / _endScaleX, 1 / _endScaleY, 1 / _endScaleZ); }
+    ScaleBy* clone() const override {
+        return create(_duration, _endScaleX, _endScaleY, _endScaleZ);
+    }
+    ScaleBy* reverse() const override {
+        return create(_duration, 1 / _endScaleX, 1 / _endScaleY, 1 / _endScaleZ);
+    }
 };
 
 class RotateTo : public ActionInterval {

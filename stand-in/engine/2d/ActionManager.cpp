@@ -7,21 +7,24 @@ namespace cocos2d {
 
 namespace {
 template <class E>
-ssize_t count_of(const E* e) { return static_cast<ssize_t>(e->actions.size()); }
+ssize_t count_of(const E* e) {
+    return static_cast<ssize_t>(e->actions.size());
+}
 }  // namespace
 
 ActionManager::ActionManager() = default;
-ActionManager::~ActionManager() { removeAllActions(); sweep(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    sweep();
+}
 
-ActionManager::Element* ActionManager::find(const Node* target) const
-{
+ActionManager::Element* ActionManager::find(const Node* target) const {
     for (const auto& e : _targets)
         if (e->target == target) return e.get();
     return nullptr;
 }
 
-void ActionManager::addAction(Action* action, Node* target, bool paused)
-{
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Element* e = find(target);
     if (!e) {
@@ -36,16 +39,14 @@ void ActionManager::addAction(Action* action, Node* target, bool paused)
     action->startWithTarget(target);
 }
 
-void ActionManager::eraseAt(Element* e, ssize_t index)
-{
+void ActionManager::eraseAt(Element* e, ssize_t index) {
     if (e->actionIndex >= index) --e->actionIndex;
     e->actions.erase(index);
 }
 
 // Drops targets without actions. While update runs, dropping waits until its end, so the
 // target being stepped is never released under it.
-void ActionManager::sweep()
-{
+void ActionManager::sweep() {
     if (_updating) return;
     for (size_t i = 0; i < _targets.size();) {
         if (_targets[i]->actions.empty()) {
@@ -58,24 +59,21 @@ void ActionManager::sweep()
     }
 }
 
-void ActionManager::removeAllActions()
-{
+void ActionManager::removeAllActions() {
     for (const auto& e : _targets) {
         while (!e->actions.empty()) eraseAt(e.get(), e->actions.size() - 1);
     }
     sweep();
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target)
-{
+void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
     while (!e->actions.empty()) eraseAt(e, e->actions.size() - 1);
     sweep();
 }
 
-void ActionManager::removeAction(Action* action)
-{
+void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Element* e = find(action->getOriginalTarget());
     if (!e) return;
@@ -84,8 +82,7 @@ void ActionManager::removeAction(Action* action)
     sweep();
 }
 
-void ActionManager::removeActionByTag(int tag, Node* target)
-{
+void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (ssize_t i = 0; i < count_of(e); ++i) {
@@ -98,8 +95,7 @@ void ActionManager::removeActionByTag(int tag, Node* target)
     sweep();
 }
 
-void ActionManager::removeAllActionsByTag(int tag, Node* target)
-{
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (ssize_t i = e->actions.size() - 1; i >= 0; --i)
@@ -107,32 +103,27 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target)
     sweep();
 }
 
-Action* ActionManager::getActionByTag(int tag, const Node* target) const
-{
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     if (const Element* e = find(target))
         for (Action* a : e->actions)
             if (a->getTag() == tag) return a;
     return nullptr;
 }
 
-ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
-{
+ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const Element* e = find(target);
     return e ? e->actions.size() : 0;
 }
 
-void ActionManager::pauseTarget(Node* target)
-{
+void ActionManager::pauseTarget(Node* target) {
     if (Element* e = find(target)) e->paused = true;
 }
 
-void ActionManager::resumeTarget(Node* target)
-{
+void ActionManager::resumeTarget(Node* target) {
     if (Element* e = find(target)) e->paused = false;
 }
 
-Vector<Node*> ActionManager::pauseAllRunningActions()
-{
+Vector<Node*> ActionManager::pauseAllRunningActions() {
     Vector<Node*> paused;
     for (const auto& e : _targets) {
         if (!e->paused) {
@@ -143,13 +134,11 @@ Vector<Node*> ActionManager::pauseAllRunningActions()
     return paused;
 }
 
-void ActionManager::resumeTargets(const Vector<Node*>& targets)
-{
+void ActionManager::resumeTargets(const Vector<Node*>& targets) {
     for (Node* t : targets) resumeTarget(t);
 }
 
-void ActionManager::update(float dt)
-{
+void ActionManager::update(float dt) {
     const bool outer = !_updating;
     _updating = true;
     // Targets added while stepping are stepped from the next frame on.

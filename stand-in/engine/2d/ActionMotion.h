@@ -13,7 +13,9 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     JumpBy* clone() const override { return create(_duration, _delta, _height, _jumps); }
-    JumpBy* reverse() const override { return create(_duration, Vec2(-_delta.x, -_delta.y), _height, _jumps); }
+    JumpBy* reverse() const override {
+        return create(_duration, Vec2(-_delta.x, -_delta.y), _height, _jumps);
+    }
 
 protected:
     bool initWithDuration(float duration, const Vec2& position, float height, int jumps);

@@ -11,8 +11,8 @@ namespace cocos2d {
 
 // ---- AnimationFrame
 
-AnimationFrame* AnimationFrame::createWith(Ref* spriteFrame, float delayUnits, const ValueMap& userInfo)
-{
+AnimationFrame* AnimationFrame::createWith(Ref* spriteFrame, float delayUnits,
+                                           const ValueMap& userInfo) {
     auto* f = new (std::nothrow) AnimationFrame();
     if (!f) return nullptr;
     f->setFrameRef(spriteFrame);
@@ -28,15 +28,14 @@ void AnimationFrame::setFrameRef(Ref* frame) { retain_into(_spriteFrame, frame);
 
 // ---- Animation
 
-Animation* Animation::create()
-{
+Animation* Animation::create() {
     auto* a = new (std::nothrow) Animation();
     if (a) a->autorelease();
     return a;
 }
 
-Animation* Animation::create(const Vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops)
-{
+Animation* Animation::create(const Vector<AnimationFrame*>& frames, float delayPerUnit,
+                             unsigned int loops) {
     Animation* a = create();
     if (!a) return nullptr;
     a->_delayPerUnit = delayPerUnit;
@@ -45,15 +44,13 @@ Animation* Animation::create(const Vector<AnimationFrame*>& frames, float delayP
     return a;
 }
 
-void Animation::setFrames(const Vector<AnimationFrame*>& frames)
-{
+void Animation::setFrames(const Vector<AnimationFrame*>& frames) {
     _frames = frames;
     _totalDelayUnits = 0;
     for (AnimationFrame* f : _frames) _totalDelayUnits += f->getDelayUnits();
 }
 
-void Animation::addFrameRef(Ref* spriteFrame)
-{
+void Animation::addFrameRef(Ref* spriteFrame) {
     AnimationFrame* f = AnimationFrame::createWith(spriteFrame, 1, ValueMap());
     if (!f) return;
     _frames.pushBack(f);
@@ -62,8 +59,7 @@ void Animation::addFrameRef(Ref* spriteFrame)
 
 void Animation::addSpriteFrameWithFile(const std::string&) { addFrameRef(nullptr); }
 
-Animation* Animation::clone() const
-{
+Animation* Animation::clone() const {
     Animation* a = create();
     if (!a) return nullptr;
     for (AnimationFrame* f : _frames) a->_frames.pushBack(f->clone());
@@ -80,25 +76,21 @@ namespace {
 AnimationCache* s_animationCache = nullptr;
 }
 
-AnimationCache* AnimationCache::getInstance()
-{
+AnimationCache* AnimationCache::getInstance() {
     if (!s_animationCache) s_animationCache = new (std::nothrow) AnimationCache();
     return s_animationCache;
 }
 
-void AnimationCache::destroyInstance()
-{
+void AnimationCache::destroyInstance() {
     if (s_animationCache) s_animationCache->release();
     s_animationCache = nullptr;
 }
 
-AnimationCache::~AnimationCache()
-{
+AnimationCache::~AnimationCache() {
     for (auto& [name, animation] : _animations) animation->release();
 }
 
-void AnimationCache::addAnimation(Animation* animation, const std::string& name)
-{
+void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
     if (!animation) return;
     animation->retain();
     auto [it, added] = _animations.emplace(name, animation);
@@ -108,22 +100,19 @@ void AnimationCache::addAnimation(Animation* animation, const std::string& name)
     }
 }
 
-void AnimationCache::removeAnimation(const std::string& name)
-{
+void AnimationCache::removeAnimation(const std::string& name) {
     auto it = _animations.find(name);
     if (it == _animations.end()) return;
     it->second->release();
     _animations.erase(it);
 }
 
-Animation* AnimationCache::getAnimation(const std::string& name) const
-{
+Animation* AnimationCache::getAnimation(const std::string& name) const {
     auto it = _animations.find(name);
     return it == _animations.end() ? nullptr : it->second;
 }
 
-void AnimationCache::addAnimationsWithDictionary(const ValueMap&, const std::string&)
-{
+void AnimationCache::addAnimationsWithDictionary(const ValueMap&, const std::string&) {
     // The frames are looked up by name in the sprite-frame cache, which holds none here.
 }
 
@@ -131,8 +120,7 @@ void AnimationCache::addAnimationsWithFile(const std::string&) {}
 
 // ---- Animate
 
-Animate* Animate::create(Animation* animation)
-{
+Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
     auto* a = new (std::nothrow) Animate();
     if (a && a->initWithAnimation(animation)) {
@@ -143,22 +131,19 @@ Animate* Animate::create(Animation* animation)
     return nullptr;
 }
 
-Animate::~Animate()
-{
+Animate::~Animate() {
     retain_into<Animation>(_animation, nullptr);
     retain_into<Ref>(_origFrame, nullptr);
 }
 
-bool Animate::initWithAnimation(Animation* animation)
-{
+bool Animate::initWithAnimation(Animation* animation) {
     const float single = animation->getDuration();
     initWithDuration(single * static_cast<float>(animation->getLoops()));
     setAnimation(animation);
     return true;
 }
 
-void Animate::setAnimation(Animation* animation)
-{
+void Animate::setAnimation(Animation* animation) {
     if (!animation || animation == _animation) return;
     retain_into(_animation, animation);
     // Where each frame starts, as a fraction of one loop.
@@ -171,26 +156,25 @@ void Animate::setAnimation(Animation* animation)
     }
 }
 
-void Animate::startWithTarget(Node* target)
-{
+void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _nextFrame = 0;
     _currentFrameIndex = -1;
     _executedLoops = 0;
     auto* sprite = dynamic_cast<Sprite*>(target);
-    retain_into<Ref>(_origFrame, sprite && _animation->getRestoreOriginalFrame() ? sprite->getSpriteFrame() : nullptr);
+    retain_into<Ref>(_origFrame, sprite && _animation->getRestoreOriginalFrame()
+                                     ? sprite->getSpriteFrame()
+                                     : nullptr);
 }
 
-void Animate::stop()
-{
+void Animate::stop() {
     auto* sprite = dynamic_cast<Sprite*>(_target);
     if (sprite && _origFrame) sprite->setSpriteFrame(dynamic_cast<SpriteFrame*>(_origFrame));
     retain_into<Ref>(_origFrame, nullptr);
     ActionInterval::stop();
 }
 
-void Animate::update(float t)
-{
+void Animate::update(float t) {
     if (t < 1.0f) {
         t *= static_cast<float>(_animation->getLoops());
         const auto loop = static_cast<unsigned int>(t);
@@ -205,13 +189,14 @@ void Animate::update(float t)
         if (_splitTimes[static_cast<std::size_t>(i)] > t) break;
         _currentFrameIndex = i;
         _nextFrame = i + 1;
-        auto* frame = dynamic_cast<SpriteFrame*>(_animation->getFrames().at(static_cast<std::size_t>(i))->getSpriteFrameRef());
-        if (auto* sprite = dynamic_cast<Sprite*>(_target); sprite && frame) sprite->setSpriteFrame(frame);
+        auto* frame = dynamic_cast<SpriteFrame*>(
+            _animation->getFrames().at(static_cast<std::size_t>(i))->getSpriteFrameRef());
+        if (auto* sprite = dynamic_cast<Sprite*>(_target); sprite && frame)
+            sprite->setSpriteFrame(frame);
     }
 }
 
-Animate* Animate::reverse() const
-{
+Animate* Animate::reverse() const {
     if (!_animation) return nullptr;
     Vector<AnimationFrame*> back;
     const auto& frames = _animation->getFrames();

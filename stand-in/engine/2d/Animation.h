@@ -23,16 +23,19 @@ class Texture2D;
 class AnimationFrame : public Ref {
 public:
     template <class Frame = SpriteFrame>
-    static AnimationFrame* create(Frame* spriteFrame, float delayUnits, const ValueMap& userInfo)
-    {
+    static AnimationFrame* create(Frame* spriteFrame, float delayUnits, const ValueMap& userInfo) {
         return createWith(static_cast<Ref*>(spriteFrame), delayUnits, userInfo);
     }
     ~AnimationFrame() override;
 
     template <class Frame = SpriteFrame>
-    Frame* getSpriteFrame() const { return static_cast<Frame*>(_spriteFrame); }
+    Frame* getSpriteFrame() const {
+        return static_cast<Frame*>(_spriteFrame);
+    }
     template <class Frame = SpriteFrame>
-    void setSpriteFrame(Frame* frame) { setFrameRef(static_cast<Ref*>(frame)); }
+    void setSpriteFrame(Frame* frame) {
+        setFrameRef(static_cast<Ref*>(frame));
+    }
     Ref* getSpriteFrameRef() const { return _spriteFrame; }
 
     float getDelayUnits() const { return _delayUnits; }
@@ -53,10 +56,11 @@ private:
 class Animation : public Ref {
 public:
     static Animation* create();
-    static Animation* create(const Vector<AnimationFrame*>& frames, float delayPerUnit, unsigned int loops = 1);
+    static Animation* create(const Vector<AnimationFrame*>& frames, float delayPerUnit,
+                             unsigned int loops = 1);
     template <class Frame = SpriteFrame>
-    static Animation* createWithSpriteFrames(const Vector<Frame*>& frames, float delay = 0, unsigned int loops = 1)
-    {
+    static Animation* createWithSpriteFrames(const Vector<Frame*>& frames, float delay = 0,
+                                             unsigned int loops = 1) {
         Animation* a = create();
         if (!a) return nullptr;
         a->_delayPerUnit = delay;
@@ -66,12 +70,18 @@ public:
     }
 
     template <class Frame = SpriteFrame>
-    void addSpriteFrame(Frame* frame) { addFrameRef(static_cast<Ref*>(frame)); }
+    void addSpriteFrame(Frame* frame) {
+        addFrameRef(static_cast<Ref*>(frame));
+    }
     // A frame of a whole image file, or of a texture rectangle. The sprite frame itself comes
     // from the texture cache; here the frame keeps its place and length only.
     void addSpriteFrameWithFile(const std::string& file);
     template <class Texture = Texture2D>
-    void addSpriteFrameWithTexture(Texture* texture, const Rect& rect) { addFrameRef(nullptr); (void)texture; (void)rect; }
+    void addSpriteFrameWithTexture(Texture* texture, const Rect& rect) {
+        addFrameRef(nullptr);
+        (void)texture;
+        (void)rect;
+    }
 
     float getDelayPerUnit() const { return _delayPerUnit; }
     void setDelayPerUnit(float delay) { _delayPerUnit = delay; }

@@ -21,13 +21,14 @@ void drawRect(const Vec2& origin, const Vec2& destination);
 void drawSolidRect(const Vec2& origin, const Vec2& destination, const Color4F& color);
 void drawPoly(const Vec2* vertices, unsigned int numberOfPoints, bool closePolygon);
 void drawSolidPoly(const Vec2* vertices, unsigned int numberOfPoints, const Color4F& color);
-void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
-                float scaleX = 1.0f, float scaleY = 1.0f);
-void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments, float scaleX = 1.0f,
-                     float scaleY = 1.0f);
-void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination, unsigned int segments);
-void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2, const Vec2& destination,
-                     unsigned int segments);
+void drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                bool drawLineToCenter, float scaleX = 1.0f, float scaleY = 1.0f);
+void drawSolidCircle(const Vec2& center, float radius, float angle, unsigned int segments,
+                     float scaleX = 1.0f, float scaleY = 1.0f);
+void drawQuadBezier(const Vec2& origin, const Vec2& control, const Vec2& destination,
+                    unsigned int segments);
+void drawCubicBezier(const Vec2& origin, const Vec2& control1, const Vec2& control2,
+                     const Vec2& destination, unsigned int segments);
 void drawCatmullRom(PointArray* points, unsigned int segments);
 void drawCardinalSpline(PointArray* config, float tension, unsigned int segments);
 

@@ -26,10 +26,22 @@ Mat4 look_at(const Vec3& eye, const Vec3& target, const Vec3& upHint) {
     Vec3 xaxis = upHint.cross(zaxis).getNormalized();
     Vec3 yaxis = zaxis.cross(xaxis).getNormalized();
     Mat4 view;
-    view.m[0] = xaxis.x; view.m[4] = xaxis.y; view.m[8] = xaxis.z; view.m[12] = -xaxis.dot(eye);
-    view.m[1] = yaxis.x; view.m[5] = yaxis.y; view.m[9] = yaxis.z; view.m[13] = -yaxis.dot(eye);
-    view.m[2] = zaxis.x; view.m[6] = zaxis.y; view.m[10] = zaxis.z; view.m[14] = -zaxis.dot(eye);
-    view.m[3] = 0; view.m[7] = 0; view.m[11] = 0; view.m[15] = 1;
+    view.m[0] = xaxis.x;
+    view.m[4] = xaxis.y;
+    view.m[8] = xaxis.z;
+    view.m[12] = -xaxis.dot(eye);
+    view.m[1] = yaxis.x;
+    view.m[5] = yaxis.y;
+    view.m[9] = yaxis.z;
+    view.m[13] = -yaxis.dot(eye);
+    view.m[2] = zaxis.x;
+    view.m[6] = zaxis.y;
+    view.m[10] = zaxis.z;
+    view.m[14] = -zaxis.dot(eye);
+    view.m[3] = 0;
+    view.m[7] = 0;
+    view.m[11] = 0;
+    view.m[15] = 1;
     return view;
 }
 
@@ -39,16 +51,19 @@ Camera* Camera::create() {
     const Size win = Director::getInstance()->getWinSize();
     Camera* camera = createPerspective(60, win.width / win.height, 1, 1000);
     if (camera) {
-        camera->setPosition3D(Vec3(win.width / 2, win.height / 2, Director::getInstance()->getZEye()));
+        camera->setPosition3D(
+            Vec3(win.width / 2, win.height / 2, Director::getInstance()->getZEye()));
         camera->lookAt(Vec3(win.width / 2, win.height / 2, 0));
         camera->setDepth(0);
     }
     return camera;
 }
 
-Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) {
+Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float nearPlane,
+                                  float farPlane) {
     auto* camera = new (std::nothrow) Camera();
-    return made(camera, camera && camera->initPerspective(fieldOfView, aspectRatio, nearPlane, farPlane));
+    return made(camera,
+                camera && camera->initPerspective(fieldOfView, aspectRatio, nearPlane, farPlane));
 }
 
 Camera* Camera::createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane) {
@@ -61,7 +76,8 @@ Camera* Camera::getDefaultCamera() {
     return scene ? scene->getDefaultCamera() : nullptr;
 }
 
-bool Camera::initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) {
+bool Camera::initPerspective(float fieldOfView, float aspectRatio, float nearPlane,
+                             float farPlane) {
     if (!init() || fieldOfView <= 0 || aspectRatio <= 0 || nearPlane == farPlane) return false;
     _type = Type::PERSPECTIVE;
     const float f = 1.0f / std::tan(fieldOfView * 3.14159265358979f / 360.0f);
@@ -93,9 +109,7 @@ void Camera::lookAt(const Vec3& target, const Vec3& up) {
     _up = up;
 }
 
-Mat4 Camera::getViewMatrix() const {
-    return look_at(getPosition3D(), _target, _up);
-}
+Mat4 Camera::getViewMatrix() const { return look_at(getPosition3D(), _target, _up); }
 
 Mat4 Camera::getViewProjectionMatrix() const {
     Mat4 vp;
@@ -117,9 +131,11 @@ bool Camera::isVisibleInFrustum(const AABB* aabb) const {
         const Vec3 c((i & 1) ? aabb->_max.x : aabb->_min.x, (i & 2) ? aabb->_max.y : aabb->_min.y,
                      (i & 4) ? aabb->_max.z : aabb->_min.z);
         float clip[4];
-        for (int r = 0; r < 4; ++r) clip[r] = vp.m[r] * c.x + vp.m[4 + r] * c.y + vp.m[8 + r] * c.z + vp.m[12 + r];
+        for (int r = 0; r < 4; ++r)
+            clip[r] = vp.m[r] * c.x + vp.m[4 + r] * c.y + vp.m[8 + r] * c.z + vp.m[12 + r];
         const float w = std::fabs(clip[3]);
-        if (std::fabs(clip[0]) <= w && std::fabs(clip[1]) <= w && std::fabs(clip[2]) <= w) return true;
+        if (std::fabs(clip[0]) <= w && std::fabs(clip[1]) <= w && std::fabs(clip[2]) <= w)
+            return true;
     }
     return false;
 }
@@ -127,7 +143,8 @@ bool Camera::isVisibleInFrustum(const AABB* aabb) const {
 Vec2 Camera::project(const Vec3& src) const {
     const Mat4 vp = getViewProjectionMatrix();
     float clip[4];
-    for (int r = 0; r < 4; ++r) clip[r] = vp.m[r] * src.x + vp.m[4 + r] * src.y + vp.m[8 + r] * src.z + vp.m[12 + r];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = vp.m[r] * src.x + vp.m[4 + r] * src.y + vp.m[8 + r] * src.z + vp.m[12 + r];
     if (clip[3] == 0) return Vec2::ZERO;
     const Size win = Director::getInstance()->getWinSize();
     const float ndcX = clip[0] / clip[3], ndcY = clip[1] / clip[3];

@@ -10,7 +10,12 @@ namespace cocos2d {
 
 class AABB;
 
-enum class CameraFlag : unsigned short { DEFAULT = 1, USER1 = 1 << 1, USER2 = 1 << 2, USER3 = 1 << 3 };
+enum class CameraFlag : unsigned short {
+    DEFAULT = 1,
+    USER1 = 1 << 1,
+    USER2 = 1 << 2,
+    USER3 = 1 << 3
+};
 
 class Camera : public Node {
 public:
@@ -19,7 +24,8 @@ public:
     // A perspective camera over the window (60 degrees, near 1, far 1000) at the eye distance
     // above its centre, looking at it.
     static Camera* create();
-    static Camera* createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
+    static Camera* createPerspective(float fieldOfView, float aspectRatio, float nearPlane,
+                                     float farPlane);
     static Camera* createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
     // The running scene's default camera; null when there is none.
     static Camera* getDefaultCamera();

@@ -24,22 +24,32 @@ int g_globalOrderOfArrival = 1;
 float radians(float degrees) { return degrees * 0.01745329252f; }
 
 // Node events for scripts, by the number the script engine expects.
-enum NodeScriptEvent { kOnEnter = 0, kOnExit = 1, kOnEnterTransitionDidFinish = 2, kOnExitTransitionDidStart = 3, kOnCleanup = 4 };
+enum NodeScriptEvent {
+    kOnEnter = 0,
+    kOnExit = 1,
+    kOnEnterTransitionDidFinish = 2,
+    kOnExitTransitionDidStart = 3,
+    kOnCleanup = 4
+};
 
-
-Mat4 toMat4(const AffineTransform& t, float z)
-{
+Mat4 toMat4(const AffineTransform& t, float z) {
     Mat4 m;
-    m.m[0] = t.a; m.m[1] = t.b; m.m[4] = t.c; m.m[5] = t.d;
-    m.m[12] = t.tx; m.m[13] = t.ty; m.m[14] = z;
+    m.m[0] = t.a;
+    m.m[1] = t.b;
+    m.m[4] = t.c;
+    m.m[5] = t.d;
+    m.m[12] = t.tx;
+    m.m[13] = t.ty;
+    m.m[14] = z;
     return m;
 }
 
-AffineTransform toAffine(const Mat4& m) { return AffineTransform{m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]}; }
+AffineTransform toAffine(const Mat4& m) {
+    return AffineTransform{m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]};
+}
 }  // namespace
 
-Node* Node::create()
-{
+Node* Node::create() {
     auto* node = new (std::nothrow) Node();
     if (node && node->init()) {
         node->autorelease();
@@ -49,30 +59,26 @@ Node* Node::create()
     return nullptr;
 }
 
-Scene* Scene::create()
-{
+Scene* Scene::create() {
     auto* scene = new (std::nothrow) Scene();
     if (!scene) return nullptr;
     scene->autorelease();
     return scene;
 }
 
-Scene* Scene::createWithSize(const Size& size)
-{
+Scene* Scene::createWithSize(const Size& size) {
     Scene* scene = create();
     if (scene) scene->setContentSize(size);
     return scene;
 }
 
-Component* Component::create()
-{
+Component* Component::create() {
     auto* c = new (std::nothrow) Component();
     if (c) c->autorelease();
     return c;
 }
 
-Node::Node()
-{
+Node::Node() {
     Director* director = Director::getInstance();
     _scheduler = director->getScheduler();
     if (_scheduler) _scheduler->retain();
@@ -82,8 +88,7 @@ Node::Node()
     if (_eventDispatcher) _eventDispatcher->retain();
 }
 
-Node::~Node()
-{
+Node::~Node() {
     if (_userObject) _userObject->release();
     setParent(nullptr);
     for (Node* child : _children)
@@ -102,7 +107,8 @@ Node::~Node()
         _scheduler->release();
     }
     if (_eventDispatcher) {
-        _eventDispatcher->removeEventListenersForTarget(this);  // its scene-graph listeners go with it
+        _eventDispatcher->removeEventListenersForTarget(
+            this);  // its scene-graph listeners go with it
         _eventDispatcher->release();
     }
 }
@@ -111,36 +117,40 @@ Node::~Node()
 
 void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0); }
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->_name : std::string()); }
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->_name : std::string());
+}
 
-void Node::addChild(Node* child, int localZOrder, int tag)
-{
+void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child->_parent || child->isSelfOrAncestorOf(this)) {
-        log("Node::addChild - the child is null, already has a parent, or is the node itself or one of its "
+        log("Node::addChild - the child is null, already has a parent, or is the node itself or "
+            "one of its "
             "ancestors; ignored");
         return;
     }
     addChildHelper(child, localZOrder, tag, std::string(), true);
 }
 
-void Node::addChild(Node* child, int localZOrder, const std::string& name)
-{
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
     if (!child || child->_parent || child->isSelfOrAncestorOf(this)) {
-        log("Node::addChild - the child is null, already has a parent, or is the node itself or one of its "
+        log("Node::addChild - the child is null, already has a parent, or is the node itself or "
+            "one of its "
             "ancestors; ignored");
         return;
     }
     addChildHelper(child, localZOrder, INVALID_TAG, name, false);
 }
 
-void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag)
-{
+void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
+                          bool setTag) {
     _children.pushBack(child);
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = g_globalOrderOfArrival++;
     _reorderChildDirty = true;
-    if (setTag) child->setTag(tag);
-    else child->setName(name);
+    if (setTag)
+        child->setTag(tag);
+    else
+        child->setName(name);
     child->setParent(this);
     if (_running) {
         child->onEnter();
@@ -150,8 +160,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
-void Node::detachChild(Node* child, bool cleanup)
-{
+void Node::detachChild(Node* child, bool cleanup) {
     child->retain();  // the events may run script code that drops the last other reference
     if (_running) {
         child->onExitTransitionDidStart();
@@ -165,28 +174,28 @@ void Node::detachChild(Node* child, bool cleanup)
     child->release();
 }
 
-void Node::removeChild(Node* child, bool cleanup)
-{
+void Node::removeChild(Node* child, bool cleanup) {
     if (!child || _children.empty()) return;
     if (_children.contains(child)) detachChild(child, cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup)
-{
-    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
-    else log("cocos2d: removeChildByTag(tag = %d): child not found!", tag);
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag))
+        removeChild(child, cleanup);
+    else
+        log("cocos2d: removeChildByTag(tag = %d): child not found!", tag);
 }
 
-void Node::removeChildByName(const std::string& name, bool cleanup)
-{
-    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
-    else log("cocos2d: removeChildByName(name = %s): child not found!", name.c_str());
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* child = getChildByName(name))
+        removeChild(child, cleanup);
+    else
+        log("cocos2d: removeChildByName(name = %s): child not found!", name.c_str());
 }
 
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
-void Node::removeAllChildrenWithCleanup(bool cleanup)
-{
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Detach from a copy: the events may run script code that looks at the list.
     Vector<Node*> children = _children;
     for (Node* child : children) {
@@ -202,21 +211,18 @@ void Node::removeAllChildrenWithCleanup(bool cleanup)
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }
 
-void Node::removeFromParentAndCleanup(bool cleanup)
-{
+void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
 }
 
-void Node::reorderChild(Node* child, int localZOrder)
-{
+void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->_parent != this) return;
     _reorderChildDirty = true;
     child->_orderOfArrival = g_globalOrderOfArrival++;
     child->_localZOrder = localZOrder;
 }
 
-void Node::sortAllChildren()
-{
+void Node::sortAllChildren() {
     if (!_reorderChildDirty) return;
     std::stable_sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
         return a->_localZOrder < b->_localZOrder ||
@@ -225,30 +231,26 @@ void Node::sortAllChildren()
     _reorderChildDirty = false;
 }
 
-void Node::setLocalZOrder(int localZOrder)
-{
+void Node::setLocalZOrder(int localZOrder) {
     if (_localZOrder == localZOrder) return;
     _localZOrder = localZOrder;
     if (_parent) _parent->reorderChild(this, localZOrder);
 }
 
-Node* Node::getChildByTag(int tag) const
-{
+Node* Node::getChildByTag(int tag) const {
     for (Node* child : _children)
         if (child->_tag == tag) return child;
     return nullptr;
 }
 
-Node* Node::getChildByName(const std::string& name) const
-{
+Node* Node::getChildByName(const std::string& name) const {
     if (name.empty()) return nullptr;
     for (Node* child : _children)
         if (child->_name == name) return child;
     return nullptr;
 }
 
-void Node::setParent(Node* parent)
-{
+void Node::setParent(Node* parent) {
     if (parent && isSelfOrAncestorOf(parent)) {
         log("Node::setParent - the parent is the node itself or one of its descendants; ignored");
         return;
@@ -259,20 +261,19 @@ void Node::setParent(Node* parent)
     }
     _parent = parent;
     // addChild hands the parent the child first: the one it added last, found without a search.
-    _parentHoldsNode = !parent || (!parent->_children.empty() && parent->_children.back() == this) ||
+    _parentHoldsNode = !parent ||
+                       (!parent->_children.empty() && parent->_children.back() == this) ||
                        parent->_children.contains(this);
     if (!_parentHoldsNode) parent->_directChildren.push_back(this);
 }
 
-bool Node::isSelfOrAncestorOf(const Node* node) const
-{
+bool Node::isSelfOrAncestorOf(const Node* node) const {
     for (; node; node = node->_parent)
         if (node == this) return true;
     return false;
 }
 
-Scene* Node::getScene() const
-{
+Scene* Node::getScene() const {
     const Node* root = this;
     while (root->_parent) root = root->_parent;
     return dynamic_cast<Scene*>(const_cast<Node*>(root));
@@ -280,23 +281,20 @@ Scene* Node::getScene() const
 
 // ---- components
 
-bool Node::addComponent(Component* component)
-{
+bool Node::addComponent(Component* component) {
     if (!component || component->getOwner() || getComponent(component->getName())) return false;
     _components.pushBack(component);
     component->setOwner(this);
     return true;
 }
 
-Component* Node::getComponent(const std::string& name) const
-{
+Component* Node::getComponent(const std::string& name) const {
     for (Component* c : _components)
         if (c->getName() == name) return c;
     return nullptr;
 }
 
-bool Node::removeComponent(Component* component)
-{
+bool Node::removeComponent(Component* component) {
     if (!component) return false;
     if (!_components.contains(component)) return false;
     component->setOwner(nullptr);
@@ -306,8 +304,7 @@ bool Node::removeComponent(Component* component)
 
 bool Node::removeComponent(const std::string& name) { return removeComponent(getComponent(name)); }
 
-void Node::removeAllComponents()
-{
+void Node::removeAllComponents() {
     for (Component* c : _components) c->setOwner(nullptr);
     _components.clear();
 }
@@ -324,20 +321,17 @@ void Node::setPosition(float x, float y) { _position.set(x, y); }
 
 void Node::setNormalizedPosition(const Vec2& p) { _normalizedPosition = p; }
 
-void Node::setAnchorPoint(const Vec2& anchor)
-{
+void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
     _anchorPointInPoints.set(_contentSize.width * anchor.x, _contentSize.height * anchor.y);
 }
 
-void Node::setContentSize(const Size& size)
-{
+void Node::setContentSize(const Size& size) {
     _contentSize = size;
     _anchorPointInPoints.set(size.width * _anchorPoint.x, size.height * _anchorPoint.y);
 }
 
-Rect Node::getBoundingBox() const
-{
+Rect Node::getBoundingBox() const {
     const AffineTransform t = getNodeToParentAffineTransform();
     const Vec2 corners[4] = {
         PointApplyAffineTransform(Vec2(0, 0), t),
@@ -347,39 +341,38 @@ Rect Node::getBoundingBox() const
     };
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x); maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y); maxY = std::max(maxY, c.y);
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
     }
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 // ---- look
 
-void Node::setOpacity(uint8_t opacity)
-{
+void Node::setOpacity(uint8_t opacity) {
     _displayedOpacity = _realOpacity = opacity;
     uint8_t parentOpacity = 255;
-    if (_parent && _parent->isCascadeOpacityEnabled()) parentOpacity = _parent->getDisplayedOpacity();
+    if (_parent && _parent->isCascadeOpacityEnabled())
+        parentOpacity = _parent->getDisplayedOpacity();
     updateDisplayedOpacity(parentOpacity);
 }
 
-void Node::updateDisplayedOpacity(uint8_t parentOpacity)
-{
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     _displayedOpacity = static_cast<uint8_t>(_realOpacity * parentOpacity / 255);
     if (_cascadeOpacityEnabled)
         for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
-void Node::setColor(const Color3B& color)
-{
+void Node::setColor(const Color3B& color) {
     _displayedColor = _realColor = color;
     Color3B parentColor = Color3B::WHITE;
     if (_parent && _parent->isCascadeColorEnabled()) parentColor = _parent->getDisplayedColor();
     updateDisplayedColor(parentColor);
 }
 
-void Node::updateDisplayedColor(const Color3B& parentColor)
-{
+void Node::updateDisplayedColor(const Color3B& parentColor) {
     _displayedColor.r = static_cast<uint8_t>(_realColor.r * parentColor.r / 255);
     _displayedColor.g = static_cast<uint8_t>(_realColor.g * parentColor.g / 255);
     _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255);
@@ -387,8 +380,7 @@ void Node::updateDisplayedColor(const Color3B& parentColor)
         for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
 }
 
-void Node::setCameraMask(unsigned short mask, bool applyChildren)
-{
+void Node::setCameraMask(unsigned short mask, bool applyChildren) {
     _cameraMask = mask;
     if (applyChildren)
         for (Node* child : _children) child->setCameraMask(mask, applyChildren);
@@ -396,8 +388,7 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren)
 
 // ---- transforms
 
-AffineTransform Node::nodeToParentAffine() const
-{
+AffineTransform Node::nodeToParentAffine() const {
     float x = _position.x, y = _position.y;
     if (_ignoreAnchorPointForPosition) {
         x += _anchorPointInPoints.x;
@@ -406,8 +397,10 @@ AffineTransform Node::nodeToParentAffine() const
     float cx = 1, sx = 0, cy = 1, sy = 0;
     if (_rotationX != 0 || _rotationY != 0) {
         const float rx = -radians(_rotationX), ry = -radians(_rotationY);
-        cx = std::cos(rx); sx = std::sin(rx);
-        cy = std::cos(ry); sy = std::sin(ry);
+        cx = std::cos(rx);
+        sx = std::sin(rx);
+        cy = std::cos(ry);
+        sy = std::sin(ry);
     }
     const bool skewed = _skewX != 0 || _skewY != 0;
     const Vec2& ap = _anchorPointInPoints;
@@ -417,97 +410,86 @@ AffineTransform Node::nodeToParentAffine() const
     }
     AffineTransform t{cy * _scaleX, sy * _scaleX, -sx * _scaleY, cx * _scaleY, x, y};
     if (skewed) {
-        const AffineTransform skew{1, std::tan(radians(_skewY)), std::tan(radians(_skewX)), 1, 0, 0};
+        const AffineTransform skew{1, std::tan(radians(_skewY)), std::tan(radians(_skewX)), 1, 0,
+                                   0};
         t = AffineTransformConcat(skew, t);
         if (!ap.isZero()) t = AffineTransformTranslate(t, -ap.x, -ap.y);
     }
     return t;
 }
 
-const Mat4& Node::getNodeToParentTransform() const
-{
+const Mat4& Node::getNodeToParentTransform() const {
     if (_useAdditionalTransform) return _customTransform;
     _transform = toMat4(nodeToParentAffine(), _positionZ);
     if (_hasAdditionalTransform) _transform = _transform * _additionalTransform;
     return _transform;
 }
 
-void Node::setAdditionalTransform(const Mat4* additional)
-{
+void Node::setAdditionalTransform(const Mat4* additional) {
     _hasAdditionalTransform = additional != nullptr;
     _additionalTransform = additional ? *additional : Mat4();
 }
 
-void Node::setAdditionalTransform(const AffineTransform& additional)
-{
+void Node::setAdditionalTransform(const AffineTransform& additional) {
     const Mat4 m = toMat4(additional, 0.0f);
     setAdditionalTransform(&m);
 }
 
-void Node::setNodeToParentTransform(const Mat4& transform)
-{
+void Node::setNodeToParentTransform(const Mat4& transform) {
     _customTransform = transform;
     _useAdditionalTransform = true;
 }
 
-AffineTransform Node::getNodeToParentAffineTransform() const { return toAffine(getNodeToParentTransform()); }
+AffineTransform Node::getNodeToParentAffineTransform() const {
+    return toAffine(getNodeToParentTransform());
+}
 
-AffineTransform Node::getParentToNodeAffineTransform() const
-{
+AffineTransform Node::getParentToNodeAffineTransform() const {
     return AffineTransformInvert(getNodeToParentAffineTransform());
 }
 
-Mat4 Node::getNodeToWorldTransform() const
-{
+Mat4 Node::getNodeToWorldTransform() const {
     Mat4 t = getNodeToParentTransform();
     for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform() * t;
     return t;
 }
 
-AffineTransform Node::getNodeToWorldAffineTransform() const
-{
+AffineTransform Node::getNodeToWorldAffineTransform() const {
     AffineTransform t = getNodeToParentAffineTransform();
-    for (const Node* p = _parent; p; p = p->_parent) t = AffineTransformConcat(t, p->getNodeToParentAffineTransform());
+    for (const Node* p = _parent; p; p = p->_parent)
+        t = AffineTransformConcat(t, p->getNodeToParentAffineTransform());
     return t;
 }
 
-AffineTransform Node::getWorldToNodeAffineTransform() const
-{
+AffineTransform Node::getWorldToNodeAffineTransform() const {
     return AffineTransformInvert(getNodeToWorldAffineTransform());
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
-{
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return PointApplyAffineTransform(worldPoint, getWorldToNodeAffineTransform());
 }
 
-Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
-{
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
     return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
 }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
-{
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
     return PointApplyAffineTransform(nodePoint, getNodeToWorldAffineTransform());
 }
 
-Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const
-{
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
     return convertToWorldSpace(nodePoint + _anchorPointInPoints);
 }
 
-Vec2 Node::convertTouchToNodeSpace(Touch* touch) const
-{
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
     return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
 }
 
-Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const
-{
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const {
     return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
 }
 
-void Node::visit()
-{
+void Node::visit() {
     if (!_visible) return;
     sortAllChildren();
     draw();
@@ -516,8 +498,7 @@ void Node::visit()
 
 // ---- life cycle
 
-void Node::onEnter()
-{
+void Node::onEnter() {
     if (_onEnterCallback) _onEnterCallback();
     Vector<Node*> children = _children;
     for (Node* child : children) child->onEnter();
@@ -526,24 +507,21 @@ void Node::onEnter()
     sendScriptEvent(kOnEnter);
 }
 
-void Node::onEnterTransitionDidFinish()
-{
+void Node::onEnterTransitionDidFinish() {
     if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
     Vector<Node*> children = _children;
     for (Node* child : children) child->onEnterTransitionDidFinish();
     sendScriptEvent(kOnEnterTransitionDidFinish);
 }
 
-void Node::onExitTransitionDidStart()
-{
+void Node::onExitTransitionDidStart() {
     if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
     Vector<Node*> children = _children;
     for (Node* child : children) child->onExitTransitionDidStart();
     sendScriptEvent(kOnExitTransitionDidStart);
 }
 
-void Node::onExit()
-{
+void Node::onExit() {
     if (_onExitCallback) _onExitCallback();
     pause();
     _running = false;
@@ -552,8 +530,7 @@ void Node::onExit()
     sendScriptEvent(kOnExit);
 }
 
-void Node::cleanup()
-{
+void Node::cleanup() {
     stopAllActions();
     unscheduleUpdate();
     sendScriptEvent(kOnCleanup);
@@ -561,20 +538,17 @@ void Node::cleanup()
     for (Node* child : children) child->cleanup();
 }
 
-void Node::pause()
-{
+void Node::pause() {
     if (_actionManager) _actionManager->pauseTarget(this);
     if (_scheduler) _scheduler->pauseTarget(this);
 }
 
-void Node::resume()
-{
+void Node::resume() {
     if (_actionManager) _actionManager->resumeTarget(this);
     if (_scheduler) _scheduler->resumeTarget(this);
 }
 
-void Node::sendScriptEvent(int action)
-{
+void Node::sendScriptEvent(int action) {
     ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
     if (!engine) return;
     ScriptTargetPayload payload{this, &action};
@@ -588,72 +562,62 @@ namespace {
 const char* const kUpdateKey = "Node::update";
 }
 
-void Node::scheduleUpdate()
-{
+void Node::scheduleUpdate() {
     if (!_scheduler) return;
     _scheduler->schedule([this](float dt) { update(dt); }, this, 0.0f, !_running, kUpdateKey);
 }
 
-void Node::unscheduleUpdate()
-{
+void Node::unscheduleUpdate() {
     if (_scheduler) _scheduler->unschedule(kUpdateKey, this);
 }
 
-bool Node::isScheduled(const std::string& key) const
-{
+bool Node::isScheduled(const std::string& key) const {
     return _scheduler && _scheduler->isScheduled(key, const_cast<Node*>(this));
 }
 
-void Node::setScheduler(Scheduler* scheduler)
-{
+void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == _scheduler) return;
     unscheduleUpdate();
     retain_into(_scheduler, scheduler);
 }
 
-void Node::setEventDispatcher(EventDispatcher* dispatcher) { retain_into(_eventDispatcher, dispatcher); }
+void Node::setEventDispatcher(EventDispatcher* dispatcher) {
+    retain_into(_eventDispatcher, dispatcher);
+}
 
-void Node::setActionManager(ActionManager* manager)
-{
+void Node::setActionManager(ActionManager* manager) {
     if (manager == _actionManager) return;
     stopAllActions();
     retain_into(_actionManager, manager);
 }
 
-Action* Node::runAction(Action* action)
-{
+Action* Node::runAction(Action* action) {
     if (!action || !_actionManager) return action;
     _actionManager->addAction(action, this, !_running);
     return action;
 }
 
-void Node::stopAction(Action* action)
-{
+void Node::stopAction(Action* action) {
     if (_actionManager) _actionManager->removeAction(action);
 }
 
-void Node::stopActionByTag(int tag)
-{
+void Node::stopActionByTag(int tag) {
     if (_actionManager) _actionManager->removeActionByTag(tag, this);
 }
 
-void Node::stopAllActions()
-{
+void Node::stopAllActions() {
     if (_actionManager) _actionManager->removeAllActionsFromTarget(this);
 }
 
-void Node::stopAllActionsByTag(int tag)
-{
+void Node::stopAllActionsByTag(int tag) {
     if (_actionManager) _actionManager->removeAllActionsByTag(tag, this);
 }
 
-Action* Node::getActionByTag(int tag)
-{
+Action* Node::getActionByTag(int tag) {
     return _actionManager ? _actionManager->getActionByTag(tag, this) : nullptr;
 }
 
-ssize_t Node::getNumberOfRunningActions() const
-{
+ssize_t Node::getNumberOfRunningActions() const {
     return _actionManager ? _actionManager->getNumberOfRunningActionsInTarget(this) : 0;
 }
 

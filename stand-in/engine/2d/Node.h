@@ -108,7 +108,10 @@ public:
     float getPositionZ() const { return _positionZ; }
     void setPositionZ(float z) { _positionZ = z; }
     Vec3 getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
-    void setPosition3D(const Vec3& p) { setPosition(p.x, p.y); _positionZ = p.z; }
+    void setPosition3D(const Vec3& p) {
+        setPosition(p.x, p.y);
+        _positionZ = p.z;
+    }
     const Vec2& getNormalizedPosition() const { return _normalizedPosition; }
     void setNormalizedPosition(const Vec2& p);
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
@@ -122,7 +125,10 @@ public:
 
     float getScale() const { return _scaleX; }
     void setScale(float scale) { _scaleX = _scaleY = _scaleZ = scale; }
-    void setScale(float scaleX, float scaleY) { _scaleX = scaleX; _scaleY = scaleY; }
+    void setScale(float scaleX, float scaleY) {
+        _scaleX = scaleX;
+        _scaleY = scaleY;
+    }
     float getScaleX() const { return _scaleX; }
     void setScaleX(float s) { _scaleX = s; }
     float getScaleY() const { return _scaleY; }
@@ -130,9 +136,16 @@ public:
     float getScaleZ() const { return _scaleZ; }
     void setScaleZ(float s) { _scaleZ = s; }
     float getRotation() const { return _rotationX; }
-    void setRotation(float degrees) { _rotationX = _rotationY = degrees; _rotationZ = degrees; }
+    void setRotation(float degrees) {
+        _rotationX = _rotationY = degrees;
+        _rotationZ = degrees;
+    }
     Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ); }
-    void setRotation3D(const Vec3& r) { _rotationX = r.x; _rotationY = r.y; _rotationZ = r.z; }
+    void setRotation3D(const Vec3& r) {
+        _rotationX = r.x;
+        _rotationY = r.y;
+        _rotationZ = r.z;
+    }
     float getRotationSkewX() const { return _rotationX; }
     void setRotationSkewX(float r) { _rotationX = r; }
     float getRotationSkewY() const { return _rotationY; }
@@ -173,7 +186,9 @@ public:
     const Mat4& getNodeToParentTransform() const;
     void setNodeToParentTransform(const Mat4& transform);
     // A transform applied after the node's own one (post-multiplied); null when there is none.
-    const Mat4* getAdditionalTransform() const { return _hasAdditionalTransform ? &_additionalTransform : nullptr; }
+    const Mat4* getAdditionalTransform() const {
+        return _hasAdditionalTransform ? &_additionalTransform : nullptr;
+    }
     void setAdditionalTransform(const Mat4* additional);
     void setAdditionalTransform(const Mat4& additional) { setAdditionalTransform(&additional); }
     void setAdditionalTransform(const AffineTransform& additional);
@@ -234,21 +249,30 @@ public:
     const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
     void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
     const std::function<void()>& getOnExitCallback() const { return _onExitCallback; }
-    void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback) { _onEnterTransitionDidFinishCallback = callback; }
-    const std::function<void()>& getonEnterTransitionDidFinishCallback() const { return _onEnterTransitionDidFinishCallback; }
-    void setonExitTransitionDidStartCallback(const std::function<void()>& callback) { _onExitTransitionDidStartCallback = callback; }
-    const std::function<void()>& getonExitTransitionDidStartCallback() const { return _onExitTransitionDidStartCallback; }
+    void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback) {
+        _onEnterTransitionDidFinishCallback = callback;
+    }
+    const std::function<void()>& getonEnterTransitionDidFinishCallback() const {
+        return _onEnterTransitionDidFinishCallback;
+    }
+    void setonExitTransitionDidStartCallback(const std::function<void()>& callback) {
+        _onExitTransitionDidStartCallback = callback;
+    }
+    const std::function<void()>& getonExitTransitionDidStartCallback() const {
+        return _onExitTransitionDidStartCallback;
+    }
 
 protected:
     // Adds without the checks of the public forms.
-    void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
+    void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
+                        bool setTag);
     void detachChild(Node* child, bool cleanup);
     void sendScriptEvent(int action);
     AffineTransform nodeToParentAffine() const;
 
     Vector<Node*> _children;
     Node* _parent = nullptr;
-    bool _parentHoldsNode = true;     // false while _parent is a parent set directly
+    bool _parentHoldsNode = true;        // false while _parent is a parent set directly
     std::vector<Node*> _directChildren;  // nodes that name this node as parent without being held
     int _tag = INVALID_TAG;
     std::string _name;

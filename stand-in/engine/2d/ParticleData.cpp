@@ -14,8 +14,7 @@ namespace {
 
 Value read_value(const tinyxml2::XMLElement* e, int depth);
 
-ValueMap read_dict(const tinyxml2::XMLElement* dict, int depth)
-{
+ValueMap read_dict(const tinyxml2::XMLElement* dict, int depth) {
     ValueMap out;
     for (auto* key = dict->FirstChildElement("key"); key; key = key->NextSiblingElement("key")) {
         const tinyxml2::XMLElement* value = key->NextSiblingElement();
@@ -25,8 +24,7 @@ ValueMap read_dict(const tinyxml2::XMLElement* dict, int depth)
     return out;
 }
 
-Value read_value(const tinyxml2::XMLElement* e, int depth)
-{
+Value read_value(const tinyxml2::XMLElement* e, int depth) {
     // Nesting this deep is no particle file; stop rather than recurse without bound.
     if (depth > 64) return Value();
     const char* name = e->Name();
@@ -34,7 +32,8 @@ Value read_value(const tinyxml2::XMLElement* e, int depth)
     if (std::strcmp(name, "dict") == 0) return Value(read_dict(e, depth));
     if (std::strcmp(name, "array") == 0) {
         ValueVector items;
-        for (auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) items.push_back(read_value(c, depth + 1));
+        for (auto* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
+            items.push_back(read_value(c, depth + 1));
         return Value(items);
     }
     if (std::strcmp(name, "real") == 0) return Value(std::atof(text));
@@ -46,8 +45,7 @@ Value read_value(const tinyxml2::XMLElement* e, int depth)
 
 }  // namespace
 
-bool plist_dictionary_from_text(const std::string& text, ValueMap* out)
-{
+bool plist_dictionary_from_text(const std::string& text, ValueMap* out) {
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         log("plist: not well-formed XML: %s", doc.ErrorStr());
@@ -63,8 +61,7 @@ bool plist_dictionary_from_text(const std::string& text, ValueMap* out)
     return true;
 }
 
-bool plist_dictionary_from_file(const std::string& file, ValueMap* out)
-{
+bool plist_dictionary_from_file(const std::string& file, ValueMap* out) {
     const std::string text = FileUtils::getInstance()->getStringFromFile(file);
     if (text.empty()) {
         log("plist: cannot read '%s'", file.c_str());
@@ -73,8 +70,7 @@ bool plist_dictionary_from_file(const std::string& file, ValueMap* out)
     return plist_dictionary_from_text(text, out);
 }
 
-float plist_number(const ValueMap& dict, const char* key, float fallback)
-{
+float plist_number(const ValueMap& dict, const char* key, float fallback) {
     auto it = dict.find(key);
     return it == dict.end() ? fallback : it->second.asFloat();
 }

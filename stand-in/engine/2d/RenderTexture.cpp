@@ -65,9 +65,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
     _clearStencil = stencil;
 }
 
-void RenderTexture::setSprite(Sprite* sprite) {
-    retain_into(_sprite, sprite);
-}
+void RenderTexture::setSprite(Sprite* sprite) { retain_into(_sprite, sprite); }
 
 void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect&) {
     _viewport = Rect(rtBegin, fullRect.size);
@@ -75,8 +73,8 @@ void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect
 
 Image* RenderTexture::newImage(bool) {
     if (_width <= 0 || _height <= 0) return nullptr;
-    const unsigned char px[4] = {channel(_pixelsColor.r), channel(_pixelsColor.g), channel(_pixelsColor.b),
-                                 channel(_pixelsColor.a)};
+    const unsigned char px[4] = {channel(_pixelsColor.r), channel(_pixelsColor.g),
+                                 channel(_pixelsColor.b), channel(_pixelsColor.a)};
     std::vector<unsigned char> pixels(static_cast<std::size_t>(_width) * _height * 4);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = px[i % 4];
     auto* image = new (std::nothrow) Image();
@@ -87,12 +85,14 @@ Image* RenderTexture::newImage(bool) {
     return image;
 }
 
-bool RenderTexture::saveToFile(const std::string& filename, int format, bool isRGBA, SaveCallback callback) {
+bool RenderTexture::saveToFile(const std::string& filename, int format, bool isRGBA,
+                               SaveCallback callback) {
     const std::string ext = format == 0 ? ".jpg" : ".png";
-    const std::string name = filename.size() >= 4 && (filename.rfind(".png") == filename.size() - 4 ||
-                                                      filename.rfind(".jpg") == filename.size() - 4)
-                                 ? filename
-                                 : filename + ext;
+    const std::string name =
+        filename.size() >= 4 && (filename.rfind(".png") == filename.size() - 4 ||
+                                 filename.rfind(".jpg") == filename.size() - 4)
+            ? filename
+            : filename + ext;
     Image* image = newImage(true);
     const std::string full = FileUtils::getInstance()->getWritablePath() + name;
     const bool ok = image && image->saveToFile(full, !isRGBA);

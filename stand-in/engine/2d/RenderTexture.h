@@ -27,8 +27,12 @@ public:
     bool initWithWidthAndHeight(int w, int h, int format, unsigned int depthStencilFormat);
 
     void begin() { ++_begins; }
-    void beginWithClear(float r, float g, float b, float a) { beginWithClear(r, g, b, a, _clearDepth, _clearStencil); }
-    void beginWithClear(float r, float g, float b, float a, float depth) { beginWithClear(r, g, b, a, depth, _clearStencil); }
+    void beginWithClear(float r, float g, float b, float a) {
+        beginWithClear(r, g, b, a, _clearDepth, _clearStencil);
+    }
+    void beginWithClear(float r, float g, float b, float a, float depth) {
+        beginWithClear(r, g, b, a, depth, _clearStencil);
+    }
     void beginWithClear(float r, float g, float b, float a, float depth, int stencil);
     void end() { ++_ends; }
     void endToLua() { end(); }
@@ -51,11 +55,14 @@ public:
     void setSprite(Sprite* sprite);
     void setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport);
 
-    // A new image of the target's pixels, owned by the caller (reference count 1, not autoreleased).
+    // A new image of the target's pixels, owned by the caller (reference count 1, not
+    // autoreleased).
     Image* newImage(bool flipImage = true);
     // Saves into the writable path: by format (0 JPG, 1 PNG) or by the name's extension.
-    bool saveToFile(const std::string& filename, int format, bool isRGBA = true, SaveCallback callback = nullptr);
-    bool saveToFile(const std::string& filename, bool isRGBA = true, SaveCallback callback = nullptr);
+    bool saveToFile(const std::string& filename, int format, bool isRGBA = true,
+                    SaveCallback callback = nullptr);
+    bool saveToFile(const std::string& filename, bool isRGBA = true,
+                    SaveCallback callback = nullptr);
 
     int getBeginCount() const { return _begins; }
 

@@ -17,7 +17,10 @@ public:
     // The scene's default camera; none until a camera is attached.
     Camera* getDefaultCamera() const { return _defaultCamera; }
     // Draws the tree once, as a frame does.
-    void render(Renderer*) { visit(); ++_renders; }
+    void render(Renderer*) {
+        visit();
+        ++_renders;
+    }
     int getRenderCount() const { return _renders; }
 
 protected:

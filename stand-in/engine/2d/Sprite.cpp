@@ -29,7 +29,8 @@ Rect whole(Texture2D* texture) {
 }  // namespace
 
 Sprite* Sprite::create() {
-    return make(new (std::nothrow) Sprite(), [](Sprite* s) { return s->initWithTexture(nullptr, Rect(), false); });
+    return make(new (std::nothrow) Sprite(),
+                [](Sprite* s) { return s->initWithTexture(nullptr, Rect(), false); });
 }
 
 Sprite* Sprite::create(const std::string& filename) {
@@ -45,11 +46,14 @@ Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return make(new (std::nothrow) Sprite(), [&](Sprite* s) { return texture && s->initWithTexture(texture, whole(texture), false); });
+    return make(new (std::nothrow) Sprite(), [&](Sprite* s) {
+        return texture && s->initWithTexture(texture, whole(texture), false);
+    });
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return make(new (std::nothrow) Sprite(), [&](Sprite* s) { return texture && s->initWithTexture(texture, rect, rotated); });
+    return make(new (std::nothrow) Sprite(),
+                [&](Sprite* s) { return texture && s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
@@ -97,9 +101,7 @@ void Sprite::setTexture(const std::string& filename) {
     setTextureRect(whole(texture));
 }
 
-SpriteFrame* Sprite::getSpriteFrame() const {
-    return _frame;
-}
+SpriteFrame* Sprite::getSpriteFrame() const { return _frame; }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;

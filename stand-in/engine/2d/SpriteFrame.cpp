@@ -19,8 +19,8 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) 
     return create(filename, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
-                                 const Size& originalSize) {
+SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated,
+                                 const Vec2& offset, const Size& originalSize) {
     auto* frame = new (std::nothrow) SpriteFrame();
     if (frame) frame->init(nullptr, filename, rect, rotated, offset, originalSize);
     return finish(frame);
@@ -30,15 +30,15 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                            const Size& originalSize) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                            const Vec2& offset, const Size& originalSize) {
     auto* frame = new (std::nothrow) SpriteFrame();
     if (frame) frame->init(texture, "", rect, rotated, offset, originalSize);
     return finish(frame);
 }
 
-void SpriteFrame::init(Texture2D* texture, const std::string& filename, const Rect& rect, bool rotated,
-                       const Vec2& offset, const Size& originalSize) {
+void SpriteFrame::init(Texture2D* texture, const std::string& filename, const Rect& rect,
+                       bool rotated, const Vec2& offset, const Size& originalSize) {
     setTexture(texture);
     _textureFilename = filename;
     _rect = _rectInPixels = rect;

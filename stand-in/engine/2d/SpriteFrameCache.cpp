@@ -92,11 +92,10 @@ void SpriteFrameCache::destroyInstance() {
     }
 }
 
-SpriteFrameCache::~SpriteFrameCache() {
-    removeSpriteFrames();
-}
+SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 
-void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture, const std::string& textureFile) {
+void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture,
+                                 const std::string& textureFile) {
     const int format = field(map_field(sheet, "metadata"), "format").asInt();
     if (format < 0 || format > 3) return;
     for (const auto& [name, value] : map_field(sheet, "frames")) {
@@ -107,10 +106,11 @@ void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture, cons
         Size original;
         bool rotated = false;
         if (format == 0) {
-            rect = Rect(field(f, "x").asFloat(), field(f, "y").asFloat(), field(f, "width").asFloat(),
-                        field(f, "height").asFloat());
+            rect = Rect(field(f, "x").asFloat(), field(f, "y").asFloat(),
+                        field(f, "width").asFloat(), field(f, "height").asFloat());
             offset = Vec2(field(f, "offsetX").asFloat(), field(f, "offsetY").asFloat());
-            original = Size(field(f, "originalWidth").asFloat(), field(f, "originalHeight").asFloat());
+            original =
+                Size(field(f, "originalWidth").asFloat(), field(f, "originalHeight").asFloat());
         } else if (format == 3) {
             const Size size = size_of(field(f, "spriteSize"));
             rect = rect_of(field(f, "textureRect"));
@@ -124,8 +124,9 @@ void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture, cons
             original = size_of(field(f, "sourceSize"));
             rotated = format == 2 && field(f, "rotated").asBool();
         }
-        SpriteFrame* frame = texture ? SpriteFrame::createWithTexture(texture, rect, rotated, offset, original)
-                                     : SpriteFrame::create(textureFile, rect, rotated, offset, original);
+        SpriteFrame* frame =
+            texture ? SpriteFrame::createWithTexture(texture, rect, rotated, offset, original)
+                    : SpriteFrame::create(textureFile, rect, rotated, offset, original);
         if (frame) addSpriteFrame(frame, name);
     }
 }
@@ -145,7 +146,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     _loadedFiles.insert(plist);
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                               const std::string& textureFileName) {
     if (_loadedFiles.count(plist)) return;
     addFrames(read_sheet(plist), nullptr, textureFileName);
     _loadedFiles.insert(plist);
@@ -157,7 +159,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     _loadedFiles.insert(plist);
 }
 
-void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent, Texture2D* texture) {
+void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent,
+                                                      Texture2D* texture) {
     if (!texture) return;
     addFrames(plist::read_map(plistContent.data(), plistContent.size()), texture, "");
 }

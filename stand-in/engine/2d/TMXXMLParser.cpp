@@ -18,9 +18,9 @@ namespace cocos2d {
 
 // ---- tilesets and object groups
 
-// Worked in doubles: margin, spacing and sizes come from map files and scripts, and may be anything.
-Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const
-{
+// Worked in doubles: margin, spacing and sizes come from map files and scripts, and may be
+// anything.
+Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const {
     gid &= kTMXFlippedMask;
     gid -= _firstGid;
     const double spacing = _spacing;
@@ -29,20 +29,22 @@ Rect TMXTilesetInfo::getRectForGID(uint32_t gid) const
     const double stepY = double(_tileSize.height) + spacing;
     const double fit = stepX > 0 ? (double(_imageSize.width) - margin * 2 + spacing) / stepX : 0;
     // At least one column; NaN, negative and huge counts are held to the gid range.
-    const uint32_t columns = fit >= 1 ? (fit < double(UINT32_MAX) ? static_cast<uint32_t>(fit) : UINT32_MAX) : 1;
-    const auto to_float = [](double v) { return static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX)); };
-    return Rect(to_float(double(gid % columns) * stepX + margin), to_float(double(gid / columns) * stepY + margin),
-                _tileSize.width, _tileSize.height);
+    const uint32_t columns =
+        fit >= 1 ? (fit < double(UINT32_MAX) ? static_cast<uint32_t>(fit) : UINT32_MAX) : 1;
+    const auto to_float = [](double v) {
+        return static_cast<float>(std::clamp<double>(v, -FLT_MAX, FLT_MAX));
+    };
+    return Rect(to_float(double(gid % columns) * stepX + margin),
+                to_float(double(gid / columns) * stepY + margin), _tileSize.width,
+                _tileSize.height);
 }
 
-Value TMXObjectGroup::getProperty(const std::string& name) const
-{
+Value TMXObjectGroup::getProperty(const std::string& name) const {
     auto it = _properties.find(name);
     return it == _properties.end() ? Value() : it->second;
 }
 
-ValueMap TMXObjectGroup::getObject(const std::string& name) const
-{
+ValueMap TMXObjectGroup::getObject(const std::string& name) const {
     for (const Value& v : _objects) {
         if (v.getType() != Value::Type::MAP) continue;
         const ValueMap& object = v.asValueMap();
@@ -54,9 +56,9 @@ ValueMap TMXObjectGroup::getObject(const std::string& name) const
 
 // ---- layer data
 
-bool tmx_base64_decode(const std::string& text, std::string* out)
-{
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+bool tmx_base64_decode(const std::string& text, std::string* out) {
+    static const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     out->clear();
     unsigned int bits = 0;
     int count = 0;
@@ -79,8 +81,7 @@ bool tmx_base64_decode(const std::string& text, std::string* out)
     return true;
 }
 
-bool tmx_inflate(const std::string& compressed, std::string* out, size_t limit)
-{
+bool tmx_inflate(const std::string& compressed, std::string* out, size_t limit) {
     out->clear();
     z_stream stream{};
     // 15 + 32: take either a zlib or a gzip header.
@@ -99,7 +100,8 @@ bool tmx_inflate(const std::string& compressed, std::string* out, size_t limit)
             status = Z_BUF_ERROR;  // more than the layer can hold: refused before it grows further
             break;
         }
-        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) status = Z_BUF_ERROR;  // truncated
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            status = Z_BUF_ERROR;  // truncated
     }
     inflateEnd(&stream);
     return status == Z_STREAM_END;
@@ -107,27 +109,23 @@ bool tmx_inflate(const std::string& compressed, std::string* out, size_t limit)
 
 namespace {
 
-float attr_float(const tinyxml2::XMLElement* e, const char* name, float fallback = 0)
-{
+float attr_float(const tinyxml2::XMLElement* e, const char* name, float fallback = 0) {
     return e->FloatAttribute(name, fallback);
 }
 
-std::string attr_text(const tinyxml2::XMLElement* e, const char* name)
-{
+std::string attr_text(const tinyxml2::XMLElement* e, const char* name) {
     const char* v = e->Attribute(name);
     return v ? v : "";
 }
 
 // A decimal integer held to the int range.
-int int_of(const char* text)
-{
+int int_of(const char* text) {
     const long long n = std::strtoll(text, nullptr, 10);
     return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
 // The <properties> child of an element into a map: values by their declared type.
-void read_properties(const tinyxml2::XMLElement* owner, ValueMap* out)
-{
+void read_properties(const tinyxml2::XMLElement* owner, ValueMap* out) {
     const tinyxml2::XMLElement* props = owner->FirstChildElement("properties");
     if (!props) return;
     for (auto* p = props->FirstChildElement("property"); p; p = p->NextSiblingElement("property")) {
@@ -135,22 +133,24 @@ void read_properties(const tinyxml2::XMLElement* owner, ValueMap* out)
         const std::string type = attr_text(p, "type");
         const char* value = p->Attribute("value");
         std::string text = value ? value : (p->GetText() ? p->GetText() : "");
-        if (type == "int") (*out)[name] = Value(int_of(text.c_str()));
-        else if (type == "float") (*out)[name] = Value(static_cast<float>(std::atof(text.c_str())));
-        else if (type == "bool") (*out)[name] = Value(text == "true");
-        else (*out)[name] = Value(text);
+        if (type == "int")
+            (*out)[name] = Value(int_of(text.c_str()));
+        else if (type == "float")
+            (*out)[name] = Value(static_cast<float>(std::atof(text.c_str())));
+        else if (type == "bool")
+            (*out)[name] = Value(text == "true");
+        else
+            (*out)[name] = Value(text);
     }
 }
 
 // A path named inside a map file, relative to the map's folder.
-std::string beside(const std::string& resources, const std::string& name)
-{
+std::string beside(const std::string& resources, const std::string& name) {
     if (name.empty() || name[0] == '/' || resources.empty()) return name;
     return resources + "/" + name;
 }
 
-bool read_tiles(const tinyxml2::XMLElement* data, TMXLayerInfo* layer)
-{
+bool read_tiles(const tinyxml2::XMLElement* data, TMXLayerInfo* layer) {
     const Size& size = layer->_layerSize;
     if (!(size.width >= 0 && size.height >= 0 && size.width <= 1.0e8f && size.height <= 1.0e8f &&
           size.width * size.height <= 1.0e8f)) {
@@ -177,24 +177,28 @@ bool read_tiles(const tinyxml2::XMLElement* data, TMXLayerInfo* layer)
             }
             bytes.swap(inflated);
         } else if (!compression.empty()) {
-            log("TMX: layer '%s' uses the unsupported compression '%s'", layer->_name.c_str(), compression.c_str());
+            log("TMX: layer '%s' uses the unsupported compression '%s'", layer->_name.c_str(),
+                compression.c_str());
             return false;
         }
         for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
             const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + i);
-            tiles.push_back(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+            tiles.push_back(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                            uint32_t(b[3]) << 24);
         }
     } else if (encoding == "csv") {
         std::stringstream in(body ? body : "");
         std::string cell;
-        while (std::getline(in, cell, ',')) tiles.push_back(static_cast<uint32_t>(std::strtoul(cell.c_str(), nullptr, 10)));
+        while (std::getline(in, cell, ','))
+            tiles.push_back(static_cast<uint32_t>(std::strtoul(cell.c_str(), nullptr, 10)));
     } else {
         for (auto* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
             tiles.push_back(t->UnsignedAttribute("gid"));
         }
     }
     if (tiles.size() != count) {
-        log("TMX: layer '%s' holds %zu tiles, expected %zu", layer->_name.c_str(), tiles.size(), count);
+        log("TMX: layer '%s' holds %zu tiles, expected %zu", layer->_name.c_str(), tiles.size(),
+            count);
         return false;
     }
     layer->_tiles = std::move(tiles);
@@ -205,8 +209,7 @@ bool read_tiles(const tinyxml2::XMLElement* data, TMXLayerInfo* layer)
 
 // ---- the map
 
-void TMXMapInfo::clear()
-{
+void TMXMapInfo::clear() {
     _orientation = TMXOrientationOrtho;
     _mapSize = Size();
     _tileSize = Size();
@@ -217,8 +220,7 @@ void TMXMapInfo::clear()
     _tileProperties.clear();
 }
 
-TMXMapInfo* TMXMapInfo::create(const std::string& tmxFile)
-{
+TMXMapInfo* TMXMapInfo::create(const std::string& tmxFile) {
     auto* info = new (std::nothrow) TMXMapInfo();
     if (info && info->initWithTMXFile(tmxFile)) {
         info->autorelease();
@@ -228,8 +230,7 @@ TMXMapInfo* TMXMapInfo::create(const std::string& tmxFile)
     return nullptr;
 }
 
-TMXMapInfo* TMXMapInfo::createWithXML(const std::string& tmxText, const std::string& resourcePath)
-{
+TMXMapInfo* TMXMapInfo::createWithXML(const std::string& tmxText, const std::string& resourcePath) {
     auto* info = new (std::nothrow) TMXMapInfo();
     if (info && info->initWithXML(tmxText, resourcePath)) {
         info->autorelease();
@@ -239,22 +240,19 @@ TMXMapInfo* TMXMapInfo::createWithXML(const std::string& tmxText, const std::str
     return nullptr;
 }
 
-bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile)
-{
+bool TMXMapInfo::initWithTMXFile(const std::string& tmxFile) {
     _TMXFileName = FileUtils::getInstance()->fullPathForFilename(tmxFile);
     const auto slash = _TMXFileName.find_last_of('/');
     _resources = slash == std::string::npos ? "" : _TMXFileName.substr(0, slash);
     return parseXMLFile(_TMXFileName);
 }
 
-bool TMXMapInfo::initWithXML(const std::string& tmxText, const std::string& resourcePath)
-{
+bool TMXMapInfo::initWithXML(const std::string& tmxText, const std::string& resourcePath) {
     _resources = resourcePath;
     return parseXMLString(tmxText);
 }
 
-bool TMXMapInfo::parseXMLFile(const std::string& xmlFile)
-{
+bool TMXMapInfo::parseXMLFile(const std::string& xmlFile) {
     const std::string text = FileUtils::getInstance()->getStringFromFile(xmlFile);
     if (text.empty()) {
         log("TMX: cannot read '%s'", xmlFile.c_str());
@@ -265,8 +263,7 @@ bool TMXMapInfo::parseXMLFile(const std::string& xmlFile)
 
 bool TMXMapInfo::parseXMLString(const std::string& xmlText) { return parse(xmlText); }
 
-bool TMXMapInfo::parse(const std::string& text)
-{
+bool TMXMapInfo::parse(const std::string& text) {
     clear();
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
@@ -279,17 +276,22 @@ bool TMXMapInfo::parse(const std::string& text)
         return false;
     }
     const std::string orientation = attr_text(map, "orientation");
-    if (orientation == "isometric") _orientation = TMXOrientationIso;
-    else if (orientation == "hexagonal") _orientation = TMXOrientationHex;
-    else if (orientation == "staggered") _orientation = TMXOrientationStaggered;
-    else if (orientation == "orthogonal" || orientation.empty()) _orientation = TMXOrientationOrtho;
+    if (orientation == "isometric")
+        _orientation = TMXOrientationIso;
+    else if (orientation == "hexagonal")
+        _orientation = TMXOrientationHex;
+    else if (orientation == "staggered")
+        _orientation = TMXOrientationStaggered;
+    else if (orientation == "orthogonal" || orientation.empty())
+        _orientation = TMXOrientationOrtho;
     else {
         log("TMX: unsupported orientation '%s'", orientation.c_str());
         return false;
     }
     _mapSize = Size(attr_float(map, "width"), attr_float(map, "height"));
     _tileSize = Size(attr_float(map, "tilewidth"), attr_float(map, "tileheight"));
-    if (!(_mapSize.width >= 0 && _mapSize.height >= 0 && _mapSize.width * _mapSize.height <= 1.0e8f)) {
+    if (!(_mapSize.width >= 0 && _mapSize.height >= 0 &&
+          _mapSize.width * _mapSize.height <= 1.0e8f)) {
         log("TMX: map size out of range");
         return false;
     }
@@ -302,8 +304,10 @@ bool TMXMapInfo::parse(const std::string& text)
             const tinyxml2::XMLElement* ts = e;
             const uint32_t firstGid = e->UnsignedAttribute("firstgid", 1);
             if (const char* source = e->Attribute("source")) {
-                const std::string tsx = FileUtils::getInstance()->getStringFromFile(beside(_resources, source));
-                if (tsx.empty() || external.Parse(tsx.data(), tsx.size()) != tinyxml2::XML_SUCCESS ||
+                const std::string tsx =
+                    FileUtils::getInstance()->getStringFromFile(beside(_resources, source));
+                if (tsx.empty() ||
+                    external.Parse(tsx.data(), tsx.size()) != tinyxml2::XML_SUCCESS ||
                     !(ts = external.FirstChildElement("tileset"))) {
                     log("TMX: cannot read the tileset '%s'", source);
                     return false;
@@ -313,7 +317,8 @@ bool TMXMapInfo::parse(const std::string& text)
             if (!info) return false;
             info->_name = attr_text(ts, "name");
             info->_firstGid = firstGid;
-            info->_tileSize = Size(attr_float(ts, "tilewidth", _tileSize.width), attr_float(ts, "tileheight", _tileSize.height));
+            info->_tileSize = Size(attr_float(ts, "tilewidth", _tileSize.width),
+                                   attr_float(ts, "tileheight", _tileSize.height));
             info->_spacing = ts->IntAttribute("spacing");
             info->_margin = ts->IntAttribute("margin");
             if (auto* image = ts->FirstChildElement("image")) {
@@ -323,7 +328,9 @@ bool TMXMapInfo::parse(const std::string& text)
             for (auto* t = ts->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
                 ValueMap props;
                 read_properties(t, &props);
-                if (!props.empty()) _tileProperties[static_cast<int>(firstGid + t->UnsignedAttribute("id"))] = Value(props);
+                if (!props.empty())
+                    _tileProperties[static_cast<int>(firstGid + t->UnsignedAttribute("id"))] =
+                        Value(props);
             }
             _tilesets.pushBack(info);
             info->release();
@@ -333,10 +340,12 @@ bool TMXMapInfo::parse(const std::string& text)
             _layers.pushBack(layer);
             layer->release();
             layer->_name = attr_text(e, "name");
-            layer->_layerSize = Size(attr_float(e, "width", _mapSize.width), attr_float(e, "height", _mapSize.height));
+            layer->_layerSize = Size(attr_float(e, "width", _mapSize.width),
+                                     attr_float(e, "height", _mapSize.height));
             layer->_visible = e->IntAttribute("visible", 1) != 0;
             const float opacity = attr_float(e, "opacity", 1);
-            layer->_opacity = static_cast<unsigned char>(opacity > 0 ? 255 * std::min(opacity, 1.0f) : 0);
+            layer->_opacity =
+                static_cast<unsigned char>(opacity > 0 ? 255 * std::min(opacity, 1.0f) : 0);
             layer->_offset = Vec2(attr_float(e, "offsetx"), attr_float(e, "offsety"));
             read_properties(e, &layer->_properties);
             const tinyxml2::XMLElement* data = e->FirstChildElement("data");
@@ -357,7 +366,8 @@ bool TMXMapInfo::parse(const std::string& text)
                 ValueMap object;
                 for (const char* key : {"name", "type"}) object[key] = Value(attr_text(o, key));
                 if (o->Attribute("id")) object["id"] = Value(o->IntAttribute("id"));
-                if (o->Attribute("gid")) object["gid"] = Value(static_cast<int>(o->UnsignedAttribute("gid")));
+                if (o->Attribute("gid"))
+                    object["gid"] = Value(static_cast<int>(o->UnsignedAttribute("gid")));
                 const float width = attr_float(o, "width");
                 const float height = attr_float(o, "height");
                 // Objects are placed from the map's bottom edge, as nodes are.
@@ -374,11 +384,16 @@ bool TMXMapInfo::parse(const std::string& text)
                     while (in >> pair) {
                         ValueMap point;
                         const auto comma = pair.find(',');
-                        point["x"] = Value(static_cast<float>(std::atof(pair.substr(0, comma).c_str())));
-                        point["y"] = Value(comma == std::string::npos ? 0.0f : static_cast<float>(std::atof(pair.substr(comma + 1).c_str())));
+                        point["x"] =
+                            Value(static_cast<float>(std::atof(pair.substr(0, comma).c_str())));
+                        point["y"] = Value(
+                            comma == std::string::npos
+                                ? 0.0f
+                                : static_cast<float>(std::atof(pair.substr(comma + 1).c_str())));
                         points.push_back(Value(point));
                     }
-                    object[std::strcmp(shape, "polygon") == 0 ? "points" : "polylinePoints"] = Value(points);
+                    object[std::strcmp(shape, "polygon") == 0 ? "points" : "polylinePoints"] =
+                        Value(points);
                 }
                 read_properties(o, &object);
                 group->getObjects().push_back(Value(object));

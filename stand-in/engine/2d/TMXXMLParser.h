@@ -27,7 +27,12 @@ enum TMXTileFlags_ : uint32_t {
 };
 
 // Map orientations in the engine's numbering.
-enum { TMXOrientationOrtho = 0, TMXOrientationHex = 1, TMXOrientationIso = 2, TMXOrientationStaggered = 3 };
+enum {
+    TMXOrientationOrtho = 0,
+    TMXOrientationHex = 1,
+    TMXOrientationIso = 2,
+    TMXOrientationStaggered = 3
+};
 
 class TMXTilesetInfo : public Ref {
 public:

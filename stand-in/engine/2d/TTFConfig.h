@@ -16,8 +16,10 @@ struct TTFConfig {
     bool distanceFieldEnabled;
     int outlineSize;
 
-    TTFConfig(const std::string& filePath = "", int size = 12, GlyphCollection glyphCollection = GlyphCollection::DYNAMIC,
-              const char* customGlyphCollection = nullptr, bool useDistanceField = false, int outline = 0)
+    TTFConfig(const std::string& filePath = "", int size = 12,
+              GlyphCollection glyphCollection = GlyphCollection::DYNAMIC,
+              const char* customGlyphCollection = nullptr, bool useDistanceField = false,
+              int outline = 0)
         : fontFilePath(filePath),
           fontSize(size),
           glyphs(glyphCollection),

@@ -68,8 +68,7 @@ protected:
 
 // Every concrete transition is made by the same steps; this makes one of class T.
 template <class T>
-T* makeTransition(float t, Scene* scene)
-{
+T* makeTransition(float t, Scene* scene) {
     auto* tr = new (std::nothrow) T();
     if (tr && tr->initWithDuration(t, scene)) {
         tr->autorelease();
@@ -79,22 +78,23 @@ T* makeTransition(float t, Scene* scene)
     return nullptr;
 }
 
-#define CC_TRANSITION(Name, Base)                                                              \
-    class Name : public Base {                                                                 \
-    public:                                                                                    \
+#define CC_TRANSITION(Name, Base)                                                             \
+    class Name : public Base {                                                                \
+    public:                                                                                   \
         static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
     };
 
-#define CC_TRANSITION_FLIP(Name)                                                                           \
-    class Name : public TransitionSceneOriented {                                                          \
-    public:                                                                                                \
-        static Name* create(float t, Scene* scene) { return create(t, scene, Orientation::RIGHT_OVER); }  \
-        static Name* create(float t, Scene* scene, Orientation o)                                         \
-        {                                                                                                  \
-            Name* tr = makeTransition<Name>(t, scene);                                                     \
-            if (tr) tr->_orientation = o;                                                                  \
-            return tr;                                                                                     \
-        }                                                                                                  \
+#define CC_TRANSITION_FLIP(Name)                                    \
+    class Name : public TransitionSceneOriented {                   \
+    public:                                                         \
+        static Name* create(float t, Scene* scene) {                \
+            return create(t, scene, Orientation::RIGHT_OVER);       \
+        }                                                           \
+        static Name* create(float t, Scene* scene, Orientation o) { \
+            Name* tr = makeTransition<Name>(t, scene);              \
+            if (tr) tr->_orientation = o;                           \
+            return tr;                                              \
+        }                                                           \
     };
 
 CC_TRANSITION_FLIP(TransitionFlipX)
@@ -117,7 +117,9 @@ CC_TRANSITION(TransitionProgressOutIn, TransitionProgress)
 
 class TransitionFade : public TransitionScene {
 public:
-    static TransitionFade* create(float t, Scene* scene) { return create(t, scene, Color3B::BLACK); }
+    static TransitionFade* create(float t, Scene* scene) {
+        return create(t, scene, Color3B::BLACK);
+    }
     static TransitionFade* create(float t, Scene* scene, const Color3B& color);
     const Color3B& getColor() const { return _color; }
 
@@ -126,42 +128,42 @@ private:
 };
 
 // Transitions with the ease interface: their own action, and an ease of a given action.
-#define CC_TRANSITION_EASED(Name, Base)                                                        \
-    class Name : public Base, public TransitionEaseScene {                                     \
-    public:                                                                                    \
+#define CC_TRANSITION_EASED(Name, Base)                                                       \
+    class Name : public Base, public TransitionEaseScene {                                    \
+    public:                                                                                   \
         static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
-        ActionInterval* easeActionWithAction(ActionInterval* action) override;                 \
-        virtual ActionInterval* action();                                                      \
+        ActionInterval* easeActionWithAction(ActionInterval* action) override;                \
+        virtual ActionInterval* action();                                                     \
     };
 
-#define CC_TRANSITION_SUB(Name, Base)                                                          \
-    class Name : public Base {                                                                 \
-    public:                                                                                    \
+#define CC_TRANSITION_SUB(Name, Base)                                                         \
+    class Name : public Base {                                                                \
+    public:                                                                                   \
         static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
-        ActionInterval* action() override;                                                     \
+        ActionInterval* action() override;                                                    \
     };
 
 // The incoming scene moves in from an edge (and with a slide the outgoing one moves out).
-#define CC_TRANSITION_ENTERING(Name, Base)                                                     \
-    class Name : public Base {                                                                 \
-    public:                                                                                    \
+#define CC_TRANSITION_ENTERING(Name, Base)                                                    \
+    class Name : public Base {                                                                \
+    public:                                                                                   \
         static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
-        ActionInterval* action() override;                                                     \
-                                                                                               \
-    protected:                                                                                 \
-        Vec2 entryPosition() const override;                                                   \
+        ActionInterval* action() override;                                                    \
+                                                                                              \
+    protected:                                                                                \
+        Vec2 entryPosition() const override;                                                  \
     };
 
-#define CC_TRANSITION_ENTERING_FROM_LEFT(Name)                                                 \
-    class Name : public TransitionScene, public TransitionEaseScene {                          \
-    public:                                                                                    \
+#define CC_TRANSITION_ENTERING_FROM_LEFT(Name)                                                \
+    class Name : public TransitionScene, public TransitionEaseScene {                         \
+    public:                                                                                   \
         static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
-        ActionInterval* easeActionWithAction(ActionInterval* action) override;                 \
-        virtual ActionInterval* action();                                                      \
-                                                                                               \
-    protected:                                                                                 \
-        virtual Vec2 entryPosition() const;                                                    \
-        void runEffects() override;                                                            \
+        ActionInterval* easeActionWithAction(ActionInterval* action) override;                \
+        virtual ActionInterval* action();                                                     \
+                                                                                              \
+    protected:                                                                                \
+        virtual Vec2 entryPosition() const;                                                   \
+        void runEffects() override;                                                           \
     };
 
 CC_TRANSITION_ENTERING_FROM_LEFT(TransitionMoveInL)
@@ -183,7 +185,9 @@ CC_TRANSITION_EASED(TransitionTurnOffTiles, TransitionScene)
 // The tile fades act through a grid action of the grid size they are given.
 class TransitionFadeTR : public TransitionScene, public TransitionEaseScene {
 public:
-    static TransitionFadeTR* create(float t, Scene* scene) { return makeTransition<TransitionFadeTR>(t, scene); }
+    static TransitionFadeTR* create(float t, Scene* scene) {
+        return makeTransition<TransitionFadeTR>(t, scene);
+    }
     ActionInterval* easeActionWithAction(ActionInterval* action) override { return action; }
     virtual ActionInterval* actionWithSize(const Size& size);
 };

@@ -12,4 +12,4 @@ public:
     double timestamp = 0;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -32,7 +32,9 @@ public:
 
     std::size_t count() const { return data.size(); }
     std::size_t capacity() const { return data.capacity(); }
-    Ref* getObjectAtIndex(std::size_t index) const { return index < data.size() ? data.at(index) : nullptr; }
+    Ref* getObjectAtIndex(std::size_t index) const {
+        return index < data.size() ? data.at(index) : nullptr;
+    }
     Ref* getLastObject() const { return data.empty() ? nullptr : data.back(); }
     Ref* lastObject() const { return getLastObject(); }
     Ref* getRandomObject() const;
@@ -43,10 +45,13 @@ public:
 
     void addObject(Ref* object) { data.pushBack(object); }
     void addObjectsFromArray(const __Array* other) {
-        if (other) data.pushBack(Vector<Ref*>(other->data));  // a copy: the other array may be this one
+        if (other)
+            data.pushBack(Vector<Ref*>(other->data));  // a copy: the other array may be this one
     }
     void insertObject(Ref* object, std::size_t index) { data.insert(index, object); }
-    void replaceObjectAtIndex(std::size_t index, Ref* object, bool /*releaseObject*/ = true) { data.replace(index, object); }
+    void replaceObjectAtIndex(std::size_t index, Ref* object, bool /*releaseObject*/ = true) {
+        data.replace(index, object);
+    }
     void removeObjectAtIndex(std::size_t index, bool /*releaseObj*/ = true) { data.erase(index); }
     void removeObject(Ref* object, bool /*releaseObj*/ = true) { data.eraseObject(object); }
     void removeLastObject(bool /*releaseObj*/ = true) { data.popBack(); }
@@ -71,7 +76,9 @@ public:
         const long i = data.getIndex(object1), j = data.getIndex(object2);
         if (i >= 0 && j >= 0) data.swap(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
     }
-    void exchangeObjectAtIndex(std::size_t index1, std::size_t index2) { data.swap(index1, index2); }
+    void exchangeObjectAtIndex(std::size_t index1, std::size_t index2) {
+        data.swap(index1, index2);
+    }
     void reverseObjects() { data.reverse(); }
     void reduceMemoryFootprint() { data.shrinkToFit(); }
 

@@ -8,16 +8,13 @@ namespace cocos2d {
 
 AutoreleasePool::AutoreleasePool(std::string name) : _name(std::move(name)) {}
 
-AutoreleasePool::~AutoreleasePool() {
-    clear();
-}
+AutoreleasePool::~AutoreleasePool() { clear(); }
 
-void AutoreleasePool::addObject(Ref* object) {
-    _managedObjects.push_back(object);
-}
+void AutoreleasePool::addObject(Ref* object) { _managedObjects.push_back(object); }
 
 void AutoreleasePool::clear() {
-    // Releasing may destroy objects whose destructors autorelease others: those wait for the next clear.
+    // Releasing may destroy objects whose destructors autorelease others: those wait for the next
+    // clear.
     std::vector<Ref*> releasing;
     releasing.swap(_managedObjects);
     for (Ref* object : releasing) {
@@ -26,7 +23,8 @@ void AutoreleasePool::clear() {
 }
 
 bool AutoreleasePool::contains(Ref* object) const {
-    return std::find(_managedObjects.begin(), _managedObjects.end(), object) != _managedObjects.end();
+    return std::find(_managedObjects.begin(), _managedObjects.end(), object) !=
+           _managedObjects.end();
 }
 
 namespace {
@@ -45,9 +43,7 @@ void PoolManager::destroyInstance() {
     g_poolManager = nullptr;
 }
 
-PoolManager::PoolManager() {
-    _pools.push_back(new AutoreleasePool());
-}
+PoolManager::PoolManager() { _pools.push_back(new AutoreleasePool()); }
 
 PoolManager::~PoolManager() {
     while (!_pools.empty()) {
@@ -65,7 +61,8 @@ void PoolManager::pop() {
 }
 
 bool PoolManager::isObjectInPools(Ref* object) const {
-    return std::any_of(_pools.begin(), _pools.end(), [object](const AutoreleasePool* p) { return p->contains(object); });
+    return std::any_of(_pools.begin(), _pools.end(),
+                       [object](const AutoreleasePool* p) { return p->contains(object); });
 }
 
 }  // namespace cocos2d

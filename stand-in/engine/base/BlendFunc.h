@@ -25,7 +25,8 @@ struct BlendFunc {
 
 inline constexpr BlendFunc BlendFunc::DISABLE{ONE_FACTOR, ZERO_FACTOR};
 inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{ONE_FACTOR, ONE_MINUS_SRC_ALPHA_FACTOR};
-inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{SRC_ALPHA_FACTOR, ONE_MINUS_SRC_ALPHA_FACTOR};
+inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{SRC_ALPHA_FACTOR,
+                                                              ONE_MINUS_SRC_ALPHA_FACTOR};
 inline constexpr BlendFunc BlendFunc::ADDITIVE{SRC_ALPHA_FACTOR, ONE_FACTOR};
 
 }  // namespace cocos2d

@@ -21,21 +21,13 @@ int __String::intValue() const {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
-unsigned int __String::uintValue() const {
-    return static_cast<unsigned int>(intValue());
-}
+unsigned int __String::uintValue() const { return static_cast<unsigned int>(intValue()); }
 
-float __String::floatValue() const {
-    return narrowToFloat(doubleValue());
-}
+float __String::floatValue() const { return narrowToFloat(doubleValue()); }
 
-double __String::doubleValue() const {
-    return std::strtod(_string.c_str(), nullptr);
-}
+double __String::doubleValue() const { return std::strtod(_string.c_str(), nullptr); }
 
-int __String::compare(const char* s) const {
-    return std::strcmp(_string.c_str(), s ? s : "");
-}
+int __String::compare(const char* s) const { return std::strcmp(_string.c_str(), s ? s : ""); }
 
 bool __String::isEqual(const Ref* other) const {
     const auto* s = dynamic_cast<const __String*>(other);

@@ -22,9 +22,12 @@ T* createAutoreleased(Args&&... args) {
 class __String : public Ref {
 public:
     explicit __String(std::string s = {}) : _string(std::move(s)) {}
-    static __String* create(const std::string& s) { return detail::createAutoreleased<__String>(s); }
+    static __String* create(const std::string& s) {
+        return detail::createAutoreleased<__String>(s);
+    }
     static __String* createWithData(const unsigned char* bytes, std::size_t length) {
-        return create(bytes ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string());
+        return create(bytes ? std::string(reinterpret_cast<const char*>(bytes), length)
+                            : std::string());
     }
     // Null when the file cannot be read.
     static __String* createWithContentsOfFile(const std::string& filename);

@@ -26,8 +26,10 @@ struct Color4B {
     GLubyte r = 0, g = 0, b = 0, a = 0;
 
     constexpr Color4B() = default;
-    constexpr Color4B(GLubyte rr, GLubyte gg, GLubyte bb, GLubyte aa) : r(rr), g(gg), b(bb), a(aa) {}
-    constexpr explicit Color4B(const Color3B& c, GLubyte aa = 255) : r(c.r), g(c.g), b(c.b), a(aa) {}
+    constexpr Color4B(GLubyte rr, GLubyte gg, GLubyte bb, GLubyte aa)
+        : r(rr), g(gg), b(bb), a(aa) {}
+    constexpr explicit Color4B(const Color3B& c, GLubyte aa = 255)
+        : r(c.r), g(c.g), b(c.b), a(aa) {}
     bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const Color4B& o) const { return !(*this == o); }
 

@@ -36,9 +36,12 @@ void Director::destroyInstance() {
 }
 
 Director::Director()
-    : _scheduler(new Scheduler()), _actionManager(new ActionManager()), _eventDispatcher(new EventDispatcher()) {
+    : _scheduler(new Scheduler()),
+      _actionManager(new ActionManager()),
+      _eventDispatcher(new EventDispatcher()) {
     ActionManager* actions = _actionManager;
-    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN, false, kActionManagerKey);
+    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN,
+                               false, kActionManagerKey);
     resetMatrixStack();
 }
 
@@ -53,9 +56,7 @@ Director::~Director() {
     if (_openGLView) _openGLView->release();
 }
 
-void Director::setOpenGLView(GLView* view) {
-    retain_into(_openGLView, view);
-}
+void Director::setOpenGLView(GLView* view) { retain_into(_openGLView, view); }
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (scheduler && scheduler != _scheduler) {
@@ -68,7 +69,8 @@ void Director::setActionManager(ActionManager* manager) {
         _scheduler->unscheduleAllForTarget(_actionManager);
         retain_into(_actionManager, manager);
         ActionManager* actions = _actionManager;
-        _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN, false, kActionManagerKey);
+        _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN,
+                                   false, kActionManagerKey);
     }
 }
 
@@ -81,9 +83,7 @@ TextureCache* Director::getTextureCache() const {
     return _textureCache;
 }
 
-void Director::setNotificationNode(Node* node) {
-    retain_into(_notificationNode, node);
-}
+void Director::setNotificationNode(Node* node) { retain_into(_notificationNode, node); }
 
 // ---- scenes
 
@@ -256,7 +256,8 @@ void Director::drawFrame() {
 void Director::purgeDirector() {
     _scheduler->unscheduleAll();
     ActionManager* actions = _actionManager;
-    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN, false, kActionManagerKey);
+    _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN,
+                               false, kActionManagerKey);
     if (_runningScene) {
         _runningScene->onExit();
         _runningScene->cleanup();
@@ -310,13 +311,9 @@ void Director::popMatrix(MATRIX_STACK_TYPE type) {
     if (s.size() > 1) s.pop_back();
 }
 
-void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
-    stack(type).back() = Mat4::IDENTITY;
-}
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) { stack(type).back() = Mat4::IDENTITY; }
 
-void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
-    stack(type).back() = mat;
-}
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) { stack(type).back() = mat; }
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
     stack(type).back().multiply(mat);

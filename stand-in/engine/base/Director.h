@@ -20,7 +20,11 @@ class Scene;
 class Scheduler;
 class TextureCache;
 
-enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW, MATRIX_STACK_PROJECTION, MATRIX_STACK_TEXTURE };
+enum class MATRIX_STACK_TYPE {
+    MATRIX_STACK_MODELVIEW,
+    MATRIX_STACK_PROJECTION,
+    MATRIX_STACK_TEXTURE
+};
 
 // The frame driver and keeper of the scene stack. Each mainLoop() runs one frame: a scene change
 // asked for since the last frame takes effect, the scheduler runs (per-frame updates, actions,
@@ -79,7 +83,9 @@ public:
     double getAnimationInterval() const { return _animationInterval; }
     float getDeltaTime() const { return _deltaTime; }
     unsigned int getTotalFrames() const { return _totalFrames; }
-    float getFrameRate() const { return _animationInterval > 0 ? static_cast<float>(1.0 / _animationInterval) : 0.0f; }
+    float getFrameRate() const {
+        return _animationInterval > 0 ? static_cast<float>(1.0 / _animationInterval) : 0.0f;
+    }
     float getSecondsPerFrame() const { return static_cast<float>(_animationInterval); }
     bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
     void setNextDeltaTimeZero(bool zero) { _nextDeltaTimeZero = zero; }
@@ -94,15 +100,26 @@ public:
     // ---- view: the visible size in points; the GL view sets it (960 x 640 until then)
     const Size& getWinSize() const { return _winSizeInPoints; }
     void setWinSize(const Size& size) { _winSizeInPoints = size; }
-    Size getWinSizeInPixels() const { return Size(_winSizeInPoints.width * _contentScaleFactor, _winSizeInPoints.height * _contentScaleFactor); }
+    Size getWinSizeInPixels() const {
+        return Size(_winSizeInPoints.width * _contentScaleFactor,
+                    _winSizeInPoints.height * _contentScaleFactor);
+    }
     Size getVisibleSize() const { return _winSizeInPoints; }
     Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
     float getContentScaleFactor() const { return _contentScaleFactor; }
-    void setContentScaleFactor(float scale) { if (scale > 0) _contentScaleFactor = scale; }
-    float getZEye() const { return _winSizeInPoints.height / 1.154700538379252f; }  // height / (2 tan 30 deg)
+    void setContentScaleFactor(float scale) {
+        if (scale > 0) _contentScaleFactor = scale;
+    }
+    float getZEye() const {
+        return _winSizeInPoints.height / 1.154700538379252f;
+    }  // height / (2 tan 30 deg)
     // A point in view coordinates (origin top left) in GL coordinates (origin bottom left).
-    Vec2 convertToGL(const Vec2& uiPoint) const { return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y); }
-    Vec2 convertToUI(const Vec2& glPoint) const { return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y); }
+    Vec2 convertToGL(const Vec2& uiPoint) const {
+        return Vec2(uiPoint.x, _winSizeInPoints.height - uiPoint.y);
+    }
+    Vec2 convertToUI(const Vec2& glPoint) const {
+        return Vec2(glPoint.x, _winSizeInPoints.height - glPoint.y);
+    }
 
     // ---- drawing state
     bool isDisplayStats() const { return _displayStats; }
@@ -115,7 +132,11 @@ public:
     Projection getProjection() const { return _projection; }
     void setViewport() {}
     void setDefaultValues();
-    void setGLDefaultValues() { setAlphaBlending(true); setDepthTest(false); setProjection(_projection); }
+    void setGLDefaultValues() {
+        setAlphaBlending(true);
+        setDepthTest(false);
+        setProjection(_projection);
+    }
 
     // ---- matrix stacks: each starts with one identity matrix and never pops its last one
     void pushMatrix(MATRIX_STACK_TYPE type);
@@ -135,7 +156,9 @@ private:
     void purgeDirector();
     void runFrame();
     void drawFrame();
-    std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) { return _matrixStacks[static_cast<unsigned>(type) % 3]; }
+    std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) {
+        return _matrixStacks[static_cast<unsigned>(type) % 3];
+    }
 
     Scheduler* _scheduler = nullptr;
     Renderer _renderer;
@@ -147,7 +170,7 @@ private:
 
     std::vector<Scene*> _scenesStack;  // each retained
     Scene* _runningScene = nullptr;
-    Scene* _nextScene = nullptr;       // retained by the stack
+    Scene* _nextScene = nullptr;  // retained by the stack
     bool _sendCleanupToScene = false;
 
     Size _winSizeInPoints{960, 640};

@@ -27,4 +27,4 @@ protected:
     Node* _currentTarget = nullptr;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

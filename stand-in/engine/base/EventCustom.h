@@ -8,7 +8,8 @@ namespace cocos2d {
 
 class EventCustom : public Event {
 public:
-    explicit EventCustom(const std::string& eventName) : Event(Type::CUSTOM), _eventName(eventName) {}
+    explicit EventCustom(const std::string& eventName)
+        : Event(Type::CUSTOM), _eventName(eventName) {}
 
     void setUserData(void* data) { _userData = data; }
     void* getUserData() const { return _userData; }
@@ -19,4 +20,4 @@ protected:
     std::string _eventName;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -14,24 +14,31 @@ namespace cocos2d {
 
 namespace {
 
-// Visit order of the running scene's nodes (children below zero first, then the node, then the rest).
+// Visit order of the running scene's nodes (children below zero first, then the node, then the
+// rest).
 void number_nodes(Node* node, std::map<const Node*, long>& order) {
     if (!node) return;
     node->sortAllChildren();
     const auto& children = node->getChildren();
     std::size_t i = 0;
-    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i) number_nodes(children.at(i), order);
+    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
+        number_nodes(children.at(i), order);
     order[node] = static_cast<long>(order.size());
     for (; i < children.size(); ++i) number_nodes(children.at(i), order);
 }
 
 std::string listener_id_of(Event* event) {
     switch (event->getType()) {
-    case Event::Type::KEYBOARD: return EventListenerKeyboard::LISTENER_ID;
-    case Event::Type::MOUSE: return EventListenerMouse::LISTENER_ID;
-    case Event::Type::ACCELERATION: return EventListenerAcceleration::LISTENER_ID;
-    case Event::Type::CUSTOM: return static_cast<EventCustom*>(event)->getEventName();
-    default: return "";
+        case Event::Type::KEYBOARD:
+            return EventListenerKeyboard::LISTENER_ID;
+        case Event::Type::MOUSE:
+            return EventListenerMouse::LISTENER_ID;
+        case Event::Type::ACCELERATION:
+            return EventListenerAcceleration::LISTENER_ID;
+        case Event::Type::CUSTOM:
+            return static_cast<EventCustom*>(event)->getEventName();
+        default:
+            return "";
     }
 }
 
@@ -59,8 +66,10 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     _entries.push_back({listener, _nextOrder++});
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
-    if (!listener || fixedPriority == 0 || listener->isRegistered() || !listener->checkAvailable()) return;
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
+                                                        int fixedPriority) {
+    if (!listener || fixedPriority == 0 || listener->isRegistered() || !listener->checkAvailable())
+        return;
     listener->setAssociatedNode(nullptr);
     listener->setFixedPriority(fixedPriority);
     listener->setRegistered(true);
@@ -68,8 +77,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     _entries.push_back({listener, _nextOrder++});
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             const std::function<void(EventCustom*)>& callback) {
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback) {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(listener, 1);
     return listener;
@@ -85,7 +94,8 @@ void EventDispatcher::remove(Entry& entry) {
 
 void EventDispatcher::purge() {
     if (_dispatching == 0) {
-        _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.removed; }),
+        _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
+                                      [](const Entry& e) { return e.removed; }),
                        _entries.end());
     }
 }
@@ -102,7 +112,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type listenerType) {
     for (std::size_t i = 0; i < _entries.size(); ++i) {
-        if (!_entries[i].removed && _entries[i].listener->getType() == listenerType) remove(_entries[i]);
+        if (!_entries[i].removed && _entries[i].listener->getType() == listenerType)
+            remove(_entries[i]);
     }
     purge();
 }
@@ -110,7 +121,8 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type listenerTy
 void EventDispatcher::removeCustomEventListeners(const std::string& customEventName) {
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         const EventListener* l = _entries[i].listener;
-        if (!_entries[i].removed && l->getType() == EventListener::Type::CUSTOM && l->getListenerID() == customEventName) {
+        if (!_entries[i].removed && l->getType() == EventListener::Type::CUSTOM &&
+            l->getListenerID() == customEventName) {
             remove(_entries[i]);
         }
     }
@@ -122,7 +134,8 @@ void EventDispatcher::removeAllEventListeners() {
     purge();
 }
 
-void EventDispatcher::forTargets(Node* target, bool recursive, const std::function<void(Entry&)>& action) {
+void EventDispatcher::forTargets(Node* target, bool recursive,
+                                 const std::function<void(Entry&)>& action) {
     if (!target) return;
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         Entry& e = _entries[i];
@@ -146,22 +159,24 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     for (Entry& e : _entries) {
-        if (!e.removed && e.listener == listener && !listener->getAssociatedNode() && fixedPriority != 0) {
+        if (!e.removed && e.listener == listener && !listener->getAssociatedNode() &&
+            fixedPriority != 0) {
             listener->setFixedPriority(fixedPriority);
         }
     }
 }
 
 std::size_t EventDispatcher::getListenerCount() const {
-    return static_cast<std::size_t>(std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.removed; }));
+    return static_cast<std::size_t>(
+        std::count_if(_entries.begin(), _entries.end(), [](const Entry& e) { return !e.removed; }));
 }
 
 std::vector<EventListener*> EventDispatcher::ordered(const std::string& listenerID) const {
     std::map<const Node*, long> drawOrder;
     number_nodes(Director::getInstance()->getRunningScene(), drawOrder);
     struct Ranked {
-        int band;   // 0 fixed below zero, 1 scene graph, 2 fixed above zero
-        long key;   // priority, or minus the draw order
+        int band;  // 0 fixed below zero, 1 scene graph, 2 fixed above zero
+        long key;  // priority, or minus the draw order
         long order;
         EventListener* listener;
     };
@@ -174,11 +189,14 @@ std::vector<EventListener*> EventDispatcher::ordered(const std::string& listener
             if (found == drawOrder.end() || !node->isRunning()) continue;
             ranked.push_back({1, -found->second, e.order, l});
         } else {
-            ranked.push_back({l->getFixedPriority() < 0 ? 0 : 2, l->getFixedPriority(), e.order, l});
+            ranked.push_back(
+                {l->getFixedPriority() < 0 ? 0 : 2, l->getFixedPriority(), e.order, l});
         }
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        return a.band != b.band ? a.band < b.band : a.key != b.key ? a.key < b.key : a.order < b.order;
+        return a.band != b.band ? a.band < b.band
+               : a.key != b.key ? a.key < b.key
+                                : a.order < b.order;
     });
     std::vector<EventListener*> out;
     for (const Ranked& r : ranked) out.push_back(r.listener);
@@ -211,7 +229,9 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     std::vector<EventListener*> allAtOnce = ordered(EventListenerTouchAllAtOnce::LISTENER_ID);
     for (EventListener* l : oneByOne) l->retain();
     for (EventListener* l : allAtOnce) l->retain();
-    auto live = [](EventListener* l) { return l->isRegistered() && l->isEnabled() && !l->isPaused(); };
+    auto live = [](EventListener* l) {
+        return l->isRegistered() && l->isEnabled() && !l->isPaused();
+    };
 
     std::vector<Touch*> remaining = event->getTouches();
     const auto code = event->getEventCode();
@@ -236,7 +256,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                     if (l->onTouchMoved) l->onTouchMoved(touch, event);
                 } else {
                     claimed.erase(mine);
-                    const auto& done = code == EventTouch::EventCode::ENDED ? l->onTouchEnded : l->onTouchCancelled;
+                    const auto& done = code == EventTouch::EventCode::ENDED ? l->onTouchEnded
+                                                                            : l->onTouchCancelled;
                     if (done) done(touch, event);
                 }
             }

@@ -29,7 +29,8 @@ const EventListener::ListenerID EventListenerKeyboard::LISTENER_ID = "__cc_keybo
 const EventListener::ListenerID EventListenerMouse::LISTENER_ID = "__cc_mouse";
 const EventListener::ListenerID EventListenerAcceleration::LISTENER_ID = "__cc_acceleration";
 
-bool EventListener::init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback) {
+bool EventListener::init(Type type, const ListenerID& listenerID,
+                         const std::function<void(Event*)>& callback) {
     _type = type;
     _listenerID = listenerID;
     _onEvent = callback;
@@ -38,12 +39,13 @@ bool EventListener::init(Type type, const ListenerID& listenerID, const std::fun
 
 // ---- custom
 
-EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
-                                                 const std::function<void(EventCustom*)>& callback) {
+EventListenerCustom* EventListenerCustom::create(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback) {
     return make<EventListenerCustom>(eventName, callback);
 }
 
-bool EventListenerCustom::init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback) {
+bool EventListenerCustom::init(const ListenerID& listenerId,
+                               const std::function<void(EventCustom*)>& callback) {
     _onCustomEvent = callback;
     return EventListener::init(Type::CUSTOM, listenerId, [this](Event* event) {
         if (_onCustomEvent) _onCustomEvent(static_cast<EventCustom*>(event));
@@ -56,7 +58,9 @@ EventListenerCustom* EventListenerCustom::clone() {
 
 // ---- touches (the dispatcher calls their callbacks itself)
 
-EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() { return make<EventListenerTouchOneByOne>(); }
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    return make<EventListenerTouchOneByOne>();
+}
 
 bool EventListenerTouchOneByOne::init() {
     return EventListener::init(Type::TOUCH_ONE_BY_ONE, LISTENER_ID, nullptr);
@@ -74,7 +78,9 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() {
     return copy;
 }
 
-EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() { return make<EventListenerTouchAllAtOnce>(); }
+EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
+    return make<EventListenerTouchAllAtOnce>();
+}
 
 bool EventListenerTouchAllAtOnce::init() {
     return EventListener::init(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID, nullptr);
@@ -118,11 +124,20 @@ bool EventListenerMouse::init() {
     return EventListener::init(Type::MOUSE, LISTENER_ID, [this](Event* event) {
         auto* mouse = static_cast<EventMouse*>(event);
         switch (mouse->getMouseEventType()) {
-        case EventMouse::MouseEventType::MOUSE_DOWN: if (onMouseDown) onMouseDown(mouse); break;
-        case EventMouse::MouseEventType::MOUSE_UP: if (onMouseUp) onMouseUp(mouse); break;
-        case EventMouse::MouseEventType::MOUSE_MOVE: if (onMouseMove) onMouseMove(mouse); break;
-        case EventMouse::MouseEventType::MOUSE_SCROLL: if (onMouseScroll) onMouseScroll(mouse); break;
-        default: break;
+            case EventMouse::MouseEventType::MOUSE_DOWN:
+                if (onMouseDown) onMouseDown(mouse);
+                break;
+            case EventMouse::MouseEventType::MOUSE_UP:
+                if (onMouseUp) onMouseUp(mouse);
+                break;
+            case EventMouse::MouseEventType::MOUSE_MOVE:
+                if (onMouseMove) onMouseMove(mouse);
+                break;
+            case EventMouse::MouseEventType::MOUSE_SCROLL:
+                if (onMouseScroll) onMouseScroll(mouse);
+                break;
+            default:
+                break;
         }
     });
 }
@@ -138,7 +153,8 @@ EventListenerMouse* EventListenerMouse::clone() {
     return copy;
 }
 
-EventListenerAcceleration* EventListenerAcceleration::create(const std::function<void(Acceleration*, Event*)>& callback) {
+EventListenerAcceleration* EventListenerAcceleration::create(
+    const std::function<void(Acceleration*, Event*)>& callback) {
     return make<EventListenerAcceleration>(callback);
 }
 
@@ -146,7 +162,8 @@ bool EventListenerAcceleration::init(const std::function<void(Acceleration*, Eve
     onAccelerationEvent = callback;
     return EventListener::init(Type::ACCELERATION, LISTENER_ID, [this](Event* event) {
         auto* acc = static_cast<EventAcceleration*>(event);
-        if (onAccelerationEvent) onAccelerationEvent(const_cast<Acceleration*>(&acc->getAcceleration()), event);
+        if (onAccelerationEvent)
+            onAccelerationEvent(const_cast<Acceleration*>(&acc->getAcceleration()), event);
     });
 }
 

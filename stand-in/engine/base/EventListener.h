@@ -20,7 +20,17 @@ class Touch;
 
 class EventListener : public Ref {
 public:
-    enum class Type { UNKNOWN, TOUCH_ONE_BY_ONE, TOUCH_ALL_AT_ONCE, KEYBOARD, MOUSE, ACCELERATION, FOCUS, GAME_CONTROLLER, CUSTOM };
+    enum class Type {
+        UNKNOWN,
+        TOUCH_ONE_BY_ONE,
+        TOUCH_ALL_AT_ONCE,
+        KEYBOARD,
+        MOUSE,
+        ACCELERATION,
+        FOCUS,
+        GAME_CONTROLLER,
+        CUSTOM
+    };
     using ListenerID = std::string;
 
     // True when the listener has the callbacks its kind needs.
@@ -59,7 +69,8 @@ protected:
 
 class EventListenerCustom : public EventListener {
 public:
-    static EventListenerCustom* create(const std::string& eventName, const std::function<void(EventCustom*)>& callback);
+    static EventListenerCustom* create(const std::string& eventName,
+                                       const std::function<void(EventCustom*)>& callback);
     bool init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback);
     bool checkAvailable() override { return static_cast<bool>(_onCustomEvent); }
     EventListenerCustom* clone() override;
@@ -88,10 +99,13 @@ public:
     static const ListenerID LISTENER_ID;
     static EventListenerTouchAllAtOnce* create();
     bool init();
-    bool checkAvailable() override { return onTouchesBegan || onTouchesMoved || onTouchesEnded || onTouchesCancelled; }
+    bool checkAvailable() override {
+        return onTouchesBegan || onTouchesMoved || onTouchesEnded || onTouchesCancelled;
+    }
     EventListenerTouchAllAtOnce* clone() override;
 
-    std::function<void(const std::vector<Touch*>&, Event*)> onTouchesBegan, onTouchesMoved, onTouchesEnded, onTouchesCancelled;
+    std::function<void(const std::vector<Touch*>&, Event*)> onTouchesBegan, onTouchesMoved,
+        onTouchesEnded, onTouchesCancelled;
 };
 
 class EventListenerKeyboard : public EventListener {
@@ -119,7 +133,8 @@ public:
 class EventListenerAcceleration : public EventListener {
 public:
     static const ListenerID LISTENER_ID;
-    static EventListenerAcceleration* create(const std::function<void(Acceleration*, Event*)>& callback);
+    static EventListenerAcceleration* create(
+        const std::function<void(Acceleration*, Event*)>& callback);
     bool init(const std::function<void(Acceleration*, Event*)>& callback);
     bool checkAvailable() override { return static_cast<bool>(onAccelerationEvent); }
     EventListenerAcceleration* clone() override;

@@ -31,7 +31,8 @@ private:
 
 class EventKeyboard : public Event {
 public:
-    EventKeyboard(int keyCode, bool isPressed) : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
+    EventKeyboard(int keyCode, bool isPressed)
+        : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
     int getKeyCode() const { return _keyCode; }
     bool isPressed() const { return _isPressed; }
 
@@ -47,7 +48,10 @@ public:
     explicit EventMouse(MouseEventType type) : Event(Type::MOUSE), _mouseEventType(type) {}
     MouseEventType getMouseEventType() const { return _mouseEventType; }
 
-    void setScrollData(float scrollX, float scrollY) { _scrollX = scrollX; _scrollY = scrollY; }
+    void setScrollData(float scrollX, float scrollY) {
+        _scrollX = scrollX;
+        _scrollY = scrollY;
+    }
     float getScrollX() const { return _scrollX; }
     float getScrollY() const { return _scrollY; }
     // The cursor in view coordinates; the first position is also the start.

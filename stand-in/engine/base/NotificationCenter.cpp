@@ -24,7 +24,8 @@ __NotificationCenter::~__NotificationCenter() {
     while (!_observers.empty()) removeAt(_observers.size() - 1);
 }
 
-bool __NotificationCenter::observerExisted(Ref* target, const std::string& name, Ref* sender) const {
+bool __NotificationCenter::observerExisted(Ref* target, const std::string& name,
+                                           Ref* sender) const {
     for (const Observer& o : _observers)
         if (o.target == target && o.name == name && o.sender == sender) return true;
     return false;
@@ -37,7 +38,8 @@ void __NotificationCenter::removeAt(size_t index) {
     if (handler != 0 && engine) engine->releaseHandler(handler);
 }
 
-void __NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* sender) {
+void __NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name,
+                                       Ref* sender) {
     if (observerExisted(target, name, sender)) return;
     _observers.push_back(Observer{target, selector, name, sender, 0});
 }
@@ -62,7 +64,8 @@ int __NotificationCenter::removeAllObservers(Ref* target) {
     return removed;
 }
 
-void __NotificationCenter::registerScriptObserver(Ref* target, int handler, const std::string& name) {
+void __NotificationCenter::registerScriptObserver(Ref* target, int handler,
+                                                  const std::string& name) {
     if (observerExisted(target, name, nullptr)) return;
     _observers.push_back(Observer{target, nullptr, name, nullptr, handler});
 }
@@ -72,7 +75,9 @@ void __NotificationCenter::unregisterScriptObserver(Ref* target, const std::stri
         if (_observers[i].target == target && _observers[i].name == name) removeAt(i);
 }
 
-void __NotificationCenter::postNotification(const std::string& name) { postNotification(name, nullptr); }
+void __NotificationCenter::postNotification(const std::string& name) {
+    postNotification(name, nullptr);
+}
 
 void __NotificationCenter::postNotification(const std::string& name, Ref* sender) {
     // A copy: an observer may remove itself or others while it is served.
@@ -80,7 +85,8 @@ void __NotificationCenter::postNotification(const std::string& name, Ref* sender
     for (const Observer& o : observers) {
         if (o.name != name || (o.sender && o.sender != sender)) continue;
         if (o.handler != 0) {
-            if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+            if (ScriptEngineProtocol* engine =
+                    ScriptEngineManager::getInstance()->getScriptEngine())
                 engine->runNotificationHandler(this, name.c_str());
         } else if (o.target && o.selector) {
             (o.target->*o.selector)(sender);
@@ -95,4 +101,4 @@ int __NotificationCenter::getObserverHandlerByName(const std::string& name) cons
     return 0;
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

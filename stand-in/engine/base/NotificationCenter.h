@@ -18,7 +18,8 @@ public:
     __NotificationCenter() = default;
     ~__NotificationCenter() override;
 
-    // A native observer; a null sender matches every sender. Adding the same target and name twice does nothing.
+    // A native observer; a null sender matches every sender. Adding the same target and name twice
+    // does nothing.
     void addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* sender);
     void removeObserver(Ref* target, const std::string& name);
     // Removes every observer of the target; answers how many went.
@@ -49,4 +50,4 @@ private:
     std::vector<Observer> _observers;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -9,7 +9,8 @@ namespace cocos2d {
 // Truncation toward zero to a signed 32-bit integer; a value outside the range, or not a
 // number, gives the smallest int. Never undefined behaviour.
 inline std::int32_t truncateToInt32(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return std::numeric_limits<std::int32_t>::min();
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
 }
 
@@ -22,14 +23,22 @@ inline std::int64_t truncateToInt64(double value) {
 }
 
 // The low 8, 16 or 32 bits of an integer read as unsigned (negative values wrap).
-inline std::uint8_t lowBits8(std::int64_t v) { return static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) & 0xFFu); }
-inline std::uint16_t lowBits16(std::int64_t v) { return static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu); }
-inline std::uint32_t lowBits32(std::int64_t v) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu); }
+inline std::uint8_t lowBits8(std::int64_t v) {
+    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) & 0xFFu);
+}
+inline std::uint16_t lowBits16(std::int64_t v) {
+    return static_cast<std::uint16_t>(static_cast<std::uint64_t>(v) & 0xFFFFu);
+}
+inline std::uint32_t lowBits32(std::int64_t v) {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu);
+}
 
 // The nearest float; values beyond the float range become infinities (no undefined narrowing).
 inline float narrowToFloat(double value) {
-    if (value > static_cast<double>(std::numeric_limits<float>::max())) return std::numeric_limits<float>::infinity();
-    if (value < -static_cast<double>(std::numeric_limits<float>::max())) return -std::numeric_limits<float>::infinity();
+    if (value > static_cast<double>(std::numeric_limits<float>::max()))
+        return std::numeric_limits<float>::infinity();
+    if (value < -static_cast<double>(std::numeric_limits<float>::max()))
+        return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
 }
 

@@ -14,13 +14,9 @@ unsigned int g_lastObjectId = 0;
 std::atomic<std::size_t> g_liveObjects{0};
 }  // namespace
 
-Ref::Ref() : _ID(++g_lastObjectId) {
-    ++g_liveObjects;
-}
+Ref::Ref() : _ID(++g_lastObjectId) { ++g_liveObjects; }
 
-std::size_t Ref::getLiveObjectCount() {
-    return g_liveObjects.load();
-}
+std::size_t Ref::getLiveObjectCount() { return g_liveObjects.load(); }
 
 Ref::~Ref() {
     --g_liveObjects;
@@ -32,9 +28,7 @@ Ref::~Ref() {
     }
 }
 
-void Ref::retain() {
-    ++_referenceCount;
-}
+void Ref::retain() { ++_referenceCount; }
 
 void Ref::release() {
     if (_referenceCount == 0) {

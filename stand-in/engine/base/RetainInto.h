@@ -5,8 +5,7 @@
 namespace cocos2d {
 
 template <class T>
-void retain_into(T*& slot, T* value)
-{
+void retain_into(T*& slot, T* value) {
     if (value) value->retain();
     if (slot) slot->release();
     slot = value;

@@ -27,8 +27,8 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
     schedule(callback, target, interval, kRepeatForever, 0.0f, paused, key);
 }
 
-void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
-                         float delay, bool paused, const std::string& key) {
+void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval,
+                         unsigned int repeat, float delay, bool paused, const std::string& key) {
     if (!callback || key.empty()) {
         return;
     }
@@ -39,9 +39,7 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
     add(Entry{callback, target, key, interval, delay, repeat, 0.0f, paused});
 }
 
-void Scheduler::add(Entry entry) {
-    (_updating ? _added : _entries).push_back(std::move(entry));
-}
+void Scheduler::add(Entry entry) { (_updating ? _added : _entries).push_back(std::move(entry)); }
 
 void Scheduler::releaseEntry(Entry& entry) {
     entry.removed = true;
@@ -54,8 +52,8 @@ void Scheduler::releaseEntry(Entry& entry) {
     }
 }
 
-void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused,
-                               const std::string& key, int scriptHandler) {
+void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority,
+                               bool paused, const std::string& key, int scriptHandler) {
     if (!callback || key.empty()) {
         return;
     }
@@ -73,13 +71,20 @@ unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval,
     const unsigned int id = ++_nextScriptEntry;
     const std::string key = "script:" + std::to_string(id);
     Entry entry{[handler](float elapsed) {
-                    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+                    ScriptEngineProtocol* engine =
+                        ScriptEngineManager::getInstance()->getScriptEngine();
                     if (!engine) return;
                     ScheduleTickPayload payload{static_cast<int>(handler), elapsed};
                     ScriptEventPacket packet{kScheduleEvent, &payload};
                     engine->dispatchEngineEvent(&packet);
                 },
-                this, key, interval, 0.0f, kRepeatForever, 0.0f, paused};
+                this,
+                key,
+                interval,
+                0.0f,
+                kRepeatForever,
+                0.0f,
+                paused};
     entry.scriptHandler = static_cast<int>(handler);
     add(std::move(entry));
     return id;
@@ -202,8 +207,9 @@ void Scheduler::update(float dt) {
     }
     _updating = false;
 
-    _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.removed; }),
-                   _entries.end());
+    _entries.erase(
+        std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.removed; }),
+        _entries.end());
     for (Entry& e : _added) {
         if (!e.removed) {
             _entries.push_back(std::move(e));

@@ -22,10 +22,11 @@ public:
     Scheduler() = default;
     ~Scheduler() override = default;
 
-    void schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused, const std::string& key);
+    void schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
+                  const std::string& key);
     // Runs after delay seconds, then every interval seconds, repeat + 1 times in all.
-    void schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat, float delay,
-                  bool paused, const std::string& key);
+    void schedule(const ccSchedulerFunc& callback, void* target, float interval,
+                  unsigned int repeat, float delay, bool paused, const std::string& key);
     void unschedule(const std::string& key, void* target);
     void unscheduleAllForTarget(void* target);
     void unscheduleAll();
@@ -44,8 +45,8 @@ public:
     // A callback run once every frame, before the timed ones, in ascending priority (ties in
     // the order scheduled). Identified by (target, key) like the timed ones. A script handler
     // given with it belongs to the entry and is released with it.
-    void scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused, const std::string& key,
-                        int scriptHandler = 0);
+    void scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused,
+                        const std::string& key, int scriptHandler = 0);
 
     // A script function (handler id) called with the elapsed time every interval seconds; the
     // scheduler owns the handler and releases it when the entry is unscheduled. Answers the

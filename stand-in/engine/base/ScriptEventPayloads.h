@@ -42,7 +42,7 @@ enum NodeScriptAction {
 struct ScheduleTickPayload {
     int handler;
     float elapse;
-    Ref* node = nullptr; // not read
+    Ref* node = nullptr;  // not read
 };
 
 // SCRIPT_EVENT_TOUCH. Phases: 0 began, 1 moved, 2 ended, 3 cancelled.
@@ -61,7 +61,7 @@ struct MultiTouchPhasePayload {
 
 // SCRIPT_EVENT_KEYPAD.
 struct KeypadPayload {
-    int actionType; // the key code
+    int actionType;  // the key code
     void* nativeObject;
 };
 
@@ -72,7 +72,8 @@ struct CommonEventPayload {
     Ref* eventSource;
     char eventSourceClassName[64];
 
-    CommonEventPayload(int handlerId, const char* name, Ref* source = nullptr, const char* className = nullptr)
+    CommonEventPayload(int handlerId, const char* name, Ref* source = nullptr,
+                       const char* className = nullptr)
         : handler(handlerId), eventSource(source) {
         copyName(eventName, name);
         copyName(eventSourceClassName, className);
@@ -117,4 +118,4 @@ struct MouseListenerPayload {
     Event* event;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

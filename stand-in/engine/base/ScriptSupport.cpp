@@ -18,9 +18,7 @@ void ScriptEngineManager::destroyInstance() {
     g_scriptEngineManager = nullptr;
 }
 
-ScriptEngineManager::~ScriptEngineManager() {
-    removeScriptEngine();
-}
+ScriptEngineManager::~ScriptEngineManager() { removeScriptEngine(); }
 
 void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* engine) {
     if (engine == _scriptEngine) {
@@ -31,7 +29,8 @@ void ScriptEngineManager::setScriptEngine(ScriptEngineProtocol* engine) {
 }
 
 void ScriptEngineManager::removeScriptEngine() {
-    // Cleared before the delete: objects destroyed while the engine shuts down must not call back into it.
+    // Cleared before the delete: objects destroyed while the engine shuts down must not call back
+    // into it.
     ScriptEngineProtocol* engine = _scriptEngine;
     _scriptEngine = nullptr;
     delete engine;

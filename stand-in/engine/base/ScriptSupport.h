@@ -24,7 +24,8 @@ enum ScriptEventKind {
     kCommonEvent,
 };
 
-// One event for the script engine: its kind and a kind-specific payload. Lives on the caller's stack.
+// One event for the script engine: its kind and a kind-specific payload. Lives on the caller's
+// stack.
 struct ScriptEventPacket {
     int kind;
     void* payload;
@@ -62,7 +63,8 @@ public:
     virtual bool forwardConfig(int type, const std::string& text) { return false; }
     virtual int runNotificationHandler(__NotificationCenter* center, const char* name) { return 0; }
     virtual int runScheduleHandler(int handler, float elapsed, Ref* unused) { return 0; }
-    virtual int runHandlerWithEvent(int handler, const char* eventName, Ref* source, const char* sourceClassName) {
+    virtual int runHandlerWithEvent(int handler, const char* eventName, Ref* source,
+                                    const char* sourceClassName) {
         return 0;
     }
     virtual int dispatchHandlerQuery(int kind, ScriptTargetPayload* payload, int numResults,

@@ -27,4 +27,4 @@ void Touch::setTouchInfo(int id, float x, float y) {
     }
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

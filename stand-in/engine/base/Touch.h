@@ -33,4 +33,4 @@ private:
     Vec2 _prevPoint;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

@@ -22,10 +22,12 @@ const char kSpelled[] = "userDefaultKey";
 const char kEscaped[] = "escaped";
 
 bool is_element_name(const std::string& key) {
-    if (key.empty() || !(std::isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_')) return false;
+    if (key.empty() || !(std::isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_'))
+        return false;
     if (key.rfind("xml", 0) == 0 || key == kSpelled) return false;
     for (char c : key) {
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'))
+            return false;
     }
     return true;
 }
@@ -61,7 +63,8 @@ std::string escaped(const std::string& text) {
 std::string unescaped(const char* text) {
     std::string out;
     for (const char* p = text; *p; ++p) {
-        if (*p == '%' && std::isxdigit(static_cast<unsigned char>(p[1])) && std::isxdigit(static_cast<unsigned char>(p[2]))) {
+        if (*p == '%' && std::isxdigit(static_cast<unsigned char>(p[1])) &&
+            std::isxdigit(static_cast<unsigned char>(p[2]))) {
             const char pair[3] = {p[1], p[2], 0};
             out += static_cast<char>(std::strtol(pair, nullptr, 16));
             p += 2;
@@ -118,13 +121,16 @@ void UserDefault::load() {
     const std::string& path = getXMLFilePath();
     tinyxml2::XMLDocument doc;
     const tinyxml2::XMLError status = doc.LoadFile(path.c_str());
-    if (status == tinyxml2::XML_ERROR_FILE_NOT_FOUND || status == tinyxml2::XML_ERROR_EMPTY_DOCUMENT) return;
+    if (status == tinyxml2::XML_ERROR_FILE_NOT_FOUND ||
+        status == tinyxml2::XML_ERROR_EMPTY_DOCUMENT)
+        return;
     const auto* root = status == tinyxml2::XML_SUCCESS ? doc.FirstChildElement(kRoot) : nullptr;
     if (!root) {
         // Its keys are lost to this run, but the file is kept for whoever can mend it.
         const std::string aside = keep_aside(path);
-        log("UserDefault: %s does not read (%s); its values are not loaded, the file is kept as %s", path.c_str(),
-            status == tinyxml2::XML_SUCCESS ? "no root element" : doc.ErrorStr(), aside.empty() ? "(cannot move it)" : aside.c_str());
+        log("UserDefault: %s does not read (%s); its values are not loaded, the file is kept as %s",
+            path.c_str(), status == tinyxml2::XML_SUCCESS ? "no root element" : doc.ErrorStr(),
+            aside.empty() ? "(cannot move it)" : aside.c_str());
         return;
     }
     for (const auto* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
@@ -168,11 +174,19 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return v ? *v : defaultValue;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, value ? "true" : "false"); }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, std::to_string(value)); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, value ? "true" : "false");
+}
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    set(key, std::to_string(value));
+}
 void UserDefault::setFloatForKey(const std::string& key, float value) { set(key, text_of(value)); }
-void UserDefault::setDoubleForKey(const std::string& key, double value) { set(key, text_of(value)); }
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }
+void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    set(key, text_of(value));
+}
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, value);
+}
 
 void UserDefault::set(const std::string& key, std::string value) {
     _values[key] = std::move(value);
@@ -200,7 +214,8 @@ void UserDefault::flush() {
     }
     const std::string tmp = getXMLFilePath() + ".tmp";
     if (doc.SaveFile(tmp.c_str()) == tinyxml2::XML_SUCCESS) {
-        std::rename(tmp.c_str(), getXMLFilePath().c_str());  // readers never see a half-written file
+        std::rename(tmp.c_str(),
+                    getXMLFilePath().c_str());  // readers never see a half-written file
     } else {
         std::remove(tmp.c_str());
     }

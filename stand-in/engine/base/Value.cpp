@@ -30,9 +30,7 @@ Value::Value(const ValueMapIntKey& v) : _data(std::make_unique<ValueMapIntKey>(v
 Value::Value(ValueMapIntKey&& v) : _data(std::make_unique<ValueMapIntKey>(std::move(v))) {}
 Value::~Value() = default;
 
-Value::Value(const Value& other) {
-    *this = other;
-}
+Value::Value(const Value& other) { *this = other; }
 
 Value& Value::operator=(const Value& other) {
     if (this == &other) return *this;
@@ -54,19 +52,27 @@ Value& Value::operator=(const Value& other) {
 
 double Value::asDouble() const {
     switch (getType()) {
-        case Type::BYTE: return std::get<unsigned char>(_data);
-        case Type::INTEGER: return std::get<int>(_data);
-        case Type::FLOAT: return std::get<float>(_data);
-        case Type::DOUBLE: return std::get<double>(_data);
-        case Type::BOOLEAN: return std::get<bool>(_data) ? 1.0 : 0.0;
-        case Type::STRING: return std::strtod(std::get<std::string>(_data).c_str(), nullptr);
-        default: return 0.0;
+        case Type::BYTE:
+            return std::get<unsigned char>(_data);
+        case Type::INTEGER:
+            return std::get<int>(_data);
+        case Type::FLOAT:
+            return std::get<float>(_data);
+        case Type::DOUBLE:
+            return std::get<double>(_data);
+        case Type::BOOLEAN:
+            return std::get<bool>(_data) ? 1.0 : 0.0;
+        case Type::STRING:
+            return std::strtod(std::get<std::string>(_data).c_str(), nullptr);
+        default:
+            return 0.0;
     }
 }
 
 int Value::asInt() const {
     if (getType() == Type::INTEGER) return std::get<int>(_data);
-    if (getType() == Type::STRING) return truncateToInt32(std::strtod(std::get<std::string>(_data).c_str(), nullptr));
+    if (getType() == Type::STRING)
+        return truncateToInt32(std::strtod(std::get<std::string>(_data).c_str(), nullptr));
     return truncateToInt32(asDouble());
 }
 
@@ -82,7 +88,8 @@ float Value::asFloat() const {
 
 bool Value::asBool() const {
     switch (getType()) {
-        case Type::BOOLEAN: return std::get<bool>(_data);
+        case Type::BOOLEAN:
+            return std::get<bool>(_data);
         case Type::STRING: {
             const std::string& s = std::get<std::string>(_data);
             return !(s == "0" || s == "false" || s.empty());
@@ -90,21 +97,34 @@ bool Value::asBool() const {
         case Type::NONE:
         case Type::VECTOR:
         case Type::MAP:
-        case Type::INT_KEY_MAP: return false;
-        default: return asDouble() != 0.0;
+        case Type::INT_KEY_MAP:
+            return false;
+        default:
+            return asDouble() != 0.0;
     }
 }
 
 std::string Value::asString() const {
     std::ostringstream out;
     switch (getType()) {
-        case Type::STRING: return std::get<std::string>(_data);
-        case Type::BYTE: out << static_cast<int>(std::get<unsigned char>(_data)); break;
-        case Type::INTEGER: out << std::get<int>(_data); break;
-        case Type::FLOAT: out << std::get<float>(_data); break;
-        case Type::DOUBLE: out << std::get<double>(_data); break;
-        case Type::BOOLEAN: return std::get<bool>(_data) ? "true" : "false";
-        default: break;
+        case Type::STRING:
+            return std::get<std::string>(_data);
+        case Type::BYTE:
+            out << static_cast<int>(std::get<unsigned char>(_data));
+            break;
+        case Type::INTEGER:
+            out << std::get<int>(_data);
+            break;
+        case Type::FLOAT:
+            out << std::get<float>(_data);
+            break;
+        case Type::DOUBLE:
+            out << std::get<double>(_data);
+            break;
+        case Type::BOOLEAN:
+            return std::get<bool>(_data) ? "true" : "false";
+        default:
+            break;
     }
     return out.str();
 }
@@ -114,7 +134,8 @@ ValueVector& Value::asValueVector() {
     return *std::get<std::unique_ptr<ValueVector>>(_data);
 }
 const ValueVector& Value::asValueVector() const {
-    return getType() == Type::VECTOR ? *std::get<std::unique_ptr<ValueVector>>(_data) : kEmptyVector;
+    return getType() == Type::VECTOR ? *std::get<std::unique_ptr<ValueVector>>(_data)
+                                     : kEmptyVector;
 }
 ValueMap& Value::asValueMap() {
     if (getType() != Type::MAP) _data = std::make_unique<ValueMap>();
@@ -128,17 +149,23 @@ ValueMapIntKey& Value::asIntKeyMap() {
     return *std::get<std::unique_ptr<ValueMapIntKey>>(_data);
 }
 const ValueMapIntKey& Value::asIntKeyMap() const {
-    return getType() == Type::INT_KEY_MAP ? *std::get<std::unique_ptr<ValueMapIntKey>>(_data) : kEmptyIntKeyMap;
+    return getType() == Type::INT_KEY_MAP ? *std::get<std::unique_ptr<ValueMapIntKey>>(_data)
+                                          : kEmptyIntKeyMap;
 }
 
 bool Value::operator==(const Value& v) const {
     if (getType() != v.getType()) return false;
     switch (getType()) {
-        case Type::NONE: return true;
-        case Type::VECTOR: return asValueVector() == v.asValueVector();
-        case Type::MAP: return asValueMap() == v.asValueMap();
-        case Type::INT_KEY_MAP: return asIntKeyMap() == v.asIntKeyMap();
-        default: return _data == v._data;
+        case Type::NONE:
+            return true;
+        case Type::VECTOR:
+            return asValueVector() == v.asValueVector();
+        case Type::MAP:
+            return asValueMap() == v.asValueMap();
+        case Type::INT_KEY_MAP:
+            return asIntKeyMap() == v.asIntKeyMap();
+        default:
+            return _data == v._data;
     }
 }
 

@@ -46,7 +46,8 @@ public:
     }
     // Checked here, where the element class is complete (a class may hold a Vector of itself).
     ~Vector() {
-        static_assert(std::is_convertible_v<T, const Ref*>, "Vector holds pointers to engine objects");
+        static_assert(std::is_convertible_v<T, const Ref*>,
+                      "Vector holds pointers to engine objects");
         clear();
     }
 

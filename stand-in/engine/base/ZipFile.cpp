@@ -37,16 +37,25 @@ uLong ZCALLBACK memRead(voidpf, voidpf stream, void* buf, uLong size) {
 
 uLong ZCALLBACK memWrite(voidpf, voidpf, const void*, uLong) { return 0; }
 
-ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->pos; }
+ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) {
+    return static_cast<MemoryStream*>(stream)->pos;
+}
 
 long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     auto* s = static_cast<MemoryStream*>(stream);
     ZPOS64_T base = 0;
     switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = s->pos; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = s->size; break;
-    default: return -1;
+        case ZLIB_FILEFUNC_SEEK_SET:
+            base = 0;
+            break;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            base = s->pos;
+            break;
+        case ZLIB_FILEFUNC_SEEK_END:
+            base = s->size;
+            break;
+        default:
+            return -1;
     }
     if (offset > s->size || base > s->size - offset) return -1;
     s->pos = base + offset;
@@ -65,11 +74,11 @@ struct Entry {
     unz64_file_pos position;
 };
 
-} // namespace
+}  // namespace
 
 struct ZipFile::Archive {
     std::string path;
-    std::vector<unsigned char> bytes; // the archive itself when opened from memory
+    std::vector<unsigned char> bytes;  // the archive itself when opened from memory
     MemoryStream source{};
     unzFile handle = nullptr;
     std::vector<Entry> entries;
@@ -130,7 +139,8 @@ bool ZipFile::openArchive() {
         a.handle = unzOpen64(a.path.c_str());
     } else {
         a.source = MemoryStream{a.bytes.data(), a.bytes.size(), 0};
-        zlib_filefunc64_def io{memOpen, memRead, memWrite, memTell, memSeek, memClose, memError, &a.source};
+        zlib_filefunc64_def io{memOpen, memRead,  memWrite, memTell,
+                               memSeek, memClose, memError, &a.source};
         a.handle = unzOpen2_64("memory", &io);
     }
     if (!a.handle) return false;
@@ -139,12 +149,13 @@ bool ZipFile::openArchive() {
         // The name is read whole, with the length the archive gives (the reader adds no ending
         // zero to a name that fills its buffer).
         unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(a.handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+        if (unzGetCurrentFileInfo64(a.handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return false;
         Entry e;
         e.name.assign(static_cast<std::size_t>(info.size_filename), '\0');
-        if (!e.name.empty() &&
-            unzGetCurrentFileInfo64(a.handle, nullptr, e.name.data(), static_cast<uLong>(e.name.size()), nullptr, 0,
-                                    nullptr, 0) != UNZ_OK)
+        if (!e.name.empty() && unzGetCurrentFileInfo64(a.handle, nullptr, e.name.data(),
+                                                       static_cast<uLong>(e.name.size()), nullptr,
+                                                       0, nullptr, 0) != UNZ_OK)
             return false;
         if (unzGetFilePos64(a.handle, &e.position) != UNZ_OK) return false;
         a.byName.emplace(e.name, a.entries.size());
@@ -162,7 +173,8 @@ bool ZipFile::setFilter(const std::string& filter) {
 }
 
 bool ZipFile::fileExists(const std::string& fileName) const {
-    return _archive && _archive->byName.count(fileName) > 0 && _archive->listed(_archive->entries[_archive->byName.at(fileName)]);
+    return _archive && _archive->byName.count(fileName) > 0 &&
+           _archive->listed(_archive->entries[_archive->byName.at(fileName)]);
 }
 
 unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size) {
@@ -172,7 +184,8 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size) 
     unz64_file_pos pos = a.entries[a.byName.at(fileName)].position;
     if (unzGoToFilePos64(a.handle, &pos) != UNZ_OK) return nullptr;
     unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(a.handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return nullptr;
+    if (unzGetCurrentFileInfo64(a.handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return nullptr;
     if (info.uncompressed_size == 0 ||
         info.uncompressed_size > static_cast<ZPOS64_T>(std::numeric_limits<int>::max()))
         return nullptr;
@@ -191,12 +204,10 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size) 
     return data;
 }
 
-std::string ZipFile::getFirstFilename() {
-    return _archive ? _archive->nameFrom(0) : std::string();
-}
+std::string ZipFile::getFirstFilename() { return _archive ? _archive->nameFrom(0) : std::string(); }
 
 std::string ZipFile::getNextFilename() {
     return _archive ? _archive->nameFrom(_archive->cursor + 1) : std::string();
 }
 
-} // namespace cocos2d
+}  // namespace cocos2d

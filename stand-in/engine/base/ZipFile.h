@@ -18,7 +18,8 @@ public:
     ZipFile(const ZipFile&) = delete;
     ZipFile& operator=(const ZipFile&) = delete;
 
-    // A copy of the bytes is kept, so the caller may free its buffer at once. Null when they are no archive.
+    // A copy of the bytes is kept, so the caller may free its buffer at once. Null when they are no
+    // archive.
     static ZipFile* createWithBuffer(const void* buffer, unsigned long size);
 
     bool isOpen() const;
@@ -40,4 +41,4 @@ private:
     std::unique_ptr<Archive> _archive;
 };
 
-} // namespace cocos2d
+}  // namespace cocos2d

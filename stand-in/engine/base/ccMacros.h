@@ -8,9 +8,9 @@ void assertFailed(const char* condition, const char* message);
 
 }  // namespace cocos2d
 
-#define CCASSERT(cond, msg)                            \
-    do {                                               \
-        if (!(cond)) {                                 \
-            ::cocos2d::assertFailed(#cond, (msg));     \
-        }                                              \
+#define CCASSERT(cond, msg)                        \
+    do {                                           \
+        if (!(cond)) {                             \
+            ::cocos2d::assertFailed(#cond, (msg)); \
+        }                                          \
     } while (0)

@@ -11,8 +11,7 @@ namespace utils {
 namespace {
 
 // The axis-aligned box of a rectangle's four corners under the transform.
-Rect apply_to_rect(const Rect& r, const AffineTransform& t)
-{
+Rect apply_to_rect(const Rect& r, const AffineTransform& t) {
     const Vec2 corners[4] = {
         PointApplyAffineTransform(Vec2(r.getMinX(), r.getMinY()), t),
         PointApplyAffineTransform(Vec2(r.getMaxX(), r.getMinY()), t),
@@ -33,8 +32,7 @@ bool is_empty(const Rect& r) { return !(r.size.width > 0) || !(r.size.height > 0
 
 }  // namespace
 
-Rect getCascadeBoundingBox(Node* node)
-{
+Rect getCascadeBoundingBox(Node* node) {
     if (!node) return Rect::ZERO;
     Rect box;
     bool merged = false;
@@ -49,7 +47,8 @@ Rect getCascadeBoundingBox(Node* node)
     }
     const Size& size = node->getContentSize();
     if (size.width > 0 && size.height > 0) {
-        merge(apply_to_rect(Rect(0, 0, size.width, size.height), node->getNodeToWorldAffineTransform()));
+        merge(apply_to_rect(Rect(0, 0, size.width, size.height),
+                            node->getNodeToWorldAffineTransform()));
     }
     return box;
 }

@@ -28,25 +28,32 @@ inline Size SizeApplyAffineTransform(const Size& s, const AffineTransform& t) {
 
 // t1 applied first, then t2.
 inline AffineTransform AffineTransformConcat(const AffineTransform& t1, const AffineTransform& t2) {
-    return AffineTransform{t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
-                           t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
-                           t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+    return AffineTransform{
+        t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+        t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+        t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 inline AffineTransform AffineTransformTranslate(const AffineTransform& t, float tx, float ty) {
-    return AffineTransform{t.a, t.b, t.c, t.d, t.tx + t.a * tx + t.c * ty, t.ty + t.b * tx + t.d * ty};
+    return AffineTransform{
+        t.a, t.b, t.c, t.d, t.tx + t.a * tx + t.c * ty, t.ty + t.b * tx + t.d * ty};
 }
 
 inline AffineTransform AffineTransformInvert(const AffineTransform& t) {
     const float det = t.a * t.d - t.b * t.c;
     if (det == 0.0f) return t;
     const float k = 1.0f / det;
-    return AffineTransform{k * t.d, -k * t.b, -k * t.c, k * t.a, k * (t.c * t.ty - t.d * t.tx),
+    return AffineTransform{k * t.d,
+                           -k * t.b,
+                           -k * t.c,
+                           k * t.a,
+                           k * (t.c * t.ty - t.d * t.tx),
                            k * (t.b * t.tx - t.a * t.ty)};
 }
 
 inline bool AffineTransformEqualToTransform(const AffineTransform& t1, const AffineTransform& t2) {
-    return t1.a == t2.a && t1.b == t2.b && t1.c == t2.c && t1.d == t2.d && t1.tx == t2.tx && t1.ty == t2.ty;
+    return t1.a == t2.a && t1.b == t2.b && t1.c == t2.c && t1.d == t2.d && t1.tx == t2.tx &&
+           t1.ty == t2.ty;
 }
 
 }  // namespace cocos2d

@@ -22,7 +22,8 @@ public:
 
     // Arguments in row-major reading order (mRC: row R, column C).
     void set(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
-             float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44) {
+             float m31, float m32, float m33, float m34, float m41, float m42, float m43,
+             float m44) {
         const float v[16] = {m11, m21, m31, m41, m12, m22, m32, m42,
                              m13, m23, m33, m43, m14, m24, m34, m44};
         set(v);
@@ -100,7 +101,8 @@ public:
     bool inverse() {
         float a[6], b[6];
         cofactors(a, b);
-        const float det = a[0] * b[5] - a[1] * b[4] + a[2] * b[3] + a[3] * b[2] - a[4] * b[1] + a[5] * b[0];
+        const float det =
+            a[0] * b[5] - a[1] * b[4] + a[2] * b[3] + a[3] * b[2] - a[4] * b[1] + a[5] * b[0];
         if (std::fabs(det) <= MATH_TOLERANCE) return false;
         float r[16];
         r[0] = m[5] * b[5] - m[6] * b[4] + m[7] * b[3];
@@ -123,13 +125,20 @@ public:
         set(r);
         return true;
     }
-    Mat4 getInversed() const { Mat4 r(*this); r.inverse(); return r; }
+    Mat4 getInversed() const {
+        Mat4 r(*this);
+        r.inverse();
+        return r;
+    }
 
     // A direction (w = 0): translation does not apply.
     void transformVector(Vec3* v) const { transformVector(v->x, v->y, v->z, 0.0f, v); }
-    void transformVector(const Vec3& v, Vec3* dst) const { transformVector(v.x, v.y, v.z, 0.0f, dst); }
+    void transformVector(const Vec3& v, Vec3* dst) const {
+        transformVector(v.x, v.y, v.z, 0.0f, dst);
+    }
     void transformVector(float x, float y, float z, float w, Vec3* dst) const {
-        dst->set(x * m[0] + y * m[4] + z * m[8] + w * m[12], x * m[1] + y * m[5] + z * m[9] + w * m[13],
+        dst->set(x * m[0] + y * m[4] + z * m[8] + w * m[12],
+                 x * m[1] + y * m[5] + z * m[9] + w * m[13],
                  x * m[2] + y * m[6] + z * m[10] + w * m[14]);
     }
     void transformVector(Vec4* v) const { transformVector(*v, v); }
@@ -142,7 +151,9 @@ public:
     }
     // A point (w = 1): translation applies.
     void transformPoint(Vec3* p) const { transformVector(p->x, p->y, p->z, 1.0f, p); }
-    void transformPoint(const Vec3& p, Vec3* dst) const { transformVector(p.x, p.y, p.z, 1.0f, dst); }
+    void transformPoint(const Vec3& p, Vec3* dst) const {
+        transformVector(p.x, p.y, p.z, 1.0f, dst);
+    }
 
     // Splits into scale, rotation and translation (any output may be null).
     // False when a scale axis is zero and a rotation was asked for.
@@ -154,15 +165,16 @@ public:
         if (determinant() < 0) sz = -sz;
         if (scale) scale->set(sx, sy, sz);
         if (!rotation) return true;
-        if (sx < MATH_TOLERANCE || sy < MATH_TOLERANCE || std::fabs(sz) < MATH_TOLERANCE) return false;
+        if (sx < MATH_TOLERANCE || sy < MATH_TOLERANCE || std::fabs(sz) < MATH_TOLERANCE)
+            return false;
         xaxis = xaxis / sx;
         yaxis = yaxis / sy;
         zaxis = zaxis / sz;
         const float trace = xaxis.x + yaxis.y + zaxis.z + 1.0f;
         if (trace > MATH_EPSILON) {
             const float s = 0.5f / std::sqrt(trace);
-            *rotation = Quaternion((yaxis.z - zaxis.y) * s, (zaxis.x - xaxis.z) * s, (xaxis.y - yaxis.x) * s,
-                                   0.25f / s);
+            *rotation = Quaternion((yaxis.z - zaxis.y) * s, (zaxis.x - xaxis.z) * s,
+                                   (xaxis.y - yaxis.x) * s, 0.25f / s);
         } else if (xaxis.x > yaxis.y && xaxis.x > zaxis.z) {
             const float s = 0.5f / std::sqrt(1.0f + xaxis.x - yaxis.y - zaxis.z);
             *rotation = Quaternion(0.25f / s, (yaxis.x + xaxis.y) * s, (zaxis.x + xaxis.z) * s,
@@ -179,10 +191,25 @@ public:
         return true;
     }
 
-    Mat4 operator*(const Mat4& b) const { Mat4 r; multiply(*this, b, &r); return r; }
-    Mat4& operator*=(const Mat4& b) { multiply(b); return *this; }
-    Vec3 operator*(const Vec3& v) const { Vec3 r; transformVector(v, &r); return r; }
-    Vec4 operator*(const Vec4& v) const { Vec4 r; transformVector(v, &r); return r; }
+    Mat4 operator*(const Mat4& b) const {
+        Mat4 r;
+        multiply(*this, b, &r);
+        return r;
+    }
+    Mat4& operator*=(const Mat4& b) {
+        multiply(b);
+        return *this;
+    }
+    Vec3 operator*(const Vec3& v) const {
+        Vec3 r;
+        transformVector(v, &r);
+        return r;
+    }
+    Vec4 operator*(const Vec4& v) const {
+        Vec4 r;
+        transformVector(v, &r);
+        return r;
+    }
     bool operator==(const Mat4& o) const { return std::memcmp(m, o.m, sizeof(m)) == 0; }
     bool operator!=(const Mat4& o) const { return !(*this == o); }
 

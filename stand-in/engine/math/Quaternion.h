@@ -37,14 +37,17 @@ public:
         z /= n;
         w /= n;
     }
-    void conjugate() { x = -x; y = -y; z = -z; }
+    void conjugate() {
+        x = -x;
+        y = -y;
+        z = -z;
+    }
     Quaternion getConjugated() const { return Quaternion(-x, -y, -z, w); }
 
     Quaternion operator*(const Quaternion& q) const {
-        return Quaternion(w * q.x + x * q.w + y * q.z - z * q.y,
-                          w * q.y - x * q.z + y * q.w + z * q.x,
-                          w * q.z + x * q.y - y * q.x + z * q.w,
-                          w * q.w - x * q.x - y * q.y - z * q.z);
+        return Quaternion(
+            w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
+            w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z);
     }
     Vec3 operator*(const Vec3& v) const {
         const Vec3 u(x, y, z);
@@ -52,7 +55,9 @@ public:
         const Vec3 uuv = u.cross(uv);
         return v + (uv * w + uuv) * 2.0f;
     }
-    bool operator==(const Quaternion& q) const { return x == q.x && y == q.y && z == q.z && w == q.w; }
+    bool operator==(const Quaternion& q) const {
+        return x == q.x && y == q.y && z == q.z && w == q.w;
+    }
     bool operator!=(const Quaternion& q) const { return !(*this == q); }
 };
 

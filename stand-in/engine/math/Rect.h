@@ -16,7 +16,10 @@ public:
     constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
     constexpr Rect(const Vec2& o, const Size& s) : origin(o), size(s) {}
 
-    void setRect(float x, float y, float w, float h) { origin.set(x, y); size.setSize(w, h); }
+    void setRect(float x, float y, float w, float h) {
+        origin.set(x, y);
+        size.setSize(w, h);
+    }
 
     float getMinX() const { return origin.x; }
     float getMidX() const { return origin.x + size.width / 2.0f; }
@@ -35,8 +38,10 @@ public:
     }
     // The smallest rectangle holding both.
     Rect unionWithRect(const Rect& r) const {
-        const float minX = std::min(getMinX(), r.getMinX()), minY = std::min(getMinY(), r.getMinY());
-        const float maxX = std::max(getMaxX(), r.getMaxX()), maxY = std::max(getMaxY(), r.getMaxY());
+        const float minX = std::min(getMinX(), r.getMinX()),
+                    minY = std::min(getMinY(), r.getMinY());
+        const float maxX = std::max(getMaxX(), r.getMaxX()),
+                    maxY = std::max(getMaxY(), r.getMaxY());
         return Rect(minX, minY, maxX - minX, maxY - minY);
     }
     bool equals(const Rect& r) const { return origin == r.origin && size == r.size; }

@@ -14,7 +14,10 @@ public:
     constexpr Size(float w, float h) : width(w), height(h) {}
     explicit Size(const Vec2& p) : width(p.x), height(p.y) {}
 
-    void setSize(float w, float h) { width = w; height = h; }
+    void setSize(float w, float h) {
+        width = w;
+        height = h;
+    }
     bool equals(const Size& s) const { return width == s.width && height == s.height; }
     operator Vec2() const { return Vec2(width, height); }
 

@@ -4,7 +4,18 @@
 
 namespace cocos2d {
 
-enum class LanguageType { ENGLISH = 0, CHINESE, FRENCH, ITALIAN, GERMAN, SPANISH, DUTCH, RUSSIAN, KOREAN, JAPANESE };
+enum class LanguageType {
+    ENGLISH = 0,
+    CHINESE,
+    FRENCH,
+    ITALIAN,
+    GERMAN,
+    SPANISH,
+    DUTCH,
+    RUSSIAN,
+    KOREAN,
+    JAPANESE
+};
 
 // The application object: the one the engine calls during its run. Constructing it makes it the
 // instance getInstance answers.
@@ -31,11 +42,15 @@ public:
     std::string getCurrentLanguageCode() const { return "en"; }
     Platform getTargetPlatform() const { return Platform::OS_WINDOWS; }
     // Headless: nothing can show the page; the last URL asked for is kept.
-    bool openURL(const std::string& url) { _lastURL = url; return false; }
+    bool openURL(const std::string& url) {
+        _lastURL = url;
+        return false;
+    }
     const std::string& getLastURL() const { return _lastURL; }
 
     // Headless main loop: runs the director's frames at its animation interval until the director
-    // ends, or until the process gets SIGINT or SIGTERM (the window is closed). Answers the exit code.
+    // ends, or until the process gets SIGINT or SIGTERM (the window is closed). Answers the exit
+    // code.
     int run();
 
     // Ends the frame loop as a closed window does (what the signals do).

@@ -110,7 +110,8 @@ Data FileUtils::getDataFromFile(const std::string& filename) const {
     std::fseek(file, 0, SEEK_SET);
     if (size > 0) {
         auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-        if (bytes && std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size)) {
+        if (bytes &&
+            std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size)) {
             data.fastSet(bytes, size);
         } else {
             std::free(bytes);
@@ -125,7 +126,8 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
     if (data.isNull()) {
         return "";
     }
-    return std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
+    return std::string(reinterpret_cast<const char*>(data.getBytes()),
+                       static_cast<size_t>(data.getSize()));
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
@@ -170,7 +172,8 @@ void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) 
     }
 }
 
-std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const {
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename,
+                                                const std::string& relativeFile) const {
     return relativeFile.substr(0, relativeFile.rfind('/') + 1) + filename;
 }
 
@@ -216,7 +219,8 @@ bool FileUtils::removeFile(const std::string& filepath) const {
     return isRegularFile(filepath) && std::remove(filepath.c_str()) == 0;
 }
 
-bool FileUtils::renameFile(const std::string& path, const std::string& oldname, const std::string& name) const {
+bool FileUtils::renameFile(const std::string& path, const std::string& oldname,
+                           const std::string& name) const {
     const std::string dir = withTrailingSlash(path);
     return std::rename((dir + oldname).c_str(), (dir + name).c_str()) == 0;
 }

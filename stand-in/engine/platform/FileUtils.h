@@ -33,10 +33,13 @@ public:
     // Names looked up before the search: filename -> the name to search for instead.
     void setFilenameLookupDictionary(const ValueMap& dictionary);
     void loadFilenameLookupDictionaryFromFile(const std::string& filename);
-    void setSearchResolutionsOrder(const std::vector<std::string>& orders) { _resolutionsOrder = orders; }
+    void setSearchResolutionsOrder(const std::vector<std::string>& orders) {
+        _resolutionsOrder = orders;
+    }
     void addSearchResolutionsOrder(const std::string& order, bool front = false);
     const std::vector<std::string>& getSearchResolutionsOrder() const { return _resolutionsOrder; }
-    std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) const;
+    std::string fullPathFromRelativeFile(const std::string& filename,
+                                         const std::string& relativeFile) const;
     void purgeCachedEntries() {}
 
     // Property lists: the root dictionary or array of a file or of text, and a dictionary saved.
@@ -49,7 +52,8 @@ public:
     bool createDirectory(const std::string& dirPath) const;
     bool removeDirectory(const std::string& dirPath) const;
     bool removeFile(const std::string& filepath) const;
-    bool renameFile(const std::string& path, const std::string& oldname, const std::string& name) const;
+    bool renameFile(const std::string& path, const std::string& oldname,
+                    const std::string& name) const;
     long getFileSize(const std::string& filepath) const;
 
     std::string getWritablePath() const;

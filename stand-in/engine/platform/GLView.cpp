@@ -12,16 +12,15 @@ const Size kDefaultFrame(960, 640);
 GLContextAttrs g_contextAttrs{5, 6, 5, 0, 16, 0};
 }  // namespace
 
-GLView::~GLView()
-{
+GLView::~GLView() {
     for (auto& [id, touch] : _touchesDown) touch->release();  // fingers still down
 }
 
-bool GLView::createGLContext()
-{
+bool GLView::createGLContext() {
     if (_glContext) return _glContext->makeCurrent();
     const Size size = _frameSize.width > 0 && _frameSize.height > 0 ? _frameSize : kDefaultFrame;
-    _glContext = HeadlessGLContext::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    _glContext =
+        HeadlessGLContext::create(static_cast<int>(size.width), static_cast<int>(size.height));
     return _glContext != nullptr;
 }
 
@@ -29,23 +28,22 @@ void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = a
 
 GLContextAttrs GLView::getGLContextAttrs() { return g_contextAttrs; }
 
-void GLView::setFrameSize(float width, float height)
-{
+void GLView::setFrameSize(float width, float height) {
     _frameSize = Size(width, height);
     _viewPortRect = Rect(0, 0, width, height);
     updateDesignResolutionSize();
 }
 
-void GLView::setDesignResolutionSize(float width, float height, int policy)
-{
-    if (width <= 0 || height <= 0 || policy < 0 || policy >= static_cast<int>(ResolutionPolicy::UNKNOWN)) return;
+void GLView::setDesignResolutionSize(float width, float height, int policy) {
+    if (width <= 0 || height <= 0 || policy < 0 ||
+        policy >= static_cast<int>(ResolutionPolicy::UNKNOWN))
+        return;
     _designResolutionSize = Size(width, height);
     _resolutionPolicy = static_cast<ResolutionPolicy>(policy);
     updateDesignResolutionSize();
 }
 
-void GLView::updateDesignResolutionSize()
-{
+void GLView::updateDesignResolutionSize() {
     if (_frameSize.width <= 0 || _frameSize.height <= 0 || _designResolutionSize.width <= 0 ||
         _designResolutionSize.height <= 0 || _resolutionPolicy == ResolutionPolicy::UNKNOWN) {
         return;
@@ -53,33 +51,36 @@ void GLView::updateDesignResolutionSize()
     _scaleX = _frameSize.width / _designResolutionSize.width;
     _scaleY = _frameSize.height / _designResolutionSize.height;
     switch (_resolutionPolicy) {
-    case ResolutionPolicy::NO_BORDER: _scaleX = _scaleY = std::max(_scaleX, _scaleY); break;
-    case ResolutionPolicy::SHOW_ALL: _scaleX = _scaleY = std::min(_scaleX, _scaleY); break;
-    case ResolutionPolicy::FIXED_HEIGHT:
-        _scaleX = _scaleY;
-        _designResolutionSize.width = _frameSize.width / _scaleX;
-        break;
-    case ResolutionPolicy::FIXED_WIDTH:
-        _scaleY = _scaleX;
-        _designResolutionSize.height = _frameSize.height / _scaleY;
-        break;
-    default: break;
+        case ResolutionPolicy::NO_BORDER:
+            _scaleX = _scaleY = std::max(_scaleX, _scaleY);
+            break;
+        case ResolutionPolicy::SHOW_ALL:
+            _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+            break;
+        case ResolutionPolicy::FIXED_HEIGHT:
+            _scaleX = _scaleY;
+            _designResolutionSize.width = _frameSize.width / _scaleX;
+            break;
+        case ResolutionPolicy::FIXED_WIDTH:
+            _scaleY = _scaleX;
+            _designResolutionSize.height = _frameSize.height / _scaleY;
+            break;
+        default:
+            break;
     }
     const float w = _designResolutionSize.width * _scaleX;
     const float h = _designResolutionSize.height * _scaleY;
     _viewPortRect = Rect((_frameSize.width - w) / 2, (_frameSize.height - h) / 2, w, h);
 }
 
-Size GLView::getVisibleSize() const
-{
+Size GLView::getVisibleSize() const {
     if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
         return Size(_frameSize.width / _scaleX, _frameSize.height / _scaleY);
     }
     return _designResolutionSize.width > 0 ? _designResolutionSize : _frameSize;
 }
 
-Vec2 GLView::getVisibleOrigin() const
-{
+Vec2 GLView::getVisibleOrigin() const {
     if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
         return Vec2((_designResolutionSize.width - _frameSize.width / _scaleX) / 2,
                     (_designResolutionSize.height - _frameSize.height / _scaleY) / 2);
@@ -87,26 +88,23 @@ Vec2 GLView::getVisibleOrigin() const
     return Vec2(0, 0);
 }
 
-bool GLView::setContentScaleFactor(float factor)
-{
+bool GLView::setContentScaleFactor(float factor) {
     if (!(factor > 0)) return false;
     _contentScaleFactor = factor;
     return true;
 }
 
-void GLView::setViewPortInPoints(float x, float y, float w, float h)
-{
+void GLView::setViewPortInPoints(float x, float y, float w, float h) {
     _viewPortRect = Rect(x * _scaleX, y * _scaleY, w * _scaleX, h * _scaleY);
 }
 
-void GLView::setScissorInPoints(float x, float y, float w, float h)
-{
+void GLView::setScissorInPoints(float x, float y, float w, float h) {
     _scissorEnabled = true;
     _scissorRect = Rect(x, y, w, h);
 }
 
-GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor)
-{
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect,
+                                       float frameZoomFactor) {
     auto* view = new (std::nothrow) GLViewImpl();
     if (!view) return nullptr;
     view->_viewName = viewName;
@@ -115,40 +113,37 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect, f
     const RECT windowRect{static_cast<LONG>(rect.origin.x), static_cast<LONG>(rect.origin.y),
                           static_cast<LONG>(rect.origin.x + rect.size.width * frameZoomFactor),
                           static_cast<LONG>(rect.origin.y + rect.size.height * frameZoomFactor)};
-    view->_window = CreateWindowExW(0, u"GLFW30", nullptr, 0, windowRect.left, windowRect.top,
-                                    windowRect.right - windowRect.left, windowRect.bottom - windowRect.top, nullptr,
-                                    nullptr, nullptr, nullptr);
+    view->_window =
+        CreateWindowExW(0, u"GLFW30", nullptr, 0, windowRect.left, windowRect.top,
+                        windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
+                        nullptr, nullptr, nullptr, nullptr);
     view->autorelease();
     return view;
 }
 
-GLViewImpl::~GLViewImpl()
-{
+GLViewImpl::~GLViewImpl() {
     if (_window) DestroyWindow(_window);
 }
 
-void GLViewImpl::setFrameZoomFactor(float zoomFactor)
-{
+void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
     GLView::setFrameZoomFactor(zoomFactor);
     resizeWindow();
 }
 
-void GLViewImpl::resizeWindow()
-{
+void GLViewImpl::resizeWindow() {
     RECT rect{};
     if (GetWindowRect(_window, &rect)) {
-        MoveWindow(_window, rect.left, rect.top, static_cast<int>(_frameSize.width * _frameZoomFactor),
+        MoveWindow(_window, rect.left, rect.top,
+                   static_cast<int>(_frameSize.width * _frameZoomFactor),
                    static_cast<int>(_frameSize.height * _frameZoomFactor), TRUE);
     }
 }
 
-GLViewImpl* GLViewImpl::create(const std::string& viewName)
-{
+GLViewImpl* GLViewImpl::create(const std::string& viewName) {
     return createWithRect(viewName, Rect(0, 0, kDefaultFrame.width, kDefaultFrame.height));
 }
 
-GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName)
-{
+GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
     GLViewImpl* view = create(viewName);
     if (view) view->_fullScreen = true;
     return view;

@@ -21,7 +21,14 @@ namespace cocos2d {
 class Touch;
 
 // The policies in the engine's numbering.
-enum class ResolutionPolicy { EXACT_FIT = 0, NO_BORDER = 1, SHOW_ALL = 2, FIXED_HEIGHT = 3, FIXED_WIDTH = 4, UNKNOWN = 5 };
+enum class ResolutionPolicy {
+    EXACT_FIT = 0,
+    NO_BORDER = 1,
+    SHOW_ALL = 2,
+    FIXED_HEIGHT = 3,
+    FIXED_WIDTH = 4,
+    UNKNOWN = 5
+};
 
 struct GLContextAttrs {
     int redBits;
@@ -131,7 +138,8 @@ class GLViewImpl : public GLView {
 public:
     static GLViewImpl* create(const std::string& viewName);
     static GLViewImpl* createWithFullScreen(const std::string& viewName);
-    static GLViewImpl* createWithRect(const std::string& viewName, Rect rect, float frameZoomFactor = 1.0f);
+    static GLViewImpl* createWithRect(const std::string& viewName, Rect rect,
+                                      float frameZoomFactor = 1.0f);
     ~GLViewImpl() override;
 
     HWND getWin32Window() const { return _window; }

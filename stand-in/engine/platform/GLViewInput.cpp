@@ -14,8 +14,7 @@ namespace cocos2d {
 
 namespace {
 
-void dispatch_touches(EventTouch::EventCode code, const std::vector<Touch*>& touches)
-{
+void dispatch_touches(EventTouch::EventCode code, const std::vector<Touch*>& touches) {
     if (touches.empty()) return;
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (!dispatcher) return;
@@ -28,33 +27,30 @@ void dispatch_touches(EventTouch::EventCode code, const std::vector<Touch*>& tou
 // Keeps the touches of one event alive while listeners see them.
 struct HeldTouches {
     std::vector<Touch*> touches;
-    void add(Touch* touch)
-    {
+    void add(Touch* touch) {
         touch->retain();
         touches.push_back(touch);
     }
-    ~HeldTouches()
-    {
+    ~HeldTouches() {
         for (Touch* touch : touches) touch->release();
     }
 };
 
 }  // namespace
 
-Vec2 GLView::frameToView(float x, float y) const
-{
+Vec2 GLView::frameToView(float x, float y) const {
     const float sx = _scaleX != 0 ? _scaleX : 1.0f;
     const float sy = _scaleY != 0 ? _scaleY : 1.0f;
     return Vec2((x - _viewPortRect.origin.x) / sx, (y - _viewPortRect.origin.y) / sy);
 }
 
-void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
-{
+void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) {
     HeldTouches began;
     for (int i = 0; i < num; ++i) {
         if (_touchesDown.count(ids[i])) continue;
         if (static_cast<int>(_touchesDown.size()) >= kMaxTouches) {
-            log("GLView: more than %d touches at once; touch %ld is ignored", kMaxTouches, static_cast<long>(ids[i]));
+            log("GLView: more than %d touches at once; touch %ld is ignored", kMaxTouches,
+                static_cast<long>(ids[i]));
             continue;
         }
         auto* touch = new (std::nothrow) Touch();
@@ -67,8 +63,7 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
     dispatch_touches(EventTouch::EventCode::BEGAN, began.touches);
 }
 
-void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[])
-{
+void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) {
     HeldTouches moved;
     for (int i = 0; i < num; ++i) {
         auto found = _touchesDown.find(ids[i]);
@@ -80,8 +75,7 @@ void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[])
     dispatch_touches(EventTouch::EventCode::MOVED, moved.touches);
 }
 
-void GLView::handleTouchesOfEndOrCancel(int code, int num, intptr_t ids[], float xs[], float ys[])
-{
+void GLView::handleTouchesOfEndOrCancel(int code, int num, intptr_t ids[], float xs[], float ys[]) {
     HeldTouches done;
     for (int i = 0; i < num; ++i) {
         auto found = _touchesDown.find(ids[i]);
@@ -96,25 +90,22 @@ void GLView::handleTouchesOfEndOrCancel(int code, int num, intptr_t ids[], float
     dispatch_touches(static_cast<EventTouch::EventCode>(code), done.touches);
 }
 
-void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[])
-{
+void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) {
     handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::ENDED), num, ids, xs, ys);
 }
 
-void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[])
-{
-    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::CANCELLED), num, ids, xs, ys);
+void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]) {
+    handleTouchesOfEndOrCancel(static_cast<int>(EventTouch::EventCode::CANCELLED), num, ids, xs,
+                               ys);
 }
 
-std::vector<Touch*> GLView::getAllTouches() const
-{
+std::vector<Touch*> GLView::getAllTouches() const {
     std::vector<Touch*> touches;
     for (const auto& [id, touch] : _touchesDown) touches.push_back(touch);
     return touches;
 }
 
-void GLView::handleKeyEvent(int keyCode, bool isPressed)
-{
+void GLView::handleKeyEvent(int keyCode, bool isPressed) {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (!dispatcher) return;
     EventKeyboard event(keyCode, isPressed);

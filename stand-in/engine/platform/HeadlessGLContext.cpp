@@ -15,16 +15,15 @@ namespace {
 
 std::string g_lastError;
 
-std::unique_ptr<HeadlessGLContext> fail(const char* reason)
-{
+std::unique_ptr<HeadlessGLContext> fail(const char* reason) {
     g_lastError = reason;
     std::fprintf(stderr, "GL context: %s\n", reason);
     return nullptr;
 }
 
-EGLDisplay surfaceless_display()
-{
-    auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+EGLDisplay surfaceless_display() {
+    auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!get_display) return EGL_NO_DISPLAY;
     return get_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
@@ -37,8 +36,7 @@ bool HeadlessGLContext::isAnyCurrent() { return eglGetCurrentContext() != EGL_NO
 
 const void* HeadlessGLContext::currentHandle() { return eglGetCurrentContext(); }
 
-std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int height)
-{
+std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int height) {
     EGLDisplay display = surfaceless_display();
     if (display == EGL_NO_DISPLAY) return fail("no surfaceless EGL display");
     EGLint major = 0, minor = 0;
@@ -49,16 +47,31 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int heig
     context->_width = std::max(width, 1);
     context->_height = std::max(height, 1);
 
-    const EGLint config_attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                     EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
-                                     EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    const EGLint config_attribs[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_ALPHA_SIZE,
+                                     8,
+                                     EGL_DEPTH_SIZE,
+                                     24,
+                                     EGL_STENCIL_SIZE,
+                                     8,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configs = 0;
     if (!eglChooseConfig(display, config_attribs, &config, 1, &configs) || configs < 1)
         return fail("no RGBA8 pbuffer config with depth and stencil");
     if (!eglBindAPI(EGL_OPENGL_API)) return fail("the OpenGL API cannot be bound");
 
-    const EGLint surface_attribs[] = {EGL_WIDTH, context->_width, EGL_HEIGHT, context->_height, EGL_NONE};
+    const EGLint surface_attribs[] = {EGL_WIDTH, context->_width, EGL_HEIGHT, context->_height,
+                                      EGL_NONE};
     context->_surface = eglCreatePbufferSurface(display, config, surface_attribs);
     if (context->_surface == EGL_NO_SURFACE) return fail("eglCreatePbufferSurface failed");
     context->_context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
@@ -75,15 +88,14 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int heig
     return context;
 }
 
-bool HeadlessGLContext::makeCurrent() const
-{
+bool HeadlessGLContext::makeCurrent() const {
     return eglMakeCurrent(_display, _surface, _surface, _context) == EGL_TRUE;
 }
 
-HeadlessGLContext::~HeadlessGLContext()
-{
+HeadlessGLContext::~HeadlessGLContext() {
     if (!_display) return;
-    if (eglGetCurrentContext() == _context) eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (eglGetCurrentContext() == _context)
+        eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (_context) eglDestroyContext(_display, _context);
     if (_surface) eglDestroySurface(_display, _surface);
 }

@@ -23,15 +23,18 @@ Image::Format sniff(const unsigned char* d, long n) {
 std::string lower_extension(const std::string& name) {
     const auto dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext;
 }
 
 }  // namespace
 
 bool Image::initWithImageFile(const std::string& path) {
-    const Data data = FileUtils::getInstance()->getDataFromFile(FileUtils::getInstance()->fullPathForFilename(path));
-    return data.getSize() > 0 && initWithImageData(data.getBytes(), static_cast<long>(data.getSize()));
+    const Data data = FileUtils::getInstance()->getDataFromFile(
+        FileUtils::getInstance()->fullPathForFilename(path));
+    return data.getSize() > 0 &&
+           initWithImageData(data.getBytes(), static_cast<long>(data.getSize()));
 }
 
 bool Image::initWithImageData(const unsigned char* data, long size) {
@@ -39,7 +42,8 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n)) return false;
     const int channels = (n == 2 || n == 4) ? 4 : 3;  // grey widens to RGB, grey-alpha to RGBA
-    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);
+    unsigned char* pixels =
+        stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);
     if (!pixels) return false;
     _pixels.assign(pixels, pixels + static_cast<std::size_t>(w) * h * channels);
     stbi_image_free(pixels);
@@ -73,13 +77,17 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
     int channels = _channels;
     if (isToRGB && channels == 4) {
         rgb.reserve(static_cast<std::size_t>(_width) * _height * 3);
-        for (std::size_t i = 0; i < _pixels.size(); i += 4) rgb.insert(rgb.end(), &_pixels[i], &_pixels[i] + 3);
+        for (std::size_t i = 0; i < _pixels.size(); i += 4)
+            rgb.insert(rgb.end(), &_pixels[i], &_pixels[i] + 3);
         pixels = rgb.data();
         channels = 3;
     }
     const std::string ext = lower_extension(filename);
-    if (ext == ".png") return stbi_write_png(filename.c_str(), _width, _height, channels, pixels, _width * channels) != 0;
-    if (ext == ".jpg" || ext == ".jpeg") return stbi_write_jpg(filename.c_str(), _width, _height, channels, pixels, 90) != 0;
+    if (ext == ".png")
+        return stbi_write_png(filename.c_str(), _width, _height, channels, pixels,
+                              _width * channels) != 0;
+    if (ext == ".jpg" || ext == ".jpeg")
+        return stbi_write_jpg(filename.c_str(), _width, _height, channels, pixels, 90) != 0;
     return false;
 }
 

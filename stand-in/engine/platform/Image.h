@@ -22,7 +22,9 @@ public:
     // PNG for a ".png" name, JPEG for ".jpg"/".jpeg"; isToRGB drops the alpha channel.
     bool saveToFile(const std::string& filename, bool isToRGB = true);
 
-    static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) { s_pvrPremultiplied = haveAlphaPremultiplied; }
+    static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
+        s_pvrPremultiplied = haveAlphaPremultiplied;
+    }
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }

@@ -13,15 +13,15 @@ namespace cocos2d::plist {
 namespace {
 
 // The document adds two elements around the containers: <plist> and the innermost value.
-static_assert(kMaxNesting + 2 < TINYXML2_MAX_ELEMENT_DEPTH, "the XML reader must take every list we write");
+static_assert(kMaxNesting + 2 < TINYXML2_MAX_ELEMENT_DEPTH,
+              "the XML reader must take every list we write");
 
 // Reads one document; a container nested past the limit fails the whole read.
 class Reader {
 public:
     bool failed = false;
 
-    Value value(const tinyxml2::XMLElement* e, int depth)
-    {
+    Value value(const tinyxml2::XMLElement* e, int depth) {
         const char* name = e->Name();
         const char* text = e->GetText() ? e->GetText() : "";
         if (!std::strcmp(name, "dict")) return Value(dict(e, depth + 1));
@@ -34,11 +34,11 @@ public:
         return Value();
     }
 
-    ValueMap dict(const tinyxml2::XMLElement* dict, int depth)
-    {
+    ValueMap dict(const tinyxml2::XMLElement* dict, int depth) {
         ValueMap map;
         if (!enter(depth)) return map;
-        for (const auto* key = dict->FirstChildElement("key"); key && !failed; key = key->NextSiblingElement("key")) {
+        for (const auto* key = dict->FirstChildElement("key"); key && !failed;
+             key = key->NextSiblingElement("key")) {
             const auto* value = key->NextSiblingElement();
             if (!value) break;
             map[key->GetText() ? key->GetText() : ""] = this->value(value, depth);
@@ -46,8 +46,7 @@ public:
         return map;
     }
 
-    ValueVector array(const tinyxml2::XMLElement* array, int depth)
-    {
+    ValueVector array(const tinyxml2::XMLElement* array, int depth) {
         ValueVector v;
         if (!enter(depth)) return v;
         for (const auto* e = array->FirstChildElement(); e && !failed; e = e->NextSiblingElement())
@@ -56,16 +55,14 @@ public:
     }
 
 private:
-    bool enter(int depth)
-    {
+    bool enter(int depth) {
         if (depth > kMaxNesting) failed = true;
         return !failed;
     }
 
     // Integers in the int range stay integers; larger ones become reals, which hold them exactly
     // up to 2^53.
-    static Value integer(const char* text)
-    {
+    static Value integer(const char* text) {
         errno = 0;
         char* end = nullptr;
         const long long n = std::strtoll(text, &end, 10);
@@ -75,8 +72,8 @@ private:
     }
 };
 
-const tinyxml2::XMLElement* root_of(tinyxml2::XMLDocument& doc, const char* data, std::size_t size, const char* kind)
-{
+const tinyxml2::XMLElement* root_of(tinyxml2::XMLDocument& doc, const char* data, std::size_t size,
+                                    const char* kind) {
     if (!data || doc.Parse(data, size) != tinyxml2::XML_SUCCESS) return nullptr;
     const auto* top = doc.FirstChildElement("plist");
     const auto* root = top ? top->FirstChildElement() : nullptr;
@@ -84,8 +81,7 @@ const tinyxml2::XMLElement* root_of(tinyxml2::XMLDocument& doc, const char* data
 }
 
 template <typename T>
-T refused_if_failed(const Reader& reader, T read)
-{
+T refused_if_failed(const Reader& reader, T read) {
     if (!reader.failed) return read;
     log("plist: a property list nested deeper than %d levels is not read", kMaxNesting);
     return T{};
@@ -97,22 +93,32 @@ public:
     std::string out;
     bool failed = false;
 
-    void value(const Value& v, int depth)
-    {
+    void value(const Value& v, int depth) {
         switch (v.getType()) {
-        case Value::Type::MAP: map(v.asValueMap(), depth + 1); break;
-        case Value::Type::VECTOR: vector(v.asValueVector(), depth + 1); break;
-        case Value::Type::BOOLEAN: out += v.asBool() ? "<true/>" : "<false/>"; break;
-        case Value::Type::BYTE:
-        case Value::Type::INTEGER: out += "<integer>" + std::to_string(v.asInt()) + "</integer>"; break;
-        case Value::Type::FLOAT:
-        case Value::Type::DOUBLE: real(v.asDouble()); break;
-        default: text("string", v.asString()); break;
+            case Value::Type::MAP:
+                map(v.asValueMap(), depth + 1);
+                break;
+            case Value::Type::VECTOR:
+                vector(v.asValueVector(), depth + 1);
+                break;
+            case Value::Type::BOOLEAN:
+                out += v.asBool() ? "<true/>" : "<false/>";
+                break;
+            case Value::Type::BYTE:
+            case Value::Type::INTEGER:
+                out += "<integer>" + std::to_string(v.asInt()) + "</integer>";
+                break;
+            case Value::Type::FLOAT:
+            case Value::Type::DOUBLE:
+                real(v.asDouble());
+                break;
+            default:
+                text("string", v.asString());
+                break;
         }
     }
 
-    void map(const ValueMap& map, int depth)
-    {
+    void map(const ValueMap& map, int depth) {
         if (!enter(depth)) return;
         out += "<dict>";
         for (const auto& [key, value] : map) {
@@ -122,8 +128,7 @@ public:
         out += "</dict>";
     }
 
-    void vector(const ValueVector& vector, int depth)
-    {
+    void vector(const ValueVector& vector, int depth) {
         if (!enter(depth)) return;
         out += "<array>";
         for (const auto& value : vector) this->value(value, depth);
@@ -131,15 +136,13 @@ public:
     }
 
 private:
-    bool enter(int depth)
-    {
+    bool enter(int depth) {
         if (depth > kMaxNesting) failed = true;
         return !failed;
     }
 
     // The shortest text that reads back to the same double.
-    void real(double d)
-    {
+    void real(double d) {
         char buf[64];
         const auto result = std::to_chars(buf, buf + sizeof buf, d);
         out += "<real>";
@@ -150,19 +153,28 @@ private:
     // Markup characters and CR (which a reader turns into LF) as references; a text of blanks
     // alone wholly so, since a reader drops a blank text. XML holds no zero byte: a text ends at
     // its first one.
-    void text(const char* element, const std::string& s)
-    {
+    void text(const char* element, const std::string& s) {
         const bool blank = s.find_first_not_of(" \t\n") == std::string::npos;
         out += std::string("<") + element + ">";
         for (const char c : s.substr(0, s.find('\0'))) {
             switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\r': out += "&#13;"; break;
-            default:
-                if (blank) out += "&#" + std::to_string(static_cast<int>(c)) + ";";
-                else out += c;
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '\r':
+                    out += "&#13;";
+                    break;
+                default:
+                    if (blank)
+                        out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+                    else
+                        out += c;
             }
         }
         out += std::string("</") + element + ">";
@@ -172,8 +184,7 @@ private:
 const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">";
 const char kTail[] = "</plist>\n";
 
-std::optional<std::string> finished(Writer& writer)
-{
+std::optional<std::string> finished(Writer& writer) {
     if (writer.failed) {
         log("plist: a table nested deeper than %d levels is not written", kMaxNesting);
         return std::nullopt;
@@ -183,31 +194,27 @@ std::optional<std::string> finished(Writer& writer)
 
 }  // namespace
 
-ValueMap read_map(const char* data, std::size_t size)
-{
+ValueMap read_map(const char* data, std::size_t size) {
     tinyxml2::XMLDocument doc;
     const auto* root = root_of(doc, data, size, "dict");
     Reader reader;
     return root ? refused_if_failed(reader, reader.dict(root, 1)) : ValueMap{};
 }
 
-ValueVector read_vector(const char* data, std::size_t size)
-{
+ValueVector read_vector(const char* data, std::size_t size) {
     tinyxml2::XMLDocument doc;
     const auto* root = root_of(doc, data, size, "array");
     Reader reader;
     return root ? refused_if_failed(reader, reader.array(root, 1)) : ValueVector{};
 }
 
-std::optional<std::string> write(const ValueMap& map)
-{
+std::optional<std::string> write(const ValueMap& map) {
     Writer writer;
     writer.map(map, 1);
     return finished(writer);
 }
 
-std::optional<std::string> write(const ValueVector& vector)
-{
+std::optional<std::string> write(const ValueVector& vector) {
     Writer writer;
     writer.vector(vector, 1);
     return finished(writer);

@@ -16,7 +16,8 @@ namespace cocos2d::plist {
 // The deepest nesting of dictionaries and arrays, the root one counted as 1.
 inline constexpr int kMaxNesting = 64;
 
-// The root dictionary of the document (empty for text that is no property list, or nested too deep).
+// The root dictionary of the document (empty for text that is no property list, or nested too
+// deep).
 ValueMap read_map(const char* data, std::size_t size);
 // The root array of the document (empty for text that is no property list with an array root).
 ValueVector read_vector(const char* data, std::size_t size);

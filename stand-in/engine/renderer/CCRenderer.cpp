@@ -6,26 +6,24 @@ namespace cocos2d {
 
 Renderer::~Renderer() { clear(); }
 
-void Renderer::addCommand(CustomCommand* command, Ref* owner)
-{
+void Renderer::addCommand(CustomCommand* command, Ref* owner) {
     if (!command) return;
     if (owner) owner->retain();
     _queue.push_back({command->getGlobalOrder(), command->func, owner});
 }
 
-void Renderer::render()
-{
+void Renderer::render() {
     std::vector<Queued> queue;
     queue.swap(_queue);  // commands queued while these run wait for the next frame
-    std::stable_sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) { return a.order < b.order; });
+    std::stable_sort(queue.begin(), queue.end(),
+                     [](const Queued& a, const Queued& b) { return a.order < b.order; });
     for (Queued& q : queue) {
         if (q.run) q.run();
         if (q.owner) q.owner->release();
     }
 }
 
-void Renderer::clear()
-{
+void Renderer::clear() {
     std::vector<Queued> queue;
     queue.swap(_queue);
     for (Queued& q : queue)

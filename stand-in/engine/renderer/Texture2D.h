@@ -27,22 +27,45 @@ public:
     };
 
     enum class PixelFormat {
-        AUTO, BGRA8888, RGBA8888, RGB888, RGB565, A8, I8, AI88, RGBA4444, RGB5A1,
-        PVRTC4, PVRTC4A, PVRTC2, PVRTC2A, ETC, S3TC_DXT1, S3TC_DXT3, S3TC_DXT5, ATC_RGB,
-        ATC_EXPLICIT_ALPHA, ATC_INTERPOLATED_ALPHA, DEFAULT = AUTO, NONE = -1
+        AUTO,
+        BGRA8888,
+        RGBA8888,
+        RGB888,
+        RGB565,
+        A8,
+        I8,
+        AI88,
+        RGBA4444,
+        RGB5A1,
+        PVRTC4,
+        PVRTC4A,
+        PVRTC2,
+        PVRTC2A,
+        ETC,
+        S3TC_DXT1,
+        S3TC_DXT3,
+        S3TC_DXT5,
+        ATC_RGB,
+        ATC_EXPLICIT_ALPHA,
+        ATC_INTERPOLATED_ALPHA,
+        DEFAULT = AUTO,
+        NONE = -1
     };
 
     Texture2D();
     ~Texture2D() override;
 
-    static void setDefaultAlphaPixelFormat(PixelFormat format) { s_defaultAlphaPixelFormat = format; }
+    static void setDefaultAlphaPixelFormat(PixelFormat format) {
+        s_defaultAlphaPixelFormat = format;
+    }
     static PixelFormat getDefaultAlphaPixelFormat() { return s_defaultAlphaPixelFormat; }
 
     bool initWithImage(Image* image);
     bool initWithImage(Image* image, PixelFormat format);
     bool initWithString(const char* text, const FontDefinition& textDefinition);
     bool initWithString(const char* text, const std::string& fontName, float fontSize,
-                        const Size& dimensions = Size(0, 0), int hAlignment = 1, int vAlignment = 0);
+                        const Size& dimensions = Size(0, 0), int hAlignment = 1,
+                        int vAlignment = 0);
 
     void drawAtPoint(const Vec2&) { ++_draws; }
     void drawInRect(const Rect&) { ++_draws; }

@@ -56,7 +56,8 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     return texture;
 }
 
-void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
+void TextureCache::addImageAsync(const std::string& path,
+                                 const std::function<void(Texture2D*)>& callback) {
     const std::string key = kAsyncPrefix + std::to_string(++_nextAsync) + ":" + path;
     _pending[key] = callback;
     if (!_asyncScheduler) {
@@ -78,7 +79,8 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
 
 void TextureCache::unbindImageAsync(const std::string& filename) {
     for (auto& [key, callback] : _pending) {
-        if (key.size() >= filename.size() && key.compare(key.size() - filename.size(), filename.size(), filename) == 0 &&
+        if (key.size() >= filename.size() &&
+            key.compare(key.size() - filename.size(), filename.size(), filename) == 0 &&
             key[key.size() - filename.size() - 1] == ':') {
             callback = nullptr;
         }
@@ -146,15 +148,19 @@ std::string TextureCache::getCachedTextureInfo() const {
     std::string info;
     unsigned long bytes = 0;
     for (const auto& [key, tex] : _textures) {
-        const unsigned long size = static_cast<unsigned long>(tex->getPixelsWide()) * tex->getPixelsHigh() *
-                                   tex->getBitsPerPixelForFormat() / 8;
+        const unsigned long size = static_cast<unsigned long>(tex->getPixelsWide()) *
+                                   tex->getPixelsHigh() * tex->getBitsPerPixelForFormat() / 8;
         bytes += size;
-        info += "\"" + key + "\" rc=" + std::to_string(tex->getReferenceCount()) + " id=" + std::to_string(tex->getName()) +
-                " " + std::to_string(tex->getPixelsWide()) + " x " + std::to_string(tex->getPixelsHigh()) + " @ " +
-                std::to_string(tex->getBitsPerPixelForFormat()) + " bpp => " + std::to_string(size / 1024) + " KB\n";
+        info += "\"" + key + "\" rc=" + std::to_string(tex->getReferenceCount()) +
+                " id=" + std::to_string(tex->getName()) + " " +
+                std::to_string(tex->getPixelsWide()) + " x " +
+                std::to_string(tex->getPixelsHigh()) + " @ " +
+                std::to_string(tex->getBitsPerPixelForFormat()) + " bpp => " +
+                std::to_string(size / 1024) + " KB\n";
     }
-    return info + "TextureCache dumpDebugInfo: " + std::to_string(_textures.size()) + " textures, for " +
-           std::to_string(bytes / 1024) + " KB (" + std::to_string(bytes / (1024.0 * 1024.0)) + " MB)\n";
+    return info + "TextureCache dumpDebugInfo: " + std::to_string(_textures.size()) +
+           " textures, for " + std::to_string(bytes / 1024) + " KB (" +
+           std::to_string(bytes / (1024.0 * 1024.0)) + " MB)\n";
 }
 
 std::string TextureCache::getDescription() const {

@@ -9,14 +9,15 @@ namespace {
 std::uint32_t g_enabledAttribs = 0;
 }
 
-void enableVertexAttribs(std::uint32_t flags)
-{
+void enableVertexAttribs(std::uint32_t flags) {
     for (std::uint32_t i = 0; i < 16; ++i) {
         const std::uint32_t bit = 1u << i;
         const bool wanted = (flags & bit) != 0;
         if (wanted == ((g_enabledAttribs & bit) != 0)) continue;
-        if (wanted) glEnableVertexAttribArray(i);
-        else glDisableVertexAttribArray(i);
+        if (wanted)
+            glEnableVertexAttribArray(i);
+        else
+            glDisableVertexAttribArray(i);
     }
     g_enabledAttribs = flags & 0xFFFFu;
 }

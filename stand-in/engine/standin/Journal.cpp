@@ -6,37 +6,31 @@
 namespace cocos2d::standin {
 
 namespace {
-std::vector<Call>& calls()
-{
+std::vector<Call>& calls() {
     static std::vector<Call> c;
     return c;
 }
-std::unordered_map<const void*, std::map<std::string, std::any>>& properties()
-{
+std::unordered_map<const void*, std::map<std::string, std::any>>& properties() {
     static std::unordered_map<const void*, std::map<std::string, std::any>> p;
     return p;
 }
-std::string format(const char* fmt, double a, double b = 0, double c = 0, double d = 0)
-{
+std::string format(const char* fmt, double a, double b = 0, double c = 0, double d = 0) {
     char buf[128];
     std::snprintf(buf, sizeof buf, fmt, a, b, c, d);
     return buf;
 }
 }  // namespace
 
-void record(const char* cls, const char* method, std::vector<std::string> args)
-{
+void record(const char* cls, const char* method, std::vector<std::string> args) {
     calls().push_back(Call{cls, method, std::move(args)});
 }
 const std::vector<Call>& journal() { return calls(); }
 void clear_journal() { calls().clear(); }
 
-void put_any(const void* object, const char* key, std::any value)
-{
+void put_any(const void* object, const char* key, std::any value) {
     properties()[object][key] = std::move(value);
 }
-const std::any* find_any(const void* object, const char* key)
-{
+const std::any* find_any(const void* object, const char* key) {
     auto o = properties().find(object);
     if (o == properties().end()) return nullptr;
     auto k = o->second.find(key);
@@ -50,7 +44,9 @@ std::string text(const std::string& v) { return "\"" + v + "\""; }
 std::string text(const Vec2& v) { return format("{%g, %g}", v.x, v.y); }
 std::string text(const Vec3& v) { return format("{%g, %g, %g}", v.x, v.y, v.z); }
 std::string text(const Size& v) { return format("{%g, %g}", v.width, v.height); }
-std::string text(const Rect& v) { return format("{%g, %g, %g, %g}", v.origin.x, v.origin.y, v.size.width, v.size.height); }
+std::string text(const Rect& v) {
+    return format("{%g, %g, %g, %g}", v.origin.x, v.origin.y, v.size.width, v.size.height);
+}
 std::string text(const Color3B& v) { return format("{%g, %g, %g}", v.r, v.g, v.b); }
 std::string text(const Mat4&) { return "matrix"; }
 

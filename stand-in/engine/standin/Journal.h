@@ -35,8 +35,7 @@ const std::any* find_any(const void* object, const char* key);
 void forget(const void* object);
 
 template <class T>
-void put(const void* object, const char* key, const T& value)
-{
+void put(const void* object, const char* key, const T& value) {
     if constexpr (std::is_arithmetic_v<T>) {
         put_any(object, key, static_cast<double>(value));
     } else if constexpr (std::is_pointer_v<T>) {
@@ -48,8 +47,7 @@ void put(const void* object, const char* key, const T& value)
 
 // The stored property, or a value-initialised T when it was never set.
 template <class T>
-T get(const void* object, const char* key)
-{
+T get(const void* object, const char* key) {
     const std::any* v = find_any(object, key);
     if (!v) return T{};
     if constexpr (std::is_arithmetic_v<T>) {
@@ -65,8 +63,7 @@ T get(const void* object, const char* key)
 // Lets a hand-written base class set up a generated stand-in that a create function made: the
 // base's standinInit runs with the create's arguments when it accepts them.
 template <class T, class... A>
-void init_made(T* made, const A&... args)
-{
+void init_made(T* made, const A&... args) {
     if constexpr (requires { made->standinInit(args...); }) made->standinInit(args...);
 }
 
@@ -82,12 +79,14 @@ std::string text(const Mat4& v);
 inline std::string text(const char* v) { return text(std::string(v ? v : "")); }
 inline std::string text(const std::function<void()>& f) { return f ? "callback" : "no callback"; }
 template <class T>
-std::string text(T* p) { return p ? "object" : "nil"; }
+std::string text(T* p) {
+    return p ? "object" : "nil";
+}
 template <class T>
-    requires std::is_arithmetic_v<T>
-std::string text(T v) { return text(static_cast<double>(v)); }
+requires std::is_arithmetic_v<T> std::string text(T v) { return text(static_cast<double>(v)); }
 template <class T>
-    requires(!std::is_arithmetic_v<T> && !std::is_pointer_v<T>)
-std::string text(const T&) { return "value"; }
+requires(!std::is_arithmetic_v<T> && !std::is_pointer_v<T>) std::string text(const T&) {
+    return "value";
+}
 
 }  // namespace cocos2d::standin
