@@ -18,23 +18,20 @@ using namespace cocos2d;
 
 class ActionSteps : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         manager->removeAllActions();
         manager->release();
         Director::destroyInstance();
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
-    void run(int frames, float dt = 0.1f)
-    {
+    void run(int frames, float dt = 0.1f) {
         for (int i = 0; i < frames; ++i) manager->update(dt);
     }
     ActionManager* manager = new ActionManager();
     Node* node = Node::create();
 };
 
-TEST_F(ActionSteps, SequenceRunsItsPartsInTurnAndCallsBack)
-{
+TEST_F(ActionSteps, SequenceRunsItsPartsInTurnAndCallsBack) {
     std::vector<float> seen;
     auto* seq = Sequence::create(Vector<FiniteTimeAction*>{
         MoveBy::create(0.5f, Vec2(10, 0)),
@@ -51,8 +48,7 @@ TEST_F(ActionSteps, SequenceRunsItsPartsInTurnAndCallsBack)
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
 }
 
-TEST_F(ActionSteps, RepeatEndsOnItsLastValue)
-{
+TEST_F(ActionSteps, RepeatEndsOnItsLastValue) {
     manager->addAction(Repeat::create(RotateBy::create(0.2f, 90), 3), node, false);
     run(1);
     run(6);
@@ -60,8 +56,7 @@ TEST_F(ActionSteps, RepeatEndsOnItsLastValue)
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
 }
 
-TEST_F(ActionSteps, RotationsTurnTheShortWayAndIn3D)
-{
+TEST_F(ActionSteps, RotationsTurnTheShortWayAndIn3D) {
     node->setRotation(350);
     manager->addAction(RotateTo::create(0.2f, 10), node, false);
     run(4);
@@ -74,8 +69,7 @@ TEST_F(ActionSteps, RotationsTurnTheShortWayAndIn3D)
     EXPECT_FLOAT_EQ(r.x + r.y + r.z, 60);
 }
 
-TEST_F(ActionSteps, PauseHoldsAndResumeGoesOn)
-{
+TEST_F(ActionSteps, PauseHoldsAndResumeGoesOn) {
     manager->addAction(FadeTo::create(1.0f, 0), node, true);
     run(5);
     EXPECT_EQ(node->getOpacity(), 255);
@@ -91,20 +85,19 @@ TEST_F(ActionSteps, PauseHoldsAndResumeGoesOn)
     EXPECT_EQ(node->getOpacity(), 0);
 }
 
-TEST_F(ActionSteps, ActionsMayRemoveActionsWhileStepping)
-{
+TEST_F(ActionSteps, ActionsMayRemoveActionsWhileStepping) {
     auto* long_move = MoveBy::create(10, Vec2(100, 0));
     long_move->setTag(7);
     manager->addAction(long_move, node, false);
-    manager->addAction(CallFunc::create([&] { manager->removeAllActionsFromTarget(node); }), node, false);
+    manager->addAction(CallFunc::create([&] { manager->removeAllActionsFromTarget(node); }), node,
+                       false);
     manager->addAction(ScaleTo::create(1, 2), node, false);
     run(3);
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
     EXPECT_EQ(manager->getActionByTag(7, node), nullptr);
 }
 
-TEST_F(ActionSteps, ManagerKeepsItsTargetAlive)
-{
+TEST_F(ActionSteps, ManagerKeepsItsTargetAlive) {
     Node* target = Node::create();
     target->retain();
     manager->addAction(DelayTime::create(0.3f), target, false);
@@ -114,8 +107,7 @@ TEST_F(ActionSteps, ManagerKeepsItsTargetAlive)
     target->release();
 }
 
-TEST_F(ActionSteps, FadeInReadsItsReverseFade)
-{
+TEST_F(ActionSteps, FadeInReadsItsReverseFade) {
     // The reverse fade stays alive while it is set: it is read when the fade starts.
     auto* in = FadeIn::create(1);
     in->retain();

@@ -10,24 +10,21 @@
 
 namespace bindings_test {
 
-void HostFixture::SetUp()
-{
+void HostFixture::SetUp() {
     cocos2d::LuaEngine* engine = host_start_script_engine();
     ASSERT_NE(engine, nullptr);
     L = engine->stack()->state();
     cocos2d::standin::clear_journal();
 }
 
-void HostFixture::TearDown()
-{
+void HostFixture::TearDown() {
     cocos2d::Director::destroyInstance();
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     cocos2d::ScriptEngineManager::destroyInstance();
     L = nullptr;
 }
 
-std::string HostFixture::run(const std::string& code)
-{
+std::string HostFixture::run(const std::string& code) {
     StackBalance balance(L);
     if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
         std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
@@ -43,8 +40,7 @@ std::string HostFixture::run(const std::string& code)
     return "";
 }
 
-std::string HostFixture::eval(const std::string& code)
-{
+std::string HostFixture::eval(const std::string& code) {
     StackBalance balance(L);
     if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
         std::string message = std::string("error: ") + lua_tostring(L, -1);
@@ -59,8 +55,7 @@ std::string HostFixture::eval(const std::string& code)
     return text;
 }
 
-void HostFixture::frames(int count)
-{
+void HostFixture::frames(int count) {
     for (int i = 0; i < count; ++i) cocos2d::Director::getInstance()->mainLoop();
 }
 

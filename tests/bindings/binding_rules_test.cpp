@@ -22,8 +22,7 @@ struct ErrorCase {
 
 class BindingRules : public HostFixture {};
 
-TEST_F(BindingRules, ErrorTexts)
-{
+TEST_F(BindingRules, ErrorTexts) {
     const std::vector<ErrorCase> cases = {
         {"member, wrong count", "cc.Node:create():setLocalZOrder()",
          "cc.Node:setLocalZOrder has wrong number of arguments: 0, was expecting 1 \n"},
@@ -51,44 +50,52 @@ TEST_F(BindingRules, ErrorTexts)
          "cc.DelayTime:create has wrong number of arguments: 0, was expecting 1\n "},
         {"static, dot call counts -1", "cc.DelayTime.create()",
          "cc.DelayTime:create has wrong number of arguments: -1, was expecting 1\n "},
-        {"static, failed reader", "cc.Blink:create(1, {})", "invalid arguments in function 'lua_cocos2dx_Blink_create'"},
+        {"static, failed reader", "cc.Blink:create(1, {})",
+         "invalid arguments in function 'lua_cocos2dx_Blink_create'"},
         {"static chain: no line end", "cc.ScaleTo:create(1, 'x')",
          "cc.ScaleTo:create has wrong number of arguments: 2, was expecting 4"},
         {"static chain: rotation", "cc.RotateBy:create(1)",
          "cc.RotateBy:create has wrong number of arguments: 1, was expecting 2"},
         {"single-signature chain", "cc.MoveBy:create(1, 5)",
          "cc.MoveBy:create has wrong number of arguments: 2, was expecting 2"},
-        {"static chain with an optional overload", "cc.EaseElasticOut:create(cc.DelayTime:create(1), {})",
+        {"static chain with an optional overload",
+         "cc.EaseElasticOut:create(cc.DelayTime:create(1), {})",
          "cc.EaseElasticOut:create has wrong number of arguments: 2, was expecting 2"},
         {"static, too few", "cc.EaseIn:create(cc.DelayTime:create(1))",
          "cc.EaseIn:create has wrong number of arguments: 1, was expecting 2\n "},
-        {"static defaults name the smallest count", "cc.Follow:create(cc.Node:create(), {x = 0, y = 0, width = 1, height = 1}, 3)",
+        {"static defaults name the smallest count",
+         "cc.Follow:create(cc.Node:create(), {x = 0, y = 0, width = 1, height = 1}, 3)",
          "cc.Follow:create has wrong number of arguments: 3, was expecting 1\n "},
         {"static default, failed reader", "cc.RemoveSelf:create(5)",
          "invalid arguments in function 'lua_cocos2dx_RemoveSelf_create'"},
-        {"nil inner action", "cc.EaseSineOut:create(nil)", "invalid arguments in function 'lua_cocos2dx_EaseSineOut_create'"},
+        {"nil inner action", "cc.EaseSineOut:create(nil)",
+         "invalid arguments in function 'lua_cocos2dx_EaseSineOut_create'"},
         {"constructor names the class", "cc.ActionManager:new(1)",
          "cc.ActionManager:ActionManager has wrong number of arguments: 1, was expecting 0 \n"},
         {"object of an unrelated type", "cc.Node:create():runAction(cc.Node:create())",
          "invalid arguments in function 'lua_cocos2dx_Node_runAction'"},
         {"undeclared type takes no table", "cc.CardinalSplineTo:new():initWithDuration(1, {}, 0)",
          "invalid arguments in function 'lua_cocos2dx_CardinalSplineTo_initWithDuration'"},
-        {"self nil", "cc.Node.setTag(nil, 1)", "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
+        {"self nil", "cc.Node.setTag(nil, 1)",
+         "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
         {"self of an unrelated type", "cc.Node.setTag(cc.DelayTime:create(1), 1)",
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
         {"release of an object only the pool holds",
          // the game's "Ref" unit replaces the core release in the started host
          "cc.Node:create():release()",
-         "cc.Ref:release: scripts hold no reference to this object (only their retains and the creation reference of "
+         "cc.Ref:release: scripts hold no reference to this object (only their retains and the "
+         "creation reference of "
          "an object they own can be given back)"},
-        {"self a plain table", "cc.Node.getTag({})", "invalid arguments in function 'lua_cocos2dx_Node_getTag'"},
+        {"self a plain table", "cc.Node.getTag({})",
+         "invalid arguments in function 'lua_cocos2dx_Node_getTag'"},
         {"self of a base type", "cc.Node.setTag(cc.ActionManager:new(), 1)",
          "invalid arguments in function 'lua_cocos2dx_Node_setTag'"},
         {"nil where the engine needs an object", "cc.Node:create():runAction(nil)",
          "invalid arguments in function 'lua_cocos2dx_Node_runAction'"},
         {"nil child in a chain", "cc.Node:create():addChild(nil)",
          "cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n"},
-        {"nil target for the manager", "cc.ActionManager:new():addAction(cc.DelayTime:create(1), nil, false)",
+        {"nil target for the manager",
+         "cc.ActionManager:new():addAction(cc.DelayTime:create(1), nil, false)",
          "invalid arguments in function 'lua_cocos2dx_ActionManager_addAction'"},
     };
     for (const ErrorCase& c : cases) {
@@ -103,39 +110,55 @@ struct ValueCase {
     const char* value;
 };
 
-TEST_F(BindingRules, Results)
-{
+TEST_F(BindingRules, Results) {
     const std::vector<ValueCase> cases = {
-        {"release keeps its box", "local n = cc.Node:create(); n:retain(); return n:release() == n and n:getReferenceCount()", "1"},
-        {"void member returns its object", "local n = cc.Node:create(); return n:setTag(3) == n", "true"},
-        {"void member returns exactly one value", "local n = cc.Node:create(); return select('#', n:setTag(3))", "1"},
+        {"release keeps its box",
+         "local n = cc.Node:create(); n:retain(); return n:release() == n and "
+         "n:getReferenceCount()",
+         "1"},
+        {"void member returns its object", "local n = cc.Node:create(); return n:setTag(3) == n",
+         "true"},
+        {"void member returns exactly one value",
+         "local n = cc.Node:create(); return select('#', n:setTag(3))", "1"},
         {"void chains", "return cc.Node:create():setTag(3):setName('x'):getTag()", "3"},
         {"numeric-string tag takes the tag form",
-         "local n, c = cc.Node:create(), cc.Node:create(); n:addChild(c, 0, '12'); return c:getTag() .. '/' .. c:getName()",
+         "local n, c = cc.Node:create(), cc.Node:create(); n:addChild(c, 0, '12'); return "
+         "c:getTag() .. '/' .. c:getName()",
          "12/"},
         {"other strings take the name form",
-         "local n, c = cc.Node:create(), cc.Node:create(); n:addChild(c, 0, 'abc'); return c:getTag() .. '/' .. c:getName()",
+         "local n, c = cc.Node:create(), cc.Node:create(); n:addChild(c, 0, 'abc'); return "
+         "c:getTag() .. '/' .. c:getName()",
          "-1/abc"},
-        {"most-derived result", "return tolua.type(cc.Repeat:create(cc.MoveBy:create(1, {x = 1, y = 2}), 2):getInnerAction())",
+        {"most-derived result",
+         "return tolua.type(cc.Repeat:create(cc.MoveBy:create(1, {x = 1, y = 2}), "
+         "2):getInnerAction())",
          "cc.MoveBy"},
-        {"declared type as fallback", "return tolua.type(cc.Node:create():runAction(cc.DelayTime:create(1)))", "cc.DelayTime"},
+        {"declared type as fallback",
+         "return tolua.type(cc.Node:create():runAction(cc.DelayTime:create(1)))", "cc.DelayTime"},
         {"null object result is nil", "return cc.Node:create():getParent()", "nil"},
         {"undeclared type result is nil", "return cc.CardinalSplineTo:new():getPoints()", "nil"},
-        {"undeclared type argument takes nil", "return cc.CardinalSplineTo:new():initWithDuration(1, nil, 0)", "false"},
+        {"undeclared type argument takes nil",
+         "return cc.CardinalSplineTo:new():initWithDuration(1, nil, 0)", "false"},
         {"constructor pushes with identity",
-         "local m = cc.ActionManager:new(); local n = cc.Node:create(); n:setActionManager(m); return n:getActionManager() == m",
+         "local m = cc.ActionManager:new(); local n = cc.Node:create(); n:setActionManager(m); "
+         "return n:getActionManager() == m",
          "true"},
         {"byte keeps the low 8 bits", "return cc.Node:create():setOpacity(300):getOpacity()", "44"},
         {"boolean reader takes nil as false",
-         "local m, n = cc.ActionManager:new(), cc.Node:create(); m:addAction(cc.DelayTime:create(1), n, nil);"
+         "local m, n = cc.ActionManager:new(), cc.Node:create(); "
+         "m:addAction(cc.DelayTime:create(1), n, nil);"
          " return #m:pauseAllRunningActions()",
          "1"},
-        {"default cleanup flag", "local n = cc.Node:create(); n:setCameraMask(3); return n:getCameraMask()", "3"},
-        {"manager lookup by tag misses", "return cc.ActionManager:new():getActionByTag(1, cc.Node:create())", "nil"},
-        {"joined chain keys", "return tostring(cc.Node.removeAllChildrenWithCleanup) .. tostring(cc.Node.removeFromParentAndCleanup)",
+        {"default cleanup flag",
+         "local n = cc.Node:create(); n:setCameraMask(3); return n:getCameraMask()", "3"},
+        {"manager lookup by tag misses",
+         "return cc.ActionManager:new():getActionByTag(1, cc.Node:create())", "nil"},
+        {"joined chain keys",
+         "return tostring(cc.Node.removeAllChildrenWithCleanup) .. "
+         "tostring(cc.Node.removeFromParentAndCleanup)",
          "nilnil"},
-        {"base functions through the chain", "return cc.Sequence ~= nil and cc.MoveTo:create(1, {x = 0, y = 0}).getTag ~= nil",
-         "true"},
+        {"base functions through the chain",
+         "return cc.Sequence ~= nil and cc.MoveTo:create(1, {x = 0, y = 0}).getTag ~= nil", "true"},
     };
     for (const ValueCase& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -144,33 +167,34 @@ TEST_F(BindingRules, Results)
 }
 
 // A box whose object the autorelease pool freed reads as null: members refuse it.
-TEST_F(BindingRules, DeadSelfIsRefused)
-{
+TEST_F(BindingRules, DeadSelfIsRefused) {
     ASSERT_EQ(run("dead = cc.Node:create()"), "");
     frames(1);
     EXPECT_EQ(eval("return tolua.isnull(dead)"), "true");
     EXPECT_EQ(run("dead:setTag(1)"), "invalid arguments in function 'lua_cocos2dx_Node_setTag'");
-    EXPECT_EQ(run("cc.Node:create():addChild(dead)"), "cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n");
+    EXPECT_EQ(run("cc.Node:create():addChild(dead)"),
+              "cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n");
 }
 
 // The one refusal rule behind both script releases (the core's and the game's "Ref" unit's): a
 // script gives back only the references scripts took; the pool's reference and the engine's stay.
-TEST_F(BindingRules, ReleaseGivesBackOnlyReferencesScriptsHold)
-{
+TEST_F(BindingRules, ReleaseGivesBackOnlyReferencesScriptsHold) {
     cocos2d::Node* pooled = cocos2d::Node::create();
     pooled->retain();  // the engine's own reference, next to the pool's
 
     StackBalance balance(L);
     lua_pushcfunction(L, [](lua_State* S) {
-        bindings::release_from_script(S, static_cast<cocos2d::Ref*>(lua_touserdata(S, 1)), "core:release");
+        bindings::release_from_script(S, static_cast<cocos2d::Ref*>(lua_touserdata(S, 1)),
+                                      "core:release");
         return 0;
     });
     for (int round = 0; round < 2; ++round) {
         lua_pushvalue(L, -1);
         lua_pushlightuserdata(L, pooled);
         ASSERT_NE(lua_pcall(L, 1, 0, 0), 0);
-        EXPECT_STREQ(lua_tostring(L, -1), "core:release: scripts hold no reference to this object (only their retains "
-                                          "and the creation reference of an object they own can be given back)");
+        EXPECT_STREQ(lua_tostring(L, -1),
+                     "core:release: scripts hold no reference to this object (only their retains "
+                     "and the creation reference of an object they own can be given back)");
         lua_pop(L, 1);
     }
     EXPECT_EQ(pooled->getReferenceCount(), 2u) << "nothing was released";
@@ -183,26 +207,32 @@ TEST_F(BindingRules, ReleaseGivesBackOnlyReferencesScriptsHold)
 }
 
 // A native-callback argument is counted but never read: the engine receives an empty callback.
-TEST_F(BindingRules, CallbackSettersClearTheEngineCallback)
-{
-    for (const char* key : {"setOnEnterCallback", "setOnExitCallback", "setonEnterTransitionDidFinishCallback",
-                            "setonExitTransitionDidStartCallback"}) {
+TEST_F(BindingRules, CallbackSettersClearTheEngineCallback) {
+    for (const char* key :
+         {"setOnEnterCallback", "setOnExitCallback", "setonEnterTransitionDidFinishCallback",
+          "setonExitTransitionDidStartCallback"}) {
         SCOPED_TRACE(key);
-        EXPECT_EQ(eval(std::string("local n = cc.Node:create(); return n:") + key + "(function() end) == n"), "true");
+        EXPECT_EQ(eval(std::string("local n = cc.Node:create(); return n:") + key +
+                       "(function() end) == n"),
+                  "true");
         EXPECT_EQ(run(std::string("cc.Node:create():") + key + "()"),
-                  std::string("cc.Node:") + key + " has wrong number of arguments: 0, was expecting 1 \n");
+                  std::string("cc.Node:") + key +
+                      " has wrong number of arguments: 0, was expecting 1 \n");
     }
-    EXPECT_EQ(eval("local n = cc.Node:create(); n:setOnEnterCallback(42); _G.keep = n; return true"), "true");
+    EXPECT_EQ(
+        eval("local n = cc.Node:create(); n:setOnEnterCallback(42); _G.keep = n; return true"),
+        "true");
 }
 
 // The journal of the property-holding stand-ins shows which engine overload a call reached.
-TEST_F(BindingRules, OverloadsReachTheirEngineMethod)
-{
-    ASSERT_EQ(run("local c = cc.ActionCamera:new(); c:setEye(1, 2, 3); c:setEye({x = 4, y = 5, z = 6}); _G.eye = c:getEye()"),
+TEST_F(BindingRules, OverloadsReachTheirEngineMethod) {
+    ASSERT_EQ(run("local c = cc.ActionCamera:new(); c:setEye(1, 2, 3); c:setEye({x = 4, y = 5, z = "
+                  "6}); _G.eye = c:getEye()"),
               "");
     std::vector<std::string> seen;
     for (const auto& call : cocos2d::standin::journal())
-        if (call.method == "setEye") seen.push_back(std::to_string(call.args.size()) + ":" + call.args[0]);
+        if (call.method == "setEye")
+            seen.push_back(std::to_string(call.args.size()) + ":" + call.args[0]);
     EXPECT_EQ(seen, (std::vector<std::string>{"3:1", "1:{4, 5, 6}"}));
     EXPECT_EQ(eval("return eye.x + eye.y + eye.z"), "15");
 
@@ -211,8 +241,8 @@ TEST_F(BindingRules, OverloadsReachTheirEngineMethod)
     std::vector<std::string> args;
     for (const auto& call : cocos2d::standin::journal())
         for (const auto& a : call.args) args.push_back(call.cls + "." + a);
-    EXPECT_EQ(args, (std::vector<std::string>{"ShakyTiles3D.1", "ShakyTiles3D.{1, 2}", "ShakyTiles3D.3",
-                                              "ShakyTiles3D.true"}));
+    EXPECT_EQ(args, (std::vector<std::string>{"ShakyTiles3D.1", "ShakyTiles3D.{1, 2}",
+                                              "ShakyTiles3D.3", "ShakyTiles3D.true"}));
 
     // A default argument reaches the engine as its constant.
     ASSERT_EQ(run("plain, kept = cc.RemoveSelf:create(), cc.RemoveSelf:create(false)"), "");

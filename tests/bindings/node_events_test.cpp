@@ -19,9 +19,9 @@ using cocos2d::Node;
 class RecordingEngine : public cocos2d::ScriptEngineProtocol {
 public:
     explicit RecordingEngine(std::vector<std::string>* log) : _log(log) {}
-    int dispatchEngineEvent(cocos2d::ScriptEventPacket* packet) override
-    {
-        static const char* const words[] = {"enter", "exit", "enterTransitionFinish", "exitTransitionStart", "cleanup"};
+    int dispatchEngineEvent(cocos2d::ScriptEventPacket* packet) override {
+        static const char* const words[] = {"enter", "exit", "enterTransitionFinish",
+                                            "exitTransitionStart", "cleanup"};
         if (packet->kind != cocos2d::kNodeEvent) return 0;
         auto* payload = static_cast<cocos2d::ScriptTargetPayload*>(packet->payload);
         auto* node = static_cast<Node*>(payload->target);
@@ -35,21 +35,20 @@ private:
 
 class NodeEvents : public ::testing::Test {
 protected:
-    void SetUp() override { cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(new RecordingEngine(&log)); }
-    void TearDown() override
-    {
+    void SetUp() override {
+        cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(new RecordingEngine(&log));
+    }
+    void TearDown() override {
         cocos2d::ScriptEngineManager::destroyInstance();
         cocos2d::Director::destroyInstance();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
-    Node* named(const char* name)
-    {
+    Node* named(const char* name) {
         Node* n = Node::create();
         n->setName(name);
         return n;
     }
-    std::vector<std::string> take()
-    {
+    std::vector<std::string> take() {
         std::vector<std::string> out;
         out.swap(log);
         return out;
@@ -57,8 +56,7 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(NodeEvents, EnterAndExitWalkTheTree)
-{
+TEST_F(NodeEvents, EnterAndExitWalkTheTree) {
     cocos2d::Scene* scene = cocos2d::Scene::create();
     scene->setName("scene");
     Node* parent = named("parent");
@@ -76,15 +74,15 @@ TEST_F(NodeEvents, EnterAndExitWalkTheTree)
     EXPECT_EQ(take(), (std::vector<std::string>{"late:exitTransitionStart", "late:exit"}));
 
     parent->removeFromParent();  // with cleanup, children included
-    EXPECT_EQ(take(), (std::vector<std::string>{"child:exitTransitionStart", "parent:exitTransitionStart", "child:exit",
+    EXPECT_EQ(take(), (std::vector<std::string>{"child:exitTransitionStart",
+                                                "parent:exitTransitionStart", "child:exit",
                                                 "parent:exit", "parent:cleanup", "child:cleanup"}));
     EXPECT_FALSE(parent->isRunning());
     scene->onExit();
     take();
 }
 
-TEST_F(NodeEvents, ScriptCodeRemovingSiblingsDuringExitIsSafe)
-{
+TEST_F(NodeEvents, ScriptCodeRemovingSiblingsDuringExitIsSafe) {
     // A child whose exit removes its sibling: the copy of the child list keeps the walk valid.
     cocos2d::Scene* scene = cocos2d::Scene::create();
     Node* a = named("a");
@@ -98,8 +96,7 @@ TEST_F(NodeEvents, ScriptCodeRemovingSiblingsDuringExitIsSafe)
     scene->onExit();
 }
 
-TEST_F(NodeEvents, TreeRefusesBadChildren)
-{
+TEST_F(NodeEvents, TreeRefusesBadChildren) {
     Node* parent = named("p");
     Node* child = named("c");
     parent->addChild(child, 0, 3);

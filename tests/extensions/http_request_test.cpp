@@ -45,7 +45,8 @@ protected:
 
     // Drives frames (about 5 ms apart) until the Lua condition holds; false after the time given.
     bool waitFor(const std::string& condition, double seconds = 8) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             frames(1);
             if (eval("return (" + condition + ") and true or false") == "true") return true;
@@ -62,7 +63,8 @@ protected:
     }
     // Runs fetch and waits for its final event.
     void fetchAndWait(const std::string& url, int method = 0, const std::string& setup = "nil") {
-        ASSERT_EQ(run("r = fetch('" + url + "', " + std::to_string(method) + ", " + setup + ")"), "");
+        ASSERT_EQ(run("r = fetch('" + url + "', " + std::to_string(method) + ", " + setup + ")"),
+                  "");
         ASSERT_TRUE(waitFor("r.final")) << url;
     }
 
@@ -80,18 +82,23 @@ TEST_F(HttpRequest, CompletesWithTheServersStatusWhateverItIs) {
         EXPECT_EQ(run(std::string(R"(
             assert(r.started == true and r.final == 'completed' and finalIsLast(r) and r.sameBox)
             assert(r.req:getState() == cc.kCCHTTPRequestStateCompleted)
-            assert(r.req:getResponseStatusCode() == )") + std::to_string(c.status) + R"()
-            assert(r.req:getResponseString() == ')" + c.body + R"(')
+            assert(r.req:getResponseStatusCode() == )") +
+                      std::to_string(c.status) + R"()
+            assert(r.req:getResponseString() == ')" +
+                      c.body + R"(')
             assert(r.req:getErrorCode() == 0 and r.req:getErrorMessage() == '')
             assert(r.req:getRequestUrl() == '', 'the URL given at creation is not kept')
-        )"), "") << c.path;
+        )"),
+                  "")
+            << c.path;
     }
     // The redirect: every response's header lines, the first status line first.
     EXPECT_EQ(run(R"(
         local h = r.req:getResponseHeadersString()
         assert(h:find('^HTTP/1.1 302 Found\r\n'), h)
         assert(h:find('Location: /ok\r\n', 1, true) and h:find('\r\nHTTP/1.1 200 OK\r\n', 1, true), h)
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
@@ -103,22 +110,35 @@ TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
         std::string setup;
         std::string check;
     } cases[] = {
-        {1, "q:addPOSTValue('b', '1') q:addPOSTValue('a', 'x y')", "b:sub(-16) == '\\r\\n\\r\\na=x%20y&b=1&'"},
-        {1, "", "b:find('^POST\\n') and b:find('Content-Length: 0\\r\\n', 1, true) and b:sub(-4) == '\\r\\n\\r\\n'"},
+        {1, "q:addPOSTValue('b', '1') q:addPOSTValue('a', 'x y')",
+         "b:sub(-16) == '\\r\\n\\r\\na=x%20y&b=1&'"},
+        {1, "",
+         "b:find('^POST\\n') and b:find('Content-Length: 0\\r\\n', 1, true) and b:sub(-4) == "
+         "'\\r\\n\\r\\n'"},
         {0, "q:setPOSTData('k\\0v')", "b:find('^POST\\n') and b:sub(-3) == 'k\\0v'"},
         {0, "", "b:find('^GET\\n') and b:find('User-Agent: libcurl\\r\\n', 1, true)"},
-        {0, "q:addRequestHeader('X-One: 1') q:addRequestHeader('X-Two: 2\\r\\nX-Three: 3') q:addRequestHeader('X-Four: 4\\n')",
-         "b:find('X-One: 1\\r\\n', 1, true) and not b:find('X-T', 1, true) and not b:find('X-Four', 1, true)"},
+        {0,
+         "q:addRequestHeader('X-One: 1') q:addRequestHeader('X-Two: 2\\r\\nX-Three: 3') "
+         "q:addRequestHeader('X-Four: 4\\n')",
+         "b:find('X-One: 1\\r\\n', 1, true) and not b:find('X-T', 1, true) and not "
+         "b:find('X-Four', 1, true)"},
         {0, "q:setCookieString('a=1; b=2')", "b:find('Cookie: a=1; b=2\\r\\n', 1, true)"},
         {0, "q:setAcceptEncoding(7)", "b:find('Accept-Encoding: identity\\r\\n', 1, true)"},
-        {0, "q:setAcceptEncoding(cc.kCCHTTPRequestAcceptEncodingDeflate)", "b:find('Accept-Encoding: deflate\\r\\n', 1, true)"},
-        {0, "q:addFormContents('name', 'value') q:addFormFile('upload', '" + upload + "', 'text/plain')",
-         "b:find('^POST\\n') and b:find('multipart/form-data', 1, true) and b:find('name=\"name\"\\r\\n\\r\\nvalue\\r\\n', 1, true)"
-         " and b:find('name=\"upload\"; filename=\"http_upload.txt\"\\r\\nContent-Type: text/plain\\r\\n\\r\\nfile text', 1, true)"},
+        {0, "q:setAcceptEncoding(cc.kCCHTTPRequestAcceptEncodingDeflate)",
+         "b:find('Accept-Encoding: deflate\\r\\n', 1, true)"},
+        {0,
+         "q:addFormContents('name', 'value') q:addFormFile('upload', '" + upload +
+             "', 'text/plain')",
+         "b:find('^POST\\n') and b:find('multipart/form-data', 1, true) and "
+         "b:find('name=\"name\"\\r\\n\\r\\nvalue\\r\\n', 1, true)"
+         " and b:find('name=\"upload\"; filename=\"http_upload.txt\"\\r\\nContent-Type: "
+         "text/plain\\r\\n\\r\\nfile text', 1, true)"},
     };
     for (const auto& c : cases) {
         fetchAndWait(server.url("/echo"), c.method, "function(q) " + c.setup + " end");
-        EXPECT_EQ(run("local b = r.req:getResponseData() assert(r.final == 'completed') assert(" + c.check + ", b)"), "")
+        EXPECT_EQ(run("local b = r.req:getResponseData() assert(r.final == 'completed') assert(" +
+                      c.check + ", b)"),
+                  "")
             << c.setup;
     }
     std::remove(upload.c_str());
@@ -126,9 +146,12 @@ TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
 
 TEST_F(HttpRequest, ReadsCookiesEncodedAndBinaryBodies) {
     fetchAndWait(server.url("/cookie"));
-    EXPECT_EQ(run("assert(r.req:getCookieString():find('\\tsession\\tabc\\n$'), r.req:getCookieString())"), "");
+    EXPECT_EQ(run("assert(r.req:getCookieString():find('\\tsession\\tabc\\n$'), "
+                  "r.req:getCookieString())"),
+              "");
 
-    fetchAndWait(server.url("/gzip"), 0, "function(q) q:setAcceptEncoding(cc.kCCHTTPRequestAcceptEncodingGzip) end");
+    fetchAndWait(server.url("/gzip"), 0,
+                 "function(q) q:setAcceptEncoding(cc.kCCHTTPRequestAcceptEncodingGzip) end");
     EXPECT_EQ(run("assert(r.req:getResponseString() == ('gzip body '):rep(100))"), "");
 
     const std::string saved = ::testing::TempDir() + "http_saved.bin";
@@ -136,16 +159,21 @@ TEST_F(HttpRequest, ReadsCookiesEncodedAndBinaryBodies) {
     EXPECT_EQ(run(R"(
         assert(r.req:getResponseString() == 'ab', 'the text stops at the zero byte')
         assert(r.req:getResponseDataLength() == 5 and r.req:getResponseData() == 'ab\0cd')
-        assert(r.req:saveResponseData(')" + saved + R"(') == 5)
-        local f = io.open(')" + saved + R"(', 'rb') local bytes = f:read('*a') f:close()
+        assert(r.req:saveResponseData(')" +
+                  saved + R"(') == 5)
+        local f = io.open(')" +
+                  saved + R"(', 'rb') local bytes = f:read('*a') f:close()
         assert(bytes == 'ab\0cd')
         assert(r.req:saveResponseData('/nonexistent-folder/x.bin') == -1, 'a file that cannot be opened is a failure')
         assert(r.req:saveResponseData() == -1)
-    )"), "");
+    )"),
+              "");
     std::remove(saved.c_str());
 
     fetchAndWait(server.url("/big"));  // grows the body in several steps
-    EXPECT_EQ(run("assert(r.req:getResponseDataLength() == 100000 and r.req:getResponseData() == ('x'):rep(100000))"), "");
+    EXPECT_EQ(run("assert(r.req:getResponseDataLength() == 100000 and r.req:getResponseData() == "
+                  "('x'):rep(100000))"),
+              "");
 }
 
 TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
@@ -153,7 +181,8 @@ TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
     const struct {
         std::string url;
         std::string setup;
-        int code;  // CURLE_COULDNT_CONNECT, CURLE_OPERATION_TIMEDOUT, CURLE_PEER_FAILED_VERIFICATION
+        int code;  // CURLE_COULDNT_CONNECT, CURLE_OPERATION_TIMEDOUT,
+                   // CURLE_PEER_FAILED_VERIFICATION
     } cases[] = {
         {"http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/ok", "nil", 7},
         {server.url("/stall"), "function(q) q:setTimeout(1) end", 28},
@@ -164,9 +193,12 @@ TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
         EXPECT_EQ(run(R"(
             assert(r.final == 'failed' and finalIsLast(r), r.final)
             assert(r.req:getState() == cc.kCCHTTPRequestStateFailed)
-            assert(r.req:getErrorCode() == )" + std::to_string(c.code) + R"(, r.req:getErrorCode())
+            assert(r.req:getErrorCode() == )" +
+                      std::to_string(c.code) + R"(, r.req:getErrorCode())
             assert(#r.req:getErrorMessage() > 0 and r.req:getResponseStatusCode() == 0)
-        )"), "") << c.url;
+        )"),
+                  "")
+            << c.url;
     }
 }
 
@@ -174,21 +206,24 @@ TEST_F(HttpRequest, CancelDuringATransferGivesOneCancelledAndNothingAfter) {
     ASSERT_EQ(run("r = fetch('" + server.url("/trickle") + "')"), "");
     ASSERT_TRUE(waitFor("r.dltotal and r.dltotal > 0"));
     EXPECT_EQ(eval("return r.total"), "1000000");
-    ASSERT_EQ(run("r.req:cancel() assert(r.req:getState() == cc.kCCHTTPRequestStateCancelled)"), "");
+    ASSERT_EQ(run("r.req:cancel() assert(r.req:getState() == cc.kCCHTTPRequestStateCancelled)"),
+              "");
     ASSERT_TRUE(waitFor("r.req:getErrorCode() ~= 0")) << "the worker ends with the abort";
     settle();
     EXPECT_EQ(run(R"(
         assert(r.final == 'cancelled' and finalIsLast(r))
         assert(r.req:getState() == cc.kCCHTTPRequestStateCancelled)
         assert(r.req:getErrorCode() == 42, r.req:getErrorCode())  -- aborted by the progress callback
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(HttpRequest, CancelledBeforeStartNeverRuns) {
     ASSERT_EQ(run("r = fetch('" + server.url("/echo") + "', 0, function(q) q:cancel() end)"), "");
     ASSERT_TRUE(waitFor("r.final"));
     settle();
-    EXPECT_EQ(run("assert(r.final == 'cancelled' and finalIsLast(r) and r.req:getState() == 4)"), "");
+    EXPECT_EQ(run("assert(r.final == 'cancelled' and finalIsLast(r) and r.req:getState() == 4)"),
+              "");
     EXPECT_EQ(server.hits("/echo"), 0);
     EXPECT_EQ(eval("return r.req:start()"), "false") << "a request runs once";
 }
@@ -199,9 +234,11 @@ TEST_F(HttpRequest, TheScriptsBoxOwnsARequestItDidNotStart) {
         local listener = function() end
         weak.listener = listener
         kept = cc.HTTPRequest:createWithUrl(listener, 'http://127.0.0.1:1/')
-    )"), "");
+    )"),
+              "");
     frames(3);  // the autorelease pool has let go of it
-    EXPECT_EQ(eval("kept:setRequestUrl('" + server.url("/ok") + "') return kept:getRequestUrl()"), server.url("/ok"));
+    EXPECT_EQ(eval("kept:setRequestUrl('" + server.url("/ok") + "') return kept:getRequestUrl()"),
+              server.url("/ok"));
     EXPECT_EQ(eval("return kept:getState()"), "0");
     // Started later, it still runs.
     ASSERT_EQ(run("kept:start()"), "");
@@ -214,8 +251,10 @@ TEST_F(HttpRequest, TheScriptsBoxOwnsARequestItDidNotStart) {
 }
 
 TEST_F(HttpRequest, ANonRequestAsObjectIsAClearError) {
-    for (const char* call : {"cc.HTTPRequest.getState(nil)", "cc.HTTPRequest.start({})", "cc.HTTPRequest.cancel(cc.Network)"}) {
-        EXPECT_NE(run(call).find("invalid 'cobj' in function 'lua_cocos2dx_extra_HTTPRequest_"), std::string::npos)
+    for (const char* call : {"cc.HTTPRequest.getState(nil)", "cc.HTTPRequest.start({})",
+                             "cc.HTTPRequest.cancel(cc.Network)"}) {
+        EXPECT_NE(run(call).find("invalid 'cobj' in function 'lua_cocos2dx_extra_HTTPRequest_"),
+                  std::string::npos)
             << call;
     }
 }
@@ -230,7 +269,8 @@ TEST_F(HttpRequest, NetworkServiceStartsRequestsAndAnswersConsistently) {
         n = cc.Network:createHTTPRequest(function(e) if e.name ~= 'progress' then done = e.name end end, ')" +
                   server.url("/echo") + R"(', 1)
         assert(n:getState() == cc.kCCHTTPRequestStateInProgress)
-    )"), "");
+    )"),
+              "");
     ASSERT_TRUE(waitFor("done"));
     EXPECT_EQ(run("assert(done == 'completed' and n:getResponseString():find('^POST\\n'))"), "");
 }

@@ -59,7 +59,8 @@ bool sendAll(int fd, const std::string& data) {
     return true;
 }
 
-std::string response(const std::string& status, const std::string& body, const std::string& extraHeaders = "") {
+std::string response(const std::string& status, const std::string& body,
+                     const std::string& extraHeaders = "") {
     return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
 }
@@ -88,7 +89,8 @@ SSL_CTX* selfSignedContext() {
     X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
     X509_set_pubkey(certificate, key);
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
     X509_set_issuer_name(certificate, name);
     X509_sign(certificate, key, EVP_sha256());
     SSL_CTX_use_certificate(context, certificate);
@@ -103,7 +105,8 @@ SSL_CTX* selfSignedContext() {
 LoopbackServer::LoopbackServer(bool tls) : tls_(tls) {
     if (tls_) tlsContext_ = selfSignedContext();
     listener_ = boundSocket(&port_);
-    if (listener_ >= 0 && listen(listener_, 16) == 0) acceptor_ = std::thread([this] { acceptLoop(); });
+    if (listener_ >= 0 && listen(listener_, 16) == 0)
+        acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
 LoopbackServer::~LoopbackServer() {
@@ -178,7 +181,8 @@ void LoopbackServer::serve(int fd) {
     std::string body = data.substr(headEnd + 4);
     std::size_t contentLength = 0;
     for (const char* name : {"Content-Length: ", "content-length: "}) {
-        if (const auto at = head.find(name); at != std::string::npos) contentLength = std::stoul(head.substr(at + 16));
+        if (const auto at = head.find(name); at != std::string::npos)
+            contentLength = std::stoul(head.substr(at + 16));
     }
     while (body.size() < contentLength) {
         const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
@@ -208,7 +212,8 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
     if (path == "/gzip") {
         std::string text;
         for (int i = 0; i < 100; ++i) text += "gzip body ";
-        if (head.find("Accept-Encoding: gzip") == std::string::npos) return response("200 OK", text);
+        if (head.find("Accept-Encoding: gzip") == std::string::npos)
+            return response("200 OK", text);
         return response("200 OK", gzipOf(text), "Content-Encoding: gzip\r\n");
     }
     if (path == "/stall") {
@@ -216,7 +221,8 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
         return "";
     }
     if (path == "/trickle") {
-        if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n")) return "";
+        if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n"))
+            return "";
         while (!stopping_ && sendAll(fd, "x")) std::this_thread::sleep_for(20ms);
         return "";
     }

@@ -37,8 +37,8 @@ private:
     void acceptLoop();
     void serve(int fd);
     void serveTls(int fd);
-    std::string answer(int fd, const std::string& method, const std::string& path, const std::string& head,
-                       const std::string& body);
+    std::string answer(int fd, const std::string& method, const std::string& path,
+                       const std::string& head, const std::string& body);
 
     int listener_ = -1;
     int port_ = 0;

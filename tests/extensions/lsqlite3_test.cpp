@@ -55,18 +55,25 @@ const char* kRoundTrip = R"(
 )";
 
 TEST_F(Lsqlite3, RoundTripInMemory) {
-    EXPECT_EQ(run(std::string("DB = sqlite3.open_memory()") + kRoundTrip + "assert(DB:close() == sqlite3.OK)"), "");
+    EXPECT_EQ(run(std::string("DB = sqlite3.open_memory()") + kRoundTrip +
+                  "assert(DB:close() == sqlite3.OK)"),
+              "");
 }
 
 TEST_F(Lsqlite3, RoundTripOnAFileThatPersists) {
-    const auto path = std::filesystem::temp_directory_path() / ("lsqlite3-test-" + std::to_string(getpid()) + ".db");
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("lsqlite3-test-" + std::to_string(getpid()) + ".db");
     std::filesystem::remove(path);
     lua_pushstring(L, path.c_str());
     lua_setglobal(L, "PATH");
-    EXPECT_EQ(run(std::string("DB = sqlite3.open(PATH)") + kRoundTrip + "assert(DB:close() == sqlite3.OK)"), "");
-    EXPECT_EQ(eval("local db = sqlite3.open(PATH) "
-                   "for n in db:urows('SELECT count(*) FROM units') do db:close() return tostring(n) end"),
-              "2");
+    EXPECT_EQ(run(std::string("DB = sqlite3.open(PATH)") + kRoundTrip +
+                  "assert(DB:close() == sqlite3.OK)"),
+              "");
+    EXPECT_EQ(
+        eval(
+            "local db = sqlite3.open(PATH) "
+            "for n in db:urows('SELECT count(*) FROM units') do db:close() return tostring(n) end"),
+        "2");
     std::filesystem::remove(path);
 }
 
@@ -84,7 +91,8 @@ TEST_F(Lsqlite3, ExecCallbackSeesEveryRowAndCanAbort) {
         local calls = 0
         rc = db:exec('SELECT a FROM t', function() calls = calls + 1 return 1 end)
         assert(rc == sqlite3.ABORT and calls == 1)
-    )lua"), "");
+    )lua"),
+              "");
 }
 
 TEST_F(Lsqlite3, ErrorsAreClearAndNeverCrash) {
@@ -97,32 +105,41 @@ TEST_F(Lsqlite3, ErrorsAreClearAndNeverCrash) {
         assert(DB:errcode() == sqlite3.ERROR and DB:errmsg():find('no such table'))
         local db, code2 = sqlite3.open('/nonexistent-folder/x.db')
         assert(db == nil and code2 == sqlite3.CANTOPEN)
-    )"), "");
+    )"),
+              "");
     const struct {
         const char* code;
         const char* message;
     } cases[] = {
-        {"DB:exec('INSERT INTO t VALUES (1); SELECT a FROM t', function() error('from the callback') end)",
+        {"DB:exec('INSERT INTO t VALUES (1); SELECT a FROM t', function() error('from the "
+         "callback') end)",
          "test:1: from the callback"},
         {"DB:prepare('INSERT INTO t VALUES (?)'):bind_values(1, 2)",
          "test:1: incorrect number of parameters to bind (2 given, 1 to bind)"},
         {"DB:prepare('INSERT INTO t VALUES (?)'):bind(1, {})",
          "test:1: bad argument #2 to 'bind' (nil, boolean, number or string expected, got table)"},
         {"for r in DB:rows('SELECT * FROM nowhere') do end", "test:1: no such table: nowhere"},
-        {"local s = DB:prepare('SELECT 1') s:finalize() s:step()", "test:1: attempt to use a finalized sqlite statement"},
-        {"local d = sqlite3.open_memory() d:close() d:exec('SELECT 1')", "test:1: attempt to use a closed sqlite database"},
-        {"DB.exec(42, 'SELECT 1')", "test:1: bad argument #1 to 'exec' (lsqlite3 database expected, got number)"},
+        {"local s = DB:prepare('SELECT 1') s:finalize() s:step()",
+         "test:1: attempt to use a finalized sqlite statement"},
+        {"local d = sqlite3.open_memory() d:close() d:exec('SELECT 1')",
+         "test:1: attempt to use a closed sqlite database"},
+        {"DB.exec(42, 'SELECT 1')",
+         "test:1: bad argument #1 to 'exec' (lsqlite3 database expected, got number)"},
         {"DB:prepare('SELECT :a, ?'):bind_names({a = print})",
-         "test:1: bad value for parameter :a (nil, boolean, number or string expected, got function)"},
+         "test:1: bad value for parameter :a (nil, boolean, number or string expected, got "
+         "function)"},
         {"DB:prepare('SELECT :a, ?'):bind_names({a = 1, [2] = {}})",
          "test:1: bad value for parameter 2 (nil, boolean, number or string expected, got table)"},
         {"local s = DB:prepare('SELECT 1') s:step() s:get_value(1)",
          "test:1: bad argument #1 to 'get_value' (column index out of range)"},
-        {"DB:create_function('keep', 0, function(c) K = c end) DB:exec('SELECT keep()') K:result(1)",
+        {"DB:create_function('keep', 0, function(c) K = c end) DB:exec('SELECT keep()') "
+         "K:result(1)",
          "test:1: attempt to use a function context outside its call"},
         {"DB:create_function('bad', 0, function(c) c:result({}) end) DB:exec('SELECT bad()')",
-         "test:1: bad argument #1 to 'result' (nil, boolean, number or string expected, got table)"},
-        {"local b = sqlite3.backup_init(sqlite3.open_memory(), 'main', DB, 'main') b:finish() b:remaining()",
+         "test:1: bad argument #1 to 'result' (nil, boolean, number or string expected, got "
+         "table)"},
+        {"local b = sqlite3.backup_init(sqlite3.open_memory(), 'main', DB, 'main') b:finish() "
+         "b:remaining()",
          "test:1: attempt to use a finished sqlite backup"},
         {"local d = sqlite3.open_memory() local p = d:get_ptr() d:close() sqlite3.open_ptr(p)",
          "test:1: bad argument #1 to 'open_ptr' (not the pointer of an open database)"},
@@ -141,15 +158,19 @@ TEST_F(Lsqlite3, StatementOutlivesItsClosedDatabase) {
         collectgarbage()
         assert(stmt:step() == sqlite3.ROW and stmt:get_values()[1] == 1)
         stmt:finalize()
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(Lsqlite3, ResultCodes) {
     const struct {
         const char* name;
         int value;
-    } cases[] = {{"OK", 0}, {"ERROR", 1}, {"BUSY", 5}, {"CONSTRAINT", 19}, {"MISUSE", 21}, {"ROW", 100}, {"DONE", 101}};
-    for (const auto& c : cases) EXPECT_EQ(eval(std::string("return tostring(sqlite3.") + c.name + ")"), std::to_string(c.value));
+    } cases[] = {{"OK", 0},      {"ERROR", 1}, {"BUSY", 5},  {"CONSTRAINT", 19},
+                 {"MISUSE", 21}, {"ROW", 100}, {"DONE", 101}};
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(std::string("return tostring(sqlite3.") + c.name + ")"),
+                  std::to_string(c.value));
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ protected:
 
     // Runs a chunk; answers "" on success, else the error message.
     std::string run(const std::string& code) {
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 ||
+            lua_pcall(L, 0, 0, 0) != 0) {
             std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error object)";
             lua_pop(L, 1);
             return message;
@@ -38,12 +39,16 @@ protected:
 
     // Runs a chunk that returns one string (or nil, read as "<nil>").
     std::string eval(const std::string& code) {
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-            std::string message = std::string("error: ") + (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 ||
+            lua_pcall(L, 0, 1, 0) != 0) {
+            std::string message =
+                std::string("error: ") + (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
             lua_pop(L, 1);
             return message;
         }
-        std::string value = lua_isnil(L, -1) ? "<nil>" : lua_isstring(L, -1) ? lua_tostring(L, -1) : "<not a string>";
+        std::string value = lua_isnil(L, -1)      ? "<nil>"
+                            : lua_isstring(L, -1) ? lua_tostring(L, -1)
+                                                  : "<not a string>";
         lua_pop(L, 1);
         return value;
     }

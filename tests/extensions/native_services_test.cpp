@@ -1,4 +1,5 @@
-// The native services ("Native") through the Windows stand-in, and the file-data reader ("HelperFunc").
+// The native services ("Native") through the Windows stand-in, and the file-data reader
+// ("HelperFunc").
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -30,11 +31,13 @@ TEST_F(NativeServices, AlertReportsTheChosenButton) {
             cc.Native:showAlert(function(e) calls[#calls + 1] = e end)
             assert(#calls == 1 and calls[1].action == 'clicked' and calls[1].buttonIndex == )" +
                       std::to_string(c.buttonIndex) + R"(, calls[1] and calls[1].buttonIndex)
-        )"), "");
+        )"),
+                  "");
         EXPECT_EQ(win32_standin::lastMessageBoxStyle(), static_cast<UINT>(MB_OKCANCEL));
     }
     win32_standin::setMessageBoxAnswer(IDOK);
-    EXPECT_EQ(run("cc.Native:showAlert(42) cc.Native:showAlert()"), "") << "no listener: the box alone";
+    EXPECT_EQ(run("cc.Native:showAlert(42) cc.Native:showAlert()"), "")
+        << "no listener: the box alone";
 }
 
 TEST_F(NativeServices, FixedAnswersAndDoNothingServices) {
@@ -44,7 +47,8 @@ TEST_F(NativeServices, FixedAnswersAndDoNothingServices) {
             assert(select('#', cc.Native[name](cc.Native)) == 0, name)
         end
         assert(select('#', cc.Native:openURL('http://127.0.0.1/')) == 0)
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(NativeServices, DeviceIdentifierIsTheStoredRandomOne) {
@@ -55,8 +59,11 @@ TEST_F(NativeServices, DeviceIdentifierIsTheStoredRandomOne) {
     win32_standin::setAdapters({{MIB_IF_TYPE_ETHERNET, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}});
 
     const std::string id = eval("return cc.Native:getOpenUDID()");
-    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"))) << id;
-    EXPECT_EQ(cocos2d::FileUtils::getInstance()->getStringFromFile(folder + "device-id"), id + "\n");
+    EXPECT_TRUE(std::regex_match(
+        id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+        << id;
+    EXPECT_EQ(cocos2d::FileUtils::getInstance()->getStringFromFile(folder + "device-id"),
+              id + "\n");
     EXPECT_EQ(eval("return cc.Native:getOpenUDID()"), id) << "made once";
     win32_standin::reset();
 }
@@ -76,11 +83,14 @@ LRESULT inputTextWindow(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 TEST_F(NativeServices, InputTextAsksTheViewsWindow) {
-    EXPECT_EQ(eval("return cc.Native:getInputText('T', 'M', 'default')"), "default") << "no view: the default";
+    EXPECT_EQ(eval("return cc.Native:getInputText('T', 'M', 'default')"), "default")
+        << "no view: the default";
 
-    cocos2d::GLViewImpl* view = cocos2d::GLViewImpl::createWithRect("input", cocos2d::Rect(0, 0, 100, 100));
+    cocos2d::GLViewImpl* view =
+        cocos2d::GLViewImpl::createWithRect("input", cocos2d::Rect(0, 0, 100, 100));
     cocos2d::Director::getInstance()->setOpenGLView(view);
-    SetWindowLongW(view->getWin32Window(), GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&inputTextWindow));
+    SetWindowLongW(view->getWin32Window(), GWL_WNDPROC,
+                   reinterpret_cast<LONG_PTR>(&inputTextWindow));
     EXPECT_EQ(eval("return cc.Native:getInputText()"), "typed");
     EXPECT_EQ(g_shown.title, "INPUT TEXT");
     EXPECT_EQ(g_shown.message, "INPUT TEXT, PRESS ENTER");
@@ -107,8 +117,8 @@ TEST_F(FileData, ReadsWholeFilesAlongTheSearchPaths) {
         {"{}", "nil"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(run("local got = cc.HelperFunc:getFileData(" + c.args + ") assert(got == " + c.result +
-                      ", tostring(got))"),
+        EXPECT_EQ(run("local got = cc.HelperFunc:getFileData(" + c.args +
+                      ") assert(got == " + c.result + ", tostring(got))"),
                   "")
             << c.args;
     }

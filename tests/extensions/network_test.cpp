@@ -23,7 +23,8 @@ TEST_F(NetworkModule, EntryPreloadsEveryLuaSocketModule) {
         assert(url.parse('http://127.0.0.1:8/x').port == '8')
         assert(mime.b64('foobar') == 'Zm9vYmFy')
         -- The TCP echo on 127.0.0.1 runs in the started host: lua/socket.lua.
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(NetworkModule, NothingWhenGlobalsTableIsNotNamed) {
@@ -44,7 +45,9 @@ TEST_F(NetworkModule, ModuleThatDoesNotCompileStopsWithItsName) {
     });
     lua_pushlightuserdata(L, const_cast<SocketLuaModule*>(broken));
     ASSERT_NE(lua_pcall(L, 1, 0, 0), 0);
-    EXPECT_EQ(std::string(lua_tostring(L, -1)).rfind("LuaSocket module 'socket.broken' does not compile: socket.broken:1:", 0), 0u)
+    EXPECT_EQ(std::string(lua_tostring(L, -1))
+                  .rfind("LuaSocket module 'socket.broken' does not compile: socket.broken:1:", 0),
+              0u)
         << lua_tostring(L, -1);
     lua_pop(L, 1);
 }

@@ -7,8 +7,10 @@ protected:
     void SetUp() override {
         LuaFixture::SetUp();
         ASSERT_EQ(run("require 'pack'\n"
-                      "function bytes(s) local t = {} for i = 1, #s do t[i] = s:byte(i) end return table.concat(t, ' ') end\n"
-                      "function results(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring(select(i, ...)) end "
+                      "function bytes(s) local t = {} for i = 1, #s do t[i] = s:byte(i) end return "
+                      "table.concat(t, ' ') end\n"
+                      "function results(...) local t = {} for i = 1, select('#', ...) do t[i] = "
+                      "tostring(select(i, ...)) end "
                       "return table.concat(t, ' ') end"),
                   "");
     }
@@ -27,7 +29,7 @@ TEST_F(Pack, PackedBytes) {
         {"string.pack('I', -1)", "255 255 255 255"},
         {"string.pack('L', 4294967297)", "1 0 0 0"},  // four bytes, low 32 bits
         {"string.pack('l', -2)", "254 255 255 255"},
-        {"string.pack('i', 3e9)", "0 0 0 128"},  // out of range: the smallest int
+        {"string.pack('i', 3e9)", "0 0 0 128"},         // out of range: the smallest int
         {"string.pack('i', -1.9)", "255 255 255 255"},  // truncated toward zero
         {"string.pack('>i', 1)", "0 0 0 1"},
         {"string.pack('f', 1)", "0 0 128 63"},
@@ -44,7 +46,8 @@ TEST_F(Pack, PackedBytes) {
         {"string.pack('i0 , b', 7)", "7"},  // a zero count skips the code
         {"string.pack('>h<h', 1, 1)", "0 1 1 0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(eval(std::string("return bytes(") + c.call + ")"), c.bytes) << c.call;
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(std::string("return bytes(") + c.call + ")"), c.bytes) << c.call;
 }
 
 TEST_F(Pack, UnpackedValues) {
@@ -75,7 +78,8 @@ TEST_F(Pack, UnpackedValues) {
         {"string.unpack(string.pack('>f >d', 0.5, 0.25), '>f d')", "13 0.5 0.25"},
         {"string.unpack(string.pack('<i>i', 7, 7), '<i>i')", "9 7 7"},
     };
-    for (const auto& c : cases) EXPECT_EQ(eval(std::string("return results(") + c.call + ")"), c.results) << c.call;
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(std::string("return results(") + c.call + ")"), c.results) << c.call;
 }
 
 TEST_F(Pack, Errors) {
@@ -91,14 +95,18 @@ TEST_F(Pack, Errors) {
         {"string.pack('z', {})", "bad argument #2 to 'pack' (string expected, got table)"},
         // A length prefix too small for the string is refused instead of writing a record that
         // does not read back.
-        {"string.pack('p', string.rep('x', 300))", "bad argument #2 to 'pack' (string of 300 bytes too long for code `p')"},
+        {"string.pack('p', string.rep('x', 300))",
+         "bad argument #2 to 'pack' (string of 300 bytes too long for code `p')"},
         {"string.pack('P', string.rep('x', 65536))",
          "bad argument #2 to 'pack' (string of 65536 bytes too long for code `P')"},
         // A start position below 1 would read before the data.
-        {"string.unpack('abc', 'b', 0)", "bad argument #3 to 'unpack' (start position must be 1 or more)"},
-        {"string.unpack('abc', 'b', -5)", "bad argument #3 to 'unpack' (start position must be 1 or more)"},
+        {"string.unpack('abc', 'b', 0)",
+         "bad argument #3 to 'unpack' (start position must be 1 or more)"},
+        {"string.unpack('abc', 'b', -5)",
+         "bad argument #3 to 'unpack' (start position must be 1 or more)"},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(c.call), std::string("test:1: ") + c.message) << c.call;
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.call), std::string("test:1: ") + c.message) << c.call;
     EXPECT_EQ(eval("return #string.pack('p', string.rep('x', 255))"), "256");
 }
 

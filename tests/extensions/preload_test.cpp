@@ -29,10 +29,14 @@ TEST_F(Preload, EveryModuleLoadsWithNoFileOnDisk) {
         const char* module;
         const char* probe;  // a function the module must offer
     } cases[] = {
-        {"cjson", "decode"}, {"zlib", "deflate"}, {"lfs", "mkdir"}, {"lsqlite3", "open_memory"},
+        {"cjson", "decode"},
+        {"zlib", "deflate"},
+        {"lfs", "mkdir"},
+        {"lsqlite3", "open_memory"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(eval(std::string("return type(require('") + c.module + "')." + c.probe + ")"), "function")
+        EXPECT_EQ(eval(std::string("return type(require('") + c.module + "')." + c.probe + ")"),
+                  "function")
             << c.module;
     }
 }
@@ -45,7 +49,8 @@ TEST_F(Preload, CjsonIsTheSafeForm) {
         assert(type(message) == 'string' and #message > 0, 'with a message')
         assert(cjson.decode('{"a":[1,2]}').a[2] == 2)
         assert(cjson.encode({k = 'v'}) == '{"k":"v"}')
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(Preload, ZlibRoundTrip) {
@@ -55,7 +60,8 @@ TEST_F(Preload, ZlibRoundTrip) {
         local packed = zlib.deflate()(text, 'finish')
         assert(#packed < #text, 'compressed')
         assert(zlib.inflate()(packed) == text, 'round trip')
-    )"), "");
+    )"),
+              "");
 }
 
 }  // namespace

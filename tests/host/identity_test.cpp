@@ -44,9 +44,11 @@ TEST_F(Identity, RepeatedPushSeesRetypesAndChangedRows) {
     Node* node = Node::create();
     push_node(L, node);
     lua_setglobal(L, "n");
-    ASSERT_EQ(run(L, "debug.setmetatable(n, getmetatable(cc.Ref))"), "");  // typed to a base behind our back
+    ASSERT_EQ(run(L, "debug.setmetatable(n, getmetatable(cc.Ref))"),
+              "");  // typed to a base behind our back
     push_node(L, node);
-    EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Node");  // retyped by the push, as for any base type
+    EXPECT_STREQ(tolua_value_type_name(L, -1),
+                 "cc.Node");  // retyped by the push, as for any base type
     lua_pop(L, 2);
     ASSERT_EQ(run(L, "assert(tolua.type(n) == 'cc.Node')"), "");
 
@@ -60,7 +62,8 @@ TEST_F(Identity, RepeatedPushSeesRetypesAndChangedRows) {
     push_node(L, second, "cc.Ref");
     EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Node");
     lua_pop(L, 2);
-    lua_type_by_rtti_name.erase(std::string(lua_rtti_key_of<Sprite>()));  // and goes: the caller's type
+    lua_type_by_rtti_name.erase(
+        std::string(lua_rtti_key_of<Sprite>()));  // and goes: the caller's type
     Sprite* third = Sprite::create();
     push_node(L, third, "cc.Ref");
     EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Ref");
@@ -78,7 +81,8 @@ TEST_F(Identity, PeerSurvivesRepushAndGoesWithTheObject) {
     ASSERT_EQ(run(L, "n.score = 42"), "");
     push_node(L, node);
     lua_setglobal(L, "again");
-    EXPECT_EQ(run(L, "assert(again == n and again.score == 42 and tolua.getpeer(n).score == 42)"), "");
+    EXPECT_EQ(run(L, "assert(again == n and again.score == 42 and tolua.getpeer(n).score == 42)"),
+              "");
 
     node->release();  // the engine destroys it: the box a script holds reads as null, without peer
     EXPECT_EQ(run(L, "assert(tolua.isnull(n) and n.score == nil and tolua.getpeer(n) == nil)"), "");

@@ -49,7 +49,8 @@ TEST_F(Stack, StartUpInstallsGlobalsRuntimeAndLoader) {
         assert(type(print) == "function" and type(release_print) == "function")
         assert(type(tolua) == "table" and type(tolua.cast) == "function")
         assert(#package.loaders == 5)
-    )"), "");
+    )"),
+              "");
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaders");
     lua_rawgeti(L, -1, 2);
@@ -94,8 +95,8 @@ TEST_F(Stack, RunStringAnswersFromTheChunksResult) {
         const char* code;
         int answer;
     } cases[] = {
-        {"return 7", 7},     {"return '12'", 12}, {"return 7.9", 7},        {"return true", 1},
-        {"return false", 0}, {"return {}", 0},    {"return 'abc'", 0},      {"", 0},
+        {"return 7", 7},     {"return '12'", 12}, {"return 7.9", 7},         {"return true", 1},
+        {"return false", 0}, {"return {}", 0},    {"return 'abc'", 0},       {"", 0},
         {"error('x')", 0},   {"return (", 0},     {"return -3, 'more'", -3},
     };
     for (const auto& c : cases) {
@@ -121,7 +122,8 @@ TEST_F(Stack, StrictGlobalsNeverRaiseOutsideAProtectedCall) {
     ASSERT_EQ(run(L, R"(
         setmetatable(_G, {__index = function(_, k) error("undefined global " .. k) end,
                           __newindex = function(_, k) error("assignment to global " .. k) end})
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(stack->runString("return 2"), 2);
     EXPECT_EQ(stack->runGlobalFunction("missing"), 0);
     stack->appendPackagePath("/x");
@@ -157,8 +159,13 @@ protected:
         char pattern[] = "/tmp/host_stack_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
-        for (const auto& [name, answer] : std::initializer_list<std::pair<const char*, int>>{
-                 {"a.lua", 1}, {"b.luac", 2}, {"c.lua", 3}, {"c.luac", 4}, {"e.lua.old.lua", 5}, {"f", 6}}) {
+        for (const auto& [name, answer] :
+             std::initializer_list<std::pair<const char*, int>>{{"a.lua", 1},
+                                                                {"b.luac", 2},
+                                                                {"c.lua", 3},
+                                                                {"c.luac", 4},
+                                                                {"e.lua.old.lua", 5},
+                                                                {"f", 6}}) {
             std::ofstream(dir + "/" + name) << "return " << answer;
         }
         std::ofstream(dir + "/broken.lua") << "return (";
@@ -175,9 +182,8 @@ TEST_F(ScriptFiles, NameResolutionTriesLuaThenLuac) {
         const char* path;
         int answer;
     } cases[] = {
-        {"a", 1},          {"a.lua", 1},       {"a.luac", 1},      {"b", 2},        {"b.luac", 2},
-        {"b.luacXYZ", 2},  {"c", 3},           {"c.luac", 3},      {"e.lua.old", 5}, {"f", 6},
-        {"missing.lua", 0}, {"broken.lua", 0},
+        {"a", 1}, {"a.lua", 1},  {"a.luac", 1},    {"b", 2}, {"b.luac", 2},      {"b.luacXYZ", 2},
+        {"c", 3}, {"c.luac", 3}, {"e.lua.old", 5}, {"f", 6}, {"missing.lua", 0}, {"broken.lua", 0},
     };
     for (const auto& c : cases) {
         const std::string path = dir + "/" + c.path;
@@ -211,10 +217,8 @@ TEST_F(Stack, CallHandlerCollectReportsOnlyARealCallAsSuccess) {
         int answer;
         int collected;  // results the collector saw, -1 when it must not run
     } cases[] = {
-        {"two results", pair, 2, 1, 2},
-        {"no results wanted", pair, 0, 1, -1},
-        {"raising handler", raising, 1, 0, -1},
-        {"released handler", released, 1, 0, -1},
+        {"two results", pair, 2, 1, 2},         {"no results wanted", pair, 0, 1, -1},
+        {"raising handler", raising, 1, 0, -1}, {"released handler", released, 1, 0, -1},
         {"never stored", 0, 1, 0, -1},
     };
     for (const auto& c : cases) {
@@ -222,11 +226,12 @@ TEST_F(Stack, CallHandlerCollectReportsOnlyARealCallAsSuccess) {
         stack->pushInteger(10);
         int seen = -1;
         double first = 0;
-        const int answer = stack->callHandlerCollect(c.handler, 1, c.results, [&](lua_State* S, int n) {
-            seen = n;
-            first = lua_tonumber(S, -n);
-            lua_pop(S, 1);  // pops fewer than it got: the stack still ends balanced
-        });
+        const int answer =
+            stack->callHandlerCollect(c.handler, 1, c.results, [&](lua_State* S, int n) {
+                seen = n;
+                first = lua_tonumber(S, -n);
+                lua_pop(S, 1);  // pops fewer than it got: the stack still ends balanced
+            });
         EXPECT_EQ(answer, c.answer) << c.name;
         EXPECT_EQ(seen, c.collected) << c.name;
         if (c.collected > 0) {
@@ -277,7 +282,8 @@ TEST_F(Stack, ReloadModuleRequiresTheNameAsAString) {
         loads = 0
         package.preload["game.mod"] = function() loads = loads + 1; return loads end
         require "game.mod"
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(stack->reloadModule("game.mod"), 2);
     EXPECT_EQ(stack->reloadModule(""), 1);
     EXPECT_EQ(stack->reloadModule(nullptr), 1);
@@ -294,7 +300,8 @@ TEST_F(Stack, PackagePathAndLoaders) {
     EXPECT_EQ(run(L, R"(
         assert(package.path == "old;/game/src/?.lua")
         assert(#package.loaders == 6 and package.loaders[3] == marker)
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
@@ -322,7 +329,8 @@ TEST_F(Stack, ScriptKeyAndTagNeedBothParts) {
     EXPECT_FALSE(stack->isCipherEnabled());
     stack->setScriptKeyAndTag("0123456789abcdefg", 17, "1510-Rwjj-@-OQINS", 17);
     ASSERT_TRUE(stack->isCipherEnabled());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stack->scriptTag()), 17), "1510-Rwjj-@-OQINS");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stack->scriptTag()), 17),
+              "1510-Rwjj-@-OQINS");
     EXPECT_EQ(stack->scriptKeyLength(), 17);
     stack->clearScriptKeyAndTag();
     EXPECT_FALSE(stack->isCipherEnabled());
@@ -368,7 +376,8 @@ protected:
 
 TEST_F(StackWithClasses, CallHandlerIntoArrayTakesTheResultsLastFirst) {
     // Fault pinned: a missing or failed call must not answer success nor leave its arguments.
-    const int handler = store("return function(n) return true, n, 'text', n and cc.Node:create(), {}, io.stdout end");
+    const int handler = store(
+        "return function(n) return true, n, 'text', n and cc.Node:create(), {}, io.stdout end");
     const int raising = store("return function() error('no') end");
     cocos2d::__Array* array = cocos2d::__Array::create();
     lua_pushliteral(L, "below");

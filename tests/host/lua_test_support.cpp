@@ -100,7 +100,9 @@ namespace {
 class ForgettingEngine : public cocos2d::ScriptEngineProtocol {
 public:
     explicit ForgettingEngine(lua_State* L) : _L(L) {}
-    void forgetScriptObject(cocos2d::Ref* object) override { toluafix_forget_object(_L, object->_luaID); }
+    void forgetScriptObject(cocos2d::Ref* object) override {
+        toluafix_forget_object(_L, object->_luaID);
+    }
 
 private:
     lua_State* _L;

@@ -34,9 +34,17 @@ int push_new_value(lua_State* L, double v) {
 }
 
 int value_new(lua_State* L) { return push_new_value(L, luaL_optnumber(L, 2, 0)); }
-int value_get(lua_State* L) { lua_pushnumber(L, self_value(L, 1)->value); return 1; }
-int value_set(lua_State* L) { self_value(L, 1)->value = luaL_checknumber(L, 2); return 0; }
-int value_add(lua_State* L) { return push_new_value(L, self_value(L, 1)->value + self_value(L, 2)->value); }
+int value_get(lua_State* L) {
+    lua_pushnumber(L, self_value(L, 1)->value);
+    return 1;
+}
+int value_set(lua_State* L) {
+    self_value(L, 1)->value = luaL_checknumber(L, 2);
+    return 0;
+}
+int value_add(lua_State* L) {
+    return push_new_value(L, self_value(L, 1)->value + self_value(L, 2)->value);
+}
 int value_geti(lua_State* L) {
     lua_pushnumber(L, self_value(L, 1)->value * luaL_checknumber(L, 2));
     return 1;
@@ -88,7 +96,8 @@ TEST_F(Metamethods, LookupWalksTheClassChainAndPeersShadowPerObject) {
         b.getTag = function() return 99 end                      -- a peer entry shadows the method
         assert(b:getTag() == 99 and a:getTag() == -1)
         assert(b.missing == nil and cc.Sprite.missing == nil)
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(Metamethods, ClassAssignmentIsSeenBySubclassesAndKeepsTheFirstReplacedFunction) {
@@ -105,7 +114,8 @@ TEST_F(Metamethods, ClassAssignmentIsSeenBySubclassesAndKeepsTheFirstReplacedFun
         assert(s:getTag() == 2 and cc.Node:create():getTag() == 3)
         assert(tolua.getcfunction(cc.Node, "getTag") == original)
         assert(tolua.getcfunction(cc.Node, "nothing") == nil)
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(Metamethods, PropertiesAndPeerFields) {
@@ -122,7 +132,8 @@ TEST_F(Metamethods, PropertiesAndPeerFields) {
         local n = cc.Node:create()
         n[1] = "no .seti: kept in the peer"
         assert(n[1] == "no .seti: kept in the peer")
-    )"), "");
+    )"),
+              "");
 }
 
 // declare_class(short name, type, base): a class of module "test" declared from a script; its
@@ -132,7 +143,8 @@ int script_declare_class(lua_State* L) {
     tolua_declare_type(L, type);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     tolua_enter_module(L, "test");
-    tolua_declare_class(L, luaL_checkstring(L, 1), type, luaL_checkstring(L, 3), tolua_delete_collector<Value>);
+    tolua_declare_class(L, luaL_checkstring(L, 1), type, luaL_checkstring(L, 3),
+                        tolua_delete_collector<Value>);
     lua_pop(L, 2);
     return 0;
 }
@@ -203,7 +215,8 @@ TEST_F(Metamethods, ClassEntriesChangedAtRunTimeAreSeenAtOnce) {
         assert(node:getTag() == 5 and sprite:getTag() == 5 and item:getTag() == 5)
         getmetatable(node).getTag = nil          -- cc.Node's own entry is gone: nothing below it
         assert(node.getTag == nil and item.getTag == nil)
-    )"), "");
+    )"),
+              "");
 }
 
 // Keys that only the full lookup handles: numeric texts, keys a ".get" table holds, non-string
@@ -237,7 +250,8 @@ TEST_F(Metamethods, UncommonKeysFollowTheSameRules) {
         for i = 1, 300 do assert(deep.info == "raw" and deep.new == test.Value.new) end
         rawset(getmetatable(test.Deep1), "info", "from Deep1")
         assert(deep.info == "from Deep1" and test.Deep20.info == "from Deep1")
-    )"), "");
+    )"),
+              "");
 }
 
 int module_get(lua_State* L) {
@@ -264,7 +278,8 @@ TEST_F(Metamethods, ModuleWithVariablesUsesItsOwnAccessors) {
         assert(module_set_got == 5 and rawget(vars, "x") == nil)
         vars.y = 6
         assert(rawget(vars, "y") == 6)
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(Metamethods, OperatorsEqualityAndCalls) {
@@ -275,8 +290,10 @@ TEST_F(Metamethods, OperatorsEqualityAndCalls) {
         {"assert((test.Value(2) + test.Value(3)).value == 5)", ""},
         {"assert(test.Value(2) == test.Value(2) and test.Value(2) ~= test.Value(3))", ""},
         {"local n = cc.Node:create(); assert(n == n and n ~= cc.Node:create())", ""},
-        {"return cc.Node:create() + cc.Node:create()", "Attempt to perform operation on an invalid operand"},
-        {"return cc.Node:create() < cc.Node:create()", "Attempt to perform operation on an invalid operand"},
+        {"return cc.Node:create() + cc.Node:create()",
+         "Attempt to perform operation on an invalid operand"},
+        {"return cc.Node:create() < cc.Node:create()",
+         "Attempt to perform operation on an invalid operand"},
         {"return cc.Node(1)", "Attempt to call a non-callable object."},
     };
     StackBalance balance(L);
@@ -324,8 +341,8 @@ TEST_F(Metamethods, CollectingTheBoxOfAnEngineObjectLeavesTheObjectAlone) {
 
 TEST_F(Metamethods, WrongSelfGivesALuaError) {
     StackBalance balance(L);
-    for (const char* code : {"cc.Node.getTag(nil)", "cc.Node.getTag({})", "cc.Node.getTag(test.Value(1))",
-                             "test.Value.new().value = 'x'"}) {
+    for (const char* code : {"cc.Node.getTag(nil)", "cc.Node.getTag({})",
+                             "cc.Node.getTag(test.Value(1))", "test.Value.new().value = 'x'"}) {
         EXPECT_NE(run(L, code), "") << code;
     }
 }

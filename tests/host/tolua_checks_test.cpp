@@ -15,19 +15,29 @@ enum Check { kBool, kNumber, kString, kTable, kUserdata, kClassTable, kObject, k
 
 int run_check(lua_State* L, Check check, int optional, tolua_failure* err) {
     switch (check) {
-        case kBool: return tolua_check_bool(L, 1, optional, err);
-        case kNumber: return tolua_check_number(L, 1, optional, err);
-        case kString: return tolua_check_string(L, 1, optional, err);
-        case kTable: return tolua_check_table(L, 1, optional, err);
-        case kUserdata: return tolua_check_userdata(L, 1, optional, err);
-        case kClassTable: return tolua_check_class_table(L, 1, "cc.Node", optional, err);
-        case kObject: return tolua_check_object(L, 1, "cc.Node", optional, err);
-        case kAny: return tolua_check_any(L, 1, optional, err);
-        default: return -1;
+        case kBool:
+            return tolua_check_bool(L, 1, optional, err);
+        case kNumber:
+            return tolua_check_number(L, 1, optional, err);
+        case kString:
+            return tolua_check_string(L, 1, optional, err);
+        case kTable:
+            return tolua_check_table(L, 1, optional, err);
+        case kUserdata:
+            return tolua_check_userdata(L, 1, optional, err);
+        case kClassTable:
+            return tolua_check_class_table(L, 1, "cc.Node", optional, err);
+        case kObject:
+            return tolua_check_object(L, 1, "cc.Node", optional, err);
+        case kAny:
+            return tolua_check_any(L, 1, optional, err);
+        default:
+            return -1;
     }
 }
 
-const char* const kExpected[kChecks] = {"boolean", "number", "string", "table", "userdata", "cc.Node", "cc.Node", "value"};
+const char* const kExpected[kChecks] = {"boolean",  "number",  "string",  "table",
+                                        "userdata", "cc.Node", "cc.Node", "value"};
 
 struct Row {
     const char* value;
@@ -43,16 +53,28 @@ TEST_F(Checks, MatrixOfValuesAndChecks) {
         {"nil", [](lua_State* L) { lua_pushnil(L); }, {1, 0, 1, 0, 1, 0, 1, 1}},
         {"boolean", [](lua_State* L) { lua_pushboolean(L, 0); }, {1, 0, 0, 0, 0, 0, 0, 1}},
         {"number", [](lua_State* L) { lua_pushnumber(L, 3); }, {0, 1, 1, 0, 0, 0, 0, 1}},
-        {"numeric string", [](lua_State* L) { lua_pushliteral(L, "12"); }, {0, 1, 1, 0, 0, 0, 0, 1}},
+        {"numeric string",
+         [](lua_State* L) { lua_pushliteral(L, "12"); },
+         {0, 1, 1, 0, 0, 0, 0, 1}},
         {"string", [](lua_State* L) { lua_pushliteral(L, "abc"); }, {0, 0, 1, 0, 0, 0, 0, 1}},
         {"table", [](lua_State* L) { lua_newtable(L); }, {0, 0, 0, 1, 0, 0, 0, 1}},
         {"class table", [](lua_State* L) { run(L, "return cc.Node"); }, {0, 0, 0, 1, 0, 1, 0, 1}},
-        {"class metatable", [](lua_State* L) { luaL_getmetatable(L, "cc.Node"); }, {0, 0, 0, 1, 0, 1, 0, 1}},
+        {"class metatable",
+         [](lua_State* L) { luaL_getmetatable(L, "cc.Node"); },
+         {0, 0, 0, 1, 0, 1, 0, 1}},
         {"node box", [](lua_State* L) { push_node(L, Node::create()); }, {0, 0, 0, 0, 1, 0, 1, 1}},
-        {"sprite box", [](lua_State* L) { push_node(L, Sprite::create()); }, {0, 0, 0, 0, 1, 0, 1, 1}},
-        {"base-typed box", [](lua_State* L) { tolua_push_object(L, Node::create(), "cc.Ref"); }, {0, 0, 0, 0, 1, 0, 0, 1}},
-        {"function", [](lua_State* L) { lua_pushcfunction(L, [](lua_State*) { return 0; }); }, {0, 0, 0, 0, 0, 0, 0, 1}},
-        {"light userdata", [](lua_State* L) { lua_pushlightuserdata(L, L); }, {0, 0, 0, 0, 1, 0, 0, 1}},
+        {"sprite box",
+         [](lua_State* L) { push_node(L, Sprite::create()); },
+         {0, 0, 0, 0, 1, 0, 1, 1}},
+        {"base-typed box",
+         [](lua_State* L) { tolua_push_object(L, Node::create(), "cc.Ref"); },
+         {0, 0, 0, 0, 1, 0, 0, 1}},
+        {"function",
+         [](lua_State* L) { lua_pushcfunction(L, [](lua_State*) { return 0; }); },
+         {0, 0, 0, 0, 0, 0, 0, 1}},
+        {"light userdata",
+         [](lua_State* L) { lua_pushlightuserdata(L, L); },
+         {0, 0, 0, 0, 1, 0, 0, 1}},
     };
     for (const Row& row : rows) {
         lua_settop(L, 0);
@@ -131,17 +153,27 @@ int raise_current(lua_State* L) {
 
 TEST_F(Checks, ErrorTextsOfFailedChecks) {
     const RaiseCase cases[] = {
-        {"#ferror in function 'setName'.", {2, 0, "string"},
+        {"#ferror in function 'setName'.",
+         {2, 0, "string"},
          "error in function 'setName'.\n     argument #2 is 'number'; 'string' expected.\n"},
-        {"#ferror in function 'f'.", {1, 0, "cc.Node"},
+        {"#ferror in function 'f'.",
+         {1, 0, "cc.Node"},
          "error in function 'f'.\n     argument #1 is 'cc.Sprite'; 'cc.Node' expected.\n"},
-        {"#ferror in function 'f'.", {3, 1, "number"},
-         "error in function 'f'.\n     argument #3 is array of 'table'; array of 'number' expected.\n"},
-        {"#ferror in function 'f'.", {5, 0, "number"},
+        {"#ferror in function 'f'.",
+         {3, 1, "number"},
+         "error in function 'f'.\n     argument #3 is array of 'table'; array of 'number' "
+         "expected.\n"},
+        {"#ferror in function 'f'.",
+         {5, 0, "number"},
          "error in function 'f'.\n     argument #5 is '[no object]'; 'number' expected.\n"},
-        {"#vbad value", {2, 0, "string"}, "bad value\n     value is 'number'; 'string' expected.\n"},
-        {"#vbad value", {3, 1, "number"}, "bad value\n     value is array of 'table'; array of 'number' expected.\n"},
-        {"invalid arguments in function 'lua_cocos2dx_Node_getChildByName'", {1, 0, "x"},
+        {"#vbad value",
+         {2, 0, "string"},
+         "bad value\n     value is 'number'; 'string' expected.\n"},
+        {"#vbad value",
+         {3, 1, "number"},
+         "bad value\n     value is array of 'table'; array of 'number' expected.\n"},
+        {"invalid arguments in function 'lua_cocos2dx_Node_getChildByName'",
+         {1, 0, "x"},
          "invalid arguments in function 'lua_cocos2dx_Node_getChildByName'"},
     };
     StackBalance balance(L);

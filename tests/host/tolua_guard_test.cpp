@@ -29,8 +29,14 @@ TEST(ToluaGuard, ExceptionsBecomeLuaErrorsAndLuaErrorsPassThrough) {
     luaL_openlibs(L);
     lua_register(L, "throwing", throwing);
     lua_register(L, "fine", fine);
-    EXPECT_EQ(run(L, "local ok, e = pcall(throwing); assert(not ok and e == 'throwing: native failure', e)"), "");
-    EXPECT_EQ(run(L, "local ok, e = pcall(throwing, true); assert(not ok and e:find('a Lua error passes through'))"), "");
+    EXPECT_EQ(
+        run(L,
+            "local ok, e = pcall(throwing); assert(not ok and e == 'throwing: native failure', e)"),
+        "");
+    EXPECT_EQ(run(L,
+                  "local ok, e = pcall(throwing, true); assert(not ok and e:find('a Lua error "
+                  "passes through'))"),
+              "");
     EXPECT_EQ(run(L, "assert(fine() == 3)"), "");
     EXPECT_EQ(lua_gettop(L), 0);
     lua_close(L);

@@ -32,7 +32,8 @@ TEST_F(ToluaTable, PeersCastsNullTestsAndKinds) {
         assert(asNode == s and tolua.type(asNode) == "cc.Sprite")
         assert(tolua.cast(s, "cc.TextureAtlas") == nil)   -- undeclared type
         assert(tolua.cast(nil, "cc.Node") == nil and tolua.cast(s) == nil)
-    )"), "");
+    )"),
+              "");
 }
 
 TEST_F(ToluaTable, CastRetypesABoxToADerivedType) {
@@ -40,7 +41,10 @@ TEST_F(ToluaTable, CastRetypesABoxToADerivedType) {
     Sprite* sprite = Sprite::create();
     tolua_push_object(L, sprite, "cc.Node");
     lua_setglobal(L, "n");
-    EXPECT_EQ(run(L, "local s = tolua.cast(n, 'cc.Sprite'); assert(s == n and tolua.type(n) == 'cc.Sprite')"), "");
+    EXPECT_EQ(run(L,
+                  "local s = tolua.cast(n, 'cc.Sprite'); assert(s == n and tolua.type(n) == "
+                  "'cc.Sprite')"),
+              "");
 }
 
 TEST_F(ToluaTable, BadArgumentsGiveTheirErrors) {
@@ -50,10 +54,13 @@ TEST_F(ToluaTable, BadArgumentsGiveTheirErrors) {
     } cases[] = {
         {"tolua.setpeer(1, {})", "Invalid argument #1 to setpeer: userdata expected."},
         {"tolua.setpeer({})", "Invalid argument #1 to setpeer: userdata expected."},
-        {"tolua.setpeer(cc.Node:create(), 5)", "Invalid argument #2 to setpeer: table or nil expected."},
+        {"tolua.setpeer(cc.Node:create(), 5)",
+         "Invalid argument #2 to setpeer: table or nil expected."},
         {"tolua.getcfunction(cc.Node, 1)", "Invalid argument #2 to getcfunction: string expected."},
-        {"tolua.getcfunction(1, 'x')", "Invalid argument #1 to getcfunction: class or object expected."},
-        {"tolua.iskindof(1, 'cc.Node')", "Invalid argument #1 to iskindof: class or object expected."},
+        {"tolua.getcfunction(1, 'x')",
+         "Invalid argument #1 to getcfunction: class or object expected."},
+        {"tolua.iskindof(1, 'cc.Node')",
+         "Invalid argument #1 to iskindof: class or object expected."},
         {"tolua.getpeer(1)", "Invalid argument #1 to getpeer: userdata expected."},
     };
     StackBalance balance(L);
@@ -65,8 +72,11 @@ TEST_F(ToluaTable, BadArgumentsGiveTheirErrors) {
         EXPECT_STREQ(lua_tostring(L, -1), c.error) << c.code;  // the message itself, no position
         lua_pop(L, 2);
     }
-    EXPECT_NE(run(L, "tolua.iskindof(cc.Node:create())"), "");  // the standard string-argument error
-    EXPECT_EQ(run(L, "assert(tolua.takeownership(1) == false and tolua.releaseownership({}) == false)"), "");
+    EXPECT_NE(run(L, "tolua.iskindof(cc.Node:create())"),
+              "");  // the standard string-argument error
+    EXPECT_EQ(
+        run(L, "assert(tolua.takeownership(1) == false and tolua.releaseownership({}) == false)"),
+        "");
 }
 
 TEST_F(ToluaTable, InheritedTableStandsForItsObject) {
@@ -109,7 +119,8 @@ TEST_F(ToluaTable, ArgumentReadersAnswerDefaultsForAbsentArguments) {
 
 TEST_F(ToluaTable, FieldReadersGoThroughMetamethods) {
     StackBalance balance(L);
-    ASSERT_EQ(run(L, "return setmetatable({1.5}, {__index = function(t, k) return k * 10 end})"), "");
+    ASSERT_EQ(run(L, "return setmetatable({1.5}, {__index = function(t, k) return k * 10 end})"),
+              "");
     EXPECT_EQ(tolua_field_double(L, -1, 1, 0), 1.5);
     EXPECT_EQ(tolua_field_double(L, -1, 2, 0), 20);
     tolua_set_field_double(L, -1, 3, 7);
@@ -170,7 +181,8 @@ TEST_F(ToluaTable, EveryFunctionSurvivesEveryKindOfBadArgument) {
         assert(dead.anything == nil)
         dead.field = 1
         assert(dead.field == 1)
-    )"), "");
+    )"),
+              "");
 }
 
 }  // namespace

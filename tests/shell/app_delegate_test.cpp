@@ -24,11 +24,11 @@ std::vector<std::string> g_calls;
 
 struct lua_State;
 
-#define RECORDED_ENTRY(name, mangled)                \
-    extern "C" int __real_##mangled(lua_State* L);   \
-    extern "C" int __wrap_##mangled(lua_State* L) {  \
-        g_calls.push_back(#name);                    \
-        return __real_##mangled(L);                  \
+#define RECORDED_ENTRY(name, mangled)               \
+    extern "C" int __real_##mangled(lua_State* L);  \
+    extern "C" int __wrap_##mangled(lua_State* L) { \
+        g_calls.push_back(#name);                   \
+        return __real_##mangled(L);                 \
     }
 MODULE_ENTRIES(RECORDED_ENTRY)
 
@@ -42,7 +42,9 @@ namespace {
 
 class AppDelegateTest : public testing::Test {
 protected:
-    void SetUp() override { cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(project.path()); }
+    void SetUp() override {
+        cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(project.path());
+    }
     void TearDown() override { cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(""); }
 
     bool start(const char* mainLua, std::string* log = nullptr) {
@@ -77,10 +79,12 @@ TEST_F(AppDelegateTest, ScriptKeyAndTagReachTheStack) {
     cocos2d::LuaStack* stack = cocos2d::LuaEngine::getInstance()->stack();
     const cocos2d::ScriptCipherSetting configured = cocos2d::configuredScriptCipher();
     ASSERT_TRUE(stack->isCipherEnabled());
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stack->scriptKey()), stack->scriptKeyLength()),
-              configured.key);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stack->scriptTag()), stack->scriptTagLength()),
-              "1510-Rwjj-@-OQINS");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(stack->scriptKey()), stack->scriptKeyLength()),
+        configured.key);
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(stack->scriptTag()), stack->scriptTagLength()),
+        "1510-Rwjj-@-OQINS");
 }
 
 // A missing or failing entry script used to count as a good start.
@@ -98,7 +102,8 @@ TEST_F(AppDelegateTest, EntryScriptOutcomeDecidesTheStart) {
         {"error('boom')", false, "LUA ERROR: "},
         {"local t = nil; t.x = 1", false, "stack traceback:"},
         {"this is not lua", false, "LUA ERROR: "},
-        {"__G__TRACKBACK__ = function(m) release_print('own: ' .. m) end error('mine')", false, "own: "},
+        {"__G__TRACKBACK__ = function(m) release_print('own: ' .. m) end error('mine')", false,
+         "own: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.main);

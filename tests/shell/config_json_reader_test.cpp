@@ -21,13 +21,18 @@ TEST(ConfigJsonReader, ReadsWhatIsThereWithTheRightTypes) {
         const char* json;
         Expected expected;
     } cases[] = {
-        {R"({"init_cfg":{"width":768,"height":1024,"isLandscape":false}})", {1024, 768, "Fernholmgate", "", false}},
+        {R"({"init_cfg":{"width":768,"height":1024,"isLandscape":false}})",
+         {1024, 768, "Fernholmgate", "", false}},
         {R"({"init_cfg":{"width":800}})", {}},
         {R"({"init_cfg":{"width":800,"height":"600"}})", {}},
-        {R"({"init_cfg":{"name":"Battle","entry":"src/boot.lua","isWindowTop":true}})", {1434, 768, "Battle", "src/boot.lua"}},
-        {R"({"init_cfg":{"consolePort":0,"uploadPort":4294967295,"debugPort":7000}})", {1434, 768, "Fernholmgate", "", true, 6010, 6020, 7000}},
-        {R"({"init_cfg":{"consolePort":7001,"uploadPort":-3,"debugPort":"8000"}})", {1434, 768, "Fernholmgate", "", true, 7001}},
-        {R"({"init_cfg":{"isLandscape":"false","name":5,"entry":["x"],"width":1.5,"height":2}})", {}},
+        {R"({"init_cfg":{"name":"Battle","entry":"src/boot.lua","isWindowTop":true}})",
+         {1434, 768, "Battle", "src/boot.lua"}},
+        {R"({"init_cfg":{"consolePort":0,"uploadPort":4294967295,"debugPort":7000}})",
+         {1434, 768, "Fernholmgate", "", true, 6010, 6020, 7000}},
+        {R"({"init_cfg":{"consolePort":7001,"uploadPort":-3,"debugPort":"8000"}})",
+         {1434, 768, "Fernholmgate", "", true, 7001}},
+        {R"({"init_cfg":{"isLandscape":"false","name":5,"entry":["x"],"width":1.5,"height":2}})",
+         {}},
         {R"({"init_cfg":[1,2]})", {}},
         {R"([1,2,3])", {}},
         {R"({"simulator_screen_size":[{"title":"a","width":1,"height":2},{"title":"b","width":3},)"
@@ -54,8 +59,9 @@ TEST(ConfigJsonReader, ReadsWhatIsThereWithTheRightTypes) {
 TEST(ConfigJsonReader, LaterLoadsKeepEarlierValuesAndAppendScreenSizes) {
     TempDir dir;
     ConfigJsonReader reader;
-    const std::string first =
-        dir.write("one.json", R"({"init_cfg":{"name":"One"},"simulator_screen_size":[{"title":"s","width":1,"height":2}]})");
+    const std::string first = dir.write(
+        "one.json",
+        R"({"init_cfg":{"name":"One"},"simulator_screen_size":[{"title":"s","width":1,"height":2}]})");
     reader.load(first);
     reader.load(dir.write("two.json", R"({"init_cfg":{"entry":"e.lua"}})"));
     reader.load(first);
@@ -77,7 +83,9 @@ TEST(ConfigJsonReader, MissingFileIsSilentAndMalformedFileIsLogged) {
     const std::string bad = dir.write("bad.json", R"({"init_cfg":{"name":"Half")");
     LogCapture log;
     reader.load(bad);
-    EXPECT_EQ(log.text(), "read json file " + bad + " failed because of Missing a comma or '}' after an object member.\n");
+    EXPECT_EQ(log.text(),
+              "read json file " + bad +
+                  " failed because of Missing a comma or '}' after an object member.\n");
     EXPECT_EQ(reader.getName(), "Fernholmgate");
 }
 
@@ -88,7 +96,8 @@ TEST(ConfigJsonReader, DeeplyNestedFilesAreReadWithoutRecursion) {
     ConfigJsonReader reader;
     reader.load(dir.write("deep.json", R"({"deep":)" + deep + R"(,"init_cfg":{"name":"Deep"}})"));
     EXPECT_EQ(reader.getName(), "Deep");
-    const std::string open = dir.write("open.json", std::string(100000, '{') + std::string(100000, '['));
+    const std::string open =
+        dir.write("open.json", std::string(100000, '{') + std::string(100000, '['));
     LogCapture log;
     reader.load(open);
     EXPECT_NE(log.text().find("read json file " + open + " failed because of"), std::string::npos);

@@ -26,9 +26,10 @@ TEST_F(DeviceTest, UiLanguageIsTheFirstPreferredNameOrEnglish) {
 
 TEST_F(DeviceTest, AdapterAddressIsTheFirstEthernetOne) {
     std::string mac;
-    win32_standin::setAdapters({{IF_TYPE_IEEE80211, {1, 2, 3, 4, 5, 6}},
-                                {MIB_IF_TYPE_ETHERNET, {0xA0, 0xB1, 0x0C, 0xD2, 0xE3, 0xF4, 0x55, 0x66}},
-                                {MIB_IF_TYPE_ETHERNET, {0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45}}});
+    win32_standin::setAdapters(
+        {{IF_TYPE_IEEE80211, {1, 2, 3, 4, 5, 6}},
+         {MIB_IF_TYPE_ETHERNET, {0xA0, 0xB1, 0x0C, 0xD2, 0xE3, 0xF4, 0x55, 0x66}},
+         {MIB_IF_TYPE_ETHERNET, {0xAB, 0xCD, 0xEF, 0x01, 0x23, 0x45}}});
     ASSERT_TRUE(readAdapterMac(mac));
     EXPECT_EQ(mac, "AB-CD-EF-01-23-45");
 
@@ -94,7 +95,8 @@ TEST(LanguageTable, MissingAndMalformedFilesAreWarnedOnceAndGiveKeys) {
     LanguageTable malformed(bad);
     LogCapture log;
     malformed.load();
-    EXPECT_EQ(log.text(), "[WARNING]:read json file " + bad + " failed because of Missing a name for object member.\n");
+    EXPECT_EQ(log.text(), "[WARNING]:read json file " + bad +
+                              " failed because of Missing a name for object member.\n");
     EXPECT_EQ(malformed.lookup("en", "View"), "View");
 }
 

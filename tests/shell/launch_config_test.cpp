@@ -57,7 +57,8 @@ TEST(LaunchConfigPaths, ProjectFolderIsTidiedAndCarriesTheMacroPaths) {
 }
 
 TEST(LaunchConfigPaths, EntryInsideTheProjectIsStoredRelativeAndCaseSensitive) {
-    LaunchConfig config = applied({"-workdir", "C:\\game\\", "-entry", "C:\\game\\boot\\start.lua"});
+    LaunchConfig config =
+        applied({"-workdir", "C:\\game\\", "-entry", "C:\\game\\boot\\start.lua"});
     EXPECT_EQ(config.storedScriptFile(), "$(PROJDIR)\\boot\\start.lua");
     config.setScriptFile("c:\\game\\boot\\start.lua");
     EXPECT_EQ(config.storedScriptFile(), "c:\\game\\boot\\start.lua");
@@ -98,8 +99,9 @@ TEST(LaunchConfigOptions, ValuesAreReadAsTheTableSays) {
 }
 
 TEST(LaunchConfigOptions, PositionDebuggerListenAndSearchPaths) {
-    LaunchConfig config = applied({"-position", "120,-40", "-debugger", "codeide", "-listen", "127.0.0.1",
-                                   "-search-path", "a;;b;", "-write-debug-log", "run.log", "-retina-display"});
+    LaunchConfig config =
+        applied({"-position", "120,-40", "-debugger", "codeide", "-listen", "127.0.0.1",
+                 "-search-path", "a;;b;", "-write-debug-log", "run.log", "-retina-display"});
     EXPECT_EQ(config.getWindowPosition(), cocos2d::Vec2(120, -40));
     EXPECT_EQ(config.getDebuggerKind(), LaunchConfig::kDebuggerProjectIde);
     EXPECT_EQ(config.getListenAddress(), "127.0.0.1");
@@ -136,30 +138,34 @@ TEST(LaunchConfigOptions, OrientationSwapsOnlyWhenNeeded) {
 TEST(LaunchConfigWriter, AllOptionsOfFreshSettingsGiveTenWords) {
     LaunchConfig config;
     config.setProjectDir("C:\\game\\");
-    EXPECT_EQ(config.buildArgumentList(LaunchConfig::kAll),
-              (std::vector<std::string>{"-workdir", "\"C:\\game\\\\\"", "-entry", "\"C:\\game\\src\\main.lua\"",
-                                        "-writable-path", "\"C:\\game\\\\\"", "-resolution", "960x640", "-console",
-                                        "enable"}));
+    EXPECT_EQ(
+        config.buildArgumentList(LaunchConfig::kAll),
+        (std::vector<std::string>{
+            "-workdir", "\"C:\\game\\\\\"", "-entry", "\"C:\\game\\src\\main.lua\"",
+            "-writable-path", "\"C:\\game\\\\\"", "-resolution", "960x640", "-console", "enable"}));
 }
 
 TEST(LaunchConfigWriter, OptionalGroupsInOrderAndMaskBits) {
-    LaunchConfig config = applied({"-workdir", "/p", "-scale", "0.3333", "-position", "10,20", "-debugger", "studio",
-                                   "-listen", "0.0.0.0", "-search-path", "x;y", "-write-debug-log", "/tmp/d.log",
-                                   "-console", "off"});
+    LaunchConfig config = applied({"-workdir", "/p", "-scale", "0.3333", "-position", "10,20",
+                                   "-debugger", "studio", "-listen", "0.0.0.0", "-search-path",
+                                   "x;y", "-write-debug-log", "/tmp/d.log", "-console", "off"});
     EXPECT_EQ(config.buildArgumentString(LaunchConfig::kFrameScale | LaunchConfig::kWriteDebugLog |
-                                         LaunchConfig::kShowConsole | LaunchConfig::kWindowPosition |
-                                         LaunchConfig::kDebugger | LaunchConfig::kListen | LaunchConfig::kSearchPath),
-              "-scale 0.33 -write-debug-log \"/tmp/d.log\" -console disable -position 10,20 -debugger studio "
+                                         LaunchConfig::kShowConsole |
+                                         LaunchConfig::kWindowPosition | LaunchConfig::kDebugger |
+                                         LaunchConfig::kListen | LaunchConfig::kSearchPath),
+              "-scale 0.33 -write-debug-log \"/tmp/d.log\" -console disable -position 10,20 "
+              "-debugger studio "
               "-listen \"0.0.0.0\" -search-path \"x\";\"y\"");
     EXPECT_EQ(config.buildArgumentString(0x4 | 0x80), "");
 }
 
 // The relaunch line must give every value back, whatever characters it holds.
 TEST(LaunchConfigWriter, CommandLineRoundTripKeepsBlanksQuotesAndNonAsciiWords) {
-    LaunchConfig config = applied({"-workdir", "/home/u/my game", "-entry", "/home/u/Spiele/grüße \"x\"/main.lua",
-                                   "-write-debug-log", "/home/u/logs dir\\", "-search-path", "a b;c",
-                                   "-listen", "::1 x"});
-    std::vector<std::string> words = splitCommandLine("player " + config.buildArgumentString(LaunchConfig::kAll));
+    LaunchConfig config = applied(
+        {"-workdir", "/home/u/my game", "-entry", "/home/u/Spiele/grüße \"x\"/main.lua",
+         "-write-debug-log", "/home/u/logs dir\\", "-search-path", "a b;c", "-listen", "::1 x"});
+    std::vector<std::string> words =
+        splitCommandLine("player " + config.buildArgumentString(LaunchConfig::kAll));
     LaunchConfig back;
     back.applyArguments(words);
     EXPECT_EQ(back.getProjectDir(), config.getProjectDir());
@@ -168,12 +174,13 @@ TEST(LaunchConfigWriter, CommandLineRoundTripKeepsBlanksQuotesAndNonAsciiWords) 
     EXPECT_EQ(back.debugLogPath(), config.debugLogPath());
     EXPECT_EQ(back.getSearchPaths(), config.getSearchPaths());
     EXPECT_EQ(back.getListenAddress(), config.getListenAddress());
-    EXPECT_EQ(back.buildArgumentString(LaunchConfig::kAll), config.buildArgumentString(LaunchConfig::kAll));
+    EXPECT_EQ(back.buildArgumentString(LaunchConfig::kAll),
+              config.buildArgumentString(LaunchConfig::kAll));
 }
 
 TEST(LaunchConfigDump, LinesInOrder) {
-    LaunchConfig config = applied({"-workdir", "C:\\g", "-write-debug-log", "d.log", "-debugger", "codeide",
-                                   "-search-path", "s1;s2", "-console", "disable"});
+    LaunchConfig config = applied({"-workdir", "C:\\g", "-write-debug-log", "d.log", "-debugger",
+                                   "codeide", "-search-path", "s1;s2", "-console", "disable"});
     testing::internal::CaptureStdout();
     config.logSettings();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

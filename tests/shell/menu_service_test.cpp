@@ -28,14 +28,15 @@ protected:
         win32_standin::reset();
     }
 
-    PlayerMenuItemWin* add(const std::string& id, const std::string& title, const std::string& parent = "",
-                           int order = 9999) {
+    PlayerMenuItemWin* add(const std::string& id, const std::string& title,
+                           const std::string& parent = "", int order = 9999) {
         return static_cast<PlayerMenuItemWin*>(service->addItem(id, title, parent, order));
     }
     MENUITEMINFOW entry(const PlayerMenuItem* item) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof(info);
-        GetMenuItemInfoW(GetMenu(window), static_cast<const PlayerMenuItemWin*>(item)->getCommandId(), FALSE, &info);
+        GetMenuItemInfoW(GetMenu(window),
+                         static_cast<const PlayerMenuItemWin*>(item)->getCommandId(), FALSE, &info);
         return info;
     }
     std::vector<std::string> ids(const PlayerMenuItemWin* parent) {
@@ -81,7 +82,8 @@ TEST_F(MenuServiceTest, OrderClampsAndChildrenAreRenumbered) {
     add("E", "e", "NO_SUCH_PARENT");
     std::vector<std::string> order;
     for (int i = 0; i < GetMenuItemCount(GetMenu(window)); ++i) {
-        order.push_back(win32_standin::utf16ToUtf8(win32_standin::menuItemText(GetMenu(window), i)));
+        order.push_back(
+            win32_standin::utf16ToUtf8(win32_standin::menuItemText(GetMenu(window), i)));
     }
     EXPECT_EQ(order, (std::vector<std::string>{"c", "d", "a", "b", "e"}));
     const char* byOrder[] = {"C", "D", "A", "B", "E"};
@@ -113,13 +115,15 @@ TEST_F(MenuServiceTest, EnableCheckAndTitleChangeTheEntryAndTheItem) {
     EXPECT_EQ(entry(item).fState, static_cast<UINT>(MFS_GRAYED));
     item->setTitle("Größer");
     EXPECT_EQ(item->getTitle(), "Größer");
-    EXPECT_EQ(win32_standin::menuItemText(static_cast<PlayerMenuItemWin*>(service->getItem("VIEW_MENU"))->getSubMenu(), 0),
+    EXPECT_EQ(win32_standin::menuItemText(
+                  static_cast<PlayerMenuItemWin*>(service->getItem("VIEW_MENU"))->getSubMenu(), 0),
               u"Größer");
 
     LogCapture log;
     item->setTitle("");
     EXPECT_EQ(item->getTitle(), "Größer");
-    EXPECT_EQ(log.text(), "MenuServiceWin::setTitle() - can not set menu title to empty, menu id (ITEM)\n");
+    EXPECT_EQ(log.text(),
+              "MenuServiceWin::setTitle() - can not set menu title to empty, menu id (ITEM)\n");
 }
 
 TEST_F(MenuServiceTest, DisabledMenuBarKeepsTopLevelItemsGrey) {
@@ -139,7 +143,8 @@ TEST_F(MenuServiceTest, RemovingAGroupRemovesItsChildrenFirst) {
     add("TWO", "Two", "VIEW_MENU");
     add("OTHER", "Other");
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-    const uint16_t viewId = static_cast<PlayerMenuItemWin*>(service->getItem("VIEW_MENU"))->getCommandId();
+    const uint16_t viewId =
+        static_cast<PlayerMenuItemWin*>(service->getItem("VIEW_MENU"))->getCommandId();
     const int menusBefore = win32_standin::liveMenuCount();
 
     LogCapture log;
@@ -190,8 +195,10 @@ TEST_F(MenuServiceTest, DestroyingTheServiceFreesTheWholeTree) {
     service.reset();
     const std::string text = log.text();
     for (const char* id : {"__ROOT__ (HMENU)", "VIEW_MENU (HMENU)", "GROUP (HMENU)", "LEAF\n"}) {
-        EXPECT_NE(text.find(std::string("PlayerMenuItemWin::~PlayerMenuItemWin() - ") + id), std::string::npos)
-            << id << "\n" << text;
+        EXPECT_NE(text.find(std::string("PlayerMenuItemWin::~PlayerMenuItemWin() - ") + id),
+                  std::string::npos)
+            << id << "\n"
+            << text;
     }
 }
 

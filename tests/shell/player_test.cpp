@@ -69,17 +69,18 @@ TEST_F(PlayerTest, MessageBoxStylesAndAnswers) {
         UINT style;
         int result;
     } cases[] = {
-        {0, IDOK, 0x40, 0},     {7, IDOK, 0x40, 0},    {1, IDOK, 0x21, 0},  {1, IDCANCEL, 0x21, 1},
-        {2, IDYES, 0x24, 2},    {2, IDNO, 0x24, 3},    {3, IDCANCEL, 0x23, 1},
+        {0, IDOK, 0x40, 0},  {7, IDOK, 0x40, 0}, {1, IDOK, 0x21, 0},     {1, IDCANCEL, 0x21, 1},
+        {2, IDYES, 0x24, 2}, {2, IDNO, 0x24, 3}, {3, IDCANCEL, 0x23, 1},
     };
     for (const Case& c : cases) {
         win32_standin::setMessageBoxAnswer(c.pressed);
         LogCapture log;
         EXPECT_EQ(boxes->showMessageBox("T", "M", c.buttons), c.result) << c.buttons;
         EXPECT_EQ(win32_standin::lastMessageBoxStyle(), c.style);
-        EXPECT_EQ(log.text(), "PlayerMessageBoxServiceWin::showMessageBox() - title = T, message = M\n"
-                              "PlayerMessageBoxServiceWin::showMessageBox() - result = " +
-                                  std::to_string(c.result) + "\n");
+        EXPECT_EQ(log.text(),
+                  "PlayerMessageBoxServiceWin::showMessageBox() - title = T, message = M\n"
+                  "PlayerMessageBoxServiceWin::showMessageBox() - result = " +
+                      std::to_string(c.result) + "\n");
     }
 }
 
@@ -87,9 +88,11 @@ TEST(PlayerFileDialog, FilterListFromExtensions) {
     using F = PlayerFileDialogServiceWin;
     const std::u16string z(1, u'\0');
     EXPECT_EQ(F::buildFilter(""), u"All Files (*.*)" + z + u"*.*" + z + z);
-    EXPECT_EQ(F::buildFilter("*.png,*.jpg"), u"*.png,*.jpg (*.png;*.jpg)" + z + u"*.png;*.jpg" + z + z);
-    EXPECT_EQ(F::buildFilter("Lua|*.lua;Images|*.png,*.jpg|ignored"),
-              u"Lua (*.lua)" + z + u"*.lua" + z + u"Images (*.png;*.jpg)" + z + u"*.png;*.jpg" + z + z);
+    EXPECT_EQ(F::buildFilter("*.png,*.jpg"),
+              u"*.png,*.jpg (*.png;*.jpg)" + z + u"*.png;*.jpg" + z + z);
+    EXPECT_EQ(
+        F::buildFilter("Lua|*.lua;Images|*.png,*.jpg|ignored"),
+        u"Lua (*.lua)" + z + u"*.lua" + z + u"Images (*.png;*.jpg)" + z + u"*.png;*.jpg" + z + z);
 }
 
 TEST_F(PlayerTest, EditBoxFontHeightFollowsTheScreenDpi) {
@@ -148,7 +151,9 @@ TEST_F(PlayerTaskTest, MissingProgramAndCancelComplete) {
     {
         LogCapture log;
         EXPECT_FALSE(tasks->addTask("missing", "/no/such/program", "")->run());
-        EXPECT_EQ(log.text(), "PlayerTaskWin::run() - create process failed, for execute /no/such/program\nCMD: \n");
+        EXPECT_EQ(
+            log.text(),
+            "PlayerTaskWin::run() - create process failed, for execute /no/such/program\nCMD: \n");
     }
     EXPECT_TRUE(tasks->findTask("missing")->isCompleted());
     EXPECT_EQ(*counters[missingEvents], 1);
@@ -164,7 +169,8 @@ TEST_F(PlayerTaskTest, MissingProgramAndCancelComplete) {
 }
 
 TEST_F(PlayerTaskTest, OutputStopsGrowingPastTheLimit) {
-    PlayerTask* task = create()->getTaskService()->addTask("big", "/bin/sh", "-c \"head -c 100000 /dev/zero | tr '\\\\0' a\"");
+    PlayerTask* task = create()->getTaskService()->addTask(
+        "big", "/bin/sh", "-c \"head -c 100000 /dev/zero | tr '\\\\0' a\"");
     ASSERT_TRUE(task->run());
     LogCapture quiet;
     runUntilCompleted(task);
@@ -209,14 +215,16 @@ TEST_F(FileDialogTest, OpenDialogsGiveTheChosenPaths) {
     EXPECT_EQ(shown.flags & OFN_ALLOWMULTISELECT, 0u);
 
     win32_standin::setDialogAnswer({std::u16string(u"C:\\img\0a.png\0b.jpg", 18), false});
-    EXPECT_EQ(dialogs.selectFiles("Pick", "", ""), (std::vector<std::string>{"C:\\img\\a.png", "C:\\img\\b.jpg"}));
+    EXPECT_EQ(dialogs.selectFiles("Pick", "", ""),
+              (std::vector<std::string>{"C:\\img\\a.png", "C:\\img\\b.jpg"}));
     EXPECT_NE(win32_standin::lastDialog().flags & OFN_ALLOWMULTISELECT, 0u);
     WCHAR here[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, here);
     EXPECT_EQ(win32_standin::lastDialog().initialDir, here);
 
     win32_standin::setDialogAnswer({u"/home/u/one file.png", false});
-    EXPECT_EQ(dialogs.selectFiles("Pick", "", ""), std::vector<std::string>{"/home/u/one file.png"});
+    EXPECT_EQ(dialogs.selectFiles("Pick", "", ""),
+              std::vector<std::string>{"/home/u/one file.png"});
 }
 
 TEST_F(FileDialogTest, CancelGivesNothingAndOnlyFailuresAreLogged) {
@@ -227,9 +235,11 @@ TEST_F(FileDialogTest, CancelGivesNothingAndOnlyFailuresAreLogged) {
     EXPECT_TRUE(dialogs.selectFiles("Many", "", "").empty());
     win32_standin::setDialogAnswer({u"", true, 0x3003});
     EXPECT_EQ(dialogs.saveFile("Save", "out.txt"), "");
-    EXPECT_EQ(log.text(),
-              "PlayerFileDialogServiceWin::openMultipleInternal() - failed, title (Many),  error code = 12290\n"
-              "PlayerFileDialogServiceWin::saveFile() - failed, title (Save),  error code = 12291\n");
+    EXPECT_EQ(
+        log.text(),
+        "PlayerFileDialogServiceWin::openMultipleInternal() - failed, title (Many),  error code = "
+        "12290\n"
+        "PlayerFileDialogServiceWin::saveFile() - failed, title (Save),  error code = 12291\n");
 }
 
 TEST_F(FileDialogTest, SaveAndFolderDialogs) {

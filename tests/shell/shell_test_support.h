@@ -13,7 +13,8 @@
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "shell-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "shell-test-XXXXXX").string();
         _path = ::mkdtemp(pattern.data()) ? pattern : std::string();
     }
     ~TempDir() {

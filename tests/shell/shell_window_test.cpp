@@ -64,19 +64,22 @@ protected:
         SendMessageW(window, WM_COMMAND, win->getCommandId(), 0);
     }
     void drop(const std::vector<std::u16string>& files) {
-        SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(win32_standin::makeDrop(files)), 0);
+        SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(win32_standin::makeDrop(files)),
+                     0);
     }
     std::vector<Received>& listen(const char* name) {
         cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
             name, [this](cocos2d::EventCustom* event) {
                 auto* app = dynamic_cast<AppEvent*>(event);
-                received.push_back({app ? app->getKind() : -1, app ? app->getPayload() : "", event->getUserData()});
+                received.push_back({app ? app->getKind() : -1, app ? app->getPayload() : "",
+                                    event->getUserData()});
             });
         return received;
     }
     std::vector<std::string> checkedZoomItems() {
         std::vector<std::string> out;
-        for (const char* id : {"VIEW_SCALE_MENU_100", "VIEW_SCALE_MENU_75", "VIEW_SCALE_MENU_50", "VIEW_SCALE_MENU_25"}) {
+        for (const char* id : {"VIEW_SCALE_MENU_100", "VIEW_SCALE_MENU_75", "VIEW_SCALE_MENU_50",
+                               "VIEW_SCALE_MENU_25"}) {
             if (item(id)->isChecked()) out.push_back(id);
         }
         return out;
@@ -96,13 +99,15 @@ protected:
 
 TEST_F(ShellWindowTest, ViewMenuHoldsTheZoomStepsUnderTheirSeparator) {
     build();
-    player::PlayerMenuItemWin* viewMenu = static_cast<player::PlayerMenuItemWin*>(item("VIEW_MENU"));
+    player::PlayerMenuItemWin* viewMenu =
+        static_cast<player::PlayerMenuItemWin*>(item("VIEW_MENU"));
     ASSERT_NE(viewMenu, nullptr);
     EXPECT_EQ(viewMenu->getTitle(), "View");
     std::vector<std::string> titles;
-    for (player::PlayerMenuItemWin* child : viewMenu->getChildren()) titles.push_back(child->getTitle());
-    EXPECT_EQ(titles, (std::vector<std::string>{"-", "Zoom Out (100%)", "Zoom Out (75%)", "Zoom Out (50%)",
-                                                 "Zoom Out (25%)"}));
+    for (player::PlayerMenuItemWin* child : viewMenu->getChildren())
+        titles.push_back(child->getTitle());
+    EXPECT_EQ(titles, (std::vector<std::string>{"-", "Zoom Out (100%)", "Zoom Out (75%)",
+                                                "Zoom Out (50%)", "Zoom Out (25%)"}));
     EXPECT_EQ(item("VIEW_SCALE_MENU_SEP")->getOrder(), 0);
 }
 
@@ -110,8 +115,9 @@ TEST_F(ShellWindowTest, FrameScaleChoosesTheCheckedZoomItem) {
     struct Case {
         float scale;
         const char* checked;
-    } cases[] = {{1.0f, "VIEW_SCALE_MENU_100"}, {0.75f, "VIEW_SCALE_MENU_75"}, {0.5f, "VIEW_SCALE_MENU_50"},
-                 {0.25f, "VIEW_SCALE_MENU_25"}, {0.3f, "VIEW_SCALE_MENU_100"}, {2.0f, "VIEW_SCALE_MENU_100"}};
+    } cases[] = {{1.0f, "VIEW_SCALE_MENU_100"}, {0.75f, "VIEW_SCALE_MENU_75"},
+                 {0.5f, "VIEW_SCALE_MENU_50"},  {0.25f, "VIEW_SCALE_MENU_25"},
+                 {0.3f, "VIEW_SCALE_MENU_100"}, {2.0f, "VIEW_SCALE_MENU_100"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         build(c.scale);
@@ -133,7 +139,9 @@ TEST_F(ShellWindowTest, MenuClickSendsItsIdAsJson) {
     EXPECT_EQ(received[0].item, item("VIEW_SCALE_MENU_100"));
 
     SendMessageW(window, WM_COMMAND, 1, 0);
-    SendMessageW(window, WM_COMMAND, 0x10000 | static_cast<player::PlayerMenuItemWin*>(item("VIEW_MENU"))->getCommandId(), 0);
+    SendMessageW(
+        window, WM_COMMAND,
+        0x10000 | static_cast<player::PlayerMenuItemWin*>(item("VIEW_MENU"))->getCommandId(), 0);
     EXPECT_EQ(received.size(), 1u);
 }
 
@@ -303,7 +311,9 @@ TEST_F(ShellWindowTest, MenuAndDropEventsReachAScriptListener) {
 
     LogCapture log;
     engine->runString(R"(release_print(table.concat(heard, "|")))");
-    EXPECT_EQ(log.text(), "[LUA-print] 1 {\"data\":\"VIEW_SCALE_MENU_75\",\"name\":\"menuClicked\"}|2 /tmp/Grüße folder\n");
+    EXPECT_EQ(log.text(),
+              "[LUA-print] 1 {\"data\":\"VIEW_SCALE_MENU_75\",\"name\":\"menuClicked\"}|2 "
+              "/tmp/Grüße folder\n");
 }
 
 }  // namespace
@@ -334,7 +344,9 @@ TEST_F(LaunchSettingsTest, ArgumentsKeepTheirNonAsciiWords) {
 
 TEST_F(LaunchSettingsTest, CommandLineWinsOverTheProjectFile) {
     TempDir project;
-    project.write("config.json", R"({"init_cfg":{"width":800,"height":600,"isLandscape":false,"consolePort":7000}})");
+    project.write(
+        "config.json",
+        R"({"init_cfg":{"width":800,"height":600,"isLandscape":false,"consolePort":7000}})");
     LaunchConfig config = load({"player", "-workdir", project.path(), "-resolution", "1024x768"});
     EXPECT_EQ(config.getFrameSize(), cocos2d::Size(1024, 768));
     EXPECT_EQ(config.getConsolePort(), 7000);
@@ -361,7 +373,8 @@ TEST(ShellStartup, DpiFactorsFramesAndExecutableFolder) {
     struct Case {
         int dpi;
         float factor;
-    } cases[] = {{96, 1.0f}, {119, 1.0f}, {120, 1.25f}, {143, 1.25f}, {144, 1.5f}, {191, 1.5f}, {192, 2.0f}};
+    } cases[] = {{96, 1.0f},  {119, 1.0f}, {120, 1.25f}, {143, 1.25f},
+                 {144, 1.5f}, {191, 1.5f}, {192, 2.0f}};
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(dpiZoomFactor(c.dpi), c.factor) << c.dpi;
     }
@@ -372,7 +385,9 @@ TEST(ShellStartup, DpiFactorsFramesAndExecutableFolder) {
         const LaunchConfig& config;
         int dpi;
         float width, height, zoom;
-    } frames[] = {{plain, 96, 960, 640, 1.0f}, {plain, 144, 960, 640, 1.5f}, {retina, 144, 1440, 960, 1.0f},
+    } frames[] = {{plain, 96, 960, 640, 1.0f},
+                  {plain, 144, 960, 640, 1.5f},
+                  {retina, 144, 1440, 960, 1.0f},
                   {retina, 96, 960, 640, 1.0f}};
     for (const Frame& f : frames) {
         const WindowFrame frame = windowFrameForScreen(f.config, f.dpi);

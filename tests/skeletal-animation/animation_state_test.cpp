@@ -12,226 +12,239 @@ void (*g_onStartA)(spAnimationState*, int) = nullptr;
 
 const char* kKinds[] = {"start", "end", "complete", "event"};
 
-std::string describe(const char* who, spAnimationState* state, int track, spTrackEventType type, int loopCount) {
-  const spTrackItem* item = spAnimationState_currentItem(state, track);
-  std::string text = std::string(who) + " " + kKinds[type] + " " + (item ? item->animation->name : "-");
-  if (type == SP_TRACK_COMPLETE) text += " " + std::to_string(loopCount);
-  return text;
+std::string describe(const char* who, spAnimationState* state, int track, spTrackEventType type,
+                     int loopCount) {
+    const spTrackItem* item = spAnimationState_currentItem(state, track);
+    std::string text =
+        std::string(who) + " " + kKinds[type] + " " + (item ? item->animation->name : "-");
+    if (type == SP_TRACK_COMPLETE) text += " " + std::to_string(loopCount);
+    return text;
 }
 
-void stateListener(spAnimationState* state, int track, spTrackEventType type, spEvent*, int loopCount) {
-  g_log.push_back(describe("state", state, track, type, loopCount));
+void stateListener(spAnimationState* state, int track, spTrackEventType type, spEvent*,
+                   int loopCount) {
+    g_log.push_back(describe("state", state, track, type, loopCount));
 }
 
-void itemListener(spAnimationState* state, int track, spTrackEventType type, spEvent*, int loopCount) {
-  g_log.push_back(describe("item", state, track, type, loopCount));
-  const spTrackItem* item = spAnimationState_currentItem(state, track);
-  if (type == SP_TRACK_START && g_onStartA && item && std::string(item->animation->name) == "a") {
-    auto action = g_onStartA;
-    g_onStartA = nullptr;
-    action(state, track);
-  }
+void itemListener(spAnimationState* state, int track, spTrackEventType type, spEvent*,
+                  int loopCount) {
+    g_log.push_back(describe("item", state, track, type, loopCount));
+    const spTrackItem* item = spAnimationState_currentItem(state, track);
+    if (type == SP_TRACK_START && g_onStartA && item && std::string(item->animation->name) == "a") {
+        auto action = g_onStartA;
+        g_onStartA = nullptr;
+        action(state, track);
+    }
 }
 
 // New items come with the logging listener, so that their own start notification is seen too.
 spTrackItem* makeListenedItem(spAnimationState* state) {
-  spTrackItem* item = spTrackItem_new(state);
-  if (item) item->listener = itemListener;
-  return item;
+    spTrackItem* item = spTrackItem_new(state);
+    if (item) item->listener = itemListener;
+    return item;
 }
 
 std::string manyEvents() {
-  std::string keys;
-  for (int i = 0; i < 100; ++i) keys += std::string(i ? "," : "") + R"({"time": 0.5, "name": "e"})";
-  return keys;
+    std::string keys;
+    for (int i = 0; i < 100; ++i)
+        keys += std::string(i ? "," : "") + R"({"time": 0.5, "name": "e"})";
+    return keys;
 }
 
 class AnimationStateTest : public RuntimeTest {
- protected:
-  void SetUp() override {
-    RuntimeTest::SetUp();
-    g_log.clear();
-    g_onStartA = nullptr;
-    ASSERT_NE(read(R"({"bones": [{"name": "root"}], "events": {"e": {}}, "animations": {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        g_log.clear();
+        g_onStartA = nullptr;
+        ASSERT_NE(read(R"({"bones": [{"name": "root"}], "events": {"e": {}}, "animations": {
         "a": {"bones": {"root": {"rotate": [{"time": 0, "angle": 90}, {"time": 2, "angle": 90}]}}},
         "b": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 1, "angle": 0}]}}},
         "c": {"bones": {"root": {"rotate": [{"time": 1, "angle": 0}]}}},
         "ev": {"events": [{"time": 0, "name": "e"}, {"time": 1, "name": "e"}]},
-        "many": {"events": [)" + manyEvents() + "]}}}"),
-              nullptr)
-        << error();
-    mixes_ = spAnimationStateData_new(data_);
-    state_ = spAnimationState_new(mixes_);
-    state_->listener = stateListener;
-    skeleton_ = spSkeleton_new(data_);
-  }
+        "many": {"events": [)" +
+                       manyEvents() + "]}}}"),
+                  nullptr)
+            << error();
+        mixes_ = spAnimationStateData_new(data_);
+        state_ = spAnimationState_new(mixes_);
+        state_->listener = stateListener;
+        skeleton_ = spSkeleton_new(data_);
+    }
 
-  void TearDown() override {
-    spAnimationState_destroy(state_);
-    spAnimationStateData_destroy(mixes_);
-    spSkeleton_destroy(skeleton_);
-    RuntimeTest::TearDown();
-  }
+    void TearDown() override {
+        spAnimationState_destroy(state_);
+        spAnimationStateData_destroy(mixes_);
+        spSkeleton_destroy(skeleton_);
+        RuntimeTest::TearDown();
+    }
 
-  void step(float delta) {
-    spAnimationState_advance(state_, delta);
-    spAnimationState_poseSkeleton(state_, skeleton_);
-  }
+    void step(float delta) {
+        spAnimationState_advance(state_, delta);
+        spAnimationState_poseSkeleton(state_, skeleton_);
+    }
 
-  const char* current(int track = 0) {
-    const spTrackItem* item = spAnimationState_currentItem(state_, track);
-    return item ? item->animation->name : "-";
-  }
+    const char* current(int track = 0) {
+        const spTrackItem* item = spAnimationState_currentItem(state_, track);
+        return item ? item->animation->name : "-";
+    }
 
-  spAnimationStateData* mixes_ = nullptr;
-  spAnimationState* state_ = nullptr;
-  spSkeleton* skeleton_ = nullptr;
+    spAnimationStateData* mixes_ = nullptr;
+    spAnimationState* state_ = nullptr;
+    spSkeleton* skeleton_ = nullptr;
 };
 
 TEST_F(AnimationStateTest, NonLoopingItemCompletesThenEnds) {
-  spAnimationState_playNamed(state_, 0, "b", 0);
-  step(0.5f);
-  step(0.5f);  // time reaches 1
-  step(0.1f);  // the advance after that pose stops the track
-  EXPECT_EQ(g_log, (std::vector<std::string>{"state start b", "state complete b 1", "state end b"}));
-  EXPECT_STREQ(current(), "-");
+    spAnimationState_playNamed(state_, 0, "b", 0);
+    step(0.5f);
+    step(0.5f);  // time reaches 1
+    step(0.1f);  // the advance after that pose stops the track
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"state start b", "state complete b 1", "state end b"}));
+    EXPECT_STREQ(current(), "-");
 }
 
 TEST_F(AnimationStateTest, LoopingItemReportsTheLoopCount) {
-  spAnimationState_playNamed(state_, 0, "b", 1);
-  step(0.9f);
-  step(1.15f);  // 0.9 -> 2.05: one completion, two loops done
-  EXPECT_EQ(g_log, (std::vector<std::string>{"state start b", "state complete b 2"}));
+    spAnimationState_playNamed(state_, 0, "b", 1);
+    step(0.9f);
+    step(1.15f);  // 0.9 -> 2.05: one completion, two loops done
+    EXPECT_EQ(g_log, (std::vector<std::string>{"state start b", "state complete b 2"}));
 }
 
 TEST_F(AnimationStateTest, QueuedItemWaitsForItsDelay) {
-  spAnimationStateData_storeMixNamed(mixes_, "a", "b", 0.5f);
-  spAnimationState_playNamed(state_, 0, "a", 0);
-  spTrackItem* queued = spAnimationState_enqueueNamed(state_, 0, "b", 0, 0);
-  ASSERT_NE(queued, nullptr);
-  EXPECT_FLOAT_EQ(queued->delay, 1.5f);  // end of a, less the mix
-  const char* expected[] = {"a", "a", "a", "b"};
-  for (const char* name : expected) {
-    step(0.5f);
-    EXPECT_STREQ(current(), name);
-  }
-  EXPECT_STREQ(spAnimationState_currentItem(state_, 0)->previous->animation->name, "a");  // fading from it
+    spAnimationStateData_storeMixNamed(mixes_, "a", "b", 0.5f);
+    spAnimationState_playNamed(state_, 0, "a", 0);
+    spTrackItem* queued = spAnimationState_enqueueNamed(state_, 0, "b", 0, 0);
+    ASSERT_NE(queued, nullptr);
+    EXPECT_FLOAT_EQ(queued->delay, 1.5f);  // end of a, less the mix
+    const char* expected[] = {"a", "a", "a", "b"};
+    for (const char* name : expected) {
+        step(0.5f);
+        EXPECT_STREQ(current(), name);
+    }
+    EXPECT_STREQ(spAnimationState_currentItem(state_, 0)->previous->animation->name,
+                 "a");  // fading from it
 }
 
 TEST_F(AnimationStateTest, EnqueueOnAnEmptyTrackPlaysAtOnceWithoutStart) {
-  spAnimationState_enqueueNamed(state_, 2, "b", 0, 0);
-  EXPECT_STREQ(current(2), "b");
-  EXPECT_EQ(state_->tracksCount, 3);
-  EXPECT_TRUE(g_log.empty());
+    spAnimationState_enqueueNamed(state_, 2, "b", 0, 0);
+    EXPECT_STREQ(current(2), "b");
+    EXPECT_EQ(state_->tracksCount, 3);
+    EXPECT_TRUE(g_log.empty());
 }
 
 TEST_F(AnimationStateTest, CrossFadeBlendsByMixTime) {
-  spAnimationStateData_storeMixNamed(mixes_, "a", "b", 1);
-  spAnimationState_playNamed(state_, 0, "a", 1);
-  step(0.1f);
-  EXPECT_FLOAT_EQ(skeleton_->bones[0]->rotation, 90);
-  spAnimationState_playNamed(state_, 0, "b", 1);
-  step(0.5f);
-  EXPECT_FLOAT_EQ(skeleton_->bones[0]->rotation, 45);  // a posed, then b blended at 0.5
-  step(0.6f);
-  EXPECT_EQ(spAnimationState_currentItem(state_, 0)->previous, nullptr);  // the fade is over
-  EXPECT_FLOAT_EQ(skeleton_->bones[0]->rotation, 0);
+    spAnimationStateData_storeMixNamed(mixes_, "a", "b", 1);
+    spAnimationState_playNamed(state_, 0, "a", 1);
+    step(0.1f);
+    EXPECT_FLOAT_EQ(skeleton_->bones[0]->rotation, 90);
+    spAnimationState_playNamed(state_, 0, "b", 1);
+    step(0.5f);
+    EXPECT_FLOAT_EQ(skeleton_->bones[0]->rotation, 45);  // a posed, then b blended at 0.5
+    step(0.6f);
+    EXPECT_EQ(spAnimationState_currentItem(state_, 0)->previous, nullptr);  // the fade is over
+    EXPECT_FLOAT_EQ(skeleton_->bones[0]->rotation, 0);
 }
 
 TEST_F(AnimationStateTest, ReplacingAFreshFadeFadesFromTheOlderItem) {
-  spAnimationStateData_storeMixNamed(mixes_, "a", "b", 1);
-  spAnimationStateData_storeMixNamed(mixes_, "b", "c", 1);
-  spAnimationState_playNamed(state_, 0, "a", 1);
-  step(0.1f);
-  spAnimationState_playNamed(state_, 0, "b", 1);
-  step(0.2f);  // b is less than half faded in
-  spTrackItem* c = spAnimationState_playNamed(state_, 0, "c", 1);
-  ASSERT_NE(c->previous, nullptr);
-  EXPECT_STREQ(c->previous->animation->name, "a");
+    spAnimationStateData_storeMixNamed(mixes_, "a", "b", 1);
+    spAnimationStateData_storeMixNamed(mixes_, "b", "c", 1);
+    spAnimationState_playNamed(state_, 0, "a", 1);
+    step(0.1f);
+    spAnimationState_playNamed(state_, 0, "b", 1);
+    step(0.2f);  // b is less than half faded in
+    spTrackItem* c = spAnimationState_playNamed(state_, 0, "c", 1);
+    ASSERT_NE(c->previous, nullptr);
+    EXPECT_STREQ(c->previous->animation->name, "a");
 
-  spAnimationState_playNamed(state_, 0, "b", 1);  // c -> b: no mix stored, c and a are dropped
-  EXPECT_EQ(spAnimationState_currentItem(state_, 0)->previous, nullptr);
-  spAnimationStateData_storeMixNamed(mixes_, "b", "c", 0.2f);
-  step(0.15f);  // more than half of 0.2
-  c = spAnimationState_playNamed(state_, 0, "c", 1);
-  EXPECT_STREQ(c->previous->animation->name, "b");
+    spAnimationState_playNamed(state_, 0, "b", 1);  // c -> b: no mix stored, c and a are dropped
+    EXPECT_EQ(spAnimationState_currentItem(state_, 0)->previous, nullptr);
+    spAnimationStateData_storeMixNamed(mixes_, "b", "c", 0.2f);
+    step(0.15f);  // more than half of 0.2
+    c = spAnimationState_playNamed(state_, 0, "c", 1);
+    EXPECT_STREQ(c->previous->animation->name, "b");
 }
 
 TEST_F(AnimationStateTest, ItemListenerRunsBeforeTheStateListener) {
-  state_->makeItem = makeListenedItem;
-  spAnimationState_playNamed(state_, 0, "ev", 0);
-  step(0);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"item start ev", "state start ev", "item event ev", "state event ev"}));
+    state_->makeItem = makeListenedItem;
+    spAnimationState_playNamed(state_, 0, "ev", 0);
+    step(0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"item start ev", "state start ev", "item event ev",
+                                               "state event ev"}));
 }
 
 TEST_F(AnimationStateTest, ListenerThatReplacesTheItemStopsItsNotifications) {
-  state_->makeItem = makeListenedItem;
-  g_onStartA = [](spAnimationState* state, int track) { spAnimationState_playNamed(state, track, "b", 0); };
-  spTrackItem* a = spAnimationState_playNamed(state_, 0, "a", 0);
-  EXPECT_EQ(a, nullptr);  // it was replaced before play returned
-  EXPECT_STREQ(current(), "b");
-  EXPECT_EQ(g_log, (std::vector<std::string>{"item start a", "item end a", "state end a", "item start b",
-                                             "state start b"}));
+    state_->makeItem = makeListenedItem;
+    g_onStartA = [](spAnimationState* state, int track) {
+        spAnimationState_playNamed(state, track, "b", 0);
+    };
+    spTrackItem* a = spAnimationState_playNamed(state_, 0, "a", 0);
+    EXPECT_EQ(a, nullptr);  // it was replaced before play returned
+    EXPECT_STREQ(current(), "b");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"item start a", "item end a", "state end a",
+                                               "item start b", "state start b"}));
 }
 
-// Regression: a listener that played on the track while it was being stopped left the track pointing at a
-// freed item.
+// Regression: a listener that played on the track while it was being stopped left the track
+// pointing at a freed item.
 TEST_F(AnimationStateTest, PlayingFromAnEndNotificationOfStopKeepsTheNewItem) {
-  spAnimationState_playNamed(state_, 0, "a", 0);
-  static bool played;
-  played = false;
-  state_->listener = [](spAnimationState* state, int track, spTrackEventType type, spEvent*, int) {
-    if (type == SP_TRACK_END && !played) {
-      played = true;  // the play below ends "a" once more before it replaces it
-      spAnimationState_playNamed(state, track, "c", 0);
-    }
-  };
-  spAnimationState_stopTrack(state_, 0);
-  EXPECT_STREQ(current(), "c");
-  step(0.5f);
+    spAnimationState_playNamed(state_, 0, "a", 0);
+    static bool played;
+    played = false;
+    state_->listener = [](spAnimationState* state, int track, spTrackEventType type, spEvent*,
+                          int) {
+        if (type == SP_TRACK_END && !played) {
+            played = true;  // the play below ends "a" once more before it replaces it
+            spAnimationState_playNamed(state, track, "c", 0);
+        }
+    };
+    spAnimationState_stopTrack(state_, 0);
+    EXPECT_STREQ(current(), "c");
+    step(0.5f);
 }
 
 TEST_F(AnimationStateTest, StopAllTracksEmptiesEveryTrack) {
-  spAnimationState_playNamed(state_, 0, "a", 1);
-  spAnimationState_playNamed(state_, 1, "b", 1);
-  g_log.clear();
-  spAnimationState_stopAllTracks(state_);
-  EXPECT_EQ(g_log, (std::vector<std::string>{"state end a", "state end b"}));
-  EXPECT_EQ(spAnimationState_currentItem(state_, 0), nullptr);
-  EXPECT_EQ(state_->tracksCount, 0);
-  EXPECT_EQ(spAnimationState_playNamed(state_, 0, "ghost", 0), nullptr);  // unknown names play nothing
-  EXPECT_NE(spAnimationState_playNamed(state_, 1, "b", 0), nullptr);       // tracks regrow
+    spAnimationState_playNamed(state_, 0, "a", 1);
+    spAnimationState_playNamed(state_, 1, "b", 1);
+    g_log.clear();
+    spAnimationState_stopAllTracks(state_);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"state end a", "state end b"}));
+    EXPECT_EQ(spAnimationState_currentItem(state_, 0), nullptr);
+    EXPECT_EQ(state_->tracksCount, 0);
+    EXPECT_EQ(spAnimationState_playNamed(state_, 0, "ghost", 0),
+              nullptr);  // unknown names play nothing
+    EXPECT_NE(spAnimationState_playNamed(state_, 1, "b", 0), nullptr);  // tracks regrow
 }
 
 spAnimationState* g_state;
 spSkeleton* g_skeleton;
 
 TEST_F(AnimationStateTest, AllocationFailuresLeaveTheStateUsable) {
-  spAnimationStateData_storeMixNamed(mixes_, "a", "b", 0.5f);
-  g_state = state_;
-  g_skeleton = skeleton_;
-  skeleton_test::forEachFailedAllocation([](long) {
-    spAnimationState_playNamed(g_state, 0, "a", 1);
-    spAnimationState_enqueueNamed(g_state, 0, "b", 0, 0);
-    spAnimationState_playNamed(g_state, 3, "many", 0);
-    for (int i = 0; i < 4; ++i) {
-      spAnimationState_advance(g_state, 0.5f);
-      spAnimationState_poseSkeleton(g_state, g_skeleton);
-    }
-    spAnimationState_stopAllTracks(g_state);
-  });
+    spAnimationStateData_storeMixNamed(mixes_, "a", "b", 0.5f);
+    g_state = state_;
+    g_skeleton = skeleton_;
+    skeleton_test::forEachFailedAllocation([](long) {
+        spAnimationState_playNamed(g_state, 0, "a", 1);
+        spAnimationState_enqueueNamed(g_state, 0, "b", 0, 0);
+        spAnimationState_playNamed(g_state, 3, "many", 0);
+        for (int i = 0; i < 4; ++i) {
+            spAnimationState_advance(g_state, 0.5f);
+            spAnimationState_poseSkeleton(g_state, g_skeleton);
+        }
+        spAnimationState_stopAllTracks(g_state);
+    });
 }
 
 int g_eventCount = 0;
 
 TEST_F(AnimationStateTest, OnePoseDeliversMoreThanSixtyFourEvents) {
-  state_->listener = [](spAnimationState*, int, spTrackEventType type, spEvent*, int) {
-    if (type == SP_TRACK_EVENT) ++g_eventCount;
-  };
-  g_eventCount = 0;
-  spAnimationState_playNamed(state_, 0, "many", 0);
-  step(1);
-  EXPECT_EQ(g_eventCount, 100);
+    state_->listener = [](spAnimationState*, int, spTrackEventType type, spEvent*, int) {
+        if (type == SP_TRACK_EVENT) ++g_eventCount;
+    };
+    g_eventCount = 0;
+    spAnimationState_playNamed(state_, 0, "many", 0);
+    step(1);
+    EXPECT_EQ(g_eventCount, 100);
 }
 
 }  // namespace

@@ -10,18 +10,21 @@ namespace cocos2d {
 namespace {
 
 // The view's context clears to a colour and reads it back through the real driver.
-TEST(GLViewContext, ClearsToAColourAndReadsItBack)
-{
+TEST(GLViewContext, ClearsToAColourAndReadsItBack) {
     GLViewImpl* view = GLViewImpl::createWithRect("gl", Rect(0, 0, 64, 32));
     ASSERT_NE(view, nullptr);
-    if (!view->createGLContext()) GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+    if (!view->createGLContext())
+        GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
     ASSERT_NE(view->getGLContext(), nullptr);
     EXPECT_EQ(view->getGLContext()->width(), 64);
     EXPECT_EQ(view->getGLContext()->height(), 32);
     EXPECT_TRUE(HeadlessGLContext::isAnyCurrent());
     EXPECT_TRUE(view->createGLContext()) << "asking again keeps the same context current";
 
-    const struct { float r, g, b, a; std::array<unsigned char, 4> expected; } cases[] = {
+    const struct {
+        float r, g, b, a;
+        std::array<unsigned char, 4> expected;
+    } cases[] = {
         {1.0f, 0.0f, 0.0f, 1.0f, {255, 0, 0, 255}},
         {0.0f, 0.5f, 1.0f, 0.25f, {0, 128, 255, 64}},
     };

@@ -28,7 +28,8 @@ struct TouchRecorder {
                 std::string line = phase;
                 for (Touch* t : touches) {
                     const Vec2 p = t->getLocationInView();
-                    line += " " + std::to_string(t->getID()) + ":" + std::to_string(static_cast<int>(p.x)) + "," +
+                    line += " " + std::to_string(t->getID()) + ":" +
+                            std::to_string(static_cast<int>(p.x)) + "," +
                             std::to_string(static_cast<int>(p.y));
                 }
                 events.push_back(line);
@@ -38,9 +39,12 @@ struct TouchRecorder {
         listener->onTouchesMoved = record("moved");
         listener->onTouchesEnded = record("ended");
         listener->onTouchesCancelled = record("cancelled");
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener,
+                                                                                         1);
     }
-    ~TouchRecorder() { Director::getInstance()->getEventDispatcher()->removeEventListener(listener); }
+    ~TouchRecorder() {
+        Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    }
 };
 
 struct GLViewInput : ::testing::Test {
@@ -62,8 +66,8 @@ TEST_F(GLViewInput, FingerSequencesBecomeTouchEvents) {
     view->handleTouchesEnd(1, ids, mx, my);
     view->handleTouchesCancel(1, ids + 1, xs + 1, ys + 1);
     EXPECT_TRUE(view->getAllTouches().empty());
-    const std::vector<std::string> want = {"began 7:10,30 3:20,40", "moved 7:11,31", "ended 7:11,31",
-                                           "cancelled 3:20,40"};
+    const std::vector<std::string> want = {"began 7:10,30 3:20,40", "moved 7:11,31",
+                                           "ended 7:11,31", "cancelled 3:20,40"};
     EXPECT_EQ(recorder.events, want);
 }
 
@@ -97,8 +101,12 @@ TEST_F(GLViewInput, NoMoreThanTheMaximumOfFingersAreDown) {
 TEST_F(GLViewInput, KeysReachKeyboardListeners) {
     std::vector<std::string> keys;
     EventListenerKeyboard* listener = EventListenerKeyboard::create();
-    listener->onKeyPressed = [&](int code, Event*) { keys.push_back("down " + std::to_string(code)); };
-    listener->onKeyReleased = [&](int code, Event*) { keys.push_back("up " + std::to_string(code)); };
+    listener->onKeyPressed = [&](int code, Event*) {
+        keys.push_back("down " + std::to_string(code));
+    };
+    listener->onKeyReleased = [&](int code, Event*) {
+        keys.push_back("up " + std::to_string(code));
+    };
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithFixedPriority(listener, 1);
     view->handleKeyEvent(59, true);

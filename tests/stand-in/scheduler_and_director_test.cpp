@@ -31,7 +31,8 @@ TEST(Scheduler, IntervalRepeatAndDelay) {
     for (const auto& c : cases) {
         Scheduler scheduler;
         int calls = 0;
-        scheduler.schedule([&](float) { ++calls; }, &calls, c.interval, c.repeat, c.delay, false, "k");
+        scheduler.schedule([&](float) { ++calls; }, &calls, c.interval, c.repeat, c.delay, false,
+                           "k");
         for (int i = 0; i < 10; ++i) {
             scheduler.update(0.1f);
         }

@@ -17,8 +17,11 @@ Rect frameRectOf(const std::string& frame) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     cache->removeSpriteFrames();
     cache->addSpriteFramesWithFileContent(
-        "<plist version=\"1.0\"><dict><key>frames</key><dict><key>f</key><dict><key>frame</key><string>" + frame +
-            "</string></dict></dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>",
+        "<plist "
+        "version=\"1.0\"><dict><key>frames</key><dict><key>f</key><dict><key>frame</key><string>" +
+            frame +
+            "</string></dict></dict><key>metadata</key><dict><key>format</key><integer>2</"
+            "integer></dict></dict></plist>",
         texture);
     texture->release();
     const cocos2d::SpriteFrame* made = cache->getSpriteFrameByName("f");

@@ -56,18 +56,23 @@ TEST(TmxMap, HugeSizesAndOpacityFromTheFileAreRefusedOrHeld) {
         bool parsed;
         unsigned char opacity;
     } cases[] = {
-        {R"(<layer name="l" width="1e20" height="0" opacity="1e9"><data encoding="csv"></data></layer>)", false, 0},
-        {R"(<layer name="l" width="2" height="1" opacity="1e9"><data encoding="csv">1,2</data></layer>)", true, 255},
-        {R"(<layer name="l" width="2" height="1" opacity="-4"><data encoding="csv">1,2</data></layer>)", true, 0},
-        {R"(<layer name="l" width="2" height="1" opacity="0.5"><data encoding="csv">1,2</data></layer>)", true, 127},
+        {R"(<layer name="l" width="1e20" height="0" opacity="1e9"><data encoding="csv"></data></layer>)",
+         false, 0},
+        {R"(<layer name="l" width="2" height="1" opacity="1e9"><data encoding="csv">1,2</data></layer>)",
+         true, 255},
+        {R"(<layer name="l" width="2" height="1" opacity="-4"><data encoding="csv">1,2</data></layer>)",
+         true, 0},
+        {R"(<layer name="l" width="2" height="1" opacity="0.5"><data encoding="csv">1,2</data></layer>)",
+         true, 127},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer);
-        const std::string xml = std::string(R"(<map width="2" height="1" tilewidth="8" tileheight="8">)") +
-                                R"(<tileset firstgid="1" margin="2147483647" spacing="-2147483648" tilewidth="8" tileheight="8">)"
-                                R"(<image source="t.png" width="64" height="64"/><tile id="4294967295"><properties>)"
-                                R"(<property name="n" type="int" value="99999999999999999999"/></properties></tile></tileset>)" +
-                                c.layer + "</map>";
+        const std::string xml =
+            std::string(R"(<map width="2" height="1" tilewidth="8" tileheight="8">)") +
+            R"(<tileset firstgid="1" margin="2147483647" spacing="-2147483648" tilewidth="8" tileheight="8">)"
+            R"(<image source="t.png" width="64" height="64"/><tile id="4294967295"><properties>)"
+            R"(<property name="n" type="int" value="99999999999999999999"/></properties></tile></tileset>)" +
+            c.layer + "</map>";
         TMXMapInfo* info = TMXMapInfo::createWithXML(xml, "");
         EXPECT_EQ(info != nullptr, c.parsed);
         if (!info) continue;

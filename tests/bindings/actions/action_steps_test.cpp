@@ -28,30 +28,27 @@ using namespace cocos2d;
 
 class Steps : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         manager->removeAllActions();
         manager->release();
         Director::destroyInstance();
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
     // The first step starts the clock; each later one adds dt.
-    void run(Action* action, Node* target, int steps, float dt = 0.1f)
-    {
+    void run(Action* action, Node* target, int steps, float dt = 0.1f) {
         manager->addAction(action, target, false);
         advance(steps, dt);
     }
-    void advance(int steps, float dt = 0.1f)
-    {
+    void advance(int steps, float dt = 0.1f) {
         for (int i = 0; i < steps; ++i) manager->update(dt);
     }
     ActionManager* manager = new ActionManager();
     Node* node = Node::create();
 };
 
-TEST_F(Steps, SpawnRunsBothAndPadsTheShorter)
-{
-    auto* spawn = Spawn::createWithTwoActions(MoveBy::create(1, Vec2(100, 0)), RotateBy::create(0.5f, 90));
+TEST_F(Steps, SpawnRunsBothAndPadsTheShorter) {
+    auto* spawn =
+        Spawn::createWithTwoActions(MoveBy::create(1, Vec2(100, 0)), RotateBy::create(0.5f, 90));
     EXPECT_FLOAT_EQ(spawn->getDuration(), 1);
     run(spawn, node, 6);  // t = 0.5
     EXPECT_NEAR(node->getPositionX(), 50, 1e-3);
@@ -61,8 +58,7 @@ TEST_F(Steps, SpawnRunsBothAndPadsTheShorter)
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
 }
 
-TEST_F(Steps, SpeedScalesStepsAndTargetedActionMovesItsOwnTarget)
-{
+TEST_F(Steps, SpeedScalesStepsAndTargetedActionMovesItsOwnTarget) {
     run(Speed::create(MoveBy::create(1, Vec2(100, 0)), 2), node, 4);  // inner elapsed 0.6
     EXPECT_NEAR(node->getPositionX(), 60, 1e-3);
 
@@ -72,8 +68,7 @@ TEST_F(Steps, SpeedScalesStepsAndTargetedActionMovesItsOwnTarget)
     EXPECT_NEAR(node->getPositionY(), 0, 1e-3);
 }
 
-TEST_F(Steps, FollowKeepsTheFollowedNodeCentredInsideItsBoundary)
-{
+TEST_F(Steps, FollowKeepsTheFollowedNodeCentredInsideItsBoundary) {
     Node* hero = Node::create();
     hero->onEnter();  // a followed node that stops running ends the follow
     hero->setPosition(100, 100);
@@ -91,10 +86,10 @@ TEST_F(Steps, FollowKeepsTheFollowedNodeCentredInsideItsBoundary)
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
 }
 
-TEST_F(Steps, AnimateShowsEachFrameForItsDelayUnitsAndLoops)
-{
+TEST_F(Steps, AnimateShowsEachFrameForItsDelayUnitsAndLoops) {
     Vector<AnimationFrame*> frames;
-    for (float units : {1.0f, 2.0f, 1.0f}) frames.pushBack(AnimationFrame::createWith(nullptr, units, ValueMap()));
+    for (float units : {1.0f, 2.0f, 1.0f})
+        frames.pushBack(AnimationFrame::createWith(nullptr, units, ValueMap()));
     auto* animate = Animate::create(Animation::create(frames, 0.1f, 2));  // 0.4 s a loop
     ASSERT_NE(animate, nullptr);
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.8f);
@@ -104,15 +99,15 @@ TEST_F(Steps, AnimateShowsEachFrameForItsDelayUnitsAndLoops)
     };
     manager->addAction(animate, node, false);
     // Frames start at 0, 0.1 and 0.3 s of each 0.4 s loop; steps of 0.05 s look between them.
-    for (const Seen& s : {Seen{2, 0}, Seen{2, 1}, Seen{2, 1}, Seen{2, 2}, Seen{2, 0}, Seen{2, 1}, Seen{4, 2}}) {
+    for (const Seen& s :
+         {Seen{2, 0}, Seen{2, 1}, Seen{2, 1}, Seen{2, 2}, Seen{2, 0}, Seen{2, 1}, Seen{4, 2}}) {
         advance(s.steps, 0.05f);
         EXPECT_EQ(animate->getCurrentFrameIndex(), s.frame);
     }
     EXPECT_EQ(Animate::create(nullptr), nullptr);
 }
 
-TEST_F(Steps, ProgressActionsDriveTimersOnlyAndClamp)
-{
+TEST_F(Steps, ProgressActionsDriveTimersOnlyAndClamp) {
     auto* timer = ProgressTimer::create(nullptr);
     timer->setPercentage(20);
     run(ProgressTo::create(1, 120), timer, 6);  // 20 + 100 * 0.5
@@ -125,8 +120,7 @@ TEST_F(Steps, ProgressActionsDriveTimersOnlyAndClamp)
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
 }
 
-TEST_F(Steps, BlinkRestoresVisibilityAndInstantsApplyAtOnce)
-{
+TEST_F(Steps, BlinkRestoresVisibilityAndInstantsApplyAtOnce) {
     run(Blink::create(1, 2), node, 2);  // t = 0.1 of slices of 0.5: hidden
     EXPECT_FALSE(node->isVisible());
     advance(10);
@@ -134,13 +128,13 @@ TEST_F(Steps, BlinkRestoresVisibilityAndInstantsApplyAtOnce)
 
     Node* parent = Node::create();
     parent->addChild(node);
-    run(Sequence::createWithTwoActions(Place::create(Vec2(5, 6)), RemoveSelf::create(false)), node, 2);
+    run(Sequence::createWithTwoActions(Place::create(Vec2(5, 6)), RemoveSelf::create(false)), node,
+        2);
     EXPECT_FLOAT_EQ(node->getPositionX(), 5);
     EXPECT_EQ(node->getParent(), nullptr);
 }
 
-TEST_F(Steps, SplineByAndItsReverseComeBackToTheStart)
-{
+TEST_F(Steps, SplineByAndItsReverseComeBackToTheStart) {
     auto* points = PointArray::create(3);
     for (const Vec2& p : {Vec2(0, 0), Vec2(50, 20), Vec2(100, 0)}) points->addControlPoint(p);
     node->setPosition(10, 10);
@@ -153,8 +147,7 @@ TEST_F(Steps, SplineByAndItsReverseComeBackToTheStart)
     EXPECT_EQ(CardinalSplineTo::create(1, PointArray::create(0), 0), nullptr);
 }
 
-TEST(Transitions, FinishAfterTheirDurationAndShowTheIncomingScene)
-{
+TEST(Transitions, FinishAfterTheirDurationAndShowTheIncomingScene) {
     auto* in = Scene::create();
     auto* transition = TransitionFade::create(0.5f, in, Color3B::RED);
     ASSERT_NE(transition, nullptr);
@@ -176,8 +169,7 @@ TEST(Transitions, FinishAfterTheirDurationAndShowTheIncomingScene)
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-TEST(Transitions, MovesBringTheIncomingSceneInFromTheirEdge)
-{
+TEST(Transitions, MovesBringTheIncomingSceneInFromTheirEdge) {
     Director* director = Director::getInstance();
     const float w = director->getWinSize().width;
     struct Case {
@@ -192,7 +184,8 @@ TEST(Transitions, MovesBringTheIncomingSceneInFromTheirEdge)
     };
     for (const Case& c : cases) c.transition->retain();
     for (const Case& c : cases) c.transition->onEnter();
-    for (int i = 0; i < 16; ++i) director->mainLoop();  // 0.25 s: eased out at rate 2, 0.5 of the way
+    for (int i = 0; i < 16; ++i)
+        director->mainLoop();  // 0.25 s: eased out at rate 2, 0.5 of the way
     for (const Case& c : cases) {
         const float x = c.transition->getInScene()->getPositionX();
         EXPECT_NEAR(x, c.startX * 0.5f, 0.02f * w);
@@ -210,8 +203,7 @@ TEST(Transitions, MovesBringTheIncomingSceneInFromTheirEdge)
 
 class TransitionRows : public bindings_test::HostFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         HostFixture::SetUp();
         scene = Scene::create();
         object_to_luaval<Scene>(L, "cc.Scene", scene);
@@ -220,40 +212,62 @@ protected:
     Scene* scene = nullptr;
 };
 
-TEST_F(TransitionRows, CreateFormsAndTheEaseInterface)
-{
+TEST_F(TransitionRows, CreateFormsAndTheEaseInterface) {
     struct Case {
         const char* rule;
         const char* code;
         const char* value;
     };
     const Case cases[] = {
-        {"plain create under its own type", "return tolua.type(cc.TransitionMoveInR:create(1, scene))", "cc.TransitionMoveInR"},
-        {"fade with a colour", "return tolua.type(cc.TransitionFade:create(1, scene, {r = 1, g = 2, b = 3}))", "cc.TransitionFade"},
-        {"flip with an orientation", "return tolua.type(cc.TransitionFlipX:create(1, scene, 1))", "cc.TransitionFlipX"},
-        {"page turn", "return cc.TransitionPageTurn:create(1, scene, true):initWithDuration(2, scene, false)", "true"},
+        {"plain create under its own type",
+         "return tolua.type(cc.TransitionMoveInR:create(1, scene))", "cc.TransitionMoveInR"},
+        {"fade with a colour",
+         "return tolua.type(cc.TransitionFade:create(1, scene, {r = 1, g = 2, b = 3}))",
+         "cc.TransitionFade"},
+        {"flip with an orientation", "return tolua.type(cc.TransitionFlipX:create(1, scene, 1))",
+         "cc.TransitionFlipX"},
+        {"page turn",
+         "return cc.TransitionPageTurn:create(1, scene, true):initWithDuration(2, scene, false)",
+         "true"},
         {"ease through an inherited key",
-         "return tolua.type(cc.TransitionMoveInR:create(1, scene):easeActionWithAction(cc.DelayTime:create(1)))", "cc.EaseOut"},
-        {"the interface's own key reaches a transition through its dynamic type",
-         "return tolua.type(cc.TransitionEaseScene.easeActionWithAction(cc.TransitionSlideInT:create(1, scene), cc.DelayTime:create(1)))",
+         "return tolua.type(cc.TransitionMoveInR:create(1, "
+         "scene):easeActionWithAction(cc.DelayTime:create(1)))",
          "cc.EaseOut"},
-        {"split ease", "return tolua.type(cc.TransitionSplitRows:create(1, scene):easeActionWithAction(cc.DelayTime:create(1)))",
+        {"the interface's own key reaches a transition through its dynamic type",
+         "return "
+         "tolua.type(cc.TransitionEaseScene.easeActionWithAction(cc.TransitionSlideInT:create(1, "
+         "scene), cc.DelayTime:create(1)))",
+         "cc.EaseOut"},
+        {"split ease",
+         "return tolua.type(cc.TransitionSplitRows:create(1, "
+         "scene):easeActionWithAction(cc.DelayTime:create(1)))",
          "cc.EaseInOut"},
-        {"the subclass's own action", "return tolua.type(cc.TransitionSlideInB:create(1, scene):action())", "cc.MoveBy"},
-        {"tile fade action", "return cc.TransitionFadeBL:create(2, scene):actionWithSize({width = 3, height = 3}):getDuration()", "2"},
-        {"finish shows the incoming scene", "local t = cc.TransitionScene:create(1, scene); scene:setVisible(false); t:finish();"
-         " return scene:isVisible()", "true"},
-        {"a page turn answers its base's functions", "local t = cc.TransitionPageTurn:create(1, scene, false);"
-         " return tostring(t.finish ~= nil and t.hideOutShowIn ~= nil)", "true"},
+        {"the subclass's own action",
+         "return tolua.type(cc.TransitionSlideInB:create(1, scene):action())", "cc.MoveBy"},
+        {"tile fade action",
+         "return cc.TransitionFadeBL:create(2, scene):actionWithSize({width = 3, height = "
+         "3}):getDuration()",
+         "2"},
+        {"finish shows the incoming scene",
+         "local t = cc.TransitionScene:create(1, scene); scene:setVisible(false); t:finish();"
+         " return scene:isVisible()",
+         "true"},
+        {"a page turn answers its base's functions",
+         "local t = cc.TransitionPageTurn:create(1, scene, false);"
+         " return tostring(t.finish ~= nil and t.hideOutShowIn ~= nil)",
+         "true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         EXPECT_EQ(eval(c.code), c.value);
     }
-    EXPECT_EQ(run("cc.TransitionMoveInR:create(1, scene):easeActionWithAction(cc.Node:create())"),
-              "invalid arguments in function 'lua_cocos2dx_TransitionMoveInL_easeActionWithAction'");
-    EXPECT_EQ(run("cc.TransitionEaseScene.easeActionWithAction(cc.TransitionCrossFade:create(1, scene), cc.DelayTime:create(1))"),
-              "invalid arguments in function 'lua_cocos2dx_TransitionEaseScene_easeActionWithAction'");
+    EXPECT_EQ(
+        run("cc.TransitionMoveInR:create(1, scene):easeActionWithAction(cc.Node:create())"),
+        "invalid arguments in function 'lua_cocos2dx_TransitionMoveInL_easeActionWithAction'");
+    EXPECT_EQ(
+        run("cc.TransitionEaseScene.easeActionWithAction(cc.TransitionCrossFade:create(1, scene), "
+            "cc.DelayTime:create(1))"),
+        "invalid arguments in function 'lua_cocos2dx_TransitionEaseScene_easeActionWithAction'");
 }
 
 }  // namespace

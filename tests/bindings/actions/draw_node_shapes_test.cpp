@@ -17,32 +17,31 @@ using cocos2d::DrawNode;
 
 class DrawNodeShapes : public HostFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         HostFixture::SetUp();
         node = DrawNode::create();
         node->retain();
         host_test::push_node(L, node, "cc.DrawNode");
         lua_setglobal(L, "d");
         run("red = {r = 1, g = 0, b = 0, a = 1}; blue = {r = 0, g = 0, b = 1, a = 0.5}"
-            "; five = {{x = 1, y = 2}, {x = 3, y = 4}, {x = 5, y = 6}, {x = 7, y = 8}, {x = 9, y = 10}}");
+            "; five = {{x = 1, y = 2}, {x = 3, y = 4}, {x = 5, y = 6}, {x = 7, y = 8}, {x = 9, y = "
+            "10}}");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         node->release();
         HostFixture::TearDown();
     }
 
     // The node's primitives as text: "kind (x,y)... [values] colour", one per line.
-    std::string drawn() const
-    {
+    std::string drawn() const {
         std::ostringstream out;
         for (const DrawNode::Primitive& p : node->getPrimitives()) {
             out << p.kind;
             for (const auto& v : p.points) out << " (" << v.x << "," << v.y << ")";
             out << " [";
             for (std::size_t i = 0; i < p.values.size(); ++i) out << (i ? " " : "") << p.values[i];
-            out << "] " << p.color.r << "," << p.color.g << "," << p.color.b << "," << p.color.a << "\n";
+            out << "] " << p.color.r << "," << p.color.g << "," << p.color.b << "," << p.color.a
+                << "\n";
         }
         return out.str();
     }
@@ -56,8 +55,7 @@ struct Case {
     const char* expected;
 };
 
-TEST_F(DrawNodeShapes, CountErrors)
-{
+TEST_F(DrawNodeShapes, CountErrors) {
     const std::vector<Case> cases = {
         {"polygon with four arguments", "d:drawPolygon(five, 5, red, 1)",
          "cc.DrawNode:drawPolygon has wrong number of arguments: 4, was expecting 5\n"},
@@ -65,7 +63,8 @@ TEST_F(DrawNodeShapes, CountErrors)
          "cc.DrawNode:drawPolygon has wrong number of arguments: 5, was expecting 5\n"},
         {"polygon count that is no number reads 0", "d:drawPolygon(five, 'many', red, 1, blue)",
          "cc.DrawNode:drawPolygon has wrong number of arguments: 5, was expecting 5\n"},
-        {"regression: a negative polygon count is refused, never a buffer size", "d:drawPolygon(five, -3, red, 1, blue)",
+        {"regression: a negative polygon count is refused, never a buffer size",
+         "d:drawPolygon(five, -3, red, 1, blue)",
          "cc.DrawNode:drawPolygon has wrong number of arguments: 5, was expecting 5\n"},
         {"solid poly with two arguments", "d:drawSolidPoly(five, 5)",
          "cc.DrawNode:drawSolidPoly has wrong number of arguments: 2, was expecting 3 \n"},
@@ -79,7 +78,8 @@ TEST_F(DrawNodeShapes, CountErrors)
          "cc.DrawNode:drawCardinalSpline has wrong number of arguments: 3, was expecting 4 \n"},
         {"catmull-rom with an extra argument", "d:drawCatmullRom(five, 10, red, 1)",
          "cc.DrawNode:drawCatmullRom has wrong number of arguments: 4, was expecting 3 \n"},
-        {"no draw node", "d.drawPoly(nil, five, 3, true, red)", "invalid arguments in function 'lua_cocos2dx_DrawNode_drawPoly'"},
+        {"no draw node", "d.drawPoly(nil, five, 3, true, red)",
+         "invalid arguments in function 'lua_cocos2dx_DrawNode_drawPoly'"},
         {"a node of another class", "d.drawPoints(cc.Node:create(), five, 3, red)",
          "invalid arguments in function 'lua_cocos2dx_DrawNode_drawPoints'"},
     };
@@ -90,18 +90,22 @@ TEST_F(DrawNodeShapes, CountErrors)
     }
 }
 
-TEST_F(DrawNodeShapes, WhatReachesTheNode)
-{
+TEST_F(DrawNodeShapes, WhatReachesTheNode) {
     const std::vector<Case> cases = {
         {"poly uses the first count points, closed", "d:drawPoly(five, 3, true, red)",
          "poly (1,2) (3,4) (5,6) [1] 1,0,0,1\n"},
-        {"poly's closed flag reads nil as false", "d:drawPoly(five, 2, nil, blue)", "poly (1,2) (3,4) [0] 0,0,1,0.5\n"},
-        {"polygon: truncated count, fill, width and border", "d:drawPolygon(five, 2.9, red, 3, blue)",
-         "polygon (1,2) (3,4) [3 0 0 1 0.5] 1,0,0,1\n"},
-        {"solid poly", "d:drawSolidPoly(five, 5, red)", "solidPoly (1,2) (3,4) (5,6) (7,8) (9,10) [] 1,0,0,1\n"},
-        {"points; a colour's missing fields read 0", "d:drawPoints(five, 1, {r = 1})", "points (1,2) [] 1,0,0,0\n"},
-        {"a point without x and y keys reads (0, 0)", "d:drawPoints({{1, 2}}, 1, red)", "points (0,0) [] 1,0,0,1\n"},
-        {"cardinal spline through every point", "d:drawCardinalSpline({{x = 1, y = 2}, {x = 3, y = 4}}, 0.25, 12, red)",
+        {"poly's closed flag reads nil as false", "d:drawPoly(five, 2, nil, blue)",
+         "poly (1,2) (3,4) [0] 0,0,1,0.5\n"},
+        {"polygon: truncated count, fill, width and border",
+         "d:drawPolygon(five, 2.9, red, 3, blue)", "polygon (1,2) (3,4) [3 0 0 1 0.5] 1,0,0,1\n"},
+        {"solid poly", "d:drawSolidPoly(five, 5, red)",
+         "solidPoly (1,2) (3,4) (5,6) (7,8) (9,10) [] 1,0,0,1\n"},
+        {"points; a colour's missing fields read 0", "d:drawPoints(five, 1, {r = 1})",
+         "points (1,2) [] 1,0,0,0\n"},
+        {"a point without x and y keys reads (0, 0)", "d:drawPoints({{1, 2}}, 1, red)",
+         "points (0,0) [] 1,0,0,1\n"},
+        {"cardinal spline through every point",
+         "d:drawCardinalSpline({{x = 1, y = 2}, {x = 3, y = 4}}, 0.25, 12, red)",
          "cardinalSpline (1,2) (3,4) [0.25 12] 1,0,0,1\n"},
         {"catmull-rom is the spline of tension 0.5", "d:drawCatmullRom({{x = 1, y = 2}}, 8, blue)",
          "cardinalSpline (1,2) [0.5 8] 0,0,1,0.5\n"},
@@ -113,7 +117,8 @@ TEST_F(DrawNodeShapes, WhatReachesTheNode)
         {"a list that is no table", "d:drawPolygon('points', 1, red, 1, blue)", ""},
         {"a colour that is no table", "d:drawPoints(five, 2, 'red')", ""},
         {"a width that is no number", "d:drawPolygon(five, 2, red, {}, blue)", ""},
-        {"a spline list with a bad element", "d:drawCardinalSpline({{x = 1, y = 2}, true}, 0.5, 4, red)", ""},
+        {"a spline list with a bad element",
+         "d:drawCardinalSpline({{x = 1, y = 2}, true}, 0.5, 4, red)", ""},
         {"spline segments that are no count", "d:drawCatmullRom(five, 'many', red)", ""},
     };
     for (const Case& c : cases) {

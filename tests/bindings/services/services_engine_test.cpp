@@ -28,15 +28,13 @@ namespace {
 
 class EngineServices : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         Director::destroyInstance();
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
 };
 
-TEST_F(EngineServices, SceneChangesTakeEffectOnTheNextFrame)
-{
+TEST_F(EngineServices, SceneChangesTakeEffectOnTheNextFrame) {
     Director* d = Director::getInstance();
     Scene* a = Scene::create();
     Scene* b = Scene::create();
@@ -67,8 +65,7 @@ TEST_F(EngineServices, SceneChangesTakeEffectOnTheNextFrame)
     b->release();
 }
 
-TEST_F(EngineServices, SchedulerOrderAndTiming)
-{
+TEST_F(EngineServices, SchedulerOrderAndTiming) {
     Scheduler s;
     std::vector<std::string> log;
     int target1 = 0, target2 = 0;
@@ -100,8 +97,7 @@ TEST_F(EngineServices, SchedulerOrderAndTiming)
     EXPECT_EQ(ticks, 1);
 }
 
-TEST_F(EngineServices, DispatcherOrderAndRemovalDuringDispatch)
-{
+TEST_F(EngineServices, DispatcherOrderAndRemovalDuringDispatch) {
     Director* d = Director::getInstance();
     Scene* scene = Scene::create();
     Node* back = Node::create();
@@ -115,18 +111,22 @@ TEST_F(EngineServices, DispatcherOrderAndRemovalDuringDispatch)
     std::vector<std::string> log;
     EventListenerCustom* late = nullptr;
     auto add = [&](const char* name, auto place) {
-        EventListenerCustom* l = EventListenerCustom::create("e", [&log, name, &late, events](EventCustom*) {
-            log.push_back(name);
-            if (std::string(name) == "back") events->removeEventListener(late);  // removal during dispatch
-        });
+        EventListenerCustom* l =
+            EventListenerCustom::create("e", [&log, name, &late, events](EventCustom*) {
+                log.push_back(name);
+                if (std::string(name) == "back")
+                    events->removeEventListener(late);  // removal during dispatch
+            });
         place(l);
         return l;
     };
     add("fixed+2", [&](EventListener* l) { events->addEventListenerWithFixedPriority(l, 2); });
     add("back", [&](EventListener* l) { events->addEventListenerWithSceneGraphPriority(l, back); });
     add("fixed-1", [&](EventListener* l) { events->addEventListenerWithFixedPriority(l, -1); });
-    add("front", [&](EventListener* l) { events->addEventListenerWithSceneGraphPriority(l, front); });
-    late = add("fixed+5", [&](EventListener* l) { events->addEventListenerWithFixedPriority(l, 5); });
+    add("front",
+        [&](EventListener* l) { events->addEventListenerWithSceneGraphPriority(l, front); });
+    late =
+        add("fixed+5", [&](EventListener* l) { events->addEventListenerWithFixedPriority(l, 5); });
     events->dispatchCustomEvent("e");
     EXPECT_EQ(log, (std::vector<std::string>{"fixed-1", "front", "back", "fixed+2"}));
     EXPECT_EQ(events->getListenerCount(), 4u);
@@ -145,15 +145,15 @@ TEST_F(EngineServices, DispatcherOrderAndRemovalDuringDispatch)
     EXPECT_EQ(log, (std::vector<std::string>{"fixed-1", "fixed+2"}));
 }
 
-TEST_F(EngineServices, UserDefaultsPersistAcrossInstances)
-{
+TEST_F(EngineServices, UserDefaultsPersistAcrossInstances) {
     FileUtils::getInstance()->setWritablePath(::testing::TempDir());
     UserDefault::destroyInstance();
     std::remove(UserDefault::getXMLFilePath().c_str());
     UserDefault::getInstance()->setIntegerForKey("level", 12);
     UserDefault::getInstance()->setDoubleForKey("ratio", 1.0 / 3);
     UserDefault::getInstance()->setStringForKey("name", "a<b>&c");
-    UserDefault::getInstance()->setBoolForKey("2nd try", true);  // no element name: kept all the same
+    UserDefault::getInstance()->setBoolForKey("2nd try",
+                                              true);  // no element name: kept all the same
     UserDefault::destroyInstance();
     EXPECT_TRUE(UserDefault::isXMLFileExist());
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("level"), 12);
@@ -166,15 +166,17 @@ TEST_F(EngineServices, UserDefaultsPersistAcrossInstances)
     FileUtils::destroyInstance();
 }
 
-TEST_F(EngineServices, AsyncLoadsGoWithTheirCache)
-{
+TEST_F(EngineServices, AsyncLoadsGoWithTheirCache) {
     int calls = 0;
     auto* gone = new TextureCache();
     gone->addImageAsync("fixtures/hero.png", [&](Texture2D*) { ++calls; });
     gone->release();
     TextureCache* kept = Director::getInstance()->getTextureCache();
     Texture2D* loaded = nullptr;
-    kept->addImageAsync("fixtures/hero.png", [&](Texture2D* t) { ++calls; loaded = t; });
+    kept->addImageAsync("fixtures/hero.png", [&](Texture2D* t) {
+        ++calls;
+        loaded = t;
+    });
     EXPECT_EQ(calls, 0);
     Director::getInstance()->mainLoop();
     EXPECT_EQ(calls, 1);
@@ -182,16 +184,22 @@ TEST_F(EngineServices, AsyncLoadsGoWithTheirCache)
     EXPECT_EQ(loaded->getPixelsHigh(), 32);
 }
 
-TEST_F(EngineServices, SheetFormatsAndImages)
-{
+TEST_F(EngineServices, SheetFormatsAndImages) {
     const char* formats[] = {
-        "<plist><dict><key>frames</key><dict><key>a</key><dict><key>x</key><integer>2</integer><key>y</key><integer>3</integer>"
-        "<key>width</key><integer>4</integer><key>height</key><integer>5</integer><key>offsetX</key><real>1</real>"
-        "<key>offsetY</key><real>0</real><key>originalWidth</key><integer>6</integer><key>originalHeight</key><integer>7</integer>"
-        "</dict></dict><key>metadata</key><dict><key>format</key><integer>0</integer></dict></dict></plist>",
-        "<plist><dict><key>frames</key><dict><key>a</key><dict><key>textureRect</key><string>{{2,3},{4,5}}</string>"
-        "<key>spriteOffset</key><string>{1,0}</string><key>spriteSourceSize</key><string>{6,7}</string>"
-        "<key>textureRotated</key><true/></dict></dict><key>metadata</key><dict><key>format</key><integer>3</integer></dict></dict></plist>",
+        "<plist><dict><key>frames</key><dict><key>a</key><dict><key>x</key><integer>2</"
+        "integer><key>y</key><integer>3</integer>"
+        "<key>width</key><integer>4</integer><key>height</key><integer>5</integer><key>offsetX</"
+        "key><real>1</real>"
+        "<key>offsetY</key><real>0</real><key>originalWidth</key><integer>6</"
+        "integer><key>originalHeight</key><integer>7</integer>"
+        "</dict></dict><key>metadata</key><dict><key>format</key><integer>0</integer></dict></"
+        "dict></plist>",
+        "<plist><dict><key>frames</key><dict><key>a</key><dict><key>textureRect</"
+        "key><string>{{2,3},{4,5}}</string>"
+        "<key>spriteOffset</key><string>{1,0}</string><key>spriteSourceSize</key><string>{6,7}</"
+        "string>"
+        "<key>textureRotated</key><true/></dict></dict><key>metadata</key><dict><key>format</"
+        "key><integer>3</integer></dict></dict></plist>",
     };
     Image image;
     ASSERT_TRUE(image.initWithImageFile("fixtures/hero.png"));
@@ -218,7 +226,8 @@ TEST_F(EngineServices, SheetFormatsAndImages)
     EXPECT_EQ(back.getWidth(), 48);
     EXPECT_EQ(back.getHeight(), 32);
     EXPECT_TRUE(back.hasAlpha());
-    EXPECT_FALSE(image.saveToFile(::testing::TempDir() + "services_image.bmp"));  // no writer for that type
+    EXPECT_FALSE(
+        image.saveToFile(::testing::TempDir() + "services_image.bmp"));  // no writer for that type
     std::remove(saved.c_str());
 }
 

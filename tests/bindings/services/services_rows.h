@@ -16,12 +16,12 @@ struct Row {
 
 class ServicesFixture : public HostFixture {
 protected:
-    void check_rows(std::initializer_list<Row> rows)
-    {
+    void check_rows(std::initializer_list<Row> rows) {
         for (const Row& r : rows) {
             SCOPED_TRACE(r.rule);
             const std::string code = r.code;
-            EXPECT_EQ(code.find("return ") != std::string::npos ? eval(code) : run(code), r.expected);
+            EXPECT_EQ(code.find("return ") != std::string::npos ? eval(code) : run(code),
+                      r.expected);
         }
     }
 };

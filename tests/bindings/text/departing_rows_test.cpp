@@ -9,56 +9,83 @@ namespace {
 
 class DepartingRows : public TextFixture {};
 
-TEST_F(DepartingRows, ErrorTexts)
-{
+TEST_F(DepartingRows, ErrorTexts) {
     const std::vector<ErrorCase> cases = {
         // labels
-        {"cc.Label:createWithSystemFont('a', 'b')", "cc.Label:createWithSystemFont has wrong number of arguments: 2, was expecting 3\n "},
-        {"cc.Label:create():setAlignment(1, 'x')", "cc.Label:setAlignment has wrong number of arguments: 2, was expecting 1 \n"},
-        {"cc.Label:create():enableShadow(5)", "invalid arguments in function 'lua_cocos2dx_Label_enableShadow'"},
-        {"cc.Label:create():setTextColor(5)", "invalid arguments in function 'lua_cocos2dx_Label_setTextColor'"},
-        {"cc.Label:createWithCharMap(1, 2)", "cc.Label:createWithCharMap has wrong number of arguments: 2, was expecting 1"},
-        {"cc.LabelAtlas:_create('a', 'b', 1)", "cc.LabelAtlas:create has wrong number of arguments: 3, was expecting 2"},
-        {"cc.LabelAtlas:_create():initWithString()", "cc.LabelAtlas:initWithString has wrong number of arguments: 0, was expecting 5 \n"},
+        {"cc.Label:createWithSystemFont('a', 'b')",
+         "cc.Label:createWithSystemFont has wrong number of arguments: 2, was expecting 3\n "},
+        {"cc.Label:create():setAlignment(1, 'x')",
+         "cc.Label:setAlignment has wrong number of arguments: 2, was expecting 1 \n"},
+        {"cc.Label:create():enableShadow(5)",
+         "invalid arguments in function 'lua_cocos2dx_Label_enableShadow'"},
+        {"cc.Label:create():setTextColor(5)",
+         "invalid arguments in function 'lua_cocos2dx_Label_setTextColor'"},
+        {"cc.Label:createWithCharMap(1, 2)",
+         "cc.Label:createWithCharMap has wrong number of arguments: 2, was expecting 1"},
+        {"cc.LabelAtlas:_create('a', 'b', 1)",
+         "cc.LabelAtlas:create has wrong number of arguments: 3, was expecting 2"},
+        {"cc.LabelAtlas:_create():initWithString()",
+         "cc.LabelAtlas:initWithString has wrong number of arguments: 0, was expecting 5 \n"},
         // layers
-        {"cc.LayerColor:create({}, 1)", "cc.LayerColor:create has wrong number of arguments: 2, was expecting 1"},
-        {"cc.LayerColor:create({}, 'w', 1)", "cc.LayerColor:create has wrong number of arguments: 3, was expecting 1"},
-        {"cc.LayerGradient:create({})", "cc.LayerGradient:create has wrong number of arguments: 1, was expecting 3"},
-        {"cc.LayerGradient:create():setVector(1)", "invalid arguments in function 'lua_cocos2dx_LayerGradient_setVector'"},
-        {"cc.LayerColor:create():setBlendFunc()", "cc.LayerColor:setBlendFunc has wrong number of arguments: 0, was expecting 1 \n"},
-        {"cc.Layer:create(1)", "cc.Layer:create has wrong number of arguments: 1, was expecting 0\n "},
+        {"cc.LayerColor:create({}, 1)",
+         "cc.LayerColor:create has wrong number of arguments: 2, was expecting 1"},
+        {"cc.LayerColor:create({}, 'w', 1)",
+         "cc.LayerColor:create has wrong number of arguments: 3, was expecting 1"},
+        {"cc.LayerGradient:create({})",
+         "cc.LayerGradient:create has wrong number of arguments: 1, was expecting 3"},
+        {"cc.LayerGradient:create():setVector(1)",
+         "invalid arguments in function 'lua_cocos2dx_LayerGradient_setVector'"},
+        {"cc.LayerColor:create():setBlendFunc()",
+         "cc.LayerColor:setBlendFunc has wrong number of arguments: 0, was expecting 1 \n"},
+        {"cc.Layer:create(1)",
+         "cc.Layer:create has wrong number of arguments: 1, was expecting 0\n "},
         // shaders
         {"cc.GLProgramState:create(cc.GLProgram:new()):setUniformFloat('u', 'x')",
          "cc.GLProgramState:setUniformFloat has wrong number of arguments: 2, was expecting 2 \n"},
         {"cc.GLProgramState:create(cc.GLProgram:new()):applyAttributes(false, 1)",
          "cc.GLProgramState:applyAttributes has wrong number of arguments: 2, was expecting 0 \n"},
         {"cc.GLProgram:new():setUniformsForBuiltins({1, 2})",
-         "cc.GLProgram:setUniformsForBuiltins has wrong number of arguments: 1, was expecting 0 \n"},
-        {"cc.GLProgram:new():setUniformLocationI32('a', 1)", "invalid arguments in function 'lua_cocos2dx_GLProgram_setUniformLocationWith1i'"},
-        {"cc.GLProgram:new():setUniformLocationI32()", "cc.GLProgram:setUniformLocationWith1i has wrong number of arguments: 0, was expecting 2 \n"},
-        {"cc.GLProgram:new(1)", "cc.GLProgram:GLProgram has wrong number of arguments: 1, was expecting 0 \n"},
+         "cc.GLProgram:setUniformsForBuiltins has wrong number of arguments: 1, was expecting 0 "
+         "\n"},
+        {"cc.GLProgram:new():setUniformLocationI32('a', 1)",
+         "invalid arguments in function 'lua_cocos2dx_GLProgram_setUniformLocationWith1i'"},
+        {"cc.GLProgram:new():setUniformLocationI32()",
+         "cc.GLProgram:setUniformLocationWith1i has wrong number of arguments: 0, was expecting 2 "
+         "\n"},
+        {"cc.GLProgram:new(1)",
+         "cc.GLProgram:GLProgram has wrong number of arguments: 1, was expecting 0 \n"},
         {"cc.GLProgramState:create(cc.GLProgram:new()):setGLProgram(1)",
          "invalid arguments in function 'lua_cocos2dx_GLProgramState_setGLProgram'"},
-        {"cc.GLProgram:create('a')", "cc.GLProgram:create wrong number of arguments: 1, was expecting 2\n"},
-        {"cc.GLProgram:new():setUniformLocationWith2iv(1, {}, 'x')", "Parse params error in the lua_cocos2dx_GLProgram_setUniformLocationWith2iv"},
-        {"cc.GLProgramState:create(cc.GLProgram:new()):setVertexAttribPointer('a', 2, 1, false, 0, {1, 2, 3}, 4)",
+        {"cc.GLProgram:create('a')",
+         "cc.GLProgram:create wrong number of arguments: 1, was expecting 2\n"},
+        {"cc.GLProgram:new():setUniformLocationWith2iv(1, {}, 'x')",
+         "Parse params error in the lua_cocos2dx_GLProgram_setUniformLocationWith2iv"},
+        {"cc.GLProgramState:create(cc.GLProgram:new()):setVertexAttribPointer('a', 2, 1, false, 0, "
+         "{1, 2, 3}, 4)",
          "table size is  3,but input size is 4 \n"},
         // GL view
-        {"cc.GLViewImpl:createWithRect('v')", "cc.GLViewImpl:createWithRect has wrong number of arguments: 1, was expecting 2\n "},
-        {"cc.GLViewImpl:create('v'):setScissorInPoints(1, 2, 3)", "cc.GLView:setScissorInPoints has wrong number of arguments: 3, was expecting 4 \n"},
-        {"cc.GLViewImpl:create('v'):setFrameSize('a', 1)", "invalid arguments in function 'lua_cocos2dx_GLView_setFrameSize'"},
-        {"cc.GLView:setGLContextAttrs({})", "invalid arguments in function 'lua_cocos2dx_GLView_setGLContextAttrs'"},
-        {"cc.GLView:getGLContextAttrs(1)", "cc.GLView:getGLContextAttrs has wrong number of arguments: 1, was expecting 0\n "},
+        {"cc.GLViewImpl:createWithRect('v')",
+         "cc.GLViewImpl:createWithRect has wrong number of arguments: 1, was expecting 2\n "},
+        {"cc.GLViewImpl:create('v'):setScissorInPoints(1, 2, 3)",
+         "cc.GLView:setScissorInPoints has wrong number of arguments: 3, was expecting 4 \n"},
+        {"cc.GLViewImpl:create('v'):setFrameSize('a', 1)",
+         "invalid arguments in function 'lua_cocos2dx_GLView_setFrameSize'"},
+        {"cc.GLView:setGLContextAttrs({})",
+         "invalid arguments in function 'lua_cocos2dx_GLView_setGLContextAttrs'"},
+        {"cc.GLView:getGLContextAttrs(1)",
+         "cc.GLView:getGLContextAttrs has wrong number of arguments: 1, was expecting 0\n "},
         // motion streak
-        {"cc.MotionStreak:create(1, 1, 1, 5, 'a.png')", "cc.MotionStreak:create has wrong number of arguments: 5, was expecting 5"},
-        {"cc.MotionStreak:create(1, 1, 1, {}, nil):tintWithColor(1)", "invalid arguments in function 'lua_cocos2dx_MotionStreak_tintWithColor'"},
-        {"cc.MotionStreak:create(1, 1, 1, {}, nil):setBlendFunc()", "cc.MotionStreak:setBlendFunc has wrong number of arguments: 0, was expecting 1 \n"},
+        {"cc.MotionStreak:create(1, 1, 1, 5, 'a.png')",
+         "cc.MotionStreak:create has wrong number of arguments: 5, was expecting 5"},
+        {"cc.MotionStreak:create(1, 1, 1, {}, nil):tintWithColor(1)",
+         "invalid arguments in function 'lua_cocos2dx_MotionStreak_tintWithColor'"},
+        {"cc.MotionStreak:create(1, 1, 1, {}, nil):setBlendFunc()",
+         "cc.MotionStreak:setBlendFunc has wrong number of arguments: 0, was expecting 1 \n"},
     };
     for (const ErrorCase& c : cases) EXPECT_EQ(run(c.code), c.message) << c.code;
 }
 
-TEST_F(DepartingRows, LayersKeepColoursAndSizes)
-{
+TEST_F(DepartingRows, LayersKeepColoursAndSizes) {
     ok(R"(
         local c = cc.LayerColor:create({r = 1, g = 2, b = 3, a = 4}, 50, 60)
         assert(c:getColor().g == 2 and c:getOpacity() == 4 and c:getContentSize().height == 60)
@@ -78,8 +105,7 @@ TEST_F(DepartingRows, LayersKeepColoursAndSizes)
     )");
 }
 
-TEST_F(DepartingRows, ShaderProgramsCacheAndStates)
-{
+TEST_F(DepartingRows, ShaderProgramsCacheAndStates) {
     cocos2d::standin::clear_journal();
     ok(R"(
         local p = cc.GLProgram:createWithByteArrays('void main() {}', 'void main() {}')
@@ -103,14 +129,14 @@ TEST_F(DepartingRows, ShaderProgramsCacheAndStates)
     )");
     std::vector<std::string> uniform_keys;
     for (const auto& call : cocos2d::standin::journal()) {
-        if (call.method == "setUniformFloat" || call.method == "setUniformTexture") uniform_keys.push_back(call.args.at(0));
+        if (call.method == "setUniformFloat" || call.method == "setUniformTexture")
+            uniform_keys.push_back(call.args.at(0));
     }
     // The location form is tried first, so the numeric text 7 is location 7.
     EXPECT_EQ(uniform_keys, (std::vector<std::string>{"5", "7", "\"tint\"", "\"tex\""}));
 }
 
-TEST_F(DepartingRows, GLViewSizes)
-{
+TEST_F(DepartingRows, GLViewSizes) {
     ok(R"(
         local v = cc.GLViewImpl:createWithRect('game', {x = 0, y = 0, width = 1920, height = 1080})
         assert(v:getFrameZoomFactor() == 1 and v:getViewName() == 'game' and v:isOpenGLReady())
@@ -133,8 +159,7 @@ TEST_F(DepartingRows, GLViewSizes)
     )");
 }
 
-TEST_F(DepartingRows, MotionStreakTexture)
-{
+TEST_F(DepartingRows, MotionStreakTexture) {
     ok(R"(
         local s = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, 'streak.png')
         assert(tolua.type(s:getTexture()) == 'cc.Texture2D')

@@ -13,8 +13,7 @@ namespace {
 class Labels : public TextFixture {
 protected:
     // The label in global `label`, for reading its kept state.
-    cocos2d::Ref* label()
-    {
+    cocos2d::Ref* label() {
         bindings_test::StackBalance balance(L);
         lua_getglobal(L, "label");
         cocos2d::Ref* object = nullptr;
@@ -24,8 +23,7 @@ protected:
     }
 };
 
-TEST_F(Labels, StateRoundTrip)
-{
+TEST_F(Labels, StateRoundTrip) {
     ok(R"(
         local l = cc.Label:createWithSystemFont('Hello\nworld', 'Arial', 24)
         assert(l:getString() == 'Hello\nworld' and l:getSystemFontName() == 'Arial' and l:getSystemFontSize() == 24)
@@ -49,8 +47,7 @@ TEST_F(Labels, StateRoundTrip)
     )");
 }
 
-TEST_F(Labels, ComputedSetters)
-{
+TEST_F(Labels, ComputedSetters) {
     // Each row: the calls, then the horizontal and vertical alignment and the dimensions.
     const struct {
         const char* calls;
@@ -64,12 +61,16 @@ TEST_F(Labels, ComputedSetters)
         {"label:setHeight(40)", "1 2 10 40"},
     };
     for (const auto& row : rows) {
-        ok(std::string("label = cc.Label:create(); label:setAlignment(1, 2):setDimensions(10, 20); ") + row.calls);
-        EXPECT_EQ(eval("local d = label:getDimensions() return label:getHorizontalAlignment() .. ' ' .. "
-                       "label:getVerticalAlignment() .. ' ' .. d.width .. ' ' .. d.height"),
-                  row.expected)
+        ok(std::string(
+               "label = cc.Label:create(); label:setAlignment(1, 2):setDimensions(10, 20); ") +
+           row.calls);
+        EXPECT_EQ(
+            eval("local d = label:getDimensions() return label:getHorizontalAlignment() .. ' ' .. "
+                 "label:getVerticalAlignment() .. ' ' .. d.width .. ' ' .. d.height"),
+            row.expected)
             << row.calls;
-        EXPECT_EQ(eval("return label:getTextAlignment() == label:getHorizontalAlignment()"), "true");
+        EXPECT_EQ(eval("return label:getTextAlignment() == label:getHorizontalAlignment()"),
+                  "true");
     }
     cocos2d::standin::clear_journal();
     ok("label:setWidth(7)");
@@ -77,22 +78,25 @@ TEST_F(Labels, ComputedSetters)
     for (const auto& call : cocos2d::standin::journal()) {
         if (call.method == "setDimensions") calls.push_back(call.args);
     }
-    EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"7", "40"}}));  // the last row left the height at 40
+    EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{
+                         {"7", "40"}}));  // the last row left the height at 40
 }
 
-TEST_F(Labels, EffectDefaults)
-{
+TEST_F(Labels, EffectDefaults) {
     using cocos2d::standin::get;
     ok("label = cc.Label:create(); label:enableShadow()");
-    EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Color4B>(label(), "ShadowColor")), "{0, 0, 0, 255}");
+    EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Color4B>(label(), "ShadowColor")),
+              "{0, 0, 0, 255}");
     EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Size>(label(), "ShadowOffset")), "{2, -2}");
     EXPECT_EQ(get<int>(label(), "ShadowBlurRadius"), 0);
     ok("label:enableShadow({r = 9, g = 8, b = 7, a = 6})");
-    EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Color4B>(label(), "ShadowColor")), "{9, 8, 7, 6}");
+    EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Color4B>(label(), "ShadowColor")),
+              "{9, 8, 7, 6}");
     EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Size>(label(), "ShadowOffset")), "{2, -2}");
     ok("label:enableOutline({r = 1, g = 1, b = 1, a = 1})");
     EXPECT_EQ(get<int>(label(), "OutlineSize"), -1);
-    ok("label:enableOutline({r = 1, g = 1, b = 1, a = 1}, 3):enableGlow({r = 5, g = 5, b = 5, a = 5})");
+    ok("label:enableOutline({r = 1, g = 1, b = 1, a = 1}, 3):enableGlow({r = 5, g = 5, b = 5, a = "
+       "5})");
     EXPECT_EQ(get<int>(label(), "OutlineSize"), 3);
     EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Color4B>(label(), "GlowColor")), "{5, 5, 5, 5}");
     ok("label:disableEffect()");

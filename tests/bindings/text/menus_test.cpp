@@ -8,8 +8,7 @@ namespace {
 
 class Menus : public TextFixture {};
 
-TEST_F(Menus, ActivationReachesTheTapHandler)
-{
+TEST_F(Menus, ActivationReachesTheTapHandler) {
     ok(R"(
         local item = cc.MenuItemFont:create('Start')
         item:setTag(7)
@@ -26,8 +25,7 @@ TEST_F(Menus, ActivationReachesTheTapHandler)
     )");
 }
 
-TEST_F(Menus, CreateFunctions)
-{
+TEST_F(Menus, CreateFunctions) {
     ok(R"(
         local a, b = cc.MenuItemFont:create('A'), cc.MenuItemImage:create('n.png', 's.png', 'd.png')
         assert(tolua.type(b) == 'cc.MenuItemImage' and b:getNormalImage() and b:getDisabledImage())
@@ -48,8 +46,7 @@ TEST_F(Menus, CreateFunctions)
     )");
 }
 
-TEST_F(Menus, FontDefaultsOnTheClassTable)
-{
+TEST_F(Menus, FontDefaultsOnTheClassTable) {
     ok(R"(
         assert(cc.MenuItemFont:getFontName() == 'Marker Felt' and cc.MenuItemFont:getFontSize() == 32)
         cc.MenuItemFont:setFontSize(30)
@@ -62,8 +59,7 @@ TEST_F(Menus, FontDefaultsOnTheClassTable)
     )");
 }
 
-TEST_F(Menus, TogglesAndMultiplexers)
-{
+TEST_F(Menus, TogglesAndMultiplexers) {
     ok(R"(
         local a, b = cc.MenuItemFont:create('on'), cc.MenuItemFont:create('off')
         local t = cc.MenuItemToggle:create(a, b)
@@ -83,29 +79,39 @@ TEST_F(Menus, TogglesAndMultiplexers)
     )");
 }
 
-TEST_F(Menus, ErrorTexts)
-{
+TEST_F(Menus, ErrorTexts) {
     const std::vector<ErrorCase> cases = {
-        {"cc.MenuItemImage:create('n.png')", "cc.MenuItemImage:create has wrong number of arguments: 1, was expecting 0\n"},
-        {"cc.MenuItemFont:setFontSize()", "cc.MenuItemFont:setFontSize has wrong number of arguments: 0, was expecting 1\n "},
-        {"cc.MenuItemToggle:create()", "cc.MenuItemToggle:create has wrong number of arguments: 0, was expecting 1\n"},
+        {"cc.MenuItemImage:create('n.png')",
+         "cc.MenuItemImage:create has wrong number of arguments: 1, was expecting 0\n"},
+        {"cc.MenuItemFont:setFontSize()",
+         "cc.MenuItemFont:setFontSize has wrong number of arguments: 0, was expecting 1\n "},
+        {"cc.MenuItemToggle:create()",
+         "cc.MenuItemToggle:create has wrong number of arguments: 0, was expecting 1\n"},
         {"cc.Menu.create()", "create wrong number of arguments: -1, was expecting 0\n"},
         {"cc.Menu:create():alignItemsInRows()",
-         "'alignItemsInRows' has wrong number of arguments in tolua_cocos2dx_Menu_alignItemsInRows: 0, was expecting 1\n"},
-        {"cc.LayerMultiplex:create()", "cc.LayerMultiplex:create has wrong number of arguments: 0, was expecting 1\n"},
-        {"cc.LayerMultiplex:create(cc.Layer:create(), io.stdout)", "error in tolua_cocos2dx_LayerMultiplex_create \n"},
+         "'alignItemsInRows' has wrong number of arguments in "
+         "tolua_cocos2dx_Menu_alignItemsInRows: 0, was expecting 1\n"},
+        {"cc.LayerMultiplex:create()",
+         "cc.LayerMultiplex:create has wrong number of arguments: 0, was expecting 1\n"},
+        {"cc.LayerMultiplex:create(cc.Layer:create(), io.stdout)",
+         "error in tolua_cocos2dx_LayerMultiplex_create \n"},
         {"cc.MenuItemToggle:create(cc.MenuItemFont:create('a')):setSubItems(5)",
          "invalid arguments in function 'lua_cocos2dx_MenuItemToggle_setSubItems'"},
-        {"cc.LayerMultiplex:create(cc.Layer:create()):addLayer(5)", "invalid arguments in function 'lua_cocos2dx_LayerMultiplex_addLayer'"},
+        {"cc.LayerMultiplex:create(cc.Layer:create()):addLayer(5)",
+         "invalid arguments in function 'lua_cocos2dx_LayerMultiplex_addLayer'"},
         // Regression: indexes beyond the items or layers reached ones that do not exist.
         {"cc.MenuItemToggle:create(cc.MenuItemFont:create('a')):setSelectedIndex(1)",
-         "lua_cocos2dx_MenuItemToggle_setSelectedIndex: item index 1 out of range (the toggle holds 1 items)"},
+         "lua_cocos2dx_MenuItemToggle_setSelectedIndex: item index 1 out of range (the toggle "
+         "holds 1 items)"},
         {"cc.MenuItemToggle:create(cc.MenuItemFont:create('a')):setSelectedIndex(-1)",
-         "lua_cocos2dx_MenuItemToggle_setSelectedIndex: item index 4294967295 out of range (the toggle holds 1 items)"},
+         "lua_cocos2dx_MenuItemToggle_setSelectedIndex: item index 4294967295 out of range (the "
+         "toggle holds 1 items)"},
         {"cc.LayerMultiplex:create(cc.Layer:create()):switchTo(1)",
-         "lua_cocos2dx_LayerMultiplex_switchTo: layer index 1 out of range (the multiplexer holds 1 layers)"},
+         "lua_cocos2dx_LayerMultiplex_switchTo: layer index 1 out of range (the multiplexer holds "
+         "1 layers)"},
         {"cc.LayerMultiplex:create(cc.Layer:create()):switchToAndReleaseMe(-1)",
-         "lua_cocos2dx_LayerMultiplex_switchToAndReleaseMe: layer index -1 out of range (the multiplexer holds 1 layers)"},
+         "lua_cocos2dx_LayerMultiplex_switchToAndReleaseMe: layer index -1 out of range (the "
+         "multiplexer holds 1 layers)"},
     };
     for (const ErrorCase& c : cases) EXPECT_EQ(run(c.code), c.message) << c.code;
 }

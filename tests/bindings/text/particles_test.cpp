@@ -23,15 +23,14 @@ const char* const kFixtureChecks = R"(
     assert(b.src == 770 and b.dst == 1)
 )";
 
-TEST_F(Particles, FromThePropertyListFile)
-{
-    ok(std::string("p = cc.ParticleSystemQuad:create(FIXTURES .. '/fire.plist'); assert(tolua.type(p) == 'cc.ParticleSystemQuad')") +
+TEST_F(Particles, FromThePropertyListFile) {
+    ok(std::string("p = cc.ParticleSystemQuad:create(FIXTURES .. '/fire.plist'); "
+                   "assert(tolua.type(p) == 'cc.ParticleSystemQuad')") +
        kFixtureChecks);
     ok(std::string("p = cc.ParticleSystem:create(FIXTURES .. '/fire.plist')") + kFixtureChecks);
 }
 
-TEST_F(Particles, FromATableAndFromNothing)
-{
+TEST_F(Particles, FromATableAndFromNothing) {
     ok(R"(
         local p = cc.ParticleSystemQuad:create({maxParticles = 10, particleLifespan = 5, angle = 45})
         assert(p:getTotalParticles() == 10 and p:getEmissionRate() == 2 and p:getAngle() == 45)
@@ -46,8 +45,7 @@ TEST_F(Particles, FromATableAndFromNothing)
     )");
 }
 
-TEST_F(Particles, EmissionState)
-{
+TEST_F(Particles, EmissionState) {
     ok(R"(
         local p = cc.ParticleSystemQuad:create({maxParticles = 2})
         assert(p:isActive() and p:addParticle() and p:addParticle() and not p:addParticle())
@@ -59,8 +57,7 @@ TEST_F(Particles, EmissionState)
     )");
 }
 
-TEST_F(Particles, BatchNode)
-{
+TEST_F(Particles, BatchNode) {
     cocos2d::standin::clear_journal();
     ok(R"(
         local batch = cc.ParticleBatchNode:create('fire.png')
@@ -79,31 +76,40 @@ TEST_F(Particles, BatchNode)
     )");
     std::vector<std::string> capacities;
     for (const auto& call : cocos2d::standin::journal()) {
-        if (call.cls == "ParticleBatchNode" && call.method == "create") capacities.push_back(call.args.at(1));
+        if (call.cls == "ParticleBatchNode" && call.method == "create")
+            capacities.push_back(call.args.at(1));
     }
     EXPECT_EQ(capacities, (std::vector<std::string>{"500", "20"}));
 }
 
-TEST_F(Particles, ErrorTexts)
-{
+TEST_F(Particles, ErrorTexts) {
     const std::vector<ErrorCase> cases = {
-        {"cc.ParticleSystemQuad:create('a', 'b')", "cc.ParticleSystemQuad:create has wrong number of arguments: 2, was expecting 1"},
-        {"cc.ParticleSystemQuad:create(true)", "cc.ParticleSystemQuad:create has wrong number of arguments: 1, was expecting 1"},
+        {"cc.ParticleSystemQuad:create('a', 'b')",
+         "cc.ParticleSystemQuad:create has wrong number of arguments: 2, was expecting 1"},
+        {"cc.ParticleSystemQuad:create(true)",
+         "cc.ParticleSystemQuad:create has wrong number of arguments: 1, was expecting 1"},
         {"cc.ParticleFire:createWithTotalParticles()",
-         "cc.ParticleFire:createWithTotalParticles has wrong number of arguments: 0, was expecting 1\n "},
-        {"cc.ParticleBatchNode:create()", "cc.ParticleBatchNode:create has wrong number of arguments: 0, was expecting 1\n "},
-        {"cc.ParticleBatchNode:create({})", "invalid arguments in function 'lua_cocos2dx_ParticleBatchNode_create'"},
+         "cc.ParticleFire:createWithTotalParticles has wrong number of arguments: 0, was expecting "
+         "1\n "},
+        {"cc.ParticleBatchNode:create()",
+         "cc.ParticleBatchNode:create has wrong number of arguments: 0, was expecting 1\n "},
+        {"cc.ParticleBatchNode:create({})",
+         "invalid arguments in function 'lua_cocos2dx_ParticleBatchNode_create'"},
         {"cc.ParticleSystemQuad:create():setTotalParticles()",
-         "cc.ParticleSystem:setTotalParticles has wrong number of arguments: 0, was expecting 1 \n"},
-        {"cc.ParticleSystemQuad:create():setBlendFunc()", "cc.ParticleSystem:setBlendFunc has wrong number of arguments: 0, was expecting 1 \n"},
+         "cc.ParticleSystem:setTotalParticles has wrong number of arguments: 0, was expecting 1 "
+         "\n"},
+        {"cc.ParticleSystemQuad:create():setBlendFunc()",
+         "cc.ParticleSystem:setBlendFunc has wrong number of arguments: 0, was expecting 1 \n"},
         // Regression: a null atlas stored in a batch node was later drawn from.
         {"cc.ParticleBatchNode:create('f'):setTextureAtlas(nil)",
          "invalid arguments in function 'lua_cocos2dx_ParticleBatchNode_setTextureAtlas'"},
         {"cc.ParticleBatchNode:create('f'):setTextureAtlas(cc.Node:create())",
          "invalid arguments in function 'lua_cocos2dx_ParticleBatchNode_setTextureAtlas'"},
-        // Regression: an index beyond the batch node's children reached a child that does not exist.
+        // Regression: an index beyond the batch node's children reached a child that does not
+        // exist.
         {"cc.ParticleBatchNode:create('f'):removeChildAtIndex(0, true)",
-         "lua_cocos2dx_ParticleBatchNode_removeChildAtIndex: child index 0 out of range (the batch node holds 0 emitters)"},
+         "lua_cocos2dx_ParticleBatchNode_removeChildAtIndex: child index 0 out of range (the batch "
+         "node holds 0 emitters)"},
     };
     for (const ErrorCase& c : cases) EXPECT_EQ(run(c.code), c.message) << c.code;
 }

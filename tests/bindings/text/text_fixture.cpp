@@ -2,8 +2,7 @@
 
 namespace text_test {
 
-void TextFixture::SetUp()
-{
+void TextFixture::SetUp() {
     HostFixture::SetUp();
     ASSERT_NE(L, nullptr);
     lua_pushstring(L, TEXT_FIXTURES);

@@ -15,15 +15,13 @@ namespace {
 
 class TileMaps : public TextFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TextFixture::SetUp();
         ok("map = cc.TMXTiledMap:create(FIXTURES .. '/field.tmx'); assert(map)");
     }
 };
 
-TEST_F(TileMaps, MapSizesOrientationAndProperties)
-{
+TEST_F(TileMaps, MapSizesOrientationAndProperties) {
     ok(R"(
         local s, t = map:getMapSize(), map:getTileSize()
         assert(s.width == 4 and s.height == 3 and t.width == 32 and t.height == 16)
@@ -38,8 +36,7 @@ TEST_F(TileMaps, MapSizesOrientationAndProperties)
     )");
 }
 
-TEST_F(TileMaps, LayerDataInEveryEncoding)
-{
+TEST_F(TileMaps, LayerDataInEveryEncoding) {
     // Row by row from the top; ids carry their flip flags in the high bits.
     ok(R"(
         local expected = {
@@ -64,8 +61,7 @@ TEST_F(TileMaps, LayerDataInEveryEncoding)
     )");
 }
 
-TEST_F(TileMaps, FlipFlagsAreReportedApart)
-{
+TEST_F(TileMaps, FlipFlagsAreReportedApart) {
     ok(R"(
         local ground = map:getLayer('ground')
         local gid, flags = ground:getTileGIDAt({x = 0, y = 2}, 0)
@@ -77,8 +73,7 @@ TEST_F(TileMaps, FlipFlagsAreReportedApart)
     )");
 }
 
-TEST_F(TileMaps, TileEditsAndPositions)
-{
+TEST_F(TileMaps, TileEditsAndPositions) {
     ok(R"(
         local ground = map:getLayer('ground')
         assert(ground:setTileGID(7, {x = 1, y = 1}) == ground)
@@ -103,8 +98,7 @@ TEST_F(TileMaps, TileEditsAndPositions)
     )");
 }
 
-TEST_F(TileMaps, TilesetsAndObjectGroups)
-{
+TEST_F(TileMaps, TilesetsAndObjectGroups) {
     ok(R"(
         local info = cc.TMXMapInfo:create(FIXTURES .. '/field.tmx')
         local ts = info:getTilesets()[1]
@@ -127,8 +121,7 @@ TEST_F(TileMaps, TilesetsAndObjectGroups)
     )");
 }
 
-TEST_F(TileMaps, RecordsBuiltByHand)
-{
+TEST_F(TileMaps, RecordsBuiltByHand) {
     ok(R"(
         local a, b = cc.TMXLayerInfo:new(), cc.TMXLayerInfo:new()
         local info = cc.TMXMapInfo:new()
@@ -147,14 +140,16 @@ TEST_F(TileMaps, RecordsBuiltByHand)
     )");
 }
 
-TEST_F(TileMaps, BadMapsAreRefusedWithoutACrash)
-{
+TEST_F(TileMaps, BadMapsAreRefusedWithoutACrash) {
     const char* const maps[] = {
-        "'<map'",                                                                   // not XML
-        "'<nomap/>'",                                                               // no map element
-        "'<map width=\"2\" height=\"1\"><layer name=\"l\"><data encoding=\"base64\" compression=\"zlib\">AAAA</data></layer></map>'",
-        "'<map width=\"2\" height=\"1\"><layer name=\"l\"><data encoding=\"base64\">@@</data></layer></map>'",
-        "'<map width=\"2\" height=\"1\"><layer name=\"l\"><data encoding=\"csv\">1</data></layer></map>'",  // too few ids
+        "'<map'",      // not XML
+        "'<nomap/>'",  // no map element
+        "'<map width=\"2\" height=\"1\"><layer name=\"l\"><data encoding=\"base64\" "
+        "compression=\"zlib\">AAAA</data></layer></map>'",
+        "'<map width=\"2\" height=\"1\"><layer name=\"l\"><data "
+        "encoding=\"base64\">@@</data></layer></map>'",
+        "'<map width=\"2\" height=\"1\"><layer name=\"l\"><data "
+        "encoding=\"csv\">1</data></layer></map>'",  // too few ids
         "'<map width=\"-2\" height=\"1\"></map>'",
         "'<map orientation=\"round\"></map>'",
     };
@@ -165,8 +160,7 @@ TEST_F(TileMaps, BadMapsAreRefusedWithoutACrash)
 }
 
 // Compressed layer data cut short, or with a damaged byte, is refused rather than read past.
-TEST_F(TileMaps, DamagedCompressedDataIsRefused)
-{
+TEST_F(TileMaps, DamagedCompressedDataIsRefused) {
     std::ifstream in(TEXT_FIXTURES "/field.tmx");
     std::stringstream text;
     text << in.rdbuf();
@@ -178,7 +172,9 @@ TEST_F(TileMaps, DamagedCompressedDataIsRefused)
     while (!data.empty() && (data.back() == ' ' || data.back() == '\n')) data.pop_back();
     ASSERT_NE(cocos2d::TMXMapInfo::createWithXML(map, ""), nullptr);
     const std::string cut = data.substr(0, data.size() / 2);
-    const std::string damaged = data.substr(0, data.size() - 8) + (data[data.size() - 8] == 'A' ? "B" : "A") + data.substr(data.size() - 7);
+    const std::string damaged = data.substr(0, data.size() - 8) +
+                                (data[data.size() - 8] == 'A' ? "B" : "A") +
+                                data.substr(data.size() - 7);
     for (const std::string& bad : {cut, damaged}) {
         std::string copy = map;
         copy.replace(start, end - start, bad);
@@ -188,12 +184,13 @@ TEST_F(TileMaps, DamagedCompressedDataIsRefused)
 
 // Regression: layer data inflated without bound, so a small compressed layer could claim any
 // amount of memory before its tile count was checked.
-TEST(TileMapData, InflationStopsAtTheLayersSize)
-{
+TEST(TileMapData, InflationStopsAtTheLayersSize) {
     const std::string zeros(100000, '\0');
     uLongf size = compressBound(zeros.size());
     std::string packed(size, '\0');
-    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(zeros.data()), zeros.size()), Z_OK);
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+                       reinterpret_cast<const Bytef*>(zeros.data()), zeros.size()),
+              Z_OK);
     packed.resize(size);
     std::string out;
     EXPECT_TRUE(cocos2d::tmx_inflate(packed, &out, zeros.size()));
@@ -202,20 +199,25 @@ TEST(TileMapData, InflationStopsAtTheLayersSize)
     EXPECT_LE(out.size(), 400u + 16384u);
 }
 
-TEST_F(TileMaps, ErrorTexts)
-{
+TEST_F(TileMaps, ErrorTexts) {
     const std::vector<ErrorCase> cases = {
         {"map:getLayer('ground'):setTileGID(1, {x = 0, y = 0}, 0, 1)",
          "cc.TMXLayer:setTileGID has wrong number of arguments: 4, was expecting 2 \n"},
         {"map:getLayer('ground'):setTileGID('x', {x = 0, y = 0})",
          "cc.TMXLayer:setTileGID has wrong number of arguments: 2, was expecting 2 \n"},
-        {"map:getLayer('ground'):removeTileAt(5)", "invalid arguments in function 'lua_cocos2dx_TMXLayer_removeTileAt'"},
+        {"map:getLayer('ground'):removeTileAt(5)",
+         "invalid arguments in function 'lua_cocos2dx_TMXLayer_removeTileAt'"},
         {"map:getLayer('ground'):setTiles({})", "Table's len equal 0"},
-        {"map:getLayer('ground'):getTileGIDAt()", "cc.TMXLayer:getTileGIDAt has wrong number of arguments: 0, was expecting 1 \n"},
-        {"cc.TMXMapInfo:new(1)", "cc.TMXMapInfo:TMXMapInfo has wrong number of arguments: 1, was expecting 0 \n"},
-        {"cc.TMXMapInfo:new():setLayers(3)", "invalid arguments in function 'lua_cocos2dx_TMXMapInfo_setLayers'"},
-        {"cc.TMXMapInfo:new():setProperties(3)", "invalid arguments in function 'lua_cocos2dx_TMXMapInfo_setProperties'"},
-        {"cc.TileMapAtlas:create('a', 'b', 1)", "cc.TileMapAtlas:create has wrong number of arguments: 3, was expecting 4\n "},
+        {"map:getLayer('ground'):getTileGIDAt()",
+         "cc.TMXLayer:getTileGIDAt has wrong number of arguments: 0, was expecting 1 \n"},
+        {"cc.TMXMapInfo:new(1)",
+         "cc.TMXMapInfo:TMXMapInfo has wrong number of arguments: 1, was expecting 0 \n"},
+        {"cc.TMXMapInfo:new():setLayers(3)",
+         "invalid arguments in function 'lua_cocos2dx_TMXMapInfo_setLayers'"},
+        {"cc.TMXMapInfo:new():setProperties(3)",
+         "invalid arguments in function 'lua_cocos2dx_TMXMapInfo_setProperties'"},
+        {"cc.TileMapAtlas:create('a', 'b', 1)",
+         "cc.TileMapAtlas:create has wrong number of arguments: 3, was expecting 4\n "},
     };
     for (const ErrorCase& c : cases) EXPECT_EQ(run(c.code), c.message) << c.code;
 }

@@ -26,7 +26,8 @@ protected:
     // Makes every cell but `route` cost ten times as much, so the search takes `route`.
     static void preferRoute(AStarNodeGrid* grid, const std::vector<Cell>& route) {
         for (int x = 0; x < grid->getNumCols(); ++x) {
-            for (int y = 0; y < grid->getNumRows(); ++y) grid->getNode(x, y)->costMultiplier = 10.0f;
+            for (int y = 0; y < grid->getNumRows(); ++y)
+                grid->getNode(x, y)->costMultiplier = 10.0f;
         }
         for (Cell c : route) grid->getNode(c.first, c.second)->costMultiplier = 1.0f;
     }
@@ -113,8 +114,9 @@ TEST_F(GridAStar, SearchAfterTheGridWasRebuiltAnswersFalse) {
     find(grid, {0, 0}, {3, 0});
     grid->setSize(2, 2);  // the searched nodes are gone
     EXPECT_FALSE(astar->search());
-    EXPECT_EQ(path(), (std::vector<Cell>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));  // the path holds its nodes
-    EXPECT_EQ(astar->getNodeAtIndex(1)->getParent(), nullptr);  // no pointer into the old grid
+    EXPECT_EQ(path(),
+              (std::vector<Cell>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));  // the path holds its nodes
+    EXPECT_EQ(astar->getNodeAtIndex(1)->getParent(), nullptr);       // no pointer into the old grid
 }
 
 TEST_F(GridAStar, KeepsItsGridAliveForLaterSmoothing) {

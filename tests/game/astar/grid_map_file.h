@@ -18,7 +18,8 @@ struct GridMap {
 
     bool free(int x, int y) const {
         return x >= 0 && y >= 0 && x < width && y < height &&
-               passable[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0;
+               passable[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x)] != 0;
     }
 };
 
@@ -43,11 +44,14 @@ inline bool loadGridMap(const std::string& path, GridMap& map) {
         if (word == "width") in >> map.width;
     }
     if (map.width <= 0 || map.height <= 0) return false;
-    map.passable.reserve(static_cast<std::size_t>(map.width) * static_cast<std::size_t>(map.height));
+    map.passable.reserve(static_cast<std::size_t>(map.width) *
+                         static_cast<std::size_t>(map.height));
     std::string row;
     for (int y = 0; y < map.height; ++y) {
         if (!(in >> row) || static_cast<int>(row.size()) < map.width) return false;
-        for (int x = 0; x < map.width; ++x) map.passable.push_back(row[static_cast<std::size_t>(x)] == '.' || row[static_cast<std::size_t>(x)] == 'G');
+        for (int x = 0; x < map.width; ++x)
+            map.passable.push_back(row[static_cast<std::size_t>(x)] == '.' ||
+                                   row[static_cast<std::size_t>(x)] == 'G');
     }
     return true;
 }
@@ -61,7 +65,8 @@ inline bool loadScenario(const std::string& path, std::vector<GridQuery>& querie
         std::string bucket, mapName;
         int width = 0, height = 0;
         GridQuery q;
-        if (fields >> bucket >> mapName >> width >> height >> q.startX >> q.startY >> q.goalX >> q.goalY >> q.optimalLength) {
+        if (fields >> bucket >> mapName >> width >> height >> q.startX >> q.startY >> q.goalX >>
+            q.goalY >> q.optimalLength) {
             queries.push_back(q);
         }
     }

@@ -74,7 +74,8 @@ TEST_F(NodeGrid, NodesUnderPointTouchFourTwoOrOneCells) {
     EXPECT_TRUE(cocos2d::PoolManager::getInstance()->getCurrentPool()->contains(nodes));
     cocos2d::__Array* except = cocos2d::__Array::create();
     except->addObject(grid->getNode(2, 2));
-    EXPECT_EQ(cellsOf(grid->getNodesUnderPoint(2, 3, except)), (std::vector<Cell>{{1, 2}, {1, 3}, {2, 3}}));
+    EXPECT_EQ(cellsOf(grid->getNodesUnderPoint(2, 3, except)),
+              (std::vector<Cell>{{1, 2}, {1, 3}, {2, 3}}));
 }
 
 TEST_F(NodeGrid, BuriedDepthCountsRingsToFreeGround) {
@@ -109,7 +110,8 @@ TEST_F(NodeGrid, HasBarrierSamplesTheCellsAlongTheLine) {
             std::vector<std::string> rows = {".....", "....."};
             rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
             AStarNodeGrid* grid = drawGrid(rows);
-            const bool onLine = std::find(sampled.begin(), sampled.end(), Cell(x, y)) != sampled.end();
+            const bool onLine =
+                std::find(sampled.begin(), sampled.end(), Cell(x, y)) != sampled.end();
             EXPECT_EQ(grid->hasBarrier(0, 0, 4, 1), onLine) << "blocked " << x << "," << y;
         }
     }

@@ -81,7 +81,8 @@ std::vector<Cell> stepByStepSearch(AStarNodeGrid* grid, Cell from, Cell to) {
     ANode* p = start;
     while (p != end) {
         for (int x = std::max(0, p->x - 1); x <= std::min(p->x + 1, grid->getNumCols() - 1); ++x) {
-            for (int y = std::max(0, p->y - 1); y <= std::min(p->y + 1, grid->getNumRows() - 1); ++y) {
+            for (int y = std::max(0, p->y - 1); y <= std::min(p->y + 1, grid->getNumRows() - 1);
+                 ++y) {
                 ANode* r = grid->getNode(x, y);
                 if (r == p || !r->isWalkable()) continue;
                 if (!grid->isWalkable(p->x, y) && !grid->isWalkable(x, p->y)) continue;
@@ -103,7 +104,8 @@ std::vector<Cell> stepByStepSearch(AStarNodeGrid* grid, Cell from, Cell to) {
         p = open->shift();
     }
     std::vector<Cell> path;
-    for (ANode* n = end; n != nullptr; n = n == start ? nullptr : n->getParent()) path.emplace(path.begin(), n->x, n->y);
+    for (ANode* n = end; n != nullptr; n = n == start ? nullptr : n->getParent())
+        path.emplace(path.begin(), n->x, n->y);
     return path;
 }
 
@@ -111,7 +113,8 @@ TEST(GridAStarOracle, SamePathAsTheStepByStepSearch) {
     const std::string dir = gridMapsDir(HOST_SOURCE_DIR);
     for (const char* name : {"maze512-32-9", "random512-25-0"}) {
         GridMap map;
-        if (!loadGridMap(dir + "/" + name + ".map", map)) GTEST_SKIP() << "grid maps not found in " << dir << " (set GRIDMAPS_DIR)";
+        if (!loadGridMap(dir + "/" + name + ".map", map))
+            GTEST_SKIP() << "grid maps not found in " << dir << " (set GRIDMAPS_DIR)";
         AStarNodeGrid* fast = AStarNodeGrid::create();
         AStarNodeGrid* plain = AStarNodeGrid::create();
         markWalkable(fast, map);
@@ -127,12 +130,14 @@ TEST(GridAStarOracle, SamePathAsTheStepByStepSearch) {
             queries.emplace_back(a, b);
         }
         for (const auto& [a, b] : queries) {
-            SCOPED_TRACE(testing::Message() << name << " from " << a.first << "," << a.second << " to " << b.first << "," << b.second);
+            SCOPED_TRACE(testing::Message() << name << " from " << a.first << "," << a.second
+                                            << " to " << b.first << "," << b.second);
             fast->setStartNode(a.first, a.second);
             fast->setEndNode(b.first, b.second);
             std::vector<Cell> found;
             if (astar->findPath(fast)) {
-                for (int k = 0; k < astar->getCount(); ++k) found.emplace_back(astar->getNodeAtIndex(k)->x, astar->getNodeAtIndex(k)->y);
+                for (int k = 0; k < astar->getCount(); ++k)
+                    found.emplace_back(astar->getNodeAtIndex(k)->x, astar->getNodeAtIndex(k)->y);
             }
             EXPECT_EQ(found, stepByStepSearch(plain, a, b));
         }
@@ -144,7 +149,8 @@ TEST(GridAStarOracle, MazePathsAreLegalAndAsShortAsDijkstras) {
     const std::string dir = gridMapsDir(HOST_SOURCE_DIR);
     GridMap map;
     std::vector<GridQuery> queries;
-    if (!loadGridMap(dir + "/maze512-32-9.map", map) || !loadScenario(dir + "/maze512-32-9.map.scen", queries)) {
+    if (!loadGridMap(dir + "/maze512-32-9.map", map) ||
+        !loadScenario(dir + "/maze512-32-9.map.scen", queries)) {
         GTEST_SKIP() << "grid maps not found in " << dir << " (set GRIDMAPS_DIR)";
     }
     AStarNodeGrid* grid = AStarNodeGrid::create();

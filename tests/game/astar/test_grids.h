@@ -14,10 +14,12 @@
 using Cell = std::pair<int, int>;
 
 inline AStarNodeGrid* drawGrid(const std::vector<std::string>& rows) {
-    AStarNodeGrid* grid = AStarNodeGrid::create(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+    AStarNodeGrid* grid =
+        AStarNodeGrid::create(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
     for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
         for (int x = 0; x < static_cast<int>(rows[static_cast<std::size_t>(y)].size()); ++x) {
-            grid->setWalkable(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != '#');
+            grid->setWalkable(
+                x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != '#');
         }
     }
     return grid;

@@ -15,24 +15,23 @@ namespace {
 using mapruntime::inEllipticRange;
 using mapruntime::inFireTargetRange;
 
-TEST(EllipticRange, DecidesByTheEllipseAroundTheOwner)
-{
+TEST(EllipticRange, DecidesByTheEllipseAroundTheOwner) {
     struct Case {
         double range;
         float dx, dy, radius;
         bool inRange;
     } cases[] = {
-        {100, 90, 0, 0, true},     // horizontal semi-axis 100
-        {100, 0, 85, 0, false},    // vertical semi-axis 80
+        {100, 90, 0, 0, true},   // horizontal semi-axis 100
+        {100, 0, 85, 0, false},  // vertical semi-axis 80
         {100, 0, 75, 0, true},
-        {100, 0, -80, 0, true},    // on the border
+        {100, 0, -80, 0, true},  // on the border
         {100, 100, 0, 0, true},
-        {100, 101, 0, 0, false},   // bounding test
-        {100, 101, 0, 2, true},    // the radius widens both tests
-        {100, 70, 60, 0, false},   // a corner of the box outside the ellipse
-        {100, 0, 0, 0, false},     // same centre: 0/0 is never in range
+        {100, 101, 0, 0, false},  // bounding test
+        {100, 101, 0, 2, true},   // the radius widens both tests
+        {100, 70, 60, 0, false},  // a corner of the box outside the ellipse
+        {100, 0, 0, 0, false},    // same centre: 0/0 is never in range
         {100, 0, 0, 50, false},
-        {0, 1, 0, 5, false},       // range 0: undefined, not in range
+        {0, 1, 0, 5, false},  // range 0: undefined, not in range
         {50, std::numeric_limits<float>::quiet_NaN(), 0, 0, false},
         {50, 10, 0, std::numeric_limits<float>::quiet_NaN(), false},
     };
@@ -41,32 +40,27 @@ TEST(EllipticRange, DecidesByTheEllipseAroundTheOwner)
             << "R " << c.range << " at (" << c.dx << ", " << c.dy << ") radius " << c.radius;
 }
 
-TEST(EllipticRange, FireTargetVariantHasNoBoundingTestAndAcceptsTheCentre)
-{
+TEST(EllipticRange, FireTargetVariantHasNoBoundingTestAndAcceptsTheCentre) {
     struct Case {
         double range, dx, dy, radius;
         bool inRange;
     } cases[] = {
-        {50, 0, 0, 0, true},    // infinite ellipse radius at the centre
-        {0, 0, 0, 0, false},    // 0/0
-        {0, 10, 0, 0, false},
-        {50, 45, 0, 0, true},
-        {50, 0, 45, 0, false},
-        {50, 0, 45, 5, true},
-        {50, 60, 0, 20, true},  // would fail a bounding test with the radius counted once
+        {50, 0, 0, 0, true},  // infinite ellipse radius at the centre
+        {0, 0, 0, 0, false},  // 0/0
+        {0, 10, 0, 0, false}, {50, 45, 0, 0, true},  {50, 0, 45, 0, false},
+        {50, 0, 45, 5, true}, {50, 60, 0, 20, true},  // would fail a bounding test with the radius
+                                                      // counted once
     };
     for (const Case& c : cases)
         EXPECT_EQ(inFireTargetRange(c.range, c.dx, c.dy, c.radius), c.inRange)
             << "R " << c.range << " at (" << c.dx << ", " << c.dy << ") radius " << c.radius;
 }
 
-TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace)
-{
+TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-500, 500);
     std::vector<mapruntime::SpatialGrid::Point> points;
-    for (int i = 0; i < 400; ++i)
-        points.push_back({coordinate(random), coordinate(random)});
+    for (int i = 0; i < 400; ++i) points.push_back({coordinate(random), coordinate(random)});
     points.push_back({std::numeric_limits<float>::quiet_NaN(), 0});
     points.push_back({1e30f, -1e30f});  // far away: must not blow up the cell count
     points.push_back({std::numeric_limits<float>::infinity(), 0});
@@ -77,12 +71,15 @@ TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace)
         std::vector<int> found;
         grid.query(x, y, half, found);
         std::sort(found.begin(), found.end());
-        EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << "no point twice";
+        EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end())
+            << "no point twice";
         for (int i = 0; i < static_cast<int>(points.size()); ++i) {
-            const bool inBox = std::fabs(points[i].x - x) <= half && std::fabs(points[i].y - y) <= half;
+            const bool inBox =
+                std::fabs(points[i].x - x) <= half && std::fabs(points[i].y - y) <= half;
             const bool unplaced = !std::isfinite(points[i].x) || !std::isfinite(points[i].y);
             if (inBox || unplaced) {
-                EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i)) << "point " << i << " missed";
+                EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i))
+                    << "point " << i << " missed";
             }
         }
     }
@@ -91,8 +88,7 @@ TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace)
     EXPECT_EQ(all.size(), points.size()) << "an unbounded query returns every point";
 }
 
-TEST(PositionIndex, FindsEveryPositionOfAKeyInOrder)
-{
+TEST(PositionIndex, FindsEveryPositionOfAKeyInOrder) {
     struct Case {
         const char* name;
         std::vector<int> keys;
@@ -110,8 +106,7 @@ TEST(PositionIndex, FindsEveryPositionOfAKeyInOrder)
         for (int probe : {5, 3, 9, 7, -2000000000, 2000000000, 123456, 1, 4, -1}) {
             std::vector<int> expected, found;
             for (int pos = 0; pos < static_cast<int>(c.keys.size()); ++pos)
-                if (c.keys[pos] == probe)
-                    expected.push_back(pos);
+                if (c.keys[pos] == probe) expected.push_back(pos);
             index.append(probe, found);
             EXPECT_EQ(found, expected) << c.name << ", key " << probe;
         }

@@ -20,9 +20,17 @@ int px(int k) { return NewAStar::cellToPixel(k); }
 void openCell(int row, int column) { NewAStar::setWalkable(px(row), px(column)); }
 
 TEST(RoadGrid, PixelAndCellConversions) {
-    const std::pair<int, int> click[] = {{0, 1}, {15, 1}, {16, 2}, {-1, 0}, {-16, 0}, {-17, -1}, {1455, 91},
-                                            {2147483647, 134217728}, {-2147483647 - 1, -134217727}};
-    for (auto [pixel, cell] : click) EXPECT_EQ(NewAStar::clickPosConvertToIndex(pixel), cell) << pixel;
+    const std::pair<int, int> click[] = {{0, 1},
+                                         {15, 1},
+                                         {16, 2},
+                                         {-1, 0},
+                                         {-16, 0},
+                                         {-17, -1},
+                                         {1455, 91},
+                                         {2147483647, 134217728},
+                                         {-2147483647 - 1, -134217727}};
+    for (auto [pixel, cell] : click)
+        EXPECT_EQ(NewAStar::clickPosConvertToIndex(pixel), cell) << pixel;
     const std::pair<int, int> road[] = {{24, 2}, {7, 0}, {8, 1}, {2147483647, 134217728}};
     for (auto [pixel, cell] : road) EXPECT_EQ(NewAStar::roadConvertToIndex(pixel), cell) << pixel;
 }
@@ -40,7 +48,7 @@ TEST(RoadGrid, RoadAlongARowComesGoalFirst) {
 
 TEST(RoadGrid, BlockedStartSnapsToTheNearestFreeCell) {
     NewAStar finder;
-    openCell(10, 10 - 3);     // offset (0, -3): 3 away
+    openCell(10, 10 - 3);      // offset (0, -3): 3 away
     openCell(10 + 2, 10 + 1);  // offset (2, 1): 2.24 away
     ASSERT_EQ(finder.findRoad(px(10), px(10), px(12), px(11)), NewAStar::Road::Found);
     EXPECT_EQ(finder.road(), (std::vector<Cell>{{12, 11}}));
@@ -71,10 +79,12 @@ TEST(RoadGrid, StartOrGoalOutsideTheGridIsRefused) {
     NewAStar finder;
     const int inside = px(3);
     EXPECT_EQ(finder.findRoad(-20, inside, inside, inside), NewAStar::Road::StartOutside);
-    EXPECT_EQ(finder.findRoad(inside, 16 * kRoadColumns, inside, inside), NewAStar::Road::StartOutside);
+    EXPECT_EQ(finder.findRoad(inside, 16 * kRoadColumns, inside, inside),
+              NewAStar::Road::StartOutside);
     EXPECT_EQ(finder.findRoad(inside, inside, 16 * kRoadRows, inside), NewAStar::Road::GoalOutside);
     EXPECT_EQ(finder.findRoad(inside, inside, inside, -17), NewAStar::Road::GoalOutside);
-    EXPECT_EQ(finder.findRoad(inside, -1, inside, inside), NewAStar::Road::None);  // -1 lies in column 0
+    EXPECT_EQ(finder.findRoad(inside, -1, inside, inside),
+              NewAStar::Road::None);  // -1 lies in column 0
 }
 
 TEST(CellHeap, PopsInKeyOrderAndKeepsEveryCellsIndex) {
@@ -90,7 +100,8 @@ TEST(CellHeap, PopsInKeyOrderAndKeepsEveryCellsIndex) {
         cells.push_back(cell);
     }
     for (int i = 0; i < 60; i += 5) {  // lower some keys and re-insert them
-        RoadCell& c = roadGrid[cells[static_cast<std::size_t>(i)].first][cells[static_cast<std::size_t>(i)].second];
+        RoadCell& c = roadGrid[cells[static_cast<std::size_t>(i)].first]
+                              [cells[static_cast<std::size_t>(i)].second];
         c.g = 0;
         heap.update(c.heapIndex);
     }
@@ -118,22 +129,30 @@ TEST_F(RoadScripts, WalkablePointsMarkTheirCellsAndBadPointsRaise) {
     host_test::StackBalance balance(L);
     NewAStar finder;
     // Numbers outside the int range (and NaN) read as the smallest int: a cell outside the grid.
-    ASSERT_EQ(host_test::run(L, "points = {{7, 100}, {x = 8, y = 100}, {1e6, 1e6}, {0/0, 1e300}, {-1e300, 2^31}}"), "");
+    ASSERT_EQ(
+        host_test::run(
+            L, "points = {{7, 100}, {x = 8, y = 100}, {1e6, 1e6}, {0/0, 1e300}, {-1e300, 2^31}}"),
+        "");
     lua_getglobal(L, "points");
     NewAStar::setWalkableGrid(L, -1);
     lua_pop(L, 1);
     EXPECT_EQ(roadGrid[0][6].blocked, 0);
     EXPECT_EQ(roadGrid[1][6].blocked, 0);
     EXPECT_EQ(roadGrid[2][6].blocked, 1);
-    EXPECT_THAT(host_test::run(L, "local f = NewAStar:new(); f:setWalkableGrid({{1, 2}, 'x'}, nil)"),
-                testing::EndsWith("NewAStar:setWalkableGrid: every point must be a table {x, y} of two numbers"));
+    EXPECT_THAT(
+        host_test::run(L, "local f = NewAStar:new(); f:setWalkableGrid({{1, 2}, 'x'}, nil)"),
+        testing::EndsWith(
+            "NewAStar:setWalkableGrid: every point must be a table {x, y} of two numbers"));
 }
 
 TEST_F(RoadScripts, ScriptOwnedFindersAreDeletedByTheCollector) {
     host_test::StackBalance balance(L);
     // Without a deleter each collected finder would leak (the sanitizer build reports it).
-    EXPECT_EQ(host_test::run(L, "for i = 1, 20 do NewAStar:new():initData() end collectgarbage()"), "");
-    EXPECT_EQ(host_test::run(L, "local f = NewAStar:new(); assert(f:selectRoad(0, 0, 100, 100) == nil)"), "");
+    EXPECT_EQ(host_test::run(L, "for i = 1, 20 do NewAStar:new():initData() end collectgarbage()"),
+              "");
+    EXPECT_EQ(
+        host_test::run(L, "local f = NewAStar:new(); assert(f:selectRoad(0, 0, 100, 100) == nil)"),
+        "");
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST(Xxtea, FixedCipherTextsOfEveryLengthClass) {
         EXPECT_EQ(hex, c.hex) << c.length;
     }
     // Long texts, by an FNV-1a digest of their cipher text.
-    for (const auto& [length, digest] : {std::pair{1000u, 0x4e35ed440f9fd569ull}, std::pair{65537u, 0x53d308caf7083d03ull}}) {
+    for (const auto& [length, digest] :
+         {std::pair{1000u, 0x4e35ed440f9fd569ull}, std::pair{65537u, 0x53d308caf7083d03ull}}) {
         std::string plain;
         for (std::uint32_t i = 0; i < length; ++i) plain.push_back(char(i * 37 + 11));
         std::uint64_t h = 1469598103934665603ull;
@@ -102,7 +103,8 @@ TEST(Xxtea, SingleWordIsLeftUnchanged) {
 TEST(Xxtea, RoundTripsEveryLengthClass) {
     // Lengths 1..9 cover every remainder modulo 4 with zero, one and two full words; the larger
     // ones take the round count to its floor of 6.
-    for (std::uint32_t length : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 51u, 52u, 53u, 1000u, 65537u}) {
+    for (std::uint32_t length :
+         {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 51u, 52u, 53u, 1000u, 65537u}) {
         std::string plain;
         for (std::uint32_t i = 0; i < length; ++i) plain.push_back(char(i * 37 + 11));
         const std::string cipher = encipher(plain, kKey);
@@ -150,7 +152,8 @@ TEST(Xxtea, RefusesWhatDoesNotDecipher) {
 TEST(Xxtea, LengthWordMustFitTheData) {
     const std::uint32_t key[4] = {};
     for (std::uint32_t stored = 0; stored < 16; ++stored) {
-        // Three words: two of data and the length, which must lie in [4 * 3 - 7, 4 * 3 - 4] = [5, 8].
+        // Three words: two of data and the length, which must lie in [4 * 3 - 7, 4 * 3 - 4] = [5,
+        // 8].
         std::uint32_t words[3] = {0x64636261, 0x68676665, stored};
         xxtea_encipher_words(words, 3, key);
         std::string cipher(reinterpret_cast<const char*>(words), sizeof words);

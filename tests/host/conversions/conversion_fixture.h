@@ -58,7 +58,8 @@ protected:
         toluafix_install_tables(L);
         tolua_declare_module(L, nullptr, 0);
         tolua_enter_module(L, nullptr);
-        for (const char* type : {"cc.Ref", "cc.Node", "cc.Sprite", "cc.Action", "cc.Plain"}) tolua_declare_type(L, type);
+        for (const char* type : {"cc.Ref", "cc.Node", "cc.Sprite", "cc.Action", "cc.Plain"})
+            tolua_declare_type(L, type);
         tolua_declare_module(L, "cc", 0);
         tolua_enter_module(L, "cc");
         tolua_declare_class(L, "Ref", "cc.Ref", "", nullptr);

@@ -45,11 +45,15 @@ TEST(Vec2Arithmetic, OperatorsLengthAndNormalize) {
 
 TEST(RectContainsPoint, EdgesCountAsInside) {
     const Rect rect(10, 20, 30, 40);
-    struct Case { Vec2 p; bool inside; } cases[] = {
-        {{10, 20}, true},   {{40, 60}, true},   {{25, 40}, true},  {{9.9f, 30}, false},
+    struct Case {
+        Vec2 p;
+        bool inside;
+    } cases[] = {
+        {{10, 20}, true},     {{40, 60}, true},     {{25, 40}, true},     {{9.9f, 30}, false},
         {{40.1f, 30}, false}, {{20, 19.9f}, false}, {{20, 60.1f}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(rect.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(rect.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
     EXPECT_TRUE(Rect(0, 0, 0, 0).containsPoint(Vec2::ZERO));
 }
 
@@ -193,7 +197,12 @@ TEST(ValueVariant, CopiesAreDeepAndReadingsConvert) {
     outer = outer.asValueVector()[0];
     EXPECT_EQ(outer, Value(ValueVector{Value(7)}));
 
-    struct Case { Value v; int asInt; bool asBool; std::string asString; } cases[] = {
+    struct Case {
+        Value v;
+        int asInt;
+        bool asBool;
+        std::string asString;
+    } cases[] = {
         {Value(3.9), 3, true, "3.9"},
         {Value(1e100), std::numeric_limits<int>::min(), true, "1e+100"},
         {Value(std::nan("")), std::numeric_limits<int>::min(), true, "nan"},
@@ -302,10 +311,16 @@ TEST(ObjectContainers, ArrayReorderingAndBulkOperations) {
 }
 
 TEST(ObjectContainers, StringReadings) {
-    struct Case { const char* text; int i; unsigned int u; double d; bool b; } cases[] = {
-        {"42", 42, 42u, 42.0, true},       {"-3.5x", -3, 4294967293u, -3.5, true},
-        {"", 0, 0u, 0.0, false},           {"0", 0, 0u, 0.0, false},
-        {"false", 0, 0u, 0.0, false},      {"99999999999", 2147483647, 2147483647u, 99999999999.0, true},
+    struct Case {
+        const char* text;
+        int i;
+        unsigned int u;
+        double d;
+        bool b;
+    } cases[] = {
+        {"42", 42, 42u, 42.0, true},  {"-3.5x", -3, 4294967293u, -3.5, true},
+        {"", 0, 0u, 0.0, false},      {"0", 0, 0u, 0.0, false},
+        {"false", 0, 0u, 0.0, false}, {"99999999999", 2147483647, 2147483647u, 99999999999.0, true},
         {"abc", 0, 0u, 0.0, true},
     };
     for (const Case& c : cases) {

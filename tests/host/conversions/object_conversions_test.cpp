@@ -30,9 +30,11 @@ TEST_F(ObjectConversions, PlainObjectsArePushedWithoutIdentity) {
     writeGlobal("p2", [&](lua_State* S) { object_to_luaval(S, "cc.Plain", &thing); });
     EXPECT_TRUE(check("p1 == p2 and tolua.type(p1) == 'cc.Plain'"));
     PlainThing* back = nullptr;
-    ASSERT_TRUE(readValue("p1", [&](lua_State* S, int i) { return luaval_to_object(S, i, "cc.Plain", &back); }));
+    ASSERT_TRUE(readValue(
+        "p1", [&](lua_State* S, int i) { return luaval_to_object(S, i, "cc.Plain", &back); }));
     EXPECT_EQ(back, &thing);
-    EXPECT_STREQ(lua_type_name_of(&thing, "cc.Other"), "cc.Plain");  // static lookup for plain classes
+    EXPECT_STREQ(lua_type_name_of(&thing, "cc.Other"),
+                 "cc.Plain");  // static lookup for plain classes
 }
 
 TEST_F(ObjectConversions, ObjectReaderTestsTheType) {
@@ -44,16 +46,25 @@ TEST_F(ObjectConversions, ObjectReaderTestsTheType) {
     TestNode* gone = make<TestNode>();
     setGlobalObject("gone", gone, "cc.Node");
     ASSERT_EQ(toluafix_forget_object(L, gone->_luaID), 0);  // the box now holds no object
-    struct Case { const char* expr; bool accepted; TestNode* expected; } cases[] = {
-        {"sprite", true, sprite}, {"nil", true, nullptr}, {"linked", true, sprite}, {"gone", true, nullptr},
-        {"action", false, nullptr}, {"5", false, nullptr}, {"{}", false, nullptr},
+    struct Case {
+        const char* expr;
+        bool accepted;
+        TestNode* expected;
+    } cases[] = {
+        {"sprite", true, sprite}, {"nil", true, nullptr},     {"linked", true, sprite},
+        {"gone", true, nullptr},  {"action", false, nullptr}, {"5", false, nullptr},
+        {"{}", false, nullptr},
     };
     for (const Case& c : cases) {
         TestNode* out = reinterpret_cast<TestNode*>(0x1);
-        EXPECT_EQ(readValue(c.expr, [&](lua_State* S, int i) { return luaval_to_object(S, i, "cc.Node", &out); }), c.accepted)
+        EXPECT_EQ(readValue(c.expr, [&](lua_State* S,
+                                        int i) { return luaval_to_object(S, i, "cc.Node", &out); }),
+                  c.accepted)
             << c.expr;
-        if (c.accepted) EXPECT_EQ(out, c.expected) << c.expr;
-        else EXPECT_EQ(out, reinterpret_cast<TestNode*>(0x1)) << c.expr;
+        if (c.accepted)
+            EXPECT_EQ(out, c.expected) << c.expr;
+        else
+            EXPECT_EQ(out, reinterpret_cast<TestNode*>(0x1)) << c.expr;
     }
     StackBalance balance(L);
     TestNode* out = nullptr;
@@ -71,7 +82,8 @@ TEST_F(ObjectConversions, VectorWriterSkipsNullAndUnregisteredWithoutGaps) {
     const unsigned int before = sprite->getReferenceCount();
     writeGlobal("v", [&](lua_State* S) { ccvector_to_luaval(S, vec); });
     EXPECT_EQ(sprite->getReferenceCount(), before);
-    EXPECT_TRUE(check("#v == 2 and tolua.type(v[1]) == 'cc.Sprite' and tolua.type(v[2]) == 'cc.Action'"));
+    EXPECT_TRUE(
+        check("#v == 2 and tolua.type(v[1]) == 'cc.Sprite' and tolua.type(v[2]) == 'cc.Action'"));
     writeGlobal("empty", [&](lua_State* S) { ccvector_to_luaval(S, Vector<TestNode*>()); });
     EXPECT_TRUE(check("next(empty) == nil"));
 }
@@ -86,12 +98,14 @@ TEST_F(ObjectConversions, VectorReaderRetainsAndSkipsNonObjects) {
     ASSERT_EQ(toluafix_forget_object(L, gone->_luaID), 0);  // a detached box is skipped
     Vector<TestNode*> vec;
     vec.pushBack(b);
-    ASSERT_TRUE(readValue("{a, 'x', gone, 3, b}", [&](lua_State* S, int i) { return luaval_to_ccvector(S, i, &vec, ""); }));
+    ASSERT_TRUE(readValue("{a, 'x', gone, 3, b}",
+                          [&](lua_State* S, int i) { return luaval_to_ccvector(S, i, &vec, ""); }));
     ASSERT_EQ(vec.size(), 3u);  // appended, not cleared
     EXPECT_EQ(vec.at(1), a);
     EXPECT_EQ(vec.at(2), b);
     EXPECT_EQ(a->getReferenceCount(), 2u);
-    EXPECT_FALSE(readValue("5", [&](lua_State* S, int i) { return luaval_to_ccvector(S, i, &vec, ""); }));
+    EXPECT_FALSE(
+        readValue("5", [&](lua_State* S, int i) { return luaval_to_ccvector(S, i, &vec, ""); }));
 }
 
 // Regression: elements of another class reached the engine as the vector's element class.
@@ -103,11 +117,14 @@ TEST_F(ObjectConversions, VectorReaderRefusesOtherClasses) {
     run("foreign = io.stdout");
     Vector<TestNode*> nodes;
     for (const char* expr : {"{sprite, action}", "{foreign}"}) {
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_ccvector(S, i, &nodes, ""); })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_ccvector(S, i, &nodes, "");
+        })) << expr;
         EXPECT_TRUE(nodes.empty()) << "a refused read appends nothing: " << expr;
     }
     Vector<TestSprite*> sprites;
-    EXPECT_TRUE(readValue("{sprite}", [&](lua_State* S, int i) { return luaval_to_ccvector(S, i, &sprites, ""); }));
+    EXPECT_TRUE(readValue(
+        "{sprite}", [&](lua_State* S, int i) { return luaval_to_ccvector(S, i, &sprites, ""); }));
     EXPECT_EQ(sprites.size(), 1u);
 
     // Arguments (class table, action1, 5, action2) and a non-object userdata.

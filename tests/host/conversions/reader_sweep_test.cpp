@@ -30,10 +30,34 @@ TEST_F(ReaderSweep, OddValuesNeverCrashOrUnbalanceTheStack) {
     run("cyclic = {1} cyclic[2] = cyclic cyclic.self = cyclic");
     run("meta = setmetatable({}, {__index = function(t, k) return k end})");
     const char* values[] = {
-        "nil", "true", "0", "-0", "0/0", "1/0", "-1/0", "2^53", "-2^63", "1e308", "''", "'12'", "'\\0'",
-        "'not a number'", "{}", "{1, 2, 3}", "{x = 'y'}", "{{}, {{}}}", "{[1.5] = 1, [-1] = 2}",
-        "print", "coroutine.create(print)", "io.stdout", "node", "cc.Node", "cyclic", "meta",
-        "newproxy(true)", "string.rep('x', 1000)",
+        "nil",
+        "true",
+        "0",
+        "-0",
+        "0/0",
+        "1/0",
+        "-1/0",
+        "2^53",
+        "-2^63",
+        "1e308",
+        "''",
+        "'12'",
+        "'\\0'",
+        "'not a number'",
+        "{}",
+        "{1, 2, 3}",
+        "{x = 'y'}",
+        "{{}, {{}}}",
+        "{[1.5] = 1, [-1] = 2}",
+        "print",
+        "coroutine.create(print)",
+        "io.stdout",
+        "node",
+        "cc.Node",
+        "cyclic",
+        "meta",
+        "newproxy(true)",
+        "string.rep('x', 1000)",
     };
     const NamedReader readers[] = {
         reader<bool>("boolean", luaval_to_boolean),
@@ -69,11 +93,13 @@ TEST_F(ReaderSweep, OddValuesNeverCrashOrUnbalanceTheStack) {
              delete[] points;
              return ok;
          }},
-        {"object", [](lua_State* S, int i) {
+        {"object",
+         [](lua_State* S, int i) {
              TestNode* out = nullptr;
              return luaval_to_object(S, i, "cc.Node", &out);
          }},
-        {"ccvector", [](lua_State* S, int i) {
+        {"ccvector",
+         [](lua_State* S, int i) {
              Vector<TestNode*> out;
              return luaval_to_ccvector(S, i, &out, "");
          }},

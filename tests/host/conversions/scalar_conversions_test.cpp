@@ -17,14 +17,16 @@ protected:
     template <class T, class Reader>
     std::pair<bool, T> readScalar(const std::string& expr, Reader reader, T sentinel) {
         T out = sentinel;
-        const bool ok = readValue(expr, [&](lua_State* S, int i) { return reader(S, i, &out, "cc.Test:fn"); });
+        const bool ok =
+            readValue(expr, [&](lua_State* S, int i) { return reader(S, i, &out, "cc.Test:fn"); });
         return {ok, out};
     }
 
     // Each case: the Lua expression, whether it is accepted, and the value then stored (a failed
     // read must leave the sentinel in place).
     template <class T, class Reader>
-    void expectCases(Reader reader, std::initializer_list<std::tuple<const char*, bool, T>> cases, T sentinel) {
+    void expectCases(Reader reader, std::initializer_list<std::tuple<const char*, bool, T>> cases,
+                     T sentinel) {
         for (const auto& [expr, accepted, expected] : cases) {
             const auto [ok, value] = readScalar<T>(expr, reader, sentinel);
             EXPECT_EQ(ok, accepted) << expr;
@@ -56,8 +58,10 @@ TEST_F(ScalarReaders, Int32TruncatesTowardZeroAndMapsOutOfRangeToMinimum) {
 }
 
 TEST_F(ScalarReaders, LongAndSsizeUseThe32BitRule) {
-    expectCases<long>(luaval_to_long, {{"-7.5", true, -7}, {"4294967296", true, kIntMin}, {"nil", false, 0}}, 5);
-    expectCases<ssize_t>(luaval_to_ssize, {{"'9'", true, 9}, {"3e10", true, kIntMin}, {"false", false, 0}}, 5);
+    expectCases<long>(luaval_to_long,
+                      {{"-7.5", true, -7}, {"4294967296", true, kIntMin}, {"nil", false, 0}}, 5);
+    expectCases<ssize_t>(luaval_to_ssize,
+                         {{"'9'", true, 9}, {"3e10", true, kIntMin}, {"false", false, 0}}, 5);
 }
 
 TEST_F(ScalarReaders, LongLongUsesThe64BitRule) {
@@ -82,9 +86,9 @@ TEST_F(ScalarReaders, UnsignedReadersKeepTheLowBits) {
                                 {"1e100", true, 0},
                                 {"nil", false, 0}},
                                7);
-    expectCases<unsigned short>(luaval_to_ushort,
-                                {{"70000", true, 4464}, {"-1", true, 65535}, {"3e10", true, 44032}, {"{}", false, 0}},
-                                7);
+    expectCases<unsigned short>(
+        luaval_to_ushort,
+        {{"70000", true, 4464}, {"-1", true, 65535}, {"3e10", true, 44032}, {"{}", false, 0}}, 7);
     expectCases<unsigned int>(luaval_to_uint32,
                               {{"-1", true, 4294967295u},
                                {"4294967295", true, 4294967295u},
@@ -93,7 +97,8 @@ TEST_F(ScalarReaders, UnsignedReadersKeepTheLowBits) {
                                {"0/0", true, 0u},
                                {"nil", false, 0u}},
                               7u);
-    expectCases<unsigned long>(luaval_to_ulong, {{"-1", true, 4294967295ul}, {"'x'", false, 0ul}}, 7ul);
+    expectCases<unsigned long>(luaval_to_ulong, {{"-1", true, 4294967295ul}, {"'x'", false, 0ul}},
+                               7ul);
 }
 
 TEST_F(ScalarReaders, NumberReaderTakesNumbersAndNumericStrings) {
@@ -106,7 +111,10 @@ TEST_F(ScalarReaders, NumberReaderTakesNumbersAndNumericStrings) {
 
 TEST_F(ScalarReaders, BooleanAcceptsNilAndBooleansOnly) {
     expectCases<bool>(luaval_to_boolean,
-                      {{"nil", true, false}, {"true", true, true}, {"false", true, false}, {"0", false, false},
+                      {{"nil", true, false},
+                       {"true", true, true},
+                       {"false", true, false},
+                       {"0", false, false},
                        {"'true'", false, false}},
                       true);
 }
@@ -125,7 +133,8 @@ TEST_F(ScalarReaders, StringTakesStringsNumbersAndNil) {
 
 // Regression: the text reader cut data strings at their first zero byte.
 TEST_F(ScalarReaders, StringKeepsBytesAfterAZeroByte) {
-    const auto [ok, value] = readScalar<std::string>("'ab\\0cd'", luaval_to_std_string, std::string());
+    const auto [ok, value] =
+        readScalar<std::string>("'ab\\0cd'", luaval_to_std_string, std::string());
     ASSERT_TRUE(ok);
     EXPECT_EQ(value, std::string("ab\0cd", 5));
 }
@@ -165,45 +174,56 @@ TEST_F(StdVectorReaders, ElementsOfOtherKindsAreSkippedWithoutGaps) {
     EXPECT_EQ(strings, (std::vector<std::string>{"kept", "a", "1", "b", std::string("c\0d", 3)}));
 
     std::vector<float> floats;
-    EXPECT_TRUE(readValue("{1.5, 'x', '2', {}, 1e300}",
-                          [&](lua_State* S, int i) { return luaval_to_std_vector_float(S, i, &floats, ""); }));
+    EXPECT_TRUE(readValue("{1.5, 'x', '2', {}, 1e300}", [&](lua_State* S, int i) {
+        return luaval_to_std_vector_float(S, i, &floats, "");
+    }));
     EXPECT_EQ(floats, (std::vector<float>{1.5f, 2.0f, std::numeric_limits<float>::infinity()}));
 
     std::vector<int> ints;
-    EXPECT_TRUE(readValue("{3.9, -3.9, 1e100, false, 0/0, '7'}",
-                          [&](lua_State* S, int i) { return luaval_to_std_vector_int(S, i, &ints, ""); }));
+    EXPECT_TRUE(readValue("{3.9, -3.9, 1e100, false, 0/0, '7'}", [&](lua_State* S, int i) {
+        return luaval_to_std_vector_int(S, i, &ints, "");
+    }));
     EXPECT_EQ(ints, (std::vector<int>{3, -3, kIntMin, kIntMin, 7}));
 
     std::vector<unsigned short> ushorts;
-    EXPECT_TRUE(readValue("{70000, -1}",
-                          [&](lua_State* S, int i) { return luaval_to_std_vector_ushort(S, i, &ushorts, ""); }));
+    EXPECT_TRUE(readValue("{70000, -1}", [&](lua_State* S, int i) {
+        return luaval_to_std_vector_ushort(S, i, &ushorts, "");
+    }));
     EXPECT_EQ(ushorts, (std::vector<unsigned short>{4464, 65535}));
 }
 
 TEST_F(StdVectorReaders, EmptyTableSucceedsAndNonTablesFail) {
     std::vector<std::string> strings;
-    EXPECT_TRUE(readValue("{}", [&](lua_State* S, int i) { return luaval_to_std_vector_string(S, i, &strings, ""); }));
+    EXPECT_TRUE(readValue("{}", [&](lua_State* S, int i) {
+        return luaval_to_std_vector_string(S, i, &strings, "");
+    }));
     EXPECT_TRUE(strings.empty());
     for (const char* expr : {"5", "'abc'", "nil"})
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_std_vector_string(S, i, &strings, ""); }))
-            << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_std_vector_string(S, i, &strings, "");
+        })) << expr;
     StackBalance balance(L);
     EXPECT_FALSE(luaval_to_std_vector_string(L, 3, &strings, ""));  // absent
 }
 
 TEST_F(StdVectorReaders, IndexedReadsGoThroughMetamethods) {
     std::vector<int> ints;
-    EXPECT_TRUE(readValue("setmetatable({}, {__len = function() return 2 end, __index = function(_, k) return k * 10 end})",
-                          [&](lua_State* S, int i) { return luaval_to_std_vector_int(S, i, &ints, ""); }));
+    EXPECT_TRUE(
+        readValue("setmetatable({}, {__len = function() return 2 end, __index = function(_, k) "
+                  "return k * 10 end})",
+                  [&](lua_State* S, int i) { return luaval_to_std_vector_int(S, i, &ints, ""); }));
     // LuaJIT's # ignores __len on tables: the proxy is empty.
     EXPECT_TRUE(ints.empty());
-    EXPECT_TRUE(readValue("setmetatable({1, nil, 3}, {__index = function(_, k) return k * 10 end})",
-                          [&](lua_State* S, int i) { return luaval_to_std_vector_int(S, i, &ints, ""); }));
+    EXPECT_TRUE(
+        readValue("setmetatable({1, nil, 3}, {__index = function(_, k) return k * 10 end})",
+                  [&](lua_State* S, int i) { return luaval_to_std_vector_int(S, i, &ints, ""); }));
     EXPECT_EQ(ints.front(), 1);
 }
 
 TEST_F(StdVectorReaders, WritersPushArraysInOrder) {
-    writeGlobal("s", [](lua_State* S) { std_vector_string_to_luaval(S, {"a", std::string("b\0c", 3)}); });
+    writeGlobal("s", [](lua_State* S) {
+        std_vector_string_to_luaval(S, {"a", std::string("b\0c", 3)});
+    });
     writeGlobal("f", [](lua_State* S) { std_vector_float_to_luaval(S, {1.5f, -2.0f}); });
     writeGlobal("i", [](lua_State* S) { std_vector_int_to_luaval(S, {}); });
     writeGlobal("u", [](lua_State* S) { std_vector_ushort_to_luaval(S, {65535}); });
@@ -221,13 +241,19 @@ TEST_F(ObjectTypeTest, CheckUsertypeAcceptsNilDerivedTypesAndOptionalAbsence) {
     TestAction* action = make<TestAction>();
     setGlobalObject("sprite", sprite, "cc.Sprite");
     setGlobalObject("action", action, "cc.Action");
-    struct Case { const char* expr; const char* type; bool expected; } cases[] = {
-        {"sprite", "cc.Node", true}, {"sprite", "cc.Sprite", true}, {"sprite", "cc.Ref", true},
-        {"action", "cc.Node", false}, {"nil", "cc.Node", true},     {"5", "cc.Node", false},
+    struct Case {
+        const char* expr;
+        const char* type;
+        bool expected;
+    } cases[] = {
+        {"sprite", "cc.Node", true},  {"sprite", "cc.Sprite", true}, {"sprite", "cc.Ref", true},
+        {"action", "cc.Node", false}, {"nil", "cc.Node", true},      {"5", "cc.Node", false},
         {"{}", "cc.Node", false},     {"cc.Node", "cc.Node", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(readValue(c.expr, [&](lua_State* S, int i) { return luaval_check_usertype(S, i, c.type); }), c.expected)
+        EXPECT_EQ(readValue(c.expr, [&](lua_State* S,
+                                        int i) { return luaval_check_usertype(S, i, c.type); }),
+                  c.expected)
             << c.expr << " as " << c.type;
     StackBalance balance(L);
     EXPECT_TRUE(luaval_check_usertype(L, 5, "cc.Node", true));

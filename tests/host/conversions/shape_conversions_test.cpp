@@ -16,16 +16,22 @@ template <class T>
 using ShapeReader = bool (*)(lua_State*, int, T*, const char*);
 
 TEST_F(ShapeReaders, MissingAndWrongTypeFieldsReadAsZero) {
-    struct Case { const char* expr; Vec2 expected; } cases[] = {
+    struct Case {
+        const char* expr;
+        Vec2 expected;
+    } cases[] = {
         {"{x = 1}", {1, 0}},
         {"{x = '2', y = 'a'}", {2, 0}},
         {"{x = true, y = {}}", {0, 0}},
-        {"{x = 1e300, y = -1e300}", {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}},
+        {"{x = 1e300, y = -1e300}",
+         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}},
         {"setmetatable({}, {__index = function(_, k) return k == 'y' and 7 or nil end})", {0, 7}},
     };
     for (const Case& c : cases) {
         Vec2 v(9, 9);
-        EXPECT_TRUE(readValue(c.expr, [&](lua_State* S, int i) { return luaval_to_vec2(S, i, &v, ""); })) << c.expr;
+        EXPECT_TRUE(readValue(c.expr, [&](lua_State* S, int i) {
+            return luaval_to_vec2(S, i, &v, "");
+        })) << c.expr;
         EXPECT_EQ(v, c.expected) << c.expr;
     }
 }
@@ -40,12 +46,16 @@ struct ShapeCase {
 
 TEST_F(ShapeReaders, EveryShapeReadsMissingNilAndForeignFieldsAsZero) {
     // No field of any shape is a boolean, table or non-numeric text: all of them read as 0.
-    const char* inputs[] = {"{}", "{x = true, y = {}, z = 'q', w = print, width = nil, height = false, "
-                                  "r = {}, g = {}, b = 'b', a = true, src = '', dst = {}, density = true}"};
+    const char* inputs[] = {
+        "{}",
+        "{x = true, y = {}, z = 'q', w = print, width = nil, height = false, "
+        "r = {}, g = {}, b = 'b', a = true, src = '', dst = {}, density = true}"};
     for (const char* expr : inputs) {
         auto expectShape = [&](auto c) {
             auto out = c.start;
-            EXPECT_TRUE(readValue(expr, [&](lua_State* S, int i) { return c.reader(S, i, &out, ""); })) << expr;
+            EXPECT_TRUE(readValue(expr, [&](lua_State* S, int i) {
+                return c.reader(S, i, &out, "");
+            })) << expr;
             EXPECT_TRUE(out == c.expected) << expr << " as " << typeid(out).name();
         };
         expectShape(ShapeCase<Vec2>{luaval_to_vec2, {1, 1}, {}});
@@ -59,7 +69,8 @@ TEST_F(ShapeReaders, EveryShapeReadsMissingNilAndForeignFieldsAsZero) {
         expectShape(ShapeCase<Color4F>{luaval_to_color4f, {1, 1, 1, 1}, {}});
         expectShape(ShapeCase<BlendFunc>{luaval_to_blendfunc, {1, 1}, {}});
         PhysicsMaterial pm(1, 1, 1);
-        EXPECT_TRUE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_physics_material(S, i, &pm, ""); }));
+        EXPECT_TRUE(readValue(
+            expr, [&](lua_State* S, int i) { return luaval_to_physics_material(S, i, &pm, ""); }));
         EXPECT_EQ(pm.density + pm.restitution + pm.friction, 0.0f) << expr;
     }
 }
@@ -70,10 +81,18 @@ TEST_F(ShapeReaders, NonTablesFailAndLeaveTheResult) {
         Rect r(1, 2, 3, 4);
         Color4B c(1, 2, 3, 4);
         Mat4 m;
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_vec3(S, i, &v3, ""); })) << expr;
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_rect(S, i, &r, ""); })) << expr;
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_color4b(S, i, &c, ""); })) << expr;
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_mat4(S, i, &m, ""); })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_vec3(S, i, &v3, "");
+        })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_rect(S, i, &r, "");
+        })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_color4b(S, i, &c, "");
+        })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_mat4(S, i, &m, "");
+        })) << expr;
         EXPECT_EQ(v3, Vec3(1, 2, 3));
         EXPECT_EQ(r, Rect(1, 2, 3, 4));
         EXPECT_EQ(c, Color4B(1, 2, 3, 4));
@@ -89,33 +108,43 @@ TEST_F(ShapeReaders, NonTablesFailAndLeaveTheResult) {
 
 TEST_F(ShapeReaders, ByteAndEnumFieldsKeepTheirLowBits) {
     Color3B c3;
-    EXPECT_TRUE(readValue("{r = 300, g = -1, b = 128.9}", [&](lua_State* S, int i) { return luaval_to_color3b(S, i, &c3, ""); }));
+    EXPECT_TRUE(readValue("{r = 300, g = -1, b = 128.9}",
+                          [&](lua_State* S, int i) { return luaval_to_color3b(S, i, &c3, ""); }));
     EXPECT_EQ(c3, Color3B(44, 255, 128));
     Color4B c4;
-    EXPECT_TRUE(readValue("{r = 256, g = 1e100, b = '7', a = 0/0}", [&](lua_State* S, int i) { return luaval_to_color4b(S, i, &c4, ""); }));
+    EXPECT_TRUE(readValue("{r = 256, g = 1e100, b = '7', a = 0/0}",
+                          [&](lua_State* S, int i) { return luaval_to_color4b(S, i, &c4, ""); }));
     EXPECT_EQ(c4, Color4B(0, 0, 7, 0));
     Color4B noAlpha(1, 1, 1, 1);
-    EXPECT_TRUE(readValue("{r = 1, g = 2, b = 3}", [&](lua_State* S, int i) { return luaval_to_color4b(S, i, &noAlpha, ""); }));
+    EXPECT_TRUE(readValue("{r = 1, g = 2, b = 3}", [&](lua_State* S, int i) {
+        return luaval_to_color4b(S, i, &noAlpha, "");
+    }));
     EXPECT_EQ(noAlpha, Color4B(1, 2, 3, 0));  // a missing alpha reads as 0
     BlendFunc bf;
-    EXPECT_TRUE(readValue("{src = -1, dst = 771}", [&](lua_State* S, int i) { return luaval_to_blendfunc(S, i, &bf, ""); }));
+    EXPECT_TRUE(readValue("{src = -1, dst = 771}",
+                          [&](lua_State* S, int i) { return luaval_to_blendfunc(S, i, &bf, ""); }));
     EXPECT_EQ(bf, (BlendFunc{4294967295u, 771u}));
 }
 
 TEST_F(ShapeReaders, AffineTransformNeedsEveryField) {
     AffineTransform t{9, 9, 9, 9, 9, 9};
-    EXPECT_TRUE(readValue("{a = 1, b = 2, c = 3, d = 4, tx = 5, ty = '6'}",
-                          [&](lua_State* S, int i) { return luaval_to_affinetransform(S, i, &t, ""); }));
+    EXPECT_TRUE(
+        readValue("{a = 1, b = 2, c = 3, d = 4, tx = 5, ty = '6'}",
+                  [&](lua_State* S, int i) { return luaval_to_affinetransform(S, i, &t, ""); }));
     EXPECT_TRUE(AffineTransformEqualToTransform(t, AffineTransform{1, 2, 3, 4, 5, 6}));
     AffineTransform partial{9, 9, 9, 9, 9, 9};
-    EXPECT_FALSE(readValue("{a = 1, b = 2, c = 3, d = 4, tx = 5}",
-                           [&](lua_State* S, int i) { return luaval_to_affinetransform(S, i, &partial, ""); }));
+    EXPECT_FALSE(readValue("{a = 1, b = 2, c = 3, d = 4, tx = 5}", [&](lua_State* S, int i) {
+        return luaval_to_affinetransform(S, i, &partial, "");
+    }));
     EXPECT_EQ(partial.tx, 5);  // fields before the missing one stay written
     EXPECT_EQ(partial.ty, 9);
 }
 
 TEST_F(ShapeReaders, Mat4NeedsExactlySixteenElements) {
-    struct Case { const char* expr; bool accepted; } cases[] = {
+    struct Case {
+        const char* expr;
+        bool accepted;
+    } cases[] = {
         {"{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15}", false},
         {"{1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17}", false},
         {"'abcdefghijklmnop'", false},
@@ -123,7 +152,10 @@ TEST_F(ShapeReaders, Mat4NeedsExactlySixteenElements) {
     };
     for (const Case& c : cases) {
         Mat4 m;
-        EXPECT_EQ(readValue(c.expr, [&](lua_State* S, int i) { return luaval_to_mat4(S, i, &m, ""); }), c.accepted) << c.expr;
+        EXPECT_EQ(
+            readValue(c.expr, [&](lua_State* S, int i) { return luaval_to_mat4(S, i, &m, ""); }),
+            c.accepted)
+            << c.expr;
     }
     Mat4 m;
     ASSERT_TRUE(readValue("{1,2,3,4,5,6,'x',8,9,10,11,12,13,14,15,'16'}",
@@ -144,14 +176,16 @@ TEST_F(ShapeReaders, IntegerFieldsOfShaderRecords) {
     EXPECT_EQ(u.type, 5126u);
     EXPECT_EQ(u.name, std::string("u\0v", 3));
     VertexAttrib va;
-    EXPECT_TRUE(readValue("{index = 'x', size = true, name = 4}",
-                          [&](lua_State* S, int i) { return luaval_to_vertexattrib(S, i, &va, ""); }));
+    EXPECT_TRUE(readValue("{index = 'x', size = true, name = 4}", [&](lua_State* S, int i) {
+        return luaval_to_vertexattrib(S, i, &va, "");
+    }));
     EXPECT_EQ(va.index, 0u);
     EXPECT_EQ(va.size, 0);
     EXPECT_EQ(va.name, "4");
     MeshVertexAttrib mva;
-    EXPECT_TRUE(readValue("{size = 3, type = -1, vertexAttrib = 2, attribSizeBytes = 12}",
-                          [&](lua_State* S, int i) { return luaval_to_meshvertexattrib(S, i, &mva, ""); }));
+    EXPECT_TRUE(
+        readValue("{size = 3, type = -1, vertexAttrib = 2, attribSizeBytes = 12}",
+                  [&](lua_State* S, int i) { return luaval_to_meshvertexattrib(S, i, &mva, ""); }));
     EXPECT_EQ(mva.type, 4294967295u);
     EXPECT_EQ(mva.attribSizeBytes, 12);
 }
@@ -176,12 +210,17 @@ TEST_F(ShapeReaders, WritersRoundTripThroughReaders) {
     Color4F cb;
     AffineTransform tb;
     PhysicsMaterial pmb;
-    EXPECT_TRUE(readValue("v4", [&](lua_State* S, int i) { return luaval_to_vec4(S, i, &v4b, ""); }));
-    EXPECT_TRUE(readValue("q", [&](lua_State* S, int i) { return luaval_to_quaternion(S, i, &qb, ""); }));
+    EXPECT_TRUE(
+        readValue("v4", [&](lua_State* S, int i) { return luaval_to_vec4(S, i, &v4b, ""); }));
+    EXPECT_TRUE(
+        readValue("q", [&](lua_State* S, int i) { return luaval_to_quaternion(S, i, &qb, ""); }));
     EXPECT_TRUE(readValue("r", [&](lua_State* S, int i) { return luaval_to_rect(S, i, &rb, ""); }));
-    EXPECT_TRUE(readValue("c", [&](lua_State* S, int i) { return luaval_to_color4f(S, i, &cb, ""); }));
-    EXPECT_TRUE(readValue("t", [&](lua_State* S, int i) { return luaval_to_affinetransform(S, i, &tb, ""); }));
-    EXPECT_TRUE(readValue("pm", [&](lua_State* S, int i) { return luaval_to_physics_material(S, i, &pmb, ""); }));
+    EXPECT_TRUE(
+        readValue("c", [&](lua_State* S, int i) { return luaval_to_color4f(S, i, &cb, ""); }));
+    EXPECT_TRUE(readValue(
+        "t", [&](lua_State* S, int i) { return luaval_to_affinetransform(S, i, &tb, ""); }));
+    EXPECT_TRUE(readValue(
+        "pm", [&](lua_State* S, int i) { return luaval_to_physics_material(S, i, &pmb, ""); }));
     EXPECT_EQ(v4b, v4);
     EXPECT_EQ(qb, q);
     EXPECT_EQ(rb, rect);
@@ -196,7 +235,8 @@ TEST_F(ShapeReaders, FontDefinitionDefaults) {
     FontDefinition def;
     def._stroke._strokeSize = 7;
     def._shadow._shadowBlur = 9;
-    ASSERT_TRUE(readValue("{}", [&](lua_State* S, int i) { return luaval_to_fontdefinition(S, i, &def, ""); }));
+    ASSERT_TRUE(readValue(
+        "{}", [&](lua_State* S, int i) { return luaval_to_fontdefinition(S, i, &def, ""); }));
     EXPECT_EQ(def._fontName, "Arial");
     EXPECT_EQ(def._fontSize, 32);
     EXPECT_EQ(def._fontFillColor, Color3B::WHITE);
@@ -206,8 +246,9 @@ TEST_F(ShapeReaders, FontDefinitionDefaults) {
     EXPECT_EQ(def._shadow._shadowBlur, 9);
 
     FontDefinition shadow;
-    ASSERT_TRUE(readValue("{shadowEnabled = true, fontName = 5, fontSize = 20.9}",
-                          [&](lua_State* S, int i) { return luaval_to_fontdefinition(S, i, &shadow, ""); }));
+    ASSERT_TRUE(readValue(
+        "{shadowEnabled = true, fontName = 5, fontSize = 20.9}",
+        [&](lua_State* S, int i) { return luaval_to_fontdefinition(S, i, &shadow, ""); }));
     EXPECT_TRUE(shadow._shadow._shadowEnabled);
     EXPECT_EQ(shadow._shadow._shadowOffset, Size(5, 5));
     EXPECT_EQ(shadow._shadow._shadowBlur, 1);
@@ -216,19 +257,22 @@ TEST_F(ShapeReaders, FontDefinitionDefaults) {
     EXPECT_EQ(shadow._fontSize, 20);
 
     FontDefinition stroke;
-    ASSERT_TRUE(readValue("{strokeEnabled = true, fontName = {}}",
-                          [&](lua_State* S, int i) { return luaval_to_fontdefinition(S, i, &stroke, ""); }));
+    ASSERT_TRUE(readValue("{strokeEnabled = true, fontName = {}}", [&](lua_State* S, int i) {
+        return luaval_to_fontdefinition(S, i, &stroke, "");
+    }));
     EXPECT_EQ(stroke._stroke._strokeSize, 1);
     EXPECT_EQ(stroke._stroke._strokeColor, Color3B::BLUE);
     EXPECT_EQ(stroke._fontName, "");
 
     FontDefinition strokeOff;
     strokeOff._stroke._strokeSize = 2;
-    ASSERT_TRUE(readValue("{strokeEnabled = false, strokeSize = 3, shadowEnabled = 'yes', shadowBlur = 4}",
-                          [&](lua_State* S, int i) { return luaval_to_fontdefinition(S, i, &strokeOff, ""); }));
+    ASSERT_TRUE(readValue(
+        "{strokeEnabled = false, strokeSize = 3, shadowEnabled = 'yes', shadowBlur = 4}",
+        [&](lua_State* S, int i) { return luaval_to_fontdefinition(S, i, &strokeOff, ""); }));
     EXPECT_EQ(strokeOff._stroke._strokeSize, 2);
     EXPECT_FALSE(strokeOff._shadow._shadowEnabled);  // a non-boolean flag reads as off
-    EXPECT_EQ(strokeOff._shadow._shadowBlur, 4);     // the shadow keys are read whenever the flag is given
+    EXPECT_EQ(strokeOff._shadow._shadowBlur,
+              4);  // the shadow keys are read whenever the flag is given
 }
 
 TEST_F(ShapeReaders, FontDefinitionRoundTripKeepsFlagsApart) {
@@ -242,10 +286,13 @@ TEST_F(ShapeReaders, FontDefinitionRoundTripKeepsFlagsApart) {
     def._stroke._strokeColor = Color3B(4, 5, 6);
     def._stroke._strokeSize = 2.5f;
     writeGlobal("fd", [&](lua_State* S) { fontdefinition_to_luaval(S, def); });
-    EXPECT_TRUE(check("fd.shadowEnabled == false and fd.strokeEnabled == true and fd.fontAlignmentH == 2"));
-    EXPECT_TRUE(check("fd.fontFillColor.b == 3 and fd.fontDimensions.width == 100 and fd.strokeColor.r == 4"));
+    EXPECT_TRUE(
+        check("fd.shadowEnabled == false and fd.strokeEnabled == true and fd.fontAlignmentH == 2"));
+    EXPECT_TRUE(check(
+        "fd.fontFillColor.b == 3 and fd.fontDimensions.width == 100 and fd.strokeColor.r == 4"));
     FontDefinition back;
-    ASSERT_TRUE(readValue("fd", [&](lua_State* S, int i) { return luaval_to_fontdefinition(S, i, &back, ""); }));
+    ASSERT_TRUE(readValue(
+        "fd", [&](lua_State* S, int i) { return luaval_to_fontdefinition(S, i, &back, ""); }));
     EXPECT_FALSE(back._shadow._shadowEnabled);
     EXPECT_TRUE(back._stroke._strokeEnabled);
     EXPECT_EQ(back._fontName, "Marker");
@@ -257,7 +304,8 @@ TEST_F(ShapeReaders, FontDefinitionRoundTripKeepsFlagsApart) {
 
 TEST_F(ShapeReaders, TTFConfigDefaultsAndOwnedGlyphs) {
     TTFConfig config("old.ttf", 9, GlyphCollection::ASCII, "zz", true, 3);
-    ASSERT_TRUE(readValue("{}", [&](lua_State* S, int i) { return luaval_to_ttfconfig(S, i, &config, ""); }));
+    ASSERT_TRUE(readValue(
+        "{}", [&](lua_State* S, int i) { return luaval_to_ttfconfig(S, i, &config, ""); }));
     EXPECT_EQ(config.fontFilePath, "");
     EXPECT_EQ(config.fontSize, 0);
     EXPECT_EQ(config.glyphs, GlyphCollection::NEHE);
@@ -267,9 +315,10 @@ TEST_F(ShapeReaders, TTFConfigDefaultsAndOwnedGlyphs) {
     EXPECT_EQ(config.outlineSize, 0);
 
     // Regression: the configuration pointed into the Lua string, which the collector may free.
-    ASSERT_TRUE(readValue("{fontFilePath = 'f.ttf', fontSize = 24.7, glyphs = 3, customGlyphs = 'xyz' .. 'abc', "
-                          "distanceFieldEnabled = 1, outlineSize = '2'}",
-                          [&](lua_State* S, int i) { return luaval_to_ttfconfig(S, i, &config, ""); }));
+    ASSERT_TRUE(readValue(
+        "{fontFilePath = 'f.ttf', fontSize = 24.7, glyphs = 3, customGlyphs = 'xyz' .. 'abc', "
+        "distanceFieldEnabled = 1, outlineSize = '2'}",
+        [&](lua_State* S, int i) { return luaval_to_ttfconfig(S, i, &config, ""); }));
     lua_gc(L, LUA_GCCOLLECT, 0);
     EXPECT_STREQ(config.customGlyphs, "xyzabc");
     EXPECT_EQ(config.fontSize, 24);
@@ -278,7 +327,8 @@ TEST_F(ShapeReaders, TTFConfigDefaultsAndOwnedGlyphs) {
     EXPECT_EQ(config.outlineSize, 2);
 
     writeGlobal("cfg", [&](lua_State* S) { ttfconfig_to_luaval(S, config); });
-    EXPECT_TRUE(check("cfg.fontFilePath == 'f.ttf' and cfg.customGlyphs == 'xyzabc' and cfg.glyphs == 3"));
+    EXPECT_TRUE(
+        check("cfg.fontFilePath == 'f.ttf' and cfg.customGlyphs == 'xyzabc' and cfg.glyphs == 3"));
     writeGlobal("empty", [&](lua_State* S) { ttfconfig_to_luaval(S, TTFConfig()); });
     EXPECT_TRUE(check("empty.customGlyphs == '' and empty.distanceFieldEnabled == false"));
 }
@@ -289,20 +339,26 @@ TEST_F(ShapeReaders, PointListEmptyLeavesOutputsUntouched) {
     Vec2 sentinel;
     Vec2* points = &sentinel;
     int count = -5;
-    EXPECT_TRUE(readValue("{}", [&](lua_State* S, int i) { return luaval_to_array_of_vec2(S, i, &points, &count, ""); }));
+    EXPECT_TRUE(readValue("{}", [&](lua_State* S, int i) {
+        return luaval_to_array_of_vec2(S, i, &points, &count, "");
+    }));
     EXPECT_EQ(points, &sentinel);
     EXPECT_EQ(count, -5);
-    EXPECT_FALSE(readValue("{{x = 1, y = 2}, 5}",
-                           [&](lua_State* S, int i) { return luaval_to_array_of_vec2(S, i, &points, &count, ""); }));
+    EXPECT_FALSE(readValue("{{x = 1, y = 2}, 5}", [&](lua_State* S, int i) {
+        return luaval_to_array_of_vec2(S, i, &points, &count, "");
+    }));
     EXPECT_EQ(points, &sentinel);  // the array was freed (the sanitizer build checks the leak)
-    EXPECT_FALSE(readValue("'pts'", [&](lua_State* S, int i) { return luaval_to_array_of_vec2(S, i, &points, &count, ""); }));
+    EXPECT_FALSE(readValue("'pts'", [&](lua_State* S, int i) {
+        return luaval_to_array_of_vec2(S, i, &points, &count, "");
+    }));
 }
 
 TEST_F(ShapeReaders, PointListRoundTrip) {
     Vec2* points = nullptr;
     int count = 0;
-    ASSERT_TRUE(readValue("{{x = 1, y = 2}, {x = 3}, {}}",
-                          [&](lua_State* S, int i) { return luaval_to_array_of_vec2(S, i, &points, &count, ""); }));
+    ASSERT_TRUE(readValue("{{x = 1, y = 2}, {x = 3}, {}}", [&](lua_State* S, int i) {
+        return luaval_to_array_of_vec2(S, i, &points, &count, "");
+    }));
     ASSERT_EQ(count, 3);
     EXPECT_EQ(points[0], Vec2(1, 2));
     EXPECT_EQ(points[1], Vec2(3, 0));
@@ -328,7 +384,8 @@ TEST_F(ShapeReaders, PhysicsContactDataWritesPointsInUse) {
     data.count = 2;
     data.normal = Vec2(0, 1);
     writeGlobal("cd", [&](lua_State* S) { physics_contactdata_to_luaval(S, &data); });
-    EXPECT_TRUE(check("#cd.points == 2 and cd.points[2].y == 4 and cd.normal.y == 1 and cd.POINT_MAX == 4"));
+    EXPECT_TRUE(check(
+        "#cd.points == 2 and cd.points[2].y == 4 and cd.normal.y == 1 and cd.POINT_MAX == 4"));
     data.count = 99;  // never reads past the point array
     writeGlobal("cd", [&](lua_State* S) { physics_contactdata_to_luaval(S, &data); });
     EXPECT_TRUE(check("#cd.points == 4"));
@@ -347,9 +404,12 @@ TEST_F(ShapeReaders, PhysicsRayCastInfoPushesTheShapeWithIdentity) {
     info.end = Vec2(5, 6);
     info.fraction = 0.5f;
     writeGlobal("hit", [&](lua_State* S) { physics_raycastinfo_to_luaval(S, info); });
-    writeGlobal("again", [&](lua_State* S) { object_to_luaval(S, "cc.PhysicsShape", static_cast<PhysicsShape*>(shape)); });
+    writeGlobal("again", [&](lua_State* S) {
+        object_to_luaval(S, "cc.PhysicsShape", static_cast<PhysicsShape*>(shape));
+    });
     EXPECT_TRUE(check("hit.shape == again and tolua.type(hit.shape) == 'cc.PhysicsShape'"));
-    EXPECT_TRUE(check("hit.ended.x == 5 and hit.ended.y == 6 and hit.fraction == 0.5 and hit.start.x == 0"));
+    EXPECT_TRUE(check(
+        "hit.ended.x == 5 and hit.ended.y == 6 and hit.fraction == 0.5 and hit.start.x == 0"));
     info.shape = nullptr;
     writeGlobal("miss", [&](lua_State* S) { physics_raycastinfo_to_luaval(S, info); });
     EXPECT_TRUE(check("miss.shape == nil and miss.contact.x == 0"));

@@ -9,7 +9,10 @@ namespace {
 using VariantConversions = ConversionTest;
 
 TEST_F(VariantConversions, ValueReaderKindsByLuaType) {
-    struct Case { const char* expr; Value expected; } cases[] = {
+    struct Case {
+        const char* expr;
+        Value expected;
+    } cases[] = {
         {"'12'", Value("12")},  // numeric strings stay strings
         {"12", Value(12.0)},    // numbers are always doubles
         {"true", Value(true)},
@@ -20,12 +23,16 @@ TEST_F(VariantConversions, ValueReaderKindsByLuaType) {
     };
     for (const Case& c : cases) {
         Value v;
-        EXPECT_TRUE(readValue(c.expr, [&](lua_State* S, int i) { return luaval_to_value(S, i, &v, ""); })) << c.expr;
+        EXPECT_TRUE(readValue(c.expr, [&](lua_State* S, int i) {
+            return luaval_to_value(S, i, &v, "");
+        })) << c.expr;
         EXPECT_EQ(v, c.expected) << c.expr;
     }
     Value unchanged(5);
     for (const char* expr : {"print", "nil", "coroutine.create(print)"}) {
-        EXPECT_TRUE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_value(S, i, &unchanged, ""); })) << expr;
+        EXPECT_TRUE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_value(S, i, &unchanged, "");
+        })) << expr;
         EXPECT_EQ(unchanged, Value(5)) << expr;
     }
     StackBalance balance(L);
@@ -41,27 +48,34 @@ TEST_F(VariantConversions, MapReaderKeysAndMerging) {
     EXPECT_EQ(map.at("b"), Value(true));
     EXPECT_EQ(map.at("old"), Value(1));
     EXPECT_EQ(map.at("d").asValueMap().at("k").asValueVector().at(0), Value(1.0));
-    EXPECT_FALSE(readValue("'x'", [&](lua_State* S, int i) { return luaval_to_valuemap(S, i, &map, ""); }));
+    EXPECT_FALSE(
+        readValue("'x'", [&](lua_State* S, int i) { return luaval_to_valuemap(S, i, &map, ""); }));
 }
 
 TEST_F(VariantConversions, IntKeyMapReadsKeysAsIntegers) {
     ValueMapIntKey map;
-    ASSERT_TRUE(readValue("{[3] = 1, ['4'] = 2, x = 5, ['-7z'] = 6}",
-                          [&](lua_State* S, int i) { return luaval_to_intkeymap(S, i, &map, ""); }));
+    ASSERT_TRUE(readValue("{[3] = 1, ['4'] = 2, x = 5, ['-7z'] = 6}", [&](lua_State* S, int i) {
+        return luaval_to_intkeymap(S, i, &map, "");
+    }));
     EXPECT_EQ(map.size(), 4u);
     EXPECT_EQ(map.at(3), Value(1.0));
     EXPECT_EQ(map.at(4), Value(2.0));
     EXPECT_EQ(map.at(0), Value(5.0));
     EXPECT_EQ(map.at(-7), Value(6.0));
     ValueMapIntKey huge;
-    ASSERT_TRUE(readValue("{['99999999999'] = 1}", [&](lua_State* S, int i) { return luaval_to_intkeymap(S, i, &huge, ""); }));
+    ASSERT_TRUE(readValue("{['99999999999'] = 1}", [&](lua_State* S, int i) {
+        return luaval_to_intkeymap(S, i, &huge, "");
+    }));
     EXPECT_EQ(huge.count(2147483647), 1u);  // held to the int range
 }
 
 TEST_F(VariantConversions, VectorReaderSkipsWithoutPadding) {
     ValueVector vec{Value("first")};
-    ASSERT_TRUE(readValue("{1, print, 'a', {}, false}", [&](lua_State* S, int i) { return luaval_to_valuevector(S, i, &vec, ""); }));
-    EXPECT_EQ(vec, (ValueVector{Value("first"), Value(1.0), Value("a"), Value(ValueMap{}), Value(false)}));
+    ASSERT_TRUE(readValue("{1, print, 'a', {}, false}", [&](lua_State* S, int i) {
+        return luaval_to_valuevector(S, i, &vec, "");
+    }));
+    EXPECT_EQ(vec, (ValueVector{Value("first"), Value(1.0), Value("a"), Value(ValueMap{}),
+                                Value(false)}));
 }
 
 // Regression: a table that contains itself made the readers recurse without end.
@@ -75,15 +89,26 @@ TEST_F(VariantConversions, SelfContainingTablesEndWithFailure) {
     Value value(3);
     __Array* array = nullptr;
     __Dictionary* dict = nullptr;
-    // The vector and array readers only walk t[1..#t], so "indirect" (no array part) is no cycle for them.
+    // The vector and array readers only walk t[1..#t], so "indirect" (no array part) is no cycle
+    // for them.
     for (const char* expr : {"direct", "deep"}) {
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_valuevector(S, i, &vec, ""); })) << expr;
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_array(S, i, &array, ""); })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_valuevector(S, i, &vec, "");
+        })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_array(S, i, &array, "");
+        })) << expr;
     }
     for (const char* expr : {"direct", "indirect", "deep"}) {
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_valuemap(S, i, &map, ""); })) << expr;
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_value(S, i, &value, ""); })) << expr;
-        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) { return luaval_to_dictionary(S, i, &dict, ""); })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_valuemap(S, i, &map, "");
+        })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_value(S, i, &value, "");
+        })) << expr;
+        EXPECT_FALSE(readValue(expr, [&](lua_State* S, int i) {
+            return luaval_to_dictionary(S, i, &dict, "");
+        })) << expr;
     }
     // A failed read writes nothing.
     EXPECT_EQ(vec, ValueVector{Value(7)});
@@ -92,37 +117,52 @@ TEST_F(VariantConversions, SelfContainingTablesEndWithFailure) {
     EXPECT_EQ(array, nullptr);
     EXPECT_EQ(dict, nullptr);
     // A table reached twice without a cycle is fine.
-    EXPECT_TRUE(readValue("dag", [&](lua_State* S, int i) { return luaval_to_valuemap(S, i, &map, ""); }));
+    EXPECT_TRUE(
+        readValue("dag", [&](lua_State* S, int i) { return luaval_to_valuemap(S, i, &map, ""); }));
     EXPECT_EQ(map.at("c").asValueVector().size(), 1u);
-    EXPECT_TRUE(readValue("dag", [&](lua_State* S, int i) { return luaval_to_dictionary(S, i, &dict, ""); }));
+    EXPECT_TRUE(readValue(
+        "dag", [&](lua_State* S, int i) { return luaval_to_dictionary(S, i, &dict, ""); }));
 }
 
 TEST_F(VariantConversions, ValueWritersByTypeCode) {
     ValueMapIntKey intKeys{{-2, Value(true)}, {7, Value()}};
-    ValueVector vec{Value(1), Value(), Value("a"), Value(static_cast<unsigned char>(3)), Value(2.5f),
-                    Value(intKeys), Value(std::string("x\0y", 3))};
+    ValueVector vec{Value(1),
+                    Value(),
+                    Value("a"),
+                    Value(static_cast<unsigned char>(3)),
+                    Value(2.5f),
+                    Value(intKeys),
+                    Value(std::string("x\0y", 3))};
     writeGlobal("v", [&](lua_State* S) { valuevector_to_luaval(S, vec); });
     EXPECT_TRUE(check("#v == 5 and v[1] == 1 and v[2] == 'a' and v[3] == 2.5 and v[5] == 'x\\0y'"));
     EXPECT_TRUE(check("v[4]['-2'] == true and v[4][-2] == nil and next(v[4], next(v[4])) == nil"));
     writeGlobal("none", [&](lua_State* S) { value_to_luaval(S, Value()); });
-    writeGlobal("byte", [&](lua_State* S) { value_to_luaval(S, Value(static_cast<unsigned char>(9))); });
+    writeGlobal("byte",
+                [&](lua_State* S) { value_to_luaval(S, Value(static_cast<unsigned char>(9))); });
     EXPECT_TRUE(check("none == nil and byte == nil"));
-    writeGlobal("m", [&](lua_State* S) { valuemap_to_luaval(S, ValueMap{{"k", Value(ValueMap{{"n", Value(1)}})}, {"z", Value()}}); });
+    writeGlobal("m", [&](lua_State* S) {
+        valuemap_to_luaval(S, ValueMap{{"k", Value(ValueMap{{"n", Value(1)}})}, {"z", Value()}});
+    });
     EXPECT_TRUE(check("m.k.n == 1 and m.z == nil"));
 }
 
 TEST_F(VariantConversions, VariantRoundTrips) {
-    const ValueMap original{{"list", Value(ValueVector{Value(1.0), Value("two"), Value(false)})},
-                            {"nested", Value(ValueMap{{"deep", Value(ValueMap{{"x", Value(0.5)}})}})},
-                            {"text", Value("12")}};
+    const ValueMap original{
+        {"list", Value(ValueVector{Value(1.0), Value("two"), Value(false)})},
+        {"nested", Value(ValueMap{{"deep", Value(ValueMap{{"x", Value(0.5)}})}})},
+        {"text", Value("12")}};
     writeGlobal("t", [&](lua_State* S) { valuemap_to_luaval(S, original); });
     ValueMap back;
-    ASSERT_TRUE(readValue("t", [&](lua_State* S, int i) { return luaval_to_valuemap(S, i, &back, ""); }));
+    ASSERT_TRUE(
+        readValue("t", [&](lua_State* S, int i) { return luaval_to_valuemap(S, i, &back, ""); }));
     EXPECT_EQ(back, original);
 
-    writeGlobal("ik", [&](lua_State* S) { intkeymap_to_luaval(S, ValueMapIntKey{{-2, Value(true)}, {40, Value("x")}}); });
+    writeGlobal("ik", [&](lua_State* S) {
+        intkeymap_to_luaval(S, ValueMapIntKey{{-2, Value(true)}, {40, Value("x")}});
+    });
     ValueMapIntKey intBack;
-    ASSERT_TRUE(readValue("ik", [&](lua_State* S, int i) { return luaval_to_intkeymap(S, i, &intBack, ""); }));
+    ASSERT_TRUE(readValue(
+        "ik", [&](lua_State* S, int i) { return luaval_to_intkeymap(S, i, &intBack, ""); }));
     EXPECT_EQ(intBack, (ValueMapIntKey{{-2, Value(true)}, {40, Value("x")}}));
 }
 
@@ -148,10 +188,13 @@ TEST_F(VariantConversions, ArrayReaderBuildsBoxedScalarsAndNestedContainers) {
     EXPECT_EQ(dynamic_cast<__Double*>(array->getObjectAtIndex(5))->getValue(), 2.5);
 
     __Array* untouched = array;
-    EXPECT_TRUE(readValue("{}", [&](lua_State* S, int i) { return luaval_to_array(S, i, &untouched, ""); }));
+    EXPECT_TRUE(readValue(
+        "{}", [&](lua_State* S, int i) { return luaval_to_array(S, i, &untouched, ""); }));
     EXPECT_EQ(untouched, array);
     __Dictionary* none = dict;
-    EXPECT_TRUE(readValue("{[true] = 1}", [&](lua_State* S, int i) { return luaval_to_dictionary(S, i, &none, ""); }));
+    EXPECT_TRUE(readValue("{[true] = 1}", [&](lua_State* S, int i) {
+        return luaval_to_dictionary(S, i, &none, "");
+    }));
     EXPECT_EQ(none, nullptr);
 }
 
@@ -169,7 +212,9 @@ TEST_F(VariantConversions, ArrayWriterAddsNoReference) {
     const unsigned int before = node->getReferenceCount();
     writeGlobal("a", [&](lua_State* S) { EXPECT_TRUE(array_to_luaval(S, array)); });
     EXPECT_EQ(node->getReferenceCount(), before);
-    EXPECT_TRUE(check("#a == 4 and tolua.type(a[1]) == 'cc.Node' and a[2][1] == 1 and a[3] == 1.5 and a[4] == 's'"));
+    EXPECT_TRUE(
+        check("#a == 4 and tolua.type(a[1]) == 'cc.Node' and a[2][1] == 1 and a[3] == 1.5 and a[4] "
+              "== 's'"));
 
     __Dictionary* dict = __Dictionary::create();
     dict->setObject(node, "node");

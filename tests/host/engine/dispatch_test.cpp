@@ -102,9 +102,12 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
         std::function<int()> fire;
         const char* calls;
     } cases[] = {
-        {"menu item", [&] { return sendTarget(SCRIPT_EVENT_MENU_ITEM, item, nullptr); }, "m(7,item:cc.MenuItem)"},
-        {"call func with target", [&] { return sendTarget(SCRIPT_EVENT_CALL_FUNC, action, node); }, "f(node:cc.Node)"},
-        {"call func without target", [&] { return sendTarget(SCRIPT_EVENT_CALL_FUNC, action, nullptr); }, "f()"},
+        {"menu item", [&] { return sendTarget(SCRIPT_EVENT_MENU_ITEM, item, nullptr); },
+         "m(7,item:cc.MenuItem)"},
+        {"call func with target", [&] { return sendTarget(SCRIPT_EVENT_CALL_FUNC, action, node); },
+         "f(node:cc.Node)"},
+        {"call func without target",
+         [&] { return sendTarget(SCRIPT_EVENT_CALL_FUNC, action, nullptr); }, "f()"},
         {"schedule",
          [&] {
              ScheduleTickPayload tick{scheduled, 0.5f};
@@ -153,7 +156,8 @@ TEST_F(DispatchTest, EachPacketKindReachesItsHandlerWithItsArguments) {
              return send(SCRIPT_EVENT_KEYPAD, &p);
          },
          "k()"},
-        {"accelerometer", [&] { return sendTarget(SCRIPT_EVENT_ACCELEROMETER, layer, &acc); }, "a(0.5,-0.25,1,2)"},
+        {"accelerometer", [&] { return sendTarget(SCRIPT_EVENT_ACCELEROMETER, layer, &acc); },
+         "a(0.5,-0.25,1,2)"},
         {"common event with class name",
          [&] {
              CommonEventPayload p(common, "opened", source, "cc.Node");
@@ -193,7 +197,8 @@ TEST_F(DispatchTest, PacketsThatCannotBeServedCallNothing) {
         const char* name;
         std::function<int()> fire;
     } cases[] = {
-        {"null packet", [&] { return balanced([&] { return engine->dispatchEngineEvent(nullptr); }); }},
+        {"null packet",
+         [&] { return balanced([&] { return engine->dispatchEngineEvent(nullptr); }); }},
         {"kind outside 0 to 9", [&] { return sendTarget(10, layer, &enter); }},
         {"null payload", [&] { return send(SCRIPT_EVENT_NODE, nullptr); }},
         {"node without action", [&] { return sendTarget(SCRIPT_EVENT_NODE, layer, nullptr); }},
@@ -234,17 +239,19 @@ TEST_F(DispatchTest, PacketsThatCannotBeServedCallNothing) {
 TEST_F(DispatchTest, ControlEventsCallOneHandlerPerSetBitInRisingOrder) {
     Probe* control = probe("ctl");
     for (int bit = 0; bit <= 8; ++bit)
-        if (bit != 1) handle(control, K::HANDLER_CONTROL_BIT_0 + bit, recorder("c" + std::to_string(bit), 10 + bit));
+        if (bit != 1)
+            handle(control, K::HANDLER_CONTROL_BIT_0 + bit,
+                   recorder("c" + std::to_string(bit), 10 + bit));
     struct Case {
         int mask;
         const char* calls;
         int answer;
     } cases[] = {
         {5, "c0(ctl:cc.Ref,5);c2(ctl:cc.Ref,5)", 12},
-        {2, "", 0}, // bit 1 has no handler
+        {2, "", 0},  // bit 1 has no handler
         {3, "c0(ctl:cc.Ref,3)", 10},
         {256, "c8(ctl:cc.Ref,256)", 18},
-        {512, "", 0}, // bit 9 is no control event
+        {512, "", 0},  // bit 9 is no control event
     };
     for (const Case& c : cases) {
         int mask = c.mask;
@@ -271,7 +278,8 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
     for (int kind = K::HANDLER_ASSETS_PROGRESS; kind <= K::HANDLER_ASSETS_FAILED; ++kind)
         handle(manager, kind, recorder("m" + std::to_string(kind), 1));
     handle(wrapper, K::HANDLER_ARMATURE_NOTICE, recorder("arm", 1));
-    for (int kind = K::HANDLER_LISTENER_ACCELERATION; kind <= K::HANDLER_LISTENER_MOUSE_WHEEL; ++kind)
+    for (int kind = K::HANDLER_LISTENER_ACCELERATION; kind <= K::HANDLER_LISTENER_MOUSE_WHEEL;
+         ++kind)
         handle(listener, kind, recorder("l" + std::to_string(kind), 1));
 
     TableViewEventPayload withCell{cell};
@@ -286,7 +294,7 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
     ArmatureScriptEvent progressEvent{ARMATURE_LOAD_PROGRESS, &progress};
     ArmatureScriptEvent otherEvent{3, &progress};
     Acceleration acc;
-    acc.x = 0.1; // full precision, unlike the layer's accelerometer event
+    acc.x = 0.1;  // full precision, unlike the layer's accelerometer event
     acc.y = 2;
     acc.z = 3;
     acc.timestamp = 4;
@@ -338,8 +346,10 @@ TEST_F(DispatchTest, HandlerEventsReachTheirHandlersWithTheirArguments) {
 TEST_F(DispatchTest, TableViewQueriesUseTheirFixedCountsAndCollectTheResults) {
     Probe* view = probe("view");
     handle(view, K::HANDLER_TABLE_CELL_SIZE, function("function(v, i) return 40 + i, 100 end"));
-    handle(view, K::HANDLER_TABLE_CELL_FOR_INDEX, function("function(v, i) return 'cell ' .. i end"));
-    handle(view, K::HANDLER_TABLE_CELL_COUNT, function("function(v) return tolua.type(v) == 'cc.TableView' and 12 end"));
+    handle(view, K::HANDLER_TABLE_CELL_FOR_INDEX,
+           function("function(v, i) return 'cell ' .. i end"));
+    handle(view, K::HANDLER_TABLE_CELL_COUNT,
+           function("function(v) return tolua.type(v) == 'cc.TableView' and 12 end"));
     ssize_t index = 3;
     TableViewEventPayload value{&index};
 
@@ -349,29 +359,31 @@ TEST_F(DispatchTest, TableViewQueriesUseTheirFixedCountsAndCollectTheResults) {
         const char* collected;
         int answer;
     } cases[] = {
-        {27, 1, "43 100", 1}, // two results whatever the caller asked above 0
-        {28, 5, "cell 3", 1},
-        {29, 1, "12", 1},
-        {27, 0, "", 0},
-        {26, 1, "", 0},
+        {27, 1, "43 100", 1},  // two results whatever the caller asked above 0
+        {28, 5, "cell 3", 1}, {29, 1, "12", 1}, {27, 0, "", 0}, {26, 1, "", 0},
     };
     for (const Case& c : cases) {
         std::string collected;
         auto collector = [&](lua_State* state, int count) {
-            for (int i = count; i >= 1; --i) collected += std::string(collected.empty() ? "" : " ") + lua_tostring(state, -i);
+            for (int i = count; i >= 1; --i)
+                collected += std::string(collected.empty() ? "" : " ") + lua_tostring(state, -i);
             lua_pop(state, count);
         };
         ScriptTargetPayload payload{view, &value};
-        int answer = balanced([&] { return engine->dispatchHandlerQuery(c.kind, &payload, c.numResults, collector); });
+        int answer = balanced([&] {
+            return engine->dispatchHandlerQuery(c.kind, &payload, c.numResults, collector);
+        });
         EXPECT_EQ(answer, c.answer) << "kind " << c.kind;
         EXPECT_EQ(collected, c.collected) << "kind " << c.kind;
     }
 }
 
 TEST_F(DispatchTest, ARaisingHandlerIsReportedThroughTheTracebackHookAndTheEngineGoesOn) {
-    run("reported = {}; __G__TRACKBACK__ = function(message) reported[#reported + 1] = message; return message end");
+    run("reported = {}; __G__TRACKBACK__ = function(message) reported[#reported + 1] = message; "
+        "return message end");
     Probe* node = probe("node");
-    handle(node, K::HANDLER_NODE_LIFECYCLE, function("function(word) error('broken on ' .. word) end"));
+    handle(node, K::HANDLER_NODE_LIFECYCLE,
+           function("function(word) error('broken on ' .. word) end"));
     Probe* other = probe("other");
     handle(other, K::HANDLER_NODE_LIFECYCLE, recorder("ok", 1));
     int enter = 0;
@@ -382,7 +394,8 @@ TEST_F(DispatchTest, ARaisingHandlerIsReportedThroughTheTracebackHookAndTheEngin
 }
 
 TEST_F(DispatchTest, ScriptRunnersAnswerTheScriptsResultAndKeepTheStack) {
-    run("function answer42() return 42 end; __onParseConfig = function(kind, text) return kind == 2 and text == 'cfg' end");
+    run("function answer42() return 42 end; __onParseConfig = function(kind, text) return kind == "
+        "2 and text == 'cfg' end");
     EXPECT_EQ(balanced([&] { return engine->runString("return 7"); }), 7);
     EXPECT_EQ(balanced([&] { return engine->runString("syntax error here"); }), 0);
     EXPECT_EQ(balanced([&] { return engine->runGlobalFunction("answer42"); }), 42);
@@ -417,10 +430,12 @@ TEST_F(DispatchTest, AnAssertReportedInsideAHandlerEndsItWithItsMessage) {
         return 0;
     });
     lua_setglobal(L, "nativeCheck");
-    run("reported = nil; __G__TRACKBACK__ = function(message) reported = message; return message end");
+    run("reported = nil; __G__TRACKBACK__ = function(message) reported = message; return message "
+        "end");
     int handler = function("function() nativeCheck(); error('not reached') end");
     EXPECT_EQ(balanced([&] { return engine->runScheduleHandler(handler, 0, nullptr); }), 0);
-    run("assert(reported:find('ASSERT FAILED ON LUA EXECUTE: broken invariant', 1, true), tostring(reported))");
+    run("assert(reported:find('ASSERT FAILED ON LUA EXECUTE: broken invariant', 1, true), "
+        "tostring(reported))");
 }
 
 TEST_F(DispatchTest, CopiedHandlersCallTheSameFunctionAndLiveOnTheirOwn) {
@@ -434,5 +449,5 @@ TEST_F(DispatchTest, CopiedHandlersCallTheSameFunctionAndLiveOnTheirOwn) {
     EXPECT_EQ(balanced([&] { return engine->copyHandler(original); }), -1);
 }
 
-} // namespace
-} // namespace enginetest
+}  // namespace
+}  // namespace enginetest

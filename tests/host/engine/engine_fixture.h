@@ -81,7 +81,9 @@ protected:
     void TearDown() override {
         for (cocos2d::Ref* object : objects) object->release();
         objects.clear();
-        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); // as the end of a frame does
+        cocos2d::PoolManager::getInstance()
+            ->getCurrentPool()
+            ->clear();  // as the end of a frame does
         EXPECT_EQ(lua_gettop(L), 0);
     }
 
@@ -135,7 +137,8 @@ protected:
         cocos2d::ScriptHandlerMgr::getInstance()->registerScriptHandler(object, handler, kind);
     }
 
-    // Runs one dispatch with a value of the caller's on the stack; the stack must come back as it was.
+    // Runs one dispatch with a value of the caller's on the stack; the stack must come back as it
+    // was.
     template <class F>
     int balanced(F dispatch) {
         lua_pushliteral(L, "caller's value");
@@ -167,4 +170,4 @@ protected:
     std::vector<cocos2d::Ref*> objects;
 };
 
-} // namespace enginetest
+}  // namespace enginetest

@@ -42,7 +42,7 @@ TEST_F(HandlerRegistryTest, CustomKindsStartAt10000AndNeverMeetAFixedKind) {
         int expected;
     } cases[] = {
         {"no entries", {}, 10000},
-        {"last entry a listener kind", {40}, 10000}, // not 41, the touch-move listener kind
+        {"last entry a listener kind", {40}, 10000},  // not 41, the touch-move listener kind
         {"one custom kind", {10000}, 10001},
         {"custom kind before a fixed one", {10003, 5}, 10004},
         {"fixed kinds only", {0, 4, 67}, 10000},
@@ -103,35 +103,47 @@ TEST_F(HandlerRegistryTest, TheScriptTableRegistersAndRaisesItsExactTexts) {
 
     struct Case {
         const char* code;
-        const char* outcome; // the error text after Lua's position prefix, or the result as a string
+        const char*
+            outcome;  // the error text after Lua's position prefix, or the result as a string
     } cases[] = {
         {"return tolua.type(mgr)", "ScriptHandlerMgr"},
         {"return rawequal(mgr, ScriptHandlerMgr:getInstance())", "true"},
         {"return mgr:registerScriptHandler(node, function() end, 0)", "0"},
         {"return mgr:unregisterScriptHandler(node, 5)", "5"},
-        {"return mgr:registerScriptHandler(node, function() end, 1e20)", "1e+20"}, // out of range: no crash
+        {"return mgr:registerScriptHandler(node, function() end, 1e20)",
+         "1e+20"},  // out of range: no crash
         {"return tostring(mgr:unregisterScriptHandler(node, 0/0)) ~= nil", "true"},
         {"return tolua.type(mgr:removeObjectAllHandlers(node))", "cc.Ref"},
         {"ScriptHandlerMgr.getInstance()",
-         "error in function 'getInstance'.\n     argument #1 is '[no object]'; 'ScriptHandlerMgr' expected.\n"},
+         "error in function 'getInstance'.\n     argument #1 is '[no object]'; 'ScriptHandlerMgr' "
+         "expected.\n"},
         {"ScriptHandlerMgr:getInstance(1)",
-         "error in function 'getInstance'.\n     argument #2 is 'number'; '[no object]' expected.\n"},
+         "error in function 'getInstance'.\n     argument #2 is 'number'; '[no object]' "
+         "expected.\n"},
         {"mgr:registerScriptHandler(node, 'not a function', 0)",
-         "error in function 'registerScriptHandler'.\n     argument #3 is 'string'; '[not function]' expected.\n"},
+         "error in function 'registerScriptHandler'.\n     argument #3 is 'string'; '[not "
+         "function]' expected.\n"},
         {"mgr:registerScriptHandler(node, function() end)",
-         "error in function 'registerScriptHandler'.\n     argument #4 is '[no object]'; 'number' expected.\n"},
+         "error in function 'registerScriptHandler'.\n     argument #4 is '[no object]'; 'number' "
+         "expected.\n"},
         {"mgr:registerScriptHandler({}, function() end, 0)",
-         "error in function 'registerScriptHandler'.\n     argument #2 is 'table'; 'cc.Ref' expected.\n"},
+         "error in function 'registerScriptHandler'.\n     argument #2 is 'table'; 'cc.Ref' "
+         "expected.\n"},
         {"mgr:unregisterScriptHandler(node)",
-         "error in function 'unregisterScriptHandler'.\n     argument #3 is '[no object]'; 'number' expected.\n"},
+         "error in function 'unregisterScriptHandler'.\n     argument #3 is '[no object]'; "
+         "'number' expected.\n"},
         {"mgr:removeObjectAllHandlers(node, 1)",
-         "error in function 'removeObjectAllHandlers'.\n     argument #3 is 'number'; '[no object]' expected.\n"},
+         "error in function 'removeObjectAllHandlers'.\n     argument #3 is 'number'; '[no "
+         "object]' expected.\n"},
         {"ScriptHandlerMgr.registerScriptHandler(nil, node, function() end, 0)",
-         "invalid 'scriptHanlderMgr' in function 'tolua_Cocos2d_ScriptHandlerMgr_registerScriptHandler00'\n"},
+         "invalid 'scriptHanlderMgr' in function "
+         "'tolua_Cocos2d_ScriptHandlerMgr_registerScriptHandler00'\n"},
         {"ScriptHandlerMgr.unregisterScriptHandler(nil, node, 0)",
-         "invalid 'scriptHanlderMgr' in function 'tolua_Cocos2d_ScriptHandlerMgr_unregisterScriptHandler00'\n"},
+         "invalid 'scriptHanlderMgr' in function "
+         "'tolua_Cocos2d_ScriptHandlerMgr_unregisterScriptHandler00'\n"},
         {"ScriptHandlerMgr.removeObjectAllHandlers(nil, node)",
-         "invalid 'scriptHanlderMgr' in function 'tolua_Cocos2d_ScriptHandlerMgr_removeObjectAllHandlers00'\n"},
+         "invalid 'scriptHanlderMgr' in function "
+         "'tolua_Cocos2d_ScriptHandlerMgr_removeObjectAllHandlers00'\n"},
     };
     for (const Case& c : cases) {
         lua_pushliteral(L, "caller's value");
@@ -164,7 +176,8 @@ TEST_F(HandlerRegistryTest, ACloneOfAScriptCallFuncIsAWorkingCopy) {
     auto callback = [&](void* action, Node* target) {
         ++runs;
         ranWith = action;
-        int handler = ScriptHandlerMgr::getInstance()->findScriptHandler(action, K::HANDLER_CALL_FUNC_RUN);
+        int handler =
+            ScriptHandlerMgr::getInstance()->findScriptHandler(action, K::HANDLER_CALL_FUNC_RUN);
         engine->runScheduleHandler(handler, 0, nullptr);
     };
     LuaCallFunc* original = LuaCallFunc::create(callback);
@@ -193,7 +206,8 @@ TEST_F(HandlerRegistryTest, ACloneOfAScriptCallFuncIsAWorkingCopy) {
     EXPECT_TRUE(clone->isDone());
     clone->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
-    EXPECT_FALSE(handlerAlive(cloneHandler)) << "a clone that never reached a script still releases its handler";
+    EXPECT_FALSE(handlerAlive(cloneHandler))
+        << "a clone that never reached a script still releases its handler";
 
     LuaCallFunc* unregistered = LuaCallFunc::create(callback);
     EXPECT_EQ(unregistered->clone(), nullptr);
@@ -201,5 +215,5 @@ TEST_F(HandlerRegistryTest, ACloneOfAScriptCallFuncIsAWorkingCopy) {
     unregistered->release();
 }
 
-} // namespace
-} // namespace enginetest
+}  // namespace
+}  // namespace enginetest

@@ -38,8 +38,10 @@ protected:
 TEST_F(LuaVariantTest, EachKindPushesItsLuaValue) {
     Probe* sprite = probe("sprite");
     LuaVariantMap inner{{"z", LuaVariant::fromInt(1)}};
-    LuaVariantList list{LuaVariant::fromString("a"), LuaVariant::fromMap(inner), LuaVariant::fromBool(false)};
-    LuaVariantMap map{{"b", LuaVariant::fromInt(2)}, {"a", LuaVariant::fromList(list)}, {"", LuaVariant()}};
+    LuaVariantList list{LuaVariant::fromString("a"), LuaVariant::fromMap(inner),
+                        LuaVariant::fromBool(false)};
+    LuaVariantMap map{
+        {"b", LuaVariant::fromInt(2)}, {"a", LuaVariant::fromList(list)}, {"", LuaVariant()}};
 
     struct Case {
         const char* name;
@@ -53,7 +55,8 @@ TEST_F(LuaVariantTest, EachKindPushesItsLuaValue) {
         {"null C string", LuaVariant::fromCString(nullptr), "\"\""},
         {"empty map", LuaVariant::fromMap({}), "{}"},
         {"empty list", LuaVariant::fromList({}), "{}"},
-        {"nested map and list", LuaVariant::fromMap(map), "{=0:number a={1=\"a\" 2={z=1:number} 3=false:boolean} b=2:number}"},
+        {"nested map and list", LuaVariant::fromMap(map),
+         "{=0:number a={1=\"a\" 2={z=1:number} 3=false:boolean} b=2:number}"},
         {"object", LuaVariant::fromObject(sprite, "cc.Node"), "sprite:cc.Node"},
         {"null object", LuaVariant::fromObject(nullptr, "cc.Node"), "nil:nil"},
     };
@@ -85,10 +88,10 @@ TEST_F(LuaVariantTest, ObjectVariantsHoldOneReferenceEach) {
         LuaVariant copy = held;
         EXPECT_EQ(node->getReferenceCount(), base + 2);
         EXPECT_EQ(copy.typeName(), "cc.Node");
-        copy = LuaVariant::fromString("text"); // releases the object once, keeps one string
+        copy = LuaVariant::fromString("text");  // releases the object once, keeps one string
         EXPECT_EQ(node->getReferenceCount(), base + 1);
         EXPECT_EQ(copy.stringValue(), "text");
-        copy = copy; // self-assignment changes nothing
+        copy = copy;  // self-assignment changes nothing
         EXPECT_EQ(copy.stringValue(), "text");
         LuaVariantList list{held, held};
         EXPECT_EQ(node->getReferenceCount(), base + 3);
@@ -100,5 +103,5 @@ TEST_F(LuaVariantTest, ObjectVariantsHoldOneReferenceEach) {
     EXPECT_EQ(node->getReferenceCount(), base);
 }
 
-} // namespace
-} // namespace enginetest
+}  // namespace
+}  // namespace enginetest

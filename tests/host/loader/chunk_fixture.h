@@ -20,11 +20,14 @@ inline const std::string kKey = "0123456789abcdefg";
 inline const std::string kTag = "1510-Rwjj-@-OQINS";
 
 // The tag followed by the XXTEA cipher text of the plain bytes.
-inline std::string encipher(const std::string& plain, const std::string& key = kKey, const std::string& tag = kTag) {
+inline std::string encipher(const std::string& plain, const std::string& key = kKey,
+                            const std::string& tag = kTag) {
     std::uint32_t length = 0;
     unsigned char* cipher =
-        xxtea_encipher_buffer(reinterpret_cast<const unsigned char*>(plain.data()), static_cast<std::uint32_t>(plain.size()),
-                              reinterpret_cast<const unsigned char*>(key.data()), static_cast<std::uint32_t>(key.size()), &length);
+        xxtea_encipher_buffer(reinterpret_cast<const unsigned char*>(plain.data()),
+                              static_cast<std::uint32_t>(plain.size()),
+                              reinterpret_cast<const unsigned char*>(key.data()),
+                              static_cast<std::uint32_t>(key.size()), &length);
     std::string out = tag + std::string(reinterpret_cast<const char*>(cipher), length);
     std::free(cipher);
     return out;
@@ -37,8 +40,9 @@ protected:
         L = stack->state();
         lua_settop(L, 0);
         stack->setScriptKeyAndTag(kKey.data(), int(kKey.size()), kTag.data(), int(kTag.size()));
-        static int serial = 0; // short names, so chunk names keep their file name in messages
-        dir = std::filesystem::temp_directory_path() / ("hl" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+        static int serial = 0;  // short names, so chunk names keep their file name in messages
+        dir = std::filesystem::temp_directory_path() /
+              ("hl" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -85,4 +89,4 @@ protected:
     std::filesystem::path dir;
 };
 
-} // namespace loadertest
+}  // namespace loadertest

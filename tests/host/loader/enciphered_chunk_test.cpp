@@ -7,7 +7,8 @@
 namespace loadertest {
 namespace {
 
-// A chunk of exactly n bytes: blanks below 9 bytes (a chunk that does nothing), else "return 42" padded.
+// A chunk of exactly n bytes: blanks below 9 bytes (a chunk that does nothing), else "return 42"
+// padded.
 std::string chunkOfLength(size_t n) {
     return n < 9 ? std::string(n, ' ') : "return 42" + std::string(n - 9, ' ');
 }
@@ -21,7 +22,8 @@ TEST_F(ChunkFixture, TaggedChunksOfEveryLengthClassLoadAfterDeciphering) {
 }
 
 TEST_F(ChunkFixture, ChunksThatDoNotDecipherFailWithAClearError) {
-    const std::string undecipherable = "error: chunk: enciphered chunk does not decipher with the script key";
+    const std::string undecipherable =
+        "error: chunk: enciphered chunk does not decipher with the script key";
     struct Case {
         const char* name;
         std::string bytes;
@@ -75,7 +77,7 @@ TEST_F(ChunkFixture, TheScriptKeyAndTagAreSettingsWithTheirDefaults) {
     EXPECT_EQ(defaults.key.size(), 17u);
 
     ::setenv("HOST_SCRIPT_KEY", "a key of my own!!", 1);
-    ::setenv("HOST_SCRIPT_TAG", "", 1); // empty counts as unset
+    ::setenv("HOST_SCRIPT_TAG", "", 1);  // empty counts as unset
     cocos2d::applyConfiguredScriptCipher(stack);
     EXPECT_EQ(load(encipher("return 8", "a key of my own!!")), "8");
     EXPECT_EQ(load(encipher("return 8")).rfind("error: ", 0), 0u);
@@ -83,5 +85,5 @@ TEST_F(ChunkFixture, TheScriptKeyAndTagAreSettingsWithTheirDefaults) {
     ::unsetenv("HOST_SCRIPT_TAG");
 }
 
-} // namespace
-} // namespace loadertest
+}  // namespace
+}  // namespace loadertest

@@ -12,7 +12,9 @@ protected:
         eval("saved_path = package.path");
     }
     void TearDown() override {
-        eval("package.path = saved_path; for k in pairs(package.loaded) do if k:find('^app') then package.loaded[k] = nil end end");
+        eval(
+            "package.path = saved_path; for k in pairs(package.loaded) do if k:find('^app') then "
+            "package.loaded[k] = nil end end");
         ChunkFixture::TearDown();
     }
 
@@ -36,12 +38,9 @@ TEST_F(ModuleLoaderTest, ModulesAreFoundAsLuacBeforeLuaInEachPathEntry) {
         const char* name;
         const char* outcome;
     } cases[] = {
-        {"app.views.Main", "first luac"},
-        {"app.Only", "only lua"},
-        {"app.Later", "second entry"},
-        {"app.Sealed", "deciphered"},
-        {"app.Only.lua", "only lua"},
-        {"app.Sealed.luac", "deciphered"},
+        {"app.views.Main", "first luac"}, {"app.Only", "only lua"},
+        {"app.Later", "second entry"},    {"app.Sealed", "deciphered"},
+        {"app.Only.lua", "only lua"},     {"app.Sealed.luac", "deciphered"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(require(c.name), c.outcome) << c.name;
@@ -75,5 +74,5 @@ TEST_F(ModuleLoaderTest, LoadErrorsAndMissingModulesReachRequiresReport) {
     EXPECT_EQ(eval("return (pcall(require))"), "false");
 }
 
-} // namespace
-} // namespace loadertest
+}  // namespace
+}  // namespace loadertest

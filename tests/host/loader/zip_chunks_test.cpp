@@ -23,8 +23,8 @@ std::string makeZip(const std::filesystem::path& path, const Entries& entries) {
     EXPECT_NE(zip, nullptr);
     for (const auto& [name, bytes] : entries) {
         zip_fileinfo info{};
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                        Z_DEFAULT_COMPRESSION, 0),
+        EXPECT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
                   ZIP_OK);
         if (!bytes.empty()) zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size()));
         zipCloseFileInZip(zip);
@@ -38,17 +38,22 @@ class ZipChunksTest : public ChunkFixture {
 protected:
     void SetUp() override {
         ChunkFixture::SetUp();
-        eval("for k in pairs(package.preload) do if k:find('^game') then package.preload[k] = nil end end; "
-             "for k in pairs(package.loaded) do if k:find('^game') then package.loaded[k] = nil end end");
-        archive = makeZip(dir / "scripts.zip", {
-                                                   {"game/", ""},
-                                                   {"game/ui/menu.lua", "return 'menu'"},
-                                                   {"game/net.luac", encipher("return 'net'")},
-                                                   {"game\\win\\panel.lua", "return 'panel'"},
-                                                   {"game/broken.lua", "return +"},
-                                                   {"game/undecipherable.luac", encipher("return 1", "another key 12345")},
-                                                   {"game/empty.lua", ""},
-                                               });
+        eval(
+            "for k in pairs(package.preload) do if k:find('^game') then package.preload[k] = nil "
+            "end end; "
+            "for k in pairs(package.loaded) do if k:find('^game') then package.loaded[k] = nil end "
+            "end");
+        archive =
+            makeZip(dir / "scripts.zip",
+                    {
+                        {"game/", ""},
+                        {"game/ui/menu.lua", "return 'menu'"},
+                        {"game/net.luac", encipher("return 'net'")},
+                        {"game\\win\\panel.lua", "return 'panel'"},
+                        {"game/broken.lua", "return +"},
+                        {"game/undecipherable.luac", encipher("return 1", "another key 12345")},
+                        {"game/empty.lua", ""},
+                    });
     }
 
     // Calls the script function's body with the given arguments; answers its results as text.
@@ -62,8 +67,10 @@ protected:
     }
 
     std::string preloaded() {
-        return eval("local names = {} for k in pairs(package.preload) do if k:find('^game') then names[#names + 1] = k end end "
-                    "table.sort(names) return table.concat(names, ' ')");
+        return eval(
+            "local names = {} for k in pairs(package.preload) do if k:find('^game') then "
+            "names[#names + 1] = k end end "
+            "table.sort(names) return table.concat(names, ' ')");
     }
 
     std::string archive;
@@ -73,7 +80,9 @@ TEST_F(ZipChunksTest, EntriesThatLoadArePreloadedUnderTheirModuleNames) {
     std::string path = (dir / "scripts.zip").string();
     EXPECT_EQ(preload({path.c_str()}), "1:true");
     EXPECT_EQ(preloaded(), "game.net game.ui.menu game.win.panel");
-    EXPECT_EQ(eval("return require('game.ui.menu') .. require('game.net') .. require('game.win.panel')"), "menunetpanel");
+    EXPECT_EQ(
+        eval("return require('game.ui.menu') .. require('game.net') .. require('game.win.panel')"),
+        "menunetpanel");
 }
 
 TEST_F(ZipChunksTest, TheScriptFunctionPreloadsFromLua) {
@@ -119,23 +128,30 @@ TEST_F(ZipChunksTest, LongEntryNamesAreReadWhole) {
     const std::string past = "game/" + std::string(3000, 'b') + ".lua";
     ASSERT_EQ(atLimit.size(), 1024u);
     std::string path = (dir / "long.zip").string();
-    makeZip(path, {{atLimit, "return 'at the limit'"}, {past, "return 'past it'"}, {"game/short.lua", "return 'short'"}});
+    makeZip(path, {{atLimit, "return 'at the limit'"},
+                   {past, "return 'past it'"},
+                   {"game/short.lua", "return 'short'"}});
     EXPECT_EQ(preload({path.c_str()}), "1:true");
     const std::string atModule = "game." + std::string(1024 - 9, 'a');
     const std::string pastModule = "game." + std::string(3000, 'b');
     EXPECT_EQ(preloaded(), atModule + " " + pastModule + " game.short");
-    EXPECT_EQ(eval("return require('" + atModule + "') .. '|' .. require('" + pastModule + "')"), "at the limit|past it");
+    EXPECT_EQ(eval("return require('" + atModule + "') .. '|' .. require('" + pastModule + "')"),
+              "at the limit|past it");
 }
 
 TEST(ZipFileTest, ListsEntriesInOrderAndReadsTheirBytes) {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / ("host-zipfile-" + std::to_string(::getpid()) + ".zip");
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("host-zipfile-" + std::to_string(::getpid()) + ".zip");
     std::string big(100000, 'x');
     std::string bytes = makeZip(path, {{"a.txt", "alpha"}, {"dir/", ""}, {"dir/b.bin", big}});
 
-    for (cocos2d::ZipFile* zip : {new cocos2d::ZipFile(path.string()), cocos2d::ZipFile::createWithBuffer(bytes.data(), bytes.size())}) {
+    for (cocos2d::ZipFile* zip : {new cocos2d::ZipFile(path.string()),
+                                  cocos2d::ZipFile::createWithBuffer(bytes.data(), bytes.size())}) {
         ASSERT_TRUE(zip && zip->isOpen());
         std::string names;
-        for (std::string name = zip->getFirstFilename(); !name.empty(); name = zip->getNextFilename()) names += name + ";";
+        for (std::string name = zip->getFirstFilename(); !name.empty();
+             name = zip->getNextFilename())
+            names += name + ";";
         EXPECT_EQ(names, "a.txt;dir/;dir/b.bin;");
         ssize_t size = 0;
         unsigned char* data = zip->getFileData("dir/b.bin", &size);
@@ -155,5 +171,5 @@ TEST(ZipFileTest, ListsEntriesInOrderAndReadsTheirBytes) {
     std::filesystem::remove(path);
 }
 
-} // namespace
-} // namespace loadertest
+}  // namespace
+}  // namespace loadertest

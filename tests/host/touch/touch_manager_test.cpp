@@ -28,7 +28,8 @@ TEST(LuaTouchEventManager, ListensOnlyWhileNodesAreTouchEnabled) {
     LuaEventNode* ea = LuaNodeManager::getInstance()->getEventNode(a, true);
     LuaEventNode* eb = LuaNodeManager::getInstance()->getEventNode(b, true);
     ASSERT_NE(ea, eb);
-    EXPECT_EQ(LuaNodeManager::getInstance()->getEventNode(a, false), ea) << "one event node per node";
+    EXPECT_EQ(LuaNodeManager::getInstance()->getEventNode(a, false), ea)
+        << "one event node per node";
 
     ea->setTouchEnabled(true);
     eb->setTouchEnabled(true);
@@ -46,7 +47,8 @@ TEST(LuaTouchEventManager, ListensOnlyWhileNodesAreTouchEnabled) {
     ea->setTouchEnabled(false);
     EXPECT_EQ(dispatcher->getListenerCount(), before + 1);
     eb->setTouchEnabled(false);
-    EXPECT_EQ(dispatcher->getListenerCount(), before) << "the last node switched off ends the manager";
+    EXPECT_EQ(dispatcher->getListenerCount(), before)
+        << "the last node switched off ends the manager";
 
     LuaNodeManager::removeTouchEvent(ea);
     EXPECT_FALSE(ea->isTouchEnabled());
@@ -61,8 +63,9 @@ TEST(LuaTouchEventManager, ListensOnlyWhileNodesAreTouchEnabled) {
 TEST(LuaEventNode, OnlyNodesThatReachedAScriptAreCalled) {
     LuaEngine* engine = host_start_script_engine();
     ASSERT_NE(engine, nullptr);
-    engine->runString("touch_calls = 0; cc.Node.EventDispatcher = function(node, phase, event)"
-                      " touch_calls = touch_calls + 1; return event.name == 'began' end");
+    engine->runString(
+        "touch_calls = 0; cc.Node.EventDispatcher = function(node, phase, event)"
+        " touch_calls = touch_calls + 1; return event.name == 'began' end");
     Node* node = Node::create();
     LuaEventNode* eventNode = LuaNodeManager::getInstance()->getEventNode(node, true);
     Touch* touch = new Touch();

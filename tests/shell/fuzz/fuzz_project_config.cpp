@@ -9,16 +9,16 @@
 #include "tests/support/fuzz_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  const std::string path = fuzz::writeScratch("config.json", bytes, size);
-  ConfigJsonReader config;
-  config.load(path);
-  for (int i = 0; i < config.getScreenSizeCount(); ++i) config.getScreenSize(i);
-  config.getViewSize();
-  config.getName();
-  config.getEntry();
+    const std::string path = fuzz::writeScratch("config.json", bytes, size);
+    ConfigJsonReader config;
+    config.load(path);
+    for (int i = 0; i < config.getScreenSizeCount(); ++i) config.getScreenSize(i);
+    config.getViewSize();
+    config.getName();
+    config.getEntry();
 
-  LanguageTable table(path);
-  table.load();
-  for (const char* language : {"en", "en-US", "zh-CN", ""}) table.lookup(language, "View");
-  return 0;
+    LanguageTable table(path);
+    table.load();
+    for (const char* language : {"en", "en-US", "zh-CN", ""}) table.lookup(language, "View");
+    return 0;
 }
