@@ -23,9 +23,6 @@ case "${1:-}" in
     exec build/bin/player -workdir "$here/sample"
     ;;
   test)
-    # The tree is not formatted yet: the check is off until the lead's reformat lands, who then
-    # removes this line.
-    export HOST_FORMAT_CHECK=${HOST_FORMAT_CHECK:-off}
     tools/format-check.sh
     configure_and_build build
     ctest --test-dir build --output-on-failure -j "$jobs"
