@@ -332,21 +332,8 @@ void Node::setContentSize(const Size& size) {
 }
 
 Rect Node::getBoundingBox() const {
-    const AffineTransform t = getNodeToParentAffineTransform();
-    const Vec2 corners[4] = {
-        PointApplyAffineTransform(Vec2(0, 0), t),
-        PointApplyAffineTransform(Vec2(_contentSize.width, 0), t),
-        PointApplyAffineTransform(Vec2(0, _contentSize.height), t),
-        PointApplyAffineTransform(Vec2(_contentSize.width, _contentSize.height), t),
-    };
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return RectApplyAffineTransform(Rect(0, 0, _contentSize.width, _contentSize.height),
+                                    getNodeToParentAffineTransform());
 }
 
 // ---- look

@@ -10,24 +10,6 @@ namespace utils {
 
 namespace {
 
-// The axis-aligned box of a rectangle's four corners under the transform.
-Rect apply_to_rect(const Rect& r, const AffineTransform& t) {
-    const Vec2 corners[4] = {
-        PointApplyAffineTransform(Vec2(r.getMinX(), r.getMinY()), t),
-        PointApplyAffineTransform(Vec2(r.getMaxX(), r.getMinY()), t),
-        PointApplyAffineTransform(Vec2(r.getMinX(), r.getMaxY()), t),
-        PointApplyAffineTransform(Vec2(r.getMaxX(), r.getMaxY()), t),
-    };
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
-}
-
 bool is_empty(const Rect& r) { return !(r.size.width > 0) || !(r.size.height > 0); }
 
 }  // namespace
@@ -47,8 +29,8 @@ Rect getCascadeBoundingBox(Node* node) {
     }
     const Size& size = node->getContentSize();
     if (size.width > 0 && size.height > 0) {
-        merge(apply_to_rect(Rect(0, 0, size.width, size.height),
-                            node->getNodeToWorldAffineTransform()));
+        merge(RectApplyAffineTransform(Rect(0, 0, size.width, size.height),
+                                       node->getNodeToWorldAffineTransform()));
     }
     return box;
 }

@@ -22,6 +22,24 @@ inline Vec2 PointApplyAffineTransform(const Vec2& p, const AffineTransform& t) {
     return Vec2(t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty);
 }
 
+// The axis-aligned box of a rectangle's four corners under the transform.
+inline Rect RectApplyAffineTransform(const Rect& r, const AffineTransform& t) {
+    const Vec2 corners[4] = {
+        PointApplyAffineTransform(Vec2(r.getMinX(), r.getMinY()), t),
+        PointApplyAffineTransform(Vec2(r.getMaxX(), r.getMinY()), t),
+        PointApplyAffineTransform(Vec2(r.getMinX(), r.getMaxY()), t),
+        PointApplyAffineTransform(Vec2(r.getMaxX(), r.getMaxY()), t),
+    };
+    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+    for (const Vec2& c : corners) {
+        minX = c.x < minX ? c.x : minX;
+        maxX = c.x > maxX ? c.x : maxX;
+        minY = c.y < minY ? c.y : minY;
+        maxY = c.y > maxY ? c.y : maxY;
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
 inline Size SizeApplyAffineTransform(const Size& s, const AffineTransform& t) {
     return Size(t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height);
 }
