@@ -5,9 +5,12 @@ return {
   -- They end or stall the run by design.
   ["cc.Director:endToLua"] = "ends the director: the frames after the walk would not run",
   ["cc.Application:run"] = "enters the application's endless frame loop",
+  -- They start network transfers to whatever address they are given; the HTTP request tests run
+  -- them against their own loopback servers.
+  ["HTTPRequest:start"] = "starts a transfer to the request's URL",
+  ["Network:createHTTPRequest"] = "makes and starts a transfer to the URL given",
   -- They keep objects alive for good by design, which the leak checker would report.
   [":retain"] = "a retain without its release keeps the object for the rest of the run",
   ["tolua.takeownership"] = "an engine object given to Lua without a collector is kept, not freed (logged)",
   ["tolua.releaseownership"] = "an object Lua gives up belongs to no one afterwards and is never freed",
-
 }
