@@ -1,7 +1,7 @@
 // The node touch registration: "cc.LuaLoadChunksFromZIP" and the ten node touch functions of
 // "cc.Node".
 
-#include "bindings/core/manual/node_touch.h"
+#include "bindings/core/manual/ref_node.h"
 #include "host/startup/registrations.h"
 #include "host/loader/LuaLoadChunksFromZIP.h"
 #include "host/tolua/tolua_runtime.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The hand-written functions of the "cc.Node" family that other registrations call.
 // The node touch functions of "cc.Node": switch touch on and off for any node, choose its mode,
 // capture and swallow settings, drop its touch state, and read the box its hit test uses.
 
