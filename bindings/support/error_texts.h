@@ -52,6 +52,8 @@ inline constexpr char kWrongCountSetBlendFunc[] =
 inline constexpr char kInvalidArguments[] = "invalid arguments in function '%s'";
 // The object of a hand-written member that is not a live object of its class.
 inline constexpr char kInvalidSelf[] = "invalid 'cobj' in function '%s'";
+// A tolua-style entry whose object is not live: the function name.
+inline constexpr char kInvalidSelfNamed[] = "invalid 'self' in function '%s'";
 // A tolua-style entry whose arguments do not match: the function name.
 inline constexpr char kFunctionError[] = "#ferror in function '%s'.";
 // The registry of the handler functions is nil: the C name.

@@ -6,19 +6,27 @@
 #include "base/Director.h"
 #include "base/NumberTruncation.h"
 #include "bindings/support/binding_support.h"
+#include "bindings/support/error_texts.h"
 #include "host/tolua/tolua_runtime.h"
 #include "platform/GLView.h"
 
 namespace bindings {
 
-namespace {
-
-[[noreturn]] void raise_with(lua_State* L, const char* function_name, tolua_failure* err) {
+void raise_function_error(lua_State* L, const char* function_name, tolua_failure* err) {
     char message[128];
-    std::snprintf(message, sizeof message, "#ferror in function '%s'.", function_name);
+    std::snprintf(message, sizeof message, error_text::kFunctionError, function_name);
     tolua_raise_error(L, message, err);
     std::abort();  // not reached: the raise above does not return
 }
+
+void raise_invalid_self_named(lua_State* L, const char* function_name) {
+    char message[128];
+    std::snprintf(message, sizeof message, error_text::kInvalidSelfNamed, function_name);
+    tolua_raise_error(L, message, nullptr);
+    std::abort();  // not reached: the raise above does not return
+}
+
+namespace {
 
 bool check_one(lua_State* L, char kind, int index, tolua_failure* err) {
     switch (kind) {
@@ -58,12 +66,12 @@ void check_strict(lua_State* L, const char* kinds, const char* function_name) {
     tolua_failure err;
     int index = 1;
     for (const char* kind = kinds; *kind; ++kind, ++index)
-        if (!check_one(L, *kind, index, &err)) raise_with(L, function_name, &err);
-    if (!tolua_check_no_more_args(L, index, &err)) raise_with(L, function_name, &err);
+        if (!check_one(L, *kind, index, &err)) raise_function_error(L, function_name, &err);
+    if (!tolua_check_no_more_args(L, index, &err)) raise_function_error(L, function_name, &err);
 }
 
 void raise_strict(lua_State* L, const char* function_name) {
-    raise_with(L, function_name, nullptr);
+    raise_function_error(L, function_name, nullptr);
 }
 
 std::uint32_t strict_unsigned(lua_State* L, int index) {

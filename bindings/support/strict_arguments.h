@@ -10,12 +10,18 @@
 
 #include "math/Vec2.h"
 
+struct tolua_failure;
+
 namespace bindings {
 
 // Argument kinds, one letter per argument from index 1: 'n' number (or numeric string), 's'
 // string (nil passes), 't' table, 'b' boolean (nil passes), 'T' an optional table, 'N' an
 // optional number. Nothing may follow the last one.
 void check_strict(lua_State* L, const char* kinds, const char* function_name);
+// Raises "#ferror in function '<name>'." with the failed argument's record (err may be null).
+[[noreturn]] void raise_function_error(lua_State* L, const char* function_name, tolua_failure* err);
+// Raises "invalid 'self' in function '<name>'" for an entry whose object is not live.
+[[noreturn]] void raise_invalid_self_named(lua_State* L, const char* function_name);
 // Raises the entry's failure text without an argument record (a refused value).
 [[noreturn]] void raise_strict(lua_State* L, const char* function_name);
 

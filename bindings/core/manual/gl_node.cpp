@@ -60,7 +60,7 @@ GLNode* node_argument(lua_State* L) {
 int create(lua_State* L) {
     tolua_failure err;
     if (!tolua_check_class_table(L, 1, kType, 0, &err) || !tolua_check_no_more_args(L, 2, &err))
-        tolua_raise_error(L, "#ferror in function 'create'.", &err);
+        bindings::raise_function_error(L, "create", &err);
     auto* node = new (std::nothrow) GLNode();
     if (!node) return 0;
     node->autorelease();
@@ -73,9 +73,9 @@ int setShaderProgram(lua_State* L) {
     tolua_failure err;
     if (!tolua_check_object(L, 1, kType, 0, &err) ||
         !tolua_check_object(L, 2, "cc.GLProgram", 0, &err) || !tolua_check_no_more_args(L, 3, &err))
-        tolua_raise_error(L, "#ferror in function 'setShaderProgram'.", &err);
+        bindings::raise_function_error(L, "setShaderProgram", &err);
     GLNode* node = node_argument(L);
-    if (!node) tolua_raise_error(L, "invalid 'self' in function 'setShaderProgram'", nullptr);
+    if (!node) bindings::raise_invalid_self_named(L, "setShaderProgram");
     node->setGLProgram(static_cast<cocos2d::GLProgram*>(tolua_arg_object(L, 2, nullptr)));
     return 0;
 }
@@ -85,7 +85,7 @@ int registerScriptDrawHandler(lua_State* L) {
     if (!tolua_check_object(L, 1, kType, 0, &err) ||
         !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
         !tolua_check_no_more_args(L, 3, &err))
-        tolua_raise_error(L, "#ferror in function 'registerScriptDrawHandler'.", &err);
+        bindings::raise_function_error(L, "registerScriptDrawHandler", &err);
     GLNode* node = node_argument(L);
     if (node)
         ScriptHandlerMgr::getInstance()->registerScriptHandler(
@@ -96,7 +96,7 @@ int registerScriptDrawHandler(lua_State* L) {
 int unregisterScriptDrawHandler(lua_State* L) {
     tolua_failure err;
     if (!tolua_check_object(L, 1, kType, 0, &err) || !tolua_check_no_more_args(L, 2, &err))
-        tolua_raise_error(L, "#ferror in function 'unregisterScriptDrawHandler'.", &err);
+        bindings::raise_function_error(L, "unregisterScriptDrawHandler", &err);
     if (GLNode* node = node_argument(L))
         ScriptHandlerMgr::getInstance()->unregisterScriptHandler(
             node, cocos2d::ScriptHandlerKind::HANDLER_GL_DRAW);
