@@ -58,6 +58,8 @@ return {
     { "2d/RenderTexture.h", "RenderTexture" },
     { "2d/Scene.h", "Scene" },
     { "2d/Sprite.h", "Sprite" },
+    { "2d/SpriteBatchNode.h", "SpriteBatchNode" },
+    { "2d/AtlasNode.h", "AtlasNode" },
     { "2d/SpriteFrame.h", "SpriteFrame" },
     { "2d/SpriteFrameCache.h", "SpriteFrameCache" },
     { "2d/TMXXMLParser.h", "TMXMapInfo", "TMXLayerInfo", "TMXTilesetInfo", "TMXObjectGroup" },
@@ -93,6 +95,7 @@ return {
     { "platform/Image.h", "Image" },
     { "renderer/CCRenderer.h", "Renderer" },
     { "renderer/Texture2D.h", "Texture2D" },
+    { "renderer/TextureAtlas.h", "TextureAtlas" },
     { "renderer/TextureCache.h", "TextureCache" },
   },
 
