@@ -9,6 +9,8 @@
 #include "tests/bindings/services/services_rows.h"
 
 #include "2d/DrawNode.h"
+#include "2d/SpriteBatchNode.h"
+#include "host/tolua/tolua_runtime.h"
 #include "platform/Application.h"
 #include "standin/Journal.h"
 
@@ -189,11 +191,14 @@ TEST_F(ServiceRows, FrameCacheAndBatchNode) {
          "true"},
         {"batch create reader", "cc.SpriteBatchNode:create('a.png', 'x')",
          "invalid arguments in function 'lua_cocos2dx_SpriteBatchNode_create'"},
-        {"removeChildAtIndex names 2", "cc.SpriteBatchNode:create('a.png'):removeChildAtIndex(1)",
+        {"removeChildAtIndex names 2",
+         "cc.SpriteBatchNode:create('fixtures/hero.png'):removeChildAtIndex(1)",
          "cc.SpriteBatchNode:removeChildAtIndex has wrong number of arguments: 1, was expecting 2 "
          "\n"},
         {"reorderBatch chains",
-         "local b = cc.SpriteBatchNode:create('a.png'); return b:reorderBatch(true) == b", "true"},
+         "local b = cc.SpriteBatchNode:create('fixtures/hero.png'); return b:reorderBatch(true) == "
+         "b",
+         "true"},
     });
 }
 
@@ -446,13 +451,20 @@ TEST_F(ServiceRows, DrawNode) {
     });
 }
 
-// Defaults the bindings hand to the engine, as the stand-ins' journal shows them.
+// Defaults the bindings hand to the engine reach it: a batch node's capacity.
 TEST_F(ServiceRows, DefaultsReachTheEngine) {
-    ASSERT_EQ(run("cc.SpriteBatchNode:create('a.png'); cc.SpriteBatchNode:create('b.png', 7)"), "");
-    std::vector<std::string> seen;
-    for (const auto& call : cocos2d::standin::journal())
-        if (call.cls == "SpriteBatchNode") seen.push_back(call.args.at(0) + "/" + call.args.at(1));
-    EXPECT_EQ(seen, (std::vector<std::string>{"\"a.png\"/29", "\"b.png\"/7"}));
+    ASSERT_EQ(run("a = cc.SpriteBatchNode:create('fixtures/hero.png')\n"
+                  "b = cc.SpriteBatchNode:create('fixtures/hero.png', 7)"),
+              "");
+    std::vector<ssize_t> capacities;
+    for (const char* name : {"a", "b"}) {
+        lua_getglobal(L, name);
+        auto* batch = static_cast<cocos2d::SpriteBatchNode*>(tolua_arg_object(L, -1, nullptr));
+        lua_pop(L, 1);
+        ASSERT_NE(batch, nullptr) << name;
+        capacities.push_back(batch->getCapacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<ssize_t>{29, 7}));
 }
 
 // The node records what scripts draw, with the colours as read (missing fields are 0).
