@@ -1,0 +1,120 @@
+// cc.WebSocket against a loopback web-socket server of the test's own.
+#include <string>
+#include <vector>
+
+#include "frame_waiting_fixture.h"
+#include "loopback_http_server.h"
+#include "loopback_ws_server.h"
+
+namespace {
+
+using ws_test::LoopbackWebSocketServer;
+
+// open(url): a socket whose handlers log each notification to s.log ("open", "msg:<text>",
+// "bin:<bytes joined by ,>", "close", "error:<name>").
+const char* const kOpen = R"(
+function open(url, socket)
+  local s = {log = {}}
+  s.ws = socket or cc.WebSocket:create(url)
+  local function add(entry) s.log[#s.log + 1] = entry end
+  s.ws:registerScriptHandler(function() add('open') end, 0)
+  s.ws:registerScriptHandler(function(m)
+    if type(m) == 'table' then add('bin:' .. table.concat(m, ',')) else add('msg:' .. m) end
+  end, 1)
+  s.ws:registerScriptHandler(function() add('close') end, 2)
+  s.ws:registerScriptHandler(function(e) add('error:' .. e) end, 3)
+  return s
+end
+function logged(s) return table.concat(s.log, ' ') end
+)";
+
+class WebSocket : public FrameWaitingFixture {
+protected:
+    void SetUp() override {
+        FrameWaitingFixture::SetUp();
+        ASSERT_EQ(run(kOpen), "");
+    }
+
+    LoopbackWebSocketServer server;
+};
+
+TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
+    ASSERT_EQ(run("s = open('" + server.url("/echo") + "')"), "");
+    EXPECT_EQ(eval("return s.ws:getReadyState()"), "0");  // connecting
+    ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
+    EXPECT_EQ(eval("return s.ws:getReadyState()"), "1");
+    ASSERT_EQ(run("s.ws:sendString('hello') s.ws:sendString('a\\0b') s.ws:sendString('')"), "");
+    ASSERT_TRUE(waitFor("#s.log >= 4"));
+    EXPECT_EQ(eval("return logged(s)"), "open msg:hello bin:97,0,98 msg:");
+    EXPECT_EQ(server.received(), (std::vector<std::string>{
+                                     "text:hello", "binary:" + std::string("a\0b", 3), "text:"}));
+    ASSERT_EQ(run("s.ws:close()"), "");
+    ASSERT_TRUE(waitFor("s.log[#s.log] == 'close'"));
+    EXPECT_EQ(eval("return s.ws:getReadyState()"), "3");
+    ASSERT_EQ(run("s.ws:sendString('late')"), "");  // a closed socket sends nothing
+    settle();
+    EXPECT_EQ(server.received().size(), 3u);
+}
+
+TEST_F(WebSocket, HearsTheServerCloseAndConnectionFailures) {
+    ASSERT_EQ(run("s = open('" + server.url() + "')"), "");
+    ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
+    ASSERT_EQ(run("s.ws:sendString('close')"), "");
+    ASSERT_TRUE(waitFor("s.log[#s.log] == 'close'"));
+    EXPECT_EQ(eval("return logged(s)"), "open close");
+
+    const int closed = http_test::LoopbackServer::closedPort();
+    ASSERT_EQ(run("f = open('ws://127.0.0.1:" + std::to_string(closed) + "/')"), "");
+    ASSERT_TRUE(waitFor("f.log[#f.log] == 'close'"));
+    EXPECT_EQ(eval("return logged(f)"), "error:connection failure close");
+}
+
+TEST_F(WebSocket, OffersTheScriptsProtocols) {
+    ASSERT_EQ(run("s = open(nil, cc.WebSocket:createByAProtocol('" + server.url() + "', 'chat'))"),
+              "");
+    ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
+    EXPECT_EQ(server.protocolsOffered(), (std::vector<std::string>{"chat"}));
+}
+
+TEST_F(WebSocket, ASocketDroppedInsideItsOwnHandlerGoesAfterIt) {
+    ASSERT_EQ(run("sock = cc.WebSocket:create('" + server.url() +
+                  "') calls = 0\n"
+                  "sock:registerScriptHandler(function() calls = calls + 1 sock = nil "
+                  "collectgarbage() collectgarbage() end, 0)"),
+              "");
+    ASSERT_TRUE(waitFor("calls == 1"));
+    settle();
+    EXPECT_EQ(eval("return calls"), "1");
+}
+
+TEST_F(WebSocket, RefusalsAndMissingSockets) {
+    const struct {
+        const char* code;
+        const char* expected;
+    } cases[] = {
+        {"return cc.WebSocket:create('http://127.0.0.1/')", "nil"},
+        {"return cc.WebSocket:create('not a url')", "nil"},
+        {"return cc.WebSocket:create(nil)", "nil"},
+        {"return cc.WebSocket.getReadyState(nil)", "-1"},
+        {"cc.WebSocket.close(nil) cc.WebSocket.sendString(nil, 'x') return 'ok'", "ok"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eval(c.code), c.expected) << c.code;
+
+    ASSERT_EQ(run("s = cc.WebSocket:create('" + server.url() + "')"), "");
+    const struct {
+        const char* code;
+        const char* error;
+    } errors[] = {
+        {"s:sendString({})", "error in function 'sendString'."},
+        {"s:sendString('a', 'b')", "error in function 'sendString'."},
+        {"s.create(s, 'ws://127.0.0.1/')", "error in function 'create'."},
+        {"s:registerScriptHandler('f', 0)", "error in function 'registerScriptHandler'."},
+        {"s:unregisterScriptHandler('x')", "error in function 'unregisterScriptHandler'."},
+    };
+    for (const auto& e : errors) {
+        const std::string error = run(e.code);
+        EXPECT_NE(error.find(e.error), std::string::npos) << e.code << " gave: " << error;
+    }
+}
+
+}  // namespace
