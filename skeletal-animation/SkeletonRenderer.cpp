@@ -121,12 +121,8 @@ void computeWorldVertices(const spAttachment* attachment, const spSlot* slot, fl
 }  // namespace
 
 void installSkeletonHostHooks() {
-    static const bool installed = [] {
-        const spHostHooks hooks = {loadPageTexture, releasePageTexture, readThroughFileUtils};
-        spHost_setHooks(&hooks);
-        return true;
-    }();
-    (void)installed;
+    const spHostHooks hooks = {loadPageTexture, releasePageTexture, readThroughFileUtils};
+    spHost_setHooks(&hooks);
 }
 
 SkeletonSetup::~SkeletonSetup() {
@@ -205,7 +201,10 @@ void SkeletonRenderer::adoptSkeletonData(std::shared_ptr<SkeletonSetup> setup) {
     // A node without its batch or buffer draws nothing: it counts as one without a skeleton.
     if (!_batch || !_worldVertices) return;
     _skeleton = spSkeleton_new(setup->data());
-    if (_skeleton) _setup = std::move(setup);
+    if (!_skeleton) return;
+    _setup = std::move(setup);
+    // Posed from the start: a node drawn before its first update shows its setup pose.
+    spSkeleton_computeWorldTransforms(_skeleton);
 }
 
 SkeletonRenderer::~SkeletonRenderer() {

@@ -125,7 +125,7 @@ protected:
 };
 
 // Points the skeleton runtime's file reading at the engine's file search and its page loading at
-// the engine's texture cache. Done once; every node constructor calls it.
+// the engine's texture cache. Every node constructor calls it.
 void installSkeletonHostHooks();
 
 }  // namespace spine
