@@ -9,17 +9,6 @@ namespace spine {
 
 namespace {
 
-template <class Node, class... Args>
-Node* makeAnimationNode(Args&&... args) {
-    Node* node = new (std::nothrow) Node(std::forward<Args>(args)...);
-    if (node && node->getAnimationState()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
-
 // Calls the listener of the notification's kind, when it is set. The listener runs from a copy:
 // it may replace itself, or its item with the block holding it, while it runs.
 void dispatch(const TrackItemListeners& listeners, int trackIndex, spTrackEventType type,
@@ -44,16 +33,16 @@ void dispatch(const TrackItemListeners& listeners, int trackIndex, spTrackEventT
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonDataFile,
                                                      const std::string& atlasFile, float scale) {
-    return makeAnimationNode<SkeletonAnimation>(skeletonDataFile, atlasFile, scale);
+    return makeLoadedNode<SkeletonAnimation>(skeletonDataFile, atlasFile, scale);
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithFile(const std::string& skeletonDataFile,
                                                      spAtlas* atlas, float scale) {
-    return makeAnimationNode<SkeletonAnimation>(skeletonDataFile, atlas, scale);
+    return makeLoadedNode<SkeletonAnimation>(skeletonDataFile, atlas, scale);
 }
 
 SkeletonAnimation* SkeletonAnimation::createWithData(SkeletonRenderer* source) {
-    return makeAnimationNode<SkeletonAnimation>(source, false);
+    return makeLoadedNode<SkeletonAnimation>(source, false);
 }
 
 SkeletonAnimation::SkeletonAnimation(const std::string& skeletonDataFile,

@@ -42,6 +42,7 @@ public:
     ~SkeletonAnimation() override;
 
     void update(float delta) override;
+    bool isLoaded() const override { return _state != nullptr; }
 
     // Null (and the log line "Skeleton: Animation not found: <name>") for an unknown name.
     spTrackItem* setAnimation(int trackIndex, const std::string& name, bool loop);

@@ -84,6 +84,22 @@ struct AttachmentDraw {
     float r = 1, g = 1, b = 1, a = 1;
 };
 
+template <class Attachment>
+AttachmentDraw describe(const Attachment* a, cocos2d::Texture2D* texture, int floatCount,
+                        const int* triangles, int indexCount) {
+    AttachmentDraw d;
+    d.texture = texture;
+    d.uvs = a->uvs;
+    d.floatCount = floatCount;
+    d.triangles = triangles;
+    d.indexCount = indexCount;
+    d.r = a->r;
+    d.g = a->g;
+    d.b = a->b;
+    d.a = a->a;
+    return d;
+}
+
 // The integer part of a colour value, kept as a byte (values outside 0..255 are clamped).
 uint8_t colorByte(float value) { return value <= 0 ? 0 : value >= 255 ? 255 : (uint8_t)value; }
 
@@ -132,30 +148,19 @@ SkeletonSetup::~SkeletonSetup() {
 
 // ---- construction
 
-template <class Node, class... Args>
-static Node* makeNode(Args&&... args) {
-    Node* node = new (std::nothrow) Node(std::forward<Args>(args)...);
-    if (node && node->getSkeleton()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
-
 SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonDataFile,
                                                    const std::string& atlasFile, float scale) {
-    return makeNode<SkeletonRenderer>(skeletonDataFile, atlasFile, scale);
+    return makeLoadedNode<SkeletonRenderer>(skeletonDataFile, atlasFile, scale);
 }
 
 SkeletonRenderer* SkeletonRenderer::createWithFile(const std::string& skeletonDataFile,
                                                    spAtlas* atlas, float scale) {
-    return makeNode<SkeletonRenderer>(skeletonDataFile, atlas, scale);
+    return makeLoadedNode<SkeletonRenderer>(skeletonDataFile, atlas, scale);
 }
 
 SkeletonRenderer* SkeletonRenderer::createWithData(SkeletonRenderer* source,
                                                    bool ownsSkeletonData) {
-    return makeNode<SkeletonRenderer>(source, ownsSkeletonData);
+    return makeLoadedNode<SkeletonRenderer>(source, ownsSkeletonData);
 }
 
 SkeletonRenderer::SkeletonRenderer() { initDefaults(); }
@@ -264,41 +269,19 @@ void SkeletonRenderer::renderSkeleton(const cocos2d::Mat4& transform, uint32_t) 
         switch (attachment->kind) {
             case SP_ATTACHMENT_REGION: {
                 auto* region = (spRegionAttachment*)attachment;
-                d = {textureOfRegion(region),
-                     region->uvs,
-                     8,
-                     kQuadTriangles,
-                     6,
-                     region->r,
-                     region->g,
-                     region->b,
-                     region->a};
+                d = describe(region, textureOfRegion(region), 8, kQuadTriangles, 6);
                 break;
             }
             case SP_ATTACHMENT_MESH: {
                 auto* mesh = (spMeshAttachment*)attachment;
-                d = {textureOfMesh(mesh),
-                     mesh->uvs,
-                     mesh->verticesCount,
-                     mesh->triangles,
-                     mesh->trianglesCount,
-                     mesh->r,
-                     mesh->g,
-                     mesh->b,
-                     mesh->a};
+                d = describe(mesh, textureOfMesh(mesh), mesh->verticesCount, mesh->triangles,
+                             mesh->trianglesCount);
                 break;
             }
             case SP_ATTACHMENT_SKINNED_MESH: {
                 auto* mesh = (spSkinnedMeshAttachment*)attachment;
-                d = {textureOfSkinnedMesh(mesh),
-                     mesh->uvs,
-                     mesh->uvsCount,
-                     mesh->triangles,
-                     mesh->trianglesCount,
-                     mesh->r,
-                     mesh->g,
-                     mesh->b,
-                     mesh->a};
+                d = describe(mesh, textureOfSkinnedMesh(mesh), mesh->uvsCount, mesh->triangles,
+                             mesh->trianglesCount);
                 break;
             }
             default:

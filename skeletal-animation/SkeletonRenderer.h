@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "2d/Node.h"
@@ -80,6 +81,8 @@ public:
     // ---- skeleton
     // Null only for a node whose files could not be read.
     spSkeleton* getSkeleton() const { return _skeleton; }
+    // Whether the node has all it plays and draws with (its files could be read).
+    virtual bool isLoaded() const { return _skeleton != nullptr; }
     void setTimeScale(float scale) { _timeScale = scale; }
     float getTimeScale() const { return _timeScale; }
     void setDebugSlotsEnabled(bool enabled) { _debugSlots = enabled; }
@@ -123,6 +126,18 @@ protected:
     bool _debugSlots = false;
     bool _debugBones = false;
 };
+
+// A new autoreleased node of type Node, or null when it could not load what it plays.
+template <class Node, class... Args>
+Node* makeLoadedNode(Args&&... args) {
+    Node* node = new (std::nothrow) Node(std::forward<Args>(args)...);
+    if (node && node->isLoaded()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
 
 // Points the skeleton runtime's file reading at the engine's file search and its page loading at
 // the engine's texture cache. Every node constructor calls it.

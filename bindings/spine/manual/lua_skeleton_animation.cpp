@@ -10,17 +10,6 @@
 
 namespace {
 
-template <class... Args>
-LuaSkeletonAnimation* make(Args&&... args) {
-    auto* node = new (std::nothrow) LuaSkeletonAnimation(std::forward<Args>(args)...);
-    if (node && node->getAnimationState()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
-}
-
 const char* typeText(int kind) {
     static const char* const kTypes[] = {"start", "end", "complete", "event"};
     return kind >= 0 && kind < kSpineNotificationKinds ? kTypes[kind] : "";
@@ -31,11 +20,11 @@ const char* typeText(int kind) {
 LuaSkeletonAnimation* LuaSkeletonAnimation::createWithFile(const std::string& skeletonDataFile,
                                                            const std::string& atlasFile,
                                                            float scale) {
-    return make(skeletonDataFile, atlasFile, scale);
+    return spine::makeLoadedNode<LuaSkeletonAnimation>(skeletonDataFile, atlasFile, scale);
 }
 
 LuaSkeletonAnimation* LuaSkeletonAnimation::createWithData(spine::SkeletonRenderer* source) {
-    return make(source, false);
+    return spine::makeLoadedNode<LuaSkeletonAnimation>(source, false);
 }
 
 LuaSkeletonAnimation::~LuaSkeletonAnimation() {
