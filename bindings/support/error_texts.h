@@ -42,6 +42,10 @@ inline constexpr char kWrongCountOfTextureCache[] =
 // cc.Texture2D:setTexParameters: the count given, the count expected.
 inline constexpr char kWrongCountSetTexParameters[] =
     "'setTexParameters' function of Texture2D wrong number of arguments: %d, was expecting %d\n";
+// sp.SkeletonAnimation's create functions: the engine function's name, the count given, the count
+// expected.
+inline constexpr char kWrongCountOfSkeletonAnimation[] =
+    "'%s' function of SkeletonAnimation has wrong number of arguments: %d, was expecting %d\n";
 // setBlendFunc of every class that has one: the count given, the count expected.
 inline constexpr char kWrongCountSetBlendFunc[] =
     "'setBlendFunc' has wrong number of arguments: %d, was expecting %d\n";

@@ -3,7 +3,8 @@
 // Creates the script engine as the application start-up does, sets the global "arg", runs the
 // file and, with --frames, drives up to N frames of the director (stopping early when a script
 // ends it). The global table "luarun" holds the runner's test hooks: luarun.liveObjects()
-// answers the number of engine objects alive, and scripts inject window input through it
+// answers the number of engine objects alive, luarun.drawnBatches() the last frame's draws
+// (luarun_draws.h), and scripts inject window input through it
 // (luarun_input.h). A Lua error prints its message and traceback on standard error and exits 1;
 // errors inside handlers are caught the same way unless the script installs its own
 // "__G__TRACKBACK__".
@@ -18,6 +19,7 @@
 #include "base/Ref.h"
 #include "base/ScriptSupport.h"
 #include "host/engine/LuaEngine.h"
+#include "host/luarun/luarun_draws.h"
 #include "host/luarun/luarun_input.h"
 #include "host/stack/LuaStack.h"
 #include "host/startup/host_startup.h"
@@ -98,6 +100,7 @@ int run(const char* program, const Options& options) {
     lua_setfield(L, -2, "liveObjects");
     lua_setglobal(L, "luarun");
     luarun_register_input(L);
+    luarun_register_draws(L);
 
     cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(options.file);
     if (data.isNull() && !cocos2d::FileUtils::getInstance()->isFileExist(options.file)) {

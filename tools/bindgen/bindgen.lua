@@ -32,12 +32,14 @@ if not ok then fail(module) end
 -- Classes in registration order.
 local classes, by_name = {}, {}
 for i, entry in ipairs(module.classes) do
-  local name, base = entry:match("^%s*([%w_]+)%s*:%s*([%w_]+)%s*$")
+  local name, base = entry:match("^%s*([%w_]+)%s*:%s*([%w_%.]+)%s*$")
   if not name then name, base = entry:match("^%s*([%w_]+)%s*$"), "" end
   if not name then fail("bad class entry " .. i .. ": " .. entry) end
   if by_name[name] then fail("class listed twice: " .. name) end
-  if base ~= "" and not by_name[base] then fail(name .. " is listed before its base " .. base) end
-  local cls = { name = name, base = base, functions = {}, position = i }
+  -- A base written as a Lua type ("cc.Node") belongs to a module registered earlier.
+  local outside = base:find(".", 1, true) ~= nil
+  if base ~= "" and not outside and not by_name[base] then fail(name .. " is listed before its base " .. base) end
+  local cls = { name = name, base = base, outside_base = outside, functions = {}, position = i }
   classes[#classes + 1] = cls
   by_name[name] = cls
 end
@@ -74,7 +76,10 @@ for _, group in ipairs(module.headers or {}) do
   local header = group[1]
   if header_listed[header] then error("module.lua: header " .. header .. " is listed twice") end
   header_listed[header] = true
-  local f = standin_root and io.open(standin_root .. "/" .. header, "rb")
+  -- Headers are looked for under the stand-in root, or under the list's header_root (relative to
+  -- the list's folder) for classes written outside the stand-in engine.
+  local root = module.header_root and (list_dir .. "/" .. module.header_root) or standin_root
+  local f = root and io.open(root .. "/" .. header, "rb")
   if f then f:close() end
   for i = 2, #group do
     local cls = group[i]
@@ -86,6 +91,7 @@ end
 
 -- C++ bases and which classes derive from the engine's Ref.
 local function cpp_base(cls)
+  if cls.outside_base then return emit_bindings.cpp_class(module, cls.base) end
   if cls.base ~= "" then return cls.base end
   return (module.engine_bases or {})[cls.name]
 end
@@ -93,7 +99,8 @@ module.ref_classes = {}
 for _, cls in ipairs(classes) do
   local c, seen = cls.name, 0
   while c do
-    if c == "Ref" then module.ref_classes[cls.name] = true; break end
+    -- An outside base (a C++ class name here) is an engine object of an earlier module: a Ref.
+    if c == "Ref" or c:find("::", 1, true) then module.ref_classes[cls.name] = true; break end
     local b = by_name[c]
     c = b and cpp_base(b)
     seen = seen + 1
@@ -101,7 +108,7 @@ for _, cls in ipairs(classes) do
   end
   if headers[cls.name] then
     local b = cpp_base(cls)
-    if b and not headers[b] then
+    if b and not cls.outside_base and not headers[b] then
       fail(cls.name .. " has a hand-written header but its base " .. b .. " is generated")
     end
   end

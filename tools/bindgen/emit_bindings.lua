@@ -194,7 +194,7 @@ end
 
 function M.registration(module, cls)
   local lua_type = module.table .. "." .. cls.name
-  local base = cls.base ~= "" and (module.table .. "." .. cls.base) or ""
+  local base = cls.outside_base and cls.base or cls.base ~= "" and (module.table .. "." .. cls.base) or ""
   local out = {
     "int " .. M.register_name(module, cls) .. "(lua_State* L)",
     "{",

@@ -121,7 +121,7 @@ public:
     bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
     const Size& getContentSize() const { return _contentSize; }
     virtual void setContentSize(const Size& size);
-    Rect getBoundingBox() const;
+    virtual Rect getBoundingBox() const;
 
     float getScale() const { return _scaleX; }
     void setScale(float scale) { _scaleX = _scaleY = _scaleZ = scale; }
@@ -173,8 +173,8 @@ public:
     virtual void updateDisplayedColor(const Color3B& parentColor);
     bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
     void setCascadeColorEnabled(bool enabled) { _cascadeColorEnabled = enabled; }
-    bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
-    void setOpacityModifyRGB(bool modify) { _opacityModifyRGB = modify; }
+    virtual bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
+    virtual void setOpacityModifyRGB(bool modify) { _opacityModifyRGB = modify; }
     unsigned short getCameraMask() const { return _cameraMask; }
     void setCameraMask(unsigned short mask, bool applyChildren = true);
     GLProgram* getGLProgram() const { return _glProgram; }

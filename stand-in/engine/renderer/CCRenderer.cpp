@@ -15,12 +15,19 @@ void Renderer::addCommand(CustomCommand* command, Ref* owner) {
 void Renderer::render() {
     std::vector<Queued> queue;
     queue.swap(_queue);  // commands queued while these run wait for the next frame
+    _recorded.clear();
     std::stable_sort(queue.begin(), queue.end(),
                      [](const Queued& a, const Queued& b) { return a.order < b.order; });
     for (Queued& q : queue) {
         if (q.run) q.run();
         if (q.owner) q.owner->release();
     }
+}
+
+void Renderer::recordBatch(DrawnBatch batch) {
+    addDrawnBatches(1);
+    addDrawnVertices(batch.vertices.size());
+    _recorded.push_back(std::move(batch));
 }
 
 void Renderer::clear() {

@@ -1,0 +1,115 @@
+-- The "sp" functions called directly, without frames: creation and its refusals, the texts of
+-- wrong calls, blend functions in both forms, and how track handlers are registered, replaced,
+-- silenced and released (a released handler function is collected: weak tables show it).
+local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
+
+local failures = {}
+local function check(ok, what) if not ok then failures[#failures + 1] = what end end
+local function fails_with(want, f, ...)
+  local ok, err = pcall(f, ...)
+  check(not ok and tostring(err):find(want, 1, true) ~= nil,
+        string.format("want error %q, got %s", want, ok and "no error" or tostring(err)))
+end
+local function released(register)
+  local weak = setmetatable({}, { __mode = "k" })
+  local f = function() end
+  weak[f] = true
+  register(f)
+  f = nil
+  collectgarbage()
+  collectgarbage()
+  return next(weak) == nil
+end
+
+local SA, SR = sp.SkeletonAnimation, sp.SkeletonRenderer
+
+-- ---- creation
+local node = SA:create(SKELETON, ATLAS)
+check(tolua.type(node) == "sp.SkeletonAnimation", "create answers an sp.SkeletonAnimation")
+check(tolua.type(SA:create(SKELETON, ATLAS, 0.5)) == "sp.SkeletonAnimation", "create with a scale")
+for _, files in ipairs({
+  { "missing.json", ATLAS }, { SKELETON, "missing.atlas" }, { ATLAS, ATLAS },  -- an atlas is no skeleton
+}) do
+  check(SA:create(files[1], files[2]) == nil, "unreadable files give nil: " .. files[1] .. " " .. files[2])
+end
+fails_with("'createWithFile' function of SkeletonAnimation has wrong number of arguments: 1, was expecting 2\n", SA.create, SA, SKELETON)
+fails_with("'createWithFile' function of SkeletonAnimation has wrong number of arguments: 4, was expecting 2\n", SA.create, SA, SKELETON, ATLAS, 1, 2)
+for _, args in ipairs({ { {}, ATLAS }, { SKELETON, nil }, { SKELETON, ATLAS, "big" } }) do
+  fails_with("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_createWithFile'", SA.create, SA, args[1], args[2], args[3])
+end
+
+local twin = SA:createWithData(node)
+check(tolua.type(twin) == "sp.SkeletonAnimation" and twin ~= node, "createWithData answers a new node")
+check(SA:createWithData(nil) == nil, "createWithData of nil is nil")
+fails_with("'createWithData' function of SkeletonAnimation has wrong number of arguments: 0, was expecting 1\n", SA.createWithData, SA)
+fails_with("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_createWithData'", SA.createWithData, SA, cc.Node:create())
+
+local renderer = SR:createWithFile(SKELETON, ATLAS)
+check(tolua.type(renderer) == "sp.SkeletonRenderer", "SkeletonRenderer:createWithFile")
+check(SR:createWithFile("missing.json", ATLAS) == nil, "a renderer over an unreadable file is nil")
+fails_with("sp.SkeletonRenderer:createWithFile has wrong number of arguments: 2, was expecting 2", SR.createWithFile, SR, SKELETON, {})
+check(tolua.type(SA:createWithData(renderer)) == "sp.SkeletonAnimation", "a renderer can be the source")
+
+-- ---- renderer functions
+check(node:getSkeleton() == node, "getSkeleton answers the node itself")
+check(node:setSkin("nope") == false, "an unknown skin is refused")
+check(node:setTimeScale(2) == node and node:getTimeScale() == 2, "time scale round trip")
+check(node:setDebugBonesEnabled(true) == node and node:getDebugBonesEnabled() == true, "debug bones round trip")
+check(node:isOpacityModifyRGB() == true, "premultiplied alpha by default")
+check(node:setOpacityModifyRGB(false) == node and node:isOpacityModifyRGB() == false, "premultiplied alpha round trip")
+check(select("#", node:setBlendFunc(1, 771)) == 0, "setBlendFunc(src, dst) answers nothing")
+local blend = node:getBlendFunc()
+check(blend.src == 1 and blend.dst == 771, "the two-number form sets the blend function")
+check(node:setBlendFunc({ src = 770, dst = 1 }) == node, "the table form answers the node")
+blend = node:getBlendFunc()
+check(blend.src == 770 and blend.dst == 1, "the table form sets the blend function")
+
+-- ---- playing
+check(node:getCurrentAniName(0) == "" and node:getCurrentAniName(99) == "", "tracks never used have no animation")
+check(node:setAnimation(0, "nope", true) == node and node:getCurrentAniName(0) == "", "an unknown animation changes nothing")
+check(select("#", node:setAnimation("x", "walk", true)) == 0, "an unreadable track: nothing answered, nothing raised")
+fails_with("setAnimation has wrong number of arguments: 2, was expecting 3 \n", node.setAnimation, node, 0, "walk")
+fails_with("addAnimation has wrong number of arguments: 5, was expecting 3 \n", node.addAnimation, node, 0, "walk", true, 0, 1)
+fails_with("sp.SkeletonAnimation:getCurrentAniName has wrong number of arguments: 0, was expecting 1 \n", node.getCurrentAniName, node)
+fails_with("sp.SkeletonAnimation:clearTrack has wrong number of arguments: 2, was expecting 0 \n", node.clearTrack, node, 0, 1)
+fails_with("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_setTrackStartListener'", node.setTrackStartListener, node, 1, 2)
+check(node:setMix("walk", "jump", 0.2) == node and node:setMix("nope", "jump", 1) == node, "setMix answers the node")
+check(node:addAnimation(1, "jump", false, 0.5) == node and node:getCurrentAniName(1) == "jump", "addAnimation on an empty track starts it")
+check(node:clearTracks() == node and node:getCurrentAniName(1) == "", "clearTracks empties every track")
+
+-- ---- handlers
+local calls = {}
+local function recorder(name) return function(e) calls[#calls + 1] = name .. ":" .. e.type .. ":" .. e.animation end end
+node:registerSpineEventHandler(recorder("first"), 0)
+node:registerSpineEventHandler(recorder("second"), 0)
+node:registerSpineEventHandler(recorder("ender"), 1)
+node:setAnimation(0, "walk", false)
+node:setAnimation(0, "jump", false)
+check(table.concat(calls, " ") == "second:start:walk ender:end:walk second:start:jump",
+      "the second start handler replaced the first; end runs before start: " .. table.concat(calls, " "))
+
+check(released(function(f) node:registerSpineEventHandler(f, 0); node:registerSpineEventHandler(recorder("x"), 0) end),
+      "a replaced handler is released")
+check(released(function(f) node:registerSpineEventHandler(f, 7) end), "a handler of a kind outside 0-3 is released")
+check(released(function(f) node:registerSpineEventHandler(f, 2); node:unregisterSpineEventHandler(2) end),
+      "an unregistered handler is released")
+
+calls = {}
+node:registerSpineEventHandler(recorder("start"), 0)
+node:unregisterSpineEventHandler(5)  -- any other kind names the start handler
+node:setAnimation(0, "walk", false)
+check(table.concat(calls, " ") == "ender:end:jump", "unregistering kind 5 silences the start handler")
+
+calls = {}
+node:registerSpineEventHandler(recorder("start"), 0)
+check(node:setStartListener(false) == node, "setStartListener answers the node")
+node:setEndListener(0)
+node:setAnimation(0, "jump", false)
+check(#calls == 0, "cleared listeners silence registered handlers")
+
+fails_with("error in function 'registerSpineEventHandler'.", node.registerSpineEventHandler, node, "f", 0)
+fails_with("error in function 'registerSpineEventHandler'.", node.registerSpineEventHandler, node, print, 0, 1)
+fails_with("error in function 'unregisterSpineEventHandler'.", node.unregisterSpineEventHandler, node, "x")
+fails_with("error in function 'unregisterSpineEventHandler'.", node.unregisterSpineEventHandler, cc.Node:create(), 1)
+
+if #failures > 0 then error(table.concat(failures, "\n"), 0) end
