@@ -10,23 +10,11 @@
 #include "base/Color.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"
+#include "renderer/VertexTypes.h"
 
 namespace cocos2d {
 
 class Texture2D;
-
-struct Tex2F {
-    float u = 0;
-    float v = 0;
-};
-
-// Position, colour and texture coordinates of one vertex: 20 bytes.
-struct V2F_C4B_T2F {
-    Vec2 vertices;
-    Color4B colors;
-    Tex2F texCoords;
-};
-static_assert(sizeof(V2F_C4B_T2F) == 20);
 
 struct DrawnBatch {
     const Texture2D* texture = nullptr;  // not retained: for identification only

@@ -10,29 +10,11 @@
 #include "base/Color.h"
 #include "base/Ref.h"
 #include "math/Vec3.h"
+#include "renderer/VertexTypes.h"
 
 namespace cocos2d {
 
 class Texture2D;
-
-struct Tex2F {
-    float u = 0;
-    float v = 0;
-};
-
-struct V3F_C4B_T2F {
-    Vec3 vertices;
-    Color4B colors;
-    Tex2F texCoords;
-};
-
-// Corners in the engine's order: top left, bottom left, top right, bottom right.
-struct V3F_C4B_T2F_Quad {
-    V3F_C4B_T2F tl;
-    V3F_C4B_T2F bl;
-    V3F_C4B_T2F tr;
-    V3F_C4B_T2F br;
-};
 
 class TextureAtlas : public Ref {
 public:
