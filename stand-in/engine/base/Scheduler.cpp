@@ -7,19 +7,11 @@
 
 namespace cocos2d {
 
-Scheduler::Entry* Scheduler::find(const std::string& key, void* target) {
-    for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            if (!e.removed && e.target == target && e.key == key) {
-                return &e;
-            }
-        }
-    }
-    return nullptr;
-}
-
-const Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
-    return const_cast<Scheduler*>(this)->find(key, target);
+Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
+    const auto t = _byTarget.find(target);
+    if (t == _byTarget.end()) return nullptr;
+    const auto e = t->second.find(key);
+    return e == t->second.end() ? nullptr : e->second;
 }
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
@@ -39,10 +31,22 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
     add(Entry{callback, target, key, interval, delay, repeat, 0.0f, paused});
 }
 
-void Scheduler::add(Entry entry) { (_updating ? _added : _entries).push_back(std::move(entry)); }
+void Scheduler::add(Entry entry) {
+    auto made = std::make_unique<Entry>(std::move(entry));
+    _byTarget[made->target][made->key] = made.get();
+    (_updating ? _added : _entries).push_back(std::move(made));
+}
 
 void Scheduler::releaseEntry(Entry& entry) {
+    if (entry.removed) return;
     entry.removed = true;
+    ++_released;
+    if (const auto t = _byTarget.find(entry.target); t != _byTarget.end()) {
+        if (const auto e = t->second.find(entry.key); e != t->second.end() && e->second == &entry) {
+            t->second.erase(e);
+            if (t->second.empty()) _byTarget.erase(t);
+        }
+    }
     if (entry.scriptHandler) {
         const int handler = entry.scriptHandler;
         entry.scriptHandler = 0;
@@ -97,25 +101,30 @@ void Scheduler::unscheduleScriptEntry(unsigned int entryId) {
 void Scheduler::unschedule(const std::string& key, void* target) {
     if (Entry* e = find(key, target)) {
         releaseEntry(*e);
+        compact();
     }
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
-    for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            if (e.target == target) {
-                releaseEntry(e);
-            }
-        }
-    }
+    const auto t = _byTarget.find(target);
+    if (t == _byTarget.end()) return;
+    std::vector<Entry*> entries;
+    for (const auto& [key, entry] : t->second) entries.push_back(entry);
+    for (Entry* e : entries) releaseEntry(*e);
+    compact();
 }
 
 void Scheduler::unscheduleAll() {
     for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            releaseEntry(e);
-        }
+        for (auto& e : *list) releaseEntry(*e);
     }
+    compact();
+}
+
+void Scheduler::compact() {
+    if (_updating || _released < 64 || _released * 2 < _entries.size()) return;
+    std::erase_if(_entries, [](const auto& e) { return e->removed; });
+    _released = 0;
 }
 
 bool Scheduler::isScheduled(const std::string& key, void* target) const {
@@ -123,34 +132,24 @@ bool Scheduler::isScheduled(const std::string& key, void* target) const {
 }
 
 void Scheduler::pauseTarget(void* target) {
-    for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            if (e.target == target) {
-                e.paused = true;
-            }
-        }
+    if (const auto t = _byTarget.find(target); t != _byTarget.end()) {
+        for (const auto& [key, entry] : t->second) entry->paused = true;
     }
 }
 
 void Scheduler::resumeTarget(void* target) {
-    for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            if (e.target == target) {
-                e.paused = false;
-            }
-        }
+    if (const auto t = _byTarget.find(target); t != _byTarget.end()) {
+        for (const auto& [key, entry] : t->second) entry->paused = false;
     }
 }
 
 bool Scheduler::isTargetPaused(void* target) const {
-    for (const auto* list : {&_entries, &_added}) {
-        for (const Entry& e : *list) {
-            if (!e.removed && e.target == target) {
-                return e.paused;
-            }
-        }
+    const auto t = _byTarget.find(target);
+    if (t == _byTarget.end()) return false;
+    for (const auto& [key, entry] : t->second) {
+        if (!entry->paused) return false;
     }
-    return false;
+    return true;
 }
 
 void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
@@ -172,11 +171,12 @@ void Scheduler::update(float dt) {
     _updating = true;
     // Per-frame updates by priority, then the timed callbacks in the order scheduled. A callback
     // may unschedule entries (they are only marked) but never reallocates _entries.
-    std::stable_sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) {
-        return a.perFrame != b.perFrame ? a.perFrame : (a.perFrame && a.priority < b.priority);
+    std::stable_sort(_entries.begin(), _entries.end(), [](const auto& a, const auto& b) {
+        return a->perFrame != b->perFrame ? a->perFrame
+                                          : (a->perFrame && a->priority < b->priority);
     });
     for (std::size_t i = 0; i < _entries.size(); ++i) {
-        Entry& e = _entries[i];
+        Entry& e = *_entries[i];
         if (e.removed || e.paused) {
             continue;
         }
@@ -207,15 +207,12 @@ void Scheduler::update(float dt) {
     }
     _updating = false;
 
-    _entries.erase(
-        std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.removed; }),
-        _entries.end());
-    for (Entry& e : _added) {
-        if (!e.removed) {
-            _entries.push_back(std::move(e));
-        }
+    std::erase_if(_entries, [](const auto& e) { return e->removed; });
+    for (auto& e : _added) {
+        if (!e->removed) _entries.push_back(std::move(e));
     }
     _added.clear();
+    _released = 0;
 }
 
 }  // namespace cocos2d

@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Ref.h"
@@ -14,7 +16,8 @@ using ccSchedulerFunc = std::function<void(float)>;
 
 // Calls scheduled callbacks from the director's frame. A callback is identified by (target, key);
 // scheduling the same pair again updates its interval. Callbacks may schedule and unschedule
-// (themselves included) while the scheduler runs.
+// (themselves included) while the scheduler runs. Entries are found by target and key, so the
+// cost of a call does not grow with the number of entries.
 class Scheduler : public Ref {
 public:
     static constexpr unsigned int kRepeatForever = UINT_MAX - 1;
@@ -71,13 +74,17 @@ private:
         int priority = 0;
         int scriptHandler = 0;  // released with the entry
     };
+    using Keyed = std::unordered_map<std::string, Entry*>;
     void add(Entry entry);
     void releaseEntry(Entry& entry);
-    Entry* find(const std::string& key, void* target);
-    const Entry* find(const std::string& key, void* target) const;
+    Entry* find(const std::string& key, void* target) const;
+    // Drops released entries once they outnumber the live ones (never while update runs).
+    void compact();
 
-    std::vector<Entry> _entries;
-    std::vector<Entry> _added;  // scheduled while update runs
+    std::vector<std::unique_ptr<Entry>> _entries;  // in the order scheduled
+    std::vector<std::unique_ptr<Entry>> _added;    // scheduled while update runs
+    std::unordered_map<void*, Keyed> _byTarget;    // the live entries
+    std::size_t _released = 0;                     // released entries still in _entries
     bool _updating = false;
     unsigned int _nextScriptEntry = 0;
     float _timeScale = 1.0f;
