@@ -7,6 +7,46 @@
 
 namespace cocos2d {
 
+void Timer::setupTimerWithInterval(float seconds, unsigned int repeat, float delay) {
+    _elapsed = -1;
+    _interval = seconds;
+    _delay = delay;
+    _useDelay = delay > 0;
+    _repeat = repeat;
+    _runForever = repeat == kRepeatForever;
+    _timesExecuted = 0;
+}
+
+void Timer::update(float dt) {
+    if (_elapsed < 0) {
+        _elapsed = 0;
+        _timesExecuted = 0;
+        return;
+    }
+    _elapsed += dt;
+    auto fire = [this] {  // false once the timer is done
+        trigger();
+        ++_timesExecuted;
+        if (!_runForever && _timesExecuted > _repeat) {
+            cancel();
+            return false;
+        }
+        return true;
+    };
+    if (_useDelay) {
+        if (_elapsed < _delay) return;
+        _elapsed -= _delay;
+        _useDelay = false;
+        if (!fire()) return;
+    }
+    // Without an interval the timer triggers once per update.
+    const float interval = _interval > 0 ? _interval : _elapsed;
+    while (_elapsed >= interval) {
+        _elapsed -= interval;
+        if (!fire() || _elapsed <= 0) break;
+    }
+}
+
 Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
     const auto t = _byTarget.find(target);
     if (t == _byTarget.end()) return nullptr;

@@ -14,6 +14,32 @@ namespace cocos2d {
 
 using ccSchedulerFunc = std::function<void(float)>;
 
+// A repeating timer: after an optional delay it triggers every interval seconds (every update
+// when the interval is 0), repeat + 1 times in all or forever, then cancels itself. Kinds of
+// timer say what triggering and cancelling do.
+class Timer : public Ref {
+public:
+    static constexpr unsigned int kRepeatForever = UINT_MAX - 1;
+
+    void setupTimerWithInterval(float seconds, unsigned int repeat, float delay);
+    float getInterval() const { return _interval; }
+    void setInterval(float interval) { _interval = interval; }
+    unsigned int getTimesExecuted() const { return _timesExecuted; }
+
+    virtual void trigger() {}
+    virtual void cancel() {}
+    void update(float dt);
+
+protected:
+    float _elapsed = -1;  // -1: the first update only starts the count
+    bool _runForever = false;
+    bool _useDelay = false;
+    unsigned int _timesExecuted = 0;
+    unsigned int _repeat = 0;
+    float _delay = 0;
+    float _interval = 0;
+};
+
 // Calls scheduled callbacks from the director's frame. A callback is identified by (target, key);
 // scheduling the same pair again updates its interval. Callbacks may schedule and unschedule
 // (themselves included) while the scheduler runs. Entries are found by target and key, so the
