@@ -23,11 +23,20 @@
 #include "host/luarun/luarun_input.h"
 #include "host/stack/LuaStack.h"
 #include "host/startup/host_startup.h"
+#include "platform/Application.h"
 #include "platform/FileUtils.h"
+#include "platform/GLView.h"
 
 namespace {
 
 bool g_failed = false;
+
+// The application object and the window the player has, so scripts see the same host: the
+// script runs in place of the game's start.
+class RunnerApplication : public cocos2d::Application {
+public:
+    bool startGame() override { return true; }
+};
 
 // The default "__G__TRACKBACK__": message and traceback to standard error; the run then fails.
 int report_error(lua_State* L) {
@@ -81,6 +90,11 @@ void set_arg(lua_State* L, const char* program, const Options& options) {
 }
 
 int run(const char* program, const Options& options) {
+    RunnerApplication application;
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const cocos2d::Size& size = director->getWinSize();
+    director->setOpenGLView(cocos2d::GLViewImpl::createWithRect(
+        "luarun", cocos2d::Rect(0, 0, size.width, size.height)));
     cocos2d::LuaEngine* engine = host_start_script_engine();
     if (!engine) {
         std::fprintf(stderr, "luarun: cannot create the Lua state\n");
@@ -117,7 +131,6 @@ int run(const char* program, const Options& options) {
     stack->callPushedFunction(0);
     stack->clearStack();
 
-    cocos2d::Director* director = cocos2d::Director::getInstance();
     for (long frame = 0; frame < options.frames && !g_failed && !director->isEnded(); ++frame) {
         director->mainLoop();
     }

@@ -42,11 +42,14 @@ TEST(Node, ChildrenAreRetainedFoundAndReleased) {
     a->release();
 }
 
-TEST(Sprite, CreateWithFileNeedsAName) {
+TEST(Sprite, CreateWithFileNeedsAnImage) {
     EXPECT_EQ(Sprite::create(""), nullptr);
-    Sprite* sprite = Sprite::create("hero.png");
+    EXPECT_EQ(Sprite::create("hero.png"), nullptr);  // no such file here: no sprite
+    const std::string file = "../bindings/services/fixtures/hero.png";
+    Sprite* sprite = Sprite::create(file);
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->getFileName(), "hero.png");
+    EXPECT_EQ(sprite->getFileName(), file);
+    EXPECT_EQ(sprite->getContentSize().width, 48);
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

@@ -13,26 +13,22 @@ ssize_t count_of(const E* e) {
 }  // namespace
 
 ActionManager::ActionManager() = default;
-ActionManager::~ActionManager() {
-    removeAllActions();
-    sweep();
-}
+ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
-    for (const auto& e : _targets)
-        if (e->target == target) return e.get();
-    return nullptr;
+    const auto it = _index.find(target);
+    return it == _index.end() ? nullptr : &*it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     Element* e = find(target);
     if (!e) {
-        _targets.push_back(std::make_unique<Element>());
-        e = _targets.back().get();
+        e = &_targets.emplace_back();
         e->target = target;
         e->paused = paused;
         target->retain();
+        _index.emplace(target, std::prev(_targets.end()));
     }
     if (e->actions.contains(action)) return;  // running an action twice is refused
     e->actions.pushBack(action);
@@ -44,42 +40,54 @@ void ActionManager::eraseAt(Element* e, ssize_t index) {
     e->actions.erase(index);
 }
 
-// Drops targets without actions. While update runs, dropping waits until its end, so the
+// Targets without actions are dropped. While update runs, dropping waits until its end, so the
 // target being stepped is never released under it.
-void ActionManager::sweep() {
+void ActionManager::sweep(const Node* target) {
     if (_updating) return;
-    for (size_t i = 0; i < _targets.size();) {
-        if (_targets[i]->actions.empty()) {
-            Node* target = _targets[i]->target;
-            _targets.erase(_targets.begin() + static_cast<std::ptrdiff_t>(i));
-            target->release();
-        } else {
-            ++i;
+    const auto it = _index.find(target);
+    if (it == _index.end() || !it->second->actions.empty()) return;
+    Node* node = it->second->target;
+    _targets.erase(it->second);
+    _index.erase(it);
+    node->release();
+}
+
+void ActionManager::sweepAll() {
+    if (_updating) return;
+    for (auto it = _targets.begin(); it != _targets.end();) {
+        if (!it->actions.empty()) {
+            ++it;
+            continue;
         }
+        Node* node = it->target;
+        _index.erase(node);
+        it = _targets.erase(it);
+        node->release();
     }
 }
 
 void ActionManager::removeAllActions() {
-    for (const auto& e : _targets) {
-        while (!e->actions.empty()) eraseAt(e.get(), e->actions.size() - 1);
+    for (Element& e : _targets) {
+        while (!e.actions.empty()) eraseAt(&e, e.actions.size() - 1);
     }
-    sweep();
+    sweepAll();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
     while (!e->actions.empty()) eraseAt(e, e->actions.size() - 1);
-    sweep();
+    sweep(target);
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    Element* e = find(action->getOriginalTarget());
+    Node* target = action->getOriginalTarget();  // read before the action may go
+    Element* e = find(target);
     if (!e) return;
     const ssize_t i = e->actions.getIndex(action);
     if (i >= 0) eraseAt(e, i);
-    sweep();
+    sweep(target);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -92,7 +100,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             break;
         }
     }
-    sweep();
+    sweep(target);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
@@ -100,7 +108,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (!e) return;
     for (ssize_t i = e->actions.size() - 1; i >= 0; --i)
         if (e->actions.at(i)->getTag() == tag) eraseAt(e, i);
-    sweep();
+    sweep(target);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -125,10 +133,10 @@ void ActionManager::resumeTarget(Node* target) {
 
 Vector<Node*> ActionManager::pauseAllRunningActions() {
     Vector<Node*> paused;
-    for (const auto& e : _targets) {
-        if (!e->paused) {
-            e->paused = true;
-            paused.pushBack(e->target);
+    for (Element& e : _targets) {
+        if (!e.paused) {
+            e.paused = true;
+            paused.pushBack(e.target);
         }
     }
     return paused;
@@ -141,10 +149,12 @@ void ActionManager::resumeTargets(const Vector<Node*>& targets) {
 void ActionManager::update(float dt) {
     const bool outer = !_updating;
     _updating = true;
-    // Targets added while stepping are stepped from the next frame on.
+    // Targets added while stepping are stepped from the next frame on; none is dropped before
+    // the end of the update, so the iterators stay valid.
     const size_t count = _targets.size();
-    for (size_t i = 0; i < count && i < _targets.size(); ++i) {
-        Element* e = _targets[i].get();
+    auto it = _targets.begin();
+    for (size_t i = 0; i < count; ++i, ++it) {
+        Element* e = &*it;
         if (e->paused) continue;
         for (e->actionIndex = 0; e->actionIndex < count_of(e); ++e->actionIndex) {
             Action* a = e->actions.at(e->actionIndex);
@@ -164,7 +174,7 @@ void ActionManager::update(float dt) {
     }
     if (outer) {
         _updating = false;
-        sweep();
+        sweepAll();
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Runs actions on their targets: each frame it steps every action of every target that is not
 // paused, in the order the targets and actions were added, and drops finished actions. It keeps
-// its targets and actions alive (retained) while they are in its hands.
+// its targets and actions alive (retained) while they are in its hands. Targets are found by key,
+// so the cost of a call does not grow with the number of targets.
 
-#include <memory>
-#include <vector>
+#include <list>
+#include <unordered_map>
 
 #include "base/Ref.h"
 #include "base/Vector.h"
@@ -40,11 +41,15 @@ private:
         bool paused = false;
         ssize_t actionIndex = -1;  // the action being stepped, while update runs
     };
+    using Elements = std::list<Element>;
     Element* find(const Node* target) const;
     void eraseAt(Element* e, ssize_t index);
-    void sweep();
+    // Drops the target when it has no actions left (after update when update runs).
+    void sweep(const Node* target);
+    void sweepAll();
 
-    std::vector<std::unique_ptr<Element>> _targets;
+    Elements _targets;  // in the order added
+    std::unordered_map<const Node*, Elements::iterator> _index;
     bool _updating = false;
 };
 

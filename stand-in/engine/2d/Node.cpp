@@ -525,14 +525,17 @@ void Node::cleanup() {
     for (Node* child : children) child->cleanup();
 }
 
+// Pausing stops the node's actions, its scheduled callbacks and its scene-graph listeners.
 void Node::pause() {
     if (_actionManager) _actionManager->pauseTarget(this);
     if (_scheduler) _scheduler->pauseTarget(this);
+    if (_eventDispatcher) _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
     if (_actionManager) _actionManager->resumeTarget(this);
     if (_scheduler) _scheduler->resumeTarget(this);
+    if (_eventDispatcher) _eventDispatcher->resumeEventListenersForTarget(this);
 }
 
 void Node::sendScriptEvent(int action) {

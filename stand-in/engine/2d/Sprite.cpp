@@ -85,6 +85,7 @@ bool Sprite::initWithFile(const std::string& filename) {
     if (filename.empty()) return false;
     _fileName = filename;
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    if (!texture) return false;  // a file that does not load as an image makes no sprite
     return initWithTexture(texture, whole(texture), false);
 }
 

@@ -20,7 +20,7 @@ class TextureAtlas;
 class Sprite : public Node {
 public:
     static Sprite* create();
-    // A file that does not load as an image still makes a sprite, without texture.
+    // A file that does not load as an image makes no sprite (null).
     static Sprite* create(const std::string& filename);
     static Sprite* create(const std::string& filename, const Rect& rect);
     static Sprite* createWithTexture(Texture2D* texture);

@@ -4,6 +4,7 @@
 #include "2d/Scene.h"
 #include "2d/Transition.h"
 #include "base/AutoreleasePool.h"
+#include "base/Console.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
@@ -38,7 +39,8 @@ void Director::destroyInstance() {
 Director::Director()
     : _scheduler(new Scheduler()),
       _actionManager(new ActionManager()),
-      _eventDispatcher(new EventDispatcher()) {
+      _eventDispatcher(new EventDispatcher()),
+      _console(new Console()) {
     ActionManager* actions = _actionManager;
     _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN,
                                false, kActionManagerKey);
@@ -52,6 +54,7 @@ Director::~Director() {
     _actionManager->release();
     _scheduler->release();
     _eventDispatcher->release();
+    _console->release();
     if (_textureCache) _textureCache->release();
     if (_openGLView) _openGLView->release();
 }

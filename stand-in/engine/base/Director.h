@@ -52,7 +52,7 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
     TextureCache* getTextureCache() const;
-    Console* getConsole() const { return nullptr; }
+    Console* getConsole() const { return _console; }
     GLView* getOpenGLView() const { return _openGLView; }
     // The view the frames are drawn in (retained; null until set).
     void setOpenGLView(GLView* view);
@@ -164,6 +164,7 @@ private:
     Renderer _renderer;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
+    Console* _console = nullptr;
     mutable TextureCache* _textureCache = nullptr;
     GLView* _openGLView = nullptr;
     Node* _notificationNode = nullptr;

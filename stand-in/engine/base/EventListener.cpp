@@ -28,6 +28,22 @@ const EventListener::ListenerID EventListenerTouchAllAtOnce::LISTENER_ID = "__cc
 const EventListener::ListenerID EventListenerKeyboard::LISTENER_ID = "__cc_keyboard";
 const EventListener::ListenerID EventListenerMouse::LISTENER_ID = "__cc_mouse";
 const EventListener::ListenerID EventListenerAcceleration::LISTENER_ID = "__cc_acceleration";
+const EventListener::ListenerID EventListenerFocus::LISTENER_ID = "__cc_focus_event";
+
+EventListenerFocus* EventListenerFocus::create() { return make<EventListenerFocus>(); }
+
+bool EventListenerFocus::init() {
+    return EventListener::init(Type::FOCUS, LISTENER_ID, [this](Event* event) {
+        auto* focus = static_cast<EventFocus*>(event);
+        if (onFocusChanged) onFocusChanged(focus->getWidgetLoseFocus(), focus->getWidgetGetFocus());
+    });
+}
+
+EventListenerFocus* EventListenerFocus::clone() {
+    EventListenerFocus* copy = create();
+    if (copy) copy->onFocusChanged = onFocusChanged;
+    return copy;
+}
 
 bool EventListener::init(Type type, const ListenerID& listenerID,
                          const std::function<void(Event*)>& callback) {

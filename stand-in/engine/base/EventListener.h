@@ -17,6 +17,9 @@ class EventKeyboard;
 class EventMouse;
 class Node;
 class Touch;
+namespace ui {
+class Widget;
+}
 
 class EventListener : public Ref {
 public:
@@ -128,6 +131,18 @@ public:
     EventListenerMouse* clone() override;
 
     std::function<void(EventMouse*)> onMouseDown, onMouseUp, onMouseMove, onMouseScroll;
+};
+
+// Hears focus moving from one node to another.
+class EventListenerFocus : public EventListener {
+public:
+    static const ListenerID LISTENER_ID;
+    static EventListenerFocus* create();
+    bool init();
+    bool checkAvailable() override { return static_cast<bool>(onFocusChanged); }
+    EventListenerFocus* clone() override;
+
+    std::function<void(ui::Widget* lost, ui::Widget* gained)> onFocusChanged;
 };
 
 class EventListenerAcceleration : public EventListener {

@@ -7,19 +7,51 @@
 
 namespace cocos2d {
 
-Scheduler::Entry* Scheduler::find(const std::string& key, void* target) {
-    for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            if (!e.removed && e.target == target && e.key == key) {
-                return &e;
-            }
-        }
-    }
-    return nullptr;
+void Timer::setupTimerWithInterval(float seconds, unsigned int repeat, float delay) {
+    _elapsed = -1;
+    _interval = seconds;
+    _delay = delay;
+    _useDelay = delay > 0;
+    _repeat = repeat;
+    _runForever = repeat == kRepeatForever;
+    _timesExecuted = 0;
 }
 
-const Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
-    return const_cast<Scheduler*>(this)->find(key, target);
+void Timer::update(float dt) {
+    if (_elapsed < 0) {
+        _elapsed = 0;
+        _timesExecuted = 0;
+        return;
+    }
+    _elapsed += dt;
+    auto fire = [this] {  // false once the timer is done
+        trigger();
+        ++_timesExecuted;
+        if (!_runForever && _timesExecuted > _repeat) {
+            cancel();
+            return false;
+        }
+        return true;
+    };
+    if (_useDelay) {
+        if (_elapsed < _delay) return;
+        _elapsed -= _delay;
+        _useDelay = false;
+        if (!fire()) return;
+    }
+    // Without an interval the timer triggers once per update.
+    const float interval = _interval > 0 ? _interval : _elapsed;
+    while (_elapsed >= interval) {
+        _elapsed -= interval;
+        if (!fire() || _elapsed <= 0) break;
+    }
+}
+
+Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
+    const auto t = _byTarget.find(target);
+    if (t == _byTarget.end()) return nullptr;
+    const auto e = t->second.find(key);
+    return e == t->second.end() ? nullptr : e->second;
 }
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
@@ -39,10 +71,22 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
     add(Entry{callback, target, key, interval, delay, repeat, 0.0f, paused});
 }
 
-void Scheduler::add(Entry entry) { (_updating ? _added : _entries).push_back(std::move(entry)); }
+void Scheduler::add(Entry entry) {
+    auto made = std::make_unique<Entry>(std::move(entry));
+    _byTarget[made->target][made->key] = made.get();
+    (_updating ? _added : _entries).push_back(std::move(made));
+}
 
 void Scheduler::releaseEntry(Entry& entry) {
+    if (entry.removed) return;
     entry.removed = true;
+    ++_released;
+    if (const auto t = _byTarget.find(entry.target); t != _byTarget.end()) {
+        if (const auto e = t->second.find(entry.key); e != t->second.end() && e->second == &entry) {
+            t->second.erase(e);
+            if (t->second.empty()) _byTarget.erase(t);
+        }
+    }
     if (entry.scriptHandler) {
         const int handler = entry.scriptHandler;
         entry.scriptHandler = 0;
@@ -97,25 +141,30 @@ void Scheduler::unscheduleScriptEntry(unsigned int entryId) {
 void Scheduler::unschedule(const std::string& key, void* target) {
     if (Entry* e = find(key, target)) {
         releaseEntry(*e);
+        compact();
     }
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
-    for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            if (e.target == target) {
-                releaseEntry(e);
-            }
-        }
-    }
+    const auto t = _byTarget.find(target);
+    if (t == _byTarget.end()) return;
+    std::vector<Entry*> entries;
+    for (const auto& [key, entry] : t->second) entries.push_back(entry);
+    for (Entry* e : entries) releaseEntry(*e);
+    compact();
 }
 
 void Scheduler::unscheduleAll() {
     for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            releaseEntry(e);
-        }
+        for (auto& e : *list) releaseEntry(*e);
     }
+    compact();
+}
+
+void Scheduler::compact() {
+    if (_updating || _released < 64 || _released * 2 < _entries.size()) return;
+    std::erase_if(_entries, [](const auto& e) { return e->removed; });
+    _released = 0;
 }
 
 bool Scheduler::isScheduled(const std::string& key, void* target) const {
@@ -123,34 +172,24 @@ bool Scheduler::isScheduled(const std::string& key, void* target) const {
 }
 
 void Scheduler::pauseTarget(void* target) {
-    for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            if (e.target == target) {
-                e.paused = true;
-            }
-        }
+    if (const auto t = _byTarget.find(target); t != _byTarget.end()) {
+        for (const auto& [key, entry] : t->second) entry->paused = true;
     }
 }
 
 void Scheduler::resumeTarget(void* target) {
-    for (auto* list : {&_entries, &_added}) {
-        for (Entry& e : *list) {
-            if (e.target == target) {
-                e.paused = false;
-            }
-        }
+    if (const auto t = _byTarget.find(target); t != _byTarget.end()) {
+        for (const auto& [key, entry] : t->second) entry->paused = false;
     }
 }
 
 bool Scheduler::isTargetPaused(void* target) const {
-    for (const auto* list : {&_entries, &_added}) {
-        for (const Entry& e : *list) {
-            if (!e.removed && e.target == target) {
-                return e.paused;
-            }
-        }
+    const auto t = _byTarget.find(target);
+    if (t == _byTarget.end()) return false;
+    for (const auto& [key, entry] : t->second) {
+        if (!entry->paused) return false;
     }
-    return false;
+    return true;
 }
 
 void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
@@ -172,11 +211,12 @@ void Scheduler::update(float dt) {
     _updating = true;
     // Per-frame updates by priority, then the timed callbacks in the order scheduled. A callback
     // may unschedule entries (they are only marked) but never reallocates _entries.
-    std::stable_sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) {
-        return a.perFrame != b.perFrame ? a.perFrame : (a.perFrame && a.priority < b.priority);
+    std::stable_sort(_entries.begin(), _entries.end(), [](const auto& a, const auto& b) {
+        return a->perFrame != b->perFrame ? a->perFrame
+                                          : (a->perFrame && a->priority < b->priority);
     });
     for (std::size_t i = 0; i < _entries.size(); ++i) {
-        Entry& e = _entries[i];
+        Entry& e = *_entries[i];
         if (e.removed || e.paused) {
             continue;
         }
@@ -207,15 +247,12 @@ void Scheduler::update(float dt) {
     }
     _updating = false;
 
-    _entries.erase(
-        std::remove_if(_entries.begin(), _entries.end(), [](const Entry& e) { return e.removed; }),
-        _entries.end());
-    for (Entry& e : _added) {
-        if (!e.removed) {
-            _entries.push_back(std::move(e));
-        }
+    std::erase_if(_entries, [](const auto& e) { return e->removed; });
+    for (auto& e : _added) {
+        if (!e->removed) _entries.push_back(std::move(e));
     }
     _added.clear();
+    _released = 0;
 }
 
 }  // namespace cocos2d

@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Ref.h"
@@ -12,9 +14,36 @@ namespace cocos2d {
 
 using ccSchedulerFunc = std::function<void(float)>;
 
+// A repeating timer: after an optional delay it triggers every interval seconds (every update
+// when the interval is 0), repeat + 1 times in all or forever, then cancels itself. Kinds of
+// timer say what triggering and cancelling do.
+class Timer : public Ref {
+public:
+    static constexpr unsigned int kRepeatForever = UINT_MAX - 1;
+
+    void setupTimerWithInterval(float seconds, unsigned int repeat, float delay);
+    float getInterval() const { return _interval; }
+    void setInterval(float interval) { _interval = interval; }
+    unsigned int getTimesExecuted() const { return _timesExecuted; }
+
+    virtual void trigger() {}
+    virtual void cancel() {}
+    void update(float dt);
+
+protected:
+    float _elapsed = -1;  // -1: the first update only starts the count
+    bool _runForever = false;
+    bool _useDelay = false;
+    unsigned int _timesExecuted = 0;
+    unsigned int _repeat = 0;
+    float _delay = 0;
+    float _interval = 0;
+};
+
 // Calls scheduled callbacks from the director's frame. A callback is identified by (target, key);
 // scheduling the same pair again updates its interval. Callbacks may schedule and unschedule
-// (themselves included) while the scheduler runs.
+// (themselves included) while the scheduler runs. Entries are found by target and key, so the
+// cost of a call does not grow with the number of entries.
 class Scheduler : public Ref {
 public:
     static constexpr unsigned int kRepeatForever = UINT_MAX - 1;
@@ -71,13 +100,17 @@ private:
         int priority = 0;
         int scriptHandler = 0;  // released with the entry
     };
+    using Keyed = std::unordered_map<std::string, Entry*>;
     void add(Entry entry);
     void releaseEntry(Entry& entry);
-    Entry* find(const std::string& key, void* target);
-    const Entry* find(const std::string& key, void* target) const;
+    Entry* find(const std::string& key, void* target) const;
+    // Drops released entries once they outnumber the live ones (never while update runs).
+    void compact();
 
-    std::vector<Entry> _entries;
-    std::vector<Entry> _added;  // scheduled while update runs
+    std::vector<std::unique_ptr<Entry>> _entries;  // in the order scheduled
+    std::vector<std::unique_ptr<Entry>> _added;    // scheduled while update runs
+    std::unordered_map<void*, Keyed> _byTarget;    // the live entries
+    std::size_t _released = 0;                     // released entries still in _entries
     bool _updating = false;
     unsigned int _nextScriptEntry = 0;
     float _timeScale = 1.0f;

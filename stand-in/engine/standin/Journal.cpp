@@ -22,7 +22,9 @@ std::string format(const char* fmt, double a, double b = 0, double c = 0, double
 }  // namespace
 
 void record(const char* cls, const char* method, std::vector<std::string> args) {
-    calls().push_back(Call{cls, method, std::move(args)});
+    std::vector<Call>& c = calls();
+    if (c.size() >= kJournalLimit) c.erase(c.begin(), c.begin() + kJournalLimit / 2);
+    c.push_back(Call{cls, method, std::move(args)});
 }
 const std::vector<Call>& journal() { return calls(); }
 void clear_journal() { calls().clear(); }

@@ -25,6 +25,8 @@ struct Call {
     std::vector<std::string> args;
 };
 
+// The journal keeps the latest calls only: when it holds kJournalLimit calls, the older half goes.
+inline constexpr std::size_t kJournalLimit = 4096;
 void record(const char* cls, const char* method, std::vector<std::string> args);
 const std::vector<Call>& journal();
 void clear_journal();

@@ -2,6 +2,7 @@
 -- and the view can be asked again.
 local view = cc.GLViewImpl:createWithRect("gl", {x = 0, y = 0, width = 8, height = 8})
 local director = cc.Director:getInstance()
+director:setOpenGLView(nil)  -- the runner's window: this run starts without one
 local calls = {
   function() gl.clear(0x4000) end,
   function() return gl.readPixels(0, 0, 1, 1, 0x1908, 0x1401, 4) end,

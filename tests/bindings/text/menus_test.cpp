@@ -27,8 +27,11 @@ TEST_F(Menus, ActivationReachesTheTapHandler) {
 
 TEST_F(Menus, CreateFunctions) {
     ok(R"(
-        local a, b = cc.MenuItemFont:create('A'), cc.MenuItemImage:create('n.png', 's.png', 'd.png')
+        local hero = '../services/fixtures/hero.png'
+        local a, b = cc.MenuItemFont:create('A'), cc.MenuItemImage:create(hero, hero, hero)
         assert(tolua.type(b) == 'cc.MenuItemImage' and b:getNormalImage() and b:getDisabledImage())
+        local missing = cc.MenuItemImage:create('n.png', 's.png', 'd.png')
+        assert(missing:getNormalImage() == nil, 'a file that does not load makes no image')
         assert(cc.MenuItemImage:create():getNormalImage() == nil)
         local menu = cc.Menu:create(a, nil, b)
         assert(menu:getChildrenCount() == 2 and cc.Menu:create():getChildrenCount() == 0)

@@ -40,6 +40,17 @@ for _, case in ipairs(cases) do
   assert(case[2] == case[3], string.format("%s: %s, expected %s", case[1], tostring(case[2]), tostring(case[3])))
 end
 
+-- ---- the host as the player has it, and a create whose engine init fails
+local director = cc.Director:getInstance()
+local host = {
+  { "Application:getInstance()", cc.Application:getInstance() ~= nil },
+  { "Director:getOpenGLView()", director:getOpenGLView() ~= nil },
+  { "Director:getConsole()", tolua.type(director:getConsole()) == "cc.Console" },
+  { "Sprite:create of a missing file", cc.Sprite:create("missing.png") == nil },
+  { "MenuItemImage of missing files", cc.MenuItemImage:create("missing.png", "missing.png"):getNormalImage() == nil },
+}
+for _, case in ipairs(host) do assert(case[2], case[1]) end
+
 -- ---- the multiplexer shows one layer and holds the others
 do
   local l1, l2, l3 = cc.Layer:create(), cc.LayerColor:create(), cc.Layer:create()
@@ -101,6 +112,10 @@ local input_cases = {
       s:registerScriptTouchHandler(subject_handler) s:setTouchEnabled(true) s:unregisterScriptTouchHandler()
       assert(s:isTouchEnabled(), "unregistering leaves touch on")
       s:setTouchEnabled(true) end, "P" },
+  { "paused layer", function(s)
+      s:registerScriptTouchHandler(subject_handler) s:setTouchEnabled(true) s:pause() end, "P" },
+  { "paused and resumed", function(s)
+      s:registerScriptTouchHandler(subject_handler) s:setTouchEnabled(true) s:pause() s:resume() end, "S" },
   { "a user object of the script's own", function(s)
       local own = cc.Node:create()
       s:setUserObject(own)
