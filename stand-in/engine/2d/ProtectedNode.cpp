@@ -133,34 +133,34 @@ void ProtectedNode::visit() {
     for (Node* child : _protectedChildren) child->visit();
 }
 
+void ProtectedNode::forEachProtectedChild(void (Node::*event)()) {
+    Vector<Node*> children = _protectedChildren;  // the events may run scripts that change it
+    for (Node* child : children) (child->*event)();
+}
+
 void ProtectedNode::onEnter() {
     Node::onEnter();
-    Vector<Node*> children = _protectedChildren;
-    for (Node* child : children) child->onEnter();
+    forEachProtectedChild(&Node::onEnter);
 }
 
 void ProtectedNode::onEnterTransitionDidFinish() {
     Node::onEnterTransitionDidFinish();
-    Vector<Node*> children = _protectedChildren;
-    for (Node* child : children) child->onEnterTransitionDidFinish();
+    forEachProtectedChild(&Node::onEnterTransitionDidFinish);
 }
 
 void ProtectedNode::onExitTransitionDidStart() {
     Node::onExitTransitionDidStart();
-    Vector<Node*> children = _protectedChildren;
-    for (Node* child : children) child->onExitTransitionDidStart();
+    forEachProtectedChild(&Node::onExitTransitionDidStart);
 }
 
 void ProtectedNode::onExit() {
     Node::onExit();
-    Vector<Node*> children = _protectedChildren;
-    for (Node* child : children) child->onExit();
+    forEachProtectedChild(&Node::onExit);
 }
 
 void ProtectedNode::cleanup() {
     Node::cleanup();
-    Vector<Node*> children = _protectedChildren;
-    for (Node* child : children) child->cleanup();
+    forEachProtectedChild(&Node::cleanup);
 }
 
 }  // namespace cocos2d

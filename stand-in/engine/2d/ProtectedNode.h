@@ -42,6 +42,7 @@ public:
 
 protected:
     ProtectedNode() = default;
+    void forEachProtectedChild(void (Node::*event)());
 
     Vector<Node*> _protectedChildren;
     bool _reorderProtectedChildDirty = false;

@@ -1,12 +1,10 @@
 -- Clipping nodes, parallax and protected nodes, motion streaks and lights over the director's
 -- frames (luarun --frames 12): the engine's defaults, object arguments held a frame later,
 -- parallax children following their node by their ratio, protected children living with their
--- node. Frame numbers count from 1; a scene asked to run enters on frame 1. The script ends the
--- director after its last check; the finalizer of a probe fails the run if a check failed or
--- never ran.
+-- node. A scene asked to run enters on frame 1.
 
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
+local frames = dofile("lua/over_frames.lua")
+local check = frames.check
 local function near(a, b) return math.abs(a - b) <= 1e-4 end
 local function same(got, want)
   if type(want) ~= "table" then return type(got) == "number" and near(got, want) or got == want end
@@ -31,7 +29,6 @@ end
 
 local director = cc.Director:getInstance()
 director:setAnimationInterval(0.1)
-local function now() return director:getTotalFrames() + 1 end
 local scene = cc.Scene:create()
 director:runWithScene(scene)
 
@@ -165,8 +162,7 @@ run_cases({
   { "protected child runs with its node", function() return shield:isRunning() end, false },
 })
 
-local checked = false
-local at = {
+frames.run_steps({
   [2] = function()
     run_cases({
       { "stencil a frame later", function() return tolua.type(clip:getStencil()) .. clip:getStencil():getTag() end,
@@ -214,20 +210,6 @@ local at = {
     check(shield:getReferenceCount() == 1, "removed protected children are released")
     shield:release()
     protected:release()
-    checked = true
-    director:endToLua()
+    frames.finish()
   end,
-}
-director:getScheduler():scheduleScriptFunc(function()
-  local step = at[now()]
-  if step then step() end
-end, 0, false)
-
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  check(checked, "the frames ran to the last check")
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
+})
