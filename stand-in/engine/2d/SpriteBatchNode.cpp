@@ -1,0 +1,311 @@
+#include "2d/SpriteBatchNode.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/Director.h"
+#include "base/Log.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+namespace cocos2d {
+
+namespace {
+
+SpriteBatchNode* finish(SpriteBatchNode* node, bool ok) {
+    if (node && ok) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+}  // namespace
+
+SpriteBatchNode* SpriteBatchNode::create(const std::string& file, ssize_t capacity) {
+    auto* node = new (std::nothrow) SpriteBatchNode();
+    return finish(node, node && node->initWithFile(file, capacity));
+}
+
+SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t capacity) {
+    auto* node = new (std::nothrow) SpriteBatchNode();
+    return finish(node, node && node->initWithTexture(texture, capacity));
+}
+
+SpriteBatchNode::~SpriteBatchNode() {
+    for (Sprite* sprite : _descendants) {
+        sprite->setBatchNode(nullptr);
+        sprite->setTextureAtlas(nullptr);
+    }
+    if (_textureAtlas) _textureAtlas->release();
+}
+
+bool SpriteBatchNode::initWithFile(const std::string& file, ssize_t capacity) {
+    if (file.empty()) return false;
+    return initWithTexture(Director::getInstance()->getTextureCache()->addImage(file), capacity);
+}
+
+bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
+    if (!texture) return false;
+    if (capacity <= 0) capacity = DEFAULT_CAPACITY;
+    TextureAtlas* atlas = TextureAtlas::createWithTexture(texture, capacity);
+    if (!atlas) return false;
+    setTextureAtlas(atlas);
+    updateBlendFunc();
+    return Node::init();
+}
+
+bool SpriteBatchNode::init() {
+    auto* atlas = new (std::nothrow) TextureAtlas();
+    if (!atlas) return false;
+    atlas->resizeCapacity(DEFAULT_CAPACITY);
+    setTextureAtlas(atlas);
+    atlas->release();
+    _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    return Node::init();
+}
+
+Texture2D* SpriteBatchNode::getTexture() const {
+    return _textureAtlas ? _textureAtlas->getTexture() : nullptr;
+}
+
+void SpriteBatchNode::setTexture(Texture2D* texture) {
+    if (!_textureAtlas) return;
+    _textureAtlas->setTexture(texture);
+    updateBlendFunc();
+}
+
+void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) {
+    if (atlas == _textureAtlas) return;
+    if (atlas) atlas->retain();
+    if (_textureAtlas) _textureAtlas->release();
+    _textureAtlas = atlas;
+}
+
+ssize_t SpriteBatchNode::getCapacity() const {
+    return _textureAtlas ? _textureAtlas->getCapacity() : 0;
+}
+
+void SpriteBatchNode::updateBlendFunc() {
+    Texture2D* texture = getTexture();
+    _blendFunc = texture && !texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
+                                                              : BlendFunc::ALPHA_PREMULTIPLIED;
+}
+
+bool SpriteBatchNode::acceptsChild(Node* child) const {
+    return dynamic_cast<Sprite*>(child) != nullptr;
+}
+
+void SpriteBatchNode::addChild(Node* child, int localZOrder, int tag) {
+    if (child && !acceptsChild(child)) {
+        log("SpriteBatchNode::addChild - only sprites can be children of a sprite batch node");
+        return;
+    }
+    Node::addChild(child, localZOrder, tag);
+    if (auto* sprite = dynamic_cast<Sprite*>(child); sprite && sprite->getParent() == this)
+        appendChild(sprite);
+}
+
+void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (child && !acceptsChild(child)) {
+        log("SpriteBatchNode::addChild - only sprites can be children of a sprite batch node");
+        return;
+    }
+    Node::addChild(child, localZOrder, name);
+    if (auto* sprite = dynamic_cast<Sprite*>(child); sprite && sprite->getParent() == this)
+        appendChild(sprite);
+}
+
+void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
+    if (!child || child->getParent() != this) return;
+    if (auto* sprite = dynamic_cast<Sprite*>(child)) removeSpriteFromAtlas(sprite);
+    Node::removeChild(child, cleanup);
+}
+
+void SpriteBatchNode::removeChildAtIndex(ssize_t index, bool cleanup) {
+    if (index < 0 || index >= getChildrenCount()) {
+        log("SpriteBatchNode::removeChildAtIndex - index %zd out of range", index);
+        return;
+    }
+    removeChild(_children.at(static_cast<size_t>(index)), cleanup);
+}
+
+void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
+    Vector<Sprite*> sprites = _descendants;
+    for (Sprite* sprite : sprites) detachSprite(sprite);
+    _descendants.clear();
+    if (_textureAtlas) _textureAtlas->removeAllQuads();
+    Node::removeAllChildrenWithCleanup(cleanup);
+}
+
+void SpriteBatchNode::reorderChild(Node* child, int localZOrder) {
+    if (!child || child->getParent() != this || child->getLocalZOrder() == localZOrder) return;
+    Node::reorderChild(child, localZOrder);
+}
+
+void SpriteBatchNode::sortAllChildren() {
+    if (!_reorderChildDirty) return;
+    Node::sortAllChildren();
+    // Atlas order follows the sorted tree: children with a negative z before their parent.
+    ssize_t index = 0;
+    for (Node* child : _children)
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) index = rebuildIndexInOrder(sprite, index);
+    std::stable_sort(_descendants.begin(), _descendants.end(),
+                     [](Sprite* a, Sprite* b) { return a->getAtlasIndex() < b->getAtlasIndex(); });
+}
+
+V3F_C4B_T2F_Quad SpriteBatchNode::quadOf(Sprite* sprite) {
+    V3F_C4B_T2F_Quad quad;
+    const Rect& r = sprite->getTextureRect();
+    const Vec2 origin = sprite->getPosition() - sprite->getAnchorPointInPoints();
+    const float x0 = origin.x, y0 = origin.y;
+    const float x1 = x0 + r.size.width, y1 = y0 + r.size.height;
+    quad.bl.vertices = Vec3(x0, y0, 0);
+    quad.br.vertices = Vec3(x1, y0, 0);
+    quad.tl.vertices = Vec3(x0, y1, 0);
+    quad.tr.vertices = Vec3(x1, y1, 0);
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    if (Texture2D* texture = sprite->getTexture()) {
+        const float w = static_cast<float>(texture->getPixelsWide());
+        const float h = static_cast<float>(texture->getPixelsHigh());
+        if (w > 0 && h > 0) {
+            u0 = r.origin.x / w;
+            u1 = (r.origin.x + r.size.width) / w;
+            v0 = r.origin.y / h;
+            v1 = (r.origin.y + r.size.height) / h;
+        }
+    }
+    quad.tl.texCoords = {u0, v0};
+    quad.tr.texCoords = {u1, v0};
+    quad.bl.texCoords = {u0, v1};
+    quad.br.texCoords = {u1, v1};
+    const Color3B& c = sprite->getDisplayedColor();
+    const Color4B color(c.r, c.g, c.b, sprite->getDisplayedOpacity());
+    quad.tl.colors = quad.tr.colors = quad.bl.colors = quad.br.colors = color;
+    return quad;
+}
+
+void SpriteBatchNode::appendChild(Sprite* sprite) {
+    if (!sprite || !_textureAtlas || _descendants.contains(sprite)) return;
+    _reorderChildDirty = true;
+    sprite->setBatchNode(this);
+    sprite->setTextureAtlas(_textureAtlas);
+    if (_textureAtlas->getTotalQuads() == _textureAtlas->getCapacity()) increaseAtlasCapacity();
+    const ssize_t index = static_cast<ssize_t>(_descendants.size());
+    _descendants.pushBack(sprite);
+    sprite->setAtlasIndex(index);
+    _textureAtlas->insertQuad(quadOf(sprite), index);
+    for (Node* child : sprite->getChildren())
+        if (auto* s = dynamic_cast<Sprite*>(child)) appendChild(s);
+}
+
+SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int aTag) {
+    if (!child || child->getParent()) {
+        log("SpriteBatchNode::addSpriteWithoutQuad - the sprite is null or already has a parent");
+        return this;
+    }
+    Node::addChild(child, z, aTag);
+    if (child->getParent() != this) return this;
+    child->setAtlasIndex(z);
+    size_t i = 0;
+    while (i < _descendants.size() && _descendants.at(i)->getAtlasIndex() < z) ++i;
+    _descendants.insert(i, child);
+    child->setBatchNode(this);
+    child->setTextureAtlas(_textureAtlas);
+    reorderBatch(false);
+    return this;
+}
+
+void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index) {
+    if (!sprite || !_textureAtlas) return;
+    if (index < 0 || index > _textureAtlas->getTotalQuads()) {
+        log("SpriteBatchNode::insertQuadFromSprite - index %zd out of range", index);
+        return;
+    }
+    while (index >= _textureAtlas->getCapacity() ||
+           _textureAtlas->getCapacity() == _textureAtlas->getTotalQuads())
+        increaseAtlasCapacity();
+    sprite->setBatchNode(this);
+    sprite->setTextureAtlas(_textureAtlas);
+    sprite->setAtlasIndex(index);
+    _textureAtlas->insertQuad(quadOf(sprite), index);
+}
+
+void SpriteBatchNode::detachSprite(Sprite* sprite) {
+    sprite->setBatchNode(nullptr);
+    sprite->setTextureAtlas(nullptr);
+    sprite->setAtlasIndex(-1);
+}
+
+void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
+    if (!sprite || !_textureAtlas) return;
+    const long at = _descendants.getIndex(sprite);
+    if (at < 0) return;
+    _textureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
+    Ref* keep = sprite;  // the descendants may hold the last reference while we finish
+    keep->retain();
+    _descendants.erase(static_cast<size_t>(at));
+    for (size_t i = static_cast<size_t>(at); i < _descendants.size(); ++i) {
+        Sprite* later = _descendants.at(i);
+        later->setAtlasIndex(later->getAtlasIndex() - 1);
+    }
+    detachSprite(sprite);
+    for (Node* child : sprite->getChildren())
+        if (auto* s = dynamic_cast<Sprite*>(child)) removeSpriteFromAtlas(s);
+    keep->release();
+}
+
+void SpriteBatchNode::increaseAtlasCapacity() {
+    if (!_textureAtlas) return;
+    const ssize_t quantity = (_textureAtlas->getCapacity() + 1) * 4 / 3;
+    _textureAtlas->resizeCapacity(quantity);
+}
+
+ssize_t SpriteBatchNode::rebuildIndexInOrder(Sprite* parent, ssize_t index) {
+    if (!parent) return index;
+    const auto sprites = [&](bool negative) {
+        for (Node* child : parent->getChildren()) {
+            auto* sprite = dynamic_cast<Sprite*>(child);
+            if (sprite && (child->getLocalZOrder() < 0) == negative)
+                index = rebuildIndexInOrder(sprite, index);
+        }
+    };
+    sprites(true);
+    if (parent != static_cast<Node*>(this)) {
+        parent->setAtlasIndex(index);
+        ++index;
+    }
+    sprites(false);
+    return index;
+}
+
+ssize_t SpriteBatchNode::highestAtlasIndexInChild(Sprite* sprite) {
+    if (!sprite) return 0;
+    const auto& children = sprite->getChildren();
+    auto* last = children.empty() ? nullptr : dynamic_cast<Sprite*>(children.back());
+    return last ? highestAtlasIndexInChild(last) : sprite->getAtlasIndex();
+}
+
+ssize_t SpriteBatchNode::lowestAtlasIndexInChild(Sprite* sprite) {
+    if (!sprite) return 0;
+    const auto& children = sprite->getChildren();
+    auto* first = children.empty() ? nullptr : dynamic_cast<Sprite*>(children.front());
+    return first ? lowestAtlasIndexInChild(first) : sprite->getAtlasIndex();
+}
+
+ssize_t SpriteBatchNode::atlasIndexForChild(Sprite* sprite, int z) {
+    if (!sprite || !sprite->getParent()) return 0;
+    Node* parentNode = sprite->getParent();
+    const auto& siblings = parentNode->getChildren();
+    const long childIndex = siblings.getIndex(sprite);
+    auto* previous = childIndex > 0 ? dynamic_cast<Sprite*>(siblings.at(childIndex - 1)) : nullptr;
+    if (parentNode == this) return previous ? highestAtlasIndexInChild(previous) + 1 : 0;
+    auto* parent = dynamic_cast<Sprite*>(parentNode);
+    const ssize_t parentIndex = parent ? parent->getAtlasIndex() : 0;
+    if (!previous) return z < 0 ? parentIndex : parentIndex + 1;
+    if ((previous->getLocalZOrder() < 0) == (z < 0)) return highestAtlasIndexInChild(previous) + 1;
+    return parentIndex + 1;
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,196 @@
+// Batching nodes: the texture they hold, their capacity, their sprite children in atlas order,
+// and the grid image an atlas node cuts into items.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "2d/AtlasNode.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteBatchNode.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+namespace {
+
+using namespace cocos2d;
+
+// A PNG of the given size in the test's temporary folder.
+std::string writePng(const std::string& name, int width, int height) {
+    const auto path = std::filesystem::temp_directory_path() / ("h19_batch_" + name + ".png");
+    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 4), 200);
+    auto* image = new Image();
+    EXPECT_TRUE(image->initWithRawData(pixels.data(), width, height, 4));
+    EXPECT_TRUE(image->saveToFile(path.string(), false));
+    image->release();
+    return path.string();
+}
+
+void drain() { PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+TEST(SpriteBatchNode, CreateHoldsTheTextureOfItsFileAndAnswersNullWithoutOne) {
+    const std::string file = writePng("sheet", 64, 32);
+    struct Case {
+        std::string file;
+        ssize_t capacity;
+        bool made;
+        ssize_t expectedCapacity;
+    } cases[] = {
+        {file, SpriteBatchNode::DEFAULT_CAPACITY, true, 29},
+        {file, 100, true, 100},
+        {file, 0, true, 29},
+        {file + ".missing.png", 29, false, 0},
+        {"", 29, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " capacity " + std::to_string(c.capacity));
+        SpriteBatchNode* batch = SpriteBatchNode::create(c.file, c.capacity);
+        ASSERT_EQ(batch != nullptr, c.made);
+        if (!batch) continue;
+        Texture2D* texture = Director::getInstance()->getTextureCache()->getTextureForKey(c.file);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(batch->getTexture(), texture);
+        EXPECT_EQ(texture->getContentSize().width, 64);
+        EXPECT_EQ(batch->getCapacity(), c.expectedCapacity);
+        EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0);
+        // A texture without premultiplied alpha blends by source alpha.
+        EXPECT_EQ(batch->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    }
+    EXPECT_EQ(SpriteBatchNode::createWithTexture(nullptr), nullptr);
+    drain();
+}
+
+TEST(SpriteBatchNode, KeepsItsTextureAliveWhenTheCacheDropsIt) {
+    const std::string file = writePng("held", 8, 8);
+    SpriteBatchNode* batch = SpriteBatchNode::create(file);
+    ASSERT_NE(batch, nullptr);
+    batch->retain();
+    drain();
+    Texture2D* texture = batch->getTexture();
+    const unsigned before = texture->getReferenceCount();
+    Director::getInstance()->getTextureCache()->removeAllTextures();
+    EXPECT_EQ(texture->getReferenceCount(), before - 1);
+    EXPECT_EQ(texture->getContentSize().height, 8);  // still alive: the batch holds it
+    auto* other = new Texture2D();
+    batch->setTexture(other);
+    EXPECT_EQ(batch->getTexture(), other);
+    EXPECT_EQ(other->getReferenceCount(), 2u);
+    batch->release();
+    EXPECT_EQ(other->getReferenceCount(), 1u);
+    other->release();
+}
+
+TEST(SpriteBatchNode, TakesSpritesOnlyAndKeepsThemInAtlasOrder) {
+    const std::string file = writePng("kids", 32, 32);
+    SpriteBatchNode* batch = SpriteBatchNode::create(file, 2);
+    ASSERT_NE(batch, nullptr);
+    batch->retain();
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 3; ++i) {
+        Sprite* s = Sprite::createWithTexture(batch->getTexture(), Rect(i * 8.f, 0, 8, 8));
+        batch->addChild(s, i);
+        sprites.push_back(s);
+    }
+    batch->addChild(Node::create());  // refused: not a sprite
+    EXPECT_EQ(batch->getChildrenCount(), 3);
+    EXPECT_EQ(batch->getDescendants().size(), 3u);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 3);
+    EXPECT_GE(batch->getCapacity(), 3);  // grew past the capacity asked for
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sprites[i]->getBatchNode(), batch);
+        EXPECT_EQ(sprites[i]->getAtlasIndex(), i);
+    }
+    // Texture coordinates of the second sprite's quad: its rectangle in the texture.
+    const V3F_C4B_T2F_Quad& quad = batch->getTextureAtlas()->getQuads()[1];
+    EXPECT_FLOAT_EQ(quad.tl.texCoords.u, 0.25f);
+    EXPECT_FLOAT_EQ(quad.br.texCoords.u, 0.5f);
+    EXPECT_FLOAT_EQ(quad.br.texCoords.v, 0.25f);
+
+    Sprite* first = sprites[0];
+    first->retain();
+    batch->removeChild(first, true);
+    EXPECT_EQ(first->getBatchNode(), nullptr);
+    EXPECT_EQ(sprites[1]->getAtlasIndex(), 0);
+    EXPECT_EQ(sprites[2]->getAtlasIndex(), 1);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 2);
+
+    batch->removeChildAtIndex(5, true);  // out of range: nothing happens
+    EXPECT_EQ(batch->getChildrenCount(), 2);
+    Sprite* kept = sprites[2];
+    kept->retain();
+    batch->release();
+    drain();  // the batch goes; a sprite a script still holds forgets it
+    EXPECT_EQ(kept->getBatchNode(), nullptr);
+    EXPECT_EQ(kept->getTextureAtlas(), nullptr);
+    kept->release();
+    first->release();
+}
+
+TEST(SpriteBatchNode, AtlasIndexesFollowZOrderAroundParents) {
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(new Texture2D());
+    batch->getTexture()->release();  // the batch holds the only reference now
+    Sprite* parent = Sprite::create();
+    Sprite* below = Sprite::create();
+    Sprite* above = Sprite::create();
+    parent->addChild(below, -1);
+    parent->addChild(above, 1);
+    batch->addChild(parent);
+    EXPECT_EQ(batch->rebuildIndexInOrder(parent, 0), 3);
+    EXPECT_EQ(below->getAtlasIndex(), 0);
+    EXPECT_EQ(parent->getAtlasIndex(), 1);
+    EXPECT_EQ(above->getAtlasIndex(), 2);
+    EXPECT_EQ(batch->highestAtlasIndexInChild(parent), 2);
+    EXPECT_EQ(batch->lowestAtlasIndexInChild(parent), 0);
+    EXPECT_EQ(batch->atlasIndexForChild(below, -1), 1);  // first child, negative z: parent's
+    EXPECT_EQ(batch->atlasIndexForChild(above, 1), 2);
+    EXPECT_EQ(batch->atlasIndexForChild(parent, 0), 0);
+    drain();
+}
+
+TEST(AtlasNode, CutsItsImageIntoItems) {
+    const std::string file = writePng("grid", 100, 45);
+    struct Case {
+        int w, h, items;
+        int perRow, perColumn;
+    } cases[] = {
+        {10, 15, 30, 10, 3},
+        {30, 20, 4, 3, 2},
+        {200, 50, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        AtlasNode* node = AtlasNode::create(file, c.w, c.h, c.items);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->getItemWidth(), c.w);
+        EXPECT_EQ(node->getItemHeight(), c.h);
+        EXPECT_EQ(node->getItemsPerRow(), c.perRow);
+        EXPECT_EQ(node->getItemsPerColumn(), c.perColumn);
+        EXPECT_EQ(node->getQuadsToDraw(), c.items);
+        EXPECT_EQ(node->getTextureAtlas()->getCapacity(), c.items);
+        EXPECT_EQ(node->getTexture(),
+                  Director::getInstance()->getTextureCache()->getTextureForKey(file));
+        EXPECT_EQ(node->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    }
+    EXPECT_EQ(AtlasNode::create(file + ".missing.png", 10, 10, 1), nullptr);
+    drain();
+}
+
+TEST(AtlasNode, QuadColourTakesOpacityOnlyWhenModifyingRGB) {
+    const std::string file = writePng("tint", 16, 16);
+    AtlasNode* node = AtlasNode::create(file, 8, 8, 4);
+    ASSERT_NE(node, nullptr);
+    node->setColor(Color3B(200, 100, 50));
+    node->setOpacity(128);
+    EXPECT_EQ(node->getColor(), Color3B(200, 100, 50));  // the colour as set
+    EXPECT_EQ(node->getQuadColor(), Color3B(200, 100, 50));
+    node->setOpacityModifyRGB(true);
+    EXPECT_EQ(node->getQuadColor(), Color3B(100, 50, 25));
+    drain();
+}
+
+}  // namespace
