@@ -68,6 +68,8 @@ return {
     { "2d/AtlasNode.h", "AtlasNode" },
     { "2d/SpriteFrame.h", "SpriteFrame" },
     { "2d/SpriteFrameCache.h", "SpriteFrameCache" },
+    { "2d/TMXLayer.h", "TMXLayer" },
+    { "2d/TMXTiledMap.h", "TMXTiledMap" },
     { "2d/TMXXMLParser.h", "TMXMapInfo", "TMXLayerInfo", "TMXTilesetInfo", "TMXObjectGroup" },
     { "2d/Transition.h", "TransitionCrossFade", "TransitionEaseScene", "TransitionFade",
       "TransitionFadeBL", "TransitionFadeDown", "TransitionFadeTR", "TransitionFadeUp",
