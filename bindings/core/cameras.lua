@@ -24,7 +24,7 @@ return {
     getIntensity() -> number
     setIntensity(intensity: number)
     getLightFlag() -> number
-    setLightFlag(flag: integer)
+    setLightFlag(flag: integer as cocos2d::LightFlag)
     getLightType() -> number
     isEnabled() -> boolean
     setEnabled(enabled: boolean)

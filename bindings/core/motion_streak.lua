@@ -1,13 +1,12 @@
--- The motion streak: a fading ribbon behind a moving node. Its texture is held with a reference
--- (bindings/core/manual/streak_rows.h).
+-- The motion streak: a fading ribbon behind a moving node (stand-in/engine/2d/MotionStreak.h).
 return {
   MotionStreak = [[
-    static create(fadeTime: number, minSegment: number, strokeWidth: number, color: Color3B, texture: "cc.Texture2D") -> "cc.MotionStreak" => rows::streak::streak<cocos2d::MotionStreak>(a0, a1, a2, a3, a4) | (fadeTime: number, minSegment: number, strokeWidth: number, color: Color3B, texturePath: string) -> "cc.MotionStreak" => rows::streak::streak<cocos2d::MotionStreak>(a0, a1, a2, a3, rows::streak::texture_for_file<cocos2d::Texture2D>(a4))
-    getTexture() -> "cc.Texture2D" => rows::held<cocos2d::Texture2D>(self, "Texture")
-    setTexture(texture: "cc.Texture2D") => rows::hold(self, "Texture", a0)
+    static create(fadeTime: number, minSegment: number, strokeWidth: number, color: Color3B, texture: "cc.Texture2D") -> "cc.MotionStreak" | (fadeTime: number, minSegment: number, strokeWidth: number, color: Color3B, texturePath: string) -> "cc.MotionStreak"
+    getTexture() -> "cc.Texture2D"
+    setTexture(texture: "cc.Texture2D")
     getBlendFunc() -> BlendFunc
     setBlendFunc(blendFunc: BlendFunc)
-    tintWithColor(color: Color3B) => self->setColor(a0)
+    tintWithColor(color: Color3B)
     reset()
     isFastMode() -> boolean
     setFastMode(fastMode: boolean)

@@ -23,10 +23,10 @@ int lua_cocos2dx_TMXLayer_getTileGIDAt(lua_State* L) {
     int placeholder = 0;
     if (!luaval_to_vec2(L, 2, &pos, lua_name)) return 0;
     if (argc == 2 && !luaval_to_int32(L, 3, &placeholder, lua_name)) return 0;
-    uint32_t flags = 0;
-    const uint32_t gid = rows::tmx::gid_at(self, pos, argc == 2 ? &flags : nullptr);
+    cocos2d::TMXTileFlags flags = static_cast<cocos2d::TMXTileFlags>(0);
+    const uint32_t gid = self->getTileGIDAt(pos, argc == 2 ? &flags : nullptr);
     lua_pushnumber(L, gid);
-    lua_pushnumber(L, flags);
+    lua_pushnumber(L, static_cast<uint32_t>(flags));
     return 2;
 }
 
@@ -43,7 +43,7 @@ int lua_cocos2dx_TMXLayer_setTiles(lua_State* L) {
                        : 0;
         lua_pop(L, 1);
     }
-    rows::tmx::replace_tiles(self, std::move(tiles));
+    self->setTiles(std::move(tiles));
     lua_settop(L, 1);
     return 1;
 }
@@ -66,13 +66,7 @@ int lua_cocos2dx_TMXTiledMap_getPropertiesForGID(lua_State* L) {
     const char* lua_name = entry.lua_name;
     int gid = 0;
     if (!luaval_to_int32(L, 2, &gid, lua_name)) return 0;
-    cocos2d::TMXMapInfo* info = rows::tmx::map_info(self);
-    if (!info) {
-        lua_pushnil(L);
-        return 1;
-    }
-    auto it = info->getTileProperties().find(gid);
-    return rows::push(L, it == info->getTileProperties().end() ? cocos2d::Value() : it->second);
+    return rows::push(L, self->getPropertiesForGID(gid));
 }
 
 }  // namespace

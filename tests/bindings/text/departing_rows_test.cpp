@@ -161,8 +161,9 @@ TEST_F(DepartingRows, GLViewSizes) {
 
 TEST_F(DepartingRows, MotionStreakTexture) {
     ok(R"(
-        local s = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, 'streak.png')
-        assert(tolua.type(s:getTexture()) == 'cc.Texture2D')
+        local s = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, FIXTURES .. '/terrain.png')
+        assert(tolua.type(s:getTexture()) == 'cc.Texture2D' and s:getTexture():getPixelsWide() == 138)
+        assert(cc.MotionStreak:create(1, 2, 3, {}, 'missing.png'):getTexture() == nil, 'no image, no texture')
         local t = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, s:getTexture())
         assert(t:getTexture() == s:getTexture())
         assert(cc.MotionStreak:create(1, 2, 3, {}, nil):getTexture() == nil)
@@ -171,7 +172,7 @@ TEST_F(DepartingRows, MotionStreakTexture) {
         assert(s:setBlendFunc({src = 1, dst = 771}) == s and s:setBlendFunc(770, 1) == nil and s:getBlendFunc().src == 770)
     )");
     // The streak holds its texture: it outlives the frame that made it.
-    ok("streak = cc.MotionStreak:create(1, 2, 3, {}, 'streak.png'); streak:retain()");
+    ok("streak = cc.MotionStreak:create(1, 2, 3, {}, FIXTURES .. '/terrain.png'); streak:retain()");
     frames(2);
     ok("assert(tolua.type(streak:getTexture()) == 'cc.Texture2D'); streak:release()");
 }

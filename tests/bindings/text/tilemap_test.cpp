@@ -133,10 +133,15 @@ TEST_F(TileMaps, RecordsBuiltByHand) {
         assert(cc.TMXTilesetInfo:new():getRectForGID(2^31 + 1) ~= nil)
         assert(b:retain() == b) b:release()
         assert(info.retain == nil, 'TMXMapInfo has no Lua base')
+        -- a layer is drawn from its tileset's image: without a tileset it is not made
+        assert(cc.TMXLayer:create(nil, a, info) == nil)
+        assert(not cc.TMXLayer:new():initWithTilesetInfo(nil, a, info))
+        local file = cc.TMXMapInfo:create(FIXTURES .. '/field.tmx')
         a:setProperties({kind = 'hand'})
-        local layer = cc.TMXLayer:create(nil, a, info)
-        assert(layer:getProperty('kind') == 'hand' and layer:getTileSet() == nil)
-        assert(cc.TMXLayer:new():initWithTilesetInfo(nil, a, info))
+        local layer = cc.TMXLayer:create(file:getTilesets()[1], a, file)
+        assert(layer:getProperty('kind') == 'hand' and layer:getTileSet() == file:getTilesets()[1])
+        a:setProperties({kind = 'changed'})
+        assert(layer:getProperty('kind') == 'hand', 'the layer keeps its own copy')
     )");
 }
 

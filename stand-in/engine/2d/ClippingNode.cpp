@@ -1,0 +1,94 @@
+#include "2d/ClippingNode.h"
+
+#include <new>
+
+#include "base/Log.h"
+
+namespace cocos2d {
+
+ClippingNode* ClippingNode::create() { return create(nullptr); }
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    auto* node = new (std::nothrow) ClippingNode();
+    if (!node || !node->init(stencil)) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+ClippingNode::~ClippingNode() {
+    if (_stencil) {
+        _stencil->stopAllActions();
+        _stencil->release();
+    }
+}
+
+bool ClippingNode::init(Node* stencil) {
+    setStencil(stencil);
+    _alphaThreshold = 1.0f;
+    _inverted = false;
+    return true;
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (stencil == _stencil) return;
+    if (stencil && stencil->isSelfOrAncestorOf(this)) {
+        log("ClippingNode::setStencil - the stencil is the node itself or one of its ancestors; "
+            "ignored");
+        return;
+    }
+    if (stencil) stencil->retain();  // before the old one's events, which may run scripts
+    Node* old = _stencil;
+    _stencil = stencil;
+    if (_running && old && !_inStencil) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+    }
+    if (old) old->release();
+    if (_running)
+        withStencil([](Node* s) {
+            s->onEnter();
+            s->onEnterTransitionDidFinish();
+        });
+}
+
+template <class Call>
+void ClippingNode::withStencil(Call call) {
+    if (!_stencil || _inStencil) return;
+    _inStencil = true;
+    Node* stencil = _stencil;
+    stencil->retain();  // the call may run scripts that replace the stencil
+    call(stencil);
+    stencil->release();
+    _inStencil = false;
+}
+
+void ClippingNode::visit() {
+    if (!_visible || _inStencil) return;
+    withStencil([](Node* s) { s->visit(); });
+    Node::visit();
+}
+
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    withStencil([](Node* s) { s->onEnter(); });
+}
+
+void ClippingNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    withStencil([](Node* s) { s->onEnterTransitionDidFinish(); });
+}
+
+void ClippingNode::onExitTransitionDidStart() {
+    withStencil([](Node* s) { s->onExitTransitionDidStart(); });
+    Node::onExitTransitionDidStart();
+}
+
+void ClippingNode::onExit() {
+    withStencil([](Node* s) { s->onExit(); });
+    Node::onExit();
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,53 @@
+#pragma once
+// A node that shows its children only where its stencil node draws (or only where it does not,
+// when inverted). The stencil is held with a reference and follows the node's life cycle: it
+// enters and leaves the running scene with the clipping node, though it is no child of it. A
+// stencil may even contain its clipping node: each pass through the stencil reaches the clipping
+// node once.
+
+#include "2d/Node.h"
+
+namespace cocos2d {
+
+class ClippingNode : public Node {
+public:
+    static ClippingNode* create();
+    static ClippingNode* create(Node* stencil);
+    ~ClippingNode() override;
+
+    bool init() override { return init(nullptr); }
+    virtual bool init(Node* stencil);
+
+    Node* getStencil() const { return _stencil; }
+    // Replaces the stencil; a running node takes the old one out of the scene and the new one in.
+    // The node itself or one of its ancestors is refused (logged, nothing changes).
+    void setStencil(Node* stencil);
+    // True when there are children to clip.
+    bool hasContent() const { return !_children.empty(); }
+    // Pixels of the stencil with an alpha above this value mark the clipped area (1: every
+    // pixel the stencil draws).
+    float getAlphaThreshold() const { return _alphaThreshold; }
+    void setAlphaThreshold(float threshold) { _alphaThreshold = threshold; }
+    bool isInverted() const { return _inverted; }
+    void setInverted(bool inverted) { _inverted = inverted; }
+
+    void visit() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
+    void onExit() override;
+
+protected:
+    ClippingNode() = default;
+    // Runs a call on the stencil, unless one runs already: a stencil that contains the clipping
+    // node reaches it again, and the second pass stops there.
+    template <class Call>
+    void withStencil(Call call);
+
+    Node* _stencil = nullptr;
+    float _alphaThreshold = 1.0f;
+    bool _inverted = false;
+    bool _inStencil = false;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,68 @@
+#include "2d/Light.h"
+
+#include <cmath>
+#include <new>
+
+#include "math/Mat4.h"
+
+namespace cocos2d {
+
+namespace {
+
+template <class T>
+T* made(T* light, const Color3B& color) {
+    if (!light) return nullptr;
+    light->autorelease();
+    light->setColor(color);
+    return light;
+}
+
+}  // namespace
+
+Vec3 DirectedLight::getDirectionInWorld() const {
+    Vec3 world = _direction;
+    if (_parent) _parent->getNodeToWorldTransform().transformVector(&world);
+    return world.getNormalized();
+}
+
+DirectionLight* DirectionLight::create(const Vec3& direction, const Color3B& color) {
+    DirectionLight* light = made(new (std::nothrow) DirectionLight(), color);
+    if (light) light->setDirection(direction);
+    return light;
+}
+
+PointLight* PointLight::create(const Vec3& position, const Color3B& color, float range) {
+    PointLight* light = made(new (std::nothrow) PointLight(), color);
+    if (!light) return nullptr;
+    light->setPosition3D(position);
+    light->_range = range;
+    return light;
+}
+
+void SpotLight::setInnerAngle(float angle) {
+    _innerAngle = angle;
+    _cosInnerAngle = std::cos(angle);
+}
+
+void SpotLight::setOuterAngle(float angle) {
+    _outerAngle = angle;
+    _cosOuterAngle = std::cos(angle);
+}
+
+SpotLight* SpotLight::create(const Vec3& direction, const Vec3& position, const Color3B& color,
+                             float innerAngle, float outerAngle, float range) {
+    SpotLight* light = made(new (std::nothrow) SpotLight(), color);
+    if (!light) return nullptr;
+    light->setDirection(direction);
+    light->setPosition3D(position);
+    light->setInnerAngle(innerAngle);
+    light->setOuterAngle(outerAngle);
+    light->_range = range;
+    return light;
+}
+
+AmbientLight* AmbientLight::create(const Color3B& color) {
+    return made(new (std::nothrow) AmbientLight(), color);
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,166 @@
+#include "2d/ProtectedNode.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "base/Log.h"
+
+namespace cocos2d {
+
+namespace {
+int g_protectedOrderOfArrival = 1;
+}
+
+ProtectedNode* ProtectedNode::create() {
+    auto* node = new (std::nothrow) ProtectedNode();
+    if (node) node->autorelease();
+    return node;
+}
+
+ProtectedNode::~ProtectedNode() { removeAllProtectedChildrenWithCleanup(true); }
+
+void ProtectedNode::addProtectedChild(Node* child) {
+    addProtectedChild(child, child ? child->getLocalZOrder() : 0);
+}
+
+void ProtectedNode::addProtectedChild(Node* child, int localZOrder) {
+    addProtectedChild(child, localZOrder, child ? child->getTag() : INVALID_TAG);
+}
+
+void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
+    if (!child || child->getParent() || child->isSelfOrAncestorOf(this)) {
+        log("ProtectedNode::addProtectedChild - the child is null, already has a parent, or is "
+            "the node itself or one of its ancestors; ignored");
+        return;
+    }
+    _protectedChildren.pushBack(child);
+    _reorderProtectedChildDirty = true;
+    child->setLocalZOrder(localZOrder);
+    child->setOrderOfArrival(g_protectedOrderOfArrival++);
+    child->setTag(tag);
+    child->setParent(this);
+    if (_running) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+    if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
+    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
+}
+
+Node* ProtectedNode::getProtectedChildByTag(int tag) const {
+    for (Node* child : _protectedChildren)
+        if (child->getTag() == tag) return child;
+    return nullptr;
+}
+
+void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
+    if (!child || !_protectedChildren.contains(child)) return;
+    child->retain();  // the events may run script code that drops the last other reference
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->setParent(nullptr);
+    _protectedChildren.eraseObject(child);  // looked up again: the events may change the list
+    child->release();
+}
+
+void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
+    if (Node* child = getProtectedChildByTag(tag))
+        removeProtectedChild(child, cleanup);
+    else
+        log("cocos2d: removeProtectedChildByTag(tag = %d): child not found!", tag);
+}
+
+void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
+    Vector<Node*> children = std::move(_protectedChildren);  // empty while the events run
+    for (Node* child : children) {
+        if (_running) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
+        child->setParent(nullptr);
+    }
+}
+
+void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder) {
+    if (!child || !_protectedChildren.contains(child)) return;
+    _reorderProtectedChildDirty = true;
+    child->setOrderOfArrival(g_protectedOrderOfArrival++);
+    child->setLocalZOrder(localZOrder);
+}
+
+void ProtectedNode::sortAllProtectedChildren() {
+    if (!_reorderProtectedChildDirty) return;
+    std::stable_sort(_protectedChildren.begin(), _protectedChildren.end(),
+                     [](const Node* a, const Node* b) {
+                         return a->getLocalZOrder() < b->getLocalZOrder() ||
+                                (a->getLocalZOrder() == b->getLocalZOrder() &&
+                                 a->getOrderOfArrival() < b->getOrderOfArrival());
+                     });
+    _reorderProtectedChildDirty = false;
+}
+
+void ProtectedNode::disableCascadeColor() {
+    for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+    for (Node* child : _protectedChildren) child->updateDisplayedColor(Color3B::WHITE);
+}
+
+void ProtectedNode::disableCascadeOpacity() {
+    for (Node* child : _children) child->updateDisplayedOpacity(255);
+    for (Node* child : _protectedChildren) child->updateDisplayedOpacity(255);
+}
+
+void ProtectedNode::updateDisplayedOpacity(uint8_t parentOpacity) {
+    Node::updateDisplayedOpacity(parentOpacity);
+    if (_cascadeOpacityEnabled)
+        for (Node* child : _protectedChildren) child->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void ProtectedNode::updateDisplayedColor(const Color3B& parentColor) {
+    Node::updateDisplayedColor(parentColor);
+    if (_cascadeColorEnabled)
+        for (Node* child : _protectedChildren) child->updateDisplayedColor(_displayedColor);
+}
+
+void ProtectedNode::visit() {
+    if (!_visible) return;
+    sortAllProtectedChildren();
+    Node::visit();
+    for (Node* child : _protectedChildren) child->visit();
+}
+
+void ProtectedNode::forEachProtectedChild(void (Node::*event)()) {
+    Vector<Node*> children = _protectedChildren;  // the events may run scripts that change it
+    for (Node* child : children) (child->*event)();
+}
+
+void ProtectedNode::onEnter() {
+    Node::onEnter();
+    forEachProtectedChild(&Node::onEnter);
+}
+
+void ProtectedNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    forEachProtectedChild(&Node::onEnterTransitionDidFinish);
+}
+
+void ProtectedNode::onExitTransitionDidStart() {
+    Node::onExitTransitionDidStart();
+    forEachProtectedChild(&Node::onExitTransitionDidStart);
+}
+
+void ProtectedNode::onExit() {
+    Node::onExit();
+    forEachProtectedChild(&Node::onExit);
+}
+
+void ProtectedNode::cleanup() {
+    Node::cleanup();
+    forEachProtectedChild(&Node::cleanup);
+}
+
+}  // namespace cocos2d

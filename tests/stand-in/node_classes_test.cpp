@@ -1,0 +1,121 @@
+// Node classes whose behaviour a script sees only over time or through references: the motion
+// streak's ribbon points, and what parallax, protected and clipping nodes hold and let go.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "2d/ClippingNode.h"
+#include "2d/MotionStreak.h"
+#include "2d/ParallaxNode.h"
+#include "2d/ProtectedNode.h"
+#include "base/AutoreleasePool.h"
+
+namespace {
+
+using namespace cocos2d;
+
+template <class T>
+T* kept(T* object) {
+    object->retain();
+    return object;
+}
+
+// Each step moves the streak (or not) and lets time pass; the ribbon then holds that many points.
+TEST(MotionStreak, PointsFollowTheMovementAndFadeOut) {
+    MotionStreak* streak = kept(MotionStreak::create(0.5f, 10.0f, 4.0f, Color3B::RED, nullptr));
+    EXPECT_TRUE(streak->isFastMode());
+    EXPECT_FALSE(streak->isStartingPositionInitialized());
+    EXPECT_EQ(streak->getMaxPoints(), 32u);  // a point a frame at 60 frames a second, and 2
+
+    struct Step {
+        bool move;
+        float x;
+        float dt;
+        size_t points;
+    };
+    const Step steps[] = {
+        {false, 0, 0.1f, 0},    // not started: nothing
+        {true, 0, 0.1f, 1},     // the first position starts the ribbon
+        {true, 5, 0.1f, 1},     // less than the minimum segment from the last point
+        {true, 20, 0.1f, 2},    // far enough
+        {false, 20, 0.35f, 1},  // the first point has faded out (0.55 s)
+        {false, 20, 0.3f, 1},   // the last one too; a new one starts where the streak is
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        if (s.move) streak->setPosition(s.x, 0.0f);
+        streak->update(s.dt);
+        EXPECT_EQ(streak->getPoints().size(), s.points) << "step " << i;
+        ++i;
+    }
+    EXPECT_EQ(streak->getPoints().back().position, Vec2(20.0f, 0.0f));
+    streak->reset();
+    EXPECT_TRUE(streak->getPoints().empty());
+    EXPECT_TRUE(streak->isStartingPositionInitialized());
+    streak->release();
+}
+
+TEST(MotionStreak, OddFadeTimesKeepTheRibbonBounded) {
+    for (float fade : {0.0f, -1.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+        MotionStreak* streak = kept(MotionStreak::create(fade, -1.0f, 5.0f, Color3B::RED, nullptr));
+        EXPECT_GE(streak->getMaxPoints(), 2u) << fade;
+        EXPECT_LE(streak->getMaxPoints(), 65536u) << fade;
+        EXPECT_EQ(streak->getMinSegment(), 1.0f) << "a fifth of the stroke";
+        streak->setPosition(1.0f, 1.0f);
+        streak->update(0.1f);
+        EXPECT_LE(streak->getPoints().size(), 1u) << fade;
+        streak->release();
+    }
+}
+
+// Every node class lets its held nodes go with it: nothing outlives the holder.
+TEST(NodeClasses, HeldNodesAreReleasedWithTheirHolder) {
+    AutoreleasePool* pool = PoolManager::getInstance()->getCurrentPool();
+    Node* stencil = kept(Node::create());
+    Node* layer = kept(Node::create());
+    Node* shield = kept(Node::create());
+
+    ClippingNode* clip = kept(ClippingNode::create(stencil));
+    ParallaxNode* parallax = kept(ParallaxNode::create());
+    parallax->addChild(layer, 1, Vec2(0.5f, 0.5f), Vec2(1.0f, 2.0f));
+    ProtectedNode* holder = kept(ProtectedNode::create());
+    holder->addProtectedChild(shield, 3, 9);
+    pool->clear();
+
+    EXPECT_EQ(stencil->getReferenceCount(), 2u);
+    EXPECT_EQ(layer->getReferenceCount(), 3u);  // the child list and the parallax entry
+    EXPECT_EQ(shield->getReferenceCount(), 2u);
+    EXPECT_EQ(shield->getParent(), holder);
+
+    clip->setStencil(clip);  // itself: refused, it would hold itself
+    EXPECT_EQ(clip->getStencil(), stencil);
+    clip->release();
+    parallax->release();
+    holder->release();
+    EXPECT_EQ(stencil->getReferenceCount(), 1u);
+    EXPECT_EQ(layer->getReferenceCount(), 1u);
+    EXPECT_EQ(shield->getReferenceCount(), 1u);
+    EXPECT_EQ(shield->getParent(), nullptr);
+    EXPECT_EQ(layer->getParent(), nullptr);
+    stencil->release();
+    layer->release();
+    shield->release();
+}
+
+// A stencil that contains its clipping node is visited and entered once per pass, not forever.
+TEST(ClippingNode, AStencilHoldingItsClippingNodeEndsItsPass) {
+    Node* stencil = kept(Node::create());
+    ClippingNode* clip = kept(ClippingNode::create(stencil));
+    stencil->addChild(clip);
+    clip->onEnter();
+    clip->visit();
+    clip->onExit();
+    EXPECT_GE(stencil->getDrawCount(), 1);
+    EXPECT_FALSE(stencil->isRunning());
+    stencil->removeAllChildren();
+    clip->release();
+    stencil->release();
+}
+
+}  // namespace
