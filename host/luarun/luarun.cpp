@@ -3,7 +3,8 @@
 // Creates the script engine as the application start-up does, sets the global "arg", runs the
 // file and, with --frames, drives up to N frames of the director (stopping early when a script
 // ends it). The global table "luarun" holds the runner's test hooks: luarun.liveObjects()
-// answers the number of engine objects alive, and scripts inject window input through it
+// answers the number of engine objects alive, luarun.seedRandom(n) seeds the engine's random
+// generator (particles, random grid effects), and scripts inject window input through it
 // (luarun_input.h). A Lua error prints its message and traceback on standard error and exits 1;
 // errors inside handlers are caught the same way unless the script installs its own
 // "__G__TRACKBACK__".
@@ -15,6 +16,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/Random.h"
 #include "base/Ref.h"
 #include "base/ScriptSupport.h"
 #include "host/engine/LuaEngine.h"
@@ -96,6 +98,11 @@ int run(const char* program, const Options& options) {
         return 1;
     });
     lua_setfield(L, -2, "liveObjects");
+    lua_pushcfunction(L, [](lua_State* S) {
+        cocos2d::random_seed(static_cast<uint32_t>(luaL_checkinteger(S, 1)));
+        return 0;
+    });
+    lua_setfield(L, -2, "seedRandom");
     lua_setglobal(L, "luarun");
     luarun_register_input(L);
 
