@@ -726,46 +726,39 @@ void JumpTiles3D::update(float time) {
     }
 }
 
-SplitRows* SplitRows::create(float duration, unsigned int rowCount) {
-    return makeEffect<SplitRows>([&](SplitRows* e) {
-        return e->initWithDuration(duration, Size(1, static_cast<float>(rowCount)));
-    });
+bool SplitTiles::initWithLines(float duration, unsigned int lines, bool rows) {
+    _rows = rows;
+    const auto count = static_cast<float>(lines);
+    return initWithDuration(duration, rows ? Size(1, count) : Size(count, 1));
 }
 
-void SplitRows::startWithTarget(Node* target) {
+void SplitTiles::startWithTarget(Node* target) {
     TiledGrid3DAction::startWithTarget(target);
     _winSize = Director::getInstance()->getWinSizeInPixels();
 }
 
-void SplitRows::update(float time) {
+void SplitTiles::update(float time) {
     if (!tiledGrid()) return;
-    for (int j = 0; j < rows(); ++j) {
-        Quad3 coords = getOriginalTile(Vec2(0, j));
-        const float dx = (j % 2 == 0 ? -1.0f : 1.0f) * _winSize.width * time;
-        for (Vec3* v : {&coords.bl, &coords.br, &coords.tl, &coords.tr}) v->x += dx;
-        setTile(Vec2(0, j), coords);
+    const int lines = _rows ? rows() : columns();
+    for (int k = 0; k < lines; ++k) {
+        const Vec2 tile = _rows ? Vec2(0, k) : Vec2(k, 0);
+        Quad3 coords = getOriginalTile(tile);
+        const float shift =
+            (k % 2 == 0 ? -1.0f : 1.0f) * (_rows ? _winSize.width : _winSize.height) * time;
+        for (Vec3* v : {&coords.bl, &coords.br, &coords.tl, &coords.tr})
+            (_rows ? v->x : v->y) += shift;
+        setTile(tile, coords);
     }
+}
+
+SplitRows* SplitRows::create(float duration, unsigned int rows) {
+    return makeEffect<SplitRows>(
+        [&](SplitRows* e) { return e->initWithLines(duration, rows, true); });
 }
 
 SplitCols* SplitCols::create(float duration, unsigned int cols) {
-    return makeEffect<SplitCols>([&](SplitCols* e) {
-        return e->initWithDuration(duration, Size(static_cast<float>(cols), 1));
-    });
-}
-
-void SplitCols::startWithTarget(Node* target) {
-    TiledGrid3DAction::startWithTarget(target);
-    _winSize = Director::getInstance()->getWinSizeInPixels();
-}
-
-void SplitCols::update(float time) {
-    if (!tiledGrid()) return;
-    for (int i = 0; i < columns(); ++i) {
-        Quad3 coords = getOriginalTile(Vec2(i, 0));
-        const float dy = (i % 2 == 0 ? -1.0f : 1.0f) * _winSize.height * time;
-        for (Vec3* v : {&coords.bl, &coords.br, &coords.tl, &coords.tr}) v->y += dy;
-        setTile(Vec2(i, 0), coords);
-    }
+    return makeEffect<SplitCols>(
+        [&](SplitCols* e) { return e->initWithLines(duration, cols, false); });
 }
 
 // ---- ReverseTime

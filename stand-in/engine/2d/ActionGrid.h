@@ -282,26 +282,30 @@ private:
     unsigned int _jumps = 0;
 };
 
-// Slides alternate rows left and right off the window.
-class SplitRows : public TiledGrid3DAction {
+// Slides alternate rows (or columns) of tiles off the window in opposite directions.
+class SplitTiles : public TiledGrid3DAction {
 public:
-    static SplitRows* create(float duration, unsigned int rows);
     void startWithTarget(Node* target) override;
     void update(float time) override;
 
+protected:
+    bool initWithLines(float duration, unsigned int lines, bool rows);
+
 private:
     Size _winSize;
+    bool _rows = true;
 };
 
-// Slides alternate columns down and up off the window.
-class SplitCols : public TiledGrid3DAction {
+// Even rows go left, odd rows right.
+class SplitRows : public SplitTiles {
+public:
+    static SplitRows* create(float duration, unsigned int rows);
+};
+
+// Even columns go down, odd columns up.
+class SplitCols : public SplitTiles {
 public:
     static SplitCols* create(float duration, unsigned int cols);
-    void startWithTarget(Node* target) override;
-    void update(float time) override;
-
-private:
-    Size _winSize;
 };
 
 // Runs an action backwards: its time goes from 1 to 0.

@@ -65,6 +65,11 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles) 
 ParticleSystem::~ParticleSystem() { retain_into<Texture2D>(_texture, nullptr); }
 
 bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
+    if (numberOfParticles > kMaxParticles) {
+        log("ParticleSystem: %d particles are more than %d; no emitter made", numberOfParticles,
+            kMaxParticles);
+        return false;
+    }
     _totalParticles = std::max(0, numberOfParticles);
     _particles.assign(static_cast<size_t>(_totalParticles), Particle{});
     _particleCount = 0;
@@ -85,10 +90,38 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
                               slash == std::string::npos ? "" : plistFile.substr(0, slash + 1));
 }
 
+// The number parameters of a particle file: its key and the emitter's field.
+const ParticleSystem::FileNumber ParticleSystem::kFileNumbers[] = {
+    {"angle", &ParticleSystem::_angle},
+    {"angleVariance", &ParticleSystem::_angleVar},
+    {"startParticleSize", &ParticleSystem::_startSize},
+    {"startParticleSizeVariance", &ParticleSystem::_startSizeVar},
+    {"finishParticleSize", &ParticleSystem::_endSize},
+    {"finishParticleSizeVariance", &ParticleSystem::_endSizeVar},
+    {"rotationStart", &ParticleSystem::_startSpin},
+    {"rotationStartVariance", &ParticleSystem::_startSpinVar},
+    {"rotationEnd", &ParticleSystem::_endSpin},
+    {"rotationEndVariance", &ParticleSystem::_endSpinVar},
+    {"speed", &ParticleSystem::_speed},
+    {"speedVariance", &ParticleSystem::_speedVar},
+    {"radialAcceleration", &ParticleSystem::_radialAccel},
+    {"radialAccelVariance", &ParticleSystem::_radialAccelVar},
+    {"tangentialAcceleration", &ParticleSystem::_tangentialAccel},
+    {"tangentialAccelVariance", &ParticleSystem::_tangentialAccelVar},
+    {"maxRadius", &ParticleSystem::_startRadius},
+    {"maxRadiusVariance", &ParticleSystem::_startRadiusVar},
+    {"minRadius", &ParticleSystem::_endRadius},
+    {"minRadiusVariance", &ParticleSystem::_endRadiusVar},
+    {"rotatePerSecond", &ParticleSystem::_rotatePerSecond},
+    {"rotatePerSecondVariance", &ParticleSystem::_rotatePerSecondVar},
+    {"particleLifespan", &ParticleSystem::_life},
+    {"particleLifespanVariance", &ParticleSystem::_lifeVar},
+};
+
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dirname) {
     if (!initWithTotalParticles(static_cast<int>(plist_number(d, "maxParticles")))) return false;
-    _angle = plist_number(d, "angle");
-    _angleVar = plist_number(d, "angleVariance");
+    // Both modes' parameters are kept, whichever mode the file names.
+    for (const FileNumber& n : kFileNumbers) this->*n.member = plist_number(d, n.key);
     _duration = plist_number(d, "duration", DURATION_INFINITY);
     _blendFunc.src = static_cast<GLenum>(plist_number(d, "blendFuncSource", 1));
     _blendFunc.dst = static_cast<GLenum>(plist_number(d, "blendFuncDestination", 771));
@@ -96,37 +129,14 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     _startColorVar = fileColor(d, "startColorVariance");
     _endColor = fileColor(d, "finishColor");
     _endColorVar = fileColor(d, "finishColorVariance");
-    _startSize = plist_number(d, "startParticleSize");
-    _startSizeVar = plist_number(d, "startParticleSizeVariance");
-    _endSize = plist_number(d, "finishParticleSize");
-    _endSizeVar = plist_number(d, "finishParticleSizeVariance");
     _sourcePosition = Vec2(plist_number(d, "sourcePositionx"), plist_number(d, "sourcePositiony"));
     _posVar = Vec2(plist_number(d, "sourcePositionVariancex"),
                    plist_number(d, "sourcePositionVariancey"));
-    _startSpin = plist_number(d, "rotationStart");
-    _startSpinVar = plist_number(d, "rotationStartVariance");
-    _endSpin = plist_number(d, "rotationEnd");
-    _endSpinVar = plist_number(d, "rotationEndVariance");
     _emitterMode = static_cast<int>(plist_number(d, "emitterType"));
     _positionType = static_cast<int>(plist_number(d, "positionType"));
-    // Both modes' parameters are kept, whichever mode the file names.
     _gravity = Vec2(plist_number(d, "gravityx"), plist_number(d, "gravityy"));
-    _speed = plist_number(d, "speed");
-    _speedVar = plist_number(d, "speedVariance");
-    _radialAccel = plist_number(d, "radialAcceleration");
-    _radialAccelVar = plist_number(d, "radialAccelVariance");
-    _tangentialAccel = plist_number(d, "tangentialAcceleration");
-    _tangentialAccelVar = plist_number(d, "tangentialAccelVariance");
     auto dir = d.find("rotationIsDir");
     _rotationIsDir = dir != d.end() && dir->second.asBool();
-    _startRadius = plist_number(d, "maxRadius");
-    _startRadiusVar = plist_number(d, "maxRadiusVariance");
-    _endRadius = plist_number(d, "minRadius");
-    _endRadiusVar = plist_number(d, "minRadiusVariance");
-    _rotatePerSecond = plist_number(d, "rotatePerSecond");
-    _rotatePerSecondVar = plist_number(d, "rotatePerSecondVariance");
-    _life = plist_number(d, "particleLifespan");
-    _lifeVar = plist_number(d, "particleLifespanVariance");
     _emissionRate = _life > 0 ? static_cast<float>(_totalParticles) / _life : 0;
     _yCoordFlipped = plist_number(d, "yCoordFlipped", 1);
 
@@ -154,6 +164,11 @@ void ParticleSystem::setBlendAdditive(bool additive) {
 }
 
 void ParticleSystem::setTotalParticles(int count) {
+    if (count > kMaxParticles) {
+        log("ParticleSystem: %d particles are more than %d; the total is kept", count,
+            kMaxParticles);
+        return;
+    }
     _totalParticles = std::max(0, count);
     if (_particles.size() < static_cast<size_t>(_totalParticles))
         _particles.resize(static_cast<size_t>(_totalParticles));

@@ -55,6 +55,8 @@ public:
     static constexpr float DURATION_INFINITY = -1;
     static constexpr float START_SIZE_EQUAL_TO_END_SIZE = -1;
     static constexpr float START_RADIUS_EQUAL_TO_END_RADIUS = -1;
+    // More particles than this make no emitter (and a larger total is refused).
+    static constexpr int kMaxParticles = 1 << 17;
 
     // From a particle property list; null when the file is none.
     static ParticleSystem* create(const std::string& plistFile);
@@ -87,6 +89,7 @@ public:
     // The live particles, the first getParticleCount() of them.
     const Particle& getParticle(unsigned int index) const { return _particles.at(index); }
     int getTotalParticles() const { return _totalParticles; }
+    // Resets the system (live particles die on the next step).
     virtual void setTotalParticles(int count);
     int getAtlasIndex() const { return _atlasIndex; }
     void setAtlasIndex(int index) { _atlasIndex = index; }
@@ -185,6 +188,12 @@ public:
     const std::string& getPlistFile() const { return _plistFile; }
 
 protected:
+    struct FileNumber {
+        const char* key;
+        float ParticleSystem::*member;
+    };
+    static const FileNumber kFileNumbers[];
+
     void initParticle(Particle* particle);
     // Steps one particle; false when it died.
     bool updateParticle(Particle* particle, float dt);

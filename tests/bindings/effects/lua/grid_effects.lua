@@ -3,9 +3,8 @@
 -- functions by their formulas, the shuffle's deltas, and the effects' setters read back.
 
 luarun.seedRandom(3)
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
-local function near(a, b) return math.abs(a - b) <= 1e-3 end
+local frames = dofile("lua/frame_checks.lua")
+local check, near = frames.check, frames.near
 
 -- testFunc of the four tile fades on a 4 x 4 grid: position (width, height), time, expected.
 local size = { width = 4, height = 4 }
@@ -77,9 +76,7 @@ nodeGrid:runAction(cc.Sequence:create({
   cc.DelayTime:create(0.2),
   shuffle,
 }))
-local function now() return director:getTotalFrames() + 1 end
-local checked = false
-local at = {
+frames.atFrames({
   [4] = function()
     local g = nodeGrid:getGrid()
     check(g and tolua.type(g) == "cc.Grid3D" and g:isActive(), "a running wave has an active 3-D grid")
@@ -111,17 +108,6 @@ local at = {
     local n = 0
     for _ in pairs(seen) do n = n + 1 end
     check(n == 6, "the shuffle is a permutation of the six tiles")
-    checked = true
-    director:endToLua()
+    frames.done()
   end,
-}
-director:getScheduler():scheduleScriptFunc(function()
-  local step = at[now()]
-  if step then step() end
-end, 0, false)
-
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  if not checked then io.stderr:write("the checks never ran\n"); os.exit(1) end
-  if #failures > 0 then io.stderr:write(table.concat(failures, "\n") .. "\n"); os.exit(1) end
-end
+})

@@ -98,3 +98,8 @@ plain:setBlendAdditive(false)
 assert(not plain:isBlendAdditive() and plain:getBlendFunc().src == 1)
 plain:setTotalParticles(3):setAtlasIndex(4):setPositionType(1)
 assert(plain:getTotalParticles() == 3 and plain:getAtlasIndex() == 4 and plain:getPositionType() == 1)
+
+-- Regression: a huge particle count reserved memory for every particle; it is refused instead.
+assert(cc.ParticleSystemQuad:createWithTotalParticles(2 ^ 30) == nil)
+plain:setTotalParticles(2 ^ 30)
+assert(plain:getTotalParticles() == 3, "a huge total is refused")

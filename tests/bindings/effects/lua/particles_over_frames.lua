@@ -3,9 +3,8 @@
 -- last check, and the probe's finalizer fails the run if a check failed or never ran.
 
 luarun.seedRandom(7)
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
-local function near(a, b, eps) return math.abs(a - b) <= (eps or 1e-4) end
+local frames = dofile("lua/frame_checks.lua")
+local check = frames.check
 
 local director = cc.Director:getInstance()
 director:setAnimationInterval(0.1)
@@ -32,8 +31,6 @@ stopped:stopSystem()
 scene:addChild(stopped)
 
 local counts = {}
-local checked = false
-local function now() return director:getTotalFrames() + 1 end
 
 local at = {
   [25] = function()
@@ -52,18 +49,10 @@ local at = {
   end,
   [28] = function()
     check(stopped:getParticleCount() >= 3, "a reset emitter emits again: " .. stopped:getParticleCount())
-    checked = true
-    director:endToLua()
+    frames.done()
   end,
 }
-director:getScheduler():scheduleScriptFunc(function()
+frames.everyFrame(function(frame)
   counts[#counts + 1] = finiteInScene() and finite:getParticleCount() or 0
-  local step = at[now()]
-  if step then step() end
-end, 0, false)
-
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  if not checked then io.stderr:write("the checks never ran\n"); os.exit(1) end
-  if #failures > 0 then io.stderr:write(table.concat(failures, "\n") .. "\n"); os.exit(1) end
-end
+  if at[frame] then at[frame]() end
+end)

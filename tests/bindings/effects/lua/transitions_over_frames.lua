@@ -5,9 +5,9 @@
 -- from the next frame on, at 0 s, so step k of a case is k / 10 s into it.
 
 luarun.seedRandom(5)
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
-local function near(a, b, eps) return math.abs(a - b) <= (eps or 0.05) end
+local frames = dofile("lua/frame_checks.lua")
+local check = frames.check
+local function near(a, b, eps) return frames.near(a, b, eps or 0.05) end
 
 local director = cc.Director:getInstance()
 director:setAnimationInterval(0.1)
@@ -79,28 +79,24 @@ local cases = {
   { "TransitionScene", {} },
 }
 
-local function now() return director:getTotalFrames() + 1 end
 local current, caseIndex, startFrame, out, incoming, transition = cc.Scene:create(), 0, 0, nil, nil, nil
 director:runWithScene(current)
-local checked = false
 
 local function nextCase()
   caseIndex = caseIndex + 1
   local c = cases[caseIndex]
   if not c then
-    checked = true
-    director:endToLua()
+    frames.done()
     return
   end
   out, incoming = current, cc.Scene:create()
   local make = cc[c[1]]
   transition = c[1] == "TransitionPageTurn" and make:create(1, incoming, false) or make:create(1, incoming)
   director:replaceScene(transition)
-  startFrame = now()
+  startFrame = frames.now()
 end
 
-director:getScheduler():scheduleScriptFunc(function()
-  local frame = now()
+frames.everyFrame(function(frame)
   if caseIndex == 0 then
     if frame == 2 then nextCase() end
     return
@@ -123,10 +119,4 @@ director:getScheduler():scheduleScriptFunc(function()
     current = incoming
     nextCase()
   end
-end, 0, false)
-
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  if not checked then failures[#failures + 1] = "the cases never all ran (stopped at " .. caseIndex .. ")" end
-  if #failures > 0 then io.stderr:write(table.concat(failures, "\n") .. "\n"); os.exit(1) end
-end
+end)
