@@ -456,6 +456,9 @@ void PageTurn3D::update(float time) {
 // ---- the tiled effects
 
 ShakyTiles3D* ShakyTiles3D::create(float duration, const Size& gridSize, int range, bool shakeZ) {
+    standin::record("ShakyTiles3D", "create",
+                    {standin::text(duration), standin::text(gridSize),
+                     standin::text(static_cast<double>(range)), standin::text(shakeZ)});
     return makeEffect<ShakyTiles3D>([&](ShakyTiles3D* e) {
         e->_randrange = range;
         e->_shakeZ = shakeZ;
