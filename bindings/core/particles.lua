@@ -1,22 +1,22 @@
--- Particle emitters, the eleven ready-made emitters and the particle batch node. Emitters made
--- from a property-list file or a table take its parameters (stand-in/engine/2d/ParticleData.h);
--- every property is then kept by its getter and setter pair.
+-- Particle emitters, the eleven ready-made emitters and the particle batch node
+-- (stand-in/engine/2d/ParticleSystem.h). Emitters made from a property-list file or a table take
+-- its parameters; they emit and age their particles over the director's frames.
 return {
   ParticleSystem = [[
-    static create(file: string) -> "cc.ParticleSystem" => rows::particle::particles_from_file<cocos2d::ParticleSystem>(a0)
+    static create(file: string) -> "cc.ParticleSystem"
     static createWithTotalParticles(totalParticles: integer) -> "cc.ParticleSystem"
-    addParticle() -> boolean => rows::particle::add_particle(self)
-    isFull() -> boolean => self->getParticleCount() >= self->getTotalParticles()
-    isActive() -> boolean => !rows::flag(self, "Stopped")
-    resetSystem() => rows::set_flag(self, "Stopped", false)
-    stopSystem() => rows::set_flag(self, "Stopped", true)
+    addParticle() -> boolean
+    isFull() -> boolean
+    isActive() -> boolean
+    resetSystem()
+    stopSystem()
     postStep()
     updateWithNoTime()
     getParticleCount() -> number
-    getBatchNode() -> "cc.ParticleBatchNode" => rows::particle::batch_of<cocos2d::ParticleBatchNode>(self)
+    getBatchNode() -> "cc.ParticleBatchNode"
     setBatchNode(batchNode: "cc.ParticleBatchNode")
-    getTexture() -> "cc.Texture2D" => rows::held<cocos2d::Texture2D>(self, "Texture")
-    setTexture(texture: "cc.Texture2D") => rows::hold(self, "Texture", a0)
+    getTexture() -> "cc.Texture2D"
+    setTexture(texture: "cc.Texture2D")
     getBlendFunc() -> BlendFunc
     setBlendFunc(blendFunc: BlendFunc)
     getTotalParticles() -> number
@@ -102,26 +102,26 @@ return {
   ]],
 
   ParticleSystemQuad = [[
-    static create() -> "cc.ParticleSystemQuad" | (file: string) -> "cc.ParticleSystemQuad" => rows::particle::particles_from_file<cocos2d::ParticleSystemQuad>(a0) | (dictionary: any) -> "cc.ParticleSystemQuad" => rows::particle::particles_from_table<cocos2d::ParticleSystemQuad>(L, argc)
+    static create() -> "cc.ParticleSystemQuad" | (file: string) -> "cc.ParticleSystemQuad" | (dictionary: any) -> "cc.ParticleSystemQuad" => rows::particle::particles_from_table<cocos2d::ParticleSystemQuad>(L, argc)
     static createWithTotalParticles(totalParticles: integer) -> "cc.ParticleSystemQuad"
     setDisplayFrame(frame: "cc.SpriteFrame")
-    setTextureWithRect(texture: "cc.Texture2D", rect: Rect) => (rows::hold(self, "Texture", a0), self->setTextureWithRect(a0, a1))
+    setTextureWithRect(texture: "cc.Texture2D", rect: Rect)
     listenRendererRecreated(event: "cc.EventCustom")
   ]],
 
   ParticleBatchNode = [[
     static create(file: string[, capacity: integer = 500]) -> "cc.ParticleBatchNode"
-    static createWithTexture(texture: "cc.Texture2D"[, capacity: integer = 500]) -> "cc.ParticleBatchNode" => rows::particle::batch_with_texture<cocos2d::ParticleBatchNode>(L, argc, a0)
-    insertChild(system: "cc.ParticleSystem"!, index: integer) => rows::particle::batch_insert(self, a0, a1)
+    static createWithTexture(texture: "cc.Texture2D"[, capacity: integer = 500]) -> "cc.ParticleBatchNode"
+    insertChild(system: "cc.ParticleSystem"!, index: integer)
     removeChildAtIndex(index: integer, cleanup: boolean) => rows::particle::batch_remove(L, self, a0, a1, $CNAME)
     removeAllChildrenWithCleanup(cleanup: boolean)
     disableParticle(particleIndex: integer)
-    getTexture() -> "cc.Texture2D" => rows::held<cocos2d::Texture2D>(self, "Texture")
-    setTexture(texture: "cc.Texture2D") => rows::hold(self, "Texture", a0)
+    getTexture() -> "cc.Texture2D"
+    setTexture(texture: "cc.Texture2D")
     getBlendFunc() -> BlendFunc
     setBlendFunc(blendFunc: BlendFunc)
-    getTextureAtlas() -> "cc.TextureAtlas"
-    setTextureAtlas(atlas: "cc.TextureAtlas"!)
+    getTextureAtlas() -> "cc.TextureAtlas" => rows::held<cocos2d::TextureAtlas>(self, "TextureAtlas")
+    setTextureAtlas(atlas: "cc.TextureAtlas"!) => rows::hold(self, "TextureAtlas", a0)
   ]],
 
   ParticleExplosion = [[

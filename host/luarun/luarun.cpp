@@ -4,7 +4,8 @@
 // file and, with --frames, drives up to N frames of the director (stopping early when a script
 // ends it). The global table "luarun" holds the runner's test hooks: luarun.liveObjects()
 // answers the number of engine objects alive, luarun.drawnBatches() the last frame's draws
-// (luarun_draws.h), and scripts inject window input through it
+// (luarun_draws.h), luarun.seedRandom(n) seeds the engine's random generator (particles, random
+// grid effects), and scripts inject window input through it
 // (luarun_input.h). A Lua error prints its message and traceback on standard error and exits 1;
 // errors inside handlers are caught the same way unless the script installs its own
 // "__G__TRACKBACK__".
@@ -16,6 +17,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/Random.h"
 #include "base/Ref.h"
 #include "base/ScriptSupport.h"
 #include "host/engine/LuaEngine.h"
@@ -112,6 +114,11 @@ int run(const char* program, const Options& options) {
         return 1;
     });
     lua_setfield(L, -2, "liveObjects");
+    lua_pushcfunction(L, [](lua_State* S) {
+        cocos2d::random_seed(static_cast<uint32_t>(luaL_checkinteger(S, 1)));
+        return 0;
+    });
+    lua_setfield(L, -2, "seedRandom");
     lua_setglobal(L, "luarun");
     luarun_register_input(L);
     luarun_register_draws(L);

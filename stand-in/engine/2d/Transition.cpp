@@ -1,10 +1,18 @@
 #include "2d/Transition.h"
 
+#include <functional>
 #include <new>
 
+#include "2d/ActionCamera.h"
 #include "2d/ActionEase.h"
+#include "2d/ActionGrid.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
+#include "2d/ActionMotion.h"
+#include "2d/ActionProgressTimer.h"
+#include "2d/NodeGrid.h"
+#include "2d/ProgressTimer.h"
+#include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/RetainInto.h"
 
@@ -36,6 +44,38 @@ void replaceSceneOf(D* director, Scene* scene) {
 }
 
 Size winSize() { return Director::getInstance()->getWinSize(); }
+
+// An action that calls f, keeping the owner alive until it has run.
+CallFunc* keeping(Ref* owner, const std::function<void()>& f) {
+    CallFunc* call = CallFunc::create(f);
+    call->setTargetCallback(owner);
+    return call;
+}
+
+// A sequence of the actions given (none null).
+Sequence* sequence(std::initializer_list<FiniteTimeAction*> actions) {
+    Vector<FiniteTimeAction*> list;
+    for (FiniteTimeAction* a : actions) list.pushBack(a);
+    return Sequence::create(list);
+}
+
+Spawn* spawn(FiniteTimeAction* one, FiniteTimeAction* two) {
+    return Spawn::createWithTwoActions(one, two);
+}
+
+// A node grid drawing the scene, added to the transition.
+NodeGrid* proxyOf(Scene* transition, Scene* scene) {
+    NodeGrid* proxy = NodeGrid::create();
+    proxy->setTarget(scene);
+    transition->addChild(proxy);
+    return proxy;
+}
+
+// The tile count of the tile transitions: 12 rows, columns by the window's aspect.
+Size tileGridSize() {
+    const Size s = winSize();
+    return Size(static_cast<float>(static_cast<int>(12 * s.width / s.height)), 12);
+}
 }  // namespace
 
 // ---- TransitionScene
@@ -60,11 +100,20 @@ bool TransitionScene::initWithDuration(float t, Scene* scene) {
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
+    // Without a running scene the outgoing one is an empty stand-in: it enters here so that its
+    // part of the effect runs (onExit sends it off again).
+    if (!_outScene->isRunning()) _outScene->onEnter();
     _outScene->onExitTransitionDidStart();
     _inScene->onEnter();
-    runAction(Sequence::createWithTwoActions(DelayTime::create(_duration),
-                                             CallFunc::create([this] { finish(); })));
     runEffects();
+}
+
+FiniteTimeAction* TransitionScene::finishAction() {
+    return keeping(this, [this] { finish(); });
+}
+
+void TransitionScene::runEffects() {
+    runAction(Sequence::createWithTwoActions(DelayTime::create(_duration), finishAction()));
 }
 
 void TransitionScene::onExit() {
@@ -125,9 +174,11 @@ Vec2 TransitionMoveInR::entryPosition() const { return Vec2(winSize().width, 0);
 Vec2 TransitionMoveInT::entryPosition() const { return Vec2(0, winSize().height); }
 Vec2 TransitionMoveInB::entryPosition() const { return Vec2(0, -winSize().height); }
 
+// The incoming scene's move ends exactly at the origin before the transition finishes.
 void TransitionMoveInL::runEffects() {
     _inScene->setPosition(entryPosition());
-    _inScene->runAction(easeActionWithAction(action()));
+    _inScene->runAction(
+        Sequence::createWithTwoActions(easeActionWithAction(action()), finishAction()));
 }
 
 ActionInterval* TransitionSlideInL::action() {
@@ -154,17 +205,35 @@ Vec2 TransitionSlideInB::entryPosition() const {
     return Vec2(0, -(winSize().height - kAdjustFactor));
 }
 
+// Both scenes move by the same distance; the incoming one starts that far from the origin.
 void TransitionSlideInL::runEffects() {
     _inScene->setPosition(entryPosition());
     _inScene->runAction(easeActionWithAction(action()));
-    _outScene->runAction(easeActionWithAction(action()));
+    _outScene->runAction(
+        Sequence::createWithTwoActions(easeActionWithAction(action()), finishAction()));
 }
 
-// The split transitions run their grid effect over each half of the duration.
-ActionInterval* TransitionSplitCols::action() { return DelayTime::create(_duration / 2); }
-ActionInterval* TransitionSplitRows::action() { return DelayTime::create(_duration / 2); }
+// The split transitions run their grid effect over each half of the duration: apart on the
+// outgoing scene, then together again on the incoming one.
+ActionInterval* TransitionSplitCols::action() { return SplitCols::create(_duration / 2, 3); }
+ActionInterval* TransitionSplitRows::action() { return SplitRows::create(_duration / 2, 3); }
 ActionInterval* TransitionSplitCols::easeActionWithAction(ActionInterval* a) {
     return EaseInOut::create(a, 3.0f);
+}
+
+void TransitionSplitCols::runEffects() {
+    NodeGrid* proxy = proxyOf(this, _outScene);
+    _inScene->setVisible(false);
+    Scene* in = _inScene;
+    ActionInterval* apart = action();
+    Sequence* split = sequence({apart,
+                                keeping(this,
+                                        [proxy, in] {
+                                            proxy->setTarget(in);
+                                            in->setVisible(true);
+                                        }),
+                                ReverseTime::create(action())});
+    proxy->runAction(sequence({easeActionWithAction(split), finishAction(), StopGrid::create()}));
 }
 
 ActionInterval* TransitionShrinkGrow::action() { return ScaleTo::create(_duration, 0.01f); }
@@ -172,11 +241,188 @@ ActionInterval* TransitionShrinkGrow::easeActionWithAction(ActionInterval* a) {
     return EaseOut::create(a, 2.0f);
 }
 
-ActionInterval* TransitionTurnOffTiles::action() { return DelayTime::create(_duration); }
+void TransitionShrinkGrow::runEffects() {
+    _inScene->setScale(0.001f);
+    _outScene->setScale(1.0f);
+    _inScene->setAnchorPoint(Vec2(2 / 3.0f, 0.5f));
+    _outScene->setAnchorPoint(Vec2(1 / 3.0f, 0.5f));
+    _inScene->runAction(easeActionWithAction(ScaleTo::create(_duration, 1.0f)));
+    _outScene->runAction(
+        Sequence::createWithTwoActions(easeActionWithAction(action()), finishAction()));
+}
+
+ActionInterval* TransitionTurnOffTiles::action() {
+    return TurnOffTiles::create(_duration, tileGridSize());
+}
 ActionInterval* TransitionTurnOffTiles::easeActionWithAction(ActionInterval* a) { return a; }
 
-ActionInterval* TransitionFadeTR::actionWithSize(const Size&) {
-    return DelayTime::create(_duration);
+void TransitionTurnOffTiles::runEffects() {
+    proxyOf(this, _outScene)
+        ->runAction(sequence({easeActionWithAction(action()), finishAction(), StopGrid::create()}));
+}
+
+ActionInterval* TransitionFadeTR::actionWithSize(const Size& size) {
+    return FadeOutTRTiles::create(_duration, size);
+}
+ActionInterval* TransitionFadeBL::actionWithSize(const Size& size) {
+    return FadeOutBLTiles::create(_duration, size);
+}
+ActionInterval* TransitionFadeUp::actionWithSize(const Size& size) {
+    return FadeOutUpTiles::create(_duration, size);
+}
+ActionInterval* TransitionFadeDown::actionWithSize(const Size& size) {
+    return FadeOutDownTiles::create(_duration, size);
+}
+
+void TransitionFadeTR::runEffects() {
+    proxyOf(this, _outScene)
+        ->runAction(sequence({easeActionWithAction(actionWithSize(tileGridSize())), finishAction(),
+                              StopGrid::create()}));
+}
+
+// ---- zooms, flips, fades, progress wipes
+
+void TransitionRotoZoom::runEffects() {
+    _inScene->setScale(0.001f);
+    _outScene->setScale(1.0f);
+    _inScene->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _outScene->setAnchorPoint(Vec2(0.5f, 0.5f));
+    const float half = _duration / 2;
+    auto rotoZoom = [half] {
+        return sequence({spawn(ScaleBy::create(half, 0.001f), RotateBy::create(half, 720)),
+                         DelayTime::create(half)});
+    };
+    _outScene->runAction(rotoZoom());
+    _inScene->runAction(sequence({rotoZoom()->reverse(), finishAction()}));
+}
+
+void TransitionJumpZoom::runEffects() {
+    const Size s = winSize();
+    _inScene->setScale(0.5f);
+    _inScene->setPosition(s.width, 0);
+    _inScene->setAnchorPoint(Vec2(0.5f, 0.5f));
+    _outScene->setAnchorPoint(Vec2(0.5f, 0.5f));
+    const float quarter = _duration / 4;
+    auto jump = [&] { return JumpBy::create(quarter, Vec2(-s.width, 0), s.width / 4, 2); };
+    _outScene->runAction(sequence({ScaleTo::create(quarter, 0.5f), jump()}));
+    _inScene->runAction(sequence({DelayTime::create(_duration / 2), jump(),
+                                  ScaleTo::create(quarter, 1.0f), finishAction()}));
+}
+
+void TransitionCrossFade::runEffects() {
+    // The outgoing scene's picture, fading out over the incoming scene.
+    Node* picture = Node::create();
+    picture->setContentSize(winSize());
+    picture->setOpacity(255);
+    addChild(picture, 1);
+    picture->runAction(sequence({FadeTo::create(_duration, 0),
+                                 keeping(this, [this] { hideOutShowIn(); }), finishAction()}));
+}
+
+void TransitionFade::runEffects() {
+    Node* layer = Node::create();
+    layer->setContentSize(winSize());
+    layer->setColor(_color);
+    layer->setOpacity(0);
+    addChild(layer, 2);
+    _inScene->setVisible(false);
+    const float half = _duration / 2;
+    layer->runAction(sequence({FadeIn::create(half), keeping(this, [this] { hideOutShowIn(); }),
+                               FadeOut::create(half), finishAction()}));
+}
+
+namespace {
+// The angles of a flip: z from and by for the scenes in and out, and x for each.
+struct FlipAngles {
+    float inAngleZ, inDeltaZ, outAngleZ, outDeltaZ, inAngleX, outAngleX;
+};
+
+FlipAngles flipAngles(bool forward, float inAngleX, float outAngleX) {
+    return forward ? FlipAngles{270, 90, 0, 90, inAngleX, outAngleX}
+                   : FlipAngles{90, -90, 0, -90, inAngleX, outAngleX};
+}
+
+// Runs a flip: the outgoing scene turns away over the first half and hides; the incoming one
+// shows and turns in over the second half. With a zoom, the outgoing scene shrinks to half and
+// the incoming one grows from half.
+void runFlip(Scene* in, Scene* out, float duration, const FlipAngles& a, bool zoom,
+             FiniteTimeAction* finish) {
+    const float half = duration / 2;
+    in->setVisible(false);
+    FiniteTimeAction* turnIn =
+        OrbitCamera::create(half, 1, 0, a.inAngleZ, a.inDeltaZ, a.inAngleX, 0);
+    FiniteTimeAction* turnOut =
+        OrbitCamera::create(half, 1, 0, a.outAngleZ, a.outDeltaZ, a.outAngleX, 0);
+    if (zoom) {
+        in->setScale(0.5f);
+        turnIn = spawn(turnIn, ScaleTo::create(half, 1.0f));
+        turnOut = spawn(turnOut, ScaleTo::create(half, 0.5f));
+    }
+    in->runAction(sequence({DelayTime::create(half), Show::create(), turnIn, finish}));
+    out->runAction(sequence({turnOut, Hide::create(), DelayTime::create(half)}));
+}
+}  // namespace
+
+void TransitionFlipX::runEffects() {
+    runFlip(_inScene, _outScene, _duration,
+            flipAngles(_orientation == Orientation::RIGHT_OVER, 0, 0), false, finishAction());
+}
+void TransitionFlipY::runEffects() {
+    runFlip(_inScene, _outScene, _duration,
+            flipAngles(_orientation == Orientation::UP_OVER, 90, 90), false, finishAction());
+}
+void TransitionFlipAngular::runEffects() {
+    runFlip(_inScene, _outScene, _duration,
+            flipAngles(_orientation == Orientation::RIGHT_OVER, -45, 45), false, finishAction());
+}
+void TransitionZoomFlipX::runEffects() {
+    runFlip(_inScene, _outScene, _duration,
+            flipAngles(_orientation == Orientation::RIGHT_OVER, 0, 0), true, finishAction());
+}
+void TransitionZoomFlipY::runEffects() {
+    runFlip(_inScene, _outScene, _duration,
+            flipAngles(_orientation == Orientation::UP_OVER, 90, 90), true, finishAction());
+}
+void TransitionZoomFlipAngular::runEffects() {
+    runFlip(_inScene, _outScene, _duration,
+            flipAngles(_orientation == Orientation::RIGHT_OVER, -45, 45), true, finishAction());
+}
+
+void TransitionProgress::runEffects() {
+    const Wipe w = wipe();
+    ProgressTimer* timer = ProgressTimer::create(Sprite::create());
+    if (!timer) {
+        TransitionScene::runEffects();
+        return;
+    }
+    timer->setType(static_cast<ProgressTimer::Type>(w.type));
+    timer->setReverseDirection(w.reverse);
+    timer->setMidpoint(w.midpoint);
+    timer->setBarChangeRate(w.barChangeRate);
+    timer->setPercentage(w.from);
+    const Size s = winSize();
+    timer->setPosition(s.width / 2, s.height / 2);
+    addChild(timer, 2);
+    timer->runAction(sequence({ProgressFromTo::create(_duration, w.from, w.to), finishAction()}));
+}
+
+TransitionProgress::Wipe TransitionProgressRadialCCW::wipe() const {
+    return {ProgressTimer::RADIAL, false, Vec2(0.5f, 0.5f), Vec2(1, 1), 100, 0};
+}
+TransitionProgress::Wipe TransitionProgressRadialCW::wipe() const {
+    return {ProgressTimer::RADIAL, true, Vec2(0.5f, 0.5f), Vec2(1, 1), 100, 0};
+}
+TransitionProgress::Wipe TransitionProgressHorizontal::wipe() const {
+    return {ProgressTimer::BAR, false, Vec2(1, 0), Vec2(1, 0), 100, 0};
+}
+TransitionProgress::Wipe TransitionProgressVertical::wipe() const {
+    return {ProgressTimer::BAR, false, Vec2(0, 0), Vec2(0, 1), 100, 0};
+}
+TransitionProgress::Wipe TransitionProgressInOut::wipe() const {
+    return {ProgressTimer::BAR, false, Vec2(0.5f, 0.5f), Vec2(1, 1), 0, 100};
+}
+TransitionProgress::Wipe TransitionProgressOutIn::wipe() const {
+    return {ProgressTimer::BAR, false, Vec2(0.5f, 0.5f), Vec2(1, 1), 100, 0};
 }
 
 // ---- TransitionPageTurn
@@ -196,8 +442,23 @@ bool TransitionPageTurn::initWithDuration(float t, Scene* scene, bool backwards)
     return TransitionScene::initWithDuration(t, scene);
 }
 
-ActionInterval* TransitionPageTurn::actionWithSize(const Size&) {
-    return DelayTime::create(_duration);
+ActionInterval* TransitionPageTurn::actionWithSize(const Size& size) {
+    PageTurn3D* turn = PageTurn3D::create(_duration, size);
+    if (!_back) return turn;
+    return ReverseTime::create(turn);
+}
+
+void TransitionPageTurn::runEffects() {
+    const Size s = winSize();
+    const Size grid = s.width > s.height ? Size(16, 12) : Size(12, 16);
+    ActionInterval* turn = actionWithSize(grid);
+    if (!_back) {
+        proxyOf(this, _outScene)->runAction(sequence({turn, finishAction(), StopGrid::create()}));
+    } else {
+        NodeGrid* in = proxyOf(this, _inScene);
+        in->setVisible(false);
+        in->runAction(sequence({Show::create(), turn, finishAction(), StopGrid::create()}));
+    }
 }
 
 }  // namespace cocos2d

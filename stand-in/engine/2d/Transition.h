@@ -1,9 +1,9 @@
 #pragma once
 // Scene transitions: a scene that shows the change from the running scene to an incoming one
-// over a duration. Entering a transition enters the incoming scene; when the duration has passed
-// it finishes: the incoming scene is shown and replaces the transition as the director's running
-// scene. The per-class animations are not drawn here; each class keeps its engine's create
-// forms and answers its action functions with actions of the right duration.
+// over a duration. Entering a transition enters the incoming scene and starts the class's effect
+// on the two scenes (moves, slides, zooms, flips, fades, grid effects, progress wipes); the
+// effect's last step finishes the transition: the incoming scene is shown at its plain position,
+// scale and rotation and replaces the transition as the director's running scene.
 
 #include <new>
 
@@ -15,6 +15,8 @@
 namespace cocos2d {
 
 class ActionInterval;
+class FiniteTimeAction;
+class NodeGrid;
 
 // The ease interface that several transitions implement beside their scene base.
 class TransitionEaseScene {
@@ -47,8 +49,11 @@ public:
     void cleanup() override;
 
 protected:
-    // What a class shows over the duration, started when the transition enters.
-    virtual void runEffects() {}
+    // What a class shows over the duration, started when the transition enters; it ends by
+    // calling finish(). The plain transition only waits for its duration.
+    virtual void runEffects();
+    // An action that finishes this transition (keeping it alive until it has run).
+    FiniteTimeAction* finishAction();
 
     Scene* _inScene = nullptr;   // retained
     Scene* _outScene = nullptr;  // retained
@@ -78,42 +83,82 @@ T* makeTransition(float t, Scene* scene) {
     return nullptr;
 }
 
-#define CC_TRANSITION(Name, Base)                                                             \
-    class Name : public Base {                                                                \
-    public:                                                                                   \
-        static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
-    };
-
-#define CC_TRANSITION_FLIP(Name)                                    \
+// The flips turn the outgoing scene away over the first half (then hide it) and the incoming one
+// in over the second half (shown from then on); the zooming ones also scale them.
+#define CC_TRANSITION_FLIP(Name, Default)                           \
     class Name : public TransitionSceneOriented {                   \
     public:                                                         \
         static Name* create(float t, Scene* scene) {                \
-            return create(t, scene, Orientation::RIGHT_OVER);       \
+            return create(t, scene, Orientation::Default);          \
         }                                                           \
         static Name* create(float t, Scene* scene, Orientation o) { \
             Name* tr = makeTransition<Name>(t, scene);              \
             if (tr) tr->_orientation = o;                           \
             return tr;                                              \
         }                                                           \
+                                                                    \
+    protected:                                                      \
+        void runEffects() override;                                 \
     };
 
-CC_TRANSITION_FLIP(TransitionFlipX)
-CC_TRANSITION_FLIP(TransitionFlipY)
-CC_TRANSITION_FLIP(TransitionFlipAngular)
-CC_TRANSITION_FLIP(TransitionZoomFlipX)
-CC_TRANSITION_FLIP(TransitionZoomFlipY)
-CC_TRANSITION_FLIP(TransitionZoomFlipAngular)
+CC_TRANSITION_FLIP(TransitionFlipX, RIGHT_OVER)
+CC_TRANSITION_FLIP(TransitionFlipY, UP_OVER)
+CC_TRANSITION_FLIP(TransitionFlipAngular, RIGHT_OVER)
+CC_TRANSITION_FLIP(TransitionZoomFlipX, RIGHT_OVER)
+CC_TRANSITION_FLIP(TransitionZoomFlipY, UP_OVER)
+CC_TRANSITION_FLIP(TransitionZoomFlipAngular, RIGHT_OVER)
 
-CC_TRANSITION(TransitionCrossFade, TransitionScene)
-CC_TRANSITION(TransitionJumpZoom, TransitionScene)
-CC_TRANSITION(TransitionRotoZoom, TransitionScene)
-CC_TRANSITION(TransitionProgress, TransitionScene)
-CC_TRANSITION(TransitionProgressRadialCCW, TransitionProgress)
-CC_TRANSITION(TransitionProgressRadialCW, TransitionProgress)
-CC_TRANSITION(TransitionProgressHorizontal, TransitionProgress)
-CC_TRANSITION(TransitionProgressVertical, TransitionProgress)
-CC_TRANSITION(TransitionProgressInOut, TransitionProgress)
-CC_TRANSITION(TransitionProgressOutIn, TransitionProgress)
+#define CC_TRANSITION_EFFECT(Name, Base)                                                      \
+    class Name : public Base {                                                                \
+    public:                                                                                   \
+        static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
+                                                                                              \
+    protected:                                                                                \
+        void runEffects() override;                                                           \
+    };
+
+// The outgoing scene fades out over the incoming one.
+CC_TRANSITION_EFFECT(TransitionCrossFade, TransitionScene)
+// The outgoing scene shrinks and jumps out; the incoming one jumps in and grows.
+CC_TRANSITION_EFFECT(TransitionJumpZoom, TransitionScene)
+// The outgoing scene spins and shrinks away; the incoming one spins and grows in.
+CC_TRANSITION_EFFECT(TransitionRotoZoom, TransitionScene)
+
+// A progress timer showing the scenes wipes from one to the other: its kind, its percentages from
+// and to, and (for bars) its midpoint and change rate are the class's.
+class TransitionProgress : public TransitionScene {
+public:
+    static TransitionProgress* create(float t, Scene* scene) {
+        return makeTransition<TransitionProgress>(t, scene);
+    }
+
+protected:
+    struct Wipe {
+        int type;  // the progress timer's kind: 0 radial, 1 bar
+        bool reverse;
+        Vec2 midpoint;
+        Vec2 barChangeRate;
+        float from, to;
+    };
+    virtual Wipe wipe() const { return {0, false, Vec2(0.5f, 0.5f), Vec2(1, 1), 100, 0}; }
+    void runEffects() override;
+};
+
+#define CC_TRANSITION_PROGRESS(Name)                                                          \
+    class Name : public TransitionProgress {                                                  \
+    public:                                                                                   \
+        static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
+                                                                                              \
+    protected:                                                                                \
+        Wipe wipe() const override;                                                           \
+    };
+
+CC_TRANSITION_PROGRESS(TransitionProgressRadialCCW)
+CC_TRANSITION_PROGRESS(TransitionProgressRadialCW)
+CC_TRANSITION_PROGRESS(TransitionProgressHorizontal)
+CC_TRANSITION_PROGRESS(TransitionProgressVertical)
+CC_TRANSITION_PROGRESS(TransitionProgressInOut)
+CC_TRANSITION_PROGRESS(TransitionProgressOutIn)
 
 class TransitionFade : public TransitionScene {
 public:
@@ -122,6 +167,10 @@ public:
     }
     static TransitionFade* create(float t, Scene* scene, const Color3B& color);
     const Color3B& getColor() const { return _color; }
+
+protected:
+    // A layer of the colour covers the outgoing scene, then uncovers the incoming one.
+    void runEffects() override;
 
 private:
     Color3B _color;
@@ -134,6 +183,9 @@ private:
         static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
         ActionInterval* easeActionWithAction(ActionInterval* action) override;                \
         virtual ActionInterval* action();                                                     \
+                                                                                              \
+    protected:                                                                                \
+        void runEffects() override;                                                           \
     };
 
 #define CC_TRANSITION_SUB(Name, Base)                                                         \
@@ -177,12 +229,15 @@ CC_TRANSITION_ENTERING_FROM_LEFT(TransitionSlideInL)
 CC_TRANSITION_ENTERING(TransitionSlideInR, TransitionSlideInL)
 CC_TRANSITION_ENTERING(TransitionSlideInT, TransitionSlideInL)
 CC_TRANSITION_ENTERING(TransitionSlideInB, TransitionSlideInL)
+// The outgoing scene splits into columns (rows) that slide apart; the incoming one's come together.
 CC_TRANSITION_EASED(TransitionSplitCols, TransitionScene)
 CC_TRANSITION_SUB(TransitionSplitRows, TransitionSplitCols)
+// The outgoing scene shrinks while the incoming one grows.
 CC_TRANSITION_EASED(TransitionShrinkGrow, TransitionScene)
+// The outgoing scene's tiles turn off in a random order.
 CC_TRANSITION_EASED(TransitionTurnOffTiles, TransitionScene)
 
-// The tile fades act through a grid action of the grid size they are given.
+// The outgoing scene's tiles fade out by a tile-fade effect of the size given.
 class TransitionFadeTR : public TransitionScene, public TransitionEaseScene {
 public:
     static TransitionFadeTR* create(float t, Scene* scene) {
@@ -190,28 +245,45 @@ public:
     }
     ActionInterval* easeActionWithAction(ActionInterval* action) override { return action; }
     virtual ActionInterval* actionWithSize(const Size& size);
+
+protected:
+    void runEffects() override;
 };
 
-CC_TRANSITION(TransitionFadeBL, TransitionFadeTR)
-CC_TRANSITION(TransitionFadeUp, TransitionFadeTR)
-CC_TRANSITION(TransitionFadeDown, TransitionFadeTR)
+#define CC_TRANSITION_TILE_FADE(Name)                                                         \
+    class Name : public TransitionFadeTR {                                                    \
+    public:                                                                                   \
+        static Name* create(float t, Scene* scene) { return makeTransition<Name>(t, scene); } \
+        ActionInterval* actionWithSize(const Size& size) override;                            \
+    };
+
+CC_TRANSITION_TILE_FADE(TransitionFadeBL)
+CC_TRANSITION_TILE_FADE(TransitionFadeUp)
+CC_TRANSITION_TILE_FADE(TransitionFadeDown)
 
 class TransitionPageTurn : public TransitionScene {
 public:
     static TransitionPageTurn* create(float t, Scene* scene, bool backwards);
     bool initWithDuration(float t, Scene* scene, bool backwards);
+    // A page turn of the size (run backwards when the transition is).
     ActionInterval* actionWithSize(const Size& size);
     bool isBackwards() const { return _back; }
+
+protected:
+    // The outgoing page turns away (backwards: the incoming page turns back in).
+    void runEffects() override;
 
 private:
     bool _back = false;
 };
 
-#undef CC_TRANSITION
 #undef CC_TRANSITION_FLIP
 #undef CC_TRANSITION_EASED
 #undef CC_TRANSITION_SUB
 #undef CC_TRANSITION_ENTERING
 #undef CC_TRANSITION_ENTERING_FROM_LEFT
+#undef CC_TRANSITION_EFFECT
+#undef CC_TRANSITION_PROGRESS
+#undef CC_TRANSITION_TILE_FADE
 
 }  // namespace cocos2d

@@ -257,6 +257,16 @@ TEST_F(ActionRows, ValuesReachTheEngine) {
          "local f = cc.FadeOutDownTiles:create(1, {width = 2, height = 2});"
          " return tolua.type(f) .. ',' .. tostring(f:turnOnTile({x = 1, y = 1}) == f)",
          "cc.FadeOutDownTiles,true"},
+        // The tile fade reads its position as a Size: a Vec2 table reads as (0, 0).
+        {"test position is a size",
+         "local f = cc.FadeOutTRTiles:create(1, {width = 2, height = 2});"
+         " return f:testFunc({x = 1, y = 2}, 0.5) .. ',' .. f:testFunc({width = 1, height = 2}, "
+         "0.5)",
+         "0,11.390625"},
+        {"shuffle delta is a size",
+         "local d = cc.ShuffleTiles:create(1, {width = 2, height = 2}, -2):getDelta({width = 1, "
+         "height = 1}); return d.width .. ',' .. d.height",
+         "0,0"},
         {"step of a node grid",
          "local g = cc.Grid3D:create({width = 2, height = 3}); g:setStep({x = 4});"
          " local s = g:getStep(); return s.x .. ',' .. s.y",
@@ -325,9 +335,6 @@ TEST_F(ActionRows, GridEffectsReceiveConvertedArguments) {
         {"negative waves wrap to unsigned (2^32 - 1)",
          "cc.Liquid:create(1, {width = 2, height = 3}, -1, 2)",
          "Liquid.create(1, {2, 3}, 4.29497e+09, 2)"},
-        {"test position is a size",
-         "cc.FadeOutTRTiles:create(1, {width = 2, height = 2}):testFunc({x = 1, y = 2}, 0.5)",
-         "FadeOutTRTiles.testFunc({0, 0}, 0.5)"},
         {"turn-off-tiles without a seed", "cc.TurnOffTiles:create(1, {width = 2, height = 2})",
          "TurnOffTiles.create(1, {2, 2})"},
         {"tiled grid with texture and flip",
@@ -335,9 +342,6 @@ TEST_F(ActionRows, GridEffectsReceiveConvertedArguments) {
          "TiledGrid3D.create({2, 2}, nil, true)"},
         {"grid with a size only", "cc.Grid3D:create({width = 4, height = 5})",
          "Grid3D.create({4, 5})"},
-        {"shuffle delta",
-         "cc.ShuffleTiles:create(1, {width = 2, height = 2}, -2):getDelta({width = 1, height = 1})",
-         "ShuffleTiles.getDelta({1, 1})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);

@@ -34,8 +34,9 @@ TEST_F(Particles, FromATableAndFromNothing) {
     ok(R"(
         local p = cc.ParticleSystemQuad:create({maxParticles = 10, particleLifespan = 5, angle = 45})
         assert(p:getTotalParticles() == 10 and p:getEmissionRate() == 2 and p:getAngle() == 45)
+        -- Regression: an emitter made without arguments had no room for particles (150).
         local q = cc.ParticleSystemQuad:create()
-        assert(q and q:getTotalParticles() == 0)
+        assert(q and q:getTotalParticles() == 150)
         q:setEmitterMode(1):setStartColor({r = 1, g = 1, b = 1})
         assert(q:getEmitterMode() == 1 and q:getStartColor().a == 0)
         assert(cc.ParticleSystemQuad:create(FIXTURES .. '/missing.plist') == nil)

@@ -1,0 +1,339 @@
+#pragma once
+// Grid effects: interval actions run on a node grid. Starting one gives the node grid a fresh
+// active grid of the effect's size (or, while the node grid's grid is to be reused, keeps it with
+// its current positions as the new originals); each step sets the grid's vertices or tiles from
+// the originals by the effect's formula at the step's time. StopGrid deactivates the grid, so
+// the node draws plainly again; ReuseGrid lets the next effects build on the current positions.
+// A target that is no node grid gets no grid, and the effect changes nothing.
+
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "2d/Grid.h"
+#include "math/Size.h"
+#include "math/Vec2.h"
+
+#include <vector>
+
+namespace cocos2d {
+
+class NodeGrid;
+
+class GridAction : public ActionInterval {
+public:
+    // A new grid of the effect's kind and size.
+    virtual GridBase* getGrid() { return nullptr; }
+    const Size& getGridSize() const { return _gridSize; }
+    void startWithTarget(Node* target) override;
+
+protected:
+    bool initWithDuration(float duration, const Size& gridSize);
+    // The grid the effect works on while it runs (null for a target that is no node grid).
+    GridBase* targetGrid() const;
+    // The whole cells of the grid size along x and y (0 when the effect has no grid).
+    int columns() const;
+    int rows() const;
+
+    Size _gridSize;
+    NodeGrid* _gridNodeTarget = nullptr;  // the target, kept alive by the action manager
+};
+
+class Grid3DAction : public GridAction {
+public:
+    GridBase* getGrid() override;
+    Vec3 getVertex(const Vec2& position) const;
+    Vec3 getOriginalVertex(const Vec2& position) const;
+    void setVertex(const Vec2& position, const Vec3& vertex);
+
+protected:
+    Grid3D* grid3D() const;
+};
+
+class TiledGrid3DAction : public GridAction {
+public:
+    GridBase* getGrid() override;
+    Quad3 getTile(const Vec2& position) const;
+    Quad3 getOriginalTile(const Vec2& position) const;
+    void setTile(const Vec2& position, const Quad3& coords);
+
+protected:
+    TiledGrid3D* tiledGrid() const;
+};
+
+// The amplitude controls several effects share.
+class AmplitudeHolder {
+public:
+    float getAmplitude() const { return _amplitude; }
+    void setAmplitude(float amplitude) { _amplitude = amplitude; }
+
+protected:
+    float _amplitude = 0;
+};
+
+class Waves3D : public Grid3DAction, public AmplitudeHolder {
+public:
+    static Waves3D* create(float duration, const Size& gridSize, unsigned int waves,
+                           float amplitude);
+    void update(float time) override;
+
+private:
+    unsigned int _waves = 0;
+};
+
+class FlipX3D : public Grid3DAction {
+public:
+    static FlipX3D* create(float duration);
+    void update(float time) override;
+};
+
+class FlipY3D : public FlipX3D {
+public:
+    static FlipY3D* create(float duration);
+    void update(float time) override;
+};
+
+class Lens3D : public Grid3DAction {
+public:
+    static Lens3D* create(float duration, const Size& gridSize, const Vec2& position, float radius);
+    const Vec2& getPosition() const { return _position; }
+    void setPosition(const Vec2& position);
+    float getLensEffect() const { return _lensEffect; }
+    void setLensEffect(float lensEffect) { _lensEffect = lensEffect; }
+    bool isConcave() const { return _concave; }
+    void setConcave(bool concave) { _concave = concave; }
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+private:
+    Vec2 _position;
+    float _radius = 0;
+    float _lensEffect = 0.7f;
+    bool _concave = false;
+    bool _dirty = true;
+};
+
+class Ripple3D : public Grid3DAction, public AmplitudeHolder {
+public:
+    static Ripple3D* create(float duration, const Size& gridSize, const Vec2& position,
+                            float radius, unsigned int waves, float amplitude);
+    const Vec2& getPosition() const { return _position; }
+    void setPosition(const Vec2& position) { _position = position; }
+    void update(float time) override;
+
+private:
+    Vec2 _position;
+    float _radius = 0;
+    unsigned int _waves = 0;
+};
+
+class Shaky3D : public Grid3DAction {
+public:
+    static Shaky3D* create(float duration, const Size& gridSize, int range, bool shakeZ);
+    void update(float time) override;
+
+private:
+    int _randrange = 0;
+    bool _shakeZ = false;
+};
+
+class Liquid : public Grid3DAction, public AmplitudeHolder {
+public:
+    static Liquid* create(float duration, const Size& gridSize, unsigned int waves,
+                          float amplitude);
+    void update(float time) override;
+
+private:
+    unsigned int _waves = 0;
+};
+
+class Waves : public Grid3DAction, public AmplitudeHolder {
+public:
+    static Waves* create(float duration, const Size& gridSize, unsigned int waves, float amplitude,
+                         bool horizontal, bool vertical);
+    void update(float time) override;
+
+private:
+    unsigned int _waves = 0;
+    bool _horizontal = false;
+    bool _vertical = false;
+};
+
+class Twirl : public Grid3DAction, public AmplitudeHolder {
+public:
+    static Twirl* create(float duration, const Size& gridSize, const Vec2& position,
+                         unsigned int twirls, float amplitude);
+    const Vec2& getPosition() const { return _position; }
+    void setPosition(const Vec2& position) { _position = position; }
+    void update(float time) override;
+
+private:
+    Vec2 _position;
+    unsigned int _twirls = 0;
+};
+
+class PageTurn3D : public Grid3DAction {
+public:
+    static PageTurn3D* create(float duration, const Size& gridSize);
+    // A grid that needs the depth test.
+    GridBase* getGrid() override;
+    void update(float time) override;
+};
+
+class ShakyTiles3D : public TiledGrid3DAction {
+public:
+    static ShakyTiles3D* create(float duration, const Size& gridSize, int range, bool shakeZ);
+    void update(float time) override;
+
+private:
+    int _randrange = 0;
+    bool _shakeZ = false;
+};
+
+// Shatters the tiles once, on its first step.
+class ShatteredTiles3D : public TiledGrid3DAction {
+public:
+    static ShatteredTiles3D* create(float duration, const Size& gridSize, int range, bool shatterZ);
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+private:
+    int _randrange = 0;
+    bool _shatterZ = false;
+    bool _once = false;
+};
+
+// Moves every tile to a shuffled place over the duration.
+class ShuffleTiles : public TiledGrid3DAction {
+public:
+    static ShuffleTiles* create(float duration, const Size& gridSize, unsigned int seed);
+    // The shuffled place of a tile less its own place (none before the action has started).
+    Size getDelta(const Size& position) const;
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+private:
+    unsigned int _seed = 0;
+    std::vector<unsigned int> _tilesOrder;
+    std::vector<Size> _deltas;
+};
+
+// Shrinks tiles to nothing in the order of testFunc: 1 and above shows a tile whole, between 0
+// and 1 shrinks it, 0 turns it off. This one fades from the bottom left to the top right.
+class FadeOutTRTiles : public TiledGrid3DAction {
+public:
+    static FadeOutTRTiles* create(float duration, const Size& gridSize);
+    virtual float testFunc(const Size& position, float time);
+    void turnOnTile(const Vec2& position);
+    void turnOffTile(const Vec2& position);
+    virtual void transformTile(const Vec2& position, float distance);
+    void update(float time) override;
+};
+
+class FadeOutBLTiles : public FadeOutTRTiles {
+public:
+    static FadeOutBLTiles* create(float duration, const Size& gridSize);
+    float testFunc(const Size& position, float time) override;
+};
+
+class FadeOutUpTiles : public FadeOutTRTiles {
+public:
+    static FadeOutUpTiles* create(float duration, const Size& gridSize);
+    float testFunc(const Size& position, float time) override;
+    void transformTile(const Vec2& position, float distance) override;
+};
+
+class FadeOutDownTiles : public FadeOutUpTiles {
+public:
+    static FadeOutDownTiles* create(float duration, const Size& gridSize);
+    float testFunc(const Size& position, float time) override;
+};
+
+// Turns tiles off one by one in a shuffled order.
+class TurnOffTiles : public TiledGrid3DAction {
+public:
+    static TurnOffTiles* create(float duration, const Size& gridSize);
+    static TurnOffTiles* create(float duration, const Size& gridSize, unsigned int seed);
+    void turnOnTile(const Vec2& position);
+    void turnOffTile(const Vec2& position);
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+private:
+    unsigned int _seed = static_cast<unsigned int>(-1);
+    std::vector<unsigned int> _tilesOrder;
+};
+
+class WavesTiles3D : public TiledGrid3DAction, public AmplitudeHolder {
+public:
+    static WavesTiles3D* create(float duration, const Size& gridSize, unsigned int waves,
+                                float amplitude);
+    void update(float time) override;
+
+private:
+    unsigned int _waves = 0;
+};
+
+class JumpTiles3D : public TiledGrid3DAction, public AmplitudeHolder {
+public:
+    static JumpTiles3D* create(float duration, const Size& gridSize, unsigned int jumps,
+                               float amplitude);
+    void update(float time) override;
+
+private:
+    unsigned int _jumps = 0;
+};
+
+// Slides alternate rows (or columns) of tiles off the window in opposite directions.
+class SplitTiles : public TiledGrid3DAction {
+public:
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+protected:
+    bool initWithLines(float duration, unsigned int lines, bool rows);
+
+private:
+    Size _winSize;
+    bool _rows = true;
+};
+
+// Even rows go left, odd rows right.
+class SplitRows : public SplitTiles {
+public:
+    static SplitRows* create(float duration, unsigned int rows);
+};
+
+// Even columns go down, odd columns up.
+class SplitCols : public SplitTiles {
+public:
+    static SplitCols* create(float duration, unsigned int cols);
+};
+
+// Runs an action backwards: its time goes from 1 to 0.
+class ReverseTime : public ActionInterval {
+public:
+    static ReverseTime* create(FiniteTimeAction* action);
+    ~ReverseTime() override;
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float time) override;
+
+private:
+    FiniteTimeAction* _other = nullptr;  // retained
+};
+
+class StopGrid : public ActionInstant {
+public:
+    static StopGrid* create();
+    void startWithTarget(Node* target) override;
+};
+
+class ReuseGrid : public ActionInstant {
+public:
+    static ReuseGrid* create(int times);
+    void startWithTarget(Node* target) override;
+
+private:
+    int _times = 0;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,112 @@
+#pragma once
+// Grids: the mesh through which a node grid draws its children. A grid of W x H cells spans the
+// window: its step is the window size over the grid size. A 3-D grid keeps (W + 1) x (H + 1)
+// vertices, a tiled grid four corners for each of its W x H tiles; each keeps the original
+// positions and the current ones that grid effects change. Nothing is drawn here.
+
+#include <vector>
+
+#include "base/Ref.h"
+#include "math/Size.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+
+namespace cocos2d {
+
+class Node;
+class Texture2D;
+
+// The four corners of one tile.
+struct Quad3 {
+    Vec3 bl, br, tl, tr;
+};
+
+class GridBase : public Ref {
+public:
+    static GridBase* create(const Size& gridSize);
+    static GridBase* create(const Size& gridSize, Texture2D* texture, bool flipped);
+    ~GridBase() override;
+
+    // False for a size below zero, not a number, or of more than 2^20 cells.
+    bool initWithSize(const Size& gridSize);
+    bool initWithSize(const Size& gridSize, Texture2D* texture, bool flipped);
+
+    const Size& getGridSize() const { return _gridSize; }
+    void setGridSize(const Size& gridSize) { _gridSize = gridSize; }
+    const Vec2& getStep() const { return _step; }
+    void setStep(const Vec2& step) { _step = step; }
+    bool isActive() const { return _active; }
+    void setActive(bool active) { _active = active; }
+    bool isTextureFlipped() const { return _isTextureFlipped; }
+    void setTextureFlipped(bool flipped) { _isTextureFlipped = flipped; }
+    int getReuseGrid() const { return _reuseGrid; }
+    void setReuseGrid(int reuseGrid) { _reuseGrid = reuseGrid; }
+    Texture2D* getTexture() const { return _texture; }
+
+    void beforeDraw() {}
+    void afterDraw(Node*) {}
+    void beforeBlit() {}
+    void afterBlit() {}
+    virtual void blit() {}
+    // With reuses left, the current positions become the original ones and one reuse is spent.
+    virtual void reuse();
+    // Lays the vertices out afresh from the grid size and step.
+    virtual void calculateVertexPoints() {}
+    void set2DProjection() {}
+
+protected:
+    bool _active = false;
+    int _reuseGrid = 0;
+    Size _gridSize;
+    Texture2D* _texture = nullptr;  // retained
+    Vec2 _step;
+    bool _isTextureFlipped = false;
+};
+
+class Grid3D : public GridBase {
+public:
+    static Grid3D* create(const Size& gridSize);
+    static Grid3D* create(const Size& gridSize, Texture2D* texture, bool flipped);
+
+    // Vertex (x, y) with 0 <= x <= width and 0 <= y <= height; outside the grid, the origin.
+    Vec3 getVertex(const Vec2& pos) const;
+    Vec3 getOriginalVertex(const Vec2& pos) const;
+    // Ignored outside the grid.
+    void setVertex(const Vec2& pos, const Vec3& vertex);
+
+    bool getNeedDepthTestForBlit() const { return _needDepthTestForBlit; }
+    void setNeedDepthTestForBlit(bool needDepthTest) { _needDepthTestForBlit = needDepthTest; }
+
+    void reuse() override;
+    void calculateVertexPoints() override;
+
+private:
+    int index(const Vec2& pos) const;
+
+    std::vector<Vec3> _vertices;
+    std::vector<Vec3> _originalVertices;
+    bool _needDepthTestForBlit = false;
+};
+
+class TiledGrid3D : public GridBase {
+public:
+    static TiledGrid3D* create(const Size& gridSize);
+    static TiledGrid3D* create(const Size& gridSize, Texture2D* texture, bool flipped);
+
+    // Tile (x, y) with 0 <= x < width and 0 <= y < height; outside the grid, all zeros.
+    Quad3 getTile(const Vec2& pos) const;
+    Quad3 getOriginalTile(const Vec2& pos) const;
+    // Ignored outside the grid.
+    void setTile(const Vec2& pos, const Quad3& coords);
+
+    void reuse() override;
+    void calculateVertexPoints() override;
+
+private:
+    int index(const Vec2& pos) const;
+
+    std::vector<Quad3> _tiles;
+    std::vector<Quad3> _originalTiles;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,557 @@
+#include "2d/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "2d/ParticleData.h"
+#include "2d/SpriteFrame.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "base/RetainInto.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "standin/Journal.h"
+
+namespace cocos2d {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979323846f;
+float toRadians(float degrees) { return degrees * kPi / 180.0f; }
+float toDegrees(float radians) { return radians * 180.0f / kPi; }
+
+float clamp01(float v) { return std::max(0.0f, std::min(1.0f, v)); }
+
+// A value with its variance applied once.
+float vary(float value, float variance) { return value + variance * random_minus1_1(); }
+
+Color4F varyColor(const Color4F& c, const Color4F& var) {
+    return Color4F(clamp01(vary(c.r, var.r)), clamp01(vary(c.g, var.g)), clamp01(vary(c.b, var.b)),
+                   clamp01(vary(c.a, var.a)));
+}
+
+Color4F fileColor(const ValueMap& d, const std::string& prefix) {
+    return Color4F(
+        plist_number(d, (prefix + "Red").c_str()), plist_number(d, (prefix + "Green").c_str()),
+        plist_number(d, (prefix + "Blue").c_str()), plist_number(d, (prefix + "Alpha").c_str()));
+}
+
+template <class T>
+T* autoreleasedOrNull(T* made, bool ok) {
+    if (made && ok) {
+        made->autorelease();
+        return made;
+    }
+    delete made;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- ParticleSystem
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    auto* system = new (std::nothrow) ParticleSystem();
+    return autoreleasedOrNull(system, system && system->initWithFile(plistFile));
+}
+
+ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles) {
+    auto* system = new (std::nothrow) ParticleSystem();
+    return autoreleasedOrNull(system, system && system->initWithTotalParticles(numberOfParticles));
+}
+
+ParticleSystem::~ParticleSystem() { retain_into<Texture2D>(_texture, nullptr); }
+
+bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
+    if (numberOfParticles > kMaxParticles) {
+        log("ParticleSystem: %d particles are more than %d; no emitter made", numberOfParticles,
+            kMaxParticles);
+        return false;
+    }
+    _totalParticles = std::max(0, numberOfParticles);
+    _particles.assign(static_cast<size_t>(_totalParticles), Particle{});
+    _particleCount = 0;
+    _isActive = true;
+    _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    _positionType = FREE;
+    _emitterMode = GRAVITY;
+    _isAutoRemoveOnFinish = false;
+    return true;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    ValueMap dictionary;
+    if (!plist_dictionary_from_file(plistFile, &dictionary)) return false;
+    _plistFile = plistFile;
+    const size_t slash = plistFile.rfind('/');
+    return initWithDictionary(dictionary,
+                              slash == std::string::npos ? "" : plistFile.substr(0, slash + 1));
+}
+
+// The number parameters of a particle file: its key and the emitter's field.
+const ParticleSystem::FileNumber ParticleSystem::kFileNumbers[] = {
+    {"angle", &ParticleSystem::_angle},
+    {"angleVariance", &ParticleSystem::_angleVar},
+    {"startParticleSize", &ParticleSystem::_startSize},
+    {"startParticleSizeVariance", &ParticleSystem::_startSizeVar},
+    {"finishParticleSize", &ParticleSystem::_endSize},
+    {"finishParticleSizeVariance", &ParticleSystem::_endSizeVar},
+    {"rotationStart", &ParticleSystem::_startSpin},
+    {"rotationStartVariance", &ParticleSystem::_startSpinVar},
+    {"rotationEnd", &ParticleSystem::_endSpin},
+    {"rotationEndVariance", &ParticleSystem::_endSpinVar},
+    {"speed", &ParticleSystem::_speed},
+    {"speedVariance", &ParticleSystem::_speedVar},
+    {"radialAcceleration", &ParticleSystem::_radialAccel},
+    {"radialAccelVariance", &ParticleSystem::_radialAccelVar},
+    {"tangentialAcceleration", &ParticleSystem::_tangentialAccel},
+    {"tangentialAccelVariance", &ParticleSystem::_tangentialAccelVar},
+    {"maxRadius", &ParticleSystem::_startRadius},
+    {"maxRadiusVariance", &ParticleSystem::_startRadiusVar},
+    {"minRadius", &ParticleSystem::_endRadius},
+    {"minRadiusVariance", &ParticleSystem::_endRadiusVar},
+    {"rotatePerSecond", &ParticleSystem::_rotatePerSecond},
+    {"rotatePerSecondVariance", &ParticleSystem::_rotatePerSecondVar},
+    {"particleLifespan", &ParticleSystem::_life},
+    {"particleLifespanVariance", &ParticleSystem::_lifeVar},
+};
+
+bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dirname) {
+    if (!initWithTotalParticles(static_cast<int>(plist_number(d, "maxParticles")))) return false;
+    // Both modes' parameters are kept, whichever mode the file names.
+    for (const FileNumber& n : kFileNumbers) this->*n.member = plist_number(d, n.key);
+    _duration = plist_number(d, "duration", DURATION_INFINITY);
+    _blendFunc.src = static_cast<GLenum>(plist_number(d, "blendFuncSource", 1));
+    _blendFunc.dst = static_cast<GLenum>(plist_number(d, "blendFuncDestination", 771));
+    _startColor = fileColor(d, "startColor");
+    _startColorVar = fileColor(d, "startColorVariance");
+    _endColor = fileColor(d, "finishColor");
+    _endColorVar = fileColor(d, "finishColorVariance");
+    _sourcePosition = Vec2(plist_number(d, "sourcePositionx"), plist_number(d, "sourcePositiony"));
+    _posVar = Vec2(plist_number(d, "sourcePositionVariancex"),
+                   plist_number(d, "sourcePositionVariancey"));
+    _emitterMode = static_cast<int>(plist_number(d, "emitterType"));
+    _positionType = static_cast<int>(plist_number(d, "positionType"));
+    _gravity = Vec2(plist_number(d, "gravityx"), plist_number(d, "gravityy"));
+    auto dir = d.find("rotationIsDir");
+    _rotationIsDir = dir != d.end() && dir->second.asBool();
+    _emissionRate = _life > 0 ? static_cast<float>(_totalParticles) / _life : 0;
+    _yCoordFlipped = plist_number(d, "yCoordFlipped", 1);
+
+    auto texture = d.find("textureFileName");
+    const std::string name = texture == d.end() ? std::string() : texture->second.asString();
+    standin::put(this, "TextureFileName", name);
+    if (!name.empty()) {
+        TextureCache* cache = Director::getInstance()->getTextureCache();
+        Texture2D* tex = cache && !dirname.empty() ? cache->addImage(dirname + name) : nullptr;
+        if (!tex && cache) tex = cache->addImage(name);
+        if (tex) setTexture(tex);
+    }
+    return true;
+}
+
+void ParticleSystem::setTexture(Texture2D* texture) { retain_into(_texture, texture); }
+
+void ParticleSystem::setBlendAdditive(bool additive) {
+    if (additive)
+        _blendFunc = BlendFunc::ADDITIVE;
+    else if (_texture && !_texture->hasPremultipliedAlpha())
+        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    else
+        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+}
+
+void ParticleSystem::setTotalParticles(int count) {
+    if (count > kMaxParticles) {
+        log("ParticleSystem: %d particles are more than %d; the total is kept", count,
+            kMaxParticles);
+        return;
+    }
+    _totalParticles = std::max(0, count);
+    if (_particles.size() < static_cast<size_t>(_totalParticles))
+        _particles.resize(static_cast<size_t>(_totalParticles));
+    _particleCount = std::min(_particleCount, static_cast<unsigned int>(_totalParticles));
+    resetSystem();
+}
+
+bool ParticleSystem::addParticle() {
+    if (isFull()) return false;
+    initParticle(&_particles[_particleCount]);
+    ++_particleCount;
+    return true;
+}
+
+void ParticleSystem::initParticle(Particle* p) {
+    p->timeToLive = std::max(0.0f, vary(_life, _lifeVar));
+    p->pos = Vec2(vary(_sourcePosition.x, _posVar.x), vary(_sourcePosition.y, _posVar.y));
+
+    const Color4F start = varyColor(_startColor, _startColorVar);
+    const Color4F end = varyColor(_endColor, _endColorVar);
+    const float life = p->timeToLive > 0 ? p->timeToLive : 1;
+    p->color = start;
+    p->deltaColor = Color4F((end.r - start.r) / life, (end.g - start.g) / life,
+                            (end.b - start.b) / life, (end.a - start.a) / life);
+
+    const float startSize = std::max(0.0f, vary(_startSize, _startSizeVar));
+    p->size = startSize;
+    if (_endSize == START_SIZE_EQUAL_TO_END_SIZE) {
+        p->deltaSize = 0;
+    } else {
+        const float endSize = std::max(0.0f, vary(_endSize, _endSizeVar));
+        p->deltaSize = (endSize - startSize) / life;
+    }
+
+    const float startSpin = vary(_startSpin, _startSpinVar);
+    const float endSpin = vary(_endSpin, _endSpinVar);
+    p->rotation = startSpin;
+    p->deltaRotation = (endSpin - startSpin) / life;
+
+    if (_positionType == FREE)
+        p->startPos = convertToWorldSpace(Vec2::ZERO);
+    else if (_positionType == RELATIVE)
+        p->startPos = getPosition();
+
+    const float a = toRadians(vary(_angle, _angleVar));
+    if (_emitterMode == GRAVITY) {
+        const float speed = vary(_speed, _speedVar);
+        p->dir = Vec2(std::cos(a), std::sin(a)) * speed;
+        p->radialAccel = vary(_radialAccel, _radialAccelVar);
+        p->tangentialAccel = vary(_tangentialAccel, _tangentialAccelVar);
+        if (_rotationIsDir) p->rotation = -toDegrees(p->dir.getAngle());
+    } else {
+        const float startRadius = vary(_startRadius, _startRadiusVar);
+        const float endRadius = vary(_endRadius, _endRadiusVar);
+        p->radius = startRadius;
+        p->deltaRadius =
+            _endRadius == START_RADIUS_EQUAL_TO_END_RADIUS ? 0 : (endRadius - startRadius) / life;
+        p->angle = a;
+        p->degreesPerSecond = toRadians(vary(_rotatePerSecond, _rotatePerSecondVar));
+    }
+}
+
+void ParticleSystem::stopSystem() {
+    _isActive = false;
+    _elapsed = _duration;
+    _emitCounter = 0;
+}
+
+void ParticleSystem::resetSystem() {
+    _isActive = true;
+    _elapsed = 0;
+    for (unsigned int i = 0; i < _particleCount; ++i) _particles[i].timeToLive = 0;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void ParticleSystem::onExit() {
+    unscheduleUpdate();
+    Node::onExit();
+}
+
+bool ParticleSystem::updateParticle(Particle* p, float dt) {
+    p->timeToLive -= dt;
+    if (p->timeToLive <= 0) return false;
+    if (_emitterMode == GRAVITY) {
+        Vec2 radial;
+        if (p->pos.x != 0 || p->pos.y != 0) radial = p->pos.getNormalized();
+        Vec2 tangential(-radial.y, radial.x);
+        radial = radial * p->radialAccel;
+        tangential = tangential * p->tangentialAccel;
+        p->dir = p->dir + (radial + tangential + _gravity) * dt;
+        p->pos = p->pos + p->dir * (dt * _yCoordFlipped);
+    } else {
+        p->angle += p->degreesPerSecond * dt;
+        p->radius += p->deltaRadius * dt;
+        p->pos =
+            Vec2(-std::cos(p->angle) * p->radius, -std::sin(p->angle) * p->radius * _yCoordFlipped);
+    }
+    p->color.r += p->deltaColor.r * dt;
+    p->color.g += p->deltaColor.g * dt;
+    p->color.b += p->deltaColor.b * dt;
+    p->color.a += p->deltaColor.a * dt;
+    p->size = std::max(0.0f, p->size + p->deltaSize * dt);
+    p->rotation += p->deltaRotation * dt;
+    return true;
+}
+
+void ParticleSystem::update(float dt) {
+    if (_isActive && _emissionRate != 0) {
+        const float rate = 1.0f / _emissionRate;
+        // Only a system with room counts time toward emission: no burst once room appears.
+        if (static_cast<int>(_particleCount) < _totalParticles) _emitCounter += dt;
+        while (static_cast<int>(_particleCount) < _totalParticles && _emitCounter > rate) {
+            addParticle();
+            _emitCounter -= rate;
+        }
+        _elapsed += dt;
+        if (_duration != DURATION_INFINITY && _duration < _elapsed) stopSystem();
+    }
+
+    unsigned int i = 0;
+    while (i < _particleCount) {
+        if (updateParticle(&_particles[i], dt)) {
+            ++i;
+            continue;
+        }
+        // The last live particle takes the dead one's place.
+        if (i != _particleCount - 1) _particles[i] = _particles[_particleCount - 1];
+        --_particleCount;
+        if (_particleCount == 0 && _isAutoRemoveOnFinish) {
+            unscheduleUpdate();
+            if (Node* parent = getParent()) parent->removeChild(this, true);
+            return;
+        }
+    }
+}
+
+// ---- ParticleSystemQuad
+
+ParticleSystemQuad* ParticleSystemQuad::create() {
+    auto* system = new (std::nothrow) ParticleSystemQuad();
+    return autoreleasedOrNull(system, system && system->init());
+}
+
+ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
+    auto* system = new (std::nothrow) ParticleSystemQuad();
+    return autoreleasedOrNull(system, system && system->initWithFile(plistFile));
+}
+
+ParticleSystemQuad* ParticleSystemQuad::create(const ValueMap& dictionary) {
+    auto* system = new (std::nothrow) ParticleSystemQuad();
+    return autoreleasedOrNull(system, system && system->initWithDictionary(dictionary));
+}
+
+ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfParticles) {
+    auto* system = new (std::nothrow) ParticleSystemQuad();
+    return autoreleasedOrNull(system, system && system->initWithTotalParticles(numberOfParticles));
+}
+
+void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame || frame->isRotated()) return;
+    setTextureWithRect(frame->getTexture(), frame->getRect());
+}
+
+void ParticleSystemQuad::setTextureWithRect(Texture2D* texture, const Rect& rect) {
+    setTexture(texture);
+    _textureRect = rect;
+}
+
+// ---- the ready-made emitters
+
+namespace {
+
+// The parameters every ready-made emitter sets, in the engine's order of fields.
+struct Preset {
+    int particles;
+    float duration;
+    Vec2 gravity;
+    float speed, speedVar;
+    float radialAccel, radialAccelVar;
+    float tangentialAccel, tangentialAccelVar;
+    float angle, angleVar;
+    // The emitter's node position as fractions of the window plus an offset in points.
+    Vec2 positionFraction, positionOffset;
+    Vec2 posVar;  // window fractions plus points: x of the window width
+    float posVarWidthFraction;
+    float life, lifeVar;
+    float startSize, startSizeVar;
+    float emissionRate;  // 0: total particles over the life (or the duration)
+    Color4F startColor, startColorVar, endColor, endColorVar;
+    bool additive;
+};
+
+void apply(ParticleSystem* s, const Preset& p) {
+    const Size win = Director::getInstance()->getWinSize();
+    s->setDuration(p.duration);
+    s->setEmitterMode(ParticleSystem::GRAVITY);
+    s->setGravity(p.gravity);
+    s->setSpeed(p.speed);
+    s->setSpeedVar(p.speedVar);
+    s->setRadialAccel(p.radialAccel);
+    s->setRadialAccelVar(p.radialAccelVar);
+    s->setTangentialAccel(p.tangentialAccel);
+    s->setTangentialAccelVar(p.tangentialAccelVar);
+    s->setAngle(p.angle);
+    s->setAngleVar(p.angleVar);
+    s->setPosition(win.width * p.positionFraction.x + p.positionOffset.x,
+                   win.height * p.positionFraction.y + p.positionOffset.y);
+    s->setPosVar(Vec2(win.width * p.posVarWidthFraction + p.posVar.x, p.posVar.y));
+    s->setLife(p.life);
+    s->setLifeVar(p.lifeVar);
+    s->setStartSize(p.startSize);
+    s->setStartSizeVar(p.startSizeVar);
+    s->setEndSize(ParticleSystem::START_SIZE_EQUAL_TO_END_SIZE);
+    const float total = static_cast<float>(s->getTotalParticles());
+    if (p.emissionRate > 0)
+        s->setEmissionRate(p.emissionRate);
+    else if (p.duration > 0)
+        s->setEmissionRate(total / p.duration);
+    else
+        s->setEmissionRate(total / p.life);
+    s->setStartColor(p.startColor);
+    s->setStartColorVar(p.startColorVar);
+    s->setEndColor(p.endColor);
+    s->setEndColorVar(p.endColorVar);
+    s->setBlendAdditive(p.additive);
+}
+
+constexpr float kForever = ParticleSystem::DURATION_INFINITY;
+const Color4F kNone(0, 0, 0, 0);
+const Color4F kBlack(0, 0, 0, 1);
+const Vec2 kCentre(0.5f, 0.5f);
+
+// clang-format off
+const Preset kFire{250, kForever, {0, 0}, 60, 20, 0, 0, 0, 0, 90, 10,
+    {0.5f, 0}, {0, 60}, {40, 20}, 0, 3, 0.25f, 54, 10, 0,
+    {0.76f, 0.25f, 0.12f, 1}, kNone, kBlack, kNone, true};
+const Preset kFireworks{1500, kForever, {0, -90}, 180, 50, 0, 0, 0, 0, 90, 20,
+    kCentre, {0, 0}, {0, 0}, 0, 3.5f, 1, 8, 2, 0,
+    {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.1f}, {0.1f, 0.1f, 0.1f, 0.2f},
+    {0.1f, 0.1f, 0.1f, 0.2f}, false};
+const Preset kSun{350, kForever, {0, 0}, 20, 5, 0, 0, 0, 0, 90, 360,
+    kCentre, {0, 0}, {0, 0}, 0, 1, 0.5f, 30, 10, 0,
+    {0.76f, 0.25f, 0.12f, 1}, kNone, kBlack, kNone, true};
+const Preset kGalaxy{200, kForever, {0, 0}, 60, 10, -80, 0, 80, 0, 90, 360,
+    kCentre, {0, 0}, {0, 0}, 0, 4, 1, 37, 10, 0,
+    {0.12f, 0.25f, 0.76f, 1}, kNone, kBlack, kNone, true};
+const Preset kFlower{250, kForever, {0, 0}, 80, 10, -60, 0, 15, 0, 90, 360,
+    kCentre, {0, 0}, {0, 0}, 0, 4, 1, 30, 10, 0,
+    {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0.5f}, kBlack, kNone, true};
+const Preset kMeteor{150, kForever, {-200, 200}, 15, 5, 0, 0, 0, 0, 90, 360,
+    kCentre, {0, 0}, {0, 0}, 0, 2, 1, 60, 10, 0,
+    {0.2f, 0.4f, 0.7f, 1}, {0, 0, 0.2f, 0.1f}, kBlack, kNone, true};
+const Preset kSpiral{500, kForever, {0, 0}, 150, 0, -380, 0, 45, 0, 90, 0,
+    kCentre, {0, 0}, {0, 0}, 0, 12, 0, 20, 0, 0,
+    {0.5f, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 1},
+    {0.5f, 0.5f, 0.5f, 0}, false};
+const Preset kExplosion{700, 0.1f, {0, 0}, 70, 40, 0, 0, 0, 0, 90, 360,
+    kCentre, {0, 0}, {0, 0}, 0, 5, 2, 15, 10, 0,
+    {0.7f, 0.1f, 0.2f, 1}, {0.5f, 0.5f, 0.5f, 0}, {0.5f, 0.5f, 0.5f, 0},
+    {0.5f, 0.5f, 0.5f, 0}, false};
+const Preset kSmoke{200, kForever, {0, 0}, 25, 10, 0, 0, 0, 0, 90, 5,
+    {0.5f, 0}, {0, 0}, {20, 0}, 0, 4, 1, 60, 10, 0,
+    {0.8f, 0.8f, 0.8f, 1}, {0.02f, 0.02f, 0.02f, 0}, kBlack, kNone, false};
+const Preset kSnow{700, kForever, {0, -1}, 5, 1, 0, 1, 0, 1, -90, 5,
+    {0.5f, 1}, {0, 10}, {0, 0}, 0.5f, 45, 15, 10, 5, 10,
+    {1, 1, 1, 1}, kNone, {1, 1, 1, 0}, kNone, false};
+const Preset kRain{1000, kForever, {10, -10}, 130, 30, 0, 1, 0, 1, -90, 5,
+    {0.5f, 1}, {0, 0}, {0, 0}, 0.5f, 4.5f, 0, 4, 2, 20,
+    {0.7f, 0.8f, 1, 1}, kNone, {0.7f, 0.8f, 1, 0.5f}, kNone, false};
+// clang-format on
+
+template <class T>
+T* makePreset(int particles) {
+    auto* system = new (std::nothrow) T();
+    return autoreleasedOrNull(system, system && system->initWithTotalParticles(particles));
+}
+
+}  // namespace
+
+#define CC_PARTICLE_PRESET_BODY(Name, Values)                                   \
+    Name* Name::create() { return makePreset<Name>(Values.particles); }         \
+    Name* Name::createWithTotalParticles(int n) { return makePreset<Name>(n); } \
+    bool Name::init() { return initWithTotalParticles(Values.particles); }      \
+    bool Name::initWithTotalParticles(int n) {                                  \
+        if (!ParticleSystemQuad::initWithTotalParticles(n)) return false;       \
+        apply(this, Values);                                                    \
+        return true;                                                            \
+    }
+
+CC_PARTICLE_PRESET_BODY(ParticleFire, kFire)
+CC_PARTICLE_PRESET_BODY(ParticleFireworks, kFireworks)
+CC_PARTICLE_PRESET_BODY(ParticleSun, kSun)
+CC_PARTICLE_PRESET_BODY(ParticleGalaxy, kGalaxy)
+CC_PARTICLE_PRESET_BODY(ParticleFlower, kFlower)
+CC_PARTICLE_PRESET_BODY(ParticleMeteor, kMeteor)
+CC_PARTICLE_PRESET_BODY(ParticleSpiral, kSpiral)
+CC_PARTICLE_PRESET_BODY(ParticleExplosion, kExplosion)
+CC_PARTICLE_PRESET_BODY(ParticleSmoke, kSmoke)
+CC_PARTICLE_PRESET_BODY(ParticleSnow, kSnow)
+CC_PARTICLE_PRESET_BODY(ParticleRain, kRain)
+
+#undef CC_PARTICLE_PRESET_BODY
+
+// ---- ParticleBatchNode
+
+ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int capacity) {
+    standin::record("ParticleBatchNode", "create",
+                    {standin::text(imageFile), standin::text(static_cast<double>(capacity))});
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache ? cache->addImage(imageFile) : nullptr;
+    auto* batch = new (std::nothrow) ParticleBatchNode();
+    if (batch) {
+        batch->setTexture(texture);
+        batch->_capacity = capacity;
+    }
+    return autoreleasedOrNull(batch, batch != nullptr);
+}
+
+ParticleBatchNode* ParticleBatchNode::createWithTexture(Texture2D* texture, int capacity) {
+    auto* batch = new (std::nothrow) ParticleBatchNode();
+    if (batch) {
+        batch->setTexture(texture);
+        batch->_capacity = capacity;
+    }
+    return autoreleasedOrNull(batch, batch != nullptr);
+}
+
+ParticleBatchNode::~ParticleBatchNode() {
+    for (Node* child : getChildren())
+        if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setBatchNode(nullptr);
+    retain_into<Texture2D>(_texture, nullptr);
+}
+
+void ParticleBatchNode::setTexture(Texture2D* texture) {
+    retain_into(_texture, texture);
+    for (Node* child : getChildren())
+        if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setTexture(texture);
+}
+
+bool ParticleBatchNode::joins(Node* child) {
+    auto* system = dynamic_cast<ParticleSystem*>(child);
+    if (!system) {
+        log("ParticleBatchNode only takes particle systems as children");
+        return false;
+    }
+    if (child->getParent()) return true;  // Node::addChild refuses it with its own message
+    system->setBatchNode(this);
+    if (_texture) system->setTexture(_texture);
+    return true;
+}
+
+void ParticleBatchNode::addChild(Node* child, int zOrder, int tag) {
+    if (joins(child)) Node::addChild(child, zOrder, tag);
+}
+
+void ParticleBatchNode::addChild(Node* child, int zOrder, const std::string& name) {
+    if (joins(child)) Node::addChild(child, zOrder, name);
+}
+
+void ParticleBatchNode::insertChild(ParticleSystem* system, int index) {
+    addChild(system, index, system ? system->getTag() : 0);
+}
+
+void ParticleBatchNode::removeChild(Node* child, bool cleanup) {
+    if (!child || !getChildren().contains(child)) return;
+    if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setBatchNode(nullptr);
+    Node::removeChild(child, cleanup);
+}
+
+void ParticleBatchNode::removeChildAtIndex(int index, bool cleanup) {
+    const auto& children = getChildren();
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) return;
+    removeChild(children.at(static_cast<size_t>(index)), cleanup);
+}
+
+void ParticleBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
+    for (Node* child : getChildren())
+        if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setBatchNode(nullptr);
+    Node::removeAllChildrenWithCleanup(cleanup);
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,309 @@
+// Grid effects setting a node grid's vertices and tiles by their formulas at chosen times, on
+// the 960 x 640 window (a 4 x 4 grid steps 240 x 160); the grid given, stopped and reused; and
+// particles moving by their emitter's mode.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "2d/ActionGrid.h"
+#include "2d/ActionInterval.h"
+#include "2d/Grid.h"
+#include "2d/NodeGrid.h"
+#include "2d/ParticleSystem.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Random.h"
+
+namespace {
+
+using namespace cocos2d;
+
+class Effects : public ::testing::Test {
+protected:
+    void SetUp() override {
+        random_seed(11);
+        node = NodeGrid::create();
+        node->retain();
+    }
+    void TearDown() override {
+        node->release();
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    // Starts the effect on the node grid and sets it to the time (0 to 1).
+    void runAt(GridAction* effect, float time) {
+        effect->startWithTarget(node);
+        effect->update(time);
+    }
+    Grid3D* grid3D() const { return dynamic_cast<Grid3D*>(node->getGrid()); }
+    TiledGrid3D* tiled() const { return dynamic_cast<TiledGrid3D*>(node->getGrid()); }
+
+    NodeGrid* node = nullptr;
+};
+
+void expectNear(const Vec3& got, const Vec3& want, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, 1e-2) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-2) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-2) << what;
+}
+
+TEST_F(Effects, VertexEffectsFollowTheirFormulas) {
+    const Size four(4, 4);
+    struct Case {
+        const char* name;
+        std::function<GridAction*()> make;
+        float time;
+        Vec2 vertex;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {"waves-3D lifts z", [&] { return Waves3D::create(1, four, 1, 10); }, 0.25f, Vec2(1, 2),
+         Vec3(240, 320, 7.7557f)},
+        {"liquid moves x and y", [&] { return Liquid::create(1, four, 1, 10); }, 0.5f, Vec2(2, 2),
+         Vec3(489.9616f, 320.5837f, 0)},
+        {"liquid keeps the border", [&] { return Liquid::create(1, four, 1, 10); }, 0.5f,
+         Vec2(0, 1), Vec3(0, 160, 0)},
+        // The horizontal wave reads x after the vertical one has moved it.
+        {"waves both ways", [&] { return Waves::create(1, four, 1, 10, true, true); }, 0.5f,
+         Vec2(1, 1), Vec3(230.0043f, 152.5432f, 0)},
+        {"lens raises inside its radius",
+         [&] { return Lens3D::create(1, four, Vec2(480, 320), 200); }, 0.3f, Vec2(2, 3),
+         Vec3(480, 480, 45.3784f)},
+        {"lens leaves its centre", [&] { return Lens3D::create(1, four, Vec2(480, 320), 200); },
+         0.3f, Vec2(2, 2), Vec3(480, 320, 0)},
+        {"ripple", [&] { return Ripple3D::create(1, four, Vec2(480, 320), 200, 1, 10); }, 0.25f,
+         Vec2(2, 3), Vec3(480, 480, -0.26146f)},
+        {"twirl turns about its centre",
+         [&] { return Twirl::create(1, four, Vec2(480, 320), 1, 10); }, 0.25f, Vec2(0, 0),
+         Vec3(1035.2373f, 476.5618f, 0)},
+        {"flip-x at half way", [&] { return FlipX3D::create(1); }, 0.5f, Vec2(0, 0),
+         Vec3(281.1775f, 0, 240)},
+        // z is the floor of a single-precision sine of pi, just below zero: -1.
+        {"flip-x at the end has swapped the sides", [&] { return FlipX3D::create(1); }, 1,
+         Vec2(1, 0), Vec3(0, 0, -1)},
+        {"flip-y at half way", [&] { return FlipY3D::create(1); }, 0.5f, Vec2(1, 1),
+         Vec3(960, 640 - (640 - 640 * 0.70710678f), -160)},
+        {"page turn keeps z above the page", [&] { return PageTurn3D::create(1, four); }, 0,
+         Vec2(4, 0), Vec3(960, 0, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        runAt(c.make(), c.time);
+        ASSERT_NE(grid3D(), nullptr) << c.name;
+        EXPECT_TRUE(grid3D()->isActive()) << c.name;
+        expectNear(grid3D()->getVertex(c.vertex), c.expected, c.name);
+    }
+}
+
+TEST_F(Effects, LensConcaveAndShakesStayInRange) {
+    auto* lens = Lens3D::create(1, Size(4, 4), Vec2(480, 320), 200);
+    lens->setConcave(true);
+    runAt(lens, 0.5f);
+    EXPECT_NEAR(grid3D()->getVertex(Vec2(2, 3)).z, -45.3784f, 1e-2);
+
+    runAt(Shaky3D::create(1, Size(4, 4), 4, true), 0.5f);
+    for (int x = 0; x <= 4; ++x) {
+        for (int y = 0; y <= 4; ++y) {
+            const Vec3 d =
+                grid3D()->getVertex(Vec2(x, y)) - grid3D()->getOriginalVertex(Vec2(x, y));
+            EXPECT_TRUE(d.x >= -4 && d.x < 4 && d.y >= -4 && d.y < 4 && d.z >= -4 && d.z < 4);
+        }
+    }
+}
+
+TEST_F(Effects, TileEffectsFollowTheirFormulas) {
+    const Size four(4, 4);
+    const float shrink = 1 - 0.177978515625f;  // 1 - (3/4)^6
+    struct Case {
+        const char* name;
+        std::function<GridAction*()> make;
+        float time;
+        Vec2 tile;
+        Quad3 expected;
+    };
+    const Case cases[] = {
+        {"waves tiles lift the whole tile",
+         [&] { return WavesTiles3D::create(1, four, 1, 10); },
+         0.25f,
+         Vec2(1, 2),
+         {Vec3(240, 320, 7.7557f), Vec3(480, 320, 7.7557f), Vec3(240, 480, 7.7557f),
+          Vec3(480, 480, 7.7557f)}},
+        {"jump tiles: even parity up",
+         [&] { return JumpTiles3D::create(1, four, 1, 10); },
+         0.25f,
+         Vec2(0, 0),
+         {Vec3(0, 0, 10), Vec3(240, 0, 10), Vec3(0, 160, 10), Vec3(240, 160, 10)}},
+        {"jump tiles: odd parity down",
+         [&] { return JumpTiles3D::create(1, four, 1, 10); },
+         0.25f,
+         Vec2(1, 0),
+         {Vec3(240, 0, -10), Vec3(480, 0, -10), Vec3(240, 160, -10), Vec3(480, 160, -10)}},
+        {"split rows: even rows go left",
+         [&] { return SplitRows::create(1, 4); },
+         0.5f,
+         Vec2(0, 0),
+         {Vec3(-480, 0, 0), Vec3(480, 0, 0), Vec3(-480, 160, 0), Vec3(480, 160, 0)}},
+        {"split rows: odd rows go right",
+         [&] { return SplitRows::create(1, 4); },
+         0.5f,
+         Vec2(0, 1),
+         {Vec3(480, 160, 0), Vec3(1440, 160, 0), Vec3(480, 320, 0), Vec3(1440, 320, 0)}},
+        {"split columns: even columns go down",
+         [&] { return SplitCols::create(1, 4); },
+         0.5f,
+         Vec2(0, 0),
+         {Vec3(0, -320, 0), Vec3(240, -320, 0), Vec3(0, 320, 0), Vec3(240, 320, 0)}},
+        {"fade TR: the corner tile is off", [&] { return FadeOutTRTiles::create(1, four); }, 0.5f,
+         Vec2(0, 0), Quad3()},
+        {"fade TR: a far tile is whole",
+         [&] { return FadeOutTRTiles::create(1, four); },
+         0.5f,
+         Vec2(3, 3),
+         {Vec3(720, 480, 0), Vec3(960, 480, 0), Vec3(720, 640, 0), Vec3(960, 640, 0)}},
+        {"fade TR: a tile between shrinks",
+         [&] { return FadeOutTRTiles::create(1, four); },
+         0.5f,
+         Vec2(1, 2),
+         {Vec3(240 + 120 * shrink, 320 + 80 * shrink, 0),
+          Vec3(480 - 120 * shrink, 320 + 80 * shrink, 0),
+          Vec3(240 + 120 * shrink, 480 - 80 * shrink, 0),
+          Vec3(480 - 120 * shrink, 480 - 80 * shrink, 0)}},
+        {"fade up shrinks only in y",
+         [&] { return FadeOutUpTiles::create(1, four); },
+         0.5f,
+         Vec2(0, 1),
+         {Vec3(0, 160 + 80 * (1 - 1.0f / 64), 0), Vec3(240, 160 + 80 * (1 - 1.0f / 64), 0),
+          Vec3(0, 320 - 80 * (1 - 1.0f / 64), 0), Vec3(240, 320 - 80 * (1 - 1.0f / 64), 0)}},
+    };
+    for (const Case& c : cases) {
+        runAt(c.make(), c.time);
+        ASSERT_NE(tiled(), nullptr) << c.name;
+        const Quad3 got = tiled()->getTile(c.tile);
+        expectNear(got.bl, c.expected.bl, std::string(c.name) + " bl");
+        expectNear(got.br, c.expected.br, std::string(c.name) + " br");
+        expectNear(got.tl, c.expected.tl, std::string(c.name) + " tl");
+        expectNear(got.tr, c.expected.tr, std::string(c.name) + " tr");
+    }
+}
+
+TEST_F(Effects, TurnOffTilesTurnOffTheirShareAndShuffleMovesWholeSteps) {
+    auto* turnOff = TurnOffTiles::create(1, Size(4, 4), 3);
+    const struct {
+        float time;
+        int off;
+    } cases[] = {{0, 0}, {0.5f, 8}, {0.75f, 12}, {1, 16}};
+    turnOff->startWithTarget(node);
+    for (const auto& c : cases) {
+        turnOff->update(c.time);
+        int off = 0;
+        for (int x = 0; x < 4; ++x)
+            for (int y = 0; y < 4; ++y) off += tiled()->getTile(Vec2(x, y)).tr.x == 0;
+        EXPECT_EQ(off, c.off) << "at " << c.time;
+    }
+
+    auto* shuffle = ShuffleTiles::create(1, Size(3, 3), 9);
+    runAt(shuffle, 1);
+    for (int x = 0; x < 3; ++x) {
+        for (int y = 0; y < 3; ++y) {
+            const Size d = shuffle->getDelta(Size(x, y));
+            const Quad3 tile = tiled()->getTile(Vec2(x, y));
+            EXPECT_NEAR(tile.bl.x, (x + d.width) * 320, 1e-3);
+            EXPECT_NEAR(tile.bl.y, (y + d.height) * 640 / 3.0f, 1);
+        }
+    }
+}
+
+TEST_F(Effects, StopGridDeactivatesAndReuseGridBuildsOnTheLastEffect) {
+    auto* waves = Waves3D::create(1, Size(4, 4), 1, 10);
+    runAt(waves, 0.25f);
+    GridBase* grid = node->getGrid();
+    ReuseGrid::create(1)->startWithTarget(node);
+    EXPECT_EQ(grid->getReuseGrid(), 1);
+    // The next effect of the same size keeps the grid, taking the waved vertices as originals.
+    auto* jump = Waves3D::create(1, Size(4, 4), 1, 0);
+    runAt(jump, 0.5f);
+    EXPECT_EQ(node->getGrid(), grid);
+    EXPECT_EQ(grid->getReuseGrid(), 0);
+    EXPECT_NEAR(grid3D()->getOriginalVertex(Vec2(1, 2)).z, 7.7557f, 1e-2);
+
+    StopGrid::create()->startWithTarget(node);
+    EXPECT_FALSE(grid->isActive());
+    // A fresh effect gets a fresh grid at the plain positions.
+    runAt(Waves3D::create(1, Size(4, 4), 1, 0), 0.5f);
+    EXPECT_NE(node->getGrid(), grid);
+    EXPECT_NEAR(grid3D()->getVertex(Vec2(1, 2)).z, 0, 1e-6);
+
+    // A target that is no node grid gets nothing and nothing breaks.
+    Node* plain = Node::create();
+    auto* lost = Waves3D::create(1, Size(4, 4), 1, 10);
+    lost->startWithTarget(plain);
+    lost->update(0.5f);
+    StopGrid::create()->startWithTarget(plain);
+}
+
+TEST_F(Effects, ParticlesMoveByTheirMode) {
+    struct Case {
+        const char* name;
+        std::function<void(ParticleSystem*)> setUp;
+        Vec2 expected;  // after 0.5 s
+    };
+    const Case cases[] = {
+        {"gravity mode: speed along the angle",
+         [](ParticleSystem* p) {
+             p->setSpeed(100);
+             p->setAngle(0);
+         },
+         Vec2(50, 0)},
+        {"gravity mode: gravity accelerates",
+         [](ParticleSystem* p) {
+             p->setGravity(Vec2(0, -100));
+             p->setAngle(90);
+         },
+         // Each 0.1 s step adds 10 to the speed and then moves by it: 1 + 2 + 3 + 4 + 5 = 15.
+         Vec2(0, -15)},
+        {"radius mode: on the circle",
+         [](ParticleSystem* p) {
+             p->setEmitterMode(ParticleSystem::RADIUS);
+             p->setStartRadius(100);
+             p->setEndRadius(ParticleSystem::START_RADIUS_EQUAL_TO_END_RADIUS);
+             p->setAngle(0);
+             p->setRotatePerSecond(180);
+         },
+         // Half a turn from angle 0 at radius 100: (-cos 90, -sin 90) * 100.
+         Vec2(0, -100)},
+    };
+    for (const Case& c : cases) {
+        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+        p->setLife(10);
+        c.setUp(p);
+        ASSERT_TRUE(p->addParticle());
+        for (int i = 0; i < 5; ++i) p->update(0.1f);
+        EXPECT_NEAR(p->getParticle(0).pos.x, c.expected.x, 1e-2) << c.name;
+        EXPECT_NEAR(p->getParticle(0).pos.y, c.expected.y, 1e-2) << c.name;
+    }
+}
+
+TEST_F(Effects, ParticlesChangeColourAndSizeOverTheirLife) {
+    ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(2);
+    p->setLife(1);
+    p->setStartColor(Color4F(1, 0, 0, 1));
+    p->setEndColor(Color4F(0, 0, 1, 0));
+    p->setStartSize(10);
+    p->setEndSize(30);
+    p->setStartSpin(0);
+    p->setEndSpin(90);
+    ASSERT_TRUE(p->addParticle());
+    for (int i = 0; i < 5; ++i) p->update(0.1f);
+    const Particle& q = p->getParticle(0);
+    EXPECT_NEAR(q.color.r, 0.5f, 1e-4);
+    EXPECT_NEAR(q.color.b, 0.5f, 1e-4);
+    EXPECT_NEAR(q.color.a, 0.5f, 1e-4);
+    EXPECT_NEAR(q.size, 20, 1e-3);
+    EXPECT_NEAR(q.rotation, 45, 1e-3);
+    for (int i = 0; i < 5; ++i) p->update(0.1f);
+    EXPECT_EQ(p->getParticleCount(), 0u);
+}
+
+}  // namespace
