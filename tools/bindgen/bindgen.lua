@@ -36,7 +36,10 @@ for i, entry in ipairs(module.classes) do
   if not name then name, base = entry:match("^%s*([%w_]+)%s*$"), "" end
   if not name then fail("bad class entry " .. i .. ": " .. entry) end
   if by_name[name] then fail("class listed twice: " .. name) end
-  if base ~= "" and not by_name[base] then fail(name .. " is listed before its base " .. base) end
+  local external = (module.external or {})[base] ~= nil
+  if base ~= "" and not by_name[base] and not external then
+    fail(name .. " is listed before its base " .. base)
+  end
   local cls = { name = name, base = base, functions = {}, position = i }
   classes[#classes + 1] = cls
   by_name[name] = cls
@@ -95,13 +98,13 @@ for _, cls in ipairs(classes) do
   while c do
     if c == "Ref" then module.ref_classes[cls.name] = true; break end
     local b = by_name[c]
-    c = b and cpp_base(b)
+    if b then c = cpp_base(b) else c = (module.external or {})[c]; if c == "" then c = nil end end
     seen = seen + 1
     if seen > 64 then fail("base cycle at " .. cls.name) end
   end
   if headers[cls.name] then
     local b = cpp_base(cls)
-    if b and not headers[b] then
+    if b and not headers[b] and not (module.external or {})[b] then
       fail(cls.name .. " has a hand-written header but its base " .. b .. " is generated")
     end
   end
