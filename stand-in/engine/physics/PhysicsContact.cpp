@@ -37,13 +37,13 @@ float PhysicsContactPreSolve::getRestitution() const {
     return static_cast<float>(cpArbiterGetRestitution(_arbiter));
 }
 void PhysicsContactPreSolve::setRestitution(float restitution) {
-    if (finite(restitution)) cpArbiterSetRestitution(_arbiter, restitution);
+    if (restitution >= 0.0f && finite(restitution)) cpArbiterSetRestitution(_arbiter, restitution);
 }
 float PhysicsContactPreSolve::getFriction() const {
     return static_cast<float>(cpArbiterGetFriction(_arbiter));
 }
 void PhysicsContactPreSolve::setFriction(float friction) {
-    if (finite(friction)) cpArbiterSetFriction(_arbiter, friction);
+    if (friction >= 0.0f && finite(friction)) cpArbiterSetFriction(_arbiter, friction);
 }
 Vec2 PhysicsContactPreSolve::getSurfaceVelocity() const {
     return vec2_of(cpArbiterGetSurfaceVelocity(_arbiter));

@@ -57,20 +57,14 @@ PhysicsShape* PhysicsShape::of(const cpShape* shape) {
 
 void PhysicsShape::addCpShape(cpShape* shape) {
     cpShapeSetUserData(shape, this);
-    cpShapeSetElasticity(shape, _material.restitution);
-    cpShapeSetFriction(shape, _material.friction);
     _cpShapes.push_back(shape);
     updateFilter();
 }
 
 void PhysicsShape::settle(float area, const PhysicsMaterial& material) {
     _area = area;
-    _material.restitution = material.restitution;
-    _material.friction = material.friction;
-    for (cpShape* s : _cpShapes) {
-        cpShapeSetElasticity(s, material.restitution);
-        cpShapeSetFriction(s, material.friction);
-    }
+    setRestitution(material.restitution);
+    setFriction(material.friction);
     setDensity(material.density);
 }
 
@@ -114,12 +108,15 @@ void PhysicsShape::setDensity(float density) {
     }
 }
 
+// Chipmunk stops on a negative restitution or friction: those (and NaN) are ignored.
 void PhysicsShape::setRestitution(float restitution) {
+    if (!(restitution >= 0.0f)) return;
     _material.restitution = restitution;
     for (cpShape* s : _cpShapes) cpShapeSetElasticity(s, restitution);
 }
 
 void PhysicsShape::setFriction(float friction) {
+    if (!(friction >= 0.0f)) return;
     _material.friction = friction;
     for (cpShape* s : _cpShapes) cpShapeSetFriction(s, friction);
 }

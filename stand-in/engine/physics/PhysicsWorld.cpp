@@ -194,7 +194,13 @@ PhysicsBody* PhysicsWorld::getBody(int tag) const {
 
 void PhysicsWorld::bodyEnableChanged(PhysicsBody* body) {
     whenUnlocked(body, [this, body] {
-        if (body->getWorld() == this) placeBody(body, body->isEnabled());
+        if (body->getWorld() != this) return;
+        const std::vector<PhysicsJoint*> joints = body->getJoints();
+        for (PhysicsJoint* joint : joints)
+            if (joint->getWorld() == this) placeJoint(joint, false);
+        placeBody(body, body->isEnabled());
+        for (PhysicsJoint* joint : joints)
+            if (joint->getWorld() == this) placeJoint(joint, joint->isEnabled());
     });
 }
 
@@ -218,6 +224,9 @@ void PhysicsWorld::shapeRemoved(PhysicsShape* shape) {
 // ---- joints
 
 void PhysicsWorld::placeJoint(PhysicsJoint* joint, bool inSpace) {
+    // A constraint takes part only while both of its bodies are in the space.
+    inSpace = inSpace && cpBodyGetSpace(joint->getBodyA()->getCPBody()) == _cpSpace &&
+              cpBodyGetSpace(joint->getBodyB()->getCPBody()) == _cpSpace;
     for (cpConstraint* c : joint->cpConstraints()) {
         const bool there = cpConstraintGetSpace(c) != nullptr;
         if (inSpace && !there) cpSpaceAddConstraint(_cpSpace, c);
