@@ -399,8 +399,11 @@ void PhysicsBody::setResting(bool rest) const {
         cpBody* cp = self->_cpBody;
         if (!rest) {
             cpBodyActivate(cp);
-        } else if (cpBodyGetSpace(cp) && cpBodyGetType(cp) == CP_BODY_TYPE_DYNAMIC &&
-                   !cpBodyIsSleeping(cp)) {
+        } else if (cpSpace* space = cpBodyGetSpace(cp);
+                   space && cpBodyGetType(cp) == CP_BODY_TYPE_DYNAMIC && !cpBodyIsSleeping(cp)) {
+            // Sleeping starts with the first body put to rest, and never comes by itself.
+            if (cpSpaceGetSleepTimeThreshold(space) == INFINITY)
+                cpSpaceSetSleepTimeThreshold(space, 1e30);
             cpBodySleep(cp);
         }
     };

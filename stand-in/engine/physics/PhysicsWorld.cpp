@@ -90,8 +90,6 @@ PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
     _cpSpace = cpSpaceNew();
     cpSpaceSetUserData(_cpSpace, this);
     cpSpaceSetGravity(_cpSpace, cpv_of(_gravity));
-    // Sleeping stays possible for bodies put to rest, never automatic.
-    cpSpaceSetSleepTimeThreshold(_cpSpace, 1e30);
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(_cpSpace);
     handler->beginFunc = on_begin;
     handler->preSolveFunc = on_pre_solve;

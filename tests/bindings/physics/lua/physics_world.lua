@@ -94,6 +94,8 @@ scene:scheduleUpdateWithPriorityLua(function()
     check(not pcall(spring.getTag, spring), "a destroyed joint's box holds nothing")
     check(#arm:getJoints() == 1, "the destroyed joint left the body")
     results.joint = joint
+    results.lostWorld = cc.Scene:createWithPhysics():getPhysicsWorld()  -- its scene ends this frame
+    check(results.lostWorld:getSpeed() == 1, "a new world's box works")
 
     local hits = {}
     check(world:queryPoint(function(w, shape)
@@ -111,6 +113,8 @@ scene:scheduleUpdateWithPriorityLua(function()
     end, { x = -600, y = 300 }, { x = -400, y = 300 })
     check(#ray == 1 and ray[1].shape:getBody() == hub and ray[1].fraction > 0.3 and ray[1].fraction < 0.5,
           "rayCast hands the hit, and false stops it")
+  elseif frame == 5 then
+    check(not pcall(results.lostWorld.getSpeed, results.lostWorld), "a destroyed world's box holds nothing")
   elseif frame == 100 then
     results.upA, results.lowA = upANode:getPositionY(), lowANode:getPositionY()
     results.upB, results.lowB = upBNode:getPositionY(), lowBNode:getPositionY()
