@@ -52,6 +52,8 @@ local function count(kind, contact)
   return p
 end
 local listener = cc.EventListenerPhysicsContact:create()
+local replaced = false
+listener:registerScriptHandler(function() replaced = true; return true end, 53)  -- replaced below
 listener:registerScriptHandler(function(contact)
   check(tolua.type(contact) == "cc.PhysicsContact" and contact:getEventCode() == 1, "begin gets the contact")
   check(#contact:getContactData().points >= 1, "begin has contact points")
@@ -139,6 +141,7 @@ getmetatable(probe).__gc = function()
   check((seen.A[56] or 0) >= 1 and seen.A[56] <= seen.A[53] and results.upAAfter > 100, "pair A separates when parted")
   check((seen.B[53] or 0) == 1 and not seen.B[54] and not seen.B[55], "pair B: begin only")
   check(results.armDistance and math.abs(results.armDistance - 30) < 2, "the pin holds the arm")
+  check(not replaced, "a second begin handler replaces the first")
   check(results.preStale, "a pre-solve record is gone after its handler")
   if #failures > 0 then
     io.stderr:write(table.concat(failures, "\n"), "\n")
