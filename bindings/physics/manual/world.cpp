@@ -46,34 +46,33 @@ int run_query(lua_State* L, PhysicsWorld* world, int handler, Query query) {
     return bindings::return_object(L, "cc.PhysicsWorld", world);
 }
 
-int queryPoint(lua_State* L) {
-    const char* c_name = "lua_cocos2dx_physics_PhysicsWorld_queryPoint";
+// queryPoint and queryRect: (handler, where), where is read as a point or a rect; the query
+// runs with the handler and answers the world.
+template <class Where, class Query>
+int query(lua_State* L, const char* key, const char* lua_name, const char* c_name, Query run) {
     PhysicsWorld* world = world_self(L, c_name);
     const int argc = bindings::argument_count(L);
-    if (argc != 2) return bindings::wrong_count_member(L, "queryPoint", argc, 3);
+    if (argc != 2) return bindings::wrong_count_member(L, key, argc, 3);
     const int handler = toluafix_store_function(L, 2);
-    cocos2d::Vec2 point;
-    if (!bindings::read_shape(L, 3, &point, "cc.PhysicsWorld:queryPoint")) {
+    Where where;
+    if (!bindings::read_shape(L, 3, &where, lua_name)) {
         toluafix_forget_function(L, handler);
         return bindings::invalid_arguments(L, c_name);
     }
-    return run_query(L, world, handler,
-                     [&] { world->queryPoint(query_handler(L, handler), point, nullptr); });
+    return run_query(L, world, handler, [&] { run(world, query_handler(L, handler), where); });
+}
+
+int queryPoint(lua_State* L) {
+    return query<cocos2d::Vec2>(
+        L, "queryPoint", "cc.PhysicsWorld:queryPoint",
+        "lua_cocos2dx_physics_PhysicsWorld_queryPoint",
+        [](PhysicsWorld* w, auto&& f, const cocos2d::Vec2& p) { w->queryPoint(f, p, nullptr); });
 }
 
 int queryRect(lua_State* L) {
-    const char* c_name = "lua_cocos2dx_physics_PhysicsWorld_queryRect";
-    PhysicsWorld* world = world_self(L, c_name);
-    const int argc = bindings::argument_count(L);
-    if (argc != 2) return bindings::wrong_count_member(L, "queryRect", argc, 3);
-    const int handler = toluafix_store_function(L, 2);
-    cocos2d::Rect rect;
-    if (!bindings::read_shape(L, 3, &rect, "cc.PhysicsWorld:queryRect")) {
-        toluafix_forget_function(L, handler);
-        return bindings::invalid_arguments(L, c_name);
-    }
-    return run_query(L, world, handler,
-                     [&] { world->queryRect(query_handler(L, handler), rect, nullptr); });
+    return query<cocos2d::Rect>(
+        L, "queryRect", "cc.PhysicsWorld:queryRect", "lua_cocos2dx_physics_PhysicsWorld_queryRect",
+        [](PhysicsWorld* w, auto&& f, const cocos2d::Rect& r) { w->queryRect(f, r, nullptr); });
 }
 
 int rayCast(lua_State* L) {

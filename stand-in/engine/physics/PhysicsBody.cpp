@@ -338,23 +338,35 @@ void PhysicsBody::setMass(float mass) {
     applyMass();
 }
 
+namespace {
+
+// Adds an amount to a mass or moment as the engine does: infinity stays, a default value is
+// replaced by the first amount, and a total that would not stay positive falls back to the
+// default.
+void accumulate(float& total, bool& isDefault, float amount, float fallback) {
+    if (amount == PHYSICS_INFINITY) {
+        total = PHYSICS_INFINITY;
+        isDefault = false;
+        return;
+    }
+    if (total == PHYSICS_INFINITY) return;
+    if (isDefault) {
+        total = 0.0f;
+        isDefault = false;
+    }
+    if (total + amount > 0.0f) {
+        total += amount;
+    } else {
+        total = fallback;
+        isDefault = true;
+    }
+}
+
+}  // namespace
+
 void PhysicsBody::addMass(float mass) {
     if (std::isnan(mass) || mass == -PHYSICS_INFINITY) return;
-    if (mass == PHYSICS_INFINITY) {
-        _mass = PHYSICS_INFINITY;
-        _massDefault = false;
-    } else if (_mass != PHYSICS_INFINITY) {
-        if (_massDefault) {
-            _mass = 0.0f;
-            _massDefault = false;
-        }
-        if (_mass + mass > 0.0f) {
-            _mass += mass;
-        } else {
-            _mass = MASS_DEFAULT;
-            _massDefault = true;
-        }
-    }
+    accumulate(_mass, _massDefault, mass, MASS_DEFAULT);
     applyMass();
 }
 
@@ -367,21 +379,7 @@ void PhysicsBody::setMoment(float moment) {
 
 void PhysicsBody::addMoment(float moment) {
     if (std::isnan(moment) || moment == -PHYSICS_INFINITY) return;
-    if (moment == PHYSICS_INFINITY) {
-        _moment = PHYSICS_INFINITY;
-        _momentDefault = false;
-    } else if (_moment != PHYSICS_INFINITY) {
-        if (_momentDefault) {
-            _moment = 0.0f;
-            _momentDefault = false;
-        }
-        if (_moment + moment > 0.0f) {
-            _moment += moment;
-        } else {
-            _moment = MOMENT_DEFAULT;
-            _momentDefault = true;
-        }
-    }
+    accumulate(_moment, _momentDefault, moment, MOMENT_DEFAULT);
     applyMoment();
 }
 

@@ -286,20 +286,34 @@ void PhysicsWorld::jointDestroyed(PhysicsJoint* joint) {
 
 // ---- queries
 
+namespace {
+
+void collect_shape(cpShape* s, std::vector<PhysicsShape*>* out) {
+    out->push_back(PhysicsShape::of(s));
+}
+
+// Hands the shapes a query found to the callback until it answers false. The callbacks run
+// after Chipmunk's query, holding the shapes, so they may change the world.
+void each_hit(PhysicsWorld& world, const std::vector<PhysicsShape*>& hits,
+              const PhysicsQueryPointCallbackFunc& func, void* data) {
+    Vector<PhysicsShape*> kept;
+    for (PhysicsShape* s : hits) kept.pushBack(s);
+    for (PhysicsShape* s : kept)
+        if (!func(world, *s, data)) break;
+}
+
+}  // namespace
+
 void PhysicsWorld::queryPoint(PhysicsQueryPointCallbackFunc func, const Vec2& point, void* data) {
     if (!func || !finite(point)) return;
     std::vector<PhysicsShape*> hits;
     cpSpacePointQuery(
         _cpSpace, cpv_of(point), 0.0, CP_SHAPE_FILTER_ALL,
         [](cpShape* s, cpVect, cpFloat, cpVect, void* out) {
-            static_cast<std::vector<PhysicsShape*>*>(out)->push_back(PhysicsShape::of(s));
+            collect_shape(s, static_cast<std::vector<PhysicsShape*>*>(out));
         },
         &hits);
-    // The callbacks run after Chipmunk's query, so they may change the world.
-    Vector<PhysicsShape*> kept;
-    for (PhysicsShape* s : hits) kept.pushBack(s);
-    for (PhysicsShape* s : kept)
-        if (!func(*this, *s, data)) break;
+    each_hit(*this, hits, func, data);
 }
 
 void PhysicsWorld::queryRect(PhysicsQueryRectCallbackFunc func, const Rect& rect, void* data) {
@@ -312,13 +326,10 @@ void PhysicsWorld::queryRect(PhysicsQueryRectCallbackFunc func, const Rect& rect
     cpSpaceBBQuery(
         _cpSpace, bb, CP_SHAPE_FILTER_ALL,
         [](cpShape* s, void* out) {
-            static_cast<std::vector<PhysicsShape*>*>(out)->push_back(PhysicsShape::of(s));
+            collect_shape(s, static_cast<std::vector<PhysicsShape*>*>(out));
         },
         &hits);
-    Vector<PhysicsShape*> kept;
-    for (PhysicsShape* s : hits) kept.pushBack(s);
-    for (PhysicsShape* s : kept)
-        if (!func(*this, *s, data)) break;
+    each_hit(*this, hits, func, data);
 }
 
 void PhysicsWorld::rayCast(PhysicsRayCastCallbackFunc func, const Vec2& start, const Vec2& end,
