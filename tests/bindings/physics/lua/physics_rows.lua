@@ -187,6 +187,34 @@ run({
       s1:setGroup(0)
       assert(listener:hitTest(s1, s2) == false)
     end },
+  { "joints: common rows, and each kind's setters read back", function()
+      local a, b = cc.PhysicsBody:createCircle(1), cc.PhysicsBody:createCircle(1)
+      local v = { x = 1, y = 2 }
+      local kinds = {
+        { cc.PhysicsJointGear:construct(a, b, 0, 2), "setRatio", "getRatio", 3 },
+        { cc.PhysicsJointMotor:construct(a, b, 1), "setRate", "getRate", 4 },
+        { cc.PhysicsJointRatchet:construct(a, b, 0, 1), "setPhase", "getPhase", 0.5 },
+        { cc.PhysicsJointRotaryLimit:construct(a, b), "setMax", "getMax", 1.5 },
+        { cc.PhysicsJointRotarySpring:construct(a, b, 10, 1), "setStiffness", "getStiffness", 20 },
+        { cc.PhysicsJointDistance:construct(a, b, v, { x = 4, y = 0 }), "setDistance", "getDistance", 7 },
+        { cc.PhysicsJointLimit:construct(a, b, v, v, 0, 3), "setMin", "getMin", 1 },
+        { cc.PhysicsJointSpring:construct(a, b, v, v, 10, 1), "setDamping", "getDamping", 2 },
+        { cc.PhysicsJointGroove:construct(a, b, v, { x = 5, y = 2 }, v), "setGrooveB", "getGrooveB", { x = 9, y = 2 } },
+      }
+      for _, k in ipairs(kinds) do
+        local joint, set, get, value = k[1], k[2], k[3], k[4]
+        assert(joint[set](joint, value) == joint, set .. " returns the joint")
+        local got = joint[get](joint)
+        if type(value) == "table" then assert(got.x == value.x and got.y == value.y, get)
+        else assert(near(got, value), get) end
+        assert(joint:getBodyA() == a and joint:getBodyB() == b and joint:getWorld() == nil)
+        assert(joint:setTag(4) == joint and joint:getTag() == 4)
+        assert(joint:getMaxForce() == PHYSICS_INFINITY or joint:getMaxForce() > 1e38)
+        joint:setMaxForce(10)
+        assert(joint:getMaxForce() == 10 and joint:removeFormWorld() == joint)
+      end
+      assert(#a:getJoints() == #kinds and tolua.type(a:getJoints()[1]) == "cc.PhysicsJointGear")
+    end },
   { "node and scene rows", function()
       local node = cc.Node:create()
       local body = cc.PhysicsBody:createCircle(1)
