@@ -18,3 +18,7 @@ pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 # Property lists and TMX tile maps are read with tinyxml2; images are decoded and written with stb.
 find_package(tinyxml2 CONFIG REQUIRED)
 find_library(STB_LIBRARY NAMES stb REQUIRED)
+
+# The physics world runs on Chipmunk 7.
+find_library(CHIPMUNK_LIBRARY NAMES chipmunk REQUIRED)
+find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)

@@ -108,6 +108,9 @@ bool read_shape(lua_State* L, int index, cocos2d::BlendFunc* out, const char* fn
 bool read_shape(lua_State* L, int index, cocos2d::Mat4* out, const char* fn) {
     return luaval_to_mat4(L, index, out, fn);
 }
+bool read_shape(lua_State* L, int index, cocos2d::PhysicsMaterial* out, const char* fn) {
+    return luaval_to_physics_material(L, index, out, fn);
+}
 bool read_shape(lua_State* L, int index, cocos2d::ValueMap* out, const char* fn) {
     return luaval_to_valuemap(L, index, out, fn);
 }
@@ -179,6 +182,9 @@ void push_shape(lua_State* L, const cocos2d::Color4F& v) { color4f_to_luaval(L, 
 void push_shape(lua_State* L, const cocos2d::BlendFunc& v) { blendfunc_to_luaval(L, v); }
 void push_shape(lua_State* L, const cocos2d::Mat4& v) { mat4_to_luaval(L, v); }
 void push_shape(lua_State* L, const cocos2d::ValueMap& v) { valuemap_to_luaval(L, v); }
+void push_shape(lua_State* L, const cocos2d::PhysicsMaterial& v) {
+    physics_material_to_luaval(L, v);
+}
 void push_shape(lua_State* L, const cocos2d::AffineTransform& v) {
     affinetransform_to_luaval(L, v);
 }

@@ -159,6 +159,7 @@ bool read_shape(lua_State* L, int index, cocos2d::Color4F* out, const char* fn);
 bool read_shape(lua_State* L, int index, cocos2d::BlendFunc* out, const char* fn);
 bool read_shape(lua_State* L, int index, cocos2d::Mat4* out, const char* fn);
 bool read_shape(lua_State* L, int index, cocos2d::ValueMap* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::PhysicsMaterial* out, const char* fn);
 
 bool read_array(lua_State* L, int index, std::vector<std::string>* out, const char* fn);
 bool read_array(lua_State* L, int index, std::vector<float>* out, const char* fn);
@@ -201,6 +202,7 @@ void push_shape(lua_State* L, const cocos2d::BlendFunc& v);
 void push_shape(lua_State* L, const cocos2d::Mat4& v);
 void push_shape(lua_State* L, const cocos2d::AffineTransform& v);
 void push_shape(lua_State* L, const cocos2d::ValueMap& v);
+void push_shape(lua_State* L, const cocos2d::PhysicsMaterial& v);
 
 // An object under the Lua type registered for its most derived class; null pushes nil.
 template <class T>

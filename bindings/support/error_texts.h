@@ -65,6 +65,14 @@ inline constexpr char kInvalidRegistry[] = "invalid 'scriptHanlderMgr' in functi
 
 // ---- texts of single hand-written entries.
 
+// The physics point-list functions whose points do not read: the source file, the line, the C
+// name; then the second line.
+inline constexpr char kNativeObjectWhere[] = "lua: ERROR: File %s: Line: %d, Function: %s";
+inline constexpr char kInvalidNativeObject[] = "Invalid Native Object";
+// cc.EventListenerPhysicsContact:registerScriptHandler: the count given, the count expected.
+inline constexpr char kWrongCountRegisterScriptHandler[] =
+    "'registerScriptHandler' has wrong number of arguments: %d, was expecting %d\n";
+
 // cc.GLProgram's uniform setters: the setter's name.
 inline constexpr char kParseParams[] = "Parse params error in the lua_cocos2dx_GLProgram_%s";
 inline constexpr char kAllocateIntArray[] =

@@ -1,4 +1,5 @@
 #include "host/engine/LuaEngine.h"
+#include "host/tolua/tolua_runtime.h"
 
 #include "host/conversions/conversion_support.h"
 #include "host/engine/ArmatureScriptEvent.h"
@@ -88,6 +89,10 @@ void LuaEngine::forgetScriptObject(Ref* object) {
     LuaNodeManager::forgetNode(object);  // a destroyed node leaves the touch system first
     _stack->forgetScriptObject(object);
     ScriptHandlerMgr::getInstance()->removeObjectAllHandlers(object);
+}
+
+void LuaEngine::forgetPlainObject(void* object, const char* rootType) {
+    tolua_forget_plain_object(_stack->state(), object, rootType);
 }
 
 void LuaEngine::releaseHandler(int handler) { _stack->releaseHandler(handler); }

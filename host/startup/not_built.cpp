@@ -9,8 +9,6 @@ int lua_cocos2dx_utils_register_manual(lua_State*) { return 0; }
 int lua_cocos2dx_math_register_manual(lua_State*) { return 0; }
 int lua_cocos2dx_experimental_register_all(lua_State*) { return 0; }
 int lua_cocos2dx_experimental_register_manual(lua_State*) { return 0; }
-int lua_cocos2dx_physics_register_all(lua_State*) { return 0; }
-int lua_cocos2dx_physics_register_manual(lua_State*) { return 0; }
 int lua_cocos2dx_deprecated_register_all(lua_State*) { return 0; }
 int lua_cocos2dx_deprecated_register_manual(lua_State*) { return 0; }
 int lua_cocos2dx_cocosdenshion_register_module(lua_State*) { return 0; }

@@ -94,6 +94,24 @@ void tolua_push_object(lua_State* L, void* object, const char* type) {
     tolua_push_object_impl(L, object, type, 0);
 }
 
+void tolua_forget_plain_object(lua_State* L, void* object, const char* rootType) {
+    if (!L || !object || !rootType) return;
+    const int top = lua_gettop(L);
+    luaL_getmetatable(L, rootType);
+    if (lua_istable(L, -1)) {
+        push_box_cache(L, lua_gettop(L));
+        const int cache = lua_gettop(L);
+        rawget_pointer(L, cache, object);
+        if (lua_isuserdata(L, -1)) {
+            *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
+            lua_pushlightuserdata(L, object);
+            lua_pushnil(L);
+            lua_rawset(L, cache);
+        }
+    }
+    lua_settop(L, top);
+}
+
 void tolua_push_rooted_object(lua_State* L, void* object, const char* type) {
     tolua_push_object_impl(L, object, type, 1);
 }

@@ -65,6 +65,9 @@ void tolua_push_object_impl(lua_State* L, void* object, const char* type, int ad
 void tolua_push_object(lua_State* L, void* object, const char* type);
 void tolua_push_rooted_object(lua_State* L, void* object, const char* type);
 void tolua_push_owned_object(lua_State* L, void* object, const char* type);
+// Detaches the plain box of an object that is gone: the box cached for the address in the type
+// tree of rootType then holds no object (its methods refuse it) and the next push makes a new one.
+void tolua_forget_plain_object(lua_State* L, void* object, const char* rootType);
 void tolua_root_add(lua_State* L, void* object);  // pops the value on top into the root table
 void tolua_root_remove(lua_State* L, void* object);
 // Makes Lua the owner of the boxed object at the absolute index; 1 when it was not owned before.

@@ -36,9 +36,13 @@ for i, entry in ipairs(module.classes) do
   if not name then name, base = entry:match("^%s*([%w_]+)%s*$"), "" end
   if not name then fail("bad class entry " .. i .. ": " .. entry) end
   if by_name[name] then fail("class listed twice: " .. name) end
-  -- A base written as a Lua type ("cc.Node") belongs to a module registered earlier.
+  -- A base written as a Lua type ("cc.Node") belongs to a module registered earlier; a base the
+  -- module's "external" table names is an engine class of such a module, in this module's table.
   local outside = base:find(".", 1, true) ~= nil
-  if base ~= "" and not outside and not by_name[base] then fail(name .. " is listed before its base " .. base) end
+  local external = (module.external or {})[base] ~= nil
+  if base ~= "" and not outside and not external and not by_name[base] then
+    fail(name .. " is listed before its base " .. base)
+  end
   local cls = { name = name, base = base, outside_base = outside, functions = {}, position = i }
   classes[#classes + 1] = cls
   by_name[name] = cls
@@ -102,13 +106,13 @@ for _, cls in ipairs(classes) do
     -- An outside base (a C++ class name here) is an engine object of an earlier module: a Ref.
     if c == "Ref" or c:find("::", 1, true) then module.ref_classes[cls.name] = true; break end
     local b = by_name[c]
-    c = b and cpp_base(b)
+    if b then c = cpp_base(b) else c = (module.external or {})[c]; if c == "" then c = nil end end
     seen = seen + 1
     if seen > 64 then fail("base cycle at " .. cls.name) end
   end
   if headers[cls.name] then
     local b = cpp_base(cls)
-    if b and not cls.outside_base and not headers[b] then
+    if b and not cls.outside_base and not headers[b] and not (module.external or {})[b] then
       fail(cls.name .. " has a hand-written header but its base " .. b .. " is generated")
     end
   end

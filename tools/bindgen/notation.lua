@@ -33,7 +33,7 @@ local SCALARS = {
 local SHAPES = {
   Vec2 = true, Vec3 = true, Vec4 = true, Size = true, Rect = true, Color3B = true, Color4B = true,
   Color4F = true, BlendFunc = true, Mat4 = true, AffineTransform = true, TTFConfig = true,
-  FontDefinition = true, ValueMap = true,
+  FontDefinition = true, ValueMap = true, PhysicsMaterial = true,
 }
 M.SHAPES = SHAPES
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "physics/PhysicsWorld.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
 #include "base/NumberTruncation.h"
@@ -166,49 +167,50 @@ int enumerateChildren(lua_State* L) {
     return 1;
 }
 
-// No physics module here: a node has no body, and only nil passes as one.
+// The node's physics body: nil, or a body (which the node then holds).
 int setPhysicsBody(lua_State* L) {
-    node_self(L, "lua_cocos2dx_Node_setPhysicsBody");
+    cocos2d::Node* node = node_self(L, "lua_cocos2dx_Node_setPhysicsBody");
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count_member(L, "cc.Node:setPhysicsBody", argc, 1);
-    if (!lua_isnil(L, 2) && !tolua_is_object_of(L, 2, "cc.PhysicsBody")) {
+    cocos2d::PhysicsBody* body = nullptr;
+    if (!lua_isnil(L, 2) && !bindings::read_live_object(L, 2, "cc.PhysicsBody", &body)) {
         return bindings::invalid_arguments(L, "lua_cocos2dx_Node_setPhysicsBody");
     }
+    node->setPhysicsBody(body);
     lua_settop(L, 1);
     return 1;
 }
 
 int removeFromPhysicsWorld(lua_State* L) {
-    node_self(L, "lua_cocos2dx_Node_removeFromPhysicsWorld");
+    cocos2d::Node* node = node_self(L, "lua_cocos2dx_Node_removeFromPhysicsWorld");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0)
         return bindings::wrong_count_member(L, "cc.Node:removeFromPhysicsWorld", argc, 0);
+    node->removeFromPhysicsWorld();
     lua_settop(L, 1);
     return 1;
 }
 
 int getPhysicsBody(lua_State* L) {
-    node_self(L, "lua_cocos2dx_Node_getPhysicsBody");
+    cocos2d::Node* node = node_self(L, "lua_cocos2dx_Node_getPhysicsBody");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count_member(L, "cc.Node:getPhysicsBody", argc, 0);
-    lua_pushnil(L);
-    return 1;
+    return bindings::return_object(L, "cc.PhysicsBody", node->getPhysicsBody());
 }
 
 int createWithPhysics(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count_static(L, "cc.Scene:createWithPhysics", argc, 0);
-    bindings::push_object(L, "cc.Scene",
-                          cocos2d::Scene::create());  // no physics world here: a plain scene
-    return 1;
+    return bindings::return_object(L, "cc.Scene", cocos2d::Scene::createWithPhysics());
 }
 
+// The scene's world: a plain box (worlds are no reference-counted objects), nil for none.
 int getPhysicsWorld(lua_State* L) {
-    bindings::self_of<cocos2d::Scene>(L, "cc.Scene", "lua_cocos2dx_Scene_getPhysicsWorld");
+    auto* scene =
+        bindings::self_of<cocos2d::Scene>(L, "cc.Scene", "lua_cocos2dx_Scene_getPhysicsWorld");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count_member(L, "cc.Scene:getPhysicsWorld", argc, 0);
-    lua_pushnil(L);  // no scene has a physics world without the physics module
-    return 1;
+    return bindings::return_object(L, "cc.PhysicsWorld", scene->getPhysicsWorld());
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ Node::Node() {
 }
 
 Node::~Node() {
+    if (_physicsBody) setPhysicsBody(nullptr);
     if (_userObject) _userObject->release();
     setParent(nullptr);
     for (Node* child : _children)
@@ -491,6 +492,7 @@ void Node::onEnter() {
     for (Node* child : children) child->onEnter();
     resume();
     _running = true;
+    if (_physicsBody) enterPhysicsWorld();
     sendScriptEvent(kOnEnter);
 }
 
@@ -512,6 +514,7 @@ void Node::onExit() {
     if (_onExitCallback) _onExitCallback();
     pause();
     _running = false;
+    if (_physicsBody) removeFromPhysicsWorld();
     Vector<Node*> children = _children;
     for (Node* child : children) child->onExit();
     sendScriptEvent(kOnExit);

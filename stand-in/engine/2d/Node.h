@@ -31,6 +31,7 @@ class Component;
 class EventDispatcher;
 class GLProgram;
 class GLProgramState;
+class PhysicsBody;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -245,6 +246,12 @@ public:
     ssize_t getNumberOfRunningActions() const;
 
     // ---- callbacks of the engine's own code
+    // The physics body that moves this node (held by the node); null for none. The body joins
+    // the world of the node's scene while the node runs in it.
+    virtual void setPhysicsBody(PhysicsBody* body);
+    PhysicsBody* getPhysicsBody() const { return _physicsBody; }
+    void removeFromPhysicsWorld();
+
     void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
     const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
     void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
@@ -318,6 +325,8 @@ protected:
     EventDispatcher* _eventDispatcher = nullptr;
 
     std::function<void()> _onEnterCallback, _onExitCallback;
+    PhysicsBody* _physicsBody = nullptr;
+    void enterPhysicsWorld();  // the node's body joins its scene's world
     std::function<void()> _onEnterTransitionDidFinishCallback, _onExitTransitionDidStartCallback;
 };
 

@@ -248,6 +248,7 @@ void Director::drawFrame() {
     if (_nextScene) {
         setNextScene();
     }
+    if (_runningScene && !_paused) _runningScene->stepPhysics(_deltaTime);
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (_runningScene) _runningScene->visit();
     if (_notificationNode) _notificationNode->visit();

@@ -51,6 +51,8 @@ public:
     virtual int scriptKind() { return kScriptTypeNone; }
     // Called by Ref's destructor for an object that reached the scripts.
     virtual void forgetScriptObject(Ref* object) {}
+    // A plain engine object (no Ref) is gone: boxes of it under the type tree of rootType detach.
+    virtual void forgetPlainObject(void* object, const char* rootType) {}
     virtual void releaseHandler(int handler) {}
     virtual int copyHandler(int handler) { return -1; }
     virtual int runString(const char* code) { return 0; }

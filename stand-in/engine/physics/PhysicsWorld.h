@@ -1,0 +1,122 @@
+#pragma once
+// The physics world of a scene, on a Chipmunk space. The director's frames step it: each frame
+// adds its time; every updateRate-th frame steps the space substeps times over that time scaled
+// by the speed. Bodies come from the nodes of the scene (or the world's own calls); contacts
+// between shapes whose category and contact-test masks meet are dispatched to the contact
+// listeners as PhysicsContact events, whose answers decide whether a contact goes on.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "base/Vector.h"
+#include "math/Rect.h"
+#include "math/Vec2.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsRayCastInfo.h"
+
+struct cpSpace;
+
+namespace cocos2d {
+
+class PhysicsJoint;
+class PhysicsWorld;
+class Scene;
+
+using PhysicsQueryPointCallbackFunc = std::function<bool(PhysicsWorld&, PhysicsShape&, void*)>;
+using PhysicsQueryRectCallbackFunc = PhysicsQueryPointCallbackFunc;
+using PhysicsRayCastCallbackFunc =
+    std::function<bool(PhysicsWorld&, const PhysicsRayCastInfo&, void*)>;
+
+// The class scripts know for the debug drawing of a world (nothing is drawn here).
+class PhysicsDebugDraw {
+public:
+    virtual ~PhysicsDebugDraw() = default;
+};
+
+class PhysicsWorld {
+public:
+    static constexpr int DEBUGDRAW_NONE = 0x00;
+    static constexpr int DEBUGDRAW_SHAPE = 0x01;
+    static constexpr int DEBUGDRAW_JOINT = 0x02;
+    static constexpr int DEBUGDRAW_CONTACT = 0x08;
+    static constexpr int DEBUGDRAW_ALL = DEBUGDRAW_SHAPE | DEBUGDRAW_JOINT | DEBUGDRAW_CONTACT;
+
+    explicit PhysicsWorld(Scene* scene);
+    virtual ~PhysicsWorld();
+
+    void addBody(PhysicsBody* body);
+    void removeBody(PhysicsBody* body);
+    void removeBody(int tag);
+    void removeAllBodies();
+    // Adds a joint whose bodies are in this world (else it is refused and logged).
+    void addJoint(PhysicsJoint* joint);
+    void removeJoint(PhysicsJoint* joint, bool destroy = true);
+    void removeAllJoints(bool destroy = true);
+
+    void rayCast(PhysicsRayCastCallbackFunc func, const Vec2& start, const Vec2& end, void* data);
+    void queryRect(PhysicsQueryRectCallbackFunc func, const Rect& rect, void* data);
+    void queryPoint(PhysicsQueryPointCallbackFunc func, const Vec2& point, void* data);
+    Vector<PhysicsShape*> getShapes(const Vec2& point) const;
+    PhysicsShape* getShape(const Vec2& point) const;
+    const Vector<PhysicsBody*>& getAllBodies() const { return _bodies; }
+    PhysicsBody* getBody(int tag) const;
+    Scene* getScene() const { return _scene; }
+
+    Vec2 getGravity() const { return _gravity; }
+    void setGravity(const Vec2& gravity);
+    // A negative speed is ignored.
+    void setSpeed(float speed) {
+        if (speed >= 0.0f) _speed = speed;
+    }
+    float getSpeed() const { return _speed; }
+    // A rate of 0 or less is ignored.
+    void setUpdateRate(int rate) {
+        if (rate > 0) _updateRate = rate;
+    }
+    int getUpdateRate() const { return _updateRate; }
+    void setSubsteps(int steps);
+    int getSubsteps() const { return _substeps; }
+    void setDebugDrawMask(int mask) { _debugDrawMask = mask; }
+    int getDebugDrawMask() const { return _debugDrawMask; }
+    void setAutoStep(bool autoStep) { _autoStep = autoStep; }
+    bool isAutoStep() const { return _autoStep; }
+    // Steps by delta at once (for worlds that do not step themselves).
+    void step(float delta);
+    // The frame's step (userCall false) or a step asked for by the game (true).
+    void update(float delta, bool userCall = false);
+
+    // ---- for bodies, shapes, joints and the scene
+    // Runs the change now, or after the running step when the space is in one.
+    void whenUnlocked(PhysicsBody* body, std::function<void()> change);
+    void shapeAdded(PhysicsShape* shape);
+    void shapeRemoved(PhysicsShape* shape);
+    void bodyEnableChanged(PhysicsBody* body);
+    void jointEnableChanged(PhysicsJoint* joint);
+    void jointDestroyed(PhysicsJoint* joint);
+    cpSpace* getSpace() const { return _cpSpace; }
+
+private:
+    void stepSpace(float dt);
+    void runDeferred();
+    void placeBody(PhysicsBody* body, bool inSpace);
+    void placeJoint(PhysicsJoint* joint, bool inSpace);
+    void syncBodiesFromNodes();
+    void syncNodesFromBodies();
+
+    cpSpace* _cpSpace = nullptr;
+    Scene* _scene = nullptr;
+    Vector<PhysicsBody*> _bodies;
+    std::vector<PhysicsJoint*> _joints;
+    std::vector<std::pair<PhysicsBody*, std::function<void()>>> _deferred;
+    Vec2 _gravity{0.0f, -98.0f};
+    float _speed = 1.0f;
+    int _updateRate = 1;
+    int _updateRateCount = 0;
+    float _updateTime = 0.0f;
+    int _substeps = 1;
+    int _debugDrawMask = DEBUGDRAW_NONE;
+    bool _autoStep = true;
+};
+
+}  // namespace cocos2d

@@ -1,0 +1,226 @@
+-- The physics classes' rows that depart from the plain pattern: counts and their messages,
+-- refused arguments, defaults, signed masks, overload order, geometry computed by the engine,
+-- and the boxes of objects the engine destroys. Each table row is one case; a failed case
+-- raises with its name.
+
+local function fails(fn, ...)
+  local ok, err = pcall(fn, ...)
+  return not ok and tostring(err) or nil
+end
+
+local function near(a, b, eps) return math.abs(a - b) <= (eps or 1e-4) end
+
+local function run(cases)
+  for _, case in ipairs(cases) do
+    local ok, err = pcall(case[2])
+    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
+  end
+end
+
+-- Errors: each call must raise a text containing the expected one.
+local errors = {
+  { "body create overloads expect 2", function() return cc.PhysicsBody:create(1, 2, 3) end,
+    "cc.PhysicsBody:create has wrong number of arguments: 3, was expecting 2" },
+  { "addMass reads a number", function() return cc.PhysicsBody:create():addMass("x") end,
+    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsBody_addMass'" },
+  { "addMass counts", function() return cc.PhysicsBody:create():addMass() end,
+    "cc.PhysicsBody:addMass has wrong number of arguments: 0, was expecting 1 \n" },
+  { "removeShape with a table: the count message", function() return cc.PhysicsBody:create():removeShape({}) end,
+    "cc.PhysicsBody:removeShape has wrong number of arguments: 1, was expecting 1 \n" },
+  { "createCircle counts", function() return cc.PhysicsBody:createCircle(1, {}, {}, 4, 5) end,
+    "cc.PhysicsBody:createCircle has wrong number of arguments: 5, was expecting 1\n " },
+  { "setDynamic reads a boolean", function() return cc.PhysicsBody:create():setDynamic(1) end,
+    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsBody_setDynamic'" },
+  { "circle calculateArea counts", function() return cc.PhysicsShapeCircle:calculateArea(1, 2) end,
+    "cc.PhysicsShapeCircle:calculateArea has wrong number of arguments: 2, was expecting 1\n " },
+  { "circle calculateMoment offset", function() return cc.PhysicsShapeCircle:calculateMoment(1, 2, 3) end,
+    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsShapeCircle_calculateMoment'" },
+  { "pin construct with a number for the point", function()
+      return cc.PhysicsJointPin:construct(cc.PhysicsBody:create(), cc.PhysicsBody:create(), 5) end,
+    "cc.PhysicsJointPin:construct has wrong number of arguments: 3, was expecting 3" },
+  { "limit construct expects 4", function()
+      local a, b = cc.PhysicsBody:create(), cc.PhysicsBody:create()
+      return cc.PhysicsJointLimit:construct(a, b, {x=0,y=0}, {x=1,y=1}, 1) end,
+    "cc.PhysicsJointLimit:construct has wrong number of arguments: 5, was expecting 4" },
+  { "gear construct with a text", function()
+      return cc.PhysicsJointGear:construct(cc.PhysicsBody:create(), cc.PhysicsBody:create(), "x", 1) end,
+    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsJointGear_construct'" },
+  { "a nil body is refused by construct", function()
+      return cc.PhysicsJointGear:construct(nil, cc.PhysicsBody:create(), 0, 1) end,
+    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsJointGear_construct'" },
+  { "a nil body is refused by an overloaded construct", function()
+      return cc.PhysicsJointRotaryLimit:construct(cc.PhysicsBody:create(), nil) end,
+    "cc.PhysicsJointRotaryLimit:construct has wrong number of arguments: 2, was expecting 4" },
+  { "createEdgeChain counts", function() return cc.PhysicsBody:createEdgeChain({}, {}, 1, 2) end,
+    "createEdgeChain has wrong number of arguments: 4, was expecting 2\n " },
+  { "createEdgeChain with a number", function() return cc.PhysicsBody:createEdgeChain(5) end,
+    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsBody_createEdgeChain'" },
+  { "createPolygon with no points", function() return cc.PhysicsBody:createPolygon({}) end,
+    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsBody_createPolygon'" },
+  { "polygon moment with a text mass", function()
+      return cc.PhysicsShapePolygon:calculateMoment("heavy", {{x=0,y=0},{x=1,y=0},{x=0,y=1}}) end,
+    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsShapePolygon_calculateMoment'" },
+  { "getPoints counts", function() return cc.PhysicsShapeBox:create({width=1,height=1}):getPoints(1) end,
+    "getPoints has wrong number of arguments: 1, was expecting 1 \n" },
+  { "registerScriptHandler counts", function()
+      return cc.EventListenerPhysicsContact:create():registerScriptHandler(function() end) end,
+    "'registerScriptHandler' has wrong number of arguments: 1, was expecting 2\n" },
+  { "contact listener create counts", function() return cc.EventListenerPhysicsContactWithBodies:create(1) end,
+    "cc.EventListenerPhysicsContactWithBodies:create has wrong number of arguments: 1, was expecting 2\n " },
+}
+for _, e in ipairs(errors) do
+  local err = fails(e[2])
+  if not err or not err:find(e[3], 1, true) then
+    error(e[1] .. ": expected '" .. e[3] .. "', got " .. tostring(err), 0)
+  end
+end
+
+local scene = cc.Scene:createWithPhysics()
+local world = scene:getPhysicsWorld()
+local box = { width = 20, height = 10 }
+
+run({
+  { "constants are numbers", function()
+      assert(type(PHYSICS_INFINITY) == "number" and PHYSICS_INFINITY > 1e38)
+      assert(cc.PhysicsWorld.DEBUGDRAW_ALL == 11 and world.DEBUGDRAW_NONE == 0)
+    end },
+  { "body material default {0.1, 0.5, 0.5} and box geometry", function()
+      local body = cc.PhysicsBody:createBox(box)
+      local shape = body:getFirstShape()
+      assert(tolua.type(shape) == "cc.PhysicsShapeBox")
+      local m = shape:getMaterial()
+      assert(near(m.density, 0.1) and near(m.restitution, 0.5) and near(m.friction, 0.5))
+      assert(near(shape:getArea(), 200) and near(shape:getMass(), 20) and near(body:getMass(), 20, 1e-3))
+      assert(near(shape:getMoment(), 20 * (400 + 100) / 12, 1e-2))
+      local s = shape:getSize()
+      assert(s.width == 20 and s.height == 10)
+      assert(#shape:getPoints() == 4 and shape:getPointsCount() == 4)
+    end },
+  { "shape material default is zero", function()
+      local m = cc.PhysicsShapeBox:create(box):getMaterial()
+      assert(m.density == 0 and m.restitution == 0 and m.friction == 0)
+      local c = cc.PhysicsShapeCircle:create(3)
+      assert(c:getMaterial().density == 0 and c:getOffset().x == 0 and near(c:getRadius(), 3))
+    end },
+  { "circle area and moment", function()
+      assert(near(cc.PhysicsShapeCircle:calculateArea(2), math.pi * 4, 1e-3))
+      assert(near(cc.PhysicsShapeCircle:calculateMoment(2, 3), 9, 1e-3))
+      assert(near(cc.PhysicsShapeCircle:calculateMoment(2, 3, { x = 1, y = 0 }), 11, 1e-3))
+    end },
+  { "polygon points, area, centre, moment", function()
+      local square = { {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=0,y=4}, {x=2,y=-1} }
+      local poly = cc.PhysicsShapePolygon:create(square)
+      assert(tolua.type(poly) == "cc.PhysicsShapePolygon" and #poly:getPoints() == 5)
+      assert(near(cc.PhysicsShapePolygon:calculateArea({ {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=0,y=4} }), 16))
+      local c = cc.PhysicsShape:getPolyonCenter({ {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=0,y=4} })
+      assert(near(c.x, 2) and near(c.y, 2))
+      local moved = cc.PhysicsShape:recenterPoints({ {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=0,y=4} })
+      assert(#moved == 4 and near(moved[1].x, -2) and near(moved[3].y, 2))
+      assert(cc.PhysicsShapePolygon:calculateMoment(1, { {x=-1,y=-1}, {x=1,y=-1}, {x=1,y=1}, {x=-1,y=1} }) > 0)
+    end },
+  { "getPoint bounds its index", function()
+      local shape = cc.PhysicsShapeBox:create(box)
+      assert(shape:getPoint(0) ~= nil and shape:getPoint(3) ~= nil)
+      assert(shape:getPoint(4) == nil and shape:getPoint(-1) == nil)
+    end },
+  { "edge shapes: segment ends, chain and box points", function()
+      local seg = cc.PhysicsShapeEdgeSegment:create({x=0,y=0}, {x=10,y=0})
+      assert(seg:getPointB().x == 10 and seg:getCenter().x == 5)
+      local chain = cc.PhysicsShapeEdgeChain:create({ {x=0,y=0}, {x=1,y=0}, {x=2,y=1} })
+      assert(chain:getPointsCount() == 3 and #chain:getPoints() == 3)
+      assert(#cc.PhysicsShapeEdgeBox:create(box):getPoints() == 4)
+      local edges = cc.PhysicsBody:createEdgeSegment({x=0,y=0}, {x=10,y=0})
+      assert(not edges:isDynamic() and near(edges:getFirstShape():getMaterial().friction, 0.5))
+    end },
+  { "masks come back signed", function()
+      local body = cc.PhysicsBody:create()
+      assert(body:getCategoryBitmask() == -1 and body:getContactTestBitmask() == 0)
+      body:setCollisionBitmask(-2)
+      assert(body:getCollisionBitmask() == -2 and body:getCollisionBitmask() < 0)
+    end },
+  { "methods return self; getCPBody answers nil", function()
+      local body = cc.PhysicsBody:create()
+      assert(body:setMass(3) == body and body:getMass() == 3)
+      assert(body:getCPBody() == nil)
+    end },
+  { "removeShape: a number removes by tag, a shape that shape", function()
+      local body = cc.PhysicsBody:create()
+      local a = body:addShape(cc.PhysicsShapeCircle:create(1))
+      local b = body:addShape(cc.PhysicsShapeCircle:create(2))
+      a:setTag(7)
+      body:removeShape(7)
+      assert(#body:getShapes() == 1 and body:getShape(7) == nil and a:getBody() == nil)
+      body:removeShape(b)
+      assert(#body:getShapes() == 0)
+    end },
+  { "a shape's body is the body's box", function()
+      local body = cc.PhysicsBody:createCircle(2)
+      assert(body:getFirstShape():getBody() == body)
+      assert(body:getWorld() == nil and #body:getJoints() == 0)
+    end },
+  { "world setters keep the old value for refused ones", function()
+      assert(world:setSpeed(-1) == world and world:getSpeed() == 1)
+      world:setUpdateRate(0)
+      assert(world:getUpdateRate() == 1)
+      world:setSpeed(2)
+      assert(world:getSpeed() == 2)
+      world:setSpeed(1)
+      assert(world:getBody(99) == nil and #world:getShapes({x=0,y=0}) == 0)
+      assert(world:getScene() == scene)
+    end },
+  { "nil joints and bodies are refused by the world", function()
+      assert(fails(world.addJoint, world, nil))
+      assert(fails(world.removeJoint, world, nil))
+      assert(fails(world.removeBody, world, nil):find("was expecting 1", 1, true))
+      assert(fails(world.removeBody, world, {}):find("cc.PhysicsWorld:removeBody has wrong number", 1, true))
+    end },
+  { "queries refuse unreadable arguments", function()
+      assert(fails(world.queryPoint, world, function() end, 5):find("lua_cocos2dx_physics_PhysicsWorld_queryPoint", 1, true))
+      assert(fails(world.rayCast, world, function() end, {x=0,y=0}, "x"):find("rayCast", 1, true))
+    end },
+  { "registerScriptHandler ignores unknown kinds", function()
+      local listener = cc.EventListenerPhysicsContactWithGroup:create("3")
+      assert(listener:registerScriptHandler(function() end, 57) == nil)
+      local s1, s2 = cc.PhysicsShapeCircle:create(1), cc.PhysicsShapeCircle:create(1)
+      s1:setGroup(3)
+      assert(listener:hitTest(s1, s2) == true)
+      s1:setGroup(0)
+      assert(listener:hitTest(s1, s2) == false)
+    end },
+  { "joints: common rows, and each kind's setters read back", function()
+      local a, b = cc.PhysicsBody:createCircle(1), cc.PhysicsBody:createCircle(1)
+      local v = { x = 1, y = 2 }
+      local kinds = {
+        { cc.PhysicsJointGear:construct(a, b, 0, 2), "setRatio", "getRatio", 3 },
+        { cc.PhysicsJointMotor:construct(a, b, 1), "setRate", "getRate", 4 },
+        { cc.PhysicsJointRatchet:construct(a, b, 0, 1), "setPhase", "getPhase", 0.5 },
+        { cc.PhysicsJointRotaryLimit:construct(a, b), "setMax", "getMax", 1.5 },
+        { cc.PhysicsJointRotarySpring:construct(a, b, 10, 1), "setStiffness", "getStiffness", 20 },
+        { cc.PhysicsJointDistance:construct(a, b, v, { x = 4, y = 0 }), "setDistance", "getDistance", 7 },
+        { cc.PhysicsJointLimit:construct(a, b, v, v, 0, 3), "setMin", "getMin", 1 },
+        { cc.PhysicsJointSpring:construct(a, b, v, v, 10, 1), "setDamping", "getDamping", 2 },
+        { cc.PhysicsJointGroove:construct(a, b, v, { x = 5, y = 2 }, v), "setGrooveB", "getGrooveB", { x = 9, y = 2 } },
+      }
+      for _, k in ipairs(kinds) do
+        local joint, set, get, value = k[1], k[2], k[3], k[4]
+        assert(joint[set](joint, value) == joint, set .. " returns the joint")
+        local got = joint[get](joint)
+        if type(value) == "table" then assert(got.x == value.x and got.y == value.y, get)
+        else assert(near(got, value), get) end
+        assert(joint:getBodyA() == a and joint:getBodyB() == b and joint:getWorld() == nil)
+        assert(joint:setTag(4) == joint and joint:getTag() == 4)
+        assert(joint:getMaxForce() == PHYSICS_INFINITY or joint:getMaxForce() > 1e38)
+        joint:setMaxForce(10)
+        assert(joint:getMaxForce() == 10 and joint:removeFormWorld() == joint)
+      end
+      assert(#a:getJoints() == #kinds and tolua.type(a:getJoints()[1]) == "cc.PhysicsJointGear")
+    end },
+  { "node and scene rows", function()
+      local node = cc.Node:create()
+      local body = cc.PhysicsBody:createCircle(1)
+      assert(node:setPhysicsBody(body) == node and node:getPhysicsBody() == body and body:getNode() == node)
+      assert(node:setPhysicsBody(nil) == node and node:getPhysicsBody() == nil and body:getNode() == nil)
+      assert(fails(node.setPhysicsBody, node, cc.Node:create()):find("lua_cocos2dx_Node_setPhysicsBody", 1, true))
+      assert(cc.Scene:create():getPhysicsWorld() == nil)
+    end },
+})
