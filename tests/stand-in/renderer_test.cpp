@@ -158,6 +158,46 @@ TEST_F(RendererTest, SpritesWithBlendFunctionsAndOpacity) {
     }
 }
 
+// The texture rectangle shown, and flipped: a texture red on its left half, green on its right.
+TEST_F(RendererTest, TextureRectanglesAndFlips) {
+    std::vector<unsigned char> data;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (unsigned char v : {x < 4 ? 255 : 0, x < 4 ? 0 : 255, 0, 255})
+                data.push_back(static_cast<unsigned char>(v));
+    auto* image = new Image();
+    image->initWithRawData(data.data(), 8, 8, 4);
+    auto* halves = new Texture2D();
+    halves->initWithImage(image);
+    image->release();
+    halves->autorelease();
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const struct {
+        const char* what;
+        Rect rect;
+        bool flipX;
+        Pixel left, right;
+    } cases[] = {
+        {"whole", Rect(0, 0, 8, 8), false, red, green},
+        {"flipped", Rect(0, 0, 8, 8), true, green, red},
+        {"right half", Rect(4, 0, 4, 8), false, green, green},
+    };
+    for (const auto& c : cases) {
+        Sprite* sprite = Sprite::createWithTexture(halves, c.rect);
+        sprite->setFlippedX(c.flipX);
+        sprite->setScale(2);
+        sprite->setPosition(16, 16);
+        Image* out = render({sprite}, {0, 0, 0, 1});
+        ASSERT_NE(out, nullptr);
+        const float half = c.rect.size.width;  // the sprite spans 16 - half to 16 + half
+        expectNear(at(out, static_cast<int>(16 - half + 1), 16), c.left,
+                   std::string(c.what) + " left");
+        expectNear(at(out, static_cast<int>(16 + half - 2), 16), c.right,
+                   std::string(c.what) + " right");
+        out->release();
+    }
+}
+
 // Children of negative z under their parent, the others over it in z then arrival order; a
 // global z puts a node after every node of a lower one.
 TEST_F(RendererTest, SceneOrderFollowsLocalAndGlobalZ) {

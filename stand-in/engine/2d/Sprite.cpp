@@ -152,20 +152,17 @@ V3F_C4B_T2F_Quad Sprite::getQuad() const {
     const float down = _rectRotated ? _rect.size.width : _rect.size.height;
     float left = _rect.origin.x / w, right = (_rect.origin.x + across) / w;
     float top = _rect.origin.y / h, bottom = (_rect.origin.y + down) / h;
-    if (_rectRotated) {
-        if (_flippedX) std::swap(top, bottom);
-        if (_flippedY) std::swap(left, right);
-        quad.bl.u = left, quad.bl.v = top;
-        quad.br.u = left, quad.br.v = bottom;
-        quad.tl.u = right, quad.tl.v = top;
-        quad.tr.u = right, quad.tr.v = bottom;
-    } else {
-        if (_flippedX) std::swap(left, right);
-        if (_flippedY) std::swap(top, bottom);
-        quad.bl.u = left, quad.bl.v = bottom;
-        quad.br.u = right, quad.br.v = bottom;
-        quad.tl.u = left, quad.tl.v = top;
-        quad.tr.u = right, quad.tr.v = top;
+    // A rotated rectangle lies a quarter turn round in the texture: the sprite's x runs down it.
+    if (_rectRotated ? _flippedY : _flippedX) std::swap(left, right);
+    if (_rectRotated ? _flippedX : _flippedY) std::swap(top, bottom);
+    const Vec2 bl = _rectRotated ? Vec2(left, top) : Vec2(left, bottom);
+    const Vec2 br = _rectRotated ? Vec2(left, bottom) : Vec2(right, bottom);
+    const Vec2 tl = _rectRotated ? Vec2(right, top) : Vec2(left, top);
+    const Vec2 tr = _rectRotated ? Vec2(right, bottom) : Vec2(right, top);
+    for (auto [corner, uv] :
+         {std::pair{&quad.bl, bl}, {&quad.br, br}, {&quad.tl, tl}, {&quad.tr, tr}}) {
+        corner->u = uv.x;
+        corner->v = uv.y;
     }
 
     // The texture's colours carry their alpha: with a blend of source one, so does the tint.
