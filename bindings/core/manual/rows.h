@@ -7,7 +7,6 @@
 #include "bindings/core/manual/label_rows.h"
 #include "bindings/core/manual/layer_rows.h"
 #include "bindings/core/manual/menu_rows.h"
-#include "bindings/core/manual/shader_rows.h"
 #include "bindings/core/manual/particle_rows.h"
 #include "bindings/core/manual/tmx_rows.h"
 #include "bindings/core/manual/streak_rows.h"

@@ -1,7 +1,9 @@
 // The hand-written functions of the shaders row family (shaders.lua): "cc.GLProgram" and
 // "cc.GLProgramState".
 
+#include <cmath>
 #include <cstdlib>
+#include <type_traits>
 #include <new>
 #include <string>
 #include <vector>
@@ -9,9 +11,11 @@
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/error_texts.h"
 #include "core_standins.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 
 // Program functions that take arrays, variable counts or two files, and the uniform and attribute
-// lookups. Uniform values set here are kept by location, as the state's setters keep theirs.
+// lookups.
 namespace {
 
 cocos2d::GLProgram* program_self(lua_State* L, const char* name) {
@@ -29,17 +33,17 @@ int lua_cocos2dx_GLProgram_create(lua_State* L) {
     auto* program = new (std::nothrow) cocos2d::GLProgram();
     if (!program) return 0;
     program->autorelease();
-    rows::shader::program_init(program, vertex, fragment, true);
+    program->initWithFilenames(vertex, fragment);
     bindings::push_object(L, "cc.GLProgram", program);
     return 1;
 }
 
-// The program's GL object name; without a GL context, a number the program keeps for itself.
+// The program's GL object name (0 before it is compiled or when its context is gone).
 int lua_cocos2dx_GLProgram_getProgram(lua_State* L) {
     auto* self = program_self(L, "lua_cocos2dx_GLProgram_getProgram");
     const int argc = lua_gettop(L) - 1;
     if (argc != 0) return bindings::wrong_count(L, "cc.GLProgram:getProgram", argc, 0);
-    lua_pushnumber(L, cocos2d::standin::get<double>(self, "Program"));
+    lua_pushnumber(L, static_cast<lua_Number>(self->getProgram()));
     return 1;
 }
 
@@ -51,16 +55,28 @@ int lua_cocos2dx_GLProgram_setUniformLocationF32(lua_State* L) {
                           "cc.GLProgram:setUniformLocationF32", argc, 2);
     int location = 0;
     luaval_to_int32(L, 2, &location);
-    std::vector<float> values;
-    for (int i = 3; i <= argc + 1; ++i) values.push_back(static_cast<float>(lua_tonumber(L, i)));
-    const std::string method = "setUniformLocationWith" + std::to_string(values.size()) + "f";
-    cocos2d::standin::record("GLProgram", method.c_str(), {cocos2d::standin::text(location)});
-    rows::shader::keep_uniform(self, location, values);
+    float v[4] = {};
+    for (int i = 3; i <= argc + 1; ++i) v[i - 3] = static_cast<float>(lua_tonumber(L, i));
+    switch (argc - 1) {
+        case 1:
+            self->setUniformLocationWith1f(location, v[0]);
+            break;
+        case 2:
+            self->setUniformLocationWith2f(location, v[0], v[1]);
+            break;
+        case 3:
+            self->setUniformLocationWith3f(location, v[0], v[1], v[2]);
+            break;
+        default:
+            self->setUniformLocationWith4f(location, v[0], v[1], v[2], v[3]);
+            break;
+    }
     return 0;
 }
 
-// The uniform-array setters: location, values (a table), element count.
-template <int PerElement, bool Integers>
+// The uniform-array setters: location, values (a table), element count. The buffer holds count
+// times the values of an element, so GL reads no further than what was filled.
+template <int PerElement, bool Integers, auto Setter>
 int uniform_array(lua_State* L, const char* lua_name) {
     const std::string full = std::string("cc.GLProgram:") + lua_name;
     auto* self = program_self(L, lua_name);
@@ -78,57 +94,73 @@ int uniform_array(lua_State* L, const char* lua_name) {
                                    : bindings::error_text::kAllocateMatrixArray,
                           lua_name);
     }
-    std::vector<float> values(static_cast<size_t>(count) * PerElement);
+    using Element = std::conditional_t<Integers, cocos2d::GLint, float>;
+    std::vector<Element> values(static_cast<size_t>(count) * PerElement);
     for (size_t k = 0; k < values.size() && lua_istable(L, 3); ++k) {
         lua_rawgeti(L, 3, static_cast<int>(k + 1));
         const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
-        values[k] =
-            Integers ? static_cast<float>(static_cast<long long>(v)) : static_cast<float>(v);
+        values[k] = static_cast<Element>(Integers ? std::trunc(v) : v);
         lua_pop(L, 1);
     }
-    cocos2d::standin::record("GLProgram", lua_name,
-                             {cocos2d::standin::text(location), cocos2d::standin::text(count)});
-    rows::shader::keep_uniform(self, location, values);
+    (self->*Setter)(location, values.data(), count);
     lua_settop(L, 1);
     return 1;
 }
 
 int lua_cocos2dx_GLProgram_setUniformLocationWith2iv(lua_State* L) {
-    return uniform_array<2, true>(L, "setUniformLocationWith2iv");
+    return uniform_array<2, true, &cocos2d::GLProgram::setUniformLocationWith2iv>(
+        L, "setUniformLocationWith2iv");
 }
 int lua_cocos2dx_GLProgram_setUniformLocationWith3iv(lua_State* L) {
-    return uniform_array<3, true>(L, "setUniformLocationWith3iv");
+    return uniform_array<3, true, &cocos2d::GLProgram::setUniformLocationWith3iv>(
+        L, "setUniformLocationWith3iv");
 }
 int lua_cocos2dx_GLProgram_setUniformLocationWith4iv(lua_State* L) {
-    return uniform_array<4, true>(L, "setUniformLocationWith4iv");
+    return uniform_array<4, true, &cocos2d::GLProgram::setUniformLocationWith4iv>(
+        L, "setUniformLocationWith4iv");
 }
 int lua_cocos2dx_GLProgram_setUniformLocationWithMatrix2fv(lua_State* L) {
-    return uniform_array<4, false>(L, "setUniformLocationWithMatrix2fv");
+    return uniform_array<4, false, &cocos2d::GLProgram::setUniformLocationWithMatrix2fv>(
+        L, "setUniformLocationWithMatrix2fv");
 }
 int lua_cocos2dx_GLProgram_setUniformLocationWithMatrix3fv(lua_State* L) {
-    return uniform_array<9, false>(L, "setUniformLocationWithMatrix3fv");
+    return uniform_array<9, false, &cocos2d::GLProgram::setUniformLocationWithMatrix3fv>(
+        L, "setUniformLocationWithMatrix3fv");
 }
 int lua_cocos2dx_GLProgram_setUniformLocationWithMatrix4fv(lua_State* L) {
-    return uniform_array<16, false>(L, "setUniformLocationWithMatrix4fv");
+    return uniform_array<16, false, &cocos2d::GLProgram::setUniformLocationWithMatrix4fv>(
+        L, "setUniformLocationWithMatrix4fv");
 }
 
-// A program compiles no GLSL here, so it knows no uniform or attribute: both lookups give nil
-// after their checks.
+// The user uniform or the active attribute of a linked program, as a table; nil for a name the
+// program has none of.
+template <bool Uniform>
 int lookup(lua_State* L, const char* lua_name) {
-    program_self(L, lua_name);
+    auto* self = program_self(L, lua_name);
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count_member(L, lua_name, argc, 1);
     std::string name;
     if (!luaval_to_std_string(L, 2, &name, lua_name)) return 0;
+    if constexpr (Uniform) {
+        if (const cocos2d::Uniform* found = self->getUniform(name)) {
+            uniform_to_luaval(L, *found);
+            return 1;
+        }
+    } else {
+        if (const cocos2d::VertexAttrib* found = self->getVertexAttrib(name)) {
+            vertexattrib_to_luaval(L, *found);
+            return 1;
+        }
+    }
     lua_pushnil(L);
     return 1;
 }
 
 int lua_cocos2dx_GLProgram_getUniform(lua_State* L) {
-    return lookup(L, "cc.GLProgram:getUniform:getUniform");
+    return lookup<true>(L, "cc.GLProgram:getUniform:getUniform");
 }
 int lua_cocos2dx_GLProgram_getVertexAttrib(lua_State* L) {
-    return lookup(L, "cc.GLProgram:getVertexAttrib");
+    return lookup<false>(L, "cc.GLProgram:getVertexAttrib");
 }
 
 }  // namespace
@@ -156,7 +188,8 @@ int lua_cocos2dx_GLProgram_extend(lua_State* L) {
 namespace {
 
 // state:setVertexAttribPointer(name, size, type, normalized, stride, offset) or
-// (name, size, type, normalized, stride, values, count): the attribute's layout, kept by name.
+// (name, size, type, normalized, stride, values, count): the attribute's layout, kept by name
+// and applied when the state's attributes are.
 int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L) {
     const char* lua_name = "cc.GLProgramState:setVertexAttribPointer";
     auto* self = bindings::self_of<cocos2d::GLProgramState>(
@@ -177,7 +210,7 @@ int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L) {
     if (argc == 6) {
         long offset = 0;
         if (!luaval_to_long(L, 7, &offset, lua_name)) return 0;
-        values.push_back(static_cast<float>(offset));
+        self->setVertexAttribPointer(name, size, type, normalized, stride, offset);
     } else {
         int count = 0;
         if (!luaval_to_int32(L, 8, &count, lua_name)) return 0;
@@ -189,11 +222,9 @@ int lua_cocos2dx_GLProgramState_setVertexAttribPointer(lua_State* L) {
             values.push_back(lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f);
             lua_pop(L, 1);
         }
+        // The state keeps its own copy: the values outlive this call.
+        self->setVertexAttribPointer(name, size, type, normalized, stride, values);
     }
-    cocos2d::standin::record("GLProgramState", "setVertexAttribPointer",
-                             {cocos2d::standin::text(name), cocos2d::standin::text(size),
-                              cocos2d::standin::text(static_cast<double>(values.size()))});
-    cocos2d::standin::put(self, ("Attrib:" + name).c_str(), values);
     lua_settop(L, 1);
     return 1;
 }

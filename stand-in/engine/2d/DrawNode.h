@@ -1,6 +1,9 @@
 #pragma once
 // A node that collects primitive shapes with their colours and draws them in one batch. Each
 // draw call records one primitive (its kind, its points and sizes, its colour) until clear().
+// Drawn, the filled shapes become triangles (dots and segment caps round, through the engine's
+// position-length-texture-colour program) and the outlines lines, with the node's blend
+// function.
 
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "base/BlendFunc.h"
 #include "base/Color.h"
 #include "math/Mat4.h"
+#include "renderer/CCCustomCommand.h"
 
 namespace cocos2d {
 
@@ -100,9 +104,12 @@ public:
 
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    // The drawing callbacks of the renderer: they count the batches drawn.
-    void onDraw(const Mat4&, uint32_t) { ++_batches; }
-    void onDrawGLLine(const Mat4&, uint32_t) { ++_batches; }
+    // Queues the node's shapes with the renderer.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // The drawing callbacks of the renderer: the triangles, the lines and the points (drawn as
+    // small squares with the triangles), each counting the batches drawn.
+    void onDraw(const Mat4& transform, uint32_t flags);
+    void onDrawGLLine(const Mat4& transform, uint32_t flags);
     void onDrawGLPoint(const Mat4&, uint32_t) { ++_batches; }
 
     const std::vector<Primitive>& getPrimitives() const { return _primitives; }
@@ -115,9 +122,20 @@ private:
         _primitives.push_back({kind, std::move(points), std::move(values), color});
     }
 
+    struct Vertex {
+        float x, y;
+        Color4B color;
+        float u, v;
+    };
+    // The shapes as triangles and lines, in model space.
+    void tessellate(std::vector<Vertex>* triangles, std::vector<Vertex>* lines) const;
+    void drawVertices(const std::vector<Vertex>& vertices, unsigned int mode,
+                      const Mat4& transform);
+
     std::vector<Primitive> _primitives;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     int _batches = 0;
+    CustomCommand _customCommand;
 };
 
 }  // namespace cocos2d

@@ -14,6 +14,8 @@
 #include "base/ScriptSupport.h"
 #include "base/Log.h"
 #include "base/Touch.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 
 namespace cocos2d {
 
@@ -91,6 +93,7 @@ Node::Node() {
 Node::~Node() {
     if (_physicsBody) setPhysicsBody(nullptr);
     if (_userObject) _userObject->release();
+    if (_glProgramState) _glProgramState->release();
     setParent(nullptr);
     for (Node* child : _children)
         if (child->_parent == this) child->_parent = nullptr;
@@ -374,6 +377,19 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren) {
         for (Node* child : _children) child->setCameraMask(mask, applyChildren);
 }
 
+// ---- program
+
+GLProgram* Node::getGLProgram() const {
+    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
+}
+
+void Node::setGLProgram(GLProgram* program) {
+    if (_glProgramState && _glProgramState->getGLProgram() == program) return;
+    setGLProgramState(GLProgramState::getOrCreateWithGLProgram(program));
+}
+
+void Node::setGLProgramState(GLProgramState* state) { retain_into(_glProgramState, state); }
+
 // ---- transforms
 
 AffineTransform Node::nodeToParentAffine() const {
@@ -478,10 +494,24 @@ Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const {
 }
 
 void Node::visit() {
-    if (!_visible) return;
+    Director* director = Director::getInstance();
+    visit(director->getRenderer(), director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW),
+          0);
+}
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible || !renderer) return;
     sortAllChildren();
-    draw();
-    for (Node* child : _children) child->visit();
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    // Held while visited: a draw handler may remove them.
+    const Vector<Node*> children = _children;
+    std::size_t i = 0;
+    for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
+         ++i)
+        children.at(i)->visit(renderer, transform, parentFlags);
+    draw(renderer, transform, parentFlags);
+    for (; i < static_cast<std::size_t>(children.size()); ++i)
+        children.at(i)->visit(renderer, transform, parentFlags);
 }
 
 // ---- life cycle

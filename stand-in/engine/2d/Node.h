@@ -178,10 +178,12 @@ public:
     virtual void setOpacityModifyRGB(bool modify) { _opacityModifyRGB = modify; }
     unsigned short getCameraMask() const { return _cameraMask; }
     void setCameraMask(unsigned short mask, bool applyChildren = true);
-    GLProgram* getGLProgram() const { return _glProgram; }
-    void setGLProgram(GLProgram* program) { _glProgram = program; }
+    // The node's program is the program of its program state; both are held with a reference.
+    // Setting a program takes the program's shared state (the one it has while it lives).
+    GLProgram* getGLProgram() const;
+    void setGLProgram(GLProgram* program);
     GLProgramState* getGLProgramState() const { return _glProgramState; }
-    void setGLProgramState(GLProgramState* state) { _glProgramState = state; }
+    void setGLProgramState(GLProgramState* state);
 
     // ---- transforms
     const Mat4& getNodeToParentTransform() const;
@@ -208,11 +210,16 @@ public:
     Vec2 convertTouchToNodeSpaceAR(Touch* touch) const;
     virtual void updateTransform() {}
 
-    // ---- drawing (recorded only)
+    // ---- drawing
+    // Queues the node's own drawing with the renderer; transform is the node's model-view. A
+    // node kind that draws overrides it; the plain node only counts its draws.
     virtual void draw() { ++_drawCount; }
-    virtual void draw(Renderer*, const Mat4&, uint32_t) { ++_drawCount; }
+    virtual void draw(Renderer*, const Mat4&, uint32_t) { draw(); }
+    // Visits the visible subtree in scene order: the children of negative local z, the node
+    // itself, then the other children, each with its model-view (the parent's times its own).
+    // Without arguments: under the director's model-view, into the director's renderer.
     virtual void visit();
-    virtual void visit(Renderer*, const Mat4&, uint32_t) { visit(); }
+    virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     int getDrawCount() const { return _drawCount; }
 
     // ---- life cycle
@@ -313,8 +320,7 @@ protected:
     Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
     bool _cascadeOpacityEnabled = false, _cascadeColorEnabled = false, _opacityModifyRGB = false;
     unsigned short _cameraMask = 1;
-    GLProgram* _glProgram = nullptr;
-    GLProgramState* _glProgramState = nullptr;
+    GLProgramState* _glProgramState = nullptr;  // held
     int _drawCount = 0;
 
     bool _running = false;

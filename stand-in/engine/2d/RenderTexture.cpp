@@ -1,12 +1,19 @@
 #include "2d/RenderTexture.h"
 
+#include <GL/glew.h>
+
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include "2d/Sprite.h"
+#include "base/Director.h"
 #include "base/RetainInto.h"
 #include "platform/FileUtils.h"
+#include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
+#include "renderer/GLProgram.h"
+#include "renderer/Texture2D.h"
 
 namespace cocos2d {
 
@@ -21,14 +28,21 @@ RenderTexture* made(RenderTexture* rt, bool ok) {
     return nullptr;
 }
 
-unsigned char channel(float v) {
-    return static_cast<unsigned char>(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.0f + 0.5f);
-}
-
 }  // namespace
 
 RenderTexture::~RenderTexture() {
+    releaseGL();
     if (_sprite) _sprite->release();
+    if (_texture) _texture->release();
+}
+
+void RenderTexture::releaseGL() {
+    if (_context && _context == HeadlessGLContext::currentHandle()) {
+        if (_fbo) glDeleteFramebuffers(1, &_fbo);
+        if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
+    }
+    _fbo = _depthStencil = 0;
+    _context = nullptr;
 }
 
 RenderTexture* RenderTexture::create(int w, int h, int format) {
@@ -51,18 +65,131 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, int format) {
 
 bool RenderTexture::initWithWidthAndHeight(int w, int h, int format, unsigned int) {
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    if (!GL::ensureContext()) return false;
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture || !texture->initAsRenderTarget(w, h)) {
+        if (texture) texture->release();
+        return false;
+    }
+    releaseGL();
+    if (_texture) _texture->release();
+    _texture = texture;
     _width = w;
     _height = h;
     _format = format;
     setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
+
+    _context = HeadlessGLContext::currentHandle();
+    GLint old = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
+    glGenFramebuffers(1, &_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(),
+                           0);
+    glGenRenderbuffers(1, &_depthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              _depthStencil);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(old));
+    if (!complete) return false;
+
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    if (!sprite) return false;
+    sprite->setFlippedY(true);  // GL's rows run bottom up
+    sprite->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
+    sprite->setOpacityModifyRGB(true);
+    setSprite(sprite);
     return true;
+}
+
+template <class Fn>
+void RenderTexture::inTarget(Fn&& fn) {
+    if (!_fbo || _context != HeadlessGLContext::currentHandle()) return;
+    GLint old = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glViewport(0, 0, _width, _height);
+    fn();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(old));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+}
+
+void RenderTexture::begin() {
+    ++_begins;
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    if (!_keepMatrix) {
+        // The window's projection, scaled so that the target shows the points (0, 0) to its
+        // size one to one.
+        director->setProjection(director->getProjection());
+        const Size win = director->getWinSizeInPixels();
+        Mat4 scale;
+        scale.m[0] = win.width / static_cast<float>(_width);
+        scale.m[5] = win.height / static_cast<float>(_height);
+        director->multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, scale);
+    }
+    if (_inGroup) director->getRenderer()->endGroup(_groupMark);  // a begin without its end
+    _groupMark = director->getRenderer()->beginGroup();
+    _inGroup = true;
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a, float depth, int stencil) {
     begin();
-    clear(r, g, b, a);
     _clearDepth = depth;
     _clearStencil = stencil;
+    inTarget([&] {
+        glClearColor(r, g, b, a);
+        glClearDepth(depth);
+        glClearStencil(stencil);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    });
+}
+
+void RenderTexture::end() {
+    if (!_inGroup) return;
+    ++_ends;
+    _inGroup = false;
+    Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
+    // (A target whose context is gone leaves its commands to the frame.)
+    inTarget([&] { renderer->endGroup(_groupMark); });
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    beginWithClear(r, g, b, a);
+    end();
+}
+
+void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible || !renderer) return;
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    if (_sprite) _sprite->visit(renderer, transform, parentFlags);
+    draw(renderer, transform, parentFlags);
+    if (!_autoDraw) return;
+    // Auto draw: the children are drawn into the target, cleared as the clear flags say.
+    begin();
+    inTarget([&] {
+        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        glClearDepth(_clearDepth);
+        glClearStencil(_clearStencil);
+        if (_clearFlags) glClear(_clearFlags);
+    });
+    sortAllChildren();
+    const Vector<Node*> children = _children;
+    for (Node* child : children)
+        if (child != _sprite) child->visit(renderer, transform, parentFlags);
+    end();
 }
 
 void RenderTexture::setSprite(Sprite* sprite) { retain_into(_sprite, sprite); }
@@ -71,12 +198,27 @@ void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect
     _viewport = Rect(rtBegin, fullRect.size);
 }
 
-Image* RenderTexture::newImage(bool) {
+Image* RenderTexture::newImage(bool flipImage) {
     if (_width <= 0 || _height <= 0) return nullptr;
-    const unsigned char px[4] = {channel(_pixelsColor.r), channel(_pixelsColor.g),
-                                 channel(_pixelsColor.b), channel(_pixelsColor.a)};
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(_width) * _height * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = px[i % 4];
+    const size_t row = static_cast<size_t>(_width) * 4;
+    std::vector<unsigned char> pixels(row * static_cast<size_t>(_height));
+    bool read = false;
+    inTarget([&] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        read = true;
+    });
+    if (!read) return nullptr;
+    if (flipImage) {  // GL's rows run bottom up; the image's top down
+        std::vector<unsigned char> swap(row);
+        for (int y = 0; y < _height / 2; ++y) {
+            unsigned char* a = &pixels[static_cast<size_t>(y) * row];
+            unsigned char* b = &pixels[static_cast<size_t>(_height - 1 - y) * row];
+            std::memcpy(swap.data(), a, row);
+            std::memcpy(a, b, row);
+            std::memcpy(b, swap.data(), row);
+        }
+    }
     auto* image = new (std::nothrow) Image();
     if (image && !image->initWithRawData(pixels.data(), _width, _height, 4)) {
         image->release();

@@ -1,7 +1,11 @@
 #pragma once
-// An off-screen render target of a given size. Without a GPU its pixels are the clear colour
-// of the last clear; newImage and saveToFile read them back.
+// An off-screen render target of a given size: a GL framebuffer with a colour texture (shown by
+// the target's sprite, flipped upright) and a depth-stencil buffer. What is visited between
+// begin and end is drawn into it when end is called; newImage and saveToFile read its pixels
+// back. Made on the current context (the director's view makes one when needed); without any
+// GL, create answers nil.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -26,7 +30,8 @@ public:
     bool initWithWidthAndHeight(int w, int h, int format);
     bool initWithWidthAndHeight(int w, int h, int format, unsigned int depthStencilFormat);
 
-    void begin() { ++_begins; }
+    // Draws what is visited from now on into the target, under a projection over its size.
+    void begin();
     void beginWithClear(float r, float g, float b, float a) {
         beginWithClear(r, g, b, a, _clearDepth, _clearStencil);
     }
@@ -34,9 +39,11 @@ public:
         beginWithClear(r, g, b, a, depth, _clearStencil);
     }
     void beginWithClear(float r, float g, float b, float a, float depth, int stencil);
-    void end() { ++_ends; }
+    // Draws what was visited since begin into the target now.
+    void end();
     void endToLua() { end(); }
-    void clear(float r, float g, float b, float a) { _pixelsColor = Color4F(r, g, b, a); }
+    // Clears the target's colour (begin, clear, end).
+    void clear(float r, float g, float b, float a);
     void clearDepth(float depth) { _clearDepth = depth; }
     void clearStencil(int stencil) { _clearStencil = stencil; }
 
@@ -66,10 +73,24 @@ public:
 
     int getBeginCount() const { return _begins; }
 
+    // Visits the target's sprite (and, with auto draw, its children into the target).
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
 private:
+    // Runs fn with the target's framebuffer bound and the viewport over it.
+    template <class Fn>
+    void inTarget(Fn&& fn);
+    void releaseGL();
+
     int _width = 0, _height = 0, _format = 0;
     Color4F _clearColor{0, 0, 0, 0};
-    Color4F _pixelsColor{0, 0, 0, 0};
+    unsigned int _fbo = 0, _depthStencil = 0;
+    const void* _context = nullptr;
+    int _oldFBO = 0;
+    int _oldViewport[4] = {0, 0, 0, 0};
+    std::size_t _groupMark = 0;
+    bool _inGroup = false;
+    class Texture2D* _texture = nullptr;
     float _clearDepth = 0;
     int _clearStencil = 0;
     unsigned int _clearFlags = 0;

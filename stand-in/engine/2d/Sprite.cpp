@@ -1,10 +1,14 @@
 #include "2d/Sprite.h"
 
 #include <new>
+#include <utility>
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -130,6 +134,60 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     _rect = rect;
     _rectRotated = rotated;
     setContentSize(untrimmedSize);
+}
+
+V3F_C4B_T2F_Quad Sprite::getQuad() const {
+    V3F_C4B_T2F_Quad quad;
+    // Where the rectangle sits inside the untrimmed content.
+    const float x1 = _offsetPosition.x + (_contentSize.width - _rect.size.width) / 2;
+    const float y1 = _offsetPosition.y + (_contentSize.height - _rect.size.height) / 2;
+    const float x2 = x1 + _rect.size.width, y2 = y1 + _rect.size.height;
+    quad.bl.vertices = Vec3(x1, y1, 0);
+    quad.br.vertices = Vec3(x2, y1, 0);
+    quad.tl.vertices = Vec3(x1, y2, 0);
+    quad.tr.vertices = Vec3(x2, y2, 0);
+
+    const float w = _texture ? static_cast<float>(_texture->getPixelsWide()) : 1.0f;
+    const float h = _texture ? static_cast<float>(_texture->getPixelsHigh()) : 1.0f;
+    const float across = _rectRotated ? _rect.size.height : _rect.size.width;
+    const float down = _rectRotated ? _rect.size.width : _rect.size.height;
+    float left = _rect.origin.x / w, right = (_rect.origin.x + across) / w;
+    float top = _rect.origin.y / h, bottom = (_rect.origin.y + down) / h;
+    // A rotated rectangle lies a quarter turn round in the texture: the sprite's x runs down it.
+    if (_rectRotated ? _flippedY : _flippedX) std::swap(left, right);
+    if (_rectRotated ? _flippedX : _flippedY) std::swap(top, bottom);
+    const Vec2 bl = _rectRotated ? Vec2(left, top) : Vec2(left, bottom);
+    const Vec2 br = _rectRotated ? Vec2(left, bottom) : Vec2(right, bottom);
+    const Vec2 tl = _rectRotated ? Vec2(right, top) : Vec2(left, top);
+    const Vec2 tr = _rectRotated ? Vec2(right, bottom) : Vec2(right, top);
+    for (auto [corner, uv] :
+         {std::pair{&quad.bl, bl}, {&quad.br, br}, {&quad.tl, tl}, {&quad.tr, tr}}) {
+        corner->u = uv.x;
+        corner->v = uv.y;
+    }
+
+    // The texture's colours carry their alpha: with a blend of source one, so does the tint.
+    const GLubyte opacity = _displayedOpacity;
+    Color4B color(_displayedColor, opacity);
+    if (_blendFunc.src == BlendFunc::ONE_FACTOR) {
+        color.r = static_cast<GLubyte>(color.r * opacity / 255);
+        color.g = static_cast<GLubyte>(color.g * opacity / 255);
+        color.b = static_cast<GLubyte>(color.b * opacity / 255);
+    }
+    quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = color;
+    return quad;
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || !_texture || _batchNode || !HeadlessGLContext::isAnyCurrent()) return;
+    GLProgramState* state = _glProgramState;
+    if (!state)
+        state = GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!state) return;  // no context to draw on
+    const V3F_C4B_T2F_Quad quad = getQuad();
+    renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, &quad, 1, transform);
 }
 
 }  // namespace cocos2d

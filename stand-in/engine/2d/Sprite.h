@@ -9,6 +9,7 @@
 #include "2d/Node.h"
 #include "base/BlendFunc.h"
 #include "math/Rect.h"
+#include "renderer/CCRenderer.h"
 
 namespace cocos2d {
 
@@ -63,6 +64,13 @@ public:
     void setBatchNode(SpriteBatchNode* batchNode) { _batchNode = batchNode; }
     TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
     void setTextureAtlas(TextureAtlas* atlas) { _textureAtlas = atlas; }
+
+    // Queues the sprite's quad (texture rectangle, flips, displayed colour and opacity) with its
+    // program (the engine's position-texture-colour one unless set) and blend function. A sprite
+    // without texture, or drawn by a batch node, queues nothing.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // The quad in the sprite's own space.
+    V3F_C4B_T2F_Quad getQuad() const;
 
 protected:
     Sprite() = default;

@@ -9,7 +9,12 @@
 #include "base/Log.h"
 #include "base/RetainInto.h"
 #include "base/Scheduler.h"
+#include <GL/glew.h>
+
+#include <cmath>
+
 #include "platform/GLView.h"
+#include "platform/HeadlessGLContext.h"
 #include "renderer/TextureCache.h"
 
 #include <climits>
@@ -59,7 +64,19 @@ Director::~Director() {
     if (_openGLView) _openGLView->release();
 }
 
-void Director::setOpenGLView(GLView* view) { retain_into(_openGLView, view); }
+void Director::setOpenGLView(GLView* view) {
+    if (view == _openGLView) return;
+    retain_into(_openGLView, view);
+    if (!view) return;
+    // The window's size in points: the design resolution, or the frame until one is set.
+    const Size design = view->getDesignResolutionSize();
+    const Size frame = view->getFrameSize();
+    if (design.width > 0 && design.height > 0)
+        _winSizeInPoints = design;
+    else if (frame.width > 0 && frame.height > 0)
+        _winSizeInPoints = frame;
+    setGLDefaultValues();
+}
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (scheduler && scheduler != _scheduler) {
@@ -249,12 +266,35 @@ void Director::drawFrame() {
         setNextScene();
     }
     if (_runningScene && !_paused) _runningScene->stepPhysics(_deltaTime);
+    const bool gl = HeadlessGLContext::isAnyCurrent();
+    if (gl) beginGLFrame();
+    _renderer.resetStats();
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (_runningScene) _runningScene->visit();
     if (_notificationNode) _notificationNode->visit();
     _renderer.render();
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    if (gl && _openGLView) _openGLView->swapBuffers();
     ++_totalFrames;
+}
+
+void Director::beginGLFrame() {
+    Rect viewport(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
+    if (_openGLView && _openGLView->getViewPortRect().size.width > 0)
+        viewport = _openGLView->getViewPortRect();
+    else if (_openGLView && _openGLView->getGLContext())
+        viewport = Rect(0, 0, static_cast<float>(_openGLView->getGLContext()->width()),
+                        static_cast<float>(_openGLView->getGLContext()->height()));
+    glViewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
+               static_cast<GLsizei>(viewport.size.width),
+               static_cast<GLsizei>(viewport.size.height));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (_depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
 }
 
 void Director::purgeDirector() {
@@ -284,7 +324,26 @@ void Director::purgeCachedData() {
 void Director::setProjection(Projection projection) {
     _projection = projection;
     loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
-    if (projection == Projection::_2D) {
+    const float w = _winSizeInPoints.width, h = _winSizeInPoints.height;
+    if (projection == Projection::_3D && w > 0 && h > 0) {
+        // 60 degrees of view from the eye at zEye over the centre, looking down at z = 0: the
+        // plane z = 0 maps onto the window point for point.
+        const float zEye = getZEye();
+        const float zNear = 10.0f, zFar = zEye + h / 2.0f;
+        const float f = 1.0f / std::tan(30.0f * static_cast<float>(M_PI) / 180.0f);
+        Mat4 perspective;
+        perspective.m[0] = f / (w / h);
+        perspective.m[5] = f;
+        perspective.m[10] = (zFar + zNear) / (zNear - zFar);
+        perspective.m[11] = -1.0f;
+        perspective.m[14] = 2.0f * zFar * zNear / (zNear - zFar);
+        perspective.m[15] = 0.0f;
+        Mat4 eye;  // the view: translate the eye to the origin
+        eye.m[12] = -w / 2;
+        eye.m[13] = -h / 2;
+        eye.m[14] = -zEye;
+        multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * eye);
+    } else if (projection == Projection::_2D) {
         // orthographic over the window: x in [0, w], y in [0, h], z in [-1024, 1024]
         Mat4 ortho;
         ortho.m[0] = 2.0f / _winSizeInPoints.width;

@@ -54,7 +54,9 @@ public:
     TextureCache* getTextureCache() const;
     Console* getConsole() const { return _console; }
     GLView* getOpenGLView() const { return _openGLView; }
-    // The view the frames are drawn in (retained; null until set).
+    // The view the frames are drawn in (retained; null until set). Setting one makes the
+    // window's size its design resolution (its frame size until one is set) and sets the
+    // projection over it.
     void setOpenGLView(GLView* view);
     Node* getNotificationNode() const { return _notificationNode; }
     void setNotificationNode(Node* node);
@@ -156,6 +158,8 @@ private:
     void purgeDirector();
     void runFrame();
     void drawFrame();
+    // Sets the viewport over the view and clears it with the clear colour.
+    void beginGLFrame();
     std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) {
         return _matrixStacks[static_cast<unsigned>(type) % 3];
     }

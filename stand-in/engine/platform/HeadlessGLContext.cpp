@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace cocos2d {
 
@@ -37,6 +38,8 @@ bool HeadlessGLContext::isAnyCurrent() { return eglGetCurrentContext() != EGL_NO
 const void* HeadlessGLContext::currentHandle() { return eglGetCurrentContext(); }
 
 std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int height) {
+    const char* off = std::getenv("HOST_NO_GL");
+    if (off && *off && std::string(off) != "0") return fail("OpenGL is turned off (HOST_NO_GL)");
     EGLDisplay display = surfaceless_display();
     if (display == EGL_NO_DISPLAY) return fail("no surfaceless EGL display");
     EGLint major = 0, minor = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // A headless OpenGL context: Mesa's software renderer through EGL on the surfaceless platform,
 // drawing into a pbuffer of the requested size, with the GL entry points loaded through GLEW.
-// Creation fails cleanly (a null result and a logged reason) on a machine without EGL or Mesa.
+// Creation fails cleanly (a null result and a logged reason) on a machine without EGL or Mesa,
+// and when the environment sets HOST_NO_GL (to run without any GL).
 
 #include <memory>
 #include <string>

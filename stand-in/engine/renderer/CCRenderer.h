@@ -1,46 +1,104 @@
 #pragma once
-// The frame's render queue: commands added while the scene is visited run, in the order of
-// their global Z (ties in the order they came), when the director renders the frame.
+// The frame's render queue. Commands added while the scene is visited run, in the order of their
+// global Z (ties in the order they came), when the director renders the frame:
+// - custom commands run their function;
+// - quad commands draw textured, coloured quads (already in world space) with a program and a
+//   blend function. Consecutive quads of the same texture, program and blend function are drawn
+//   in one batch (one draw call) unless batching is turned off.
+// A group (begin/endGroup) renders the commands queued since it began at once, in the GL state
+// of that moment: a render texture draws what was visited between its begin and end into itself.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "base/BlendFunc.h"
+#include "base/Color.h"
 #include "base/Ref.h"
+#include "math/Mat4.h"
+#include "math/Vec3.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/DrawnBatch.h"
 
 namespace cocos2d {
 
+class GLProgramState;
+
+// One vertex of a textured quad: position, colour, texture coordinate.
+struct V3F_C4B_T2F {
+    Vec3 vertices;
+    Color4B colors;
+    float u = 0, v = 0;
+};
+
+// The four corners of a quad, in the engine's order.
+struct V3F_C4B_T2F_Quad {
+    V3F_C4B_T2F tl, bl, tr, br;
+};
+
 class Renderer {
 public:
+    Renderer();
     ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
     // Queues the command's function as it is now; the owner, when given, is kept alive until the
     // command has run.
     void addCommand(CustomCommand* command, Ref* owner = nullptr);
+    // Queues quads, transformed by the model-view now, to draw with the texture (a GL name), the
+    // state's program and the blend function. The state is held until they are drawn.
+    void addQuads(float globalZOrder, unsigned int texture, GLProgramState* state,
+                  const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, std::size_t count,
+                  const Mat4& modelView);
+
+    // Runs every queued command.
     void render();
     std::size_t queuedCommands() const { return _queue.size(); }
     void clear();
 
-    // ---- drawn batches: each batch a command draws is counted and kept until the next frame
-    // starts rendering.
+    // Marks the queue; endGroup renders what was queued since its mark, now.
+    std::size_t beginGroup() const { return _queue.size(); }
+    void endGroup(std::size_t mark);
+
+    void setBatching(bool on) { _batching = on; }
+    bool isBatching() const { return _batching; }
+    // Draw calls and vertices of the last render (a group's count adds to the frame's).
+    unsigned int getDrawnBatches() const { return _drawnBatches; }
+    unsigned int getDrawnVertices() const { return _drawnVertices; }
+    void resetStats() { _drawnBatches = _drawnVertices = 0; }
+
+    // ---- triangle batches that commands draw: counted with the draw calls and kept until the
+    // next frame starts rendering.
     void recordBatch(DrawnBatch batch);
     const std::vector<DrawnBatch>& getRecordedBatches() const { return _recorded; }
-    void addDrawnBatches(std::size_t count) { _drawnBatches += count; }
-    void addDrawnVertices(std::size_t count) { _drawnVertices += count; }
-    std::size_t getDrawnBatches() const { return _drawnBatches; }
-    std::size_t getDrawnVertices() const { return _drawnVertices; }
-    void clearDrawStats() { _drawnBatches = _drawnVertices = 0; }
+    void addDrawnBatches(std::size_t count) { _drawnBatches += static_cast<unsigned int>(count); }
+    void addDrawnVertices(std::size_t count) { _drawnVertices += static_cast<unsigned int>(count); }
 
 private:
     struct Queued {
         float order;
-        std::function<void()> run;
+        std::function<void()> run;  // empty for quads
         Ref* owner;
+        unsigned int texture = 0;
+        GLProgramState* state = nullptr;  // held
+        BlendFunc blend;
+        std::size_t first = 0, count = 0;  // quads in _quads
     };
+    void run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Quad>& quads);
+    void flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,
+               std::vector<const Queued*>& batch);
+    static void release(Queued& q);
+
     std::vector<Queued> _queue;
     std::vector<DrawnBatch> _recorded;
-    std::size_t _drawnBatches = 0;
-    std::size_t _drawnVertices = 0;
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    bool _batching = true;
+    unsigned int _drawnBatches = 0, _drawnVertices = 0;
+    // GL objects of the context they were made in.
+    const void* _context = nullptr;
+    unsigned int _vbo = 0, _ibo = 0;
+    std::size_t _indexQuads = 0;
 };
 
 }  // namespace cocos2d

@@ -7,6 +7,7 @@ namespace cocos2d {
 using GLint = int;
 using GLuint = unsigned int;
 using GLenum = unsigned int;
+using GLsizei = int;
 
 // A vertex attribute of a shader program.
 struct VertexAttrib {

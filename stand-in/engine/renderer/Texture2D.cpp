@@ -1,5 +1,8 @@
 #include "renderer/Texture2D.h"
 
+#include <GL/glew.h>
+
+#include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
 
 namespace cocos2d {
@@ -9,7 +12,46 @@ unsigned int g_nextName = 1;
 }
 
 Texture2D::Texture2D() = default;
-Texture2D::~Texture2D() = default;
+
+Texture2D::~Texture2D() {
+    if (_glName && _glContext == HeadlessGLContext::currentHandle()) glDeleteTextures(1, &_glName);
+}
+
+unsigned int Texture2D::getName() const {
+    const void* context = HeadlessGLContext::currentHandle();
+    if (!context) return _name;
+    if (_glContext == context && glIsTexture(_glName)) return _glName;
+    _glContext = context;
+    glGenTextures(1, &_glName);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, _glName);
+    const GLint filter = _antiAlias ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool filled =
+        _pixels.size() == static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * 4;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 filled ? _pixels.data() : nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return _glName;
+}
+
+bool Texture2D::initAsRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0 || !HeadlessGLContext::isAnyCurrent()) return false;
+    _pixelsWide = width;
+    _pixelsHigh = height;
+    _contentSize = Size(static_cast<float>(width), static_cast<float>(height));
+    _pixelFormat = PixelFormat::RGBA8888;
+    _maxS = _maxT = 1;
+    _premultiplied = true;
+    _pixels.clear();
+    _name = g_nextName++;
+    return getName() != 0;
+}
 
 bool Texture2D::initWithImage(Image* image) { return initWithImage(image, PixelFormat::NONE); }
 
@@ -30,6 +72,21 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     _maxS = _maxT = 1;
     _premultiplied = image->hasPremultipliedAlpha();
     _name = g_nextName++;
+    // RGBA with the alpha premultiplied, as drawing with the default blend function wants.
+    const int channels = image->getChannels();
+    const unsigned char* data = image->getData();
+    const size_t count = static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh);
+    _pixels.assign(count * 4, 255);
+    if (data && (channels == 3 || channels == 4)) {
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char* in = data + i * static_cast<size_t>(channels);
+            unsigned char* out = &_pixels[i * 4];
+            const unsigned alpha = channels == 4 && !_premultiplied ? in[3] : 255;
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<unsigned char>((in[c] * alpha + 127) / 255);
+            out[3] = channels == 4 ? in[3] : 255;
+        }
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// A texture: the size and pixel format of the image it was made from. There is no GPU here;
-// a texture keeps its image's pixels so frames and render targets can read them back.
+// A texture: the size and pixel format of the image it was made from, and its pixels (RGBA,
+// alpha premultiplied as the engine loads them), uploaded to the current OpenGL context when it
+// is first drawn or its name is asked for there. Without a context its name is a number of its
+// own.
 
 #include <string>
 #include <vector>
@@ -87,7 +89,14 @@ public:
     PixelFormat getPixelFormat() const { return _pixelFormat; }
     int getPixelsWide() const { return _pixelsWide; }
     int getPixelsHigh() const { return _pixelsHigh; }
-    unsigned int getName() const { return _name; }
+    // The GL texture in the current context (uploaded now if it is not there yet); without a
+    // context, the texture's own number.
+    unsigned int getName() const;
+    // An empty RGBA texture of that size made in the current context (a render target's);
+    // false without a context.
+    bool initAsRenderTarget(int width, int height);
+    // The pixels as loaded (RGBA premultiplied, row 0 at the top); empty for a render target.
+    const std::vector<unsigned char>& getPixels() const { return _pixels; }
     float getMaxS() const { return _maxS; }
     void setMaxS(float maxS) { _maxS = maxS; }
     float getMaxT() const { return _maxT; }
@@ -113,6 +122,9 @@ private:
     TexParams _texParams;
     int _draws = 0;
     GLProgram* _program = nullptr;
+    std::vector<unsigned char> _pixels;  // RGBA, premultiplied
+    mutable const void* _glContext = nullptr;
+    mutable unsigned int _glName = 0;
 };
 
 }  // namespace cocos2d

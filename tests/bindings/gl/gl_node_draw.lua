@@ -53,7 +53,7 @@ node:registerScriptDrawHandler(function(t, f)
   gl.clearColor(0, 0, 0, 1)
   gl.clear(GL_COLOR_BUFFER_BIT)
   D.drawColor4B(255.9, 0, 0, 255)
-  D.drawLine({x = -1, y = 0}, {x = 1, y = 0})
+  D.drawLine({x = 0, y = 16}, {x = 32, y = 16})  -- in points, under the view's projection
   row = gl.readPixels(0, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)  -- one column, bottom to top
 end)
 cc.Director:getInstance():runWithScene(scene)

@@ -1,7 +1,6 @@
 // The rows of each class family that depart from the plain generated form: error texts by the
 // function's own names and counts, overload choice, defaults and computed results.
 
-#include "standin/Journal.h"
 #include "text_fixture.h"
 
 namespace text_test {
@@ -106,34 +105,49 @@ TEST_F(DepartingRows, LayersKeepColoursAndSizes) {
 }
 
 TEST_F(DepartingRows, ShaderProgramsCacheAndStates) {
-    cocos2d::standin::clear_journal();
     ok(R"(
-        local p = cc.GLProgram:createWithByteArrays('void main() {}', 'void main() {}')
-        assert(p and p:link() and p:getVertexShaderLog() == '')
+        cc.Director:getInstance():setOpenGLView(
+            cc.GLViewImpl:createWithRect('shaders', {x = 0, y = 0, width = 16, height = 16}))
+        local p = cc.GLProgram:createWithByteArrays('void main() { gl_Position = vec4(0.0); }',
+                                                    'void main() {}')
+        assert(p and p:link() and p:getVertexShaderLog() == '' and p:getProgram() > 0)
         assert(cc.GLProgram:createWithByteArrays('', 'x') == nil)
         local cache = cc.GLProgramCache:getInstance()
         assert(cache == cc.GLProgramCache:getInstance() and cc.GLProgramCache:new() ~= cache)
         assert(cache:getGLProgram('mine') == nil)
         cache:addGLProgram(p, 'mine')
         assert(cache:getGLProgram('mine') == p)
+        assert(cache:getGLProgram('ShaderPositionTextureColor'):getVertexAttrib('a_texCoord').index == 2)
         local s = cc.GLProgramState:getOrCreateWithGLProgramName('mine')
         assert(s:getGLProgram() == p and cc.GLProgramState:getOrCreateWithGLProgramName('none') == nil)
-        s:setUniformFloat(5, 0.5):setUniformFloat('7', 1):setUniformFloat('tint', 0.5)
-        s:setUniformVec2('v', {x = 1, y = 2}):setUniformTexture('tex', 3)
-        assert(s:getUniformCount() == 5)
         assert(s:applyAttributes() == s)
-        assert(p:setUniformLocationWith2iv(1, {1, 2, 3, 4}, 2) == p)
         assert(p:getUniform('none') == nil)
+
+        -- Uniforms by location (a numeric text is a location) and by name, applied to GL.
+        local q = cc.GLProgram:createWithByteArrays(
+            'uniform float tint; uniform vec2 v; uniform ivec2 pair[2];\n' ..
+            'void main() { gl_Position = vec4(tint, v, float(pair[1].y)); }',
+            'uniform sampler2D tex; void main() { gl_FragColor = texture2D(tex, vec2(0.5)); }')
+        local tint, v = q:getUniform('tint'), q:getUniform('v')
+        assert(tint.name == 'tint' and tint.location >= 0 and tint.type == 0x1406) -- GL_FLOAT
+        local state = cc.GLProgramState:create(q)
+        assert(state:getUniformCount() == 4)
+        state:setUniformFloat(tostring(tint.location), 0.25):setUniformFloat('missing', 1)
+        state:setUniformVec2('v', {x = 1, y = 2}):setUniformTexture('tex', 3)
+        assert(state:getUniformCount() == 4)
+        state:apply({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})
+        local program = q:getProgram()
+        assert(gl._getUniform(program, tint.location)[1] == 0.25)
+        local got = gl._getUniform(program, v.location)
+        assert(got[1] == 1 and got[2] == 2)
+        assert(q:getUniform('tex').type == 0x8B5E) -- GL_SAMPLER_2D
+        local pair = q:getUniform('pair')
+        assert(pair.size == 2 and q:setUniformLocationWith2iv(pair.location, {1, 2, 3, 4}, 2) == q)
+        got = gl._getUniform(program, gl._getUniformLocation(program, 'pair[1]'))
+        assert(got[1] == 3 and got[2] == 4)
         cc.GLProgramCache:destroyInstance()
         assert(cc.GLProgramCache:getInstance():getGLProgram('mine') == nil)
     )");
-    std::vector<std::string> uniform_keys;
-    for (const auto& call : cocos2d::standin::journal()) {
-        if (call.method == "setUniformFloat" || call.method == "setUniformTexture")
-            uniform_keys.push_back(call.args.at(0));
-    }
-    // The location form is tried first, so the numeric text 7 is location 7.
-    EXPECT_EQ(uniform_keys, (std::vector<std::string>{"5", "7", "\"tint\"", "\"tex\""}));
 }
 
 TEST_F(DepartingRows, GLViewSizes) {

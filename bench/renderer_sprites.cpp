@@ -1,0 +1,67 @@
+// 2,000 sprites of one texture drawn at 960 x 640 on the headless context, one frame per
+// iteration, with batching on and off: frame time, and draw calls per frame as a counter.
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "platform/GLView.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
+
+namespace {
+
+using namespace cocos2d;
+
+void BM_TwoThousandSprites(benchmark::State& state) {
+    const bool batching = state.range(0) != 0;
+    Director* director = Director::getInstance();
+    GLViewImpl* view = GLViewImpl::createWithRect("bench", Rect(0, 0, 960, 640));
+    director->setOpenGLView(view);
+    if (!view->createGLContext()) {
+        state.SkipWithError("no headless GL here");
+        return;
+    }
+    std::vector<unsigned char> pixels(32 * 32 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+    auto* image = new Image();
+    image->initWithRawData(pixels.data(), 32, 32, 4);
+    auto* texture = new Texture2D();
+    texture->initWithImage(image);
+    image->release();
+
+    Scene* scene = Scene::create();
+    for (int i = 0; i < 2000; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(static_cast<float>((i * 37) % 960), static_cast<float>((i * 53) % 640));
+        sprite->setRotation(static_cast<float>(i % 360));
+        scene->addChild(sprite);
+    }
+    director->runWithScene(scene);
+    director->getRenderer()->setBatching(batching);
+    director->mainLoop();  // the programs compile and the texture uploads here
+
+    for (auto _ : state) {
+        director->mainLoop();
+        glFinish();  // the frame is drawn, not only queued
+    }
+    state.counters["draw_calls"] = director->getRenderer()->getDrawnBatches();
+    director->getRenderer()->setBatching(true);
+    texture->release();
+    Director::destroyInstance();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+BENCHMARK(BM_TwoThousandSprites)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("batching")
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

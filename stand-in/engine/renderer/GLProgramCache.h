@@ -1,0 +1,38 @@
+#pragma once
+// The shader programs by key, each held with a reference. The engine's built-in programs are
+// there by their keys ("ShaderPositionTextureColor", ...): each is compiled when first asked for
+// on a current OpenGL context (or all at once by loadDefaultGLPrograms).
+
+#include <map>
+#include <string>
+
+#include "base/Ref.h"
+
+namespace cocos2d {
+
+class GLProgram;
+
+class GLProgramCache : public Ref {
+public:
+    GLProgramCache() = default;
+    ~GLProgramCache() override;
+
+    // The shared cache: made on first use, dropped by destroyInstance.
+    static GLProgramCache* getInstance();
+    static void destroyInstance();
+
+    // Compiles every built-in program not held yet; those that cannot be compiled (no context)
+    // are left for a later ask.
+    void loadDefaultGLPrograms();
+    // Compiles the built-in programs held again from their sources, in place.
+    void reloadDefaultGLPrograms();
+    // The program of the key; a built-in program not made yet is made now. Null when the key
+    // names none or the built-in one does not compile.
+    GLProgram* getGLProgram(const std::string& key);
+    void addGLProgram(GLProgram* program, const std::string& key);
+
+private:
+    std::map<std::string, GLProgram*> _programs;
+};
+
+}  // namespace cocos2d

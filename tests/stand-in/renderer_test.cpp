@@ -1,0 +1,373 @@
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "2d/DrawNode.h"
+#include "2d/RenderTexture.h"
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+#include "platform/Image.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/Texture2D.h"
+
+namespace cocos2d {
+namespace {
+
+using Pixel = std::array<int, 4>;
+
+// Small scenes drawn into a render texture on the real context; their pixels are compared with
+// the colours worked out by hand here.
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = GLViewImpl::createWithRect("render", Rect(0, 0, 64, 64));
+        view->retain();
+        Director::getInstance()->setOpenGLView(view);
+        if (!view->createGLContext())
+            GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+    }
+    void TearDown() override {
+        Director::getInstance()->getRenderer()->setBatching(true);
+        Director::destroyInstance();
+        GLProgramCache::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        view->release();
+    }
+
+    // A texture of one colour (RGBA, straight alpha).
+    static Texture2D* texture(Pixel c, int size = 8) {
+        std::vector<unsigned char> data;
+        for (int i = 0; i < size * size; ++i)
+            for (int k = 0; k < 4; ++k) data.push_back(static_cast<unsigned char>(c[k]));
+        auto* image = new Image();
+        image->initWithRawData(data.data(), size, size, 4);
+        auto* t = new Texture2D();
+        t->initWithImage(image);
+        image->release();
+        t->autorelease();
+        return t;
+    }
+
+    static Pixel at(Image* image, int x, int y) {  // y from the top
+        const unsigned char* p = image->getData() + (y * image->getWidth() + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    static void expectNear(const Pixel& got, const Pixel& want, const std::string& what) {
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 2) << what << ", channel " << k;
+    }
+
+    // Draws the nodes into a new 32 x 32 target cleared to the colour; its pixels, top down.
+    static Image* render(const std::vector<Node*>& nodes, Color4F clear) {
+        RenderTexture* rt = RenderTexture::create(32, 32);
+        EXPECT_NE(rt, nullptr);
+        if (!rt) return nullptr;
+        rt->beginWithClear(clear.r, clear.g, clear.b, clear.a);
+        for (Node* node : nodes) node->visit();
+        rt->end();
+        return rt->newImage();
+    }
+
+    GLView* view = nullptr;
+};
+
+TEST_F(RendererTest, SpritesWithBlendFunctionsAndOpacity) {
+    const BlendFunc disable = BlendFunc::DISABLE;
+    const struct {
+        const char* what;
+        Pixel texel;
+        Color3B tint;
+        int opacity;
+        BlendFunc blend;
+        Color4F clear;
+        Pixel expected;
+    } cases[] = {
+        {"opaque",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         255,
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         {0, 0, 0, 1},
+         {255, 0, 0, 255}},
+        {"half opacity over black",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         128,
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         {0, 0, 0, 1},
+         {128, 0, 0, 255}},
+        {"half opacity over blue",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         128,
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         {0, 0, 1, 1},
+         {128, 0, 127, 255}},
+        {"additive over blue",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         255,
+         BlendFunc::ADDITIVE,
+         {0, 0, 1, 1},
+         {255, 0, 255, 255}},
+        {"tinted white",
+         {255, 255, 255, 255},
+         Color3B(0, 255, 0),
+         255,
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         {0, 0, 0, 1},
+         {0, 255, 0, 255}},
+        {"half-transparent texel",
+         {0, 0, 255, 128},
+         Color3B::WHITE,
+         255,
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         {1, 1, 1, 1},
+         {127, 127, 255, 255}},
+        {"blending off",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         128,
+         disable,
+         {0, 0, 1, 1},
+         {128, 0, 0, 128}},
+    };
+    for (const auto& c : cases) {
+        Sprite* sprite = Sprite::createWithTexture(texture(c.texel));
+        sprite->setPosition(8, 8);  // covers (4, 4) to (12, 12)
+        sprite->setColor(c.tint);
+        sprite->setOpacity(static_cast<uint8_t>(c.opacity));
+        sprite->updateDisplayedOpacity(255);
+        sprite->updateDisplayedColor(Color3B::WHITE);
+        sprite->setBlendFunc(c.blend);
+        Image* image = render({sprite}, c.clear);
+        ASSERT_NE(image, nullptr);
+        expectNear(at(image, 8, 32 - 8), c.expected, c.what);
+        const Pixel clear = {static_cast<int>(c.clear.r * 255), static_cast<int>(c.clear.g * 255),
+                             static_cast<int>(c.clear.b * 255), static_cast<int>(c.clear.a * 255)};
+        expectNear(at(image, 20, 32 - 20), clear, std::string(c.what) + " (outside)");
+        image->release();
+    }
+}
+
+// The texture rectangle shown, and flipped: a texture red on its left half, green on its right.
+TEST_F(RendererTest, TextureRectanglesAndFlips) {
+    std::vector<unsigned char> data;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (unsigned char v : {x < 4 ? 255 : 0, x < 4 ? 0 : 255, 0, 255})
+                data.push_back(static_cast<unsigned char>(v));
+    auto* image = new Image();
+    image->initWithRawData(data.data(), 8, 8, 4);
+    auto* halves = new Texture2D();
+    halves->initWithImage(image);
+    image->release();
+    halves->autorelease();
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const struct {
+        const char* what;
+        Rect rect;
+        bool flipX;
+        Pixel left, right;
+    } cases[] = {
+        {"whole", Rect(0, 0, 8, 8), false, red, green},
+        {"flipped", Rect(0, 0, 8, 8), true, green, red},
+        {"right half", Rect(4, 0, 4, 8), false, green, green},
+    };
+    for (const auto& c : cases) {
+        Sprite* sprite = Sprite::createWithTexture(halves, c.rect);
+        sprite->setFlippedX(c.flipX);
+        sprite->setScale(2);
+        sprite->setPosition(16, 16);
+        Image* out = render({sprite}, {0, 0, 0, 1});
+        ASSERT_NE(out, nullptr);
+        const float half = c.rect.size.width;  // the sprite spans 16 - half to 16 + half
+        expectNear(at(out, static_cast<int>(16 - half + 1), 16), c.left,
+                   std::string(c.what) + " left");
+        expectNear(at(out, static_cast<int>(16 + half - 2), 16), c.right,
+                   std::string(c.what) + " right");
+        out->release();
+    }
+}
+
+// Children of negative z under their parent, the others over it in z then arrival order; a
+// global z puts a node after every node of a lower one.
+TEST_F(RendererTest, SceneOrderFollowsLocalAndGlobalZ) {
+    const struct {
+        const char* what;
+        int redZ, greenZ;
+        float greenGlobalZ;
+        Pixel expected;  // where the two overlap
+    } cases[] = {
+        {"arrival order", 0, 0, 0, {0, 255, 0, 255}},
+        {"local z", 1, 0, 0, {255, 0, 0, 255}},
+        {"negative z under the parent", -1, -1, 0, {0, 0, 255, 255}},
+        {"global z", 1, 0, 1, {0, 255, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        Sprite* parent = Sprite::createWithTexture(texture({0, 0, 255, 255}, 16));
+        parent->setPosition(16, 16);
+        Sprite* red = Sprite::createWithTexture(texture({255, 0, 0, 255}));
+        Sprite* green = Sprite::createWithTexture(texture({0, 255, 0, 255}));
+        red->setPosition(8, 8);
+        green->setPosition(8, 8);
+        green->setGlobalZOrder(c.greenGlobalZ);
+        parent->addChild(red, c.redZ);
+        parent->addChild(green, c.greenZ);
+        Image* image = render({parent}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        // The parent spans (8, 8) to (24, 24); its children sit at (12, 12) to (20, 20).
+        expectNear(at(image, 16, 32 - 16), c.expected, c.what);
+        expectNear(at(image, 9, 32 - 9), {0, 0, 255, 255}, std::string(c.what) + " (parent)");
+        image->release();
+    }
+}
+
+// Quads of one texture, program and blend function go in one draw call; any change splits.
+TEST_F(RendererTest, BatchesByTextureProgramAndBlendFunction) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    Texture2D* a = texture({255, 0, 0, 255});
+    Texture2D* b = texture({0, 255, 0, 255});
+    const struct {
+        const char* what;
+        bool batching;
+        std::vector<int> textures;  // 0: a, 1: b, 2: a with additive blending
+        unsigned int calls;
+    } cases[] = {
+        {"one texture", true, {0, 0, 0, 0, 0}, 1},
+        {"one texture, batching off", false, {0, 0, 0, 0, 0}, 5},
+        {"two textures in runs", true, {0, 0, 1, 1, 1}, 2},
+        {"alternating", true, {0, 1, 0, 1}, 4},
+        {"a blend change", true, {0, 0, 2, 0}, 3},
+    };
+    for (const auto& c : cases) {
+        renderer->setBatching(c.batching);
+        std::vector<Node*> nodes;
+        for (int t : c.textures) {
+            Sprite* s = Sprite::createWithTexture(t == 1 ? b : a);
+            if (t == 2) s->setBlendFunc(BlendFunc::ADDITIVE);
+            s->setPosition(8, 8);
+            nodes.push_back(s);
+        }
+        renderer->resetStats();
+        Image* image = render(nodes, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(renderer->getDrawnBatches(), c.calls) << c.what;
+        EXPECT_EQ(renderer->getDrawnVertices(), 4 * c.textures.size()) << c.what;
+        image->release();
+    }
+}
+
+// A draw node's filled shapes, round dots and segments, and outlines, with colour alpha.
+TEST_F(RendererTest, DrawNodeShapes) {
+    const Color4F red(1, 0, 0, 1), green(0, 1, 0, 1), halfBlue(0, 0, 1, 0.5f);
+    const struct {
+        const char* what;
+        void (*draw)(DrawNode*, const Color4F&);
+        Color4F color;
+        std::vector<std::pair<std::array<int, 2>, Pixel>> probes;  // (x, y from the bottom)
+    } cases[] = {
+        {"solid rect",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawSolidRect({4, 4}, {12, 20}, c);
+         },
+         red,
+         {{{8, 8}, {255, 0, 0, 255}}, {{8, 22}, {0, 0, 0, 255}}, {{14, 8}, {0, 0, 0, 255}}}},
+        {"dot",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawDot({16, 16}, 8, c);
+         },
+         green,
+         {{{16, 16}, {0, 255, 0, 255}}, {{22, 16}, {0, 255, 0, 255}}, {{9, 9}, {0, 0, 0, 255}}}},
+        {"segment",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawSegment({4, 16}, {28, 16}, 3, c);
+         },
+         red,
+         {{{16, 16}, {255, 0, 0, 255}}, {{16, 18}, {255, 0, 0, 255}}, {{16, 21}, {0, 0, 0, 255}}}},
+        {"half-transparent triangle",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawTriangle({0, 0}, {32, 0}, {0, 32}, c);
+         },
+         halfBlue,
+         {{{4, 4}, {0, 0, 128, 255}}, {{28, 28}, {0, 0, 0, 255}}}},
+        {"rect outline",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawRect({4.5f, 4.5f}, {20.5f, 20.5f}, c);
+         },
+         green,
+         {{{4, 12}, {0, 255, 0, 255}}, {{12, 12}, {0, 0, 0, 255}}}},
+    };
+    for (const auto& c : cases) {
+        DrawNode* node = DrawNode::create();
+        c.draw(node, c.color);
+        Image* image = render({node}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        for (const auto& [where, expected] : c.probes)
+            expectNear(at(image, where[0], 31 - where[1]), expected,
+                       std::string(c.what) + " at " + std::to_string(where[0]) + "," +
+                           std::to_string(where[1]));
+        image->release();
+    }
+}
+
+// The frame draws the running scene into the view; a render texture's sprite shows what was
+// drawn into it, upright; saved, it reads back as the same pixels.
+TEST_F(RendererTest, FrameDrawsTheSceneAndARenderTextureSavesItsPixels) {
+    Director* director = Director::getInstance();
+    EXPECT_EQ(director->getWinSize().width, 64);
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    ASSERT_NE(rt, nullptr);
+    Sprite* top = Sprite::createWithTexture(texture({255, 0, 0, 255}, 16));
+    top->setScaleY(0.5f);
+    top->setPosition(8, 12);  // the upper half of the target is red
+    rt->beginWithClear(0, 0, 1, 1);
+    top->visit();
+    rt->end();
+
+    Image* image = rt->newImage();
+    ASSERT_NE(image, nullptr);
+    expectNear(at(image, 8, 2), {255, 0, 0, 255}, "the top row of the image");
+    expectNear(at(image, 8, 13), {0, 0, 255, 255}, "the bottom rows of the image");
+    ASSERT_TRUE(rt->saveToFile("renderer_test.png", true));
+    const std::string path = FileUtils::getInstance()->getWritablePath() + "renderer_test.png";
+    Image* saved = new Image();
+    ASSERT_TRUE(saved->initWithImageFile(path));
+    ASSERT_EQ(saved->getWidth(), 16);
+    ASSERT_EQ(saved->getChannels(), 4);
+    EXPECT_EQ(std::vector<unsigned char>(saved->getData(), saved->getData() + 16 * 16 * 4),
+              std::vector<unsigned char>(image->getData(), image->getData() + 16 * 16 * 4));
+    saved->release();
+    image->release();
+    std::remove(path.c_str());
+
+    Scene* scene = Scene::create();
+    rt->setPosition(32, 32);  // the target's sprite covers (24, 24) to (40, 40)
+    scene->addChild(rt);
+    director->setClearColor(Color4F(0, 0, 0, 1));
+    director->runWithScene(scene);
+    director->mainLoop();
+    Pixel upper{}, lower{}, outside{};
+    std::array<unsigned char, 4> p{};
+    glReadPixels(32, 36, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    upper = {p[0], p[1], p[2], p[3]};
+    glReadPixels(32, 28, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    lower = {p[0], p[1], p[2], p[3]};
+    glReadPixels(4, 4, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    outside = {p[0], p[1], p[2], p[3]};
+    expectNear(upper, {255, 0, 0, 255}, "the target's upper half in the window");
+    expectNear(lower, {0, 0, 255, 255}, "the target's lower half in the window");
+    expectNear(outside, {0, 0, 0, 255}, "the window's clear colour");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+}  // namespace cocos2d
