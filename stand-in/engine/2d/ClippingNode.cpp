@@ -65,10 +65,11 @@ void ClippingNode::withStencil(Call call) {
     _inStencil = false;
 }
 
-void ClippingNode::visit() {
+void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || _inStencil) return;
-    withStencil([](Node* s) { s->visit(); });
-    Node::visit();
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    withStencil([&](Node* s) { s->visit(renderer, transform, parentFlags); });
+    Node::visit(renderer, parentTransform, parentFlags);
 }
 
 void ClippingNode::onEnter() {

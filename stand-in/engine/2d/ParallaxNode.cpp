@@ -78,13 +78,13 @@ Vec2 ParallaxNode::absolutePosition() const {
     return position;
 }
 
-void ParallaxNode::visit() {
+void ParallaxNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     const Vec2 position = absolutePosition();
     if (position != _lastPosition) {
         for (const Entry& e : _entries) e.child->setPosition(placeFor(position, e.ratio, e.offset));
         _lastPosition = position;
     }
-    Node::visit();
+    Node::visit(renderer, parentTransform, parentFlags);
 }
 
 }  // namespace cocos2d

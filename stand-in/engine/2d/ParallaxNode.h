@@ -28,7 +28,8 @@ public:
     // The ratio and offset a child was added with; false for a node that is no parallax child.
     bool getParallaxOf(const Node* child, Vec2* ratio, Vec2* offset) const;
 
-    void visit() override;
+    using Node::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
     ParallaxNode() = default;

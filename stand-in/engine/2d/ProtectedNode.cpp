@@ -126,11 +126,13 @@ void ProtectedNode::updateDisplayedColor(const Color3B& parentColor) {
         for (Node* child : _protectedChildren) child->updateDisplayedColor(_displayedColor);
 }
 
-void ProtectedNode::visit() {
+void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible) return;
     sortAllProtectedChildren();
-    Node::visit();
-    for (Node* child : _protectedChildren) child->visit();
+    Node::visit(renderer, parentTransform, parentFlags);
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    const Vector<Node*> children = _protectedChildren;  // a draw handler may remove them
+    for (Node* child : children) child->visit(renderer, transform, parentFlags);
 }
 
 void ProtectedNode::forEachProtectedChild(void (Node::*event)()) {

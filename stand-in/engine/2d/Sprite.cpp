@@ -162,8 +162,8 @@ V3F_C4B_T2F_Quad Sprite::getQuad() const {
     const Vec2 tr = _rectRotated ? Vec2(right, bottom) : Vec2(right, top);
     for (auto [corner, uv] :
          {std::pair{&quad.bl, bl}, {&quad.br, br}, {&quad.tl, tl}, {&quad.tr, tr}}) {
-        corner->u = uv.x;
-        corner->v = uv.y;
+        corner->texCoords.u = uv.x;
+        corner->texCoords.v = uv.y;
     }
 
     // The texture's colours carry their alpha: with a blend of source one, so does the tint.

@@ -141,7 +141,7 @@ void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& qua
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, u)));
+                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices.size() * 6), GL_UNSIGNED_INT,
                    nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -24,18 +24,6 @@ namespace cocos2d {
 
 class GLProgramState;
 
-// One vertex of a textured quad: position, colour, texture coordinate.
-struct V3F_C4B_T2F {
-    Vec3 vertices;
-    Color4B colors;
-    float u = 0, v = 0;
-};
-
-// The four corners of a quad, in the engine's order.
-struct V3F_C4B_T2F_Quad {
-    V3F_C4B_T2F tl, bl, tr, br;
-};
-
 class Renderer {
 public:
     Renderer();
