@@ -11,6 +11,7 @@ packages=(
   lua-cjson-dev lua-zlib-dev lua-filesystem-dev lua-socket-dev
   rapidjson-dev libglew-dev libstb-dev libpng-dev libtinyxml2-dev
   libegl-dev libegl-mesa0 libgl1-mesa-dri
+  fonts-dejavu-core libfreetype-dev libfontconfig-dev
 )
 
 missing=()
