@@ -15,6 +15,8 @@
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
+#include "2d/LabelBMFont.h"
+#include "2d/LabelTTF.h"
 #include "2d/Sprite.h"
 #include "2d/TileMapAtlas.h"
 #include "base/AutoreleasePool.h"
@@ -388,6 +390,32 @@ TEST(Label, CharacterMapsCutTheirImageIntoItems) {
     ASSERT_NE(fromPlistAtlas, nullptr);
     EXPECT_EQ(fromPlistAtlas->getContentSize().width, 20);
     EXPECT_EQ(LabelAtlas::create("0", (folder() / "none.plist").string()), nullptr);
+    drain();
+}
+
+TEST(Label, OlderLabelClassesTakeTheSizeOfTheirLabel) {
+    const std::string file = writeBMFont("older", fnt("older"));
+    LabelBMFont* bm = LabelBMFont::create("AB", file);
+    ASSERT_NE(bm, nullptr);
+    EXPECT_EQ(bm->getContentSize().width, 18);
+    EXPECT_EQ(bm->getContentSize().height, 18);
+    EXPECT_EQ(bm->getFntFile(), file);
+    bm->setString("A B");
+    EXPECT_EQ(bm->getContentSize().width, 25);
+    EXPECT_NE(bm->getLetter(0), nullptr);
+    EXPECT_EQ(LabelBMFont::create("AB", (folder() / "none.fnt").string()), nullptr);
+    EXPECT_FALSE(LabelBMFont::create()->initWithString("AB", (folder() / "none.fnt").string()));
+
+    LabelTTF* ttf = LabelTTF::create("Hello", face(), 20);
+    ASSERT_NE(ttf, nullptr);
+    EXPECT_NEAR(ttf->getContentSize().width, 51, 1.0f);
+    EXPECT_EQ(ttf->getHorizontalAlignment(), TextHAlignment::CENTER);
+    ttf->enableShadow(Size(3, -5), 0.5f, 0);
+    EXPECT_NEAR(ttf->getContentSize().height, 29, 1.0f);
+    ttf->disableShadow();
+    ttf->setFontSize(40);
+    EXPECT_NEAR(ttf->getContentSize().height, 48, 1.0f);
+    EXPECT_EQ(ttf->getTextDefinition()._fontSize, 40);
     drain();
 }
 

@@ -95,9 +95,13 @@ Texture2D* FontAtlas::getTexture(int page) const {
 }
 
 int FontAtlas::getKerning(char32_t left, char32_t right) const {
-    if (_face) return _face->getKerning(left, right);
-    const auto it = _kerning.find(pairKey(left, right));
-    return it == _kerning.end() ? 0 : it->second;
+    const uint64_t key = pairKey(left, right);
+    const auto it = _kerning.find(key);
+    if (it != _kerning.end()) return it->second;
+    // A face's pairs are asked of FreeType once; a bitmap font lists all of its own.
+    const int amount = _face ? _face->getKerning(left, right) : 0;
+    if (_face) _kerning.emplace(key, amount);
+    return amount;
 }
 
 bool FontAtlas::getLetterDefinitionForChar(char32_t ch, FontLetterDefinition* definition) {

@@ -64,8 +64,9 @@ private:
     float _lineHeight = 0;
     std::unique_ptr<FontFreeType> _face;
     std::unordered_map<char32_t, FontLetterDefinition> _letters;
-    std::unordered_map<uint64_t, int> _kerning;  // bitmap fonts: (left << 32 | right) -> amount
-    std::vector<Texture2D*> _pages;              // held
+    // (left << 32 | right) -> amount: a bitmap font's pairs, or the face's pairs asked so far.
+    mutable std::unordered_map<uint64_t, int> _kerning;
+    std::vector<Texture2D*> _pages;  // held
     // FreeType pages: coverage bytes of the current page and the shelf being filled.
     std::vector<uint8_t> _pagePixels;
     int _shelfX = 0;
