@@ -1,24 +1,24 @@
--- Menus and their items. Items keep their enabled and selected states, their images and labels
--- (held with a reference), and activation reaches the item's tap handler through the script
--- engine; see bindings/core/manual/menu_rows.h.
+-- Menus and their items (stand-in/engine/2d/MenuItem.h): items keep their enabled and selected
+-- states, their images and labels (held with a reference), and activation reaches the item's tap
+-- handler through the script engine.
 return {
   Menu = [[
     alignItemsHorizontally()
     alignItemsHorizontallyWithPadding(gap: number)
     alignItemsVertically()
     alignItemsVerticallyWithPadding(gap: number)
-    isEnabled() -> boolean => !rows::flag(self, "Disabled")
-    setEnabled(enabled: boolean) => rows::set_flag(self, "Disabled", !a0)
+    isEnabled() -> boolean
+    setEnabled(enabled: boolean)
   ]],
 
   MenuItem = [[
-    activate() => rows::menu::activate(self)
-    selected() => rows::set_flag(self, "Selected", true)
-    unselected() => rows::set_flag(self, "Selected", false)
-    isSelected() -> boolean => rows::flag(self, "Selected")
-    isEnabled() -> boolean => !rows::flag(self, "Disabled")
-    setEnabled(enabled: boolean) => rows::set_flag(self, "Disabled", !a0)
-    rect() -> Rect => rows::menu::item_rect(self)
+    activate()
+    selected()
+    unselected()
+    isSelected() -> boolean
+    isEnabled() -> boolean
+    setEnabled(enabled: boolean)
+    rect() -> Rect
   ]],
 
   MenuItemLabel = [[
@@ -41,15 +41,15 @@ return {
   ]],
 
   MenuItemSprite = [[
-    getNormalImage() -> "cc.Node" => rows::held<cocos2d::Node>(self, "NormalImage")
-    setNormalImage(image: "cc.Node") => rows::menu::hold_child(self, "NormalImage", a0)
-    getSelectedImage() -> "cc.Node" => rows::held<cocos2d::Node>(self, "SelectedImage")
-    setSelectedImage(image: "cc.Node") => rows::menu::hold_child(self, "SelectedImage", a0)
-    getDisabledImage() -> "cc.Node" => rows::held<cocos2d::Node>(self, "DisabledImage")
-    setDisabledImage(image: "cc.Node") => rows::menu::hold_child(self, "DisabledImage", a0)
-    selected() => rows::set_flag(self, "Selected", true)
-    unselected() => rows::set_flag(self, "Selected", false)
-    setEnabled(enabled: boolean) => rows::set_flag(self, "Disabled", !a0)
+    getNormalImage() -> "cc.Node"
+    setNormalImage(image: "cc.Node")
+    getSelectedImage() -> "cc.Node"
+    setSelectedImage(image: "cc.Node")
+    getDisabledImage() -> "cc.Node"
+    setDisabledImage(image: "cc.Node")
+    selected()
+    unselected()
+    setEnabled(enabled: boolean)
   ]],
 
   MenuItemImage = [[
@@ -59,10 +59,10 @@ return {
   ]],
 
   MenuItemToggle = [[
-    addSubItem(item: "cc.MenuItem") => rows::menu::toggle_add(self, a0)
-    setSubItems(items: array of "cc.MenuItem") => rows::menu::toggle_set_items(self, a0)
+    addSubItem(item: "cc.MenuItem")
+    setSubItems(items: array of "cc.MenuItem")
     getSelectedIndex() -> number
     setSelectedIndex(index: unsigned) => rows::menu::toggle_select(L, self, a0, $CNAME)
-    getSelectedItem() -> "cc.MenuItem" => rows::menu::toggle_selected_item(self)
+    getSelectedItem() -> "cc.MenuItem"
   ]],
 }

@@ -7,6 +7,7 @@
 #include "base/AutoreleasePool.h"
 #include "bindings/support/error_texts.h"
 #include "host/tolua/lua_type_tables.h"
+#include "host/tolua/toluafix.h"
 
 namespace bindings {
 
@@ -187,3 +188,20 @@ void add_type_rows(const std::type_info& type, const char* class_name, const cha
 }
 
 }  // namespace bindings
+
+void bindings::push_box_owned(lua_State* L, cocos2d::Ref* object, const char* lua_type) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    toluafix_push_ref_object(L, static_cast<int>(object->_ID), &object->_luaID, object, lua_type);
+    if (!lua_isuserdata(L, -1)) return;
+    tolua_root_remove(L, object);
+    if (tolua_mark_owned(L, lua_gettop(L))) object->retain();
+}
+
+int bindings::collect_box_reference(lua_State* L) {
+    void** box = static_cast<void**>(lua_touserdata(L, 1));
+    if (box && *box) static_cast<cocos2d::Ref*>(*box)->release();
+    return 0;
+}

@@ -213,6 +213,12 @@ void push_objects(lua_State* L, const cocos2d::Vector<T*>& v) {
     ccvector_to_luaval(L, v);
 }
 
+// An object whose box holds one reference of its own while scripts reach it (the box is never
+// rooted, so it is collected once unreachable); the class's collector collect_box_reference gives
+// that reference back. Null pushes nil.
+void push_box_owned(lua_State* L, cocos2d::Ref* object, const char* lua_type);
+int collect_box_reference(lua_State* L);
+
 // Pushes one result and answers 1, for `return return_number(L, ...)`.
 inline int return_number(lua_State* L, double value) {
     tolua_push_double(L, value);

@@ -97,4 +97,9 @@ inline constexpr char kMatrixStackKind[] =
 inline constexpr char kNestedFrame[] =
     "%s: called from inside a frame (a frame runs to its end first)";
 
+// cc.XMLHttpRequest:setRequestHeader given a name or value that would split the header line.
+inline constexpr char kHeaderLineBreak[] =
+    "'setRequestHeader' function of XMLHttpRequest refuses a header name or value holding CR or "
+    "LF";
+
 }  // namespace bindings::error_text

@@ -10,18 +10,9 @@ using cocos2d::extra::HTTPRequest;
 
 namespace cocos2d::extra {
 
+// Not rooted: the box lives as long as scripts reach it, and owns one reference meanwhile.
 void push_http_request(lua_State* L, HTTPRequest* request) {
-    if (!request) {
-        lua_pushnil(L);
-        return;
-    }
-    Ref* ref = request;
-    toluafix_push_ref_object(L, static_cast<int>(ref->_ID), &ref->_luaID, ref,
-                             HTTPRequest::kLuaType);
-    if (!lua_isuserdata(L, -1)) return;
-    // Not rooted: the box lives as long as scripts reach it, and owns one reference meanwhile.
-    tolua_root_remove(L, ref);
-    if (tolua_mark_owned(L, lua_gettop(L))) request->retain();
+    bindings::push_box_owned(L, request, HTTPRequest::kLuaType);
 }
 
 }  // namespace cocos2d::extra
@@ -36,9 +27,7 @@ HTTPRequest* self(lua_State* L, const char* c_name) {
 
 // The box's collector: gives up the reference the box owns.
 int lua_cocos2dx_extra_HTTPRequest_collect(lua_State* L) {
-    void** box = static_cast<void**>(lua_touserdata(L, 1));
-    if (box && *box) static_cast<cocos2d::Ref*>(*box)->release();
-    return 0;
+    return bindings::collect_box_reference(L);
 }
 
 int lua_cocos2dx_extra_HTTPRequest_createWithUrl(lua_State* L) {

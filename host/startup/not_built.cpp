@@ -29,4 +29,3 @@ int lua_cocos2dx_extension_nanovg_NVGDrawNode_extend(lua_State*) { return 0; }
 // Class function lists of the extra classes (registered by lua_cocos2dx_extra_register_all).
 int lua_cocos2dx_network_WebSocket_extend(lua_State*) { return 0; }
 int lua_cocos2dx_network_WebSocket_register(lua_State*) { return 0; }
-int lua_cocos2dx_network_XMLHttpRequest_register(lua_State*) { return 0; }

@@ -1,5 +1,7 @@
 #include "host/tolua/lua_type_tables.h"
 
+#include <unordered_set>
+
 LuaTypeTable lua_type_by_rtti_name;
 LuaTypeTable lua_type_by_class_name;
 
@@ -9,23 +11,24 @@ void lua_register_type_rows(const std::type_info& type, const char* className,
     lua_type_by_class_name.insert_or_assign(className, luaType);
 }
 
-// Every push of an engine object asks for the Lua type of its dynamic class: answers are kept by
-// type_info address while the table is unchanged, which spares hashing the run-time name.
-const char* lua_registered_type(const std::type_info& dynamicType) {
-    struct Answer {
-        const std::type_info* type;
-        std::uint64_t generation;
-        const char* luaType;
-    };
-    static Answer answers[64];
-    const LuaTypeTable& table = lua_type_by_rtti_name;
-    Answer& answer = answers[(reinterpret_cast<std::uintptr_t>(&dynamicType) >> 4) % 64];
-    if (answer.type == &dynamicType && answer.generation == table.generation()) {
-        return answer.luaType;
+const char* lua_intern_type_name(std::string_view name) {
+    // Node-based: an element keeps its address while the set grows. Never destroyed, so that a
+    // push during the process's teardown still finds it.
+    static auto& names = *new std::unordered_set<std::string, LuaTypeNameHash, std::equal_to<>>;
+    auto it = names.find(name);
+    if (it == names.end()) {
+        it = names.emplace(name).first;
     }
+    return it->c_str();
+}
+
+const char* lua_lookup_registered_type(const std::type_info& dynamicType) {
+    const LuaTypeTable& table = lua_type_by_rtti_name;
     auto it = table.find(lua_rtti_key(dynamicType));
-    answer = {&dynamicType, table.generation(), it == table.end() ? nullptr : it->second.c_str()};
-    return answer.luaType;
+    const char* luaType = it == table.end() ? nullptr : lua_intern_type_name(it->second);
+    lua_registered_type_answers[(reinterpret_cast<std::uintptr_t>(&dynamicType) >> 4) % 64] = {
+        &dynamicType, table.generation(), luaType};
+    return luaType;
 }
 
 void lua_reset_rtti_table() {

@@ -105,8 +105,30 @@ void lua_register_type_rows(const char* className, const char* luaType) {
     lua_register_type_rows(typeid(T), className, luaType);
 }
 
-// The Lua type registered for a dynamic class, or null when the class has no row.
-const char* lua_registered_type(const std::type_info& dynamicType);
+// The one copy of a Lua type name: equal names answer the same pointer for the life of the
+// process, so that a box's noted type and a push's type compare by address.
+const char* lua_intern_type_name(std::string_view name);
+
+// The Lua type registered for a dynamic class (an interned name), or null when the class has no
+// row. Answers are kept by type_info address while the table is unchanged, which spares hashing
+// the run-time name on every push.
+const char* lua_lookup_registered_type(const std::type_info& dynamicType);
+
+struct LuaRegisteredTypeAnswer {
+    const std::type_info* type;
+    std::uint64_t generation;
+    const char* luaType;
+};
+inline LuaRegisteredTypeAnswer lua_registered_type_answers[64];
+
+inline const char* lua_registered_type(const std::type_info& dynamicType) {
+    const LuaRegisteredTypeAnswer& answer =
+        lua_registered_type_answers[(reinterpret_cast<std::uintptr_t>(&dynamicType) >> 4) % 64];
+    if (answer.type == &dynamicType && answer.generation == lua_type_by_rtti_name.generation()) {
+        return answer.luaType;
+    }
+    return lua_lookup_registered_type(dynamicType);
+}
 
 // The Lua type of an object's dynamic class, else fallback (null object: null).
 template <class T>

@@ -8,6 +8,8 @@
 
 #include <lua.hpp>
 
+#include "host/tolua/lua_type_tables.h"
+
 // The native member reads behind the class "__index" event: the whole read (tolua_meta_index) and
 // the read of an object's class chain past its peer (tolua_meta_index_class_chain).
 int tolua_meta_index(lua_State* L);
@@ -133,13 +135,39 @@ inline bool is_box(lua_State* L, int index) {
 
 // The block of a box. Its first field is the native object's address (null once the object is
 // gone), all that most readers need. The runtime also notes in it the name of the type whose
-// metatable the box carries (a string the registry keeps), so that pushing a rooted object again
-// checks the box's type without a lookup. Every change of a box's metatable notes the new type:
-// the runtime's own pushes, and debug.setmetatable, which the runtime wraps.
+// metatable the box carries (its interned copy, see lua_intern_type_name), so that pushing a
+// rooted object again checks the box's type by address, without a lookup. Every change of a box's
+// metatable notes the new type: the runtime's own pushes, and debug.setmetatable, which the runtime
+// wraps.
 struct Box {
     void* object;
     const char* type;
 };
+
+// Type names are short: a plain loop beats the library's setup.
+inline bool same_text(const char* a, const char* b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+// A rooted object is also kept in the registry under its address, which lets a push find its box
+// with one lookup. Pushes that box when it holds the object and is typed exactly as type, and
+// answers true; otherwise answers false with nothing pushed.
+inline bool push_rooted_box(lua_State* L, void* object, const char* type) {
+    lua_pushlightuserdata(L, object);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const auto* box = static_cast<const Box*>(lua_touserdata(L, -1));
+    // A light userdata has no length: only a full userdata of a box's size passes.
+    if (box && lua_objlen(L, -1) == sizeof(Box) && box->object == object && box->type &&
+        (box->type == type || same_text(box->type, type))) {
+        return true;
+    }
+    lua_pop(L, 1);
+    return false;
+}
 
 // Notes in the box at index the type of its metatable (null when that is no registered type).
 inline void note_box_type(lua_State* L, int index) {
@@ -147,7 +175,8 @@ inline void note_box_type(lua_State* L, int index) {
     box->type = nullptr;
     if (lua_getmetatable(L, index)) {
         lua_rawget(L, LUA_REGISTRYINDEX);
-        box->type = lua_tostring(L, -1);  // null for a metatable that names no type
+        const char* name = lua_tostring(L, -1);  // null for a metatable that names no type
+        box->type = name ? lua_intern_type_name(name) : nullptr;
         lua_pop(L, 1);
     }
 }

@@ -25,36 +25,11 @@ bool is_owned(lua_State* L, void* object) {
     return owned;
 }
 
-// Type names are short: a plain loop beats the library's setup.
-bool same_text(const char* a, const char* b) {
-    while (*a != '\0' && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
-
 // Sets the metatable at mt on the box on top and notes its type in the box.
 void set_box_type(lua_State* L, int mt) {
     lua_pushvalue(L, mt);
     lua_setmetatable(L, -2);
     note_box_type(L, lua_gettop(L));
-}
-
-// A rooted object is also kept in the registry under its address, which lets a push find its box
-// with one lookup. Pushes that box when it holds the object and is typed exactly as type, and
-// answers true; otherwise answers false with nothing pushed.
-bool push_rooted_box(lua_State* L, void* object, const char* type) {
-    lua_pushlightuserdata(L, object);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    const auto* box = static_cast<const Box*>(lua_touserdata(L, -1));
-    // A light userdata has no length: only a full userdata of a box's size passes.
-    if (box && lua_objlen(L, -1) == sizeof(Box) && box->object == object && box->type &&
-        same_text(box->type, type)) {
-        return true;
-    }
-    lua_pop(L, 1);
-    return false;
 }
 
 // Sets or clears (nil on top, popped) the registry's entry of a rooted object.

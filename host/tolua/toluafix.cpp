@@ -55,6 +55,9 @@ int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* objec
         lua_pushnil(L);
         return -1;
     }
+    if (*luaId != 0 && push_rooted_box(L, object, luaType)) {
+        return 0;  // the hot path: the object is rooted with its box typed as it should be
+    }
     if (*luaId == 0) {
         *luaId = objectId;
         lua_pushlightuserdata(L, object);

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <thread>
 
+#include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
-#include "tests/bindings/binding_fixture.h"
 
 namespace {
 
@@ -32,35 +32,17 @@ end
 function finalIsLast(r) return r.events[#r.events] == r.final and r.finals == 1 end
 )";
 
-class HttpRequest : public bindings_test::HostFixture {
+class HttpRequest : public FrameWaitingFixture {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
+        FrameWaitingFixture::SetUp();
         ASSERT_EQ(run(kFetch), "");
     }
     void TearDown() override {
         settle();
-        HostFixture::TearDown();
+        FrameWaitingFixture::TearDown();
     }
 
-    // Drives frames (about 5 ms apart) until the Lua condition holds; false after the time given.
-    bool waitFor(const std::string& condition, double seconds = 8) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            frames(1);
-            if (eval("return (" + condition + ") and true or false") == "true") return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-    // A few frames more, so that finished workers are waited for and their requests freed.
-    void settle() {
-        for (int i = 0; i < 20; ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
     // Runs fetch and waits for its final event.
     void fetchAndWait(const std::string& url, int method = 0, const std::string& setup = "nil") {
         ASSERT_EQ(run("r = fetch('" + url + "', " + std::to_string(method) + ", " + setup + ")"),

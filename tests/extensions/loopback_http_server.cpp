@@ -207,6 +207,9 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
     if (path == "/redirect") return response("302 Found", "", "Location: /ok\r\n");
     if (path == "/echo") return response("200 OK", method + "\n" + head + body);
     if (path == "/cookie") return response("200 OK", "fed", "Set-Cookie: session=abc; Path=/\r\n");
+    if (path == "/data.json") {
+        return response("200 OK", R"({"a":[1,2]})", "Content-Type: application/json\r\n");
+    }
     if (path == "/zero") return response("200 OK", std::string("ab\0cd", 5));
     if (path == "/big") return response("200 OK", std::string(100000, 'x'));
     if (path == "/gzip") {

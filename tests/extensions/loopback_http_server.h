@@ -4,9 +4,9 @@
 //   /ok        200 "hello"                 /missing  404 "no"
 //   /redirect  302 to /ok                  /echo     200: method, request head and body, as sent
 //   /cookie    200 with a Set-Cookie       /gzip     200, body gzip-encoded when asked for
-//   /zero      200 "ab\0cd"                /big      200, 100,000 bytes of 'x'
-//   /stall     reads the request and never answers
-//   /trickle   announces 1,000,000 bytes and sends one every 20 ms until the client goes away
+//   /zero      200 "ab\0cd"                /data.json 200 {"a":[1,2]} as JSON                /big
+//   200, 100,000 bytes of 'x' /stall     reads the request and never answers /trickle   announces
+//   1,000,000 bytes and sends one every 20 ms until the client goes away
 // With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok.
 
 #include <atomic>

@@ -1,5 +1,5 @@
 // The hand-written core registration: runs the extenders after the generated registrations, in
-// this order. Not written yet, so left out: Layer, Label, Console, Application, GLView,
+// this order. Not written yet, so left out: Label, Console, Application, GLView,
 // Camera (and SpriteBatchNode's getDescendants).
 
 #include "bindings/core/manual/extend_support.h"
@@ -9,6 +9,7 @@ int lua_cocos2dx_core_register_manual(lua_State* L) {
     if (!L) return 0;
     lua_cocos2dx_Node_extend(L);
     lua_cocos2dx_Scene_extend(L);
+    lua_cocos2dx_Layer_extend(L);
     lua_cocos2dx_MenuItem_extend(L);
     lua_cocos2dx_MenuItemImage_extend(L);
     lua_cocos2dx_MenuItemLabel_extend(L);

@@ -24,6 +24,7 @@ int wrong_count(lua_State* L, const char* lua_name, int argc, int expected);
 // The extenders, one per class table, in the order the core registration runs them.
 int lua_cocos2dx_Node_extend(lua_State* L);
 int lua_cocos2dx_Scene_extend(lua_State* L);
+int lua_cocos2dx_Layer_extend(lua_State* L);
 int lua_cocos2dx_MenuItem_extend(lua_State* L);
 int lua_cocos2dx_MenuItemImage_extend(lua_State* L);
 int lua_cocos2dx_MenuItemLabel_extend(lua_State* L);

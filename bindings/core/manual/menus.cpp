@@ -17,19 +17,17 @@ namespace {
 int lua_cocos2dx_Menu_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc < 0) return luaL_error(L, bindings::error_text::kWrongCountMenuCreate, argc, 0);
-    auto* menu = bindings::make_autoreleased<cocos2d::Menu>();
-    if (menu) {
-        for (int i = 2; i <= argc + 1; ++i) {
-            cocos2d::Node* item = bindings::node_at(L, i);
-            if (item && !item->getParent()) menu->addChild(item);
-        }
+    cocos2d::Vector<cocos2d::MenuItem*> items;
+    for (int i = 2; i <= argc + 1; ++i) {
+        items.pushBack(dynamic_cast<cocos2d::MenuItem*>(bindings::node_at(L, i)));
     }
-    bindings::push_object(L, "cc.Menu", menu);
+    bindings::push_object(L, "cc.Menu", cocos2d::Menu::createWithArray(items));
     return 1;
 }
 
-// The row or column counts of the menu's layout, kept as the menu's state.
-int align_items(lua_State* L, const char* method, const char* key) {
+// Lays the items out in rows or columns of the counts given.
+int align_items(lua_State* L, const char* method,
+                void (cocos2d::Menu::*align)(const cocos2d::ValueVector&)) {
     auto* self = bindings::self_of<cocos2d::Menu>(L, "cc.Menu", method);
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) {
@@ -37,17 +35,15 @@ int align_items(lua_State* L, const char* method, const char* key) {
     }
     cocos2d::ValueVector counts;
     luaargs_to_valuevector(L, argc, &counts);
-    cocos2d::standin::record("Menu", key,
-                             {cocos2d::standin::text(static_cast<double>(counts.size()))});
-    cocos2d::standin::put(self, key, counts);
+    (self->*align)(counts);
     return 0;
 }
 
 int lua_cocos2dx_Menu_alignItemsInRows(lua_State* L) {
-    return align_items(L, "alignItemsInRows", "alignItemsInRowsWithArray");
+    return align_items(L, "alignItemsInRows", &cocos2d::Menu::alignItemsInRowsWithArray);
 }
 int lua_cocos2dx_Menu_alignItemsInColumns(lua_State* L) {
-    return align_items(L, "alignItemsInColumns", "alignItemsInColumnsWithArray");
+    return align_items(L, "alignItemsInColumns", &cocos2d::Menu::alignItemsInColumnsWithArray);
 }
 
 }  // namespace
@@ -102,15 +98,12 @@ int lua_cocos2dx_MenuItemImage_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 0 && argc != 2 && argc != 3)
         return bindings::wrong_count(L, "cc.MenuItemImage:create", argc, 0);
-    auto* item = bindings::make_autoreleased<cocos2d::MenuItemImage>();
-    if (item) {
-        const char* keys[] = {"NormalImage", "SelectedImage", "DisabledImage"};
-        for (int i = 0; i < argc; ++i) {
-            std::string file;
-            luaval_to_std_string(L, i + 2, &file, "cc.MenuItemImage:create");
-            rows::menu::hold_child(item, keys[i], cocos2d::Sprite::create(file));
-        }
-    }
+    std::string files[3];
+    for (int i = 0; i < argc; ++i)
+        luaval_to_std_string(L, i + 2, &files[i], "cc.MenuItemImage:create");
+    cocos2d::MenuItemImage* item =
+        argc == 0 ? cocos2d::MenuItemImage::create()
+                  : cocos2d::MenuItemImage::create(files[0], files[1], files[2]);
     bindings::push_object(L, "cc.MenuItemImage", item);
     return 1;
 }
@@ -177,12 +170,8 @@ int lua_cocos2dx_MenuItemSprite_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 2 && argc != 3)
         return bindings::wrong_count(L, "cc.MenuItemSprite:create", argc, 3);
-    auto* item = bindings::make_autoreleased<cocos2d::MenuItemSprite>();
-    if (item) {
-        const char* keys[] = {"NormalImage", "SelectedImage", "DisabledImage"};
-        for (int i = 0; i < argc; ++i)
-            rows::menu::hold_child(item, keys[i], bindings::node_at(L, i + 2));
-    }
+    auto* item = cocos2d::MenuItemSprite::create(bindings::node_at(L, 2), bindings::node_at(L, 3),
+                                                 argc == 3 ? bindings::node_at(L, 4) : nullptr);
     bindings::push_object(L, "cc.MenuItemSprite", item);
     return 1;
 }
@@ -201,11 +190,11 @@ namespace {
 int lua_cocos2dx_MenuItemToggle_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc < 1) return bindings::wrong_count(L, "cc.MenuItemToggle:create", argc, 1);
-    auto* toggle = bindings::make_autoreleased<cocos2d::MenuItemToggle>();
+    auto* toggle = cocos2d::MenuItemToggle::create();
     if (!toggle) return 0;
     for (int i = 2; i <= argc + 1; ++i) {
         cocos2d::MenuItem* item = nullptr;
-        if (bindings::read_object(L, i, "cc.MenuItem", &item)) rows::menu::toggle_add(toggle, item);
+        if (bindings::read_object(L, i, "cc.MenuItem", &item)) toggle->addSubItem(item);
     }
     toggle->setSelectedIndex(0);
     bindings::push_object(L, "cc.MenuItemToggle", toggle);

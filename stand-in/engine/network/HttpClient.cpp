@@ -1,0 +1,205 @@
+#include "network/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/Director.h"
+#include "base/Scheduler.h"
+
+namespace cocos2d::network {
+
+namespace {
+
+HttpClient* instance = nullptr;
+constexpr char kDeliveryKey[] = "HttpClient::deliver";
+
+// What a worker sends: plain copies, so that the worker touches no engine object.
+struct Job {
+    std::string url;
+    HttpRequest::Type type = HttpRequest::Type::GET;
+    std::vector<std::string> headers;
+    std::vector<char> body;
+    long connectTimeout = 30;
+    long readTimeout = 60;
+};
+
+struct Result {
+    bool succeed = false;
+    long code = 0;
+    std::vector<char> header;
+    std::vector<char> body;
+    std::string error;
+};
+
+size_t append(char* data, size_t size, size_t count, void* out) {
+    auto* bytes = static_cast<std::vector<char>*>(out);
+    bytes->insert(bytes->end(), data, data + size * count);
+    return size * count;
+}
+
+int progress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;  // non-zero aborts
+}
+
+// Carries one job with libcurl. Peer and host verification stay as libcurl has them (on).
+Result perform(const Job& job, std::atomic<bool>* stopping) {
+    Result result;
+    if (job.type == HttpRequest::Type::UNKNOWN) {
+        result.error = "request type unknown";
+        return result;
+    }
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.error = curl_easy_strerror(CURLE_FAILED_INIT);
+        return result;
+    }
+    curl_slist* headers = nullptr;
+    for (const std::string& line : job.headers) {
+        headers = curl_slist_append(headers, line.c_str());
+    }
+    char error[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.connectTimeout);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.readTimeout);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &append);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result.header);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stopping);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    const auto bodyLength = static_cast<curl_off_t>(job.body.size());
+    switch (job.type) {
+        case HttpRequest::Type::POST:
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, bodyLength);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.body.data());
+            break;
+        case HttpRequest::Type::PUT:
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, bodyLength);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.body.data());
+            break;
+        case HttpRequest::Type::DELETE:
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+            break;
+        default:
+            break;
+    }
+    const CURLcode code = curl_easy_perform(curl);
+    if (code == CURLE_OK) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.code);
+        result.succeed = result.code != 0;
+    } else {
+        result.error = error[0] != '\0' ? error : curl_easy_strerror(code);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return result;
+}
+
+}  // namespace
+
+struct HttpClient::Worker {
+    HttpRequest* request = nullptr;  // retained; touched on the main thread only
+    Result result;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+HttpClient* HttpClient::getInstance() {
+    if (!instance) instance = new HttpClient();
+    return instance;
+}
+
+void HttpClient::destroyInstance() {
+    delete instance;
+    instance = nullptr;
+}
+
+HttpClient::~HttpClient() {
+    _stopping->store(true);
+    for (auto& worker : _workers) {
+        if (worker->thread.joinable()) worker->thread.join();
+        worker->request->release();
+    }
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+void HttpClient::send(HttpRequest* request) { sendImmediate(request); }
+
+void HttpClient::sendImmediate(HttpRequest* request) {
+    if (!request) return;
+    request->retain();
+    Job job;
+    job.url = request->getUrl();
+    job.type = request->getRequestType();
+    job.headers = request->getHeaders();
+    job.body = request->getRequestData();
+    job.connectTimeout = _timeoutForConnect;
+    job.readTimeout = _timeoutForRead;
+
+    auto worker = std::make_unique<Worker>();
+    Worker* w = worker.get();
+    w->request = request;
+    {
+        std::lock_guard<std::mutex> lock(_workersMutex);
+        _workers.push_back(std::move(worker));
+    }
+    ++_pending;
+    w->thread = std::thread([w, job = std::move(job), stopping = _stopping] {
+        w->result = perform(job, stopping.get());
+        w->done.store(true);
+    });
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (!scheduler->isScheduled(kDeliveryKey, this)) {
+        scheduler->schedule([this](float) { reapFinishedWorkers(); }, this, 0, false, kDeliveryKey);
+    }
+}
+
+// Runs on the main thread each frame while transfers are pending: hands each finished result to
+// its request's callback, in the order the transfers finished being noticed.
+void HttpClient::reapFinishedWorkers() {
+    std::list<std::unique_ptr<Worker>> finished;
+    {
+        std::lock_guard<std::mutex> lock(_workersMutex);
+        for (auto it = _workers.begin(); it != _workers.end();) {
+            if ((*it)->done.load()) {
+                finished.splice(finished.end(), _workers, it++);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& worker : finished) {
+        worker->thread.join();
+        --_pending;
+        HttpRequest* request = worker->request;
+        auto* response = new HttpResponse(request);
+        response->setSucceed(worker->result.succeed);
+        response->setResponseCode(worker->result.code);
+        response->setResponseHeader(std::move(worker->result.header));
+        response->setResponseData(std::move(worker->result.body));
+        response->setErrorBuffer(worker->result.error);
+        if (const ccHttpRequestCallback& callback = request->getCallback()) {
+            callback(this, response);
+        }
+        response->release();
+        request->release();
+    }
+    if (_pending.load() == 0) {
+        Director::getInstance()->getScheduler()->unschedule(kDeliveryKey, this);
+    }
+}
+
+}  // namespace cocos2d::network

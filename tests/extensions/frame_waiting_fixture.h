@@ -1,0 +1,30 @@
+#pragma once
+// The started host, driven frame by frame until what a test waits for has come: for tests of
+// transfers whose results reach the scripts on the main thread.
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/bindings/binding_fixture.h"
+
+class FrameWaitingFixture : public bindings_test::HostFixture {
+protected:
+    // Drives frames (about 5 ms apart) until the Lua condition holds; false after the time given.
+    bool waitFor(const std::string& condition, double seconds = 8) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            frames(1);
+            if (eval("return (" + condition + ") and true or false") == "true") return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // A few frames more, so that finished workers are waited for and their requests freed.
+    void settle() {
+        for (int i = 0; i < 20; ++i) {
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+};

@@ -1,0 +1,214 @@
+// cc.XMLHttpRequest against a loopback server of the test's own.
+#include <string>
+
+#include "frame_waiting_fixture.h"
+#include "loopback_http_server.h"
+#include "network/HttpClient.h"
+
+namespace {
+
+using http_test::LoopbackServer;
+
+// xhr(method, url, setup, body): an opened request whose handler counts its calls and keeps the
+// argument, set up by setup(x) and sent with body.
+const char* const kXhr = R"(
+function xhr(method, url, setup, body)
+  local r = {calls = 0}
+  r.x = cc.XMLHttpRequest:new()
+  r.x:registerScriptHandler(function(arg) r.calls, r.arg = r.calls + 1, arg end)
+  r.x:open(method, url)
+  if setup then setup(r.x) end
+  if body then r.x:send(body) else r.x:send() end
+  return r
+end
+)";
+
+class XmlHttpRequest : public FrameWaitingFixture {
+protected:
+    void SetUp() override {
+        FrameWaitingFixture::SetUp();
+        ASSERT_EQ(run(kXhr), "");
+    }
+    void TearDown() override {
+        settle();
+        cocos2d::network::HttpClient::destroyInstance();
+        FrameWaitingFixture::TearDown();
+    }
+    // Sends and waits for the handler's call.
+    void exchange(const std::string& method, const std::string& path,
+                  const std::string& setup = "nil", const std::string& body = "nil") {
+        ASSERT_EQ(run("r = xhr('" + method + "', '" + server.url(path) + "', " + setup + ", " +
+                      body + ")"),
+                  "");
+        ASSERT_TRUE(waitFor("r.calls > 0")) << path;
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(XmlHttpRequest, KeepsEveryResponsesRealStatusAndBody) {
+    const struct {
+        const char* path;
+        int status;
+        const char* statusText;
+        const char* body;
+    } cases[] = {
+        {"/ok", 200, "200 OK", "hello"},
+        {"/missing", 404, "404 Not Found", "no"},
+        {"/redirect", 200, "200 OK", "hello"},  // the last status line counts
+    };
+    for (const auto& c : cases) {
+        exchange("GET", c.path);
+        EXPECT_EQ(run("assert(r.calls == 1 and r.arg == '')\n"
+                      "assert(r.x.readyState == 4, r.x.readyState)\n"
+                      "assert(r.x.status == " +
+                      std::to_string(c.status) + ", r.x.status)\n" + "assert(r.x.statusText == '" +
+                      c.statusText + "', r.x.statusText)\n" + "assert(r.x.responseText == '" +
+                      c.body + "' and r.x.response == '" + c.body + "')"),
+                  "")
+            << c.path;
+    }
+}
+
+TEST_F(XmlHttpRequest, ResponseHeadersByExactNameAndAllTogether) {
+    exchange("GET", "/data.json");
+    EXPECT_EQ(run(R"(
+        local x = r.x
+        assert(x:getResponseHeader('Content-Type') == ' application/json')
+        assert(x:getResponseHeader('content-type') == nil, 'names are compared exactly')
+        local all = x:getAllResponseHeaders()
+        assert(all:find('Content-Type:  application/json\n', 1, true), all)
+        assert(not all:find('\r', 1, true), 'line ends are not part of the values')
+        -- A ".json" URL answers its body as text once complete.
+        assert(x.responseType == 4 and x.response == '{"a":[1,2]}', tostring(x.response))
+    )"),
+              "");
+}
+
+TEST_F(XmlHttpRequest, SendsMethodHeadersAndBodyAsTheScriptSetThem) {
+    // Each case goes to /echo, which answers the method, the request head and the body.
+    const struct {
+        const char* method;
+        const char* setup;
+        const char* body;
+        const char* check;
+    } cases[] = {
+        {"POST",
+         "function(x) x:setRequestHeader('Accept', 'a') x:setRequestHeader('Accept', 'b') end",
+         "'k\\0v'",
+         "b:find('^POST\\n') and b:find('Accept: a,b\\r\\n', 1, true) and b:sub(-3) == 'k\\0v'"},
+        {"PUT", "nil", "'data'", "b:find('^PUT\\n') and b:sub(-4) == 'data'"},
+        {"GET", "nil", "'dropped'", "b:find('^GET\\n') and not b:find('dropped', 1, true)"},
+        {"DELETE", "nil", "'dropped'", "b:find('^DELETE\\n') and not b:find('dropped', 1, true)"},
+        {"POST", "nil", "''", "b:find('^POST\\n') and b:find('Content-Length: 0\\r\\n', 1, true)"},
+    };
+    for (const auto& c : cases) {
+        exchange(c.method, "/echo", c.setup, c.body);
+        EXPECT_EQ(run(std::string("local b = r.x.responseText\nassert(") + c.check + ", b)"), "")
+            << c.method << " " << c.setup;
+    }
+}
+
+TEST_F(XmlHttpRequest, ResponseTypesAnswerAsTheyAreSet) {
+    EXPECT_EQ(run(R"(
+        local x = cc.XMLHttpRequest:new()
+        assert(x.response == '' and x.readyState == 0 and x.status == 0)
+        x.responseType = 1
+        assert(x.response == nil, 'no byte table before a response')
+        x:open('GET', 'http://127.0.0.1/a.json')
+        assert(x.responseType == 4 and x.readyState == 1)
+        local y = cc.XMLHttpRequest:new()
+        y:open('GET', '.json')
+        assert(y.responseType == 0, 'five characters are not enough for the rule')
+        y.timeout = 2^32 + 7
+        y.withCredentials = nil
+        assert(y.timeout == 7 and y.withCredentials == false)
+    )"),
+              "");
+    exchange("GET", "/ok", "function(x) x.responseType = 1 end");
+    EXPECT_EQ(run(R"(
+        local t = r.x.response
+        assert(type(t) == 'table' and #t == 5 and t[1] == 104 and t[5] == 111)
+    )"),
+              "");
+}
+
+TEST_F(XmlHttpRequest, FailuresAbortsAndRefusals) {
+    // Nothing listens: the transfer fails, the handler is told once and the error flag is set.
+    ASSERT_EQ(run("r = xhr('GET', 'http://127.0.0.1:" +
+                  std::to_string(LoopbackServer::closedPort()) + "/ok')"),
+              "");
+    ASSERT_TRUE(waitFor("r.calls > 0"));
+    EXPECT_EQ(run("assert(r.calls == 1 and r.x.status == 0 and r.x.readyState == 1)\n"
+                  "assert(r.x.response == '' and r.x.statusText == '')"),
+              "");
+
+    // Aborted before the answer: no handler call, the state stays 0.
+    ASSERT_EQ(run("a = xhr('GET', '" + server.url("/ok") + "') a.x:abort()"), "");
+    settle();
+    EXPECT_EQ(run("assert(a.calls == 0 and a.x.readyState == 0 and a.x.status == 0)"), "");
+
+    const struct {
+        const char* code;
+        const char* error;
+    } refusals[] = {
+        {"cc.XMLHttpRequest.new()",
+         "XMLHttpRequest has wrong number of arguments: -1, was expecting 0 \n"},
+        {"cc.XMLHttpRequest:new():open('GET')",
+         "'open' function of XMLHttpRequest wrong number of arguments: 1, was expecting 2\n"},
+        {"cc.XMLHttpRequest:new():setRequestHeader('A')",
+         "'setRequestHeader' function of XMLHttpRequest wrong number of arguments: 1, was "
+         "expecting 2\n"},
+        {"cc.XMLHttpRequest:new():setRequestHeader('A', 'b\\r\\nX-Evil: 1')",
+         "'setRequestHeader' function of XMLHttpRequest refuses a header name or value holding CR "
+         "or LF"},
+        {"cc.XMLHttpRequest:new():setRequestHeader('A\\n', 'b')",
+         "'setRequestHeader' function of XMLHttpRequest refuses a header name or value holding CR "
+         "or LF"},
+        {"cc.XMLHttpRequest:new():getResponseHeader()",
+         "'getResponseHeader' function of XMLHttpRequest wrong number of arguments: 0, was "
+         "expecting 1\n"},
+        {"cc.XMLHttpRequest:new():registerScriptHandler()",
+         "'registerScriptHandler' function of XMLHttpRequest wrong number of arguments: 0, was "
+         "expecting 1\n"},
+        {"cc.XMLHttpRequest.open(cc.Node:create(), 'GET', 'x')",
+         "invalid 'cobj' in function 'lua_cocos2dx_XMLHttpRequest_open'"},
+    };
+    for (const auto& c : refusals) {
+        const std::string error = run(c.code);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.code << " gave: " << error;
+    }
+}
+
+TEST_F(XmlHttpRequest, OneObjectCarriesOneExchangeAfterAnother) {
+    exchange("GET", "/ok");
+    ASSERT_EQ(run("r.calls = 0 r.x:open('GET', '" + server.url("/missing") + "') r.x:send()"), "");
+    ASSERT_TRUE(waitFor("r.calls > 0"));
+    EXPECT_EQ(run("assert(r.calls == 1 and r.x.status == 404 and r.x.responseText == 'no')"), "");
+    EXPECT_EQ(server.hits("/ok"), 1);
+    EXPECT_EQ(server.hits("/missing"), 1);
+
+    // A script that drops its own reference after send still hears the end of the exchange.
+    ASSERT_EQ(run("dropped = 0 do local x = cc.XMLHttpRequest:new()\n"
+                  "x:registerScriptHandler(function() dropped = dropped + 1 end)\n"
+                  "x:open('GET', '" +
+                  server.url("/ok") + "') x:send() end collectgarbage() collectgarbage()"),
+              "");
+    ASSERT_TRUE(waitFor("dropped > 0"));
+    EXPECT_EQ(server.hits("/ok"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(XmlHttpRequest, RefusesAServerWhoseCertificateIsNotTrusted) {
+    LoopbackServer tls(true);
+    exchange("GET", "/ok");  // the plain server answers, so the client works
+    ASSERT_EQ(run("r = xhr('GET', '" + tls.url("/ok") + "')"), "");
+    ASSERT_TRUE(waitFor("r.calls > 0"));
+    EXPECT_EQ(run("assert(r.calls == 1 and r.x.status == 0 and r.x.readyState == 1)"), "");
+    EXPECT_EQ(tls.hits("/ok"), 0);
+}
+
+}  // namespace
