@@ -56,6 +56,7 @@ return {
     { "2d/Layer.h", "Layer", "LayerColor", "LayerGradient", "LayerMultiplex" },
     { "2d/Menu.h", "Menu" },
     { "2d/MenuItem.h", "MenuItem", "MenuItemSprite", "MenuItemImage", "MenuItemToggle" },
+    { "2d/MenuItemLabel.h", "MenuItemLabel", "MenuItemAtlasFont", "MenuItemFont" },
     { "2d/Node.h", "Node" },
     { "2d/ProgressTimer.h", "ProgressTimer" },
     { "2d/RenderTexture.h", "RenderTexture" },
