@@ -19,9 +19,8 @@
 #include "2d/LabelTTF.h"
 #include "2d/Sprite.h"
 #include "2d/TileMapAtlas.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
 #include "renderer/Texture2D.h"
+#include "image_fixture.h"
 
 namespace {
 
@@ -43,16 +42,10 @@ std::string writeFile(const std::string& name, const std::string& text) {
 }
 
 std::string writePng(const std::string& name, int width, int height) {
-    const auto path = folder() / name;
-    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 4), 255);
-    auto* image = new Image();
-    EXPECT_TRUE(image->initWithRawData(pixels.data(), width, height, 4));
-    EXPECT_TRUE(image->saveToFile(path.string(), false));
-    image->release();
-    return path.string();
+    return image_fixture::writePng((folder() / name).string(), width, height);
 }
 
-void drain() { PoolManager::getInstance()->getCurrentPool()->clear(); }
+using image_fixture::drain;
 
 const std::string& face() { return FontFreeType::defaultFontPath(); }
 

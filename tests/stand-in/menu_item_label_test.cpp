@@ -4,20 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <vector>
 
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
 #include "2d/MenuItemLabel.h"
-#include "base/AutoreleasePool.h"
-#include "platform/Image.h"
+#include "image_fixture.h"
 
 namespace {
 
 using namespace cocos2d;
 
-void drain() { PoolManager::getInstance()->getCurrentPool()->clear(); }
+using image_fixture::drain;
 
 TEST(MenuItemLabel, TakesTheSizeOfItsLabelAndShowsItsStates) {
     Label* label = Label::createWithTTF("Play", FontFreeType::defaultFontPath(), 20);
@@ -80,13 +78,9 @@ TEST(MenuItemFont, UsesTheClassWideFontWhenMade) {
 }
 
 TEST(MenuItemAtlasFont, ShowsACharacterMapLabel) {
-    const auto path = std::filesystem::temp_directory_path() / "h19_item_digits.png";
-    std::vector<unsigned char> pixels(40 * 30 * 4, 255);
-    auto* image = new Image();
-    ASSERT_TRUE(image->initWithRawData(pixels.data(), 40, 30, 4));
-    ASSERT_TRUE(image->saveToFile(path.string(), false));
-    image->release();
-    MenuItemAtlasFont* item = MenuItemAtlasFont::create("123", path.string(), 10, 15, '0');
+    const std::string path = image_fixture::writePng(
+        (std::filesystem::temp_directory_path() / "h19_item_digits.png").string(), 40, 30);
+    MenuItemAtlasFont* item = MenuItemAtlasFont::create("123", path, 10, 15, '0');
     ASSERT_NE(item, nullptr);
     ASSERT_NE(dynamic_cast<LabelAtlas*>(item->getLabel()), nullptr);
     EXPECT_EQ(item->getContentSize().width, 30);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <new>
 
@@ -32,7 +33,8 @@ FT_Face faceOf(void* face) { return static_cast<FT_Face>(face); }
 
 // fontconfig's best match for a family: its file and family name.
 bool matchFamily(const std::string& family, std::string* file, std::string* matchedFamily) {
-    static bool ready = FcInit() == FcTrue;
+    // fontconfig's configuration lives until the process ends, then goes with it.
+    static bool ready = FcInit() == FcTrue && std::atexit([] { FcFini(); }) == 0;
     if (!ready) return false;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
     if (!pattern) return false;
