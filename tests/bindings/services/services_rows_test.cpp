@@ -9,6 +9,8 @@
 #include "tests/bindings/services/services_rows.h"
 
 #include "2d/DrawNode.h"
+#include "2d/SpriteBatchNode.h"
+#include "host/conversions/LuaBasicConversions.h"
 #include "platform/Application.h"
 #include "standin/Journal.h"
 
@@ -189,11 +191,15 @@ TEST_F(ServiceRows, FrameCacheAndBatchNode) {
          "true"},
         {"batch create reader", "cc.SpriteBatchNode:create('a.png', 'x')",
          "invalid arguments in function 'lua_cocos2dx_SpriteBatchNode_create'"},
-        {"removeChildAtIndex names 2", "cc.SpriteBatchNode:create('a.png'):removeChildAtIndex(1)",
+        {"removeChildAtIndex names 2",
+         "cc.SpriteBatchNode:create('fixtures/hero.png'):removeChildAtIndex(1)",
          "cc.SpriteBatchNode:removeChildAtIndex has wrong number of arguments: 1, was expecting 2 "
          "\n"},
         {"reorderBatch chains",
-         "local b = cc.SpriteBatchNode:create('a.png'); return b:reorderBatch(true) == b", "true"},
+         "local b = cc.SpriteBatchNode:create('fixtures/hero.png'); return b:reorderBatch(true) == "
+         "b",
+         "true"},
+        {"batch of a missing image", "return cc.SpriteBatchNode:create('a.png') == nil", "true"},
     });
 }
 
@@ -446,13 +452,21 @@ TEST_F(ServiceRows, DrawNode) {
     });
 }
 
-// Defaults the bindings hand to the engine, as the stand-ins' journal shows them.
+// Defaults the bindings hand to the engine: a batch made without a capacity holds 29 quads.
 TEST_F(ServiceRows, DefaultsReachTheEngine) {
-    ASSERT_EQ(run("cc.SpriteBatchNode:create('a.png'); cc.SpriteBatchNode:create('b.png', 7)"), "");
-    std::vector<std::string> seen;
-    for (const auto& call : cocos2d::standin::journal())
-        if (call.cls == "SpriteBatchNode") seen.push_back(call.args.at(0) + "/" + call.args.at(1));
-    EXPECT_EQ(seen, (std::vector<std::string>{"\"a.png\"/29", "\"b.png\"/7"}));
+    ASSERT_EQ(run("b1 = cc.SpriteBatchNode:create('fixtures/hero.png'); "
+                  "b2 = cc.SpriteBatchNode:create('fixtures/hero.png', 7)"),
+              "");
+    std::vector<long> capacities;
+    for (const char* name : {"b1", "b2"}) {
+        lua_getglobal(L, name);
+        cocos2d::SpriteBatchNode* batch = nullptr;
+        luaval_to_object(L, -1, "cc.SpriteBatchNode", &batch);
+        lua_pop(L, 1);
+        ASSERT_NE(batch, nullptr) << name;
+        capacities.push_back(static_cast<long>(batch->getCapacity()));
+    }
+    EXPECT_EQ(capacities, (std::vector<long>{29, 7}));
 }
 
 // The node records what scripts draw, with the colours as read (missing fields are 0).
