@@ -11,7 +11,7 @@ packages=(
   lua-cjson-dev lua-zlib-dev lua-filesystem-dev lua-socket-dev
   rapidjson-dev libglew-dev libstb-dev libpng-dev libtinyxml2-dev
   libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libwebsockets-dev libchipmunk-dev
+  libwebsockets-dev libchipmunk-dev fonts-dejavu-core libfreetype-dev libfontconfig-dev
 )
 
 missing=()

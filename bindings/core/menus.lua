@@ -22,18 +22,18 @@ return {
   ]],
 
   MenuItemLabel = [[
-    getLabel() -> "cc.Node" => rows::held<cocos2d::Node>(self, "Label")
-    setLabel(label: "cc.Node") => rows::menu::hold_child(self, "Label", a0)
+    getLabel() -> "cc.Node"
+    setLabel(label: "cc.Node")
     setString(text: string)
     getDisabledColor() -> Color3B
     setDisabledColor(color: Color3B)
   ]],
 
   MenuItemFont = [[
-    static getFontName() -> string => rows::menu::menu_font_name()
-    static setFontName(fontName: string) => rows::menu::menu_font_name() = a0.s
-    static getFontSize() -> number => rows::menu::menu_font_size()
-    static setFontSize(fontSize: integer) => rows::menu::menu_font_size() = a0
+    static getFontName() -> string
+    static setFontName(fontName: string)
+    static getFontSize() -> number
+    static setFontSize(fontSize: integer)
     getFontNameObj() -> string
     setFontNameObj(fontName: string)
     getFontSizeObj() -> number

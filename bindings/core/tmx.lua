@@ -111,9 +111,9 @@ return {
   TileMapAtlas = [[
     static new()
     static create(tileFile: string, mapFile: string, tileWidth: integer, tileHeight: integer) -> "cc.TileMapAtlas"
-    getTileAt(position: Vec2) -> Color3B => rows::tmx::atlas_tile(self, a0)
+    getTileAt(position: Vec2) -> Color3B
     initWithTileFile(tileFile: string, mapFile: string, tileWidth: integer, tileHeight: integer) -> boolean
     releaseMap()
-    setTile(tile: Color3B, position: Vec2) => rows::tmx::set_atlas_tile(self, a0, a1)
+    setTile(tile: Color3B, position: Vec2)
   ]],
 }

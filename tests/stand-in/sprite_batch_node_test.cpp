@@ -10,11 +10,10 @@
 #include "2d/AtlasNode.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
-#include "base/AutoreleasePool.h"
 #include "base/Director.h"
-#include "platform/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
+#include "image_fixture.h"
 
 namespace {
 
@@ -22,16 +21,12 @@ using namespace cocos2d;
 
 // A PNG of the given size in the test's temporary folder.
 std::string writePng(const std::string& name, int width, int height) {
-    const auto path = std::filesystem::temp_directory_path() / ("h19_batch_" + name + ".png");
-    std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 4), 200);
-    auto* image = new Image();
-    EXPECT_TRUE(image->initWithRawData(pixels.data(), width, height, 4));
-    EXPECT_TRUE(image->saveToFile(path.string(), false));
-    image->release();
-    return path.string();
+    return image_fixture::writePng(
+        (std::filesystem::temp_directory_path() / ("h19_batch_" + name + ".png")).string(), width,
+        height);
 }
 
-void drain() { PoolManager::getInstance()->getCurrentPool()->clear(); }
+using image_fixture::drain;
 
 TEST(SpriteBatchNode, CreateHoldsTheTextureOfItsFileAndAnswersNullWithoutOne) {
     const std::string file = writePng("sheet", 64, 32);

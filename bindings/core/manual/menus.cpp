@@ -121,9 +121,8 @@ namespace {
 int lua_cocos2dx_MenuItemLabel_create(lua_State* L) {
     const int argc = lua_gettop(L) - 1;
     if (argc != 1) return bindings::wrong_count(L, "cc.MenuItemLabel:create", argc, 1);
-    auto* item = bindings::make_autoreleased<cocos2d::MenuItemLabel>();
-    if (item) rows::menu::hold_child(item, "Label", bindings::node_at(L, 2));
-    bindings::push_object(L, "cc.MenuItemLabel", item);
+    bindings::push_object(L, "cc.MenuItemLabel",
+                          cocos2d::MenuItemLabel::create(bindings::node_at(L, 2)));
     return 1;
 }
 
@@ -142,17 +141,7 @@ int lua_cocos2dx_MenuItemFont_create(lua_State* L) {
     if (argc != 1) return bindings::wrong_count(L, "cc.MenuItemFont:create", argc, 1);
     std::string text;
     luaval_to_std_string(L, 2, &text, "cc.MenuItemFont:create");
-    auto* item = bindings::make_autoreleased<cocos2d::MenuItemFont>();
-    cocos2d::Label* label = item ? cocos2d::Label::create() : nullptr;
-    if (label) {
-        label->setString(text);
-        label->setSystemFontName(rows::menu::menu_font_name());
-        label->setSystemFontSize(static_cast<float>(rows::menu::menu_font_size()));
-        item->setFontNameObj(rows::menu::menu_font_name());
-        item->setFontSizeObj(rows::menu::menu_font_size());
-        rows::menu::hold_child(item, "Label", label);
-    }
-    bindings::push_object(L, "cc.MenuItemFont", item);
+    bindings::push_object(L, "cc.MenuItemFont", cocos2d::MenuItemFont::create(text));
     return 1;
 }
 

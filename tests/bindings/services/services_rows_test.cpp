@@ -10,6 +10,7 @@
 
 #include "2d/DrawNode.h"
 #include "2d/SpriteBatchNode.h"
+#include "host/conversions/LuaBasicConversions.h"
 #include "host/tolua/tolua_runtime.h"
 #include "platform/Application.h"
 #include "standin/Journal.h"
@@ -199,6 +200,7 @@ TEST_F(ServiceRows, FrameCacheAndBatchNode) {
          "local b = cc.SpriteBatchNode:create('fixtures/hero.png'); return b:reorderBatch(true) == "
          "b",
          "true"},
+        {"batch of a missing image", "return cc.SpriteBatchNode:create('a.png') == nil", "true"},
     });
 }
 
@@ -451,20 +453,21 @@ TEST_F(ServiceRows, DrawNode) {
     });
 }
 
-// Defaults the bindings hand to the engine reach it: a batch node's capacity.
+// Defaults the bindings hand to the engine: a batch made without a capacity holds 29 quads.
 TEST_F(ServiceRows, DefaultsReachTheEngine) {
-    ASSERT_EQ(run("a = cc.SpriteBatchNode:create('fixtures/hero.png')\n"
-                  "b = cc.SpriteBatchNode:create('fixtures/hero.png', 7)"),
+    ASSERT_EQ(run("b1 = cc.SpriteBatchNode:create('fixtures/hero.png'); "
+                  "b2 = cc.SpriteBatchNode:create('fixtures/hero.png', 7)"),
               "");
-    std::vector<ssize_t> capacities;
-    for (const char* name : {"a", "b"}) {
+    std::vector<long> capacities;
+    for (const char* name : {"b1", "b2"}) {
         lua_getglobal(L, name);
-        auto* batch = static_cast<cocos2d::SpriteBatchNode*>(tolua_arg_object(L, -1, nullptr));
+        cocos2d::SpriteBatchNode* batch = nullptr;
+        luaval_to_object(L, -1, "cc.SpriteBatchNode", &batch);
         lua_pop(L, 1);
         ASSERT_NE(batch, nullptr) << name;
-        capacities.push_back(batch->getCapacity());
+        capacities.push_back(static_cast<long>(batch->getCapacity()));
     }
-    EXPECT_EQ(capacities, (std::vector<ssize_t>{29, 7}));
+    EXPECT_EQ(capacities, (std::vector<long>{29, 7}));
 }
 
 // The node records what scripts draw, with the colours as read (missing fields are 0).

@@ -1,6 +1,8 @@
-// Labels keep their text, font, alignment, dimensions and effects; the setters that the engine
-// serves with a two-value call keep the value not given.
+// Labels keep their text, font, alignment, dimensions and effects and measure their text; the
+// setters that the engine serves with a two-value call keep the value not given.
 
+#include "2d/FontFreeType.h"
+#include "2d/Label.h"
 #include "base/Color.h"
 #include "bindings/core/manual/rows_support.h"
 #include "host/conversions/LuaBasicConversions.h"
@@ -12,38 +14,53 @@ namespace {
 
 class Labels : public TextFixture {
 protected:
-    // The label in global `label`, for reading its kept state.
-    cocos2d::Ref* label() {
+    // The label in global `label`.
+    cocos2d::Label* label() {
         bindings_test::StackBalance balance(L);
         lua_getglobal(L, "label");
-        cocos2d::Ref* object = nullptr;
+        cocos2d::Label* object = nullptr;
         luaval_to_object(L, -1, "cc.Label", &object);
         lua_pop(L, 1);
         return object;
     }
+    // The global FONT: the default face's file.
+    void setFontGlobal() {
+        lua_pushstring(L, cocos2d::FontFreeType::defaultFontPath().c_str());
+        lua_setglobal(L, "FONT");
+    }
 };
 
 TEST_F(Labels, StateRoundTrip) {
+    setFontGlobal();
     ok(R"(
         local l = cc.Label:createWithSystemFont('Hello\nworld', 'Arial', 24)
         assert(l:getString() == 'Hello\nworld' and l:getSystemFontName() == 'Arial' and l:getSystemFontSize() == 24)
         assert(l:getStringLength() == 11 and l:getStringNumLines() == 2)
         local d = l:getDimensions()
         assert(d.width == 0 and d.height == 0 and l:getHorizontalAlignment() == 0 and l:getVerticalAlignment() == 0)
+        local size = l:getContentSize()
+        assert(size.width > 50 and math.abs(size.height - 58) <= 1, size.width .. 'x' .. size.height)
         l = cc.Label:createWithSystemFont('x', 'Arial', 24, {width = 100, height = 50}, 1, 2)
         assert(l:getWidth() == 100 and l:getHeight() == 50 and l:getHorizontalAlignment() == 1 and l:getVerticalAlignment() == 2)
-        l:setString('héllo'):setTextColor({r = 1, g = 2, b = 3, a = 4}):setLineHeight(12):setMaxLineWidth(80)
-        assert(l:getStringLength() == 5 and l:getTextColor().a == 4 and l:getLineHeight() == 12 and l:getMaxLineWidth() == 80)
+        assert(l:getContentSize().width == 100 and l:getContentSize().height == 50)
+        l:setString('h\xC3\xA9llo'):setTextColor({r = 1, g = 2, b = 3, a = 4}):setMaxLineWidth(80)
+        assert(l:getStringLength() == 5 and l:getTextColor().a == 4 and l:getMaxLineWidth() == 80)
+        l:setLineHeight(12)  -- a system-font label keeps its face's line height
+        assert(l:getLineHeight() == 0)
         l:setClipMarginEnabled(true):setAdditionalKerning(2)
         assert(l:isClipMarginEnabled() and l:getAdditionalKerning() == 2)
-        assert(l:setTTFConfig({fontFilePath = 'a.ttf', fontSize = 12}))
-        assert(l:getTTFConfig().fontFilePath == 'a.ttf')
-        assert(l:setBMFontFilePath('font.fnt') and l:getBMFontFilePath() == 'font.fnt')
-        assert(cc.Label:createWithBMFont('font.fnt', 'abc'):getBMFontFilePath() == 'font.fnt')
-        assert(l:getFontAtlas() == nil and l:getLetter(0) == nil)
+        assert(not l:setTTFConfig({fontFilePath = 'a.ttf', fontSize = 12}))
+        assert(l:setTTFConfig({fontFilePath = FONT, fontSize = 12}))
+        assert(l:getTTFConfig().fontFilePath == FONT and l:getTTFConfig().fontSize == 12)
+        l:setLineHeight(12)
+        assert(l:getLineHeight() == 12)
+        assert(not l:setBMFontFilePath('font.fnt') and l:getBMFontFilePath() == '')
+        assert(cc.Label:createWithBMFont('font.fnt', 'abc') == nil)
+        assert(l:getFontAtlas() == nil and tolua.type(l:getLetter(0)) == 'cc.Sprite')
+        assert(l:getLetter(0) == l:getLetter(0) and l:getLetter(99) == nil)
         local a = cc.LabelAtlas:_create()
         assert(a:setString('12'):getString() == '12')
-        assert(cc.LabelAtlas:_create('34', 'digits.png', 8, 12, 48):getString() == '34')
+        assert(cc.LabelAtlas:_create('34', 'digits.png', 8, 12, 48) == nil)
     )");
 }
 
@@ -72,35 +89,34 @@ TEST_F(Labels, ComputedSetters) {
         EXPECT_EQ(eval("return label:getTextAlignment() == label:getHorizontalAlignment()"),
                   "true");
     }
-    cocos2d::standin::clear_journal();
+    // The last row left the height at 40; the label's size follows its dimensions.
     ok("label:setWidth(7)");
-    std::vector<std::vector<std::string>> calls;
-    for (const auto& call : cocos2d::standin::journal()) {
-        if (call.method == "setDimensions") calls.push_back(call.args);
-    }
-    EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{
-                         {"7", "40"}}));  // the last row left the height at 40
+    EXPECT_EQ(eval("local s = label:getContentSize() return s.width .. ' ' .. s.height"), "7 40");
 }
 
 TEST_F(Labels, EffectDefaults) {
-    using cocos2d::standin::get;
-    ok("label = cc.Label:create(); label:enableShadow()");
-    EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Color4B>(label(), "ShadowColor")),
-              "{0, 0, 0, 255}");
-    EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Size>(label(), "ShadowOffset")), "{2, -2}");
-    EXPECT_EQ(get<int>(label(), "ShadowBlurRadius"), 0);
+    setFontGlobal();
+    const auto text = [](const auto& value) { return cocos2d::standin::text(value); };
+    ok("label = cc.Label:create(); label:setTTFConfig({fontFilePath = FONT, fontSize = 20}); "
+       "label:setString('Hello'); label:enableShadow()");
+    EXPECT_EQ(text(label()->getShadowColor()), "{0, 0, 0, 255}");
+    EXPECT_EQ(text(label()->getShadowOffset()), "{2, -2}");
+    EXPECT_EQ(label()->getShadowBlurRadius(), 0);
     ok("label:enableShadow({r = 9, g = 8, b = 7, a = 6})");
-    EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Color4B>(label(), "ShadowColor")),
-              "{9, 8, 7, 6}");
-    EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Size>(label(), "ShadowOffset")), "{2, -2}");
-    ok("label:enableOutline({r = 1, g = 1, b = 1, a = 1})");
-    EXPECT_EQ(get<int>(label(), "OutlineSize"), -1);
-    ok("label:enableOutline({r = 1, g = 1, b = 1, a = 1}, 3):enableGlow({r = 5, g = 5, b = 5, a = "
-       "5})");
-    EXPECT_EQ(get<int>(label(), "OutlineSize"), 3);
-    EXPECT_EQ(cocos2d::standin::text(get<cocos2d::Color4B>(label(), "GlowColor")), "{5, 5, 5, 5}");
+    EXPECT_EQ(text(label()->getShadowColor()), "{9, 8, 7, 6}");
+    EXPECT_EQ(text(label()->getShadowOffset()), "{2, -2}");
+    ok("label:enableOutline({r = 1, g = 1, b = 1, a = 1})");  // size -1: no outline yet
+    EXPECT_EQ(label()->getLabelEffectType(), cocos2d::LabelEffect::NORMAL);
+    ok("label:enableOutline({r = 1, g = 1, b = 1, a = 1}, 3)");
+    EXPECT_EQ(label()->getTTFConfig().outlineSize, 3);
+    EXPECT_EQ(eval("return label:getContentSize().width"), "81");  // 51 and 6 per letter
+    ok("label:enableGlow({r = 5, g = 5, b = 5, a = 5})");
+    EXPECT_EQ(label()->getLabelEffectType(), cocos2d::LabelEffect::GLOW);
+    EXPECT_EQ(text(label()->getEffectColor()), "{5, 5, 5, 5}");
     ok("label:disableEffect()");
-    EXPECT_EQ(cocos2d::standin::find_any(label(), "GlowColor")->has_value(), false);
+    EXPECT_EQ(label()->getLabelEffectType(), cocos2d::LabelEffect::NORMAL);
+    EXPECT_FALSE(label()->isShadowEnabled());
+    EXPECT_EQ(eval("return label:getContentSize().width"), "51");
 }
 
 }  // namespace

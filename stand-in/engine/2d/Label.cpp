@@ -1,0 +1,479 @@
+#include "2d/Label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "2d/FontFreeType.h"
+#include "2d/Sprite.h"
+#include "base/Log.h"
+#include "base/ccUTF8.h"
+#include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
+
+namespace cocos2d {
+
+namespace {
+
+template <class Init>
+Label* make(Init&& init) {
+    auto* label = new (std::nothrow) Label();
+    if (label && label->init() && init(label)) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+// Code points of UTF-16 text (a lone surrogate stays as it is).
+std::u32string toUtf32(const std::u16string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            out.push_back(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                          (static_cast<char32_t>(text[i + 1]) - 0xDC00));
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+
+}  // namespace
+
+Label::Label() = default;
+
+Label::~Label() {
+    for (auto& [index, sprite] : _letterSprites) sprite->release();
+    if (_fontAtlas) _fontAtlas->release();
+}
+
+Label* Label::create() {
+    return make([](Label* l) {
+        l->resetSystemFont();
+        return true;
+    });
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment) {
+    return make([&](Label* l) {
+        l->_systemFont = font;
+        l->_systemFontSize = fontSize;
+        l->_dimensions = dimensions;
+        l->_hAlignment = hAlignment;
+        l->_vAlignment = vAlignment;
+        l->resetSystemFont();
+        l->setString(text);
+        return true;
+    });
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment,
+                            TextVAlignment vAlignment) {
+    return make([&](Label* l) {
+        if (!FileUtils::getInstance()->isFileExist(fontFile)) {
+            log("Label::createWithTTF - font file \"%s\" not found", fontFile.c_str());
+            return false;
+        }
+        l->_dimensions = dimensions;
+        l->_hAlignment = hAlignment;
+        l->_vAlignment = vAlignment;
+        if (!l->setTTFConfig(TTFConfig(fontFile, static_cast<int>(fontSize)))) return false;
+        l->setString(text);
+        return true;
+    });
+}
+
+Label* Label::createWithTTF(const TTFConfig& config, const std::string& text,
+                            TextHAlignment hAlignment, int maxLineWidth) {
+    return make([&](Label* l) {
+        l->_hAlignment = hAlignment;
+        l->_maxLineWidth = static_cast<float>(maxLineWidth);
+        if (!l->setTTFConfig(config)) return false;
+        l->setString(text);
+        return true;
+    });
+}
+
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text,
+                               TextHAlignment hAlignment, int maxLineWidth,
+                               const Vec2& imageOffset) {
+    return make([&](Label* l) {
+        l->_hAlignment = hAlignment;
+        l->_maxLineWidth = static_cast<float>(maxLineWidth);
+        if (!l->setBMFontFilePath(fntFile, imageOffset)) return false;
+        l->setString(text);
+        return true;
+    });
+}
+
+Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight,
+                                int startCharMap) {
+    return make(
+        [&](Label* l) { return l->setCharMap(texture, itemWidth, itemHeight, startCharMap); });
+}
+
+Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                                int startCharMap) {
+    return make(
+        [&](Label* l) { return l->setCharMap(charMapFile, itemWidth, itemHeight, startCharMap); });
+}
+
+Label* Label::createWithCharMap(const std::string& plistFile) {
+    return make([&](Label* l) { return l->setCharMap(plistFile); });
+}
+
+// ---- fonts
+
+bool Label::useAtlas(FontAtlas* atlas, LabelType type) {
+    if (!atlas) return false;
+    atlas->retain();
+    if (_fontAtlas) _fontAtlas->release();
+    _fontAtlas = atlas;
+    _labelType = type;
+    _lineHeight = 0;
+    setTexture(atlas->getTexture(0));
+    updateContent();
+    return true;
+}
+
+void Label::resetSystemFont() {
+    const std::string path = FontFreeType::resolveFontName(_systemFont);
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(
+        TTFConfig(path, static_cast<int>(std::lround(_systemFontSize))));
+    if (!useAtlas(atlas, LabelType::STRING_TEXTURE)) {
+        if (_fontAtlas) _fontAtlas->release();
+        _fontAtlas = nullptr;
+        _labelType = LabelType::STRING_TEXTURE;
+        updateContent();
+    }
+}
+
+bool Label::setTTFConfig(const TTFConfig& config) {
+    if (!useAtlas(FontAtlasCache::getFontAtlasTTF(config), LabelType::TTF)) return false;
+    _fontConfig = config;
+    if (config.outlineSize > 0) _currLabelEffect = LabelEffect::OUTLINE;
+    updateContent();
+    return true;
+}
+
+bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffset) {
+    if (!useAtlas(FontAtlasCache::getFontAtlasFNT(fntFile, imageOffset), LabelType::BMFONT))
+        return false;
+    _bmFontPath = fntFile;
+    return true;
+}
+
+bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
+    return useAtlas(
+        FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap),
+        LabelType::CHARMAP);
+}
+
+bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+                       int startCharMap) {
+    return useAtlas(
+        FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap),
+        LabelType::CHARMAP);
+}
+
+bool Label::setCharMap(const std::string& plistFile) {
+    return useAtlas(FontAtlasCache::getFontAtlasCharMap(plistFile), LabelType::CHARMAP);
+}
+
+void Label::setSystemFontName(const std::string& fontName) {
+    if (fontName == _systemFont && _labelType == LabelType::STRING_TEXTURE) return;
+    _systemFont = fontName;
+    resetSystemFont();
+}
+
+void Label::setSystemFontSize(float fontSize) {
+    if (fontSize == _systemFontSize && _labelType == LabelType::STRING_TEXTURE) return;
+    _systemFontSize = fontSize;
+    resetSystemFont();
+}
+
+void Label::requestSystemFontRefresh() {
+    if (_labelType == LabelType::STRING_TEXTURE) resetSystemFont();
+}
+
+// ---- text and layout settings
+
+void Label::setString(const std::string& text) {
+    _utf8Text = text;
+    std::u16string utf16;
+    if (!StringUtils::UTF8ToUTF16(text, utf16)) {
+        log("Label::setString - the text is not UTF-8; the label keeps its letters");
+    } else {
+        _utf16Length = utf16.size();
+        _utf32Text = toUtf32(utf16);
+    }
+    updateContent();
+}
+
+void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    if (hAlignment == _hAlignment && vAlignment == _vAlignment) return;
+    _hAlignment = hAlignment;
+    _vAlignment = vAlignment;
+    updateContent();
+}
+
+void Label::setDimensions(float width, float height) {
+    if (width == _dimensions.width && height == _dimensions.height) return;
+    _dimensions = Size(width, height);
+    updateContent();
+}
+
+void Label::setMaxLineWidth(float maxLineWidth) {
+    if (maxLineWidth == _maxLineWidth) return;
+    _maxLineWidth = maxLineWidth;
+    updateContent();
+}
+
+void Label::setLineHeight(float lineHeight) {
+    if (_labelType == LabelType::STRING_TEXTURE) {
+        log("Label::setLineHeight - not supported by system-font labels");
+        return;
+    }
+    _lineHeight = lineHeight;
+    updateContent();
+}
+
+float Label::getLineHeight() const {
+    if (_labelType == LabelType::STRING_TEXTURE) return 0;
+    if (_lineHeight > 0) return _lineHeight;
+    return _fontAtlas ? _fontAtlas->getLineHeight() : 0;
+}
+
+void Label::setAdditionalKerning(float space) {
+    _additionalKerning = space;
+    updateContent();
+}
+
+void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
+    _lineBreakWithoutSpaces = breakWithoutSpace;
+    updateContent();
+}
+
+// ---- effects
+
+void Label::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
+    _shadowEnabled = true;
+    _shadowColor = shadowColor;
+    _shadowOffset = offset;
+    _shadowBlurRadius = blurRadius;
+    updateContent();
+}
+
+void Label::enableOutline(const Color4B& outlineColor, int outlineSize) {
+    if (_labelType != LabelType::TTF && _labelType != LabelType::STRING_TEXTURE) {
+        log("Label::enableOutline - only system-font and TrueType labels have an outline");
+        return;
+    }
+    if (outlineSize <= 0 && _currLabelEffect != LabelEffect::OUTLINE) return;
+    _effectColor = outlineColor;
+    _currLabelEffect = LabelEffect::OUTLINE;
+    if (outlineSize <= 0) return;
+    if (_labelType == LabelType::TTF) {
+        if (_fontConfig.outlineSize != outlineSize) {
+            TTFConfig config = _fontConfig;
+            config.outlineSize = outlineSize;
+            setTTFConfig(config);
+        }
+    } else {
+        _outlineSize = outlineSize;
+        updateContent();
+    }
+}
+
+void Label::enableGlow(const Color4B& glowColor) {
+    if (_labelType != LabelType::TTF) return;
+    if (!_fontConfig.distanceFieldEnabled) {
+        TTFConfig config = _fontConfig;
+        config.outlineSize = 0;
+        config.distanceFieldEnabled = true;
+        setTTFConfig(config);
+    }
+    _currLabelEffect = LabelEffect::GLOW;
+    _effectColor = glowColor;
+}
+
+void Label::disableEffect() {
+    if (_currLabelEffect == LabelEffect::OUTLINE && _labelType == LabelType::TTF &&
+        _fontConfig.outlineSize > 0) {
+        TTFConfig config = _fontConfig;
+        config.outlineSize = 0;
+        setTTFConfig(config);
+    }
+    _currLabelEffect = LabelEffect::NORMAL;
+    _outlineSize = 0;
+    _shadowEnabled = false;
+    updateContent();
+}
+
+// ---- layout
+
+void Label::updateContent() {
+    layout();
+    updateLetterSprites();
+}
+
+void Label::layout() {
+    const size_t n = _utf32Text.size();
+    _letters.assign(n, LetterInfo());
+    _lines.clear();
+    if (_fontAtlas) {
+        for (size_t i = 0; i < n; ++i) {
+            LetterInfo& info = _letters[i];
+            if (_utf32Text[i] != U'\n')
+                info.valid = _fontAtlas->getLetterDefinitionForChar(_utf32Text[i], &info.def);
+        }
+    }
+    const float maxWidth = _dimensions.width > 0 ? _dimensions.width : _maxLineWidth;
+    size_t paragraph = 0;
+    while (_fontAtlas && n > 0 && paragraph <= n) {
+        size_t end = paragraph;
+        while (end < n && _utf32Text[end] != U'\n') ++end;
+        size_t lineBegin = paragraph;
+        size_t i = paragraph;
+        size_t breakAt = 0;  // first character after the last run of spaces (0: none)
+        float widthAtBreak = 0;
+        float x = 0;
+        bool any = false;
+        bool inSpaces = false;
+        char32_t previous = 0;
+        while (i < end) {
+            const LetterInfo& info = _letters[i];
+            const char32_t ch = _utf32Text[i];
+            if (!info.valid) {
+                ++i;
+                continue;
+            }
+            const float kern = any ? static_cast<float>(_fontAtlas->getKerning(previous, ch)) : 0;
+            const float advance = static_cast<float>(info.def.xAdvance);
+            if (maxWidth > 0 && any && !isSpace(ch) && x + kern + advance > maxWidth) {
+                if (!_lineBreakWithoutSpaces && breakAt > lineBegin) {
+                    _lines.push_back({lineBegin, breakAt, widthAtBreak});
+                    i = breakAt;
+                } else {
+                    _lines.push_back({lineBegin, i, x});
+                }
+                lineBegin = i;
+                x = 0;
+                any = inSpaces = false;
+                breakAt = 0;
+                continue;
+            }
+            if (isSpace(ch)) {
+                if (!inSpaces) widthAtBreak = x;
+                inSpaces = true;
+                breakAt = i + 1;
+            } else {
+                inSpaces = false;
+            }
+            x += kern + advance + _additionalKerning;
+            any = true;
+            previous = ch;
+            ++i;
+        }
+        _lines.push_back({lineBegin, end, x});
+        paragraph = end + 1;
+    }
+    if (n == 0) _lines.clear();
+
+    float textWidth = 0;
+    for (const Line& line : _lines) textWidth = std::max(textWidth, line.width);
+    const float lineHeight =
+        _lineHeight > 0 ? _lineHeight : (_fontAtlas ? _fontAtlas->getLineHeight() : 0);
+    const float textHeight = lineHeight * static_cast<float>(_lines.size());
+    Size size(_dimensions.width > 0 ? _dimensions.width : textWidth,
+              _dimensions.height > 0 ? _dimensions.height : textHeight);
+    if (_labelType == LabelType::STRING_TEXTURE && !_lines.empty()) {
+        size.width += 2.0f * static_cast<float>(_outlineSize);
+        size.height += 2.0f * static_cast<float>(_outlineSize);
+        if (_shadowEnabled) {
+            size.width += std::fabs(_shadowOffset.width);
+            size.height += std::fabs(_shadowOffset.height);
+        }
+    }
+    setContentSize(size);
+    placeLetters(size.height, textHeight);
+}
+
+void Label::placeLetters(float contentHeight, float textHeight) {
+    const float lineHeight =
+        _lineHeight > 0 ? _lineHeight : (_fontAtlas ? _fontAtlas->getLineHeight() : 0);
+    const float width = getContentSize().width;
+    float top = contentHeight;
+    if (_vAlignment == TextVAlignment::CENTER) top -= (contentHeight - textHeight) / 2;
+    if (_vAlignment == TextVAlignment::BOTTOM) top -= contentHeight - textHeight;
+    for (const Line& line : _lines) {
+        float x = 0;
+        if (_hAlignment == TextHAlignment::CENTER) x = (width - line.width) / 2;
+        if (_hAlignment == TextHAlignment::RIGHT) x = width - line.width;
+        bool any = false;
+        char32_t previous = 0;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            LetterInfo& info = _letters[i];
+            if (!info.valid) continue;
+            const char32_t ch = _utf32Text[i];
+            if (any) x += static_cast<float>(_fontAtlas->getKerning(previous, ch));
+            info.position = Vec2(x + info.def.offsetX + info.def.width / 2,
+                                 top - info.def.offsetY - info.def.height / 2);
+            x += static_cast<float>(info.def.xAdvance) + _additionalKerning;
+            any = true;
+            previous = ch;
+        }
+        top -= lineHeight;
+    }
+}
+
+Sprite* Label::getLetter(int letterIndex) {
+    if (_labelType == LabelType::STRING_TEXTURE || !_fontAtlas || letterIndex < 0 ||
+        static_cast<size_t>(letterIndex) >= _letters.size() || !_letters[letterIndex].valid)
+        return nullptr;
+    const auto known = _letterSprites.find(letterIndex);
+    if (known != _letterSprites.end() && known->second->getParent() == this) return known->second;
+    const LetterInfo& info = _letters[letterIndex];
+    Sprite* sprite =
+        Sprite::createWithTexture(_fontAtlas->getTexture(info.def.textureID),
+                                  Rect(info.def.U, info.def.V, info.def.width, info.def.height));
+    if (!sprite) return nullptr;
+    sprite->setPosition(info.position);
+    addChild(sprite);
+    sprite->retain();
+    if (known != _letterSprites.end()) {
+        known->second->release();
+        known->second = sprite;
+    } else {
+        _letterSprites.emplace(letterIndex, sprite);
+    }
+    return sprite;
+}
+
+void Label::updateLetterSprites() {
+    for (auto& [index, sprite] : _letterSprites) {
+        if (sprite->getParent() != this) continue;
+        const bool shown = _fontAtlas && static_cast<size_t>(index) < _letters.size() &&
+                           _letters[static_cast<size_t>(index)].valid;
+        sprite->setVisible(shown);
+        if (!shown) continue;
+        const LetterInfo& info = _letters[static_cast<size_t>(index)];
+        sprite->setTexture(_fontAtlas->getTexture(info.def.textureID));
+        sprite->setTextureRect(Rect(info.def.U, info.def.V, info.def.width, info.def.height));
+        sprite->setPosition(info.position);
+    }
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,166 @@
+#include "2d/TileMapAtlas.h"
+
+#include <new>
+
+#include "base/Data.h"
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
+
+namespace cocos2d {
+
+TileMapAtlas* TileMapAtlas::create(const std::string& tile, const std::string& mapFile,
+                                   int tileWidth, int tileHeight) {
+    auto* atlas = new (std::nothrow) TileMapAtlas();
+    if (atlas && atlas->initWithTileFile(tile, mapFile, tileWidth, tileHeight)) {
+        atlas->autorelease();
+        return atlas;
+    }
+    delete atlas;
+    return nullptr;
+}
+
+bool TileMapAtlas::readTGA(const std::vector<uint8_t>& file, int* width, int* height,
+                           std::vector<Color3B>* pixels) {
+    if (file.size() < 18) return false;
+    const int idLength = file[0];
+    const int colorMapType = file[1];
+    const int type = file[2];
+    const int w = file[12] | (file[13] << 8);
+    const int h = file[14] | (file[15] << 8);
+    const int bits = file[16];
+    const bool topDown = (file[17] & 0x20) != 0;
+    if (colorMapType != 0 || (type != 2 && type != 3 && type != 10 && type != 11) || w <= 0 ||
+        h <= 0 || (bits != 8 && bits != 24 && bits != 32))
+        return false;
+    const size_t bytes = static_cast<size_t>(bits / 8);
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    size_t at = 18 + static_cast<size_t>(idLength);
+    std::vector<Color3B> out;
+    out.reserve(count);
+    const auto pixelAt = [&](size_t p) {
+        if (bytes == 1) return Color3B(file[p], file[p], file[p]);
+        return Color3B(file[p + 2], file[p + 1], file[p]);  // stored as BGR(A)
+    };
+    if (type == 2 || type == 3) {
+        if (at + count * bytes > file.size()) return false;
+        for (size_t i = 0; i < count; ++i) out.push_back(pixelAt(at + i * bytes));
+    } else {
+        while (out.size() < count) {
+            if (at >= file.size()) return false;
+            const int header = file[at++];
+            const size_t run = static_cast<size_t>((header & 0x7F) + 1);
+            if (out.size() + run > count) return false;
+            if (header & 0x80) {
+                if (at + bytes > file.size()) return false;
+                out.insert(out.end(), run, pixelAt(at));
+                at += bytes;
+            } else {
+                if (at + run * bytes > file.size()) return false;
+                for (size_t i = 0; i < run; ++i) out.push_back(pixelAt(at + i * bytes));
+                at += run * bytes;
+            }
+        }
+    }
+    if (topDown) {
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(out.begin() + static_cast<ptrdiff_t>(y) * w,
+                             out.begin() + static_cast<ptrdiff_t>(y + 1) * w,
+                             out.begin() + static_cast<ptrdiff_t>(h - 1 - y) * w);
+    }
+    *width = w;
+    *height = h;
+    *pixels = std::move(out);
+    return true;
+}
+
+bool TileMapAtlas::loadMap(const std::string& mapFile) {
+    const Data data = FileUtils::getInstance()->getDataFromFile(mapFile);
+    const std::vector<uint8_t> bytes(data.getBytes(), data.getBytes() + data.getSize());
+    if (!readTGA(bytes, &_mapWidth, &_mapHeight, &_map)) {
+        log("TileMapAtlas: \"%s\" is not a TGA map this atlas reads", mapFile.c_str());
+        _mapWidth = _mapHeight = 0;
+        _map.clear();
+        return false;
+    }
+    return true;
+}
+
+bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& mapFile,
+                                    int tileWidth, int tileHeight) {
+    if (!loadMap(mapFile)) return false;
+    int tiles = 0;
+    for (const Color3B& c : _map) tiles += c.r != 0;
+    if (!AtlasNode::initWithTileFile(tile, tileWidth, tileHeight, tiles)) return false;
+    updateAtlasValues();
+    setContentSize(Size(static_cast<float>(_mapWidth * _itemWidth),
+                        static_cast<float>(_mapHeight * _itemHeight)));
+    return true;
+}
+
+Color3B TileMapAtlas::getTileAt(const Vec2& position) const {
+    const int x = static_cast<int>(position.x);
+    const int y = static_cast<int>(position.y);
+    if (x < 0 || y < 0 || x >= _mapWidth || y >= _mapHeight || _map.empty()) return Color3B();
+    return _map[static_cast<size_t>(y) * _mapWidth + x];
+}
+
+void TileMapAtlas::setTile(const Color3B& tile, const Vec2& position) {
+    const int x = static_cast<int>(position.x);
+    const int y = static_cast<int>(position.y);
+    if (_map.empty() || x < 0 || y < 0 || x >= _mapWidth || y >= _mapHeight) {
+        log("TileMapAtlas::setTile - no map, or the cell (%d, %d) is outside it", x, y);
+        return;
+    }
+    if (tile.r == 0) {
+        log("cocos2d: Value.r must be non 0.");
+        return;
+    }
+    _map[static_cast<size_t>(y) * _mapWidth + x] = tile;
+    updateAtlasValues();
+}
+
+void TileMapAtlas::releaseMap() {
+    _map.clear();
+    _map.shrink_to_fit();
+}
+
+V3F_C4B_T2F_Quad TileMapAtlas::quadFor(int x, int y, const Color3B& tile) const {
+    V3F_C4B_T2F_Quad quad;
+    Texture2D* texture = getTexture();
+    const float wide = texture ? static_cast<float>(texture->getPixelsWide()) : 1;
+    const float high = texture ? static_cast<float>(texture->getPixelsHigh()) : 1;
+    const int row = _itemsPerRow > 0 ? tile.r % _itemsPerRow : 0;
+    const int col = _itemsPerRow > 0 ? tile.r / _itemsPerRow : 0;
+    const float left = static_cast<float>(row * _itemWidth) / wide;
+    const float right = left + static_cast<float>(_itemWidth) / wide;
+    const float top = static_cast<float>(col * _itemHeight) / high;
+    const float bottom = top + static_cast<float>(_itemHeight) / high;
+    const float x0 = static_cast<float>(x * _itemWidth);
+    const float y0 = static_cast<float>(y * _itemHeight);
+    const float x1 = x0 + static_cast<float>(_itemWidth);
+    const float y1 = y0 + static_cast<float>(_itemHeight);
+    const Color3B rgb = getQuadColor();
+    const Color4B color(rgb.r, rgb.g, rgb.b, getDisplayedOpacity());
+    quad.tl = {Vec3(x0, y1, 0), color, {left, top}};
+    quad.tr = {Vec3(x1, y1, 0), color, {right, top}};
+    quad.bl = {Vec3(x0, y0, 0), color, {left, bottom}};
+    quad.br = {Vec3(x1, y0, 0), color, {right, bottom}};
+    return quad;
+}
+
+void TileMapAtlas::updateAtlasValues() {
+    if (!_textureAtlas || _map.empty()) return;
+    _textureAtlas->removeAllQuads();
+    ssize_t index = 0;
+    for (int x = 0; x < _mapWidth; ++x) {
+        for (int y = 0; y < _mapHeight; ++y) {
+            const Color3B& tile = _map[static_cast<size_t>(y) * _mapWidth + x];
+            if (tile.r == 0) continue;
+            _textureAtlas->insertQuad(quadFor(x, y, tile), index++);
+        }
+    }
+    _quadsToDraw = index;
+}
+
+}  // namespace cocos2d
