@@ -70,6 +70,7 @@ return {
       "TransitionSplitRows", "TransitionTurnOffTiles", "TransitionZoomFlipAngular",
       "TransitionZoomFlipX", "TransitionZoomFlipY" },
     { "base/AsyncTaskPool.h", "AsyncTaskPool" },
+    { "base/Console.h", "Console" },
     { "base/Director.h", "Director" },
     { "base/Event.h", "Event" },
     { "base/EventCustom.h", "EventCustom" },

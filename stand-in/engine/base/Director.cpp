@@ -4,6 +4,7 @@
 #include "2d/Scene.h"
 #include "2d/Transition.h"
 #include "base/AutoreleasePool.h"
+#include "base/Console.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
@@ -54,6 +55,12 @@ Director::~Director() {
     _eventDispatcher->release();
     if (_textureCache) _textureCache->release();
     if (_openGLView) _openGLView->release();
+    if (_console) _console->release();
+}
+
+Console* Director::getConsole() const {
+    if (!_console) _console = new Console();
+    return _console;
 }
 
 void Director::setOpenGLView(GLView* view) { retain_into(_openGLView, view); }

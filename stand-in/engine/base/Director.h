@@ -52,7 +52,8 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
     TextureCache* getTextureCache() const;
-    Console* getConsole() const { return nullptr; }
+    // The debug console, made on first use; it listens only when asked to.
+    Console* getConsole() const;
     GLView* getOpenGLView() const { return _openGLView; }
     // The view the frames are drawn in (retained; null until set).
     void setOpenGLView(GLView* view);
@@ -165,6 +166,7 @@ private:
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
     mutable TextureCache* _textureCache = nullptr;
+    mutable Console* _console = nullptr;
     GLView* _openGLView = nullptr;
     Node* _notificationNode = nullptr;
 
