@@ -43,6 +43,16 @@ bool read_flag_or_true(lua_State* L, int index, bool* out, const char* fn) {
     return luaval_to_boolean(L, index, out, fn);
 }
 
+// A setter of one value: a failed read sets nothing.
+template <class T, class V, class Set>
+int set_one(lua_State* L, const char* type, const char* lua_name,
+            bool (*read)(lua_State*, int, V*, const char*), Set set) {
+    T* self = member<T>(L, type, lua_name, 1);
+    V value{};
+    if (read(L, 2, &value, lua_name)) set(self, value);
+    return 0;
+}
+
 template <class T>
 int make_new(lua_State* L, const char* type, const char* lua_name) {
     const int argc = argument_count(L);
@@ -90,11 +100,9 @@ LabelBMFont* bm(lua_State* L, const char* name, int least, int most = -1) {
 
 int bmNew(lua_State* L) { return make_new<LabelBMFont>(L, kBMFont, "cc.LabelBMFont:new"); }
 int bmSetLineBreakWithoutSpace(lua_State* L) {
-    const char* fn = "cc.LabelBMFont:setLineBreakWithoutSpace";
-    LabelBMFont* self = bm(L, fn, 1);
-    bool on = false;
-    if (luaval_to_boolean(L, 2, &on, fn)) self->setLineBreakWithoutSpace(on);
-    return 0;
+    return set_one<LabelBMFont, bool>(
+        L, kBMFont, "cc.LabelBMFont:setLineBreakWithoutSpace", luaval_to_boolean,
+        [](LabelBMFont* self, bool v) { self->setLineBreakWithoutSpace(v); });
 }
 int bmGetBlendFunc(lua_State* L) {
     return get_blend_func<LabelBMFont>(L, kBMFont, "cc.LabelBMFont:getBlendFunc");
@@ -145,11 +153,9 @@ int bmInitWithString(lua_State* L) {
                                 horizontal(a.alignment), a.offset));
 }
 int bmSetOpacityModifyRGB(lua_State* L) {
-    const char* fn = "cc.LabelBMFont:setOpacityModifyRGB";
-    LabelBMFont* self = bm(L, fn, 1);
-    bool on = false;
-    if (luaval_to_boolean(L, 2, &on, fn)) self->setOpacityModifyRGB(on);
-    return 0;
+    return set_one<LabelBMFont, bool>(
+        L, kBMFont, "cc.LabelBMFont:setOpacityModifyRGB", luaval_to_boolean,
+        [](LabelBMFont* self, bool v) { self->setOpacityModifyRGB(v); });
 }
 int bmGetFntFile(lua_State* L) {
     bindings::push_string(L, bm(L, "cc.LabelBMFont:getFntFile", 0)->getFntFile());
@@ -166,18 +172,14 @@ int bmSetFntFile(lua_State* L) {
     return 0;
 }
 int bmSetAlignment(lua_State* L) {
-    const char* fn = "cc.LabelBMFont:setAlignment";
-    LabelBMFont* self = bm(L, fn, 1);
-    int alignment = 0;
-    if (luaval_to_int32(L, 2, &alignment, fn)) self->setAlignment(horizontal(alignment));
-    return 0;
+    return set_one<LabelBMFont, int>(
+        L, kBMFont, "cc.LabelBMFont:setAlignment", luaval_to_int32,
+        [](LabelBMFont* self, int v) { self->setAlignment(horizontal(v)); });
 }
 int bmSetWidth(lua_State* L) {
-    const char* fn = "cc.LabelBMFont:setWidth";
-    LabelBMFont* self = bm(L, fn, 1);
-    double width = 0;
-    if (luaval_to_number(L, 2, &width, fn)) self->setWidth(static_cast<float>(width));
-    return 0;
+    return set_one<LabelBMFont, double>(
+        L, kBMFont, "cc.LabelBMFont:setWidth", luaval_to_number,
+        [](LabelBMFont* self, double v) { self->setWidth(static_cast<float>(v)); });
 }
 int bmCreate(lua_State* L) {
     const char* fn = "cc.LabelBMFont:create";
@@ -229,43 +231,31 @@ int ttfEnableShadow(lua_State* L) {
     return 0;
 }
 int ttfSetDimensions(lua_State* L) {
-    const char* fn = "cc.LabelTTF:setDimensions";
-    LabelTTF* self = ttf(L, fn, 1);
-    cocos2d::Size size;
-    if (luaval_to_size(L, 2, &size, fn)) self->setDimensions(size);
-    return 0;
+    return set_one<LabelTTF, cocos2d::Size>(
+        L, kTTF, "cc.LabelTTF:setDimensions", luaval_to_size,
+        [](LabelTTF* self, const cocos2d::Size& v) { self->setDimensions(v); });
 }
 int ttfGetFontSize(lua_State* L) {
     return bindings::return_number(L, ttf(L, "cc.LabelTTF:getFontSize", 0)->getFontSize());
 }
 int ttfGetString(lua_State* L) { return get_string<LabelTTF>(L, kTTF, "cc.LabelTTF:getString"); }
 int ttfSetFlippedY(lua_State* L) {
-    const char* fn = "cc.LabelTTF:setFlippedY";
-    LabelTTF* self = ttf(L, fn, 1);
-    bool on = false;
-    if (luaval_to_boolean(L, 2, &on, fn)) self->setFlippedY(on);
-    return 0;
+    return set_one<LabelTTF, bool>(L, kTTF, "cc.LabelTTF:setFlippedY", luaval_to_boolean,
+                                   [](LabelTTF* self, bool v) { self->setFlippedY(v); });
 }
 int ttfSetFlippedX(lua_State* L) {
-    const char* fn = "cc.LabelTTF:setFlippedX";
-    LabelTTF* self = ttf(L, fn, 1);
-    bool on = false;
-    if (luaval_to_boolean(L, 2, &on, fn)) self->setFlippedX(on);
-    return 0;
+    return set_one<LabelTTF, bool>(L, kTTF, "cc.LabelTTF:setFlippedX", luaval_to_boolean,
+                                   [](LabelTTF* self, bool v) { self->setFlippedX(v); });
 }
 int ttfSetTextDefinition(lua_State* L) {
-    const char* fn = "cc.LabelTTF:setTextDefinition";
-    LabelTTF* self = ttf(L, fn, 1);
-    cocos2d::FontDefinition definition;
-    if (luaval_to_fontdefinition(L, 2, &definition, fn)) self->setTextDefinition(definition);
-    return 0;
+    return set_one<LabelTTF, cocos2d::FontDefinition>(
+        L, kTTF, "cc.LabelTTF:setTextDefinition", luaval_to_fontdefinition,
+        [](LabelTTF* self, const cocos2d::FontDefinition& v) { self->setTextDefinition(v); });
 }
 int ttfSetFontName(lua_State* L) {
-    const char* fn = "cc.LabelTTF:setFontName";
-    LabelTTF* self = ttf(L, fn, 1);
-    std::string name;
-    if (luaval_to_std_string(L, 2, &name, fn)) self->setFontName(name);
-    return 0;
+    return set_one<LabelTTF, std::string>(
+        L, kTTF, "cc.LabelTTF:setFontName", luaval_to_std_string,
+        [](LabelTTF* self, const std::string& v) { self->setFontName(v); });
 }
 int ttfGetHorizontalAlignment(lua_State* L) {
     return bindings::return_number(
@@ -336,18 +326,14 @@ int ttfGetDimensions(lua_State* L) {
     return 1;
 }
 int ttfSetVerticalAlignment(lua_State* L) {
-    const char* fn = "cc.LabelTTF:setVerticalAlignment";
-    LabelTTF* self = ttf(L, fn, 1);
-    int alignment = 0;
-    if (luaval_to_int32(L, 2, &alignment, fn)) self->setVerticalAlignment(vertical(alignment));
-    return 0;
+    return set_one<LabelTTF, int>(
+        L, kTTF, "cc.LabelTTF:setVerticalAlignment", luaval_to_int32,
+        [](LabelTTF* self, int v) { self->setVerticalAlignment(vertical(v)); });
 }
 int ttfSetFontSize(lua_State* L) {
-    const char* fn = "cc.LabelTTF:setFontSize";
-    LabelTTF* self = ttf(L, fn, 1);
-    double size = 0;
-    if (luaval_to_number(L, 2, &size, fn)) self->setFontSize(static_cast<float>(size));
-    return 0;
+    return set_one<LabelTTF, double>(
+        L, kTTF, "cc.LabelTTF:setFontSize", luaval_to_number,
+        [](LabelTTF* self, double v) { self->setFontSize(static_cast<float>(v)); });
 }
 int ttfGetVerticalAlignment(lua_State* L) {
     return bindings::return_number(
@@ -366,11 +352,9 @@ int ttfGetFontName(lua_State* L) {
     return 1;
 }
 int ttfSetHorizontalAlignment(lua_State* L) {
-    const char* fn = "cc.LabelTTF:setHorizontalAlignment";
-    LabelTTF* self = ttf(L, fn, 1);
-    int alignment = 0;
-    if (luaval_to_int32(L, 2, &alignment, fn)) self->setHorizontalAlignment(horizontal(alignment));
-    return 0;
+    return set_one<LabelTTF, int>(
+        L, kTTF, "cc.LabelTTF:setHorizontalAlignment", luaval_to_int32,
+        [](LabelTTF* self, int v) { self->setHorizontalAlignment(horizontal(v)); });
 }
 int ttfDisableShadow(lua_State* L) {
     const char* fn = "cc.LabelTTF:disableShadow";
