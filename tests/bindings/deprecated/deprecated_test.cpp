@@ -20,7 +20,7 @@ protected:
                 " function tags(a) local t = {} for i = 0, a:count() - 1 do"
                 " t[#t + 1] = a:objectAtIndex(i):getTag() end return table.concat(t, ',') end"
                 " function nodes(n) local a = CCArray:create() for i = 1, n do"
-                " local x = cc.Node:create(); x:setTag(i); x:retain(); a:addObject(x) end"
+                " local x = cc.Node:create(); x:setTag(i); a:addObject(x) end"
                 " return a end"),
             "");
     }
