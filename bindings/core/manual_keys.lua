@@ -45,9 +45,6 @@ local keys = {
 
 -- The keys whose functions are not written yet: "all" of a class, or the keys listed.
 local not_built = {
-  Label = "all", Console = "all", Application = "all", GLView = "all",
-  Camera = "all",
-  SpriteBatchNode = { getDescendants = true },
 }
 
 return { keys = keys, not_built = not_built }

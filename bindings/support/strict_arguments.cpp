@@ -7,6 +7,7 @@
 #include "base/NumberTruncation.h"
 #include "bindings/support/binding_support.h"
 #include "bindings/support/error_texts.h"
+#include "host/tolua/script_references.h"
 #include "host/tolua/tolua_runtime.h"
 #include "platform/GLView.h"
 
@@ -67,6 +68,35 @@ void check_strict(lua_State* L, const char* kinds, const char* function_name) {
     int index = 1;
     for (const char* kind = kinds; *kind; ++kind, ++index)
         if (!check_one(L, *kind, index, &err)) raise_function_error(L, function_name, &err);
+    if (!tolua_check_no_more_args(L, index, &err)) raise_function_error(L, function_name, &err);
+}
+
+void check_strict_args(lua_State* L, std::initializer_list<StrictArg> args,
+                       const char* function_name) {
+    tolua_failure err;
+    int index = 1;
+    for (const StrictArg& arg : args) {
+        bool passed;
+        switch (arg.kind) {
+            case 'o':
+                passed = tolua_check_object(L, index, arg.type, 0, &err);
+                break;
+            case 'c':
+                passed = tolua_check_class_table(L, index, arg.type, 0, &err);
+                break;
+            case 'r':  // any engine object, whatever its Lua type's bases
+                passed = lua_isnil(L, index) || tolua_engine_object(L, index) ||
+                         tolua_check_object(L, index, arg.type, 0, &err);
+                break;
+            case 'B':
+                passed = tolua_check_bool(L, index, 1, &err);
+                break;
+            default:
+                passed = check_one(L, arg.kind, index, &err);
+        }
+        if (!passed) raise_function_error(L, function_name, &err);
+        ++index;
+    }
     if (!tolua_check_no_more_args(L, index, &err)) raise_function_error(L, function_name, &err);
 }
 

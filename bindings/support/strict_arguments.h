@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "math/Vec2.h"
@@ -18,6 +19,17 @@ namespace bindings {
 // string (nil passes), 't' table, 'b' boolean (nil passes), 'T' an optional table, 'N' an
 // optional number. Nothing may follow the last one.
 void check_strict(lua_State* L, const char* kinds, const char* function_name);
+
+// One argument of the typed strict form: a kind of check_strict, or 'o' an object of `type` (nil
+// passes), 'r' any engine object (nil passes; a failure names `type`), 'c' the class table of
+// `type`, 'B' an optional boolean.
+struct StrictArg {
+    char kind;
+    const char* type = nullptr;
+};
+// Checks the arguments from index 1, then that nothing follows them.
+void check_strict_args(lua_State* L, std::initializer_list<StrictArg> args,
+                       const char* function_name);
 // Raises "#ferror in function '<name>'." with the failed argument's record (err may be null).
 [[noreturn]] void raise_function_error(lua_State* L, const char* function_name, tolua_failure* err);
 // Raises "invalid 'self' in function '<name>'" for an entry whose object is not live.

@@ -39,7 +39,7 @@ int lua_astar_AStar_getCount(lua_State* L) {
 int lua_astar_AStar_getFloydPath(lua_State* L) {
     AStar* astar =
         live_member<AStar>(L, kType, "AStar:getFloydPath", "lua_astar_AStar_getFloydPath", 0);
-    return return_object(L, "cc.__Array", astar->getFloydPath());
+    return return_object(L, "CCArray", astar->getFloydPath());
 }
 
 int lua_astar_AStar_getNodeAtIndex(lua_State* L) {

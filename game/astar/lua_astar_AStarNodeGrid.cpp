@@ -80,10 +80,10 @@ int lua_astar_AStarNodeGrid_getNodesUnderPoint(lua_State* L) {
     cocos2d::__Array* except = nullptr;
     bool ok = read_number(L, 2, &x, "AStarNodeGrid:getNodesUnderPoint");
     ok &= read_number(L, 3, &y, "AStarNodeGrid:getNodesUnderPoint");
-    if (n == 3) ok &= read_object(L, 4, "cc.__Array", &except);
+    if (n == 3) ok &= read_object(L, 4, "CCArray", &except);
     if (!ok) return invalid_arguments(L, "lua_astar_AStarNodeGrid_getNodesUnderPoint");
     return return_object(
-        L, "cc.__Array",
+        L, "CCArray",
         grid->getNodesUnderPoint(static_cast<float>(x), static_cast<float>(y), except));
 }
 

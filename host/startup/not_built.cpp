@@ -5,12 +5,8 @@
 #include "extensions/network/lua_network_module.h"
 #include "host/startup/registrations.h"
 
-int lua_cocos2dx_utils_register_manual(lua_State*) { return 0; }
-int lua_cocos2dx_math_register_manual(lua_State*) { return 0; }
 int lua_cocos2dx_experimental_register_all(lua_State*) { return 0; }
 int lua_cocos2dx_experimental_register_manual(lua_State*) { return 0; }
-int lua_cocos2dx_deprecated_register_all(lua_State*) { return 0; }
-int lua_cocos2dx_deprecated_register_manual(lua_State*) { return 0; }
 int lua_cocos2dx_cocosdenshion_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_cocosbuilder_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_studio_register_module(lua_State*) { return 0; }

@@ -20,7 +20,6 @@ constexpr char kDrawNode[] = "cc.DrawNode";
 constexpr char kSprite[] = "cc.Sprite";
 constexpr char kLayerColor[] = "cc.LayerColor";
 constexpr char kParticleSystem[] = "cc.ParticleSystem";
-constexpr char kSpriteBatchNode[] = "cc.SpriteBatchNode";
 constexpr char kMotionStreak[] = "cc.MotionStreak";
 constexpr char kAtlasNode[] = "cc.AtlasNode";
 constexpr char kParticleBatchNode[] = "cc.ParticleBatchNode";
@@ -41,10 +40,6 @@ int lua_cocos2dx_LayerColor_extend(lua_State* L) {
 int lua_cocos2dx_ParticleSystem_extend(lua_State* L) {
     return extend_blend<cocos2d::ParticleSystem, kParticleSystem,
                         lua_cocos2dx_ParticleSystem_setBlendFunc>(L);
-}
-int lua_cocos2dx_SpriteBatchNode_extend(lua_State* L) {
-    return extend_blend<cocos2d::SpriteBatchNode, kSpriteBatchNode,
-                        lua_cocos2dx_SpriteBatchNode_setBlendFunc>(L);
 }
 int lua_cocos2dx_MotionStreak_extend(lua_State* L) {
     return extend_blend<cocos2d::MotionStreak, kMotionStreak,

@@ -1,6 +1,5 @@
 // The hand-written core registration: runs the extenders after the generated registrations, in
-// this order. Not written yet, so left out: Label, Console, Application, GLView,
-// Camera (and SpriteBatchNode's getDescendants).
+// this order.
 
 #include "bindings/core/manual/extend_support.h"
 #include "host/startup/registrations.h"
@@ -47,11 +46,16 @@ int lua_cocos2dx_core_register_manual(lua_State* L) {
     lua_cocos2dx_MotionStreak_extend(L);
     lua_cocos2dx_AtlasNode_extend(L);
     lua_cocos2dx_ParticleBatchNode_extend(L);
+    lua_cocos2dx_Label_extend(L);
     lua_cocos2dx_TMXTiledMap_extend(L);
+    lua_cocos2dx_Console_extend(L);
     lua_cocos2dx_GLProgramState_extend(L);
     lua_cocos2dx_OrbitCamera_extend(L);
     lua_cocos2dx_TMXLayer_extend(L);
+    lua_cocos2dx_Application_extend(L);
     lua_cocos2dx_TextureCache_extend(L);
+    lua_cocos2dx_GLView_extend(L);
+    lua_cocos2dx_Camera_extend(L);
     lua_cocos2dx_Animate_extend(L);
     return 0;
 }

@@ -151,4 +151,23 @@ Vec2 Camera::project(const Vec3& src) const {
     return Vec2((ndcX + 1) * 0.5f * win.width, (1 - (ndcY + 1) * 0.5f) * win.height);
 }
 
+Vec3 Camera::unproject(const Vec3& src) const {
+    Vec3 dst;
+    unproject(Director::getInstance()->getWinSize(), &src, &dst);
+    return dst;
+}
+
+void Camera::unproject(const Size& viewport, const Vec3* src, Vec3* dst) const {
+    if (!src || !dst || viewport.width == 0 || viewport.height == 0) return;
+    Vec4 ndc(src->x / viewport.width * 2 - 1, (viewport.height - src->y) / viewport.height * 2 - 1,
+             src->z * 2 - 1, 1);
+    getViewProjectionMatrix().getInversed().transformVector(&ndc);
+    if (ndc.w != 0) {
+        ndc.x /= ndc.w;
+        ndc.y /= ndc.w;
+        ndc.z /= ndc.w;
+    }
+    dst->set(ndc.x, ndc.y, ndc.z);
+}
+
 }  // namespace cocos2d

@@ -47,6 +47,11 @@ public:
     void lookAt(const Vec3& target, const Vec3& up = Vec3(0, 1, 0));
     // A world point in view coordinates (origin top left) of the window.
     Vec2 project(const Vec3& src) const;
+    // A point of the window (x, y in view coordinates, origin top left; z the depth from 0 at the
+    // near plane to 1 at the far plane) back in world space. The viewport form maps over the
+    // given size; an empty viewport leaves dst unchanged.
+    Vec3 unproject(const Vec3& src) const;
+    void unproject(const Size& viewport, const Vec3* src, Vec3* dst) const;
 
 private:
     Camera() = default;

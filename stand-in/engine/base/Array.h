@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "base/BoxedScalars.h"
 #include "base/Vector.h"
@@ -24,6 +25,9 @@ public:
         if (array) array->addObject(object);
         return array;
     }
+    // The array of a property-list file: texts and numbers as strings, arrays and dictionaries
+    // nested; null when the file cannot be read.
+    static __Array* createWithContentsOfFile(const std::string& filename);
     static __Array* createWithArray(const __Array* other) {
         __Array* array = create();
         if (array && other) array->data = other->data;

@@ -44,8 +44,7 @@ void Director::destroyInstance() {
 Director::Director()
     : _scheduler(new Scheduler()),
       _actionManager(new ActionManager()),
-      _eventDispatcher(new EventDispatcher()),
-      _console(new Console()) {
+      _eventDispatcher(new EventDispatcher()) {
     ActionManager* actions = _actionManager;
     _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, INT_MIN,
                                false, kActionManagerKey);
@@ -59,9 +58,14 @@ Director::~Director() {
     _actionManager->release();
     _scheduler->release();
     _eventDispatcher->release();
-    _console->release();
     if (_textureCache) _textureCache->release();
     if (_openGLView) _openGLView->release();
+    if (_console) _console->release();
+}
+
+Console* Director::getConsole() const {
+    if (!_console) _console = new Console();
+    return _console;
 }
 
 void Director::setOpenGLView(GLView* view) {

@@ -52,7 +52,8 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     void setEventDispatcher(EventDispatcher* dispatcher);
     TextureCache* getTextureCache() const;
-    Console* getConsole() const { return _console; }
+    // The debug console, made on first use; it listens only when asked to.
+    Console* getConsole() const;
     GLView* getOpenGLView() const { return _openGLView; }
     // The view the frames are drawn in (retained; null until set). Setting one makes the
     // window's size its design resolution (its frame size until one is set) and sets the
@@ -168,8 +169,8 @@ private:
     Renderer _renderer;
     ActionManager* _actionManager = nullptr;
     EventDispatcher* _eventDispatcher = nullptr;
-    Console* _console = nullptr;
     mutable TextureCache* _textureCache = nullptr;
+    mutable Console* _console = nullptr;
     GLView* _openGLView = nullptr;
     Node* _notificationNode = nullptr;
 

@@ -1,9 +1,19 @@
 #include "base/ccUtils.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include "2d/Node.h"
+#include "base/Director.h"
 #include "math/AffineTransform.h"
+#include "platform/FileUtils.h"
+#include "platform/GLView.h"
+#include "platform/HeadlessGLContext.h"
+#include "platform/Image.h"
+#include "renderer/CCCustomCommand.h"
 
 namespace cocos2d {
 namespace utils {
@@ -11,6 +21,38 @@ namespace utils {
 namespace {
 
 bool is_empty(const Rect& r) { return !(r.size.width > 0) || !(r.size.height > 0); }
+
+// Reads the current frame buffer (bottom row first) into an image, top row first.
+bool capture_to_file(const std::string& path) {
+    if (!HeadlessGLContext::isAnyCurrent()) return false;
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return false;
+    const Size frame = view->getFrameSize();
+    const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+    if (width <= 0 || height <= 0) return false;
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<unsigned char> pixels(row * static_cast<std::size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
+                    &pixels[static_cast<std::size_t>(height - 1 - y) * row], row);
+    Image* image = new Image();
+    const bool saved =
+        image->initWithRawData(flipped.data(), width, height, 4) && image->saveToFile(path);
+    image->release();
+    return saved;
+}
+
+void collect_named(const Node& parent, const std::string& name, bool recursive,
+                   std::vector<Node*>* found) {
+    for (Node* child : parent.getChildren()) {
+        if (child->getName() == name) found->push_back(child);
+        if (recursive) collect_named(*child, name, true, found);
+    }
+}
 
 }  // namespace
 
@@ -33,6 +75,28 @@ Rect getCascadeBoundingBox(Node* node) {
                                        node->getNodeToWorldAffineTransform()));
     }
     return box;
+}
+
+void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
+                   const std::string& filename) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path =
+        files->isAbsolutePath(filename) ? filename : files->getWritablePath() + filename;
+    CustomCommand command;
+    command.init(std::numeric_limits<float>::max());
+    command.func = [afterCaptured, path] {
+        const bool saved = capture_to_file(path);
+        if (afterCaptured) afterCaptured(saved, path);
+    };
+    Director::getInstance()->getRenderer()->addCommand(&command);
+}
+
+std::vector<Node*> findChildren(const Node& node, const std::string& name) {
+    std::vector<Node*> found;
+    const bool recursive = name.rfind("//", 0) == 0;
+    const std::string own = recursive ? name.substr(2) : name;
+    if (!own.empty()) collect_named(node, own, recursive, &found);
+    return found;
 }
 
 }  // namespace utils

@@ -27,6 +27,10 @@ do
     equal(one(first.getY, first), 1, "first y")
     equal(one(astar.getNodeAtIndex, astar, 5), nil, "past the end")
     equal(one(astar.floyd, astar), astar, "floyd returns the object")
+    local path = one(astar.getFloydPath, astar)
+    equal(tolua.type(path), "CCArray", "the path is an array")
+    equal(one(path.count, path), one(astar.getCount, astar), "the path holds every node")
+    equal(one(path.objectAtIndex, path, 0) == one(astar.getNodeAtIndex, astar, 0), true, "the path's nodes")
     local last = one(astar.getNodeAtIndex, astar, one(astar.getCount, astar) - 1)
     equal(one(last.getX, last), 4, "last x")
     equal(one(last.getParent, last) ~= nil, true, "last node has a parent")
@@ -52,11 +56,24 @@ do
     equal(one(replacer.getY, replacer), 4, "replacer row: nearest to (4,4)")
     equal(one(grid.hasBarrier, grid, 0, 0, 0, 4), false, "free column")
     equal(one(grid.hasBarrier, grid, 0, 0, 4, 1), true, "through walls")
-    -- The nodes under a point are pushed as a "cc.__Array", a Lua type that no registration
-    -- declares yet, so the answer is one nil (with or without the optional argument) until the
-    -- array type is registered.
-    equal(one(grid.getNodesUnderPoint, grid, 2, 3), nil, "nodes under a point")
-    equal(one(grid.getNodesUnderPoint, grid, 2, 3, nil), nil, "nodes under a point, nil third argument")
+    -- The nodes under a point come as a "CCArray" of the grid's own node boxes; the third
+    -- argument leaves out the nodes of an array.
+    local function cells(array)
+        local out = {}
+        for i = 0, one(array.count, array) - 1 do
+            local node = one(array.objectAtIndex, array, i)
+            out[#out + 1] = one(node.getX, node) .. "," .. one(node.getY, node)
+        end
+        return table.concat(out, " ")
+    end
+    local under = one(grid.getNodesUnderPoint, grid, 2, 3)
+    equal(tolua.type(under), "CCArray", "nodes under a point: an array")
+    equal(cells(under), "1,2 2,2 1,3 2,3", "nodes under a point")
+    equal(one(under.objectAtIndex, under, 0) == one(grid.getNode, grid, 1, 2), true, "the grid's node boxes")
+    equal(cells(one(grid.getNodesUnderPoint, grid, 2, 3, nil)), "1,2 2,2 1,3 2,3", "nil third argument")
+    local except = CCArray:create()
+    except:addObject(one(grid.getNode, grid, 2, 2))
+    equal(cells(one(grid.getNodesUnderPoint, grid, 2, 3, except)), "1,2 1,3 2,3", "except form")
     equal(one(grid.getReferenceCount, grid), 2, "create leaves the autorelease reference and the one its box owns")
 end
 

@@ -14,7 +14,8 @@ local cases = {
     local grid = AStarNodeGrid:create(5, 5)
     for _, p in ipairs({ { -2 ^ 31, -2 ^ 31 }, { 2 ^ 31, 3 }, { 1e308, -1e308 }, { 0 / 0, 2 }, { -math.huge, 0 } }) do
       local ok, nodes = pcall(grid.getNodesUnderPoint, grid, p[1], p[2])
-      assert(ok and nodes == nil, "getNodesUnderPoint(" .. p[1] .. ", " .. p[2] .. "): " .. tostring(nodes))
+      assert(ok and tolua.type(nodes) == "CCArray" and nodes:count() == 0,
+        "getNodesUnderPoint(" .. p[1] .. ", " .. p[2] .. "): " .. tostring(nodes))
     end
   end },
   { "a grid's barrier test from a far point answers without overflow", function()

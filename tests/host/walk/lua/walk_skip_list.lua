@@ -5,6 +5,7 @@ return {
   -- They end or stall the run by design.
   ["cc.Director:endToLua"] = "ends the director: the frames after the walk would not run",
   ["cc.Application:run"] = "enters the application's endless frame loop",
+  ["cc.Console:wait"] = "blocks the thread for as many seconds as it is given",
   -- They start network transfers to whatever address they are given; the HTTP request tests run
   -- them against their own loopback servers.
   ["HTTPRequest:start"] = "starts a transfer to the request's URL",

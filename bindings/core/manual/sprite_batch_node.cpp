@@ -1,0 +1,68 @@
+// The hand-written functions of "cc.SpriteBatchNode": "getDescendants" and the two-number
+// "setBlendFunc" entry.
+
+#include <vector>
+
+#include "bindings/core/manual/blend_func_entry.h"
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/support/binding_support.h"
+#include "core_bindings.h"
+#include "core_standins.h"
+
+namespace {
+
+using cocos2d::Sprite;
+using cocos2d::SpriteBatchNode;
+
+constexpr char kSpriteBatchNode[] = "cc.SpriteBatchNode";
+
+void collect_sprites(const cocos2d::Node& parent, std::vector<Sprite*>* out) {
+    for (cocos2d::Node* child : parent.getChildren()) {
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) out->push_back(sprite);
+        collect_sprites(*child, out);
+    }
+}
+
+// The batch node's sprites: its own list where the class keeps one, else the sprites of its
+// subtree in drawing order.
+template <class Batch>
+std::vector<Sprite*> descendants_of(const Batch& batch) {
+    if constexpr (requires { batch.getDescendants(); }) {
+        const auto& held = batch.getDescendants();
+        return std::vector<Sprite*>(held.begin(), held.end());
+    } else {
+        std::vector<Sprite*> sprites;
+        collect_sprites(batch, &sprites);
+        return sprites;
+    }
+}
+
+// An array of the batch node's sprites. Each is pushed like any other object (its box holds no
+// reference of its own), so a call leaves every reference count as it was.
+int getDescendants(lua_State* L) {
+    auto* self = bindings::self_of<SpriteBatchNode>(L, kSpriteBatchNode,
+                                                    "lua_cocos2dx_SpriteBatchNode_getDescendants");
+    const int argc = bindings::argument_count(L);
+    if (argc != 0)
+        return bindings::wrong_count_member(L, "cc.SpriteBatchNode:getDescendants", argc, 0);
+    lua_newtable(L);
+    int i = 0;
+    for (Sprite* sprite : descendants_of(*self)) {
+        if (!sprite) continue;
+        bindings::push_object<Sprite>(L, "cc.Sprite", sprite);
+        lua_rawseti(L, -2, ++i);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int lua_cocos2dx_SpriteBatchNode_extend(lua_State* L) {
+    if (!L) return 0;
+    bindings::extend_class(
+        L, kSpriteBatchNode,
+        {{"getDescendants", getDescendants},
+         {"setBlendFunc", lua_set_blend_func_entry<SpriteBatchNode, kSpriteBatchNode,
+                                                   lua_cocos2dx_SpriteBatchNode_setBlendFunc>}});
+    return 1;
+}
