@@ -50,7 +50,7 @@ void Renderer::render() {
     std::vector<Queued> queue;
     std::vector<V3F_C4B_T2F_Quad> quads;
     queue.swap(_queue);  // commands queued while these run wait for the next frame
-    _recorded.clear();  // the batches of the frame rendered now
+    _recorded.clear();   // the batches of the frame rendered now
     quads.swap(_quads);
     run(queue, quads);
 }

@@ -21,18 +21,10 @@ class ServiceFunctions : public ServicesFixture {
 protected:
     void SetUp() override {
         ServicesFixture::SetUp();
-        font_ = ::testing::TempDir() + "service_functions_font.ttf";
-        std::FILE* f = std::fopen(font_.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fputs("font", f);
-        std::fclose(f);
-        ASSERT_EQ(run("FONT = '" + font_ + "'"), "");
+        ASSERT_EQ(run("FONT = '" + std::string(kFont) + "'"), "");
     }
-    void TearDown() override {
-        std::remove(font_.c_str());
-        ServicesFixture::TearDown();
-    }
-    std::string font_;
+    // The default face the set-up installs.
+    static constexpr char kFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 
 TEST_F(ServiceFunctions, CameraUnproject) {

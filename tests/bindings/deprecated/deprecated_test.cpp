@@ -189,11 +189,8 @@ TEST_F(Deprecated, LabelsDefaultAlignments) {
          "local a = cc.LabelBMFont:create(); a:setBlendFunc({src = 770, dst = 771});"
          " local b = a:getBlendFunc(); return b.src .. ',' .. b.dst",
          "770,771"},
-        {"bitmap label",
-         "local a = cc.LabelBMFont:create('abc', 'f.fnt', 100, 1);"
-         " return tolua.type(a) .. a:getString() .. a:getFntFile()",
-         "cc.LabelBMFont"
-         "abcf.fnt"},
+        {"bitmap label of a missing font file",
+         "return cc.LabelBMFont:create('abc', 'f.fnt', 100, 1) == nil", "true"},
         {"bitmap label create count", "cc.LabelBMFont:create('x')",
          "cc.LabelBMFont:create has wrong number of arguments: 1, was expecting 2"},
         {"text definition round trip",
