@@ -23,6 +23,21 @@ void add_functions(lua_State* L, const Function (&functions)[N]) {
     for (const Function& f : functions) tolua_add_function(L, f.name, f.function);
 }
 
+// Stores functions in the metatable of a declared Lua type by raw set: the "extend" form that adds
+// hand-written functions to a registered class. Nothing happens when the type is not declared.
+template <std::size_t N>
+void extend_type(lua_State* L, const char* type_name, const Function (&functions)[N]) {
+    lua_getfield(L, LUA_REGISTRYINDEX, type_name);
+    if (lua_istable(L, -1)) {
+        for (const Function& f : functions) {
+            lua_pushstring(L, f.name);
+            lua_pushcfunction(L, f.function);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 1);
+}
+
 // Declares the class `class_name` of the current module and runs `fill(L)` while its table is the
 // current module.
 template <class Fill>

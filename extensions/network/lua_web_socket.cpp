@@ -177,15 +177,10 @@ int lua_cocos2dx_network_WebSocket_register(lua_State* L) {
 
 int lua_cocos2dx_network_WebSocket_extend(lua_State* L) {
     if (!L) return 0;
-    lua_getfield(L, LUA_REGISTRYINDEX, LuaWebSocket::kLuaType);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "registerScriptHandler");
-        lua_pushcfunction(L, ws_registerScriptHandler);
-        lua_rawset(L, -3);
-        lua_pushstring(L, "unregisterScriptHandler");
-        lua_pushcfunction(L, ws_unregisterScriptHandler);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    static const bindings::Function handlers[] = {
+        {"registerScriptHandler", ws_registerScriptHandler},
+        {"unregisterScriptHandler", ws_unregisterScriptHandler},
+    };
+    bindings::extend_type(L, LuaWebSocket::kLuaType, handlers);
     return 1;
 }

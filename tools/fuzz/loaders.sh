@@ -18,7 +18,8 @@ rm -rf "$out/obj" && mkdir -p "$out/obj"
 # host without its start-up (which pulls in every binding), and the shell's settings readers.
 flags=(-std=c++20 -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -Wno-ambiguous-reversed-operator
        -fsanitize-ignorelist="$root/tools/fuzz/ignorelist.txt" -I"$root"
-       -I"$root/stand-in/engine" -I"$root/stand-in/win32" $(pkg-config --cflags luajit minizip))
+       -I"$root/stand-in/engine" -I"$root/stand-in/win32"
+       $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets) -isystem /usr/include/chipmunk)
 mapfile -t sources < <(cd "$root" && find stand-in/engine stand-in/win32 host shell/settings shell/device -name '*.cpp' \
   -not -path 'host/luarun/*' -not -path 'host/startup/*' -not -name ScriptCipherSetting.cpp | sort)
 running=0
@@ -29,7 +30,8 @@ for source in "${sources[@]}"; do
 done
 while (( running > 0 )); do wait -n; running=$((running - 1)); done
 rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
-libs=($(pkg-config --libs luajit minizip) -ltinyxml2 -lstb -lz -lpthread)
+libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl) -lchipmunk
+      -ltinyxml2 -lstb -lz -lpthread)
 
 declare -A driver=(
   [script_chunk]=tests/host/fuzz/fuzz_script_chunk.cpp [chunk_zip]=tests/host/fuzz/fuzz_chunk_zip.cpp

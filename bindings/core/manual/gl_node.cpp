@@ -6,6 +6,7 @@
 
 #include "base/Director.h"
 #include "bindings/support/binding_support.h"
+#include "bindings/support/class_registration.h"
 #include "bindings/support/strict_arguments.h"
 #include "core_standins.h"
 #include "host/engine/LuaEngine.h"
@@ -122,16 +123,10 @@ void register_gl_node_class(lua_State* L) {
 
 int lua_cocos2dx_GLNode_extend(lua_State* L) {
     if (!L) return 0;
-    lua_pushstring(L, kType);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_istable(L, -1)) {
-        lua_pushstring(L, "registerScriptDrawHandler");
-        lua_pushcfunction(L, registerScriptDrawHandler);
-        lua_rawset(L, -3);
-        lua_pushstring(L, "unregisterScriptDrawHandler");
-        lua_pushcfunction(L, unregisterScriptDrawHandler);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+    static const bindings::Function handlers[] = {
+        {"registerScriptDrawHandler", registerScriptDrawHandler},
+        {"unregisterScriptDrawHandler", unregisterScriptDrawHandler},
+    };
+    bindings::extend_type(L, kType, handlers);
     return 1;
 }

@@ -155,13 +155,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         child->setTag(tag);
     else
         child->setName(name);
-    child->setParent(this);
-    if (_running) {
-        child->onEnter();
-        child->onEnterTransitionDidFinish();
-    }
-    if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
-    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
+    adoptChild(child);
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
@@ -512,6 +506,16 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     draw(renderer, transform, parentFlags);
     for (; i < static_cast<std::size_t>(children.size()); ++i)
         children.at(i)->visit(renderer, transform, parentFlags);
+}
+
+void Node::adoptChild(Node* child) {
+    child->setParent(this);
+    if (_running) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+    if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
+    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
 // ---- life cycle

@@ -277,6 +277,9 @@ public:
     }
 
 protected:
+    // Makes this node the child's parent and, when running, enters it and passes the cascaded
+    // colour and opacity down: the last steps of adding a child of any list.
+    void adoptChild(Node* child);
     // Adds without the checks of the public forms.
     void addChildHelper(Node* child, int localZOrder, int tag, const std::string& name,
                         bool setTag);

@@ -39,13 +39,7 @@ void ProtectedNode::addProtectedChild(Node* child, int localZOrder, int tag) {
     child->setLocalZOrder(localZOrder);
     child->setOrderOfArrival(g_protectedOrderOfArrival++);
     child->setTag(tag);
-    child->setParent(this);
-    if (_running) {
-        child->onEnter();
-        child->onEnterTransitionDidFinish();
-    }
-    if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
-    if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
+    adoptChild(child);
 }
 
 Node* ProtectedNode::getProtectedChildByTag(int tag) const {
