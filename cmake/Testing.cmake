@@ -4,10 +4,23 @@
 #   A GoogleTest program registered with ctest (one ctest entry per program).
 # host_add_lua_test(NAME FILE script.lua [ARGS arg...])
 #   A Lua script run by build/bin/luarun; it fails the test by raising an error.
+#
+# Every test program reuses one precompiled header of GoogleTest and the standard library (parsing
+# them took about half of each test file's compile time). The header is built once, by the
+# program below, whose flags every test program shares.
+add_executable(test_precompiled_header EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/test_precompiled_header.cpp)
+target_link_libraries(test_precompiled_header PRIVATE GTest::gtest GTest::gmock)
+host_warnings(test_precompiled_header)
+target_precompile_headers(test_precompiled_header PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream>
+  <functional> <map> <memory> <sstream> <string> <utility> <vector>)
+
 function(host_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM test_precompiled_header)
+  target_compile_options(${name} PRIVATE -Winvalid-pch)
   host_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format lld
   libluajit-5.1-dev luajit
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev libsqlite3-dev libcurl4-openssl-dev libssl-dev

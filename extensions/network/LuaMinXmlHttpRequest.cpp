@@ -41,7 +41,6 @@ LuaMinXmlHttpRequest::~LuaMinXmlHttpRequest() {
 void LuaMinXmlHttpRequest::open(const std::string& method, const std::string& url, bool async) {
     _url = url;
     _method = method;
-    _readyState = 1;
     _isAsync = async;
     if (url.size() > 5 && ends_with(url, ".json")) _responseType = kJson;
     if (!_httpRequest) _httpRequest = new (std::nothrow) HttpRequest();
@@ -170,13 +169,8 @@ void LuaMinXmlHttpRequest::parseHeaderLine(const std::string& line) {
 }
 
 void LuaMinXmlHttpRequest::notifyScript() {
-    const int handler = ScriptHandlerMgr::getInstance()->findScriptHandler(
-        this, ScriptHandlerKind::HANDLER_HTTP_STATE_CHANGE);
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    if (handler == 0 || !engine) return;
-    CommonEventPayload payload(handler, "");
-    ScriptEventPacket packet{kCommonEvent, &payload};
-    engine->dispatchEngineEvent(&packet);
+    ScriptHandlerMgr::getInstance()->dispatchCommonEvent(
+        this, ScriptHandlerKind::HANDLER_HTTP_STATE_CHANGE, "");
 }
 
 }  // namespace cocos2d

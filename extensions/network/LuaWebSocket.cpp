@@ -23,12 +23,7 @@ LuaStack* script_stack() {
 
 // Calls the handler of kind with one argument, the event's name.
 void notify(LuaWebSocket* socket, int kind, const char* name) {
-    const int handler = handler_of(socket, kind);
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    if (handler == 0 || !engine) return;
-    CommonEventPayload payload(handler, name);
-    ScriptEventPacket packet{kCommonEvent, &payload};
-    engine->dispatchEngineEvent(&packet);
+    ScriptHandlerMgr::getInstance()->dispatchCommonEvent(socket, kind, name);
 }
 
 }  // namespace

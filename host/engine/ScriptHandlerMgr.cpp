@@ -51,6 +51,16 @@ int ScriptHandlerMgr::findScriptHandler(void* object, int kind) const {
     return 0;
 }
 
+bool ScriptHandlerMgr::dispatchCommonEvent(void* object, int kind, const char* name) const {
+    const int handler = findScriptHandler(object, kind);
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (handler == 0 || !engine) return false;
+    CommonEventPayload payload(handler, name);
+    ScriptEventPacket packet{kCommonEvent, &payload};
+    engine->dispatchEngineEvent(&packet);
+    return true;
+}
+
 void ScriptHandlerMgr::unregisterScriptHandler(void* object, int kind) {
     if (!object) return;
     auto found = _mapObjectHandlers.find(object);

@@ -85,6 +85,9 @@ public:
     // Appends the handler under a new custom kind and returns that kind (0 for a null object).
     int registerCustomScriptHandler(void* object, int handler);
     int findScriptHandler(void* object, int kind) const;
+    // Calls the object's handler of the kind, if it has one, with the event's name as its one
+    // argument (a common event of the script engine). Answers whether a handler was called.
+    bool dispatchCommonEvent(void* object, int kind, const char* name) const;
     void unregisterScriptHandler(void* object, int kind);
     void removeObjectAllHandlers(void* object);
 

@@ -14,13 +14,15 @@ launcher=$(command -v ccache || true)
 jobs=${LOADERS_FUZZ_JOBS:-$(nproc)}
 rm -rf "$out/obj" && mkdir -p "$out/obj"
 
-# The loaders' own code, built once with coverage for all targets: the engine stand-in, the script
-# host without its start-up (which pulls in every binding), and the shell's settings readers.
+# The loaders' own code, built once with coverage for all targets: the engine stand-in's core (the
+# folders the loaders reach; its other modules are never linked here), the script host without its
+# start-up (which pulls in every binding), and the shell's settings readers.
 flags=(-std=c++20 -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -Wno-ambiguous-reversed-operator
        -fsanitize-ignorelist="$root/tools/fuzz/ignorelist.txt" -I"$root"
        -I"$root/stand-in/engine" -I"$root/stand-in/win32"
        $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets) -isystem /usr/include/chipmunk)
-mapfile -t sources < <(cd "$root" && find stand-in/engine stand-in/win32 host shell/settings shell/device -name '*.cpp' \
+engine_core=(stand-in/engine/{2d,base,math,physics,platform,renderer,standin})
+mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 host shell/settings shell/device -name '*.cpp' \
   -not -path 'host/luarun/*' -not -path 'host/startup/*' -not -name ScriptCipherSetting.cpp | sort)
 running=0
 for source in "${sources[@]}"; do

@@ -1,0 +1,2 @@
+// The donor of the test programs' precompiled header: it compiles the header and nothing else.
+int main() { return 0; }
