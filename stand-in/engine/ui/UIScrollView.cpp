@@ -86,6 +86,10 @@ void ScrollView::onSizeChanged() {
     moveContainerTo(Vec2(0, _contentSize.height - grown.height));
 }
 
+Vec2 ScrollView::containerPosition() const {
+    return _innerContainer ? _innerContainer->getPosition() : Vec2::ZERO;
+}
+
 Vec2 ScrollView::minContainerPosition() const {
     const Size inner = getInnerContainerSize();
     return Vec2(_contentSize.width - inner.width, _contentSize.height - inner.height);
@@ -127,13 +131,12 @@ void ScrollView::scrollEvent(EventType event) {
 }
 
 void ScrollView::jumpToTop() {
-    moveContainerTo(
-        clampToBounds(Vec2(getInnerContainer()->getPosition().x, minContainerPosition().y)));
+    moveContainerTo(clampToBounds(Vec2(containerPosition().x, minContainerPosition().y)));
 }
-void ScrollView::jumpToBottom() { moveContainerTo(Vec2(getInnerContainer()->getPosition().x, 0)); }
-void ScrollView::jumpToLeft() { moveContainerTo(Vec2(0, getInnerContainer()->getPosition().y)); }
+void ScrollView::jumpToBottom() { moveContainerTo(Vec2(containerPosition().x, 0)); }
+void ScrollView::jumpToLeft() { moveContainerTo(Vec2(0, containerPosition().y)); }
 void ScrollView::jumpToRight() {
-    moveContainerTo(Vec2(minContainerPosition().x, getInnerContainer()->getPosition().y));
+    moveContainerTo(Vec2(minContainerPosition().x, containerPosition().y));
 }
 void ScrollView::jumpToTopLeft() { moveContainerTo(Vec2(0, minContainerPosition().y)); }
 void ScrollView::jumpToTopRight() { moveContainerTo(minContainerPosition()); }
@@ -188,18 +191,16 @@ void ScrollView::update(float dt) {
 }
 
 void ScrollView::scrollToTop(float time, bool attenuated) {
-    startAutoScroll(Vec2(getInnerContainer()->getPosition().x, minContainerPosition().y), time,
-                    attenuated);
+    startAutoScroll(Vec2(containerPosition().x, minContainerPosition().y), time, attenuated);
 }
 void ScrollView::scrollToBottom(float time, bool attenuated) {
-    startAutoScroll(Vec2(getInnerContainer()->getPosition().x, 0), time, attenuated);
+    startAutoScroll(Vec2(containerPosition().x, 0), time, attenuated);
 }
 void ScrollView::scrollToLeft(float time, bool attenuated) {
-    startAutoScroll(Vec2(0, getInnerContainer()->getPosition().y), time, attenuated);
+    startAutoScroll(Vec2(0, containerPosition().y), time, attenuated);
 }
 void ScrollView::scrollToRight(float time, bool attenuated) {
-    startAutoScroll(Vec2(minContainerPosition().x, getInnerContainer()->getPosition().y), time,
-                    attenuated);
+    startAutoScroll(Vec2(minContainerPosition().x, containerPosition().y), time, attenuated);
 }
 void ScrollView::scrollToTopLeft(float time, bool attenuated) {
     startAutoScroll(Vec2(0, minContainerPosition().y), time, attenuated);

@@ -87,6 +87,7 @@ protected:
     void copySpecialProperties(Widget* model) override;
     // The container's lowest and highest positions: content's top (or left) edge at the view's.
     Vec2 minContainerPosition() const;
+    Vec2 containerPosition() const;
     Vec2 clampToBounds(const Vec2& position) const;
     void moveContainerTo(const Vec2& position);
     void moveBy(const Vec2& delta);

@@ -101,8 +101,10 @@ void Widget::setPositionPercent(const Vec2& percent) {
 
 void Widget::setContentSize(const Size& size) {
     _customSize = size;
-    const Size shown = _unifySize ? size : _ignoreSize ? getVirtualRendererSize() : size;
-    ProtectedNode::setContentSize(shown);
+    ProtectedNode::setContentSize(size);
+    // A widget that adapts to its renderer keeps the renderer's size (a plain widget's renderer
+    // is itself, so it takes the size).
+    if (_ignoreSize && !_unifySize) ProtectedNode::setContentSize(getVirtualRendererSize());
     if (getParent()) {
         const Size parent = parentSizeForPolicies();
         _sizePercent =
@@ -211,10 +213,10 @@ void Widget::setTouchEnabled(bool enabled) {
         _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
         _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
         _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-        if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher())
+        if (EventDispatcher* dispatcher = getEventDispatcher())
             dispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
     } else if (_touchListener) {
-        if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher())
+        if (EventDispatcher* dispatcher = getEventDispatcher())
             dispatcher->removeEventListener(_touchListener);
         _touchListener->release();
         _touchListener = nullptr;
@@ -350,8 +352,7 @@ void Widget::dispatchFocusEvent(Widget* lost, Widget* gained) {
     if (lost) lost->setFocused(false);
     if (gained) gained->setFocused(true);
     EventFocus event(lost, gained);
-    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher())
-        dispatcher->dispatchEvent(&event);
+    if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->dispatchEvent(&event);
 }
 
 Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current) {
