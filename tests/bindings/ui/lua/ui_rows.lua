@@ -193,3 +193,23 @@ check("a clone keeps the handler", table.concat(heard, ","), "b>a")
 local silent = cc.EventListenerFocus:create():clone()
 check("a clone without a handler", tolua.type(silent), "cc.EventListenerFocus")
 dispatcher:removeEventListener(copy)
+
+-- ---- a listener of a kind already set replaces its handler: the earlier handler is released
+local handlers = debug.getregistry()["toluafix_refid_function_mapping"]
+local function held() local n = 0 for _ in pairs(handlers) do n = n + 1 end return n end
+local listened = ccui.CheckBox:create()
+listened:addTouchEventListener(function() end)
+listened:addEventListener(function() end)
+listened:addClickEventListener(function() end)
+local before = held()
+for _ = 1, 5 do
+  listened:addTouchEventListener(function() end)
+  listened:addEventListener(function() end)
+  listened:addClickEventListener(function() end)
+end
+collectgarbage()
+check("replaced listeners hold no handler", held(), before)
+local list = ccui.ListView:create()
+list:addEventListener(function() end)
+list:addScrollViewEventListener(function() end)
+check("list and scroll listeners are two kinds", held(), before + 2)
