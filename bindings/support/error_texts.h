@@ -46,13 +46,6 @@ inline constexpr char kWrongCountSetTexParameters[] =
 // expected.
 inline constexpr char kWrongCountOfSkeletonAnimation[] =
     "'%s' function of SkeletonAnimation has wrong number of arguments: %d, was expecting %d\n";
-// The widget listeners and the layout margins of "ccui": the Lua name, the class name, the count
-// given, the count expected.
-inline constexpr char kWrongCountOfWidgetClass[] =
-    "'%s' function of %s has wrong number of arguments: %d, was expecting %d\n";
-// ccui.EditBox's script handler functions: the Lua name ("ccui.EditBox:..."), the counts.
-inline constexpr char kWrongCountOfEditBox[] =
-    "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n";
 // setBlendFunc of every class that has one: the count given, the count expected.
 inline constexpr char kWrongCountSetBlendFunc[] =
     "'setBlendFunc' has wrong number of arguments: %d, was expecting %d\n";

@@ -72,29 +72,6 @@ void Button::setCapInsets(const Rect& capInsets) {
     _capInsetsNormal = _capInsetsPressed = _capInsetsDisabled = capInsets;
 }
 
-void Button::setScale9Enabled(bool enabled) {
-    if (_scale9Enabled == enabled) return;
-    _scale9Enabled = enabled;
-    if (enabled) {
-        const bool before = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = before;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
-}
-
-void Button::ignoreContentAdaptWithSize(bool ignore) {
-    if (_unifySize) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        return;
-    }
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _prevIgnoreSize = ignore;
-    }
-}
-
 void Button::setTitleText(const std::string& text) {
     if (!_titleRenderer || text == _titleRenderer->getString()) return;
     _titleRenderer->setString(text);

@@ -35,8 +35,6 @@ public:
     const Rect& getCapInsetsPressedRenderer() const { return _capInsetsPressed; }
     void setCapInsetsDisabledRenderer(const Rect& capInsets) { _capInsetsDisabled = capInsets; }
     const Rect& getCapInsetsDisabledRenderer() const { return _capInsetsDisabled; }
-    void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
     void setPressedActionEnabled(bool enabled) { _pressedActionEnabled = enabled; }
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
@@ -53,7 +51,6 @@ public:
 
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;
-    void ignoreContentAdaptWithSize(bool ignore) override;
     Widget* createCloneInstance() override { return Button::create(); }
 
 protected:
@@ -75,8 +72,6 @@ protected:
     Size _normalTextureSize, _pressedTextureSize, _disabledTextureSize;
     bool _normalLoaded = false, _pressedLoaded = false, _disabledLoaded = false;
     Rect _capInsetsNormal, _capInsetsPressed, _capInsetsDisabled;
-    bool _scale9Enabled = false;
-    bool _prevIgnoreSize = true;
     bool _pressedActionEnabled = false;
     float _zoomScale = 0.1f;
 };

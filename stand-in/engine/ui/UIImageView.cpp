@@ -38,25 +38,6 @@ void ImageView::setTextureRect(const Rect& rect) {
     updateContentSizeWithTextureSize(_imageTextureSize);
 }
 
-void ImageView::setScale9Enabled(bool enabled) {
-    if (_scale9Enabled == enabled) return;
-    _scale9Enabled = enabled;
-    if (enabled) {
-        const bool before = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = before;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
-}
-
-void ImageView::ignoreContentAdaptWithSize(bool ignore) {
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _prevIgnoreSize = ignore;
-    }
-}
-
 void ImageView::onSizeChanged() {
     Widget::onSizeChanged();
     if (!_imageRenderer) return;

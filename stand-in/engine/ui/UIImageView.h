@@ -18,11 +18,8 @@ public:
 
     void loadTexture(const std::string& file, TextureResType texType = TextureResType::LOCAL);
     void setTextureRect(const Rect& rect);
-    void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
     void setCapInsets(const Rect& capInsets) { _capInsets = capInsets; }
     const Rect& getCapInsets() const { return _capInsets; }
-    void ignoreContentAdaptWithSize(bool ignore) override;
 
     Size getVirtualRendererSize() const override { return _imageTextureSize; }
     Node* getVirtualRenderer() override { return _imageRenderer; }
@@ -37,8 +34,6 @@ protected:
     TextureResType _imageTexType = TextureResType::LOCAL;
     Size _imageTextureSize;
     Rect _capInsets;
-    bool _scale9Enabled = false;
-    bool _prevIgnoreSize = true;
 };
 
 }  // namespace cocos2d::ui

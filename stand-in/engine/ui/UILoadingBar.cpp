@@ -63,25 +63,6 @@ void LoadingBar::updateProgress() {
     _barRenderer->setPosition(_direction == Direction::LEFT ? 0.0f : _contentSize.width - shown, 0);
 }
 
-void LoadingBar::setScale9Enabled(bool enabled) {
-    if (_scale9Enabled == enabled) return;
-    _scale9Enabled = enabled;
-    if (enabled) {
-        const bool before = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = before;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
-}
-
-void LoadingBar::ignoreContentAdaptWithSize(bool ignore) {
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _prevIgnoreSize = ignore;
-    }
-}
-
 void LoadingBar::onSizeChanged() {
     Widget::onSizeChanged();
     updateProgress();

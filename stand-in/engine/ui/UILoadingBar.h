@@ -22,11 +22,8 @@ public:
     float getPercent() const { return _percent; }
     void setDirection(Direction direction);
     Direction getDirection() const { return _direction; }
-    void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
     void setCapInsets(const Rect& capInsets) { _capInsets = capInsets; }
     const Rect& getCapInsets() const { return _capInsets; }
-    void ignoreContentAdaptWithSize(bool ignore) override;
 
     Size getVirtualRendererSize() const override { return _barTextureSize; }
     Node* getVirtualRenderer() override { return _barRenderer; }
@@ -44,8 +41,6 @@ protected:
     Direction _direction = Direction::LEFT;
     float _percent = 100.0f;
     Rect _capInsets;
-    bool _scale9Enabled = false;
-    bool _prevIgnoreSize = true;
 };
 
 }  // namespace cocos2d::ui

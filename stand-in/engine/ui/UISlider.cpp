@@ -99,25 +99,6 @@ void Slider::placeBall() {
     }
 }
 
-void Slider::setScale9Enabled(bool enabled) {
-    if (_scale9Enabled == enabled) return;
-    _scale9Enabled = enabled;
-    if (enabled) {
-        const bool before = _ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        _prevIgnoreSize = before;
-    } else {
-        ignoreContentAdaptWithSize(_prevIgnoreSize);
-    }
-}
-
-void Slider::ignoreContentAdaptWithSize(bool ignore) {
-    if (!_scale9Enabled || !ignore) {
-        Widget::ignoreContentAdaptWithSize(ignore);
-        _prevIgnoreSize = ignore;
-    }
-}
-
 void Slider::setCapInsets(const Rect& capInsets) {
     _capInsetsBar = capInsets;
     _capInsetsProgress = capInsets;

@@ -38,8 +38,6 @@ public:
     void setPercent(int percent);
     int getPercent() const { return _percent; }
     void addEventListener(const ccSliderCallback& callback) { _sliderCallback = callback; }
-    void setScale9Enabled(bool enabled);
-    bool isScale9Enabled() const { return _scale9Enabled; }
     void setCapInsets(const Rect& capInsets);
     void setCapInsetsBarRenderer(const Rect& capInsets) { _capInsetsBar = capInsets; }
     const Rect& getCapInsetsBarRenderer() const { return _capInsetsBar; }
@@ -47,7 +45,6 @@ public:
     const Rect& getCapInsetsProgressBarRebderer() const { return _capInsetsProgress; }
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
-    void ignoreContentAdaptWithSize(bool ignore) override;
 
     bool hitTest(const Vec2& point) const override;
     bool onTouchBegan(Touch* touch, Event* event) override;
@@ -78,8 +75,6 @@ protected:
     Size _barTextureSize, _progressTextureSize;
     float _barLength = 0;
     int _percent = 0;
-    bool _scale9Enabled = false;
-    bool _prevIgnoreSize = true;
     Rect _capInsetsBar, _capInsetsProgress;
     float _zoomScale = 0.1f;
     ccSliderCallback _sliderCallback;

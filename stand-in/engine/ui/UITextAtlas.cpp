@@ -6,7 +6,7 @@ namespace cocos2d::ui {
 
 namespace {
 
-Label* make_label(Widget* owner) {
+Label* make_text_label(Widget* owner) {
     Label* label = Label::create();
     if (label) owner->addProtectedChild(label, -1, -1);
     return label;
@@ -29,7 +29,7 @@ Ref* TextAtlas::createInstance() { return create(); }
 
 bool TextAtlas::init() {
     if (!Widget::init()) return false;
-    _labelAtlasRenderer = make_label(this);
+    _labelAtlasRenderer = make_text_label(this);
     return _labelAtlasRenderer != nullptr;
 }
 
@@ -94,7 +94,7 @@ Ref* TextBMFont::createInstance() { return create(); }
 
 bool TextBMFont::init() {
     if (!Widget::init()) return false;
-    _labelBMFontRenderer = make_label(this);
+    _labelBMFontRenderer = make_text_label(this);
     return _labelBMFontRenderer != nullptr;
 }
 

@@ -132,10 +132,24 @@ void Widget::ignoreContentAdaptWithSize(bool ignore) {
         setContentSize(_customSize);
         return;
     }
+    if (_scale9Enabled && ignore) return;
+    _prevIgnoreSize = ignore;
     if (_ignoreSize == ignore) return;
     _ignoreSize = ignore;
     ProtectedNode::setContentSize(ignore ? getVirtualRendererSize() : _customSize);
     onSizeChanged();
+}
+
+void Widget::setScale9Enabled(bool enabled) {
+    if (_scale9Enabled == enabled) return;
+    _scale9Enabled = enabled;
+    if (enabled) {
+        const bool before = _ignoreSize;
+        ignoreContentAdaptWithSize(false);
+        _prevIgnoreSize = before;
+    } else {
+        ignoreContentAdaptWithSize(_prevIgnoreSize);
+    }
 }
 
 void Widget::updateContentSizeWithTextureSize(const Size& size) {

@@ -68,6 +68,10 @@ public:
     const Size& getCustomSize() const { return _customSize; }
     virtual const Size& getLayoutSize() { return _contentSize; }
     virtual void ignoreContentAdaptWithSize(bool ignore);
+    // Nine-slice renderers (buttons, images, bars, sliders): on, the widget keeps the size it is
+    // given; off, it adapts to its texture again if it did before.
+    void setScale9Enabled(bool enabled);
+    bool isScale9Enabled() const { return _scale9Enabled; }
     bool isIgnoreContentAdaptWithSize() const { return _ignoreSize; }
     void setUnifySizeEnabled(bool enable) { _unifySize = enable; }
     bool isUnifySizeEnabled() const { return _unifySize; }
@@ -159,6 +163,8 @@ protected:
     bool _flippedY = false;
     bool _ignoreSize = false;
     bool _unifySize = false;
+    bool _scale9Enabled = false;
+    bool _prevIgnoreSize = true;
     bool _propagateTouchEvents = true;
     bool _swallowTouches = true;
     bool _focused = false;
