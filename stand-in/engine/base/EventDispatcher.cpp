@@ -4,6 +4,7 @@
 #include <map>
 
 #include "2d/Node.h"
+#include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/EventCustom.h"
@@ -15,15 +16,27 @@ namespace cocos2d {
 namespace {
 
 // Visit order of the running scene's nodes (children below zero first, then the node, then the
-// rest).
+// rest). A protected node's protected children are visited as it draws them: after its children
+// below zero, before the rest (so widgets inside scroll views and layouts get touches).
 void number_nodes(Node* node, std::map<const Node*, long>& order) {
     if (!node) return;
     node->sortAllChildren();
     const auto& children = node->getChildren();
-    std::size_t i = 0;
+    auto* holder = dynamic_cast<ProtectedNode*>(node);
+    if (holder) holder->sortAllProtectedChildren();
+    std::size_t i = 0, j = 0;
     for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
         number_nodes(children.at(i), order);
+    if (holder) {
+        const auto& protectedChildren = holder->getProtectedChildren();
+        for (; j < protectedChildren.size() && protectedChildren.at(j)->getLocalZOrder() < 0; ++j)
+            number_nodes(protectedChildren.at(j), order);
+    }
     order[node] = static_cast<long>(order.size());
+    if (holder) {
+        const auto& protectedChildren = holder->getProtectedChildren();
+        for (; j < protectedChildren.size(); ++j) number_nodes(protectedChildren.at(j), order);
+    }
     for (; i < children.size(); ++i) number_nodes(children.at(i), order);
 }
 
@@ -35,6 +48,8 @@ std::string listener_id_of(Event* event) {
             return EventListenerMouse::LISTENER_ID;
         case Event::Type::ACCELERATION:
             return EventListenerAcceleration::LISTENER_ID;
+        case Event::Type::FOCUS:
+            return EventListenerFocus::LISTENER_ID;
         case Event::Type::CUSTOM:
             return static_cast<EventCustom*>(event)->getEventName();
         default:

@@ -46,6 +46,8 @@ local added_later = {
   -- the hand-written point-array creates
   CardinalSplineBy = { create = true }, CatmullRomBy = { create = true }, CatmullRomTo = { create = true },
   BezierBy = { create = true }, BezierTo = { create = true },
+  -- the focus listener's script functions, stored by the widget module
+  EventListenerFocus = { create = true, registerScriptHandler = true, clone = true },
 }
 
 local bound, bare, pending, failures = 0, 0, 0, {}

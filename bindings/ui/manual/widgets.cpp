@@ -1,0 +1,175 @@
+// The widget module's entry (generated classes, then the extenders), the touch and click
+// listeners of ccui.Widget, the closure body of every widget event, and the script functions of
+// cc.EventListenerFocus (its handler filed under kind 57).
+
+#include "base/EventListener.h"
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/ui/manual/ui_rows.h"
+#include "host/engine/LuaEngine.h"
+#include "host/engine/ScriptHandlerMgr.h"
+#include "host/stack/LuaStack.h"
+#include "ui/UIWidget.h"
+#include "ui_bindings.h"
+
+using cocos2d::EventListenerFocus;
+using cocos2d::ScriptHandlerMgr;
+using cocos2d::ui::Widget;
+
+int lua_cocos2dx_ui_register_module(lua_State* L) {
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) {
+        lua_cocos2dx_ui_register_all(L);
+        lua_cocos2dx_ui_register_manual(L);
+        lua_cocos2dx_ui_EventListenerFocus_extend(L);
+    }
+    lua_pop(L, 1);
+    return 1;
+}
+
+int lua_cocos2dx_ui_register_manual(lua_State* L) {
+    if (!L) return 0;
+    lua_cocos2dx_ui_Widget_extend(L);
+    lua_cocos2dx_ui_CheckBox_extend(L);
+    lua_cocos2dx_ui_Slider_extend(L);
+    lua_cocos2dx_ui_TextField_extend(L);
+    lua_cocos2dx_ui_PageView_extend(L);
+    lua_cocos2dx_ui_ScrollView_extend(L);
+    lua_cocos2dx_ui_ListView_extend(L);
+    lua_cocos2dx_ui_LayoutParameter_extend(L);
+    lua_cocos2dx_ui_EditBox_extend(L);
+    return 0;
+}
+
+namespace {
+
+cocos2d::LuaStack* ui_script_stack() {
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+    return engine ? engine->stack() : nullptr;
+}
+
+}  // namespace
+
+int lua_cocos2dx_ui_call_event_handler(int handler, cocos2d::Ref* sender, int eventType) {
+    cocos2d::LuaStack* stack = ui_script_stack();
+    if (!stack) return 0;
+    stack->pushRefObject(sender, "cc.Ref");
+    stack->pushInteger(eventType);
+    stack->callHandler(handler, 2);
+    stack->clearStack();
+    return 0;
+}
+
+namespace rows::ui {
+
+void file_listener(void* widget, ListenerSlot slot, int handler) {
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(widget, handler, static_cast<int>(slot));
+}
+
+}  // namespace rows::ui
+
+namespace {
+
+using rows::ui::ListenerSlot;
+
+int addTouchEventListener(lua_State* L) {
+    return rows::ui::add_listener<Widget>(
+        L, "ccui.Widget", "addTouchEventListener", "Widget",
+        "lua_cocos2dx_ui_Widget_addTouchEventListener", ListenerSlot::touch,
+        [](Widget* w, int handler) {
+            w->addTouchEventListener(rows::ui::event_closure<Widget::TouchEventType>(handler));
+        });
+}
+
+int addClickEventListener(lua_State* L) {
+    return rows::ui::add_listener<Widget>(
+        L, "ccui.Widget", "addClickEventListener", "Widget",
+        "lua_cocos2dx_ui_Widget_addClickEventListener", ListenerSlot::click,
+        [](Widget* w, int handler) {
+            w->addClickEventListener([handler](cocos2d::Ref* sender) {
+                cocos2d::LuaStack* stack = ui_script_stack();
+                if (!stack) return;
+                stack->pushRefObject(sender, "cc.Ref");
+                stack->callHandler(handler, 1);
+                stack->clearStack();
+            });
+        });
+}
+
+// ---- cc.EventListenerFocus
+
+constexpr int kFocusKind = cocos2d::ScriptHandlerKind::HANDLER_LISTENER_FOCUS;
+
+// Calls the handler with the two widgets (nil for none) on the given state.
+void call_focus_handler(lua_State* L, int handler, Widget* lost, Widget* gained) {
+    cocos2d::LuaStack* stack = ui_script_stack();
+    if (!stack || !L) return;
+    bindings::push_object(L, "ccui.Widget", lost);
+    bindings::push_object(L, "ccui.Widget", gained);
+    stack->callHandler(handler, 2);
+}
+
+int focus_create(lua_State* L) {
+    const int argc = bindings::argument_count(L);
+    if (argc != 0) return bindings::wrong_count(L, "cc.EventListenerFocus:create", argc, 0);
+    EventListenerFocus* listener = EventListenerFocus::create();
+    if (!listener) return 0;
+    bindings::push_object(L, "cc.EventListenerFocus", listener);
+    return 1;
+}
+
+int focus_registerScriptHandler(lua_State* L) {
+    auto* listener = bindings::self_of<EventListenerFocus>(
+        L, "cc.EventListenerFocus", "lua_cocos2dx_EventListenerFocus_registerScriptHandler");
+    const int argc = bindings::argument_count(L);
+    if (argc != 1) {
+        return bindings::wrong_count(L, "cc.EventListenerFocus:registerScriptHandler", argc, 1);
+    }
+    const int handler = toluafix_store_function(L, 2);
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(listener, handler, kFocusKind);
+    listener->onFocusChanged = [L, handler](Widget* lost, Widget* gained) {
+        call_focus_handler(L, handler, lost, gained);
+    };
+    return 0;
+}
+
+int focus_clone(lua_State* L) {
+    auto* source = bindings::self_of<EventListenerFocus>(L, "cc.EventListenerFocus",
+                                                         "lua_cocos2dx_EventListenerFocus_clone");
+    const int argc = bindings::argument_count(L);
+    if (argc != 0) return bindings::wrong_count(L, "cc.EventListenerFocus:clone", argc, 0);
+    EventListenerFocus* clone = EventListenerFocus::create();
+    if (!clone) return 0;
+    lua_cocos2dx_ui_copy_focus_handler(source, clone);
+    bindings::push_object(L, "cc.EventListenerFocus", clone);
+    return 1;
+}
+
+}  // namespace
+
+void lua_cocos2dx_ui_copy_focus_handler(EventListenerFocus* source, EventListenerFocus* clone) {
+    if (!source || !clone) return;
+    ScriptHandlerMgr* registry = ScriptHandlerMgr::getInstance();
+    const int old = registry->findScriptHandler(source, kFocusKind);
+    if (old == 0) return;
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+    if (!engine) return;
+    const int copy = engine->copyHandler(old);
+    registry->registerScriptHandler(clone, copy, kFocusKind);
+    clone->onFocusChanged = [copy](Widget* lost, Widget* gained) {
+        cocos2d::LuaStack* stack = ui_script_stack();
+        if (stack) call_focus_handler(stack->state(), copy, lost, gained);
+    };
+}
+
+void lua_cocos2dx_ui_Widget_extend(lua_State* L) {
+    bindings::extend_class(L, "ccui.Widget",
+                           {{"addTouchEventListener", addTouchEventListener},
+                            {"addClickEventListener", addClickEventListener}});
+}
+
+void lua_cocos2dx_ui_EventListenerFocus_extend(lua_State* L) {
+    bindings::extend_class(L, "cc.EventListenerFocus",
+                           {{"create", focus_create},
+                            {"registerScriptHandler", focus_registerScriptHandler},
+                            {"clone", focus_clone}});
+}

@@ -1,0 +1,186 @@
+#include "ui/UIButton.h"
+
+#include "ui/UICreate.h"
+#include "ui/UITextures.h"
+
+namespace cocos2d::ui {
+
+Button* Button::create() { return createDefault<Button>(); }
+
+Button* Button::create(const std::string& normal, const std::string& selected,
+                       const std::string& disabled, TextureResType texType) {
+    return createWith<Button>([&](Button* b) {
+        if (!b->init()) return false;
+        b->loadTextures(normal, selected, disabled, texType);
+        return true;
+    });
+}
+
+Ref* Button::createInstance() { return create(); }
+
+bool Button::init() {
+    if (!Widget::init()) return false;
+    _normalRenderer = makeRenderer(this, -2);
+    _pressedRenderer = makeRenderer(this, -2);
+    _disabledRenderer = makeRenderer(this, -2);
+    _titleRenderer = Label::create();
+    if (!_normalRenderer || !_pressedRenderer || !_disabledRenderer || !_titleRenderer)
+        return false;
+    _titleRenderer->setSystemFontSize(14);
+    _titleRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
+    addProtectedChild(_titleRenderer, -1, -1);
+    showOnly(_normalRenderer);
+    setTouchEnabled(true);
+    return true;
+}
+
+void Button::loadTextures(const std::string& normal, const std::string& selected,
+                          const std::string& disabled, TextureResType texType) {
+    loadTextureNormal(normal, texType);
+    loadTexturePressed(selected, texType);
+    loadTextureDisabled(disabled, texType);
+}
+
+void Button::loadTextureNormal(const std::string& normal, TextureResType texType) {
+    if (normal.empty() || !_normalRenderer) return;
+    _normalFile = normal;
+    _normalTexType = texType;
+    _normalTextureSize = loadRendererTexture(_normalRenderer, normal, texType);
+    _normalLoaded = true;
+    updateContentSizeWithTextureSize(_normalTextureSize);
+}
+
+void Button::loadTexturePressed(const std::string& selected, TextureResType texType) {
+    if (selected.empty() || !_pressedRenderer) return;
+    _pressedFile = selected;
+    _pressedTexType = texType;
+    _pressedTextureSize = loadRendererTexture(_pressedRenderer, selected, texType);
+    _pressedLoaded = true;
+    onSizeChanged();
+}
+
+void Button::loadTextureDisabled(const std::string& disabled, TextureResType texType) {
+    if (disabled.empty() || !_disabledRenderer) return;
+    _disabledFile = disabled;
+    _disabledTexType = texType;
+    _disabledTextureSize = loadRendererTexture(_disabledRenderer, disabled, texType);
+    _disabledLoaded = true;
+    onSizeChanged();
+}
+
+void Button::setCapInsets(const Rect& capInsets) {
+    _capInsetsNormal = _capInsetsPressed = _capInsetsDisabled = capInsets;
+}
+
+void Button::setTitleText(const std::string& text) {
+    if (!_titleRenderer || text == _titleRenderer->getString()) return;
+    _titleRenderer->setString(text);
+    if (_ignoreSize) ProtectedNode::setContentSize(getVirtualRendererSize());
+    onSizeChanged();
+}
+
+std::string Button::getTitleText() const {
+    return _titleRenderer ? _titleRenderer->getString() : std::string();
+}
+
+void Button::setTitleColor(const Color3B& color) {
+    if (_titleRenderer) _titleRenderer->setTextColor(Color4B(color));
+}
+
+Color3B Button::getTitleColor() const {
+    if (!_titleRenderer) return Color3B::WHITE;
+    const Color4B& c = _titleRenderer->getTextColor();
+    return Color3B(c.r, c.g, c.b);
+}
+
+void Button::setTitleFontSize(float size) {
+    if (!_titleRenderer) return;
+    _titleRenderer->setSystemFontSize(size);
+    if (_ignoreSize) ProtectedNode::setContentSize(getVirtualRendererSize());
+    onSizeChanged();
+}
+
+float Button::getTitleFontSize() const {
+    return _titleRenderer ? _titleRenderer->getSystemFontSize() : 0.0f;
+}
+
+void Button::setTitleFontName(const std::string& fontName) {
+    if (!_titleRenderer) return;
+    _titleRenderer->setSystemFontName(fontName);
+    onSizeChanged();
+}
+
+std::string Button::getTitleFontName() const {
+    return _titleRenderer ? _titleRenderer->getSystemFontName() : std::string();
+}
+
+Size Button::getVirtualRendererSize() const {
+    if (!_normalLoaded && _titleRenderer && !_titleRenderer->getString().empty())
+        return _titleRenderer->getContentSize();
+    return _normalTextureSize;
+}
+
+Node* Button::getVirtualRenderer() {
+    if (!_bright) return _disabledRenderer;
+    return _brightStyle == BrightStyle::HIGHLIGHT ? _pressedRenderer : _normalRenderer;
+}
+
+void Button::onSizeChanged() {
+    Widget::onSizeChanged();
+    const Vec2 centre(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    for (Sprite* r : {_normalRenderer, _pressedRenderer, _disabledRenderer}) {
+        if (r) r->setPosition(centre);
+    }
+    if (_titleRenderer) _titleRenderer->setPosition(centre);
+}
+
+void Button::showOnly(Sprite* shown) {
+    for (Sprite* r : {_normalRenderer, _pressedRenderer, _disabledRenderer}) {
+        if (r) r->setVisible(r == shown);
+    }
+}
+
+void Button::onPressStateChangedToNormal() {
+    showOnly(_normalRenderer);
+    if (_pressedActionEnabled) {
+        setScaleX(1.0f);
+        setScaleY(1.0f);
+    }
+}
+
+void Button::onPressStateChangedToPressed() {
+    if (_pressedLoaded) {
+        showOnly(_pressedRenderer);
+    } else {
+        showOnly(_normalRenderer);
+    }
+    if (_pressedActionEnabled) {
+        setScaleX(1.0f + _zoomScale);
+        setScaleY(1.0f + _zoomScale);
+    }
+}
+
+void Button::onPressStateChangedToDisabled() {
+    showOnly(_disabledLoaded ? _disabledRenderer : _normalRenderer);
+}
+
+void Button::copySpecialProperties(Widget* model) {
+    auto* button = dynamic_cast<Button*>(model);
+    if (!button) return;
+    _prevIgnoreSize = button->_prevIgnoreSize;
+    setScale9Enabled(button->_scale9Enabled);
+    loadTextureNormal(button->_normalFile, button->_normalTexType);
+    loadTexturePressed(button->_pressedFile, button->_pressedTexType);
+    loadTextureDisabled(button->_disabledFile, button->_disabledTexType);
+    _capInsetsNormal = button->_capInsetsNormal;
+    _capInsetsPressed = button->_capInsetsPressed;
+    _capInsetsDisabled = button->_capInsetsDisabled;
+    setTitleText(button->getTitleText());
+    setTitleFontName(button->getTitleFontName());
+    setTitleFontSize(button->getTitleFontSize());
+    setTitleColor(button->getTitleColor());
+    _pressedActionEnabled = button->_pressedActionEnabled;
+    _zoomScale = button->_zoomScale;
+}
+
+}  // namespace cocos2d::ui

@@ -1,0 +1,138 @@
+#include "ui/UICheckBox.h"
+
+#include "ui/UICreate.h"
+#include "ui/UITextures.h"
+
+namespace cocos2d::ui {
+
+CheckBox* CheckBox::create() { return createDefault<CheckBox>(); }
+
+CheckBox* CheckBox::create(const std::string& backGround, const std::string& cross,
+                           TextureResType texType) {
+    return create(backGround, "", cross, "", "", texType);
+}
+
+CheckBox* CheckBox::create(const std::string& backGround, const std::string& backGroundSelected,
+                           const std::string& cross, const std::string& backGroundDisabled,
+                           const std::string& frontCrossDisabled, TextureResType texType) {
+    return createWith<CheckBox>([&](CheckBox* box) {
+        if (!box->init()) return false;
+        box->loadTextures(backGround, backGroundSelected, cross, backGroundDisabled,
+                          frontCrossDisabled, texType);
+        return true;
+    });
+}
+
+Ref* CheckBox::createInstance() { return create(); }
+
+bool CheckBox::init() {
+    if (!Widget::init()) return false;
+    for (int part = 0; part < kParts; ++part) {
+        _parts[part] = makeRenderer(this, part == kCross || part == kCrossDisabled ? -1 : -2);
+        if (!_parts[part]) return false;
+    }
+    setSelected(false);
+    onPressStateChangedToNormal();
+    setTouchEnabled(true);
+    return true;
+}
+
+void CheckBox::loadPart(int part, const std::string& file, TextureResType type) {
+    if (file.empty() || !_parts[part]) return;
+    _files[part] = file;
+    _types[part] = type;
+    const Size size = loadRendererTexture(_parts[part], file, type);
+    if (part == kBackGround) {
+        _backGroundTextureSize = size;
+        updateContentSizeWithTextureSize(size);
+    } else {
+        onSizeChanged();
+    }
+}
+
+void CheckBox::loadTextures(const std::string& backGround, const std::string& backGroundSelected,
+                            const std::string& cross, const std::string& backGroundDisabled,
+                            const std::string& frontCrossDisabled, TextureResType texType) {
+    loadPart(kBackGround, backGround, texType);
+    loadPart(kBackGroundSelected, backGroundSelected, texType);
+    loadPart(kCross, cross, texType);
+    loadPart(kBackGroundDisabled, backGroundDisabled, texType);
+    loadPart(kCrossDisabled, frontCrossDisabled, texType);
+}
+
+void CheckBox::loadTextureBackGround(const std::string& file, TextureResType type) {
+    loadPart(kBackGround, file, type);
+}
+void CheckBox::loadTextureBackGroundSelected(const std::string& file, TextureResType type) {
+    loadPart(kBackGroundSelected, file, type);
+}
+void CheckBox::loadTextureFrontCross(const std::string& file, TextureResType type) {
+    loadPart(kCross, file, type);
+}
+void CheckBox::loadTextureBackGroundDisabled(const std::string& file, TextureResType type) {
+    loadPart(kBackGroundDisabled, file, type);
+}
+void CheckBox::loadTextureFrontCrossDisabled(const std::string& file, TextureResType type) {
+    loadPart(kCrossDisabled, file, type);
+}
+
+void CheckBox::setSelected(bool selected) {
+    _isSelected = selected;
+    showCross();
+}
+
+void CheckBox::showCross() {
+    if (_parts[kCross]) _parts[kCross]->setVisible(_isSelected && _bright);
+    if (_parts[kCrossDisabled]) _parts[kCrossDisabled]->setVisible(_isSelected && !_bright);
+}
+
+void CheckBox::releaseUpEvent() {
+    Widget::releaseUpEvent();
+    setSelected(!_isSelected);
+    if (_checkBoxCallback) {
+        retain();
+        _checkBoxCallback(this, _isSelected ? EventType::SELECTED : EventType::UNSELECTED);
+        release();
+    }
+}
+
+void CheckBox::onSizeChanged() {
+    Widget::onSizeChanged();
+    const Vec2 centre(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    for (Sprite* part : _parts) {
+        if (part) part->setPosition(centre);
+    }
+}
+
+void CheckBox::onPressStateChangedToNormal() {
+    if (_parts[kBackGround]) _parts[kBackGround]->setVisible(true);
+    if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(false);
+    if (_parts[kBackGroundDisabled]) _parts[kBackGroundDisabled]->setVisible(false);
+    showCross();
+}
+
+void CheckBox::onPressStateChangedToPressed() {
+    const bool selectedLoaded = !_files[kBackGroundSelected].empty();
+    if (_parts[kBackGround]) _parts[kBackGround]->setVisible(!selectedLoaded);
+    if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(selectedLoaded);
+    showCross();
+}
+
+void CheckBox::onPressStateChangedToDisabled() {
+    const bool disabledLoaded = !_files[kBackGroundDisabled].empty();
+    if (_parts[kBackGround]) _parts[kBackGround]->setVisible(!disabledLoaded);
+    if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(false);
+    if (_parts[kBackGroundDisabled]) _parts[kBackGroundDisabled]->setVisible(disabledLoaded);
+    showCross();
+}
+
+void CheckBox::copySpecialProperties(Widget* model) {
+    auto* box = dynamic_cast<CheckBox*>(model);
+    if (!box) return;
+    for (int part = 0; part < kParts; ++part) loadPart(part, box->_files[part], box->_types[part]);
+    setSelected(box->_isSelected);
+    _zoomScale = box->_zoomScale;
+    _checkBoxCallback = box->_checkBoxCallback;
+}
+
+}  // namespace cocos2d::ui

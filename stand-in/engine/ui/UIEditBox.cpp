@@ -1,0 +1,172 @@
+#include "ui/UIEditBox.h"
+
+#include "base/ScriptSupport.h"
+#include "ui/UICreate.h"
+#include "ui/UIHelper.h"
+#include "ui/UITextures.h"
+
+namespace cocos2d::ui {
+
+EditBox::~EditBox() { unregisterScriptEditBoxHandler(); }
+
+EditBox* EditBox::create(const Size& size, const std::string& normalImage, TextureResType texType) {
+    return createWith<EditBox>([&](EditBox* box) {
+        return box->initWithSizeAndBackgroundSprite(size, normalImage, texType);
+    });
+}
+
+EditBox* EditBox::create(const Size& size, Node* normalSprite, Node*, Node*) {
+    return createWith<EditBox>(
+        [&](EditBox* box) { return box->initWithSizeAndBackgroundSprite(size, normalSprite); });
+}
+
+bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSprite) {
+    if (!Widget::init()) return false;
+    if (normalSprite && !normalSprite->getParent()) {
+        if (_background) removeProtectedChild(_background);
+        _background = normalSprite;
+        addProtectedChild(normalSprite, -2, -1);
+    }
+    if (!_label) {
+        _label = Label::create();
+        if (!_label) return false;
+        _label->setAnchorPoint(Vec2(0.0f, 0.5f));
+        addProtectedChild(_label, -1, -1);
+    }
+    ignoreContentAdaptWithSize(false);
+    setContentSize(size);
+    setTouchEnabled(true);
+    refreshLabel();
+    return true;
+}
+
+bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, const std::string& normalImage,
+                                              TextureResType texType) {
+    Sprite* background = Sprite::create();
+    if (background) loadRendererTexture(background, normalImage, texType);
+    return initWithSizeAndBackgroundSprite(size, background);
+}
+
+void EditBox::setText(const char* text) {
+    std::string kept = text ? text : "";
+    if (_maxLength > 0)
+        kept = Helper::getSubStringOfUTF8String(kept, 0, static_cast<unsigned int>(_maxLength));
+    if (kept == _text) return;
+    _text = kept;
+    refreshLabel();
+    if (_editing) sendEvent("changed");
+}
+
+void EditBox::setPlaceHolder(const char* placeHolder) {
+    _placeHolder = placeHolder ? placeHolder : "";
+    refreshLabel();
+}
+
+void EditBox::setFont(const char* fontName, int fontSize) {
+    setFontName(fontName);
+    setFontSize(fontSize);
+}
+
+void EditBox::setFontName(const char* fontName) {
+    _fontName = fontName ? fontName : "";
+    refreshLabel();
+}
+
+void EditBox::setFontSize(int fontSize) {
+    _fontSize = fontSize;
+    refreshLabel();
+}
+
+void EditBox::setFontColor(const Color4B& color) {
+    _fontColor = color;
+    refreshLabel();
+}
+
+void EditBox::setPlaceholderFont(const char* fontName, int fontSize) {
+    setPlaceholderFontName(fontName);
+    setPlaceholderFontSize(fontSize);
+}
+
+void EditBox::setPlaceholderFontName(const char* fontName) {
+    _placeholderFontName = fontName ? fontName : "";
+    refreshLabel();
+}
+
+void EditBox::setPlaceholderFontSize(int fontSize) {
+    _placeholderFontSize = fontSize;
+    refreshLabel();
+}
+
+void EditBox::setPlaceholderFontColor(const Color4B& color) {
+    _placeholderFontColor = color;
+    refreshLabel();
+}
+
+void EditBox::setMaxLength(int maxLength) {
+    _maxLength = maxLength;
+    setText(_text.c_str());
+}
+
+// The label shows the text in the font, or the place holder in the place holder font.
+void EditBox::refreshLabel() {
+    if (!_label) return;
+    const bool placeholder = _text.empty();
+    const std::string& font = placeholder ? _placeholderFontName : _fontName;
+    const int size = placeholder ? _placeholderFontSize : _fontSize;
+    if (!font.empty()) _label->setSystemFontName(font);
+    if (size > 0) _label->setSystemFontSize(static_cast<float>(size));
+    _label->setTextColor(placeholder ? _placeholderFontColor : _fontColor);
+    _label->setString(placeholder ? _placeHolder : _text);
+}
+
+void EditBox::onSizeChanged() {
+    Widget::onSizeChanged();
+    if (_background)
+        _background->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    if (_label) _label->setPosition(0, _contentSize.height / 2.0f);
+}
+
+void EditBox::registerScriptEditBoxHandler(int handler) {
+    unregisterScriptEditBoxHandler();
+    _scriptEditBoxHandler = handler;
+}
+
+void EditBox::unregisterScriptEditBoxHandler() {
+    if (_scriptEditBoxHandler == 0) return;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->releaseHandler(_scriptEditBoxHandler);
+    _scriptEditBoxHandler = 0;
+}
+
+void EditBox::sendEvent(const char* name) {
+    if (_scriptEditBoxHandler == 0) return;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+        retain();
+        engine->runHandlerWithEvent(_scriptEditBoxHandler, name, this, "ccui.EditBox");
+        release();
+    }
+}
+
+void EditBox::touchDownAction(Ref*, TouchEventType controlEvent) {
+    if (controlEvent == TouchEventType::ENDED) openKeyboard();
+}
+
+void EditBox::releaseUpEvent() {
+    Widget::releaseUpEvent();
+    openKeyboard();
+}
+
+void EditBox::openKeyboard() {
+    if (_editing) return;
+    _editing = true;
+    sendEvent("began");
+}
+
+void EditBox::closeKeyboard() {
+    if (!_editing) return;
+    _editing = false;
+    sendEvent("ended");
+    sendEvent("return");
+}
+
+}  // namespace cocos2d::ui

@@ -1,0 +1,74 @@
+#include "ui/UIHelper.h"
+
+#include "ui/UILayout.h"
+
+namespace cocos2d::ui {
+
+bool Helper::_activeLayout = true;
+
+namespace {
+
+template <class Match>
+Widget* seek_widget(Widget* root, const Match& match) {
+    if (!root) return nullptr;
+    if (match(root)) return root;
+    for (Node* child : root->getChildren()) {
+        if (Widget* found = seek_widget(dynamic_cast<Widget*>(child), match)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Widget* Helper::seekWidgetByTag(Widget* root, int tag) {
+    return seek_widget(root, [tag](Widget* w) { return w->getTag() == tag; });
+}
+
+Widget* Helper::seekWidgetByName(Widget* root, const std::string& name) {
+    return seek_widget(root, [&name](Widget* w) { return w->getName() == name; });
+}
+
+Widget* Helper::seekActionWidgetByActionTag(Widget* root, int tag) {
+    return seek_widget(root, [tag](Widget* w) { return w->getActionTag() == tag; });
+}
+
+std::string Helper::getSubStringOfUTF8String(const std::string& str, unsigned int start,
+                                             unsigned int length) {
+    std::string out;
+    unsigned int index = 0;
+    for (std::size_t i = 0; i < str.size();) {
+        const auto lead = static_cast<unsigned char>(str[i]);
+        std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + bytes > str.size()) bytes = str.size() - i;
+        if (index >= start && index - start < length) out.append(str, i, bytes);
+        i += bytes;
+        ++index;
+    }
+    return out;
+}
+
+void Helper::doLayout(Node* rootNode) {
+    if (!_activeLayout || !rootNode) return;
+    for (Node* child : rootNode->getChildren()) {
+        if (auto* widget = dynamic_cast<Widget*>(child)) {
+            widget->updateSizeAndPosition(rootNode->getContentSize());
+            if (auto* layout = dynamic_cast<Layout*>(widget)) layout->forceDoLayout();
+        }
+    }
+}
+
+Rect Helper::restrictCapInsetRect(const Rect& capInsets, const Size& textureSize) {
+    float x = capInsets.origin.x, y = capInsets.origin.y;
+    float width = capInsets.size.width, height = capInsets.size.height;
+    if (textureSize.width < width) {
+        x = textureSize.width / 3.0f;
+        width = textureSize.width / 3.0f;
+    }
+    if (textureSize.height < height) {
+        y = textureSize.height / 3.0f;
+        height = textureSize.height / 3.0f;
+    }
+    return Rect(x, y, width, height);
+}
+
+}  // namespace cocos2d::ui

@@ -1,0 +1,471 @@
+#include "ui/UILayout.h"
+
+#include <vector>
+
+#include "ui/UICreate.h"
+#include "ui/UILayoutParameter.h"
+
+namespace cocos2d::ui {
+
+Layout::~Layout() {
+    if (_backGroundImage) _backGroundImage->release();
+}
+
+Layout* Layout::create() { return createDefault<Layout>(); }
+
+Ref* Layout::createInstance() { return create(); }
+
+bool Layout::init() {
+    if (!Widget::init()) return false;
+    ignoreContentAdaptWithSize(false);
+    setContentSize(Size::ZERO);
+    setAnchorPoint(Vec2::ZERO);
+    return true;
+}
+
+void Layout::addChild(Node* child, int localZOrder, int tag) {
+    if (auto* widget = dynamic_cast<Widget*>(child)) supplyTheLayoutParameterLackToChild(widget);
+    Widget::addChild(child, localZOrder, tag);
+    _doLayoutDirty = true;
+}
+
+void Layout::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (auto* widget = dynamic_cast<Widget*>(child)) supplyTheLayoutParameterLackToChild(widget);
+    Widget::addChild(child, localZOrder, name);
+    _doLayoutDirty = true;
+}
+
+void Layout::removeChild(Node* child, bool cleanup) {
+    Widget::removeChild(child, cleanup);
+    _doLayoutDirty = true;
+}
+
+void Layout::removeAllChildrenWithCleanup(bool cleanup) {
+    Widget::removeAllChildrenWithCleanup(cleanup);
+    _doLayoutDirty = true;
+}
+
+void Layout::setLayoutType(Type type) {
+    _layoutType = type;
+    for (Node* child : getChildren()) {
+        if (auto* widget = dynamic_cast<Widget*>(child))
+            supplyTheLayoutParameterLackToChild(widget);
+    }
+    _doLayoutDirty = true;
+}
+
+void Layout::supplyTheLayoutParameterLackToChild(Widget* child) {
+    switch (_layoutType) {
+        case Type::VERTICAL:
+        case Type::HORIZONTAL:
+            if (!child->getLayoutParameter(static_cast<int>(LayoutParameter::Type::LINEAR)))
+                child->setLayoutParameter(LinearLayoutParameter::create());
+            break;
+        case Type::RELATIVE:
+            if (!child->getLayoutParameter(static_cast<int>(LayoutParameter::Type::RELATIVE)))
+                child->setLayoutParameter(RelativeLayoutParameter::create());
+            break;
+        default:
+            break;
+    }
+}
+
+void Layout::onSizeChanged() {
+    Widget::onSizeChanged();
+    _doLayoutDirty = true;
+    if (_backGroundImage) {
+        _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    }
+}
+
+void Layout::forceDoLayout() {
+    _doLayoutDirty = true;
+    doLayout();
+}
+
+void Layout::doLayout() {
+    if (!_doLayoutDirty) return;
+    _doLayoutDirty = false;
+    switch (_layoutType) {
+        case Type::VERTICAL:
+            doLinearLayout(true);
+            break;
+        case Type::HORIZONTAL:
+            doLinearLayout(false);
+            break;
+        case Type::RELATIVE:
+            doRelativeLayout();
+            break;
+        default:
+            break;
+    }
+}
+
+void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!isVisible()) return;
+    doLayout();
+    Widget::visit(renderer, parentTransform, parentFlags);
+}
+
+namespace {
+
+using Gravity = LinearLayoutParameter::LinearGravity;
+
+std::vector<Widget*> widget_children(const Node* layout) {
+    std::vector<Widget*> out;
+    for (Node* child : layout->getChildren()) {
+        if (auto* widget = dynamic_cast<Widget*>(child)) out.push_back(widget);
+    }
+    return out;
+}
+
+}  // namespace
+
+void Layout::doLinearLayout(bool vertical) {
+    const Size layoutSize = getLayoutSize();
+    float boundary = vertical ? layoutSize.height : 0.0f;
+    for (Widget* child : widget_children(this)) {
+        auto* parameter = dynamic_cast<LinearLayoutParameter*>(
+            child->getLayoutParameter(static_cast<int>(LayoutParameter::Type::LINEAR)));
+        if (!parameter) continue;
+        const Gravity gravity = parameter->getGravity();
+        const Vec2 ap = child->getAnchorPoint();
+        const Size cs = child->getContentSize();
+        float x = 0, y = 0;
+        if (vertical) {
+            x = ap.x * cs.width;
+            y = boundary - (1.0f - ap.y) * cs.height;
+            if (gravity == Gravity::RIGHT) x = layoutSize.width - (1.0f - ap.x) * cs.width;
+            if (gravity == Gravity::CENTER_HORIZONTAL)
+                x = layoutSize.width / 2.0f - cs.width * (0.5f - ap.x);
+        } else {
+            x = boundary + ap.x * cs.width;
+            y = layoutSize.height - (1.0f - ap.y) * cs.height;
+            if (gravity == Gravity::BOTTOM) y = ap.y * cs.height;
+            if (gravity == Gravity::CENTER_VERTICAL)
+                y = layoutSize.height / 2.0f - cs.height * (0.5f - ap.y);
+        }
+        const Margin& mg = parameter->getMargin();
+        x += mg.left;
+        y -= mg.top;
+        child->setPosition(x, y);
+        boundary = vertical ? child->getBottomBoundary() - mg.bottom
+                            : child->getRightBoundary() + mg.right;
+    }
+}
+
+namespace {
+
+using Align = RelativeLayoutParameter::RelativeAlign;
+
+RelativeLayoutParameter* relative_parameter_of(const Widget* widget) {
+    return dynamic_cast<RelativeLayoutParameter*>(
+        widget->getLayoutParameter(static_cast<int>(LayoutParameter::Type::RELATIVE)));
+}
+
+// The position of a child by its alignment, before margins; `rel` is the sibling it is placed
+// against (for the LOCATION_ alignments).
+Vec2 relative_position(Align align, const Widget* child, const Size& layout, const Widget* rel) {
+    const Vec2 ap = child->getAnchorPoint();
+    const Size cs = child->getContentSize();
+    const float leftX = ap.x * cs.width;
+    const float centerX = layout.width * 0.5f - cs.width * (0.5f - ap.x);
+    const float rightX = layout.width - (1.0f - ap.x) * cs.width;
+    const float topY = layout.height - (1.0f - ap.y) * cs.height;
+    const float centerY = layout.height * 0.5f - cs.height * (0.5f - ap.y);
+    const float bottomY = ap.y * cs.height;
+    switch (align) {
+        case Align::NONE:
+        case Align::PARENT_TOP_LEFT:
+            return {leftX, topY};
+        case Align::PARENT_TOP_CENTER_HORIZONTAL:
+            return {centerX, topY};
+        case Align::PARENT_TOP_RIGHT:
+            return {rightX, topY};
+        case Align::PARENT_LEFT_CENTER_VERTICAL:
+            return {leftX, centerY};
+        case Align::CENTER_IN_PARENT:
+            return {centerX, centerY};
+        case Align::PARENT_RIGHT_CENTER_VERTICAL:
+            return {rightX, centerY};
+        case Align::PARENT_LEFT_BOTTOM:
+            return {leftX, bottomY};
+        case Align::PARENT_BOTTOM_CENTER_HORIZONTAL:
+            return {centerX, bottomY};
+        case Align::PARENT_RIGHT_BOTTOM:
+            return {rightX, bottomY};
+        default:
+            break;
+    }
+    if (!rel) return child->getPosition();
+    const float l = rel->getLeftBoundary(), r = rel->getRightBoundary();
+    const float t = rel->getTopBoundary(), b = rel->getBottomBoundary();
+    const Size rs = rel->getContentSize();
+    const float alignLeft = l + ap.x * cs.width;
+    const float alignRight = r - (1.0f - ap.x) * cs.width;
+    const float alignCenterX = l + rs.width * 0.5f + ap.x * cs.width - cs.width * 0.5f;
+    const float alignTop = t - (1.0f - ap.y) * cs.height;
+    const float alignBottom = b + ap.y * cs.height;
+    const float alignCenterY = b + rs.height * 0.5f + ap.y * cs.height - cs.height * 0.5f;
+    const float above = t + ap.y * cs.height;
+    const float below = b - (1.0f - ap.y) * cs.height;
+    const float leftOf = l - (1.0f - ap.x) * cs.width;
+    const float rightOf = r + ap.x * cs.width;
+    switch (align) {
+        case Align::LOCATION_ABOVE_LEFTALIGN:
+            return {alignLeft, above};
+        case Align::LOCATION_ABOVE_CENTER:
+            return {alignCenterX, above};
+        case Align::LOCATION_ABOVE_RIGHTALIGN:
+            return {alignRight, above};
+        case Align::LOCATION_LEFT_OF_TOPALIGN:
+            return {leftOf, alignTop};
+        case Align::LOCATION_LEFT_OF_CENTER:
+            return {leftOf, alignCenterY};
+        case Align::LOCATION_LEFT_OF_BOTTOMALIGN:
+            return {leftOf, alignBottom};
+        case Align::LOCATION_RIGHT_OF_TOPALIGN:
+            return {rightOf, alignTop};
+        case Align::LOCATION_RIGHT_OF_CENTER:
+            return {rightOf, alignCenterY};
+        case Align::LOCATION_RIGHT_OF_BOTTOMALIGN:
+            return {rightOf, alignBottom};
+        case Align::LOCATION_BELOW_LEFTALIGN:
+            return {alignLeft, below};
+        case Align::LOCATION_BELOW_CENTER:
+            return {alignCenterX, below};
+        default:
+            return {alignRight, below};
+    }
+}
+
+// Margins push a child away from the edge it is aligned to.
+Vec2 with_margin(Align align, Vec2 at, const Margin& mg) {
+    switch (align) {
+        case Align::NONE:
+        case Align::PARENT_TOP_LEFT:
+            return {at.x + mg.left, at.y - mg.top};
+        case Align::PARENT_TOP_CENTER_HORIZONTAL:
+            return {at.x, at.y - mg.top};
+        case Align::PARENT_TOP_RIGHT:
+            return {at.x - mg.right, at.y - mg.top};
+        case Align::PARENT_LEFT_CENTER_VERTICAL:
+            return {at.x + mg.left, at.y};
+        case Align::CENTER_IN_PARENT:
+            return at;
+        case Align::PARENT_RIGHT_CENTER_VERTICAL:
+            return {at.x - mg.right, at.y};
+        case Align::PARENT_LEFT_BOTTOM:
+            return {at.x + mg.left, at.y + mg.bottom};
+        case Align::PARENT_BOTTOM_CENTER_HORIZONTAL:
+            return {at.x, at.y + mg.bottom};
+        case Align::PARENT_RIGHT_BOTTOM:
+            return {at.x - mg.right, at.y + mg.bottom};
+        case Align::LOCATION_ABOVE_LEFTALIGN:
+            return {at.x + mg.left, at.y + mg.bottom};
+        case Align::LOCATION_ABOVE_CENTER:
+            return {at.x, at.y + mg.bottom};
+        case Align::LOCATION_ABOVE_RIGHTALIGN:
+            return {at.x - mg.right, at.y + mg.bottom};
+        case Align::LOCATION_LEFT_OF_TOPALIGN:
+            return {at.x - mg.right, at.y - mg.top};
+        case Align::LOCATION_LEFT_OF_CENTER:
+            return {at.x - mg.right, at.y};
+        case Align::LOCATION_LEFT_OF_BOTTOMALIGN:
+            return {at.x - mg.right, at.y + mg.bottom};
+        case Align::LOCATION_RIGHT_OF_TOPALIGN:
+            return {at.x + mg.left, at.y - mg.top};
+        case Align::LOCATION_RIGHT_OF_CENTER:
+            return {at.x + mg.left, at.y};
+        case Align::LOCATION_RIGHT_OF_BOTTOMALIGN:
+            return {at.x + mg.left, at.y + mg.bottom};
+        case Align::LOCATION_BELOW_LEFTALIGN:
+            return {at.x + mg.left, at.y - mg.top};
+        case Align::LOCATION_BELOW_CENTER:
+            return {at.x, at.y - mg.top};
+        default:
+            return {at.x - mg.right, at.y - mg.top};
+    }
+}
+
+}  // namespace
+
+void Layout::doRelativeLayout() {
+    const Size layoutSize = getLayoutSize();
+    std::vector<Widget*> pending;
+    for (Widget* child : widget_children(this)) {
+        if (relative_parameter_of(child)) pending.push_back(child);
+    }
+    std::vector<const Widget*> placed;
+    auto is_placed = [&](const Widget* w) {
+        for (const Widget* p : placed)
+            if (p == w) return true;
+        return false;
+    };
+    auto sibling_named = [&](const std::string& name) -> Widget* {
+        if (name.empty()) return nullptr;
+        for (Widget* w : widget_children(this)) {
+            RelativeLayoutParameter* p = relative_parameter_of(w);
+            if (p && p->getRelativeName() == name) return w;
+        }
+        return nullptr;
+    };
+    // A child placed against a sibling waits until that sibling is placed; a chain that never
+    // resolves (a missing name, a cycle) leaves its children where they stand.
+    bool progress = true;
+    while (!pending.empty() && progress) {
+        progress = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            Widget* child = *it;
+            RelativeLayoutParameter* parameter = relative_parameter_of(child);
+            const Align align = parameter->getAlign();
+            Widget* rel = nullptr;
+            if (align >= Align::LOCATION_ABOVE_LEFTALIGN) {
+                rel = sibling_named(parameter->getRelativeToWidgetName());
+                if (rel && rel != child && !is_placed(rel) && relative_parameter_of(rel)) {
+                    ++it;
+                    continue;
+                }
+            }
+            const Vec2 at = with_margin(align, relative_position(align, child, layoutSize, rel),
+                                        parameter->getMargin());
+            child->setPosition(at.x, at.y);
+            placed.push_back(child);
+            it = pending.erase(it);
+            progress = true;
+        }
+    }
+}
+
+void Layout::setBackGroundImage(const std::string& fileName, TextureResType texType) {
+    if (fileName.empty()) return;
+    if (!_backGroundImage) {
+        _backGroundImage = Sprite::create();
+        if (!_backGroundImage) return;
+        _backGroundImage->retain();
+        addProtectedChild(_backGroundImage, -1, -1);
+    }
+    _backGroundImageFileName = fileName;
+    if (texType == TextureResType::PLIST) {
+        _backGroundImage->setSpriteFrame(fileName);
+    } else {
+        _backGroundImage->setTexture(fileName);
+    }
+    _backGroundImageTextureSize = _backGroundImage->getContentSize();
+    _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    _backGroundImage->setColor(_backGroundImageColor);
+    _backGroundImage->setOpacity(_backGroundImageOpacity);
+}
+
+void Layout::removeBackGroundImage() {
+    if (!_backGroundImage) return;
+    removeProtectedChild(_backGroundImage);
+    _backGroundImage->release();
+    _backGroundImage = nullptr;
+    _backGroundImageFileName.clear();
+    _backGroundImageTextureSize = Size::ZERO;
+}
+
+void Layout::setBackGroundImageScale9Enabled(bool enabled) { _backGroundScale9Enabled = enabled; }
+
+void Layout::setBackGroundImageColor(const Color3B& color) {
+    _backGroundImageColor = color;
+    if (_backGroundImage) _backGroundImage->setColor(color);
+}
+
+void Layout::setBackGroundImageOpacity(uint8_t opacity) {
+    _backGroundImageOpacity = opacity;
+    if (_backGroundImage) _backGroundImage->setOpacity(opacity);
+}
+
+Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
+    const bool vertical = _layoutType == Type::VERTICAL;
+    const bool horizontal = _layoutType == Type::HORIZONTAL;
+    const bool along =
+        (vertical && (direction == FocusDirection::UP || direction == FocusDirection::DOWN)) ||
+        (horizontal && (direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT));
+    std::vector<Widget*> focusable;
+    for (Widget* w : widget_children(this)) {
+        if (w->isFocusEnabled() && w->isVisible() && w->isEnabled()) focusable.push_back(w);
+    }
+    if (!along || focusable.empty()) {
+        if (auto* parent = dynamic_cast<Layout*>(getParent()))
+            return parent->findNextFocusedWidget(direction, this);
+        return current;
+    }
+    const bool forward = direction == FocusDirection::DOWN || direction == FocusDirection::RIGHT;
+    int at = -1;
+    for (std::size_t i = 0; i < focusable.size(); ++i) {
+        if (focusable[i] == current) at = static_cast<int>(i);
+    }
+    if (at < 0) return forward ? focusable.front() : focusable.back();
+    const int next = at + (forward ? 1 : -1);
+    const int count = static_cast<int>(focusable.size());
+    if (next >= 0 && next < count) return focusable[static_cast<std::size_t>(next)];
+    if (_loopFocus) return focusable[static_cast<std::size_t>((next + count) % count)];
+    if (auto* parent = dynamic_cast<Layout*>(getParent()))
+        return parent->findNextFocusedWidget(direction, this);
+    return current;
+}
+
+void Layout::copySpecialProperties(Widget* model) {
+    auto* layout = dynamic_cast<Layout*>(model);
+    if (!layout) return;
+    setBackGroundImageScale9Enabled(layout->_backGroundScale9Enabled);
+    if (!layout->_backGroundImageFileName.empty())
+        setBackGroundImage(layout->_backGroundImageFileName);
+    setBackGroundImageCapInsets(layout->_backGroundImageCapInsets);
+    _colorType = layout->_colorType;
+    _color = layout->_color;
+    _startColor = layout->_startColor;
+    _endColor = layout->_endColor;
+    _colorOpacity = layout->_colorOpacity;
+    _alongVector = layout->_alongVector;
+    _layoutType = layout->_layoutType;
+    _clippingEnabled = layout->_clippingEnabled;
+    _clippingType = layout->_clippingType;
+    _loopFocus = layout->_loopFocus;
+    _passFocusToChild = layout->_passFocusToChild;
+}
+
+namespace {
+
+template <class Box>
+Box* make_box(Layout::Type type, const Size* size) {
+    return createWith<Box>([type, size](Box* box) {
+        if (!box->Layout::init()) return false;
+        box->setLayoutType(type);
+        if (size) box->setContentSize(*size);
+        return true;
+    });
+}
+
+}  // namespace
+
+HBox* HBox::create() { return make_box<HBox>(Type::HORIZONTAL, nullptr); }
+HBox* HBox::create(const Size& size) { return make_box<HBox>(Type::HORIZONTAL, &size); }
+bool HBox::init() {
+    if (!Layout::init()) return false;
+    setLayoutType(Type::HORIZONTAL);
+    return true;
+}
+
+VBox* VBox::create() { return make_box<VBox>(Type::VERTICAL, nullptr); }
+VBox* VBox::create(const Size& size) { return make_box<VBox>(Type::VERTICAL, &size); }
+bool VBox::init() {
+    if (!Layout::init()) return false;
+    setLayoutType(Type::VERTICAL);
+    return true;
+}
+
+RelativeBox* RelativeBox::create() { return make_box<RelativeBox>(Type::RELATIVE, nullptr); }
+RelativeBox* RelativeBox::create(const Size& size) {
+    return make_box<RelativeBox>(Type::RELATIVE, &size);
+}
+bool RelativeBox::init() {
+    if (!Layout::init()) return false;
+    setLayoutType(Type::RELATIVE);
+    return true;
+}
+
+}  // namespace cocos2d::ui

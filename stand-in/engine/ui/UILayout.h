@@ -1,0 +1,134 @@
+#pragma once
+// A widget container that places its widget children by its layout type: where they stand
+// (absolute), stacked top to bottom (vertical) or left to right (horizontal) with their linear
+// parameters' gravity and margins, or aligned to the layout or to named siblings (relative). The
+// placing runs on the next visit after a change, or at once with forceDoLayout. A layout also
+// draws a background colour or image and may clip its children to its rectangle.
+
+#include "2d/Sprite.h"
+#include "ui/UIWidget.h"
+
+namespace cocos2d::ui {
+
+class Layout : public Widget {
+public:
+    enum class Type { ABSOLUTE, VERTICAL, HORIZONTAL, RELATIVE };
+    enum class ClippingType { STENCIL, SCISSOR };
+    enum class BackGroundColorType { NONE, SOLID, GRADIENT };
+
+    Layout() = default;
+    ~Layout() override;
+    static Layout* create();
+    static Ref* createInstance();
+    bool init() override;
+
+    using Widget::addChild;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
+    virtual void setLayoutType(Type type);
+    virtual Type getLayoutType() const { return _layoutType; }
+    void requestDoLayout() { _doLayoutDirty = true; }
+    virtual void forceDoLayout();
+    virtual void doLayout();
+    bool isLayoutDirty() const { return _doLayoutDirty; }
+
+    virtual void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
+    virtual bool isClippingEnabled() const { return _clippingEnabled; }
+    void setClippingType(ClippingType type) { _clippingType = type; }
+    ClippingType getClippingType() const { return _clippingType; }
+
+    void setBackGroundColorType(BackGroundColorType type) { _colorType = type; }
+    BackGroundColorType getBackGroundColorType() const { return _colorType; }
+    void setBackGroundColor(const Color3B& color) { _color = color; }
+    void setBackGroundColor(const Color3B& start, const Color3B& end) {
+        _startColor = start;
+        _endColor = end;
+    }
+    const Color3B& getBackGroundColor() const { return _color; }
+    const Color3B& getBackGroundStartColor() const { return _startColor; }
+    const Color3B& getBackGroundEndColor() const { return _endColor; }
+    void setBackGroundColorOpacity(uint8_t opacity) { _colorOpacity = opacity; }
+    uint8_t getBackGroundColorOpacity() const { return _colorOpacity; }
+    void setBackGroundColorVector(const Vec2& vector) { _alongVector = vector; }
+    const Vec2& getBackGroundColorVector() const { return _alongVector; }
+
+    void setBackGroundImage(const std::string& fileName,
+                            TextureResType texType = TextureResType::LOCAL);
+    void removeBackGroundImage();
+    void setBackGroundImageCapInsets(const Rect& capInsets) {
+        _backGroundImageCapInsets = capInsets;
+    }
+    const Rect& getBackGroundImageCapInsets() const { return _backGroundImageCapInsets; }
+    void setBackGroundImageScale9Enabled(bool enabled);
+    bool isBackGroundImageScale9Enabled() const { return _backGroundScale9Enabled; }
+    void setBackGroundImageColor(const Color3B& color);
+    const Color3B& getBackGroundImageColor() const { return _backGroundImageColor; }
+    void setBackGroundImageOpacity(uint8_t opacity);
+    uint8_t getBackGroundImageOpacity() const { return _backGroundImageOpacity; }
+    const Size& getBackGroundImageTextureSize() const { return _backGroundImageTextureSize; }
+
+    void setLoopFocus(bool loop) { _loopFocus = loop; }
+    bool isLoopFocus() const { return _loopFocus; }
+    void setPassFocusToChild(bool pass) { _passFocusToChild = pass; }
+    bool isPassFocusToChild() const { return _passFocusToChild; }
+    Widget* findNextFocusedWidget(FocusDirection direction, Widget* current) override;
+
+    Widget* createCloneInstance() override { return Layout::create(); }
+
+    using Widget::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
+protected:
+    void onSizeChanged() override;
+    void copySpecialProperties(Widget* model) override;
+    void supplyTheLayoutParameterLackToChild(Widget* child);
+    void doLinearLayout(bool vertical);
+    void doRelativeLayout();
+
+    Type _layoutType = Type::ABSOLUTE;
+    bool _doLayoutDirty = true;
+    bool _clippingEnabled = false;
+    ClippingType _clippingType = ClippingType::STENCIL;
+    BackGroundColorType _colorType = BackGroundColorType::NONE;
+    Color3B _color = Color3B::WHITE;
+    Color3B _startColor = Color3B::WHITE;
+    Color3B _endColor = Color3B::WHITE;
+    Vec2 _alongVector = Vec2(0.0f, -1.0f);
+    uint8_t _colorOpacity = 255;
+    Sprite* _backGroundImage = nullptr;  // a protected child while shown
+    std::string _backGroundImageFileName;
+    Rect _backGroundImageCapInsets;
+    bool _backGroundScale9Enabled = false;
+    Color3B _backGroundImageColor = Color3B::WHITE;
+    uint8_t _backGroundImageOpacity = 255;
+    Size _backGroundImageTextureSize;
+    bool _loopFocus = false;
+    bool _passFocusToChild = true;
+};
+
+// A layout of a fixed type from its creation.
+class HBox : public Layout {
+public:
+    static HBox* create();
+    static HBox* create(const Size& size);
+    bool init() override;
+};
+
+class VBox : public Layout {
+public:
+    static VBox* create();
+    static VBox* create(const Size& size);
+    bool init() override;
+};
+
+class RelativeBox : public Layout {
+public:
+    static RelativeBox* create();
+    static RelativeBox* create(const Size& size);
+    bool init() override;
+};
+
+}  // namespace cocos2d::ui

@@ -1,0 +1,166 @@
+#include "ui/UIPageView.h"
+
+#include <algorithm>
+
+#include "base/Touch.h"
+#include "ui/UICreate.h"
+
+namespace cocos2d::ui {
+
+PageView* PageView::create() { return createDefault<PageView>(); }
+
+Ref* PageView::createInstance() { return create(); }
+
+bool PageView::init() {
+    if (!Layout::init()) return false;
+    setClippingEnabled(true);
+    setTouchEnabled(true);
+    return true;
+}
+
+void PageView::addWidgetToPage(Widget* widget, ssize_t pageIdx, bool forceCreate) {
+    if (!widget || pageIdx < 0) return;
+    if (pageIdx < static_cast<ssize_t>(_pages.size())) {
+        _pages.at(static_cast<std::size_t>(pageIdx))->addChild(widget);
+        return;
+    }
+    if (!forceCreate) return;
+    Layout* page = Layout::create();
+    if (!page) return;
+    page->addChild(widget);
+    addPage(page);
+}
+
+void PageView::addPage(Layout* page) {
+    if (!page || _pages.contains(page) || page->getParent()) return;
+    page->setContentSize(_contentSize);
+    _pages.pushBack(page);
+    addChild(page);
+    if (_curPageIdx < 0) _curPageIdx = 0;
+    placePages();
+}
+
+void PageView::insertPage(Layout* page, int idx) {
+    if (!page || idx < 0 || _pages.contains(page) || page->getParent()) return;
+    if (idx >= static_cast<int>(_pages.size())) {
+        addPage(page);
+        return;
+    }
+    page->setContentSize(_contentSize);
+    _pages.insert(static_cast<std::size_t>(idx), page);
+    addChild(page);
+    if (_curPageIdx < 0) _curPageIdx = 0;
+    placePages();
+}
+
+void PageView::removePage(Layout* page) {
+    if (!page || !_pages.contains(page)) return;
+    removeChild(page);
+    _pages.eraseObject(page);
+    const auto count = static_cast<ssize_t>(_pages.size());
+    if (_curPageIdx >= count) _curPageIdx = count - 1;
+    placePages();
+}
+
+void PageView::removePageAtIndex(ssize_t index) {
+    if (Layout* page = getPage(index)) removePage(page);
+}
+
+void PageView::removeAllPages() {
+    for (Layout* page : _pages) removeChild(page);
+    _pages.clear();
+    _curPageIdx = -1;
+}
+
+Layout* PageView::getPage(ssize_t index) const {
+    if (index < 0 || index >= static_cast<ssize_t>(_pages.size())) return nullptr;
+    return _pages.at(static_cast<std::size_t>(index));
+}
+
+void PageView::scrollToPage(ssize_t idx) {
+    if (_pages.empty()) return;
+    idx = std::clamp<ssize_t>(idx, 0, static_cast<ssize_t>(_pages.size()) - 1);
+    _curPageIdx = idx;
+    _dragOffset = 0;
+    placePages();
+    if (_pageViewCallback) {
+        retain();
+        _pageViewCallback(this, EventType::TURNING);
+        release();
+    }
+}
+
+// Page i stands (i - current) widths to the right, moved by the drag in progress.
+void PageView::placePages() {
+    const float width = _contentSize.width;
+    for (std::size_t i = 0; i < _pages.size(); ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(_curPageIdx)) * width;
+        _pages.at(i)->setPosition(x + _dragOffset, 0);
+    }
+}
+
+void PageView::onSizeChanged() {
+    Layout::onSizeChanged();
+    for (Layout* page : _pages) page->setContentSize(_contentSize);
+    placePages();
+}
+
+void PageView::onTouchMoved(Touch* touch, Event* event) {
+    Layout::onTouchMoved(touch, event);
+    _dragOffset += touch->getDelta().x;
+    placePages();
+}
+
+void PageView::onTouchEnded(Touch* touch, Event* event) {
+    Layout::onTouchEnded(touch, event);
+    releaseDrag();
+}
+
+void PageView::onTouchCancelled(Touch* touch, Event* event) {
+    Layout::onTouchCancelled(touch, event);
+    releaseDrag();
+}
+
+void PageView::releaseDrag() {
+    if (_pages.empty() || _dragOffset == 0) return;
+    const float threshold =
+        _usingCustomScrollThreshold ? _customScrollThreshold : _contentSize.width / 2.0f;
+    ssize_t target = _curPageIdx;
+    if (_dragOffset <= -threshold) ++target;
+    if (_dragOffset >= threshold) --target;
+    const ssize_t last = static_cast<ssize_t>(_pages.size()) - 1;
+    scrollToPage(std::clamp<ssize_t>(target, 0, last));
+}
+
+void PageView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
+    switch (event) {
+        case TouchEventType::MOVED:
+            if (sender->getTouchBeganPosition().distance(touch->getLocation()) >
+                _childFocusCancelOffset) {
+                sender->setHighlighted(false);
+            }
+            _dragOffset += touch->getDelta().x;
+            placePages();
+            break;
+        case TouchEventType::ENDED:
+        case TouchEventType::CANCELED:
+            releaseDrag();
+            break;
+        default:
+            break;
+    }
+}
+
+void PageView::copySpecialProperties(Widget* model) {
+    Layout::copySpecialProperties(model);
+    auto* view = dynamic_cast<PageView*>(model);
+    if (!view) return;
+    for (Layout* page : view->_pages) {
+        if (auto* copy = dynamic_cast<Layout*>(page->clone())) addPage(copy);
+    }
+    _customScrollThreshold = view->_customScrollThreshold;
+    _usingCustomScrollThreshold = view->_usingCustomScrollThreshold;
+    _pageViewCallback = view->_pageViewCallback;
+}
+
+}  // namespace cocos2d::ui

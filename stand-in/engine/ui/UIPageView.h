@@ -1,0 +1,58 @@
+#pragma once
+// Pages side by side, one shown at a time. A drag moves them; a release beyond the scroll
+// threshold (half the view's width, or the custom threshold) turns to the next or previous page,
+// anything less returns to the current one. A turn is reported to the event listener.
+
+#include "base/Vector.h"
+#include "ui/UILayout.h"
+
+namespace cocos2d::ui {
+
+class PageView : public Layout {
+public:
+    enum class EventType { TURNING };
+    using ccPageViewCallback = std::function<void(Ref*, EventType)>;
+
+    PageView() = default;
+    static PageView* create();
+    static Ref* createInstance();
+    bool init() override;
+
+    void addWidgetToPage(Widget* widget, ssize_t pageIdx, bool forceCreate);
+    void addPage(Layout* page);
+    void insertPage(Layout* page, int idx);
+    void removePage(Layout* page);
+    void removePageAtIndex(ssize_t index);
+    void removeAllPages();
+    void scrollToPage(ssize_t idx);
+    ssize_t getCurPageIndex() const { return _curPageIdx; }
+    Layout* getPage(ssize_t index) const;
+    const Vector<Layout*>& getPages() const { return _pages; }
+    void setCustomScrollThreshold(float threshold) { _customScrollThreshold = threshold; }
+    float getCustomScrollThreshold() const { return _customScrollThreshold; }
+    void setUsingCustomScrollThreshold(bool flag) { _usingCustomScrollThreshold = flag; }
+    bool isUsingCustomScrollThreshold() const { return _usingCustomScrollThreshold; }
+    void addEventListener(const ccPageViewCallback& callback) { _pageViewCallback = callback; }
+
+    void onTouchMoved(Touch* touch, Event* event) override;
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onTouchCancelled(Touch* touch, Event* event) override;
+    void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
+    Widget* createCloneInstance() override { return PageView::create(); }
+
+protected:
+    void onSizeChanged() override;
+    void copySpecialProperties(Widget* model) override;
+    void placePages();
+    void releaseDrag();
+
+    Vector<Layout*> _pages;
+    ssize_t _curPageIdx = -1;
+    float _dragOffset = 0;
+    float _customScrollThreshold = 0;
+    bool _usingCustomScrollThreshold = false;
+    float _childFocusCancelOffset = 5.0f;
+    ccPageViewCallback _pageViewCallback;
+};
+
+}  // namespace cocos2d::ui

@@ -1,0 +1,183 @@
+#include "ui/UISlider.h"
+
+#include <algorithm>
+
+#include "base/Touch.h"
+#include "ui/UICreate.h"
+#include "ui/UITextures.h"
+
+namespace cocos2d::ui {
+
+Slider* Slider::create() { return createDefault<Slider>(); }
+
+Slider* Slider::create(const std::string& barTextureName, const std::string& normalBallTextureName,
+                       TextureResType texType) {
+    return createWith<Slider>([&](Slider* slider) {
+        if (!slider->init()) return false;
+        slider->loadBarTexture(barTextureName, texType);
+        slider->loadSlidBallTextureNormal(normalBallTextureName, texType);
+        return true;
+    });
+}
+
+Ref* Slider::createInstance() { return create(); }
+
+bool Slider::init() {
+    if (!Widget::init()) return false;
+    _barRenderer = makeRenderer(this, -3);
+    _progressBarRenderer = makeRenderer(this, -2);
+    _ballNormal = makeRenderer(this, -1);
+    _ballPressed = makeRenderer(this, -1);
+    _ballDisabled = makeRenderer(this, -1);
+    if (!_barRenderer || !_progressBarRenderer || !_ballNormal || !_ballPressed || !_ballDisabled)
+        return false;
+    _progressBarRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
+    showBall(_ballNormal);
+    setTouchEnabled(true);
+    return true;
+}
+
+void Slider::loadBarTexture(const std::string& fileName, TextureResType texType) {
+    if (fileName.empty() || !_barRenderer) return;
+    _barFile = fileName;
+    _texType = texType;
+    _barTextureSize = loadRendererTexture(_barRenderer, fileName, texType);
+    updateContentSizeWithTextureSize(_barTextureSize);
+}
+
+void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType texType) {
+    if (fileName.empty() || !_progressBarRenderer) return;
+    _progressFile = fileName;
+    _progressTextureSize = loadRendererTexture(_progressBarRenderer, fileName, texType);
+    placeBall();
+}
+
+void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
+                                  const std::string& disabled, TextureResType texType) {
+    loadSlidBallTextureNormal(normal, texType);
+    loadSlidBallTexturePressed(pressed, texType);
+    loadSlidBallTextureDisabled(disabled, texType);
+}
+
+void Slider::loadSlidBallTextureNormal(const std::string& normal, TextureResType texType) {
+    if (normal.empty()) return;
+    _ballNormalFile = normal;
+    loadRendererTexture(_ballNormal, normal, texType);
+}
+
+void Slider::loadSlidBallTexturePressed(const std::string& pressed, TextureResType texType) {
+    if (pressed.empty()) return;
+    _ballPressedFile = pressed;
+    loadRendererTexture(_ballPressed, pressed, texType);
+}
+
+void Slider::loadSlidBallTextureDisabled(const std::string& disabled, TextureResType texType) {
+    if (disabled.empty()) return;
+    _ballDisabledFile = disabled;
+    loadRendererTexture(_ballDisabled, disabled, texType);
+}
+
+void Slider::setPercent(int percent) {
+    _percent = std::clamp(percent, 0, 100);
+    placeBall();
+}
+
+// The ball stands at the percent of the bar's length; the progress bar reaches it.
+void Slider::placeBall() {
+    const float x = _barLength * static_cast<float>(_percent) / 100.0f;
+    const float y = _contentSize.height / 2.0f;
+    for (Sprite* ball : {_ballNormal, _ballPressed, _ballDisabled}) {
+        if (ball) ball->setPosition(x, y);
+    }
+    if (_progressBarRenderer) {
+        _progressBarRenderer->setPosition(0, y);
+        if (_progressBarRenderer->getTexture() && _progressTextureSize.width > 0) {
+            _progressBarRenderer->setTextureRect(
+                Rect(0, 0, _progressTextureSize.width * static_cast<float>(_percent) / 100.0f,
+                     _progressTextureSize.height));
+        }
+    }
+}
+
+void Slider::setCapInsets(const Rect& capInsets) {
+    _capInsetsBar = capInsets;
+    _capInsetsProgress = capInsets;
+}
+
+bool Slider::hitTest(const Vec2& point) const {
+    if (Widget::hitTest(point)) return true;
+    if (!_ballNormal) return false;
+    const Vec2 local = _ballNormal->convertToNodeSpace(point);
+    const Size& ball = _ballNormal->getContentSize();
+    return Rect(0, 0, ball.width, ball.height).containsPoint(local);
+}
+
+int Slider::percentAt(const Vec2& worldPoint) const {
+    if (_barLength <= 0) return 0;
+    const Vec2 local = convertToNodeSpace(worldPoint);
+    return static_cast<int>(local.x / _barLength * 100.0f);
+}
+
+bool Slider::onTouchBegan(Touch* touch, Event* event) {
+    const bool pass = Widget::onTouchBegan(touch, event);
+    if (pass) {
+        setPercent(percentAt(_touchBeganPosition));
+        percentChangedEvent();
+    }
+    return pass;
+}
+
+void Slider::onTouchMoved(Touch* touch, Event* event) {
+    Widget::onTouchMoved(touch, event);
+    setPercent(percentAt(_touchMovePosition));
+    percentChangedEvent();
+}
+
+void Slider::percentChangedEvent() {
+    if (!_sliderCallback) return;
+    retain();
+    _sliderCallback(this, EventType::ON_PERCENTAGE_CHANGED);
+    release();
+}
+
+void Slider::onSizeChanged() {
+    Widget::onSizeChanged();
+    _barLength = _ignoreSize ? _barTextureSize.width : _contentSize.width;
+    if (_barRenderer)
+        _barRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    placeBall();
+}
+
+void Slider::showBall(Sprite* shown) {
+    for (Sprite* ball : {_ballNormal, _ballPressed, _ballDisabled}) {
+        if (ball) ball->setVisible(ball == shown);
+    }
+}
+
+void Slider::onPressStateChangedToNormal() { showBall(_ballNormal); }
+
+void Slider::onPressStateChangedToPressed() {
+    showBall(_ballPressedFile.empty() ? _ballNormal : _ballPressed);
+}
+
+void Slider::onPressStateChangedToDisabled() {
+    showBall(_ballDisabledFile.empty() ? _ballNormal : _ballDisabled);
+}
+
+void Slider::copySpecialProperties(Widget* model) {
+    auto* slider = dynamic_cast<Slider*>(model);
+    if (!slider) return;
+    _prevIgnoreSize = slider->_prevIgnoreSize;
+    setScale9Enabled(slider->_scale9Enabled);
+    loadBarTexture(slider->_barFile, slider->_texType);
+    loadProgressBarTexture(slider->_progressFile, slider->_texType);
+    loadSlidBallTextures(slider->_ballNormalFile, slider->_ballPressedFile,
+                         slider->_ballDisabledFile, slider->_texType);
+    _capInsetsBar = slider->_capInsetsBar;
+    _capInsetsProgress = slider->_capInsetsProgress;
+    _zoomScale = slider->_zoomScale;
+    _sliderCallback = slider->_sliderCallback;
+    setPercent(slider->_percent);
+}
+
+}  // namespace cocos2d::ui

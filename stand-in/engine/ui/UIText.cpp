@@ -1,0 +1,179 @@
+#include "ui/UIText.h"
+
+#include "2d/TTFConfig.h"
+#include "platform/FileUtils.h"
+#include "ui/UICreate.h"
+
+namespace cocos2d::ui {
+
+Text* Text::create() { return createDefault<Text>(); }
+
+Text* Text::create(const std::string& textContent, const std::string& fontName, int fontSize) {
+    return createWith<Text>([&](Text* text) {
+        if (!text->init()) return false;
+        text->setFontName(fontName);
+        text->setFontSize(fontSize);
+        text->setString(textContent);
+        return true;
+    });
+}
+
+Ref* Text::createInstance() { return create(); }
+
+bool Text::init() {
+    if (!Widget::init()) return false;
+    _labelRenderer = Label::create();
+    if (!_labelRenderer) return false;
+    _labelRenderer->setSystemFontName(_fontName);
+    _labelRenderer->setSystemFontSize(static_cast<float>(_fontSize));
+    addProtectedChild(_labelRenderer, -1, -1);
+    labelChanged();
+    return true;
+}
+
+namespace {
+const std::string kNoText;
+const Size kNoArea;
+}  // namespace
+
+void Text::setString(const std::string& text) {
+    if (!_labelRenderer || text == _labelRenderer->getString()) return;
+    _labelRenderer->setString(text);
+    labelChanged();
+}
+
+const std::string& Text::getString() const {
+    return _labelRenderer ? _labelRenderer->getString() : kNoText;
+}
+
+// A font file that exists makes a TTF label; any other name is a system font.
+void Text::setFontName(const std::string& name) {
+    _fontName = name;
+    if (!_labelRenderer) return;
+    if (!name.empty() && FileUtils::getInstance()->isFileExist(name)) {
+        TTFConfig config = _labelRenderer->getTTFConfig();
+        config.fontFilePath = name;
+        config.fontSize = _fontSize;
+        if (_labelRenderer->setTTFConfig(config)) {
+            _type = Type::TTF;
+            labelChanged();
+            return;
+        }
+    }
+    _labelRenderer->setSystemFontName(name);
+    if (_type == Type::TTF) _labelRenderer->requestSystemFontRefresh();
+    _type = Type::SYSTEM;
+    labelChanged();
+}
+
+void Text::setFontSize(int size) {
+    _fontSize = size;
+    if (!_labelRenderer) return;
+    if (_type == Type::TTF) {
+        TTFConfig config = _labelRenderer->getTTFConfig();
+        config.fontSize = size;
+        _labelRenderer->setTTFConfig(config);
+    } else {
+        _labelRenderer->setSystemFontSize(static_cast<float>(size));
+    }
+    labelChanged();
+}
+
+void Text::setTextAreaSize(const Size& size) {
+    if (!_labelRenderer) return;
+    _labelRenderer->setDimensions(size.width, size.height);
+    if (!_ignoreSize) _customSize = size;
+    labelChanged();
+}
+
+const Size& Text::getTextAreaSize() const {
+    return _labelRenderer ? _labelRenderer->getDimensions() : kNoArea;
+}
+
+void Text::setTextHorizontalAlignment(TextHAlignment alignment) {
+    if (_labelRenderer) _labelRenderer->setHorizontalAlignment(alignment);
+}
+
+TextHAlignment Text::getTextHorizontalAlignment() const {
+    return _labelRenderer ? _labelRenderer->getHorizontalAlignment() : TextHAlignment::LEFT;
+}
+
+void Text::setTextVerticalAlignment(TextVAlignment alignment) {
+    if (_labelRenderer) _labelRenderer->setVerticalAlignment(alignment);
+}
+
+TextVAlignment Text::getTextVerticalAlignment() const {
+    return _labelRenderer ? _labelRenderer->getVerticalAlignment() : TextVAlignment::TOP;
+}
+
+void Text::setTextColor(const Color4B& color) {
+    if (_labelRenderer) _labelRenderer->setTextColor(color);
+}
+
+Color4B Text::getTextColor() const {
+    return _labelRenderer ? _labelRenderer->getTextColor() : Color4B::WHITE;
+}
+
+void Text::enableShadow(const Color4B& shadowColor, const Size& offset, int blurRadius) {
+    if (_labelRenderer) _labelRenderer->enableShadow(shadowColor, offset, blurRadius);
+}
+
+void Text::enableOutline(const Color4B& outlineColor, int outlineSize) {
+    if (_labelRenderer) _labelRenderer->enableOutline(outlineColor, outlineSize);
+    labelChanged();
+}
+
+void Text::enableGlow(const Color4B& glowColor) {
+    if (_labelRenderer) _labelRenderer->enableGlow(glowColor);
+}
+
+void Text::disableEffect() {
+    if (_labelRenderer) _labelRenderer->disableEffect();
+    labelChanged();
+}
+
+Size Text::getVirtualRendererSize() const {
+    return _labelRenderer ? _labelRenderer->getContentSize() : Size::ZERO;
+}
+
+// The label's own size, measured without the text area.
+Size Text::getAutoRenderSize() {
+    if (!_labelRenderer) return Size::ZERO;
+    const Size area = _labelRenderer->getDimensions();
+    _labelRenderer->setDimensions(0, 0);
+    const Size natural = _labelRenderer->getContentSize();
+    _labelRenderer->setDimensions(area.width, area.height);
+    return natural;
+}
+
+void Text::labelChanged() { updateContentSizeWithTextureSize(getVirtualRendererSize()); }
+
+void Text::onSizeChanged() {
+    Widget::onSizeChanged();
+    if (_labelRenderer)
+        _labelRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+}
+
+void Text::onPressStateChangedToNormal() {
+    if (_touchScaleChangeEnabled && _labelRenderer) _labelRenderer->setScale(1.0f);
+}
+
+void Text::onPressStateChangedToPressed() {
+    if (_touchScaleChangeEnabled && _labelRenderer)
+        _labelRenderer->setScale(1.0f + _onSelectedScaleOffset);
+}
+
+void Text::copySpecialProperties(Widget* model) {
+    auto* text = dynamic_cast<Text*>(model);
+    if (!text) return;
+    setFontName(text->_fontName);
+    setFontSize(text->_fontSize);
+    setString(text->getString());
+    setTouchScaleChangeEnabled(text->_touchScaleChangeEnabled);
+    setTextAreaSize(text->getTextAreaSize());
+    setTextHorizontalAlignment(text->getTextHorizontalAlignment());
+    setTextVerticalAlignment(text->getTextVerticalAlignment());
+    setTextColor(text->getTextColor());
+}
+
+}  // namespace cocos2d::ui

@@ -1,0 +1,232 @@
+#include "ui/UITextField.h"
+
+#include "base/ccUTF8.h"
+#include "ui/UICreate.h"
+#include "ui/UIHelper.h"
+
+namespace cocos2d::ui {
+
+TextField* TextField::create() { return createDefault<TextField>(); }
+
+TextField* TextField::create(const std::string& placeholder, const std::string& fontName,
+                             int fontSize) {
+    return createWith<TextField>([&](TextField* field) {
+        if (!field->init()) return false;
+        field->setPlaceHolder(placeholder);
+        field->setFontName(fontName);
+        field->setFontSize(fontSize);
+        return true;
+    });
+}
+
+Ref* TextField::createInstance() { return create(); }
+
+bool TextField::init() {
+    if (!Widget::init()) return false;
+    _renderer = Label::create();
+    if (!_renderer) return false;
+    _renderer->setSystemFontName(_fontName);
+    _renderer->setSystemFontSize(static_cast<float>(_fontSize));
+    addProtectedChild(_renderer, -1, -1);
+    setTouchEnabled(true);
+    scheduleUpdate();
+    refreshLabel();
+    return true;
+}
+
+namespace {
+
+std::size_t utf8_characters(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+int TextField::getStringLength() const { return static_cast<int>(utf8_characters(_text)); }
+
+void TextField::setString(const std::string& text) {
+    std::string kept = text;
+    if (_maxLengthEnabled && utf8_characters(kept) > static_cast<std::size_t>(_maxLength)) {
+        kept = Helper::getSubStringOfUTF8String(kept, 0, static_cast<unsigned int>(_maxLength));
+    }
+    _text = kept;
+    refreshLabel();
+}
+
+// The label shows the text (masked in password style) or, while empty, the place holder.
+void TextField::refreshLabel() {
+    if (!_renderer) return;
+    if (_text.empty()) {
+        _renderer->setString(_placeHolder);
+        _renderer->setTextColor(_placeHolderColor);
+    } else {
+        std::string shown;
+        if (_passwordEnabled) {
+            for (std::size_t i = utf8_characters(_text); i > 0; --i) shown += _passwordStyleText;
+        } else {
+            shown = _text;
+        }
+        _renderer->setString(shown);
+        _renderer->setTextColor(_textColor);
+    }
+    updateContentSizeWithTextureSize(_renderer->getContentSize());
+}
+
+void TextField::setPlaceHolder(const std::string& value) {
+    _placeHolder = value;
+    refreshLabel();
+}
+
+void TextField::setPlaceHolderColor(const Color4B& color) {
+    _placeHolderColor = color;
+    refreshLabel();
+}
+
+void TextField::setTextColor(const Color4B& textColor) {
+    _textColor = textColor;
+    refreshLabel();
+}
+
+void TextField::setFontSize(int size) {
+    _fontSize = size;
+    if (_renderer) _renderer->setSystemFontSize(static_cast<float>(size));
+    refreshLabel();
+}
+
+void TextField::setFontName(const std::string& name) {
+    _fontName = name;
+    if (_renderer) _renderer->setSystemFontName(name);
+    refreshLabel();
+}
+
+void TextField::setMaxLengthEnabled(bool enable) {
+    _maxLengthEnabled = enable;
+    setString(_text);
+}
+
+void TextField::setMaxLength(int length) {
+    _maxLength = length;
+    setString(_text);
+}
+
+void TextField::setPasswordEnabled(bool enable) {
+    _passwordEnabled = enable;
+    refreshLabel();
+}
+
+void TextField::setPasswordStyleText(const char* styleText) {
+    // One character only, as the engine takes it.
+    if (!styleText || utf8_characters(styleText) != 1) return;
+    _passwordStyleText = styleText;
+    refreshLabel();
+}
+
+void TextField::setTextAreaSize(const Size& size) {
+    if (_renderer) _renderer->setDimensions(size.width, size.height);
+    refreshLabel();
+}
+
+void TextField::setTextHorizontalAlignment(int alignment) {
+    if (_renderer) _renderer->setHorizontalAlignment(static_cast<TextHAlignment>(alignment));
+}
+
+void TextField::setTextVerticalAlignment(int alignment) {
+    if (_renderer) _renderer->setVerticalAlignment(static_cast<TextVAlignment>(alignment));
+}
+
+Size TextField::getAutoRenderSize() {
+    if (!_renderer) return Size::ZERO;
+    const Size area = _renderer->getDimensions();
+    _renderer->setDimensions(0, 0);
+    const Size natural = _renderer->getContentSize();
+    _renderer->setDimensions(area.width, area.height);
+    return natural;
+}
+
+Size TextField::getVirtualRendererSize() const {
+    return _renderer ? _renderer->getContentSize() : Size::ZERO;
+}
+
+bool TextField::hitTest(const Vec2& point) const {
+    if (!_useTouchArea) return Widget::hitTest(point);
+    const Vec2 local = convertToNodeSpace(point);
+    const Vec2 origin((_contentSize.width - _touchSize.width) / 2.0f,
+                      (_contentSize.height - _touchSize.height) / 2.0f);
+    return Rect(origin.x, origin.y, _touchSize.width, _touchSize.height).containsPoint(local);
+}
+
+bool TextField::onTouchBegan(Touch* touch, Event* event) {
+    const bool pass = Widget::onTouchBegan(touch, event);
+    if (pass) {
+        if (isEnabled()) attachWithIME();
+    } else {
+        didNotSelectSelf();
+    }
+    return pass;
+}
+
+void TextField::attachWithIME() {
+    if (_imeAttached) return;
+    _imeAttached = true;
+    _attachWithIME = true;
+}
+
+void TextField::didNotSelectSelf() {
+    if (!_imeAttached) return;
+    _imeAttached = false;
+    _detachWithIME = true;
+}
+
+// The input method's notices reach the listener on the frame after they happen.
+void TextField::update(float) {
+    if (_detachWithIME) {
+        _detachWithIME = false;
+        fieldEvent(EventType::DETACH_WITH_IME);
+    }
+    if (_attachWithIME) {
+        _attachWithIME = false;
+        fieldEvent(EventType::ATTACH_WITH_IME);
+    }
+    if (_insertText) {
+        _insertText = false;
+        fieldEvent(EventType::INSERT_TEXT);
+    }
+    if (_deleteBackward) {
+        _deleteBackward = false;
+        fieldEvent(EventType::DELETE_BACKWARD);
+    }
+}
+
+void TextField::fieldEvent(EventType type) {
+    if (!_eventCallback) return;
+    retain();
+    _eventCallback(this, type);
+    release();
+}
+
+void TextField::onSizeChanged() {
+    Widget::onSizeChanged();
+    if (_renderer) _renderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+}
+
+void TextField::copySpecialProperties(Widget* model) {
+    auto* field = dynamic_cast<TextField*>(model);
+    if (!field) return;
+    setFontName(field->_fontName);
+    setFontSize(field->_fontSize);
+    setPlaceHolder(field->_placeHolder);
+    setPlaceHolderColor(field->_placeHolderColor);
+    setTextColor(field->_textColor);
+    setPasswordEnabled(field->_passwordEnabled);
+    _passwordStyleText = field->_passwordStyleText;
+    setMaxLengthEnabled(field->_maxLengthEnabled);
+    setMaxLength(field->_maxLength);
+    setString(field->_text);
+    _touchSize = field->_touchSize;
+    _useTouchArea = field->_useTouchArea;
+    _eventCallback = field->_eventCallback;
+}
+
+}  // namespace cocos2d::ui
