@@ -114,4 +114,13 @@ inline constexpr char kHeaderLineBreak[] =
     "'setRequestHeader' function of XMLHttpRequest refuses a header name or value holding CR or "
     "LF";
 
+
+// The widget listeners and the layout margins of "ccui": the Lua name, the class name, the count
+// given, the count expected.
+inline constexpr char kWrongCountOfWidgetClass[] =
+    "'%s' function of %s has wrong number of arguments: %d, was expecting %d\n";
+// ccui.EditBox's script handler functions: the Lua name ("ccui.EditBox:..."), the counts.
+inline constexpr char kWrongCountOfEditBox[] =
+    "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n";
+
 }  // namespace bindings::error_text
