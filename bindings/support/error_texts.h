@@ -114,7 +114,6 @@ inline constexpr char kHeaderLineBreak[] =
     "'setRequestHeader' function of XMLHttpRequest refuses a header name or value holding CR or "
     "LF";
 
-
 // The widget listeners and the layout margins of "ccui": the Lua name, the class name, the count
 // given, the count expected.
 inline constexpr char kWrongCountOfWidgetClass[] =

@@ -8,7 +8,6 @@
 
 #include "bindings/support/binding_support.h"
 #include "bindings/support/error_texts.h"
-#include "bindings/support/error_texts.h"
 #include "host/tolua/toluafix.h"
 
 namespace cocos2d {
