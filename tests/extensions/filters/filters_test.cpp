@@ -8,15 +8,15 @@
 #include "extensions/filters/MaskAndCustomFilters.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
-#include "tests/extensions/filters/filter_gl_fixture.h"
+#include "tests/extensions/gl_readback_fixture.h"
 
-namespace filter_tests {
+namespace gl_readback {
 namespace {
 
 using namespace cocos2d;
 using namespace cocos2d::extension;
 
-using FilterPrograms = FilterGLTest;
+using FilterPrograms = GLReadbackTest;
 
 // Every filter with a program of its own, prepared the way it is applied.
 TEST_F(FilterPrograms, EveryFilterCompilesAndLinksOncePerKey) {
@@ -147,7 +147,7 @@ TEST_F(FilterPrograms, MaskFilterMasksTheSpritesOwnTexture) {
 
 // ---- the chain
 
-using FilterChain = FilterGLTest;
+using FilterChain = GLReadbackTest;
 
 TEST_F(FilterChain, TwoFiltersCompleteAfterThreeUpdates) {
     auto* sprite = FilteredSpriteWithMulti::createWithTexture(texture({200, 100, 50, 255}));
@@ -278,4 +278,4 @@ TEST(FilterValues, CustomFilterReadsOnlyAnObjectAndOwnsItsKey) {
 }
 
 }  // namespace
-}  // namespace filter_tests
+}  // namespace gl_readback

@@ -17,14 +17,14 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/Texture2D.h"
 
-namespace filter_tests {
+namespace gl_readback {
 
 using Pixel = std::array<int, 4>;
 
-class FilterGLTest : public ::testing::Test {
+class GLReadbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        view = cocos2d::GLViewImpl::createWithRect("filters", cocos2d::Rect(0, 0, 64, 64));
+        view = cocos2d::GLViewImpl::createWithRect("readback", cocos2d::Rect(0, 0, 64, 64));
         view->retain();
         cocos2d::Director::getInstance()->setOpenGLView(view);
         if (!view->createGLContext())
@@ -65,10 +65,25 @@ protected:
         node->visit();
         target->end();
         cocos2d::Image* image = target->newImage();
-        const unsigned char* p = image->getData() + (y * image->getWidth() + x) * 4;
-        Pixel pixel{p[0], p[1], p[2], p[3]};
+        const Pixel pixel = at(image, x, y);
         image->release();
         return pixel;
+    }
+
+    // The node, placed as it is, drawn into a cleared target of the view's size (64 x 64); its
+    // image (top row first), owned by the caller, or null without a target.
+    static cocos2d::Image* drawnInView(cocos2d::Node* node) {
+        auto* target = cocos2d::RenderTexture::create(64, 64);
+        if (!target) return nullptr;
+        target->beginWithClear(0, 0, 0, 0);
+        node->visit();
+        target->end();
+        return target->newImage();
+    }
+
+    static Pixel at(cocos2d::Image* image, int x, int y) {
+        const unsigned char* p = image->getData() + (y * image->getWidth() + x) * 4;
+        return {p[0], p[1], p[2], p[3]};
     }
 
     static void expectNear(const Pixel& got, const Pixel& want, const std::string& what,
@@ -80,4 +95,4 @@ protected:
     cocos2d::GLView* view = nullptr;
 };
 
-}  // namespace filter_tests
+}  // namespace gl_readback
