@@ -277,20 +277,31 @@ void main() {
 }
 )";
 
+// The varyings a vertex source hands its fragment source, declared alike in both.
+#define HOST_MOTION_BLUR_VARYINGS                          \
+    "varying vec2 v_texCoord;\n"                           \
+    "varying vec2 v_oneStepBackTextureCoordinate;\n"       \
+    "varying vec2 v_twoStepsBackTextureCoordinate;\n"      \
+    "varying vec2 v_threeStepsBackTextureCoordinate;\n"    \
+    "varying vec2 v_fourStepsBackTextureCoordinate;\n"     \
+    "varying vec2 v_oneStepForwardTextureCoordinate;\n"    \
+    "varying vec2 v_twoStepsForwardTextureCoordinate;\n"   \
+    "varying vec2 v_threeStepsForwardTextureCoordinate;\n" \
+    "varying vec2 v_fourStepsForwardTextureCoordinate;\n"
+#define HOST_SHARPEN_VARYINGS                   \
+    "varying vec2 v_texCoord;\n"                \
+    "varying vec2 v_leftTextureCoordinate;\n"   \
+    "varying vec2 v_rightTextureCoordinate;\n"  \
+    "varying vec2 v_topTextureCoordinate;\n"    \
+    "varying vec2 v_bottomTextureCoordinate;\n" \
+    "varying float v_centerMultiplier;\n"       \
+    "varying float v_edgeMultiplier;\n"
+
 const char* const kMotionBlurVert = R"(
 attribute vec4 a_position;
 attribute vec2 a_texCoord;
 uniform vec2 u_directionalTexelStep;
-varying vec2 v_texCoord;
-varying vec2 v_oneStepBackTextureCoordinate;
-varying vec2 v_twoStepsBackTextureCoordinate;
-varying vec2 v_threeStepsBackTextureCoordinate;
-varying vec2 v_fourStepsBackTextureCoordinate;
-varying vec2 v_oneStepForwardTextureCoordinate;
-varying vec2 v_twoStepsForwardTextureCoordinate;
-varying vec2 v_threeStepsForwardTextureCoordinate;
-varying vec2 v_fourStepsForwardTextureCoordinate;
-void main() {
+)" HOST_MOTION_BLUR_VARYINGS R"(void main() {
     gl_Position = CC_PMatrix * a_position;
     v_texCoord = a_texCoord;
     v_oneStepBackTextureCoordinate = a_texCoord - u_directionalTexelStep;
@@ -308,16 +319,7 @@ const char* const kMotionBlurFrag = R"(
 #ifdef GL_ES
 precision highp float;
 #endif
-varying vec2 v_texCoord;
-varying vec2 v_oneStepBackTextureCoordinate;
-varying vec2 v_twoStepsBackTextureCoordinate;
-varying vec2 v_threeStepsBackTextureCoordinate;
-varying vec2 v_fourStepsBackTextureCoordinate;
-varying vec2 v_oneStepForwardTextureCoordinate;
-varying vec2 v_twoStepsForwardTextureCoordinate;
-varying vec2 v_threeStepsForwardTextureCoordinate;
-varying vec2 v_fourStepsForwardTextureCoordinate;
-void main() {
+)" HOST_MOTION_BLUR_VARYINGS R"(void main() {
     vec4 sum = texture2D(CC_Texture0, v_texCoord) * 0.18;
     sum += texture2D(CC_Texture0, v_oneStepBackTextureCoordinate) * 0.15;
     sum += texture2D(CC_Texture0, v_twoStepsBackTextureCoordinate) * 0.12;
@@ -338,14 +340,7 @@ attribute vec2 a_texCoord;
 uniform float u_sharpness;
 uniform float u_widthFactor;
 uniform float u_heightFactor;
-varying vec2 v_texCoord;
-varying vec2 v_leftTextureCoordinate;
-varying vec2 v_rightTextureCoordinate;
-varying vec2 v_topTextureCoordinate;
-varying vec2 v_bottomTextureCoordinate;
-varying float v_centerMultiplier;
-varying float v_edgeMultiplier;
-void main() {
+)" HOST_SHARPEN_VARYINGS R"(void main() {
     gl_Position = CC_PMatrix * a_position;
     vec2 widthStep = vec2(u_widthFactor, 0.0);
     vec2 heightStep = vec2(0.0, u_heightFactor);
@@ -360,14 +355,7 @@ void main() {
 )";
 
 const char* const kSharpenFrag = R"(
-varying vec2 v_texCoord;
-varying vec2 v_leftTextureCoordinate;
-varying vec2 v_rightTextureCoordinate;
-varying vec2 v_topTextureCoordinate;
-varying vec2 v_bottomTextureCoordinate;
-varying float v_centerMultiplier;
-varying float v_edgeMultiplier;
-void main() {
+)" HOST_SHARPEN_VARYINGS R"(void main() {
     vec3 c = texture2D(CC_Texture0, v_texCoord).rgb;
     vec3 left = texture2D(CC_Texture0, v_leftTextureCoordinate).rgb;
     vec3 right = texture2D(CC_Texture0, v_rightTextureCoordinate).rgb;
@@ -377,6 +365,8 @@ void main() {
     gl_FragColor = vec4(rgb, bottom.a);
 }
 )";
+#undef HOST_MOTION_BLUR_VARYINGS
+#undef HOST_SHARPEN_VARYINGS
 
 // ---- vignette and test
 

@@ -12,12 +12,11 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 
-using namespace cocos2d;
-using namespace cocos2d::extension;
-using namespace cocos2d::extension::filter_bindings;
+namespace cocos2d::extension::filter_bindings {
+
 using bindings::Function;
 
-int cocos2d::extension::filter_bindings::initSprite(lua_State* L) {
+int initSprite(lua_State* L) {
     Filter* filter = self<Filter>(L);
     FilteredSprite* sprite = nullptr;
     if (!filter || argc(L) != 1 || !object(L, 2, "cc.FilteredSprite", &sprite)) return 0;
@@ -323,10 +322,8 @@ void sepia_class(lua_State* L) {
 
 }  // namespace
 
-int lua_cocos2dx_extension_filters_register_all(lua_State* L) {
-    tolua_install_runtime(L);
-    tolua_declare_module(L, "cc", 0);
-    tolua_enter_module(L, "cc");
+// The classes in their order of registration: every base before its subclasses.
+void registerFilterClasses(lua_State* L) {
     lua_cocos2dx_extension_FilteredSprite_register(L);
     filter_class(L);
     rgb_class(L);
@@ -354,6 +351,15 @@ int lua_cocos2dx_extension_filters_register_all(lua_State* L) {
     sepia_class(L);
     line_blur_class<VBlurFilter>(L, "VBlurFilter", "cc.VBlurFilter");
     single_value_class<GammaFilter>(L, "GammaFilter", "cc.GammaFilter");
+}
+
+}  // namespace cocos2d::extension::filter_bindings
+
+int lua_cocos2dx_extension_filters_register_all(lua_State* L) {
+    tolua_install_runtime(L);
+    tolua_declare_module(L, "cc", 0);
+    tolua_enter_module(L, "cc");
+    cocos2d::extension::filter_bindings::registerFilterClasses(L);
     tolua_leave_module(L);
     return 1;
 }

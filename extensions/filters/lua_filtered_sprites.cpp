@@ -7,9 +7,8 @@
 #include "extensions/filters/lua_filter_arguments.h"
 #include "renderer/Texture2D.h"
 
-using namespace cocos2d;
-using namespace cocos2d::extension;
-using namespace cocos2d::extension::filter_bindings;
+namespace cocos2d::extension::filter_bindings {
+
 using bindings::Function;
 
 namespace {
@@ -96,17 +95,15 @@ int sprite_createWithSpriteFrame(lua_State* L) {
 
 // ---- the multi sprite's source
 
-using Multi = FilteredSpriteWithMulti;
-
 int multi_setTSFrame(lua_State* L) {
-    auto* sprite = self<Multi>(L);
+    auto* sprite = self<FilteredSpriteWithMulti>(L);
     SpriteFrame* frame = nullptr;
     if (sprite && argc(L) == 1 && object(L, 2, "cc.SpriteFrame", &frame)) sprite->setTSFrame(frame);
     return 0;
 }
 
 int multi_setTSTexture(lua_State* L) {
-    auto* sprite = self<Multi>(L);
+    auto* sprite = self<FilteredSpriteWithMulti>(L);
     Texture2D* texture = nullptr;
     if (sprite && argc(L) == 1 && object(L, 2, "cc.Texture2D", &texture))
         sprite->setTSTexture(texture);
@@ -114,7 +111,7 @@ int multi_setTSTexture(lua_State* L) {
 }
 
 int multi_setTSRect(lua_State* L) {
-    auto* sprite = self<Multi>(L);
+    auto* sprite = self<FilteredSpriteWithMulti>(L);
     Rect rect;
     if (sprite && argc(L) == 1 && bindings::read_shape(L, 2, &rect, kFiltersFunction))
         sprite->setTSRect(rect);
@@ -122,27 +119,27 @@ int multi_setTSRect(lua_State* L) {
 }
 
 int multi_getTSFrame(lua_State* L) {
-    auto* sprite = self<Multi>(L);
+    auto* sprite = self<FilteredSpriteWithMulti>(L);
     if (!sprite || argc(L) != 0) return 0;
     return pushed(L, "cc.SpriteFrame", sprite->getTSFrame());
 }
 
 int multi_getTSRect(lua_State* L) {
-    auto* sprite = self<Multi>(L);
+    auto* sprite = self<FilteredSpriteWithMulti>(L);
     if (!sprite || argc(L) != 0) return 0;
     bindings::push_shape(L, sprite->getTSRect());
     return 1;
 }
 
 int multi_getTSTexture(lua_State* L) {
-    auto* sprite = self<Multi>(L);
+    auto* sprite = self<FilteredSpriteWithMulti>(L);
     if (!sprite || argc(L) != 0) return 0;
     return pushed(L, "cc.Texture2D", sprite->getTSTexture());
 }
 
 }  // namespace
 
-int lua_cocos2dx_extension_FilteredSprite_register(lua_State* L) {
+int registerFilteredSprite(lua_State* L) {
     const Function functions[] = {{"getFilters", sprite_getFilters},
                                   {"setFilters", sprite_setFilters},
                                   {"getFilter", sprite_getFilter},
@@ -153,7 +150,7 @@ int lua_cocos2dx_extension_FilteredSprite_register(lua_State* L) {
     return 1;
 }
 
-int lua_cocos2dx_extension_FilteredSpriteWithOne_register(lua_State* L) {
+int registerFilteredSpriteWithOne(lua_State* L) {
     using One = FilteredSpriteWithOne;
     const Function functions[] = {
         {"setFilters", sprite_setFilters},
@@ -169,9 +166,9 @@ int lua_cocos2dx_extension_FilteredSpriteWithOne_register(lua_State* L) {
     return 1;
 }
 
-int lua_cocos2dx_extension_FilteredSpriteWithMulti_register(lua_State* L) {
+int registerFilteredSpriteWithMulti(lua_State* L) {
     const Function functions[] = {
-        {"new", construct<Multi>},
+        {"new", construct<FilteredSpriteWithMulti>},
         {"setTSFrame", multi_setTSFrame},
         {"setTSTexture", multi_setTSTexture},
         {"setTSRect", multi_setTSRect},
@@ -180,11 +177,23 @@ int lua_cocos2dx_extension_FilteredSpriteWithMulti_register(lua_State* L) {
         {"getTSRect", multi_getTSRect},
         {"getTSTexture", multi_getTSTexture},
         {"setFilter", sprite_setFilter},
-        {"create", sprite_create<Multi>},
-        {"createWithTexture", sprite_createWithTexture<Multi>},
-        {"createWithSpriteFrameName", sprite_createWithSpriteFrameName<Multi>},
-        {"createWithSpriteFrame", sprite_createWithSpriteFrame<Multi>}};
-    bindings::register_class<Multi>(L, "FilteredSpriteWithMulti", "cc.FilteredSpriteWithMulti",
-                                    "cc.FilteredSprite", functions);
+        {"create", sprite_create<FilteredSpriteWithMulti>},
+        {"createWithTexture", sprite_createWithTexture<FilteredSpriteWithMulti>},
+        {"createWithSpriteFrameName", sprite_createWithSpriteFrameName<FilteredSpriteWithMulti>},
+        {"createWithSpriteFrame", sprite_createWithSpriteFrame<FilteredSpriteWithMulti>}};
+    bindings::register_class<FilteredSpriteWithMulti>(
+        L, "FilteredSpriteWithMulti", "cc.FilteredSpriteWithMulti", "cc.FilteredSprite", functions);
     return 1;
+}
+
+}  // namespace cocos2d::extension::filter_bindings
+
+int lua_cocos2dx_extension_FilteredSprite_register(lua_State* L) {
+    return cocos2d::extension::filter_bindings::registerFilteredSprite(L);
+}
+int lua_cocos2dx_extension_FilteredSpriteWithOne_register(lua_State* L) {
+    return cocos2d::extension::filter_bindings::registerFilteredSpriteWithOne(L);
+}
+int lua_cocos2dx_extension_FilteredSpriteWithMulti_register(lua_State* L) {
+    return cocos2d::extension::filter_bindings::registerFilteredSpriteWithMulti(L);
 }
