@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -114,6 +115,50 @@ TEST_F(FilterPrograms, SepiaKeepsAlphaAndWeighsBlueByLuminance) {
     sprite->setFilter(SepiaFilter::create(0));
     // gray = 0.114 * 255 = 29.07; rgb = 0.25 * (0, 0, 255) + 0.75 * gray * (1.2, 1, 0.8)
     expectNear(drawn(sprite), {26, 22, 81, 255}, "sepia of blue");
+}
+
+TEST_F(FilterPrograms, SepiaKeepsTheTexelsAlpha) {
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({0, 0, 0, 0}));
+    sprite->setFilter(SepiaFilter::create(0));
+    expectNear(drawn(sprite), {0, 0, 0, 0}, "a transparent texel stays transparent");
+}
+
+TEST_F(FilterPrograms, VignetteTakesTheViewSize) {
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({10, 20, 30, 255}));
+    auto* vignette = DropShadowFilter::create();
+    sprite->setFilter(vignette);
+    EXPECT_EQ(vignette->getResolutionX(), 64.0f);
+    EXPECT_EQ(vignette->getResolutionY(), 64.0f);
+    EXPECT_NE(vignette->getProgram(), nullptr);
+}
+
+// A custom filter of a fragment file, its key and a vector uniform; a second one naming a key
+// already cached draws with that program without reading any file.
+TEST_F(FilterPrograms, CustomFilterBuildsFromItsDescription) {
+    const std::string dir = ::testing::TempDir();
+    const std::string frag = dir + "/custom_tint.fsh";
+    FILE* f = std::fopen(frag.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "uniform vec4 u_tint;\nuniform float u_gain;\n"
+        "void main() { gl_FragColor = u_tint * u_gain; }\n",
+        f);
+    std::fclose(f);
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
+    auto* custom = CustomFilter::create(R"({"frag": ")" + frag +
+                                        R"(", "shaderName": "ccFilterShader_custom_tint",
+                                           "u_tint": [0, 1, 0, 1], "u_gain": 1,
+                                           "u_ignored": [1, 2, 3, 4, 5], "u_text": "x"})");
+    ASSERT_NE(custom->getProgram(), nullptr);
+    EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram("ccFilterShader_custom_tint"),
+              custom->getProgram());
+    sprite->setFilter(custom);
+    expectNear(drawn(sprite), {0, 255, 0, 255}, "the uniforms of the description");
+
+    GrayFilter* gray = GrayFilter::create();
+    auto* named = CustomFilter::create(R"({"frag": "no-such-file.fsh",
+                                           "shaderName": "ccFilterShader_gray"})");
+    EXPECT_EQ(named->getProgram(), gray->getProgram());
 }
 
 // Two filters of one class applied to two sprites: each sprite draws with its own parameters.
