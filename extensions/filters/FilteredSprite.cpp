@@ -1,0 +1,276 @@
+#include "extensions/filters/FilteredSprite.h"
+
+#include <new>
+#include <type_traits>
+
+#include "2d/RenderTexture.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "base/RetainInto.h"
+#include "platform/Image.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+namespace cocos2d::extension {
+
+namespace {
+
+// Runs the initialiser on a new sprite; the sprite autoreleased, or deleted and null.
+template <class T, class Init>
+T* makeFilteredSprite(Init&& init) {
+    T* sprite = new (std::nothrow) T();
+    if (sprite && init(sprite)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Texture2D* textureOfFile(const std::string& file) {
+    return file.empty() ? nullptr : Director::getInstance()->getTextureCache()->addImage(file);
+}
+
+SpriteFrame* frameNamed(const std::string& name) {
+    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+
+}  // namespace
+
+Texture2D* textureOfRenderTexture(RenderTexture* target) {
+    if (!target) return nullptr;
+    Image* image = target->newImage(true);
+    if (!image) return nullptr;
+    auto* texture = new (std::nothrow) Texture2D();
+    const bool made = texture && texture->initWithImage(image);
+    image->release();
+    if (!made) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+// ---- FilteredSprite
+
+FilteredSprite::~FilteredSprite() = default;
+
+Filter* FilteredSprite::getFilter(unsigned int index) {
+    return index < _filters.size() ? _filters.at(index) : nullptr;
+}
+
+void FilteredSprite::setFilters(const Vector<Filter*>& filters) {
+    if (&filters != &_filters) _filters = filters;
+    applyFilters();
+}
+
+bool FilteredSprite::initWithWholeTexture(Texture2D* texture) {
+    return texture && initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false);
+}
+
+bool FilteredSprite::initWithFrame(SpriteFrame* frame) {
+    if (!frame || !initEmpty()) return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool FilteredSprite::initWithFileRect(const std::string& file, const Rect& rect) {
+    if (!initWithFile(file)) return false;
+    setTextureRect(rect);
+    return true;
+}
+
+// ---- FilteredSpriteWithOne
+
+using One = FilteredSpriteWithOne;
+
+One* One::create() {
+    return makeFilteredSprite<One>([](One* s) { return s->initEmpty(); });
+}
+One* One::create(const std::string& file) {
+    return makeFilteredSprite<One>([&](One* s) { return s->initWithFile(file); });
+}
+One* One::create(const std::string& file, const Rect& rect) {
+    return makeFilteredSprite<One>([&](One* s) { return s->initWithFileRect(file, rect); });
+}
+One* One::createWithTexture(Texture2D* texture) {
+    return makeFilteredSprite<One>([&](One* s) { return s->initWithWholeTexture(texture); });
+}
+One* One::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return makeFilteredSprite<One>([&](One* s) { return s->initWithTextureRect(texture, rect); });
+}
+One* One::createWithSpriteFrame(SpriteFrame* frame) {
+    return makeFilteredSprite<One>([&](One* s) { return s->initWithFrame(frame); });
+}
+One* One::createWithSpriteFrameName(const std::string& name) {
+    return createWithSpriteFrame(frameNamed(name));
+}
+
+Filter* One::getFilter(unsigned int) { return _filters.empty() ? nullptr : _filters.front(); }
+
+void One::setFilter(Filter* filter) {
+    if (!filter) {
+        clearFilter();
+        return;
+    }
+    Vector<Filter*> one;
+    one.pushBack(filter);
+    _filters = one;
+    applyFilters();
+}
+
+void One::clearFilter() {
+    _filters.clear();
+    // Back to the engine's default sprite program, which the sprite draws with when it holds no
+    // program state of its own.
+    setGLProgramState(nullptr);
+}
+
+void One::drawActiveFilter() {
+    if (_filters.size() == 1) _filters.front()->draw();
+}
+
+bool One::applyFilters() {
+    if (_filters.empty()) return false;
+    Filter* filter = _filters.front();
+    filter->initSprite(this);
+    if (GLProgramState* state = filter->getGLProgramState()) setGLProgramState(state);
+    return true;
+}
+
+// ---- FilteredSpriteWithMulti
+
+using Multi = FilteredSpriteWithMulti;
+
+namespace {
+template <class Source>
+Multi* multiWithSource(Source* source, const Rect& rect) {
+    if (!source) return nullptr;  // an image that did not load makes no sprite
+    Multi* sprite = Multi::create();
+    if (!sprite) return nullptr;
+    if constexpr (std::is_same_v<Source, SpriteFrame>) {
+        sprite->setTSFrame(source);
+    } else {
+        sprite->setTSTexture(source);
+        sprite->setTSRect(rect);
+    }
+    return sprite;
+}
+
+Rect wholeRect(Texture2D* texture) {
+    return texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect();
+}
+}  // namespace
+
+Multi::~FilteredSpriteWithMulti() {
+    if (_sourceTexture) _sourceTexture->release();
+    if (_sourceFrame) _sourceFrame->release();
+    if (_stepSprite) _stepSprite->release();
+    if (_renderTexture) _renderTexture->release();
+}
+
+Multi* Multi::create() {
+    return makeFilteredSprite<Multi>([](Multi* s) {
+        if (!s->initEmpty()) return false;
+        s->scheduleUpdate();
+        return true;
+    });
+}
+Multi* Multi::create(const std::string& file) {
+    Texture2D* texture = textureOfFile(file);
+    return multiWithSource(texture, wholeRect(texture));
+}
+Multi* Multi::create(const std::string& file, const Rect& rect) {
+    return multiWithSource(textureOfFile(file), rect);
+}
+Multi* Multi::createWithTexture(Texture2D* texture) {
+    return multiWithSource(texture, wholeRect(texture));
+}
+Multi* Multi::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return multiWithSource(texture, rect);
+}
+Multi* Multi::createWithSpriteFrame(SpriteFrame* frame) { return multiWithSource(frame, Rect()); }
+Multi* Multi::createWithSpriteFrameName(const std::string& name) {
+    return createWithSpriteFrame(frameNamed(name));
+}
+
+void Multi::setTSTexture(Texture2D* texture) { retain_into(_sourceTexture, texture); }
+void Multi::setTSFrame(SpriteFrame* frame) { retain_into(_sourceFrame, frame); }
+
+void Multi::showSource() {
+    if (_sourceTexture)
+        initWithTexture(_sourceTexture, _sourceRect, false);
+    else if (_sourceFrame)
+        initWithFrame(_sourceFrame);
+}
+
+void Multi::clearFilter() {
+    _filters.clear();
+    _step = -1;
+    showSource();
+}
+
+bool Multi::applyFilters() {
+    Size size;
+    if (_sourceTexture)
+        size = _sourceTexture->getContentSize();
+    else if (_sourceFrame)
+        size = _sourceFrame->getRect().size;
+    else
+        return false;
+    if (_filters.empty()) {  // nothing to run: the source as it is
+        _step = -1;
+        showSource();
+        return false;
+    }
+    RenderTexture* target =
+        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    retain_into(_renderTexture, target);
+    if (!target) return false;  // no GL to render on
+    _step = 0;
+    return true;
+}
+
+void Multi::update(float delta) {
+    Sprite::update(delta);
+    if (_step < 0) return;
+    if (!_renderTexture) {  // no target to render into
+        _step = -1;
+        return;
+    }
+    if (static_cast<std::size_t>(_step) >= _filters.size()) {
+        finishChain();
+        return;
+    }
+    _renderTexture->begin();
+    Filter* filter = _filters.at(static_cast<std::size_t>(_step));
+    FilteredSpriteWithOne* next = nullptr;
+    if (_step > 0)
+        next = FilteredSpriteWithOne::createWithTexture(textureOfRenderTexture(_renderTexture));
+    else if (_sourceTexture)
+        next = FilteredSpriteWithOne::createWithTexture(_sourceTexture);
+    else
+        next = FilteredSpriteWithOne::createWithSpriteFrame(_sourceFrame);
+    retain_into(_stepSprite, next);
+    if (next) {
+        next->setFilter(filter);
+        next->setAnchorPoint(Vec2::ZERO);
+        next->visit();
+    }
+    _renderTexture->end();
+    ++_step;
+}
+
+void Multi::finishChain() {
+    _step = -1;
+    if (Texture2D* result = textureOfRenderTexture(_renderTexture)) {
+        initWithWholeTexture(result);
+        setGLProgramState(nullptr);
+    }
+    retain_into(_stepSprite, static_cast<FilteredSpriteWithOne*>(nullptr));
+}
+
+}  // namespace cocos2d::extension

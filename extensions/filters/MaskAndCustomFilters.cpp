@@ -1,0 +1,180 @@
+#include "extensions/filters/MaskAndCustomFilters.h"
+
+#include <GL/glew.h>
+
+#include "2d/RenderTexture.h"
+#include "base/Director.h"
+#include "extensions/filters/FilterShaders.h"
+#include "extensions/filters/FilteredSprite.h"
+#include "platform/FileUtils.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+namespace cocos2d::extension {
+
+namespace shaders = filter_shaders;
+
+// ---- mask
+
+MaskFilter* MaskFilter::create(const std::string& maskName) {
+    MaskFilter* filter = create();
+    if (filter) filter->setParameter(maskName);
+    return filter;
+}
+
+MaskFilter* MaskFilter::createWithSpriteFrameName(const std::string& maskName) {
+    MaskFilter* filter = create(maskName);
+    if (filter) filter->setIsSpriteFrame(true);
+    return filter;
+}
+
+void MaskFilter::initSprite(FilteredSprite* sprite) {
+    if (!sprite || !sprite->getTexture()) return;
+    Sprite* mask =
+        _isSpriteFrame ? Sprite::createWithSpriteFrameName(_maskName) : Sprite::create(_maskName);
+    Sprite* image = Sprite::createWithTexture(sprite->getTexture());
+    if (!mask || !image) return;
+    for (Sprite* s : {mask, image}) {
+        s->setAnchorPoint(Vec2::ZERO);
+        s->setPosition(Vec2::ZERO);
+    }
+    // The mask's texels as they are, then the image scaled by the mask's alpha.
+    mask->setBlendFunc({GL_ONE, GL_ZERO});
+    image->setBlendFunc({GL_DST_ALPHA, GL_ZERO});
+    const Size size = image->getContentSize();
+    RenderTexture* target =
+        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!target) return;
+    target->begin();
+    mask->visit();
+    image->visit();
+    target->end();
+    if (Texture2D* masked = textureOfRenderTexture(target)) sprite->setTexture(masked);
+}
+
+// ---- vignette
+
+DropShadowFilter::DropShadowFilter() { _programKey = "ccFilterShader_drop_shadow"; }
+
+void DropShadowFilter::initSprite(FilteredSprite*) {
+    const Size view = Director::getInstance()->getWinSizeInPixels();
+    if (view.width > 0 && view.height > 0) {
+        _resolutionX = view.width;
+        _resolutionY = view.height;
+    }
+    prepareProgramState();
+    uploadUniforms(nullptr);
+}
+
+GLProgram* DropShadowFilter::createGLProgram() {
+    return buildProgram(shaders::kPassthroughVert, shaders::kVignetteFrag);
+}
+
+void DropShadowFilter::uploadUniforms(GLProgram*) {
+    uploadVec2("u_resolution", _resolutionX, _resolutionY);
+}
+
+// ---- test
+
+TestFilter::TestFilter() { _programKey = "ccFilterShader_test"; }
+
+void TestFilter::initSprite(FilteredSprite*) {
+    prepareProgramState();
+    if (_programState) {  // both samplers on unit 0: the sprite's own texture
+        _programState->setUniformInt("u_texture1", 0);
+        _programState->setUniformInt("u_mask", 0);
+    }
+}
+
+GLProgram* TestFilter::createGLProgram() {
+    return buildProgram(shaders::kPassthroughVert, shaders::kTestFrag);
+}
+
+void TestFilter::uploadUniforms(GLProgram* program) {
+    if (!program || !program->getProgram()) return;
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* mask = cache->addImage("mask10.png");
+    Texture2D* dirt = cache->addImage("dirt.png");
+    if (!mask || !dirt) return;
+    mask->setAntiAliasTexParameters();
+    dirt->setAntiAliasTexParameters();
+    program->use();
+    program->setUniformLocationWith1i(program->getUniformLocation("u_mask"), 2);
+    program->setUniformLocationWith1i(program->getUniformLocation("u_texture1"), 1);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, mask->getName());
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, dirt->getName());
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// ---- custom
+
+CustomFilter* CustomFilter::create(const std::string& json) {
+    CustomFilter* filter = create();
+    if (filter) filter->setParameter(json);
+    return filter;
+}
+
+void CustomFilter::setParameter(const std::string& json) {
+    rapidjson::Document parsed;
+    parsed.Parse(json.c_str(), json.size());
+    if (parsed.HasParseError() || !parsed.IsObject()) return;
+    _parameters.Swap(parsed);
+    for (auto it = _parameters.MemberBegin(); it != _parameters.MemberEnd(); ++it) {
+        if (!it->value.IsString()) continue;
+        const std::string name(it->name.GetString(), it->name.GetStringLength());
+        const std::string text(it->value.GetString(), it->value.GetStringLength());
+        if (name == "vert")
+            _vertPath = text;
+        else if (name == "frag")
+            _fragPath = text;
+        else if (name == "shaderName")
+            _programKey = text;
+    }
+    prepareProgramState();
+}
+
+GLProgram* CustomFilter::createGLProgram() {
+    FileUtils* files = FileUtils::getInstance();
+    const auto fileText = [files](const std::string& path) {
+        return path.empty() ? std::string()
+                            : files->getStringFromFile(files->fullPathForFilename(path));
+    };
+    const std::string vertex = _vertPath.empty()
+                                   ? std::string(shaders::positionTextureColorNoMvpVert())
+                                   : fileText(_vertPath);
+    const std::string fragment = fileText(_fragPath);
+    return GLProgram::createWithByteArrays(vertex, fragment);
+}
+
+void CustomFilter::uploadUniforms(GLProgram*) {
+    if (!_programState || !_parameters.IsObject()) return;
+    for (auto it = _parameters.MemberBegin(); it != _parameters.MemberEnd(); ++it) {
+        const std::string name(it->name.GetString(), it->name.GetStringLength());
+        if (name == "vert" || name == "frag" || name == "shaderName") continue;
+        const rapidjson::Value& value = it->value;
+        if (value.IsNumber()) {
+            _programState->setUniformFloat(name, static_cast<float>(value.GetDouble()));
+            continue;
+        }
+        if (!value.IsArray() || value.Size() < 2 || value.Size() > 4) continue;
+        float v[4] = {0, 0, 0, 0};
+        bool numbers = true;
+        for (rapidjson::SizeType i = 0; i < value.Size(); ++i) {
+            numbers = numbers && value[i].IsNumber();
+            if (numbers) v[i] = static_cast<float>(value[i].GetDouble());
+        }
+        if (!numbers) continue;
+        if (value.Size() == 2)
+            _programState->setUniformVec2(name, Vec2(v[0], v[1]));
+        else if (value.Size() == 3)
+            _programState->setUniformVec3(name, Vec3(v[0], v[1], v[2]));
+        else
+            _programState->setUniformVec4(name, Vec4(v[0], v[1], v[2], v[3]));
+    }
+}
+
+}  // namespace cocos2d::extension

@@ -1,0 +1,326 @@
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+#include "extensions/filters/BlurFilters.h"
+#include "extensions/filters/ColorFilters.h"
+#include "extensions/filters/FilteredSprite.h"
+#include "extensions/filters/MaskAndCustomFilters.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "tests/extensions/gl_readback_fixture.h"
+
+namespace gl_readback {
+namespace {
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+
+using FilterPrograms = GLReadbackTest;
+
+// Every filter with a program of its own, prepared the way it is applied.
+TEST_F(FilterPrograms, EveryFilterCompilesAndLinksOncePerKey) {
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({10, 20, 30, 255}));
+    ASSERT_NE(sprite, nullptr);
+    const std::vector<std::pair<const char*, std::function<Filter*()>>> makers = {
+        {"ccFilterShader_saturation", [] { return SaturationFilter::create(0.5f); }},
+        {"ccFilterShader_exposure", [] { return ExposureFilter::create(1.0f); }},
+        {"ccFilterShader_gamma", [] { return GammaFilter::create(2.0f); }},
+        {"ccFilterShader_contrast", [] { return ContrastFilter::create(2.0f); }},
+        {"ccFilterShader_brightness", [] { return BrightnessFilter::create(0.1f); }},
+        {"ccFilterShader_hue", [] { return HueFilter::create(90.0f); }},
+        {"ccFilterShader_sepia", [] { return SepiaFilter::create(1.0f); }},
+        {"ccFilterShader_gray", [] { return GrayFilter::create(); }},
+        {"ccFilterShader_rgb", [] { return RGBFilter::create(1, 1, 1); }},
+        {"ccFilterShader_haze", [] { return HazeFilter::create(0.1f, 0.1f); }},
+        {"ccFilterShader_hblur", [] { return HBlurFilter::create(0.1f); }},
+        {"ccFilterShader_vblur", [] { return VBlurFilter::create(0.1f); }},
+        {"ccFilterShader_gaussian_hblur", [] { return GaussianHBlurFilter::create(2.0f); }},
+        {"ccFilterShader_gaussian_vblur", [] { return GaussianVBlurFilter::create(2.0f); }},
+        {"ccFilterShader_zoom_blur", [] { return ZoomBlurFilter::create(1, 0.5f, 0.5f); }},
+        {"ccFilterShader_motion_blur", [] { return MotionBlurFilter::create(1, 30); }},
+        {"ccFilterShader_sharpen", [] { return SharpenFilter::create(0.5f, 1); }},
+        {"ccFilterShader_drop_shadow", [] { return DropShadowFilter::create(); }},
+        {"ccFilterShader_test", [] { return TestFilter::create(); }},
+    };
+    for (const auto& [key, make] : makers) {
+        Filter* first = make();
+        sprite->setFilter(first);  // prepares the filters that prepare when applied
+        GLProgram* program = first->getProgram();
+        ASSERT_NE(program, nullptr) << key;
+        EXPECT_TRUE(program->isLinked()) << key << ": " << program->getFragmentShaderLog();
+        EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram(key), program) << key;
+        EXPECT_EQ(sprite->getGLProgramState(), first->getGLProgramState()) << key;
+        // A second filter of the class finds the cached program and keeps a state of its own.
+        Filter* second = make();
+        sprite->setFilter(second);
+        EXPECT_EQ(second->getProgram(), program) << key;
+        EXPECT_NE(second->getGLProgramState(), first->getGLProgramState()) << key;
+    }
+}
+
+TEST_F(FilterPrograms, FiltersWithoutProgramStayUnprepared) {
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({10, 20, 30, 255}));
+    GLProgramState* own = sprite->getGLProgramState();
+    auto* blur = new BlurBaseFilter();
+    blur->setParameter(0.3f);
+    EXPECT_EQ(blur->getGLProgramState(), nullptr);
+    EXPECT_FLOAT_EQ(blur->getRadius(), 0.3f);
+    // A filter whose parameterless creator does not prepare leaves the sprite's program alone.
+    sprite->setFilter(SepiaFilter::create());
+    EXPECT_EQ(sprite->getGLProgramState(), own);
+    blur->release();
+}
+
+// The colour filters on a 2 x 2 sprite of one colour, read back.
+TEST_F(FilterPrograms, ColourFiltersReadBack) {
+    const Pixel texel{200, 100, 50, 255};
+    const struct {
+        const char* what;
+        std::function<Filter*()> make;
+        Pixel expected;
+    } cases[] = {
+        {"brightness +0.2", [] { return BrightnessFilter::create(0.2f); }, {251, 151, 101, 255}},
+        {"brightness clamped to -1",
+         [] { return BrightnessFilter::create(-4.0f); },
+         {0, 0, 0, 255}},
+        {"gray default weights",
+         [] { return GrayFilter::create(); },
+         {124, 124, 124, 255}},  // 0.299*200 + 0.587*100 + 0.114*50
+        {"gray of red only", [] { return GrayFilter::create(1, 0, 0); }, {200, 200, 200, 255}},
+        {"rgb gains", [] { return RGBFilter::create(0.5f, 2.0f, 0.0f); }, {100, 200, 0, 255}},
+        {"saturation 0", [] { return SaturationFilter::create(0); }, {118, 118, 118, 255}},
+        {"contrast 0", [] { return ContrastFilter::create(0); }, {128, 128, 128, 255}},
+        {"hue 0", [] { return HueFilter::create(360); }, {200, 100, 50, 255}},
+        {"line blur of one colour", [] { return HBlurFilter::create(0.1f); }, {200, 100, 50, 255}},
+        {"gaussian blur normalised",
+         [] { return GaussianVBlurFilter::create(4); },
+         {200, 100, 50, 255}},
+        {"motion blur of one colour",
+         [] { return MotionBlurFilter::create(1, 45); },
+         {200, 100, 50, 255}},
+        {"zero sharpen", [] { return SharpenFilter::create(0, 1); }, {200, 100, 50, 255}},
+        {"test filter shows the sprite", [] { return TestFilter::create(); }, {200, 100, 50, 255}},
+    };
+    for (const auto& c : cases) {
+        auto* sprite = FilteredSpriteWithOne::createWithTexture(texture(texel));
+        sprite->setFilter(c.make());
+        expectNear(drawn(sprite), c.expected, c.what);
+    }
+}
+
+TEST_F(FilterPrograms, SepiaKeepsAlphaAndWeighsBlueByLuminance) {
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({0, 0, 255, 255}));
+    sprite->setFilter(SepiaFilter::create(0));
+    // gray = 0.114 * 255 = 29.07; rgb = 0.25 * (0, 0, 255) + 0.75 * gray * (1.2, 1, 0.8)
+    expectNear(drawn(sprite), {26, 22, 81, 255}, "sepia of blue");
+}
+
+TEST_F(FilterPrograms, SepiaKeepsTheTexelsAlpha) {
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({0, 0, 0, 0}));
+    sprite->setFilter(SepiaFilter::create(0));
+    expectNear(drawn(sprite), {0, 0, 0, 0}, "a transparent texel stays transparent");
+}
+
+TEST_F(FilterPrograms, VignetteTakesTheViewSize) {
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({10, 20, 30, 255}));
+    auto* vignette = DropShadowFilter::create();
+    sprite->setFilter(vignette);
+    EXPECT_EQ(vignette->getResolutionX(), 64.0f);
+    EXPECT_EQ(vignette->getResolutionY(), 64.0f);
+    EXPECT_NE(vignette->getProgram(), nullptr);
+}
+
+// A custom filter of a fragment file, its key and a vector uniform; a second one naming a key
+// already cached draws with that program without reading any file.
+TEST_F(FilterPrograms, CustomFilterBuildsFromItsDescription) {
+    const std::string dir = ::testing::TempDir();
+    const std::string frag = dir + "/custom_tint.fsh";
+    FILE* f = std::fopen(frag.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "uniform vec4 u_tint;\nuniform float u_gain;\n"
+        "void main() { gl_FragColor = u_tint * u_gain; }\n",
+        f);
+    std::fclose(f);
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
+    auto* custom = CustomFilter::create(R"({"frag": ")" + frag +
+                                        R"(", "shaderName": "ccFilterShader_custom_tint",
+                                           "u_tint": [0, 1, 0, 1], "u_gain": 1,
+                                           "u_ignored": [1, 2, 3, 4, 5], "u_text": "x"})");
+    ASSERT_NE(custom->getProgram(), nullptr);
+    EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram("ccFilterShader_custom_tint"),
+              custom->getProgram());
+    sprite->setFilter(custom);
+    expectNear(drawn(sprite), {0, 255, 0, 255}, "the uniforms of the description");
+
+    GrayFilter* gray = GrayFilter::create();
+    auto* named = CustomFilter::create(R"({"frag": "no-such-file.fsh",
+                                           "shaderName": "ccFilterShader_gray"})");
+    EXPECT_EQ(named->getProgram(), gray->getProgram());
+}
+
+// Two filters of one class applied to two sprites: each sprite draws with its own parameters.
+TEST_F(FilterPrograms, TwoInstancesOfOneClassKeepTheirOwnParameters) {
+    auto* red = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
+    auto* blue = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
+    red->setFilter(RGBFilter::create(1, 0, 0));
+    blue->setFilter(RGBFilter::create(0, 0, 1));
+    expectNear(drawn(red), {200, 0, 0, 255}, "first instance");
+    expectNear(drawn(blue), {0, 0, 50, 255}, "second instance");
+}
+
+TEST_F(FilterPrograms, ClearingAndNilFilterGoBackToTheDefaultProgram) {
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
+    sprite->setFilter(RGBFilter::create(0, 0, 0));
+    expectNear(drawn(sprite), {0, 0, 0, 255}, "filtered");
+    sprite->setFilter(nullptr);
+    EXPECT_EQ(sprite->getFilter(), nullptr);
+    expectNear(drawn(sprite), {200, 100, 50, 255}, "a nil filter clears");
+    sprite->setFilter(RGBFilter::create(0, 0, 0));
+    sprite->clearFilter();
+    expectNear(drawn(sprite), {200, 100, 50, 255}, "cleared");
+}
+
+TEST_F(FilterPrograms, MaskFilterMasksTheSpritesOwnTexture) {
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
+    // No such mask: nothing changes.
+    sprite->setFilter(MaskFilter::create("no-such-mask.png"));
+    expectNear(drawn(sprite), {200, 100, 50, 255}, "unloadable mask");
+}
+
+// ---- the chain
+
+using FilterChain = GLReadbackTest;
+
+TEST_F(FilterChain, TwoFiltersCompleteAfterThreeUpdates) {
+    auto* sprite = FilteredSpriteWithMulti::createWithTexture(texture({200, 100, 50, 255}));
+    ASSERT_NE(sprite, nullptr);
+    Vector<Filter*> filters;
+    filters.pushBack(BrightnessFilter::create(0.2f));  // (251, 151, 101)
+    filters.pushBack(RGBFilter::create(0.5f, 1.0f, 0.0f));
+    sprite->setFilters(filters);
+    EXPECT_EQ(sprite->getChainStep(), 0);
+    sprite->update(0);
+    sprite->update(0);
+    EXPECT_EQ(sprite->getChainStep(), 2) << "both steps rendered, the result not shown yet";
+    sprite->update(0);
+    EXPECT_EQ(sprite->getChainStep(), -1);
+    EXPECT_NE(sprite->getTexture(), nullptr);
+    expectNear(drawn(sprite), {125, 151, 0, 255}, "chain result");
+    sprite->update(0);  // idle: nothing changes
+    expectNear(drawn(sprite), {125, 151, 0, 255}, "kept");
+}
+
+TEST_F(FilterChain, ClearingOrEmptyListShowsTheSource) {
+    auto* sprite = FilteredSpriteWithMulti::createWithTexture(texture({200, 100, 50, 255}));
+    Vector<Filter*> filters;
+    filters.pushBack(RGBFilter::create(0, 0, 0));
+    sprite->setFilters(filters);
+    sprite->update(0);
+    sprite->clearFilter();
+    sprite->update(0);
+    sprite->update(0);
+    EXPECT_EQ(sprite->getChainStep(), -1);
+    expectNear(drawn(sprite), {200, 100, 50, 255}, "cleared during the chain");
+
+    sprite->setFilters(Vector<Filter*>());
+    sprite->update(0);
+    expectNear(drawn(sprite), {200, 100, 50, 255}, "empty list");
+}
+
+TEST_F(FilterChain, OneFilterSpriteTakesNoListAndMultiSpriteNoSingleFilter) {
+    auto* one = FilteredSpriteWithOne::createWithTexture(texture({1, 2, 3, 255}));
+    auto* multi = FilteredSpriteWithMulti::createWithTexture(texture({1, 2, 3, 255}));
+    Vector<Filter*> two;
+    two.pushBack(RGBFilter::create(1, 1, 1));
+    two.pushBack(GrayFilter::create());
+    one->setFilters(two);
+    EXPECT_TRUE(one->getFilters().empty());
+    multi->setFilter(RGBFilter::create(1, 1, 1));
+    EXPECT_TRUE(multi->getFilters().empty());
+    multi->setFilters(two);
+    EXPECT_EQ(multi->getFilter(1), two.at(1));
+    EXPECT_EQ(multi->getFilter(5), nullptr);
+    one->setFilter(two.at(0));
+    EXPECT_EQ(one->getFilter(5), two.at(0));
+}
+
+TEST_F(FilterChain, UnloadableImagesMakeNoSprite) {
+    EXPECT_EQ(FilteredSpriteWithMulti::create("no-such-image.png"), nullptr);
+    EXPECT_EQ(FilteredSpriteWithMulti::createWithTexture(nullptr), nullptr);
+    EXPECT_EQ(FilteredSpriteWithOne::create("no-such-image.png"), nullptr);
+    EXPECT_EQ(FilteredSpriteWithOne::createWithSpriteFrame(nullptr), nullptr);
+}
+
+// ---- stored values (no GL needed)
+
+TEST(FilterValues, ClampsAndConversions) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const double pi = 3.141592653589793;
+    const struct {
+        const char* what;
+        std::function<float()> stored;
+        float expected;
+    } cases[] = {
+        {"saturation 5", [] { return SaturationFilter::create(5)->getParameter(); }, 2},
+        {"saturation -1", [] { return SaturationFilter::create(-1)->getParameter(); }, 0},
+        {"saturation NaN", [&] { return SaturationFilter::create(nan)->getParameter(); }, 2},
+        {"contrast 4", [] { return ContrastFilter::create(4)->getParameter(); }, 4},
+        {"contrast 3.99", [] { return ContrastFilter::create(3.99f)->getParameter(); }, 3.99f},
+        {"exposure -11", [] { return ExposureFilter::create(-11)->getParameter(); }, -10},
+        {"gamma 7", [] { return GammaFilter::create(7)->getParameter(); }, 3},
+        {"hue 720", [] { return HueFilter::create(720)->getParameter(); }, 0},
+        {"hue -90", [] { return HueFilter::create(-90)->getParameter(); },
+         static_cast<float>(-pi / 2)},
+        {"hue 370", [] { return HueFilter::create(370)->getParameter(); },
+         static_cast<float>(10 * pi / 180)},
+        {"haze distance", [] { return HazeFilter::create(0.8f, -2)->getHazeDistance(); }, 0.5f},
+        {"haze slope", [] { return HazeFilter::create(0.8f, -2)->getSlope(); }, -0.5f},
+        {"motion blur size", [] { return MotionBlurFilter::create(-3, 45)->getBlurSize(); }, 0},
+        {"gray weight a", [] { return GrayFilter::create(0.3f, 0.6f, 0.1f)->getWeights().a; }, 0},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(c.stored(), c.expected) << c.what;
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(FilterValues, SizeDependentStepsUseTheirOwnAxisAndNeverDivideByZero) {
+    auto* sprite = FilteredSpriteWithOne::create();
+    sprite->setContentSize(Size(200, 100));
+    auto* motion = MotionBlurFilter::create(2, 90);
+    motion->initSprite(sprite);
+    EXPECT_NEAR(motion->getStepX(), 0.0f, 1e-7);
+    EXPECT_FLOAT_EQ(motion->getStepY(), 0.02f);  // the height, not the width
+    auto* sharpen = SharpenFilter::create(0.5f, 2);
+    sprite->setContentSize(Size(100, 50));
+    sharpen->initSprite(sprite);
+    EXPECT_FLOAT_EQ(sharpen->getWidthFactor(), 0.02f);
+    EXPECT_FLOAT_EQ(sharpen->getHeightFactor(), 0.04f);
+
+    sprite->setContentSize(Size(0, 0));
+    motion->initSprite(sprite);
+    sharpen->initSprite(sprite);
+    for (float v : {motion->getStepX(), motion->getStepY(), sharpen->getWidthFactor(),
+                    sharpen->getHeightFactor()})
+        EXPECT_EQ(v, 0.0f);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(FilterValues, CustomFilterReadsOnlyAnObjectAndOwnsItsKey) {
+    auto* filter = CustomFilter::create();
+    filter->setParameter("[1, 2]");
+    filter->setParameter("{not json");
+    EXPECT_EQ(filter->getProgramKey(), "");
+    std::string text = R"({"frag": "a.fsh", "shaderName": "ccFilterShader_mine", "u_v": 1})";
+    filter->setParameter(text);
+    text.assign(text.size(), 'x');  // the filter keeps its own copy
+    EXPECT_EQ(filter->getProgramKey(), "ccFilterShader_mine");
+    EXPECT_EQ(filter->getFragmentShaderPath(), "a.fsh");
+    filter->setParameter(R"("a string root")");
+    EXPECT_EQ(filter->getFragmentShaderPath(), "a.fsh");
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace
+}  // namespace gl_readback

@@ -1,0 +1,200 @@
+#include <nanovg.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bindings/support/binding_support.h"
+#include "extensions/nanovg/NVGNode.h"
+#include "tests/bindings/binding_fixture.h"
+#include "tests/extensions/gl_readback_fixture.h"
+
+namespace gl_readback {
+namespace {
+
+using namespace cocos2d;
+using namespace cocos2d::extension;
+
+const Color4F kRed(1, 0, 0, 1);
+
+// The calls of the shared context's last frame, as "name a,b,c" lines.
+std::vector<std::string> lastFrame() {
+    std::vector<std::string> lines;
+    NVGcontext* vg = getSharedNVGContext();
+    if (!vg) return lines;
+    for (const NVGrecord& r : nvgStandinRecords(vg)) {
+        if (r.call == "nvgBeginFrame") lines.clear();
+        std::string line = r.call;
+        for (std::size_t i = 0; i < r.args.size(); ++i) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%g", static_cast<double>(r.args[i]));
+            line += (i ? "," : " ") + std::string(number);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+using NVGDrawNodeTest = GLReadbackTest;
+
+TEST_F(NVGDrawNodeTest, ShapesAreRecordedInOrderWithTheYFlip) {
+    auto* node = NVGDrawNode::create();
+    node->setPosition(Vec2(10, 10));
+    const struct {
+        const char* what;
+        std::function<void()> shape;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"solid rectangle, outlined by the default stroke",
+         [&] { node->drawSolidRect(Vec2(0, 0), Vec2(20, 10), kRed); },
+         {"nvgBeginFrame 64,64,1", "nvgBeginPath", "nvgRect 10,44,20,10", "nvgFillColor 1,0,0,1",
+          "nvgFill", "nvgStrokeColor 0,0,0,255", "nvgStroke", "nvgEndFrame"}},
+        {"closed polygon keeps the fill in force",
+         [&] {
+             const Vec2 points[] = {{0, 0}, {10, 0}, {10, 10}};
+             node->drawPolygon(points, 3, true, Color4F(0, 1, 0, 1));
+             node->setLineWidth(3);
+         },
+         {"nvgBeginFrame 64,64,1", "nvgBeginPath", "nvgMoveTo 10,54", "nvgLineTo 20,54",
+          "nvgLineTo 20,44", "nvgClosePath", "nvgFillColor 1,0,0,1", "nvgFill", "nvgStrokeWidth 3",
+          "nvgStrokeColor 0,1,0,1", "nvgStroke", "nvgEndFrame"}},
+        {"line, never filled, still closed by the polygon's flag",
+         [&] { node->drawLine(Vec2(0, 0), Vec2(5, 5), kRed); },
+         {"nvgBeginFrame 64,64,1", "nvgBeginPath", "nvgMoveTo 10,54", "nvgLineTo 15,49",
+          "nvgClosePath", "nvgStrokeWidth 3", "nvgStrokeColor 1,0,0,1", "nvgStroke",
+          "nvgEndFrame"}},
+        {"arc in radians, clockwise",
+         [&] { node->drawArc(Vec2(0, 0), 4, 0, 180, 2, kRed); },
+         {"nvgBeginFrame 64,64,1", "nvgBeginPath", "nvgArc 10,54,4,0,3.14159,2", "nvgStrokeWidth 3",
+          "nvgStrokeColor 1,0,0,1", "nvgStroke", "nvgEndFrame"}},
+        {"no outline with a negative stroke alpha and no width",
+         [&] {
+             node->clear();
+             node->setLineWidth(0);
+             node->drawDot(Vec2(1, 1), 2, kRed);
+             node->setLineColor(Color4F(0, 0, 0, -1));
+         },
+         {"nvgBeginFrame 64,64,1", "nvgBeginPath", "nvgCircle 11,53,2", "nvgFillColor 1,0,0,1",
+          "nvgFill", "nvgEndFrame"}},
+    };
+    for (const auto& c : cases) {
+        c.shape();
+        Image* image = drawnInView(node);
+        ASSERT_NE(image, nullptr);
+        image->release();
+        EXPECT_EQ(lastFrame(), c.expected) << c.what;
+    }
+}
+
+TEST_F(NVGDrawNodeTest, FilledRectangleReadsBack) {
+    auto* node = NVGDrawNode::create();
+    node->setPosition(Vec2(10, 10));
+    node->drawSolidRect(Vec2(0, 0), Vec2(20, 10), kRed);
+    node->setLineColor(Color4F(0, 0, 0, -1));  // no outline
+    Image* image = drawnInView(node);
+    ASSERT_NE(image, nullptr);
+    // World rows 10..20 are image rows 44..54 from the top.
+    expectNear(at(image, 20, 49), {255, 0, 0, 255}, "inside");
+    expectNear(at(image, 11, 45), {255, 0, 0, 255}, "near a corner");
+    expectNear(at(image, 35, 49), {0, 0, 0, 0}, "right of it");
+    expectNear(at(image, 20, 40), {0, 0, 0, 0}, "above it");
+    image->release();
+
+    node->setLineColor(Color4F(0, 0, 1, 1));
+    node->setLineWidth(2);
+    image = drawnInView(node);
+    expectNear(at(image, 10, 49), {0, 0, 255, 255}, "the outline on the left edge");
+    expectNear(at(image, 20, 49), {255, 0, 0, 255}, "still filled inside");
+    image->release();
+}
+
+TEST(NVGDrawNodeValues, ShapesReplaceWhatTheySay) {
+    NVGDrawNode node;
+    EXPECT_EQ(node.getLineColor().a, 255);
+    EXPECT_EQ(node.getFillColor().a, -1);
+    const Vec2 points[] = {{1, 1}, {2, 2}, {3, 3}};
+    node.setPoints(points, 3);
+    node.drawRect(Rect(0, 0, 4, 4), kRed);
+    EXPECT_EQ(node.getPoints().size(), 3u) << "drawRect(rect) keeps the points";
+    EXPECT_EQ(node.getKind(), NVGDrawNode::RECTS);
+    node.drawRect(Vec2(1, 2), Vec2(5, 8), kRed);
+    EXPECT_TRUE(node.getPoints().empty());
+    EXPECT_TRUE(node.getRects()[0].equals(Rect(1, 2, 4, 6)));
+    node.drawRect(Vec2(0, 0), Vec2(9, 9), Vec2(3, 4), Vec2(7, 7), kRed);
+    EXPECT_TRUE(node.getRects()[0].equals(Rect(0, 0, 3, 4))) << "from p1 to p3";
+    node.drawArc(Vec2(0, 0), 1, 90, -45, 7, kRed);
+    EXPECT_FLOAT_EQ(node.getArcStart(), 90 / 180.0f * 3.1415927f);
+    EXPECT_FLOAT_EQ(node.getArcEnd(), -45 / 180.0f * 3.1415927f);
+    EXPECT_EQ(node.getArcDirection(), 1.0f);
+    node.drawSolidPolygon(points, 2, kRed);
+    node.setOpacityf(0.5f);
+    node.clear();
+    EXPECT_EQ(node.getKind(), NVGDrawNode::NONE);
+    EXPECT_TRUE(node.isFill() && node.isClosed()) << "clear keeps the flags";
+    EXPECT_EQ(node.getFillColor().r, 1.0f);
+    EXPECT_EQ(node.getFillColor().a, -1.0f);
+    EXPECT_EQ(node.getLineColor().a, 255.0f);
+}
+
+// ---- from scripts
+
+class NVGDrawNodeScripts : public bindings_test::HostFixture {
+protected:
+    NVGDrawNode* node() {
+        lua_getglobal(L, "node");
+        NVGDrawNode* n = nullptr;
+        bindings::read_object(L, -1, "cc.NVGDrawNode", &n);
+        lua_pop(L, 1);
+        return n;
+    }
+};
+
+TEST_F(NVGDrawNodeScripts, PointListsAreBoundedByTheirTable) {
+    ASSERT_EQ(run("node = cc.NVGDrawNode:create()\n"
+                  "local red = {r = 1, g = 0, b = 0, a = 1}\n"
+                  "node:drawPoints({{x = 1, y = 2}, {x = 3, y = 4}}, 2, red)"),
+              "");
+    ASSERT_NE(node(), nullptr);
+    EXPECT_EQ(node()->getPoints().size(), 2u);
+    const char* const ignored[] = {
+        "node:drawPoints({{x = 1, y = 1}, {x = 2, y = 2}}, 3, {r = 1, g = 0, b = 0, a = 1})",
+        "node:drawPoints({{x = 1, y = 1}}, 4294967295, {r = 1, g = 0, b = 0, a = 1})",
+        "node:drawPoints({{x = 1, y = 1}, 5}, 2, {r = 1, g = 0, b = 0, a = 1})",
+        "node:drawPoints({{x = 1, y = 1}}, 1)",
+        "node:drawPolygon({{x = 1, y = 1}}, 2, true, {r = 1, g = 0, b = 0, a = 1})",
+        "node:drawSolidPolygon({{x = 1, y = 1}}, 1e300, {r = 1, g = 0, b = 0, a = 1})",
+        "node:setPoints({{x = 1, y = 1}}, 0/0)",
+        "node.setPoints(nil, {{x = 1, y = 1}}, 1)",
+    };
+    for (const char* call : ignored) {
+        EXPECT_EQ(eval("return select('#', " + std::string(call) + ")"), "0") << call;
+        EXPECT_EQ(node()->getPoints().size(), 2u) << call;
+    }
+    ASSERT_EQ(run("node:setPoints({{x = 0, y = 0}, {x = 1, y = 0}, {x = 1, y = 1}}, 3)"), "");
+    EXPECT_EQ(node()->getPoints().size(), 3u);
+}
+
+TEST_F(NVGDrawNodeScripts, GeneratedFunctionsRaiseOnBadCalls) {
+    ASSERT_EQ(run("node = cc.NVGDrawNode:create()"), "");
+    EXPECT_EQ(run("node:drawLine({x = 0, y = 0}, {x = 1, y = 1})"),
+              "cc.NVGDrawNode:drawLine has wrong number of arguments: 2, was expecting 3 \n");
+    EXPECT_EQ(run("node:drawLine({x = 0, y = 0}, 'x', {r = 0, g = 0, b = 0, a = 1})"),
+              "invalid arguments in function 'lua_cocos2dx_extension_nanovg_NVGDrawNode_drawLine'");
+    EXPECT_EQ(run("node:drawRect(1, 2, 3, 4)"),
+              "cc.NVGDrawNode:drawRect has wrong number of arguments: 4, was expecting 5 \n");
+    EXPECT_EQ(run("node:drawCircle({x = 0, y = 0}, 'r', {r = 0, g = 0, b = 0, a = 1})"),
+              "cc.NVGDrawNode:drawCircle has wrong number of arguments: 3, was expecting 8 \n");
+    EXPECT_EQ(run("cc.NVGDrawNode:create(1)"),
+              "cc.NVGDrawNode:create has wrong number of arguments: 1, was expecting 0\n ");
+    EXPECT_EQ(eval("return tolua.type(cc.NVGDrawNode:create())"), "cc.NVGDrawNode");
+    ASSERT_EQ(
+        run("node:drawRect({x = 1, y = 2, width = 3, height = 4}, {r = 0, g = 0, b = 0, a = 1})"),
+        "");
+    EXPECT_TRUE(node()->getRects()[0].equals(Rect(1, 2, 3, 4)));
+    EXPECT_EQ(eval("return select('#', node:setFill(true))"), "0");
+    EXPECT_TRUE(node()->isFill());
+}
+
+}  // namespace
+}  // namespace gl_readback
