@@ -1,5 +1,6 @@
 // Object pushes: one box per native address, retyped to the most specific type asked for.
 
+#include "host/tolua/box_slots.h"
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/tolua_runtime.h"
 
@@ -140,6 +141,7 @@ void tolua_root_remove(lua_State* L, void* object) {
     lua_pop(L, 1);
     lua_pushnil(L);
     set_registry_root(L, object);
+    box_slot_clear(L, object);
 }
 
 int tolua_mark_owned(lua_State* L, int index) {
