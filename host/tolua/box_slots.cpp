@@ -22,6 +22,21 @@ bool push_slot_of(lua_State* L, void* object) {
     return true;
 }
 
+// The object's slot; 0 when it has none or the state has no slot tables.
+int slot_of(lua_State* L, void* object) {
+    if (!push_slot_of(L, object)) {
+        return 0;
+    }
+    const int slot = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 2);
+    return slot;
+}
+
+void empty_slot(lua_State* L, int slot) {
+    lua_pushboolean(L, 0);
+    lua_rawseti(L, LUA_REGISTRYINDEX, slot);
+}
+
 int take_free_slot(lua_State* L) {
     push_runtime_table(L, kFreeBoxSlots);
     const int count = static_cast<int>(lua_objlen(L, -1));
@@ -96,36 +111,38 @@ void box_slot_assign(lua_State* L, cocos2d::Ref* object) {
     object->_luaBoxState = box_slot_state.serial;
 }
 
-void box_slot_clear(lua_State* L, void* object) {
-    if (!push_slot_of(L, object)) {
+void box_note_class_type(lua_State* L, const cocos2d::Ref* object) {
+    auto* box = lua_type(L, -1) == LUA_TUSERDATA && lua_objlen(L, -1) == sizeof(Box)
+                    ? static_cast<Box*>(lua_touserdata(L, -1))
+                    : nullptr;
+    if (!box || box->object != object) {
         return;
     }
-    const int slot = static_cast<int>(lua_tointeger(L, -1));
-    lua_pop(L, 2);
-    if (slot > 0) {
-        lua_pushboolean(L, 0);
-        lua_rawseti(L, LUA_REGISTRYINDEX, slot);
+    const char* row = lua_registered_type(typeid(*object));
+    const bool classType = row && box->type && (box->type == row || same_text(box->type, row));
+    box->rowsGeneration = classType ? lua_type_by_rtti_name.generation() : 0;
+}
+
+void box_slot_clear(lua_State* L, void* object) {
+    if (const int slot = slot_of(L, object)) {
+        empty_slot(L, slot);
     }
 }
 
 void box_slot_release(lua_State* L, void* object) {
-    if (!push_slot_of(L, object)) {
+    const int slot = slot_of(L, object);
+    if (slot == 0) {
         return;
     }
-    const int slot = static_cast<int>(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-    if (slot > 0) {
-        lua_pushboolean(L, 0);
-        lua_rawseti(L, LUA_REGISTRYINDEX, slot);
-        lua_pushlightuserdata(L, object);
-        lua_pushnil(L);
-        lua_rawset(L, -3);
-        push_runtime_table(L, kFreeBoxSlots);
-        lua_pushinteger(L, slot);
-        lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
+    empty_slot(L, slot);
+    push_runtime_table(L, kBoxSlots);
+    lua_pushlightuserdata(L, object);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    push_runtime_table(L, kFreeBoxSlots);
+    lua_pushinteger(L, slot);
+    lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
+    lua_pop(L, 2);
 }
 
 }  // namespace tolua_detail

@@ -30,27 +30,34 @@ inline BoxSlotState box_slot_state;
 // state) and makes it the state that gives slots.
 void box_slots_install(lua_State* L);
 
-// Pushes the box in the object's slot when it holds the object typed exactly as type, and
-// answers true; otherwise answers false with nothing pushed.
-inline bool push_slotted_box(lua_State* L, const cocos2d::Ref* object, const char* type) {
+// Pushes the box in the object's slot and answers it when it holds the object; otherwise answers
+// null with nothing pushed.
+inline const Box* push_slotted_box(lua_State* L, const cocos2d::Ref* object) {
     if (object->_luaBoxSlot == 0 || L != box_slot_state.L ||
         object->_luaBoxState != box_slot_state.serial) {
-        return false;
+        return nullptr;
     }
     lua_rawgeti(L, LUA_REGISTRYINDEX, object->_luaBoxSlot);
     // The slot holds one of the runtime's boxes or false: no length or type check is needed.
     const auto* box = static_cast<const Box*>(lua_touserdata(L, -1));
-    if (box && box->object == object && box->type &&
-        (box->type == type || same_text(box->type, type))) {
-        return true;
+    if (box && box->object == object) {
+        return box;
     }
     lua_pop(L, 1);
-    return false;
+    return nullptr;
+}
+
+// True when the box's type is the registered type of the object's class under the current rows.
+inline bool box_has_class_type(const Box* box) {
+    return box->rowsGeneration != 0 && box->rowsGeneration == lua_type_by_rtti_name.generation();
 }
 
 // Gives the box on top, when it is the object's rooted box, a slot (the object's own slot when it
 // has one) and notes the slot on the object. Nothing for an unrooted box or another state.
 void box_slot_assign(lua_State* L, cocos2d::Ref* object);
+// Notes in the box on top, when it is the object's box typed as the registered type of the
+// object's class, the generation of the rows that say so.
+void box_note_class_type(lua_State* L, const cocos2d::Ref* object);
 // Empties the slot of an object whose box leaves the root (nothing when it has none).
 void box_slot_clear(lua_State* L, void* object);
 // Returns the slot of a forgotten object to the free list.

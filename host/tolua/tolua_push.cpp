@@ -60,7 +60,7 @@ void tolua_push_object_impl(lua_State* L, void* object, const char* type, int ad
     rawget_pointer(L, cache, object);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        *static_cast<Box*>(lua_newuserdata(L, sizeof(Box))) = Box{object, nullptr};
+        *static_cast<Box*>(lua_newuserdata(L, sizeof(Box))) = Box{object, nullptr, 0};
         lua_pushlightuserdata(L, object);
         lua_pushvalue(L, -2);
         lua_rawset(L, cache);

@@ -52,20 +52,27 @@ int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* objec
         return -1;
     }
     auto* ref = static_cast<cocos2d::Ref*>(object);
+    // The hot path: the object is rooted with its box typed as it should be.
+    const Box* slotted = *luaId != 0 ? push_slotted_box(L, ref) : nullptr;
+    if (slotted && box_has_class_type(slotted)) {
+        return 0;
+    }
     const char* luaType = lua_registered_type_of(ref, type);
+    if (slotted) {
+        if (luaType && slotted->type &&
+            (slotted->type == luaType || same_text(slotted->type, luaType))) {
+            return 0;
+        }
+        lua_pop(L, 1);
+    }
     if (!luaType) {
         lua_pushnil(L);
         return -1;
     }
-    if (*luaId != 0) {
-        // The hot path: the object is rooted with its box typed as it should be.
-        if (push_slotted_box(L, ref, luaType)) {
-            return 0;
-        }
-        if (push_rooted_box(L, object, luaType)) {
-            box_slot_assign(L, ref);
-            return 0;
-        }
+    if (*luaId != 0 && push_rooted_box(L, object, luaType)) {
+        box_slot_assign(L, ref);
+        box_note_class_type(L, ref);
+        return 0;
     }
     if (*luaId == 0) {
         *luaId = objectId;
@@ -76,6 +83,7 @@ int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* objec
     }
     tolua_push_object_impl(L, object, luaType, 1);
     box_slot_assign(L, ref);
+    box_note_class_type(L, ref);
     return 0;
 }
 
