@@ -15,7 +15,7 @@ return {
   ]],
 
   EventFocus = [[
-    static new(lost: any, gained: any) => bindings::new_focus_event(L, $CNAME)
+    static new(lost: any, gained: any) => rows::events::new_focus_event(L, $CNAME)
   ]],
 
   EventKeyboard = [[

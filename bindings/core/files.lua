@@ -14,12 +14,12 @@ return {
     fullPathForFilename(filename: string) -> string
     fullPathFromRelativeFile(filename: string, relativeFile: string) -> string
     loadFilenameLookup<loadFilenameLookupDictionaryFromFile>(filename: string)
-    setFilenameLookupDictionary(dictionary: any) => bindings::set_filename_lookup(L, self, $CNAME)
+    setFilenameLookupDictionary(dictionary: any) => rows::files::set_filename_lookup(L, self, $CNAME)
     getStringFromFile(filename: string) -> string
-    getValueMapFromFile(filename: string) => return bindings::push_value_map(L, self->getValueMapFromFile(a0))
-    getValueMapFromData(data: string, size: integer) => return bindings::push_value_map(L, self->getValueMapFromData(a0.s.data(), bindings::clamp_size(a1, a0.s.size())))
-    getValueVectorFromFile(filename: string) => return bindings::push_value_vector(L, self->getValueVectorFromFile(a0))
-    writeToFile(dictionary: any, fullPath: string) -> boolean => bindings::write_value_map(L, self, a1, $CNAME)
+    getValueMapFromFile(filename: string) => return rows::files::push_value_map(L, self->getValueMapFromFile(a0))
+    getValueMapFromData(data: string, size: integer) => return rows::files::push_value_map(L, self->getValueMapFromData(a0.s.data(), rows::files::clamp_size(a1, a0.s.size())))
+    getValueVectorFromFile(filename: string) => return rows::files::push_value_vector(L, self->getValueVectorFromFile(a0))
+    writeToFile(dictionary: any, fullPath: string) -> boolean => rows::files::write_value_map(L, self, a1, $CNAME)
     getWritablePath() -> string
     setWritablePath(path: string)
     isFileExist(filename: string) -> boolean

@@ -16,7 +16,7 @@ return {
            "menus.lua", "shaders.lua", "gl_view.lua", "motion_streak.lua", "particles.lua", "tmx.lua" },
 
   -- Headers the generated code includes after the stand-ins: helpers of computed calls.
-  extra_includes = { "bindings/core/manual/binding_extras.h", "bindings/core/manual/rows.h" },
+  extra_includes = { "bindings/core/manual/rows.h" },
 
   -- Classes with hand-written stand-in behaviour, grouped by their header under stand-in/engine
   -- ({ header, class, ... }; a header or a class listed twice stops the generator). Every other

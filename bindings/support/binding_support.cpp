@@ -111,6 +111,9 @@ bool read_shape(lua_State* L, int index, cocos2d::Mat4* out, const char* fn) {
 bool read_shape(lua_State* L, int index, cocos2d::PhysicsMaterial* out, const char* fn) {
     return luaval_to_physics_material(L, index, out, fn);
 }
+bool read_shape(lua_State* L, int index, cocos2d::FontDefinition* out, const char* fn) {
+    return luaval_to_fontdefinition(L, index, out, fn);
+}
 bool read_shape(lua_State* L, int index, cocos2d::ValueMap* out, const char* fn) {
     return luaval_to_valuemap(L, index, out, fn);
 }
@@ -187,6 +190,12 @@ void push_shape(lua_State* L, const cocos2d::PhysicsMaterial& v) {
 }
 void push_shape(lua_State* L, const cocos2d::AffineTransform& v) {
     affinetransform_to_luaval(L, v);
+}
+
+void destroy_plain_singleton(lua_State* L, const char* lua_type, void* instance,
+                             void (*destroy)()) {
+    tolua_forget_plain_object(L, instance, lua_type);
+    destroy();
 }
 
 void add_type_rows(const std::type_info& type, const char* class_name, const char* lua_type) {

@@ -160,6 +160,7 @@ bool read_shape(lua_State* L, int index, cocos2d::BlendFunc* out, const char* fn
 bool read_shape(lua_State* L, int index, cocos2d::Mat4* out, const char* fn);
 bool read_shape(lua_State* L, int index, cocos2d::ValueMap* out, const char* fn);
 bool read_shape(lua_State* L, int index, cocos2d::PhysicsMaterial* out, const char* fn);
+bool read_shape(lua_State* L, int index, cocos2d::FontDefinition* out, const char* fn);
 
 bool read_array(lua_State* L, int index, std::vector<std::string>* out, const char* fn);
 bool read_array(lua_State* L, int index, std::vector<float>* out, const char* fn);
@@ -255,6 +256,10 @@ int return_owned_object(lua_State* L, const char* lua_type, T* object) {
     tolua_push_box_owned_object(L, object, lua_type_name_of(object, lua_type));
     return 1;
 }
+
+// Destroys a singleton that scripts reach through a plain box (no reference count): the box
+// is detached first, so later calls through it raise an error instead of reaching freed memory.
+void destroy_plain_singleton(lua_State* L, const char* lua_type, void* instance, void (*destroy)());
 
 // ---- checks the engine leaves to its callers
 

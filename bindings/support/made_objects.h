@@ -18,6 +18,14 @@ T* make_autoreleased() {
     return object;
 }
 
+// A new object the engine hands over with one reference: given to the autorelease pool, so the
+// box is all that keeps it past the frame (a script retains it to keep it longer).
+template <class T>
+T* autoreleased(T* object) {
+    if (object) object->autorelease();
+    return object;
+}
+
 // The node at a stack index: a box of "cc.Node" or a derived type; anything else reads as null.
 inline cocos2d::Node* node_at(lua_State* L, int index) {
     cocos2d::Node* node = nullptr;

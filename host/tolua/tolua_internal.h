@@ -2,6 +2,7 @@
 
 // Helpers shared by the runtime's own files.
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -142,6 +143,10 @@ inline bool is_box(lua_State* L, int index) {
 struct Box {
     void* object;
     const char* type;
+    // The generation of the type rows (lua_type_by_rtti_name) at which type was found to be the
+    // registered type of the object's dynamic class; 0 when not known. While the rows stay at it,
+    // a push of an engine object may take type as its Lua type without looking the class up.
+    std::uint64_t rowsGeneration;
 };
 
 // Type names are short: a plain loop beats the library's setup.
@@ -173,6 +178,7 @@ inline bool push_rooted_box(lua_State* L, void* object, const char* type) {
 inline void note_box_type(lua_State* L, int index) {
     auto* box = static_cast<Box*>(lua_touserdata(L, index));
     box->type = nullptr;
+    box->rowsGeneration = 0;
     if (lua_getmetatable(L, index)) {
         lua_rawget(L, LUA_REGISTRYINDEX);
         const char* name = lua_tostring(L, -1);  // null for a metatable that names no type

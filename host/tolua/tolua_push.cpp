@@ -1,5 +1,6 @@
 // Object pushes: one box per native address, retyped to the most specific type asked for.
 
+#include "host/tolua/box_slots.h"
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/tolua_runtime.h"
 
@@ -59,7 +60,7 @@ void tolua_push_object_impl(lua_State* L, void* object, const char* type, int ad
     rawget_pointer(L, cache, object);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        *static_cast<Box*>(lua_newuserdata(L, sizeof(Box))) = Box{object, nullptr};
+        *static_cast<Box*>(lua_newuserdata(L, sizeof(Box))) = Box{object, nullptr, 0};
         lua_pushlightuserdata(L, object);
         lua_pushvalue(L, -2);
         lua_rawset(L, cache);
@@ -140,6 +141,7 @@ void tolua_root_remove(lua_State* L, void* object) {
     lua_pop(L, 1);
     lua_pushnil(L);
     set_registry_root(L, object);
+    box_slot_clear(L, object);
 }
 
 int tolua_mark_owned(lua_State* L, int index) {

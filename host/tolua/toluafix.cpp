@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/Ref.h"
+#include "host/tolua/box_slots.h"
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/script_references.h"
 #include "host/tolua/tolua_internal.h"
@@ -41,6 +42,7 @@ void toluafix_install_tables(lua_State* L) {
         lua_newtable(L);
         lua_setfield(L, LUA_REGISTRYINDEX, name);
     }
+    box_slots_install(L);
 }
 
 int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* object,
@@ -49,14 +51,28 @@ int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* objec
         lua_pushnil(L);
         return -1;
     }
-    const auto* ref = static_cast<const cocos2d::Ref*>(object);
+    auto* ref = static_cast<cocos2d::Ref*>(object);
+    // The hot path: the object is rooted with its box typed as it should be.
+    const Box* slotted = *luaId != 0 ? push_slotted_box(L, ref) : nullptr;
+    if (slotted && box_has_class_type(slotted)) {
+        return 0;
+    }
     const char* luaType = lua_registered_type_of(ref, type);
+    if (slotted) {
+        if (luaType && slotted->type &&
+            (slotted->type == luaType || same_text(slotted->type, luaType))) {
+            return 0;
+        }
+        lua_pop(L, 1);
+    }
     if (!luaType) {
         lua_pushnil(L);
         return -1;
     }
     if (*luaId != 0 && push_rooted_box(L, object, luaType)) {
-        return 0;  // the hot path: the object is rooted with its box typed as it should be
+        box_slot_assign(L, ref);
+        box_note_class_type(L, ref);
+        return 0;
     }
     if (*luaId == 0) {
         *luaId = objectId;
@@ -66,6 +82,8 @@ int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* objec
         set_row(L, kTypeMapping, objectId);
     }
     tolua_push_object_impl(L, object, luaType, 1);
+    box_slot_assign(L, ref);
+    box_note_class_type(L, ref);
     return 0;
 }
 
@@ -107,6 +125,7 @@ int toluafix_forget_object(lua_State* L, int luaId) {
     }
     const int cache = lua_gettop(L);
     tolua_root_remove(L, object);
+    box_slot_release(L, object);
 
     rawget_pointer(L, cache, object);
     if (!lua_isuserdata(L, -1)) {

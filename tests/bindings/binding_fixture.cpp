@@ -26,9 +26,7 @@ void HostFixture::TearDown() {
 
 std::string HostFixture::run(const std::string& code) {
     StackBalance balance(L);
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-        std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
-        lua_pop(L, 1);
+    if (std::string message = test_support::run_chunk(L, code); !message.empty()) {
         // Drop the '[string "..."]:N: ' position that luaL_error puts in front.
         const auto mark = message.find("]:");
         if (message.rfind("[string ", 0) == 0 && mark != std::string::npos) {
@@ -42,17 +40,7 @@ std::string HostFixture::run(const std::string& code) {
 
 std::string HostFixture::eval(const std::string& code) {
     StackBalance balance(L);
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-        std::string message = std::string("error: ") + lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return message;
-    }
-    lua_getglobal(L, "tostring");
-    lua_insert(L, -2);
-    lua_call(L, 1, 1);
-    std::string text = lua_tostring(L, -1);
-    lua_pop(L, 1);
-    return text;
+    return test_support::eval_chunk(L, code);
 }
 
 void HostFixture::frames(int count) {

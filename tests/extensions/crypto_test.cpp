@@ -122,7 +122,7 @@ TEST(Md5, FileDigestAndMissingFile) {
     EXPECT_FALSE(Crypto::MD5File(nullptr, digest));
 }
 
-using CryptoForLua = LuaFixture;
+using CryptoForLua = CModuleFixture;
 
 TEST_F(CryptoForLua, EachPushesOneValue) {
     const std::string binary("a\0b", 3);

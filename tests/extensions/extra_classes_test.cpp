@@ -4,10 +4,10 @@
 
 namespace {
 
-class ExtraClasses : public LuaFixture {
+class ExtraClasses : public CModuleFixture {
 protected:
     void SetUp() override {
-        LuaFixture::SetUp();
+        CModuleFixture::SetUp();
         const int top = lua_gettop(L);
         register_engine_extensions_in(L);
         ASSERT_EQ(lua_gettop(L), top) << "start-up leaves the stack as found";

@@ -6,10 +6,10 @@
 
 namespace {
 
-class Lsqlite3 : public LuaFixture {
+class Lsqlite3 : public CModuleFixture {
 protected:
     void SetUp() override {
-        LuaFixture::SetUp();
+        CModuleFixture::SetUp();
         ASSERT_EQ(run("sqlite3 = require 'lsqlite3'"), "");
     }
 };

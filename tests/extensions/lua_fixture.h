@@ -3,6 +3,7 @@
 // no module files reachable. Every test checks that the Lua stack ends as it started.
 
 #include "extensions/preload/lua_c_module_preloads.h"
+#include "tests/support/lua_chunks.h"
 #include "tests/support/stack_balance.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <optional>
 #include <string>
 
-class LuaFixture : public ::testing::Test {
+class CModuleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         L = luaL_newstate();
@@ -28,23 +29,13 @@ protected:
 
     // Runs a chunk; answers "" on success, else the error message.
     std::string run(const std::string& code) {
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 ||
-            lua_pcall(L, 0, 0, 0) != 0) {
-            std::string message = lua_isstring(L, -1) ? lua_tostring(L, -1) : "(error object)";
-            lua_pop(L, 1);
-            return message;
-        }
-        return "";
+        return test_support::run_chunk(L, code, 0, "=test");
     }
 
     // Runs a chunk that returns one string (or nil, read as "<nil>").
     std::string eval(const std::string& code) {
-        if (luaL_loadbuffer(L, code.data(), code.size(), "=test") != 0 ||
-            lua_pcall(L, 0, 1, 0) != 0) {
-            std::string message =
-                std::string("error: ") + (lua_isstring(L, -1) ? lua_tostring(L, -1) : "?");
-            lua_pop(L, 1);
-            return message;
+        if (std::string error = test_support::run_chunk(L, code, 1, "=test"); !error.empty()) {
+            return "error: " + error;
         }
         std::string value = lua_isnil(L, -1)      ? "<nil>"
                             : lua_isstring(L, -1) ? lua_tostring(L, -1)

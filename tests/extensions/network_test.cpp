@@ -3,7 +3,7 @@
 
 namespace {
 
-using NetworkModule = LuaFixture;
+using NetworkModule = CModuleFixture;
 
 TEST_F(NetworkModule, EntryPreloadsEveryLuaSocketModule) {
     {

@@ -2,10 +2,10 @@
 
 namespace {
 
-class Pack : public LuaFixture {
+class Pack : public CModuleFixture {
 protected:
     void SetUp() override {
-        LuaFixture::SetUp();
+        CModuleFixture::SetUp();
         ASSERT_EQ(run("require 'pack'\n"
                       "function bytes(s) local t = {} for i = 1, #s do t[i] = s:byte(i) end return "
                       "table.concat(t, ' ') end\n"

@@ -4,7 +4,7 @@
 
 namespace {
 
-using Preload = LuaFixture;
+using Preload = CModuleFixture;
 
 TEST_F(Preload, RowsInOrderEndedByNull) {
     const char* expected[] = {"cjson", "zlib", "pack", "lfs", "lsqlite3"};

@@ -3,6 +3,7 @@
 #include "lua_test_support.h"
 
 #include "base/AutoreleasePool.h"
+#include "host/tolua/script_references.h"
 
 namespace host_test {
 namespace {
@@ -105,6 +106,63 @@ TEST_F(Identity, NewBoxForAnAddressAfterItsObjectWasForgotten) {
     EXPECT_FALSE(lua_rawequal(L, -1, -2));
     EXPECT_EQ(tolua_arg_object(L, -1, nullptr), node);
     lua_pop(L, 2);
+}
+
+// A repeated push reads the box from the slot the object keeps; a slot that went back to the free
+// list and on to another object, a box that left the root, and a state other than the one that
+// gave the slot must all lead to the object's own box.
+TEST_F(Identity, RepeatedPushFindsItsOwnBoxWhateverItsSlotHoldsNow) {
+    StackBalance balance(L);
+    Node* first = Node::create();
+    push_node(L, first);
+    lua_setglobal(L, "first");
+    const int id = first->_luaID;
+    ASSERT_EQ(toluafix_forget_object(L, id), 0);  // its slot goes back to the free list ...
+    Node* second = Node::create();
+    push_node(L, second);  // ... and on to the next object
+    lua_setglobal(L, "second");
+    push_node(L, first);  // a stale slot copy: the object's new box, not the other one's
+    EXPECT_EQ(tolua_arg_object(L, -1, nullptr), first);
+    lua_getglobal(L, "first");
+    EXPECT_FALSE(lua_rawequal(L, -1, -2));  // the forgotten box stays detached
+    lua_pop(L, 2);
+    push_node(L, second);
+    lua_getglobal(L, "second");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_pop(L, 2);
+
+    // Another state: its own box; the first state's pushes still answer the first box.
+    lua_State* other = luaL_newstate();
+    luaL_openlibs(other);
+    toluafix_install_tables(other);
+    register_test_classes(other);
+    push_node(other, second);
+    EXPECT_EQ(tolua_arg_object(other, -1, nullptr), second);
+    push_node(other, second);
+    EXPECT_TRUE(lua_rawequal(other, -1, -2));
+    lua_close(other);
+    push_node(L, second);
+    lua_getglobal(L, "second");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_pop(L, 2);
+}
+
+// A box that its script owns leaves the root and its slot: once the script drops it, it is
+// collected and releases the object.
+TEST_F(Identity, OwnedBoxLeavesItsSlotAndIsCollected) {
+    StackBalance balance(L);
+    Node* node = new Node();
+    push_node(L, node);  // rooted, with a slot
+    lua_pop(L, 1);
+    tolua_push_box_owned_object(L, node, "cc.Node");
+    push_node(L, node);
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_pop(L, 2);
+    node->release();  // the box's reference is the last one
+    const std::size_t before = cocos2d::Ref::getLiveObjectCount();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), before - 1);
 }
 
 TEST_F(Identity, ForgetAnswers) {

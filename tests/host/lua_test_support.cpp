@@ -86,12 +86,7 @@ void register_test_classes(lua_State* L) {
 }
 
 std::string run(lua_State* L, const char* code) {
-    if (luaL_dostring(L, code) == 0) {
-        return "";
-    }
-    std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-    lua_pop(L, 1);
-    return message;
+    return test_support::run_chunk(L, code, LUA_MULTRET);
 }
 
 namespace {

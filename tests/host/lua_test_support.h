@@ -14,6 +14,7 @@
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
 #include "host/tolua/toluafix.h"
+#include "tests/support/lua_chunks.h"
 #include "tests/support/stack_balance.h"
 
 namespace host_test {

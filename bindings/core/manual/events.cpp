@@ -11,6 +11,7 @@
 #include "base/NumberTruncation.h"
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
+#include "bindings/core/manual/events_rows.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "host/engine/LuaEngine.h"
@@ -293,4 +294,14 @@ int lua_cocos2dx_EventListenerAcceleration_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.EventListenerAcceleration", {{"create", createAcceleration}});
     return 1;
+}
+
+cocos2d::EventFocus* rows::events::new_focus_event(lua_State* L, const char* c_name) {
+    cocos2d::ui::Widget* widgets[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+        if (lua_isnil(L, i + 2)) continue;
+        if (!tolua_is_object_of(L, i + 2, "ccui.Widget")) bindings::invalid_arguments(L, c_name);
+        widgets[i] = static_cast<cocos2d::ui::Widget*>(tolua_arg_object(L, i + 2, nullptr));
+    }
+    return new cocos2d::EventFocus(widgets[0], widgets[1]);
 }

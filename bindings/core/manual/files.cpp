@@ -1,9 +1,11 @@
 // The hand-written functions of the files row family (files.lua): "cc.FileUtils:getStringFromFile"
-// (replacing the generated one) and "cc.UserDefault:getInstance".
+// (replacing the generated one) and "cc.UserDefault:getInstance", and the property-list helpers
+// of its rows (files_rows.h).
 
 #include <string>
 
 #include "bindings/core/manual/extend_support.h"
+#include "bindings/core/manual/files_rows.h"
 #include "bindings/support/binding_support.h"
 #include "core_bindings.h"
 #include "core_standins.h"
@@ -49,3 +51,30 @@ int lua_cocos2dx_UserDefault_extend(lua_State* L) {
     bindings::extend_class(L, "cc.UserDefault", {{"getInstance", getUserDefault}});
     return 1;
 }
+
+namespace rows::files {
+
+int push_value_map(lua_State* L, const cocos2d::ValueMap& map) {
+    valuemap_to_luaval(L, map);
+    return 1;
+}
+
+int push_value_vector(lua_State* L, const cocos2d::ValueVector& vector) {
+    valuevector_to_luaval(L, vector);
+    return 1;
+}
+
+bool write_value_map(lua_State* L, cocos2d::FileUtils* self, const std::string& fullPath,
+                     const char* c_name) {
+    cocos2d::ValueMap map;
+    if (!luaval_to_valuemap(L, 2, &map, c_name)) bindings::invalid_arguments(L, c_name);
+    return self->writeToFile(map, fullPath);
+}
+
+void set_filename_lookup(lua_State* L, cocos2d::FileUtils* self, const char* c_name) {
+    cocos2d::ValueMap map;
+    if (!luaval_to_valuemap(L, 2, &map, c_name)) bindings::invalid_arguments(L, c_name);
+    self->setFilenameLookupDictionary(map);
+}
+
+}  // namespace rows::files

@@ -4,6 +4,8 @@
 // They are templates over the generated stand-in classes, which are complete only where the
 // generated bindings use them.
 #include "bindings/core/manual/rows_support.h"
+#include "bindings/core/manual/events_rows.h"
+#include "bindings/core/manual/files_rows.h"
 #include "bindings/core/manual/layer_rows.h"
 #include "bindings/core/manual/menu_rows.h"
 #include "bindings/core/manual/particle_rows.h"

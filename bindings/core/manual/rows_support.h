@@ -9,11 +9,13 @@
 #include <type_traits>
 
 #include "2d/Node.h"
+#include "3d/AABB.h"
 #include "2d/TTFConfig.h"
 #include "base/Color.h"
 #include "base/Value.h"
 #include "base/Vector.h"
 #include "bindings/support/binding_support.h"
+#include "bindings/support/made_objects.h"
 #include "host/conversions/LuaBasicConversions.h"
 #include "standin/Journal.h"
 

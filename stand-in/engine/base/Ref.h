@@ -28,6 +28,10 @@ public:
     unsigned int _referenceCount = 1;
     unsigned int _ID = 0;
     int _luaID = 0;
+    // The script host's registry slot of the object's rooted box and the serial of the script
+    // state that gave it (0: none), so that a repeated push finds the box with one lookup.
+    int _luaBoxSlot = 0;
+    unsigned int _luaBoxState = 0;
 };
 
 }  // namespace cocos2d

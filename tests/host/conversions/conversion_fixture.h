@@ -93,17 +93,15 @@ protected:
 
     // Runs a chunk; fails the test on a Lua error.
     void run(const std::string& code) {
-        if (luaL_dostring(L, code.c_str()) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
-            lua_pop(L, 1);
+        if (std::string error = test_support::run_chunk(L, code, LUA_MULTRET); !error.empty()) {
+            ADD_FAILURE() << error;
         }
     }
 
     // Pushes the value of a Lua expression.
     void push(const std::string& expr) {
-        if (luaL_loadstring(L, ("return " + expr).c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-            ADD_FAILURE() << expr << ": " << lua_tostring(L, -1);
-            lua_pop(L, 1);
+        if (std::string error = test_support::run_chunk(L, "return " + expr, 1); !error.empty()) {
+            ADD_FAILURE() << expr << ": " << error;
             lua_pushnil(L);
         }
     }

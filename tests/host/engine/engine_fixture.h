@@ -14,6 +14,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Event.h"
 #include "base/ScriptSupport.h"
+#include "tests/support/lua_chunks.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -89,8 +90,8 @@ protected:
 
     // Runs Lua text; fails the test on a Lua error.
     void run(const char* code) {
-        if (luaL_dostring(L, code) != 0) {
-            ADD_FAILURE() << lua_tostring(L, -1);
+        if (std::string error = test_support::run_chunk(L, code, LUA_MULTRET); !error.empty()) {
+            ADD_FAILURE() << error;
         }
         lua_settop(L, 0);
     }

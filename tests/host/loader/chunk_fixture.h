@@ -4,6 +4,7 @@
 #include "host/cipher/xxtea.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
+#include "tests/support/lua_chunks.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -74,12 +75,7 @@ protected:
 
     // Runs Lua text and answers its one result as text ("error: ..." on failure).
     std::string eval(const std::string& code) {
-        int status = luaL_loadstring(L, code.c_str());
-        if (status == 0) status = lua_pcall(L, 0, 1, 0);
-        lua_getglobal(L, "tostring");
-        lua_insert(L, -2);
-        lua_call(L, 1, 1);
-        std::string text = (status == 0 ? "" : "error: ") + std::string(lua_tostring(L, -1));
+        std::string text = test_support::eval_chunk(L, code);
         lua_settop(L, 0);
         return text;
     }

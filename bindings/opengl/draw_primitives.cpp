@@ -5,7 +5,7 @@
 
 #include "2d/ActionCatmullRom.h"
 #include "2d/CCDrawingPrimitives.h"
-#include "bindings/core/manual/draw_primitives.h"
+#include "bindings/opengl/draw_primitives.h"
 #include "bindings/support/binding_support.h"
 #include "bindings/support/strict_arguments.h"
 #include "host/tolua/tolua_runtime.h"

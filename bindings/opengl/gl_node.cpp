@@ -1,6 +1,6 @@
 // "cc.GLNode": the node and its four script functions.
 
-#include "bindings/core/manual/gl_node.h"
+#include "bindings/opengl/gl_node.h"
 
 #include <new>
 

@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "bindings/core/manual/gl_table.h"
+#include "bindings/opengl/gl_table.h"
 #include "bindings/support/strict_arguments.h"
 #include "host/tolua/tolua_runtime.h"
 #include "renderer/ccGLStateCache.h"

@@ -1,8 +1,8 @@
 // Registers "cc.GLNode", the table "cc.DrawPrimitives" and the global table "gl".
 
-#include "bindings/core/manual/draw_primitives.h"
-#include "bindings/core/manual/gl_node.h"
-#include "bindings/core/manual/gl_table.h"
+#include "bindings/opengl/draw_primitives.h"
+#include "bindings/opengl/gl_node.h"
+#include "bindings/opengl/gl_table.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/tolua_runtime.h"
 
