@@ -93,6 +93,9 @@ void Armature::buildFromData(const std::string& name) {
 
 void Armature::addBone(Bone* bone, const std::string& parentName) {
     if (!bone || _boneDic.at(bone->getName()) || bone->getParent()) return;
+    for (const cocos2d::Node* n = this; n; n = n->getParent()) {
+        if (n == bone) return;  // an ancestor of the armature cannot become its bone
+    }
     Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
     if (parent) {
         parent->addChildBone(bone);

@@ -96,7 +96,12 @@ bool DisplayManager::init(Bone* bone) {
     return true;
 }
 
+// The node a display shows becomes a child of the bone: the bone itself or one of its
+// ancestors cannot be shown (the scene graph would hold a cycle).
 void DisplayManager::addDisplay(cocos2d::Node* display, int index) {
+    for (const cocos2d::Node* n = _bone.get(); n && display; n = n->getParent()) {
+        if (n == display) return;
+    }
     DisplayData* data = nullptr;
     if (auto* skin = dynamic_cast<Skin*>(display)) {
         skin->attachToBone(_bone.get());

@@ -13,6 +13,19 @@ check(manager:getAnimationData("hero"):getMovementCount() == 2, "two movements")
 check(manager:getTextureData("body"):getContourData(0) ~= nil, "the texture has its outline")
 check(manager:getArmatureData("hero"):getBoneData("arm"):getDisplayData(1) ~= nil, "arm has two displays")
 
+-- An asynchronous load reports its progress on a later frame; its handler stays reachable until
+-- then although nothing of the script holds it.
+local progress = {}
+manager:removeArmatureFileInfo("fixtures/hero.json")
+check(manager:getArmatureData("hero") == nil, "removing the file removes its records")
+manager:addArmatureFileInfoAsync("fixtures/hero.json", function(percent)
+  progress[#progress + 1] = percent
+end)
+check(#progress == 0, "no progress before the next frame")
+collectgarbage()
+check(manager:getArmatureData("hero") == nil, "the asynchronous load has not read yet")
+manager:addArmatureFileInfo("fixtures/hero.json")
+
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
 director:runWithScene(scene)
@@ -70,6 +83,7 @@ getmetatable(probe).__gc = function()
         "armature events in order:\n  " .. table.concat(log, "\n  "))
   check(arm_display_at_swing == 1, "the swing key frame shows arm's second display")
   check(completed, "jump completed")
+  check(#progress == 1 and progress[1] == 100, "the asynchronous load reports 100 once")
   if #failures > 0 then
     io.stderr:write(table.concat(failures, "\n"), "\n")
     os.exit(1)
