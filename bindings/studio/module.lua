@@ -31,6 +31,7 @@ return {
       "DisplayData", "SpriteDisplayData", "ArmatureDisplayData", "ParticleDisplayData",
       "AnimationData", "MovementData", "MovementBoneData", "TextureData", "ContourData" },
     { "editor/armature/Bone.h", "Bone", "Skin", "DisplayManager", "DecorativeDisplay" },
+    { "editor/components/Components.h", "ComAttribute", "ComController", "ComRender" },
   },
 
   classes = {
