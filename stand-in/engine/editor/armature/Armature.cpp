@@ -21,25 +21,12 @@ Armature::~Armature() {
 Armature* Armature::create() { return create(""); }
 
 Armature* Armature::create(const std::string& name) {
-    auto* armature = new (std::nothrow) Armature();
-    if (!armature) return nullptr;
-    if (!armature->init(name)) {
-        delete armature;
-        return nullptr;
-    }
-    armature->autorelease();
-    return armature;
+    return make_initialized<Armature>([&](Armature* armature) { return armature->init(name); });
 }
 
 Armature* Armature::create(const std::string& name, Bone* parentBone) {
-    auto* armature = new (std::nothrow) Armature();
-    if (!armature) return nullptr;
-    if (!armature->init(name, parentBone)) {
-        delete armature;
-        return nullptr;
-    }
-    armature->autorelease();
-    return armature;
+    return make_initialized<Armature>(
+        [&](Armature* armature) { return armature->init(name, parentBone); });
 }
 
 bool Armature::init() { return init(""); }
@@ -204,14 +191,7 @@ void Armature::update(float dt) {
 }
 
 BatchNode* BatchNode::create() {
-    auto* node = new (std::nothrow) BatchNode();
-    if (!node) return nullptr;
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return make_initialized<BatchNode>([&](BatchNode* node) { return node->init(); });
 }
 
 }  // namespace cocostudio

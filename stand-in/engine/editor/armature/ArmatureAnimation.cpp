@@ -20,14 +20,7 @@ void ProcessBase::gotoFrame(int frameIndex) { _currentFrame = static_cast<float>
 // Tween ----------------------------------------------------------------------------------------
 
 Tween* Tween::create(Bone* bone) {
-    auto* tween = new (std::nothrow) Tween();
-    if (!tween) return nullptr;
-    if (!tween->init(bone)) {
-        delete tween;
-        return nullptr;
-    }
-    tween->autorelease();
-    return tween;
+    return make_initialized<Tween>([&](Tween* tween) { return tween->init(bone); });
 }
 
 Tween::~Tween() {

@@ -25,6 +25,19 @@ T* make_autoreleased() {
     return made;
 }
 
+// The same with a set-up step: an object whose set-up fails is deleted and no object is made.
+template <class T, class Init>
+T* make_initialized(Init init) {
+    auto* made = new (std::nothrow) T();
+    if (!made) return nullptr;
+    if (!init(made)) {
+        delete made;
+        return nullptr;
+    }
+    made->autorelease();
+    return made;
+}
+
 // How a display of a bone is drawn.
 enum DisplayType { CS_DISPLAY_SPRITE, CS_DISPLAY_ARMATURE, CS_DISPLAY_PARTICLE, CS_DISPLAY_MAX };
 

@@ -12,36 +12,16 @@ using cocos2d::retain_into;
 // Skin -------------------------------------------------------------------------------------------
 
 Skin* Skin::create() {
-    auto* skin = new (std::nothrow) Skin();
-    if (!skin) return nullptr;
-    if (!skin->init()) {
-        delete skin;
-        return nullptr;
-    }
-    skin->autorelease();
-    return skin;
+    return make_initialized<Skin>([&](Skin* skin) { return skin->init(); });
 }
 
 Skin* Skin::create(const std::string& fileName) {
-    auto* skin = new (std::nothrow) Skin();
-    if (!skin) return nullptr;
-    if (!skin->initWithFile(fileName)) {
-        delete skin;
-        return nullptr;
-    }
-    skin->autorelease();
-    return skin;
+    return make_initialized<Skin>([&](Skin* skin) { return skin->initWithFile(fileName); });
 }
 
 Skin* Skin::createWithSpriteFrameName(const std::string& frameName) {
-    auto* skin = new (std::nothrow) Skin();
-    if (!skin) return nullptr;
-    if (!skin->initWithSpriteFrameName(frameName)) {
-        delete skin;
-        return nullptr;
-    }
-    skin->autorelease();
-    return skin;
+    return make_initialized<Skin>(
+        [&](Skin* skin) { return skin->initWithSpriteFrameName(frameName); });
 }
 
 bool Skin::initWithFile(const std::string& fileName) {
@@ -113,18 +93,7 @@ void DisplayManager::addDisplay(cocos2d::Node* display, int index) {
     } else {
         data = DisplayData::create();
     }
-    DecorativeDisplay* decorative = DecorativeDisplay::create(data, display);
-    if (!decorative) return;
-    if (index >= 0 && static_cast<std::size_t>(index) < _displays.size()) {
-        _displays.replace(static_cast<std::size_t>(index), decorative);
-    } else {
-        _displays.pushBack(decorative);
-        index = static_cast<int>(_displays.size()) - 1;
-    }
-    if (index == _displayIndex) {
-        _displayIndex = -1;
-        changeDisplayWithIndex(index, false);
-    }
+    place(DecorativeDisplay::create(data, display), index);
 }
 
 // A sprite display makes a skin of its image (by frame name, else by file); an armature display
@@ -143,7 +112,12 @@ void DisplayManager::addDisplay(DisplayData* displayData, int index) {
             node = armature;
         }
     }
-    DecorativeDisplay* decorative = DecorativeDisplay::create(displayData, node);
+    place(DecorativeDisplay::create(displayData, node), index);
+}
+
+// A display at an index in range replaces the one there (shown again when it was shown); any
+// other index appends.
+void DisplayManager::place(DecorativeDisplay* decorative, int index) {
     if (!decorative) return;
     if (index >= 0 && static_cast<std::size_t>(index) < _displays.size()) {
         _displays.replace(static_cast<std::size_t>(index), decorative);
@@ -251,14 +225,7 @@ Bone::~Bone() {
 Bone* Bone::create() { return create(""); }
 
 Bone* Bone::create(const std::string& name) {
-    auto* bone = new (std::nothrow) Bone();
-    if (!bone) return nullptr;
-    if (!bone->init(name)) {
-        delete bone;
-        return nullptr;
-    }
-    bone->autorelease();
-    return bone;
+    return make_initialized<Bone>([&](Bone* bone) { return bone->init(name); });
 }
 
 bool Bone::init() { return init(""); }

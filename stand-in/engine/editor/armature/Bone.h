@@ -85,6 +85,7 @@ public:
     bool containPoint(const cocos2d::Vec2& point) const { return containPoint(point.x, point.y); }
 
 private:
+    void place(DecorativeDisplay* decorative, int index);
     void show(int index);
 
     BackLink<Bone> _bone;
