@@ -24,6 +24,14 @@ return {
 
   -- Hand-written stand-in classes under stand-in/engine, grouped by header.
   headers = {
+    { "editor/armature/Armature.h", "Armature", "BatchNode" },
+    { "editor/armature/ArmatureAnimation.h", "ArmatureAnimation", "Tween", "ProcessBase" },
+    { "editor/armature/ArmatureDataManager.h", "ArmatureDataManager" },
+    { "editor/armature/ArmatureDatas.h", "BaseData", "FrameData", "BoneData", "ArmatureData",
+      "DisplayData", "SpriteDisplayData", "ArmatureDisplayData", "ParticleDisplayData",
+      "AnimationData", "MovementData", "MovementBoneData", "TextureData", "ContourData" },
+    { "editor/armature/Bone.h", "Bone", "Skin", "DisplayManager", "DecorativeDisplay" },
+    { "editor/components/Components.h", "ComAttribute", "ComController", "ComRender" },
   },
 
   classes = {

@@ -216,6 +216,12 @@ void push_objects(lua_State* L, const cocos2d::Vector<T*>& v) {
     ccvector_to_luaval(L, v);
 }
 
+// Objects keyed by text: a table of the keys with their objects.
+template <class T>
+void push_object_map(lua_State* L, const cocos2d::Map<std::string, T*>& v) {
+    ccmap_to_luaval(L, v);
+}
+
 // An object whose box holds one reference of its own while scripts reach it (the box is never
 // rooted, so it is collected once unreachable); the class's collector collect_box_reference gives
 // that reference back. Null pushes nil.

@@ -63,6 +63,8 @@ local function push(form, expr)
     return "bindings::push_objects(L, " .. expr .. ")"
   elseif form.kind == "strings" then
     return "bindings::push_strings(L, " .. expr .. ")"
+  elseif form.kind == "objectmap" then
+    return "bindings::push_object_map(L, " .. expr .. ")"
   end
   error("no writer for result form " .. form.kind)
 end

@@ -34,6 +34,7 @@ local function result_type(module, form)
   if form.kind == "object" then return emit_bindings.cpp_class(module, form.name) .. "*" end
   if form.kind == "objects" then return "cocos2d::Vector<" .. emit_bindings.cpp_class(module, form.name) .. "*>" end
   if form.kind == "strings" then return "std::vector<std::string>" end
+  if form.kind == "objectmap" then return "cocos2d::Map<std::string, " .. emit_bindings.cpp_class(module, form.name) .. "*>" end
   return "float"
 end
 

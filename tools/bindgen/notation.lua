@@ -12,6 +12,7 @@
 --   form         number integer unsigned index byte ushort boolean string any record,
 --                a value shape (Vec2 ... Mat4, ValueMap), "array of string", "array of <form>",
 --                or a Lua type name in quotes ("cc.Node"); "integer as T" hands T(value) to the engine;
+--                a result may be 'map of "T"' (objects keyed by text: a Lua table by key);
 --                a "!" after an object form refuses nil where the engine cannot take a null object
 --   | (...)      overloads, in the order they are tried
 --   chain        a leading "chain " makes a single signature behave as an overload chain
@@ -65,6 +66,8 @@ function M.form(text, where)
   text = trim(text)
   local quoted, bang = text:match('^"([%w_%.]+)"(!?)$')
   if quoted then return { kind = "object", name = quoted, required = bang == "!" } end
+  local keyed = text:match('^map of "([%w_%.]+)"$')
+  if keyed then return { kind = "objectmap", name = keyed } end
   local elem = text:match("^array of (.+)$")
   if elem then
     if elem == "string" then return { kind = "strings" } end

@@ -5,3 +5,9 @@ struct lua_State;
 
 int lua_cocos2dx_studio_register_manual(lua_State* L);
 int lua_cocos2dx_csloader_register_manual(lua_State* L);
+
+// The extenders of the generated classes, in the order lua_cocos2dx_studio_register_manual runs
+// them.
+int lua_cocos2dx_studio_ArmatureAnimation_extend(lua_State* L);
+int lua_cocos2dx_studio_ArmatureDataManager_extend(lua_State* L);
+int lua_cocos2dx_studio_Bone_extend(lua_State* L);

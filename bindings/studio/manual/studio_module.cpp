@@ -8,6 +8,9 @@
 
 int lua_cocos2dx_studio_register_manual(lua_State* L) {
     if (!L) return 0;
+    lua_cocos2dx_studio_ArmatureAnimation_extend(L);
+    lua_cocos2dx_studio_ArmatureDataManager_extend(L);
+    lua_cocos2dx_studio_Bone_extend(L);
     return 0;
 }
 

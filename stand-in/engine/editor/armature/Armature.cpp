@@ -1,0 +1,197 @@
+#include "editor/armature/Armature.h"
+
+#include "base/RetainInto.h"
+#include "editor/armature/ArmatureDataManager.h"
+
+namespace cocostudio {
+
+using cocos2d::retain_into;
+
+Armature::Armature() = default;
+
+Armature::~Armature() {
+    for (const auto& [name, bone] : _boneDic) bone->attachToArmature(nullptr);
+    if (_animation) {
+        _animation->attachToArmature(nullptr);
+        _animation->release();
+    }
+    if (_armatureData) _armatureData->release();
+}
+
+Armature* Armature::create() { return create(""); }
+
+Armature* Armature::create(const std::string& name) {
+    return make_initialized<Armature>([&](Armature* armature) { return armature->init(name); });
+}
+
+Armature* Armature::create(const std::string& name, Bone* parentBone) {
+    return make_initialized<Armature>(
+        [&](Armature* armature) { return armature->init(name, parentBone); });
+}
+
+bool Armature::init() { return init(""); }
+
+bool Armature::init(const std::string& name, Bone* parentBone) {
+    setParentBone(parentBone);
+    return init(name);
+}
+
+// (Re)builds the armature: an animation of its own, and the bones of the skeleton held under the
+// name with the movements of the animation data of the same name.
+bool Armature::init(const std::string& name) {
+    if (!cocos2d::Node::init()) return false;
+    for (const auto& [boneName, bone] : _boneDic) {
+        bone->attachToArmature(nullptr);
+        removeChild(bone, true);
+    }
+    _boneDic.clear();
+    _topBones.clear();
+    if (!_animation) {
+        retain_into(_animation, ArmatureAnimation::create(nullptr));
+        if (!_animation) return false;
+        _animation->attachToArmature(this);
+    }
+    setName(name);
+    buildFromData(name);
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    return true;
+}
+
+void Armature::buildFromData(const std::string& name) {
+    if (name.empty()) return;
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    if (AnimationData* animation = manager->getAnimationData(name))
+        _animation->setAnimationData(animation);
+    ArmatureData* data = manager->getArmatureData(name);
+    if (!data) return;
+    retain_into(_armatureData, data);
+    _version = data->dataVersion;
+    for (const auto& boneName : data->boneOrder) {
+        BoneData* boneData = data->getBoneData(boneName);
+        Bone* bone = Bone::create(boneName);
+        if (!bone || !boneData) continue;
+        bone->setBoneData(boneData);
+        for (DisplayData* display : boneData->displayDataList) bone->addDisplay(display, -1);
+        bone->changeDisplayWithIndex(boneData->displayDataList.size() > 0 ? 0 : -1, false);
+        addBone(bone, boneData->parentName);
+    }
+}
+
+void Armature::addBone(Bone* bone, const std::string& parentName) {
+    if (!bone || _boneDic.at(bone->getName()) || bone->getParent()) return;
+    for (const cocos2d::Node* n = this; n; n = n->getParent()) {
+        if (n == bone) return;  // an ancestor of the armature cannot become its bone
+    }
+    Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
+    if (parent) {
+        parent->addChildBone(bone);
+    } else {
+        _topBones.pushBack(bone);
+    }
+    bone->attachToArmature(this);
+    _boneDic.insert(bone->getName(), bone);
+    addChild(bone, bone->getLocalZOrder());
+}
+
+Bone* Armature::getBone(const std::string& name) const { return _boneDic.at(name); }
+
+void Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
+    if (!bone || _boneDic.at(bone->getName()) != bone) return;
+    bone->retain();
+    if (Bone* old = bone->getParentBone()) {
+        old->removeChildBone(bone, false);
+    } else {
+        _topBones.eraseObject(bone);
+    }
+    Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
+    if (parent && parent != bone) {
+        parent->addChildBone(bone);
+    } else {
+        _topBones.pushBack(bone);
+    }
+    bone->release();
+}
+
+void Armature::removeBone(Bone* bone, bool recursion) {
+    if (!bone || _boneDic.at(bone->getName()) != bone) return;
+    bone->retain();
+    if (recursion) {
+        const cocos2d::Vector<Bone*> children = bone->getChildBones();
+        for (Bone* child : children) removeBone(child, recursion);
+    }
+    if (Bone* parent = bone->getParentBone()) {
+        parent->removeChildBone(bone, false);
+    } else {
+        _topBones.eraseObject(bone);
+    }
+    bone->attachToArmature(nullptr);
+    _boneDic.erase(bone->getName());
+    removeChild(bone, true);
+    bone->release();
+}
+
+Bone* Armature::getBoneAtPoint(float x, float y) const {
+    Bone* found = nullptr;
+    int foundZ = 0;
+    for (const auto& [name, bone] : _boneDic) {
+        cocos2d::Vec2 local(x - bone->getPositionX(), y - bone->getPositionY());
+        if (!bone->getDisplayManager()->containPoint(local)) continue;
+        if (!found || bone->getLocalZOrder() >= foundZ) {
+            found = bone;
+            foundZ = bone->getLocalZOrder();
+        }
+    }
+    return found;
+}
+
+void Armature::setAnimation(ArmatureAnimation* animation) {
+    if (animation == _animation) return;
+    if (_animation) _animation->attachToArmature(nullptr);
+    retain_into(_animation, animation);
+}
+
+void Armature::setArmatureData(ArmatureData* data) { retain_into(_armatureData, data); }
+
+// The offset is the lower-left corner of the armature's bones' boxes.
+void Armature::updateOffsetPoint() {
+    bool first = true;
+    cocos2d::Rect box;
+    for (const auto& [name, bone] : _boneDic) {
+        cocos2d::Rect r = bone->getDisplayManager()->getBoundingBox();
+        r.origin.x += bone->getPositionX();
+        r.origin.y += bone->getPositionY();
+        box = first ? r : box.unionWithRect(r);
+        first = false;
+    }
+    _offsetPoint = cocos2d::Vec2(-box.origin.x, -box.origin.y);
+    _armatureTransformDirty = true;
+}
+
+void Armature::onEnter() {
+    cocos2d::Node::onEnter();
+    scheduleUpdate();
+}
+
+void Armature::onExit() {
+    unscheduleUpdate();
+    cocos2d::Node::onExit();
+}
+
+void Armature::update(float dt) {
+    cocos2d::Node::update(dt);
+    if (_animation) {
+        // The animation may replace itself through a handler; it stays alive for its update.
+        ArmatureAnimation* animation = _animation;
+        animation->retain();
+        animation->update(dt);
+        animation->release();
+    }
+    _armatureTransformDirty = false;
+}
+
+BatchNode* BatchNode::create() {
+    return make_initialized<BatchNode>([&](BatchNode* node) { return node->init(); });
+}
+
+}  // namespace cocostudio

@@ -1,0 +1,84 @@
+#pragma once
+// An armature: a node holding its bones by name (built from the skeleton the data manager holds
+// under the armature's name) and the animation that plays its movements while the node runs.
+
+#include <string>
+
+#include "2d/Node.h"
+#include "base/BlendFunc.h"
+#include "base/Map.h"
+#include "editor/armature/ArmatureAnimation.h"
+#include "editor/armature/ArmatureDatas.h"
+#include "editor/armature/Bone.h"
+
+namespace cocostudio {
+
+class BatchNode;
+
+class Armature : public cocos2d::Node {
+public:
+    Armature();
+    ~Armature() override;
+    static Armature* create();
+    // A name without skeleton data makes an armature with no bones.
+    static Armature* create(const std::string& name);
+    static Armature* create(const std::string& name, Bone* parentBone);
+    bool init() override;
+    bool init(const std::string& name);
+    bool init(const std::string& name, Bone* parentBone);
+
+    // The bone is held under its name and added as a child of the parent bone of that name (or
+    // of the armature when there is none).
+    void addBone(Bone* bone, const std::string& parentName);
+    Bone* getBone(const std::string& name) const;
+    void changeBoneParent(Bone* bone, const std::string& parentName);
+    void removeBone(Bone* bone, bool recursion);
+    const cocos2d::Map<std::string, Bone*>& getBoneDic() const { return _boneDic; }
+    // The topmost bone whose display contains the point (armature space), or null.
+    Bone* getBoneAtPoint(float x, float y) const;
+
+    void setAnimation(ArmatureAnimation* animation);
+    ArmatureAnimation* getAnimation() const { return _animation; }
+    void setArmatureData(ArmatureData* data);
+    ArmatureData* getArmatureData() const { return _armatureData; }
+    void setBatchNode(BatchNode* batchNode) { _batchNode.hold(batchNode); }
+    BatchNode* getBatchNode() const { return _batchNode.get(); }
+    void setParentBone(Bone* parentBone) { _parentBone.hold(parentBone); }
+    // Set by the bone that shows or holds the armature.
+    void attachToParentBone(Bone* parentBone) { _parentBone.point(parentBone); }
+    Bone* getParentBone() const { return _parentBone.get(); }
+    void setVersion(float version) { _version = version; }
+    float getVersion() const { return _version; }
+    void setBlendFunc(const cocos2d::BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+    const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
+    bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
+    const cocos2d::Vec2& getOffsetPoints() const { return _offsetPoint; }
+    void updateOffsetPoint();
+
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+private:
+    void buildFromData(const std::string& name);
+
+    ArmatureData* _armatureData = nullptr;    // held
+    ArmatureAnimation* _animation = nullptr;  // held
+    cocos2d::Map<std::string, Bone*> _boneDic;
+    cocos2d::Vector<Bone*> _topBones;
+    BackLink<BatchNode> _batchNode;
+    BackLink<Bone> _parentBone;
+    float _version = 0;
+    cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
+    bool _armatureTransformDirty = true;
+    cocos2d::Vec2 _offsetPoint;
+};
+
+// A node that draws the armatures under it together.
+class BatchNode : public cocos2d::Node {
+public:
+    static BatchNode* create();
+    bool init() override { return cocos2d::Node::init(); }
+};
+
+}  // namespace cocostudio

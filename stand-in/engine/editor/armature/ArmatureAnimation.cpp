@@ -1,0 +1,316 @@
+#include "editor/armature/ArmatureAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/RetainInto.h"
+#include "editor/armature/Armature.h"
+
+namespace cocostudio {
+
+using cocos2d::retain_into;
+
+void ProcessBase::stop() {
+    _isComplete = true;
+    _isPlaying = false;
+}
+
+void ProcessBase::gotoFrame(int frameIndex) { _currentFrame = static_cast<float>(frameIndex); }
+
+// Tween ----------------------------------------------------------------------------------------
+
+Tween* Tween::create(Bone* bone) {
+    return make_initialized<Tween>([&](Tween* tween) { return tween->init(bone); });
+}
+
+Tween::~Tween() {
+    if (_movementBoneData) _movementBoneData->release();
+}
+
+bool Tween::init(Bone* bone) {
+    _bone.hold(bone);
+    _animation.hold(bone && bone->getArmature() ? bone->getArmature()->getAnimation() : nullptr);
+    return true;
+}
+
+void Tween::play(MovementBoneData* movementBoneData, int, int, int loop, int) {
+    retain_into(_movementBoneData, movementBoneData);
+    _loop = loop > 0;
+    _rawDuration = movementBoneData ? static_cast<int>(movementBoneData->duration) : 0;
+    _currentFrame = 0;
+    _isPlaying = movementBoneData != nullptr;
+    _isPause = false;
+    _isComplete = !_isPlaying;
+    arriveAt(0);
+}
+
+void Tween::gotoAndPlay(int frameIndex) {
+    gotoFrame(frameIndex);
+    _isPlaying = true;
+    _isPause = false;
+    _isComplete = false;
+    arriveAt(_currentFrame);
+}
+
+void Tween::gotoAndPause(int frameIndex) {
+    gotoFrame(frameIndex);
+    _isPause = true;
+    arriveAt(_currentFrame);
+}
+
+void Tween::arriveAt(float frame) {
+    _currentFrame = frame;
+    Bone* bone = _bone.get();
+    if (!bone || !_movementBoneData || _movementBoneData->frameList.size() == 0) return;
+    const auto& frames = _movementBoneData->frameList;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (static_cast<float>(frames.at(i)->frameID) <= frame) at = i;
+    }
+    FrameData* key = frames.at(at);
+    FrameData* tweenData = bone->getTweenData();
+    if (tweenData) {
+        tweenData->copy(key);
+        // Between a tweened key frame and the next one the transform moves linearly.
+        if (key->isTween && at + 1 < frames.size()) {
+            FrameData* next = frames.at(at + 1);
+            const float span = static_cast<float>(next->frameID - key->frameID);
+            const float t = span > 0 ? (frame - static_cast<float>(key->frameID)) / span : 0;
+            if (t > 0) {
+                auto lerp = [t](float a, float b) { return a + (b - a) * t; };
+                tweenData->x = lerp(key->x, next->x);
+                tweenData->y = lerp(key->y, next->y);
+                tweenData->skewX = lerp(key->skewX, next->skewX);
+                tweenData->skewY = lerp(key->skewY, next->skewY);
+                tweenData->scaleX = lerp(key->scaleX, next->scaleX);
+                tweenData->scaleY = lerp(key->scaleY, next->scaleY);
+            }
+        }
+    }
+    if (key->displayIndex != bone->getDisplayManager()->getCurrentDisplayIndex())
+        bone->changeDisplayWithIndex(key->displayIndex, false);
+    bone->applyTweenData();
+}
+
+// ArmatureAnimation ------------------------------------------------------------------------------
+
+ArmatureAnimation* ArmatureAnimation::create(Armature* armature) {
+    auto* animation = new (std::nothrow) ArmatureAnimation();
+    if (!animation) return nullptr;
+    animation->init(armature);
+    animation->autorelease();
+    return animation;
+}
+
+ArmatureAnimation::~ArmatureAnimation() {
+    if (_animationData) _animationData->release();
+    if (_movementData) _movementData->release();
+}
+
+bool ArmatureAnimation::init(Armature* armature) {
+    _armature.hold(armature);
+    return true;
+}
+
+void ArmatureAnimation::setAnimationData(AnimationData* data) { retain_into(_animationData, data); }
+
+ssize_t ArmatureAnimation::getMovementCount() const {
+    return _animationData ? _animationData->getMovementCount() : 0;
+}
+
+std::string ArmatureAnimation::getCurrentMovementID() const {
+    return _isComplete ? std::string() : _movementID;
+}
+
+void ArmatureAnimation::play(const std::string& animationName, int, int loop) {
+    MovementData* movement = _animationData ? _animationData->getMovement(animationName) : nullptr;
+    if (!movement) return;  // the engine ignores an unknown movement
+    _onMovementList = false;
+    startMovement(movement, loop);
+}
+
+void ArmatureAnimation::startMovement(MovementData* movement, int loop) {
+    retain_into(_movementData, movement);
+    _movementID = movement->name;
+    _rawDuration = movement->duration;
+    _loop = loop < 0 ? movement->loop : loop > 0;
+    _currentFrame = 0;
+    _lastFrameIndex = -1;
+    _isPlaying = true;
+    _isPause = false;
+    _isComplete = false;
+    if (Armature* armature = _armature.get()) {
+        for (const auto& [name, bone] : armature->getBoneDic()) {
+            MovementBoneData* boneMovement = movement->getMovementBoneData(name);
+            if (!boneMovement || bone->isIgnoreMovementBoneData()) continue;
+            bone->getTween()->setAnimation(this);
+            bone->getTween()->play(boneMovement, 0, movement->durationTween, _loop ? 1 : 0,
+                                   movement->tweenEasing);
+        }
+    }
+    _movementNotices.push_back({START, _movementID});
+}
+
+void ArmatureAnimation::playWithIndex(int animationIndex, int durationTo, int loop) {
+    if (!_animationData || animationIndex < 0 ||
+        animationIndex >= static_cast<int>(_animationData->movementNames.size()))
+        return;
+    play(_animationData->movementNames[static_cast<std::size_t>(animationIndex)], durationTo, loop);
+}
+
+void ArmatureAnimation::playWithNames(const std::vector<std::string>& movementNames, int,
+                                      bool loop) {
+    _movementList.clear();
+    for (const auto& name : movementNames) {
+        if (_animationData && _animationData->getMovement(name)) _movementList.push_back(name);
+    }
+    _movementListLoop = loop;
+    _movementIndex = 0;
+    if (_movementList.empty()) return;
+    _onMovementList = true;
+    startMovement(_animationData->getMovement(_movementList[0]), 0);
+}
+
+void ArmatureAnimation::playWithIndexes(const std::vector<int>& movementIndexes, int durationTo,
+                                        bool loop) {
+    std::vector<std::string> names;
+    if (_animationData) {
+        for (int index : movementIndexes) {
+            if (index >= 0 && index < static_cast<int>(_animationData->movementNames.size()))
+                names.push_back(_animationData->movementNames[static_cast<std::size_t>(index)]);
+        }
+    }
+    playWithNames(names, durationTo, loop);
+}
+
+void ArmatureAnimation::gotoAndPlay(int frameIndex) {
+    if (!_movementData || frameIndex < 0 || frameIndex >= _rawDuration) return;
+    _currentFrame = static_cast<float>(frameIndex);
+    _lastFrameIndex = frameIndex - 1;
+    _isPlaying = true;
+    _isComplete = false;
+    _isPause = false;
+    if (Armature* armature = _armature.get()) {
+        for (const auto& [name, bone] : armature->getBoneDic())
+            bone->getTween()->gotoAndPlay(frameIndex);
+    }
+}
+
+void ArmatureAnimation::gotoAndPause(int frameIndex) {
+    gotoAndPlay(frameIndex);
+    pause();
+}
+
+void ArmatureAnimation::pause() {
+    ProcessBase::pause();
+    if (Armature* armature = _armature.get()) {
+        for (const auto& [name, bone] : armature->getBoneDic()) bone->getTween()->pause();
+    }
+}
+
+void ArmatureAnimation::resume() {
+    ProcessBase::resume();
+    if (Armature* armature = _armature.get()) {
+        for (const auto& [name, bone] : armature->getBoneDic()) bone->getTween()->resume();
+    }
+}
+
+void ArmatureAnimation::stop() {
+    ProcessBase::stop();
+    _onMovementList = false;
+    if (Armature* armature = _armature.get()) {
+        for (const auto& [name, bone] : armature->getBoneDic()) bone->getTween()->stop();
+    }
+}
+
+// Notices for the event key frames from the last reached frame up to the given one.
+void ArmatureAnimation::reachFrames(int upTo) {
+    Armature* armature = _armature.get();
+    if (!armature || !_movementData) return;
+    for (int f = _lastFrameIndex + 1; f <= upTo; ++f) {
+        for (const auto& boneName : _movementData->boneOrder) {
+            Bone* bone = armature->getBone(boneName);
+            MovementBoneData* boneMovement = _movementData->getMovementBoneData(boneName);
+            if (!bone || !boneMovement) continue;
+            for (FrameData* frame : boneMovement->frameList) {
+                if (frame->frameID == f && !frame->strEvent.empty())
+                    _frameNotices.push_back({bone, frame->strEvent, frame->frameID, f});
+            }
+        }
+    }
+    if (upTo > _lastFrameIndex) _lastFrameIndex = upTo;
+}
+
+void ArmatureAnimation::nextInList() {
+    if (!_onMovementList || _movementList.empty()) return;
+    if (++_movementIndex >= _movementList.size()) {
+        if (!_movementListLoop) {
+            _onMovementList = false;
+            return;
+        }
+        _movementIndex = 0;
+    }
+    MovementData* next =
+        _animationData ? _animationData->getMovement(_movementList[_movementIndex]) : nullptr;
+    if (next) startMovement(next, 0);
+}
+
+void ArmatureAnimation::update(float dt) {
+    if (_isPlaying && !_isPause && _movementData) {
+        const int duration = std::max(1, _rawDuration);
+        _currentFrame +=
+            dt / _animationInternal * _speedScale * _movementData->scale * _processScale;
+        if (!std::isfinite(_currentFrame) || _currentFrame < 0) _currentFrame = 0;
+        // The end of the movement is its last frame (the duration): a looping movement starts
+        // over there, any other stops on it.
+        if (_currentFrame >= static_cast<float>(duration)) {
+            reachFrames(duration);
+            if (_loop) {
+                _movementNotices.push_back({LOOP_COMPLETE, _movementID});
+                _currentFrame = std::fmod(_currentFrame, static_cast<float>(duration));
+                _lastFrameIndex = -1;
+            } else {
+                _currentFrame = static_cast<float>(duration);
+                _isPlaying = false;
+                _isComplete = true;
+                _movementNotices.push_back({COMPLETE, _movementID});
+                nextInList();
+            }
+        }
+        if (_isPlaying && !_isComplete) reachFrames(static_cast<int>(std::floor(_currentFrame)));
+        if (Armature* armature = _armature.get()) {
+            for (const auto& [name, bone] : armature->getBoneDic()) {
+                if (bone->getTween()->getMovementBoneData())
+                    bone->getTween()->arriveAt(_currentFrame);
+            }
+        }
+    }
+    notify();
+}
+
+// Frame notices first, then movement notices; a handler may play another movement meanwhile, so
+// the queues are taken before any is delivered, and the armature stays alive throughout.
+void ArmatureAnimation::notify() {
+    if (_frameNotices.empty() && _movementNotices.empty()) return;
+    std::vector<FrameNotice> frames;
+    frames.swap(_frameNotices);
+    std::vector<MovementNotice> movements;
+    movements.swap(_movementNotices);
+    Armature* armature = _armature.get();
+    if (armature) armature->retain();
+    retain();
+    FrameCallback onFrame = _onFrame;
+    MovementCallback onMovement = _onMovement;
+    for (const auto& n : frames) n.bone->retain();
+    for (const auto& n : frames) {
+        if (onFrame) onFrame(n.bone, n.name, n.originFrameIndex, n.currentFrameIndex);
+    }
+    for (const auto& n : frames) n.bone->release();
+    for (const auto& n : movements) {
+        if (onMovement) onMovement(armature, n.type, n.movementID);
+    }
+    release();
+    if (armature) armature->release();
+}
+
+}  // namespace cocostudio

@@ -1,0 +1,292 @@
+#include "editor/armature/ArmatureDataManager.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+
+#include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
+#include "platform/FileUtils.h"
+
+namespace cocostudio {
+
+namespace {
+
+ArmatureDataManager* g_armatureDataManager = nullptr;
+
+using JsonValue = rapidjson::Value;
+
+float json_number(const JsonValue& v, const char* key, float fallback) {
+    auto it = v.FindMember(key);
+    return it != v.MemberEnd() && it->value.IsNumber() ? it->value.GetFloat() : fallback;
+}
+
+int json_int(const JsonValue& v, const char* key, int fallback) {
+    auto it = v.FindMember(key);
+    if (it == v.MemberEnd() || !it->value.IsNumber()) return fallback;
+    const double d = it->value.GetDouble();
+    return d >= -2147483648.0 && d <= 2147483647.0 ? static_cast<int>(d) : fallback;
+}
+
+bool json_bool(const JsonValue& v, const char* key, bool fallback) {
+    auto it = v.FindMember(key);
+    if (it == v.MemberEnd()) return fallback;
+    if (it->value.IsBool()) return it->value.GetBool();
+    if (it->value.IsNumber()) return it->value.GetDouble() != 0;
+    return fallback;
+}
+
+std::string json_text(const JsonValue& v, const char* key) {
+    auto it = v.FindMember(key);
+    return it != v.MemberEnd() && it->value.IsString()
+               ? std::string(it->value.GetString(), it->value.GetStringLength())
+               : std::string();
+}
+
+// The objects of an array member (other elements are skipped).
+template <class F>
+void json_each(const JsonValue& v, const char* key, F f) {
+    auto it = v.FindMember(key);
+    if (it == v.MemberEnd() || !it->value.IsArray()) return;
+    for (const auto& e : it->value.GetArray()) {
+        if (e.IsObject()) f(e);
+    }
+}
+
+void read_transform(const JsonValue& v, BaseData* d) {
+    d->x = json_number(v, "x", 0);
+    d->y = json_number(v, "y", 0);
+    d->zOrder = json_int(v, "z", 0);
+    d->skewX = json_number(v, "kX", 0);
+    d->skewY = json_number(v, "kY", 0);
+    d->scaleX = json_number(v, "cX", 1);
+    d->scaleY = json_number(v, "cY", 1);
+}
+
+ArmatureData* read_armature(const JsonValue& v) {
+    ArmatureData* data = ArmatureData::create();
+    if (!data) return nullptr;
+    data->name = json_text(v, "name");
+    data->dataVersion = json_number(v, "version", 0.1f);
+    json_each(v, "bone_data", [&](const JsonValue& b) {
+        BoneData* bone = BoneData::create();
+        if (!bone) return;
+        bone->name = json_text(b, "name");
+        bone->parentName = json_text(b, "parent");
+        read_transform(b, bone);
+        json_each(b, "display_data", [&](const JsonValue& d) {
+            DisplayData* display = nullptr;
+            switch (json_int(d, "displayType", CS_DISPLAY_SPRITE)) {
+                case CS_DISPLAY_ARMATURE:
+                    display = ArmatureDisplayData::create();
+                    break;
+                case CS_DISPLAY_PARTICLE:
+                    display = ParticleDisplayData::create();
+                    break;
+                default:
+                    display = SpriteDisplayData::create();
+                    break;
+            }
+            if (!display) return;
+            display->displayName = json_text(d, "name");
+            bone->addDisplayData(display);
+        });
+        data->addBoneData(bone);
+    });
+    return data;
+}
+
+AnimationData* read_animation(const JsonValue& v) {
+    AnimationData* data = AnimationData::create();
+    if (!data) return nullptr;
+    data->name = json_text(v, "name");
+    json_each(v, "mov_data", [&](const JsonValue& m) {
+        MovementData* movement = MovementData::create();
+        if (!movement) return;
+        movement->name = json_text(m, "name");
+        movement->duration = std::max(0, json_int(m, "dr", 0));
+        movement->loop = json_bool(m, "lp", true);
+        movement->durationTo = json_int(m, "to", 0);
+        movement->durationTween = json_int(m, "drTW", 0);
+        movement->tweenEasing = json_int(m, "twE", 0);
+        movement->scale = json_number(m, "sc", 1);
+        json_each(m, "mov_bone_data", [&](const JsonValue& mb) {
+            MovementBoneData* boneMovement = MovementBoneData::create();
+            if (!boneMovement) return;
+            boneMovement->name = json_text(mb, "name");
+            boneMovement->delay = json_number(mb, "dl", 0);
+            boneMovement->duration = static_cast<float>(movement->duration);
+            int next = 0;
+            json_each(mb, "frame_data", [&](const JsonValue& f) {
+                FrameData* frame = FrameData::create();
+                if (!frame) return;
+                read_transform(f, frame);
+                // Without an index a key frame follows the one before by that one's duration.
+                frame->frameID = json_int(f, "fi", next);
+                frame->duration = json_int(f, "dr", 1);
+                frame->displayIndex = json_int(f, "dI", 0);
+                frame->isTween = json_bool(f, "tweenFrame", true);
+                frame->strEvent = json_text(f, "evt");
+                frame->strMovement = json_text(f, "mov");
+                frame->strSound = json_text(f, "sound");
+                next = frame->frameID + std::max(1, frame->duration);
+                boneMovement->addFrameData(frame);
+            });
+            movement->addMovementBoneData(boneMovement);
+        });
+        data->addMovement(movement);
+    });
+    return data;
+}
+
+TextureData* read_texture(const JsonValue& v) {
+    TextureData* data = TextureData::create();
+    if (!data) return nullptr;
+    data->name = json_text(v, "name");
+    data->width = json_number(v, "width", 0);
+    data->height = json_number(v, "height", 0);
+    data->pivotX = json_number(v, "pX", 0.5f);
+    data->pivotY = json_number(v, "pY", 0.5f);
+    json_each(v, "contour_data", [&](const JsonValue& c) {
+        ContourData* contour = ContourData::create();
+        if (!contour) return;
+        json_each(c, "vertex", [&](const JsonValue& p) {
+            contour->addVertex(cocos2d::Vec2(json_number(p, "x", 0), json_number(p, "y", 0)));
+        });
+        data->addContourData(contour);
+    });
+    return data;
+}
+
+}  // namespace
+
+ArmatureDataManager* ArmatureDataManager::getInstance() {
+    if (!g_armatureDataManager) {
+        g_armatureDataManager = new (std::nothrow) ArmatureDataManager();
+        if (g_armatureDataManager) g_armatureDataManager->init();
+    }
+    return g_armatureDataManager;
+}
+
+void ArmatureDataManager::destroyInstance() {
+    if (!g_armatureDataManager) return;
+    ArmatureDataManager* manager = g_armatureDataManager;
+    g_armatureDataManager = nullptr;
+    manager->release();
+}
+
+bool ArmatureDataManager::init() {
+    _armatureDatas.clear();
+    _animationDatas.clear();
+    _textureDatas.clear();
+    _files.clear();
+    return true;
+}
+
+ArmatureDataManager::FileRecords& ArmatureDataManager::recordsOf(const std::string& file) {
+    for (auto& records : _files) {
+        if (records.file == file) return records;
+    }
+    _files.push_back({file, {}, {}, {}});
+    return _files.back();
+}
+
+void ArmatureDataManager::addArmatureData(const std::string& id, ArmatureData* data,
+                                          const std::string& configFilePath) {
+    if (!data) return;
+    _armatureDatas.insert(id, data);
+    recordsOf(configFilePath).armatures.push_back(id);
+}
+
+void ArmatureDataManager::addAnimationData(const std::string& id, AnimationData* data,
+                                           const std::string& configFilePath) {
+    if (!data) return;
+    _animationDatas.insert(id, data);
+    recordsOf(configFilePath).animations.push_back(id);
+}
+
+void ArmatureDataManager::addTextureData(const std::string& id, TextureData* data,
+                                         const std::string& configFilePath) {
+    if (!data) return;
+    _textureDatas.insert(id, data);
+    recordsOf(configFilePath).textures.push_back(id);
+}
+
+bool ArmatureDataManager::readFile(const std::string& configFilePath) {
+    const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(configFilePath);
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (text.empty() || doc.HasParseError() || !doc.IsObject()) {
+        cocos2d::log("ArmatureDataManager: cannot read armature file '%s'", configFilePath.c_str());
+        return false;
+    }
+    json_each(doc, "armature_data", [&](const JsonValue& v) {
+        if (ArmatureData* data = read_armature(v))
+            addArmatureData(data->name, data, configFilePath);
+    });
+    json_each(doc, "animation_data", [&](const JsonValue& v) {
+        if (AnimationData* data = read_animation(v))
+            addAnimationData(data->name, data, configFilePath);
+    });
+    json_each(doc, "texture_data", [&](const JsonValue& v) {
+        if (TextureData* data = read_texture(v)) addTextureData(data->name, data, configFilePath);
+    });
+    return true;
+}
+
+void ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath) {
+    readFile(configFilePath);
+}
+
+void ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath,
+                                              const std::string& plistPath,
+                                              const std::string& configFilePath) {
+    if (readFile(configFilePath)) addSpriteFrameFromFile(plistPath, imagePath, configFilePath);
+}
+
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& configFilePath,
+                                                   cocos2d::Ref* target,
+                                                   void (cocos2d::Ref::*selector)(float)) {
+    addArmatureFileInfoAsync("", "", configFilePath, target, selector);
+}
+
+// The file is read on the next frame; the target hears 100 then and is held until it has.
+void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
+                                                   const std::string& plistPath,
+                                                   const std::string& configFilePath,
+                                                   cocos2d::Ref* target,
+                                                   void (cocos2d::Ref::*selector)(float)) {
+    if (target) target->retain();
+    retain();
+    cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+        [this, imagePath, plistPath, configFilePath, target, selector] {
+            if (imagePath.empty() && plistPath.empty()) {
+                readFile(configFilePath);
+            } else {
+                addArmatureFileInfo(imagePath, plistPath, configFilePath);
+            }
+            if (target && selector) (target->*selector)(100.0f);
+            if (target) target->release();
+            release();
+        });
+}
+
+void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath) {
+    auto it = std::find_if(_files.begin(), _files.end(),
+                           [&](const FileRecords& r) { return r.file == configFilePath; });
+    if (it == _files.end()) return;
+    for (const auto& id : it->armatures) _armatureDatas.erase(id);
+    for (const auto& id : it->animations) _animationDatas.erase(id);
+    for (const auto& id : it->textures) _textureDatas.erase(id);
+    _files.erase(it);
+}
+
+void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath,
+                                                 const std::string& imagePath, const std::string&) {
+    if (plistPath.empty() || !cocos2d::FileUtils::getInstance()->isFileExist(plistPath)) return;
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistPath, imagePath);
+}
+
+}  // namespace cocostudio

@@ -1,0 +1,82 @@
+#pragma once
+// The process-wide store of armature data: skeletons, animations and textures by name, read
+// from the editor's exported JSON files.
+//
+// File format (JSON): { "armature_data": [ { "name", "version", "bone_data": [ { "name",
+// "parent", "x", "y", "z", "cX", "cY", "kX", "kY", "display_data": [ { "name", "displayType" }
+// ] } ] } ], "animation_data": [ { "name", "mov_data": [ { "name", "dr", "lp", "to", "drTW",
+// "sc", "mov_bone_data": [ { "name", "dl", "frame_data": [ { "fi", "dr", "dI", "x", "y", "cX",
+// "cY", "kX", "kY", "z", "tweenFrame", "evt", "mov", "sound" } ] } ] } ] } ], "texture_data": [
+// { "name", "width", "height", "pX", "pY", "contour_data": [ { "vertex": [ { "x", "y" } ] } ] }
+// ] }. Missing members take the records' defaults.
+
+#include <string>
+#include <vector>
+
+#include "base/Map.h"
+#include "base/Ref.h"
+#include "editor/armature/ArmatureDatas.h"
+
+namespace cocostudio {
+
+class ArmatureDataManager : public cocos2d::Ref {
+public:
+    static ArmatureDataManager* getInstance();
+    static void destroyInstance();
+    bool init();
+
+    void addArmatureData(const std::string& id, ArmatureData* data,
+                         const std::string& configFilePath = "");
+    ArmatureData* getArmatureData(const std::string& id) const { return _armatureDatas.at(id); }
+    void removeArmatureData(const std::string& id) { _armatureDatas.erase(id); }
+    void addAnimationData(const std::string& id, AnimationData* data,
+                          const std::string& configFilePath = "");
+    AnimationData* getAnimationData(const std::string& id) const { return _animationDatas.at(id); }
+    void removeAnimationData(const std::string& id) { _animationDatas.erase(id); }
+    void addTextureData(const std::string& id, TextureData* data,
+                        const std::string& configFilePath = "");
+    TextureData* getTextureData(const std::string& id) const { return _textureDatas.at(id); }
+    void removeTextureData(const std::string& id) { _textureDatas.erase(id); }
+
+    // Reads an exported file and adds what it holds; a file that does not read or parse adds
+    // nothing (and says so in the log).
+    void addArmatureFileInfo(const std::string& configFilePath);
+    void addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath,
+                             const std::string& configFilePath);
+    // Loads the file and reports its progress to the target on a later frame: the target is held
+    // until the last notice (100) is delivered.
+    void addArmatureFileInfoAsync(const std::string& configFilePath, cocos2d::Ref* target,
+                                  void (cocos2d::Ref::*selector)(float));
+    void addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
+                                  const std::string& configFilePath, cocos2d::Ref* target,
+                                  void (cocos2d::Ref::*selector)(float));
+    // Removes every record the file added.
+    void removeArmatureFileInfo(const std::string& configFilePath);
+    void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
+                                const std::string& configFilePath = "");
+    bool isAutoLoadSpriteFile() const { return _autoLoadSpriteFile; }
+
+    const cocos2d::Map<std::string, ArmatureData*>& getArmatureDatas() const {
+        return _armatureDatas;
+    }
+    const cocos2d::Map<std::string, AnimationData*>& getAnimationDatas() const {
+        return _animationDatas;
+    }
+    const cocos2d::Map<std::string, TextureData*>& getTextureDatas() const { return _textureDatas; }
+
+private:
+    struct FileRecords {
+        std::string file;
+        std::vector<std::string> armatures, animations, textures;
+    };
+    FileRecords& recordsOf(const std::string& file);
+    bool readFile(const std::string& configFilePath);
+
+    cocos2d::Map<std::string, ArmatureData*> _armatureDatas;
+    cocos2d::Map<std::string, AnimationData*> _animationDatas;
+    cocos2d::Map<std::string, TextureData*> _textureDatas;
+    std::vector<FileRecords> _files;
+    bool _autoLoadSpriteFile = true;
+};
+
+}  // namespace cocostudio

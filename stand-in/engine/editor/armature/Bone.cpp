@@ -1,0 +1,337 @@
+#include "editor/armature/Bone.h"
+
+#include "2d/SpriteFrameCache.h"
+#include "base/RetainInto.h"
+#include "editor/armature/Armature.h"
+#include "editor/armature/ArmatureAnimation.h"
+
+namespace cocostudio {
+
+using cocos2d::retain_into;
+
+// Skin -------------------------------------------------------------------------------------------
+
+Skin* Skin::create() {
+    return make_initialized<Skin>([&](Skin* skin) { return skin->init(); });
+}
+
+Skin* Skin::create(const std::string& fileName) {
+    return make_initialized<Skin>([&](Skin* skin) { return skin->initWithFile(fileName); });
+}
+
+Skin* Skin::createWithSpriteFrameName(const std::string& frameName) {
+    return make_initialized<Skin>(
+        [&](Skin* skin) { return skin->initWithSpriteFrameName(frameName); });
+}
+
+bool Skin::initWithFile(const std::string& fileName) {
+    if (!cocos2d::Sprite::initWithFile(fileName)) return false;
+    _displayName = fileName;
+    return true;
+}
+
+bool Skin::initWithSpriteFrameName(const std::string& frameName) {
+    cocos2d::SpriteFrame* frame =
+        cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
+    if (!frame || !init()) return false;
+    setSpriteFrame(frame);
+    _displayName = frameName;
+    return true;
+}
+
+// The skin follows its bone: the bone's transform is the skin's.
+void Skin::updateArmatureTransform() {
+    Bone* bone = _bone.get();
+    if (!bone) return;
+    setPosition(bone->getPositionX(), bone->getPositionY());
+    setScaleX(bone->getScaleX());
+    setScaleY(bone->getScaleY());
+}
+
+// DecorativeDisplay ------------------------------------------------------------------------------
+
+DecorativeDisplay* DecorativeDisplay::create(DisplayData* data, cocos2d::Node* node) {
+    auto* display = make_autoreleased<DecorativeDisplay>();
+    if (!display) return nullptr;
+    retain_into(display->_data, data);
+    retain_into(display->_node, node);
+    return display;
+}
+
+DecorativeDisplay::~DecorativeDisplay() {
+    if (_data) _data->release();
+    if (_node) _node->release();
+}
+
+// DisplayManager ---------------------------------------------------------------------------------
+
+DisplayManager* DisplayManager::create(Bone* bone) {
+    auto* manager = make_autoreleased<DisplayManager>();
+    if (manager) manager->init(bone);
+    return manager;
+}
+
+bool DisplayManager::init(Bone* bone) {
+    _bone.hold(bone);
+    return true;
+}
+
+// The node a display shows becomes a child of the bone: the bone itself or one of its
+// ancestors cannot be shown (the scene graph would hold a cycle).
+void DisplayManager::addDisplay(cocos2d::Node* display, int index) {
+    for (const cocos2d::Node* n = _bone.get(); n && display; n = n->getParent()) {
+        if (n == display) return;
+    }
+    DisplayData* data = nullptr;
+    if (auto* skin = dynamic_cast<Skin*>(display)) {
+        skin->attachToBone(_bone.get());
+        auto* sprite = SpriteDisplayData::create();
+        if (sprite) sprite->displayName = skin->getDisplayName();
+        data = sprite;
+    } else if (dynamic_cast<Armature*>(display)) {
+        data = ArmatureDisplayData::create();
+    } else {
+        data = DisplayData::create();
+    }
+    place(DecorativeDisplay::create(data, display), index);
+}
+
+// A sprite display makes a skin of its image (by frame name, else by file); an armature display
+// makes the armature of its name.
+void DisplayManager::addDisplay(DisplayData* displayData, int index) {
+    cocos2d::Node* node = nullptr;
+    if (displayData) {
+        if (displayData->displayType == CS_DISPLAY_SPRITE) {
+            Skin* skin = Skin::createWithSpriteFrameName(displayData->displayName);
+            if (!skin) skin = Skin::create(displayData->displayName);
+            if (skin) skin->attachToBone(_bone.get());
+            node = skin;
+        } else if (displayData->displayType == CS_DISPLAY_ARMATURE) {
+            Armature* armature = Armature::create(displayData->displayName);
+            if (armature) armature->attachToParentBone(_bone.get());
+            node = armature;
+        }
+    }
+    place(DecorativeDisplay::create(displayData, node), index);
+}
+
+// A display at an index in range replaces the one there (shown again when it was shown); any
+// other index appends.
+void DisplayManager::place(DecorativeDisplay* decorative, int index) {
+    if (!decorative) return;
+    if (index >= 0 && static_cast<std::size_t>(index) < _displays.size()) {
+        _displays.replace(static_cast<std::size_t>(index), decorative);
+    } else {
+        _displays.pushBack(decorative);
+        index = static_cast<int>(_displays.size()) - 1;
+    }
+    if (index == _displayIndex) {
+        _displayIndex = -1;
+        changeDisplayWithIndex(index, false);
+    }
+}
+
+void DisplayManager::removeDisplay(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= _displays.size()) return;
+    if (index == _displayIndex) show(-1);
+    _displays.erase(static_cast<std::size_t>(index));
+    if (_displayIndex > index) --_displayIndex;
+}
+
+void DisplayManager::changeDisplayWithIndex(int index, bool force) {
+    if (index < -1 || index >= static_cast<int>(_displays.size())) return;
+    _forceChangeDisplay = force;
+    if (index == _displayIndex) return;
+    show(index);
+}
+
+void DisplayManager::changeDisplayWithName(const std::string& name, bool force) {
+    for (std::size_t i = 0; i < _displays.size(); ++i) {
+        DisplayData* data = _displays.at(i)->getDisplayData();
+        if (data && data->displayName == name) {
+            changeDisplayWithIndex(static_cast<int>(i), force);
+            return;
+        }
+    }
+}
+
+// The shown display's node becomes a child of the bone; the one shown before leaves it.
+void DisplayManager::show(int index) {
+    Bone* bone = _bone.get();
+    if (_displayRenderNode && bone && _displayRenderNode->getParent() == bone)
+        _displayRenderNode->removeFromParent();
+    _displayRenderNode = nullptr;
+    _displayType = CS_DISPLAY_MAX;
+    _displayIndex = index;
+    if (index < 0) return;
+    DecorativeDisplay* display = _displays.at(static_cast<std::size_t>(index));
+    _displayRenderNode = display->getDisplay();
+    if (display->getDisplayData()) _displayType = display->getDisplayData()->displayType;
+    if (_displayRenderNode) {
+        _displayRenderNode->setVisible(_visible);
+        if (bone && !_displayRenderNode->getParent()) bone->addChild(_displayRenderNode);
+    }
+}
+
+void DisplayManager::setVisible(bool visible) {
+    _visible = visible;
+    if (_displayRenderNode) _displayRenderNode->setVisible(visible);
+}
+
+cocos2d::Size DisplayManager::getContentSize() const {
+    return _displayRenderNode ? _displayRenderNode->getContentSize() : cocos2d::Size();
+}
+
+cocos2d::Rect DisplayManager::getBoundingBox() const {
+    return _displayRenderNode ? _displayRenderNode->getBoundingBox() : cocos2d::Rect();
+}
+
+cocos2d::Vec2 DisplayManager::getAnchorPoint() const {
+    return _displayRenderNode ? _displayRenderNode->getAnchorPoint() : cocos2d::Vec2();
+}
+
+cocos2d::Vec2 DisplayManager::getAnchorPointInPoints() const {
+    return _displayRenderNode ? _displayRenderNode->getAnchorPointInPoints() : cocos2d::Vec2();
+}
+
+// A point in the bone's space lies on the display when the shown node's box holds it.
+bool DisplayManager::containPoint(float x, float y) const {
+    if (!_visible || !_displayRenderNode) return false;
+    return _displayRenderNode->getBoundingBox().containsPoint(cocos2d::Vec2(x, y));
+}
+
+// Bone -------------------------------------------------------------------------------------------
+
+// The parts of a bone exist from its construction, so a bone made without init works too.
+Bone::Bone() {
+    retain_into(_tweenData, FrameData::create());
+    retain_into(_worldInfo, BaseData::create());
+    retain_into(_tween, Tween::create(nullptr));
+    if (_tween) _tween->attachToBone(this);
+    retain_into(_displayManager, DisplayManager::create(nullptr));
+    if (_displayManager) _displayManager->attachToBone(this);
+}
+
+Bone::~Bone() {
+    for (Bone* child : _childBones) child->_parentBone.reset();
+    if (_displayManager) _displayManager->release();
+    if (_boneData) _boneData->release();
+    if (_childArmature) _childArmature->release();
+    if (_tween) _tween->release();
+    if (_tweenData) _tweenData->release();
+    if (_worldInfo) _worldInfo->release();
+}
+
+Bone* Bone::create() { return create(""); }
+
+Bone* Bone::create(const std::string& name) {
+    return make_initialized<Bone>([&](Bone* bone) { return bone->init(name); });
+}
+
+bool Bone::init() { return init(""); }
+
+bool Bone::init(const std::string& name) {
+    if (!cocos2d::Node::init()) return false;
+    setName(name);
+    return _tweenData && _worldInfo && _tween && _displayManager;
+}
+
+void Bone::addDisplay(cocos2d::Node* display, int index) {
+    _displayManager->addDisplay(display, index);
+}
+
+void Bone::addDisplay(DisplayData* displayData, int index) {
+    _displayManager->addDisplay(displayData, index);
+}
+
+void Bone::removeDisplay(int index) { _displayManager->removeDisplay(index); }
+
+void Bone::changeDisplayWithIndex(int index, bool force) {
+    _displayManager->changeDisplayWithIndex(index, force);
+}
+
+void Bone::changeDisplayWithName(const std::string& name, bool force) {
+    _displayManager->changeDisplayWithName(name, force);
+}
+
+void Bone::addChildBone(Bone* child) {
+    if (!child || child == this || child->_parentBone.get()) return;
+    for (Bone* b = this; b; b = b->_parentBone.get()) {
+        if (b == child) return;  // a bone cannot hold its own ancestor
+    }
+    _childBones.pushBack(child);
+    child->_parentBone.point(this);
+}
+
+void Bone::removeChildBone(Bone* bone, bool recursion) {
+    if (!bone || !_childBones.contains(bone)) return;
+    if (recursion) {
+        const cocos2d::Vector<Bone*> children = bone->_childBones;
+        for (Bone* child : children) bone->removeChildBone(child, recursion);
+    }
+    bone->_parentBone.reset();
+    bone->_displayManager->changeDisplayWithIndex(-1, false);
+    _childBones.eraseObject(bone);
+}
+
+void Bone::setParentBone(Bone* parent) { _parentBone.hold(parent); }
+
+void Bone::removeFromParent(bool recursion) {
+    if (Bone* parent = _parentBone.get()) parent->removeChildBone(this, recursion);
+}
+
+void Bone::setChildArmature(Armature* armature) {
+    if (armature == _childArmature) return;
+    if (armature) armature->attachToParentBone(this);
+    if (_childArmature) _childArmature->attachToParentBone(nullptr);
+    retain_into(_childArmature, armature);
+}
+
+void Bone::setBoneData(BoneData* boneData) {
+    if (!boneData) return;
+    retain_into(_boneData, boneData);
+    setName(boneData->name);
+    setLocalZOrder(boneData->zOrder);
+    applyTweenData();
+}
+
+cocos2d::Node* Bone::getDisplayRenderNode() const {
+    return _displayManager->getDisplayRenderNode();
+}
+
+int Bone::getDisplayRenderNodeType() const { return _displayManager->getDisplayRenderNodeType(); }
+
+// The transform from the bone to its armature: the product of the bones' parent transforms up
+// to the armature.
+cocos2d::Mat4 Bone::getNodeToArmatureTransform() const {
+    cocos2d::Mat4 t = getNodeToParentTransform();
+    for (const cocos2d::Node* p = getParent(); p && p != _armature.get(); p = p->getParent())
+        t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+void Bone::updateColor() {
+    if (!_tweenData) return;
+    setColor(cocos2d::Color3B(static_cast<uint8_t>(_tweenData->r),
+                              static_cast<uint8_t>(_tweenData->g),
+                              static_cast<uint8_t>(_tweenData->b)));
+    setOpacity(static_cast<uint8_t>(_tweenData->a));
+}
+
+void Bone::updateZOrder() {
+    const int rest = _boneData ? _boneData->zOrder : 0;
+    setLocalZOrder(rest + (_tweenData ? _tweenData->zOrder : 0));
+}
+
+void Bone::applyTweenData() {
+    const float restX = _boneData ? _boneData->x : 0, restY = _boneData ? _boneData->y : 0;
+    const float tweenX = _tweenData ? _tweenData->x : 0, tweenY = _tweenData ? _tweenData->y : 0;
+    setPosition(restX + tweenX, restY + tweenY);
+    if (_tweenData && _boneData) {
+        setScaleX(_boneData->scaleX * _tweenData->scaleX);
+        setScaleY(_boneData->scaleY * _tweenData->scaleY);
+    }
+    _transformDirty = true;
+}
+
+}  // namespace cocostudio

@@ -1,0 +1,86 @@
+#include "editor/components/Components.h"
+
+#include <rapidjson/document.h>
+
+#include "base/Log.h"
+#include "base/RetainInto.h"
+#include "editor/armature/ArmatureDatas.h"
+#include "platform/FileUtils.h"
+
+namespace cocostudio {
+
+ComAttribute::ComAttribute() { setName("CCComAttribute"); }
+
+ComAttribute* ComAttribute::create() { return make_autoreleased<ComAttribute>(); }
+
+const cocos2d::Value* ComAttribute::find(const std::string& key) const {
+    auto it = _dict.find(key);
+    return it == _dict.end() ? nullptr : &it->second;
+}
+
+int ComAttribute::getInt(const std::string& key, int def) const {
+    const cocos2d::Value* v = find(key);
+    return v ? v->asInt() : def;
+}
+
+float ComAttribute::getFloat(const std::string& key, float def) const {
+    const cocos2d::Value* v = find(key);
+    return v ? v->asFloat() : def;
+}
+
+bool ComAttribute::getBool(const std::string& key, bool def) const {
+    const cocos2d::Value* v = find(key);
+    return v ? v->asBool() : def;
+}
+
+std::string ComAttribute::getString(const std::string& key, const std::string& def) const {
+    const cocos2d::Value* v = find(key);
+    return v ? v->asString() : def;
+}
+
+bool ComAttribute::parse(const std::string& jsonFile) {
+    const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(jsonFile);
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (text.empty() || doc.HasParseError() || !doc.IsObject()) {
+        cocos2d::log("ComAttribute: cannot read attributes file '%s'", jsonFile.c_str());
+        return false;
+    }
+    for (const auto& m : doc.GetObject()) {
+        const std::string key(m.name.GetString(), m.name.GetStringLength());
+        if (m.value.IsBool()) {
+            setBool(key, m.value.GetBool());
+        } else if (m.value.IsInt()) {
+            setInt(key, m.value.GetInt());
+        } else if (m.value.IsNumber()) {
+            setFloat(key, m.value.GetFloat());
+        } else if (m.value.IsString()) {
+            setString(key, std::string(m.value.GetString(), m.value.GetStringLength()));
+        }
+    }
+    return true;
+}
+
+ComController::ComController() { setName("CCComController"); }
+
+ComController* ComController::create() { return make_autoreleased<ComController>(); }
+
+ComRender::ComRender() { setName("CCComRender"); }
+
+ComRender::~ComRender() {
+    if (_render) _render->release();
+}
+
+ComRender* ComRender::create() { return make_autoreleased<ComRender>(); }
+
+ComRender* ComRender::create(cocos2d::Node* node, const char* comName) {
+    ComRender* com = create();
+    if (!com) return nullptr;
+    com->setNode(node);
+    com->setName(comName ? comName : "");
+    return com;
+}
+
+void ComRender::setNode(cocos2d::Node* node) { cocos2d::retain_into(_render, node); }
+
+}  // namespace cocostudio
