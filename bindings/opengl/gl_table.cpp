@@ -221,7 +221,7 @@ int blendFuncSeparate(lua_State* L) {
 int bufferData(lua_State* L) {
     args(L, "nntn", "glBufferData");
     const GLint n = i32(L, 2);
-    const std::vector<float> data = strict_floats(L, 3, n);
+    const std::vector<float> data = strict_floats(L, 3, n, "glBufferData");
     glBufferData(u(L, 1), static_cast<GLsizeiptr>(n) * 4, data.data(), u(L, 4));
     return 0;
 }
@@ -229,7 +229,7 @@ int bufferData(lua_State* L) {
 int bufferSubData(lua_State* L) {
     args(L, "nnnt", "glBufferSubData");
     const GLint n = i32(L, 3);
-    const std::vector<float> data = strict_floats(L, 4, n);
+    const std::vector<float> data = strict_floats(L, 4, n, "glBufferSubData");
     glBufferSubData(u(L, 1), static_cast<GLintptr>(i32(L, 2)) * 4, static_cast<GLsizeiptr>(n) * 4,
                     data.data());
     return 0;
@@ -280,7 +280,8 @@ int compressedTexImage2D(lua_State* L) {
     args(L, "nnnnnnnnt", "glCompressedTexImage2D");
     const GLint image_size = i32(L, 7), n = i32(L, 8);
     need(L, n, image_size, "glCompressedTexImage2D");
-    const std::vector<std::uint8_t> data = strict_bytes(L, 9, std::max(n, 1));
+    const std::vector<std::uint8_t> data =
+        strict_bytes(L, 9, std::max(n, 1), "glCompressedTexImage2D");
     glCompressedTexImage2D(u(L, 1), i32(L, 2), u(L, 3), i32(L, 4), i32(L, 5), i32(L, 6), image_size,
                            data.data());
     return 0;
@@ -290,7 +291,8 @@ int compressedTexSubImage2D(lua_State* L) {
     args(L, "nnnnnnnnnt", "glCompressedTexSubImage2D");
     const GLint image_size = i32(L, 8), n = i32(L, 9);
     need(L, n, image_size, "glCompressedTexSubImage2D");
-    const std::vector<std::uint8_t> data = strict_bytes(L, 10, std::max(n, 1));
+    const std::vector<std::uint8_t> data =
+        strict_bytes(L, 10, std::max(n, 1), "glCompressedTexSubImage2D");
     glCompressedTexSubImage2D(u(L, 1), i32(L, 2), i32(L, 3), i32(L, 4), i32(L, 5), i32(L, 6),
                               u(L, 7), image_size, data.data());
     return 0;
@@ -402,7 +404,7 @@ int drawArrays(lua_State* L) {
 template <class Index>
 void draw_indices(lua_State* L, GLenum mode, GLsizei count, GLenum type, GLuint n) {
     std::vector<Index> indices(n);
-    const std::vector<std::int32_t> read = strict_ints(L, 5, static_cast<int>(n));
+    const std::vector<std::int32_t> read = strict_ints(L, 5, static_cast<int>(n), "glDrawElements");
     std::transform(read.begin(), read.end(), indices.begin(),
                    [](std::int32_t v) { return static_cast<Index>(v); });
     // The indices are the script's: an element buffer left bound would turn the pointer into an
@@ -816,7 +818,7 @@ int texImage2D(lua_State* L) {
     std::vector<std::uint8_t> pixels;
     if (n > 0) {
         need(L, n, image_bytes(format, type, width, height, false), "glTexImage2D");
-        pixels = strict_bytes(L, 10, static_cast<int>(n));
+        pixels = strict_bytes(L, 10, static_cast<int>(n), "glTexImage2D");
     }
     glTexImage2D(u(L, 1), i32(L, 2), i32(L, 3), width, height, i32(L, 6), format, type,
                  n > 0 ? pixels.data() : nullptr);
@@ -843,7 +845,8 @@ int texSubImage2D(lua_State* L) {
     const GLuint n = u(L, 9);
     if (n > 0x7FFFFFFFu) raise_strict(L, "glTexSubImage2D");
     need(L, n, image_bytes(format, type, width, height, false), "glTexSubImage2D");
-    std::vector<std::uint8_t> pixels = strict_bytes(L, 10, static_cast<int>(std::max(n, 1u)));
+    std::vector<std::uint8_t> pixels =
+        strict_bytes(L, 10, static_cast<int>(std::max(n, 1u)), "glTexSubImage2D");
     glTexSubImage2D(u(L, 1), i32(L, 2), i32(L, 3), i32(L, 4), width, height, format, type,
                     pixels.data());
     return push_array(L, pixels.data(), n);
@@ -861,9 +864,9 @@ int uniform_vector(lua_State* L, Setter& setter, const char* gl_name) {
     need(L, n, static_cast<long long>(count) * Components, gl_name);
     std::vector<T> values;
     if constexpr (std::is_same_v<T, GLfloat>)
-        values = strict_floats(L, 4, std::max(n, 1));
+        values = strict_floats(L, 4, std::max(n, 1), gl_name);
     else
-        values = strict_ints(L, 4, std::max(n, 1));
+        values = strict_ints(L, 4, std::max(n, 1), gl_name);
     setter(i32(L, 1), count, values.data());
     return 0;
 }
@@ -874,7 +877,7 @@ int uniform_matrix(lua_State* L, Setter& setter, const char* kinds, const char* 
     args(L, kinds, gl_name);
     const GLint n = i32(L, 3);
     need(L, n, Side * Side, gl_name);
-    const std::vector<float> values = strict_floats(L, 4, n);
+    const std::vector<float> values = strict_floats(L, 4, n, gl_name);
     const GLboolean transpose = kinds[1] == 'b' ? truth(L, 2) : flag(L, 2);
     setter(i32(L, 1), 1, transpose, values.data());
     return 0;
@@ -886,7 +889,7 @@ int vertex_attrib_vector(lua_State* L, Setter& setter, const char* gl_name) {
     args(L, "nnt", gl_name);
     const GLint n = i32(L, 2);
     need(L, n, Components, gl_name);
-    const std::vector<float> values = strict_floats(L, 3, n);
+    const std::vector<float> values = strict_floats(L, 3, n, gl_name);
     setter(static_cast<GLuint>(i32(L, 1)), values.data());
     return 0;
 }

@@ -49,7 +49,13 @@ bool check_one(lua_State* L, char kind, int index, tolua_failure* err) {
 }
 
 template <class T, class Convert>
-std::vector<T> table_entries(lua_State* L, int index, int n, Convert convert) {
+std::vector<T> table_entries(lua_State* L, int index, int n, const char* function_name,
+                             Convert convert) {
+    // A count past the table's length is refused: a script's count never sizes more than its
+    // own array. (One entry may be missing: callers read at least one, so that a zero count still
+    // hands GL a valid pointer.)
+    if (n > 1 && lua_istable(L, index) && static_cast<size_t>(n) > lua_objlen(L, index))
+        raise_strict(L, function_name);
     std::vector<T> out(n > 0 ? static_cast<size_t>(n) : 0);
     if (!lua_istable(L, index)) return out;
     for (int k = 0; k < n; ++k) {
@@ -123,19 +129,20 @@ const char* strict_string(lua_State* L, int index) {
     return s ? s : "";
 }
 
-std::vector<float> strict_floats(lua_State* L, int index, int n) {
-    return table_entries<float>(L, index, n, cocos2d::narrowToFloat);
+std::vector<float> strict_floats(lua_State* L, int index, int n, const char* function_name) {
+    return table_entries<float>(L, index, n, function_name, cocos2d::narrowToFloat);
 }
 
-std::vector<std::int32_t> strict_ints(lua_State* L, int index, int n) {
-    return table_entries<std::int32_t>(L, index, n, [](double v) {
+std::vector<std::int32_t> strict_ints(lua_State* L, int index, int n, const char* function_name) {
+    return table_entries<std::int32_t>(L, index, n, function_name, [](double v) {
         return static_cast<std::int32_t>(cocos2d::lowBits32(cocos2d::truncateToInt64(v)));
     });
 }
 
-std::vector<std::uint8_t> strict_bytes(lua_State* L, int index, int n) {
-    return table_entries<std::uint8_t>(
-        L, index, n, [](double v) { return cocos2d::lowBits8(cocos2d::truncateToInt64(v)); });
+std::vector<std::uint8_t> strict_bytes(lua_State* L, int index, int n, const char* function_name) {
+    return table_entries<std::uint8_t>(L, index, n, function_name, [](double v) {
+        return cocos2d::lowBits8(cocos2d::truncateToInt64(v));
+    });
 }
 
 bool strict_points(lua_State* L, int index, unsigned int count, std::vector<cocos2d::Vec2>* out,

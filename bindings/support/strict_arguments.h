@@ -45,9 +45,11 @@ bool strict_truth(lua_State* L, int index);
 const char* strict_string(lua_State* L, int index);  // nil reads as ""
 
 // Entries 1..n of the table at index, each converted (a missing or non-number entry reads as 0).
-std::vector<float> strict_floats(lua_State* L, int index, int n);
-std::vector<std::int32_t> strict_ints(lua_State* L, int index, int n);
-std::vector<std::uint8_t> strict_bytes(lua_State* L, int index, int n);
+// These raise the function's failure text when n is above 1 and the table holds fewer than n
+// entries: a count the script gives never sizes more than the script's own array.
+std::vector<float> strict_floats(lua_State* L, int index, int n, const char* function_name);
+std::vector<std::int32_t> strict_ints(lua_State* L, int index, int n, const char* function_name);
+std::vector<std::uint8_t> strict_bytes(lua_State* L, int index, int n, const char* function_name);
 
 // Points {x, y} 1..count of the table at index. An entry that is not a table raises the
 // failure text; false when one does not convert (nothing is to be drawn then).

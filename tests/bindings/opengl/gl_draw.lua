@@ -98,6 +98,11 @@ refused("glDrawElements", gl.drawElements, GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 3
 refused("glDrawElements", gl.drawElements, GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0)  -- no element buffer
 refused("glTexSubImage2D", gl._texSubImage2D, GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 15)
 refused("glTexImage2D", gl._texImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 15, {})
+-- A count past the script's own array is refused before anything is sized from it (a huge count
+-- once filled a vector of 2^31 entries).
+refused("glVertexAttrib2fv", gl.vertexAttrib2fv, 1, 2147483647, {1, 2})
+refused("glBufferData", gl.bufferData, GL_ARRAY_BUFFER, 2147483647, {1}, GL_STATIC_DRAW)
+refused("glUniformMatrix4fv", gl.uniformMatrix4fv, 0, false, 2147483647, {})
 refused("glCompressedTexImage2D", gl.compressedTexImage2D, GL_TEXTURE_2D, 0, 0x83F1, 4, 4, 0, 8, 7, {})
 refused("glGetUniformfv", gl._getUniform, program, 99)
 gl._bindBuffer(GL_ARRAY_BUFFER, 0)
