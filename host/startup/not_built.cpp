@@ -5,7 +5,6 @@
 #include "extensions/network/lua_network_module.h"
 #include "host/startup/registrations.h"
 
-int lua_cocos2dx_cocosdenshion_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_cocosbuilder_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_studio_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_ui_register_module(lua_State*) { return 0; }
