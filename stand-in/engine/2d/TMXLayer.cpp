@@ -36,29 +36,14 @@ TMXLayer::~TMXLayer() {
 bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo,
                                    TMXMapInfo* mapInfo) {
     if (!tileset || !layerInfo || !mapInfo) return false;
-    TextureCache* cache = Director::getInstance()->getTextureCache();
-    Texture2D* texture = cache ? cache->addImage(tileset->_sourceImage) : nullptr;
-    if (!texture) {
-        log("TMXLayer: the tileset image '%s' of layer '%s' does not load",
-            tileset->_sourceImage.c_str(), layerInfo->_name.c_str());
-        return false;
-    }
+    Texture2D* texture = tmx_map::tilesetTexture(tileset, layerInfo);
+    if (!texture) return false;
     // About a third of the tiles are expected to be set.
     const double tiles = static_cast<double>(layerInfo->_tiles.size());
     if (!SpriteBatchNode::initWithTexture(texture, static_cast<ssize_t>(tiles * 0.35 + 1)))
         return false;
-    _layerName = layerInfo->_name;
-    _layerSize = layerInfo->_layerSize;
-    _tiles = layerInfo->_tiles;
-    _properties = layerInfo->getProperties();
-    _layerOrientation = mapInfo->getOrientation();
-    _mapTileSize = mapInfo->getTileSize();
-    setTileSet(tileset);
+    tmx_map::readLayerRecords(this, &_tiles, tileset, layerInfo, mapInfo);
     setVisible(layerInfo->_visible);
-    setOpacity(layerInfo->_opacity);
-    setPosition(layerInfo->_offset.x, -layerInfo->_offset.y);
-    setContentSize(
-        Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height));
     return true;
 }
 

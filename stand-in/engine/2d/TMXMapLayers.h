@@ -1,16 +1,45 @@
 #pragma once
-// What both kinds of TMX map node share: the layer nodes they make from a parsed map, and their
-// look-ups of layers, object groups and properties by name.
+// What both kinds of TMX map node share: the layer nodes they make from a parsed map (and the
+// records each layer takes from it), and their look-ups of layers, object groups and properties by
+// name.
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "2d/Node.h"
 #include "2d/TMXXMLParser.h"
 #include "base/Value.h"
 #include "base/Vector.h"
 
+namespace cocos2d {
+class Texture2D;
+}  // namespace cocos2d
+
 namespace cocos2d::tmx_map {
+
+// The image of a layer's tileset from the texture cache; null (logged) when it does not load.
+Texture2D* tilesetTexture(const TMXTilesetInfo* tileset, const TMXLayerInfo* layerInfo);
+
+// Gives a layer node of either kind the records of its map layer: name, size, ids (into `tiles`),
+// properties, the map's orientation and tile size, the tileset, opacity, offset and content size.
+template <class Layer>
+void readLayerRecords(Layer* layer, std::vector<uint32_t>* tiles, TMXTilesetInfo* tileset,
+                      TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo) {
+    const Size& size = layerInfo->_layerSize;
+    const Size& tile = mapInfo->getTileSize();
+    layer->setLayerName(layerInfo->_name);
+    layer->setLayerSize(size);
+    *tiles = layerInfo->_tiles;
+    layer->setProperties(layerInfo->getProperties());
+    layer->setLayerOrientation(mapInfo->getOrientation());
+    layer->setMapTileSize(tile);
+    layer->setTileSet(tileset);
+    layer->setOpacity(layerInfo->_opacity);
+    layer->setPosition(layerInfo->_offset.x, -layerInfo->_offset.y);
+    layer->setContentSize(Size(size.width * tile.width, size.height * tile.height));
+}
 
 // The tileset a layer draws from: the last one whose first id the layer's ids reach; null (and a
 // warning) for a layer without tiles.

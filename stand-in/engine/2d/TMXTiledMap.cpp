@@ -5,7 +5,9 @@
 
 #include "2d/TMXLayer.h"
 #include "2d/TMXMapLayers.h"
+#include "base/Director.h"
 #include "base/Log.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 
@@ -78,6 +80,16 @@ Value TMXTiledMap::getPropertiesForGID(int gid) const {
 }  // namespace cocos2d
 
 namespace cocos2d::tmx_map {
+
+Texture2D* tilesetTexture(const TMXTilesetInfo* tileset, const TMXLayerInfo* layerInfo) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache ? cache->addImage(tileset->_sourceImage) : nullptr;
+    if (!texture) {
+        log("TMXLayer: the tileset image '%s' of layer '%s' does not load",
+            tileset->_sourceImage.c_str(), layerInfo->_name.c_str());
+    }
+    return texture;
+}
 
 TMXTilesetInfo* tilesetForLayer(const TMXLayerInfo* layerInfo, const TMXMapInfo* mapInfo) {
     uint32_t highest = 0;

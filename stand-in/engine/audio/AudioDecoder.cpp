@@ -151,9 +151,11 @@ bool decodeMp3(const unsigned char* bytes, size_t size, PcmSound* out, std::stri
             continue;
         }
         const size_t count = done / sizeof(int16_t);
-        const size_t start = samples.size();
-        samples.resize(start + count);
-        std::memcpy(samples.data() + start, chunk.data(), count * sizeof(int16_t));
+        if (count > 0) {
+            const size_t start = samples.size();
+            samples.resize(start + count);
+            std::memcpy(samples.data() + start, chunk.data(), count * sizeof(int16_t));
+        }
         if (channels > 0 && samples.size() / channels >= kMaxDecodedFrames) break;
         if (status != MPG123_OK) break;
     }

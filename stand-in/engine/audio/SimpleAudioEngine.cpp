@@ -2,9 +2,9 @@
 
 #include "audio/AudioEngine.h"
 
-using cocos2d::experimental::AudioEngine;
-
 namespace CocosDenshion {
+
+using cocos2d::experimental::AudioEngine;
 
 namespace {
 

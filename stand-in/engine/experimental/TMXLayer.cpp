@@ -6,11 +6,9 @@
 #include "2d/Sprite.h"
 #include "2d/TMXMapLayers.h"
 #include "2d/TMXTileGrid.h"
-#include "base/Director.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
 #include "renderer/Texture2D.h"
-#include "renderer/TextureCache.h"
 
 namespace cocos2d::experimental {
 
@@ -36,25 +34,10 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerI
         log("TMXLayer: a layer needs its tileset, layer and map infos; not made");
         return false;
     }
-    TextureCache* cache = Director::getInstance()->getTextureCache();
-    Texture2D* texture = cache ? cache->addImage(tileset->_sourceImage) : nullptr;
-    if (!texture) {
-        log("TMXLayer: the tileset image '%s' of layer '%s' does not load",
-            tileset->_sourceImage.c_str(), layerInfo->_name.c_str());
-        return false;
-    }
+    Texture2D* texture = tmx_map::tilesetTexture(tileset, layerInfo);
+    if (!texture) return false;
     retain_into(_texture, texture);
-    _layerName = layerInfo->_name;
-    _layerSize = layerInfo->_layerSize;
-    _tiles = layerInfo->_tiles;
-    _properties = layerInfo->getProperties();
-    _layerOrientation = mapInfo->getOrientation();
-    _mapTileSize = mapInfo->getTileSize();
-    setTileSet(tileset);
-    setOpacity(layerInfo->_opacity);
-    setPosition(layerInfo->_offset.x, -layerInfo->_offset.y);
-    setContentSize(
-        Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height));
+    tmx_map::readLayerRecords(this, &_tiles, tileset, layerInfo, mapInfo);
     return true;
 }
 

@@ -53,6 +53,28 @@ A:stop(id)
 assert(A:getState(id) == -1 and A:getDuration(id) == -1 and A:getCurrentTime(id) == 0, "a stopped sound is gone")
 assert(A:play2d("missing.wav") == -1, "a missing file does not play")
 assert(A:play2d("../text/fixtures/field.tmx") == -1, "a file that is not a sound does not play")
+-- Damaged files: refused, or played for the frames they hold.
+local le = wav.le
+local fmt = "fmt " .. le(16, 4) .. le(1, 2) .. le(1, 2) .. le(8000, 4) .. le(16000, 4) .. le(2, 2) .. le(16, 2)
+local damaged = {
+  { "a header alone", "RIFF" .. le(4, 4) .. "WAVE", -1 },
+  { "no data chunk", "RIFF" .. le(28, 4) .. "WAVE" .. fmt, -1 },
+  { "a chunk length past the end", "RIFF" .. le(99, 4) .. "WAVE" .. "junk" .. le(4000000000, 4) .. fmt, -1 },
+  { "data longer than the file", "RIFF" .. le(99, 4) .. "WAVE" .. fmt .. "data" .. le(80000, 4) .. string.rep("\1", 800), 0.05 },
+  { "an Ogg page header alone", "OggS" .. string.rep("\0", 40), -1 },
+  { "an MP3 frame sync alone", "\255\251" .. string.rep("\0", 64), -1 },
+}
+for _, d in ipairs(damaged) do
+  local path = wav.raw(d[2])
+  paths[#paths + 1] = path
+  local got = A:play2d(path)
+  if d[3] == -1 then
+    assert(got == -1, d[1] .. ": refused")
+  else
+    assert(got >= 0 and near(A:getDuration(got), d[3]), d[1] .. ": " .. tostring(A:getDuration(got)))
+    A:stop(got)
+  end
+end
 local looped = A:play2d(short, true, 0.25)
 assert(A:isLoop(looped) and near(A:getVolume(looped), 0.25), "loop and volume given")
 A:stop(looped)

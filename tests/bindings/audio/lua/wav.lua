@@ -10,6 +10,18 @@ local function le(n, bytes)
   return table.concat(out)
 end
 
+-- A temporary file holding the text.
+function M.raw(text)
+  local path = os.tmpname()
+  local f = assert(io.open(path, "wb"))
+  f:write(text)
+  f:close()
+  return path
+end
+
+-- The little-endian bytes of n.
+M.le = le
+
 -- A temporary WAV file of `frames` frames of `channels` channels of `bits`-bit PCM at `rate`.
 function M.write(frames, rate, channels, bits)
   local bytes = bits / 8
