@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -127,14 +130,30 @@ TEST_F(AppDelegateTest, ContextAttributesAndBackgroundPause) {
     EXPECT_EQ(attrs.depthBits, 24);
     EXPECT_EQ(attrs.stencilBits, 8);
 
+    // A second of silence as the music: 8 kHz, 8-bit mono PCM.
+    const std::string music = (std::filesystem::temp_directory_path() / "app_delegate_music.wav");
+    {
+        const uint32_t frames = 8000;
+        std::string wav = "RIFF" + std::string(4, '\0') + "WAVEfmt ";
+        const unsigned char format[20] = {16, 0, 0,    0,    1, 0, 1, 0, 0x40, 0x1f,
+                                          0,  0, 0x40, 0x1f, 0, 0, 1, 0, 8,    0};
+        wav.append(reinterpret_cast<const char*>(format), sizeof format);
+        wav += "data";
+        for (int i = 0; i < 4; ++i) wav += static_cast<char>((frames >> (8 * i)) & 0xff);
+        wav.append(frames, static_cast<char>(128));
+        std::ofstream(music, std::ios::binary) << wav;
+    }
     auto* audio = CocosDenshion::SimpleAudioEngine::getInstance();
-    audio->playBackgroundMusic("music.ogg", true);
+    audio->playBackgroundMusic(music.c_str(), true);
+    ASSERT_TRUE(audio->isBackgroundMusicPlaying());
     delegate.suspendGame();
     EXPECT_FALSE(cocos2d::Director::getInstance()->isAnimating());
     EXPECT_TRUE(audio->isBackgroundMusicPaused());
     delegate.resumeGame();
     EXPECT_TRUE(cocos2d::Director::getInstance()->isAnimating());
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    CocosDenshion::SimpleAudioEngine::end();
+    std::filesystem::remove(music);
 }
 
 }  // namespace

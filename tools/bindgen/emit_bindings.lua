@@ -215,7 +215,8 @@ function M.registration(module, cls)
     "int " .. M.register_name(module, cls) .. "(lua_State* L)",
     "{",
     string.format("    tolua_declare_type(L, %q);", lua_type),
-    string.format("    tolua_declare_class(L, %q, %q, %q, nullptr);", cls.name, lua_type, base),
+    string.format("    tolua_declare_class(L, %q, %q, %q, %s);", cls.name, lua_type, base,
+      (module.collectors or {})[cls.name] or "nullptr"),
     string.format("    tolua_enter_module(L, %q);", cls.name),
   }
   for _, fn in ipairs(cls.functions) do

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "2d/TMXMapLayers.h"
+#include "2d/TMXTileGrid.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
@@ -34,52 +36,26 @@ TMXLayer::~TMXLayer() {
 bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo,
                                    TMXMapInfo* mapInfo) {
     if (!tileset || !layerInfo || !mapInfo) return false;
-    TextureCache* cache = Director::getInstance()->getTextureCache();
-    Texture2D* texture = cache ? cache->addImage(tileset->_sourceImage) : nullptr;
-    if (!texture) {
-        log("TMXLayer: the tileset image '%s' of layer '%s' does not load",
-            tileset->_sourceImage.c_str(), layerInfo->_name.c_str());
-        return false;
-    }
+    Texture2D* texture = tmx_map::tilesetTexture(tileset, layerInfo);
+    if (!texture) return false;
     // About a third of the tiles are expected to be set.
     const double tiles = static_cast<double>(layerInfo->_tiles.size());
     if (!SpriteBatchNode::initWithTexture(texture, static_cast<ssize_t>(tiles * 0.35 + 1)))
         return false;
-    _layerName = layerInfo->_name;
-    _layerSize = layerInfo->_layerSize;
-    _tiles = layerInfo->_tiles;
-    _properties = layerInfo->getProperties();
-    _layerOrientation = mapInfo->getOrientation();
-    _mapTileSize = mapInfo->getTileSize();
-    setTileSet(tileset);
+    tmx_map::readLayerRecords(this, &_tiles, tileset, layerInfo, mapInfo);
     setVisible(layerInfo->_visible);
-    setOpacity(layerInfo->_opacity);
-    setPosition(layerInfo->_offset.x, -layerInfo->_offset.y);
-    setContentSize(
-        Size(_layerSize.width * _mapTileSize.width, _layerSize.height * _mapTileSize.height));
     return true;
 }
 
 void TMXLayer::setupTiles() {
     if (Texture2D* texture = getTexture()) texture->setAliasTexParameters();
-    _minGID = 0;
-    _maxGID = 0;
-    for (uint32_t raw : _tiles) {
-        const uint32_t gid = raw & kTMXFlippedMask;
-        if (gid == 0) continue;
-        _minGID = _minGID == 0 ? gid : std::min(_minGID, gid);
-        _maxGID = std::max(_maxGID, gid);
-    }
+    tmx_grid::gidRange(_tiles, &_minGID, &_maxGID);
 }
 
 void TMXLayer::setTileSet(TMXTilesetInfo* tileset) { retain_into(_tileSet, tileset); }
 
 long TMXLayer::tileIndex(const Vec2& pos) const {
-    const float x = std::floor(pos.x), y = std::floor(pos.y);
-    const float w = _layerSize.width, h = _layerSize.height;
-    if (!(x >= 0 && y >= 0 && x < w && y < h)) return -1;
-    const double index = static_cast<double>(x) + static_cast<double>(y) * w;
-    return index < static_cast<double>(_tiles.size()) ? static_cast<long>(index) : -1;
+    return tmx_grid::tileIndex(_layerSize, _tiles.size(), pos);
 }
 
 Rect TMXLayer::tileRect(uint32_t gid) const {
@@ -87,10 +63,7 @@ Rect TMXLayer::tileRect(uint32_t gid) const {
 }
 
 uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags* flags) const {
-    const long index = tileIndex(pos);
-    const uint32_t raw = index < 0 ? 0 : _tiles[static_cast<size_t>(index)];
-    if (flags) *flags = static_cast<TMXTileFlags>(raw & kTMXFlipedAll);
-    return raw & kTMXFlippedMask;
+    return tmx_grid::gidAt(_tiles, tileIndex(pos), flags);
 }
 
 Sprite* TMXLayer::getTileAt(const Vec2& pos) {
@@ -110,18 +83,14 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos) {
 
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags) {
     const long index = tileIndex(pos);
-    if (index < 0) {
-        log("TMXLayer: tile (%g, %g) is outside the layer; not changed", pos.x, pos.y);
-        return;
-    }
-    if (gid == 0) {
-        removeTileAt(pos);
-        return;
-    }
-    if (_tileSet && gid < _tileSet->_firstGid) {
-        log("TMXLayer: tile id %u is below the tileset's first id %u; not changed", gid,
-            _tileSet->_firstGid);
-        return;
+    switch (tmx_grid::tileEdit(index, gid, _tileSet, pos)) {
+        case tmx_grid::TileEdit::refused:
+            return;
+        case tmx_grid::TileEdit::remove:
+            removeTileAt(pos);
+            return;
+        case tmx_grid::TileEdit::write:
+            break;
     }
     const uint32_t raw = gid | static_cast<uint32_t>(flags);
     uint32_t& slot = _tiles[static_cast<size_t>(index)];
@@ -143,21 +112,7 @@ void TMXLayer::removeTileAt(const Vec2& pos) {
 }
 
 Vec2 TMXLayer::getPositionAt(const Vec2& pos) const {
-    const float tw = _mapTileSize.width, th = _mapTileSize.height;
-    const float w = _layerSize.width, h = _layerSize.height;
-    const float x = pos.x, y = pos.y;
-    switch (_layerOrientation) {
-        case TMXOrientationIso:
-            return Vec2(tw / 2 * (w + x - y - 1), th / 2 * ((h * 2 - x - y) - 2));
-        case TMXOrientationHex:
-            return Vec2(x * tw * 3 / 4,
-                        (h - y - 1) * th + (std::fmod(std::floor(x), 2.0f) != 0 ? -th / 2 : 0));
-        case TMXOrientationStaggered:
-            return Vec2(x * tw + (std::fmod(std::floor(y), 2.0f) != 0 ? tw / 2 : 0),
-                        (h - y - 1) * th / 2);
-        default:
-            return Vec2(x * tw, (h - y - 1) * th);
-    }
+    return tmx_grid::positionAt(_layerOrientation, _layerSize, _mapTileSize, pos);
 }
 
 void TMXLayer::setTiles(std::vector<uint32_t> tiles) {
@@ -172,8 +127,7 @@ void TMXLayer::setTiles(std::vector<uint32_t> tiles) {
 }
 
 Value TMXLayer::getProperty(const std::string& name) const {
-    auto it = _properties.find(name);
-    return it == _properties.end() ? Value() : it->second;
+    return tmx_map::findValue(_properties, name);
 }
 
 }  // namespace cocos2d

@@ -4,7 +4,10 @@
 #include <new>
 
 #include "2d/TMXLayer.h"
+#include "2d/TMXMapLayers.h"
+#include "base/Director.h"
 #include "base/Log.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 
@@ -43,14 +46,7 @@ bool TMXTiledMap::initWithXML(const std::string& tmxString, const std::string& r
 
 TMXTilesetInfo* TMXTiledMap::tilesetForLayer(const TMXLayerInfo* layerInfo,
                                              const TMXMapInfo* mapInfo) {
-    uint32_t highest = 0;
-    for (uint32_t raw : layerInfo->_tiles) highest = std::max(highest, raw & kTMXFlippedMask);
-    const Vector<TMXTilesetInfo*>& tilesets = mapInfo->getTilesets();
-    for (size_t i = tilesets.size(); highest != 0 && i-- > 0;) {
-        if (highest >= tilesets.at(i)->_firstGid) return tilesets.at(i);
-    }
-    log("cocos2d: Warning: TMX Layer '%s' has no tiles", layerInfo->_name.c_str());
-    return nullptr;
+    return tmx_map::tilesetForLayer(layerInfo, mapInfo);
 }
 
 bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
@@ -61,43 +57,49 @@ bool TMXTiledMap::buildWithMapInfo(TMXMapInfo* mapInfo) {
     _objectGroups = mapInfo->getObjectGroups();
     _properties = mapInfo->getProperties();
     _tileProperties = mapInfo->getTileProperties();
-    int index = 0;
-    for (TMXLayerInfo* layerInfo : mapInfo->getLayers()) {
-        const int z = index++;
-        TMXTilesetInfo* tileset = tilesetForLayer(layerInfo, mapInfo);
-        TMXLayer* layer = tileset ? TMXLayer::create(tileset, layerInfo, mapInfo) : nullptr;
-        if (!layer) continue;
-        layer->setupTiles();
-        addChild(layer, z, z);
-        const Size& size = layer->getContentSize();
-        setContentSize(Size(std::max(_contentSize.width, size.width),
-                            std::max(_contentSize.height, size.height)));
-    }
+    tmx_map::addLayers<TMXLayer>(this, mapInfo, false);
     return true;
 }
 
 TMXLayer* TMXTiledMap::getLayer(const std::string& layerName) const {
-    for (Node* child : _children) {
-        auto* layer = dynamic_cast<TMXLayer*>(child);
-        if (layer && layer->getLayerName() == layerName) return layer;
-    }
-    return nullptr;
+    return tmx_map::findLayer<TMXLayer>(_children, layerName);
 }
 
 TMXObjectGroup* TMXTiledMap::getObjectGroup(const std::string& groupName) const {
-    for (TMXObjectGroup* group : _objectGroups)
-        if (group->getGroupName() == groupName) return group;
-    return nullptr;
+    return tmx_map::findGroup(_objectGroups, groupName);
 }
 
 Value TMXTiledMap::getProperty(const std::string& propertyName) const {
-    auto it = _properties.find(propertyName);
-    return it == _properties.end() ? Value() : it->second;
+    return tmx_map::findValue(_properties, propertyName);
 }
 
 Value TMXTiledMap::getPropertiesForGID(int gid) const {
-    auto it = _tileProperties.find(gid);
-    return it == _tileProperties.end() ? Value() : it->second;
+    return tmx_map::findValue(_tileProperties, gid);
 }
 
 }  // namespace cocos2d
+
+namespace cocos2d::tmx_map {
+
+Texture2D* tilesetTexture(const TMXTilesetInfo* tileset, const TMXLayerInfo* layerInfo) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache ? cache->addImage(tileset->_sourceImage) : nullptr;
+    if (!texture) {
+        log("TMXLayer: the tileset image '%s' of layer '%s' does not load",
+            tileset->_sourceImage.c_str(), layerInfo->_name.c_str());
+    }
+    return texture;
+}
+
+TMXTilesetInfo* tilesetForLayer(const TMXLayerInfo* layerInfo, const TMXMapInfo* mapInfo) {
+    uint32_t highest = 0;
+    for (uint32_t raw : layerInfo->_tiles) highest = std::max(highest, raw & kTMXFlippedMask);
+    const Vector<TMXTilesetInfo*>& tilesets = mapInfo->getTilesets();
+    for (size_t i = tilesets.size(); highest != 0 && i-- > 0;) {
+        if (highest >= tilesets.at(i)->_firstGid) return tilesets.at(i);
+    }
+    log("cocos2d: Warning: TMX Layer '%s' has no tiles", layerInfo->_name.c_str());
+    return nullptr;
+}
+
+}  // namespace cocos2d::tmx_map

@@ -1,0 +1,162 @@
+#include "experimental/TMXLayer.h"
+
+#include <algorithm>
+#include <new>
+
+#include "2d/Sprite.h"
+#include "2d/TMXMapLayers.h"
+#include "2d/TMXTileGrid.h"
+#include "base/Log.h"
+#include "base/RetainInto.h"
+#include "renderer/Texture2D.h"
+
+namespace cocos2d::experimental {
+
+TMXLayer* TMXLayer::create(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo, TMXMapInfo* mapInfo) {
+    auto* layer = new (std::nothrow) TMXLayer();
+    if (!layer || !layer->initWithTilesetInfo(tileset, layerInfo, mapInfo)) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+TMXLayer::~TMXLayer() {
+    for (auto& entry : _tileSprites) entry.second->release();
+    if (_tileSet) _tileSet->release();
+    if (_texture) _texture->release();
+}
+
+bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerInfo,
+                                   TMXMapInfo* mapInfo) {
+    if (!tileset || !layerInfo || !mapInfo) {
+        log("TMXLayer: a layer needs its tileset, layer and map infos; not made");
+        return false;
+    }
+    Texture2D* texture = tmx_map::tilesetTexture(tileset, layerInfo);
+    if (!texture) return false;
+    retain_into(_texture, texture);
+    tmx_map::readLayerRecords(this, &_tiles, tileset, layerInfo, mapInfo);
+    return true;
+}
+
+void TMXLayer::setupTiles() {
+    if (_texture) _texture->setAliasTexParameters();
+    tmx_grid::gidRange(_tiles, &_minGID, &_maxGID);
+}
+
+void TMXLayer::setTileSet(TMXTilesetInfo* tileset) { retain_into(_tileSet, tileset); }
+
+long TMXLayer::tileIndex(const Vec2& pos) const {
+    return tmx_grid::tileIndex(_layerSize, _tiles.size(), pos);
+}
+
+uint32_t TMXLayer::getTileGIDAt(const Vec2& pos, TMXTileFlags_* flags) const {
+    return tmx_grid::gidAt(_tiles, tileIndex(pos), flags);
+}
+
+Sprite* TMXLayer::getTileAt(const Vec2& pos) {
+    const long index = tileIndex(pos);
+    const uint32_t gid = getTileGIDAt(pos);
+    if (index < 0 || gid == 0 || !_tileSet) return nullptr;
+    if (Sprite* shown = tileSprite(index)) return shown;
+    Sprite* tile = Sprite::createWithTexture(_texture, _tileSet->getRectForGID(gid));
+    if (!tile) return nullptr;
+    tile->setAnchorPoint(Vec2(0.0f, 0.0f));
+    tile->setPosition(getPositionAt(pos));
+    tile->setOpacity(getOpacity());
+    tile->setTag(static_cast<int>(index));
+    addChild(tile, static_cast<int>(index));
+    tile->retain();
+    _tileSprites[index] = tile;
+    return tile;
+}
+
+void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid) {
+    if (!sprite) return;
+    const Vec2 at = getPositionAt(pos);
+    sprite->setPosition(at);
+    sprite->setAnchorPoint(Vec2(0.0f, 0.0f));
+    sprite->setOpacity(getOpacity());
+    sprite->setFlippedX(false);
+    sprite->setFlippedY(false);
+    sprite->setRotation(0.0f);
+    const uint32_t turn = gid & (kTMXTileHorizontalFlag | kTMXTileVerticalFlag);
+    if (gid & kTMXTileDiagonalFlag) {
+        // A diagonal flip is a quarter turn about the tile's centre, mirrored for some flags.
+        const Size& size = sprite->getContentSize();
+        sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+        sprite->setPosition(at.x + size.height / 2, at.y + size.width / 2);
+        sprite->setRotation(turn == kTMXTileHorizontalFlag ? 90.0f
+                            : turn == kTMXTileVerticalFlag ? 270.0f
+                            : turn != 0                    ? 90.0f
+                                                           : 270.0f);
+        sprite->setFlippedX(turn == 0 || turn == (kTMXTileHorizontalFlag | kTMXTileVerticalFlag));
+    } else {
+        sprite->setFlippedX((gid & kTMXTileHorizontalFlag) != 0);
+        sprite->setFlippedY((gid & kTMXTileVerticalFlag) != 0);
+    }
+}
+
+void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags_ flags) {
+    const long index = tileIndex(pos);
+    switch (tmx_grid::tileEdit(index, gid, _tileSet, pos)) {
+        case tmx_grid::TileEdit::refused:
+            return;
+        case tmx_grid::TileEdit::remove:
+            removeTileAt(pos);
+            return;
+        case tmx_grid::TileEdit::write:
+            break;
+    }
+    const uint32_t raw = gid | static_cast<uint32_t>(flags);
+    uint32_t& slot = _tiles[static_cast<size_t>(index)];
+    if (slot == raw) return;
+    slot = raw;
+    Sprite* tile = tileSprite(index);
+    if (!tile || !_tileSet) return;
+    const Rect rect = _tileSet->getRectForGID(gid);
+    tile->setTextureRect(rect, false, rect.size);
+    reorderChild(tile, static_cast<int>(index));
+    if (flags != 0) setupTileSprite(tile, pos, raw);
+}
+
+void TMXLayer::removeTileAt(const Vec2& pos) {
+    const long index = tileIndex(pos);
+    if (index < 0) return;
+    _tiles[static_cast<size_t>(index)] = 0;
+    if (Sprite* tile = tileSprite(index)) removeChild(tile, true);
+}
+
+Sprite* TMXLayer::tileSprite(long index) {
+    auto it = _tileSprites.find(index);
+    if (it == _tileSprites.end()) return nullptr;
+    // A sprite taken off the layer by other means no longer shows its tile.
+    if (it->second->getParent() == this) return it->second;
+    it->second->release();
+    _tileSprites.erase(it);
+    return nullptr;
+}
+
+void TMXLayer::removeChild(Node* child, bool cleanup) {
+    for (auto it = _tileSprites.begin(); it != _tileSprites.end(); ++it) {
+        if (it->second == child) {
+            // The child list still holds the sprite, so this reference is not the last.
+            it->second->release();
+            _tileSprites.erase(it);
+            break;
+        }
+    }
+    Node::removeChild(child, cleanup);
+}
+
+Vec2 TMXLayer::getPositionAt(const Vec2& pos) const {
+    return tmx_grid::positionAt(_layerOrientation, _layerSize, _mapTileSize, pos);
+}
+
+Value TMXLayer::getProperty(const std::string& name) const {
+    return tmx_map::findValue(_properties, name);
+}
+
+}  // namespace cocos2d::experimental
