@@ -12,6 +12,7 @@ packages=(
   rapidjson-dev libglew-dev libstb-dev libpng-dev libtinyxml2-dev
   libegl-dev libegl-mesa0 libgl1-mesa-dri
   libwebsockets-dev libchipmunk-dev fonts-dejavu-core libfreetype-dev libfontconfig-dev
+  libglfw3-dev xvfb xdotool
 )
 
 missing=()
