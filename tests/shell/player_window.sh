@@ -1,27 +1,15 @@
 #!/bin/sh
-# player_window.sh PLAYER CLOSER PROJECT WRITABLE
-# Under Xvfb: the player opens its window on the sample project and draws frames (the battle
-# saved after its last map frame is not blank), a click on a unit reaches the unit's touch
-# handler, and closing the window ends the player with status 0. Exits 77 (skipped) when Xvfb
-# cannot start.
+# player_window.sh PLAYER CLOSER PROJECT WRITABLE (run by with_xvfb.sh, on its display)
+# The player opens its window on the sample project and draws frames (the battle saved after its
+# last map frame is not blank), a click on a unit reaches the unit's touch handler, and closing
+# the window ends the player with status 0.
 player=$1
 closer=$2
 project=$3
 writable=$4
 work=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-
-command -v Xvfb >/dev/null 2>&1 || { echo "player_window: skipped: Xvfb is not installed"; exit 77; }
+trap 'rm -rf "$work"' EXIT
 command -v xdotool >/dev/null 2>&1 || { echo "player_window: skipped: xdotool is not installed"; exit 77; }
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 1 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "player_window: skipped: Xvfb cannot start"; exit 77; }
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
 
 wait_for() {  # wait_for PATTERN: until the player's output holds it (30 s at most)
     for _ in $(seq 1 300); do

@@ -111,7 +111,7 @@ int engineKeyCode(int key) {
     }
 }
 
-GLView* viewOf(GLFWwindow* window) {
+GLView* windowViewOf(GLFWwindow* window) {
     return static_cast<GLView*>(glfwGetWindowUserPointer(window));
 }
 
@@ -146,7 +146,7 @@ struct GLViewWindowEvents {
     }
 
     static void onButton(GLFWwindow* window, int button, int action, int) {
-        GLView* view = viewOf(window);
+        GLView* view = windowViewOf(window);
         if (!view) return;
         const bool press = action == GLFW_PRESS;
         if (button == GLFW_MOUSE_BUTTON_LEFT && press != view->_mouseTouching) {
@@ -160,7 +160,7 @@ struct GLViewWindowEvents {
     }
 
     static void onCursor(GLFWwindow* window, double x, double y) {
-        GLView* view = viewOf(window);
+        GLView* view = windowViewOf(window);
         if (!view) return;
         view->_mouseX = static_cast<float>(x);
         view->_mouseY = static_cast<float>(y);
@@ -169,14 +169,14 @@ struct GLViewWindowEvents {
     }
 
     static void onScroll(GLFWwindow* window, double x, double y) {
-        GLView* view = viewOf(window);
+        GLView* view = windowViewOf(window);
         if (!view) return;
         dispatchMouse(view, EventMouse::MouseEventType::MOUSE_SCROLL, -1, static_cast<float>(x),
                       -static_cast<float>(y));
     }
 
     static void onKey(GLFWwindow* window, int key, int, int action, int) {
-        GLView* view = viewOf(window);
+        GLView* view = windowViewOf(window);
         const int code = engineKeyCode(key);
         if (!view || code == 0) return;
         view->handleKeyEvent(code, action != GLFW_RELEASE);
