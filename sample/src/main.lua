@@ -21,7 +21,7 @@ local function c4f(r, g, b, a)
 end
 
 local function can_draw()
-    return cc and cc.Sprite and cc.LayerColor and cc.DrawNode and cc.Label
+    return cc and cc.Sprite and cc.LayerColor and cc.DrawNode and cc.Label and cc.EventListenerTouchOneByOne
 end
 
 -- Where a unit of the map runtime stands on the screen.

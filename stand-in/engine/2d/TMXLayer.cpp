@@ -178,7 +178,9 @@ Value TMXLayer::getProperty(const std::string& name) const {
 
 void TMXLayer::collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const {
     Texture2D* texture = getTexture();
-    const long columns = static_cast<long>(std::floor(_layerSize.width));
+    const float width = std::floor(_layerSize.width);
+    const long columns =
+        width >= 1 && width <= static_cast<float>(kMaxTiles) ? static_cast<long>(width) : 0;
     if (texture && columns > 0) {
         std::vector<bool> hasSprite(_tiles.size(), false);
         for (Node* child : getChildren()) {
