@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -174,6 +175,33 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
         for (size_t i = 3; i < page->getPixels().size(); i += 4)
             covered += page->getPixels()[i] > 0;
         EXPECT_GT(covered, 30) << c.what;
+        image->release();
+    }
+}
+
+// The quad of a glyph shows only its coverage: the empty corner of an "L" keeps the background,
+// for the first label of a font as for the others.
+TEST_F(NodeDrawingTest, LabelGlyphQuadsShowOnlyTheirCoverage) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    for (int size : {21, 22}) {  // fresh atlases: each label is its font's first
+        Label* label = Label::createWithTTF("L", font, static_cast<float>(size));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        label->setPosition(16, 16);
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int left = 32, right = -1, top = 32, bottom = -1;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (at(image, x, y)[0] > 128) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GT(right - left, 4) << size;
+        ASSERT_GT(bottom - top, 8) << size;
+        expectNear(at(image, right, top), black, "the L's empty corner");
+        EXPECT_GT(at(image, left + 1, bottom)[0], 128) << "the L's corner stroke";
         image->release();
     }
 }

@@ -244,6 +244,12 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     atlas->_fontSize = config.fontSize;
     atlas->_lineHeight = static_cast<float>(face->getLineHeight());
     atlas->_face = std::move(face);
+    // The first page is there from the start: a label takes its texture (and with it the blend
+    // function of its coverage, which is not premultiplied) before its first glyph is made.
+    if (!atlas->addPage()) {
+        delete atlas;
+        return nullptr;
+    }
     add(atlas);
     return atlas;
 }
