@@ -44,5 +44,5 @@ cat "$work/out"
 # The saved battle has more than its background: the board, the units and their names.
 [ -s "$writable/window_frame.png" ] || { echo "player_window: no frame saved" >&2; exit 1; }
 colours=$(od -An -v -tu1 "$writable/window_frame.png" | wc -w)
-[ "$colours" -gt 3000 ] || { echo "player_window: the saved frame is nearly empty" >&2; exit 1; }
+[ "$colours" -gt 10000 ] || { echo "player_window: the saved frame is nearly empty" >&2; exit 1; }
 echo "player_window: window drawn, touched and closed"
