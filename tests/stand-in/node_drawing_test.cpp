@@ -320,17 +320,9 @@ TEST_F(NodeDrawingTest, ClippingByStencilAndScissor) {
             clipper = ClippingRectangleNode::create(Rect(0, 0, 16, 32));
         } else if (c.kind == 3) {
             // A sprite stencil whose right half is transparent: only its left half clips.
-            std::vector<unsigned char> data;
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x)
-                    for (int v : {255, 255, 255, x < 8 ? 255 : 0})
-                        data.push_back(static_cast<unsigned char>(v));
-            auto* img = new Image();
-            img->initWithRawData(data.data(), 16, 16, 4);
-            auto* half = new Texture2D();
-            half->initWithImage(img);
-            img->release();
-            half->autorelease();
+            Texture2D* half = textureOfColumns(16, [](int x) {
+                return Pixel{255, 255, 255, x < 8 ? 255 : 0};
+            });
             Sprite* stencil = Sprite::createWithTexture(half);
             stencil->setPosition(8, 16);
             auto* node = ClippingNode::create(stencil);

@@ -42,11 +42,14 @@ public:
         view->release();
     }
 
-    // A texture of one colour (RGBA, straight alpha).
-    static Texture2D* texture(Pixel c, int size = 8) {
+    // A square texture of the colour each texel's column gives (RGBA, straight alpha).
+    template <class ColourOfColumn>
+    static Texture2D* textureOfColumns(int size, ColourOfColumn colour) {
         std::vector<unsigned char> data;
-        for (int i = 0; i < size * size; ++i)
-            for (int k = 0; k < 4; ++k) data.push_back(static_cast<unsigned char>(c[k]));
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                for (int k = 0; k < 4; ++k)
+                    data.push_back(static_cast<unsigned char>(colour(x)[k]));
         auto* image = new Image();
         image->initWithRawData(data.data(), size, size, 4);
         auto* t = new Texture2D();
@@ -54,6 +57,10 @@ public:
         image->release();
         t->autorelease();
         return t;
+    }
+    // A texture of one colour.
+    static Texture2D* texture(Pixel c, int size = 8) {
+        return textureOfColumns(size, [c](int) { return c; });
     }
 
     static Pixel at(Image* image, int x, int y) {  // y from the top

@@ -106,17 +106,9 @@ TEST_F(RendererTest, SpritesWithBlendFunctionsAndOpacity) {
 
 // The texture rectangle shown, and flipped: a texture red on its left half, green on its right.
 TEST_F(RendererTest, TextureRectanglesAndFlips) {
-    std::vector<unsigned char> data;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            for (unsigned char v : {x < 4 ? 255 : 0, x < 4 ? 0 : 255, 0, 255})
-                data.push_back(static_cast<unsigned char>(v));
-    auto* image = new Image();
-    image->initWithRawData(data.data(), 8, 8, 4);
-    auto* halves = new Texture2D();
-    halves->initWithImage(image);
-    image->release();
-    halves->autorelease();
+    Texture2D* halves = textureOfColumns(8, [](int x) {
+        return x < 4 ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
+    });
     const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255};
     const struct {
         const char* what;
