@@ -3,8 +3,31 @@
 -- events printed, one map frame per director frame. When the frames are done the director is
 -- ended, so the player finishes by itself.
 -- Each part runs when its classes are registered in this host and says so when they are not.
+--
+-- What it shows: the board of the grid search (walls, floor and the path found), the units as
+-- sprites with their names on the battlefield, each moving as the map frames move it, and the
+-- last frame's events. Touching a unit prints "sample: touched" and its name.
+-- Switches from the environment:
+--   SAMPLE_KEEP_RUNNING=1  plays the map frames slowly and keeps running until the window closes;
+--   SAMPLE_FRAME_PNG=name  saves the battle as drawn after the last map frame, as that PNG in the
+--                          writable folder.
 
 local say = release_print
+local keep_running = os.getenv("SAMPLE_KEEP_RUNNING") == "1"
+local frame_png = os.getenv("SAMPLE_FRAME_PNG")
+
+local function c4f(r, g, b, a)
+    return { r = r, g = g, b = b, a = a }
+end
+
+local function can_draw()
+    return cc and cc.Sprite and cc.LayerColor and cc.DrawNode and cc.Label and cc.EventListenerTouchOneByOne
+end
+
+-- Where a unit of the map runtime stands on the screen.
+local function unit_place(u)
+    return 430 + u.x_, 180 + u.y_ * 3
+end
 
 -- Scene: a board of unit nodes under a scene.
 local function build_scene()
@@ -13,18 +36,56 @@ local function build_scene()
         return
     end
     local scene = cc.Scene:create()
+    if can_draw() then
+        scene:addChild(cc.LayerColor:create({ r = 36, g = 52, b = 40, a = 255 }), -1)
+        local title = cc.Label:createWithSystemFont("Battle Sample", "Arial", 28)
+        title:setPosition(480, 600)
+        scene:addChild(title, 2, 2)
+        local events = cc.Label:createWithSystemFont("", "Arial", 16)
+        events:setPosition(480, 40)
+        scene:addChild(events, 2, 3)
+    end
     local board = cc.Node:create()
-    scene:addChild(board, 0, 1)
+    scene:addChild(board, 1, 1)
     for i = 1, 4 do
-        board:addChild(cc.Node:create(), i, 100 + i)
+        local image = i <= 2 and "res/archer.png" or "res/raider.png"
+        local u = can_draw() and cc.Sprite:create(image) or cc.Node:create()
+        board:addChild(u, i, 100 + i)
     end
     say(string.format("scene: %d unit nodes on the board, unit 3 found by tag: %s", #board:getChildren(),
         tostring(board:getChildByTag(103) ~= nil)))
     return scene
 end
 
+-- The grid drawn on the scene: walls, floor, and the path's cells joined by a line.
+local function draw_grid(scene, rows, path)
+    if not (scene and can_draw()) then
+        return
+    end
+    local cell, left, top = 40, 40, 520
+    local grid = cc.DrawNode:create()
+    for y, row in ipairs(rows) do
+        for x = 1, #row do
+            local x0, y0 = left + (x - 1) * cell, top - y * cell
+            local wall = row:sub(x, x) == "#"
+            local color = wall and c4f(0.35, 0.3, 0.25, 1) or c4f(0.55, 0.7, 0.45, 1)
+            grid:drawSolidRect({ x = x0 + 1, y = y0 + 1 }, { x = x0 + cell - 1, y = y0 + cell - 1 }, color)
+        end
+    end
+    local previous
+    for _, step in ipairs(path) do
+        local p = { x = left + (step[1] + 0.5) * cell, y = top - (step[2] + 0.5) * cell }
+        if previous then
+            grid:drawSegment(previous, p, 3, c4f(1, 0.85, 0.2, 1))
+        end
+        grid:drawDot(p, 6, c4f(1, 0.85, 0.2, 1))
+        previous = p
+    end
+    scene:addChild(grid, 0, 4)
+end
+
 -- Grid path: walls with one gap each, searched with A* and then smoothed.
-local function find_grid_path()
+local function find_grid_path(scene)
     if not (AStar and AStarNodeGrid) then
         say("grid path: AStar is not registered in this host")
         return
@@ -54,6 +115,12 @@ local function find_grid_path()
     say("grid path: " .. steps())
     astar:floyd()
     say("grid path smoothed: " .. steps())
+    local path = {}
+    for i = 0, astar:getCount() - 1 do
+        local node = astar:getNodeAtIndex(i)
+        path[#path + 1] = { node:getX(), node:getY() }
+    end
+    draw_grid(scene, rows, path)
 end
 
 -- Road: one walkable row of cells, searched from one end to the other.
@@ -105,7 +172,7 @@ local function describe(event)
 end
 
 -- Answers a function that plays the next map frame and tells whether frames remain, or nil.
-local function map_frames()
+local function map_frames(scene)
     if not MapRuntimeC then
         say("map runtime: MapRuntimeC is not registered in this host")
         return nil
@@ -121,6 +188,37 @@ local function map_frames()
     runtime:retain()
     local dt = 1 / 60
     local frame, last = 0, 8
+    local board = scene and scene:getChildByTag(1)
+    local events_label = scene and scene:getChildByTag(3)
+    -- Each unit's sprite stands where its unit is, named under it; a touch on it is reported.
+    local function place_units()
+        for _, u in ipairs(units) do
+            local sprite = board and board:getChildByTag(100 + u.index_)
+            if sprite then
+                sprite:setPosition(unit_place(u))
+            end
+        end
+    end
+    if board and can_draw() then
+        for _, u in ipairs(units) do
+            local sprite = board:getChildByTag(100 + u.index_)
+            local name = cc.Label:createWithSystemFont(u.id_, "Arial", 14)
+            name:setPosition(20, -10)
+            sprite:addChild(name)
+            local listener = cc.EventListenerTouchOneByOne:create()
+            listener:registerScriptHandler(function(touch)
+                local p = sprite:convertToNodeSpace(touch:getLocation())
+                local size = sprite:getContentSize()
+                if p.x >= 0 and p.y >= 0 and p.x < size.width and p.y < size.height then
+                    say("sample: touched " .. u.id_)
+                    return true
+                end
+                return false
+            end, 40)
+            cc.Director:getInstance():getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, sprite)
+        end
+        place_units()
+    end
     return function()
         frame = frame + 1
         local events = runtime:newTick(units, {}, frame == 1 and units or {}, {}, dt)
@@ -130,9 +228,14 @@ local function map_frames()
         end
         say(string.format("map frame %d: raiders at x=%d, events: %s", frame, units[3].x_,
             #texts > 0 and table.concat(texts, " | ") or "none"))
+        if events_label then
+            events_label:setString(string.format("frame %d: %s", frame,
+                #texts > 0 and table.concat(texts, " | ") or "no events"))
+        end
         for _, raider in ipairs({ units[3], units[4] }) do
             raider.x_ = raider.x_ - 60
         end
+        place_units()
         if frame < last then
             return true
         end
@@ -152,6 +255,24 @@ local function end_director(director)
     end
 end
 
+-- Draws the scene into a render texture and saves it in the writable folder.
+local function save_frame(scene, name)
+    if not (scene and cc.RenderTexture) then
+        return
+    end
+    local size = cc.Director:getInstance():getWinSize()
+    local target = cc.RenderTexture:create(size.width, size.height)
+    if not target then
+        say("sample: no render texture to save the frame in")
+        return
+    end
+    target:beginWithClear(0, 0, 0, 1)
+    scene:visit()
+    target:endToLua()
+    local saved = target:saveToFile(name, true)
+    say("sample: frame saved as " .. name .. ": " .. tostring(saved))
+end
+
 local director = cc and cc.Director and cc.Director.getInstance and cc.Director:getInstance()
 local scene = build_scene()
 if director and scene then
@@ -161,12 +282,12 @@ if director and scene then
         director:runWithScene(scene)
     end
 end
-find_grid_path()
+find_grid_path(scene)
 find_road()
 -- The finders of the parts above are no longer referenced: free them now.
 collectgarbage("collect")
 
-local next_map_frame = map_frames()
+local next_map_frame = map_frames(scene)
 local scheduler = director and director.getScheduler and director:getScheduler()
 if next_map_frame and scheduler and scheduler.scheduleScriptFunc then
     local entry
@@ -176,9 +297,16 @@ if next_map_frame and scheduler and scheduler.scheduleScriptFunc then
             next_map_frame = nil
             -- The map runtime is no longer referenced: free it before the end.
             collectgarbage("collect")
-            end_director(director)
+            if frame_png then
+                save_frame(scene, frame_png)
+            end
+            if keep_running then
+                say("sample: running until the window is closed")
+            else
+                end_director(director)
+            end
         end
-    end, 0, false)
+    end, keep_running and 0.4 or 0, false)
 else
     while next_map_frame and next_map_frame() do end
     next_map_frame = nil

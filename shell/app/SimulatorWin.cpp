@@ -249,6 +249,9 @@ int SimulatorWin::run() {
         _config.setFrameScale(frameScale);
         view->setFrameZoomFactor(frameScale);
     }
+    // The game's window on a desktop, the headless surface elsewhere.
+    if (!view->createGLContext())
+        cocos2d::log("SimulatorWin: no OpenGL context; the frames are not drawn");
 
     const cocos2d::Vec2 position = _config.getWindowPosition();
     if (position.x != 0 && position.y != 0) {

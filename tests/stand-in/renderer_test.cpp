@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "2d/DrawNode.h"
+#include "render_fixture.h"
 #include "2d/RenderTexture.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
@@ -21,63 +22,8 @@
 namespace cocos2d {
 namespace {
 
-using Pixel = std::array<int, 4>;
-
-// Small scenes drawn into a render texture on the real context; their pixels are compared with
-// the colours worked out by hand here.
-class RendererTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        view = GLViewImpl::createWithRect("render", Rect(0, 0, 64, 64));
-        view->retain();
-        Director::getInstance()->setOpenGLView(view);
-        if (!view->createGLContext())
-            GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
-    }
-    void TearDown() override {
-        Director::getInstance()->getRenderer()->setBatching(true);
-        Director::destroyInstance();
-        GLProgramCache::destroyInstance();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        view->release();
-    }
-
-    // A texture of one colour (RGBA, straight alpha).
-    static Texture2D* texture(Pixel c, int size = 8) {
-        std::vector<unsigned char> data;
-        for (int i = 0; i < size * size; ++i)
-            for (int k = 0; k < 4; ++k) data.push_back(static_cast<unsigned char>(c[k]));
-        auto* image = new Image();
-        image->initWithRawData(data.data(), size, size, 4);
-        auto* t = new Texture2D();
-        t->initWithImage(image);
-        image->release();
-        t->autorelease();
-        return t;
-    }
-
-    static Pixel at(Image* image, int x, int y) {  // y from the top
-        const unsigned char* p = image->getData() + (y * image->getWidth() + x) * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-
-    static void expectNear(const Pixel& got, const Pixel& want, const std::string& what) {
-        for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 2) << what << ", channel " << k;
-    }
-
-    // Draws the nodes into a new 32 x 32 target cleared to the colour; its pixels, top down.
-    static Image* render(const std::vector<Node*>& nodes, Color4F clear) {
-        RenderTexture* rt = RenderTexture::create(32, 32);
-        EXPECT_NE(rt, nullptr);
-        if (!rt) return nullptr;
-        rt->beginWithClear(clear.r, clear.g, clear.b, clear.a);
-        for (Node* node : nodes) node->visit();
-        rt->end();
-        return rt->newImage();
-    }
-
-    GLView* view = nullptr;
-};
+using RendererTest = render_fixture::SceneTest;
+using render_fixture::Pixel;
 
 TEST_F(RendererTest, SpritesWithBlendFunctionsAndOpacity) {
     const BlendFunc disable = BlendFunc::DISABLE;
@@ -160,17 +106,9 @@ TEST_F(RendererTest, SpritesWithBlendFunctionsAndOpacity) {
 
 // The texture rectangle shown, and flipped: a texture red on its left half, green on its right.
 TEST_F(RendererTest, TextureRectanglesAndFlips) {
-    std::vector<unsigned char> data;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            for (unsigned char v : {x < 4 ? 255 : 0, x < 4 ? 0 : 255, 0, 255})
-                data.push_back(static_cast<unsigned char>(v));
-    auto* image = new Image();
-    image->initWithRawData(data.data(), 8, 8, 4);
-    auto* halves = new Texture2D();
-    halves->initWithImage(image);
-    image->release();
-    halves->autorelease();
+    Texture2D* halves = textureOfColumns(8, [](int x) {
+        return x < 4 ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255};
+    });
     const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255};
     const struct {
         const char* what;

@@ -20,7 +20,7 @@ rm -rf "$out/obj" && mkdir -p "$out/obj"
 flags=(-std=c++20 -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -Wno-ambiguous-reversed-operator
        -fsanitize-ignorelist="$root/tools/fuzz/ignorelist.txt" -I"$root"
        -I"$root/stand-in/engine" -I"$root/stand-in/win32"
-       $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets) -isystem /usr/include/chipmunk)
+       $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets glfw3) -isystem /usr/include/chipmunk)
 engine_core=(stand-in/engine/{2d,base,math,physics,platform,renderer,standin})
 mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 host shell/settings shell/device -name '*.cpp' \
   -not -path 'host/luarun/*' -not -path 'host/startup/*' -not -name ScriptCipherSetting.cpp | sort)
@@ -32,7 +32,7 @@ for source in "${sources[@]}"; do
 done
 while (( running > 0 )); do wait -n; running=$((running - 1)); done
 rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
-libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl) -lchipmunk
+libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl glfw3) -lchipmunk
       -ltinyxml2 -lstb -lz -lpthread)
 
 declare -A driver=(

@@ -1,9 +1,15 @@
 #include "2d/AtlasNode.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "base/Director.h"
 #include "base/Log.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -98,6 +104,24 @@ Color3B AtlasNode::getQuadColor() const {
 void AtlasNode::draw() {
     Node::draw();
     if (_textureAtlas && _quadsToDraw > 0) _textureAtlas->drawQuads();
+}
+
+void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    Texture2D* texture = getTexture();
+    if (!renderer || !texture || _quadsToDraw <= 0 || !HeadlessGLContext::isAnyCurrent()) return;
+    GLProgramState* state = _glProgramState;
+    if (!state)
+        state = GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!state) return;
+    const auto& all = _textureAtlas->getQuads();
+    std::vector<V3F_C4B_T2F_Quad> quads(
+        all.begin(), all.begin() + std::min<std::ptrdiff_t>(_quadsToDraw, std::ssize(all)));
+    const Color4B color(getQuadColor(), getDisplayedOpacity());
+    for (V3F_C4B_T2F_Quad& q : quads) q.tl.colors = q.bl.colors = q.tr.colors = q.br.colors = color;
+    renderer->addQuads(_globalZOrder, texture->getName(), state, _blendFunc, quads.data(),
+                       quads.size(), transform);
 }
 
 }  // namespace cocos2d

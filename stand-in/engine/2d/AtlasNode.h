@@ -46,6 +46,8 @@ public:
     // Rebuilds the quads from the node's content; nothing to build in a bare atlas node.
     virtual void updateAtlasValues() {}
     void draw() override;
+    // Queues the first quads to draw of the atlas, in the node's colour and opacity.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
     AtlasNode() = default;

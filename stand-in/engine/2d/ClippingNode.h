@@ -6,6 +6,7 @@
 // node once.
 
 #include "2d/Node.h"
+#include "renderer/CCCustomCommand.h"
 
 namespace cocos2d {
 
@@ -45,6 +46,13 @@ protected:
     template <class Call>
     void withStencil(Call call);
 
+    // Stencil buffer steps run by the renderer: one bit of the stencil buffer per clipping node
+    // being drawn, the nested ones inside the outer ones' area.
+    void onBeforeStencil();
+    void onAfterStencil();
+    void onAfterChildren();
+
+    CustomCommand _beforeStencil, _afterStencil, _afterChildren;
     Node* _stencil = nullptr;
     float _alphaThreshold = 1.0f;
     bool _inverted = false;

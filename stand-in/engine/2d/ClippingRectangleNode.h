@@ -4,6 +4,7 @@
 
 #include "2d/Node.h"
 #include "math/Rect.h"
+#include "renderer/CCCustomCommand.h"
 
 namespace cocos2d {
 
@@ -17,8 +18,19 @@ public:
     bool isClippingEnabled() const { return _clippingEnabled; }
     void setClippingEnabled(bool enabled) { _clippingEnabled = enabled; }
 
+    using Node::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+
 protected:
     ClippingRectangleNode() = default;
+    // Sets the scissor box to the region as the target shows it (the region's corners through
+    // the model-view, the projection and the viewport); the second restores what was before.
+    void onBeforeChildren(const Mat4& transform);
+    void onAfterChildren();
+
+    CustomCommand _beforeChildren, _afterChildren;
+    bool _scissorWasOn = false;
+    int _oldScissor[4] = {};
 
     Rect _clippingRegion;
     bool _clippingEnabled = true;

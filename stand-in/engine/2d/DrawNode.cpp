@@ -7,6 +7,7 @@
 #include <new>
 
 #include "2d/ActionCatmullRom.h"
+#include "base/Director.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/GLProgram.h"
@@ -93,9 +94,9 @@ std::vector<Vec2> curve(unsigned int segments, At at) {
 void DrawNode::tessellate(std::vector<Vertex>* tris, std::vector<Vertex>* lines) const {
     auto tri = [&](const Vec2& a, const Vec2& b, const Vec2& c, Color4B col, Vec2 ta = {},
                    Vec2 tb = {}, Vec2 tc = {}) {
-        tris->push_back({a.x, a.y, col, ta.x, ta.y});
-        tris->push_back({b.x, b.y, col, tb.x, tb.y});
-        tris->push_back({c.x, c.y, col, tc.x, tc.y});
+        tris->push_back({a, col, {ta.x, ta.y}});
+        tris->push_back({b, col, {tb.x, tb.y}});
+        tris->push_back({c, col, {tc.x, tc.y}});
     };
     auto fan = [&](const std::vector<Vec2>& p, Color4B col) {
         for (size_t i = 1; i + 1 < p.size(); ++i) tri(p[0], p[i], p[i + 1], col);
@@ -122,12 +123,12 @@ void DrawNode::tessellate(std::vector<Vertex>* tris, std::vector<Vertex>* lines)
     };
     auto polyline = [&](const std::vector<Vec2>& p, bool closed, Color4B col) {
         for (size_t i = 0; i + 1 < p.size(); ++i) {
-            lines->push_back({p[i].x, p[i].y, col, 0, 0});
-            lines->push_back({p[i + 1].x, p[i + 1].y, col, 0, 0});
+            lines->push_back({p[i], col, {}});
+            lines->push_back({p[i + 1], col, {}});
         }
         if (closed && p.size() > 2) {
-            lines->push_back({p.back().x, p.back().y, col, 0, 0});
-            lines->push_back({p[0].x, p[0].y, col, 0, 0});
+            lines->push_back({p.back(), col, {}});
+            lines->push_back({p[0], col, {}});
         }
     };
 
@@ -242,25 +243,8 @@ void DrawNode::drawVertices(const std::vector<Vertex>& vertices, unsigned int mo
             GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR);
     if (!state || !state->getGLProgram()) return;
     ++_batches;
-    state->apply(transform);
-    if (_blendFunc == BlendFunc::DISABLE) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(_blendFunc.src, _blendFunc.dst);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    GL::enableVertexAttribs((1u << GLProgram::VERTEX_ATTRIB_POSITION) |
-                            (1u << GLProgram::VERTEX_ATTRIB_COLOR) |
-                            (1u << GLProgram::VERTEX_ATTRIB_TEX_COORD));
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
-                          &vertices[0].x);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          &vertices[0].color);
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          &vertices[0].u);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices.size()));
+    Director::getInstance()->getRenderer()->drawVertices(0, state, _blendFunc, vertices.data(),
+                                                         vertices.size(), mode, transform);
 }
 
 }  // namespace cocos2d

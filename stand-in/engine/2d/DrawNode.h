@@ -13,6 +13,7 @@
 #include "base/Color.h"
 #include "math/Mat4.h"
 #include "renderer/CCCustomCommand.h"
+#include "renderer/VertexTypes.h"
 
 namespace cocos2d {
 
@@ -122,11 +123,7 @@ private:
         _primitives.push_back({kind, std::move(points), std::move(values), color});
     }
 
-    struct Vertex {
-        float x, y;
-        Color4B color;
-        float u, v;
-    };
+    using Vertex = V2F_C4B_T2F;
     // The shapes as triangles and lines, in model space.
     void tessellate(std::vector<Vertex>* triangles, std::vector<Vertex>* lines) const;
     void drawVertices(const std::vector<Vertex>& vertices, unsigned int mode,

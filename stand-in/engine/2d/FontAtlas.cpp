@@ -147,6 +147,33 @@ bool FontAtlas::addPage() {
     return true;
 }
 
+std::vector<uint8_t> FontAtlas::glyphTexels(const FontGlyph& glyph, int outline) {
+    // Alpha is the glyph's coverage (white, premultiplied, where no outline is drawn); with an
+    // outline, red is the coverage widened by the outline's size, which the outline program
+    // reads as the outline's alpha.
+    const int w = glyph.width, h = glyph.height;
+    std::vector<uint8_t> texels(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t coverage = glyph.bitmap[static_cast<size_t>(y) * w + x];
+            uint8_t widened = coverage;
+            for (int dy = -outline; dy <= outline && outline > 0; ++dy) {
+                for (int dx = -outline; dx <= outline; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h ||
+                        dx * dx + dy * dy > outline * outline)
+                        continue;
+                    widened = std::max(widened, glyph.bitmap[static_cast<size_t>(sy) * w + sx]);
+                }
+            }
+            uint8_t* t = &texels[(static_cast<size_t>(y) * w + x) * 4];
+            t[0] = widened;
+            t[1] = t[2] = t[3] = coverage;
+        }
+    }
+    return texels;
+}
+
 bool FontAtlas::renderGlyph(char32_t ch, FontLetterDefinition* definition) {
     const FontGlyph glyph = _face->renderGlyph(ch);
     if (!glyph.found) return false;
@@ -165,6 +192,9 @@ bool FontAtlas::renderGlyph(char32_t ch, FontLetterDefinition* definition) {
             glyph.bitmap.begin() + static_cast<ptrdiff_t>(y) * glyph.width, glyph.width,
             _pagePixels.begin() + static_cast<ptrdiff_t>(_shelfY + y) * kPageSize + _shelfX);
     }
+    if (glyph.width > 0 && glyph.height > 0)
+        _pages.back()->updateWithData(glyphTexels(glyph, _face->getOutlineSize()).data(), _shelfX,
+                                      _shelfY, glyph.width, glyph.height);
     definition->U = static_cast<float>(_shelfX);
     definition->V = static_cast<float>(_shelfY);
     definition->width = static_cast<float>(glyph.width);
@@ -214,6 +244,12 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     atlas->_fontSize = config.fontSize;
     atlas->_lineHeight = static_cast<float>(face->getLineHeight());
     atlas->_face = std::move(face);
+    // The first page is there from the start: a label takes its texture (and with it the blend
+    // function of its coverage, which is not premultiplied) before its first glyph is made.
+    if (!atlas->addPage()) {
+        delete atlas;
+        return nullptr;
+    }
     add(atlas);
     return atlas;
 }

@@ -21,6 +21,7 @@
 namespace cocos2d {
 
 class FontFreeType;
+struct FontGlyph;
 class Texture2D;
 
 struct FontLetterDefinition {
@@ -57,6 +58,8 @@ private:
 
     bool addPage();
     bool renderGlyph(char32_t ch, FontLetterDefinition* definition);
+    // The page texels of a glyph: RGBA rows of its bitmap.
+    static std::vector<uint8_t> glyphTexels(const FontGlyph& glyph, int outline);
 
     std::string _key;
     std::string _fontPath;

@@ -10,6 +10,11 @@
 #include "base/Log.h"
 #include "base/ccUTF8.h"
 #include "platform/FileUtils.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 
 namespace cocos2d {
@@ -49,11 +54,13 @@ bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
 }  // namespace
 
-Label::Label() = default;
+// A label is placed by its middle.
+Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 Label::~Label() {
     for (auto& [index, sprite] : _letterSprites) sprite->release();
     if (_fontAtlas) _fontAtlas->release();
+    if (_outlineState) _outlineState->release();
 }
 
 Label* Label::create() {
@@ -474,6 +481,102 @@ void Label::updateLetterSprites() {
         sprite->setTextureRect(Rect(info.def.U, info.def.V, info.def.width, info.def.height));
         sprite->setPosition(info.position);
     }
+}
+
+// ---- drawing
+
+void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    Node::visit(renderer, parentTransform, parentFlags);
+}
+
+std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& color,
+                                                               const Vec2& offset) const {
+    std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages;
+    for (size_t i = 0; i < _letters.size(); ++i) {
+        const LetterInfo& info = _letters[i];
+        if (!info.valid || info.def.width <= 0 || info.def.height <= 0) continue;
+        const int page = info.def.textureID;
+        Texture2D* texture = _fontAtlas->getTexture(page);
+        if (!texture) continue;
+        V3F_C4B_T2F_Quad quad;
+        const auto sprite = _letterSprites.find(static_cast<int>(i));
+        if (sprite != _letterSprites.end() && sprite->second->getParent() == this) {
+            if (!shownQuadOf(sprite->second, &quad)) continue;
+        } else {
+            const Rect rect(info.def.U, info.def.V, info.def.width, info.def.height);
+            quad = rectQuad(texture, rect,
+                            info.position - Vec2(info.def.width / 2, info.def.height / 2), color);
+        }
+        for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+            v->vertices.x += offset.x;
+            v->vertices.y += offset.y;
+            v->colors = color;
+        }
+        pages[page].push_back(quad);
+    }
+    return pages;
+}
+
+GLProgramState* Label::glyphState(bool shadow) {
+    const bool outline = !shadow && _fontAtlas && _fontConfig.outlineSize > 0 &&
+                         _labelType == LabelType::TTF && _currLabelEffect == LabelEffect::OUTLINE;
+    if (!outline) {
+        GLProgramState* state =
+            GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_NORMAL);
+        if (state) state->setUniformVec4("u_textColor", Vec4(1, 1, 1, 1));
+        return state;
+    }
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_LABEL_OUTLINE);
+    if (!program) return nullptr;
+    if (!_outlineState || _outlineState->getGLProgram() != program) {
+        GLProgramState* state = GLProgramState::create(program);
+        if (!state) return nullptr;
+        state->retain();
+        if (_outlineState) _outlineState->release();
+        _outlineState = state;
+    }
+    const Color4F text(_textColor), effect(_effectColor);
+    _outlineState->setUniformVec4("u_textColor", Vec4(text.r, text.g, text.b, text.a));
+    _outlineState->setUniformVec4("u_effectColor", Vec4(effect.r, effect.g, effect.b, effect.a));
+    return _outlineState;
+}
+
+void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || !_fontAtlas || _letters.empty() || !HeadlessGLContext::isAnyCurrent()) return;
+    // FreeType glyphs are coverage drawn in the text colour; bitmap fonts and character maps
+    // show their images' own colours.
+    const bool freeType = _labelType == LabelType::TTF || _labelType == LabelType::STRING_TEXTURE;
+    const GLubyte opacity = getDisplayedOpacity();
+    const Color3B& tint = getDisplayedColor();
+    auto mix = [](GLubyte a, GLubyte b) { return static_cast<GLubyte>(a * b / 255); };
+    const bool outline = freeType && _labelType == LabelType::TTF &&
+                         _currLabelEffect == LabelEffect::OUTLINE && _fontConfig.outlineSize > 0;
+    const Color4B text = freeType && !outline
+                             ? Color4B(mix(tint.r, _textColor.r), mix(tint.g, _textColor.g),
+                                       mix(tint.b, _textColor.b), mix(opacity, _textColor.a))
+                             : Color4B(tint, opacity);
+    auto queue = [&](const std::map<int, std::vector<V3F_C4B_T2F_Quad>>& pages,
+                     GLProgramState* state) {
+        if (!state) return;
+        for (const auto& [page, quads] : pages)
+            renderer->addQuads(_globalZOrder, _fontAtlas->getTexture(page)->getName(), state,
+                               _blendFunc, quads.data(), quads.size(), transform);
+    };
+    GLProgramState* plain = freeType ? nullptr
+                                     : GLProgramState::getOrCreateWithGLProgramName(
+                                           GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (_shadowEnabled) {
+        const Color4B shadow(mix(tint.r, _shadowColor.r), mix(tint.g, _shadowColor.g),
+                             mix(tint.b, _shadowColor.b), mix(opacity, _shadowColor.a));
+        queue(glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height)),
+              freeType ? glyphState(true) : plain);
+    }
+    GLProgramState* state = _glProgramState ? _glProgramState
+                            : freeType      ? glyphState(false)
+                                            : plain;
+    queue(glyphQuads(text, Vec2::ZERO), state);
 }
 
 }  // namespace cocos2d

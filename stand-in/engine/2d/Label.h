@@ -134,6 +134,12 @@ public:
     // A label takes any node as a child (its letters are sprites).
     bool acceptsChild(Node*) const override { return true; }
 
+    // Its children are visited as any node's; its glyphs are drawn from the font's pages (a
+    // letter had as a sprite shows the sprite's place, look and visibility), the shadow first.
+    using Node::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
     Label();
 
 private:
@@ -154,6 +160,12 @@ private:
     void layout();
     void placeLetters(float contentHeight, float textHeight);
     void updateLetterSprites();
+    // The glyph quads by page, in the colour given, moved by the offset.
+    std::map<int, std::vector<V3F_C4B_T2F_Quad>> glyphQuads(const Color4B& color,
+                                                            const Vec2& offset) const;
+    // The program state the glyphs of a FreeType font are drawn with: the shared one of plain
+    // glyphs (the text colour goes with the vertices), the label's own for an outline.
+    GLProgramState* glyphState(bool shadow);
 
     LabelType _labelType = LabelType::STRING_TEXTURE;
     FontAtlas* _fontAtlas = nullptr;  // held
@@ -186,7 +198,8 @@ private:
     std::vector<LetterInfo> _letters;  // one per character of _utf32Text
     std::vector<FontLetterDefinition> _defs;
     std::vector<Line> _lines;
-    std::map<int, Sprite*> _letterSprites;  // children made by getLetter, by index
+    std::map<int, Sprite*> _letterSprites;    // children made by getLetter, by index
+    GLProgramState* _outlineState = nullptr;  // held
 };
 
 }  // namespace cocos2d

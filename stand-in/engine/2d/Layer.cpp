@@ -1,5 +1,7 @@
 #include "2d/Layer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "base/Director.h"
@@ -8,6 +10,10 @@
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 #include "platform/Device.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 
 namespace cocos2d {
 
@@ -223,7 +229,65 @@ void LayerColor::changeWidthAndHeight(float width, float height) {
     setContentSize(Size(width, height));
 }
 
+void LayerColor::cornerColors(Color4F corners[4]) const {
+    const Color3B& c = getDisplayedColor();
+    const Color4F color(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, getDisplayedOpacity() / 255.0f);
+    for (int i = 0; i < 4; ++i) corners[i] = color;
+}
+
+void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || !HeadlessGLContext::isAnyCurrent()) return;
+    GLProgramState* state = _glProgramState;
+    if (!state)
+        state = GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
+    if (!state) return;
+    Color4F colors[4];
+    cornerColors(colors);
+    const bool premultiply = _blendFunc.src == BlendFunc::ONE_FACTOR;
+    auto vertexColor = [premultiply](const Color4F& c) {
+        const float k = premultiply ? c.a : 1.0f;
+        auto byte = [](float v) {
+            return static_cast<GLubyte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        };
+        return Color4B(byte(c.r * k), byte(c.g * k), byte(c.b * k), byte(c.a));
+    };
+    const float w = _contentSize.width, h = _contentSize.height;
+    V3F_C4B_T2F_Quad quad;
+    quad.bl = {Vec3(0, 0, 0), vertexColor(colors[0]), {}};
+    quad.br = {Vec3(w, 0, 0), vertexColor(colors[1]), {}};
+    quad.tl = {Vec3(0, h, 0), vertexColor(colors[2]), {}};
+    quad.tr = {Vec3(w, h, 0), vertexColor(colors[3]), {}};
+    renderer->addQuads(_globalZOrder, 0, state, _blendFunc, &quad, 1, transform);
+}
+
 // ---- LayerGradient
+
+void LayerGradient::cornerColors(Color4F corners[4]) const {
+    const float length = _alongVector.getLength();
+    const float opacity = getDisplayedOpacity() / 255.0f;
+    const Color3B& s = getDisplayedColor();
+    const Color4F start(s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, _startOpacity * opacity / 255.0f);
+    const Color4F end(_endColor.r / 255.0f, _endColor.g / 255.0f, _endColor.b / 255.0f,
+                      _endOpacity * opacity / 255.0f);
+    if (length == 0 || !std::isfinite(length)) {
+        for (int i = 0; i < 4; ++i) corners[i] = start;
+        return;
+    }
+    const float c = std::sqrt(2.0f);
+    Vec2 u(_alongVector.x / length, _alongVector.y / length);
+    // Compressed: the whole gradient fits the rectangle whatever the vector's angle.
+    if (_compressedInterpolation) u = u * (c / (std::fabs(u.x) + std::fabs(u.y)));
+    // Each corner's share of the start colour; the corner the vector points to is all end.
+    const float shares[4] = {(c + u.x + u.y) / (2 * c), (c - u.x + u.y) / (2 * c),
+                             (c + u.x - u.y) / (2 * c), (c - u.x - u.y) / (2 * c)};
+    for (int i = 0; i < 4; ++i) {
+        const float k = shares[i];
+        corners[i] = Color4F(end.r + (start.r - end.r) * k, end.g + (start.g - end.g) * k,
+                             end.b + (start.b - end.b) * k, end.a + (start.a - end.a) * k);
+    }
+}
 
 LayerGradient* LayerGradient::create() {
     return create(Color4B(0, 0, 0, 255), Color4B(0, 0, 0, 255));

@@ -100,7 +100,14 @@ public:
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
 
+    // Queues the layer's rectangle in its colours.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
 protected:
+    // The colours of the corners, bottom left, bottom right, top left, top right, with opacity
+    // in alpha (premultiplied for a blend function of source one).
+    virtual void cornerColors(Color4F corners[4]) const;
+
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 };
 
@@ -124,6 +131,10 @@ public:
     void setVector(const Vec2& vector) { _alongVector = vector; }
     bool isCompressedInterpolation() const { return _compressedInterpolation; }
     void setCompressedInterpolation(bool compress) { _compressedInterpolation = compress; }
+
+protected:
+    // From the start colour to the end colour along the vector.
+    void cornerColors(Color4F corners[4]) const override;
 
 protected:
     Color3B _endColor;

@@ -1,10 +1,17 @@
 #include "2d/MotionStreak.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "base/Director.h"
 #include "base/RetainInto.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -77,6 +84,38 @@ void MotionStreak::update(float delta) {
     const bool far = _points.empty() || _points.back().position.distanceSquared(_position) >=
                                             _minSegment * _minSegment;
     if (far) _points.push_back({_position, 1.0f});
+}
+
+void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || _points.size() < 2 || !HeadlessGLContext::isAnyCurrent()) return;
+    GLProgramState* state = _glProgramState;
+    if (!state)
+        state = GLProgramState::getOrCreateWithGLProgramName(
+            _texture ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR
+                     : GLProgram::SHADER_NAME_POSITION_COLOR);
+    if (!state) return;
+    std::vector<V2F_C4B_T2F> vertices;
+    vertices.reserve(_points.size() * 2);
+    const Color3B& color = getDisplayedColor();
+    const size_t last = _points.size() - 1;
+    for (size_t i = 0; i <= last; ++i) {
+        const Vec2& p = _points[i].position;
+        Vec2 along = _points[std::min(i + 1, last)].position - _points[i == 0 ? 0 : i - 1].position;
+        const float length = along.getLength();
+        along = length > 0 ? along * (1.0f / length) : Vec2(1, 0);
+        const Vec2 side = Vec2(-along.y, along.x) * (_stroke / 2);
+        const auto alpha = static_cast<GLubyte>(std::clamp(_points[i].life, 0.0f, 1.0f) *
+                                                static_cast<float>(getDisplayedOpacity()));
+        const Color4B c(color, alpha);
+        const float v = static_cast<float>(i) / static_cast<float>(last);
+        vertices.push_back({p + side, c, {0, v}});
+        vertices.push_back({p - side, c, {1, v}});
+    }
+    // The points are where the streak was, in its parent's space.
+    renderer->addVertices(_globalZOrder, _texture ? _texture->getName() : 0, state, _blendFunc,
+                          std::move(vertices), GL_TRIANGLE_STRIP,
+                          transform * getParentToNodeTransform());
 }
 
 }  // namespace cocos2d

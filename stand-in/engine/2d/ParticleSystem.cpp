@@ -10,6 +10,10 @@
 #include "base/Log.h"
 #include "base/Random.h"
 #include "base/RetainInto.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "standin/Journal.h"
@@ -329,6 +333,56 @@ ParticleSystemQuad* ParticleSystemQuad::create(const ValueMap& dictionary) {
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfParticles) {
     auto* system = new (std::nothrow) ParticleSystemQuad();
     return autoreleasedOrNull(system, system && system->initWithTotalParticles(numberOfParticles));
+}
+
+void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || !_texture || _particleCount == 0 || !HeadlessGLContext::isAnyCurrent()) return;
+    GLProgramState* state = _glProgramState;
+    if (!state)
+        state = GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!state) return;
+    const float tw = static_cast<float>(_texture->getPixelsWide());
+    const float th = static_cast<float>(_texture->getPixelsHigh());
+    const Rect rect = _textureRect.size.width > 0 && _textureRect.size.height > 0
+                          ? _textureRect
+                          : Rect(0, 0, tw, th);
+    const float left = tw > 0 ? rect.origin.x / tw : 0, right = tw > 0 ? rect.getMaxX() / tw : 0;
+    const float top = th > 0 ? rect.origin.y / th : 0, bottom = th > 0 ? rect.getMaxY() / th : 0;
+    // Where the emitter is now, in the space the particles were emitted in.
+    Vec2 current;
+    if (_positionType == FREE)
+        current = convertToWorldSpace(Vec2::ZERO);
+    else if (_positionType == RELATIVE)
+        current = getPosition();
+    const bool premultiply = _blendFunc.src == BlendFunc::ONE_FACTOR;
+    auto byte = [](float v) {
+        return static_cast<GLubyte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    quads.reserve(_particleCount);
+    for (unsigned int i = 0; i < _particleCount && i < _particles.size(); ++i) {
+        const Particle& p = _particles[i];
+        const Vec2 at = _positionType == GROUPED ? p.pos : p.pos - (current - p.startPos);
+        const float k = premultiply ? p.color.a : 1.0f;
+        const Color4B color(byte(p.color.r * k), byte(p.color.g * k), byte(p.color.b * k),
+                            byte(p.color.a));
+        const float half = p.size / 2;
+        const float r = -p.rotation * static_cast<float>(M_PI) / 180.0f;
+        const float cr = std::cos(r), sr = std::sin(r);
+        auto corner = [&](float x, float y) {
+            return Vec3(at.x + x * cr - y * sr, at.y + x * sr + y * cr, 0);
+        };
+        V3F_C4B_T2F_Quad q;
+        q.bl = {corner(-half, -half), color, {left, bottom}};
+        q.br = {corner(half, -half), color, {right, bottom}};
+        q.tl = {corner(-half, half), color, {left, top}};
+        q.tr = {corner(half, half), color, {right, top}};
+        quads.push_back(q);
+    }
+    renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, quads.data(),
+                       quads.size(), transform);
 }
 
 void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {

@@ -247,6 +247,10 @@ public:
     const Rect& getTextureRect() const { return _textureRect; }
     void listenRendererRecreated(EventCustom*) {}
 
+    // Each live particle as a quad of its size, turned by its rotation, in its colour; free and
+    // relative particles stay where they were emitted while the emitter moves.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
 private:
     Rect _textureRect;
 };

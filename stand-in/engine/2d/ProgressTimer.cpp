@@ -1,9 +1,19 @@
 #include "2d/ProgressTimer.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 #include <new>
 
 #include "base/RetainInto.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Texture2D.h"
 
 namespace cocos2d {
 
@@ -33,6 +43,97 @@ void ProgressTimer::setPercentage(float percentage) {
 
 void ProgressTimer::setMidpoint(const Vec2& point) {
     _midpoint = Vec2(std::clamp(point.x, 0.0f, 1.0f), std::clamp(point.y, 0.0f, 1.0f));
+}
+
+namespace {
+
+// The angle of a direction, clockwise from straight up, in [0, 2 pi).
+float progressClockAngle(const Vec2& d) {
+    const float a = std::atan2(d.x, d.y);
+    return a < 0 ? a + 2 * static_cast<float>(M_PI) : a;
+}
+
+// Where the ray from the point inside the unit square leaves it.
+Vec2 progressSquareExit(const Vec2& from, const Vec2& direction) {
+    float t = std::numeric_limits<float>::max();
+    if (direction.x > 0) t = std::min(t, (1 - from.x) / direction.x);
+    if (direction.x < 0) t = std::min(t, -from.x / direction.x);
+    if (direction.y > 0) t = std::min(t, (1 - from.y) / direction.y);
+    if (direction.y < 0) t = std::min(t, -from.y / direction.y);
+    return from + direction * t;
+}
+
+}  // namespace
+
+std::vector<Vec2> ProgressTimer::uncoveredOutline() const {
+    const float alpha = _percentage / 100.0f;
+    if (alpha <= 0) return {};
+    if (_type == BAR) {
+        // The share of each axis shown: all of an axis the change rate leaves still.
+        const Vec2 offset(((1 - _barChangeRate.x) + alpha * _barChangeRate.x) / 2,
+                          ((1 - _barChangeRate.y) + alpha * _barChangeRate.y) / 2);
+        Vec2 min = _midpoint - offset, max = _midpoint + offset;
+        if (min.x < 0) max.x -= min.x, min.x = 0;
+        if (max.x > 1) min.x -= max.x - 1, max.x = 1;
+        if (min.y < 0) max.y -= min.y, min.y = 0;
+        if (max.y > 1) min.y -= max.y - 1, max.y = 1;
+        return {Vec2(min.x, max.y), Vec2(min.x, min.y), Vec2(max.x, max.y), Vec2(max.x, min.y)};
+    }
+    if (_type != RADIAL) return {};
+    const float sweep = alpha * 2 * static_cast<float>(M_PI);
+    // Angles measured in the direction of the sweep.
+    auto along = [this](const Vec2& d) {
+        const float a = progressClockAngle(d);
+        return _reverseDirection && a > 0 ? 2 * static_cast<float>(M_PI) - a : a;
+    };
+    auto direction = [this](float a) {
+        return Vec2(_reverseDirection ? -std::sin(a) : std::sin(a), std::cos(a));
+    };
+    std::vector<std::pair<float, Vec2>> corners;
+    for (const Vec2 corner : {Vec2(0, 0), Vec2(1, 0), Vec2(0, 1), Vec2(1, 1)}) {
+        const Vec2 d = corner - _midpoint;
+        if (d.x == 0 && d.y == 0) continue;
+        const float a = along(d);
+        if (a > 0 && a < sweep) corners.emplace_back(a, corner);
+    }
+    std::sort(corners.begin(), corners.end(),
+              [](const auto& l, const auto& r) { return l.first < r.first; });
+    std::vector<Vec2> fan{_midpoint, progressSquareExit(_midpoint, direction(0))};
+    for (const auto& [angle, corner] : corners) fan.push_back(corner);
+    fan.push_back(progressSquareExit(_midpoint, direction(sweep)));
+    return fan;
+}
+
+void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || !_sprite || !_sprite->getTexture() || !HeadlessGLContext::isAnyCurrent())
+        return;
+    const std::vector<Vec2> outline = uncoveredOutline();
+    if (outline.empty()) return;
+    GLProgramState* state = _glProgramState;
+    if (!state)
+        state = GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    if (!state) return;
+    // Unit coordinates map onto the sprite's quad, positions and texture coordinates alike.
+    const V3F_C4B_T2F_Quad q = _sprite->getQuad();
+    auto lerp = [&q](const Vec2& at, auto field) {
+        const auto bottom = field(q.bl) + (field(q.br) - field(q.bl)) * at.x;
+        const auto top = field(q.tl) + (field(q.tr) - field(q.tl)) * at.x;
+        return bottom + (top - bottom) * at.y;
+    };
+    std::vector<V2F_C4B_T2F> vertices;
+    vertices.reserve(outline.size());
+    for (const Vec2& at : outline) {
+        const Vec2 position =
+            lerp(at, [](const V3F_C4B_T2F& v) { return Vec2(v.vertices.x, v.vertices.y); });
+        const Vec2 uv =
+            lerp(at, [](const V3F_C4B_T2F& v) { return Vec2(v.texCoords.u, v.texCoords.v); });
+        vertices.push_back({position, q.bl.colors, {uv.x, uv.y}});
+    }
+    renderer->addVertices(_globalZOrder, _sprite->getTexture()->getName(), state,
+                          _sprite->getBlendFunc(), std::move(vertices),
+                          _type == BAR ? GL_TRIANGLE_STRIP : GL_TRIANGLE_FAN, transform);
 }
 
 }  // namespace cocos2d

@@ -1,9 +1,13 @@
 #pragma once
 // A node that shows part of a sprite, radially or as a bar, by a percentage from 0 to 100.
-// Drawing is not done here; the timer keeps its sprite and settings.
+// The timer draws the part of its sprite's quad that the percentage uncovers: radially, a fan
+// swept clockwise (counter-clockwise when reversed) from twelve o'clock round the midpoint; as a
+// bar, a rectangle growing from the midpoint along the axes the change rate names.
 
 #include "2d/Node.h"
 #include "2d/Sprite.h"
+
+#include <vector>
 
 namespace cocos2d {
 
@@ -31,6 +35,11 @@ public:
     bool isReverseDirection() const { return _reverseDirection; }
     void setReverseDirection(bool reverse) { _reverseDirection = reverse; }
     void setReverseProgress(bool reverse) { _reverseDirection = reverse; }
+
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // The uncovered part as a triangle fan (radial) or strip (bar), in unit coordinates of the
+    // sprite's rectangle (0, 0 its lower left); empty when nothing shows.
+    std::vector<Vec2> uncoveredOutline() const;
 
 private:
     Sprite* _sprite = nullptr;  // retained

@@ -5,6 +5,10 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -306,6 +310,73 @@ ssize_t SpriteBatchNode::atlasIndexForChild(Sprite* sprite, int z) {
     if (!previous) return z < 0 ? parentIndex : parentIndex + 1;
     if ((previous->getLocalZOrder() < 0) == (z < 0)) return highestAtlasIndexInChild(previous) + 1;
     return parentIndex + 1;
+}
+
+// ---- drawing
+
+void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible || !renderer) return;
+    sortAllChildren();
+    draw(renderer, parentTransform * getNodeToParentTransform(), parentFlags);
+}
+
+bool SpriteBatchNode::shownQuadOf(Sprite* sprite, V3F_C4B_T2F_Quad* quad) const {
+    Mat4 toBatch;
+    for (const Node* n = sprite; n != this; n = n->getParent()) {
+        if (!n || !n->isVisible()) return false;
+        toBatch = n->getNodeToParentTransform() * toBatch;
+    }
+    *quad = sprite->getQuad();
+    for (V3F_C4B_T2F* v : {&quad->tl, &quad->bl, &quad->tr, &quad->br})
+        toBatch.transformPoint(&v->vertices);
+    return true;
+}
+
+void SpriteBatchNode::collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const {
+    quads->reserve(quads->size() + _descendants.size());
+    for (Sprite* sprite : _descendants) {
+        V3F_C4B_T2F_Quad quad;
+        if (shownQuadOf(sprite, &quad)) quads->push_back(quad);
+    }
+}
+
+V3F_C4B_T2F_Quad SpriteBatchNode::rectQuad(const Texture2D* texture, const Rect& rect,
+                                           const Vec2& origin, const Color4B& color, bool flipX,
+                                           bool flipY) {
+    const float w = texture ? static_cast<float>(texture->getPixelsWide()) : 0;
+    const float h = texture ? static_cast<float>(texture->getPixelsHigh()) : 0;
+    float left = 0, right = 0, top = 0, bottom = 0;
+    if (w > 0 && h > 0) {
+        left = rect.origin.x / w;
+        right = (rect.origin.x + rect.size.width) / w;
+        top = rect.origin.y / h;
+        bottom = (rect.origin.y + rect.size.height) / h;
+    }
+    if (flipX) std::swap(left, right);
+    if (flipY) std::swap(top, bottom);
+    const float x0 = origin.x, y0 = origin.y;
+    const float x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
+    V3F_C4B_T2F_Quad quad;
+    quad.tl = {Vec3(x0, y1, 0), color, {left, top}};
+    quad.tr = {Vec3(x1, y1, 0), color, {right, top}};
+    quad.bl = {Vec3(x0, y0, 0), color, {left, bottom}};
+    quad.br = {Vec3(x1, y0, 0), color, {right, bottom}};
+    return quad;
+}
+
+void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    Texture2D* texture = getTexture();
+    if (!renderer || !texture || !HeadlessGLContext::isAnyCurrent()) return;
+    GLProgramState* state = _glProgramState;
+    if (!state)
+        state = GLProgramState::getOrCreateWithGLProgramName(
+            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!state) return;
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    collectQuads(&quads);
+    renderer->addQuads(_globalZOrder, texture->getName(), state, _blendFunc, quads.data(),
+                       quads.size(), transform);
 }
 
 }  // namespace cocos2d

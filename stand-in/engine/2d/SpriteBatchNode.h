@@ -6,6 +6,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "2d/Node.h"
 #include "2d/Sprite.h"
@@ -52,6 +53,12 @@ public:
     void sortAllChildren() override;
     void reorderBatch(bool reorder) { _reorderChildDirty = reorder; }
 
+    // The batch draws its visible sprites, in atlas order, in one command of its own; the
+    // sprites themselves are not visited.
+    using Node::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
     // Atlas bookkeeping.
     void appendChild(Sprite* sprite);
     SpriteBatchNode* addSpriteWithoutQuad(Sprite* child, int z, int aTag);
@@ -69,6 +76,15 @@ protected:
     virtual bool acceptsChild(Node* child) const;
     void updateBlendFunc();
     static V3F_C4B_T2F_Quad quadOf(Sprite* sprite);
+    // The sprite's quad in the batch's space; false when it or one of its parents up to the
+    // batch is hidden.
+    bool shownQuadOf(Sprite* sprite, V3F_C4B_T2F_Quad* quad) const;
+    // The quads the batch draws now, in the batch's space.
+    virtual void collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const;
+    // A quad showing a rectangle of the texture (in pixels) with its lower left corner at the
+    // origin, in one colour, flipped as asked.
+    static V3F_C4B_T2F_Quad rectQuad(const Texture2D* texture, const Rect& rect, const Vec2& origin,
+                                     const Color4B& color, bool flipX = false, bool flipY = false);
 
     TextureAtlas* _textureAtlas = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -62,6 +62,8 @@ public:
     void setProperties(const ValueMap& properties) { _properties = properties; }
 
 protected:
+    // Every tile without a sprite from its id, then the tile sprites.
+    void collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const override;
     // The index of a tile coordinate in the ids, or -1 outside the layer.
     long tileIndex(const Vec2& tileCoordinate) const;
     Rect tileRect(uint32_t gid) const;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/Director.h"
+#include "platform/GLView.h"
 
 namespace cocos2d {
 
@@ -45,6 +46,11 @@ int Application::run() {
     Director* director = Director::getInstance();
     auto next = std::chrono::steady_clock::now();
     while (!g_closeRequested && !director->isEnded()) {
+        // The window's input comes before the frame; closing the window ends the player.
+        if (GLView* view = director->getOpenGLView()) {
+            view->pollEvents();
+            if (view->windowShouldClose()) break;
+        }
         director->mainLoop();
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(director->getAnimationInterval()));

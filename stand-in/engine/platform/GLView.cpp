@@ -19,9 +19,38 @@ GLView::~GLView() {
 bool GLView::createGLContext() {
     if (_glContext) return _glContext->makeCurrent();
     const Size size = _frameSize.width > 0 && _frameSize.height > 0 ? _frameSize : kDefaultFrame;
+    if (HeadlessGLContext::displayAvailable()) {
+        const float zoom = _frameZoomFactor > 0 ? _frameZoomFactor : 1.0f;
+        _glContext = HeadlessGLContext::createWindow(
+            static_cast<int>(size.width * zoom), static_cast<int>(size.height * zoom), _viewName);
+        if (_glContext) {
+            listenToWindow();
+            return true;
+        }
+        // No window on this display: the frames are drawn headless all the same.
+    }
     _glContext =
         HeadlessGLContext::create(static_cast<int>(size.width), static_cast<int>(size.height));
     return _glContext != nullptr;
+}
+
+void GLView::swapBuffers() {
+    if (_glContext) _glContext->swapBuffers();
+}
+
+void GLView::pollEvents() {
+    if (_glContext) _glContext->pollEvents();
+}
+
+bool GLView::windowShouldClose() const {
+    return _shouldClose || (_glContext && _glContext->shouldClose());
+}
+
+void GLView::resizeWindowToFrame() {
+    if (!_glContext || !_glContext->window()) return;
+    const float zoom = _frameZoomFactor > 0 ? _frameZoomFactor : 1.0f;
+    _glContext->resize(static_cast<int>(_frameSize.width * zoom),
+                       static_cast<int>(_frameSize.height * zoom));
 }
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = attrs; }
@@ -32,6 +61,7 @@ void GLView::setFrameSize(float width, float height) {
     _frameSize = Size(width, height);
     _viewPortRect = Rect(0, 0, width, height);
     updateDesignResolutionSize();
+    resizeWindowToFrame();
 }
 
 void GLView::setDesignResolutionSize(float width, float height, int policy) {
@@ -128,6 +158,7 @@ GLViewImpl::~GLViewImpl() {
 void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
     GLView::setFrameZoomFactor(zoomFactor);
     resizeWindow();
+    resizeWindowToFrame();
 }
 
 void GLViewImpl::resizeWindow() {

@@ -1,7 +1,9 @@
 #pragma once
 // The drawing surface: the frame size the shell sets, the design resolution with its policy, and
 // what follows from them (scale factors, visible size and origin), plus viewport and scissor
-// state. Headless: swapping buffers and polling events do nothing.
+// state. Its GL context is a desktop window's when a display is there (the window's mouse and keys
+// become touch, mouse and key events), a headless pbuffer's otherwise: then swapping buffers and
+// polling events do nothing, and the view never asks to close.
 
 #include <cstdint>
 #include <map>
@@ -43,16 +45,18 @@ class GLView : public Ref {
 public:
     ~GLView() override;
 
-    // Creates the view's headless OpenGL context (of the frame size) and makes it current; true
-    // when the view has one. A machine without EGL or Mesa answers false and logs why.
+    // Creates the view's OpenGL context and makes it current: a desktop window of the frame size
+    // times the zoom when a display is there, else a headless one of the frame size; true when
+    // the view has one. A machine without EGL or Mesa answers false and logs why.
     bool createGLContext();
     HeadlessGLContext* getGLContext() const { return _glContext.get(); }
 
     void end() { _shouldClose = true; }
     bool isOpenGLReady() const { return _frameSize.width > 0 && _frameSize.height > 0; }
-    void swapBuffers() {}
-    void pollEvents() {}
-    bool windowShouldClose() const { return _shouldClose; }
+    void swapBuffers();
+    void pollEvents();
+    // Ended, or its window was closed.
+    bool windowShouldClose() const;
 
     void setViewName(const std::string& name) { _viewName = name; }
     const std::string& getViewName() const { return _viewName; }
@@ -110,6 +114,10 @@ public:
 protected:
     GLView() = default;
     void updateDesignResolutionSize();
+    // Sends the window's mouse and keys to the view (GLViewWindow.cpp).
+    void listenToWindow();
+    // The window's client area follows the frame size and zoom.
+    void resizeWindowToFrame();
     // Ends (or cancels) the touches of the ids that are down, then dispatches them.
     void handleTouchesOfEndOrCancel(int code, int num, intptr_t ids[], float xs[], float ys[]);
     Vec2 frameToView(float x, float y) const;
@@ -130,6 +138,11 @@ protected:
     bool _imeOpen = false;
     std::map<intptr_t, Touch*> _touchesDown;  // each retained while its finger is down
     std::unique_ptr<HeadlessGLContext> _glContext;
+    // The window's cursor (window coordinates) and whether its left button is down (a touch).
+    float _mouseX = 0, _mouseY = 0;
+    bool _mouseTouching = false;
+
+    friend struct GLViewWindowEvents;
 };
 
 // The desktop view: a top-level window of the frame size times the zoom. A view made "full

@@ -3,6 +3,8 @@
 #include <GL/glew.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
 
 #include "renderer/ccGLStateCache.h"
 
@@ -81,21 +83,94 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int heig
     if (context->_context == EGL_NO_CONTEXT) return fail("eglCreateContext failed");
     if (!context->makeCurrent()) return fail("eglMakeCurrent failed");
 
-    glewExperimental = GL_TRUE;
-    const GLenum status = glewInit();
-    // GLEW built for GLX answers "no GLX display" under EGL after it has loaded the entry points.
-    if (status != GLEW_OK && status != GLEW_ERROR_NO_GLX_DISPLAY) return fail("glewInit failed");
-    if (!glCreateProgram || !glGenFramebuffers) return fail("OpenGL 2 entry points missing");
-    GL::invalidateStateCache();
-    g_lastError.clear();
+    if (!loadEntryPoints()) return nullptr;
     return context;
 }
 
+bool HeadlessGLContext::loadEntryPoints() {
+    glewExperimental = GL_TRUE;
+    const GLenum status = glewInit();
+    // GLEW built for GLX answers "no GLX display" under EGL after it has loaded the entry points.
+    if (status != GLEW_OK && status != GLEW_ERROR_NO_GLX_DISPLAY) {
+        fail("glewInit failed");
+        return false;
+    }
+    if (!glCreateProgram || !glGenFramebuffers) {
+        fail("OpenGL 2 entry points missing");
+        return false;
+    }
+    GL::invalidateStateCache();
+    g_lastError.clear();
+    return true;
+}
+
+bool HeadlessGLContext::displayAvailable() {
+    const char* display = std::getenv("DISPLAY");
+    const char* headless = std::getenv("HOST_HEADLESS");
+    return display && *display && !(headless && *headless && std::string(headless) != "0");
+}
+
+std::unique_ptr<HeadlessGLContext> HeadlessGLContext::createWindow(int width, int height,
+                                                                   const std::string& title) {
+    const char* off = std::getenv("HOST_NO_GL");
+    if (off && *off && std::string(off) != "0") return fail("OpenGL is turned off (HOST_NO_GL)");
+    if (!glfwInit()) return fail("GLFW cannot reach the display");
+    glfwDefaultWindowHints();
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+    glfwWindowHint(GLFW_RED_BITS, 8);
+    glfwWindowHint(GLFW_GREEN_BITS, 8);
+    glfwWindowHint(GLFW_BLUE_BITS, 8);
+    glfwWindowHint(GLFW_ALPHA_BITS, 8);
+    glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    glfwWindowHint(GLFW_STENCIL_BITS, 8);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    std::unique_ptr<HeadlessGLContext> context(new HeadlessGLContext());
+    context->_width = std::max(width, 1);
+    context->_height = std::max(height, 1);
+    GLFWwindow* window =
+        glfwCreateWindow(context->_width, context->_height, title.c_str(), nullptr, nullptr);
+    if (!window) return fail("no GLFW window with an EGL context on this display");
+    context->_window = window;
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);  // the director paces the frames
+    context->_context = eglGetCurrentContext();
+    if (!loadEntryPoints()) return nullptr;
+    return context;
+}
+
+void HeadlessGLContext::swapBuffers() const {
+    if (_window) glfwSwapBuffers(static_cast<GLFWwindow*>(_window));
+}
+
+void HeadlessGLContext::pollEvents() const {
+    if (_window) glfwPollEvents();
+}
+
+bool HeadlessGLContext::shouldClose() const {
+    return _window && glfwWindowShouldClose(static_cast<GLFWwindow*>(_window));
+}
+
+void HeadlessGLContext::resize(int width, int height) {
+    if (!_window || width < 1 || height < 1) return;
+    _width = width;
+    _height = height;
+    glfwSetWindowSize(static_cast<GLFWwindow*>(_window), width, height);
+}
+
 bool HeadlessGLContext::makeCurrent() const {
+    if (_window) {
+        glfwMakeContextCurrent(static_cast<GLFWwindow*>(_window));
+        return eglGetCurrentContext() != EGL_NO_CONTEXT;
+    }
     return eglMakeCurrent(_display, _surface, _surface, _context) == EGL_TRUE;
 }
 
 HeadlessGLContext::~HeadlessGLContext() {
+    if (_window) {
+        glfwDestroyWindow(static_cast<GLFWwindow*>(_window));
+        return;
+    }
     if (!_display) return;
     if (eglGetCurrentContext() == _context)
         eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

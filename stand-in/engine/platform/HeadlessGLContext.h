@@ -1,8 +1,9 @@
 #pragma once
-// A headless OpenGL context: Mesa's software renderer through EGL on the surfaceless platform,
-// drawing into a pbuffer of the requested size, with the GL entry points loaded through GLEW.
-// Creation fails cleanly (a null result and a logged reason) on a machine without EGL or Mesa,
-// and when the environment sets HOST_NO_GL (to run without any GL).
+// The view's OpenGL context, loaded through GLEW and always an EGL context, so one code path
+// serves both kinds: headless, Mesa's software renderer on the surfaceless platform drawing into
+// a pbuffer of the requested size; or a desktop window's (a GLFW 3 window on the X display, its
+// context made through EGL too). Creation fails cleanly (a null result and a logged reason) on a
+// machine without EGL or Mesa, and when the environment sets HOST_NO_GL (to run without any GL).
 
 #include <memory>
 #include <string>
@@ -13,6 +14,13 @@ class HeadlessGLContext {
 public:
     // Creates the context and makes it current; null when no context can be had.
     static std::unique_ptr<HeadlessGLContext> create(int width, int height);
+    // A desktop window of that size and title with its context, made current; null when no
+    // window can be had (no display, no GLFW, no EGL on the display).
+    static std::unique_ptr<HeadlessGLContext> createWindow(int width, int height,
+                                                           const std::string& title);
+    // True when a desktop window may be tried: an X display is named (DISPLAY) and the
+    // environment does not ask for headless drawing (HOST_HEADLESS=1).
+    static bool displayAvailable();
     ~HeadlessGLContext();
     HeadlessGLContext(const HeadlessGLContext&) = delete;
     HeadlessGLContext& operator=(const HeadlessGLContext&) = delete;
@@ -20,6 +28,17 @@ public:
     bool makeCurrent() const;
     int width() const { return _width; }
     int height() const { return _height; }
+
+    // The desktop window (a GLFWwindow), null for a headless context.
+    void* window() const { return _window; }
+    // Shows the frame drawn (a window's back buffer; nothing headless).
+    void swapBuffers() const;
+    // Handles the window's pending events, which run the callbacks installed on it.
+    void pollEvents() const;
+    // True once the window was asked to close (never headless).
+    bool shouldClose() const;
+    // Resizes the window's client area (the pbuffer keeps its size).
+    void resize(int width, int height);
 
     // True when some context is current on this thread (the GL entry points may be called).
     static bool isAnyCurrent();
@@ -31,9 +50,12 @@ public:
 
 private:
     HeadlessGLContext() = default;
+    // Loads the GL entry points into the current context; false (with the reason) if they miss.
+    static bool loadEntryPoints();
     void* _display = nullptr;
     void* _surface = nullptr;
     void* _context = nullptr;
+    void* _window = nullptr;
     int _width = 0;
     int _height = 0;
 };

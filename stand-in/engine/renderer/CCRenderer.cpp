@@ -39,6 +39,53 @@ void Renderer::addQuads(float globalZOrder, unsigned int texture, GLProgramState
     _queue.push_back(q);
 }
 
+void Renderer::addVertices(float globalZOrder, unsigned int texture, GLProgramState* state,
+                           const BlendFunc& blend, std::vector<V2F_C4B_T2F> vertices,
+                           unsigned int mode, const Mat4& modelView) {
+    if (!state || vertices.empty()) return;
+    state->retain();
+    auto run = [this, texture, state, blend, vertices = std::move(vertices), mode, modelView] {
+        drawVertices(texture, state, blend, vertices.data(), vertices.size(), mode, modelView);
+    };
+    Queued q{globalZOrder, std::move(run), state, 0, nullptr, blend};
+    _queue.push_back(std::move(q));
+}
+
+void Renderer::drawVertices(unsigned int texture, GLProgramState* state, const BlendFunc& blend,
+                            const V2F_C4B_T2F* vertices, std::size_t count, unsigned int mode,
+                            const Mat4& modelView) {
+    if (!state || !state->getGLProgram() || !vertices || count == 0 ||
+        !HeadlessGLContext::isAnyCurrent())
+        return;
+    state->apply(modelView);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    applyBlend(blend);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GL::enableVertexAttribs((1u << GLProgram::VERTEX_ATTRIB_POSITION) |
+                            (1u << GLProgram::VERTEX_ATTRIB_COLOR) |
+                            (1u << GLProgram::VERTEX_ATTRIB_TEX_COORD));
+    const auto stride = static_cast<GLsizei>(sizeof(V2F_C4B_T2F));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                          &vertices[0].vertices);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          &vertices[0].colors);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                          &vertices[0].texCoords);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    ++_drawnBatches;
+    _drawnVertices += static_cast<unsigned int>(count);
+}
+
+void Renderer::applyBlend(const BlendFunc& blend) {
+    if (blend == BlendFunc::DISABLE) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(blend.src, blend.dst);
+    }
+}
+
 void Renderer::release(Queued& q) {
     if (q.owner) q.owner->release();
     if (q.state) q.state->release();
@@ -126,12 +173,7 @@ void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& qua
     key.state->apply(Mat4());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, key.texture);
-    if (key.blend == BlendFunc::DISABLE) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(key.blend.src, key.blend.dst);
-    }
+    applyBlend(key.blend);
     GL::enableVertexAttribs((1u << GLProgram::VERTEX_ATTRIB_POSITION) |
                             (1u << GLProgram::VERTEX_ATTRIB_COLOR) |
                             (1u << GLProgram::VERTEX_ATTRIB_TEX_COORD));

@@ -39,6 +39,16 @@ public:
     void addQuads(float globalZOrder, unsigned int texture, GLProgramState* state,
                   const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, std::size_t count,
                   const Mat4& modelView);
+    // Queues 2D vertices in the node's space to draw as the GL primitive mode (triangles, a
+    // strip, a fan, lines) with the texture (a GL name, 0 for none), the state's program with the
+    // model-view, and the blend function: one draw call, never merged with others.
+    void addVertices(float globalZOrder, unsigned int texture, GLProgramState* state,
+                     const BlendFunc& blend, std::vector<V2F_C4B_T2F> vertices, unsigned int mode,
+                     const Mat4& modelView);
+    // Draws client vertices now, in the current GL state, and counts the draw call.
+    void drawVertices(unsigned int texture, GLProgramState* state, const BlendFunc& blend,
+                      const V2F_C4B_T2F* vertices, std::size_t count, unsigned int mode,
+                      const Mat4& modelView);
 
     // Runs every queued command.
     void render();
@@ -77,6 +87,7 @@ private:
     void flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,
                std::vector<const Queued*>& batch);
     static void release(Queued& q);
+    static void applyBlend(const BlendFunc& blend);
 
     std::vector<Queued> _queue;
     std::vector<DrawnBatch> _recorded;

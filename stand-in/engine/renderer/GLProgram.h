@@ -51,6 +51,8 @@ public:
         "ShaderPositionTextureColor_noMVP";
     static constexpr const char* SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST =
         "ShaderPositionTextureColorAlphaTest";
+    static constexpr const char* SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV =
+        "ShaderPositionTextureColorAlphaTest_NoMV";
     static constexpr const char* SHADER_NAME_POSITION_COLOR = "ShaderPositionColor";
     static constexpr const char* SHADER_NAME_POSITION_COLOR_NO_MVP = "ShaderPositionColor_noMVP";
     static constexpr const char* SHADER_NAME_POSITION_TEXTURE = "ShaderPositionTexture";

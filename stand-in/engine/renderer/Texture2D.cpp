@@ -2,6 +2,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
 
@@ -38,6 +41,33 @@ unsigned int Texture2D::getName() const {
                  filled ? _pixels.data() : nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return _glName;
+}
+
+bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height) {
+    if (!data || width <= 0 || height <= 0 || offsetX < 0 || offsetY < 0 ||
+        offsetX > _pixelsWide - width || offsetY > _pixelsHigh - height)
+        return false;
+    const auto* in = static_cast<const unsigned char*>(data);
+    const size_t row = static_cast<size_t>(width) * 4;
+    if (_pixels.size() == static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * 4) {
+        for (int y = 0; y < height; ++y)
+            std::copy_n(in + static_cast<size_t>(y) * row, row,
+                        _pixels.begin() + static_cast<std::ptrdiff_t>(
+                                              (static_cast<size_t>(offsetY + y) * _pixelsWide +
+                                               static_cast<size_t>(offsetX)) *
+                                              4));
+    }
+    const void* context = HeadlessGLContext::currentHandle();
+    if (context && _glContext == context && glIsTexture(_glName)) {
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, _glName);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, data);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    }
+    return true;
 }
 
 bool Texture2D::initAsRenderTarget(int width, int height) {

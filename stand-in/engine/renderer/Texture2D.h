@@ -92,6 +92,10 @@ public:
     // The GL texture in the current context (uploaded now if it is not there yet); without a
     // context, the texture's own number.
     unsigned int getName() const;
+    // Replaces a rectangle of the pixels (RGBA rows, top down, width * height of them); the GL
+    // texture, when there is one in the current context, takes them too. False for a rectangle
+    // outside the texture.
+    bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
     // An empty RGBA texture of that size made in the current context (a render target's);
     // false without a context.
     bool initAsRenderTarget(int width, int height);

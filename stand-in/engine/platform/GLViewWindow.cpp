@@ -1,0 +1,196 @@
+// The desktop window's input: its left mouse button is the one finger of a touch (id 0), every
+// button, move and wheel turn is also a mouse event, and its keys are key events in the engine's
+// key codes. Window coordinates are divided by the zoom to give frame coordinates.
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventTypes.h"
+#include "platform/GLView.h"
+
+namespace cocos2d {
+
+namespace {
+
+// The engine's key code of a window key; 0 (none) for keys it has no code for.
+int engineKeyCode(int key) {
+    if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z) return 124 + (key - GLFW_KEY_A);
+    if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) return 76 + (key - GLFW_KEY_0);
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12) return 47 + (key - GLFW_KEY_F1);
+    switch (key) {
+        case GLFW_KEY_PAUSE:
+            return 1;
+        case GLFW_KEY_SCROLL_LOCK:
+            return 2;
+        case GLFW_KEY_PRINT_SCREEN:
+            return 3;
+        case GLFW_KEY_ESCAPE:
+            return 6;
+        case GLFW_KEY_BACKSPACE:
+            return 7;
+        case GLFW_KEY_TAB:
+            return 8;
+        case GLFW_KEY_ENTER:
+            return 35;
+        case GLFW_KEY_CAPS_LOCK:
+            return 11;
+        case GLFW_KEY_LEFT_SHIFT:
+            return 12;
+        case GLFW_KEY_RIGHT_SHIFT:
+            return 13;
+        case GLFW_KEY_LEFT_CONTROL:
+            return 14;
+        case GLFW_KEY_RIGHT_CONTROL:
+            return 15;
+        case GLFW_KEY_LEFT_ALT:
+            return 16;
+        case GLFW_KEY_RIGHT_ALT:
+            return 17;
+        case GLFW_KEY_MENU:
+            return 18;
+        case GLFW_KEY_INSERT:
+            return 20;
+        case GLFW_KEY_HOME:
+            return 21;
+        case GLFW_KEY_PAGE_UP:
+            return 22;
+        case GLFW_KEY_DELETE:
+            return 23;
+        case GLFW_KEY_END:
+            return 24;
+        case GLFW_KEY_PAGE_DOWN:
+            return 25;
+        case GLFW_KEY_LEFT:
+            return 26;
+        case GLFW_KEY_RIGHT:
+            return 27;
+        case GLFW_KEY_UP:
+            return 28;
+        case GLFW_KEY_DOWN:
+            return 29;
+        case GLFW_KEY_NUM_LOCK:
+            return 30;
+        case GLFW_KEY_KP_ADD:
+            return 31;
+        case GLFW_KEY_KP_SUBTRACT:
+            return 32;
+        case GLFW_KEY_KP_MULTIPLY:
+            return 33;
+        case GLFW_KEY_KP_DIVIDE:
+            return 34;
+        case GLFW_KEY_KP_ENTER:
+            return 35;
+        case GLFW_KEY_SPACE:
+            return 59;
+        case GLFW_KEY_APOSTROPHE:
+            return 67;
+        case GLFW_KEY_COMMA:
+            return 72;
+        case GLFW_KEY_MINUS:
+            return 73;
+        case GLFW_KEY_PERIOD:
+            return 74;
+        case GLFW_KEY_SLASH:
+            return 75;
+        case GLFW_KEY_SEMICOLON:
+            return 87;
+        case GLFW_KEY_EQUAL:
+            return 89;
+        case GLFW_KEY_LEFT_BRACKET:
+            return 119;
+        case GLFW_KEY_BACKSLASH:
+            return 120;
+        case GLFW_KEY_RIGHT_BRACKET:
+            return 121;
+        case GLFW_KEY_GRAVE_ACCENT:
+            return 123;
+        default:
+            return 0;
+    }
+}
+
+GLView* windowViewOf(GLFWwindow* window) {
+    return static_cast<GLView*>(glfwGetWindowUserPointer(window));
+}
+
+}  // namespace
+
+// Friend of the view: turns the window's callbacks into the view's input.
+struct GLViewWindowEvents {
+    static void dispatchMouse(GLView* view, EventMouse::MouseEventType type, int button,
+                              float scrollX = 0, float scrollY = 0) {
+        EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+        if (!dispatcher) return;
+        const float zoom = view->_frameZoomFactor > 0 ? view->_frameZoomFactor : 1.0f;
+        const float sx = view->_scaleX != 0 ? view->_scaleX : 1.0f;
+        const float sy = view->_scaleY != 0 ? view->_scaleY : 1.0f;
+        const Rect& port = view->_viewPortRect;
+        EventMouse event(type);
+        // In view coordinates, y up.
+        event.setCursorPosition((view->_mouseX / zoom - port.origin.x) / sx,
+                                (port.origin.y + port.size.height - view->_mouseY / zoom) / sy);
+        event.setMouseButton(button);
+        if (type == EventMouse::MouseEventType::MOUSE_SCROLL) event.setScrollData(scrollX, scrollY);
+        dispatcher->dispatchEvent(&event);
+    }
+
+    static void touch(GLView* view, int phase) {
+        const float zoom = view->_frameZoomFactor > 0 ? view->_frameZoomFactor : 1.0f;
+        intptr_t id = 0;
+        float x = view->_mouseX / zoom, y = view->_mouseY / zoom;
+        if (phase == 0) view->handleTouchesBegin(1, &id, &x, &y);
+        if (phase == 1) view->handleTouchesMove(1, &id, &x, &y);
+        if (phase == 2) view->handleTouchesEnd(1, &id, &x, &y);
+    }
+
+    static void onButton(GLFWwindow* window, int button, int action, int) {
+        GLView* view = windowViewOf(window);
+        if (!view) return;
+        const bool press = action == GLFW_PRESS;
+        if (button == GLFW_MOUSE_BUTTON_LEFT && press != view->_mouseTouching) {
+            view->_mouseTouching = press;
+            touch(view, press ? 0 : 2);
+        }
+        dispatchMouse(
+            view,
+            press ? EventMouse::MouseEventType::MOUSE_DOWN : EventMouse::MouseEventType::MOUSE_UP,
+            button);
+    }
+
+    static void onCursor(GLFWwindow* window, double x, double y) {
+        GLView* view = windowViewOf(window);
+        if (!view) return;
+        view->_mouseX = static_cast<float>(x);
+        view->_mouseY = static_cast<float>(y);
+        if (view->_mouseTouching) touch(view, 1);
+        dispatchMouse(view, EventMouse::MouseEventType::MOUSE_MOVE, -1);
+    }
+
+    static void onScroll(GLFWwindow* window, double x, double y) {
+        GLView* view = windowViewOf(window);
+        if (!view) return;
+        dispatchMouse(view, EventMouse::MouseEventType::MOUSE_SCROLL, -1, static_cast<float>(x),
+                      -static_cast<float>(y));
+    }
+
+    static void onKey(GLFWwindow* window, int key, int, int action, int) {
+        GLView* view = windowViewOf(window);
+        const int code = engineKeyCode(key);
+        if (!view || code == 0) return;
+        view->handleKeyEvent(code, action != GLFW_RELEASE);
+    }
+};
+
+void GLView::listenToWindow() {
+    auto* window = static_cast<GLFWwindow*>(_glContext ? _glContext->window() : nullptr);
+    if (!window) return;
+    glfwSetWindowUserPointer(window, this);
+    glfwSetMouseButtonCallback(window, &GLViewWindowEvents::onButton);
+    glfwSetCursorPosCallback(window, &GLViewWindowEvents::onCursor);
+    glfwSetScrollCallback(window, &GLViewWindowEvents::onScroll);
+    glfwSetKeyCallback(window, &GLViewWindowEvents::onKey);
+}
+
+}  // namespace cocos2d
