@@ -22,6 +22,7 @@ CCBAnimationManager::CCBAnimationManager() { init(); }
 
 CCBAnimationManager::~CCBAnimationManager() {
     stopRunning();
+    if (_rootRetained) _rootNode->release();
     for (auto& [node, objects] : _objects) {
         for (auto& [name, object] : objects) object->release();
     }
@@ -31,8 +32,13 @@ CCBAnimationManager::~CCBAnimationManager() {
 bool CCBAnimationManager::init() { return true; }
 
 void CCBAnimationManager::setRootNode(cocos2d::Node* rootNode) {
-    if (rootNode != _rootNode) stopRunning();
+    if (rootNode == _rootNode) return;
+    stopRunning();
+    cocos2d::Node* old = _rootRetained ? _rootNode : nullptr;
     _rootNode = rootNode;
+    _rootRetained = rootNode && rootNode->getUserObject() != this;
+    if (_rootRetained) rootNode->retain();
+    if (old) old->release();
 }
 
 void CCBAnimationManager::addDocumentCallbackNode(cocos2d::Node* node) {
@@ -125,7 +131,8 @@ void CCBAnimationManager::runAnimationsForSequenceNamedTweenDuration(const char*
 
 void CCBAnimationManager::stopRunning() {
     if (_runningAction) {
-        if (_rootNode) _rootNode->stopAction(_runningAction);
+        // A running action has a target (kept alive by its action manager); a finished one none.
+        if (cocos2d::Node* target = _runningAction->getTarget()) target->stopAction(_runningAction);
         holdRef(_runningAction, static_cast<cocos2d::Action*>(nullptr));
     }
     holdRef(_runningSequence, static_cast<CCBSequence*>(nullptr));

@@ -27,8 +27,8 @@ public:
     int getAutoPlaySequenceId() const { return _autoPlaySequenceId; }
     void setAutoPlaySequenceId(int autoPlaySequenceId) { _autoPlaySequenceId = autoPlaySequenceId; }
 
-    // The document's root node; not retained: the reader makes the manager the root's user
-    // object, so the root holds the manager.
+    // The document's root node. A root that holds the manager as its user object (as the reader
+    // sets it) is not retained, which would make a cycle; any other root is.
     cocos2d::Node* getRootNode() const { return _rootNode; }
     void setRootNode(cocos2d::Node* rootNode);
 
@@ -90,6 +90,7 @@ private:
     std::map<std::string, cocos2d::CallFunc*> _callFuncs;                     // retained
     int _autoPlaySequenceId = -1;
     cocos2d::Node* _rootNode = nullptr;
+    bool _rootRetained = false;
     cocos2d::Size _rootContainerSize;
     std::string _documentControllerName;
     cocos2d::ValueVector _documentCallbackNames;

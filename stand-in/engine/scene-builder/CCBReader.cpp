@@ -287,9 +287,9 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
 
     cocos2d::Node* root = readNode(rootJson, nullptr, 0);
     if (root) {
-        _animationManager->setRootNode(root);
         // The root holds its manager; the reader lists both.
         root->setUserObject(_animationManager);
+        _animationManager->setRootNode(root);
         if (!_animationManagers.count(root)) {
             root->retain();
             _animationManager->retain();

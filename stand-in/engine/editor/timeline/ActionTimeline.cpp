@@ -4,6 +4,7 @@
 #include "base/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace cocostudio::timeline {
@@ -49,9 +50,14 @@ ActionTimeline* ActionTimeline::create() {
 }
 
 ActionTimeline::~ActionTimeline() {
-    for (Timeline* timeline : _timelineList) {
-        if (timeline->getActionTimeline() == this) timeline->setActionTimeline(nullptr);
-    }
+    const std::vector<Timeline*> linked = std::move(_linkedTimelines);
+    _linkedTimelines.clear();
+    for (Timeline* timeline : linked) timeline->setActionTimeline(nullptr);
+}
+
+void ActionTimeline::forgetTimelineLink(Timeline* timeline) {
+    _linkedTimelines.erase(std::remove(_linkedTimelines.begin(), _linkedTimelines.end(), timeline),
+                           _linkedTimelines.end());
 }
 
 void ActionTimeline::play(std::string animationName, bool loop) {
@@ -202,11 +208,12 @@ void ActionTimeline::step(float delta) {
     if (!_playing || _timelineList.empty() || _duration == 0) return;
     retain();  // frame events and the last-frame callback may stop and drop the action
     _time += static_cast<double>(delta) * _timeSpeed;
-    const double endOffset = _time - static_cast<double>(_endFrame) * _frameInternal;
-    if (endOffset < _frameInternal) {
-        _currentFrame = static_cast<int>(_time / _frameInternal);
+    // The frame the time has reached (a little slack keeps 1/60 steps on whole frames).
+    const double reached = std::floor(_time / _frameInternal + 1e-6);
+    if (reached <= _endFrame) {
+        _currentFrame = static_cast<int>(reached);
         stepToFrame(_currentFrame);
-        if (endOffset >= 0) lastFrameReached();
+        if (_currentFrame == _endFrame) lastFrameReached();
     } else {
         _playing = _loop;
         if (!_playing) {

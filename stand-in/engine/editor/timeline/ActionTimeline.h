@@ -86,6 +86,10 @@ public:
     // Called by event frames.
     virtual void emitFrameEvent(Frame* frame);
 
+    // The tracks whose action this is: the action clears their link when it goes.
+    void noteTimelineLink(Timeline* timeline) { _linkedTimelines.push_back(timeline); }
+    void forgetTimelineLink(Timeline* timeline);
+
     ActionTimeline* clone() const override;
     ActionTimeline* reverse() const override { return nullptr; }
     void step(float delta) override;
@@ -104,7 +108,7 @@ protected:
     int _duration = 0;
     double _time = 0;
     float _timeSpeed = 1;
-    float _frameInternal = 1.0f / 60.0f;
+    double _frameInternal = 1.0 / 60.0;  // seconds a frame
     bool _playing = false;
     int _currentFrame = 0;
     int _startFrame = 0;
@@ -113,6 +117,7 @@ protected:
 
     std::function<void(Frame*)> _frameEventListener;
     std::function<void()> _lastFrameListener;
+    std::vector<Timeline*> _linkedTimelines;
 };
 
 }  // namespace cocostudio::timeline

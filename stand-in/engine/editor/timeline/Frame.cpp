@@ -26,7 +26,15 @@ float tweened(float from, float between, float percent) { return from + between 
 }  // namespace
 
 Frame::~Frame() {
+    setTimeline(nullptr);
     if (_node) _node->release();
+}
+
+void Frame::setTimeline(Timeline* timeline) {
+    if (timeline == _timeline) return;
+    if (_timeline) _timeline->forgetFrameLink(this);
+    _timeline = timeline;
+    if (_timeline) _timeline->noteFrameLink(this);
 }
 
 void Frame::setNode(cocos2d::Node* node) {

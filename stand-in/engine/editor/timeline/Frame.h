@@ -27,8 +27,9 @@ public:
     virtual void setFrameIndex(unsigned int frameIndex) { _frameIndex = frameIndex; }
     unsigned int getFrameIndex() const { return _frameIndex; }
 
-    // The track holding the frame (set by the track; not retained, the track owns the frame).
-    virtual void setTimeline(Timeline* timeline) { _timeline = timeline; }
+    // The track holding the frame (set by the track). Not retained: the track owns the frame, and
+    // a track that goes first leaves the frame with no track.
+    virtual void setTimeline(Timeline* timeline);
     Timeline* getTimeline() const { return _timeline; }
 
     // The node the frame acts on; the frame holds a reference to it.

@@ -1,6 +1,9 @@
 #include "editor/timeline/Timeline.h"
 
 #include "2d/Node.h"
+#include "editor/timeline/ActionTimeline.h"
+
+#include <algorithm>
 
 #include <cstdint>
 #include <new>
@@ -20,10 +23,23 @@ Timeline* Timeline::create() {
 }
 
 Timeline::~Timeline() {
-    for (Frame* frame : _frames) {
-        if (frame->getTimeline() == this) frame->setTimeline(nullptr);
-    }
+    setActionTimeline(nullptr);
+    const std::vector<Frame*> linked = std::move(_linkedFrames);
+    _linkedFrames.clear();
+    for (Frame* frame : linked) frame->setTimeline(nullptr);  // each forgets into the empty list
     if (_node) _node->release();
+}
+
+void Timeline::forgetFrameLink(Frame* frame) {
+    _linkedFrames.erase(std::remove(_linkedFrames.begin(), _linkedFrames.end(), frame),
+                        _linkedFrames.end());
+}
+
+void Timeline::setActionTimeline(ActionTimeline* action) {
+    if (action == _actionTimeline) return;
+    if (_actionTimeline) _actionTimeline->forgetTimelineLink(this);
+    _actionTimeline = action;
+    if (_actionTimeline) _actionTimeline->noteTimelineLink(this);
 }
 
 void Timeline::adopt(Frame* frame) {

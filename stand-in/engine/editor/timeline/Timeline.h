@@ -6,6 +6,8 @@
 #include "base/Vector.h"
 #include "editor/timeline/Frame.h"
 
+#include <vector>
+
 namespace cocostudio::timeline {
 
 class ActionTimeline;
@@ -34,12 +36,18 @@ public:
     virtual void setNode(cocos2d::Node* node);
     cocos2d::Node* getNode() const { return _node; }
 
-    // The action playing the track (set by the action; not retained, the action owns the track).
-    void setActionTimeline(ActionTimeline* action) { _actionTimeline = action; }
+    // The action playing the track (set by the action). Not retained: the action owns the track,
+    // and an action that goes first leaves the track with none.
+    void setActionTimeline(ActionTimeline* action);
     ActionTimeline* getActionTimeline() const { return _actionTimeline; }
 
     // A new autoreleased track with the same tag and copies of the frames, on no node.
     virtual Timeline* clone();
+
+    // The frames whose track this is (whether or not the track holds them): the track clears
+    // their link when it goes.
+    void noteFrameLink(Frame* frame) { _linkedFrames.push_back(frame); }
+    void forgetFrameLink(Frame* frame);
 
 private:
     void adopt(Frame* frame);
@@ -57,6 +65,7 @@ private:
     int _actionTag = 0;
     ActionTimeline* _actionTimeline = nullptr;
     cocos2d::Node* _node = nullptr;
+    std::vector<Frame*> _linkedFrames;
 };
 
 }  // namespace cocostudio::timeline
