@@ -8,7 +8,6 @@
 int lua_cocos2dx_experimental_register_all(lua_State*) { return 0; }
 int lua_cocos2dx_experimental_register_manual(lua_State*) { return 0; }
 int lua_cocos2dx_cocosdenshion_register_module(lua_State*) { return 0; }
-int lua_cocos2dx_studio_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_ui_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_extension_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_3d_register_module(lua_State*) { return 0; }

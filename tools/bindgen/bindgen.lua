@@ -31,7 +31,11 @@ if not ok then fail(module) end
 
 -- Classes in registration order.
 local classes, by_name = {}, {}
-for i, entry in ipairs(module.classes) do
+module.cpp_names = {}
+for i, item in ipairs(module.classes) do
+  -- An entry is "Class : Base", or a table { "Class : Base", option = ... } (see the README).
+  local entry, opts = item, {}
+  if type(item) == "table" then entry, opts = item[1], item end
   local name, base = entry:match("^%s*([%w_]+)%s*:%s*([%w_%.]+)%s*$")
   if not name then name, base = entry:match("^%s*([%w_]+)%s*$"), "" end
   if not name then fail("bad class entry " .. i .. ": " .. entry) end
@@ -43,9 +47,23 @@ for i, entry in ipairs(module.classes) do
   if base ~= "" and not outside and not external and not by_name[base] then
     fail(name .. " is listed before its base " .. base)
   end
-  local cls = { name = name, base = base, outside_base = outside, functions = {}, position = i }
+  local cls = {
+    name = name, base = base, outside_base = outside, functions = {}, position = i,
+    table = opts.table, word = opts.word, entry = opts.entry, manual = opts.manual,
+  }
+  if opts.table and not module.namespaces[opts.table] then fail(name .. ": no C++ namespace for table " .. opts.table) end
+  if opts.manual and opts.entry then fail(name .. ": a hand-registered class has no generated entry") end
+  local lua_type = emit_bindings.lua_type(module, cls)
+  cls.namespace = opts.namespace or module.namespaces[cls.table or module.table]
+  module.cpp_names[lua_type] = cls.namespace .. "::" .. name
   classes[#classes + 1] = cls
   by_name[name] = cls
+end
+for _, cls in ipairs(classes) do
+  local b = by_name[cls.base]
+  -- An external base is a class of the module's own table registered by an earlier module.
+  cls.base_lua = cls.outside_base and cls.base or b and emit_bindings.lua_type(module, b)
+    or cls.base ~= "" and (module.table .. "." .. cls.base) or ""
 end
 
 -- Function rows, one file per family of classes.
@@ -56,6 +74,7 @@ for _, file in ipairs(module.rows or {}) do
     local cls = by_name[name]
     if not cls then fail(file .. ": unknown class " .. name) end
     if #cls.functions > 0 then fail(file .. ": rows of " .. name .. " given twice") end
+    if cls.manual and text:match("%S") then fail(file .. ": " .. name .. " is registered by hand and has no rows") end
     local keys = {}
     local n = 0
     for line in (text .. "\n"):gmatch("(.-)\n") do
@@ -160,10 +179,46 @@ do
       out[#out + 1] = "};"
     end
   end
+  -- A class of another C++ namespace is written inside its own namespace block.
+  local function in_namespace(cls, text)
+    if cls.namespace == ns then return text end
+    local inner = cls.namespace:match("^" .. ns:gsub("%p", "%%%0") .. "::(.+)$")
+    if inner then return "namespace " .. inner .. " {\n" .. text .. "\n}  // namespace " .. inner end
+    return "}  // namespace " .. ns .. "\n\nnamespace " .. cls.namespace .. " {\n" .. text ..
+      "\n}  // namespace " .. cls.namespace .. "\n\nnamespace " .. ns .. " {"
+  end
+  -- Generated classes named in the signature of a generated class written before them.
+  local written, ahead, ahead_seen = {}, {}, {}
   for _, cls in ipairs(classes) do
     if not headers[cls.name] then
+      written[cls.name] = true
+      for _, fn in ipairs(cls.functions) do
+        for _, alt in ipairs(fn.alts) do
+          local forms = { alt.result }
+          for _, a in ipairs(alt.args) do forms[#forms + 1] = a.form end
+          for _, f in pairs(forms) do
+            local named = (f.kind == "object" or f.kind == "objects") and module.cpp_names[f.name]
+            local other = named and by_name[named:match("([%w_]+)$")]
+            if other and not headers[other.name] and not written[other.name] and not ahead_seen[other.name] then
+              ahead_seen[other.name] = true
+              ahead[#ahead + 1] = other
+            end
+          end
+        end
+      end
+    end
+  end
+  -- The stand-in journal lives in cocos2d::standin; generated classes of other namespaces reach it
+  -- through an alias.
+  if ns ~= "cocos2d" and next(written) then out[#out + 1] = "namespace standin = cocos2d::standin;" end
+  for _, cls in ipairs(ahead) do out[#out + 1] = in_namespace(cls, "class " .. cls.name .. ";") end
+  for _, cls in ipairs(classes) do
+    if not headers[cls.name] then
+      local base = cpp_base(cls)
+      local b = base and by_name[base]
+      if b and b.namespace ~= cls.namespace then base = b.namespace .. "::" .. b.name end
       out[#out + 1] = ""
-      out[#out + 1] = emit_standins.class(module, cls, cpp_base(cls))
+      out[#out + 1] = in_namespace(cls, emit_standins.class(module, cls, base))
     end
   end
   out[#out + 1] = ""
@@ -175,6 +230,13 @@ end
 do
   local out = { BANNER, "#pragma once", "", "struct lua_State;", "" }
   out[#out + 1] = "int lua_cocos2dx_" .. name .. "_register_all(lua_State* L);"
+  local entry_declared = {}
+  for _, cls in ipairs(classes) do
+    if cls.entry and not entry_declared[cls.entry] then
+      entry_declared[cls.entry] = true
+      out[#out + 1] = "int " .. cls.entry .. "(lua_State* L);"
+    end
+  end
   for _, cls in ipairs(classes) do
     out[#out + 1] = "int " .. emit_bindings.register_name(module, cls) .. "(lua_State* L);"
     for _, fn in ipairs(cls.functions) do
@@ -197,7 +259,7 @@ do
   for _, cls in ipairs(classes) do
     local b = bodies[part]
     for _, fn in ipairs(cls.functions) do b[#b + 1] = emit_bindings.binding(module, cls, fn) end
-    b[#b + 1] = emit_bindings.registration(module, cls)
+    if not cls.manual then b[#b + 1] = emit_bindings.registration(module, cls) end
     filled = filled + #cls.functions + 1
     if filled >= per * part and part < parts then part = part + 1 end
   end
@@ -216,25 +278,50 @@ do
   end
 end
 
--- Module registration.
+-- Module registration: the module's entry runs the registrations of its classes in order; a class
+-- with an entry of its own is registered by that entry (in its own table), a class registered by
+-- hand by neither.
 do
   local out = {
     BANNER,
     '#include "' .. name .. '_bindings.h"',
     '#include "bindings/support/binding_support.h"',
-    "",
-    "int lua_cocos2dx_" .. name .. "_register_all(lua_State* L)",
-    "{",
-    "    tolua_install_runtime(L);",
-    "    // The module lives in the globals table, whatever the caller left on the stack.",
-    "    tolua_enter_module(L, nullptr);",
-    string.format("    tolua_declare_module(L, %q, 0);", module.table),
-    string.format("    tolua_enter_module(L, %q);", module.table),
   }
-  for _, cls in ipairs(classes) do out[#out + 1] = "    " .. emit_bindings.register_name(module, cls) .. "(L);" end
-  out[#out + 1] = "    tolua_leave_module(L);"
-  out[#out + 1] = "    tolua_leave_module(L);"
-  out[#out + 1] = "    return 1;"
-  out[#out + 1] = "}"
+  local entries, by_entry = {}, {}
+  local main = "lua_cocos2dx_" .. name .. "_register_all"
+  for _, cls in ipairs(classes) do
+    if not cls.manual then
+      local e = cls.entry or main
+      if not by_entry[e] then
+        by_entry[e] = { table = cls.table or module.table }
+        entries[#entries + 1] = e
+      end
+      if by_entry[e].table ~= (cls.table or module.table) then fail(e .. " registers classes of two tables") end
+      by_entry[e][#by_entry[e] + 1] = cls
+    end
+  end
+  if not by_entry[main] then
+    table.insert(entries, 1, main)
+    by_entry[main] = { table = module.table }
+  end
+  for _, e in ipairs(entries) do
+    local t = by_entry[e].table
+    local lines = {
+      "",
+      "int " .. e .. "(lua_State* L)",
+      "{",
+      "    tolua_install_runtime(L);",
+      "    // The module lives in the globals table, whatever the caller left on the stack.",
+      "    tolua_enter_module(L, nullptr);",
+      string.format("    tolua_declare_module(L, %q, 0);", t),
+      string.format("    tolua_enter_module(L, %q);", t),
+    }
+    for _, l in ipairs(lines) do out[#out + 1] = l end
+    for _, cls in ipairs(by_entry[e]) do out[#out + 1] = "    " .. emit_bindings.register_name(module, cls) .. "(L);" end
+    out[#out + 1] = "    tolua_leave_module(L);"
+    out[#out + 1] = "    tolua_leave_module(L);"
+    out[#out + 1] = "    return 1;"
+    out[#out + 1] = "}"
+  end
   write(name .. "_register.cpp", table.concat(out, "\n") .. "\n")
 end

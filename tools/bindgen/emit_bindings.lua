@@ -8,8 +8,16 @@ local SCALAR_TYPE = {
   byte = "uint16_t", ushort = "unsigned short", boolean = "bool", string = "bindings::Text",
 }
 
--- C++ class of a Lua type name: "cc.Node" -> "cocos2d::Node".
+-- Lua type of a listed class: its table (the module's unless the class names its own) and name.
+function M.lua_type(module, cls)
+  return (cls.table or module.table) .. "." .. cls.name
+end
+
+-- C++ class of a Lua type name: "cc.Node" -> "cocos2d::Node"; a listed class of a namespace of its
+-- own keeps it.
 function M.cpp_class(module, lua_type)
+  local listed = module.cpp_names and module.cpp_names[lua_type]
+  if listed then return listed end
   local tbl, name = lua_type:match("^([%w_]+)%.([%w_]+)$")
   local ns = module.namespaces[tbl]
   if not ns then error("no C++ namespace for the Lua table of " .. lua_type) end
@@ -60,8 +68,9 @@ local function push(form, expr)
 end
 
 function M.names(module, cls, fn)
-  local lua_type = module.table .. "." .. cls.name
-  local prefix = "lua_cocos2dx_" .. (module.word ~= "" and (module.word .. "_") or "") .. cls.name .. "_"
+  local lua_type = M.lua_type(module, cls)
+  local word = cls.word or module.word
+  local prefix = "lua_cocos2dx_" .. (word ~= "" and (word .. "_") or "") .. cls.name .. "_"
   -- Named after the key when one of its engine methods bears it (joined chains), else after the
   -- engine method (renamed keys).
   local method = fn.alts[1].engine
@@ -92,7 +101,7 @@ local function call_expr(module, cls, fn, alt, n)
     args[#args + 1] = v
   end
   local list = table.concat(args, ", ")
-  local cpp = M.cpp_class(module, module.table .. "." .. cls.name)
+  local cpp = M.cpp_class(module, M.lua_type(module, cls))
   if fn.kind == "member" then return "self->" .. alt.engine .. "(" .. list .. ")" end
   if fn.kind == "static" then return cpp .. "::" .. alt.engine .. "(" .. list .. ")" end
   return "new " .. cpp .. "(" .. list .. ")"
@@ -101,7 +110,7 @@ end
 -- Lines that call the engine and return its result (or argument 1).
 local function finish(module, cls, fn, alt, n, indent)
   local call = call_expr(module, cls, fn, alt, n)
-  local lua_type = module.table .. "." .. cls.name
+  local lua_type = M.lua_type(module, cls)
   if fn.kind == "constructor" then
     return {
       indent .. "auto* obj = " .. call .. ";",
@@ -189,12 +198,17 @@ function M.binding(module, cls, fn)
 end
 
 function M.register_name(module, cls)
-  return "lua_cocos2dx_" .. (module.word ~= "" and (module.word .. "_") or "") .. cls.name .. "_register"
+  local word = cls.word or module.word
+  return "lua_cocos2dx_" .. (word ~= "" and (word .. "_") or "") .. cls.name .. "_register"
 end
 
 function M.registration(module, cls)
-  local lua_type = module.table .. "." .. cls.name
-  local base = cls.outside_base and cls.base or cls.base ~= "" and (module.table .. "." .. cls.base) or ""
+  local lua_type = M.lua_type(module, cls)
+  -- bindgen resolves the Lua base of every listed class; a bare class falls back to its own table.
+  local base = cls.base_lua
+  if not base then
+    base = cls.outside_base and cls.base or cls.base ~= "" and (module.table .. "." .. cls.base) or ""
+  end
   local out = {
     "int " .. M.register_name(module, cls) .. "(lua_State* L)",
     "{",

@@ -1,0 +1,3 @@
+-- armature_data
+return {
+}

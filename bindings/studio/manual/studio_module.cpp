@@ -1,0 +1,30 @@
+// The editor-runtime module entry: table "ccs", the scene loader "cc.CSLoader", the hand-written
+// additions and the custom widget reader class.
+
+#include "bindings/studio/manual/studio_manual.h"
+#include "bindings/support/binding_support.h"
+#include "host/startup/registrations.h"
+#include "studio_bindings.h"
+
+int lua_cocos2dx_studio_register_manual(lua_State* L) {
+    if (!L) return 0;
+    return 0;
+}
+
+int lua_cocos2dx_csloader_register_manual(lua_State* L) {
+    if (!L) return 0;
+    return 0;
+}
+
+int lua_cocos2dx_studio_register_module(lua_State* L) {
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) {
+        lua_cocos2dx_studio_register_all(L);
+        lua_cocos2dx_csloader_register_all(L);
+        lua_cocos2dx_studio_register_manual(L);
+        lua_cocos2dx_csloader_register_manual(L);
+        lua_cocos2dx_studio_CustomGUIReader_register(L);
+    }
+    lua_pop(L, 1);
+    return 1;
+}

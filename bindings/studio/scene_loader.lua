@@ -1,0 +1,3 @@
+-- scene_loader
+return {
+}
