@@ -1,6 +1,7 @@
 #include "editor/timeline/ActionTimelineCache.h"
 
 #include "base/Log.h"
+#include "base/ScriptSupport.h"
 #include "platform/FileUtils.h"
 
 #include <rapidjson/document.h>
@@ -178,7 +179,12 @@ void ActionTimelineCache::destroyInstance() {
     sharedTimelineCache = nullptr;
 }
 
-ActionTimelineCache::~ActionTimelineCache() { purge(); }
+ActionTimelineCache::~ActionTimelineCache() {
+    purge();
+    // Scripts reach the cache through plain boxes: they hold no object from now on.
+    if (auto* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->forgetPlainObject(this, "ccs.ActionTimelineCache");
+}
 
 void ActionTimelineCache::init() { purge(); }
 
