@@ -9,7 +9,7 @@ namespace cocosbuilder {
 namespace {
 
 template <class T>
-void holdRef(T*& slot, T* object) {
+void holdManagerRef(T*& slot, T* object) {
     if (object == slot) return;
     if (object) object->retain();
     if (slot) slot->release();
@@ -78,7 +78,7 @@ void CCBAnimationManager::setObject(cocos2d::Ref* obj, cocos2d::Node* node,
                                     const std::string& propName) {
     if (!node) return;
     cocos2d::Ref*& slot = _objects[node][propName];
-    holdRef(slot, obj);
+    holdManagerRef(slot, obj);
     if (!slot) _objects[node].erase(propName);
 }
 
@@ -133,9 +133,9 @@ void CCBAnimationManager::stopRunning() {
     if (_runningAction) {
         // A running action has a target (kept alive by its action manager); a finished one none.
         if (cocos2d::Node* target = _runningAction->getTarget()) target->stopAction(_runningAction);
-        holdRef(_runningAction, static_cast<cocos2d::Action*>(nullptr));
+        holdManagerRef(_runningAction, static_cast<cocos2d::Action*>(nullptr));
     }
-    holdRef(_runningSequence, static_cast<CCBSequence*>(nullptr));
+    holdManagerRef(_runningSequence, static_cast<CCBSequence*>(nullptr));
 }
 
 void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId,
@@ -150,7 +150,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
         return;
     }
     stopRunning();
-    holdRef(_runningSequence, seq);
+    holdManagerRef(_runningSequence, seq);
     cocos2d::Vector<cocos2d::FiniteTimeAction*> steps;
     steps.pushBack(cocos2d::DelayTime::create(seq->getDuration() + tweenDuration));
     steps.pushBack(cocos2d::CallFunc::create([this] { sequenceCompleted(); }));
@@ -159,7 +159,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
     if (cocos2d::Sequence* callbacks = actionForCallbackChannel(seq->getCallbackChannel())) {
         action = cocos2d::Spawn::createWithTwoActions(timing, callbacks);
     }
-    holdRef(_runningAction, action);
+    holdManagerRef(_runningAction, action);
     _rootNode->runAction(_runningAction);
 }
 
@@ -169,8 +169,9 @@ void CCBAnimationManager::sequenceCompleted() {
     retain();  // the completion callback may drop the manager
     finished->retain();
     _lastCompletedSequenceName = finished->getName();
-    holdRef(_runningSequence, static_cast<CCBSequence*>(nullptr));
-    holdRef(_runningAction, static_cast<cocos2d::Action*>(nullptr));  // the root still runs it
+    holdManagerRef(_runningSequence, static_cast<CCBSequence*>(nullptr));
+    holdManagerRef(_runningAction,
+                   static_cast<cocos2d::Action*>(nullptr));  // the root still runs it
     const int next = finished->getChainedSequenceId();
     if (next != -1) runAnimationsForSequenceIdTweenDuration(next, 0);
     if (_completedCallback) {
@@ -188,7 +189,7 @@ void CCBAnimationManager::setAnimationCompletedCallback(std::function<void()> ca
 void CCBAnimationManager::setCallFunc(cocos2d::CallFunc* callFunc,
                                       const std::string& callbackNamed) {
     cocos2d::CallFunc*& slot = _callFuncs[callbackNamed];
-    holdRef(slot, callFunc);
+    holdManagerRef(slot, callFunc);
     if (!slot) _callFuncs.erase(callbackNamed);
 }
 

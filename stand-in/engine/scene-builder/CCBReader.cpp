@@ -21,7 +21,7 @@ float CCBReader::_resolutionScale = 1;
 
 namespace {
 
-using Json = rapidjson::Value;
+using CCBJson = rapidjson::Value;
 
 // Documents nest at most this deep.
 constexpr int kMaxDocumentDepth = 64;
@@ -32,67 +32,69 @@ constexpr int kTargetDocument = 2;
 
 NodeLoaderLibrary* sharedLoaderLibrary = nullptr;
 
-const Json* member(const Json& object, const char* key) {
+const CCBJson* ccbMember(const CCBJson& object, const char* key) {
     if (!object.IsObject()) return nullptr;
     auto it = object.FindMember(key);
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-std::string textOf(const Json& object, const char* key) {
-    const Json* v = member(object, key);
+std::string ccbText(const CCBJson& object, const char* key) {
+    const CCBJson* v = ccbMember(object, key);
     return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : "";
 }
 
-double numberOf(const Json& object, const char* key, double fallback) {
-    const Json* v = member(object, key);
+double ccbNumber(const CCBJson& object, const char* key, double fallback) {
+    const CCBJson* v = ccbMember(object, key);
     return v && v->IsNumber() ? v->GetDouble() : fallback;
 }
 
 // A [a, b, ...] list of numbers, missing entries as fallback.
-double listItem(const Json& object, const char* key, unsigned index, double fallback) {
-    const Json* v = member(object, key);
+double ccbListItem(const CCBJson& object, const char* key, unsigned index, double fallback) {
+    const CCBJson* v = ccbMember(object, key);
     if (!v || !v->IsArray() || index >= v->Size() || !(*v)[index].IsNumber()) return fallback;
     return (*v)[index].GetDouble();
 }
 
-uint8_t byteOf(const Json& object, const char* key, unsigned index) {
-    return static_cast<uint8_t>(static_cast<int>(listItem(object, key, index, 255)) & 0xff);
+uint8_t ccbByte(const CCBJson& object, const char* key, unsigned index) {
+    return static_cast<uint8_t>(static_cast<int>(ccbListItem(object, key, index, 255)) & 0xff);
 }
 
 // The node of a document class, or null for a class this reader does not know.
-cocos2d::Node* makeDocumentNode(const std::string& kind, const Json& json) {
-    using Maker = std::function<cocos2d::Node*(const Json&)>;
+cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json) {
+    using Maker = std::function<cocos2d::Node*(const CCBJson&)>;
     static const std::map<std::string, Maker> makers = {
-        {"Node", [](const Json&) -> cocos2d::Node* { return cocos2d::Node::create(); }},
-        {"Layer", [](const Json&) -> cocos2d::Node* { return cocos2d::Layer::create(); }},
+        {"Node", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::Node::create(); }},
+        {"Layer", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::Layer::create(); }},
         {"LayerColor",
-         [](const Json& j) -> cocos2d::Node* {
+         [](const CCBJson& j) -> cocos2d::Node* {
              return cocos2d::LayerColor::create(
-                 cocos2d::Color4B(byteOf(j, "color", 0), byteOf(j, "color", 1),
-                                  byteOf(j, "color", 2), byteOf(j, "color", 3)));
+                 cocos2d::Color4B(ccbByte(j, "color", 0), ccbByte(j, "color", 1),
+                                  ccbByte(j, "color", 2), ccbByte(j, "color", 3)));
          }},
         {"LayerGradient",
-         [](const Json&) -> cocos2d::Node* { return cocos2d::LayerGradient::create(); }},
+         [](const CCBJson&) -> cocos2d::Node* { return cocos2d::LayerGradient::create(); }},
         {"Sprite",
-         [](const Json& j) -> cocos2d::Node* {
-             const std::string frame = textOf(j, "spriteFrame");
+         [](const CCBJson& j) -> cocos2d::Node* {
+             const std::string frame = ccbText(j, "spriteFrame");
              if (!frame.empty()) return cocos2d::Sprite::createWithSpriteFrameName(frame);
-             const std::string file = textOf(j, "file");
+             const std::string file = ccbText(j, "file");
              return file.empty() ? cocos2d::Sprite::create() : cocos2d::Sprite::create(file);
          }},
         {"Label",
-         [](const Json& j) -> cocos2d::Node* {
+         [](const CCBJson& j) -> cocos2d::Node* {
              return cocos2d::Label::createWithSystemFont(
-                 textOf(j, "text"), "", static_cast<float>(numberOf(j, "fontSize", 12)));
+                 ccbText(j, "text"), "", static_cast<float>(ccbNumber(j, "fontSize", 12)));
          }},
-        {"Menu", [](const Json&) -> cocos2d::Node* { return cocos2d::Menu::create(); }},
-        {"MenuItem", [](const Json&) -> cocos2d::Node* { return cocos2d::MenuItem::create(); }},
+        {"Menu", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::Menu::create(); }},
+        {"MenuItem", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::MenuItem::create(); }},
         {"MenuItemImage",
-         [](const Json& j) -> cocos2d::Node* {
-             return cocos2d::MenuItemImage::create(textOf(j, "normal"), textOf(j, "selected"));
+         [](const CCBJson& j) -> cocos2d::Node* {
+             return cocos2d::MenuItemImage::create(ccbText(j, "normal"), ccbText(j, "selected"));
          }},
         {"ControlButton",
-         [](const Json&) -> cocos2d::Node* { return cocos2d::extension::ControlButton::create(); }},
+         [](const CCBJson&) -> cocos2d::Node* {
+             return cocos2d::extension::ControlButton::create();
+         }},
     };
     auto it = makers.find(kind);
     return it == makers.end() ? nullptr : it->second(json);
@@ -233,7 +235,7 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
                                                 const cocos2d::Size& parentSize) {
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str(), content.size());
-    const Json* rootJson = doc.HasParseError() ? nullptr : member(doc, "root");
+    const CCBJson* rootJson = doc.HasParseError() ? nullptr : ccbMember(doc, "root");
     if (!rootJson || !rootJson->IsObject()) {
         cocos2d::log("CCBReader: not a scene-builder document");
         return nullptr;
@@ -246,32 +248,32 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
 
     // The document's sequences and its manager.
     cocos2d::Vector<CCBSequence*> sequences;
-    if (const Json* list = member(doc, "sequences"); list && list->IsArray()) {
-        for (const Json& json : list->GetArray()) {
+    if (const CCBJson* list = ccbMember(doc, "sequences"); list && list->IsArray()) {
+        for (const CCBJson& json : list->GetArray()) {
             auto* seq = new (std::nothrow) CCBSequence();
             if (!seq) continue;
             seq->autorelease();
-            seq->setName(textOf(json, "name").c_str());
-            seq->setSequenceId(static_cast<int>(numberOf(json, "id", 0)));
-            seq->setDuration(static_cast<float>(numberOf(json, "duration", 0)));
-            seq->setChainedSequenceId(static_cast<int>(numberOf(json, "chainedId", -1)));
-            if (const Json* calls = member(json, "callbacks"); calls && calls->IsArray()) {
+            seq->setName(ccbText(json, "name").c_str());
+            seq->setSequenceId(static_cast<int>(ccbNumber(json, "id", 0)));
+            seq->setDuration(static_cast<float>(ccbNumber(json, "duration", 0)));
+            seq->setChainedSequenceId(static_cast<int>(ccbNumber(json, "chainedId", -1)));
+            if (const CCBJson* calls = ccbMember(json, "callbacks"); calls && calls->IsArray()) {
                 auto* channel = new (std::nothrow) CCBSequenceProperty();
                 if (channel) {
                     channel->autorelease();
-                    for (const Json& call : calls->GetArray()) {
+                    for (const CCBJson& call : calls->GetArray()) {
                         auto* keyframe = new (std::nothrow) CCBKeyframe();
                         if (!keyframe) continue;
                         keyframe->autorelease();
-                        keyframe->setTime(static_cast<float>(numberOf(call, "time", 0)));
+                        keyframe->setTime(static_cast<float>(ccbNumber(call, "time", 0)));
                         cocos2d::ValueVector value{
-                            cocos2d::Value(textOf(call, "name")),
-                            cocos2d::Value(static_cast<int>(numberOf(call, "target", 0)))};
+                            cocos2d::Value(ccbText(call, "name")),
+                            cocos2d::Value(static_cast<int>(ccbNumber(call, "target", 0)))};
                         keyframe->setValue(cocos2d::Value(value));
                         channel->getKeyframes().pushBack(keyframe);
                         _animationManager->getKeyframeCallbacks().push_back(cocos2d::Value(
-                            std::to_string(static_cast<int>(numberOf(call, "target", 0))) + ":" +
-                            textOf(call, "name")));
+                            std::to_string(static_cast<int>(ccbNumber(call, "target", 0))) + ":" +
+                            ccbText(call, "name")));
                     }
                     seq->setCallbackChannel(channel);
                 }
@@ -281,8 +283,8 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
     }
     _animationManager->setSequences(sequences);
     _animationManager->setAutoPlaySequenceId(
-        static_cast<int>(numberOf(doc, "autoPlaySequenceId", -1)));
-    _animationManager->setDocumentControllerName(textOf(doc, "documentControllerName"));
+        static_cast<int>(ccbNumber(doc, "autoPlaySequenceId", -1)));
+    _animationManager->setDocumentControllerName(ccbText(doc, "documentControllerName"));
     _animationManager->setRootContainerSize(parentSize);
 
     cocos2d::Node* root = readNode(rootJson, nullptr, 0);
@@ -306,30 +308,31 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
 }
 
 cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int depth) {
-    const Json& json = *static_cast<const Json*>(raw);
+    const CCBJson& json = *static_cast<const CCBJson*>(raw);
     if (!json.IsObject() || depth > kMaxDocumentDepth) return nullptr;
-    const std::string kind = textOf(json, "class");
+    const std::string kind = ccbText(json, "class");
     cocos2d::Node* node = makeDocumentNode(kind, json);
     if (!node) {
         cocos2d::log("CCBReader: skipping a node of unknown class '%s'", kind.c_str());
         return nullptr;
     }
-    node->setTag(static_cast<int>(numberOf(json, "tag", cocos2d::Node::INVALID_TAG)));
-    node->setName(textOf(json, "name"));
-    if (member(json, "position")) {
-        node->setPosition(static_cast<float>(listItem(json, "position", 0, 0) * _resolutionScale),
-                          static_cast<float>(listItem(json, "position", 1, 0) * _resolutionScale));
+    node->setTag(static_cast<int>(ccbNumber(json, "tag", cocos2d::Node::INVALID_TAG)));
+    node->setName(ccbText(json, "name"));
+    if (ccbMember(json, "position")) {
+        node->setPosition(
+            static_cast<float>(ccbListItem(json, "position", 0, 0) * _resolutionScale),
+            static_cast<float>(ccbListItem(json, "position", 1, 0) * _resolutionScale));
     }
-    if (member(json, "contentSize")) {
+    if (ccbMember(json, "contentSize")) {
         node->setContentSize(
-            cocos2d::Size(static_cast<float>(listItem(json, "contentSize", 0, 0)),
-                          static_cast<float>(listItem(json, "contentSize", 1, 0))));
+            cocos2d::Size(static_cast<float>(ccbListItem(json, "contentSize", 0, 0)),
+                          static_cast<float>(ccbListItem(json, "contentSize", 1, 0))));
     }
     if (parent) parent->addChild(node);
 
-    const std::string outlet = textOf(json, "outlet");
+    const std::string outlet = ccbText(json, "outlet");
     if (!outlet.empty()) {
-        const int target = static_cast<int>(numberOf(json, "outletTarget", kTargetOwner));
+        const int target = static_cast<int>(ccbNumber(json, "outletTarget", kTargetOwner));
         if (target == kTargetOwner) {
             addOwnerOutletName(outlet);
             addOwnerOutletNode(node);
@@ -338,10 +341,10 @@ cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int d
             _animationManager->addDocumentOutletNode(node);
         }
     }
-    const std::string selector = textOf(json, "selector");
+    const std::string selector = ccbText(json, "selector");
     if (!selector.empty()) {
-        const int target = static_cast<int>(numberOf(json, "selectorTarget", kTargetOwner));
-        const int events = static_cast<int>(numberOf(json, "controlEvents", 0));
+        const int target = static_cast<int>(ccbNumber(json, "selectorTarget", kTargetOwner));
+        const int events = static_cast<int>(ccbNumber(json, "controlEvents", 0));
         if (target == kTargetOwner) {
             addOwnerCallbackName(selector);
             addOwnerCallbackNode(node);
@@ -352,8 +355,8 @@ cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int d
             addDocumentCallbackControlEvents(events);
         }
     }
-    if (const Json* children = member(json, "children"); children && children->IsArray()) {
-        for (const Json& child : children->GetArray()) readNode(&child, node, depth + 1);
+    if (const CCBJson* children = ccbMember(json, "children"); children && children->IsArray()) {
+        for (const CCBJson& child : children->GetArray()) readNode(&child, node, depth + 1);
     }
     return node;
 }

@@ -14,27 +14,27 @@ namespace {
 
 const char* const kActionObjectUpdateKey = "ActionObject::simulationActionUpdate";
 
-const rapidjson::Value* jsonMember(const rapidjson::Value& object, const char* key) {
+const rapidjson::Value* actionJsonMember(const rapidjson::Value& object, const char* key) {
     if (!object.IsObject()) return nullptr;
     auto it = object.FindMember(key);
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
-float jsonNumber(const rapidjson::Value& object, const char* key, float fallback) {
-    const rapidjson::Value* v = jsonMember(object, key);
+float actionJsonNumber(const rapidjson::Value& object, const char* key, float fallback) {
+    const rapidjson::Value* v = actionJsonMember(object, key);
     return v && v->IsNumber() ? v->GetFloat() : fallback;
 }
 
-bool jsonHas(const rapidjson::Value& object, const char* key) {
-    const rapidjson::Value* v = jsonMember(object, key);
+bool actionJsonHas(const rapidjson::Value& object, const char* key) {
+    const rapidjson::Value* v = actionJsonMember(object, key);
     return v && v->IsNumber();
 }
 
-cocos2d::Node* nodeWithTag(cocos2d::Node* node, int tag) {
+cocos2d::Node* actionNodeWithTag(cocos2d::Node* node, int tag) {
     if (!node) return nullptr;
     if (node->getTag() == tag) return node;
     for (cocos2d::Node* child : node->getChildren()) {
-        if (cocos2d::Node* found = nodeWithTag(child, tag)) return found;
+        if (cocos2d::Node* found = actionNodeWithTag(child, tag)) return found;
     }
     return nullptr;
 }
@@ -51,9 +51,9 @@ Frame* newActionFrame(const rapidjson::Value& json, int index) {
     if (!frame) return nullptr;
     frame->autorelease();
     frame->setFrameIndex(index);
-    frame->setEasingType(static_cast<int>(jsonNumber(json, "tweenType", 0)));
+    frame->setEasingType(static_cast<int>(actionJsonNumber(json, "tweenType", 0)));
     std::vector<float> parameter;
-    if (const rapidjson::Value* list = jsonMember(json, "tweenParameter");
+    if (const rapidjson::Value* list = actionJsonMember(json, "tweenParameter");
         list && list->IsArray()) {
         for (const rapidjson::Value& v : list->GetArray()) {
             if (v.IsNumber()) parameter.push_back(v.GetFloat());
@@ -85,42 +85,43 @@ void ActionNode::setObject(cocos2d::Ref* node) {
 cocos2d::Node* ActionNode::actionNode() const { return dynamic_cast<cocos2d::Node*>(_object); }
 
 void ActionNode::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* root) {
-    setActionTag(static_cast<int>(jsonNumber(dic, "ActionTag", 0)));
-    setObject(nodeWithTag(dynamic_cast<cocos2d::Node*>(root), _actionTag));
-    const rapidjson::Value* frames = jsonMember(dic, "actionframelist");
+    setActionTag(static_cast<int>(actionJsonNumber(dic, "ActionTag", 0)));
+    setObject(actionNodeWithTag(dynamic_cast<cocos2d::Node*>(root), _actionTag));
+    const rapidjson::Value* frames = actionJsonMember(dic, "actionframelist");
     if (!frames || !frames->IsArray()) return;
     for (const rapidjson::Value& json : frames->GetArray()) {
-        const int index = static_cast<int>(jsonNumber(json, "frameid", 0));
-        if (jsonHas(json, "positionx") || jsonHas(json, "positiony")) {
+        const int index = static_cast<int>(actionJsonNumber(json, "frameid", 0));
+        if (actionJsonHas(json, "positionx") || actionJsonHas(json, "positiony")) {
             if (auto* f = newActionFrame<ActionMoveFrame>(json, index)) {
-                f->setPosition(
-                    {jsonNumber(json, "positionx", 0), jsonNumber(json, "positiony", 0)});
+                f->setPosition({actionJsonNumber(json, "positionx", 0),
+                                actionJsonNumber(json, "positiony", 0)});
                 addFrame(f);
             }
         }
-        if (jsonHas(json, "scalex") || jsonHas(json, "scaley")) {
+        if (actionJsonHas(json, "scalex") || actionJsonHas(json, "scaley")) {
             if (auto* f = newActionFrame<ActionScaleFrame>(json, index)) {
-                f->setScaleX(jsonNumber(json, "scalex", 1));
-                f->setScaleY(jsonNumber(json, "scaley", 1));
+                f->setScaleX(actionJsonNumber(json, "scalex", 1));
+                f->setScaleY(actionJsonNumber(json, "scaley", 1));
                 addFrame(f);
             }
         }
-        if (jsonHas(json, "rotation")) {
+        if (actionJsonHas(json, "rotation")) {
             if (auto* f = newActionFrame<ActionRotationFrame>(json, index)) {
-                f->setRotation(jsonNumber(json, "rotation", 0));
+                f->setRotation(actionJsonNumber(json, "rotation", 0));
                 addFrame(f);
             }
         }
-        if (jsonHas(json, "opacity")) {
+        if (actionJsonHas(json, "opacity")) {
             if (auto* f = newActionFrame<ActionFadeFrame>(json, index)) {
-                f->setOpacity(static_cast<int>(jsonNumber(json, "opacity", 255)));
+                f->setOpacity(static_cast<int>(actionJsonNumber(json, "opacity", 255)));
                 addFrame(f);
             }
         }
-        if (jsonHas(json, "colorr") || jsonHas(json, "colorg") || jsonHas(json, "colorb")) {
+        if (actionJsonHas(json, "colorr") || actionJsonHas(json, "colorg") ||
+            actionJsonHas(json, "colorb")) {
             if (auto* f = newActionFrame<ActionTintFrame>(json, index)) {
                 auto byte = [&](const char* key) {
-                    return static_cast<uint8_t>(static_cast<int>(jsonNumber(json, key, 255)));
+                    return static_cast<uint8_t>(static_cast<int>(actionJsonNumber(json, key, 255)));
                 };
                 f->setColor(cocos2d::Color3B(byte("colorr"), byte("colorg"), byte("colorb")));
                 addFrame(f);
@@ -262,12 +263,12 @@ ActionObject::~ActionObject() {
 }
 
 void ActionObject::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* root) {
-    if (const rapidjson::Value* name = jsonMember(dic, "name"); name && name->IsString())
+    if (const rapidjson::Value* name = actionJsonMember(dic, "name"); name && name->IsString())
         setName(name->GetString());
-    if (const rapidjson::Value* loop = jsonMember(dic, "loop"); loop && loop->IsBool())
+    if (const rapidjson::Value* loop = actionJsonMember(dic, "loop"); loop && loop->IsBool())
         setLoop(loop->GetBool());
-    setUnitTime(jsonNumber(dic, "unittime", 0.1f));
-    const rapidjson::Value* nodes = jsonMember(dic, "actionnodelist");
+    setUnitTime(actionJsonNumber(dic, "unittime", 0.1f));
+    const rapidjson::Value* nodes = actionJsonMember(dic, "actionnodelist");
     if (!nodes || !nodes->IsArray()) return;
     for (const rapidjson::Value& json : nodes->GetArray()) {
         auto* node = new (std::nothrow) ActionNode();
@@ -380,7 +381,8 @@ ActionManagerEx::~ActionManagerEx() { _actionDic.clear(); }
 void ActionManagerEx::initWithDictionary(const char* jsonName, const rapidjson::Value& dic,
                                          cocos2d::Ref* root) {
     cocos2d::Vector<ActionObject*> actions;
-    if (const rapidjson::Value* list = jsonMember(dic, "actionlist"); list && list->IsArray()) {
+    if (const rapidjson::Value* list = actionJsonMember(dic, "actionlist");
+        list && list->IsArray()) {
         for (const rapidjson::Value& json : list->GetArray()) {
             auto* action = new (std::nothrow) ActionObject();
             if (!action) continue;

@@ -15,119 +15,121 @@ namespace {
 
 ActionTimelineCache* sharedTimelineCache = nullptr;
 
-using JsonValue = rapidjson::Value;
+using TimelineJson = rapidjson::Value;
 
-float jsonFloat(const JsonValue& object, const char* key, float fallback) {
+float cacheJsonFloat(const TimelineJson& object, const char* key, float fallback) {
     auto it = object.FindMember(key);
     return (it != object.MemberEnd() && it->value.IsNumber()) ? it->value.GetFloat() : fallback;
 }
 
-int jsonInt(const JsonValue& object, const char* key, int fallback) {
+int cacheJsonInt(const TimelineJson& object, const char* key, int fallback) {
     auto it = object.FindMember(key);
     return (it != object.MemberEnd() && it->value.IsNumber())
                ? static_cast<int>(it->value.GetDouble())
                : fallback;
 }
 
-bool jsonBool(const JsonValue& object, const char* key, bool fallback) {
+bool cacheJsonBool(const TimelineJson& object, const char* key, bool fallback) {
     auto it = object.FindMember(key);
     return (it != object.MemberEnd() && it->value.IsBool()) ? it->value.GetBool() : fallback;
 }
 
-std::string jsonText(const JsonValue& object, const char* key) {
+std::string cacheJsonText(const TimelineJson& object, const char* key) {
     auto it = object.FindMember(key);
     return (it != object.MemberEnd() && it->value.IsString()) ? it->value.GetString() : "";
 }
 
-uint8_t jsonByte(const JsonValue& object, const char* key, int fallback) {
-    return static_cast<uint8_t>(jsonInt(object, key, fallback) & 0xff);
+uint8_t cacheJsonByte(const TimelineJson& object, const char* key, int fallback) {
+    return static_cast<uint8_t>(cacheJsonInt(object, key, fallback) & 0xff);
 }
 
 // One key frame of the given type from its JSON object, or null for an unknown type.
-Frame* readTimelineFrame(const std::string& type, const JsonValue& json) {
-    using Reader = std::function<Frame*(const JsonValue&)>;
+Frame* readTimelineFrame(const std::string& type, const TimelineJson& json) {
+    using Reader = std::function<Frame*(const TimelineJson&)>;
     static const std::map<std::string, Reader> readers = {
         {"VisibleFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = VisibleFrame::create();
-             f->setVisible(jsonBool(j, "value", true));
+             f->setVisible(cacheJsonBool(j, "value", true));
              return f;
          }},
         {"PositionFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = PositionFrame::create();
-             f->setPosition({jsonFloat(j, "x", 0), jsonFloat(j, "y", 0)});
+             f->setPosition({cacheJsonFloat(j, "x", 0), cacheJsonFloat(j, "y", 0)});
              return f;
          }},
         {"ScaleFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = ScaleFrame::create();
-             f->setScaleX(jsonFloat(j, "x", 1));
-             f->setScaleY(jsonFloat(j, "y", 1));
+             f->setScaleX(cacheJsonFloat(j, "x", 1));
+             f->setScaleY(cacheJsonFloat(j, "y", 1));
              return f;
          }},
         {"SkewFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = SkewFrame::create();
-             f->setSkewX(jsonFloat(j, "x", 0));
-             f->setSkewY(jsonFloat(j, "y", 0));
+             f->setSkewX(cacheJsonFloat(j, "x", 0));
+             f->setSkewY(cacheJsonFloat(j, "y", 0));
              return f;
          }},
         {"RotationSkewFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = RotationSkewFrame::create();
-             f->setSkewX(jsonFloat(j, "x", 0));
-             f->setSkewY(jsonFloat(j, "y", 0));
+             f->setSkewX(cacheJsonFloat(j, "x", 0));
+             f->setSkewY(cacheJsonFloat(j, "y", 0));
              return f;
          }},
         {"AnchorPointFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = AnchorPointFrame::create();
-             f->setAnchorPoint({jsonFloat(j, "x", 0), jsonFloat(j, "y", 0)});
+             f->setAnchorPoint({cacheJsonFloat(j, "x", 0), cacheJsonFloat(j, "y", 0)});
              return f;
          }},
         {"RotationFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = RotationFrame::create();
-             f->setRotation(jsonFloat(j, "rotation", 0));
+             f->setRotation(cacheJsonFloat(j, "rotation", 0));
              return f;
          }},
         {"InnerActionFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = InnerActionFrame::create();
-             f->setInnerActionType(static_cast<InnerActionType>(jsonInt(j, "innerActionType", 0)));
-             f->setStartFrameIndex(jsonInt(j, "startFrame", 0));
+             f->setInnerActionType(
+                 static_cast<InnerActionType>(cacheJsonInt(j, "innerActionType", 0)));
+             f->setStartFrameIndex(cacheJsonInt(j, "startFrame", 0));
              return f;
          }},
         {"ColorFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = ColorFrame::create();
-             f->setColor(cocos2d::Color3B(jsonByte(j, "red", 255), jsonByte(j, "green", 255),
-                                          jsonByte(j, "blue", 255)));
+             f->setColor(cocos2d::Color3B(cacheJsonByte(j, "red", 255),
+                                          cacheJsonByte(j, "green", 255),
+                                          cacheJsonByte(j, "blue", 255)));
              return f;
          }},
         {"AlphaFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = AlphaFrame::create();
-             f->setAlpha(jsonByte(j, "value", 255));
+             f->setAlpha(cacheJsonByte(j, "value", 255));
              return f;
          }},
         {"TextureFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = TextureFrame::create();
-             f->setTextureName(jsonText(j, "value"));
+             f->setTextureName(cacheJsonText(j, "value"));
              return f;
          }},
         {"EventFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = EventFrame::create();
-             f->setEvent(jsonText(j, "value"));
+             f->setEvent(cacheJsonText(j, "value"));
              return f;
          }},
         {"ZOrderFrame",
-         [](const JsonValue& j) -> Frame* {
+         [](const TimelineJson& j) -> Frame* {
              auto* f = ZOrderFrame::create();
-             f->setZOrder(jsonInt(j, "value", 0));
+             f->setZOrder(cacheJsonInt(j, "value", 0));
              return f;
          }},
     };
@@ -135,26 +137,26 @@ Frame* readTimelineFrame(const std::string& type, const JsonValue& json) {
     if (it == readers.end() || !json.IsObject()) return nullptr;
     Frame* frame = it->second(json);
     if (!frame) return nullptr;
-    frame->setFrameIndex(static_cast<unsigned int>(jsonInt(json, "frameIndex", 0)));
-    frame->setTween(jsonBool(json, "tween", true));
+    frame->setFrameIndex(static_cast<unsigned int>(cacheJsonInt(json, "frameIndex", 0)));
+    frame->setTween(cacheJsonBool(json, "tween", true));
     return frame;
 }
 
-Timeline* readTimelineTrack(const JsonValue& json) {
+Timeline* readTimelineTrack(const TimelineJson& json) {
     if (!json.IsObject()) return nullptr;
-    const std::string type = jsonText(json, "frameType");
+    const std::string type = cacheJsonText(json, "frameType");
     Timeline* timeline = Timeline::create();
-    timeline->setActionTag(jsonInt(json, "actionTag", 0));
+    timeline->setActionTag(cacheJsonInt(json, "actionTag", 0));
     auto frames = json.FindMember("frames");
     if (frames != json.MemberEnd() && frames->value.IsArray()) {
-        for (const JsonValue& item : frames->value.GetArray()) {
+        for (const TimelineJson& item : frames->value.GetArray()) {
             if (Frame* frame = readTimelineFrame(type, item)) timeline->addFrame(frame);
         }
     }
     return timeline;
 }
 
-bool hasExtension(const std::string& fileName, const char* extension) {
+bool fileHasExtension(const std::string& fileName, const char* extension) {
     const std::string ext(extension);
     if (fileName.size() < ext.size()) return false;
     std::string tail = fileName.substr(fileName.size() - ext.size());
@@ -204,7 +206,7 @@ void ActionTimelineCache::removeAction(const std::string& fileName) {
 
 ActionTimeline* ActionTimelineCache::createAction(const std::string& fileName) {
     ActionTimelineCache* cache = getInstance();
-    if (hasExtension(fileName, ".csb")) return cache->createActionWithFlatBuffersFile(fileName);
+    if (fileHasExtension(fileName, ".csb")) return cache->createActionWithFlatBuffersFile(fileName);
     return cache->createActionFromJson(fileName);
 }
 
@@ -242,21 +244,21 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithContent(const std::s
     }
     ActionTimeline* action = ActionTimeline::create();
     if (!action) return nullptr;
-    action->setDuration(jsonInt(json->value, "duration", 0));
-    action->setTimeSpeed(jsonFloat(json->value, "speed", 1));
+    action->setDuration(cacheJsonInt(json->value, "duration", 0));
+    action->setTimeSpeed(cacheJsonFloat(json->value, "speed", 1));
     auto timelines = json->value.FindMember("timelines");
     if (timelines != json->value.MemberEnd() && timelines->value.IsArray()) {
-        for (const JsonValue& item : timelines->value.GetArray()) {
+        for (const TimelineJson& item : timelines->value.GetArray()) {
             if (Timeline* timeline = readTimelineTrack(item)) action->addTimeline(timeline);
         }
     }
     auto infos = doc.FindMember("animationList");
     if (infos != doc.MemberEnd() && infos->value.IsArray()) {
-        for (const JsonValue& item : infos->value.GetArray()) {
+        for (const TimelineJson& item : infos->value.GetArray()) {
             if (!item.IsObject()) continue;
-            action->addAnimationInfo(AnimationInfo(jsonText(item, "name"),
-                                                   jsonInt(item, "startIndex", 0),
-                                                   jsonInt(item, "endIndex", 0)));
+            action->addAnimationInfo(AnimationInfo(cacheJsonText(item, "name"),
+                                                   cacheJsonInt(item, "startIndex", 0),
+                                                   cacheJsonInt(item, "endIndex", 0)));
         }
     }
     action->retain();

@@ -14,14 +14,14 @@ namespace cocostudio::timeline {
 namespace {
 
 template <class T>
-T* makeFrame() {
+T* makeTimelineFrame() {
     auto* frame = new (std::nothrow) T();
     if (frame) frame->autorelease();
     return frame;
 }
 
 // The value a tween reaches from `from` over `between` at percent of the way.
-float tweened(float from, float between, float percent) { return from + between * percent; }
+float tweenedValue(float from, float between, float percent) { return from + between * percent; }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ void Frame::emitEvent() {
 
 // ---- visibility
 
-VisibleFrame* VisibleFrame::create() { return makeFrame<VisibleFrame>(); }
+VisibleFrame* VisibleFrame::create() { return makeTimelineFrame<VisibleFrame>(); }
 
 void VisibleFrame::onEnter(Frame*, int) {
     if (_node) _node->setVisible(_visible);
@@ -81,7 +81,7 @@ Frame* VisibleFrame::clone() {
 
 // ---- texture
 
-TextureFrame* TextureFrame::create() { return makeFrame<TextureFrame>(); }
+TextureFrame* TextureFrame::create() { return makeTimelineFrame<TextureFrame>(); }
 
 void TextureFrame::setNode(cocos2d::Node* node) {
     Frame::setNode(node);
@@ -108,7 +108,7 @@ Frame* TextureFrame::clone() {
 
 // ---- rotation
 
-RotationFrame* RotationFrame::create() { return makeFrame<RotationFrame>(); }
+RotationFrame* RotationFrame::create() { return makeTimelineFrame<RotationFrame>(); }
 
 void RotationFrame::onEnter(Frame* nextFrame, int) {
     if (!_node) return;
@@ -119,7 +119,7 @@ void RotationFrame::onEnter(Frame* nextFrame, int) {
 
 void RotationFrame::onApply(float percent) {
     if (_node && _betweenRotation != 0)
-        _node->setRotation(tweened(_rotation, _betweenRotation, percent));
+        _node->setRotation(tweenedValue(_rotation, _betweenRotation, percent));
 }
 
 Frame* RotationFrame::clone() {
@@ -132,7 +132,7 @@ Frame* RotationFrame::clone() {
 
 // ---- skew
 
-SkewFrame* SkewFrame::create() { return makeFrame<SkewFrame>(); }
+SkewFrame* SkewFrame::create() { return makeTimelineFrame<SkewFrame>(); }
 
 void SkewFrame::onEnter(Frame* nextFrame, int) {
     if (!_node) return;
@@ -145,8 +145,8 @@ void SkewFrame::onEnter(Frame* nextFrame, int) {
 
 void SkewFrame::onApply(float percent) {
     if (!_node || (_betweenSkewX == 0 && _betweenSkewY == 0)) return;
-    _node->setSkewX(tweened(_skewX, _betweenSkewX, percent));
-    _node->setSkewY(tweened(_skewY, _betweenSkewY, percent));
+    _node->setSkewX(tweenedValue(_skewX, _betweenSkewX, percent));
+    _node->setSkewY(tweenedValue(_skewY, _betweenSkewY, percent));
 }
 
 void SkewFrame::cloneSkew(SkewFrame* frame) {
@@ -161,7 +161,7 @@ Frame* SkewFrame::clone() {
     return frame;
 }
 
-RotationSkewFrame* RotationSkewFrame::create() { return makeFrame<RotationSkewFrame>(); }
+RotationSkewFrame* RotationSkewFrame::create() { return makeTimelineFrame<RotationSkewFrame>(); }
 
 void RotationSkewFrame::onEnter(Frame* nextFrame, int) {
     if (!_node) return;
@@ -174,8 +174,8 @@ void RotationSkewFrame::onEnter(Frame* nextFrame, int) {
 
 void RotationSkewFrame::onApply(float percent) {
     if (!_node || (_betweenSkewX == 0 && _betweenSkewY == 0)) return;
-    _node->setRotationSkewX(tweened(_skewX, _betweenSkewX, percent));
-    _node->setRotationSkewY(tweened(_skewY, _betweenSkewY, percent));
+    _node->setRotationSkewX(tweenedValue(_skewX, _betweenSkewX, percent));
+    _node->setRotationSkewY(tweenedValue(_skewY, _betweenSkewY, percent));
 }
 
 Frame* RotationSkewFrame::clone() {
@@ -186,7 +186,7 @@ Frame* RotationSkewFrame::clone() {
 
 // ---- position
 
-PositionFrame* PositionFrame::create() { return makeFrame<PositionFrame>(); }
+PositionFrame* PositionFrame::create() { return makeTimelineFrame<PositionFrame>(); }
 
 void PositionFrame::onEnter(Frame* nextFrame, int) {
     if (!_node) return;
@@ -198,8 +198,8 @@ void PositionFrame::onEnter(Frame* nextFrame, int) {
 
 void PositionFrame::onApply(float percent) {
     if (!_node || (_betweenX == 0 && _betweenY == 0)) return;
-    _node->setPosition(tweened(_position.x, _betweenX, percent),
-                       tweened(_position.y, _betweenY, percent));
+    _node->setPosition(tweenedValue(_position.x, _betweenX, percent),
+                       tweenedValue(_position.y, _betweenY, percent));
 }
 
 Frame* PositionFrame::clone() {
@@ -212,7 +212,7 @@ Frame* PositionFrame::clone() {
 
 // ---- scale
 
-ScaleFrame* ScaleFrame::create() { return makeFrame<ScaleFrame>(); }
+ScaleFrame* ScaleFrame::create() { return makeTimelineFrame<ScaleFrame>(); }
 
 void ScaleFrame::onEnter(Frame* nextFrame, int) {
     if (!_node) return;
@@ -225,8 +225,8 @@ void ScaleFrame::onEnter(Frame* nextFrame, int) {
 
 void ScaleFrame::onApply(float percent) {
     if (!_node || (_betweenScaleX == 0 && _betweenScaleY == 0)) return;
-    _node->setScaleX(tweened(_scaleX, _betweenScaleX, percent));
-    _node->setScaleY(tweened(_scaleY, _betweenScaleY, percent));
+    _node->setScaleX(tweenedValue(_scaleX, _betweenScaleX, percent));
+    _node->setScaleY(tweenedValue(_scaleY, _betweenScaleY, percent));
 }
 
 Frame* ScaleFrame::clone() {
@@ -240,7 +240,7 @@ Frame* ScaleFrame::clone() {
 
 // ---- anchor point
 
-AnchorPointFrame* AnchorPointFrame::create() { return makeFrame<AnchorPointFrame>(); }
+AnchorPointFrame* AnchorPointFrame::create() { return makeTimelineFrame<AnchorPointFrame>(); }
 
 void AnchorPointFrame::onEnter(Frame*, int) {
     if (_node) _node->setAnchorPoint(_anchorPoint);
@@ -258,7 +258,7 @@ Frame* AnchorPointFrame::clone() {
 
 const std::string InnerActionFrame::AnimationAllName = "-- ALL --";
 
-InnerActionFrame* InnerActionFrame::create() { return makeFrame<InnerActionFrame>(); }
+InnerActionFrame* InnerActionFrame::create() { return makeTimelineFrame<InnerActionFrame>(); }
 
 void InnerActionFrame::onEnter(Frame*, int) {
     if (!_node) return;
@@ -305,7 +305,7 @@ Frame* InnerActionFrame::clone() {
 
 // ---- colour
 
-ColorFrame* ColorFrame::create() { return makeFrame<ColorFrame>(); }
+ColorFrame* ColorFrame::create() { return makeTimelineFrame<ColorFrame>(); }
 
 void ColorFrame::onEnter(Frame* nextFrame, int) {
     if (!_node) return;
@@ -339,7 +339,7 @@ Frame* ColorFrame::clone() {
 
 // ---- alpha
 
-AlphaFrame* AlphaFrame::create() { return makeFrame<AlphaFrame>(); }
+AlphaFrame* AlphaFrame::create() { return makeTimelineFrame<AlphaFrame>(); }
 
 void AlphaFrame::onEnter(Frame* nextFrame, int) {
     if (!_node) return;
@@ -364,7 +364,7 @@ Frame* AlphaFrame::clone() {
 // ---- event
 
 EventFrame* EventFrame::create() {
-    EventFrame* frame = makeFrame<EventFrame>();
+    EventFrame* frame = makeTimelineFrame<EventFrame>();
     if (frame) frame->init();
     return frame;
 }
@@ -389,7 +389,7 @@ Frame* EventFrame::clone() {
 
 // ---- drawing order
 
-ZOrderFrame* ZOrderFrame::create() { return makeFrame<ZOrderFrame>(); }
+ZOrderFrame* ZOrderFrame::create() { return makeTimelineFrame<ZOrderFrame>(); }
 
 void ZOrderFrame::onEnter(Frame*, int) {
     if (_node) _node->setLocalZOrder(_zorder);

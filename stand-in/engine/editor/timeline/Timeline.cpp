@@ -12,7 +12,7 @@ namespace cocostudio::timeline {
 
 namespace {
 
-int64_t indexOf(const Frame* frame) { return static_cast<int64_t>(frame->getFrameIndex()); }
+int64_t frameIndexOf(const Frame* frame) { return static_cast<int64_t>(frame->getFrameIndex()); }
 
 }  // namespace
 
@@ -56,13 +56,13 @@ void Timeline::disown(Frame* frame) {
 }
 
 void Timeline::addFrame(Frame* frame) {
-    if (!frame) return;
+    if (!frame || _frames.contains(frame)) return;  // a frame is on a track once
     _frames.pushBack(frame);
     adopt(frame);
 }
 
 void Timeline::insertFrame(Frame* frame, int index) {
-    if (!frame) return;
+    if (!frame || _frames.contains(frame)) return;
     if (index < 0) index = 0;
     if (static_cast<std::size_t>(index) > _frames.size()) index = static_cast<int>(_frames.size());
     _frames.insert(static_cast<std::size_t>(index), frame);
@@ -103,7 +103,7 @@ Timeline* Timeline::clone() {
 int Timeline::keyFrameAt(int frameIndex) const {
     int key = 0;
     for (std::size_t i = 0; i < _frames.size(); ++i) {
-        if (indexOf(_frames.at(i)) <= frameIndex) key = static_cast<int>(i);
+        if (frameIndexOf(_frames.at(i)) <= frameIndex) key = static_cast<int>(i);
     }
     return key;
 }
@@ -114,9 +114,9 @@ void Timeline::enterKeyFrame(int keyIndex, int frameIndex) {
     Frame* next = position + 1 < _frames.size() ? _frames.at(position + 1) : key;
     _currentKeyFrame = key;
     _currentKeyIndex = keyIndex;
-    _betweenDuration = (next == key || frameIndex < indexOf(key))
+    _betweenDuration = (next == key || frameIndex < frameIndexOf(key))
                            ? 0
-                           : static_cast<int>(indexOf(next) - indexOf(key));
+                           : static_cast<int>(frameIndexOf(next) - frameIndexOf(key));
     key->retain();  // a frame-event handler may take the frame off the track
     key->onEnter(next, frameIndex);
     key->release();
@@ -124,7 +124,7 @@ void Timeline::enterKeyFrame(int keyIndex, int frameIndex) {
 
 void Timeline::apply(int frameIndex) {
     if (!_currentKeyFrame || _betweenDuration <= 0) return;
-    const int64_t from = indexOf(_currentKeyFrame);
+    const int64_t from = frameIndexOf(_currentKeyFrame);
     if (frameIndex < from) return;
     _currentKeyFrame->apply(static_cast<float>(frameIndex - from) / _betweenDuration);
 }
@@ -149,14 +149,14 @@ void Timeline::stepToFrame(int frameIndex) {
     // Frames entered when passed (events) that this step went over, in order.
     for (std::size_t i = 0; i < static_cast<std::size_t>(key); ++i) {
         Frame* frame = frames.at(i);
-        const int64_t at = indexOf(frame);
-        if (frame->isEnterWhenPassed() && at > previous && at < indexOf(keyFrame)) {
+        const int64_t at = frameIndexOf(frame);
+        if (frame->isEnterWhenPassed() && at > previous && at < frameIndexOf(keyFrame)) {
             Frame* next = frames.at(i + 1);
             frame->onEnter(next, static_cast<int>(at));
         }
     }
     if (!_frames.contains(keyFrame)) return;
-    const int64_t at = indexOf(keyFrame);
+    const int64_t at = frameIndexOf(keyFrame);
     const bool reached = at > previous && at <= frameIndex;
     if (restarted || reached || keyFrame != _currentKeyFrame) {
         enterKeyFrame(static_cast<int>(_frames.getIndex(keyFrame)), frameIndex);

@@ -24,6 +24,7 @@ public:
     virtual void stepToFrame(int frameIndex);
 
     const cocos2d::Vector<Frame*>& getFrames() const { return _frames; }
+    // A frame already on the track stays where it is.
     virtual void addFrame(Frame* frame);
     // Inserts before the frame at index (an index past the end appends).
     virtual void insertFrame(Frame* frame, int index);
