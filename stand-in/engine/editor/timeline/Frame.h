@@ -213,7 +213,8 @@ private:
     cocos2d::Vec2 _anchorPoint;
 };
 
-enum InnerActionType { LoopAction, NoLoopAction, SingleFrame };
+// Stored as the int a script gives (any value; only these three play).
+enum InnerActionType : int { LoopAction, NoLoopAction, SingleFrame };
 
 // Plays, or holds at one frame, the node's own timeline (the action running on the node under the
 // node's tag).
