@@ -20,7 +20,8 @@ return {
   rows = { "armature.lua", "armature_data.lua", "components.lua", "readers.lua", "scene_loader.lua",
            "timelines.lua", "key_frames.lua", "action_frames.lua" },
 
-  extra_includes = { "2d/Action.h", "2d/Component.h", "2d/Node.h", "2d/Sprite.h" },
+  extra_includes = { "2d/Action.h", "2d/Component.h", "2d/Node.h", "2d/Sprite.h",
+                     "bindings/studio/manual/timelines_rows.h" },
 
   -- Hand-written stand-in classes under stand-in/engine, grouped by header.
   headers = {
@@ -32,6 +33,16 @@ return {
       "AnimationData", "MovementData", "MovementBoneData", "TextureData", "ContourData" },
     { "editor/armature/Bone.h", "Bone", "Skin", "DisplayManager", "DecorativeDisplay" },
     { "editor/components/Components.h", "ComAttribute", "ComController", "ComRender" },
+    { "editor/timeline/Frame.h", "Frame", "VisibleFrame", "TextureFrame", "RotationFrame",
+      "SkewFrame", "RotationSkewFrame", "PositionFrame", "ScaleFrame", "AnchorPointFrame",
+      "InnerActionFrame", "ColorFrame", "AlphaFrame", "EventFrame", "ZOrderFrame" },
+    { "editor/timeline/Timeline.h", "Timeline" },
+    { "editor/timeline/ActionTimeline.h", "ActionTimeline", "ActionTimelineData" },
+    { "editor/timeline/ActionTimelineNode.h", "ActionTimelineNode" },
+    { "editor/timeline/ActionTimelineCache.h", "ActionTimelineCache" },
+    { "editor/actions/ActionFrame.h", "ActionFrame", "ActionFadeFrame", "ActionMoveFrame",
+      "ActionRotationFrame", "ActionScaleFrame", "ActionTintFrame" },
+    { "editor/actions/ActionObject.h", "ActionObject", "ActionManagerEx" },
   },
 
   classes = {

@@ -202,6 +202,10 @@ void add_type_rows(const std::type_info& type, const char* class_name, const cha
     lua_register_type_rows(type, class_name, lua_type);
 }
 
+void add_rtti_row(const std::type_info& type, const char* lua_type) {
+    lua_type_by_rtti_name[std::string(lua_rtti_key(type))] = lua_type;
+}
+
 }  // namespace bindings
 
 void bindings::push_box_owned(lua_State* L, cocos2d::Ref* object, const char* lua_type) {

@@ -284,5 +284,7 @@ void refuse_nested_frame(lua_State* L, const cocos2d::Director* director, const 
 
 // Writes the two type-name rows of one class registration.
 void add_type_rows(const std::type_info& type, const char* class_name, const char* lua_type);
+// Writes only the run-time type row (for classes found by their objects' type, never by name).
+void add_rtti_row(const std::type_info& type, const char* lua_type);
 
 }  // namespace bindings

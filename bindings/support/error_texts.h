@@ -49,6 +49,12 @@ inline constexpr char kWrongCountOfSkeletonAnimation[] =
 // setBlendFunc of every class that has one: the count given, the count expected.
 inline constexpr char kWrongCountSetBlendFunc[] =
     "'setBlendFunc' has wrong number of arguments: %d, was expecting %d\n";
+// cc.CCBProxy:create: the Lua name, the count given, the count expected.
+inline constexpr char kWrongCountOfCCBProxy[] =
+    "%s function of CCBProxy has wrong number of arguments: %d, was expecting %d\n";
+// cc.CCBProxy:createCCBReader and readCCBFromFile (two blanks before "has").
+inline constexpr char kWrongCountOfCCBProxyWide[] =
+    "%s function of CCBProxy  has wrong number of arguments: %d, was expecting %d\n";
 
 // ---- invalid values: the C name of the binding ("lua_cocos2dx_Node_setPosition").
 

@@ -5,6 +5,5 @@
 #include "extensions/network/lua_network_module.h"
 #include "host/startup/registrations.h"
 
-int lua_cocos2dx_cocosbuilder_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_extension_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_3d_register_module(lua_State*) { return 0; }

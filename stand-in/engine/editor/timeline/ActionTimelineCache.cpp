@@ -1,0 +1,287 @@
+#include "editor/timeline/ActionTimelineCache.h"
+
+#include "base/Log.h"
+#include "base/ScriptSupport.h"
+#include "platform/FileUtils.h"
+
+#include <rapidjson/document.h>
+
+#include <functional>
+#include <map>
+
+namespace cocostudio::timeline {
+
+namespace {
+
+ActionTimelineCache* sharedTimelineCache = nullptr;
+
+using TimelineJson = rapidjson::Value;
+
+float cacheJsonFloat(const TimelineJson& object, const char* key, float fallback) {
+    auto it = object.FindMember(key);
+    return (it != object.MemberEnd() && it->value.IsNumber()) ? it->value.GetFloat() : fallback;
+}
+
+int cacheJsonInt(const TimelineJson& object, const char* key, int fallback) {
+    auto it = object.FindMember(key);
+    return (it != object.MemberEnd() && it->value.IsNumber())
+               ? static_cast<int>(it->value.GetDouble())
+               : fallback;
+}
+
+bool cacheJsonBool(const TimelineJson& object, const char* key, bool fallback) {
+    auto it = object.FindMember(key);
+    return (it != object.MemberEnd() && it->value.IsBool()) ? it->value.GetBool() : fallback;
+}
+
+std::string cacheJsonText(const TimelineJson& object, const char* key) {
+    auto it = object.FindMember(key);
+    return (it != object.MemberEnd() && it->value.IsString()) ? it->value.GetString() : "";
+}
+
+uint8_t cacheJsonByte(const TimelineJson& object, const char* key, int fallback) {
+    return static_cast<uint8_t>(cacheJsonInt(object, key, fallback) & 0xff);
+}
+
+// One key frame of the given type from its JSON object, or null for an unknown type.
+Frame* readTimelineFrame(const std::string& type, const TimelineJson& json) {
+    using Reader = std::function<Frame*(const TimelineJson&)>;
+    static const std::map<std::string, Reader> readers = {
+        {"VisibleFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = VisibleFrame::create();
+             f->setVisible(cacheJsonBool(j, "value", true));
+             return f;
+         }},
+        {"PositionFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = PositionFrame::create();
+             f->setPosition({cacheJsonFloat(j, "x", 0), cacheJsonFloat(j, "y", 0)});
+             return f;
+         }},
+        {"ScaleFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = ScaleFrame::create();
+             f->setScaleX(cacheJsonFloat(j, "x", 1));
+             f->setScaleY(cacheJsonFloat(j, "y", 1));
+             return f;
+         }},
+        {"SkewFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = SkewFrame::create();
+             f->setSkewX(cacheJsonFloat(j, "x", 0));
+             f->setSkewY(cacheJsonFloat(j, "y", 0));
+             return f;
+         }},
+        {"RotationSkewFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = RotationSkewFrame::create();
+             f->setSkewX(cacheJsonFloat(j, "x", 0));
+             f->setSkewY(cacheJsonFloat(j, "y", 0));
+             return f;
+         }},
+        {"AnchorPointFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = AnchorPointFrame::create();
+             f->setAnchorPoint({cacheJsonFloat(j, "x", 0), cacheJsonFloat(j, "y", 0)});
+             return f;
+         }},
+        {"RotationFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = RotationFrame::create();
+             f->setRotation(cacheJsonFloat(j, "rotation", 0));
+             return f;
+         }},
+        {"InnerActionFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = InnerActionFrame::create();
+             f->setInnerActionType(
+                 static_cast<InnerActionType>(cacheJsonInt(j, "innerActionType", 0)));
+             f->setStartFrameIndex(cacheJsonInt(j, "startFrame", 0));
+             return f;
+         }},
+        {"ColorFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = ColorFrame::create();
+             f->setColor(cocos2d::Color3B(cacheJsonByte(j, "red", 255),
+                                          cacheJsonByte(j, "green", 255),
+                                          cacheJsonByte(j, "blue", 255)));
+             return f;
+         }},
+        {"AlphaFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = AlphaFrame::create();
+             f->setAlpha(cacheJsonByte(j, "value", 255));
+             return f;
+         }},
+        {"TextureFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = TextureFrame::create();
+             f->setTextureName(cacheJsonText(j, "value"));
+             return f;
+         }},
+        {"EventFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = EventFrame::create();
+             f->setEvent(cacheJsonText(j, "value"));
+             return f;
+         }},
+        {"ZOrderFrame",
+         [](const TimelineJson& j) -> Frame* {
+             auto* f = ZOrderFrame::create();
+             f->setZOrder(cacheJsonInt(j, "value", 0));
+             return f;
+         }},
+    };
+    auto it = readers.find(type);
+    if (it == readers.end() || !json.IsObject()) return nullptr;
+    Frame* frame = it->second(json);
+    if (!frame) return nullptr;
+    frame->setFrameIndex(static_cast<unsigned int>(cacheJsonInt(json, "frameIndex", 0)));
+    frame->setTween(cacheJsonBool(json, "tween", true));
+    return frame;
+}
+
+Timeline* readTimelineTrack(const TimelineJson& json) {
+    if (!json.IsObject()) return nullptr;
+    const std::string type = cacheJsonText(json, "frameType");
+    Timeline* timeline = Timeline::create();
+    timeline->setActionTag(cacheJsonInt(json, "actionTag", 0));
+    auto frames = json.FindMember("frames");
+    if (frames != json.MemberEnd() && frames->value.IsArray()) {
+        for (const TimelineJson& item : frames->value.GetArray()) {
+            if (Frame* frame = readTimelineFrame(type, item)) timeline->addFrame(frame);
+        }
+    }
+    return timeline;
+}
+
+bool fileHasExtension(const std::string& fileName, const char* extension) {
+    const std::string ext(extension);
+    if (fileName.size() < ext.size()) return false;
+    std::string tail = fileName.substr(fileName.size() - ext.size());
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ext;
+}
+
+}  // namespace
+
+ActionTimelineCache* ActionTimelineCache::getInstance() {
+    if (!sharedTimelineCache) {
+        sharedTimelineCache = new ActionTimelineCache();
+        sharedTimelineCache->init();
+    }
+    return sharedTimelineCache;
+}
+
+ActionTimelineCache* ActionTimelineCache::current() { return sharedTimelineCache; }
+
+void ActionTimelineCache::destroyInstance() {
+    delete sharedTimelineCache;
+    sharedTimelineCache = nullptr;
+}
+
+ActionTimelineCache::~ActionTimelineCache() {
+    purge();
+    // Scripts reach the cache through plain boxes: they hold no object from now on.
+    if (auto* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->forgetPlainObject(this, "ccs.ActionTimelineCache");
+}
+
+void ActionTimelineCache::init() { purge(); }
+
+void ActionTimelineCache::purge() {
+    auto actions = std::move(_animationActions);
+    _animationActions.clear();
+    for (auto& [name, action] : actions) action->release();
+}
+
+void ActionTimelineCache::removeAction(const std::string& fileName) {
+    auto it = _animationActions.find(fileName);
+    if (it == _animationActions.end()) return;
+    ActionTimeline* action = it->second;
+    _animationActions.erase(it);
+    action->release();
+}
+
+ActionTimeline* ActionTimelineCache::createAction(const std::string& fileName) {
+    ActionTimelineCache* cache = getInstance();
+    if (fileHasExtension(fileName, ".csb")) return cache->createActionWithFlatBuffersFile(fileName);
+    return cache->createActionFromJson(fileName);
+}
+
+ActionTimeline* ActionTimelineCache::createActionFromJson(const std::string& fileName) {
+    ActionTimeline* action = loadAnimationActionWithFile(fileName);
+    return action ? action->clone() : nullptr;
+}
+
+ActionTimeline* ActionTimelineCache::loadAnimationActionWithFile(const std::string& fileName) {
+    auto it = _animationActions.find(fileName);
+    if (it != _animationActions.end()) return it->second;
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(fileName);
+    if (path.empty() || !files->isFileExist(path)) {
+        cocos2d::log("ActionTimelineCache: cannot find %s", fileName.c_str());
+        return nullptr;
+    }
+    return loadAnimationActionWithContent(fileName, files->getStringFromFile(path));
+}
+
+ActionTimeline* ActionTimelineCache::loadAnimationActionWithContent(const std::string& fileName,
+                                                                    const std::string& content) {
+    auto it = _animationActions.find(fileName);
+    if (it != _animationActions.end()) return it->second;
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str(), content.size());
+    if (doc.HasParseError() || !doc.IsObject()) {
+        cocos2d::log("ActionTimelineCache: %s is not a timeline file", fileName.c_str());
+        return nullptr;
+    }
+    auto json = doc.FindMember("action");
+    if (json == doc.MemberEnd() || !json->value.IsObject()) {
+        cocos2d::log("ActionTimelineCache: %s holds no action", fileName.c_str());
+        return nullptr;
+    }
+    ActionTimeline* action = ActionTimeline::create();
+    if (!action) return nullptr;
+    action->setDuration(cacheJsonInt(json->value, "duration", 0));
+    action->setTimeSpeed(cacheJsonFloat(json->value, "speed", 1));
+    auto timelines = json->value.FindMember("timelines");
+    if (timelines != json->value.MemberEnd() && timelines->value.IsArray()) {
+        for (const TimelineJson& item : timelines->value.GetArray()) {
+            if (Timeline* timeline = readTimelineTrack(item)) action->addTimeline(timeline);
+        }
+    }
+    auto infos = doc.FindMember("animationList");
+    if (infos != doc.MemberEnd() && infos->value.IsArray()) {
+        for (const TimelineJson& item : infos->value.GetArray()) {
+            if (!item.IsObject()) continue;
+            action->addAnimationInfo(AnimationInfo(cacheJsonText(item, "name"),
+                                                   cacheJsonInt(item, "startIndex", 0),
+                                                   cacheJsonInt(item, "endIndex", 0)));
+        }
+    }
+    action->retain();
+    _animationActions[fileName] = action;
+    return action;
+}
+
+ActionTimeline* ActionTimelineCache::loadAnimationActionWithFlatBuffersFile(
+    const std::string& fileName) {
+    auto it = _animationActions.find(fileName);
+    if (it != _animationActions.end()) return it->second;
+    cocos2d::log("ActionTimelineCache: flat-buffer timelines are not read (%s)", fileName.c_str());
+    return nullptr;
+}
+
+ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersFile(const std::string& fileName) {
+    ActionTimeline* action = loadAnimationActionWithFlatBuffersFile(fileName);
+    return action ? action->clone() : nullptr;
+}
+
+ActionTimeline* ActionTimelineCache::createActionWithFlatBuffersForSimulator(
+    const std::string& fileName) {
+    return createActionWithFlatBuffersFile(fileName);
+}
+
+}  // namespace cocostudio::timeline

@@ -1,0 +1,46 @@
+#include "editor/timeline/ActionTimelineNode.h"
+
+#include <new>
+
+namespace cocostudio::timeline {
+
+ActionTimelineNode* ActionTimelineNode::create(cocos2d::Node* root, ActionTimeline* action) {
+    auto* node = new (std::nothrow) ActionTimelineNode();
+    if (node && node->init(root, action)) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+ActionTimelineNode::~ActionTimelineNode() {
+    if (_action) _action->release();
+    if (_root) _root->release();
+}
+
+bool ActionTimelineNode::init(cocos2d::Node* root, ActionTimeline* action) {
+    setRoot(root);
+    setActionTimeline(action);
+    return cocos2d::Node::init();
+}
+
+void ActionTimelineNode::setRoot(cocos2d::Node* root) {
+    if (root == _root) return;
+    if (root) root->retain();
+    if (_root) {
+        if (_root->getParent() == this) removeChild(_root, true);
+        _root->release();
+    }
+    _root = root;
+    if (_root && !_root->getParent()) addChild(_root);
+}
+
+void ActionTimelineNode::setActionTimeline(ActionTimeline* action) {
+    if (action == _action) return;
+    if (action) action->retain();
+    if (_action) _action->release();
+    _action = action;
+}
+
+}  // namespace cocostudio::timeline

@@ -1,0 +1,364 @@
+#include "scene-builder/CCBReader.h"
+
+#include "2d/Label.h"
+#include "2d/Layer.h"
+#include "2d/Menu.h"
+#include "2d/MenuItem.h"
+#include "2d/Sprite.h"
+#include "base/Director.h"
+#include "base/Log.h"
+#include "extensions/ControlButton.h"
+#include "platform/FileUtils.h"
+
+#include <rapidjson/document.h>
+
+#include <functional>
+#include <new>
+
+namespace cocosbuilder {
+
+float CCBReader::_resolutionScale = 1;
+
+namespace {
+
+using CCBJson = rapidjson::Value;
+
+// Documents nest at most this deep.
+constexpr int kMaxDocumentDepth = 64;
+
+// Targets of outlets and callbacks.
+constexpr int kTargetOwner = 1;
+constexpr int kTargetDocument = 2;
+
+NodeLoaderLibrary* sharedLoaderLibrary = nullptr;
+
+const CCBJson* ccbMember(const CCBJson& object, const char* key) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(key);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+std::string ccbText(const CCBJson& object, const char* key) {
+    const CCBJson* v = ccbMember(object, key);
+    return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : "";
+}
+
+double ccbNumber(const CCBJson& object, const char* key, double fallback) {
+    const CCBJson* v = ccbMember(object, key);
+    return v && v->IsNumber() ? v->GetDouble() : fallback;
+}
+
+// A [a, b, ...] list of numbers, missing entries as fallback.
+double ccbListItem(const CCBJson& object, const char* key, unsigned index, double fallback) {
+    const CCBJson* v = ccbMember(object, key);
+    if (!v || !v->IsArray() || index >= v->Size() || !(*v)[index].IsNumber()) return fallback;
+    return (*v)[index].GetDouble();
+}
+
+uint8_t ccbByte(const CCBJson& object, const char* key, unsigned index) {
+    return static_cast<uint8_t>(static_cast<int>(ccbListItem(object, key, index, 255)) & 0xff);
+}
+
+// The node of a document class, or null for a class this reader does not know.
+cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json) {
+    using Maker = std::function<cocos2d::Node*(const CCBJson&)>;
+    static const std::map<std::string, Maker> makers = {
+        {"Node", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::Node::create(); }},
+        {"Layer", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::Layer::create(); }},
+        {"LayerColor",
+         [](const CCBJson& j) -> cocos2d::Node* {
+             return cocos2d::LayerColor::create(
+                 cocos2d::Color4B(ccbByte(j, "color", 0), ccbByte(j, "color", 1),
+                                  ccbByte(j, "color", 2), ccbByte(j, "color", 3)));
+         }},
+        {"LayerGradient",
+         [](const CCBJson&) -> cocos2d::Node* { return cocos2d::LayerGradient::create(); }},
+        {"Sprite",
+         [](const CCBJson& j) -> cocos2d::Node* {
+             const std::string frame = ccbText(j, "spriteFrame");
+             if (!frame.empty()) return cocos2d::Sprite::createWithSpriteFrameName(frame);
+             const std::string file = ccbText(j, "file");
+             return file.empty() ? cocos2d::Sprite::create() : cocos2d::Sprite::create(file);
+         }},
+        {"Label",
+         [](const CCBJson& j) -> cocos2d::Node* {
+             return cocos2d::Label::createWithSystemFont(
+                 ccbText(j, "text"), "", static_cast<float>(ccbNumber(j, "fontSize", 12)));
+         }},
+        {"Menu", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::Menu::create(); }},
+        {"MenuItem", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::MenuItem::create(); }},
+        {"MenuItemImage",
+         [](const CCBJson& j) -> cocos2d::Node* {
+             return cocos2d::MenuItemImage::create(ccbText(j, "normal"), ccbText(j, "selected"));
+         }},
+        {"ControlButton",
+         [](const CCBJson&) -> cocos2d::Node* {
+             return cocos2d::extension::ControlButton::create();
+         }},
+    };
+    auto it = makers.find(kind);
+    return it == makers.end() ? nullptr : it->second(json);
+}
+
+}  // namespace
+
+// ---- NodeLoaderLibrary
+
+NodeLoaderLibrary* NodeLoaderLibrary::getInstance() {
+    if (!sharedLoaderLibrary) sharedLoaderLibrary = new NodeLoaderLibrary();
+    return sharedLoaderLibrary;
+}
+
+void NodeLoaderLibrary::destroyInstance() {
+    NodeLoaderLibrary* library = sharedLoaderLibrary;
+    sharedLoaderLibrary = nullptr;
+    if (library) library->release();
+}
+
+// ---- CCBReader
+
+CCBReader::CCBReader() : CCBReader(NodeLoaderLibrary::getInstance()) {}
+
+CCBReader::CCBReader(CCBReader* ccbReader)
+    : CCBReader(ccbReader ? ccbReader->_nodeLoaderLibrary : NodeLoaderLibrary::getInstance(),
+                ccbReader ? ccbReader->_memberVariableAssigner : nullptr,
+                ccbReader ? ccbReader->_selectorResolver : nullptr,
+                ccbReader ? ccbReader->_nodeLoaderListener : nullptr) {
+    if (ccbReader) _ccbRootPath = ccbReader->_ccbRootPath;
+}
+
+CCBReader::CCBReader(NodeLoaderLibrary* nodeLoaderLibrary,
+                     CCBMemberVariableAssigner* memberVariableAssigner,
+                     CCBSelectorResolver* selectorResolver, NodeLoaderListener* nodeLoaderListener)
+    : _nodeLoaderLibrary(nodeLoaderLibrary),
+      _memberVariableAssigner(memberVariableAssigner),
+      _selectorResolver(selectorResolver),
+      _nodeLoaderListener(nodeLoaderListener) {
+    if (_nodeLoaderLibrary) _nodeLoaderLibrary->retain();
+    _animationManager = new (std::nothrow) CCBAnimationManager();
+}
+
+CCBReader::~CCBReader() {
+    for (auto& [node, manager] : _animationManagers) {
+        manager->release();
+        node->release();
+    }
+    if (_animationManager) _animationManager->release();
+    if (_nodeLoaderLibrary) _nodeLoaderLibrary->release();
+    if (_owner) _owner->release();
+}
+
+void CCBReader::setAnimationManager(CCBAnimationManager* animationManager) {
+    if (animationManager == _animationManager) return;
+    if (animationManager) animationManager->retain();
+    if (_animationManager) _animationManager->release();
+    _animationManager = animationManager;
+}
+
+cocos2d::Vector<CCBAnimationManager*> CCBReader::getAnimationManagersForNodes() const {
+    cocos2d::Vector<CCBAnimationManager*> managers;
+    for (const auto& [node, manager] : _animationManagers) managers.pushBack(manager);
+    return managers;
+}
+
+cocos2d::Vector<cocos2d::Node*> CCBReader::getNodesWithAnimationManagers() const {
+    cocos2d::Vector<cocos2d::Node*> nodes;
+    for (const auto& [node, manager] : _animationManagers) nodes.pushBack(node);
+    return nodes;
+}
+
+void CCBReader::addOwnerOutletName(std::string name) {
+    _ownerOutletNames.push_back(cocos2d::Value(name));
+}
+
+void CCBReader::addOwnerOutletNode(cocos2d::Node* node) {
+    if (node) _ownerOutletNodes.pushBack(node);
+}
+
+void CCBReader::addOwnerCallbackName(const std::string& name) {
+    _ownerCallbackNames.push_back(cocos2d::Value(name));
+}
+
+void CCBReader::addOwnerCallbackNode(cocos2d::Node* node) {
+    if (node) _ownerCallbackNodes.pushBack(node);
+}
+
+void CCBReader::addOwnerCallbackControlEvents(int type) { _ownerCallbackEvents.emplace_back(type); }
+
+void CCBReader::addDocumentCallbackName(const std::string& name) {
+    if (_animationManager) _animationManager->addDocumentCallbackName(name);
+}
+
+void CCBReader::addDocumentCallbackNode(cocos2d::Node* node) {
+    if (_animationManager) _animationManager->addDocumentCallbackNode(node);
+}
+
+void CCBReader::addDocumentCallbackControlEvents(int eventType) {
+    if (_animationManager) _animationManager->addDocumentCallbackControlEvents(eventType);
+}
+
+std::string CCBReader::readUTF8() { return ""; }
+
+bool CCBReader::readSoundKeyframesForSeq(CCBSequence*) { return false; }
+
+bool CCBReader::readCallbackKeyframesForSeq(CCBSequence*) { return false; }
+
+void CCBReader::clearDocumentLists() {
+    _ownerOutletNames.clear();
+    _ownerOutletNodes.clear();
+    _ownerCallbackNames.clear();
+    _ownerCallbackNodes.clear();
+    _ownerCallbackEvents.clear();
+}
+
+cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* fileName) {
+    return readNodeGraphFromFile(fileName, nullptr);
+}
+
+cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* fileName, cocos2d::Ref* owner) {
+    return readNodeGraphFromFile(fileName, owner, cocos2d::Director::getInstance()->getWinSize());
+}
+
+cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* fileName, cocos2d::Ref* owner,
+                                                const cocos2d::Size& parentSize) {
+    if (!fileName || !*fileName) return nullptr;
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(_ccbRootPath + fileName);
+    if (path.empty() || !files->isFileExist(path)) {
+        cocos2d::log("CCBReader: cannot find %s", fileName);
+        return nullptr;
+    }
+    return readNodeGraphFromData(files->getStringFromFile(path), owner, parentSize);
+}
+
+cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, cocos2d::Ref* owner,
+                                                const cocos2d::Size& parentSize) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str(), content.size());
+    const CCBJson* rootJson = doc.HasParseError() ? nullptr : ccbMember(doc, "root");
+    if (!rootJson || !rootJson->IsObject()) {
+        cocos2d::log("CCBReader: not a scene-builder document");
+        return nullptr;
+    }
+    if (!_animationManager) return nullptr;
+    if (owner) owner->retain();
+    if (_owner) _owner->release();
+    _owner = owner;
+    clearDocumentLists();
+
+    // The document's sequences and its manager.
+    cocos2d::Vector<CCBSequence*> sequences;
+    if (const CCBJson* list = ccbMember(doc, "sequences"); list && list->IsArray()) {
+        for (const CCBJson& json : list->GetArray()) {
+            auto* seq = new (std::nothrow) CCBSequence();
+            if (!seq) continue;
+            seq->autorelease();
+            seq->setName(ccbText(json, "name").c_str());
+            seq->setSequenceId(static_cast<int>(ccbNumber(json, "id", 0)));
+            seq->setDuration(static_cast<float>(ccbNumber(json, "duration", 0)));
+            seq->setChainedSequenceId(static_cast<int>(ccbNumber(json, "chainedId", -1)));
+            if (const CCBJson* calls = ccbMember(json, "callbacks"); calls && calls->IsArray()) {
+                auto* channel = new (std::nothrow) CCBSequenceProperty();
+                if (channel) {
+                    channel->autorelease();
+                    for (const CCBJson& call : calls->GetArray()) {
+                        auto* keyframe = new (std::nothrow) CCBKeyframe();
+                        if (!keyframe) continue;
+                        keyframe->autorelease();
+                        keyframe->setTime(static_cast<float>(ccbNumber(call, "time", 0)));
+                        cocos2d::ValueVector value{
+                            cocos2d::Value(ccbText(call, "name")),
+                            cocos2d::Value(static_cast<int>(ccbNumber(call, "target", 0)))};
+                        keyframe->setValue(cocos2d::Value(value));
+                        channel->getKeyframes().pushBack(keyframe);
+                        _animationManager->getKeyframeCallbacks().push_back(cocos2d::Value(
+                            std::to_string(static_cast<int>(ccbNumber(call, "target", 0))) + ":" +
+                            ccbText(call, "name")));
+                    }
+                    seq->setCallbackChannel(channel);
+                }
+            }
+            sequences.pushBack(seq);
+        }
+    }
+    _animationManager->setSequences(sequences);
+    _animationManager->setAutoPlaySequenceId(
+        static_cast<int>(ccbNumber(doc, "autoPlaySequenceId", -1)));
+    _animationManager->setDocumentControllerName(ccbText(doc, "documentControllerName"));
+    _animationManager->setRootContainerSize(parentSize);
+
+    cocos2d::Node* root = readNode(rootJson, nullptr, 0);
+    if (root) {
+        // The root holds its manager; the reader lists both.
+        root->setUserObject(_animationManager);
+        _animationManager->setRootNode(root);
+        if (!_animationManagers.count(root)) {
+            root->retain();
+            _animationManager->retain();
+            _animationManagers[root] = _animationManager;
+        }
+        const int autoPlay = _animationManager->getAutoPlaySequenceId();
+        if (autoPlay != -1) _animationManager->runAnimationsForSequenceIdTweenDuration(autoPlay, 0);
+    }
+    if (_owner) {
+        _owner->release();
+        _owner = nullptr;
+    }
+    return root;
+}
+
+cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int depth) {
+    const CCBJson& json = *static_cast<const CCBJson*>(raw);
+    if (!json.IsObject() || depth > kMaxDocumentDepth) return nullptr;
+    const std::string kind = ccbText(json, "class");
+    cocos2d::Node* node = makeDocumentNode(kind, json);
+    if (!node) {
+        cocos2d::log("CCBReader: skipping a node of unknown class '%s'", kind.c_str());
+        return nullptr;
+    }
+    node->setTag(static_cast<int>(ccbNumber(json, "tag", cocos2d::Node::INVALID_TAG)));
+    node->setName(ccbText(json, "name"));
+    if (ccbMember(json, "position")) {
+        node->setPosition(
+            static_cast<float>(ccbListItem(json, "position", 0, 0) * _resolutionScale),
+            static_cast<float>(ccbListItem(json, "position", 1, 0) * _resolutionScale));
+    }
+    if (ccbMember(json, "contentSize")) {
+        node->setContentSize(
+            cocos2d::Size(static_cast<float>(ccbListItem(json, "contentSize", 0, 0)),
+                          static_cast<float>(ccbListItem(json, "contentSize", 1, 0))));
+    }
+    if (parent) parent->addChild(node);
+
+    const std::string outlet = ccbText(json, "outlet");
+    if (!outlet.empty()) {
+        const int target = static_cast<int>(ccbNumber(json, "outletTarget", kTargetOwner));
+        if (target == kTargetOwner) {
+            addOwnerOutletName(outlet);
+            addOwnerOutletNode(node);
+        } else if (target == kTargetDocument) {
+            _animationManager->addDocumentOutletName(outlet);
+            _animationManager->addDocumentOutletNode(node);
+        }
+    }
+    const std::string selector = ccbText(json, "selector");
+    if (!selector.empty()) {
+        const int target = static_cast<int>(ccbNumber(json, "selectorTarget", kTargetOwner));
+        const int events = static_cast<int>(ccbNumber(json, "controlEvents", 0));
+        if (target == kTargetOwner) {
+            addOwnerCallbackName(selector);
+            addOwnerCallbackNode(node);
+            addOwnerCallbackControlEvents(events);
+        } else if (target == kTargetDocument) {
+            addDocumentCallbackName(selector);
+            addDocumentCallbackNode(node);
+            addDocumentCallbackControlEvents(events);
+        }
+    }
+    if (const CCBJson* children = ccbMember(json, "children"); children && children->IsArray()) {
+        for (const CCBJson& child : children->GetArray()) readNode(&child, node, depth + 1);
+    }
+    return node;
+}
+
+}  // namespace cocosbuilder

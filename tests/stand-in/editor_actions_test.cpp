@@ -1,0 +1,120 @@
+// The editor's older action system: actions read from the editor's animation object, played by
+// name over the scheduler's frames on the node of their action tag, with the callback run when
+// every node is done; frames make their kind's interval actions.
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include "2d/ActionEase.h"
+#include "2d/ActionInterval.h"
+#include "2d/Node.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "editor/actions/ActionObject.h"
+
+namespace {
+
+using namespace cocostudio;
+using cocos2d::Node;
+
+class EditorActions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = Node::create();
+        root->retain();
+        hero = Node::create();
+        hero->setTag(5);
+        root->addChild(hero);
+        root->onEnter();  // running, as in a running scene: actions start unpaused
+        rapidjson::Document doc;
+        doc.Parse(R"({ "actionlist": [
+            { "name": "show", "loop": false, "unittime": 0.1, "actionnodelist": [
+                { "ActionTag": 5, "actionframelist": [
+                    { "frameid": 0, "positionx": 0, "positiony": 0, "opacity": 255 },
+                    { "frameid": 10, "positionx": 100, "positiony": 40, "opacity": 55 } ] } ] },
+            { "name": "spin", "loop": true, "unittime": 0.1, "actionnodelist": [
+                { "ActionTag": 5, "actionframelist": [
+                    { "frameid": 0, "rotation": 0 }, { "frameid": 2, "rotation": 90 } ] } ] } ] })");
+        ActionManagerEx::getInstance()->initWithDictionary("ui/hero.json", doc, root);
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    void TearDown() override {
+        ActionManagerEx::destroyInstance();
+        root->onExit();
+        root->release();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    void frames(int count, float dt = 0.05f) {
+        for (int i = 0; i < count; ++i)
+            cocos2d::Director::getInstance()->getScheduler()->update(dt);
+    }
+
+    Node* root = nullptr;
+    Node* hero = nullptr;
+};
+
+TEST_F(EditorActions, PlayByNameMovesTheTaggedNodeAndCallsBackOnce) {
+    ActionManagerEx* manager = ActionManagerEx::getInstance();
+    EXPECT_EQ(manager->getActionByName("hero.json", "missing"), nullptr);
+    int called = 0;
+    auto* done = cocos2d::CallFunc::create([&called] { ++called; });
+    ActionObject* show = manager->playActionByName("other/hero.json", "show", done);
+    ASSERT_NE(show, nullptr);  // files go by their last path component
+    EXPECT_STREQ(show->getName(), "show");
+    EXPECT_TRUE(show->isPlaying());
+    EXPECT_FLOAT_EQ(show->getTotalTime(), 1.0f);
+    frames(10);                                 // half way
+    EXPECT_NEAR(hero->getPosition().x, 50, 6);  // one frame of start-up lag at most
+    EXPECT_NEAR(hero->getPosition().y, 20, 3);
+    EXPECT_NEAR(hero->getOpacity(), 155, 12);
+    frames(12);
+    EXPECT_FLOAT_EQ(hero->getPosition().x, 100);
+    EXPECT_EQ(hero->getOpacity(), 55);
+    EXPECT_EQ(called, 1);
+    EXPECT_FALSE(show->isPlaying());
+    frames(5);
+    EXPECT_EQ(called, 1);
+}
+
+TEST_F(EditorActions, LoopingActionsStartAgainUntilStopped) {
+    ActionObject* spin = ActionManagerEx::getInstance()->playActionByName("hero.json", "spin");
+    ASSERT_NE(spin, nullptr);
+    frames(5);  // 0.25 s: one turn of 0.2 s done, the next begun
+    EXPECT_TRUE(spin->isPlaying());
+    EXPECT_EQ(ActionManagerEx::getInstance()->stopActionByName("hero.json", "spin"), spin);
+    EXPECT_FALSE(spin->isPlaying());
+    const float rotation = hero->getRotation();
+    frames(5);
+    EXPECT_FLOAT_EQ(hero->getRotation(), rotation);
+}
+
+TEST_F(EditorActions, UpdateToFrameByTimeSetsValuesBetweenFrames) {
+    ActionObject* show = ActionManagerEx::getInstance()->getActionByName("hero.json", "show");
+    show->updateToFrameByTime(0.25f);
+    EXPECT_NEAR(hero->getPosition().x, 25, 0.01);
+    EXPECT_FLOAT_EQ(show->getCurrentTime(), 0.25f);
+}
+
+TEST(EditorActionFrames, EachKindMakesItsAction) {
+    ActionMoveFrame move;
+    move.setPosition({3, 4});
+    EXPECT_NE(dynamic_cast<cocos2d::MoveTo*>(move.getAction(1)), nullptr);
+    ActionRotationFrame from, to;
+    from.setRotation(10);
+    to.setRotation(40);
+    EXPECT_NE(dynamic_cast<cocos2d::RotateBy*>(to.getAction(1, &from)), nullptr);
+    EXPECT_NE(dynamic_cast<cocos2d::RotateTo*>(to.getAction(1)), nullptr);
+    ActionFadeFrame fade;
+    fade.setEasingType(1);  // sine in: the action comes eased
+    EXPECT_NE(dynamic_cast<cocos2d::ActionEase*>(fade.getAction(1)), nullptr);
+    ActionFrame plain;
+    EXPECT_EQ(plain.getAction(1), nullptr);
+    EXPECT_EQ(plain.getFrameType(), kKeyframeMax);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The editor's timelines over frames: key-frame values reach the nodes of the tree by action tag
+// and tween between key frames, event frames fire in order (also when a step passes over them),
+// the last-frame callback runs, loops start again, and a cloned timeline keeps its tracks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "2d/Node.h"
+#include "base/AutoreleasePool.h"
+#include "editor/timeline/ActionTimeline.h"
+#include "editor/timeline/ActionTimelineCache.h"
+#include "editor/timeline/ActionTimelineNode.h"
+
+namespace {
+
+using namespace cocostudio::timeline;
+using cocos2d::Node;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+template <class F>
+F* at(F* frame, unsigned index) {
+    frame->setFrameIndex(index);
+    return frame;
+}
+
+Timeline* track(int tag, std::initializer_list<Frame*> frames) {
+    Timeline* t = Timeline::create();
+    t->setActionTag(tag);
+    for (Frame* f : frames) t->addFrame(f);
+    return t;
+}
+
+class TimelineSteps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = Node::create();
+        root->retain();
+        hero = Node::create();
+        hero->setUserObject(ActionTimelineData::create(3));
+        root->addChild(hero);
+
+        auto* move0 = at(PositionFrame::create(), 0);
+        auto* move10 = at(PositionFrame::create(), 10);
+        move10->setPosition({100, 50});
+        auto* alpha0 = at(AlphaFrame::create(), 0);
+        auto* alpha10 = at(AlphaFrame::create(), 10);
+        alpha10->setAlpha(55);
+        auto* shown = at(VisibleFrame::create(), 0);
+        auto* hidden = at(VisibleFrame::create(), 5);
+        hidden->setVisible(false);
+        auto* z0 = at(ZOrderFrame::create(), 0);
+        auto* z6 = at(ZOrderFrame::create(), 6);
+        z6->setZOrder(3);
+        auto* hit = at(EventFrame::create(), 4);
+        hit->setEvent("hit");
+        auto* done = at(EventFrame::create(), 8);
+        done->setEvent("done");
+
+        action = ActionTimeline::create();
+        action->retain();
+        action->setDuration(10);
+        action->addTimeline(track(3, {move0, move10}));
+        action->addTimeline(track(3, {alpha0, alpha10}));
+        action->addTimeline(track(3, {shown, hidden}));
+        action->addTimeline(track(3, {z0, z6}));
+        action->addTimeline(track(3, {hit, done}));
+        action->setFrameEventCallFunc([this](Frame* frame) {
+            auto* event = dynamic_cast<EventFrame*>(frame);
+            events.push_back(event->getEvent() + "@" + std::to_string(action->getCurrentFrame()));
+        });
+        action->setLastFrameCallFunc([this] { ++lastFrames; });
+        root->runAction(action);
+        root->resume();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+
+    void TearDown() override {
+        root->stopAllActions();
+        action->release();
+        root->release();
+    }
+
+    void steps(int count, float each = kFrame) {
+        for (int i = 0; i < count; ++i) action->step(each);
+    }
+
+    Node* root = nullptr;
+    Node* hero = nullptr;
+    ActionTimeline* action = nullptr;
+    std::vector<std::string> events;
+    int lastFrames = 0;
+};
+
+TEST_F(TimelineSteps, KeyFrameValuesTweenOverFrames) {
+    action->gotoFrameAndPlay(0, false);
+    EXPECT_TRUE(action->isPlaying());
+    EXPECT_EQ(hero->getPosition(), cocos2d::Vec2(0, 0));
+    EXPECT_TRUE(hero->isVisible());
+    steps(5);
+    EXPECT_EQ(action->getCurrentFrame(), 5);
+    EXPECT_FLOAT_EQ(hero->getPosition().x, 50);
+    EXPECT_FLOAT_EQ(hero->getPosition().y, 25);
+    EXPECT_EQ(hero->getOpacity(), 155);
+    EXPECT_FALSE(hero->isVisible());
+    EXPECT_EQ(hero->getLocalZOrder(), 0);
+    steps(1);
+    EXPECT_EQ(hero->getLocalZOrder(), 3);
+    steps(4);
+    EXPECT_EQ(hero->getPosition(), cocos2d::Vec2(100, 50));
+    EXPECT_EQ(hero->getOpacity(), 55);
+    EXPECT_EQ(lastFrames, 1);
+    steps(3);  // played once: it stops on the end frame
+    EXPECT_FALSE(action->isPlaying());
+    EXPECT_EQ(action->getCurrentFrame(), 10);
+    EXPECT_EQ(lastFrames, 1);
+    EXPECT_EQ(events, (std::vector<std::string>{"hit@4", "done@8"}));
+}
+
+TEST_F(TimelineSteps, EventsPassedOverInOneStepFireInOrderAndLoopsStartAgain) {
+    action->gotoFrameAndPlay(0, 10, true);
+    steps(1, 9 * kFrame);  // one long step from 0 to 9
+    EXPECT_EQ(events, (std::vector<std::string>{"hit@9", "done@9"}));
+    steps(2);  // 10, then past the end: the loop starts again at 0
+    EXPECT_EQ(lastFrames, 1);
+    EXPECT_TRUE(action->isPlaying());
+    EXPECT_EQ(action->getCurrentFrame(), 0);
+    EXPECT_EQ(hero->getPosition(), cocos2d::Vec2(0, 0));
+    steps(4);
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(events.back(), "hit@4");
+}
+
+TEST_F(TimelineSteps, EventsOutsideThePlayedRangeStayQuiet) {
+    action->gotoFrameAndPlay(5, 10, false);
+    steps(6);
+    EXPECT_EQ(events, (std::vector<std::string>{"done@8"}));
+    action->gotoFrameAndPause(2);
+    EXPECT_FALSE(action->isPlaying());
+    EXPECT_FLOAT_EQ(hero->getPosition().x, 20);
+    steps(3);
+    EXPECT_EQ(action->getCurrentFrame(), 2);  // paused
+}
+
+TEST_F(TimelineSteps, AnimationInfosNameRangesAndCloneKeepsTracks) {
+    action->addAnimationInfo(AnimationInfo("walk", 2, 6));
+    action->addAnimationInfo(AnimationInfo("walk", 0, 1));  // the first stays
+    EXPECT_TRUE(action->IsAnimationInfoExists("walk"));
+    action->play("walk", false);
+    EXPECT_EQ(action->getStartFrame(), 2);
+    EXPECT_EQ(action->getEndFrame(), 6);
+    EXPECT_FLOAT_EQ(hero->getPosition().x, 20);
+    action->play("missing", true);  // unknown: nothing changes
+    EXPECT_EQ(action->getEndFrame(), 6);
+
+    ActionTimeline* copy = action->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getTimelines().size(), 5u);
+    EXPECT_EQ(copy->getDuration(), 10);
+    EXPECT_EQ(copy->getAnimationInfo("walk").endIndex, 6);
+    EXPECT_FALSE(copy->hasLastFrameCallFunc());  // callbacks belong to the original
+    auto* frame = copy->getTimelines().at(0)->getFrames().at(1);
+    EXPECT_NE(dynamic_cast<PositionFrame*>(frame), nullptr);
+    EXPECT_EQ(frame->getTimeline(), copy->getTimelines().at(0));
+}
+
+TEST(TimelineFrames, ConstructorsLeaveInitToCreate) {
+    EventFrame* made = new EventFrame();
+    EXPECT_FALSE(made->isEnterWhenPassed());
+    made->init();
+    EXPECT_TRUE(made->isEnterWhenPassed());
+    made->release();
+    EXPECT_TRUE(EventFrame::create()->isEnterWhenPassed());
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(TimelineFrames, TracksHoldTheirNodesAndFramesForgetARemovedTrack) {
+    Node* node = Node::create();
+    node->retain();
+    Timeline* t = Timeline::create();
+    t->retain();
+    auto* frame = ScaleFrame::create();
+    frame->retain();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    t->addFrame(frame);
+    t->setNode(node);
+    EXPECT_EQ(frame->getNode(), node);
+    EXPECT_EQ(node->getReferenceCount(), 3u);  // ours, the track's, the frame's
+    t->removeFrame(frame);
+    EXPECT_EQ(frame->getTimeline(), nullptr);
+    t->release();
+    EXPECT_EQ(node->getReferenceCount(), 2u);
+    frame->release();
+    EXPECT_EQ(node->getReferenceCount(), 1u);
+    node->release();
+}
+
+TEST(TimelineCache, ReadsTheJsonFormAndHandsOutCopies) {
+    const std::string json = R"({
+        "action": { "duration": 20, "speed": 0.5, "timelines": [
+            { "frameType": "RotationFrame", "actionTag": 7, "frames": [
+                { "frameIndex": 0, "rotation": 0 }, { "frameIndex": 20, "rotation": 90 } ] },
+            { "frameType": "ColorFrame", "actionTag": 7, "frames": [
+                { "frameIndex": 0, "red": 10, "green": 20, "blue": 30, "tween": false } ] } ] },
+        "animationList": [ { "name": "spin", "startIndex": 0, "endIndex": 20 } ] })";
+    ActionTimelineCache* cache = ActionTimelineCache::getInstance();
+    ActionTimeline* cached = cache->loadAnimationActionWithContent("spin.json", json);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cache->loadAnimationActionWithFile("spin.json"), cached);  // by file name
+    EXPECT_EQ(cached->getDuration(), 20);
+    EXPECT_FLOAT_EQ(cached->getTimeSpeed(), 0.5f);
+    EXPECT_EQ(cached->getTimelines().size(), 2u);
+    EXPECT_TRUE(cached->IsAnimationInfoExists("spin"));
+    auto* color = dynamic_cast<ColorFrame*>(cached->getTimelines().at(1)->getFrames().at(0));
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->getColor(), cocos2d::Color3B(10, 20, 30));
+    EXPECT_FALSE(color->isTween());
+
+    ActionTimeline* copy = ActionTimelineCache::createAction("spin.json");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, cached);
+    EXPECT_EQ(copy->getTimelines().size(), 2u);
+    EXPECT_EQ(cache->loadAnimationActionWithContent("bad.json", "{ not json"), nullptr);
+    EXPECT_EQ(ActionTimelineCache::createAction("none.csb"), nullptr);  // flat buffers: not read
+    ActionTimelineCache::destroyInstance();
+    EXPECT_EQ(ActionTimelineCache::current(), nullptr);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(TimelineNode, HoldsItsRootAsChildAndItsTimeline) {
+    Node* root = Node::create();
+    ActionTimeline* action = ActionTimeline::create();
+    ActionTimelineNode* node = ActionTimelineNode::create(root, action);
+    node->retain();
+    EXPECT_EQ(node->getRoot(), root);
+    EXPECT_EQ(root->getParent(), node);
+    EXPECT_EQ(node->getActionTimeline(), action);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(action->getReferenceCount(), 1u);  // the node's
+    node->release();
+}
+
+}  // namespace
