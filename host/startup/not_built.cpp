@@ -11,8 +11,6 @@ int lua_cocos2dx_cocosdenshion_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_cocosbuilder_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_studio_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_ui_register_module(lua_State*) { return 0; }
-int lua_cocos2dx_extension_register_module(lua_State*) { return 0; }
-int lua_cocos2dx_3d_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_audioengine_register_module(lua_State*) { return 0; }
 int lua_cocos2dx_extension_filters_register_all(lua_State*) { return 0; }
 int lua_cocos2dx_extension_nanovg_NVGNode_register(lua_State*) { return 0; }

@@ -1,0 +1,24 @@
+// The extension module's entry: the generated classes, then the hand-written entries.
+
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/extension/manual/extension_entries.h"
+#include "extension_bindings.h"
+
+int lua_cocos2dx_extension_register_manual(lua_State* L) {
+    rows::extension::register_control_entries(L);
+    rows::extension::register_assets_entries(L);
+    rows::extension::register_view_entries(L);
+    bindings::extend_class(L, "cc.Manifest", {});
+    rows::extension::register_particle_entries(L);
+    return 0;
+}
+
+int lua_cocos2dx_extension_register_module(lua_State* L) {
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) {
+        lua_cocos2dx_extension_register_all(L);
+        lua_cocos2dx_extension_register_manual(L);
+    }
+    lua_pop(L, 1);
+    return 1;
+}

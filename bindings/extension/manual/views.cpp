@@ -1,0 +1,192 @@
+// cc.ScrollView's and cc.TableView's delegates and script handlers (kinds 21 to 29), and
+// cc.TableView:create with its Lua data source.
+
+#include <new>
+
+#include "base/Dictionary.h"
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/extension/manual/extension_delegates.h"
+#include "bindings/extension/manual/extension_entries.h"
+#include "bindings/support/binding_support.h"
+#include "bindings/support/error_texts_extension.h"
+#include "host/engine/ScriptHandlerMgr.h"
+
+using cocos2d::ScriptHandlerKind;
+using cocos2d::ScriptHandlerMgr;
+using cocos2d::extension::ScrollView;
+using cocos2d::extension::TableView;
+namespace error_text = bindings::error_text;
+
+namespace {
+
+constexpr char kDataSourceKey[] = "TableViewDataSource";
+constexpr char kDelegateKey[] = "TableViewDelegate";
+
+// The object at index 1 as an engine object, without a type check; null for anything else.
+template <class T>
+T* view_arg(lua_State* L) {
+    void* raw = tolua_arg_object(L, 1, nullptr);
+    return raw ? dynamic_cast<T*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
+}
+
+// registerScriptHandler(function, offset) of both views: kind 21 + offset under the view.
+int register_view_handler(lua_State* L, const char* lua_name, const char* text,
+                          const char* class_name) {
+    void* view = tolua_arg_object(L, 1, nullptr);
+    const int argc = bindings::argument_count(L);
+    if (argc != 2) return luaL_error(L, text, lua_name, class_name, argc, 2);
+    const int handler = toluafix_store_function(L, 2);
+    const int kind =
+        static_cast<int>(lua_tonumber(L, 3)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(view, handler, kind);
+    return 0;
+}
+
+int unregister_view_handler(lua_State* L, const char* lua_name, const char* text,
+                            const char* class_name) {
+    void* view = tolua_arg_object(L, 1, nullptr);
+    const int argc = bindings::argument_count(L);
+    if (argc != 1) return luaL_error(L, text, lua_name, class_name, argc, 1);
+    const int kind =
+        static_cast<int>(lua_tonumber(L, 2)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(view, kind);
+    return 0;
+}
+
+// ---- cc.ScrollView
+
+int scrollSetDelegate(lua_State* L) {
+    auto* view = view_arg<ScrollView>(L);
+    const int argc = bindings::argument_count(L);
+    if (argc != 0)
+        return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, "setDelegate", "ScrollView",
+                          argc, 0);
+    if (!view) return 0;
+    auto* delegate = new (std::nothrow) LuaScrollViewDelegate();
+    if (!delegate) return 0;
+    view->setUserObject(delegate);  // the view keeps its delegate
+    view->setDelegate(delegate);
+    delegate->release();
+    return 0;
+}
+
+int scrollRegisterScriptHandler(lua_State* L) {
+    return register_view_handler(L, "cc.ScrollView:registerScriptHandler",
+                                 error_text::kWrongCountFunctionOf, "ScrollView");
+}
+
+int scrollUnregisterScriptHandler(lua_State* L) {
+    return unregister_view_handler(L, "cc.ScrollView:unregisterScriptHandler",
+                                   error_text::kWrongCountFunctionOfSpaced, "ScrollView");
+}
+
+// ---- cc.TableView
+
+// The view's user-object dictionary, made when the view has none. A user object of another kind
+// (set by a script) is replaced: the delegates must live in the dictionary.
+cocos2d::__Dictionary* table_dictionary(TableView* view) {
+    auto* dict = dynamic_cast<cocos2d::__Dictionary*>(view->getUserObject());
+    if (dict) return dict;
+    dict = cocos2d::__Dictionary::create();
+    view->setUserObject(dict);
+    return dict;
+}
+
+int tableCreate(lua_State* L) {
+    const int argc = bindings::argument_count(L);
+    if (argc != 1 && argc != 2)
+        return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, "create", "TableView", argc,
+                          1);
+    auto* source = new (std::nothrow) LUA_TableViewDataSource();
+    cocos2d::Size size;
+    bindings::read_shape(L, 2, &size, "cc.TableView:create");  // a non-table leaves 0 by 0
+    TableView* view = nullptr;
+    if (argc == 1) {
+        view = TableView::create(source, size);
+    } else {
+        void* raw = tolua_arg_object(L, 3, nullptr);
+        auto* container =
+            raw ? dynamic_cast<cocos2d::Node*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
+        view = TableView::create(source, size, container);
+    }
+    if (!view) {
+        if (source) source->release();
+        return 0;
+    }
+    view->reloadData();
+    auto* dict = cocos2d::__Dictionary::create();
+    dict->setObject(source, kDataSourceKey);
+    view->setUserObject(dict);
+    if (source) source->release();
+    return bindings::return_object(L, "cc.TableView", view);
+}
+
+int tableSetDataSource(lua_State* L) {
+    auto* view = view_arg<TableView>(L);
+    const int argc = bindings::argument_count(L);
+    if (argc != 0)
+        return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, "setDataSource", "TableView",
+                          argc, 0);
+    if (!view) return 0;
+    auto* source = new (std::nothrow) LUA_TableViewDataSource();
+    if (!source) return 0;
+    table_dictionary(view)->setObject(source, kDataSourceKey);
+    view->setDataSource(source);
+    source->release();
+    return 0;
+}
+
+int tableSetDelegate(lua_State* L) {
+    auto* view = view_arg<TableView>(L);
+    const int argc = bindings::argument_count(L);
+    if (argc != 0)
+        return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, "setDelegate", "TableView",
+                          argc, 0);
+    if (!view) return 0;
+    auto* delegate = new (std::nothrow) LUA_TableViewDelegate();
+    if (!delegate) return 0;
+    table_dictionary(view)->setObject(delegate, kDelegateKey);
+    view->setDelegate(delegate);
+    delegate->release();
+    return 0;
+}
+
+int tableRegisterScriptHandler(lua_State* L) {
+    void* view = tolua_arg_object(L, 1, nullptr);
+    const int argc = bindings::argument_count(L);
+    if (argc != 2)
+        return luaL_error(L, error_text::kWrongCountManual, "cc.TableView:registerScriptHandler",
+                          argc, 2);
+    const int handler = toluafix_store_function(L, 2);
+    const int kind =
+        static_cast<int>(lua_tonumber(L, 3)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(view, handler, kind);
+    return 0;
+}
+
+int tableUnregisterScriptHandler(lua_State* L) {
+    void* view = tolua_arg_object(L, 1, nullptr);
+    const int argc = bindings::argument_count(L);
+    if (argc != 1)
+        return luaL_error(L, error_text::kWrongCountManual, "cc.TableView:unregisterScriptHandler",
+                          argc, 1);
+    const int kind =
+        static_cast<int>(lua_tonumber(L, 2)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(view, kind);
+    return 0;
+}
+
+}  // namespace
+
+void rows::extension::register_view_entries(lua_State* L) {
+    bindings::extend_class(L, "cc.ScrollView",
+                           {{"setDelegate", scrollSetDelegate},
+                            {"registerScriptHandler", scrollRegisterScriptHandler},
+                            {"unregisterScriptHandler", scrollUnregisterScriptHandler}});
+    bindings::extend_class(L, "cc.TableView",
+                           {{"setDelegate", tableSetDelegate},
+                            {"setDataSource", tableSetDataSource},
+                            {"create", tableCreate},
+                            {"registerScriptHandler", tableRegisterScriptHandler},
+                            {"unregisterScriptHandler", tableUnregisterScriptHandler}});
+}
