@@ -17,4 +17,36 @@ return {
     deleteVersion()
     static create(packageUrl: string, versionFileUrl: string, storagePath: string, errorCallback: any, progressCallback: any, successCallback: any) -> "cc.AssetsManager"
   ]],
+
+  AssetsManagerEx = [[
+    getState() -> integer
+    checkUpdate()
+    getStoragePath() -> string
+    update()
+    getLocalManifest() -> "cc.Manifest"
+    getRemoteManifest() -> "cc.Manifest"
+    downloadFailedAssets()
+    static create(manifestUrl: string, storagePath: string) -> "cc.AssetsManagerEx"
+  ]],
+
+  EventAssetsManagerEx = [[
+    getAssetsManagerEx() -> "cc.AssetsManagerEx"
+    getAssetId() -> string
+    getCURLECode() -> integer
+    getMessage() -> string
+    getCURLMCode() -> integer
+    getPercentByFile() -> number
+    getEventCode() -> integer
+    getPercent() -> number
+  ]],
+
+  Manifest = [[
+    getManifestFileUrl() -> string
+    isVersionLoaded() -> boolean
+    isLoaded() -> boolean
+    getPackageUrl() -> string
+    getVersion() -> string
+    getVersionFileUrl() -> string
+    getSearchPaths() -> array of string
+  ]],
 }

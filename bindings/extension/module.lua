@@ -13,6 +13,12 @@ return {
 
   extra_includes = { "bindings/extension/manual/extension_names.h" },
 
+  -- Classes named by bindings and declared by no registration (only nil passes them).
+  undeclared = {
+    PUBehaviour = "", PUEmitter = "", PUListener = "", PUObserver = "",
+    Particle3DAffector = "", Particle3DEmitter = "", Particle3DRender = "",
+  },
+
   headers = {
     { "extensions/Control.h", "Control" },
     { "extensions/ControlButton.h", "ControlButton" },

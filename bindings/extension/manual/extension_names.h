@@ -22,6 +22,10 @@
 #include "extensions/TableView.h"
 
 namespace cocos2d {
+// Generated stand-ins named before their own definition.
+class Manifest;
+class PUParticleSystem3D;
+
 using extension::AssetsManager;
 using extension::Control;
 using extension::ControlButton;

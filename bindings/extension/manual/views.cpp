@@ -29,12 +29,13 @@ T* view_arg(lua_State* L) {
     return raw ? dynamic_cast<T*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
 }
 
-// registerScriptHandler(function, offset) of both views: kind 21 + offset under the view.
-int register_view_handler(lua_State* L, const char* lua_name, const char* text,
-                          const char* class_name) {
+// registerScriptHandler(function, offset) of both views: kind 21 + offset under the view; a
+// wrong count goes to `wrong(argc)`, which raises the view's own text.
+template <class WrongCount>
+int register_view_handler(lua_State* L, WrongCount wrong) {
     void* view = tolua_arg_object(L, 1, nullptr);
     const int argc = bindings::argument_count(L);
-    if (argc != 2) return luaL_error(L, text, lua_name, class_name, argc, 2);
+    if (argc != 2) return wrong(argc);
     const int handler = toluafix_store_function(L, 2);
     const int kind =
         static_cast<int>(lua_tonumber(L, 3)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
@@ -42,11 +43,11 @@ int register_view_handler(lua_State* L, const char* lua_name, const char* text,
     return 0;
 }
 
-int unregister_view_handler(lua_State* L, const char* lua_name, const char* text,
-                            const char* class_name) {
+template <class WrongCount>
+int unregister_view_handler(lua_State* L, WrongCount wrong) {
     void* view = tolua_arg_object(L, 1, nullptr);
     const int argc = bindings::argument_count(L);
-    if (argc != 1) return luaL_error(L, text, lua_name, class_name, argc, 1);
+    if (argc != 1) return wrong(argc);
     const int kind =
         static_cast<int>(lua_tonumber(L, 2)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(view, kind);
@@ -71,13 +72,17 @@ int scrollSetDelegate(lua_State* L) {
 }
 
 int scrollRegisterScriptHandler(lua_State* L) {
-    return register_view_handler(L, "cc.ScrollView:registerScriptHandler",
-                                 error_text::kWrongCountFunctionOf, "ScrollView");
+    return register_view_handler(L, [L](int argc) {
+        return luaL_error(L, error_text::kWrongCountFunctionOf,
+                          "cc.ScrollView:registerScriptHandler", "ScrollView", argc, 2);
+    });
 }
 
 int scrollUnregisterScriptHandler(lua_State* L) {
-    return unregister_view_handler(L, "cc.ScrollView:unregisterScriptHandler",
-                                   error_text::kWrongCountFunctionOfSpaced, "ScrollView");
+    return unregister_view_handler(L, [L](int argc) {
+        return luaL_error(L, error_text::kWrongCountFunctionOfSpaced,
+                          "cc.ScrollView:unregisterScriptHandler", "ScrollView", argc, 1);
+    });
 }
 
 // ---- cc.TableView
@@ -121,59 +126,47 @@ int tableCreate(lua_State* L) {
     return bindings::return_object(L, "cc.TableView", view);
 }
 
-int tableSetDataSource(lua_State* L) {
+// setDataSource() and setDelegate(): a new Lua object of the kind, kept in the view's dictionary
+// under its key and made the view's data source or table delegate.
+template <class Made, class Install>
+int set_table_object(lua_State* L, const char* method, const char* key, Install install) {
     auto* view = view_arg<TableView>(L);
     const int argc = bindings::argument_count(L);
     if (argc != 0)
-        return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, "setDataSource", "TableView",
-                          argc, 0);
+        return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, method, "TableView", argc, 0);
     if (!view) return 0;
-    auto* source = new (std::nothrow) LUA_TableViewDataSource();
-    if (!source) return 0;
-    table_dictionary(view)->setObject(source, kDataSourceKey);
-    view->setDataSource(source);
-    source->release();
+    auto* made = new (std::nothrow) Made();
+    if (!made) return 0;
+    table_dictionary(view)->setObject(made, key);
+    install(view, made);
+    made->release();
     return 0;
+}
+
+int tableSetDataSource(lua_State* L) {
+    return set_table_object<LUA_TableViewDataSource>(
+        L, "setDataSource", kDataSourceKey,
+        [](TableView* view, LUA_TableViewDataSource* source) { view->setDataSource(source); });
 }
 
 int tableSetDelegate(lua_State* L) {
-    auto* view = view_arg<TableView>(L);
-    const int argc = bindings::argument_count(L);
-    if (argc != 0)
-        return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, "setDelegate", "TableView",
-                          argc, 0);
-    if (!view) return 0;
-    auto* delegate = new (std::nothrow) LUA_TableViewDelegate();
-    if (!delegate) return 0;
-    table_dictionary(view)->setObject(delegate, kDelegateKey);
-    view->setDelegate(delegate);
-    delegate->release();
-    return 0;
+    return set_table_object<LUA_TableViewDelegate>(
+        L, "setDelegate", kDelegateKey,
+        [](TableView* view, LUA_TableViewDelegate* delegate) { view->setDelegate(delegate); });
 }
 
 int tableRegisterScriptHandler(lua_State* L) {
-    void* view = tolua_arg_object(L, 1, nullptr);
-    const int argc = bindings::argument_count(L);
-    if (argc != 2)
+    return register_view_handler(L, [L](int argc) {
         return luaL_error(L, error_text::kWrongCountManual, "cc.TableView:registerScriptHandler",
                           argc, 2);
-    const int handler = toluafix_store_function(L, 2);
-    const int kind =
-        static_cast<int>(lua_tonumber(L, 3)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
-    ScriptHandlerMgr::getInstance()->registerScriptHandler(view, handler, kind);
-    return 0;
+    });
 }
 
 int tableUnregisterScriptHandler(lua_State* L) {
-    void* view = tolua_arg_object(L, 1, nullptr);
-    const int argc = bindings::argument_count(L);
-    if (argc != 1)
+    return unregister_view_handler(L, [L](int argc) {
         return luaL_error(L, error_text::kWrongCountManual, "cc.TableView:unregisterScriptHandler",
                           argc, 1);
-    const int kind =
-        static_cast<int>(lua_tonumber(L, 2)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
-    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(view, kind);
-    return 0;
+    });
 }
 
 }  // namespace

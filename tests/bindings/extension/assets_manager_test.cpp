@@ -55,7 +55,10 @@ TEST_F(AssetsManagerTest, UpdatesFromALocalPackageWithProgressAndSuccess) {
               "");
     ASSERT_EQ(run("am:update()"), "");
     const std::string got = events();
-    EXPECT_EQ(got.substr(got.size() - 8), "p100,ok") << got;
+    // Progress in rising percents, ending at 100, then success.
+    const std::string tail = "p100,ok";
+    ASSERT_GE(got.size(), tail.size()) << got;
+    EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << got;
     EXPECT_EQ(got.find("e"), std::string::npos) << got;
     std::ifstream hello(storage / "hello.txt");
     std::string text;
