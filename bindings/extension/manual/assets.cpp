@@ -18,8 +18,7 @@ namespace {
 // setDelegate(function, offset): the manager's Lua delegate (made on first use, kept as its user
 // object) files the handler under kind 31 + offset.
 int setDelegate(lua_State* L) {
-    void* raw = tolua_arg_object(L, 1, nullptr);
-    auto* manager = raw ? dynamic_cast<AssetsManager*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
+    auto* manager = rows::extension::ref_arg<AssetsManager>(L, 1, "cc.AssetsManager");
     const int argc = bindings::argument_count(L);
     if (argc != 2)
         return luaL_error(L, bindings::error_text::kWrongCountManual,
@@ -35,7 +34,7 @@ int setDelegate(lua_State* L) {
     }
     const int handler = toluafix_store_function(L, 2);
     const int kind =
-        static_cast<int>(lua_tonumber(L, 3)) + ScriptHandlerKind::HANDLER_ASSETS_PROGRESS;
+        rows::extension::truncated_plus(L, 3, ScriptHandlerKind::HANDLER_ASSETS_PROGRESS);
     ScriptHandlerMgr::getInstance()->registerScriptHandler(delegate, handler, kind);
     return 0;
 }

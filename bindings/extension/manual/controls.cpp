@@ -24,7 +24,7 @@ int registerControlEventHandler(lua_State* L) {
     if (argc != 2)
         return luaL_error(L, bindings::error_text::kWrongCountFunctionOf,
                           "cc.Control:registerControlEventHandler", "Control", argc, 2);
-    const int mask = static_cast<int>(lua_tonumber(L, 3));
+    const int mask = rows::extension::truncated_plus(L, 3);
     for (int bit = 0; bit < kControlBits; ++bit) {
         if (!(mask & (1 << bit))) continue;
         const int handler = toluafix_store_function(L, 2);
@@ -41,7 +41,7 @@ int unregisterControlEventHandler(lua_State* L) {
     if (argc != 1)
         return luaL_error(L, bindings::error_text::kWrongCountFunctionOfSpaced,
                           "cc.Control:unregisterControlEventHandler", "Control", argc, 1);
-    const int mask = static_cast<int>(lua_tonumber(L, 2));
+    const int mask = rows::extension::truncated_plus(L, 2);
     for (int bit = 0; bit < kControlBits; ++bit) {
         if (!(mask & (1 << bit))) continue;
         ScriptHandlerMgr::getInstance()->unregisterScriptHandler(

@@ -4,6 +4,17 @@
 #include "bindings/extension/manual/extension_entries.h"
 #include "extension_bindings.h"
 
+#include <climits>
+#include <cmath>
+
+int rows::extension::truncated_plus(lua_State* L, int index, int base) {
+    const double d = std::trunc(lua_tonumber(L, index));
+    const double sum = (std::isnan(d) ? 0.0 : d) + base;
+    if (sum >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (sum <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(sum);
+}
+
 int lua_cocos2dx_extension_register_manual(lua_State* L) {
     rows::extension::register_control_entries(L);
     rows::extension::register_assets_entries(L);

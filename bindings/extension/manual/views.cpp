@@ -22,11 +22,11 @@ namespace {
 constexpr char kDataSourceKey[] = "TableViewDataSource";
 constexpr char kDelegateKey[] = "TableViewDelegate";
 
-// The object at index 1 as an engine object, without a type check; null for anything else.
+// The object at index 1 when it is a box of the view's Lua type (or a derived one), without
+// raising; null for anything else.
 template <class T>
-T* view_arg(lua_State* L) {
-    void* raw = tolua_arg_object(L, 1, nullptr);
-    return raw ? dynamic_cast<T*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
+T* view_arg(lua_State* L, const char* lua_type) {
+    return rows::extension::ref_arg<T>(L, 1, lua_type);
 }
 
 // registerScriptHandler(function, offset) of both views: kind 21 + offset under the view; a
@@ -38,7 +38,7 @@ int register_view_handler(lua_State* L, WrongCount wrong) {
     if (argc != 2) return wrong(argc);
     const int handler = toluafix_store_function(L, 2);
     const int kind =
-        static_cast<int>(lua_tonumber(L, 3)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
+        rows::extension::truncated_plus(L, 3, ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED);
     ScriptHandlerMgr::getInstance()->registerScriptHandler(view, handler, kind);
     return 0;
 }
@@ -49,7 +49,7 @@ int unregister_view_handler(lua_State* L, WrongCount wrong) {
     const int argc = bindings::argument_count(L);
     if (argc != 1) return wrong(argc);
     const int kind =
-        static_cast<int>(lua_tonumber(L, 2)) + ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED;
+        rows::extension::truncated_plus(L, 2, ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED);
     ScriptHandlerMgr::getInstance()->unregisterScriptHandler(view, kind);
     return 0;
 }
@@ -57,7 +57,7 @@ int unregister_view_handler(lua_State* L, WrongCount wrong) {
 // ---- cc.ScrollView
 
 int scrollSetDelegate(lua_State* L) {
-    auto* view = view_arg<ScrollView>(L);
+    auto* view = view_arg<ScrollView>(L, "cc.ScrollView");
     const int argc = bindings::argument_count(L);
     if (argc != 0)
         return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, "setDelegate", "ScrollView",
@@ -102,18 +102,14 @@ int tableCreate(lua_State* L) {
     if (argc != 1 && argc != 2)
         return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, "create", "TableView", argc,
                           1);
-    auto* source = new (std::nothrow) LUA_TableViewDataSource();
     cocos2d::Size size;
     bindings::read_shape(L, 2, &size, "cc.TableView:create");  // a non-table leaves 0 by 0
-    TableView* view = nullptr;
-    if (argc == 1) {
-        view = TableView::create(source, size);
-    } else {
-        void* raw = tolua_arg_object(L, 3, nullptr);
-        auto* container =
-            raw ? dynamic_cast<cocos2d::Node*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
-        view = TableView::create(source, size, container);
-    }
+    auto* container =
+        argc == 2 ? rows::extension::ref_arg<cocos2d::Node>(L, 3, "cc.Node") : nullptr;
+    // Made once the arguments are read: a read that raises leaves nothing behind.
+    auto* source = new (std::nothrow) LUA_TableViewDataSource();
+    TableView* view =
+        argc == 1 ? TableView::create(source, size) : TableView::create(source, size, container);
     if (!view) {
         if (source) source->release();
         return 0;
@@ -130,7 +126,7 @@ int tableCreate(lua_State* L) {
 // under its key and made the view's data source or table delegate.
 template <class Made, class Install>
 int set_table_object(lua_State* L, const char* method, const char* key, Install install) {
-    auto* view = view_arg<TableView>(L);
+    auto* view = view_arg<TableView>(L, "cc.TableView");
     const int argc = bindings::argument_count(L);
     if (argc != 0)
         return luaL_error(L, error_text::kWrongCountQuotedFunctionOf, method, "TableView", argc, 0);
