@@ -53,7 +53,13 @@ AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl,
     if (storagePath) setStoragePath(storagePath);
 }
 
-AssetsManager::~AssetsManager() = default;
+AssetsManager::~AssetsManager() { setDelegate(nullptr); }
+
+void AssetsManager::setDelegate(AssetsManagerDelegateProtocol* delegate) {
+    if (Ref* ref = dynamic_cast<Ref*>(delegate)) ref->retain();
+    if (Ref* old = dynamic_cast<Ref*>(_delegate)) old->release();
+    _delegate = delegate;
+}
 
 AssetsManager* AssetsManager::create(const char* packageUrl, const char* versionFileUrl,
                                      const char* storagePath, ErrorCallback errorCallback,

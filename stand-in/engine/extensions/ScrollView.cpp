@@ -45,6 +45,7 @@ ScrollView* ScrollView::create(Size size, Node* container) {
 }
 
 ScrollView::~ScrollView() {
+    setDelegate(nullptr);
     setTouchEnabled(false);
     retain_into<Node>(_container, nullptr);
 }
@@ -70,6 +71,16 @@ bool ScrollView::initWithViewSize(Size size, Node* container) {
     _container->setPosition(0.0f, 0.0f);
     _minScale = _maxScale = 1.0f;
     return true;
+}
+
+void ScrollView::setDelegate(ScrollViewDelegate* delegate) {
+    auto held = [this](ScrollViewDelegate* d) {
+        Ref* ref = dynamic_cast<Ref*>(d);
+        return ref == static_cast<Ref*>(this) ? nullptr : ref;
+    };
+    if (Ref* ref = held(delegate)) ref->retain();
+    if (Ref* old = held(_delegate)) old->release();
+    _delegate = delegate;
 }
 
 bool ScrollView::isTouchEnabled() const { return _scrollListener != nullptr; }

@@ -64,7 +64,8 @@ public:
     Direction getDirection() const { return _direction; }
     virtual void setDirection(Direction direction) { _direction = direction; }
     ScrollViewDelegate* getDelegate() { return _delegate; }
-    void setDelegate(ScrollViewDelegate* delegate) { _delegate = delegate; }
+    // A delegate that is an engine object (other than the view itself) is held while it serves.
+    void setDelegate(ScrollViewDelegate* delegate);
     bool isClippingToBounds() { return _clippingToBounds; }
     void setClippingToBounds(bool clipping) { _clippingToBounds = clipping; }
     bool isTouchEnabled() const;

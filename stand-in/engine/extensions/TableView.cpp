@@ -35,7 +35,30 @@ TableView* TableView::create(TableViewDataSource* dataSource, Size size, Node* c
     return table;
 }
 
-TableView::~TableView() { retain_into<TableViewCell>(_touchedCell, nullptr); }
+TableView::~TableView() {
+    ScrollView::setDelegate(nullptr);  // itself, while it is whole
+    retain_into<TableViewCell>(_touchedCell, nullptr);
+    setDataSource(nullptr);
+    setDelegate(nullptr);
+}
+
+namespace {
+
+// Holds the new object (when it is an engine object) and gives back the old one.
+template <class T>
+void hold_table_part(T*& slot, T* value) {
+    if (Ref* ref = dynamic_cast<Ref*>(value)) ref->retain();
+    if (Ref* old = dynamic_cast<Ref*>(slot)) old->release();
+    slot = value;
+}
+
+}  // namespace
+
+void TableView::setDataSource(TableViewDataSource* source) { hold_table_part(_dataSource, source); }
+
+void TableView::setDelegate(TableViewDelegate* delegate) {
+    hold_table_part(_tableViewDelegate, delegate);
+}
 
 bool TableView::initWithViewSize(Size size, Node* container) {
     if (!ScrollView::initWithViewSize(size, container)) return false;

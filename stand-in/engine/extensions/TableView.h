@@ -59,9 +59,10 @@ public:
     bool initWithViewSize(Size size, Node* container = nullptr) override;
 
     TableViewDataSource* getDataSource() { return _dataSource; }
-    void setDataSource(TableViewDataSource* source) { _dataSource = source; }
+    // A data source or delegate that is an engine object is held while it serves.
+    void setDataSource(TableViewDataSource* source);
     TableViewDelegate* getDelegate() { return _tableViewDelegate; }
-    void setDelegate(TableViewDelegate* delegate) { _tableViewDelegate = delegate; }
+    void setDelegate(TableViewDelegate* delegate);
     void setVerticalFillOrder(VerticalFillOrder order);
     VerticalFillOrder getVerticalFillOrder() { return _vordering; }
 
