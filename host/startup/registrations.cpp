@@ -1,6 +1,4 @@
 // The start-up table: every registration, one row each, in the order the application runs them.
-// A subsystem that lands replaces nothing here: it defines its function and deletes that
-// function's line from not_built.cpp.
 
 #include "host/startup/registrations.h"
 

@@ -1,8 +1,7 @@
 #pragma once
 
 // Every registration the application start-up runs, in its order, as one table
-// (registrations.cpp). Each function is defined by the subsystem that owns it; those not built
-// yet are defined in not_built.cpp and register nothing.
+// (registrations.cpp). Each function is defined by the subsystem that owns it.
 
 #include <lua.hpp>
 

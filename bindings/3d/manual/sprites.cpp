@@ -1,0 +1,74 @@
+// cc.Sprite3D's hand-written functions: the two-number setBlendFunc, getAABB (the sprite's own
+// box, not owned by the script) and createAsync with a Lua callback.
+
+#include "bindings/3d/manual/three_d_rows.h"
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/support/binding_support.h"
+#include "host/engine/LuaEngine.h"
+#include "host/stack/LuaStack.h"
+#include "3d_bindings.h"
+
+using cocos2d::Sprite3D;
+
+namespace {
+
+// setBlendFunc(src, dst) with two numbers; anything else goes to the generated entry.
+int setBlendFunc(lua_State* L) {
+    const int argc = bindings::argument_count(L);
+    if (argc == 2 && tolua_is_object_of(L, 1, "cc.Sprite3D")) {
+        auto* self = bindings::live_self<Sprite3D>(L, "cc.Sprite3D",
+                                                   "lua_cocos2dx_3d_Sprite3D_setBlendFunc");
+        int src = 0, dst = 0;
+        if (!bindings::read_integer(L, 2, &src, "cc.Sprite3D:setBlendFunc") ||
+            !bindings::read_integer(L, 3, &dst, "cc.Sprite3D:setBlendFunc"))
+            return 0;
+        self->setBlendFunc(cocos2d::BlendFunc{static_cast<cocos2d::GLenum>(src),
+                                              static_cast<cocos2d::GLenum>(dst)});
+        return bindings::keep_first(L);
+    }
+    return lua_cocos2dx_3d_Sprite3D_setBlendFunc(L);
+}
+
+// The sprite's box: a plain box of the sprite's own value, which detaches when the sprite goes.
+int getAABB(lua_State* L) {
+    auto* self = bindings::self_of<Sprite3D>(L, "cc.Sprite3D", "lua_cocos2dx_3d_Sprite3D_getAABB");
+    const int argc = bindings::argument_count(L);
+    if (argc != 0) return bindings::wrong_count_member(L, "cc.Sprite3D:getAABB", argc, 0);
+    const cocos2d::AABB& box = self->getAABB();
+    tolua_push_object(L, const_cast<cocos2d::AABB*>(&box), lua_type_name_of(&box, "cc.AABB"));
+    return 1;
+}
+
+// createAsync(model[, texture], handler): the handler is called once with the sprite (nil when
+// the model did not load) on a later frame, then released.
+int createAsync(lua_State* L) {
+    const int argc = bindings::argument_count(L);
+    bindings::Text model, texture;
+    const char* lua_name = "cc.Sprite3D:createAsync";
+    const bool read = (argc == 2 || argc == 3) && bindings::read_string(L, 2, &model, lua_name) &&
+                      (argc == 2 || bindings::read_string(L, 3, &texture, lua_name));
+    if (!read) return bindings::wrong_count_chain(L, lua_name, argc, 3);
+    const int handler = toluafix_store_function(L, argc + 1);
+    auto forward_sprite3d_loaded_to_lua = [handler](Sprite3D* sprite, void*) {
+        cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+        cocos2d::LuaStack* stack = engine ? engine->stack() : nullptr;
+        if (!stack || handler == 0) return;
+        lua_State* state = stack->state();
+        bindings::push_object(state, "cc.Sprite3D", sprite);
+        stack->callHandler(handler, 1);
+        engine->releaseHandler(handler);
+    };
+    if (argc == 2)
+        Sprite3D::createAsync(model.s, forward_sprite3d_loaded_to_lua, nullptr);
+    else
+        Sprite3D::createAsync(model.s, texture.s, forward_sprite3d_loaded_to_lua, nullptr);
+    return bindings::keep_first(L);
+}
+
+}  // namespace
+
+void rows::three_d::register_sprite_entries(lua_State* L) {
+    bindings::extend_class(
+        L, "cc.Sprite3D",
+        {{"setBlendFunc", setBlendFunc}, {"getAABB", getAABB}, {"createAsync", createAsync}});
+}

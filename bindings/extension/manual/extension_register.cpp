@@ -1,0 +1,35 @@
+// The extension module's entry: the generated classes, then the hand-written entries.
+
+#include "bindings/core/manual/extend_support.h"
+#include "bindings/extension/manual/extension_entries.h"
+#include "extension_bindings.h"
+
+#include <climits>
+#include <cmath>
+
+int rows::extension::truncated_plus(lua_State* L, int index, int base) {
+    const double d = std::trunc(lua_tonumber(L, index));
+    const double sum = (std::isnan(d) ? 0.0 : d) + base;
+    if (sum >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (sum <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(sum);
+}
+
+int lua_cocos2dx_extension_register_manual(lua_State* L) {
+    rows::extension::register_control_entries(L);
+    rows::extension::register_assets_entries(L);
+    rows::extension::register_view_entries(L);
+    bindings::extend_class(L, "cc.Manifest", {});
+    rows::extension::register_particle_entries(L);
+    return 0;
+}
+
+int lua_cocos2dx_extension_register_module(lua_State* L) {
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) {
+        lua_cocos2dx_extension_register_all(L);
+        lua_cocos2dx_extension_register_manual(L);
+    }
+    lua_pop(L, 1);
+    return 1;
+}

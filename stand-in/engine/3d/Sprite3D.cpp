@@ -1,0 +1,303 @@
+#include "3d/Sprite3D.h"
+
+#include <new>
+#include <sstream>
+
+#include "base/Director.h"
+#include "base/RetainInto.h"
+#include "base/Scheduler.h"
+#include "base/ScriptSupport.h"
+#include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+namespace cocos2d {
+
+// ---- attach node
+
+AttachNode* AttachNode::create(Bone3D* attachBone) {
+    auto* node = new (std::nothrow) AttachNode();
+    if (node && node->init()) {
+        retain_into(node->_attachBone, attachBone);
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+AttachNode::~AttachNode() { retain_into<Bone3D>(_attachBone, nullptr); }
+
+// ---- sprite
+
+Sprite3D* Sprite3D::create() {
+    auto* sprite = new (std::nothrow) Sprite3D();
+    if (sprite && sprite->init()) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite3D* Sprite3D::create(const std::string& modelPath) {
+    auto* sprite = new (std::nothrow) Sprite3D();
+    if (sprite && sprite->initWithFile(modelPath)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite3D* Sprite3D::create(const std::string& modelPath, const std::string& texturePath) {
+    Sprite3D* sprite = create(modelPath);
+    if (sprite) sprite->setTexture(texturePath);
+    return sprite;
+}
+
+void Sprite3D::createAsync(const std::string& modelPath,
+                           const std::function<void(Sprite3D*, void*)>& callback,
+                           void* callbackparam) {
+    createAsync(modelPath, "", callback, callbackparam);
+}
+
+void Sprite3D::createAsync(const std::string& modelPath, const std::string& texturePath,
+                           const std::function<void(Sprite3D*, void*)>& callback,
+                           void* callbackparam) {
+    Sprite3D* sprite = texturePath.empty() ? create(modelPath) : create(modelPath, texturePath);
+    if (sprite) sprite->retain();  // until the callback has run
+    Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+        [sprite, callback, callbackparam] {
+            if (callback) callback(sprite, callbackparam);
+            if (sprite) sprite->release();
+        });
+}
+
+Sprite3D::~Sprite3D() {
+    removeAllAttachNode();
+    retain_into<Skeleton3D>(_skeleton, nullptr);
+    // A script's box of the sprite's bounding box must not outlive it.
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->forgetPlainObject(&_aabb, "cc.AABB");
+}
+
+bool Sprite3D::initWithFile(const std::string& path) {
+    if (!init()) return false;
+    const Sprite3DCache::Sprite3DData* data = Sprite3DCache::getInstance()->getSpriteData(path);
+    if (!data) return false;
+    for (const auto& m : data->meshes) {
+        Mesh* mesh = Mesh::create(m.name, m.attribs, m.vertices, m.indices);
+        if (!mesh) return false;
+        mesh->setBlendFunc(_blend);
+        _meshes.pushBack(mesh);
+    }
+    return true;
+}
+
+void Sprite3D::setTexture(const std::string& texFile) {
+    setTexture(Director::getInstance()->getTextureCache()->addImage(texFile));
+}
+
+void Sprite3D::setTexture(Texture2D* texture) {
+    for (Mesh* mesh : _meshes) mesh->setTexture(texture);
+}
+
+Mesh* Sprite3D::getMeshByIndex(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= _meshes.size()) return nullptr;
+    return _meshes.at(static_cast<size_t>(index));
+}
+
+Mesh* Sprite3D::getMeshByName(const std::string& name) const {
+    for (Mesh* mesh : _meshes) {
+        if (mesh->getName() == name) return mesh;
+    }
+    return nullptr;
+}
+
+AttachNode* Sprite3D::getAttachNode(const std::string& boneName) {
+    auto it = _attachments.find(boneName);
+    if (it != _attachments.end()) return it->second;
+    Bone3D* bone = _skeleton ? _skeleton->getBoneByName(boneName) : nullptr;
+    if (!bone) return nullptr;
+    AttachNode* node = AttachNode::create(bone);
+    if (!node) return nullptr;
+    node->retain();
+    addChild(node);
+    _attachments[boneName] = node;
+    return node;
+}
+
+void Sprite3D::removeAttachNode(const std::string& boneName) {
+    auto it = _attachments.find(boneName);
+    if (it == _attachments.end()) return;
+    AttachNode* node = it->second;
+    _attachments.erase(it);
+    if (node->getParent() == this) removeChild(node);
+    node->release();
+}
+
+void Sprite3D::removeAllAttachNode() {
+    while (!_attachments.empty()) removeAttachNode(_attachments.begin()->first);
+}
+
+void Sprite3D::setBlendFunc(const BlendFunc& blendFunc) {
+    _blend = blendFunc;
+    for (Mesh* mesh : _meshes) mesh->setBlendFunc(blendFunc);
+}
+
+const AABB& Sprite3D::getAABB() const {
+    _aabb.reset();
+    for (Mesh* mesh : _meshes) {
+        if (mesh->isVisible()) _aabb.merge(mesh->getAABB());
+    }
+    if (!_aabb.isEmpty()) _aabb.transform(getNodeToWorldTransform());
+    return _aabb;
+}
+
+// ---- cache
+
+namespace {
+Sprite3DCache* g_sprite3DCache = nullptr;
+}
+
+Sprite3DCache* Sprite3DCache::getInstance() {
+    if (!g_sprite3DCache) g_sprite3DCache = new Sprite3DCache();
+    return g_sprite3DCache;
+}
+
+void Sprite3DCache::destroyInstance() {
+    if (!g_sprite3DCache) return;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->forgetPlainObject(g_sprite3DCache, "cc.Sprite3DCache");
+    delete g_sprite3DCache;
+    g_sprite3DCache = nullptr;
+}
+
+const Sprite3DCache::Sprite3DData* Sprite3DCache::getSpriteData(const std::string& key) {
+    auto it = _data.find(key);
+    if (it != _data.end()) return &it->second;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(key);
+    if (path.empty() || !files->isFileExist(path)) return nullptr;
+    Sprite3DData data;
+    if (!readObjModel(files->getStringFromFile(path), &data)) return nullptr;
+    return &_data.emplace(key, std::move(data)).first->second;
+}
+
+// ---- Wavefront .obj
+
+namespace {
+
+struct ObjCorner {
+    int v = 0, vt = 0, vn = 0;  // 1-based, 0 for none
+};
+
+// "a", "a/b", "a//c", "a/b/c"; negative indexes count from the end.
+bool read_obj_corner(const std::string& word, size_t counts[3], ObjCorner* out) {
+    int values[3] = {0, 0, 0};
+    size_t start = 0;
+    for (int i = 0; i < 3 && start <= word.size(); ++i) {
+        const size_t slash = word.find('/', start);
+        const std::string part =
+            word.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!part.empty()) {
+            long n = std::strtol(part.c_str(), nullptr, 10);
+            if (n < 0) n += static_cast<long>(counts[i]) + 1;
+            if (n <= 0 || static_cast<size_t>(n) > counts[i]) return false;
+            values[i] = static_cast<int>(n);
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    out->v = values[0];
+    out->vt = values[1];
+    out->vn = values[2];
+    return out->v != 0;
+}
+
+struct ObjMeshBuild {
+    std::string name;
+    std::vector<std::vector<ObjCorner>> faces;
+};
+
+}  // namespace
+
+bool readObjModel(const std::string& text, Sprite3DCache::Sprite3DData* out) {
+    std::vector<Vec3> positions, normals;
+    std::vector<Vec2> uvs;
+    std::vector<ObjMeshBuild> meshes(1);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream in(line);
+        std::string tag;
+        in >> tag;
+        if (tag == "v") {
+            Vec3 p;
+            in >> p.x >> p.y >> p.z;
+            positions.push_back(p);
+        } else if (tag == "vt") {
+            Vec2 t;
+            in >> t.x >> t.y;
+            uvs.push_back(t);
+        } else if (tag == "vn") {
+            Vec3 n;
+            in >> n.x >> n.y >> n.z;
+            normals.push_back(n);
+        } else if (tag == "o" || tag == "g") {
+            std::string name;
+            std::getline(in >> std::ws, name);
+            if (!meshes.back().faces.empty() || !meshes.back().name.empty()) meshes.emplace_back();
+            meshes.back().name = name;
+        } else if (tag == "f") {
+            size_t counts[3] = {positions.size(), uvs.size(), normals.size()};
+            std::vector<ObjCorner> face;
+            std::string word;
+            while (in >> word) {
+                ObjCorner corner;
+                if (!read_obj_corner(word, counts, &corner)) return false;
+                face.push_back(corner);
+            }
+            if (face.size() >= 3) meshes.back().faces.push_back(std::move(face));
+        }
+    }
+    out->meshes.clear();
+    for (const ObjMeshBuild& build : meshes) {
+        if (build.faces.empty()) continue;
+        bool withUV = true, withNormal = true;
+        for (const auto& face : build.faces)
+            for (const ObjCorner& c : face) {
+                withUV &= c.vt != 0;
+                withNormal &= c.vn != 0;
+            }
+        Sprite3DCache::MeshData mesh;
+        mesh.name = build.name;
+        constexpr unsigned int kFloat = 0x1406;      // GL_FLOAT
+        mesh.attribs.push_back({3, kFloat, 0, 12});  // position
+        if (withNormal) mesh.attribs.push_back({3, kFloat, 4, 12});
+        if (withUV) mesh.attribs.push_back({2, kFloat, 2, 8});
+        for (const auto& face : build.faces) {
+            const unsigned int first = static_cast<unsigned int>(
+                mesh.vertices.size() / (3 + (withNormal ? 3 : 0) + (withUV ? 2 : 0)));
+            for (const ObjCorner& c : face) {
+                const Vec3& p = positions[static_cast<size_t>(c.v - 1)];
+                mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z});
+                if (withNormal) {
+                    const Vec3& n = normals[static_cast<size_t>(c.vn - 1)];
+                    mesh.vertices.insert(mesh.vertices.end(), {n.x, n.y, n.z});
+                }
+                if (withUV) {
+                    const Vec2& t = uvs[static_cast<size_t>(c.vt - 1)];
+                    mesh.vertices.insert(mesh.vertices.end(), {t.x, t.y});
+                }
+            }
+            for (unsigned int i = 1; i + 1 < face.size(); ++i)
+                mesh.indices.insert(mesh.indices.end(), {first, first + i, first + i + 1});
+        }
+        out->meshes.push_back(std::move(mesh));
+    }
+    return !out->meshes.empty();
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,118 @@
+#pragma once
+// 3D sprites. Sprite3D shows a model (Wavefront .obj: positions, texture coordinates, normals,
+// one mesh per object or group) with an optional texture; its box (getAABB) is the union of its
+// visible meshes' boxes in world space. Models are read once and kept by Sprite3DCache under
+// their path. createAsync reads the model and hands the sprite to its callback on the next frame
+// of the main thread. AttachNode is a node that follows a bone of a sprite's skeleton.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "2d/Node.h"
+#include "3d/AABB.h"
+#include "3d/Mesh.h"
+#include "3d/Skeleton3D.h"
+#include "base/BlendFunc.h"
+#include "base/Vector.h"
+
+namespace cocos2d {
+class Texture2D;
+
+class AttachNode : public Node {
+public:
+    static AttachNode* create(Bone3D* attachBone);
+    ~AttachNode() override;
+    Bone3D* getBone() const { return _attachBone; }
+
+private:
+    Bone3D* _attachBone = nullptr;  // held
+};
+
+class Sprite3D : public Node {
+public:
+    static Sprite3D* create();
+    // Null when the model does not load.
+    static Sprite3D* create(const std::string& modelPath);
+    static Sprite3D* create(const std::string& modelPath, const std::string& texturePath);
+    static void createAsync(const std::string& modelPath,
+                            const std::function<void(Sprite3D*, void*)>& callback,
+                            void* callbackparam);
+    static void createAsync(const std::string& modelPath, const std::string& texturePath,
+                            const std::function<void(Sprite3D*, void*)>& callback,
+                            void* callbackparam);
+    ~Sprite3D() override;
+
+    void setTexture(const std::string& texFile);
+    void setTexture(Texture2D* texture);
+    Mesh* getMesh() const { return _meshes.empty() ? nullptr : _meshes.at(0); }
+    Mesh* getMeshByIndex(int index) const;
+    Mesh* getMeshByName(const std::string& name) const;
+    ssize_t getMeshCount() const { return static_cast<ssize_t>(_meshes.size()); }
+    Skeleton3D* getSkeleton() const { return _skeleton; }
+    // The node that follows the bone of that name; null when the skeleton has no such bone.
+    AttachNode* getAttachNode(const std::string& boneName);
+    void removeAttachNode(const std::string& boneName);
+    void removeAllAttachNode();
+
+    void setBlendFunc(const BlendFunc& blendFunc);
+    const BlendFunc& getBlendFunc() const { return _blend; }
+    // The union of the visible meshes' boxes in world space (the sprite keeps it).
+    const AABB& getAABB() const;
+
+    void setCullFaceEnabled(bool enable) { _cullFaceEnabled = enable; }
+    bool isCullFaceEnabled() const { return _cullFaceEnabled; }
+    void setCullFace(unsigned int cullFace) { _cullFace = cullFace; }
+    unsigned int getCullFace() const { return _cullFace; }
+    void setLightMask(unsigned int mask) { _lightMask = mask; }
+    unsigned int getLightMask() const { return _lightMask; }
+    void setForceDepthWrite(bool value) { _forceDepthWrite = value; }
+    bool isForceDepthWrite() const { return _forceDepthWrite; }
+
+protected:
+    Sprite3D() = default;
+    bool initWithFile(const std::string& path);
+
+    Vector<Mesh*> _meshes;
+    Skeleton3D* _skeleton = nullptr;                  // held
+    std::map<std::string, AttachNode*> _attachments;  // children, held
+    BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    mutable AABB _aabb;
+    bool _cullFaceEnabled = true;
+    unsigned int _cullFace = 0x0405;  // GL_BACK
+    unsigned int _lightMask = 0xFFFFFFFF;
+    bool _forceDepthWrite = false;
+};
+
+// The models read so far, by path. Not reference counted: one instance, made on first use.
+class Sprite3DCache {
+public:
+    struct MeshData {
+        std::string name;
+        std::vector<MeshVertexAttrib> attribs;
+        std::vector<float> vertices;
+        std::vector<unsigned int> indices;
+    };
+    struct Sprite3DData {
+        std::vector<MeshData> meshes;
+    };
+
+    static Sprite3DCache* getInstance();
+    // Deletes the instance; a script's box of it detaches.
+    static void destroyInstance();
+
+    // The model of the path, read on first use; null when it does not load.
+    const Sprite3DData* getSpriteData(const std::string& key);
+    void removeSprite3DData(const std::string& key) { _data.erase(key); }
+    void removeAllSprite3DData() { _data.clear(); }
+
+private:
+    Sprite3DCache() = default;
+    std::map<std::string, Sprite3DData> _data;
+};
+
+// Reads a Wavefront .obj text into meshes; false when it holds no face.
+bool readObjModel(const std::string& text, Sprite3DCache::Sprite3DData* out);
+
+}  // namespace cocos2d

@@ -1,0 +1,85 @@
+#pragma once
+// The package updater: compares the version text at the version file URL with the version it
+// recorded last (in UserDefault under "current-version-code<storage path>"), downloads the
+// package (a zip archive) from the package URL, unpacks it into the storage path and records the
+// new version. URLs may be http(s) or file URLs (a local folder). The delegate hears the download
+// progress in percent, success, and errors by code. The work runs on the calling thread: update()
+// returns when the update is over.
+
+#include <string>
+
+#include "2d/Node.h"
+
+namespace cocos2d::extension {
+
+class AssetsManagerDelegateProtocol {
+public:
+    virtual ~AssetsManagerDelegateProtocol() = default;
+    virtual void onUpdateError(int errorCode) {}
+    virtual void onUpdateProgress(int percent) {}
+    virtual void onUpdateSuccess() {}
+};
+
+class AssetsManager : public Node {
+public:
+    enum class ErrorCode { CREATE_FILE = 0, NETWORK = 1, NO_NEW_VERSION = 2, UNCOMPRESS = 3 };
+
+    // Null texts leave the URL or path unset.
+    AssetsManager(const char* packageUrl = nullptr, const char* versionFileUrl = nullptr,
+                  const char* storagePath = nullptr);
+    ~AssetsManager() override;
+
+    using ErrorCallback = std::function<void(int)>;
+    using ProgressCallback = std::function<void(int)>;
+    using SuccessCallback = std::function<void()>;
+    static AssetsManager* create(const char* packageUrl, const char* versionFileUrl,
+                                 const char* storagePath, ErrorCallback errorCallback,
+                                 ProgressCallback progressCallback,
+                                 SuccessCallback successCallback);
+
+    // Fetches the version text; true when it differs from the recorded one (else the delegate
+    // hears NO_NEW_VERSION, or NETWORK when it cannot be fetched).
+    virtual bool checkUpdate();
+    // Checks, downloads, unpacks and records the new version, telling the delegate.
+    virtual void update();
+
+    const char* getPackageUrl() const {
+        return _packageUrl.empty() ? nullptr : _packageUrl.c_str();
+    }
+    void setPackageUrl(const char* url) { _packageUrl = url ? url : ""; }
+    const char* getStoragePath() const {
+        return _storagePath.empty() ? nullptr : _storagePath.c_str();
+    }
+    // The path ends with a slash; the folder is made when missing.
+    void setStoragePath(const char* path);
+    const char* getVersionFileUrl() const {
+        return _versionFileUrl.empty() ? nullptr : _versionFileUrl.c_str();
+    }
+    void setVersionFileUrl(const char* url) { _versionFileUrl = url ? url : ""; }
+    // The recorded version.
+    std::string getVersion();
+    void deleteVersion();
+    // A delegate that is an engine object is held while it serves.
+    void setDelegate(AssetsManagerDelegateProtocol* delegate);
+    AssetsManagerDelegateProtocol* getDelegate() const { return _delegate; }
+    void setConnectionTimeout(unsigned int timeout) { _connectionTimeout = timeout; }
+    unsigned int getConnectionTimeout() const { return _connectionTimeout; }
+
+private:
+    std::string versionKey() const;
+    void fail(ErrorCode code);
+    void progress(int percent);
+    // Downloads the URL into out; progress goes to the delegate when report is true.
+    bool fetch(const std::string& url, std::string* out, bool report);
+    bool unpack(const std::string& archive);
+
+    std::string _packageUrl, _versionFileUrl, _storagePath, _version;
+    unsigned int _connectionTimeout = 0;
+    int _lastPercent = -1;
+    AssetsManagerDelegateProtocol* _delegate = nullptr;
+    ErrorCallback _errorCallback;
+    ProgressCallback _progressCallback;
+    SuccessCallback _successCallback;
+};
+
+}  // namespace cocos2d::extension

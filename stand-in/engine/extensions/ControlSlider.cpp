@@ -1,0 +1,191 @@
+#include "extensions/ControlSlider.h"
+
+#include <algorithm>
+#include <new>
+
+#include "2d/Sprite.h"
+#include "base/RetainInto.h"
+#include "base/Touch.h"
+
+namespace cocos2d::extension {
+
+namespace {
+
+ControlSlider* made_slider(Sprite* bg, Sprite* progress, Sprite* thumb, Sprite* selected) {
+    auto* slider = new (std::nothrow) ControlSlider();
+    if (slider && slider->initWithSprites(bg, progress, thumb, selected)) {
+        slider->autorelease();
+        return slider;
+    }
+    delete slider;
+    return nullptr;
+}
+
+Sprite* sprite_of(const char* file) { return Sprite::create(file ? file : ""); }
+
+// A sprite showing what the thumb shows: the selected thumb when none is given.
+Sprite* copy_of_sprite(Sprite* thumb) {
+    if (!thumb) return nullptr;
+    if (thumb->getTexture())
+        return Sprite::createWithTexture(thumb->getTexture(), thumb->getTextureRect());
+    Sprite* copy = Sprite::create();
+    if (copy) copy->setTextureRect(thumb->getTextureRect());
+    return copy;
+}
+
+}  // namespace
+
+ControlSlider* ControlSlider::create(const char* bgFile, const char* progressFile,
+                                     const char* thumbFile) {
+    return made_slider(sprite_of(bgFile), sprite_of(progressFile), sprite_of(thumbFile),
+                       sprite_of(thumbFile));
+}
+
+ControlSlider* ControlSlider::create(const char* bgFile, const char* progressFile,
+                                     const char* thumbFile, const char* selectedThumbFile) {
+    return made_slider(sprite_of(bgFile), sprite_of(progressFile), sprite_of(thumbFile),
+                       sprite_of(selectedThumbFile));
+}
+
+ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb) {
+    Sprite* selected = copy_of_sprite(thumb);
+    return made_slider(background, progress, thumb, selected);
+}
+
+ControlSlider* ControlSlider::create(Sprite* background, Sprite* progress, Sprite* thumb,
+                                     Sprite* selectedThumb) {
+    return made_slider(background, progress, thumb, selectedThumb);
+}
+
+ControlSlider::~ControlSlider() {
+    retain_into<Sprite>(_thumbSprite, nullptr);
+    retain_into<Sprite>(_selectedThumbSprite, nullptr);
+    retain_into<Sprite>(_progressSprite, nullptr);
+    retain_into<Sprite>(_backgroundSprite, nullptr);
+}
+
+bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb) {
+    Sprite* selected = copy_of_sprite(thumb);
+    return initWithSprites(background, progress, thumb, selected);
+}
+
+bool ControlSlider::initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb,
+                                    Sprite* selectedThumb) {
+    if (!background || !progress || !thumb || !selectedThumb) return false;
+    if (!Control::init()) return false;
+    ignoreAnchorPointForPosition(false);
+    replaceChild(_backgroundSprite, background, 0);
+    replaceChild(_progressSprite, progress, 0);
+    replaceChild(_thumbSprite, thumb, 0);
+    replaceChild(_selectedThumbSprite, selectedThumb, 0);
+    selectedThumb->setVisible(false);
+    const Size bg = background->getContentSize();
+    setContentSize(Size(bg.width, std::max(bg.height, thumb->getContentSize().height)));
+    background->setAnchorPoint(Vec2(0.5f, 0.5f));
+    background->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    progress->setAnchorPoint(Vec2(0.0f, 0.5f));
+    progress->setPosition(0.0f, getContentSize().height / 2);
+    thumb->setPosition(0.0f, getContentSize().height / 2);
+    selectedThumb->setPosition(0.0f, getContentSize().height / 2);
+    _minimumValue = 0.0f;
+    _maximumValue = 1.0f;
+    _minimumAllowedValue = _minimumValue;
+    _maximumAllowedValue = _maximumValue;
+    setValue(_minimumValue);
+    return true;
+}
+
+void ControlSlider::replaceChild(Sprite*& slot, Sprite* sprite, int z) {
+    if (slot == sprite) return;
+    if (slot) removeChild(slot);
+    retain_into(slot, sprite);
+    if (sprite) addChild(sprite, z);
+}
+
+void ControlSlider::setThumbSprite(Sprite* sprite) { replaceChild(_thumbSprite, sprite, 0); }
+void ControlSlider::setSelectedThumbSprite(Sprite* sprite) {
+    replaceChild(_selectedThumbSprite, sprite, 0);
+}
+void ControlSlider::setProgressSprite(Sprite* sprite) { replaceChild(_progressSprite, sprite, 0); }
+void ControlSlider::setBackgroundSprite(Sprite* sprite) {
+    replaceChild(_backgroundSprite, sprite, 0);
+}
+
+void ControlSlider::setValue(float value) {
+    value = std::clamp(value, _minimumValue, std::max(_minimumValue, _maximumValue));
+    _value = value;
+    needsLayout();
+    sendActionsForControlEvents(static_cast<int>(EventType::VALUE_CHANGED));
+}
+
+void ControlSlider::setMinimumValue(float value) {
+    _minimumValue = value;
+    _minimumAllowedValue = value;
+    if (_minimumValue >= _maximumValue) _maximumValue = _minimumValue + 1.0f;
+    setValue(_value);
+}
+
+void ControlSlider::setMaximumValue(float value) {
+    _maximumValue = value;
+    _maximumAllowedValue = value;
+    if (_maximumValue <= _minimumValue) _minimumValue = _maximumValue - 1.0f;
+    setValue(_value);
+}
+
+void ControlSlider::setEnabled(bool enabled) {
+    Control::setEnabled(enabled);
+    if (_thumbSprite) _thumbSprite->setOpacity(enabled ? 255 : 128);
+}
+
+void ControlSlider::needsLayout() {
+    if (!_thumbSprite || !_backgroundSprite || !_progressSprite) return;
+    const float range = _maximumValue - _minimumValue;
+    const float percent = range != 0 ? (_value - _minimumValue) / range : 0.0f;
+    const float x = percent * _backgroundSprite->getContentSize().width;
+    _thumbSprite->setPositionX(x);
+    if (_selectedThumbSprite) _selectedThumbSprite->setPositionX(x);
+    Rect rect = _progressSprite->getTextureRect();
+    rect.size.width = x;
+    _progressSprite->setTextureRect(rect, _progressSprite->isTextureRectRotated(), rect.size);
+}
+
+Vec2 ControlSlider::locationFromTouch(Touch* touch) {
+    Vec2 location = getTouchLocation(touch);
+    const float width = _backgroundSprite ? _backgroundSprite->getContentSize().width : 0.0f;
+    location.x = std::clamp(location.x, 0.0f, width);
+    return location;
+}
+
+float ControlSlider::valueForLocation(const Vec2& location) const {
+    const float width = _backgroundSprite ? _backgroundSprite->getContentSize().width : 0.0f;
+    const float percent = width > 0 ? location.x / width : 0.0f;
+    const float value = _minimumValue + percent * (_maximumValue - _minimumValue);
+    return std::clamp(value, _minimumAllowedValue,
+                      std::max(_minimumAllowedValue, _maximumAllowedValue));
+}
+
+bool ControlSlider::onTouchBegan(Touch* touch, Event*) {
+    if (!acceptsTouch(touch)) return false;
+    setSelected(true);
+    if (_thumbSprite && _selectedThumbSprite) {
+        _thumbSprite->setVisible(false);
+        _selectedThumbSprite->setVisible(true);
+    }
+    setValue(valueForLocation(locationFromTouch(touch)));
+    return true;
+}
+
+void ControlSlider::onTouchMoved(Touch* touch, Event*) {
+    setValue(valueForLocation(locationFromTouch(touch)));
+}
+
+void ControlSlider::onTouchEnded(Touch* touch, Event*) {
+    setValue(valueForLocation(locationFromTouch(touch)));
+    setSelected(false);
+    if (_thumbSprite && _selectedThumbSprite) {
+        _thumbSprite->setVisible(true);
+        _selectedThumbSprite->setVisible(false);
+    }
+}
+
+}  // namespace cocos2d::extension

@@ -1,0 +1,170 @@
+#include "extensions/ControlStepper.h"
+
+#include <algorithm>
+#include <new>
+
+#include "2d/Label.h"
+#include "2d/Sprite.h"
+#include "base/RetainInto.h"
+
+namespace cocos2d::extension {
+
+namespace {
+
+template <class T>
+void replace_part(Node* owner, T*& slot, T* part) {
+    if (slot == part) return;
+    if (slot && slot->getParent() == owner) owner->removeChild(slot);
+    retain_into(slot, part);
+    if (part && !part->getParent()) owner->addChild(part);
+}
+
+}  // namespace
+
+ControlStepper* ControlStepper::create(Sprite* minusSprite, Sprite* plusSprite) {
+    auto* stepper = new (std::nothrow) ControlStepper();
+    if (stepper && stepper->initWithMinusSpriteAndPlusSprite(minusSprite, plusSprite)) {
+        stepper->autorelease();
+        return stepper;
+    }
+    delete stepper;
+    return nullptr;
+}
+
+ControlStepper::~ControlStepper() {
+    retain_into<Sprite>(_minusSprite, nullptr);
+    retain_into<Sprite>(_plusSprite, nullptr);
+    retain_into<Label>(_minusLabel, nullptr);
+    retain_into<Label>(_plusLabel, nullptr);
+}
+
+bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprite* plusSprite) {
+    if (!minusSprite || !plusSprite) return false;
+    if (!Control::init()) return false;
+    _autorepeat = false;
+    _continuous = true;
+    _minimumValue = 0;
+    _maximumValue = 100;
+    _value = 0;
+    _stepValue = 1;
+    _wraps = false;
+    ignoreAnchorPointForPosition(false);
+    setMinusSprite(minusSprite);
+    const Size minus = minusSprite->getContentSize();
+    minusSprite->setPosition(minus.width / 2, minus.height / 2);
+    setMinusLabel(Label::createWithSystemFont("-", "Courier-Bold", 40));
+    _minusLabel->setPosition(minus.width / 2, minus.height / 2);
+    setPlusSprite(plusSprite);
+    const Size plus = plusSprite->getContentSize();
+    plusSprite->setPosition(minus.width + plus.width / 2, minus.height / 2);
+    setPlusLabel(Label::createWithSystemFont("+", "Courier-Bold", 40));
+    _plusLabel->setPosition(minus.width + plus.width / 2, minus.height / 2);
+    setContentSize(Size(minus.width + plus.width, std::max(minus.height, plus.height)));
+    return true;
+}
+
+void ControlStepper::setMinusSprite(Sprite* sprite) { replace_part(this, _minusSprite, sprite); }
+void ControlStepper::setPlusSprite(Sprite* sprite) { replace_part(this, _plusSprite, sprite); }
+void ControlStepper::setMinusLabel(Label* label) { replace_part(this, _minusLabel, label); }
+void ControlStepper::setPlusLabel(Label* label) { replace_part(this, _plusLabel, label); }
+
+void ControlStepper::setMinimumValue(double value) {
+    if (value >= _maximumValue) return;  // the engine keeps minimum < maximum
+    _minimumValue = value;
+    setValue(_value);
+}
+
+void ControlStepper::setMaximumValue(double value) {
+    if (value <= _minimumValue) return;
+    _maximumValue = value;
+    setValue(_value);
+}
+
+void ControlStepper::setStepValue(double value) {
+    if (value <= 0) return;
+    _stepValue = value;
+}
+
+void ControlStepper::setValueWithSendingEvent(double value, bool send) {
+    if (value < _minimumValue)
+        value = _wraps ? _maximumValue : _minimumValue;
+    else if (value > _maximumValue)
+        value = _wraps ? _minimumValue : _maximumValue;
+    _value = value;
+    if (!_wraps) {
+        if (_minusLabel)
+            _minusLabel->setTextColor(value == _minimumValue ? Color4B(166, 166, 166, 255)
+                                                             : Color4B::WHITE);
+        if (_plusLabel)
+            _plusLabel->setTextColor(value == _maximumValue ? Color4B(166, 166, 166, 255)
+                                                            : Color4B::WHITE);
+    }
+    if (send) sendActionsForControlEvents(static_cast<int>(EventType::VALUE_CHANGED));
+}
+
+void ControlStepper::step() {
+    if (_touchedPart == Part::MINUS)
+        setValueWithSendingEvent(_value - _stepValue, _continuous);
+    else if (_touchedPart == Part::PLUS)
+        setValueWithSendingEvent(_value + _stepValue, _continuous);
+}
+
+void ControlStepper::updateLayoutUsingTouchLocation(Vec2 location) {
+    const float half =
+        _minusSprite ? _minusSprite->getContentSize().width : getContentSize().width / 2;
+    if (location.x < half && _value > _minimumValue) {
+        _touchedPart = Part::MINUS;
+    } else if (location.x >= half && _value < _maximumValue) {
+        _touchedPart = Part::PLUS;
+    } else {
+        _touchedPart = Part::NONE;
+    }
+    if (_minusSprite)
+        _minusSprite->setColor(_touchedPart == Part::MINUS ? Color3B::GRAY : Color3B::WHITE);
+    if (_plusSprite)
+        _plusSprite->setColor(_touchedPart == Part::PLUS ? Color3B::GRAY : Color3B::WHITE);
+}
+
+void ControlStepper::startAutorepeat() {
+    _autorepeat = true;
+    _repeatTime = -0.5f;  // the first repeat waits half a second
+    scheduleUpdate();
+}
+
+void ControlStepper::stopAutorepeat() {
+    _autorepeat = false;
+    unscheduleUpdate();
+}
+
+void ControlStepper::update(float delta) {
+    Control::update(delta);
+    if (!_autorepeat) return;
+    for (_repeatTime += delta; _repeatTime >= 0.1f; _repeatTime -= 0.1f) step();
+}
+
+bool ControlStepper::onTouchBegan(Touch* touch, Event*) {
+    if (!acceptsTouch(touch)) return false;
+    updateLayoutUsingTouchLocation(getTouchLocation(touch));
+    step();
+    if (_touchedPart != Part::NONE) startAutorepeat();
+    return true;
+}
+
+void ControlStepper::onTouchMoved(Touch* touch, Event*) {
+    if (isTouchInside(touch)) {
+        updateLayoutUsingTouchLocation(getTouchLocation(touch));
+        return;
+    }
+    _touchedPart = Part::NONE;
+    stopAutorepeat();
+}
+
+void ControlStepper::onTouchEnded(Touch*, Event*) {
+    if (_minusSprite) _minusSprite->setColor(Color3B::WHITE);
+    if (_plusSprite) _plusSprite->setColor(Color3B::WHITE);
+    if (_autorepeat) stopAutorepeat();
+    if (!_continuous) sendActionsForControlEvents(static_cast<int>(EventType::VALUE_CHANGED));
+    _touchedPart = Part::NONE;
+}
+
+}  // namespace cocos2d::extension

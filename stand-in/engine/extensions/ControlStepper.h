@@ -1,0 +1,71 @@
+#pragma once
+// A stepper: a minus and a plus part, each a sprite with a label. A touch on the left half steps
+// the value down, on the right half up (by the step value, wrapping or clamped to
+// [minimum, maximum]); holding it repeats the step every 0.1 s after 0.5 s. Each change of value
+// sends VALUE_CHANGED.
+
+#include "extensions/Control.h"
+
+namespace cocos2d {
+class Label;
+class Sprite;
+
+namespace extension {
+
+class ControlStepper : public Control {
+public:
+    static ControlStepper* create(Sprite* minusSprite, Sprite* plusSprite);
+    ControlStepper() = default;
+    ~ControlStepper() override;
+
+    bool initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprite* plusSprite);
+
+    double getValue() const { return _value; }
+    void setValue(double value) { setValueWithSendingEvent(value, true); }
+    void setValueWithSendingEvent(double value, bool send);
+    void setMinimumValue(double value);
+    void setMaximumValue(double value);
+    void setStepValue(double value);
+    void setWraps(bool wraps) { _wraps = wraps; }
+    bool isContinuous() const { return _continuous; }
+
+    Sprite* getMinusSprite() const { return _minusSprite; }
+    void setMinusSprite(Sprite* sprite);
+    Sprite* getPlusSprite() const { return _plusSprite; }
+    void setPlusSprite(Sprite* sprite);
+    Label* getMinusLabel() const { return _minusLabel; }
+    void setMinusLabel(Label* label);
+    Label* getPlusLabel() const { return _plusLabel; }
+    void setPlusLabel(Label* label);
+
+    // Marks the part under the location as touched (left half minus, right half plus).
+    void updateLayoutUsingTouchLocation(Vec2 location);
+    void startAutorepeat();
+    void stopAutorepeat();
+    void update(float delta) override;
+
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    void onTouchEnded(Touch* touch, Event* event) override;
+
+private:
+    enum class Part { NONE, MINUS, PLUS };
+    void step();
+
+    double _value = 0;
+    double _minimumValue = 0;
+    double _maximumValue = 100;
+    double _stepValue = 1;
+    bool _wraps = false;
+    bool _continuous = true;
+    bool _autorepeat = false;
+    float _repeatTime = 0;
+    Part _touchedPart = Part::NONE;
+    Sprite* _minusSprite = nullptr;  // all four held
+    Sprite* _plusSprite = nullptr;
+    Label* _minusLabel = nullptr;
+    Label* _plusLabel = nullptr;
+};
+
+}  // namespace extension
+}  // namespace cocos2d

@@ -1,0 +1,360 @@
+#include "extensions/TableView.h"
+
+#include <algorithm>
+#include <new>
+
+#include "base/RetainInto.h"
+#include "base/Touch.h"
+
+namespace cocos2d::extension {
+
+TableViewCell* TableViewCell::create() {
+    auto* cell = new (std::nothrow) TableViewCell();
+    if (cell && cell->init()) {
+        cell->autorelease();
+        return cell;
+    }
+    delete cell;
+    return nullptr;
+}
+
+TableView* TableView::create(TableViewDataSource* dataSource, Size size) {
+    return create(dataSource, size, nullptr);
+}
+
+TableView* TableView::create(TableViewDataSource* dataSource, Size size, Node* container) {
+    auto* table = new (std::nothrow) TableView();
+    if (!table || !table->initWithViewSize(size, container)) {
+        delete table;
+        return nullptr;
+    }
+    table->autorelease();
+    table->setDataSource(dataSource);
+    table->updateCellPositions();
+    table->_updateContentSize();
+    return table;
+}
+
+TableView::~TableView() {
+    ScrollView::setDelegate(nullptr);  // itself, while it is whole
+    retain_into<TableViewCell>(_touchedCell, nullptr);
+    setDataSource(nullptr);
+    setDelegate(nullptr);
+}
+
+namespace {
+
+// Holds the new object (when it is an engine object) and gives back the old one.
+template <class T>
+void hold_table_part(T*& slot, T* value) {
+    if (Ref* ref = dynamic_cast<Ref*>(value)) ref->retain();
+    if (Ref* old = dynamic_cast<Ref*>(slot)) old->release();
+    slot = value;
+}
+
+}  // namespace
+
+void TableView::setDataSource(TableViewDataSource* source) { hold_table_part(_dataSource, source); }
+
+void TableView::setDelegate(TableViewDelegate* delegate) {
+    hold_table_part(_tableViewDelegate, delegate);
+}
+
+bool TableView::initWithViewSize(Size size, Node* container) {
+    if (!ScrollView::initWithViewSize(size, container)) return false;
+    _cellsUsed.clear();
+    _cellsFreed.clear();
+    _indices.clear();
+    _vordering = VerticalFillOrder::BOTTOM_UP;
+    setDirection(Direction::VERTICAL);
+    ScrollView::setDelegate(this);
+    return true;
+}
+
+ssize_t TableView::cellCount() {
+    return _dataSource ? std::max<ssize_t>(0, _dataSource->cellCount(this)) : 0;
+}
+
+void TableView::setVerticalFillOrder(VerticalFillOrder order) {
+    if (_vordering == order) return;
+    _vordering = order;
+    if (!_cellsUsed.empty()) reloadData();
+}
+
+void TableView::reloadData() {
+    _oldDirection = Direction::NONE;
+    for (TableViewCell* cell : _cellsUsed) {
+        if (_tableViewDelegate) _tableViewDelegate->onCellWillRecycle(this, cell);
+        _cellsFreed.pushBack(cell);
+        cell->reset();
+        if (cell->getParent() == _container) _container->removeChild(cell, true);
+    }
+    _indices.clear();
+    _cellsUsed.clear();
+    updateCellPositions();
+    _updateContentSize();
+    if (cellCount() > 0) scrollViewDidScroll(this);
+}
+
+TableViewCell* TableView::cellAtIndex(ssize_t idx) {
+    if (_indices.find(idx) == _indices.end()) return nullptr;
+    for (TableViewCell* cell : _cellsUsed) {
+        if (cell->getIdx() == idx) return cell;
+    }
+    return nullptr;
+}
+
+void TableView::updateCellAtIndex(ssize_t idx) {
+    if (idx < 0) return;
+    const ssize_t count = cellCount();
+    if (count == 0 || idx > count - 1) return;
+    if (TableViewCell* old = cellAtIndex(idx)) moveCellOutOfSight(old);
+    TableViewCell* cell = _dataSource->cellForIndex(this, idx);
+    if (!cell) return;
+    setIndexForCell(idx, cell);
+    addCellIfNecessary(cell);
+}
+
+void TableView::insertCellAtIndex(ssize_t idx) {
+    if (idx < 0) return;
+    const ssize_t count = cellCount();
+    if (count == 0 || idx > count - 1) return;
+    const long newIdx = static_cast<long>(idx);
+    // Cells at and after the index move one place on.
+    sortUsedCells();
+    for (TableViewCell* cell : _cellsUsed) {
+        if (cell->getIdx() >= newIdx) setIndexForCell(cell->getIdx() + 1, cell);
+    }
+    std::set<ssize_t> moved;
+    for (TableViewCell* cell : _cellsUsed) moved.insert(cell->getIdx());
+    _indices.swap(moved);
+    updateCellPositions();
+    for (TableViewCell* cell : _cellsUsed) setIndexForCell(cell->getIdx(), cell);
+    TableViewCell* cell = _dataSource->cellForIndex(this, idx);
+    if (cell) {
+        setIndexForCell(idx, cell);
+        addCellIfNecessary(cell);
+    }
+    _updateContentSize();
+}
+
+void TableView::removeCellAtIndex(ssize_t idx) {
+    if (idx < 0) return;
+    const ssize_t count = cellCount();
+    if (count == 0 || idx > count) return;  // the data source already counts one fewer
+    TableViewCell* cell = cellAtIndex(idx);
+    if (!cell) return;
+    moveCellOutOfSight(cell);
+    std::set<ssize_t> moved;
+    for (TableViewCell* c : _cellsUsed) {
+        if (c->getIdx() > idx) c->setIdx(c->getIdx() - 1);
+        moved.insert(c->getIdx());
+    }
+    _indices.swap(moved);
+    updateCellPositions();
+    for (TableViewCell* c : _cellsUsed) setIndexForCell(c->getIdx(), c);
+    _updateContentSize();
+}
+
+TableViewCell* TableView::dequeueCell() {
+    if (_cellsFreed.empty()) return nullptr;
+    TableViewCell* cell = _cellsFreed.at(0);
+    cell->retain();
+    cell->autorelease();  // the caller gets it as a created object
+    _cellsFreed.erase(0);
+    return cell;
+}
+
+void TableView::updateCellPositions() {
+    const ssize_t count = cellCount();
+    _cellsPositions.assign(static_cast<size_t>(count) + 1, 0.0f);
+    float position = 0;
+    for (ssize_t i = 0; i < count; ++i) {
+        _cellsPositions[static_cast<size_t>(i)] = position;
+        const Size size = _dataSource->cellSizeAtIndex(this, i);
+        position += _direction == Direction::HORIZONTAL ? size.width : size.height;
+    }
+    _cellsPositions[static_cast<size_t>(count)] = position;
+}
+
+void TableView::_updateContentSize() {
+    Size size;
+    const ssize_t count = cellCount();
+    if (count > 0) {
+        const float max = _cellsPositions.back();
+        size = _direction == Direction::HORIZONTAL ? Size(max, _viewSize.height)
+                                                   : Size(_viewSize.width, max);
+    }
+    setContentSize(size);
+    if (_oldDirection != _direction) {
+        if (_direction == Direction::HORIZONTAL)
+            setContentOffset(Vec2::ZERO);
+        else
+            setContentOffset(Vec2(0, minContainerOffset().y));
+        _oldDirection = _direction;
+    }
+}
+
+ssize_t TableView::rawIndexFromOffset(const Vec2& offset) {
+    const ssize_t count = cellCount();
+    if (count <= 0 || _cellsPositions.size() < static_cast<size_t>(count) + 1) return -1;
+    const float search = _direction == Direction::HORIZONTAL ? offset.x : offset.y;
+    ssize_t low = 0, high = count - 1;
+    while (high >= low) {
+        const ssize_t index = low + (high - low) / 2;
+        const float start = _cellsPositions[static_cast<size_t>(index)];
+        const float end = _cellsPositions[static_cast<size_t>(index) + 1];
+        if (search >= start && search <= end) return index;
+        if (search < start)
+            high = index - 1;
+        else
+            low = index + 1;
+    }
+    return low <= 0 ? 0 : -1;
+}
+
+ssize_t TableView::indexFromOffset(Vec2 offset) {
+    const ssize_t maxIdx = cellCount() - 1;
+    if (_vordering == VerticalFillOrder::TOP_DOWN && _container)
+        offset.y = _container->getContentSize().height - offset.y;
+    ssize_t index = rawIndexFromOffset(offset);
+    if (index != -1) index = std::max<ssize_t>(0, std::min(index, maxIdx));
+    return index;
+}
+
+Vec2 TableView::offsetFromIndex(ssize_t index) {
+    const float position = _cellsPositions[static_cast<size_t>(index)];
+    Vec2 offset = _direction == Direction::HORIZONTAL ? Vec2(position, 0) : Vec2(0, position);
+    if (_vordering == VerticalFillOrder::TOP_DOWN && _container) {
+        const Size size = _dataSource->cellSizeAtIndex(this, index);
+        offset.y = _container->getContentSize().height - offset.y - size.height;
+    }
+    return offset;
+}
+
+void TableView::setIndexForCell(ssize_t index, TableViewCell* cell) {
+    if (index < 0 || static_cast<size_t>(index) + 1 >= _cellsPositions.size()) return;
+    cell->setAnchorPoint(Vec2::ZERO);
+    cell->setPosition(offsetFromIndex(index));
+    cell->setIdx(index);
+}
+
+void TableView::addCellIfNecessary(TableViewCell* cell) {
+    if (cell->getParent() != _container) {
+        if (cell->getParent()) cell->removeFromParentAndCleanup(false);
+        _container->addChild(cell);
+    }
+    if (!_cellsUsed.contains(cell)) _cellsUsed.pushBack(cell);
+    _indices.insert(cell->getIdx());
+    _usedCellsDirty = true;
+}
+
+void TableView::moveCellOutOfSight(TableViewCell* cell) {
+    if (_tableViewDelegate) _tableViewDelegate->onCellWillRecycle(this, cell);
+    _cellsFreed.pushBack(cell);
+    _indices.erase(cell->getIdx());
+    _cellsUsed.eraseObject(cell);
+    _usedCellsDirty = true;
+    cell->reset();
+    if (cell->getParent() == _container) _container->removeChild(cell, true);
+}
+
+void TableView::sortUsedCells() {
+    if (!_usedCellsDirty) return;
+    std::vector<TableViewCell*> cells(_cellsUsed.begin(), _cellsUsed.end());
+    std::stable_sort(cells.begin(), cells.end(),
+                     [](TableViewCell* a, TableViewCell* b) { return a->getIdx() < b->getIdx(); });
+    Vector<TableViewCell*> sorted;
+    for (TableViewCell* c : cells) sorted.pushBack(c);
+    _cellsUsed = sorted;
+    _usedCellsDirty = false;
+}
+
+void TableView::scrollViewDidScroll(ScrollView*) {
+    const ssize_t count = cellCount();
+    if (count == 0 || !_container) return;
+    sortUsedCells();
+    if (_tableViewDelegate) _tableViewDelegate->scrollViewDidScroll(this);
+
+    const float scaleX = _container->getScaleX(), scaleY = _container->getScaleY();
+    Vec2 offset = getContentOffset() * -1;
+    const ssize_t maxIdx = std::max<ssize_t>(count - 1, 0);
+    if (_vordering == VerticalFillOrder::TOP_DOWN) offset.y += _viewSize.height / scaleY;
+    ssize_t startIdx = indexFromOffset(offset);
+    if (startIdx == -1) startIdx = count - 1;
+    if (_vordering == VerticalFillOrder::TOP_DOWN)
+        offset.y -= _viewSize.height / scaleY;
+    else
+        offset.y += _viewSize.height / scaleY;
+    offset.x += _viewSize.width / scaleX;
+    ssize_t endIdx = indexFromOffset(offset);
+    if (endIdx == -1) endIdx = count - 1;
+
+    // Cells before the window, then after it, leave sight.
+    while (!_cellsUsed.empty() && _cellsUsed.at(0)->getIdx() < startIdx)
+        moveCellOutOfSight(_cellsUsed.at(0));
+    while (!_cellsUsed.empty()) {
+        TableViewCell* last = _cellsUsed.at(_cellsUsed.size() - 1);
+        if (last->getIdx() <= maxIdx && last->getIdx() <= endIdx) break;
+        moveCellOutOfSight(last);
+    }
+    for (ssize_t i = startIdx; i <= endIdx; ++i) {
+        if (_indices.find(i) != _indices.end()) continue;
+        updateCellAtIndex(i);
+    }
+}
+
+void TableView::releaseTouchedCell() { retain_into<TableViewCell>(_touchedCell, nullptr); }
+
+bool TableView::onTouchBegan(Touch* touch, Event* event) {
+    if (!isVisible()) return false;
+    const bool touched = ScrollView::onTouchBegan(touch, event);
+    if (touched && _touches.size() == 1) {
+        const Vec2 point = _container->convertTouchToNodeSpace(touch);
+        const ssize_t index = indexFromOffset(point);
+        TableViewCell* cell = index == -1 ? nullptr : cellAtIndex(index);
+        retain_into(_touchedCell, cell);
+        if (_touchedCell && _tableViewDelegate)
+            _tableViewDelegate->onCellHighlighted(this, _touchedCell);
+    } else if (_touchedCell) {
+        if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);
+        releaseTouchedCell();
+    }
+    return touched;
+}
+
+void TableView::onTouchMoved(Touch* touch, Event* event) {
+    ScrollView::onTouchMoved(touch, event);
+    if (_touchedCell && isTouchMoved()) {
+        if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);
+        releaseTouchedCell();
+    }
+}
+
+void TableView::onTouchEnded(Touch* touch, Event* event) {
+    if (!isVisible()) return;
+    if (_touchedCell) {
+        Rect box = getBoundingBox();
+        box.size = _viewSize;
+        if (Node* parent = getParent()) box.origin = parent->convertToWorldSpace(box.origin);
+        if (box.containsPoint(touch->getLocation()) && _tableViewDelegate) {
+            TableViewCell* cell = _touchedCell;
+            cell->retain();
+            _tableViewDelegate->onCellUnhighlighted(this, cell);
+            _tableViewDelegate->onCellTouched(this, cell);
+            cell->release();
+        }
+        releaseTouchedCell();
+    }
+    ScrollView::onTouchEnded(touch, event);
+}
+
+void TableView::onTouchCancelled(Touch* touch, Event* event) {
+    ScrollView::onTouchCancelled(touch, event);
+    if (_touchedCell) {
+        if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);
+        releaseTouchedCell();
+    }
+}
+
+}  // namespace cocos2d::extension

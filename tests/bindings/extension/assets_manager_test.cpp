@@ -1,0 +1,116 @@
+// cc.AssetsManager driven from scripts: a package from a local folder and versions from a
+// loopback HTTP server, with progress, success and errors reaching the Lua delegate.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "frame_waiting_fixture.h"
+#include "loopback_http_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using http_test::LoopbackServer;
+
+const std::string kFixtures = std::string(TEST_FIXTURES_DIR);
+
+// A manager of the package and version URLs storing into the folder, whose delegate records
+// every call in `events` as "p<percent>", "ok" or "e<code>".
+std::string managerScript(const std::string& package, const std::string& version,
+                          const std::string& storage) {
+    return "events = {}\n"
+           "am = cc.AssetsManager:new('" +
+           package + "', '" + version + "', '" + storage +
+           "')\n"
+           "am:retain()\n"
+           "am:deleteVersion()\n"
+           "am:setDelegate(function(p) events[#events + 1] = 'p' .. p end, 0)\n"
+           "am:setDelegate(function() events[#events + 1] = 'ok' end, 1)\n"
+           "am:setDelegate(function(code) events[#events + 1] = 'e' .. code end, 2)\n";
+}
+
+class AssetsManagerTest : public FrameWaitingFixture {
+protected:
+    void SetUp() override {
+        FrameWaitingFixture::SetUp();
+        storage = fs::temp_directory_path() / ("assets_manager_test_" + std::to_string(::getpid()));
+        fs::remove_all(storage);
+    }
+    void TearDown() override {
+        run("if am then am:deleteVersion() am:release() am = nil end");
+        FrameWaitingFixture::TearDown();
+        fs::remove_all(storage);
+    }
+    std::string events() { return eval("return table.concat(events, ',')"); }
+
+    fs::path storage;
+    LoopbackServer server;
+};
+
+TEST_F(AssetsManagerTest, UpdatesFromALocalPackageWithProgressAndSuccess) {
+    ASSERT_EQ(run(managerScript("file://" + kFixtures + "/package.zip", server.url("/ok"),
+                                storage.string())),
+              "");
+    ASSERT_EQ(run("am:update()"), "");
+    const std::string got = events();
+    // Progress in rising percents, ending at 100, then success.
+    const std::string tail = "p100,ok";
+    ASSERT_GE(got.size(), tail.size()) << got;
+    EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << got;
+    EXPECT_EQ(got.find("e"), std::string::npos) << got;
+    std::ifstream hello(storage / "hello.txt");
+    std::string text;
+    std::getline(hello, text);
+    EXPECT_EQ(text, "updated");
+    EXPECT_TRUE(fs::exists(storage / "scripts" / "main.lua"));
+    // An entry that would leave the storage folder is not written.
+    EXPECT_FALSE(fs::exists(storage.parent_path() / "escape.txt"));
+    EXPECT_EQ(eval("return am:getVersion()"), "hello");
+    EXPECT_EQ(server.hits("/ok"), 1);
+
+    // The same version again: no new version (code 2), nothing downloaded.
+    ASSERT_EQ(run("events = {} am:update()"), "");
+    EXPECT_EQ(events(), "e2");
+}
+
+TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
+    const struct {
+        const char* what;
+        std::string package;
+        std::string version;
+        const char* expected;
+    } cases[] = {
+        {"version file missing", server.url("/big"), server.url("/missing"), "e1"},
+        {"nobody listens", server.url("/big"),
+         "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/v", "e1"},
+        {"package is no archive", server.url("/big"), server.url("/ok"), "e3"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(managerScript(c.package, c.version, storage.string()) + "am:update()"), "")
+            << c.what;
+        const std::string got = events();
+        EXPECT_EQ(got.substr(got.rfind(',') == std::string::npos ? 0 : got.rfind(',') + 1),
+                  c.expected)
+            << c.what << ": " << got;
+        ASSERT_EQ(run("am:deleteVersion() am:release() am = nil"), "");
+    }
+}
+
+TEST_F(AssetsManagerTest, OneDelegateHoldsTheThreeKindsAndNewTakesNoStrings) {
+    ASSERT_EQ(run(managerScript("", "", "")), "");
+    EXPECT_EQ(eval("return tostring(cc.AssetsManager:new():getPackageUrl())"), "nil");
+    EXPECT_EQ(eval("return tostring(cc.AssetsManager:new():getStoragePath())"), "nil");
+    // Without URLs the update cannot start: the delegate hears code 0.
+    ASSERT_EQ(run("am:update()"), "");
+    EXPECT_EQ(events(), "e0");
+    EXPECT_NE(
+        run("cc.AssetsManager:create('a', 'b', 'c', nil, nil)")
+            .find("cc.AssetsManager:create has wrong number of arguments: 5, was expecting 6"),
+        std::string::npos);
+    EXPECT_EQ(eval("return tolua.type(cc.AssetsManager:create('a', 'b', 'c', 1, 2, 3))"),
+              "cc.AssetsManager");
+}
+
+}  // namespace

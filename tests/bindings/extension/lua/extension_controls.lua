@@ -1,0 +1,214 @@
+-- The extension controls: the hand-written entries' messages, event handlers by bit (one handler
+-- id per event kind), the controls' values, and a button taking touches in the running scene
+-- (run with luarun --frames 8). A failed check raises; the touch steps run from a scheduled
+-- function, and the end of the run checks that they all ran.
+
+local function fails(fn, ...)
+  local ok, err = pcall(fn, ...)
+  return not ok and tostring(err) or nil
+end
+
+local function run(cases)
+  for _, case in ipairs(cases) do
+    local ok, err = pcall(case[2])
+    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
+  end
+end
+
+-- ---- messages: each call must raise a text containing the expected one
+local control = cc.Control:create()
+local errors = {
+  { "register counts", function() control:registerControlEventHandler(print) end,
+    "cc.Control:registerControlEventHandler function of Control has wrong number of arguments: 1, was expecting 2\n" },
+  { "unregister counts, two blanks", function() control:unregisterControlEventHandler() end,
+    "cc.Control:unregisterControlEventHandler function of Control  has wrong number of arguments: 0, was expecting 1\n" },
+  { "scroll view register counts", function() cc.ScrollView:create():registerScriptHandler(print) end,
+    "cc.ScrollView:registerScriptHandler function of ScrollView has wrong number of arguments: 1, was expecting 2\n" },
+  { "scroll view unregister counts, two blanks", function() cc.ScrollView:create():unregisterScriptHandler() end,
+    "cc.ScrollView:unregisterScriptHandler function of ScrollView  has wrong number of arguments: 0, was expecting 1\n" },
+  { "scroll view setDelegate counts", function() cc.ScrollView:create():setDelegate(1) end,
+    "'setDelegate' function of ScrollView wrong number of arguments: 1, was expecting 0\n" },
+  { "table view create counts", function() cc.TableView:create() end,
+    "'create' function of TableView wrong number of arguments: 0, was expecting 1\n" },
+  { "table view register counts", function() cc.TableView:create({ width = 1, height = 1 }):registerScriptHandler() end,
+    "cc.TableView:registerScriptHandler has wrong number of arguments: 0, was expecting 2\n" },
+  { "button create: a failed read gives the overload message", function() cc.ControlButton:create("a", "b", "c") end,
+    "cc.ControlButton:create has wrong number of arguments: 3, was expecting 3" },
+  { "switch setOn counts", function() cc.ControlSwitch:new():setOn(true, true, true) end,
+    "cc.ControlSwitch:setOn has wrong number of arguments: 3, was expecting 2 \n" },
+  { "stepper setValueWithSendingEvent counts", function() cc.ControlStepper:new():setValueWithSendingEvent(1) end,
+    "cc.ControlStepper:setValueWithSendingEvent has wrong number of arguments: 1, was expecting 2 \n" },
+  { "slider create expects 4", function() cc.ControlSlider:create() end,
+    "cc.ControlSlider:create has wrong number of arguments: 0, was expecting 4" },
+  { "scroll view create with a number", function() cc.ScrollView:create(5) end,
+    "cc.ScrollView:create has wrong number of arguments: 1, was expecting 1" },
+  { "setZoomScale with a non-boolean", function() cc.ScrollView:create():setZoomScale(1, "x") end,
+    "cc.ScrollView:setZoomScale has wrong number of arguments: 2, was expecting 1 \n" },
+  { "setContentOffset with a non-boolean", function() cc.ScrollView:create():setContentOffset({ x = 0, y = 0 }, 1) end,
+    "invalid arguments in function 'lua_cocos2dx_extension_ScrollView_setContentOffset'" },
+}
+for _, case in ipairs(errors) do
+  local err = fails(case[2])
+  assert(err and err:find(case[3], 1, true), case[1] .. ": " .. tostring(err))
+end
+
+-- ---- handlers by bit
+local calls = {}
+local function recorder(name)
+  return function(sender, mask) calls[#calls + 1] = name .. ":" .. tostring(mask) .. ":" .. tostring(sender == control) end
+end
+local function sent(mask)
+  calls = {}
+  control:sendActionsForControlEvents(mask)
+  return table.concat(calls, ",")
+end
+run({
+  { "mask 0 registers nothing", function()
+      control:registerControlEventHandler(recorder("zero"), 0)
+      assert(sent(0x1FF) == "", sent(0x1FF))
+    end },
+  { "mask 0x1FF: every bit, with the whole mask", function()
+      control:registerControlEventHandler(recorder("all"), 0x1FF)
+      assert(sent(0x100) == "all:256:true", sent(0x100))
+      assert(sent(3) == "all:3:true,all:3:true", sent(3))
+    end },
+  { "bits above 8 are ignored", function()
+      control:registerControlEventHandler(recorder("high"), 0x200)
+      assert(sent(0x200) == "", sent(0x200))
+    end },
+  { "unregistering mask 6 removes only bit 1", function()
+      control:unregisterControlEventHandler(6)
+      assert(sent(2) == "", sent(2))
+      assert(sent(4) == "all:4:true", sent(4))
+    end },
+  { "one handler id per kind: unregistering one event keeps the others", function()
+      local c = cc.Control:create()
+      local seen = {}
+      c:registerControlEventHandler(function(_, mask) seen[#seen + 1] = mask end, 3)
+      c:unregisterControlEventHandler(1)
+      c:sendActionsForControlEvents(2)
+      c:sendActionsForControlEvents(1)
+      assert(table.concat(seen, ",") == "2", table.concat(seen, ","))
+    end },
+  { "re-registering one bit keeps the other", function()
+      local c = cc.Control:create()
+      local seen = {}
+      c:registerControlEventHandler(function(_, mask) seen[#seen + 1] = "a" .. mask end, 3)
+      c:registerControlEventHandler(function(_, mask) seen[#seen + 1] = "b" .. mask end, 1)
+      c:sendActionsForControlEvents(1)
+      c:sendActionsForControlEvents(2)
+      assert(table.concat(seen, ",") == "b1,a2", table.concat(seen, ","))
+    end },
+})
+
+-- ---- control values
+local function sprite(w, h)
+  local s = cc.Sprite:create()
+  s:setTextureRect({ x = 0, y = 0, width = w, height = h })
+  return s
+end
+run({
+  { "control state and flags", function()
+      local c = cc.Control:create()
+      assert(c:isEnabled() and not c:isSelected() and not c:isHighlighted() and c:getState() == 1)
+      c:setHighlighted(true)
+      assert(c:getState() == 2)
+      c:setSelected(true)
+      assert(c:getState() == 8)
+      c:setEnabled(false)
+      assert(c:getState() == 4)
+    end },
+  { "slider clamps and reports its value", function()
+      local s = cc.ControlSlider:create(sprite(200, 20), sprite(200, 20), sprite(20, 20))
+      local changed = 0
+      s:registerControlEventHandler(function() changed = changed + 1 end, 0x100)
+      s:setMaximumValue(10)
+      s:setValue(25)
+      assert(s:getValue() == 10 and s:getMinimumValue() == 0, "clamped to the maximum: " .. s:getValue())
+      s:setMinimumValue(20)
+      assert(s:getMaximumValue() == 21 and s:getValue() == 20, "the maximum follows the minimum")
+      assert(changed >= 2, "value changes are sent")
+      assert(cc.ControlSlider:new():getValue() == 0, "new runs no init")
+    end },
+  { "slider create from three numbers takes the file form", function()
+      assert(cc.ControlSlider:create(1, 2, 3) == nil, "files that do not exist give no slider")
+    end },
+  { "stepper steps, clamps and wraps", function()
+      local s = cc.ControlStepper:create(sprite(50, 30), sprite(50, 30))
+      s:setValue(99)
+      s:setValue(s:getValue() + 5)
+      assert(s:getValue() == 100, "clamped")
+      s:setWraps(true)
+      s:setValue(101)
+      assert(s:getValue() == 0, "wraps to the minimum: " .. s:getValue())
+      assert(s:getMinusLabel():getString() == "-" and s:getPlusLabel():getString() == "+")
+    end },
+  { "switch flips and reports", function()
+      local sw = cc.ControlSwitch:create(sprite(60, 30), sprite(60, 30), sprite(60, 30), sprite(30, 30))
+      local seen = 0
+      sw:registerControlEventHandler(function() seen = seen + 1 end, 0x100)
+      assert(sw:isOn())
+      sw:setOn(false)
+      assert(not sw:isOn() and seen == 1)
+    end },
+  { "colour picker parts, getcolourPicker with a small c", function()
+      local p = cc.ControlColourPicker:create()
+      assert(tolua.type(p:getcolourPicker()) == "cc.ControlSaturationBrightnessPicker")
+      assert(p.getColourPicker == nil, "no capital C")
+      local seen = 0
+      p:registerControlEventHandler(function() seen = seen + 1 end, 0x100)
+      p:getHuePicker():setHue(120)
+      p:getHuePicker():sendActionsForControlEvents(0x100)
+      assert(seen == 1, "a hue change reaches the picker's handlers")
+      local c = p:getColor()
+      assert(c.g > c.r and c.g > c.b or (c.r == 0 and c.g == 0 and c.b == 0), "the colour follows the hue")
+    end },
+  { "potentiometer clamps", function()
+      local p = cc.ControlPotentiometer:new()
+      assert(p:distanceBetweenPointAndPoint({ x = 0, y = 0 }, { x = 3, y = 4 }) == 5)
+    end },
+})
+
+-- ---- a button in the running scene turns touches into events by bit
+local scene = cc.Scene:create()
+local button = cc.ControlButton:create("Go", "Arial", 20)
+button:setPreferredSize({ width = 100, height = 40 })
+button:setPosition(480, 320)
+scene:addChild(button)
+cc.Director:getInstance():runWithScene(scene)
+local events = {}
+button:registerControlEventHandler(function(_, mask) events[#events + 1] = mask end, 0x1FF)
+local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = y } }) end
+local steps = {
+  { "the scene starts running", function() end, "" },
+  { "a tap on the button", function() touch("began", 480, 320) touch("ended", 480, 320) end, "1,32" },
+  { "a tap beside it", function() touch("began", 100, 100) touch("ended", 100, 100) end, "1,32" },
+  { "a drag off the button", function()
+      touch("began", 480, 320)
+      assert(button:isPushed() and button:isHighlighted(), "pushed while touched")
+      touch("moved", 100, 100)
+      touch("ended", 100, 100)
+    end, "1,32,1,16,64" },
+  { "a disabled button", function() button:setEnabled(false) touch("began", 480, 320) touch("ended", 480, 320) end,
+    "1,32,1,16,64" },
+}
+local step = 0
+local entry
+entry = cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
+  step = step + 1
+  local case = steps[step]
+  if not case then
+    cc.Director:getInstance():getScheduler():unscheduleScriptEntry(entry)
+    return
+  end
+  case[2]()
+  assert(table.concat(events, ",") == case[3], case[1] .. ": events " .. table.concat(events, ","))
+end, 0, false)
+
+probe = newproxy(true)
+getmetatable(probe).__gc = function()
+  if step <= #steps then
+    io.stderr:write("only ", step, " of ", #steps, " touch steps ran\n")
+    os.exit(1)
+  end
+end

@@ -1,0 +1,185 @@
+-- Scroll and table views with Lua delegates: what the size, count and cell handlers give the
+-- view, the handlers' arguments, and a table view of 100 cells dragged by touches in the running
+-- scene that asks its cell handler only for cells in sight (run with luarun --frames 60).
+
+local function run(cases)
+  for _, case in ipairs(cases) do
+    local ok, err = pcall(case[2])
+    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
+  end
+end
+
+-- A table view whose handlers answer the count, the size (height, width) and make cells.
+local function table_view(count, size, view_size)
+  local tv = cc.TableView:create(view_size or { width = 200, height = 200 })
+  tv:registerScriptHandler(function() return count end, 8)
+  tv:registerScriptHandler(size, 6)
+  tv:registerScriptHandler(function(view, idx)
+    return view:dequeueCell() or cc.TableViewCell:new()
+  end, 7)
+  return tv
+end
+
+run({
+  { "create with a number makes a 0 by 0 view and raises nothing", function()
+      local tv = cc.TableView:create(5)
+      local s = tv:getViewSize()
+      assert(tolua.type(tv) == "cc.TableView" and s.width == 0 and s.height == 0)
+    end },
+  { "a view without a count handler has no cells", function()
+      local tv = cc.TableView:create({ width = 100, height = 100 })
+      tv:reloadData()
+      assert(tv:cellAtIndex(0) == nil and tv:dequeueCell() == nil)
+    end },
+  { "a size handler answering (40, 100) gives cells 100 wide and 40 high", function()
+      local tv = table_view(3, function() return 40, 100 end)
+      tv:reloadData()
+      local s = tv:getContainer():getContentSize()
+      assert(s.width == 200 and s.height == 120, s.width .. "x" .. s.height)
+      assert(tv:cellAtIndex(2) ~= nil and tv:cellAtIndex(3) == nil)
+    end },
+  { "a single value 50 is the height; nothing gives 0 by 0", function()
+      local tv = table_view(2, function() return 50 end)
+      tv:reloadData()
+      assert(tv:getContainer():getContentSize().height == 100)
+      tv = table_view(2, function() end)
+      tv:reloadData()
+      assert(tv:getContainer():getContentSize().height == 0)
+    end },
+  { "a count of 3.9 gives 3 cells, a text that is no number none", function()
+      local tv = table_view(3.9, function() return 10, 10 end)
+      tv:reloadData()
+      assert(tv:cellAtIndex(2) ~= nil and tv:cellAtIndex(3) == nil)
+      tv = table_view("many", function() return 10, 10 end)
+      tv:reloadData()
+      assert(tv:cellAtIndex(0) == nil)
+    end },
+  { "a returned value that is not a cell is refused", function()
+      local tv = cc.TableView:create({ width = 100, height = 100 })
+      tv:registerScriptHandler(function() return 2 end, 8)
+      tv:registerScriptHandler(function() return 10, 10 end, 6)
+      tv:registerScriptHandler(function() return cc.Node:create() end, 7)
+      tv:reloadData()
+      assert(tv:cellAtIndex(0) == nil and tv:getContainer():getChildrenCount() == 0)
+    end },
+  { "setDataSource replaces the data source; setDelegate sends cell events", function()
+      local tv = table_view(1, function() return 10, 10 end)
+      tv:setDataSource()
+      tv:setDelegate()
+      local recycled = {}
+      tv:registerScriptHandler(function(view, cell) recycled[#recycled + 1] = tolua.type(view) .. ":" .. cell:getIdx() end, 5)
+      tv:reloadData()
+      tv:reloadData()
+      assert(table.concat(recycled) == "cc.TableView:0", table.concat(recycled, ","))
+      local plain = cc.TableView:new()
+      plain:initWithViewSize({ width = 50, height = 50 })
+      plain:setDataSource()
+      plain:registerScriptHandler(function() return 2 end, 8)
+      plain:registerScriptHandler(function() return 10, 10 end, 6)
+      plain:registerScriptHandler(function() return cc.TableViewCell:new() end, 7)
+      plain:reloadData()
+      assert(plain:cellAtIndex(1) ~= nil, "a view without a user object takes a data source")
+    end },
+  { "a table view's scroll handler gets the view", function()
+      local tv = table_view(10, function() return 40, 200 end)
+      tv:setDelegate()
+      local got
+      tv:registerScriptHandler(function(...) got = { ... } end, 0)
+      tv:setContentOffset({ x = 0, y = -10 })
+      assert(#got == 1 and got[1] == tv)
+    end },
+  { "a plain scroll view's scroll handler gets one argument, the empty string", function()
+      local sv = cc.ScrollView:create({ width = 100, height = 100 })
+      sv:setDelegate()
+      local got, zoomed
+      sv:registerScriptHandler(function(...) got = { n = select("#", ...), ... } end, 0)
+      sv:registerScriptHandler(function() zoomed = true end, 1)
+      sv:setContentOffset({ x = 0, y = -5 })
+      assert(got.n == 1 and got[1] == "", tostring(got.n))
+      sv:setMaxScale(2)
+      sv:setZoomScale(2)
+      assert(zoomed and sv:getZoomScale() == 2)
+    end },
+  { "scroll view offsets and bounds", function()
+      local sv = cc.ScrollView:create({ width = 100, height = 100 })
+      sv:setContentSize({ width = 300, height = 400 })
+      local min = sv:minContainerOffset()
+      assert(min.x == -200 and min.y == -300)
+      sv:setBounceable(false)
+      sv:setContentOffset({ x = -500, y = 50 })
+      local o = sv:getContentOffset()
+      assert(o.x == -200 and o.y == 0, o.x .. "," .. o.y)
+    end },
+})
+
+-- ---- 100 cells of 40 in a 200-high view, dragged by touches
+local scene = cc.Scene:create()
+local asked, outside = {}, {}
+local tv = cc.TableView:create({ width = 200, height = 200 })
+tv:setVerticalFillOrder(0)  -- top down
+tv:setPosition(100, 100)
+tv:setDelegate()
+local touched = {}
+tv:registerScriptHandler(function() return 100 end, 8)
+tv:registerScriptHandler(function() return 40, 200 end, 6)
+tv:registerScriptHandler(function(view, cell) touched[#touched + 1] = cell:getIdx() end, 2)
+tv:registerScriptHandler(function(view, idx)
+  -- The container's part in sight, in container coordinates; cell idx spans
+  -- [H - 40 (idx + 1), H - 40 idx] from the top.
+  local oy = view:getContentOffset().y
+  local top = 4000 - 40 * idx
+  if top - 40 > -oy + 200 or top < -oy then outside[#outside + 1] = idx end
+  asked[#asked + 1] = idx
+  local cell = view:dequeueCell() or cc.TableViewCell:new()
+  return cell
+end, 7)
+scene:addChild(tv)
+tv:reloadData()
+assert(#asked == 6 and asked[1] == 0 and asked[6] == 5, "reloadData asks for the cells in sight: " .. table.concat(asked, ","))
+cc.Director:getInstance():runWithScene(scene)
+
+-- Frame coordinates: origin top left; the view spans GL y 100..300, frame y 340..540.
+local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = y } }) end
+local steps = {
+  { "the scene starts running", function() end },
+  { "a tap on the top cell touches it", function()
+      touch("began", 200, 350)
+      touch("ended", 200, 350)
+      assert(table.concat(touched, ",") == "0", "touched " .. table.concat(touched, ","))
+    end },
+  { "a drag up by 300 points", function()
+      asked = {}
+      touch("began", 200, 530)
+      for y = 520, 220, -100 do touch("moved", 200, y) end
+      touch("ended", 200, 220)
+      assert(#asked > 0 and #asked <= 12, "asked " .. table.concat(asked, ","))
+      assert(#touched == 1, "a drag touches no cell")
+    end },
+}
+for _ = 1, 40 do steps[#steps + 1] = { "scrolling on", function() end } end
+steps[#steps + 1] = { "the view came to rest having asked only for cells in sight", function()
+  assert(#outside == 0, "asked for cells out of sight: " .. table.concat(outside, ","))
+  assert(#asked < 100, "asked " .. #asked .. " times")
+  local o = tv:getContentOffset().y
+  assert(o > -3800 and o <= 0, "scrolled: " .. o)
+end }
+
+local step = 0
+local entry
+entry = cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
+  step = step + 1
+  local case = steps[step]
+  if not case then
+    cc.Director:getInstance():getScheduler():unscheduleScriptEntry(entry)
+    return
+  end
+  case[2]()
+end, 0, false)
+
+probe = newproxy(true)
+getmetatable(probe).__gc = function()
+  if step <= #steps then
+    io.stderr:write("only ", step, " of ", #steps, " steps ran\n")
+    os.exit(1)
+  end
+end
