@@ -143,10 +143,9 @@ local calls = {}
 run {
   { "the tree", function()
       check(tolua.type(root) == "cc.Layer" and root:getName() == "root", "root")
-      -- Seven children; the control button's class has no Lua type of its own here, so the
-      -- children's array leaves it out.
-      check(#root:getChildren() == 6, "children")
-      check(root:getChildByName("press") ~= nil, "the control button")
+      -- Seven children, the control button among them as "cc.ControlButton".
+      check(#root:getChildren() == 7, "children")
+      check(tolua.type(root:getChildByName("press")) == "cc.ControlButton", "the control button")
       check(proxy:getNodeTypeName(root:getChildByName("sky")) == "cc.LayerGradient", "gradient")
       check(proxy:getNodeTypeName(root:getChildByName("title")) == "cc.Label", "label")
       check(root:getChildByName("hero"):getPositionX() == 100, "position")
