@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
@@ -258,18 +259,23 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
                                                    const std::string& configFilePath,
                                                    cocos2d::Ref* target,
                                                    void (cocos2d::Ref::*selector)(float)) {
-    if (target) target->retain();
-    retain();
+    // The queued read holds the manager and the target while it exists, whether it runs or is
+    // dropped with the scheduler's queue (a program that ends before the next frame).
+    const auto hold = [](cocos2d::Ref* object) {
+        if (object) object->retain();
+        return std::shared_ptr<cocos2d::Ref>(object, [](cocos2d::Ref* held) {
+            if (held) held->release();
+        });
+    };
+    std::shared_ptr<cocos2d::Ref> heldManager = hold(this), heldTarget = hold(target);
     cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-        [this, imagePath, plistPath, configFilePath, target, selector] {
+        [this, imagePath, plistPath, configFilePath, target, selector, heldManager, heldTarget] {
             if (imagePath.empty() && plistPath.empty()) {
                 readFile(configFilePath);
             } else {
                 addArmatureFileInfo(imagePath, plistPath, configFilePath);
             }
             if (target && selector) (target->*selector)(100.0f);
-            if (target) target->release();
-            release();
         });
 }
 
