@@ -64,7 +64,7 @@ bool ScrollView::initWithViewSize(Size size, Node* container) {
     setViewSize(size);
     setTouchEnabled(true);
     _touches.clear();
-    _delegate = nullptr;
+    setDelegate(nullptr);  // a view made again gives back the delegate it held
     _bounceable = true;
     _clippingToBounds = true;
     _direction = Direction::BOTH;

@@ -88,6 +88,12 @@ run({
       tv:setContentOffset({ x = 0, y = -10 })
       assert(#got == 1 and got[1] == tv)
     end },
+  { "a scroll view made again gives back its Lua delegate (a leak under the sanitizer)", function()
+      local sv = cc.ScrollView:create({ width = 100, height = 100 })
+      sv:setDelegate()
+      assert(sv:initWithViewSize({ width = 50, height = 50 }))
+      assert(sv:getViewSize().width == 50)
+    end },
   { "a plain scroll view's scroll handler gets one argument, the empty string", function()
       local sv = cc.ScrollView:create({ width = 100, height = 100 })
       sv:setDelegate()
