@@ -6,6 +6,7 @@ return {
   ["cc.Director:endToLua"] = "ends the director: the frames after the walk would not run",
   ["cc.Application:run"] = "enters the application's endless frame loop",
   ["cc.Console:wait"] = "blocks the thread for as many seconds as it is given",
+  ["gl.drawArrays"] = "draws as many vertices as it is given: a count of 2^31 keeps the software rasterizer busy for minutes",
   -- They start network transfers to whatever address they are given; the HTTP request tests run
   -- them against their own loopback servers.
   ["HTTPRequest:start"] = "starts a transfer to the request's URL",
