@@ -3,7 +3,8 @@
 # host_add_gtest(NAME SOURCES src... [LIBS lib...])
 #   A GoogleTest program registered with ctest (one ctest entry per program).
 # host_add_lua_test(NAME FILE script.lua [ARGS arg...])
-#   A Lua script run by build/bin/luarun; it fails the test by raising an error.
+#   A Lua script run by build/bin/luarun; it fails the test by raising an error. Scripts share
+#   tests/support/lua/harness.lua through require("harness").
 #
 # Every test program reuses one precompiled header of GoogleTest and the standard library (parsing
 # them took about half of each test file's compile time). The header is built once, by the
@@ -30,4 +31,6 @@ function(host_add_lua_test name)
   add_test(NAME ${name}
            COMMAND $<TARGET_FILE:luarun> ${CMAKE_CURRENT_SOURCE_DIR}/${T_FILE} ${T_ARGS}
            WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "LUA_PATH=${PROJECT_SOURCE_DIR}/tests/support/lua/?.lua\\;\\;")
 endfunction()

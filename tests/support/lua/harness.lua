@@ -1,0 +1,153 @@
+-- What every Lua test script shares (`local t = require("harness")`; ctest puts this folder on
+-- LUA_PATH): checks that raise with a readable message, cases run by name, and steps run over
+-- frames whose verdict comes when the Lua state closes.
+local t = {}
+
+local function show(value)
+  if type(value) == "string" then return string.format("%q", value) end
+  return tostring(value)
+end
+
+-- Raises `what` (at the caller's line) unless ok.
+function t.check(ok, what)
+  if not ok then error(what or "check failed", 2) end
+end
+
+function t.equal(got, expected, what)
+  if got ~= expected then
+    error(string.format("%s: got %s, expected %s", what or "value", show(got), show(expected)), 2)
+  end
+end
+
+function t.near(a, b, eps)
+  return type(a) == "number" and type(b) == "number" and math.abs(a - b) <= (eps or 1e-4)
+end
+
+-- Numbers compare within eps, tables field by field over the fields of `want`, the rest by ==.
+function t.same(got, want, eps)
+  if type(want) == "number" then return t.near(got, want, eps) end
+  if type(want) ~= "table" then return got == want end
+  if type(got) ~= "table" then return false end
+  for k, v in pairs(want) do
+    if not t.same(got[k], v, eps) then return false end
+  end
+  return true
+end
+
+local function describe(value)
+  if type(value) ~= "table" then return show(value) end
+  local keys = {}
+  for k in pairs(value) do keys[#keys + 1] = k end
+  table.sort(keys, function(a, b) return tostring(a) < tostring(b) end)
+  local parts = {}
+  for _, k in ipairs(keys) do parts[#parts + 1] = tostring(k) .. "=" .. describe(value[k]) end
+  return "{" .. table.concat(parts, ", ") .. "}"
+end
+t.describe = describe
+
+-- Raises unless `got` is the same as `want` (see t.same).
+function t.close(got, want, what, eps)
+  if not t.same(got, want, eps) then
+    error(string.format("%s: got %s, expected %s", what or "value", describe(got), describe(want)), 2)
+  end
+end
+
+local function pack(...) return { n = select("#", ...), ... } end
+
+-- Calls f and answers its one result; any other number of results raises.
+function t.one(f, ...)
+  local results = pack(f(...))
+  if results.n ~= 1 then error("expected one result, got " .. results.n, 2) end
+  return results[1]
+end
+
+-- Raises unless f(...) raises an error whose text contains `expected`; answers the text.
+function t.fails(expected, f, ...)
+  local ok, err = pcall(f, ...)
+  err = tostring(err)
+  if ok then error("no error, expected: " .. expected, 2) end
+  if not err:find(expected, 1, true) then
+    error(string.format("error text\n  got      %q\n  expected %q", err, expected), 2)
+  end
+  return err
+end
+
+-- As t.fails, but the text must be exactly `expected`.
+function t.fails_exactly(expected, f, ...)
+  local ok, err = pcall(f, ...)
+  if ok then error("no error, expected: " .. expected, 2) end
+  if err ~= expected then
+    error(string.format("error text\n  got      %q\n  expected %q", tostring(err), expected), 2)
+  end
+  return err
+end
+
+-- Runs cases given as { { "name", function() ... end }, ... } (or a name -> function table, run
+-- in name order); every case runs, then one error lists the cases that failed.
+function t.run(cases)
+  local list = {}
+  if cases[1] then
+    list = cases
+  else
+    for name, f in pairs(cases) do list[#list + 1] = { name, f } end
+    table.sort(list, function(a, b) return a[1] < b[1] end)
+  end
+  local failed = {}
+  for _, case in ipairs(list) do
+    local ok, err = xpcall(case[2], debug.traceback)
+    if not ok then failed[#failed + 1] = case[1] .. ": " .. tostring(err) end
+  end
+  if #failed > 0 then error(#failed .. " case(s) failed:\n" .. table.concat(failed, "\n"), 0) end
+end
+
+-- Over frames: luarun gives a script no call after its frames, so checks made from scheduled
+-- functions are gathered and judged when the Lua state closes: the process exits with status 1
+-- when one failed or when the last step never called t.done().
+t.failures = {}
+local finished, judged = false, false
+
+function t.later(ok, what)
+  if not ok then t.failures[#t.failures + 1] = what or "check failed" end
+end
+
+local function judge()
+  if judged then return end
+  judged = true
+  if not finished then t.failures[#t.failures + 1] = "the steps never reached t.done()" end
+  if #t.failures > 0 then
+    io.stderr:write(table.concat(t.failures, "\n"), "\n")
+    os.exit(1)
+  end
+end
+
+-- The frame being run, counted from 1.
+function t.frame() return cc.Director:getInstance():getTotalFrames() + 1 end
+
+-- Calls f(frame) after every frame's updates; the first call starts the verdict at close.
+function t.every_frame(f)
+  if not t.probe then
+    t.probe = newproxy(true)
+    getmetatable(t.probe).__gc = judge
+    harness_probe = t.probe -- a global, so it lives until the state closes
+  end
+  cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
+    local ok, err = xpcall(f, debug.traceback, t.frame())
+    if not ok then t.later(false, tostring(err)) end
+  end, 0, false)
+end
+
+-- Runs the functions of `steps` on the frame of their key; the last calls t.done().
+function t.at_frames(steps)
+  t.every_frame(function(frame)
+    local step = steps[frame]
+    if step then step(frame) end
+  end)
+end
+
+-- Marks the steps finished and ends the director's loop.
+function t.done()
+  finished = true
+  cc.Director:getInstance():endToLua()
+end
+
+return t
