@@ -29,7 +29,9 @@ case "${1:-}" in
       -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
     ctest --test-dir build --output-on-failure -j "$jobs"
     echo "== sanitizer build (ASan + UBSan)"
-    configure_and_build build/asan -DHOST_SANITIZE=ON -DHOST_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug
+    # Line tables only: reports keep file and line, compiles and links are lighter than with -g.
+    configure_and_build build/asan -DHOST_SANITIZE=ON -DHOST_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build/asan --output-on-failure -j "$jobs"
     for fuzz in tools/fuzz/*.sh; do

@@ -8,10 +8,13 @@
 #
 # Every test program reuses one precompiled header of GoogleTest and the standard library (parsing
 # them took about half of each test file's compile time). The header is built once, by the
-# program below, whose flags every test program shares.
+# program below, whose flags every test program shares. Test code itself is compiled without
+# optimisation in every build (the code under test keeps its build's flags): a fifth less compile
+# time per test file of the release build, nothing lost at run time.
 add_executable(test_precompiled_header EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/test_precompiled_header.cpp)
 target_link_libraries(test_precompiled_header PRIVATE GTest::gtest GTest::gmock)
 host_warnings(test_precompiled_header)
+target_compile_options(test_precompiled_header PRIVATE -O0)
 target_precompile_headers(test_precompiled_header PRIVATE
   <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cmath> <cstdint> <cstring> <filesystem> <fstream>
   <functional> <map> <memory> <sstream> <string> <utility> <vector>)
@@ -21,7 +24,7 @@ function(host_add_gtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM test_precompiled_header)
-  target_compile_options(${name} PRIVATE -Winvalid-pch)
+  target_compile_options(${name} PRIVATE -Winvalid-pch -O0)
   host_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

@@ -17,7 +17,7 @@ rm -rf "$out/obj" && mkdir -p "$out/obj"
 # The loaders' own code, built once with coverage for all targets: the engine stand-in's core (the
 # folders the loaders reach; its other modules are never linked here), the script host without its
 # start-up (which pulls in every binding), and the shell's settings readers.
-flags=(-std=c++20 -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -Wno-ambiguous-reversed-operator
+flags=(-std=c++20 -g1 -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -Wno-ambiguous-reversed-operator
        -fsanitize-ignorelist="$root/tools/fuzz/ignorelist.txt" -I"$root"
        -I"$root/stand-in/engine" -I"$root/stand-in/win32"
        $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets glfw3) -isystem /usr/include/chipmunk)

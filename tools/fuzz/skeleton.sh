@@ -10,7 +10,7 @@ mkdir -p "$out"
 
 # The runtime's own units: everything in the folder that does not use the engine.
 mapfile -t sources < <(grep -L -E '#include "(cocos2d|2d/|base/|renderer/|platform/)' "$root"/skeletal-animation/*.cpp)
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
+flags=(-std=c++20 -g1 -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
 
 fixtures=$root/tests/skeletal-animation/fixtures
 for target in skeleton_json atlas; do
