@@ -12,6 +12,8 @@
 #include "bindings/core/manual/ref_node.h"
 #include "bindings/support/binding_support.h"
 #include "bindings/support/class_registration.h"
+#include "bindings/support/manual_keys.h"
+#include "core_bindings.h"
 #include "host/conversions/LuaBasicConversions.h"
 #include "host/engine/LuaEngine.h"
 #include "host/loader/LuaLoadChunksFromZIP.h"
@@ -82,9 +84,11 @@ void extend_core_classes(lua_State* L) {
 
 }  // namespace
 
+// The keys the extenders store are checked against manual_keys.lua (a key stored but not listed,
+// or listed but not stored, is logged and kept for the tests).
 int lua_cocos2dx_core_register_manual(lua_State* L) {
     if (!L) return 0;
-    extend_core_classes(L);
+    bindings::check_manual_keys(L, "cc.", lua_cocos2dx_core_manual_keys, extend_core_classes);
     return 0;
 }
 
