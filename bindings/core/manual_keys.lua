@@ -1,7 +1,13 @@
 -- The keys the hand-written core layer (bindings/core/manual/) stores into generated class
--- tables, by class, in the order its extenders store them (new keys and the ones that replace
--- generated entries). The hand-written function of a key of class C lives in
--- manual/<family>.cpp, where <family>.lua is the row file that lists C.
+-- tables, by class (new keys and the ones that replace generated entries). The hand-written
+-- function of a key of class C lives in manual/<family>.cpp, where <family>.lua is the row file
+-- that lists C; a class without rows has its keys in the family of its kind (the sequences, spawns
+-- and Bezier actions in actions.cpp, the event listeners in events.cpp).
+--
+-- This is the one list of them: tools/bindgen turns it into the table that the hand-written
+-- registration (manual/module.cpp) checks what its extenders store against (a key stored but not
+-- listed, or listed but not stored, is a problem the core_manual tests fail on), and
+-- tests/bindings/lua/core_conformance.lua reads it.
 local keys = {
   Node = { "registerScriptHandler", "unregisterScriptHandler", "scheduleUpdateWithPriorityLua", "unscheduleUpdate",
            "getPosition", "setContentSize", "setAnchorPoint", "enumerateChildren", "setAdditionalTransform",
@@ -43,7 +49,8 @@ local keys = {
   GLView = { "getAllTouches" }, Camera = { "unproject" }, Animate = { "getCurrentFrameIndex" },
 }
 
--- The keys whose functions are not written yet: "all" of a class, or the keys listed.
+-- The keys whose functions are not written yet, the one place they are marked: "all" of a class,
+-- or the keys listed (as { key = true }). The registration must not store them.
 local not_built = {
 }
 

@@ -15,6 +15,9 @@ return {
            "textures.lua", "files.lua", "events.lua", "cameras.lua", "draw_node.lua", "labels.lua", "layers.lua",
            "menus.lua", "shaders.lua", "gl_view.lua", "motion_streak.lua", "particles.lua", "tmx.lua" },
 
+  -- The hand-written keys (manual/), which the hand-written registration checks it stores.
+  manual_keys = "manual_keys.lua",
+
   -- Headers the generated code includes after the stand-ins: helpers of computed calls.
   extra_includes = { "bindings/core/manual/rows.h" },
 

@@ -128,4 +128,13 @@ inline constexpr char kWrongCountOfWidgetClass[] =
 inline constexpr char kWrongCountOfEditBox[] =
     "%s function of EditBox  has wrong number of arguments: %d, was expecting %d\n";
 
+// The check of a module's hand-written keys against its list (bindings/<module>/manual_keys.lua):
+// the Lua type ("cc.Node"), the key.
+inline constexpr char kManualKeyNotListed[] =
+    "%s:%s is stored by the hand-written registration but not listed in manual_keys.lua";
+inline constexpr char kManualKeyNotStored[] =
+    "%s:%s is listed in manual_keys.lua but the hand-written registration did not store it";
+inline constexpr char kManualKeyStoredNotBuilt[] =
+    "%s:%s is stored by the hand-written registration but marked not built in manual_keys.lua";
+
 }  // namespace bindings::error_text

@@ -6,7 +6,8 @@
 --   <name>_standins.h     the stand-in engine classes that have no hand-written header
 --   <name>_bindings.h     declarations of every binding function and registration
 --   <name>_part<N>.cpp    the binding functions and class registrations, split in parts
---   <name>_register.cpp   the module registration running the class registrations in order
+--   <name>_register.cpp   the module registration running the class registrations in order, and
+--                         the table of the module's hand-written keys (module.manual_keys)
 local here = arg[0]:match("^(.*)[/\\]") or "."
 package.path = here .. "/?.lua;" .. package.path
 
@@ -230,6 +231,11 @@ end
 do
   local out = { BANNER, "#pragma once", "", "struct lua_State;", "" }
   out[#out + 1] = "int lua_cocos2dx_" .. name .. "_register_all(lua_State* L);"
+  if module.manual_keys then
+    out[#out + 1] = "namespace bindings { struct ManualKey; }"
+    out[#out + 1] = "// The hand-written keys of " .. module.manual_keys .. ", ended by a row of nulls."
+    out[#out + 1] = "extern const bindings::ManualKey lua_cocos2dx_" .. name .. "_manual_keys[];"
+  end
   local entry_declared = {}
   for _, cls in ipairs(classes) do
     if cls.entry and not entry_declared[cls.entry] then
@@ -278,6 +284,41 @@ do
   end
 end
 
+-- The hand-written keys: the module's list (module.manual_keys names it) as a table of
+-- bindings::ManualKey rows, lua_cocos2dx_<name>_manual_keys, that the hand-written registration
+-- checks the keys it stores against (bindings/support/manual_keys.h). Every class of the list is a
+-- class of the module, no key is listed twice, and what the list marks not built is listed.
+local manual_rows
+if module.manual_keys then
+  local okk, list = pcall(dofile, list_dir .. "/" .. module.manual_keys)
+  if not okk then fail(list) end
+  local keys, not_built = list.keys or {}, list.not_built or {}
+  local names = {}
+  for cls_name in pairs(keys) do names[#names + 1] = cls_name end
+  table.sort(names, function(a, b) return by_name[a] and by_name[b] and by_name[a].position < by_name[b].position end)
+  manual_rows = {}
+  for _, cls_name in ipairs(names) do
+    local cls = by_name[cls_name]
+    if not cls then fail(module.manual_keys .. ": unknown class " .. cls_name) end
+    local lua_type, seen = emit_bindings.lua_type(module, cls), {}
+    local pending = not_built[cls_name]
+    for _, key in ipairs(keys[cls_name]) do
+      if seen[key] then fail(module.manual_keys .. ": " .. cls_name .. " lists " .. key .. " twice") end
+      seen[key] = true
+      local built = not (pending == "all" or (type(pending) == "table" and pending[key]))
+      manual_rows[#manual_rows + 1] = string.format("    {%q, %q, %s},", lua_type, key, tostring(built))
+    end
+    if type(pending) == "table" then
+      for key in pairs(pending) do
+        if not seen[key] then fail(module.manual_keys .. ": " .. cls_name .. "." .. key .. " is marked not built but not listed") end
+      end
+    end
+  end
+  for cls_name in pairs(not_built) do
+    if not keys[cls_name] then fail(module.manual_keys .. ": " .. cls_name .. " is marked not built but not listed") end
+  end
+end
+
 -- Module registration: the module's entry runs the registrations of its classes in order; a class
 -- with an entry of its own is registered by that entry (in its own table), a class registered by
 -- hand by neither.
@@ -286,6 +327,7 @@ do
     BANNER,
     '#include "' .. name .. '_bindings.h"',
     '#include "bindings/support/binding_support.h"',
+    '#include "bindings/support/manual_keys.h"',
   }
   local entries, by_entry = {}, {}
   local main = "lua_cocos2dx_" .. name .. "_register_all"
@@ -322,6 +364,13 @@ do
     out[#out + 1] = "    tolua_leave_module(L);"
     out[#out + 1] = "    return 1;"
     out[#out + 1] = "}"
+  end
+  if manual_rows then
+    out[#out + 1] = ""
+    out[#out + 1] = "const bindings::ManualKey lua_cocos2dx_" .. name .. "_manual_keys[] = {"
+    for _, row in ipairs(manual_rows) do out[#out + 1] = row end
+    out[#out + 1] = "    {nullptr, nullptr, false},"
+    out[#out + 1] = "};"
   end
   write(name .. "_register.cpp", table.concat(out, "\n") .. "\n")
 end

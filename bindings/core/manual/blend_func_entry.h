@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/BlendFunc.h"
+#include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "bindings/support/error_texts.h"
 
@@ -34,4 +35,13 @@ template <class T, const char* Type, lua_CFunction Generated>
 int lua_set_blend_func_entry(lua_State* L) {
     if (lua_gettop(L) - 1 != 2) return Generated(L);
     return lua_set_blend_func<T>(L, Type);
+}
+
+// The extender of such a class: stores the entry under "setBlendFunc" in its class table.
+template <class T, const char* Type, lua_CFunction Generated>
+int extend_with_blend_func_entry(lua_State* L) {
+    if (!L) return 0;
+    bindings::extend_class(L, Type,
+                           {{"setBlendFunc", lua_set_blend_func_entry<T, Type, Generated>}});
+    return 0;
 }

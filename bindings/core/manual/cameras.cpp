@@ -1,8 +1,12 @@
-// The hand-written function of the cameras row family (cameras.lua): "cc.Camera:unproject".
+// The hand-written functions of the cameras row family (cameras.lua): "cc.Camera:unproject" and
+// the atlas node's two-number "setBlendFunc" entry.
 
 #include "2d/Camera.h"
+#include "bindings/core/manual/blend_func_entry.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
+#include "core_bindings.h"
+#include "core_standins.h"
 
 namespace {
 
@@ -38,4 +42,13 @@ int lua_cocos2dx_Camera_extend(lua_State* L) {
     if (!L) return 0;
     bindings::extend_class(L, "cc.Camera", {{"unproject", unproject}});
     return 1;
+}
+
+namespace {
+constexpr char kAtlasNode[] = "cc.AtlasNode";
+}  // namespace
+
+int lua_cocos2dx_AtlasNode_extend(lua_State* L) {
+    return extend_with_blend_func_entry<cocos2d::AtlasNode, kAtlasNode,
+                                        lua_cocos2dx_AtlasNode_setBlendFunc>(L);
 }

@@ -6,9 +6,12 @@
 
 #include "2d/ActionCatmullRom.h"
 #include "2d/DrawNode.h"
+#include "bindings/core/manual/actions_rows.h"
+#include "bindings/core/manual/blend_func_entry.h"
 #include "bindings/core/manual/extend_support.h"
-#include "bindings/core/manual/point_array_actions.h"
 #include "bindings/support/binding_support.h"
+#include "core_bindings.h"
+#include "core_standins.h"
 #include "host/conversions/LuaBasicConversions.h"
 
 using cocos2d::Color4F;
@@ -157,4 +160,15 @@ void extend_draw_node_shapes(lua_State* L) {
                             {"drawCardinalSpline", draw_cardinal_spline},
                             {"drawCatmullRom", draw_catmull_rom},
                             {"drawPoints", draw_points}});
+}
+
+namespace {
+constexpr char kDrawNode[] = "cc.DrawNode";
+}  // namespace
+
+// The point-list shapes, and the two-number "setBlendFunc" entry.
+int lua_cocos2dx_DrawNode_extend(lua_State* L) {
+    if (L) extend_draw_node_shapes(L);
+    return extend_with_blend_func_entry<cocos2d::DrawNode, kDrawNode,
+                                        lua_cocos2dx_DrawNode_setBlendFunc>(L);
 }

@@ -1,12 +1,14 @@
-// The hand-written functions of the layers row family (layers.lua): the multiplexer's create and
-// the layer's input functions.
+// The hand-written functions of the layers row family (layers.lua): the multiplexer's create, the
+// layer's input functions and the colour layer's two-number "setBlendFunc" entry.
 
 #include <string>
 
 #include "base/NumberTruncation.h"
+#include "bindings/core/manual/blend_func_entry.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/error_texts.h"
 #include "bindings/support/made_objects.h"
+#include "core_bindings.h"
 #include "core_standins.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/tolua/toluafix.h"
@@ -205,4 +207,13 @@ int lua_cocos2dx_Layer_extend(lua_State* L) {
          {"isAccelerometerEnabled", isAccelerometerEnabled},
          {"setAccelerometerInterval", setAccelerometerInterval}});
     return 0;
+}
+
+namespace {
+constexpr char kLayerColor[] = "cc.LayerColor";
+}  // namespace
+
+int lua_cocos2dx_LayerColor_extend(lua_State* L) {
+    return extend_with_blend_func_entry<cocos2d::LayerColor, kLayerColor,
+                                        lua_cocos2dx_LayerColor_setBlendFunc>(L);
 }

@@ -1,4 +1,4 @@
-// Hand-written functions of "cc.Node" and "cc.Scene": the node's life-cycle handler, its
+// Hand-written functions of "cc.Node" (ref_node.lua): the node's life-cycle handler, its
 // per-frame update with a priority, the position pair, the size and anchor in either shape and
 // the walk over named children, the additional transform (affine or matrix) and the quaternion
 // rotation; and the node touch functions.
@@ -7,9 +7,7 @@
 
 #include <string>
 
-#include "physics/PhysicsWorld.h"
 #include "2d/Node.h"
-#include "2d/Scene.h"
 #include "base/NumberTruncation.h"
 #include "base/Scheduler.h"
 #include "base/ScriptEventPayloads.h"
@@ -25,6 +23,7 @@
 #include "host/tolua/toluafix.h"
 #include "host/touch/LuaEventNode.h"
 #include "host/touch/LuaNodeManager.h"
+#include "physics/PhysicsWorld.h"
 
 using cocos2d::Node;
 using cocos2d::ScriptHandlerKind;
@@ -198,21 +197,6 @@ int getPhysicsBody(lua_State* L) {
     return bindings::return_object(L, "cc.PhysicsBody", node->getPhysicsBody());
 }
 
-int createWithPhysics(lua_State* L) {
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count_static(L, "cc.Scene:createWithPhysics", argc, 0);
-    return bindings::return_object(L, "cc.Scene", cocos2d::Scene::createWithPhysics());
-}
-
-// The scene's world: a plain box (worlds are no reference-counted objects), nil for none.
-int getPhysicsWorld(lua_State* L) {
-    auto* scene =
-        bindings::self_of<cocos2d::Scene>(L, "cc.Scene", "lua_cocos2dx_Scene_getPhysicsWorld");
-    const int argc = lua_gettop(L) - 1;
-    if (argc != 0) return bindings::wrong_count_member(L, "cc.Scene:getPhysicsWorld", argc, 0);
-    return bindings::return_object(L, "cc.PhysicsWorld", scene->getPhysicsWorld());
-}
-
 }  // namespace
 
 // One affine transform {a, b, c, d, tx, ty} (every key present), else a table of exactly 16
@@ -269,14 +253,6 @@ int lua_cocos2dx_Node_extend(lua_State* L) {
                             {"setPhysicsBody", setPhysicsBody},
                             {"removeFromPhysicsWorld", removeFromPhysicsWorld},
                             {"getPhysicsBody", getPhysicsBody}});
-    return 1;
-}
-
-int lua_cocos2dx_Scene_extend(lua_State* L) {
-    if (!L) return 0;
-    bindings::extend_class(
-        L, "cc.Scene",
-        {{"getPhysicsWorld", getPhysicsWorld}, {"createWithPhysics", createWithPhysics}});
     return 1;
 }
 

@@ -1,5 +1,5 @@
-// The hand-written functions of "cc.SpriteBatchNode": "getDescendants" and the two-number
-// "setBlendFunc" entry.
+// The hand-written functions of the sprites row family (sprites.lua): "getDescendants" of
+// "cc.SpriteBatchNode", and the two-number "setBlendFunc" entry of the sprite and the batch node.
 
 #include <vector>
 
@@ -65,4 +65,13 @@ int lua_cocos2dx_SpriteBatchNode_extend(lua_State* L) {
          {"setBlendFunc", lua_set_blend_func_entry<SpriteBatchNode, kSpriteBatchNode,
                                                    lua_cocos2dx_SpriteBatchNode_setBlendFunc>}});
     return 1;
+}
+
+namespace {
+constexpr char kSprite[] = "cc.Sprite";
+}  // namespace
+
+int lua_cocos2dx_Sprite_extend(lua_State* L) {
+    return extend_with_blend_func_entry<cocos2d::Sprite, kSprite, lua_cocos2dx_Sprite_setBlendFunc>(
+        L);
 }

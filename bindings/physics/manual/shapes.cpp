@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "base/Log.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/physics/manual/point_lists.h"
+#include "bindings/support/binding_support.h"
 #include "physics/PhysicsShape.h"
 
 using cocos2d::PhysicsMaterial;
@@ -152,3 +154,31 @@ void rows::physics::register_shape_entries(lua_State* L) {
     bindings::extend_class(L, "cc.PhysicsShapeEdgeChain",
                            {{"getPoints", edgeChainGetPoints}, {"create", edgeChainCreate}});
 }
+
+// The point helpers of physics_rows.h.
+namespace rows::physics {
+
+int point_at(lua_State* L, cocos2d::PhysicsShapePolygon* shape, int index) {
+    if (index < 0 || index >= shape->getPointsCount()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    bindings::push_shape(L, shape->getPoint(index));
+    return 1;
+}
+
+Points read_points(lua_State* L, int index, const char* lua_name, const char* c_name) {
+    Points points;
+    cocos2d::Vec2* raw = nullptr;
+    const bool ok = luaval_to_array_of_vec2(L, index, &raw, &points.count, lua_name);
+    points.data.reset(raw);
+    if (!ok || !points.data || points.count <= 0) {
+        cocos2d::log(bindings::error_text::kNativeObjectWhere, __FILE__, __LINE__, c_name);
+        cocos2d::log("%s", bindings::error_text::kInvalidNativeObject);
+        points.data.reset();  // the raise below leaves this frame without unwinding it
+        bindings::invalid_arguments(L, c_name);
+    }
+    return points;
+}
+
+}  // namespace rows::physics

@@ -196,3 +196,19 @@ void rows::physics::register_world_entries(lua_State* L) {
     bindings::extend_class(L, "cc.EventListenerPhysicsContact",
                            {{"registerScriptHandler", registerScriptHandler}});
 }
+
+// The handler call of physics_rows.h.
+namespace rows::physics {
+
+bool call_handler(lua_State* L, int handler, int args) {
+    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+    cocos2d::LuaStack* stack = engine ? engine->stack() : nullptr;
+    if (!stack || stack->state() != L || !stack->pushHandler(handler)) {
+        lua_pop(L, args);
+        return false;
+    }
+    lua_insert(L, -(args + 1));
+    return stack->callPushedFunction(args) != 0;
+}
+
+}  // namespace rows::physics

@@ -3,6 +3,7 @@
 -- functions of its own holds exactly the listed keys (none missing, none extra). Classes whose
 -- functions come later must hold no key at all, so a half-bound class cannot slip through.
 
+local t = require("harness")
 local golden = dofile("lua/core_golden.lua")
 -- Keys of the hand-written layer: allowed beside the generated ones, and counted apart. Each one
 -- must be stored at start-up, except those whose functions are not written yet (marked in the
@@ -13,18 +14,18 @@ local function manual_key_pending(name, key)
   local pending = manual_pending[name]
   return pending == "all" or (type(pending) == "table" and pending[key] == true)
 end
-assert(#golden == 250, "the golden table lists 250 classes")
+t.check(#golden == 250, "the golden table lists 250 classes")
 
 -- The metatable of each class table is its Lua type's metatable; its own metatable is the
 -- base type's (or the common root for a class without base).
 local by_metatable = {}
 for _, row in ipairs(golden) do
   local cls = cc[row[1]]
-  assert(type(cls) == "table", "cc." .. row[1] .. " is not registered")
+  t.check(type(cls) == "table", "cc." .. row[1] .. " is not registered")
   by_metatable[getmetatable(cls)] = "cc." .. row[1]
 end
 local root = getmetatable(getmetatable(cc.Ref))
-assert(by_metatable[root] == nil, "cc.Ref hangs under another class")
+t.check(by_metatable[root] == nil, "cc.Ref hangs under another class")
 
 local function own_keys(cls)
   local keys = {}
@@ -50,24 +51,23 @@ local added_later = {
   EventListenerFocus = { create = true, registerScriptHandler = true, clone = true },
 }
 
-local bound, bare, pending, failures = 0, 0, 0, {}
+local bound, bare, pending = 0, 0, 0
 local manual_stored, manual_total = 0, 0
-local function fail(msg) failures[#failures + 1] = msg end
 
 for _, row in ipairs(golden) do
   local name, base, functions = row[1], row[2], row[3]
   local cls = cc[name]
   local parent = getmetatable(getmetatable(cls))
   if base == "" then
-    if parent ~= root then fail("cc." .. name .. " should have no Lua base") end
+    if parent ~= root then t.later(false, "cc." .. name .. " should have no Lua base") end
   elseif parent ~= getmetatable(cc[base]) then
-    fail("cc." .. name .. " has base " .. tostring(by_metatable[parent]) .. ", expected cc." .. base)
+    t.later(false, "cc." .. name .. " has base " .. tostring(by_metatable[parent]) .. ", expected cc." .. base)
   end
-  assert(tolua.type(cls) == "class cc." .. name, "cc." .. name .. " is typed " .. tolua.type(cls))
+  t.check(tolua.type(cls) == "class cc." .. name, "cc." .. name .. " is typed " .. tolua.type(cls))
 
   local keys = own_keys(cls)
   for k in pairs(added_later[name] or {}) do
-    if not keys[k] then fail("cc." .. name .. " lacks the later " .. k) end
+    if not keys[k] then t.later(false, "cc." .. name .. " lacks the later " .. k) end
   end
   local generated_names = {}
   for _, fn in ipairs(functions) do generated_names[fn[1]] = true end
@@ -76,7 +76,7 @@ for _, row in ipairs(golden) do
     if keys[k] then
       manual_stored = manual_stored + 1
     elseif not manual_key_pending(name, k) then
-      fail("cc." .. name .. " lacks the hand-written " .. k)
+      t.later(false, "cc." .. name .. " lacks the hand-written " .. k)
     end
     if not generated_names[k] then keys[k] = nil end
   end
@@ -87,12 +87,12 @@ for _, row in ipairs(golden) do
     local expected = {}
     for _, fn in ipairs(functions) do
       expected[fn[1]] = true
-      if not keys[fn[1]] then fail("cc." .. name .. " lacks " .. fn[1]) end
-      if fn.engine and keys[fn.engine] then fail("cc." .. name .. " keeps the engine name " .. fn.engine) end
+      if not keys[fn[1]] then t.later(false, "cc." .. name .. " lacks " .. fn[1]) end
+      if fn.engine and keys[fn.engine] then t.later(false, "cc." .. name .. " keeps the engine name " .. fn.engine) end
     end
     local added = added_later[name] or {}
     for k in pairs(keys) do
-      if not expected[k] and not added[k] then fail("cc." .. name .. " has an unlisted key " .. k) end
+      if not expected[k] and not added[k] then t.later(false, "cc." .. name .. " has an unlisted key " .. k) end
     end
   end
 end
@@ -101,16 +101,15 @@ end
 local listed = dofile("../../bindings/core/module.lua").classes
 for i, row in ipairs(golden) do
   local name = listed[i] and listed[i]:match("^%s*([%w_]+)")
-  if name ~= row[1] then fail(string.format("position %d registers %s, expected %s", i, tostring(name), row[1])) end
+  if name ~= row[1] then t.later(false, string.format("position %d registers %s, expected %s", i, tostring(name), row[1])) end
 end
 
 -- Types that bindings name but no registration declares.
 for _, name in ipairs({ "PointArray", "TextureAtlas", "Renderer", "FontAtlas" }) do
-  if cc[name] ~= nil then fail("cc." .. name .. " must not be declared") end
-  if debug.getregistry()["cc." .. name] ~= nil then fail("cc." .. name .. " has a metatable") end
+  if cc[name] ~= nil then t.later(false, "cc." .. name .. " must not be declared") end
+  if debug.getregistry()["cc." .. name] ~= nil then t.later(false, "cc." .. name .. " has a metatable") end
 end
 
-if #failures > 0 then error(table.concat(failures, "\n")) end
 io.write(string.format("core classes: %d with their functions, %d without functions of their own, %d pending\n",
   bound, bare, pending))
 io.write(string.format("hand-written keys: %d of %d stored\n", manual_stored, manual_total))

@@ -2,11 +2,11 @@
 -- scale, turn and fade the nodes over the frames, and the tree keeps one box per object.
 --
 -- luarun gives a script no call after its frames, so the final checks run when the Lua state
--- closes, from the finalizer of a probe; a failed check exits the process with status 1. By
--- then the director has ended and dropped the running actions: only their effects are checked.
+-- closes; a failed check exits the process with status 1. By then the director has ended and
+-- dropped the running actions: only their effects are checked.
 
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
+local t = require("harness")
+local check = t.later
 
 local root, mover, spinner, fader = cc.Node:create(), cc.Node:create(), cc.Node:create(), cc.Node:create()
 root:retain()
@@ -29,16 +29,11 @@ mover:runAction(cc.ScaleTo:create(0.25, 3))
 check(mover:getNumberOfRunningActions() == 2, "two actions on the mover")
 for _, node in ipairs({ mover, spinner, fader }) do node:resume() end
 
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  check(math.abs(mover:getPositionX() - 100) < 1e-3 and math.abs(mover:getPositionY() - 40) < 1e-3, "moved to (100, 40)")
-  check(math.abs(mover:getScale() - 3) < 1e-3, "scaled to 3")
+t.at_close(function()
+  check(t.near(mover:getPositionX(), 100, 1e-3) and t.near(mover:getPositionY(), 40, 1e-3), "moved to (100, 40)")
+  check(t.near(mover:getScale(), 3, 1e-3), "scaled to 3")
   check(spinner:getRotation() > 180, "the repeat turned on past its first round")
   check(fader:getOpacity() == 0, "faded out")
   check(root:getChildren()[1] == mover, "same boxes after the frames")
   root:release()
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
+end)

@@ -1,6 +1,8 @@
 -- Every "gl" entry checks all its arguments before it calls GL: a value of the wrong type in any
 -- place, or one argument too many, raises the entry's failure text naming the GL function and
 -- the argument. Kinds: n number, s string (nil passes), t table, b boolean, T optional table.
+
+local t = require("harness")
 local entries = {
   {"getSupportedExtensions", "glGetSupportedExtensions", ""}, {"activeTexture", "glActiveTexture", "n"},
   {"_attachShader", "glAttachShader", "nn"}, {"_bindAttribLocation", "glBindAttribLocation", "nns"},
@@ -68,10 +70,8 @@ local wrong = { n = {}, s = {}, t = 1, b = 1, T = 1 }
 local wrong_type = { n = "table", s = "table", t = "number", b = "number", T = "number" }
 
 local function expect_failure(name, args, count, gl_name, index, got)
-  local ok, err = pcall(gl[name], unpack(args, 1, count))
-  local head = "error in function '" .. gl_name .. "'.\n     argument #" .. index .. " is '" .. got .. "'"
-  assert(not ok, name .. ": accepted a wrong argument " .. index)
-  assert(err:sub(1, #head) == head, name .. ": " .. tostring(err))
+  t.fails_starting("error in function '" .. gl_name .. "'.\n     argument #" .. index .. " is '" .. got .. "'",
+                   gl[name], unpack(args, 1, count))
 end
 
 local seen = 0

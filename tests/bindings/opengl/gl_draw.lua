@@ -6,21 +6,19 @@ local GL_ARRAY_BUFFER, GL_STATIC_DRAW, GL_TRIANGLES, GL_COLOR_BUFFER_BIT = 0x889
 local GL_VERTEX_SHADER, GL_FRAGMENT_SHADER, GL_COMPILE_STATUS, GL_LINK_STATUS = 0x8B31, 0x8B30, 0x8B81, 0x8B82
 local GL_FLOAT_VEC4, GL_UNSIGNED_SHORT = 0x8B52, 0x1403
 
+local t = require("harness")
 if not dofile("gl_context.lua")(32, 32) then return end
 
-local function same(a, b, what)
-  assert(#a == #b, what .. ": " .. #a .. " values, expected " .. #b)
-  for k = 1, #b do assert(math.abs(a[k] - b[k]) <= 1, what .. ": value " .. k .. " is " .. a[k] .. ", expected " .. b[k]) end
-end
-local function refused(gl_name, f, ...)
-  local ok, err = pcall(f, ...)
-  assert(not ok and tostring(err):find("error in function '" .. gl_name .. "'.", 1, true), gl_name .. ": " .. tostring(err))
+-- Bytes read back: as many as expected, each within 1.
+local function pixels(got, want, what)
+  t.equal(#got, #want, what .. ": values")
+  t.close(got, want, what, 1)
 end
 
 -- Clear the default surface to a colour and read it back.
 gl.clearColor(1, 0.5, 0, 1)
 gl.clear(GL_COLOR_BUFFER_BIT)
-same(gl.readPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {255, 128, 0, 255}, "cleared pixel")
+pixels(gl.readPixels(5, 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {255, 128, 0, 255}, "cleared pixel")
 assert(gl.getError() == 0, "no GL error")
 
 -- Extensions: pieces without separators.
@@ -68,45 +66,45 @@ gl.clear(GL_COLOR_BUFFER_BIT)
 gl._useProgram(program)
 local color = gl._getUniformLocation(program, "u_color")
 gl.uniform4f(color, 0, 1, 0, 1)
-same(gl._getUniform(program, color), {0, 1, 0, 1}, "uniform read back by location")
+pixels(gl._getUniform(program, color), {0, 1, 0, 1}, "uniform read back by location")
 local buffer = gl._createBuffer()
 gl._bindBuffer(GL_ARRAY_BUFFER, buffer)
 gl.bufferData(GL_ARRAY_BUFFER, 6, {-1, -1, 1, -1, -1, 1}, GL_STATIC_DRAW)
 gl.enableVertexAttribArray(0)
 gl.vertexAttribPointer(0, 2, GL_FLOAT, false, 0, 0)
 gl.drawArrays(GL_TRIANGLES, 0, 3)
-same(gl.readPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 255, 0, 255}, "inside the triangle")
-same(gl.readPixels(13, 13, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 0, 255}, "outside the triangle")
+pixels(gl.readPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 255, 0, 255}, "inside the triangle")
+pixels(gl.readPixels(13, 13, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 0, 255}, "outside the triangle")
 -- The same triangle drawn again through script indices, in blue.
 gl.uniform4fv(color, 1, 4, {0, 0, 1, 1})
 gl.drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 3, {0, 1, 2})
-same(gl.readPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 255, 255}, "indexed draw")
+pixels(gl.readPixels(2, 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {0, 0, 255, 255}, "indexed draw")
 gl.drawElements(GL_TRIANGLES, 3, 0x1406, 3, {0, 1, 2})  -- not an index type: nothing happens
 
 -- _texSubImage2D uploads the script's bytes and answers them.
-same(gl._texSubImage2D(GL_TEXTURE_2D, 0, 8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4, {10, 20, 30, 40}), {10, 20, 30, 40}, "uploaded")
-same(gl.readPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {10, 20, 30, 40}, "upload read back")
+pixels(gl._texSubImage2D(GL_TEXTURE_2D, 0, 8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4, {10, 20, 30, 40}), {10, 20, 30, 40}, "uploaded")
+pixels(gl.readPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, 4), {10, 20, 30, 40}, "upload read back")
 assert(gl.getError() == 0, "no GL error after drawing")
 
 -- Arrays shorter than what the call reads or writes are refused, and nothing is called.
-refused("glReadPixels", gl.readPixels, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 15)
-refused("glReadPixels", gl.readPixels, 0, 0, 3, 1, 0x1907, GL_UNSIGNED_BYTE, 8)  -- RGB: 9 bytes
-refused("glUniform4fv", gl.uniform4fv, color, 2, 4, {0, 0, 0, 0})
-refused("glUniformMatrix4fv", gl.uniformMatrix4fv, 0, false, 15, {})
-refused("glVertexAttrib3fv", gl.vertexAttrib3fv, 1, 2, {1, 2})
-refused("glDrawElements", gl.drawElements, GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 3, {0, 1, 2})
-refused("glDrawElements", gl.drawElements, GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0)  -- no element buffer
-refused("glTexSubImage2D", gl._texSubImage2D, GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 15)
-refused("glTexImage2D", gl._texImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 15, {})
+t.fails("error in function 'glReadPixels'.", gl.readPixels, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 15)
+t.fails("error in function 'glReadPixels'.", gl.readPixels, 0, 0, 3, 1, 0x1907, GL_UNSIGNED_BYTE, 8)  -- RGB: 9 bytes
+t.fails("error in function 'glUniform4fv'.", gl.uniform4fv, color, 2, 4, {0, 0, 0, 0})
+t.fails("error in function 'glUniformMatrix4fv'.", gl.uniformMatrix4fv, 0, false, 15, {})
+t.fails("error in function 'glVertexAttrib3fv'.", gl.vertexAttrib3fv, 1, 2, {1, 2})
+t.fails("error in function 'glDrawElements'.", gl.drawElements, GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, 3, {0, 1, 2})
+t.fails("error in function 'glDrawElements'.", gl.drawElements, GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0)  -- no element buffer
+t.fails("error in function 'glTexSubImage2D'.", gl._texSubImage2D, GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 15)
+t.fails("error in function 'glTexImage2D'.", gl._texImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 15, {})
 -- A count past the script's own array is refused before anything is sized from it (a huge count
 -- once filled a vector of 2^31 entries).
-refused("glVertexAttrib2fv", gl.vertexAttrib2fv, 1, 2147483647, {1, 2})
-refused("glBufferData", gl.bufferData, GL_ARRAY_BUFFER, 2147483647, {1}, GL_STATIC_DRAW)
-refused("glUniformMatrix4fv", gl.uniformMatrix4fv, 0, false, 2147483647, {})
-refused("glCompressedTexImage2D", gl.compressedTexImage2D, GL_TEXTURE_2D, 0, 0x83F1, 4, 4, 0, 8, 7, {})
-refused("glGetUniformfv", gl._getUniform, program, 99)
+t.fails("error in function 'glVertexAttrib2fv'.", gl.vertexAttrib2fv, 1, 2147483647, {1, 2})
+t.fails("error in function 'glBufferData'.", gl.bufferData, GL_ARRAY_BUFFER, 2147483647, {1}, GL_STATIC_DRAW)
+t.fails("error in function 'glUniformMatrix4fv'.", gl.uniformMatrix4fv, 0, false, 2147483647, {})
+t.fails("error in function 'glCompressedTexImage2D'.", gl.compressedTexImage2D, GL_TEXTURE_2D, 0, 0x83F1, 4, 4, 0, 8, 7, {})
+t.fails("error in function 'glGetUniformfv'.", gl._getUniform, program, 99)
 gl._bindBuffer(GL_ARRAY_BUFFER, 0)
-refused("glVertexAttribPointer", gl.vertexAttribPointer, 0, 2, GL_FLOAT, false, 0, 64)  -- no array buffer
+t.fails("error in function 'glVertexAttribPointer'.", gl.vertexAttribPointer, 0, 2, GL_FLOAT, false, 0, 64)  -- no array buffer
 assert(gl.getError() == 0, "refusals reach no GL call")
 
 gl._bindFramebuffer(GL_FRAMEBUFFER, 0)

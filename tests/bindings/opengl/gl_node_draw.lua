@@ -1,25 +1,21 @@
 -- "cc.GLNode" and "cc.DrawPrimitives" over frames (run with --frames 3): the node's draw handler
 -- runs inside each frame's draw with the node's transform and the flags, and draws a red line
 -- across the middle of the surface, whose pixels are read back. The checks after the frames run
--- from the finalizer of a probe when the state closes.
+-- when the state closes.
 local GL_RGBA, GL_UNSIGNED_BYTE, GL_COLOR_BUFFER_BIT = 0x1908, 0x1401, 0x4000
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
+local t = require("harness")
+local check = t.later
 
 -- The class and its strict checks, with or without a context.
-local function fails(text, f, ...)
-  local ok, err = pcall(f, ...)
-  check(not ok and tostring(err):find(text, 1, true) == 1, text .. " (got " .. tostring(err) .. ")")
-end
-fails("error in function 'create'.", cc.GLNode.create, cc.Node)
-fails("error in function 'create'.", cc.GLNode.create, cc.GLNode, 1)
+t.later(pcall(t.fails_starting, "error in function 'create'.", cc.GLNode.create, cc.Node))
+t.later(pcall(t.fails_starting, "error in function 'create'.", cc.GLNode.create, cc.GLNode, 1))
 local node = cc.GLNode:create()
 check(tolua.type(node) == "cc.GLNode" and node:getParent() == nil, "a new GLNode")
-fails("error in function 'registerScriptDrawHandler'.", node.registerScriptDrawHandler, node, nil)
-fails("error in function 'registerScriptDrawHandler'.", node.registerScriptDrawHandler, node, function() end, 1)
-fails("error in function 'unregisterScriptDrawHandler'.", node.unregisterScriptDrawHandler, node, 1)
-fails("error in function 'setShaderProgram'.", node.setShaderProgram, node, 5)
-fails("error in function 'setShaderProgram'.", node.setShaderProgram, cc.Node:create(), nil)
+t.later(pcall(t.fails_starting, "error in function 'registerScriptDrawHandler'.", node.registerScriptDrawHandler, node, nil))
+t.later(pcall(t.fails_starting, "error in function 'registerScriptDrawHandler'.", node.registerScriptDrawHandler, node, function() end, 1))
+t.later(pcall(t.fails_starting, "error in function 'unregisterScriptDrawHandler'.", node.unregisterScriptDrawHandler, node, 1))
+t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.setShaderProgram, node, 5))
+t.later(pcall(t.fails_starting, "error in function 'setShaderProgram'.", node.setShaderProgram, cc.Node:create(), nil))
 node:setShaderProgram(nil)
 
 -- "cc.DrawPrimitives" checks its arguments first.
@@ -34,7 +30,7 @@ local bad = {
   {"drawCardinalSpline", "drawCardinalSpline", {{}, 1}}, {"drawColor4B", "drawColor4B", {1, 2, 3}},
   {"drawColor4F", "drawColor4F", {1, 2, 3, {}}}, {"setPointSize", "setPointSize", {}},
 }
-for _, case in ipairs(bad) do fails("error in function '" .. case[2] .. "'.", D[case[1]], unpack(case[3])) end
+for _, case in ipairs(bad) do t.later(pcall(t.fails_starting, "error in function '" .. case[2] .. "'.", D[case[1]], unpack(case[3]))) end
 local count = 0
 for _ in pairs(D) do count = count + 1 end
 check(count == 16, "sixteen draw functions, found " .. count)
@@ -48,8 +44,8 @@ scene:addChild(node)
 node:setPosition(3, 4)
 local calls, transform, flags, row = 0, nil, nil, nil
 node:registerScriptDrawHandler(function() error("replaced handlers are never called") end)
-node:registerScriptDrawHandler(function(t, f)
-  calls, transform, flags = calls + 1, t, f
+node:registerScriptDrawHandler(function(matrix, f)
+  calls, transform, flags = calls + 1, matrix, f
   gl.clearColor(0, 0, 0, 1)
   gl.clear(GL_COLOR_BUFFER_BIT)
   D.drawColor4B(255.9, 0, 0, 255)
@@ -58,8 +54,7 @@ node:registerScriptDrawHandler(function(t, f)
 end)
 cc.Director:getInstance():runWithScene(scene)
 
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
+t.at_close(function()
   check(calls == 3, "the handler ran once a frame, " .. calls .. " times")
   check(type(transform) == "table" and #transform == 16, "sixteen transform numbers")
   check(transform and transform[13] == 3 and transform[14] == 4 and transform[1] == 1 and transform[16] == 1,
@@ -68,8 +63,4 @@ getmetatable(probe).__gc = function()
   local red = {}
   for y = 0, 31 do if row and row[y * 4 + 1] == 255 and row[y * 4 + 2] == 0 then red[#red + 1] = y end end
   check(#red >= 1 and #red <= 2 and red[1] >= 15 and red[#red] <= 16, "one red line across the middle: rows " .. table.concat(red, ","))
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
+end)

@@ -1,5 +1,6 @@
 -- Run where EGL finds no driver: every drawing call answers the clear Lua error, none crashes,
 -- and the view can be asked again.
+local t = require("harness")
 local view = cc.GLViewImpl:createWithRect("gl", {x = 0, y = 0, width = 8, height = 8})
 local director = cc.Director:getInstance()
 director:setOpenGLView(nil)  -- the runner's window: this run starts without one
@@ -10,9 +11,6 @@ local calls = {
 }
 for round, expected in ipairs({"no OpenGL context: the director has no GL view", "no OpenGL context: no surfaceless EGL display"}) do
   if round == 2 then director:setOpenGLView(view) end
-  for k, call in ipairs(calls) do
-    local ok, err = pcall(call)
-    assert(not ok and tostring(err):find(expected, 1, true), "call " .. k .. ": " .. tostring(err))
-  end
+  for _, call in ipairs(calls) do t.fails(expected, call) end
 end
 cc.DrawPrimitives.drawColor4F(1, 0, 0, 1)  -- setting the colour needs no context

@@ -1,21 +1,8 @@
 -- The documented interface of lsqlite3, group by group: each case is a name and a function that
--- raises when the behaviour is wrong. Errors are listed together at the end.
+-- raises when the behaviour is wrong; the failures of a group are listed together.
 local sqlite3 = require 'lsqlite3'
 
-local failures = {}
-local function group(name, cases)
-    for _, case in ipairs(cases) do
-        local ok, err = pcall(case[2])
-        if not ok then failures[#failures + 1] = name .. ' / ' .. case[1] .. ': ' .. tostring(err) end
-    end
-end
-
--- Raises unless f() raises an error whose text contains expected (plain).
-local function raises(expected, f, ...)
-    local ok, err = pcall(f, ...)
-    assert(not ok, 'no error, expected ' .. expected)
-    assert(tostring(err):find(expected, 1, true), 'error "' .. tostring(err) .. '", expected ' .. expected)
-end
+local t = require('harness')
 
 local function one(db, sql, ...)
     local stmt = assert(db:prepare(sql))
@@ -38,7 +25,7 @@ local function temp_path()
     return path
 end
 
-group('module', {
+t.run({
     { 'versions', function()
         assert(sqlite3.version():match('^3%.%d+%.%d+'), sqlite3.version())
         assert(sqlite3.lversion() == '0.9.5')
@@ -79,12 +66,12 @@ group('module', {
         local ptr = db:get_ptr()
         assert(type(ptr) == 'userdata' and rawequal(sqlite3.open_ptr(ptr), db))
         db:close()
-        raises('not the pointer of an open database', sqlite3.open_ptr, ptr)
-        raises("bad argument #1 to 'open_ptr' (userdata expected", function() sqlite3.open_ptr('x') end)
+        t.fails('not the pointer of an open database', sqlite3.open_ptr, ptr)
+        t.fails("bad argument #1 to 'open_ptr' (userdata expected", function() sqlite3.open_ptr('x') end)
     end },
 })
 
-group('database', {
+t.run({
     { 'changes, total_changes and last_insert_rowid', function()
         local db = memory_with_table()
         db:exec("INSERT INTO t (name) VALUES ('a'); INSERT INTO t (name) VALUES ('b')")
@@ -117,7 +104,7 @@ group('database', {
         assert(db:close() == sqlite3.OK and not db:isopen())
         assert(stmt:step() == sqlite3.ROW and stmt:get_value(0) == 42)
         stmt:finalize()
-        raises('closed sqlite database', db.exec, db, 'SELECT 1')
+        t.fails('closed sqlite database', db.exec, db, 'SELECT 1')
     end },
     { 'interrupt from a function', function()
         local db = memory_with_table()
@@ -145,7 +132,7 @@ group('database', {
     end },
 })
 
-group('statement', {
+t.run({
     { 'named parameters with : $ @', function()
         local db = sqlite3.open_memory()
         for _, prefix in ipairs({ ':', '$', '@' }) do
@@ -225,7 +212,7 @@ group('statement', {
     end },
 })
 
-group('callbacks', {
+t.run({
     { 'a function written in Lua with user data', function()
         local db = sqlite3.open_memory()
         assert(db:create_function('add_scaled', 2, function(ctx, a, b)
@@ -281,7 +268,7 @@ group('callbacks', {
         local kept
         db:create_function('keep', 0, function(ctx) kept = ctx end)
         one(db, 'SELECT keep()')
-        raises('function context outside its call', kept.result_int, kept, 1)
+        t.fails('function context outside its call', kept.result_int, kept, 1)
     end },
     { 'errors from callbacks reach the script', function()
         local db = sqlite3.open_memory()
@@ -294,12 +281,12 @@ group('callbacks', {
                              { 'SELECT agg_final(x) FROM v', 'final boom' },
                              { 'SELECT s FROM v ORDER BY s COLLATE bad', 'collation boom' } }) do
             local stmt = db:prepare(c[1])
-            raises(c[2], stmt.step, stmt)
-            raises(c[2], db.exec, db, c[1])
-            raises(c[2], function() for _ in db:rows(c[1]) do end end)
+            t.fails(c[2], stmt.step, stmt)
+            t.fails(c[2], db.exec, db, c[1])
+            t.fails(c[2], function() for _ in db:rows(c[1]) do end end)
             stmt:finalize()
         end
-        raises('function boom 1', function() for _ in db:nrows('SELECT boom(x) FROM v') do end end)
+        t.fails('function boom 1', function() for _ in db:nrows('SELECT boom(x) FROM v') do end end)
         assert(one(db, 'SELECT count(*) FROM v') == 2)
     end },
     { 'callbacks that query the database, raise tables or run in coroutines', function()
@@ -336,15 +323,15 @@ group('callbacks', {
         db:create_function('close_vm', 0, function() db:close_vm() end)
         db:create_function('touch', 1, function(ctx, x) ctx:result(x) stmt[TOUCH](stmt) end)
         for _, sql in ipairs({ 'SELECT close()', 'SELECT close_vm()' }) do
-            raises('attempt to close a sqlite database or its statements from its callbacks', db.exec, db, sql)
-            raises('attempt to close a sqlite database or its statements from its callbacks',
+            t.fails('attempt to close a sqlite database or its statements from its callbacks', db.exec, db, sql)
+            t.fails('attempt to close a sqlite database or its statements from its callbacks',
                 function() for _ in db:rows(sql) do end end)
         end
         for _, method in ipairs({ 'step', 'reset', 'finalize', 'get_value', 'bind' }) do
             TOUCH = method
             stmt = db:prepare('SELECT touch(x) FROM v')
-            raises('attempt to use a sqlite statement from its own callbacks', stmt.step, stmt)
-            raises('attempt to use a sqlite statement from its own callbacks', function() for _ in stmt:rows() do end end)
+            t.fails('attempt to use a sqlite statement from its own callbacks', stmt.step, stmt)
+            t.fails('attempt to use a sqlite statement from its own callbacks', function() for _ in stmt:rows() do end end)
             stmt:finalize()
             assert(not stmt:isopen())
         end
@@ -355,7 +342,7 @@ group('callbacks', {
         local other = sqlite3.open(path)
         other:exec('BEGIN EXCLUSIVE')
         dest:busy_handler(function() backup:finish() end)
-        raises('attempt to use a sqlite backup from the callbacks of its step', backup.step, backup)
+        t.fails('attempt to use a sqlite backup from the callbacks of its step', backup.step, backup)
         other:exec('COMMIT')
         assert(backup:step() == sqlite3.DONE and backup:finish() == sqlite3.OK)
         assert(db:isopen() and one(db, 'SELECT count(*) FROM v') == 2)
@@ -365,13 +352,13 @@ group('callbacks', {
     end },
     { 'wrong arguments', function()
         local db = sqlite3.open_memory()
-        raises("bad argument #3 to 'create_function' (function expected", function() db:create_function('f', 0, 1) end)
-        raises("bad argument #4 to 'create_aggregate' (function expected", function() db:create_aggregate('f', 0, print) end)
+        t.fails("bad argument #3 to 'create_function' (function expected", function() db:create_function('f', 0, 1) end)
+        t.fails("bad argument #4 to 'create_aggregate' (function expected", function() db:create_aggregate('f', 0, print) end)
         assert(db:create_function('f', 500, print) == false)
     end },
 })
 
-group('hooks', {
+t.run({
     { 'an update hook sees inserts, updates and deletes', function()
         local db = memory_with_table()
         local seen = {}
@@ -423,7 +410,7 @@ group('hooks', {
         assert(b:exec('SELECT * FROM t') == sqlite3.BUSY)
         assert(table.concat(tries, ',') == 'try0,try1,try2', table.concat(tries, ','))
         b:busy_handler(function() error('busy boom') end)
-        raises('busy boom', b.exec, b, 'SELECT * FROM t')
+        t.fails('busy boom', b.exec, b, 'SELECT * FROM t')
         b:busy_timeout(20)
         assert(b:exec('SELECT * FROM t') == sqlite3.BUSY)
         a:exec('COMMIT')
@@ -435,28 +422,28 @@ group('hooks', {
     { 'errors from hooks reach the script', function()
         local db = memory_with_table()
         db:update_hook(function() error('update boom') end)
-        raises('update boom', db.exec, db, "INSERT INTO t (name) VALUES ('a')")
+        t.fails('update boom', db.exec, db, "INSERT INTO t (name) VALUES ('a')")
         db:update_hook()
         db:commit_hook(function() error('commit boom') end)
-        raises('commit boom', db.exec, db, "INSERT INTO t (name) VALUES ('b')")
+        t.fails('commit boom', db.exec, db, "INSERT INTO t (name) VALUES ('b')")
         db:commit_hook()
         db:trace(function() error('trace boom') end)
         local stmt = db:prepare('SELECT 1')
-        raises('trace boom', stmt.step, stmt)
+        t.fails('trace boom', stmt.step, stmt)
         db:trace()
         db:progress_handler(1, function() error('progress boom') end)
-        raises('progress boom', db.exec, db, 'SELECT 1')
+        t.fails('progress boom', db.exec, db, 'SELECT 1')
         db:progress_handler(0)
         assert(one(db, 'SELECT group_concat(name) FROM t') == 'a')
     end },
     { 'wrong arguments', function()
         local db = sqlite3.open_memory()
-        raises("bad argument #1 to 'update_hook' (function expected", function() db:update_hook(1) end)
-        raises("bad argument #1 to 'busy_timeout' (number expected", function() db:busy_timeout() end)
+        t.fails("bad argument #1 to 'update_hook' (function expected", function() db:update_hook(1) end)
+        t.fails("bad argument #1 to 'busy_timeout' (number expected", function() db:busy_timeout() end)
     end },
 })
 
-group('backup', {
+t.run({
     { 'an online backup of a file database', function()
         local path = temp_path()
         local source = sqlite3.open(path)
@@ -472,7 +459,7 @@ group('backup', {
         assert(total > 2 and backup:remaining() == total - 1, total)
         assert(backup:step(-1) == sqlite3.DONE and backup:remaining() == 0)
         assert(backup:finish() == sqlite3.OK)
-        raises('finished sqlite backup', backup.step, backup)
+        t.fails('finished sqlite backup', backup.step, backup)
         assert(one(copy, 'SELECT count(*), max(length(x)) FROM big') == 300)
         source:close()
         os.remove(path)
@@ -496,7 +483,7 @@ group('backup', {
         local db = sqlite3.open_memory()
         local backup, code, message = sqlite3.backup_init(db, 'main', db, 'main')
         assert(backup == nil and code == sqlite3.ERROR and message:find('distinct'), message)
-        raises('unknown database nowhere', function()
+        t.fails('unknown database nowhere', function()
             local b, _, m = sqlite3.backup_init(sqlite3.open_memory(), 'main', db, 'nowhere')
             assert(b == nil)
             error(m)
@@ -525,5 +512,4 @@ do
     collectgarbage()
 end
 
-if #failures > 0 then error(#failures .. ' failing case(s):\n' .. table.concat(failures, '\n')) end
 print('lsqlite3 interface: ok')

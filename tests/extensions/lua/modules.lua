@@ -1,4 +1,6 @@
 -- cjson, zlib and lfs come from package.preload, with no file on disk.
+
+local t = require("harness")
 package.path, package.cpath = '', ''
 
 local cjson = require 'cjson'
@@ -30,7 +32,6 @@ assert(lfs.attributes(base) == nil)
 -- The directory object's close refuses a call without its object instead of crashing.
 local _, dir = lfs.dir('.')
 for _, args in ipairs({ {}, { 1 }, { io.stdout } }) do
-  local ok, message = pcall(dir.close, unpack(args))
-  assert(not ok and message:find('directory metatable expected', 1, true), tostring(message))
+  t.fails('directory metatable expected', dir.close, unpack(args))
 end
 assert(pcall(dir.close, dir), 'the object itself still closes')

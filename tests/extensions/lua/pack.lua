@@ -1,4 +1,6 @@
 -- The pack module through require, with every case in one table.
+
+local t = require("harness")
 assert(package.loaded.pack == nil and string.pack == nil, 'pack is not opened before a require')
 assert(type(package.preload.pack) == 'function')
 assert(require('pack') == true)
@@ -56,12 +58,8 @@ local at, value = string.unpack('xy\1\0', 'H', 3)
 assert(at == 5 and value == 1)
 
 -- Errors: an unknown code, a length prefix too small, a start before the data.
-local function fails(pattern, f, ...)
-    local ok, message = pcall(f, ...)
-    assert(not ok and message:find(pattern, 1, true), tostring(message))
-end
-fails("bad code `q'", string.pack, 'q', 1)
-fails("bad code `w'", string.unpack, 'abc', 'w')
-fails("too long for code `p'", string.pack, 'p', string.rep('x', 300))
-fails('start position must be 1 or more', string.unpack, 'abc', 'b', 0)
+t.fails("bad code `q'", string.pack, 'q', 1)
+t.fails("bad code `w'", string.unpack, 'abc', 'w')
+t.fails("too long for code `p'", string.pack, 'p', string.rep('x', 300))
+t.fails('start position must be 1 or more', string.unpack, 'abc', 'b', 0)
 print('pack: ok')

@@ -92,6 +92,9 @@ protected:
         ASSERT_NE(engine, nullptr);
         g_L = engine->stack()->state();
         installTestingTable(g_L);
+        // The scripts share the Lua test harness (tests/support/lua), as under luarun.
+        ASSERT_EQ(luaL_dostring(g_L, "package.path = '../../support/lua/?.lua;' .. package.path"),
+                  0);
     }
 
     void TearDown() override {

@@ -1,5 +1,7 @@
 -- The script host as luarun builds it: globals, the tolua table, the loader and arg.
 
+local t = require("harness")
+
 assert(arg[1] == "first" and arg[2] == "second" and #arg == 2, "arg holds the script's arguments")
 assert(type(release_print) == "function" and type(print) == "function")
 assert(print("print writes nothing") == nil)
@@ -11,8 +13,7 @@ end
 assert(tolua.type({}) == "table" and tolua.type(1) == "number" and tolua.type() == "[no object]")
 assert(tolua.isnull(nil) and tolua.isnull(false))
 
-local ok, message = pcall(tolua.setpeer, {}, {})
-assert(not ok and message == "Invalid argument #1 to setpeer: userdata expected.")
+t.fails_exactly("Invalid argument #1 to setpeer: userdata expected.", tolua.setpeer, {}, {})
 
 assert(#package.loaders == 5 and type(package.loaders[2]) == "function", "the module loader is entry 2")
 assert(type(jit) == "table", "LuaJIT is the Lua core")

@@ -3,17 +3,12 @@
 -- reference the script's box owns, releases beyond the references scripts hold, matrix kinds,
 -- cycles in the scene graph, frames run from inside a frame, names with zero bytes.
 --
--- The checks after the frames run from a scheduled function; a probe's finalizer, run when the
--- Lua state closes, fails the process when a check failed or the frames never came.
+-- The checks after the frames run from a scheduled function; the verdict when the Lua state
+-- closes fails the process when a check failed or the frames never came.
 
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
+local t = require("harness")
+local check = t.later
 
--- True when f(...) raises an error whose text holds `text`.
-local function refused(text, f, ...)
-  local ok, message = pcall(f, ...)
-  return not ok and tostring(message):find(text, 1, true) ~= nil
-end
 
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
@@ -68,27 +63,27 @@ for _, case in ipairs(sequences) do
   for _, step in ipairs(case[2]) do
     local name, refuse = step:match("^(%a+)(!?)$")
     if refuse == "!" then
-      check(refused("cc.Ref:" .. name .. ": " .. NOTHING, n[name], n), case[1] .. ": " .. name .. " is refused")
+      check(pcall(t.fails, "cc.Ref:" .. name .. ": " .. NOTHING, n[name], n), case[1] .. ": " .. name .. " is refused")
     else
       check(pcall(n[name], n), case[1] .. ": " .. name .. " is accepted")
     end
   end
   released[#released + 1] = n
 end
-check(refused(NOTHING, director:getScheduler().release, director:getScheduler()), "the scheduler is the engine's")
+check(pcall(t.fails, NOTHING, director:getScheduler().release, director:getScheduler()), "the scheduler is the engine's")
 local ownedOnce = MapRuntimeC:create()
 check(pcall(ownedOnce.release, ownedOnce), "a script gives back the creation reference its box owns")
-check(refused(NOTHING, ownedOnce.release, ownedOnce), "but only once")
+check(pcall(t.fails, NOTHING, ownedOnce.release, ownedOnce), "but only once")
 released[#released + 1] = ownedOnce
 
 -- ---- the matrix stacks: kinds 0 to 2 only
 local identity = director:getMatrix(0)
 for _, kind in ipairs({ -1, 3, 2147483648, -2147483649, 1e300, 0 / 0 }) do
   for _, name in ipairs({ "getMatrix", "pushMatrix", "popMatrix", "loadIdentityMatrix" }) do
-    check(refused("cc.Director:" .. name .. ": matrix stack kind", director[name], director, kind), name .. " refuses kind " .. kind)
+    check(pcall(t.fails, "cc.Director:" .. name .. ": matrix stack kind", director[name], director, kind), name .. " refuses kind " .. kind)
   end
   for _, name in ipairs({ "loadMatrix", "multiplyMatrix" }) do
-    check(refused("cc.Director:" .. name .. ": matrix stack kind", director[name], director, kind, identity), name .. " refuses kind " .. kind)
+    check(pcall(t.fails, "cc.Director:" .. name .. ": matrix stack kind", director[name], director, kind, identity), name .. " refuses kind " .. kind)
   end
 end
 local scaled = {}
@@ -108,11 +103,11 @@ for _, case in ipairs({
   { "itself", top, top }, { "its parent", middle, top }, { "its grandparent", leaf, top }, { "its parent", leaf, middle },
 }) do
   local parent, child = case[2], case[3]
-  check(refused("cc.Node:addChild: " .. CYCLE, parent.addChild, parent, child), "addChild of " .. case[1])
-  check(refused(CYCLE, parent.addChild, parent, child, 1), "addChild with an order of " .. case[1])
-  check(refused(CYCLE, parent.addChild, parent, child, 1, 7), "addChild with a tag of " .. case[1])
-  check(refused(CYCLE, parent.addChild, parent, child, 1, "n"), "addChild with a name of " .. case[1])
-  check(refused("cc.Node:setParent: " .. CYCLE, child.setParent, child, parent), "setParent to " .. case[1])
+  check(pcall(t.fails, "cc.Node:addChild: " .. CYCLE, parent.addChild, parent, child), "addChild of " .. case[1])
+  check(pcall(t.fails, CYCLE, parent.addChild, parent, child, 1), "addChild with an order of " .. case[1])
+  check(pcall(t.fails, CYCLE, parent.addChild, parent, child, 1, 7), "addChild with a tag of " .. case[1])
+  check(pcall(t.fails, CYCLE, parent.addChild, parent, child, 1, "n"), "addChild with a name of " .. case[1])
+  check(pcall(t.fails, "cc.Node:setParent: " .. CYCLE, child.setParent, child, parent), "setParent to " .. case[1])
 end
 check(top:getParent() == nil and leaf:getParent() == middle and #top:getChildren() == 1, "the refusals changed nothing")
 check(leaf:getScene() == nil, "getScene walks up to a root that is no scene")
@@ -134,15 +129,15 @@ check(top:getChildByName(named:getName()) == named, "getChildByName finds the na
 local frames, nestedChecked, exitRefusal = 0, false, nil
 local nextScene
 scene:registerScriptHandler(function(event)
-  if event == "exit" then exitRefusal = refused("cc.Director:mainLoop: called from inside a frame", director.mainLoop, director) end
+  if event == "exit" then exitRefusal = pcall(t.fails, "cc.Director:mainLoop: called from inside a frame", director.mainLoop, director) end
 end)
 
 local entry
 entry = director:getScheduler():scheduleScriptFunc(function()
   frames = frames + 1
   if frames == 1 then
-    check(refused("cc.Director:mainLoop: called from inside a frame", director.mainLoop, director), "mainLoop inside a frame")
-    check(refused("cc.Director:drawScene: called from inside a frame", director.drawScene, director), "drawScene inside a frame")
+    check(pcall(t.fails, "cc.Director:mainLoop: called from inside a frame", director.mainLoop, director), "mainLoop inside a frame")
+    check(pcall(t.fails, "cc.Director:drawScene: called from inside a frame", director.drawScene, director), "drawScene inside a frame")
   elseif frames == 100 then
     for name, object in pairs(kept) do check(not tolua.isnull(object), name .. " lives after 100 frames without retain") end
     check(kept.runtime:clearData() == kept.runtime, "the map runtime still works")
@@ -173,11 +168,6 @@ entry = director:getScheduler():scheduleScriptFunc(function()
   end
 end, 0, false)
 
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
+t.at_close(function()
   check(nestedChecked, "the frames ran: " .. frames)
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
+end)

@@ -1,7 +1,9 @@
 -- Layers: their defaults and sizes, the multiplexer, and the layer's touch, keypad and
 -- accelerometer input in the running scene (run with luarun --frames 6). A failed check raises;
--- the input cases run from a scheduled function once the scene runs, and the end of the run
--- checks that they ran.
+-- the input cases run on the second frame, once the scene runs, and the end of the run checks
+-- that they ran.
+
+local t = require("harness")
 
 local function colour(c) return string.format("%d,%d,%d", c.r, c.g, c.b) end
 local function size(node) local s = node:getContentSize() return string.format("%gx%g", s.width, s.height) end
@@ -37,7 +39,7 @@ cases[#cases + 1] = { "changeWidthAndHeight", size(sized), "7x8" }
 gradient:setStartOpacity(300)
 cases[#cases + 1] = { "opacity kept to a byte", gradient:getStartOpacity(), 44 }
 for _, case in ipairs(cases) do
-  assert(case[2] == case[3], string.format("%s: %s, expected %s", case[1], tostring(case[2]), tostring(case[3])))
+  t.equal(case[2], case[3], case[1])
 end
 
 -- ---- the host as the player has it, and a create whose engine init fails
@@ -141,7 +143,7 @@ for _, case in ipairs(getter_cases) do
   local s = cc.Layer:create()
   case[2](s)
   local got = case[3](s)
-  assert(got == case[4], string.format("%s: %s, expected %s", case[1], tostring(got), tostring(case[4])))
+  t.equal(got, case[4], case[1])
 end
 
 local wrong_counts = {
@@ -151,11 +153,9 @@ local wrong_counts = {
   { function(s) s:registerScriptKeypadHandler() end, "cc.Layer:registerScriptKeypadHandler has wrong number of arguments: 0, was expecting 1\n" },
 }
 for _, case in ipairs(wrong_counts) do
-  local ok, err = pcall(case[1], cc.Layer:create())
-  assert(not ok and err:sub(-#case[2]) == case[2], "wrong count: " .. tostring(err))
+  t.fails_ending(case[2], case[1], cc.Layer:create())
 end
 
-local done = false
 local function run_input_cases()
   for _, case in ipairs(input_cases) do
     heard = {}
@@ -170,7 +170,7 @@ local function run_input_cases()
     case[2](subject)
     luarun.touch("began", { { id = 1, x = 10, y = 10 } })
     luarun.touch("ended", { { id = 1, x = 10, y = 10 } })
-    assert(table.concat(heard, ",") == case[3], string.format("%s: heard %s, expected %s", case[1], table.concat(heard, ","), case[3]))
+    t.equal(table.concat(heard, ","), case[3], case[1] .. ": heard")
     -- A listener of fixed priority is not tied to the layer's place in the scene: switch it off.
     subject:setTouchEnabled(false)
     probe:removeFromParent()
@@ -188,23 +188,12 @@ local function run_input_cases()
   luarun.key(18, true) luarun.key(18, false)
   layer:setKeyboardEnabled(false)
   luarun.key(7, true) luarun.key(7, false)
-  assert(table.concat(keys, ",") == "backClicked,menuClicked", "keypad: " .. table.concat(keys, ","))
+  t.equal(table.concat(keys, ","), "backClicked,menuClicked", "keypad")
   layer:removeFromParent()
-  done = true
 end
 
-local frame, entry = 0, nil
-entry = cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
-  frame = frame + 1
-  if frame < 2 then return end  -- the scene runs from the first frame on
-  cc.Director:getInstance():getScheduler():unscheduleScriptEntry(entry)
+-- The scene runs from the first frame on.
+t.at_frames({ [2] = function()
   run_input_cases()
-end, 0, false)
-
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  if not done then
-    io.stderr:write("the input cases did not run\n")
-    os.exit(1)
-  end
-end
+  t.done()
+end })

@@ -2,7 +2,7 @@
 -- --frames 10). A failed check raises; the touch steps run from a scheduled function over the
 -- frames, and the end of the run checks that they all ran.
 
-local function near(a, b) return math.abs(a - b) < 1e-3 end
+local t = require("harness")
 local function sized(w, h)
   local node = cc.Node:create()
   node:setContentSize(w, h)
@@ -10,12 +10,6 @@ local function sized(w, h)
 end
 local function item(w, h) return cc.MenuItemSprite:create(sized(w, h), sized(w, h)) end
 local function pos(node) local x, y = node:getPosition() return { x, y } end
-local function same_points(got, want, what)
-  for i, p in ipairs(want) do
-    assert(near(got[i][1], p[1]) and near(got[i][2], p[2]),
-      string.format("%s: item %d at (%g, %g), expected (%g, %g)", what, i, got[i][1], got[i][2], p[1], p[2]))
-  end
-end
 
 -- ---- item defaults and sizes
 local image = "../bindings/services/fixtures/hero.png"  -- 48 x 32
@@ -93,28 +87,28 @@ for _, case in ipairs(alignments) do
   case[3](m)
   local got = {}
   for i, it in ipairs(items) do got[i] = pos(it) end
-  same_points(got, case[4], case[1])
+  t.close(got, case[4], case[1] .. ": item positions", 1e-3)
 end
 
 -- ---- a toggle cycling through its sub-items
 do
   local a, b, c = item(10, 10), item(20, 12), item(30, 14)
-  local t = cc.MenuItemToggle:create(a, b, c)
+  local toggle = cc.MenuItemToggle:create(a, b, c)
   local taps = {}
-  t:registerScriptTapHandler(function(tag, sender) taps[#taps + 1] = sender:getSelectedIndex() end)
+  toggle:registerScriptTapHandler(function(tag, sender) taps[#taps + 1] = sender:getSelectedIndex() end)
   local cycle = {
     { "created", function() end, 0, a, 10 },
-    { "activated", function() t:activate() end, 1, b, 20 },
-    { "activated again", function() t:activate() end, 2, c, 30 },
-    { "wrapped to the first", function() t:activate() end, 0, a, 10 },
-    { "set to the last", function() t:setSelectedIndex(2) end, 2, c, 30 },
-    { "disabled: no advance", function() t:setEnabled(false) t:activate() assert(not b:isEnabled()) end, 2, c, 30 },
-    { "enabled again", function() t:setEnabled(true) t:activate() end, 0, a, 10 },
+    { "activated", function() toggle:activate() end, 1, b, 20 },
+    { "activated again", function() toggle:activate() end, 2, c, 30 },
+    { "wrapped to the first", function() toggle:activate() end, 0, a, 10 },
+    { "set to the last", function() toggle:setSelectedIndex(2) end, 2, c, 30 },
+    { "disabled: no advance", function() toggle:setEnabled(false) toggle:activate() assert(not b:isEnabled()) end, 2, c, 30 },
+    { "enabled again", function() toggle:setEnabled(true) toggle:activate() end, 0, a, 10 },
   }
   for _, case in ipairs(cycle) do
     case[2]()
-    assert(t:getSelectedIndex() == case[3] and t:getSelectedItem() == case[4], "toggle " .. case[1])
-    assert(t:getContentSize().width == case[5] and case[4]:getParent() == t, "toggle " .. case[1] .. ": shows its item")
+    assert(toggle:getSelectedIndex() == case[3] and toggle:getSelectedItem() == case[4], "toggle " .. case[1])
+    assert(toggle:getContentSize().width == case[5] and case[4]:getParent() == toggle, "toggle " .. case[1] .. ": shows its item")
   end
   assert(table.concat(taps, ",") == "1,2,0,0", "the tap handler sees the advanced index: " .. table.concat(taps, ","))
   assert(b:isEnabled(), "sub-items follow the toggle's enabled state")
@@ -158,23 +152,10 @@ local steps = {
   { "a tap on a disabled menu", function() items[1]:setEnabled(true) menu:setEnabled(false) tap(480, 290) end, "1,2" },
   { "a tap on the enabled menu", function() menu:setEnabled(true) tap(480, 290) end, "1,2,1" },
 }
-local step = 0
-local entry
-entry = cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
-  step = step + 1
-  local case = steps[step]
-  if not case then
-    cc.Director:getInstance():getScheduler():unscheduleScriptEntry(entry)
-    return
-  end
+t.every_frame(function(frame)
+  local case = steps[frame]
+  if not case then return end
   case[2]()
-  assert(table.concat(taps, ",") == case[3], case[1] .. ": taps " .. table.concat(taps, ","))
-end, 0, false)
-
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  if step <= #steps then
-    io.stderr:write("only ", step, " of ", #steps, " touch steps ran\n")
-    os.exit(1)
-  end
-end
+  t.equal(table.concat(taps, ","), case[3], case[1] .. ": taps")
+  if frame == #steps then t.done() end
+end)

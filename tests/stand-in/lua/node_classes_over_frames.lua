@@ -3,29 +3,8 @@
 -- parallax children following their node by their ratio, protected children living with their
 -- node. A scene asked to run enters on frame 1.
 
-local frames = dofile("lua/over_frames.lua")
-local check = frames.check
-local function near(a, b) return math.abs(a - b) <= 1e-4 end
-local function same(got, want)
-  if type(want) ~= "table" then return type(got) == "number" and near(got, want) or got == want end
-  if type(got) ~= "table" then return false end
-  for k, v in pairs(want) do if not same(got[k], v) then return false end end
-  return true
-end
-local function show(v)
-  if type(v) ~= "table" then return tostring(v) end
-  local parts = {}
-  for k, x in pairs(v) do parts[#parts + 1] = tostring(k) .. "=" .. show(x) end
-  table.sort(parts)
-  return "{" .. table.concat(parts, ", ") .. "}"
-end
--- Each case: { what, function answering the value, the value wanted }.
-local function run_cases(cases)
-  for _, c in ipairs(cases) do
-    local ok, got = pcall(c[2])
-    check(ok and same(got, c[3]), c[1] .. ": got " .. show(got) .. ", want " .. show(c[3]))
-  end
-end
+local t = require("harness")
+local check = t.later
 
 local director = cc.Director:getInstance()
 director:setAnimationInterval(0.1)
@@ -36,7 +15,7 @@ local red = { r = 200, g = 10, b = 20 }
 local pi = math.pi
 
 -- ---- defaults of every class, before any frame
-run_cases({
+t.later(pcall(t.values, {
   { "clipping alpha threshold", function() return cc.ClippingNode:create():getAlphaThreshold() end, 1 },
   { "clipping not inverted", function() return cc.ClippingNode:create():isInverted() end, false },
   { "clipping without stencil", function() return cc.ClippingNode:create():getStencil() end, nil },
@@ -94,7 +73,7 @@ run_cases({
       local l = cc.SpotLight:create({ x = 0, y = 0, z = -1 }, { x = 0, y = 0, z = 0 }, red, 0, 0, 1)
       l:setInnerAngle(pi / 3):setOuterAngle(pi / 2):setRange(9)
       return { l:getCosInnerAngle(), l:getCosOuterAngle(), l:getRange() } end, { 0.5, 0, 9 } },
-})
+}))
 
 -- ---- object arguments held with a reference, read back frames later
 local clip = cc.ClippingNode:create(cc.Node:create():setTag(41))
@@ -132,12 +111,12 @@ local function parallax_cases(px, py, when)
   end
   return cases
 end
-run_cases(parallax_cases(100, 40, "placed when added"))
-run_cases({
+t.later(pcall(t.values, parallax_cases(100, 40, "placed when added")))
+t.later(pcall(t.values, {
   { "parallax refuses the plain addChild", function()
       local n = cc.Node:create(); cc.Node.addChild(parallax, n); return n:getParent() end, nil },
   { "parallax children in order", function() return parallax:getChildrenCount() end, 3 },
-})
+}))
 
 -- ---- protected children: a second, ordered child list that lives with its node
 local protected = cc.ProtectedNode:create()
@@ -153,18 +132,18 @@ protected:addProtectedChild(freed, 0, 9)
 local survivor = cc.Node:create()
 survivor:retain()
 cc.ProtectedNode:create():addProtectedChild(survivor)
-run_cases({
+t.later(pcall(t.values, {
   { "protected children are no plain children", function() return protected:getChildrenCount() end, 0 },
   { "protected child by tag", function() return protected:getProtectedChildByTag(7) == shield end, true },
   { "protected child parent", function() return shield:getParent() == protected end, true },
   { "protected child refused twice", function()
       local other = cc.ProtectedNode:create(); other:addProtectedChild(shield); return shield:getParent() == protected end, true },
   { "protected child runs with its node", function() return shield:isRunning() end, false },
-})
+}))
 
-frames.run_steps({
+t.at_frames({
   [2] = function()
-    run_cases({
+    t.later(pcall(t.values, {
       { "stencil a frame later", function() return tolua.type(clip:getStencil()) .. clip:getStencil():getTag() end,
         "cc.Node41" },
       { "stencil held by the script and the clipping node", function() return oldStencil:getReferenceCount() end, 2 },
@@ -176,7 +155,7 @@ frames.run_steps({
       { "protected child let go by its freed node", function()
           return { survivor:getParent() == nil, survivor:getReferenceCount() } end, { true, 1 } },
       { "stencil running with its node", function() return clip:getStencil():isRunning() end, true },
-    })
+    }))
     survivor:release()
     replaced:setStencil(nil)
     check(oldStencil:getReferenceCount() == 1, "a replaced stencil is released")
@@ -190,11 +169,11 @@ frames.run_steps({
     parallax:setPosition(-30, 60)
   end,
   [3] = function()
-    run_cases(parallax_cases(-30, 60, "after the node moved"))
+    t.later(pcall(t.values, parallax_cases(-30, 60, "after the node moved")))
     holder:setPosition(10, 10)
   end,
   [4] = function()
-    run_cases(parallax_cases(-20, 70, "after an ancestor moved"))
+    t.later(pcall(t.values, parallax_cases(-20, 70, "after an ancestor moved")))
     streak:setPosition(0, 0)
   end,
   [5] = function()
@@ -210,6 +189,6 @@ frames.run_steps({
     check(shield:getReferenceCount() == 1, "removed protected children are released")
     shield:release()
     protected:release()
-    frames.finish()
+    t.done()
   end,
 })

@@ -3,8 +3,8 @@
 -- the same sprite a frame later, follows tile edits and leaves with its tile. The fixture map is
 -- 4 x 3 tiles of 32 x 16 with a 138 x 52 tileset image (margin 1, spacing 2: four tiles a row).
 
-local frames = dofile("lua/over_frames.lua")
-local check = frames.check
+local t = require("harness")
+local check = t.later
 local function rect_of(r) return string.format("%g,%g,%g,%g", r.x, r.y, r.width, r.height) end
 local function point_of(p) return string.format("%g,%g", p.x, p.y) end
 
@@ -71,7 +71,7 @@ local blind = cc.TMXTiledMap:createWithXML(text:gsub("terrain%.png", "missing.pn
 check(blind ~= nil and blind:getLayer("ground") == nil and blind:getChildrenCount() == 0, "no layer without its tileset image")
 check(cc.TMXTiledMap:createWithXML(text, fixtures):getLayer("ground") ~= nil, "the same text with its image has the layer")
 
-frames.run_steps({
+t.at_frames({
   [2] = function()
     for i, t in ipairs(tiles) do
       check(ground:getTileAt(t[1]) == sprites[i], "tile " .. point_of(t[1]) .. ": the same sprite a frame later")
@@ -92,6 +92,6 @@ frames.run_steps({
   end,
   [3] = function()
     check(ground:getTileAt({ x = 0, y = 0 }) == sprites[1] and sprites[1]:getTexture() == texture, "the edited tile keeps its sprite")
-    frames.finish()
+    t.done()
   end,
 })

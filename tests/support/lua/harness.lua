@@ -61,25 +61,36 @@ function t.one(f, ...)
   return results[1]
 end
 
--- Raises unless f(...) raises an error whose text contains `expected`; answers the text.
-function t.fails(expected, f, ...)
-  local ok, err = pcall(f, ...)
-  err = tostring(err)
-  if ok then error("no error, expected: " .. expected, 2) end
-  if not err:find(expected, 1, true) then
-    error(string.format("error text\n  got      %q\n  expected %q", err, expected), 2)
+-- The error checks: each raises unless f(...) raises an error whose text matches `expected`, and
+-- answers the text.
+local function failing(matches, where)
+  return function(expected, f, ...)
+    local ok, err = pcall(f, ...)
+    if ok then error("no error, expected: " .. expected, 2) end
+    err = tostring(err)
+    if not matches(err, expected) then
+      error(string.format("error text\n  got      %q\n  expected %q%s", err, expected, where), 2)
+    end
+    return err
   end
-  return err
 end
 
--- As t.fails, but the text must be exactly `expected`.
-function t.fails_exactly(expected, f, ...)
+-- The text contains `expected`.
+t.fails = failing(function(err, expected) return err:find(expected, 1, true) ~= nil end, "")
+-- The text is exactly `expected`.
+t.fails_exactly = failing(function(err, expected) return err == expected end, "")
+-- The text begins with `expected`.
+t.fails_starting = failing(function(err, expected) return err:sub(1, #expected) == expected end,
+                           " at its start")
+-- The text ends with `expected`.
+t.fails_ending = failing(function(err, expected) return err:sub(-#expected) == expected end,
+                         " at its end")
+
+-- Answers the text of the error f(...) raises; raises when it raises none.
+function t.error_of(f, ...)
   local ok, err = pcall(f, ...)
-  if ok then error("no error, expected: " .. expected, 2) end
-  if err ~= expected then
-    error(string.format("error text\n  got      %q\n  expected %q", tostring(err), expected), 2)
-  end
-  return err
+  if ok then error("no error raised", 2) end
+  return tostring(err)
 end
 
 -- Runs cases given as { { "name", function() ... end }, ... } (or a name -> function table, run
@@ -100,36 +111,75 @@ function t.run(cases)
   if #failed > 0 then error(#failed .. " case(s) failed:\n" .. table.concat(failed, "\n"), 0) end
 end
 
+-- Checks error cases given as { { what, function, expected text }, ... } with `fails` (t.fails,
+-- the default, or t.fails_exactly, t.fails_starting, t.fails_ending), as named cases (t.run).
+function t.errors(cases, fails)
+  fails = fails or t.fails
+  local named = {}
+  for i, case in ipairs(cases) do named[i] = { case[1], function() fails(case[3], case[2]) end } end
+  t.run(named)
+end
+
+-- Checks value cases given as { { what, function answering the value, the value wanted }, ... }
+-- with t.close (numbers within eps), as named cases (t.run).
+function t.values(cases, eps)
+  local named = {}
+  for i, case in ipairs(cases) do
+    named[i] = { case[1], function() t.close(case[2](), case[3], "value", eps) end }
+  end
+  t.run(named)
+end
+
 -- Over frames: luarun gives a script no call after its frames, so checks made from scheduled
 -- functions are gathered and judged when the Lua state closes: the process exits with status 1
--- when one failed or when the last step never called t.done().
+-- when one failed, or when steps were scheduled and the last one never called t.done().
 t.failures = {}
-local finished, judged = false, false
-
-function t.later(ok, what)
-  if not ok then t.failures[#t.failures + 1] = what or "check failed" end
-end
+local finished, judged, stepping = false, false, false
+local closing = {}
 
 local function judge()
   if judged then return end
   judged = true
-  if not finished then t.failures[#t.failures + 1] = "the steps never reached t.done()" end
+  for _, f in ipairs(closing) do
+    local ok, err = xpcall(f, debug.traceback)
+    if not ok then t.failures[#t.failures + 1] = tostring(err) end
+  end
+  if stepping and not finished then t.failures[#t.failures + 1] = "the steps never reached t.done()" end
   if #t.failures > 0 then
     io.stderr:write(table.concat(t.failures, "\n"), "\n")
     os.exit(1)
   end
 end
 
+-- The verdict comes when the probe is collected, as the state closes.
+local function arm()
+  if t.probe then return end
+  t.probe = newproxy(true)
+  getmetatable(t.probe).__gc = judge
+  harness_probe = t.probe -- a global, so it lives until the state closes
+end
+
+-- Records a failure unless ok, judged when the state closes.
+function t.later(ok, what)
+  arm()
+  if not ok then t.failures[#t.failures + 1] = what or "check failed" end
+end
+
+-- Runs f when the state closes, before the verdict: checks of what the last frame left. An error
+-- it raises is a failure.
+function t.at_close(f)
+  arm()
+  closing[#closing + 1] = f
+end
+
 -- The frame being run, counted from 1.
 function t.frame() return cc.Director:getInstance():getTotalFrames() + 1 end
 
--- Calls f(frame) after every frame's updates; the first call starts the verdict at close.
+-- Calls f(frame) after every frame's updates; an error it raises is a failure, and the steps
+-- must reach t.done().
 function t.every_frame(f)
-  if not t.probe then
-    t.probe = newproxy(true)
-    getmetatable(t.probe).__gc = judge
-    harness_probe = t.probe -- a global, so it lives until the state closes
-  end
+  arm()
+  stepping = true
   cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
     local ok, err = xpcall(f, debug.traceback, t.frame())
     if not ok then t.later(false, tostring(err)) end

@@ -1,21 +1,10 @@
 -- The 3D value classes: construction and its messages, properties read as fresh tables, and the
 -- geometry of AABB, OBB and Ray. Each table row is one case; a failed case raises with its name.
 
-local function fails(fn, ...)
-  local ok, err = pcall(fn, ...)
-  return not ok and tostring(err) or nil
-end
+local t = require("harness")
 
-local function near(a, b) return math.abs(a - b) <= 1e-4 end
-local function same(v, x, y, z) return near(v.x, x) and near(v.y, y) and near(v.z, z) end
+local function same(v, x, y, z) return t.near(v.x, x) and t.near(v.y, y) and t.near(v.z, z) end
 local function v3(x, y, z) return { x = x, y = y, z = z } end
-
-local function run(cases)
-  for _, case in ipairs(cases) do
-    local ok, err = pcall(case[2])
-    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
-  end
-end
 
 local errors = {
   { "AABB new with one argument", function() cc.AABB:new(v3(0, 0, 0)) end,
@@ -32,12 +21,9 @@ local errors = {
   { "Ray new with one argument", function() cc.Ray:new(v3(0, 0, 0)) end,
     "cc.Ray:Ray has wrong number of arguments: 1, was expecting 0 \n" },
 }
-for _, case in ipairs(errors) do
-  local err = fails(case[2])
-  assert(err and err:find(case[3], 1, true), case[1] .. ": " .. tostring(err))
-end
+t.errors(errors)
 
-run({
+t.run({
   { "properties are fresh tables; a table sets, a number does not", function()
       local box = cc.AABB:new(v3(1, 2, 3), v3(4, 5, 6))
       local a, b = box._min, box._min

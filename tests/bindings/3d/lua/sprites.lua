@@ -1,23 +1,12 @@
 -- 3D sprites from a .obj model, their meshes and box (the sprite's own, detached when the sprite
 -- goes), the sprite cache, animations and the asynchronous create (run with luarun --frames 4).
 
+local t = require("harness")
+
 local MODEL = "fixtures/box.obj"
 
-local function fails(fn, ...)
-  local ok, err = pcall(fn, ...)
-  return not ok and tostring(err) or nil
-end
 
-local function run(cases)
-  for _, case in ipairs(cases) do
-    local ok, err = pcall(case[2])
-    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
-  end
-end
-
-local function near(a, b) return math.abs(a - b) <= 1e-4 end
-
-run({
+t.run({
   { "a model's meshes, vertex layout and box", function()
       local s = cc.Sprite3D:create(MODEL)
       assert(s and s:getMeshCount() == 2, "two objects, two meshes")
@@ -30,7 +19,7 @@ run({
       assert(s:getMeshByIndex(5) == nil and s:getMeshByName("none") == nil)
       s:setPosition3D({ x = 10, y = 0, z = 0 })
       local box = s:getAABB()
-      assert(tolua.type(box) == "cc.AABB" and near(box._min.x, 10) and near(box._max.y, 4) and near(box._max.z, 6))
+      assert(tolua.type(box) == "cc.AABB" and t.near(box._min.x, 10) and t.near(box._max.y, 4) and t.near(box._max.z, 6))
       assert(s:getAABB() == box, "the same box while it is referenced")
     end },
   { "a model that does not load makes no sprite", function()
@@ -53,23 +42,23 @@ run({
       cache:removeSprite3DData(MODEL)
       cache:removeAllSprite3DData()
       assert(cc.Sprite3DCache:destroyInstance() == cc.Sprite3DCache)
-      assert(fails(function() cache:removeAllSprite3DData() end), "the old box detaches")
+      t.error_of(function() cache:removeAllSprite3DData() end)
       assert(cc.Sprite3D:create(MODEL) ~= nil, "a new cache reads the model again")
     end },
   { "skeletons: no bone type, nil results", function()
       local s = cc.Sprite3D:create(MODEL)
       assert(s:getSkeleton() == nil and s:getAttachNode("hand") == nil)
       assert(tolua.type(cc.AttachNode:create(nil)) == "cc.AttachNode")
-      assert(fails(function() cc.AttachNode:create(s) end))
+      t.error_of(function() cc.AttachNode:create(s) end)
     end },
   { "animations: none in .obj models; transition time", function()
       assert(cc.Animation3D:create(MODEL) == nil)
       assert(cc.Animate3D:create(nil) == nil, "no action without an animation")
-      local t = cc.Animate3D:getTransitionTime()
-      assert(cc.Animate3D:setTransitionTime(-1) == cc.Animate3D and cc.Animate3D:getTransitionTime() == t)
+      local saved = cc.Animate3D:getTransitionTime()
+      assert(cc.Animate3D:setTransitionTime(-1) == cc.Animate3D and cc.Animate3D:getTransitionTime() == saved)
       cc.Animate3D:setTransitionTime(0.25)
       assert(cc.Animate3D:getTransitionTime() == 0.25)
-      cc.Animate3D:setTransitionTime(t)
+      cc.Animate3D:setTransitionTime(saved)
     end },
   { "bill-boards: modes and forms", function()
       local b = cc.BillBoard:create()
@@ -78,8 +67,7 @@ run({
       assert(b:getMode() == 1)
       assert(cc.BillBoard:create("missing.png") == nil)
       assert(cc.BillBoard:create("missing.png", { x = 0, y = 0, width = 1, height = 1 }) == nil)
-      local err = fails(function() cc.BillBoard:create({}, {}) end)
-      assert(err and err:find("cc.BillBoard:create has wrong number of arguments: 2, was expecting 2", 1, true), err)
+      t.fails("cc.BillBoard:create has wrong number of arguments: 2, was expecting 2", function() cc.BillBoard:create({}, {}) end)
     end },
 })
 
@@ -93,20 +81,8 @@ assert(cc.Sprite3D:createAsync(MODEL, function(s) loaded[#loaded + 1] = tolua.ty
 cc.Sprite3D:createAsync("fixtures/missing.obj", function(s) loaded[#loaded + 1] = tostring(s) end)
 cc.Sprite3D:createAsync(MODEL, "missing.png", 5)  -- no function: the load runs, nothing is called
 assert(#loaded == 0, "not before the next frame")
-local frames = 0
-local entry
-entry = cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
-  frames = frames + 1
-  if frames == 2 then
-    cc.Director:getInstance():getScheduler():unscheduleScriptEntry(entry)
-    assert(table.concat(loaded, ",") == "cc.Sprite3D,nil", table.concat(loaded, ","))
-    assert(fails(function() return orphan_box:isEmpty() end), "the box of a sprite that is gone detaches")
-  end
-end, 0, false)
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  if frames < 2 then
-    io.stderr:write("the frames did not run\n")
-    os.exit(1)
-  end
-end
+t.at_frames({ [2] = function()
+  t.equal(table.concat(loaded, ","), "cc.Sprite3D,nil", "loaded")
+  t.error_of(function() return orphan_box:isEmpty() end)
+  t.done()
+end })

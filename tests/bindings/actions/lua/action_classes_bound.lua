@@ -1,6 +1,8 @@
 -- Every class whose rows the action families give is bound in the started host: it holds each
 -- key the golden table lists for it, so none of them is left pending in the conformance walk.
 
+local t = require("harness")
+
 local golden = {}
 for _, row in ipairs(dofile("../lua/core_golden.lua")) do golden[row[1]] = row end
 
@@ -21,5 +23,5 @@ for _, file in ipairs(families) do
     end
   end
 end
-if #failures > 0 then error(table.concat(failures, "\n")) end
+t.check(#failures == 0, table.concat(failures, "\n"))
 io.write(string.format("%d action, grid and transition classes bound\n", classes))

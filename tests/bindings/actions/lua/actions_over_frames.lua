@@ -3,12 +3,12 @@
 -- Part one steps a private action manager with frames of 0.1 s and checks each case at chosen
 -- frames (the first frame starts the clock, so after k frames an action is at (k - 1) / 10 s).
 -- Part two runs actions on nodes through the director's frames (luarun --frames 70); luarun
--- gives a script no call after its frames, so those checks run when the Lua state closes, from
--- the finalizer of a probe, and a failed check exits with status 1.
+-- gives a script no call after its frames, so those checks run when the Lua state closes, and
+-- a failed check exits with status 1. Numbers compare within EPS.
 
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
-local function near(a, b, eps) return math.abs(a - b) <= (eps or 0.01) end
+local t = require("harness")
+local check = t.later
+local EPS = 0.01
 
 local pi = math.pi
 local function bounce(t)
@@ -146,23 +146,6 @@ for _, e in ipairs(eases) do
 end
 
 local manager = cc.ActionManager:new()
-local same
-function same(got, want)
-  if type(want) == "table" then
-    for i = 1, #want do if not same(got[i], want[i]) then return false end end
-    return true
-  elseif type(want) == "number" then
-    return near(got, want)
-  end
-  return got == want
-end
-local function show(v)
-  if type(v) ~= "table" then return tostring(v) end
-  local parts = {}
-  for i = 1, #v do parts[i] = tostring(v[i]) end
-  return "{" .. table.concat(parts, ", ") .. "}"
-end
-
 for _, c in ipairs(cases) do
   local name, make, read, at, node_of = c[1], c[2], c[3], c[4], c[5]
   local node = node_of and node_of() or cc.Node:create()
@@ -174,7 +157,8 @@ for _, c in ipairs(cases) do
     manager:update(0.1)
     if at[frame] ~= nil then
       local got = read(node, action)
-      check(same(got, at[frame]), string.format("%s at frame %d: %s, expected %s", name, frame, show(got), show(at[frame])))
+      check(t.same(got, at[frame], EPS),
+            string.format("%s at frame %d: %s, expected %s", name, frame, t.describe(got), t.describe(at[frame])))
     end
   end
   manager:removeAllActionsFromTarget(node)
@@ -190,20 +174,11 @@ fader:runAction(cc.Repeat:create(cc.TintBy:create(0.25, 10, 0, -10), 2))
 for _, n in ipairs({ mover, jumper, fader }) do n:resume() end
 check(not eased:isDone(), "the eased move is not done before its frames")
 
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  check(near(mover:getPositionX(), 100) and near(mover:getPositionY(), 40), "the eased move ends at (100, 40)")
-  check(near(jumper:getPositionX(), 30) and near(jumper:getPositionY(), 0), "the jumps land at (30, 0)")
+t.at_close(function()
+  check(t.near(mover:getPositionX(), 100, EPS) and t.near(mover:getPositionY(), 40, EPS), "the eased move ends at (100, 40)")
+  check(t.near(jumper:getPositionX(), 30, EPS) and t.near(jumper:getPositionY(), 0, EPS), "the jumps land at (30, 0)")
   local c = fader:getColor()
-  check(c.r == 120 and c.g == 100 and c.b == 80, "two tints by (10, 0, -10) from grey: " .. show({ c.r, c.g, c.b }))
+  check(c.r == 120 and c.g == 100 and c.b == 80, "two tints by (10, 0, -10) from grey: " .. t.describe({ c.r, c.g, c.b }))
   check(mover:getNumberOfRunningActions() == 0 and jumper:getNumberOfRunningActions() == 0, "finished actions are dropped")
   for _, n in ipairs({ mover, jumper, fader }) do n:release() end
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
-if #failures > 0 then
-  io.stderr:write(table.concat(failures, "\n"), "\n")
-  os.exit(1)
-end
+end)

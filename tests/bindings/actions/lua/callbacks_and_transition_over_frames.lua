@@ -2,11 +2,11 @@
 -- (luarun --frames 40). Frame numbers count from 1; a node's action starts on the frame after its
 -- scene enters, and its first step is at 0 s, so on frame k it is at (k - 2) / 10 s. Scene changes
 -- asked for during a frame take effect at that frame's end. The script ends the director after its
--- last check; the finalizer of a probe then fails the run if a check failed or never ran.
+-- last check; the verdict when the state closes fails the run if a check failed or never ran.
 
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
-local function near(a, b) return math.abs(a - b) <= 0.01 end
+local t = require("harness")
+local check = t.later
+local EPS = 0.01
 
 local director = cc.Director:getInstance()
 director:setAnimationInterval(0.1)
@@ -15,7 +15,6 @@ local function show(events)
   for i, e in ipairs(events) do parts[i] = e[1] .. " " .. e[2] end
   return table.concat(parts, ", ")
 end
-local function now() return director:getTotalFrames() + 1 end  -- the frame being run
 
 local first = cc.Scene:create()
 local mover = cc.Node:create()
@@ -25,7 +24,7 @@ first:addChild(mover)
 local calls = {}
 local function record(name)
   return function(sender, extra)
-    calls[#calls + 1] = { name = name, frame = now(), sender = sender, x = mover:getPositionX(), extra = extra }
+    calls[#calls + 1] = { name = name, frame = t.frame(), sender = sender, x = mover:getPositionX(), extra = extra }
   end
 end
 local payload = { "payload" }
@@ -38,18 +37,18 @@ mover:runAction(cc.Sequence:create({
 mover:runAction(cc.Repeat:create(cc.Sequence:create(cc.DelayTime:create(0.26), cc.CallFunc:create(record("repeated"))), 2))
 
 local firstEvents = {}
-first:registerScriptHandler(function(event) firstEvents[#firstEvents + 1] = { event, now() } end)
+first:registerScriptHandler(function(event) firstEvents[#firstEvents + 1] = { event, t.frame() } end)
 director:runWithScene(first)
 
 -- Per-frame checks, run after the frame's actions.
 -- The incoming scene is made on the frame that asks for it: nothing holds an unused scene.
-local second, transition, checked = nil, nil, false
+local second, transition = nil, nil
 local secondEvents = {}
 local at = {
-  [7] = function() check(near(mover:getPositionX(), 50), "the move is half-way at 0.5 s: " .. mover:getPositionX()) end,
+  [7] = function() check(t.near(mover:getPositionX(), 50, EPS), "the move is half-way at 0.5 s: " .. mover:getPositionX()) end,
   [12] = function()
     second = cc.Scene:create()
-    second:registerScriptHandler(function(event) secondEvents[#secondEvents + 1] = { event, now() } end)
+    second:registerScriptHandler(function(event) secondEvents[#secondEvents + 1] = { event, t.frame() } end)
     transition = cc.TransitionFade:create(0.45, second)
     director:replaceScene(transition)
     check(rawequal(director:getRunningScene(), first), "a replaced scene runs until the frame ends")
@@ -67,31 +66,21 @@ local at = {
     check(show(firstEvents) == "enter 1, enterTransitionFinish 1, exitTransitionStart 12, exit 18, cleanup 18",
           "the outgoing scene's events: " .. show(firstEvents))
     check(show(secondEvents) == "enter 12, enterTransitionFinish 18", "the incoming scene's events: " .. show(secondEvents))
-    checked = true
-    director:endToLua()
+    t.done()
   end,
 }
-director:getScheduler():scheduleScriptFunc(function()
-  local step = at[now()]
-  if step then step() end
-end, 0, false)
+t.at_frames(at)
 
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  check(checked, "the director ran to the last check")
+t.at_close(function()
   local want = { { "delayed", 5, 0 }, { "repeated", 5, 10 }, { "repeated", 8, 70 }, { "moved", 10, 100 } }
   check(#calls == #want, "four callbacks ran, got " .. #calls)
   for i, w in ipairs(want) do
     local c = calls[i] or {}
-    check(c.name == w[1] and c.frame == w[2] and near(c.x or -1, w[3]),
+    check(c.name == w[1] and c.frame == w[2] and t.near(c.x or -1, w[3], EPS),
           string.format("callback %d: %s on frame %s at x %s, expected %s on frame %d at x %d", i, tostring(c.name),
                         tostring(c.frame), tostring(c.x), w[1], w[2], w[3]))
     check(rawequal(c.sender, mover), "callback " .. i .. " is given the node that ran it")
   end
   check(calls[4] and rawequal(calls[4].extra, payload), "a callback made with a table is given that table")
   check(calls[1] and calls[1].extra == nil, "a callback made without one is given nothing more")
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
+end)

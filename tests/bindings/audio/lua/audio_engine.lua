@@ -2,18 +2,13 @@
 -- the silent sink): durations follow the decoded length of each file, positions move with the
 -- frames, a finish callback is called once when its sound plays to its end and never for a sound
 -- stopped, paused or looping; profiles limit what plays under them. Immediate cases raise at
--- once; frame cases collect their failures (over_frames.lua).
+-- once; frame cases collect their failures.
 
-local frames = dofile("../../stand-in/lua/over_frames.lua")
+local t = require("harness")
 local wav = dofile("lua/wav.lua")
-local check = frames.check
+local check = t.later
 local A = ccexp.AudioEngine
 
-local function near(a, b, eps) return type(a) == "number" and math.abs(a - b) <= (eps or 1e-3) end
-local function fails(fn)
-  local ok, err = pcall(fn)
-  return not ok and tostring(err) or ""
-end
 
 local short = wav.write(2000, 8000, 1, 16)   -- 0.25 s
 local paths = { short }
@@ -29,7 +24,7 @@ for _, d in ipairs(durations) do
   paths[#paths + 1] = d[2]
   local id = A:play2d(d[2])
   assert(id >= 0, d[1] .. ": plays")
-  assert(near(A:getDuration(id), d[3]), d[1] .. ": duration " .. tostring(A:getDuration(id)))
+  assert(t.near(A:getDuration(id), d[3], 1e-3), d[1] .. ": duration " .. tostring(A:getDuration(id)))
   A:stop(id)
 end
 local mp3 = A:play2d("fixtures/tone.mp3")
@@ -40,14 +35,14 @@ A:stop(mp3)
 -- play2d defaults and refusals.
 local id = A:play2d(short)
 assert(type(id) == "number" and A:getState(id) == 1, "plays at once")
-assert(A:isLoop(id) == false and near(A:getVolume(id), 1), "no loop, volume 1 by default")
+assert(A:isLoop(id) == false and t.near(A:getVolume(id), 1, 1e-3), "no loop, volume 1 by default")
 A:setVolume(id, 0.5)
-assert(near(A:getVolume(id), 0.5), "volume read back")
+assert(t.near(A:getVolume(id), 0.5, 1e-3), "volume read back")
 A:setVolume(id, 3)
-assert(near(A:getVolume(id), 1), "volume clamped")
+assert(t.near(A:getVolume(id), 1, 1e-3), "volume clamped")
 A:setLoop(id, true)
 assert(A:isLoop(id), "loop read back")
-assert(A:setCurrentTime(id, 0.125) and near(A:getCurrentTime(id), 0.125), "moves within the sound")
+assert(A:setCurrentTime(id, 0.125) and t.near(A:getCurrentTime(id), 0.125, 1e-3), "moves within the sound")
 assert(not A:setCurrentTime(id, 3) and not A:setCurrentTime(id, -1), "not outside it")
 A:stop(id)
 assert(A:getState(id) == -1 and A:getDuration(id) == -1 and A:getCurrentTime(id) == 0, "a stopped sound is gone")
@@ -71,12 +66,12 @@ for _, d in ipairs(damaged) do
   if d[3] == -1 then
     assert(got == -1, d[1] .. ": refused")
   else
-    assert(got >= 0 and near(A:getDuration(got), d[3]), d[1] .. ": " .. tostring(A:getDuration(got)))
+    assert(got >= 0 and t.near(A:getDuration(got), d[3], 1e-3), d[1] .. ": " .. tostring(A:getDuration(got)))
     A:stop(got)
   end
 end
 local looped = A:play2d(short, true, 0.25)
-assert(A:isLoop(looped) and near(A:getVolume(looped), 0.25), "loop and volume given")
+assert(A:isLoop(looped) and t.near(A:getVolume(looped), 0.25, 1e-3), "loop and volume given")
 A:stop(looped)
 
 -- The engine's limit.
@@ -143,10 +138,7 @@ local errors = {
   { function() return ccexp.AudioProfile:new(1) end,
     "ccexp.AudioProfile:AudioProfile has wrong number of arguments: 1, was expecting 0 \n" },
 }
-for i, e in ipairs(errors) do
-  local err = fails(e[1])
-  assert(err:find(e[2], 1, true), "error " .. i .. ": " .. err)
-end
+for _, e in ipairs(errors) do t.fails(e[2], e[1]) end
 assert(type(A["end"]) == "function" and A:pauseAll() == A, "\"end\" is reached by its string; results return the class")
 
 -- Over frames.
@@ -158,9 +150,9 @@ end
 local sounds = {}
 local started, pausedAt
 
-frames.run_steps({
+t.at_frames({
   [2] = function()
-    started = frames.now()
+    started = t.frame()
     sounds.plain = A:play2d(short)
     A:setFinishCallback(sounds.plain, counter("plain"))
     sounds.paused = A:play2d(short)
@@ -179,10 +171,10 @@ frames.run_steps({
     A:stop(sounds.stopped)
   end,
   [8] = function()
-    local t = A:getCurrentTime(sounds.plain)
-    local elapsed = (frames.now() - started) / 60
-    check(near(t, elapsed, 1.5 / 60), "position follows the frames: " .. t .. " after " .. elapsed)
-    check(near(A:getCurrentTime(sounds.paused), pausedAt, 1e-6), "a paused sound stands still")
+    local position = A:getCurrentTime(sounds.plain)
+    local elapsed = (t.frame() - started) / 60
+    check(t.near(position, elapsed, 1.5 / 60), "position follows the frames: " .. position .. " after " .. elapsed)
+    check(t.near(A:getCurrentTime(sounds.paused), pausedAt, 1e-6), "a paused sound stands still")
   end,
   [12] = function()
     A:resume(sounds.paused)
@@ -202,8 +194,8 @@ frames.run_steps({
   [32] = function()
     check(#calls.paused == 1, "the paused sound finishes later, once")
     check(#calls.looping == 0 and A:getState(sounds.looping) == 1, "a looping sound plays on")
-    local t = A:getCurrentTime(sounds.looping)
-    check(t >= 0 and t < 0.25, "a looping sound starts over: " .. t)
+    local position = A:getCurrentTime(sounds.looping)
+    check(position >= 0 and position < 0.25, "a looping sound starts over: " .. position)
   end,
   [40] = function()
     check(#calls.ogg == 1 and calls.ogg[1][2] == "fixtures/tone.ogg", "the Ogg sound finished after its length")
@@ -217,6 +209,6 @@ frames.run_steps({
     for _, p in ipairs(paths) do
       if p:sub(1, 9) ~= "fixtures/" then os.remove(p) end
     end
-    frames.finish()
+    t.done()
   end,
 })

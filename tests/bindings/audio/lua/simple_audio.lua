@@ -2,16 +2,11 @@
 -- shorter Lua names, defaults filled in before the engine is called, volumes, effects apart from
 -- the music, and the music over frames (rewound, it plays on; then it ends).
 
-local frames = dofile("../../stand-in/lua/over_frames.lua")
+local t = require("harness")
 local wav = dofile("lua/wav.lua")
-local check = frames.check
+local check = t.later
 local A = ccexp.AudioEngine
 
-local function near(a, b) return type(a) == "number" and math.abs(a - b) < 1e-4 end
-local function fails(fn)
-  local ok, err = pcall(fn)
-  return not ok and tostring(err) or ""
-end
 
 local music = wav.write(2000, 8000, 1, 16)   -- 0.25 s
 local audio = cc.SimpleAudioEngine:getInstance()
@@ -20,13 +15,13 @@ assert(tolua.type(audio) == "cc.SimpleAudioEngine" and cc.SimpleAudioEngine:getI
 -- Effects: defaults, the gain as the last number, the effects volume, ids apart from the music.
 local plain = audio:playEffect(music)
 assert(type(plain) == "number" and A:getState(plain) == 1, "an effect plays: " .. tostring(plain))
-assert(A:isLoop(plain) == false and near(A:getVolume(plain), 1), "no loop, gain 1 by default")
+assert(A:isLoop(plain) == false and t.near(A:getVolume(plain), 1), "no loop, gain 1 by default")
 local soft = audio:playEffect(music, true, 1.5, 0.2, 0.5)
-assert(A:isLoop(soft) and near(A:getVolume(soft), 0.5), "loop given, the last number is the gain")
+assert(A:isLoop(soft) and t.near(A:getVolume(soft), 0.5), "loop given, the last number is the gain")
 audio:setEffectsVolume(0.5)
-assert(near(audio:getEffectsVolume(), 0.5) and near(A:getVolume(soft), 0.25), "the effects volume scales each gain")
+assert(t.near(audio:getEffectsVolume(), 0.5) and t.near(A:getVolume(soft), 0.25), "the effects volume scales each gain")
 audio:setEffectsVolume(4)
-assert(near(audio:getEffectsVolume(), 1), "volumes are clamped")
+assert(t.near(audio:getEffectsVolume(), 1), "volumes are clamped")
 audio:pauseEffect(soft)
 assert(A:getState(soft) == 2, "pauseEffect")
 audio:resumeEffect(soft)
@@ -50,7 +45,7 @@ assert(not audio:isMusicPlaying(), "paused")
 audio:resumeMusic()
 assert(audio:isMusicPlaying(), "resumed")
 audio:setMusicVolume(0.3)
-assert(near(audio:getMusicVolume(), 0.3), "music volume")
+assert(t.near(audio:getMusicVolume(), 0.3), "music volume")
 audio:stopMusic()
 assert(not audio:isMusicPlaying(), "stopMusic without an argument")
 audio:playMusic(music, true)
@@ -74,13 +69,10 @@ local errors = {
   { function() return cc.SimpleAudioEngine:destroyInstance(1) end,
     "cc.SimpleAudioEngine:end has wrong number of arguments: 1, was expecting 0\n " },
 }
-for i, e in ipairs(errors) do
-  local err = fails(e[1])
-  assert(err:find(e[2], 1, true), "error " .. i .. ": " .. err)
-end
+for _, e in ipairs(errors) do t.fails(e[2], e[1]) end
 assert(audio:pauseMusic() == audio, "a method without a result returns the object")
 
-frames.run_steps({
+t.at_frames({
   [2] = function()
     audio:setMusicVolume(1)
     audio:playMusic(music)
@@ -97,8 +89,8 @@ frames.run_steps({
     audio:playMusic(music, true)
     cc.SimpleAudioEngine:destroyInstance()
     check(not audio:isMusicPlaying(), "destroyInstance stops the music")
-    check(cc.SimpleAudioEngine:getInstance() == audio and near(audio:getMusicVolume(), 1), "and the engine object serves on")
+    check(cc.SimpleAudioEngine:getInstance() == audio and t.near(audio:getMusicVolume(), 1), "and the engine object serves on")
     os.remove(music)
-    frames.finish()
+    t.done()
   end,
 })

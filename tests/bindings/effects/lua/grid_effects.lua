@@ -3,8 +3,8 @@
 -- functions by their formulas, the shuffle's deltas, and the effects' setters read back.
 
 luarun.seedRandom(3)
-local frames = dofile("lua/frame_checks.lua")
-local check, near = frames.check, frames.near
+local t = require("harness")
+local check = t.later
 
 -- testFunc of the four tile fades on a 4 x 4 grid: position (width, height), time, expected.
 local size = { width = 4, height = 4 }
@@ -24,7 +24,7 @@ local fades = {
 }
 for _, c in ipairs(fades) do
   local got = cc[c[1]]:create(1, size):testFunc(c[2], c[3])
-  check(near(got, c[4]), string.format("%s testFunc at time %s: %s, expected %s", c[1], c[3], got, c[4]))
+  check(t.near(got, c[4]), string.format("%s testFunc at time %s: %s, expected %s", c[1], c[3], got, c[4]))
 end
 
 -- Setters and getters of the effects' values.
@@ -44,12 +44,12 @@ local setters = {
 for _, c in ipairs(setters) do
   local effect, key, value = c[1], c[2], c[3]
   check(effect["set" .. key](effect, value) == effect, tolua.type(effect) .. ":set" .. key .. " returns the effect")
-  check(near(effect["get" .. key](effect), value), tolua.type(effect) .. ":get" .. key .. " reads back")
+  check(t.near(effect["get" .. key](effect), value), tolua.type(effect) .. ":get" .. key .. " reads back")
 end
 -- Values as created: the amplitude given and a rate of 1; the lens's default effect 0.7.
 check(cc.Waves3D:create(1, grid, 2, 5):getAmplitude() == 5 and cc.Waves3D:create(1, grid, 2, 5):getAmplitudeRate() == 1,
       "a new wave has its amplitude and rate 1")
-check(near(cc.Lens3D:create(1, grid, centre, 50):getLensEffect(), 0.7), "a new lens has the effect 0.7")
+check(t.near(cc.Lens3D:create(1, grid, centre, 50):getLensEffect(), 0.7), "a new lens has the effect 0.7")
 for _, e in ipairs({ cc.Lens3D:create(1, grid, centre, 50), cc.Twirl:create(1, grid, centre, 1, 1),
                      cc.Ripple3D:create(1, grid, centre, 5, 1, 1) }) do
   local p = e:getPosition()
@@ -76,14 +76,14 @@ nodeGrid:runAction(cc.Sequence:create({
   cc.DelayTime:create(0.2),
   shuffle,
 }))
-frames.atFrames({
+t.at_frames({
   [4] = function()
     local g = nodeGrid:getGrid()
     check(g and tolua.type(g) == "cc.Grid3D" and g:isActive(), "a running wave has an active 3-D grid")
     local s = g and g:getGridSize() or {}
     check(s.width == 4 and s.height == 5, "the grid has the effect's size")
     local step = g and g:getStep() or {}
-    check(near(step.x, 960 / 4) and near(step.y, 640 / 5), "the step spans the window")
+    check(t.near(step.x, 960 / 4) and t.near(step.y, 640 / 5), "the step spans the window")
   end,
   [9] = function()
     local g = nodeGrid:getGrid()
@@ -108,6 +108,6 @@ frames.atFrames({
     local n = 0
     for _ in pairs(seen) do n = n + 1 end
     check(n == 6, "the shuffle is a permutation of the six tiles")
-    frames.done()
+    t.done()
   end,
 })

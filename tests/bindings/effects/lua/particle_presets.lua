@@ -1,12 +1,7 @@
 -- The ready-made emitters: each one's parameters, particle count, place in the 960 x 640 window
 -- and blend function; an emitter made with create() and one read from a table.
 
-local function near(a, b) return math.abs(a - b) <= 1e-4 end
-local function same(t, want, what)
-  for k, v in pairs(want) do
-    assert(near(t[k], v), string.format("%s.%s is %s, expected %s", what, k, tostring(t[k]), tostring(v)))
-  end
-end
+local t = require("harness")
 
 local ADD, PRE = { src = 770, dst = 1 }, { src = 1, dst = 771 }
 local black, none = { r = 0, g = 0, b = 0, a = 1 }, { r = 0, g = 0, b = 0, a = 0 }
@@ -53,25 +48,25 @@ for _, c in ipairs(cases) do
     local p, total = made[1], made[2]
     assert(tolua.type(p) == "cc." .. name, name .. " is made under its own type")
     assert(p:getTotalParticles() == total, name .. " particle count " .. p:getTotalParticles())
-    assert(near(p:getDuration(), c[3]) and p:getEmitterMode() == 0 and p:getEndSize() == -1, name .. " duration and mode")
-    same(p:getGravity(), c[4], name .. " gravity")
-    assert(near(p:getSpeed(), c[5][1]) and near(p:getSpeedVar(), c[5][2]), name .. " speed")
-    assert(near(p:getRadialAccel(), c[6][1]) and near(p:getRadialAccelVar(), c[6][2]), name .. " radial acceleration")
-    assert(near(p:getTangentialAccel(), c[7][1]) and near(p:getTangentialAccelVar(), c[7][2]), name .. " tangential acceleration")
-    assert(near(p:getAngle(), c[8][1]) and near(p:getAngleVar(), c[8][2]), name .. " angle")
-    assert(near(p:getLife(), c[9][1]) and near(p:getLifeVar(), c[9][2]), name .. " life")
-    assert(near(p:getStartSize(), c[10][1]) and near(p:getStartSizeVar(), c[10][2]), name .. " start size")
+    assert(t.near(p:getDuration(), c[3]) and p:getEmitterMode() == 0 and p:getEndSize() == -1, name .. " duration and mode")
+    t.close(p:getGravity(), c[4], name .. " gravity")
+    assert(t.near(p:getSpeed(), c[5][1]) and t.near(p:getSpeedVar(), c[5][2]), name .. " speed")
+    assert(t.near(p:getRadialAccel(), c[6][1]) and t.near(p:getRadialAccelVar(), c[6][2]), name .. " radial acceleration")
+    assert(t.near(p:getTangentialAccel(), c[7][1]) and t.near(p:getTangentialAccelVar(), c[7][2]), name .. " tangential acceleration")
+    assert(t.near(p:getAngle(), c[8][1]) and t.near(p:getAngleVar(), c[8][2]), name .. " angle")
+    assert(t.near(p:getLife(), c[9][1]) and t.near(p:getLifeVar(), c[9][2]), name .. " life")
+    assert(t.near(p:getStartSize(), c[10][1]) and t.near(p:getStartSizeVar(), c[10][2]), name .. " start size")
     -- The rate empties the emitter over one life (over the duration for a burst).
     local rate = c[11] * total / c[2]
     if name == "ParticleSnow" or name == "ParticleRain" then rate = c[11] end  -- fixed rates
     assert(math.abs(p:getEmissionRate() - rate) < 1e-2, name .. " emission rate " .. p:getEmissionRate())
-    same({ x = p:getPositionX(), y = p:getPositionY() }, c[12], name .. " position")
-    same(p:getPosVar(), c[13], name .. " position variance")
-    same(p:getStartColor(), c[14][1], name .. " start colour")
-    same(p:getStartColorVar(), c[14][2], name .. " start colour variance")
-    same(p:getEndColor(), c[14][3], name .. " end colour")
-    same(p:getEndColorVar(), c[14][4], name .. " end colour variance")
-    same(p:getBlendFunc(), c[15], name .. " blend function")
+    t.close({ x = p:getPositionX(), y = p:getPositionY() }, c[12], name .. " position")
+    t.close(p:getPosVar(), c[13], name .. " position variance")
+    t.close(p:getStartColor(), c[14][1], name .. " start colour")
+    t.close(p:getStartColorVar(), c[14][2], name .. " start colour variance")
+    t.close(p:getEndColor(), c[14][3], name .. " end colour")
+    t.close(p:getEndColorVar(), c[14][4], name .. " end colour variance")
+    t.close(p:getBlendFunc(), c[15], name .. " blend function")
     assert(p:isBlendAdditive() == (c[15] == ADD), name .. " additive")
     assert(p:isActive() and p:getParticleCount() == 0, name .. " starts active and empty")
   end

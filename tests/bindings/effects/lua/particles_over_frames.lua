@@ -3,8 +3,8 @@
 -- last check, and the probe's finalizer fails the run if a check failed or never ran.
 
 luarun.seedRandom(7)
-local frames = dofile("lua/frame_checks.lua")
-local check = frames.check
+local t = require("harness")
+local check = t.later
 
 local director = cc.Director:getInstance()
 director:setAnimationInterval(0.1)
@@ -49,10 +49,10 @@ local at = {
   end,
   [28] = function()
     check(stopped:getParticleCount() >= 3, "a reset emitter emits again: " .. stopped:getParticleCount())
-    frames.done()
+    t.done()
   end,
 }
-frames.everyFrame(function(frame)
+t.every_frame(function(frame)
   counts[#counts + 1] = finiteInScene() and finite:getParticleCount() or 0
   if at[frame] then at[frame]() end
 end)

@@ -5,20 +5,20 @@
 -- from the next frame on, at 0 s, so step k of a case is k / 10 s into it.
 
 luarun.seedRandom(5)
-local frames = dofile("lua/frame_checks.lua")
-local check = frames.check
-local function near(a, b, eps) return frames.near(a, b, eps or 0.05) end
+local t = require("harness")
+local check = t.later
+local EPS = 0.05  -- positions, scales and angles within 0.05 unless a case says otherwise
 
 local director = cc.Director:getInstance()
 director:setAnimationInterval(0.1)
 local W, H = 960, 640
 local eased = math.sqrt(0.5)  -- an ease-out of rate 2 half-way through
 
-local function at(node, x, y) return near(node:getPositionX(), x) and near(node:getPositionY(), y) end
-local function child(t, i) return t:getChildren()[i or 1] end
-local function gridOf(t) local c = child(t); return c and c.getGrid and c:getGrid() end
-local function gridIs(t, kind, w, h)
-  local g = gridOf(t)
+local function at(node, x, y) return t.near(node:getPositionX(), x, EPS) and t.near(node:getPositionY(), y, EPS) end
+local function child(tr, i) return tr:getChildren()[i or 1] end
+local function gridOf(tr) local c = child(tr); return c and c.getGrid and c:getGrid() end
+local function gridIs(tr, kind, w, h)
+  local g = gridOf(tr)
   if not g or tolua.type(g) ~= kind or not g:isActive() then return false end
   local s = g:getGridSize()
   return s.width == w and s.height == h
@@ -34,18 +34,18 @@ local function slides(name, fx, fy)
                    [5] = function(i, o) return at(i, dx * (1 - eased), dy * (1 - eased)) and at(o, -dx * eased, -dy * eased) end } }
 end
 local function flips(name, zoom)
-  return { name, { [0] = function(i, o) return not i:isVisible() and o:isVisible() and (not zoom or near(i:getScale(), 0.5)) end,
-                   [3] = function(i, o) return not i:isVisible() and (not zoom or near(o:getScale(), 0.7)) end,
-                   [8] = function(i, o) return i:isVisible() and not o:isVisible() and (not zoom or near(i:getScale(), 0.8)) end } }
+  return { name, { [0] = function(i, o) return not i:isVisible() and o:isVisible() and (not zoom or t.near(i:getScale(), 0.5, EPS)) end,
+                   [3] = function(i, o) return not i:isVisible() and (not zoom or t.near(o:getScale(), 0.7, EPS)) end,
+                   [8] = function(i, o) return i:isVisible() and not o:isVisible() and (not zoom or t.near(i:getScale(), 0.8, EPS)) end } }
 end
 local function tiles(name, kind, w, h)
-  return { name, { [3] = function(i, o, t) return gridIs(t, kind, w, h) end } }
+  return { name, { [3] = function(i, o, tr) return gridIs(tr, kind, w, h) end } }
 end
 local function wipe(name, kind, reverse, from)
-  return { name, { [0] = function(i, o, t)
-    local p = child(t)
-    return tolua.type(p) == "cc.ProgressTimer" and p:getType() == kind and p:isReverseDirection() == reverse and near(p:getPercentage(), from)
-  end, [5] = function(i, o, t) return near(child(t):getPercentage(), 50) end } }
+  return { name, { [0] = function(i, o, tr)
+    local p = child(tr)
+    return tolua.type(p) == "cc.ProgressTimer" and p:getType() == kind and p:isReverseDirection() == reverse and t.near(p:getPercentage(), from, EPS)
+  end, [5] = function(i, o, tr) return t.near(child(tr):getPercentage(), 50, EPS) end } }
 end
 
 local cases = {
@@ -53,26 +53,26 @@ local cases = {
   moves("TransitionMoveInB", 0, -1),
   slides("TransitionSlideInL", -1, 0), slides("TransitionSlideInR", 1, 0), slides("TransitionSlideInT", 0, 1),
   slides("TransitionSlideInB", 0, -1),
-  { "TransitionShrinkGrow", { [0] = function(i, o) return near(i:getScale(), 0.001, 1e-3) and near(o:getScale(), 1) end,
-                              [5] = function(i, o) return near(i:getScale(), 0.001 + 0.999 * eased, 1e-2) and near(o:getScale(), 1 - 0.99 * eased, 1e-2) end } },
-  { "TransitionRotoZoom", { [0] = function(i, o) return near(i:getScale(), 0.001, 1e-3) and near(o:getRotation(), 0) end,
-                            [5] = function(i, o) return near(o:getScale(), 0.001, 1e-3) and near(o:getRotation(), 720) and near(i:getScale(), 0.001, 1e-3) end,
-                            [8] = function(i) return near(i:getRotation(), -720 * 0.6) end } },
-  { "TransitionJumpZoom", { [0] = function(i, o) return near(i:getScale(), 0.5) and at(i, W, 0) and at(o, 0, 0) end,
-                            [5] = function(i, o) return near(o:getScale(), 0.5) and at(o, -W, 0) and at(i, W, 0) end,
-                            [8] = function(i) return near(i:getScale(), 0.6) and at(i, 0, 0) end } },
+  { "TransitionShrinkGrow", { [0] = function(i, o) return t.near(i:getScale(), 0.001, 1e-3) and t.near(o:getScale(), 1, EPS) end,
+                              [5] = function(i, o) return t.near(i:getScale(), 0.001 + 0.999 * eased, 1e-2) and t.near(o:getScale(), 1 - 0.99 * eased, 1e-2) end } },
+  { "TransitionRotoZoom", { [0] = function(i, o) return t.near(i:getScale(), 0.001, 1e-3) and t.near(o:getRotation(), 0, EPS) end,
+                            [5] = function(i, o) return t.near(o:getScale(), 0.001, 1e-3) and t.near(o:getRotation(), 720, EPS) and t.near(i:getScale(), 0.001, 1e-3) end,
+                            [8] = function(i) return t.near(i:getRotation(), -720 * 0.6, EPS) end } },
+  { "TransitionJumpZoom", { [0] = function(i, o) return t.near(i:getScale(), 0.5, EPS) and at(i, W, 0) and at(o, 0, 0) end,
+                            [5] = function(i, o) return t.near(o:getScale(), 0.5, EPS) and at(o, -W, 0) and at(i, W, 0) end,
+                            [8] = function(i) return t.near(i:getScale(), 0.6, EPS) and at(i, 0, 0) end } },
   flips("TransitionFlipX"), flips("TransitionFlipY"), flips("TransitionFlipAngular"),
   flips("TransitionZoomFlipX", true), flips("TransitionZoomFlipY", true), flips("TransitionZoomFlipAngular", true),
-  { "TransitionFade", { [2] = function(i, o, t) return not i:isVisible() and o:isVisible() and near(child(t):getOpacity(), 102, 1) end,
-                        [8] = function(i, o, t) return i:isVisible() and not o:isVisible() and near(child(t):getOpacity(), 102, 1) end } },
-  { "TransitionCrossFade", { [5] = function(i, o, t) return i:isVisible() and near(child(t):getOpacity(), 127, 1) end } },
-  { "TransitionSplitCols", { [2] = function(i, o, t) return not i:isVisible() and gridIs(t, "cc.TiledGrid3D", 3, 1) end,
-                             [8] = function(i, o, t) return i:isVisible() and gridIs(t, "cc.TiledGrid3D", 3, 1) end } },
-  { "TransitionSplitRows", { [2] = function(i, o, t) return not i:isVisible() and gridIs(t, "cc.TiledGrid3D", 1, 3) end } },
+  { "TransitionFade", { [2] = function(i, o, tr) return not i:isVisible() and o:isVisible() and t.near(child(tr):getOpacity(), 102, 1) end,
+                        [8] = function(i, o, tr) return i:isVisible() and not o:isVisible() and t.near(child(tr):getOpacity(), 102, 1) end } },
+  { "TransitionCrossFade", { [5] = function(i, o, tr) return i:isVisible() and t.near(child(tr):getOpacity(), 127, 1) end } },
+  { "TransitionSplitCols", { [2] = function(i, o, tr) return not i:isVisible() and gridIs(tr, "cc.TiledGrid3D", 3, 1) end,
+                             [8] = function(i, o, tr) return i:isVisible() and gridIs(tr, "cc.TiledGrid3D", 3, 1) end } },
+  { "TransitionSplitRows", { [2] = function(i, o, tr) return not i:isVisible() and gridIs(tr, "cc.TiledGrid3D", 1, 3) end } },
   tiles("TransitionTurnOffTiles", "cc.TiledGrid3D", 18, 12), tiles("TransitionFadeTR", "cc.TiledGrid3D", 18, 12),
   tiles("TransitionFadeBL", "cc.TiledGrid3D", 18, 12), tiles("TransitionFadeUp", "cc.TiledGrid3D", 18, 12),
   tiles("TransitionFadeDown", "cc.TiledGrid3D", 18, 12),
-  { "TransitionPageTurn", { [3] = function(i, o, t) return gridIs(t, "cc.Grid3D", 16, 12) end } },
+  { "TransitionPageTurn", { [3] = function(i, o, tr) return gridIs(tr, "cc.Grid3D", 16, 12) end } },
   wipe("TransitionProgressRadialCCW", 0, false, 100), wipe("TransitionProgressRadialCW", 0, true, 100),
   wipe("TransitionProgressHorizontal", 1, false, 100), wipe("TransitionProgressVertical", 1, false, 100),
   wipe("TransitionProgressInOut", 1, false, 0), wipe("TransitionProgressOutIn", 1, false, 100),
@@ -86,17 +86,17 @@ local function nextCase()
   caseIndex = caseIndex + 1
   local c = cases[caseIndex]
   if not c then
-    frames.done()
+    t.done()
     return
   end
   out, incoming = current, cc.Scene:create()
   local make = cc[c[1]]
   transition = c[1] == "TransitionPageTurn" and make:create(1, incoming, false) or make:create(1, incoming)
   director:replaceScene(transition)
-  startFrame = frames.now()
+  startFrame = t.frame()
 end
 
-frames.everyFrame(function(frame)
+t.every_frame(function(frame)
   if caseIndex == 0 then
     if frame == 2 then nextCase() end
     return

@@ -3,40 +3,28 @@
 -- 10 11, layer "decor" one tile 12 at (1, 1), layer "marks" is hidden. Each case raises with its
 -- name when it fails.
 
+local t = require("harness")
+
 local fixtures = "../text/fixtures/"
 
-local function fails(fn, ...)
-  local ok, err = pcall(fn, ...)
-  return not ok and tostring(err) or nil
-end
-
-local function run(cases)
-  for _, case in ipairs(cases) do
-    local ok, err = pcall(case[2])
-    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
-  end
-end
-
 local function p(x, y) return { x = x, y = y } end
-local function check(ok, what) if not ok then error(what, 2) end end
-
 local map = ccexp.TMXTiledMap:create(fixtures .. "field.tmx")
 assert(tolua.type(map) == "ccexp.TMXTiledMap", "the map loads as a ccexp map")
 local ground = map:getLayer("ground")
 assert(tolua.type(ground) == "ccexp.TMXLayer", "its layers are ccexp layers")
 
-run({
+t.run({
   { "the map's records", function()
       local size, tile = map:getMapSize(), map:getTileSize()
-      check(size.width == 4 and size.height == 3 and tile.width == 32 and tile.height == 16, "sizes")
-      check(map:getMapOrientation() == 0, "orthogonal")
-      check(map:getProperty("title") == "Test field" and map:getProperties().level == 3, "map properties")
-      check(map:getPropertiesForGID(5).walkable == "false", "the properties of tile id 5")
-      check(tolua.type(map:getObjectGroup("spawns")) == "cc.TMXObjectGroup", "object group by name")
-      check(#map:getObjectGroups() == 1 and map:getObjectGroup("none") == nil, "object groups")
-      check(ground:getProperty("speed") == 1.5 and ground:getLayerName() == "ground", "layer records")
+      t.check(size.width == 4 and size.height == 3 and tile.width == 32 and tile.height == 16, "sizes")
+      t.check(map:getMapOrientation() == 0, "orthogonal")
+      t.check(map:getProperty("title") == "Test field" and map:getProperties().level == 3, "map properties")
+      t.check(map:getPropertiesForGID(5).walkable == "false", "the properties of tile id 5")
+      t.check(tolua.type(map:getObjectGroup("spawns")) == "cc.TMXObjectGroup", "object group by name")
+      t.check(#map:getObjectGroups() == 1 and map:getObjectGroup("none") == nil, "object groups")
+      t.check(ground:getProperty("speed") == 1.5 and ground:getLayerName() == "ground", "layer records")
       local layerSize = ground:getLayerSize()
-      check(layerSize.width == 4 and layerSize.height == 3, "layer size")
+      t.check(layerSize.width == 4 and layerSize.height == 3, "layer size")
     end },
 
   { "unknown properties read as nil", function()
@@ -47,22 +35,22 @@ run({
       }
       for _, c in ipairs(cases) do
         local n, v = select("#", c[2]()), c[2]()
-        check(n == 1 and v == nil, c[1] .. ": " .. n .. " results, " .. tostring(v))
+        t.check(n == 1 and v == nil, c[1] .. ": " .. n .. " results, " .. tostring(v))
       end
     end },
 
   { "one layer node per visible layer, z order and tag = index in the file", function()
-      check(map:getChildrenCount() == 2 and map:getLayer("marks") == nil, "the hidden layer has no node")
+      t.check(map:getChildrenCount() == 2 and map:getLayer("marks") == nil, "the hidden layer has no node")
       local decor = map:getLayer("decor")
-      check(ground:getTag() == 0 and decor:getTag() == 1 and decor:getLocalZOrder() == 1, "tags")
-      check(decor:getOpacity() == 127, "the layer's opacity")
+      t.check(ground:getTag() == 0 and decor:getTag() == 1 and decor:getLocalZOrder() == 1, "tags")
+      t.check(decor:getOpacity() == 127, "the layer's opacity")
     end },
 
   { "the class-name rows name the ccexp types", function()
-      check(tolua.type(tolua.cast(ground, "TMXLayer")) == "ccexp.TMXLayer", "TMXLayer")
-      check(tolua.type(tolua.cast(map, "TMXTiledMap")) == "ccexp.TMXTiledMap", "TMXTiledMap")
+      t.check(tolua.type(tolua.cast(ground, "TMXLayer")) == "ccexp.TMXLayer", "TMXLayer")
+      t.check(tolua.type(tolua.cast(map, "TMXTiledMap")) == "ccexp.TMXTiledMap", "TMXTiledMap")
       local core = cc.TMXTiledMap:create(fixtures .. "field.tmx")
-      check(tolua.type(core:getLayer("ground")) == "cc.TMXLayer", "the core map keeps its own layers")
+      t.check(tolua.type(core:getLayer("ground")) == "cc.TMXLayer", "the core map keeps its own layers")
     end },
 
   { "getTileGIDAt forms", function()
@@ -79,64 +67,64 @@ run({
       for _, c in ipairs(cases) do
         local gid, flags
         if c[2] == nil then gid, flags = ground:getTileGIDAt(c[1]) else gid, flags = ground:getTileGIDAt(c[1], c[2]) end
-        check(gid == c[3] and flags == c[4], string.format("(%d, %d): %s %s", c[1].x, c[1].y, tostring(gid), tostring(flags)))
+        t.check(gid == c[3] and flags == c[4], string.format("(%d, %d): %s %s", c[1].x, c[1].y, tostring(gid), tostring(flags)))
       end
-      check(select("#", ground:getTileGIDAt("here")) == 0, "an unreadable position gives nothing")
-      check(select("#", ground:getTileGIDAt(p(0, 0), "x")) == 0, "unreadable flags give nothing")
+      t.check(select("#", ground:getTileGIDAt("here")) == 0, "an unreadable position gives nothing")
+      t.check(select("#", ground:getTileGIDAt(p(0, 0), "x")) == 0, "unreadable flags give nothing")
     end },
 
   { "tile sprites", function()
       local tile = ground:getTileAt(p(3, 0))
-      check(tolua.type(tile) == "cc.Sprite" and tile:getParent() == ground, "a child sprite")
-      check(tile:getTag() == 3 and tile:getLocalZOrder() == 3, "tagged and ordered by its index")
-      check(ground:getTileAt(p(3, 0)) == tile, "the same sprite asked again")
+      t.check(tolua.type(tile) == "cc.Sprite" and tile:getParent() == ground, "a child sprite")
+      t.check(tile:getTag() == 3 and tile:getLocalZOrder() == 3, "tagged and ordered by its index")
+      t.check(ground:getTileAt(p(3, 0)) == tile, "the same sprite asked again")
       local pos = tile:getPosition3D()
-      check(pos.x == 96 and pos.y == 32, "at its tile's corner")
-      check(ground:getTileAt(p(1, 1)) == nil and ground:getTileAt(p(4, 0)) == nil, "no sprite for empty or outside tiles")
+      t.check(pos.x == 96 and pos.y == 32, "at its tile's corner")
+      t.check(ground:getTileAt(p(1, 1)) == nil and ground:getTileAt(p(4, 0)) == nil, "no sprite for empty or outside tiles")
       ground:setTileGID(11, p(3, 0))
       local r = tile:getTextureRect()
-      check(r.x == 69 and r.y == 37 and ground:getTileGIDAt(p(3, 0)) == 11, "an edited tile's sprite shows the new tile")
+      t.check(r.x == 69 and r.y == 37 and ground:getTileGIDAt(p(3, 0)) == 11, "an edited tile's sprite shows the new tile")
       ground:setTileGID(2, p(3, 0), 0x80000000)
       local gid, flags = ground:getTileGIDAt(p(3, 0), 0)
-      check(gid == 2 and flags == -2147483648 and tile:isFlippedX(), "the three-argument form sets the flags")
+      t.check(gid == 2 and flags == -2147483648 and tile:isFlippedX(), "the three-argument form sets the flags")
       ground:removeTileAt(p(3, 0))
-      check(tile:getParent() == nil and ground:getTileGIDAt(p(3, 0)) == 0, "a removed tile leaves with its sprite")
-      check(ground:getTileAt(p(3, 0)) == nil, "and has no sprite any more")
+      t.check(tile:getParent() == nil and ground:getTileGIDAt(p(3, 0)) == 0, "a removed tile leaves with its sprite")
+      t.check(ground:getTileAt(p(3, 0)) == nil, "and has no sprite any more")
       ground:setTileGID(4, p(3, 0))
       local again = ground:getTileAt(p(3, 0))
-      check(again ~= nil and again ~= tile, "a tile set again gets a new sprite")
+      t.check(again ~= nil and again ~= tile, "a tile set again gets a new sprite")
       ground:removeChild(again)
-      check(ground:getTileAt(p(3, 0)) ~= again, "a sprite taken off the layer no longer shows the tile")
+      t.check(ground:getTileAt(p(3, 0)) ~= again, "a sprite taken off the layer no longer shows the tile")
     end },
 
   { "positions and the layer's orientation", function()
       local at = ground:getPositionAt(p(1, 2))
-      check(at.x == 32 and at.y == 0, "orthogonal")
+      t.check(at.x == 32 and at.y == 0, "orthogonal")
       ground:setLayerOrientation(2)
       at = ground:getPositionAt(p(1, 0))
-      check(ground:getLayerOrientation() == 2 and at.x == 64 and at.y == 24, "isometric")
+      t.check(ground:getLayerOrientation() == 2 and at.x == 64 and at.y == 24, "isometric")
       ground:setLayerOrientation(0)
     end },
 
   { "layers made from infos; null infos are refused", function()
       local info = cc.TMXMapInfo:create(fixtures .. "field.tmx")
       local layer = ccexp.TMXLayer:create(info:getTilesets()[1], info:getLayers()[1], info)
-      check(tolua.type(layer) == "ccexp.TMXLayer" and layer:getLayerName() == "ground", "made")
-      check(layer:getTileSet() == info:getTilesets()[1], "keeps its tile set")
-      check(ccexp.TMXLayer:create(nil, nil, nil) == nil, "three nils make no layer")
-      check(ccexp.TMXLayer:create(info:getTilesets()[1], nil, info) == nil, "a missing layer info makes none")
+      t.check(tolua.type(layer) == "ccexp.TMXLayer" and layer:getLayerName() == "ground", "made")
+      t.check(layer:getTileSet() == info:getTilesets()[1], "keeps its tile set")
+      t.check(ccexp.TMXLayer:create(nil, nil, nil) == nil, "three nils make no layer")
+      t.check(ccexp.TMXLayer:create(info:getTilesets()[1], nil, info) == nil, "a missing layer info makes none")
     end },
 
   { "an uninitialised layer answers as empty", function()
       local blank = ccexp.TMXLayer:new()
-      check(tolua.type(blank) == "ccexp.TMXLayer" and blank:getLayerName() == "", "made by new")
+      t.check(tolua.type(blank) == "ccexp.TMXLayer" and blank:getLayerName() == "", "made by new")
       local gid, flags = blank:getTileGIDAt(p(0, 0))
-      check(gid == 0 and flags == 0 and blank:getTileAt(p(0, 0)) == nil, "no tiles")
+      t.check(gid == 0 and flags == 0 and blank:getTileAt(p(0, 0)) == nil, "no tiles")
       blank:setTileGID(3, p(0, 0))
       blank:removeTileAt(p(0, 0))
       blank:setupTiles()
       blank:setupTileSprite(cc.Sprite:create(), p(1, 1), 0x20000000)
-      check(blank:getTileSet() == nil, "no tile set")
+      t.check(blank:getTileSet() == nil, "no tile set")
     end },
 
   { "maps from text, and text that does not parse", function()
@@ -144,9 +132,9 @@ run({
       local text = file:read("*a")
       file:close()
       local fromText = ccexp.TMXTiledMap:createWithXML(text, fixtures)
-      check(fromText ~= nil and fromText:getLayer("decor") ~= nil, "a map from its text")
-      check(ccexp.TMXTiledMap:createWithXML("<map", fixtures) == nil, "broken text makes no map")
-      check(ccexp.TMXTiledMap:create(fixtures .. "missing.tmx") == nil, "a missing file makes no map")
+      t.check(fromText ~= nil and fromText:getLayer("decor") ~= nil, "a map from its text")
+      t.check(ccexp.TMXTiledMap:createWithXML("<map", fixtures) == nil, "broken text makes no map")
+      t.check(ccexp.TMXTiledMap:create(fixtures .. "missing.tmx") == nil, "a missing file makes no map")
     end },
 
   { "setters read back", function()
@@ -155,17 +143,17 @@ run({
       m:setTileSize({ width = 8, height = 8 })
       m:setMapOrientation(2)
       m:setProperties({ mood = "calm" })
-      check(m:getMapSize().width == 7 and m:getTileSize().height == 8 and m:getMapOrientation() == 2, "sizes and orientation")
-      check(m:getProperty("mood") == "calm" and m:getProperty("title") == nil, "properties replaced")
+      t.check(m:getMapSize().width == 7 and m:getTileSize().height == 8 and m:getMapOrientation() == 2, "sizes and orientation")
+      t.check(m:getProperty("mood") == "calm" and m:getProperty("title") == nil, "properties replaced")
       m:setObjectGroups({})
-      check(#m:getObjectGroups() == 0, "object groups replaced")
+      t.check(#m:getObjectGroups() == 0, "object groups replaced")
       local l = m:getLayer("ground")
       l:setLayerName("base")
       l:setLayerSize({ width = 2, height = 2 })
       l:setMapTileSize({ width = 4, height = 4 })
       l:setProperties({ speed = 2 })
-      check(m:getLayer("base") == l and l:getLayerSize().width == 2 and l:getMapTileSize().width == 4, "layer records")
-      check(l:getProperties().speed == 2, "layer properties replaced")
+      t.check(m:getLayer("base") == l and l:getLayerSize().width == 2 and l:getMapTileSize().width == 4, "layer records")
+      t.check(l:getProperties().speed == 2, "layer properties replaced")
     end },
 })
 
@@ -195,10 +183,7 @@ local errors = {
   { function() return map:getMapSize(1) end,
     "ccexp.TMXTiledMap:getMapSize has wrong number of arguments: 1, was expecting 0 \n" },
 }
-for i, e in ipairs(errors) do
-  local err = fails(e[1])
-  assert(err and err:find(e[2], 1, true), "error case " .. i .. ": " .. tostring(err))
-end
+for _, e in ipairs(errors) do t.fails(e[2], e[1]) end
 
 -- Methods without a result return their object; getProperty of an empty value gives nil.
 assert(ground:setLayerName("ground") == ground, "a setter returns its object")

@@ -3,17 +3,7 @@
 -- (run with luarun --frames 8). A failed check raises; the touch steps run from a scheduled
 -- function, and the end of the run checks that they all ran.
 
-local function fails(fn, ...)
-  local ok, err = pcall(fn, ...)
-  return not ok and tostring(err) or nil
-end
-
-local function run(cases)
-  for _, case in ipairs(cases) do
-    local ok, err = pcall(case[2])
-    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
-  end
-end
+local t = require("harness")
 
 -- ---- messages: each call must raise a text containing the expected one
 local control = cc.Control:create()
@@ -47,10 +37,7 @@ local errors = {
   { "setContentOffset with a non-boolean", function() cc.ScrollView:create():setContentOffset({ x = 0, y = 0 }, 1) end,
     "invalid arguments in function 'lua_cocos2dx_extension_ScrollView_setContentOffset'" },
 }
-for _, case in ipairs(errors) do
-  local err = fails(case[2])
-  assert(err and err:find(case[3], 1, true), case[1] .. ": " .. tostring(err))
-end
+t.errors(errors)
 
 -- ---- handlers by bit
 local calls = {}
@@ -62,7 +49,7 @@ local function sent(mask)
   control:sendActionsForControlEvents(mask)
   return table.concat(calls, ",")
 end
-run({
+t.run({
   { "mask 0 registers nothing", function()
       control:registerControlEventHandler(recorder("zero"), 0)
       assert(sent(0x1FF) == "", sent(0x1FF))
@@ -107,7 +94,7 @@ local function sprite(w, h)
   s:setTextureRect({ x = 0, y = 0, width = w, height = h })
   return s
 end
-run({
+t.run({
   { "control state and flags", function()
       local c = cc.Control:create()
       assert(c:isEnabled() and not c:isSelected() and not c:isHighlighted() and c:getState() == 1)
@@ -192,23 +179,10 @@ local steps = {
   { "a disabled button", function() button:setEnabled(false) touch("began", 480, 320) touch("ended", 480, 320) end,
     "1,32,1,16,64" },
 }
-local step = 0
-local entry
-entry = cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
-  step = step + 1
-  local case = steps[step]
-  if not case then
-    cc.Director:getInstance():getScheduler():unscheduleScriptEntry(entry)
-    return
-  end
+t.every_frame(function(frame)
+  local case = steps[frame]
+  if not case then return end
   case[2]()
-  assert(table.concat(events, ",") == case[3], case[1] .. ": events " .. table.concat(events, ","))
-end, 0, false)
-
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  if step <= #steps then
-    io.stderr:write("only ", step, " of ", #steps, " touch steps ran\n")
-    os.exit(1)
-  end
-end
+  t.equal(table.concat(events, ","), case[3], case[1] .. ": events")
+  if frame == #steps then t.done() end
+end)

@@ -2,12 +2,7 @@
 -- view, the handlers' arguments, and a table view of 100 cells dragged by touches in the running
 -- scene that asks its cell handler only for cells in sight (run with luarun --frames 60).
 
-local function run(cases)
-  for _, case in ipairs(cases) do
-    local ok, err = pcall(case[2])
-    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
-  end
-end
+local t = require("harness")
 
 -- A table view whose handlers answer the count, the size (height, width) and make cells.
 local function table_view(count, size, view_size)
@@ -20,7 +15,7 @@ local function table_view(count, size, view_size)
   return tv
 end
 
-run({
+t.run({
   { "create with a number makes a 0 by 0 view and raises nothing", function()
       local tv = cc.TableView:create(5)
       local s = tv:getViewSize()
@@ -170,22 +165,9 @@ steps[#steps + 1] = { "the view came to rest having asked only for cells in sigh
   assert(o > -3800 and o <= 0, "scrolled: " .. o)
 end }
 
-local step = 0
-local entry
-entry = cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
-  step = step + 1
-  local case = steps[step]
-  if not case then
-    cc.Director:getInstance():getScheduler():unscheduleScriptEntry(entry)
-    return
-  end
+t.every_frame(function(frame)
+  local case = steps[frame]
+  if not case then return end
   case[2]()
-end, 0, false)
-
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  if step <= #steps then
-    io.stderr:write("only ", step, " of ", #steps, " steps ran\n")
-    os.exit(1)
-  end
-end
+  if frame == #steps then t.done() end
+end)

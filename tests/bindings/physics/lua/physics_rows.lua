@@ -3,19 +3,8 @@
 -- and the boxes of objects the engine destroys. Each table row is one case; a failed case
 -- raises with its name.
 
-local function fails(fn, ...)
-  local ok, err = pcall(fn, ...)
-  return not ok and tostring(err) or nil
-end
+local t = require("harness")
 
-local function near(a, b, eps) return math.abs(a - b) <= (eps or 1e-4) end
-
-local function run(cases)
-  for _, case in ipairs(cases) do
-    local ok, err = pcall(case[2])
-    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
-  end
-end
 
 -- Errors: each call must raise a text containing the expected one.
 local errors = {
@@ -68,18 +57,13 @@ local errors = {
   { "contact listener create counts", function() return cc.EventListenerPhysicsContactWithBodies:create(1) end,
     "cc.EventListenerPhysicsContactWithBodies:create has wrong number of arguments: 1, was expecting 2\n " },
 }
-for _, e in ipairs(errors) do
-  local err = fails(e[2])
-  if not err or not err:find(e[3], 1, true) then
-    error(e[1] .. ": expected '" .. e[3] .. "', got " .. tostring(err), 0)
-  end
-end
+t.errors(errors)
 
 local scene = cc.Scene:createWithPhysics()
 local world = scene:getPhysicsWorld()
 local box = { width = 20, height = 10 }
 
-run({
+t.run({
   { "constants are numbers", function()
       assert(type(PHYSICS_INFINITY) == "number" and PHYSICS_INFINITY > 1e38)
       assert(cc.PhysicsWorld.DEBUGDRAW_ALL == 11 and world.DEBUGDRAW_NONE == 0)
@@ -89,9 +73,9 @@ run({
       local shape = body:getFirstShape()
       assert(tolua.type(shape) == "cc.PhysicsShapeBox")
       local m = shape:getMaterial()
-      assert(near(m.density, 0.1) and near(m.restitution, 0.5) and near(m.friction, 0.5))
-      assert(near(shape:getArea(), 200) and near(shape:getMass(), 20) and near(body:getMass(), 20, 1e-3))
-      assert(near(shape:getMoment(), 20 * (400 + 100) / 12, 1e-2))
+      assert(t.near(m.density, 0.1) and t.near(m.restitution, 0.5) and t.near(m.friction, 0.5))
+      assert(t.near(shape:getArea(), 200) and t.near(shape:getMass(), 20) and t.near(body:getMass(), 20, 1e-3))
+      assert(t.near(shape:getMoment(), 20 * (400 + 100) / 12, 1e-2))
       local s = shape:getSize()
       assert(s.width == 20 and s.height == 10)
       assert(#shape:getPoints() == 4 and shape:getPointsCount() == 4)
@@ -100,22 +84,22 @@ run({
       local m = cc.PhysicsShapeBox:create(box):getMaterial()
       assert(m.density == 0 and m.restitution == 0 and m.friction == 0)
       local c = cc.PhysicsShapeCircle:create(3)
-      assert(c:getMaterial().density == 0 and c:getOffset().x == 0 and near(c:getRadius(), 3))
+      assert(c:getMaterial().density == 0 and c:getOffset().x == 0 and t.near(c:getRadius(), 3))
     end },
   { "circle area and moment", function()
-      assert(near(cc.PhysicsShapeCircle:calculateArea(2), math.pi * 4, 1e-3))
-      assert(near(cc.PhysicsShapeCircle:calculateMoment(2, 3), 9, 1e-3))
-      assert(near(cc.PhysicsShapeCircle:calculateMoment(2, 3, { x = 1, y = 0 }), 11, 1e-3))
+      assert(t.near(cc.PhysicsShapeCircle:calculateArea(2), math.pi * 4, 1e-3))
+      assert(t.near(cc.PhysicsShapeCircle:calculateMoment(2, 3), 9, 1e-3))
+      assert(t.near(cc.PhysicsShapeCircle:calculateMoment(2, 3, { x = 1, y = 0 }), 11, 1e-3))
     end },
   { "polygon points, area, centre, moment", function()
       local square = { {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=0,y=4}, {x=2,y=-1} }
       local poly = cc.PhysicsShapePolygon:create(square)
       assert(tolua.type(poly) == "cc.PhysicsShapePolygon" and #poly:getPoints() == 5)
-      assert(near(cc.PhysicsShapePolygon:calculateArea({ {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=0,y=4} }), 16))
+      assert(t.near(cc.PhysicsShapePolygon:calculateArea({ {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=0,y=4} }), 16))
       local c = cc.PhysicsShape:getPolyonCenter({ {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=0,y=4} })
-      assert(near(c.x, 2) and near(c.y, 2))
+      assert(t.near(c.x, 2) and t.near(c.y, 2))
       local moved = cc.PhysicsShape:recenterPoints({ {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=0,y=4} })
-      assert(#moved == 4 and near(moved[1].x, -2) and near(moved[3].y, 2))
+      assert(#moved == 4 and t.near(moved[1].x, -2) and t.near(moved[3].y, 2))
       assert(cc.PhysicsShapePolygon:calculateMoment(1, { {x=-1,y=-1}, {x=1,y=-1}, {x=1,y=1}, {x=-1,y=1} }) > 0)
     end },
   { "getPoint bounds its index", function()
@@ -130,7 +114,7 @@ run({
       assert(chain:getPointsCount() == 3 and #chain:getPoints() == 3)
       assert(#cc.PhysicsShapeEdgeBox:create(box):getPoints() == 4)
       local edges = cc.PhysicsBody:createEdgeSegment({x=0,y=0}, {x=10,y=0})
-      assert(not edges:isDynamic() and near(edges:getFirstShape():getMaterial().friction, 0.5))
+      assert(not edges:isDynamic() and t.near(edges:getFirstShape():getMaterial().friction, 0.5))
     end },
   { "masks come back signed", function()
       local body = cc.PhysicsBody:create()
@@ -169,14 +153,14 @@ run({
       assert(world:getScene() == scene)
     end },
   { "nil joints and bodies are refused by the world", function()
-      assert(fails(world.addJoint, world, nil))
-      assert(fails(world.removeJoint, world, nil))
-      assert(fails(world.removeBody, world, nil):find("was expecting 1", 1, true))
-      assert(fails(world.removeBody, world, {}):find("cc.PhysicsWorld:removeBody has wrong number", 1, true))
+      t.error_of(world.addJoint, world, nil)
+      t.error_of(world.removeJoint, world, nil)
+      t.fails("was expecting 1", world.removeBody, world, nil)
+      t.fails("cc.PhysicsWorld:removeBody has wrong number", world.removeBody, world, {})
     end },
   { "queries refuse unreadable arguments", function()
-      assert(fails(world.queryPoint, world, function() end, 5):find("lua_cocos2dx_physics_PhysicsWorld_queryPoint", 1, true))
-      assert(fails(world.rayCast, world, function() end, {x=0,y=0}, "x"):find("rayCast", 1, true))
+      t.fails("lua_cocos2dx_physics_PhysicsWorld_queryPoint", world.queryPoint, world, function() end, 5)
+      t.fails("rayCast", world.rayCast, world, function() end, {x=0,y=0}, "x")
     end },
   { "registerScriptHandler ignores unknown kinds", function()
       local listener = cc.EventListenerPhysicsContactWithGroup:create("3")
@@ -206,7 +190,7 @@ run({
         assert(joint[set](joint, value) == joint, set .. " returns the joint")
         local got = joint[get](joint)
         if type(value) == "table" then assert(got.x == value.x and got.y == value.y, get)
-        else assert(near(got, value), get) end
+        else assert(t.near(got, value), get) end
         assert(joint:getBodyA() == a and joint:getBodyB() == b and joint:getWorld() == nil)
         assert(joint:setTag(4) == joint and joint:getTag() == 4)
         assert(joint:getMaxForce() == PHYSICS_INFINITY or joint:getMaxForce() > 1e38)
@@ -220,7 +204,7 @@ run({
       local body = cc.PhysicsBody:createCircle(1)
       assert(node:setPhysicsBody(body) == node and node:getPhysicsBody() == body and body:getNode() == node)
       assert(node:setPhysicsBody(nil) == node and node:getPhysicsBody() == nil and body:getNode() == nil)
-      assert(fails(node.setPhysicsBody, node, cc.Node:create()):find("lua_cocos2dx_Node_setPhysicsBody", 1, true))
+      t.fails("lua_cocos2dx_Node_setPhysicsBody", node.setPhysicsBody, node, cc.Node:create())
       assert(cc.Scene:create():getPhysicsWorld() == nil)
     end },
 })

@@ -3,11 +3,11 @@
 -- pair falls onto the lower one. The contact handlers (kinds 53 to 56) accept the contacts of
 -- the left pair and reject the begin of the right pair, whose upper box then falls through.
 --
--- luarun gives a script no call after its frames: the checks run when the Lua state closes,
--- from the finalizer of a probe; a failed check exits with status 1.
+-- luarun gives a script no call after its frames: the checks run when the Lua state closes; a
+-- failed check exits with status 1.
 
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
+local t = require("harness")
+local check = t.later
 
 local scene = cc.Scene:createWithPhysics()
 local world = scene:getPhysicsWorld()
@@ -132,8 +132,7 @@ end, 0)
 
 cc.Director:getInstance():runWithScene(scene)
 
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
+t.at_close(function()
   check(results.lowA and math.abs(results.lowA - 10) < 2, "the lower box rests on the floor")
   check(results.upA and math.abs(results.upA - 30) < 2, "an accepted contact stacks the upper box")
   check(results.upB and math.abs(results.upB - results.lowB) < 2, "a rejected begin lets the upper box through")
@@ -143,8 +142,4 @@ getmetatable(probe).__gc = function()
   check(results.armDistance and math.abs(results.armDistance - 30) < 2, "the pin holds the arm")
   check(not replaced, "a second begin handler replaces the first")
   check(results.preStale, "a pre-solve record is gone after its handler")
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
+end)

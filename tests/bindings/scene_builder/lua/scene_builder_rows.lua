@@ -3,19 +3,7 @@
 -- callbacks, menu callbacks, and the document's sequences over frames. Each table row is one
 -- case; a failed case raises with its name.
 
-local function fails(fn, ...)
-  local ok, err = pcall(fn, ...)
-  return not ok and tostring(err) or nil
-end
-
-local function run(cases)
-  for _, case in ipairs(cases) do
-    local ok, err = pcall(case[2])
-    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
-  end
-end
-
-local function check(cond, what) if not cond then error(what, 2) end end
+local t = require("harness")
 
 local FIXTURE = "fixtures/menu_scene.json"
 
@@ -65,53 +53,48 @@ local errors = {
       return cc.CCBProxy.createCCBReader(cc.CCBReader:new()) end,
     "lua_cocos2dx_cocosbuilder_CCBProxy_createCCBReader" },
 }
-for _, case in ipairs(errors) do
-  local err = fails(case[2])
-  if not err or not err:find(case[3], 1, true) then
-    error(case[1] .. ": expected '" .. case[3] .. "', got " .. tostring(err), 0)
-  end
-end
+t.errors(errors)
 
 local proxy = cc.CCBProxy:create()
 proxy:retain()
 
-run {
+t.run {
   { "a setter answers the reader", function()
       local reader = cc.CCBReader:new()
-      check(reader:setCCBRootPath("") == reader, "chain")
-      check(reader:getCCBRootPath() == "", "root path")
-      check(cc.CCBReader:setResolutionScale(1) == cc.CCBReader, "static answers the class")
+      t.check(reader:setCCBRootPath("") == reader, "chain")
+      t.check(reader:getCCBRootPath() == "", "root path")
+      t.check(cc.CCBReader:setResolutionScale(1) == cc.CCBReader, "static answers the class")
     end },
   { "a reader from another reader", function()
       local reader = cc.CCBReader:new()
       reader:setCCBRootPath("fixtures/")
       local copy = cc.CCBReader:new(reader)
-      check(tolua.type(copy) == "cc.CCBReader", "type")
-      check(copy:getCCBRootPath() == "fixtures/", "the copy keeps the root path")
+      t.check(tolua.type(copy) == "cc.CCBReader", "type")
+      t.check(copy:getCCBRootPath() == "fixtures/", "the copy keeps the root path")
     end },
   { "numbers read as sequence names", function()
       local manager = cc.CCBAnimationManager:new()
-      check(manager:getSequenceId(5) == -1, "unknown")
-      check(manager:runAnimationsForSequenceNamed(5) == manager, "chain")
-      check(manager:getRunningSequenceName() == nil, "nothing runs")
-      check(manager:init() == true, "init")
-      check(#manager:getSequences() == 0, "sequences have no Lua type")
+      t.check(manager:getSequenceId(5) == -1, "unknown")
+      t.check(manager:runAnimationsForSequenceNamed(5) == manager, "chain")
+      t.check(manager:getRunningSequenceName() == nil, "nothing runs")
+      t.check(manager:init() == true, "init")
+      t.check(#manager:getSequences() == 0, "sequences have no Lua type")
     end },
   { "readCCBFromFile refusals", function()
       local reader = proxy:createCCBReader()
-      check(proxy:readCCBFromFile("", reader) == nil, "empty name")
-      check(proxy:readCCBFromFile(FIXTURE, nil) == nil, "no reader")
-      check(proxy:readCCBFromFile("fixtures/missing.json", reader) == nil, "missing file")
-      check(proxy:readCCBFromFile(FIXTURE, reader, false) ~= nil, "without the owner")
+      t.check(proxy:readCCBFromFile("", reader) == nil, "empty name")
+      t.check(proxy:readCCBFromFile(FIXTURE, nil) == nil, "no reader")
+      t.check(proxy:readCCBFromFile("fixtures/missing.json", reader) == nil, "missing file")
+      t.check(proxy:readCCBFromFile(FIXTURE, reader, false) ~= nil, "without the owner")
     end },
   { "load with a parent size and no owner", function()
       local reader = cc.CCBReader:new()
       local node = reader:load(FIXTURE, nil, {width = 100, height = 50})
-      check(tolua.type(node) == "cc.Layer", "root under its type: " .. tolua.type(node))
+      t.check(tolua.type(node) == "cc.Layer", "root under its type: " .. tolua.type(node))
       local size = reader:getActionManager():getRootContainerSize()
-      check(size.width == 100 and size.height == 50, "parent size")
-      check(select("#", reader:load(FIXTURE, nil, 5)) == 0, "a size that does not read: no value")
-      check(select("#", reader:load({})) == 0, "a name that does not read: no value")
+      t.check(size.width == 100 and size.height == 50, "parent size")
+      t.check(select("#", reader:load(FIXTURE, nil, 5)) == 0, "a size that does not read: no value")
+      t.check(select("#", reader:load({})) == 0, "a name that does not read: no value")
     end },
   { "getNodeTypeName by dynamic type", function()
       local names = {
@@ -122,9 +105,9 @@ run {
         {cc.Layer:create(), "cc.Layer"}, {cc.Node:create(), "No Support"},
       }
       for _, row in ipairs(names) do
-        check(proxy:getNodeTypeName(row[1]) == row[2], row[2])
+        t.check(proxy:getNodeTypeName(row[1]) == row[2], row[2])
       end
-      check(proxy:getNodeTypeName(nil) == nil, "nil")
+      t.check(proxy:getNodeTypeName(nil) == nil, "nil")
     end },
 }
 
@@ -140,32 +123,32 @@ cc.Director:getInstance():runWithScene(scene)
 local manager = reader:getActionManager()
 local calls = {}
 
-run {
+t.run {
   { "the tree", function()
-      check(tolua.type(root) == "cc.Layer" and root:getName() == "root", "root")
+      t.check(tolua.type(root) == "cc.Layer" and root:getName() == "root", "root")
       -- Seven children, the control button among them as "cc.ControlButton".
-      check(#root:getChildren() == 7, "children")
-      check(tolua.type(root:getChildByName("press")) == "cc.ControlButton", "the control button")
-      check(proxy:getNodeTypeName(root:getChildByName("sky")) == "cc.LayerGradient", "gradient")
-      check(proxy:getNodeTypeName(root:getChildByName("title")) == "cc.Label", "label")
-      check(root:getChildByName("hero"):getPositionX() == 100, "position")
+      t.check(#root:getChildren() == 7, "children")
+      t.check(tolua.type(root:getChildByName("press")) == "cc.ControlButton", "the control button")
+      t.check(proxy:getNodeTypeName(root:getChildByName("sky")) == "cc.LayerGradient", "gradient")
+      t.check(proxy:getNodeTypeName(root:getChildByName("title")) == "cc.Label", "label")
+      t.check(root:getChildByName("hero"):getPositionX() == 100, "position")
     end },
   { "owner outlets and callbacks", function()
       local names = reader:getOwnerOutletNames()
-      check(#names == 1 and names[1] == "hero", "outlet names")
-      check(reader:getOwnerOutletNodes()[1] == root:getChildByName("hero"), "outlet node")
+      t.check(#names == 1 and names[1] == "hero", "outlet names")
+      t.check(reader:getOwnerOutletNodes()[1] == root:getChildByName("hero"), "outlet node")
       local callbacks = reader:getOwnerCallbackNames()
-      check(#callbacks == 2 and callbacks[1] == "onPlay" and callbacks[2] == "onPress", "callbacks")
+      t.check(#callbacks == 2 and callbacks[1] == "onPlay" and callbacks[2] == "onPress", "callbacks")
       local events = reader:getOwnerCallbackControlEvents()
-      check(events[1] == 0 and events[2] == 33, "control events")
+      t.check(events[1] == 0 and events[2] == 33, "control events")
     end },
   { "document outlets and callbacks", function()
-      check(manager:getDocumentControllerName() == "MenuScene", "controller")
-      check(manager:getDocumentOutletNames()[1] == "plain", "outlet")
-      check(manager:getDocumentCallbackNames()[1] == "onQuit", "callback")
-      check(manager:getDocumentCallbackNodes()[1] == root:getChildByName("menu"):getChildByName("quit"), "node")
-      check(manager:getRootNode() == root, "root")
-      check(manager:getSequenceId("idle") == 1 and manager:getSequenceDuration("intro") > 0.09, "sequences")
+      t.check(manager:getDocumentControllerName() == "MenuScene", "controller")
+      t.check(manager:getDocumentOutletNames()[1] == "plain", "outlet")
+      t.check(manager:getDocumentCallbackNames()[1] == "onQuit", "callback")
+      t.check(manager:getDocumentCallbackNodes()[1] == root:getChildByName("menu"):getChildByName("quit"), "node")
+      t.check(manager:getRootNode() == root, "root")
+      t.check(manager:getSequenceId("idle") == 1 and manager:getSequenceDuration("intro") > 0.09, "sequences")
     end },
   { "menu callbacks by item", function()
       local menu = root:getChildByName("menu")
@@ -174,12 +157,12 @@ run {
       proxy:setCallback(quit, function(tag) calls[#calls + 1] = {"quit", tag} end)
       play:activate()
       quit:activate()
-      check(#calls == 2 and calls[1][1] == "play" and calls[1][2] == 7 and calls[1][3] == play, "play")
-      check(calls[2][1] == "quit" and calls[2][2] == 8, "quit")
+      t.check(#calls == 2 and calls[1][1] == "play" and calls[1][2] == 7 and calls[1][3] == play, "play")
+      t.check(calls[2][1] == "quit" and calls[2][2] == 8, "quit")
       -- Replacing the item's handler: only the new one runs.
       proxy:setCallback(play, function() calls[#calls + 1] = {"again"} end)
       play:activate()
-      check(#calls == 3 and calls[3][1] == "again", "replaced")
+      t.check(#calls == 3 and calls[3][1] == "again", "replaced")
       -- A node that is neither an item nor a control takes nothing.
       proxy:setCallback(root, function() error("never") end)
     end },
@@ -187,8 +170,8 @@ run {
       manager:setCallFuncForLuaCallbackNamed(cc.CallFunc:create(function()
         calls[#calls + 1] = {"idle"}
       end), "onIdle")
-      check(fails(manager.setCallFuncForLuaCallbackNamed, manager, cc.Node:create(), "x")
-              :find("setCallFuncForLuaCallbackNamed", 1, true), "a node is no call-func")
+      t.fails("setCallFuncForLuaCallbackNamed", manager.setCallFuncForLuaCallbackNamed, manager,
+              cc.Node:create(), "x")  -- a node is no call-func
     end },
 }
 
@@ -198,11 +181,11 @@ cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
   frame = frame + 1
   if frame == 25 then
     local ok, err = pcall(function()
-      check(manager:getLastCompletedSequenceName() == "idle", "last completed: " .. manager:getLastCompletedSequenceName())
-      check(manager:getRunningSequenceName() == nil, "nothing runs after idle")
+      t.check(manager:getLastCompletedSequenceName() == "idle", "last completed: " .. manager:getLastCompletedSequenceName())
+      t.check(manager:getRunningSequenceName() == nil, "nothing runs after idle")
       local idle = 0
       for _, c in ipairs(calls) do if c[1] == "idle" then idle = idle + 1 end end
-      check(idle == 1, "the idle callback ran once: " .. idle)
+      t.check(idle == 1, "the idle callback ran once: " .. idle)
     end)
     root:release(); reader:release(); proxy:release()
     if not ok then error(err, 0) end

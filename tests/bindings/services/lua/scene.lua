@@ -2,14 +2,13 @@
 -- sprites from a PNG and from a sprite sheet, a per-frame update, a timed script function, a
 -- custom event, and user defaults in DIR. Phase "write" stores the defaults, phase "read" (a
 -- second process) finds them. The director is ended by the script; the final checks run when the
--- Lua state closes, from the finalizer of a probe (they read only Lua values: the engine objects
--- are gone by then), and a failed check exits with status 1.
+-- Lua state closes (they read only Lua values: the engine objects are gone by then), and a failed
+-- check exits with status 1.
 
 local phase, dir = arg[1], arg[2]
 assert(phase == "write" or phase == "read", "usage: scene.lua write|read DIR")
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
-local function near(a, b) return math.abs(a - b) < 1e-4 end
+local t = require("harness")
+local check = t.later
 
 local director = cc.Director:getInstance()
 check(rawequal(director, cc.Director:getInstance()), "the director is one box")
@@ -99,15 +98,10 @@ scheduler:scheduleScriptFunc(function()
   end
 end, 0, false)
 
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
+t.at_close(function()
   check(frames == 40, "the director ran until it was ended (" .. frames .. " frames)")
   check(drawn == 39, "thirty-nine frames drawn before the fortieth (" .. drawn .. ")")
   check(updates == 39, "one update per frame while the scene runs (" .. updates .. ")")
-  check(ticks == 3 and near(elapsed, 0.3), "the timed function ran three times, 0.1 s apart")
+  check(ticks == 3 and t.near(elapsed, 0.3), "the timed function ran three times, 0.1 s apart")
   check(lifecycle[#lifecycle] == "cleanup", "ending the director exits and cleans the scene")
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
+end)

@@ -9,9 +9,8 @@
 -- reach the handlers as event tables and are logged in order.
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
-local function near(a, b) return math.abs(a - b) < 1e-3 end
+local t = require("harness")
+local check = t.later
 
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
@@ -44,7 +43,7 @@ local function box(batch)
 end
 local function same_box(batch, want, what)
   local x0, y0, x1, y1 = box(batch)
-  check(near(x0, want[1]) and near(y0, want[2]) and near(x1, want[3]) and near(y1, want[4]),
+  check(t.near(x0, want[1], 1e-3) and t.near(y0, want[2], 1e-3) and t.near(x1, want[3], 1e-3) and t.near(y1, want[4], 1e-3),
         string.format("%s: box (%g, %g, %g, %g), want (%g, %g, %g, %g)", what, x0, y0, x1, y1,
                       want[1], want[2], want[3], want[4]))
 end
@@ -126,8 +125,8 @@ local steps = {
   { when = function(f) return f == 19 end, run = function() twin_y.e = select(2, head_bone(luarun.drawnBatches(), 4)) end },
   { when = function(f) return f == 25 end, run = function()
       twin_y.f = select(2, head_bone(luarun.drawnBatches(), 4))
-      check(near(twin_y.b - twin_y.a, 4), "scale 1: six frames lift the hip 4, got " .. (twin_y.b - twin_y.a))
-      check(near(twin_y.d - twin_y.c, 8), "scale 2: six frames lift it 8, got " .. (twin_y.d - twin_y.c))
+      check(t.near(twin_y.b - twin_y.a, 4, 1e-3), "scale 1: six frames lift the hip 4, got " .. (twin_y.b - twin_y.a))
+      check(t.near(twin_y.d - twin_y.c, 8, 1e-3), "scale 2: six frames lift it 8, got " .. (twin_y.d - twin_y.c))
       check(twin_y.f == twin_y.e, "scale 0 freezes the pose")
       check(twin:getTimeScale() == 0, "time scale reads back")
       twin:setTimeScale(1)
@@ -167,13 +166,8 @@ local WANT = {
 }
 
 -- luarun gives no call after its frames: the last checks run when the state closes.
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
+t.at_close(function()
   check(next_step == #steps + 1, "every step ran (stopped before step " .. next_step .. ")")
   check(table.concat(log, "\n") == table.concat(WANT, "\n"),
         "track events in order:\n  " .. table.concat(log, "\n  "))
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
+end)

@@ -3,13 +3,8 @@
 -- silenced and released (a released handler function is collected: weak tables show it).
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
-local function fails_with(want, f, ...)
-  local ok, err = pcall(f, ...)
-  check(not ok and tostring(err):find(want, 1, true) ~= nil,
-        string.format("want error %q, got %s", want, ok and "no error" or tostring(err)))
-end
+local t = require("harness")
+local check = t.later
 local function released(register)
   local weak = setmetatable({}, { __mode = "k" })
   local f = function() end
@@ -32,22 +27,22 @@ for _, files in ipairs({
 }) do
   check(SA:create(files[1], files[2]) == nil, "unreadable files give nil: " .. files[1] .. " " .. files[2])
 end
-fails_with("'createWithFile' function of SkeletonAnimation has wrong number of arguments: 1, was expecting 2\n", SA.create, SA, SKELETON)
-fails_with("'createWithFile' function of SkeletonAnimation has wrong number of arguments: 4, was expecting 2\n", SA.create, SA, SKELETON, ATLAS, 1, 2)
+t.fails("'createWithFile' function of SkeletonAnimation has wrong number of arguments: 1, was expecting 2\n", SA.create, SA, SKELETON)
+t.fails("'createWithFile' function of SkeletonAnimation has wrong number of arguments: 4, was expecting 2\n", SA.create, SA, SKELETON, ATLAS, 1, 2)
 for _, args in ipairs({ { {}, ATLAS }, { SKELETON, nil }, { SKELETON, ATLAS, "big" } }) do
-  fails_with("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_createWithFile'", SA.create, SA, args[1], args[2], args[3])
+  t.fails("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_createWithFile'", SA.create, SA, args[1], args[2], args[3])
 end
 
 local twin = SA:createWithData(node)
 check(tolua.type(twin) == "sp.SkeletonAnimation" and twin ~= node, "createWithData answers a new node")
 check(SA:createWithData(nil) == nil, "createWithData of nil is nil")
-fails_with("'createWithData' function of SkeletonAnimation has wrong number of arguments: 0, was expecting 1\n", SA.createWithData, SA)
-fails_with("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_createWithData'", SA.createWithData, SA, cc.Node:create())
+t.fails("'createWithData' function of SkeletonAnimation has wrong number of arguments: 0, was expecting 1\n", SA.createWithData, SA)
+t.fails("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_createWithData'", SA.createWithData, SA, cc.Node:create())
 
 local renderer = SR:createWithFile(SKELETON, ATLAS)
 check(tolua.type(renderer) == "sp.SkeletonRenderer", "SkeletonRenderer:createWithFile")
 check(SR:createWithFile("missing.json", ATLAS) == nil, "a renderer over an unreadable file is nil")
-fails_with("sp.SkeletonRenderer:createWithFile has wrong number of arguments: 2, was expecting 2", SR.createWithFile, SR, SKELETON, {})
+t.fails("sp.SkeletonRenderer:createWithFile has wrong number of arguments: 2, was expecting 2", SR.createWithFile, SR, SKELETON, {})
 check(tolua.type(SA:createWithData(renderer)) == "sp.SkeletonAnimation", "a renderer can be the source")
 
 -- ---- renderer functions
@@ -68,11 +63,11 @@ check(blend.src == 770 and blend.dst == 1, "the table form sets the blend functi
 check(node:getCurrentAniName(0) == "" and node:getCurrentAniName(99) == "", "tracks never used have no animation")
 check(node:setAnimation(0, "nope", true) == node and node:getCurrentAniName(0) == "", "an unknown animation changes nothing")
 check(select("#", node:setAnimation("x", "walk", true)) == 0, "an unreadable track: nothing answered, nothing raised")
-fails_with("setAnimation has wrong number of arguments: 2, was expecting 3 \n", node.setAnimation, node, 0, "walk")
-fails_with("addAnimation has wrong number of arguments: 5, was expecting 3 \n", node.addAnimation, node, 0, "walk", true, 0, 1)
-fails_with("sp.SkeletonAnimation:getCurrentAniName has wrong number of arguments: 0, was expecting 1 \n", node.getCurrentAniName, node)
-fails_with("sp.SkeletonAnimation:clearTrack has wrong number of arguments: 2, was expecting 0 \n", node.clearTrack, node, 0, 1)
-fails_with("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_setTrackStartListener'", node.setTrackStartListener, node, 1, 2)
+t.fails("setAnimation has wrong number of arguments: 2, was expecting 3 \n", node.setAnimation, node, 0, "walk")
+t.fails("addAnimation has wrong number of arguments: 5, was expecting 3 \n", node.addAnimation, node, 0, "walk", true, 0, 1)
+t.fails("sp.SkeletonAnimation:getCurrentAniName has wrong number of arguments: 0, was expecting 1 \n", node.getCurrentAniName, node)
+t.fails("sp.SkeletonAnimation:clearTrack has wrong number of arguments: 2, was expecting 0 \n", node.clearTrack, node, 0, 1)
+t.fails("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_setTrackStartListener'", node.setTrackStartListener, node, 1, 2)
 check(node:setMix("walk", "jump", 0.2) == node and node:setMix("nope", "jump", 1) == node, "setMix answers the node")
 check(node:addAnimation(1, "jump", false, 0.5) == node and node:getCurrentAniName(1) == "jump", "addAnimation on an empty track starts it")
 check(node:clearTracks() == node and node:getCurrentAniName(1) == "", "clearTracks empties every track")
@@ -107,9 +102,8 @@ node:setEndListener(0)
 node:setAnimation(0, "jump", false)
 check(#calls == 0, "cleared listeners silence registered handlers")
 
-fails_with("error in function 'registerSpineEventHandler'.", node.registerSpineEventHandler, node, "f", 0)
-fails_with("error in function 'registerSpineEventHandler'.", node.registerSpineEventHandler, node, print, 0, 1)
-fails_with("error in function 'unregisterSpineEventHandler'.", node.unregisterSpineEventHandler, node, "x")
-fails_with("error in function 'unregisterSpineEventHandler'.", node.unregisterSpineEventHandler, cc.Node:create(), 1)
+t.fails("error in function 'registerSpineEventHandler'.", node.registerSpineEventHandler, node, "f", 0)
+t.fails("error in function 'registerSpineEventHandler'.", node.registerSpineEventHandler, node, print, 0, 1)
+t.fails("error in function 'unregisterSpineEventHandler'.", node.unregisterSpineEventHandler, node, "x")
+t.fails("error in function 'unregisterSpineEventHandler'.", node.unregisterSpineEventHandler, cc.Node:create(), 1)
 
-if #failures > 0 then error(table.concat(failures, "\n"), 0) end

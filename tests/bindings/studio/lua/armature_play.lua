@@ -2,8 +2,8 @@
 -- luarun's frames (run with --frames 60): frame events and movement events reach the script
 -- handlers in order, a key frame changes a bone's display, a handler starts another movement.
 
-local failures = {}
-local function check(ok, what) if not ok then failures[#failures + 1] = what end end
+local t = require("harness")
+local check = t.later
 
 local manager = ccs.ArmatureDataManager:getInstance()
 check(rawequal(manager, ccs.ArmatureDataManager:getInstance()), "the data manager keeps its box")
@@ -77,15 +77,10 @@ local WANT = {
 }
 
 -- luarun gives no call after its frames: the checks run when the state closes.
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
+t.at_close(function()
   check(table.concat(log, "\n") == table.concat(WANT, "\n"),
         "armature events in order:\n  " .. table.concat(log, "\n  "))
   check(arm_display_at_swing == 1, "the swing key frame shows arm's second display")
   check(completed, "jump completed")
   check(#progress == 1 and progress[1] == 100, "the asynchronous load reports 100 once")
-  if #failures > 0 then
-    io.stderr:write(table.concat(failures, "\n"), "\n")
-    os.exit(1)
-  end
-end
+end)

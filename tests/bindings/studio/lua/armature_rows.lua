@@ -2,17 +2,7 @@
 -- overloaded statics without a line end), defaults, overload orders, the hand-written keys with
 -- their own texts, and values read back through the engine. Each table row is one case.
 
-local function fails(fn)
-  local ok, err = pcall(fn)
-  return not ok and tostring(err) or nil
-end
-
-local function run(cases)
-  for _, case in ipairs(cases) do
-    local ok, err = pcall(case[2])
-    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
-  end
-end
+local t = require("harness")
 
 local manager = ccs.ArmatureDataManager:getInstance()
 local anim = ccs.Armature:create():getAnimation()
@@ -59,14 +49,9 @@ local errors = {
   { "a method on a dead or foreign object", function() ccs.Bone.getTween(cc.Node:create()) end,
     "invalid arguments in function 'lua_cocos2dx_studio_Bone_getTween'" },
 }
-for _, e in ipairs(errors) do
-  local err = fails(e[2])
-  if not err or err:sub(-#e[3]) ~= e[3] then
-    error(e[1] .. ": expected '" .. e[3] .. "', got " .. tostring(err), 0)
-  end
-end
+t.errors(errors, t.fails_ending)
 
-run({
+t.run({
   { "the animation is no Ref: no retain, not a cc.Ref", function()
       assert(anim.retain == nil)
       assert(not tolua.iskindof(anim, "cc.Ref") and tolua.iskindof(anim, "ccs.ProcessBase"))

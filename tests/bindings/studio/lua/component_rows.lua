@@ -1,13 +1,7 @@
 -- The component rows: the attribute getters' defaults and conversions, chained setters, the
 -- attributes file, the controller constructor, the render-node holder and its overloads.
 
-local function raises(fn, want, what)
-  local ok, err = pcall(fn)
-  err = tostring(err)
-  if ok or err:sub(-#want) ~= want then
-    error(what .. ": expected '" .. want .. "', got " .. (ok and "no error" or err), 0)
-  end
-end
+local t = require("harness")
 
 local attr = ccs.ComAttribute:create()
 assert(tolua.type(ccs.ComAttribute:createInstance()) == "ccs.ComAttribute",
@@ -21,10 +15,8 @@ assert(attr:getInt("n") == 4 and attr:getString(nil) == "empty key")
 attr:setFloat("f", 0.5)
 attr:setBool("b", true)
 assert(attr:getFloat("f") == 0.5 and attr:getBool("b") == true)
-raises(function() attr:getBool("b", 5) end,
-       "invalid arguments in function 'lua_cocos2dx_studio_ComAttribute_getBool'", "getBool default")
-raises(function() attr:getBool("a", true, 3) end,
-       "ccs.ComAttribute:getBool has wrong number of arguments: 3, was expecting 1 \n", "getBool count")
+t.fails_ending("invalid arguments in function 'lua_cocos2dx_studio_ComAttribute_getBool'", function() attr:getBool("b", 5) end)
+t.fails_ending("ccs.ComAttribute:getBool has wrong number of arguments: 3, was expecting 1 \n", function() attr:getBool("a", true, 3) end)
 
 assert(attr:parse("fixtures/attributes.json") == true)
 assert(attr:getString("name") == "hero" and attr:getFloat("speed") == 2.5
@@ -33,17 +25,14 @@ assert(attr:parse("fixtures/missing.json") == false, "a missing file parses to f
 
 local controller = ccs.ComController:new()
 assert(tolua.type(controller) == "ccs.ComController")
-raises(function() ccs.ComController:new(1) end,
-       "ccs.ComController:ComController has wrong number of arguments: 1, was expecting 0 \n",
-       "constructor count")
+t.fails_ending("ccs.ComController:ComController has wrong number of arguments: 1, was expecting 0 \n", function() ccs.ComController:new(1) end)
 assert(tolua.type(ccs.ComController:createInstance()) == "ccs.ComController")
 
 local node = cc.Node:create()
 local render = ccs.ComRender:create(node, "render")
 assert(rawequal(render:getNode(), node) and render:getName() == "render")
 assert(ccs.ComRender:create():getNode() == nil)
-raises(function() ccs.ComRender:create(node) end,
-       "ccs.ComRender:create has wrong number of arguments: 1, was expecting 0", "ComRender create")
+t.fails_ending("ccs.ComRender:create has wrong number of arguments: 1, was expecting 0", function() ccs.ComRender:create(node) end)
 assert(rawequal(render:setNode(nil), render) and render:getNode() == nil)
 -- Components attach to nodes as any cc.Component.
 local owner = cc.Node:create()

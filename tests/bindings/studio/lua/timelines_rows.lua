@@ -4,19 +4,7 @@
 -- reach the engine (a cache box used after destroyInstance: timeline_cache_test.cpp). Each table
 -- row is one case; a failed case raises with its name.
 
-local function fails(fn, ...)
-  local ok, err = pcall(fn, ...)
-  return not ok and tostring(err) or nil
-end
-
-local function run(cases)
-  for _, case in ipairs(cases) do
-    local ok, err = pcall(case[2])
-    if not ok then error(case[1] .. ": " .. tostring(err), 0) end
-  end
-end
-
-local function check(cond, what) if not cond then error(what, 2) end end
+local t = require("harness")
 
 local function timeline() return ccs.ActionTimeline:create() end
 
@@ -70,89 +58,84 @@ local errors = {
   { "a frame method on a node", function() return ccs.Frame.getFrameIndex(cc.Node:create()) end,
     "invalid arguments in function 'lua_cocos2dx_studio_Frame_getFrameIndex'" },
 }
-for _, case in ipairs(errors) do
-  local err = fails(case[2])
-  if not err or not err:find(case[3], 1, true) then
-    error(case[1] .. ": expected '" .. case[3] .. "', got " .. tostring(err), 0)
-  end
-end
+t.errors(errors)
 
-run {
+t.run {
   { "gotoFrameAndPlay reaches the four forms", function()
-      local t = timeline()
-      t:setDuration(60)
-      check(t:gotoFrameAndPlay(5) == t, "one")
-      check(t:getStartFrame() == 5 and t:getEndFrame() == 60, "one: to the duration")
-      check(t:gotoFrameAndPlay(0, false) == t and t:isPlaying(), "two")
-      check(t:gotoFrameAndPlay(0, 30, true) == t and t:getEndFrame() == 30, "three")
-      check(t:gotoFrameAndPlay(0, 30, 10, true) == t and t:getCurrentFrame() == 10, "four")
+      local tl = timeline()
+      tl:setDuration(60)
+      t.check(tl:gotoFrameAndPlay(5) == tl, "one")
+      t.check(tl:getStartFrame() == 5 and tl:getEndFrame() == 60, "one: to the duration")
+      t.check(tl:gotoFrameAndPlay(0, false) == tl and tl:isPlaying(), "two")
+      t.check(tl:gotoFrameAndPlay(0, 30, true) == tl and tl:getEndFrame() == 30, "three")
+      t.check(tl:gotoFrameAndPlay(0, 30, 10, true) == tl and tl:getCurrentFrame() == 10, "four")
     end },
   { "constructors do not init", function()
       local made = ccs.EventFrame:new()
-      check(not made:isEnterWhenPassed(), "new: not initialised")
-      check(made:init() == made, "init answers the frame")
-      check(made:isEnterWhenPassed(), "init ran")
-      check(ccs.EventFrame:create():isEnterWhenPassed(), "create inits")
-      check(tolua.type(ccs.ActionTimeline:new()) == "ccs.ActionTimeline", "timeline new")
+      t.check(not made:isEnterWhenPassed(), "new: not initialised")
+      t.check(made:init() == made, "init answers the frame")
+      t.check(made:isEnterWhenPassed(), "init ran")
+      t.check(ccs.EventFrame:create():isEnterWhenPassed(), "create inits")
+      t.check(tolua.type(ccs.ActionTimeline:new()) == "ccs.ActionTimeline", "timeline new")
     end },
   { "animation infos", function()
-      local t = timeline()
-      t:addAnimationInfo({name = "run", startIndex = 10})
-      check(t:IsAnimationInfoExists("run"), "capital I")
-      local info = t:getAnimationInfo("run")
-      check(info.name == "run" and info.startIndex == 10 and info.endIndex == 0, "missing end reads 0")
-      t:removeAnimationInfo("run")
-      check(not t:IsAnimationInfoExists("run"), "removed")
+      local tl = timeline()
+      tl:addAnimationInfo({name = "run", startIndex = 10})
+      t.check(tl:IsAnimationInfoExists("run"), "capital I")
+      local info = tl:getAnimationInfo("run")
+      t.check(info.name == "run" and info.startIndex == 10 and info.endIndex == 0, "missing end reads 0")
+      tl:removeAnimationInfo("run")
+      t.check(not tl:IsAnimationInfoExists("run"), "removed")
     end },
   { "bytes and unsigned indices", function()
       local alpha = ccs.AlphaFrame:create()
-      check(alpha:setAlpha(300):getAlpha() == 44, "300 keeps its low byte")
-      check(alpha:setAlpha(-1):getAlpha() == 255, "-1 is 255")
-      check(alpha:setFrameIndex(-1):getFrameIndex() == 4294967295, "unsigned index")
+      t.check(alpha:setAlpha(300):getAlpha() == 44, "300 keeps its low byte")
+      t.check(alpha:setAlpha(-1):getAlpha() == 255, "-1 is 255")
+      t.check(alpha:setFrameIndex(-1):getFrameIndex() == 4294967295, "unsigned index")
       local scale = ccs.ScaleFrame:create():setScale(2)
-      check(scale:getScaleX() == 2 and scale:getScaleY() == 2, "setScale sets both")
+      t.check(scale:getScaleX() == 2 and scale:getScaleY() == 2, "setScale sets both")
       local color = ccs.ColorFrame:create():setColor({r = 255})
       local c = color:getColor()
-      check(c.r == 255 and c.g == 0 and c.b == 0, "missing colour fields are 0")
-      check(not ccs.VisibleFrame:create():setVisible(nil):isVisible(), "nil is false")
+      t.check(c.r == 255 and c.g == 0 and c.b == 0, "missing colour fields are 0")
+      t.check(not ccs.VisibleFrame:create():setVisible(nil):isVisible(), "nil is false")
       local p = ccs.PositionFrame:create():setPosition({x = 1, y = 2}):setX(5)
-      check(p:getPosition().x == 5 and p:getY() == 2, "setX changes x only")
+      t.check(p:getPosition().x == 5 and p:getY() == 2, "setX changes x only")
       local skew = ccs.RotationSkewFrame:create():setSkewX(3):setFrameIndex(4)
-      check(skew:getSkewX() == 3 and skew:getFrameIndex() == 4, "through the bases")
+      t.check(skew:getSkewX() == 3 and skew:getFrameIndex() == 4, "through the bases")
     end },
   { "clone under the dynamic type", function()
       local texture = ccs.TextureFrame:create():setTextureName("hero.png")
       local copy = texture:clone()
-      check(tolua.type(copy) == "ccs.TextureFrame" and copy ~= texture, "a new texture frame")
-      check(copy:getTextureName() == "hero.png", "its value")
+      t.check(tolua.type(copy) == "ccs.TextureFrame" and copy ~= texture, "a new texture frame")
+      t.check(copy:getTextureName() == "hero.png", "its value")
       local track = ccs.Timeline:create():addFrame(ccs.PositionFrame:create()):addFrame(ccs.EventFrame:create())
       local frames = track:clone():getFrames()
-      check(tolua.type(frames[1]) == "ccs.PositionFrame" and tolua.type(frames[2]) == "ccs.EventFrame", "frames by kind")
-      check(#timeline():getTimelines() == 0, "no tracks: an empty table")
+      t.check(tolua.type(frames[1]) == "ccs.PositionFrame" and tolua.type(frames[2]) == "ccs.EventFrame", "frames by kind")
+      t.check(#timeline():getTimelines() == 0, "no tracks: an empty table")
       track:insertFrame(ccs.ZOrderFrame:create(), "1")
-      check(tolua.type(track:getFrames()[2]) == "ccs.ZOrderFrame", "numeric text index")
+      t.check(tolua.type(track:getFrames()[2]) == "ccs.ZOrderFrame", "numeric text index")
     end },
   { "cache class functions", function()
-      check(ccs.ActionTimelineCache:destroyInstance() == ccs.ActionTimelineCache, "class table")
-      check(ccs.ActionTimelineCache:createAction("missing.json") == nil, "a missing file")
+      t.check(ccs.ActionTimelineCache:destroyInstance() == ccs.ActionTimelineCache, "class table")
+      t.check(ccs.ActionTimelineCache:createAction("missing.json") == nil, "a missing file")
     end },
   { "the action manager", function()
       local manager = ccs.ActionManagerEx:getInstance()
-      check(manager == ccs.ActionManagerEx:getInstance(), "one box")
-      check(manager:playActionByName("a.json", "show") == nil, "nothing by that name")
-      check(manager:playActionByName("a.json", "show", cc.CallFunc:create(function() end)) == nil, "with a call")
-      check(manager:getActionByName("a.json", 7) == nil, "numbers read as names")
+      t.check(manager == ccs.ActionManagerEx:getInstance(), "one box")
+      t.check(manager:playActionByName("a.json", "show") == nil, "nothing by that name")
+      t.check(manager:playActionByName("a.json", "show", cc.CallFunc:create(function() end)) == nil, "with a call")
+      t.check(manager:getActionByName("a.json", 7) == nil, "numbers read as names")
       local action = ccs.ActionObject:new()
-      check(action:play() == action and action:play(cc.CallFunc:create(function() end)) == action, "play forms")
-      check(action:setName("x"):getName() == "x", "name")
+      t.check(action:play() == action and action:play(cc.CallFunc:create(function() end)) == action, "play forms")
+      t.check(action:setName("x"):getName() == "x", "name")
       local rotation = ccs.ActionRotationFrame:new():setRotation(40)
       local from = ccs.ActionRotationFrame:new():setRotation(10)
-      check(tolua.type(rotation:getAction(1, from)) == "cc.RotateBy", "two-argument form")
-      check(tolua.type(rotation:getAction(1)) == "cc.RotateTo", "one-argument form")
+      t.check(tolua.type(rotation:getAction(1, from)) == "cc.RotateBy", "two-argument form")
+      t.check(tolua.type(rotation:getAction(1)) == "cc.RotateTo", "one-argument form")
       local frame = ccs.ActionFrame:new()
-      check(frame:setEasingParameter({0.1, "x", 0.9}) == frame, "list with a text skipped")
-      check(frame:getAction(1) == nil, "a plain frame makes no action")
-      check(ccs.ActionManagerEx:destroyInstance() == ccs.ActionManagerEx, "class table")
+      t.check(frame:setEasingParameter({0.1, "x", 0.9}) == frame, "list with a text skipped")
+      t.check(frame:getAction(1) == nil, "a plain frame makes no action")
+      t.check(ccs.ActionManagerEx:destroyInstance() == ccs.ActionManagerEx, "class table")
     end },
 }
 
@@ -178,14 +161,14 @@ local frame = 0
 cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
   frame = frame + 1
   if frame == 6 then
-    check(math.abs(hero:getPositionX() - 50) <= 10, "tweened half way: " .. hero:getPositionX())
+    t.check(math.abs(hero:getPositionX() - 50) <= 10, "tweened half way: " .. hero:getPositionX())
   elseif frame == 16 then
-    check(hero:getPositionX() == 100 and hero:getPositionY() == 40, "the last key frame")
-    check(lastFrames == 1, "the last-frame callback ran once: " .. lastFrames)
-    check(not action:isPlaying(), "played once")
+    t.check(hero:getPositionX() == 100 and hero:getPositionY() == 40, "the last key frame")
+    t.check(lastFrames == 1, "the last-frame callback ran once: " .. lastFrames)
+    t.check(not action:isPlaying(), "played once")
     action:setLastFrameCallFunc(42)  -- clears it
     action:gotoFrameAndPlay(0, false)
   elseif frame == 30 then
-    check(lastFrames == 1, "cleared callbacks stay quiet")
+    t.check(lastFrames == 1, "cleared callbacks stay quiet")
   end
 end, 0, false)

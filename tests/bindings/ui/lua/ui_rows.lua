@@ -3,9 +3,7 @@
 -- the always-refusing keyboard functions, the hand-written listeners, margins and focus
 -- functions), as tables of cases. A failed check raises.
 
-local function check(what, got, expected)
-  assert(got == expected, string.format("%s: %s, expected %s", what, tostring(got), tostring(expected)))
-end
+local t = require("harness")
 
 -- ---- the module
 local names = {
@@ -17,7 +15,7 @@ local names = {
 }
 local count = 0
 for _ in pairs(ccui) do count = count + 1 end
-check("classes in ccui", count, #names)
+t.equal(count, #names, "classes in ccui")
 for _, name in ipairs(names) do assert(type(ccui[name]) == "table", "ccui." .. name .. " missing") end
 
 -- ---- raises, as {what, call, the end of the message}
@@ -95,12 +93,7 @@ local raises = {
     "invalid arguments in function 'lua_cocos2dx_ui_RichText_pushBackElement'" },
   { "setMargin of a number", function() ccui.LayoutParameter:create():setMargin(5) end, "attempt to index" },
 }
-for _, case in ipairs(raises) do
-  local ok, err = pcall(case[2])
-  assert(not ok, case[1] .. ": did not raise")
-  err = tostring(err)
-  assert(err:find(case[3], 1, true), string.format("%s: raised %q, expected %q", case[1], err, case[3]))
-end
+t.errors(raises)
 
 -- ---- values, as {what, got, expected}
 local layout = ccui.Layout:create()
@@ -162,10 +155,10 @@ local values = {
   { "Text real size", ccui.Text:create("Hi there", "Arial", 20):getContentSize().height > 0, true },
   { "Button with a title adapts", ccui.Button:create():setTitleText("Go"):getContentSize().width > 0, true },
 }
-for _, case in ipairs(values) do check(case[1], case[2], case[3]) end
+for _, case in ipairs(values) do t.equal(case[2], case[3], case[1]) end
 
 local view = ccui.ScrollView:create()
-check("getInnerContainer gives the same box", view:getInnerContainer(), view:getInnerContainer())
+t.equal(view:getInnerContainer(), view:getInnerContainer(), "getInnerContainer gives the same box")
 
 -- ---- the focus listener: handlers hear (lost, gained), nil for none
 local dispatcher = cc.Director:getInstance():getEventDispatcher()
@@ -179,9 +172,9 @@ local a, b = ccui.Widget:create(), ccui.Widget:create()
 a:setName("a") b:setName("b")
 a:requestFocus()
 b:requestFocus()
-check("focus moves heard by the second handler only", table.concat(heard, ","), "nil>a,a>b")
-check("focused widget", b:getCurrentFocusedWidget(), b)
-check("focus flags", tostring(a:isFocused()) .. tostring(b:isFocused()), "falsetrue")
+t.equal(table.concat(heard, ","), "nil>a,a>b", "focus moves heard by the second handler only")
+t.equal(b:getCurrentFocusedWidget(), b, "focused widget")
+t.equal(tostring(a:isFocused()) .. tostring(b:isFocused()), "falsetrue", "focus flags")
 local copy = listener:clone()
 dispatcher:removeEventListener(listener)
 listener = nil
@@ -189,9 +182,9 @@ collectgarbage()
 dispatcher:addEventListenerWithFixedPriority(copy, 1)
 heard = {}
 a:requestFocus()
-check("a clone keeps the handler", table.concat(heard, ","), "b>a")
+t.equal(table.concat(heard, ","), "b>a", "a clone keeps the handler")
 local silent = cc.EventListenerFocus:create():clone()
-check("a clone without a handler", tolua.type(silent), "cc.EventListenerFocus")
+t.equal(tolua.type(silent), "cc.EventListenerFocus", "a clone without a handler")
 dispatcher:removeEventListener(copy)
 
 -- ---- a listener of a kind already set replaces its handler: the earlier handler is released
@@ -208,8 +201,8 @@ for _ = 1, 5 do
   listened:addClickEventListener(function() end)
 end
 collectgarbage()
-check("replaced listeners hold no handler", held(), before)
+t.equal(held(), before, "replaced listeners hold no handler")
 local list = ccui.ListView:create()
 list:addEventListener(function() end)
 list:addScrollViewEventListener(function() end)
-check("list and scroll listeners are two kinds", held(), before + 2)
+t.equal(held(), before + 2, "list and scroll listeners are two kinds")

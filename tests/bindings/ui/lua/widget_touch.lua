@@ -2,12 +2,10 @@
 -- luarun.touch reach a button, a check box, a slider and a list view through the event
 -- dispatcher, and their listeners hear the events with the values they change; linear and
 -- relative layouts place their children by gravity, alignment and margins. A failed check raises;
--- the touch cases run from a scheduled function once the scene runs, and the run's end checks
--- that they ran.
+-- the touch cases run on the second frame, once the scene runs, and the run's end checks that
+-- they ran.
 
-local function check(what, got, expected)
-  assert(got == expected, string.format("%s: %s, expected %s", what, tostring(got), tostring(expected)))
-end
+local t = require("harness")
 
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
@@ -44,21 +42,21 @@ local function button_cases()
   button:addTouchEventListener(function(sender, event) hear(tolua.type(sender) .. ":" .. event) end)
   button:addClickEventListener(function(sender, extra) hear("click:" .. tolua.type(sender) .. ":" .. tostring(extra)) end)
   tap(100, 100)
-  check("button tap", take(), "ccui.Button:0,ccui.Button:2,click:ccui.Button:nil")
-  check("replaced touch listener not called", firstCalled, false)
+  t.equal(take(), "ccui.Button:0,ccui.Button:2,click:ccui.Button:nil", "button tap")
+  t.equal(firstCalled, false, "replaced touch listener not called")
   tap(200, 100)
-  check("tap beside the button", take(), "")
+  t.equal(take(), "", "tap beside the button")
   drag(100, 100, 200, 100)
-  check("drag off the button cancels", take(), "ccui.Button:0,ccui.Button:1,ccui.Button:1,ccui.Button:3")
+  t.equal(take(), "ccui.Button:0,ccui.Button:1,ccui.Button:1,ccui.Button:3", "drag off the button cancels")
   local pos = button:getTouchEndPosition()
-  check("touch end position", pos.x .. "," .. pos.y, "200,100")
+  t.equal(pos.x .. "," .. pos.y, "200,100", "touch end position")
   button:setEnabled(false)
   tap(100, 100)
-  check("disabled button", take(), "")
+  t.equal(take(), "", "disabled button")
   button:setEnabled(true)
   button:setTouchEnabled(false)
   tap(100, 100)
-  check("touch off", take(), "")
+  t.equal(take(), "", "touch off")
   button:removeFromParent()
 end
 
@@ -67,13 +65,13 @@ local function check_box_cases()
   box:addTouchEventListener(function(_, event) hear("t" .. event) end)
   box:addEventListener(function(sender, event) hear(tolua.type(sender) .. ":" .. event) end)
   tap(300, 100)
-  check("check box selects", take(), "t0,t2,ccui.CheckBox:0")
-  check("selected", box:isSelected(), true)
+  t.equal(take(), "t0,t2,ccui.CheckBox:0", "check box selects")
+  t.equal(box:isSelected(), true, "selected")
   tap(310, 110)
-  check("check box unselects", take(), "t0,t2,ccui.CheckBox:1")
-  check("unselected", box:isSelected(), false)
+  t.equal(take(), "t0,t2,ccui.CheckBox:1", "check box unselects")
+  t.equal(box:isSelected(), false, "unselected")
   drag(300, 100, 400, 100)
-  check("drag off keeps the selection", box:isSelected(), false)
+  t.equal(box:isSelected(), false, "drag off keeps the selection")
   take()
   box:removeFromParent()
 end
@@ -86,12 +84,12 @@ local function slider_cases()
   touch("moved", 550, 100)
   touch("moved", 700, 100)
   touch("ended", 700, 100)
-  check("slider percents", take(), "25:0,75:0,100:0")
-  check("slider percent kept", slider:getPercent(), 100)
+  t.equal(take(), "25:0,75:0,100:0", "slider percents")
+  t.equal(slider:getPercent(), 100, "slider percent kept")
   slider:addEventListener(nil)
   tap(420, 100)
-  check("a nil listener silences the slider", take(), "")
-  check("percent still follows", slider:getPercent(), 10)
+  t.equal(take(), "", "a nil listener silences the slider")
+  t.equal(slider:getPercent(), 10, "percent still follows")
   slider:removeFromParent()
 end
 
@@ -110,32 +108,32 @@ local function list_view_cases()
   end
   list:refreshView()
   local items = list:getItems()
-  check("items", #items, 10)
-  check("getItem gives the same box", list:getItem(0), items[1])
-  check("inner container height", list:getInnerContainerSize().height, 500)
-  check("inner container at the top", list:getInnerContainer():getPositionY(), -300)
-  check("first item at the top", items[1]:getPositionY(), 475)
-  check("last item at the bottom", items[10]:getPositionY(), 25)
+  t.equal(#items, 10, "items")
+  t.equal(list:getItem(0), items[1], "getItem gives the same box")
+  t.equal(list:getInnerContainerSize().height, 500, "inner container height")
+  t.equal(list:getInnerContainer():getPositionY(), -300, "inner container at the top")
+  t.equal(items[1]:getPositionY(), 475, "first item at the top")
+  t.equal(items[10]:getPositionY(), 25, "last item at the bottom")
   list:addEventListener(function(sender, event) hear(tolua.type(sender) .. ":" .. event .. "@" .. sender:getCurSelectedIndex()) end)
   local scrolled = {}
   list:addScrollViewEventListener(function(_, event) scrolled[#scrolled + 1] = event end)
   -- Item 1 shows from y 450 to 500 on the screen.
   tap(100, 475)
-  check("tap on the first item", take(), "ccui.ListView:0@0,ccui.ListView:1@0")
+  t.equal(take(), "ccui.ListView:0@0,ccui.ListView:1@0", "tap on the first item")
   -- A drag upwards scrolls the list; the item under the finger loses its press.
   drag(100, 310, 100, 410)
-  check("the drag selects nothing", take(), "ccui.ListView:0@3")
-  check("inner container moved", list:getInnerContainer():getPositionY(), -200)
-  check("scrolling reported", scrolled[1], 4)
+  t.equal(take(), "ccui.ListView:0@3", "the drag selects nothing")
+  t.equal(list:getInnerContainer():getPositionY(), -200, "inner container moved")
+  t.equal(scrolled[1], 4, "scrolling reported")
   drag(100, 310, 100, 700)
-  check("stops at the bottom", list:getInnerContainer():getPositionY(), 0)
-  check("bottom reported", table.concat(scrolled, ","):find("1") ~= nil, true)
+  t.equal(list:getInnerContainer():getPositionY(), 0, "stops at the bottom")
+  t.equal(table.concat(scrolled, ","):find("1") ~= nil, true, "bottom reported")
   list:jumpToTop()
-  check("jumped to the top", list:getInnerContainer():getPositionY(), -300)
+  t.equal(list:getInnerContainer():getPositionY(), -300, "jumped to the top")
   list:removeItem(0)
   list:refreshView()
-  check("an item removed", #list:getItems(), 9)
-  check("inner container shrinks", list:getInnerContainerSize().height, 450)
+  t.equal(#list:getItems(), 9, "an item removed")
+  t.equal(list:getInnerContainerSize().height, 450, "inner container shrinks")
   list:removeFromParent()
 end
 
@@ -154,14 +152,14 @@ end
 
 do
   local vbox = ccui.VBox:create({ width = 200, height = 300 })
-  check("VBox layout type", vbox:getLayoutType(), 1)
+  t.equal(vbox:getLayoutType(), 1, "VBox layout type")
   local a = child(vbox, 50, 20, ccui.LinearLayoutParameter:create(), { left = 10, top = 5 })
   local p = ccui.LinearLayoutParameter:create()
   p:setGravity(6)  -- centre horizontally
   local b = child(vbox, 60, 30, p, { top = 7 })
   vbox:forceDoLayout()
-  check("vertical: first child", position(a), "35,285")
-  check("vertical: second child centred below", position(b), "100,253")
+  t.equal(position(a), "35,285", "vertical: first child")
+  t.equal(position(b), "100,253", "vertical: second child centred below")
 
   local hbox = ccui.HBox:create({ width = 300, height = 100 })
   local c = child(hbox, 40, 20, ccui.LinearLayoutParameter:create(), { left = 5, top = 3, right = 2 })
@@ -169,8 +167,8 @@ do
   q:setGravity(4)  -- bottom
   local d = child(hbox, 30, 10, q, { left = 4 })
   hbox:forceDoLayout()
-  check("horizontal: first child", position(c), "25,87")
-  check("horizontal: second child at the bottom", position(d), "66,5")
+  t.equal(position(c), "25,87", "horizontal: first child")
+  t.equal(position(d), "66,5", "horizontal: second child at the bottom")
 
   local box = ccui.RelativeBox:create({ width = 400, height = 300 })
   local function relative(align, name, to)
@@ -186,39 +184,26 @@ do
   local corner = child(box, 20, 20, relative(9), { right = 7, bottom = 8 })
   local centre = child(box, 10, 10, relative(5), { left = 50 })
   box:forceDoLayout()
-  check("relative: top left with margins", position(topLeft), "60,255")
-  check("relative: below the named sibling", position(below), "33,205")
-  check("relative: right bottom with margins", position(corner), "383,18")
-  check("relative: centre ignores margins", position(centre), "200,150")
+  t.equal(position(topLeft), "60,255", "relative: top left with margins")
+  t.equal(position(below), "33,205", "relative: below the named sibling")
+  t.equal(position(corner), "383,18", "relative: right bottom with margins")
+  t.equal(position(centre), "200,150", "relative: centre ignores margins")
 
   -- A layout in the scene lays out on its own at the next visit.
   local later = ccui.VBox:create({ width = 100, height = 100 })
   local e = child(later, 10, 10, ccui.LinearLayoutParameter:create())
   scene:addChild(later)
-  check("not laid out before a frame", position(e), "0,0")
+  t.equal(position(e), "0,0", "not laid out before a frame")
   LATER = { e = e, layout = later }
 end
 
-local done = false
-local frame, entry = 0, nil
-entry = director:getScheduler():scheduleScriptFunc(function()
-  frame = frame + 1
-  if frame < 2 then return end  -- the scene runs from the first frame on
-  director:getScheduler():unscheduleScriptEntry(entry)
-  check("laid out at the visit", position(LATER.e), "5,95")
+-- The scene runs from the first frame on.
+t.at_frames({ [2] = function()
+  t.equal(position(LATER.e), "5,95", "laid out at the visit")
   LATER.layout:removeFromParent()
   button_cases()
   check_box_cases()
   slider_cases()
   list_view_cases()
-  done = true
-end, 0, false)
-
--- At the state's close: the touch cases must have run.
-probe = newproxy(true)
-getmetatable(probe).__gc = function()
-  if not done then
-    io.stderr:write("the touch cases did not run\n")
-    os.exit(1)
-  end
-end
+  t.done()
+end })

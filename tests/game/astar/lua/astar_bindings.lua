@@ -1,7 +1,6 @@
 -- The "astar" unit through the script interface: results, counts and conversion errors.
-package.path = arg[0]:match("(.*/)") .. "?.lua;" .. package.path
-local checks = require("binding_checks")
-local one, fails, equal = checks.one, checks.fails, checks.equal
+local t = require("harness")
+local one, fails, equal = t.one, t.fails_exactly, t.equal
 
 -- A grid drawn as text rows ('#' blocked), with a script-held reference.
 local function drawGrid(rows)

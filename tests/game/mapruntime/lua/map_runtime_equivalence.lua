@@ -1,5 +1,6 @@
 -- Property: the grid search and the plain all-pairs walk give identical result tables, frame by frame, on
 -- randomised battles (moving units, camps 1, 2 and 8, area objects, shared ids, units added twice, removals).
+local t = require("harness")
 local S = dofile("lua/support.lua")
 
 local SEEDS = tonumber(os.getenv("MAP_RUNTIME_SEEDS") or "") or 60
@@ -64,9 +65,7 @@ local function battle(seed)
         end
         local a = S.describe(S.frame(grid, units, added, removed))
         local b = S.describe(S.frame(plain, units, added, removed))
-        if a ~= b then
-            error(string.format("seed %d frame %d differs:\n  grid:      %s\n  all pairs: %s", seed, frame, a, b))
-        end
+        t.equal(a, b, string.format("seed %d frame %d: the grid's events against all pairs", seed, frame))
         added = {}
     end
 end

@@ -1,4 +1,5 @@
 -- The frame step: range decisions, event order over several frames, and the record life cycle.
+local t = require("harness")
 local S = dofile("lua/support.lua")
 local unit = S.unit
 
@@ -104,7 +105,7 @@ do
     local T = unit{id_ = "T", index_ = 2, campId_ = 8, x_ = 50}
     S.expectEvents(S.frame(rt, {V, T}, {V, T}), {"1 T V"}, "first sight")
     S.expectEvents(S.frame(rt, {V, T}), {}, "still in sight")
-    S.expectEqual(select("#", rt:clearData()), 1, "clearData returns the object")
+    t.equal(select("#", rt:clearData()), 1, "clearData returns the object")
     S.expectEvents(S.frame(rt, {V, T}), {}, "no records after clearData")
     S.expectEvents(S.frame(rt, {V, T}, {V, T}), {"1 T V"}, "enters again after clearData")
 end

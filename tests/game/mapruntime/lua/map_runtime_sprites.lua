@@ -1,4 +1,5 @@
 -- Sprite placement by the frame step, and the record's hold on its sprites.
+local t = require("harness")
 local S = dofile("lua/support.lua")
 local unit = S.unit
 
@@ -54,7 +55,7 @@ do
     T.y_ = 6
     S.frame(rt, {V, T, Sh})
     expectNode(node, 0, 0, 0, "nobody moved the node")
-    S.expectEqual(select(4, testing.nodeState(node)), references, "nobody holds the node")
+    t.equal(select(4, testing.nodeState(node)), references, "nobody holds the node")
     rt:clearData()
 end
 
@@ -65,21 +66,21 @@ do
     local u = unit{id_ = "U", index_ = 1, campId_ = 8, sprite_ = sprite, hpOutlineSprite_ = outline}
     S.frame(rt, {u}, {u})
     testing.drainPool()  -- the script's own reference was only the autorelease pool's
-    S.expectEqual(tolua.isnull(sprite), false, "the record keeps the sprite")
-    S.expectEqual(select(4, testing.nodeState(sprite)), 1, "the record holds exactly one reference")
+    t.equal(tolua.isnull(sprite), false, "the record keeps the sprite")
+    t.equal(select(4, testing.nodeState(sprite)), 1, "the record holds exactly one reference")
     u.y_ = 7
     S.frame(rt, {u})
     expectNode(sprite, 0, 7, 19993, "the kept sprite is moved")
     S.frame(rt, {u}, {u}, {u})  -- removed and added again: the new record takes its own reference first
-    S.expectEqual(select(4, testing.nodeState(sprite)), 1, "re-adding keeps one reference")
+    t.equal(select(4, testing.nodeState(sprite)), 1, "re-adding keeps one reference")
     S.frame(rt, {}, {}, {u})
-    S.expectEqual(tolua.isnull(sprite), true, "removal lets the sprite go")
-    S.expectEqual(tolua.isnull(outline), true, "and the outline")
+    t.equal(tolua.isnull(sprite), true, "removal lets the sprite go")
+    t.equal(tolua.isnull(outline), true, "and the outline")
 
     local other = testing.newNode()
     local w = unit{id_ = "W", index_ = 2, campId_ = 2, sprite_ = other}
     S.frame(rt, {w}, {w})
     testing.drainPool()
     rt:clearData()
-    S.expectEqual(tolua.isnull(other), true, "clearData lets the sprites go")
+    t.equal(tolua.isnull(other), true, "clearData lets the sprites go")
 end

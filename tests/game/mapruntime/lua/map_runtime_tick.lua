@@ -1,12 +1,11 @@
 -- The stateless passes: tick with the script's sight memory, and getFireTargets.
+local t = require("harness")
 local S = dofile("lua/support.lua")
 local unit = S.unit
 local rt = MapRuntimeC:create()
 
 local function tick(units, memory)
-    local results = {rt:tick(units, memory, 0.016)}
-    assert(#results == 1, "tick returns exactly one value")
-    return results[1]
+    return t.one(rt.tick, rt, units, memory, 0.016)
 end
 
 -- Events name the unit tables themselves; compare them by name.
@@ -31,12 +30,12 @@ do
     local u = unit{campId_ = 1, maskId_ = 8, radius_ = 50}
     local z = unit{classIndex_ = 3, x_ = 20}
     local nameOf, memory = {[u] = "u", [z] = "z"}, {}
-    S.expectEqual(names(tick({u, z}, memory), nameOf), "1 u z", "area in sight")
-    S.expectEqual(memory[u][z], true, "the sight memory holds the area")
-    S.expectEqual(names(tick({u, z}, memory), nameOf), "1 u z", "area reported again")
+    t.equal(names(tick({u, z}, memory), nameOf), "1 u z", "area in sight")
+    t.equal(memory[u][z], true, "the sight memory holds the area")
+    t.equal(names(tick({u, z}, memory), nameOf), "1 u z", "area reported again")
     z.x_ = 500
-    S.expectEqual(names(tick({u, z}, memory), nameOf), "2 u z", "area left")
-    S.expectEqual(names(tick({u, z}, memory), nameOf), "", "nothing more")
+    t.equal(names(tick({u, z}, memory), nameOf), "2 u z", "area left")
+    t.equal(names(tick({u, z}, memory), nameOf), "", "nothing more")
 end
 
 -- Sight of fighting units follows camps and masks; camp 0 sees everyone, a unit enters only once.
@@ -45,16 +44,16 @@ do
     local o = unit{campId_ = 8, maskId_ = 0, x_ = 50}
     local nameOf = {[u] = "u", [o] = "o"}
     local memory = {[u] = "not a table yet"}
-    S.expectEqual(names(tick({u, o}, memory), nameOf), "1 u o", "camp 0 sees camp 8")
-    S.expectEqual(names(tick({u, o}, memory), nameOf), "", "no second enter")
+    t.equal(names(tick({u, o}, memory), nameOf), "1 u o", "camp 0 sees camp 8")
+    t.equal(names(tick({u, o}, memory), nameOf), "", "no second enter")
     u.campId_ = 1
-    S.expectEqual(names(tick({u, o}, memory), nameOf), "", "camp 1 with mask 0 does not look at o")
+    t.equal(names(tick({u, o}, memory), nameOf), "", "camp 1 with mask 0 does not look at o")
     u.campId_, u.maskId_ = 1, 8
     o.collisionLock_ = 1
-    S.expectEqual(names(tick({u, o}, memory), nameOf), "", "a locked unit is not looked at")
+    t.equal(names(tick({u, o}, memory), nameOf), "", "a locked unit is not looked at")
     o.collisionLock_ = 0
     o.x_ = 300
-    S.expectEqual(names(tick({u, o}, memory), nameOf), "2 u o", "o leaves u's sight")
+    t.equal(names(tick({u, o}, memory), nameOf), "2 u o", "o leaves u's sight")
 end
 
 -- Fire: targets inside the fire range, the no-target event, and units that cannot fire.
@@ -64,12 +63,12 @@ do
     local far = unit{campId_ = 8, x_ = 300}
     local same = unit{campId_ = 8}
     local nameOf = {[u] = "u", [near] = "near", [far] = "far", [same] = "same"}
-    S.expectEqual(names(tick({u, near, far, same}, {}), nameOf), "3 u near", "one target in range")
-    S.expectEqual(names(tick({u, far}, {}), nameOf), "4 u", "no target")
+    t.equal(names(tick({u, near, far, same}, {}), nameOf), "3 u near", "one target in range")
+    t.equal(names(tick({u, far}, {}), nameOf), "4 u", "no target")
     u.fireLock_ = 1
-    S.expectEqual(names(tick({u, near}, {}), nameOf), "", "a locked gun reports nothing")
+    t.equal(names(tick({u, near}, {}), nameOf), "", "a locked gun reports nothing")
     u.fireLock_, u.fireEnabled_ = 0, false
-    S.expectEqual(names(tick({u, near}, {}), nameOf), "", "a disabled gun reports nothing")
+    t.equal(names(tick({u, near}, {}), nameOf), "", "a disabled gun reports nothing")
 end
 
 -- getFireTargets: fighting units in range, written from out[1]; returns the candidates table.
@@ -82,17 +81,17 @@ do
     local candidates = {c1, c2, c3, c4}
     local out = {"old1", "old2", "old3"}
     local results = {rt:getFireTargets(shooter, candidates, out, 50)}
-    S.expectEqual(#results, 1, "one result")
-    S.expectEqual(results[1], candidates, "returns the candidates table")
-    S.expectEqual(out[1], c1, "first target")
-    S.expectEqual(out[2], c3, "second target")
-    S.expectEqual(out[3], "old3", "later keys stay")
+    t.equal(#results, 1, "one result")
+    t.equal(results[1], candidates, "returns the candidates table")
+    t.equal(out[1], c1, "first target")
+    t.equal(out[2], c3, "second target")
+    t.equal(out[3], "old3", "later keys stay")
 
     local centred = {unit{x_ = 100, y_ = 100}}
     local hits = {}
     rt:getFireTargets(shooter, centred, hits, 50)
-    S.expectEqual(hits[1], centred[1], "a candidate at the very centre is in range")
+    t.equal(hits[1], centred[1], "a candidate at the very centre is in range")
     hits = {}
     rt:getFireTargets(shooter, candidates, hits, 0)
-    S.expectEqual(#hits, 0, "range 0 reaches nothing")
+    t.equal(#hits, 0, "range 0 reaches nothing")
 end

@@ -1,4 +1,5 @@
 -- Shared helpers of the map runtime scripts: unit fixtures and readable event lists.
+local t = require("harness")
 local support = {}
 
 -- A unit table with every key the frame step reads; `fields` overrides the defaults.
@@ -15,9 +16,7 @@ end
 
 -- One frame over `units` (all of them), with `added` and `removed` (default: none).
 function support.frame(runtime, units, added, removed)
-    local results = {runtime:newTick(units, {}, added or {}, removed or {}, 0.016)}
-    assert(#results == 1, "newTick returns exactly one value")
-    return results[1]
+    return t.one(runtime.newTick, runtime, units, {}, added or {}, removed or {}, 0.016)
 end
 
 -- Events as compact texts: "1 B A", "3 S B,C", "4 S".
@@ -34,7 +33,7 @@ function support.describe(events)
     end
     local count = 0
     for _ in pairs(events) do count = count + 1 end
-    assert(count == #texts, "event keys are exactly 1..n")
+    t.check(count == #texts, "event keys are exactly 1..n")
     return table.concat(texts, " | ")
 end
 
@@ -43,21 +42,6 @@ function support.expectEvents(events, expected, label)
     local want = table.concat(expected, " | ")
     if got ~= want then
         error(string.format("%s:\n  expected: %s\n  got:      %s", label, want, got), 2)
-    end
-end
-
-function support.expectEqual(got, want, label)
-    if got ~= want then
-        error(string.format("%s: expected %s, got %s", label, tostring(want), tostring(got)), 2)
-    end
-end
-
--- Runs fn, which must fail with a message containing `text` (plain match).
-function support.expectError(fn, text, label)
-    local ok, message = pcall(fn)
-    if ok then error(label .. ": no error raised", 2) end
-    if not string.find(tostring(message), text, 1, true) then
-        error(string.format("%s: expected an error with %q, got %q", label, text, tostring(message)), 2)
     end
 end
 

@@ -1,7 +1,6 @@
 -- The "newastar" unit through the script interface: roads, counts and errors.
-package.path = arg[0]:match("(.*/)") .. "../../astar/lua/?.lua;" .. package.path
-local checks = require("binding_checks")
-local one, fails, equal = checks.one, checks.fails, checks.equal
+local t = require("harness")
+local one, fails, equal = t.one, t.fails_exactly, t.equal
 
 local finder = one(NewAStar.new, NewAStar)
 -- regression: a search without a road used to answer its last argument (100) as if it were a road

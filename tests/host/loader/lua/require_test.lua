@@ -1,6 +1,7 @@
 -- The started host finds modules through its own searcher (".luac" before ".lua" in each
 -- package.path entry), deciphers enciphered modules with the configured script key, and reports
 -- modules that do not load.
+local t = require('harness')
 local here = arg[0]:match('^(.*)/[^/]*$') or '.'
 local dir = os.tmpname()
 os.remove(dir)
@@ -31,13 +32,11 @@ end
 local sealed = require('sealed')
 assert(type(sealed) == 'table' and sealed.sealed and sealed.answer == 42, 'enciphered module did not load')
 
-local ok, message = pcall(require, 'app.Broken')
-assert(not ok and message:find('app/Broken.lua', 1, true) and message:find('unexpected symbol', 1, true),
-       tostring(message))
+local message = t.fails('app/Broken.lua', require, 'app.Broken')
+assert(message:find('unexpected symbol', 1, true), message)
 
 -- The handler registry's table is there, with its exact texts.
 assert(tolua.type(ScriptHandlerMgr:getInstance()) == 'ScriptHandlerMgr')
-local ok2, err = pcall(ScriptHandlerMgr.getInstance)
-assert(not ok2 and err:find("error in function 'getInstance'.", 1, true), tostring(err))
+t.fails("error in function 'getInstance'.", ScriptHandlerMgr.getInstance)
 
 os.execute('rm -rf ' .. dir)

@@ -1,13 +1,10 @@
 -- The node touch functions of "cc.Node": defaults without an event node, which calls make one,
 -- round trips through setters and getters, removal, the hit box, and bad arguments.
+local t = require("harness")
 local T = dofile("lua/touch_support.lua")
 
 local function read(n)
   return { n:isTouchEnabled(), n:isTouchSwallowEnabled(), n:isTouchCaptureEnabled(), n:getTouchMode() }
-end
-local function same(a, b)
-  for i = 1, 4 do if a[i] ~= b[i] then return false end end
-  return true
 end
 local NONE = { false, false, false, 1 }        -- no event node
 local FRESH = { false, true, true, 1 }         -- a new event node
@@ -41,9 +38,7 @@ for _, case in ipairs(cases) do
   local n = cc.Node:create()
   T.scene:addChild(n)
   case[2](n)
-  local got = read(n)
-  assert(same(got, case[3]), case[1] .. ": got " .. table.concat({ tostring(got[1]), tostring(got[2]),
-         tostring(got[3]), tostring(got[4]) }, ","))
+  t.equal(t.describe(read(n)), t.describe(case[3]), case[1])
   n:removeTouchEvent()
   n:removeFromParent()
 end
@@ -93,9 +88,7 @@ local not_nodes = { 5, "node", {}, cc.Director:getInstance(), cc.MoveBy:create(1
 for _, name in ipairs(functions) do
   assert(type(cc.Node[name]) == "function", "cc.Node." .. name .. " is registered")
   for _, bad in ipairs(not_nodes) do
-    local ok, err = pcall(cc.Node[name], bad, true)
-    assert(not ok and tostring(err):find("invalid 'cobj' in function 'lua_cocos2dx_Node_" .. name .. "'", 1, true),
-           name .. " with " .. tostring(bad) .. ": " .. tostring(err))
+    t.fails("invalid 'cobj' in function 'lua_cocos2dx_Node_" .. name .. "'", cc.Node[name], bad, true)
   end
 end
 -- Derived classes reach them.
@@ -115,10 +108,7 @@ local injector_errors = {
   { function() luarun.key("a", true) end, "number expected" },
   { function() luarun.key(1.5, true) end, "must be an integer" },
 }
-for i, case in ipairs(injector_errors) do
-  local ok, err = pcall(case[1])
-  assert(not ok and tostring(err):find(case[2], 1, true), "injector error " .. i .. ": " .. tostring(err))
-end
+for _, case in ipairs(injector_errors) do t.fails(case[2], case[1]) end
 
 -- luarun.key reaches keyboard listeners through the same view.
 do

@@ -1,6 +1,7 @@
 -- Handlers that change the touch system while it delivers: they disable, enable or remove nodes
 -- (the last one included) and free nodes during began and ended. Each scenario checks the
 -- events that follow; the sanitizer build checks that nothing reaches freed memory.
+local t = require("harness")
 local T = dofile("lua/touch_support.lua")
 local director = cc.Director:getInstance()
 
@@ -103,8 +104,7 @@ for _, s in ipairs(scenarios) do
     T.compare(s.name .. " (again)", log, s.again)
   end
   if s.dead then
-    local ok, err = pcall(nodes[s.dead].isTouchEnabled, nodes[s.dead])
-    assert(not ok and tostring(err):find("invalid 'cobj'", 1, true), s.name .. ": the freed node's box is dead")
+    t.fails("invalid 'cobj'", nodes[s.dead].isTouchEnabled, nodes[s.dead])
     nodes[s.dead] = nil
   end
   T.teardown(container, nodes)

@@ -1,6 +1,8 @@
 -- Faults the hostile walk found, one case each: the call that crashed the host (or tripped the
 -- sanitizers) now answers as the scripts expect.
-local cases = {
+local t = require("harness")
+
+t.run({
   { "a progress timer keeps a kind outside its two as given", function()
     local timer = cc.ProgressTimer:create(cc.Sprite:create())
     for _, c in ipairs({ { 7, 7 }, { -3, -3 }, { 2 ^ 31, -2 ^ 31 }, { 0 / 0, -2 ^ 31 } }) do
@@ -25,8 +27,7 @@ local cases = {
     assert(grid:hasBarrier(2, -2 ^ 31, 2, 2) == true, "column 2 holds the wall")
   end },
   { "a grid too large is refused", function()
-    local ok, message = pcall(AStarNodeGrid.create, AStarNodeGrid, 2 ^ 31 - 1, 2 ^ 31 - 1)
-    assert(not ok and message:find("2147483647 x 2147483647 cells is more than", 1, true), tostring(message))
+    t.fails("2147483647 x 2147483647 cells is more than", AStarNodeGrid.create, AStarNodeGrid, 2 ^ 31 - 1, 2 ^ 31 - 1)
   end },
   { "numbers beyond the int range reach the hand-written bindings as the smallest int", function()
     local scheduler = cc.Director:getInstance():getScheduler()
@@ -43,11 +44,4 @@ local cases = {
     finder:setWalkableGrid(walkable, nil)
     assert(finder:clickPosConvertToIndex(2 ^ 31 - 1) == 134217728, "the largest int converts")
   end },
-}
-
-local failures = {}
-for _, c in ipairs(cases) do
-  local ok, message = pcall(c[2])
-  if not ok then failures[#failures + 1] = c[1] .. ": " .. tostring(message) end
-end
-assert(#failures == 0, table.concat(failures, "\n"))
+})
