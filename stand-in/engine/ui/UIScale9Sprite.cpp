@@ -6,6 +6,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/SpriteTint.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -274,14 +275,7 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::getQuads() const {
         return Vec3(_flippedX ? W - x : x, _flippedY ? H - y : y, 0);
     };
 
-    // The texture's colours carry their alpha: with a blend of source one, so does the tint.
-    const GLubyte opacity = _displayedOpacity;
-    Color4B color(_displayedColor, opacity);
-    if (_blendFunc.src == BlendFunc::ONE_FACTOR) {
-        color.r = static_cast<GLubyte>(color.r * opacity / 255);
-        color.g = static_cast<GLubyte>(color.g * opacity / 255);
-        color.b = static_cast<GLubyte>(color.b * opacity / 255);
-    }
+    const Color4B color = spriteTint(_displayedColor, _displayedOpacity, _blendFunc);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
