@@ -172,5 +172,21 @@ TEST_F(RichTextTest, EditsAndResizesLayItOutAgain) {
     EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{{"aa"}, {"aa"}}));
 }
 
+// The text itself, or a node above it, is never laid out inside it (it would draw itself forever).
+TEST_F(RichTextTest, ANodeThatWouldHoldTheTextIsLeftOut) {
+    text->pushBackElement(RichElementCustomNode::create(0, Color3B::WHITE, 255, text));
+    EXPECT_TRUE(text->getElements().empty());
+
+    Node* root = Node::create();
+    root->addChild(text);
+    text->pushBackElement(RichElementCustomNode::create(0, Color3B::WHITE, 255, root));
+    text->pushBackElement(element("aa"));
+    text->formatText();
+    EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{{"aa"}}));
+    EXPECT_EQ(root->getParent(), nullptr);
+    text->removeElement(0);  // the element holds the root, which holds the text
+    root->removeChild(text);
+}
+
 }  // namespace
 }  // namespace cocos2d::ui

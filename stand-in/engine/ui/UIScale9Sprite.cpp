@@ -25,6 +25,9 @@ std::array<float, 4> cuts(float whole, float low, float high) {
     return {0, low * scale, low * scale, whole};
 }
 
+// The value kept between 0 and the limit (0 for a limit below it).
+float within(float value, float limit) { return std::max(0.0f, std::min(value, limit)); }
+
 SpriteFrame* frameNamed(const std::string& name) {
     return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
 }
@@ -227,10 +230,8 @@ Rect Scale9Sprite::slicingInsets() const {
     const float w = _spriteRect.size.width, h = _spriteRect.size.height;
     if (_capInsets.equals(Rect::ZERO)) return Rect(w / 3, h / 3, w / 3, h / 3);
     // Kept inside the rectangle.
-    const float x = std::clamp(_capInsets.origin.x, 0.0f, w);
-    const float y = std::clamp(_capInsets.origin.y, 0.0f, h);
-    return Rect(x, y, std::clamp(_capInsets.size.width, 0.0f, w - x),
-                std::clamp(_capInsets.size.height, 0.0f, h - y));
+    const float x = within(_capInsets.origin.x, w), y = within(_capInsets.origin.y, h);
+    return Rect(x, y, within(_capInsets.size.width, w - x), within(_capInsets.size.height, h - y));
 }
 
 // ---- look
