@@ -172,7 +172,8 @@ TEST_F(RichTextTest, EditsAndResizesLayItOutAgain) {
     EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{{"aa"}, {"aa"}}));
 }
 
-// The text itself, or a node above it, is never laid out inside it (it would draw itself forever).
+// The text itself, or a node above it, is never laid out inside it (it would draw itself
+// forever); an element without a node shows nothing.
 TEST_F(RichTextTest, ANodeThatWouldHoldTheTextIsLeftOut) {
     text->pushBackElement(RichElementCustomNode::create(0, Color3B::WHITE, 255, text));
     EXPECT_TRUE(text->getElements().empty());
@@ -181,6 +182,9 @@ TEST_F(RichTextTest, ANodeThatWouldHoldTheTextIsLeftOut) {
     root->addChild(text);
     text->pushBackElement(RichElementCustomNode::create(0, Color3B::WHITE, 255, root));
     text->pushBackElement(element("aa"));
+    auto* bare = new RichElementCustomNode();  // made without a node, as "new" does
+    text->pushBackElement(bare);
+    bare->release();
     text->formatText();
     EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{{"aa"}}));
     EXPECT_EQ(root->getParent(), nullptr);

@@ -166,7 +166,8 @@ void RichText::formatText() {
     if (!_formatTextDirty || !_elementRenderersContainer) return;
     _formatTextDirty = false;
     _formattedWidth = _customSize.width;
-    _elementRenderersContainer->removeAllChildren();
+    // Custom nodes keep their actions from one layout to the next.
+    _elementRenderersContainer->removeAllChildrenWithCleanup(false);
     _rows.clear();
     addNewLine();
     for (RichElement* element : _richElements) {
@@ -180,7 +181,7 @@ void RichText::formatText() {
         } else if (auto* custom = dynamic_cast<RichElementCustomNode*>(element)) {
             // A node shown elsewhere stays where it is.
             Node* node = custom->getCustomNode();
-            if (node->getParent() || isSelfOrAncestor(node)) continue;
+            if (!node || node->getParent() || isSelfOrAncestor(node)) continue;
             paint(node, *custom);
             handleCustomRenderer(node);
         }
