@@ -9,7 +9,6 @@
 
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
-#include "platform/FileUtils.h"
 #include "image_fixture.h"
 #include "ui/UIRichText.h"
 
@@ -128,8 +127,7 @@ TEST_F(RichTextTest, AdaptingItKeepsNewlinesAndVerticalSpace) {
 }
 
 TEST_F(RichTextTest, ImagesAndNodesWrapWhole) {
-    const std::string png =
-        image_fixture::writePng(FileUtils::getInstance()->getWritablePath() + "rich16.png", 16, 24);
+    const std::string png = "../bindings/ui/fixtures/panel.png";  // 24 x 16
     const float width = sizeOf("aa").width + 0.5f;
     text->ignoreContentAdaptWithSize(false);
     text->setContentSize(Size(width, 100));
@@ -139,8 +137,8 @@ TEST_F(RichTextTest, ImagesAndNodesWrapWhole) {
     text->formatText();
     EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{{"aa"}, {"#"}}));
     Node* image = text->getVirtualRenderer()->getChildren().at(1);
-    EXPECT_EQ(image->getContentSize(), Size(16, 24));
-    EXPECT_EQ(image->getPosition(), Vec2(0, 100 - sizeOf("aa").height - 24));
+    EXPECT_EQ(image->getContentSize(), Size(24, 16));
+    EXPECT_EQ(image->getPosition(), Vec2(0, 100 - sizeOf("aa").height - 16));
     EXPECT_EQ(image->getColor(), Color3B(0, 255, 0));
     EXPECT_EQ(image->getOpacity(), 200);
 }
