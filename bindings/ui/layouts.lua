@@ -69,7 +69,7 @@ return {
     setAnchorPosition(point: Vec2)
     refreshLayout()
     isPercentWidthEnabled() -> boolean
-    setVerticalEdge(edge: integer)
+    setVerticalEdge(edge: integer as cocos2d::ui::LayoutComponent::VerticalEdge)
     getTopMargin() -> number
     setSizeWidth(width: number)
     getPercentContentSize() -> Vec2
@@ -91,7 +91,7 @@ return {
     isPositionPercentYEnabled() -> boolean
     setPercentHeight(percentHeight: number)
     setPercentOnlyEnabled(enabled: boolean)
-    setHorizontalEdge(edge: integer)
+    setHorizontalEdge(edge: integer as cocos2d::ui::LayoutComponent::HorizontalEdge)
     setPosition(position: Vec2)
     setUsingPercentContentSize(enabled: boolean)
     getLeftMargin() -> number

@@ -30,6 +30,9 @@ return {
     { "ui/UITextField.h", "TextField" },
     { "ui/UIEditBox.h", "EditBox" },
     { "ui/UIHelper.h", "Helper" },
+    { "ui/UIScale9Sprite.h", "Scale9Sprite" },
+    { "ui/UILayoutComponent.h", "LayoutComponent" },
+    { "ui/UIRichText.h", "RichElement", "RichElementText", "RichElementImage", "RichElementCustomNode", "RichText" },
   },
 
   classes = {

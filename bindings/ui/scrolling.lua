@@ -12,7 +12,7 @@ return {
     setFlippedX(flippedX: boolean)
     resizableSpriteWithCapInsets(capInsets: Rect) -> "ccui.Scale9Sprite"
     disableCascadeOpacity()
-    setState(state: integer)
+    setState(state: integer as cocos2d::ui::Scale9Sprite::State)
     setInsetBottom(insetBottom: number)
     initWithSpriteFrameName(spriteFrameName: string) -> boolean | (spriteFrameName: string, capInsets: Rect) -> boolean
     getSprite() -> "cc.Sprite"

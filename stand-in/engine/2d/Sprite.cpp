@@ -5,6 +5,7 @@
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "2d/SpriteTint.h"
 #include "base/Director.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/GLProgram.h"
@@ -166,15 +167,8 @@ V3F_C4B_T2F_Quad Sprite::getQuad() const {
         corner->texCoords.v = uv.y;
     }
 
-    // The texture's colours carry their alpha: with a blend of source one, so does the tint.
-    const GLubyte opacity = _displayedOpacity;
-    Color4B color(_displayedColor, opacity);
-    if (_blendFunc.src == BlendFunc::ONE_FACTOR) {
-        color.r = static_cast<GLubyte>(color.r * opacity / 255);
-        color.g = static_cast<GLubyte>(color.g * opacity / 255);
-        color.b = static_cast<GLubyte>(color.b * opacity / 255);
-    }
-    quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors = color;
+    quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors =
+        spriteTint(_displayedColor, _displayedOpacity, _blendFunc);
     return quad;
 }
 

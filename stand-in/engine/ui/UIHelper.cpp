@@ -1,6 +1,7 @@
 #include "ui/UIHelper.h"
 
 #include "ui/UILayout.h"
+#include "ui/UILayoutComponent.h"
 
 namespace cocos2d::ui {
 
@@ -50,7 +51,10 @@ std::string Helper::getSubStringOfUTF8String(const std::string& str, unsigned in
 void Helper::doLayout(Node* rootNode) {
     if (!_activeLayout || !rootNode) return;
     for (Node* child : rootNode->getChildren()) {
-        if (auto* widget = dynamic_cast<Widget*>(child)) {
+        if (auto* component =
+                dynamic_cast<LayoutComponent*>(child->getComponent(LayoutComponent::kName))) {
+            component->refreshLayout();
+        } else if (auto* widget = dynamic_cast<Widget*>(child)) {
             widget->updateSizeAndPosition(rootNode->getContentSize());
             if (auto* layout = dynamic_cast<Layout*>(widget)) layout->forceDoLayout();
         }

@@ -24,7 +24,8 @@ public:
                                                 unsigned int length);
     static void changeLayoutSystemActiveState(bool active) { _activeLayout = active; }
     static bool isLayoutSystemActive() { return _activeLayout; }
-    // Lays out the widget children of a node by their size and position policies.
+    // Lays out the children of a node: those with a layout component by it, the other widgets
+    // by their size and position policies.
     static void doLayout(Node* rootNode);
     // Cap insets kept inside the texture: an inset of the whole size becomes the middle third.
     static Rect restrictCapInsetRect(const Rect& capInsets, const Size& textureSize);

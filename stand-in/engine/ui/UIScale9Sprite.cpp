@@ -1,0 +1,310 @@
+#include "ui/UIScale9Sprite.h"
+
+#include <algorithm>
+#include <array>
+
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "2d/SpriteTint.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
+#include "renderer/Texture2D.h"
+#include "ui/UICreate.h"
+
+namespace cocos2d::ui {
+
+namespace {
+
+// Where the parts meet along one axis: the two fixed edges keep their length while the whole
+// holds them, and shrink in proportion when it does not.
+std::array<float, 4> cuts(float whole, float low, float high) {
+    if (whole >= low + high) return {0, low, whole - high, whole};
+    const float scale = low + high > 0 ? whole / (low + high) : 0;
+    return {0, low * scale, low * scale, whole};
+}
+
+// The value kept between 0 and the limit (0 for a limit below it).
+float within(float value, float limit) { return std::max(0.0f, std::min(value, limit)); }
+
+SpriteFrame* frameNamed(const std::string& name) {
+    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+
+}  // namespace
+
+Scale9Sprite::Scale9Sprite() = default;
+
+Scale9Sprite::~Scale9Sprite() {
+    if (_scale9Image) _scale9Image->release();
+}
+
+// ---- creates
+
+Scale9Sprite* Scale9Sprite::create() { return createDefault<Scale9Sprite>(); }
+
+Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect,
+                                   const Rect& capInsets) {
+    return createWith<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithFile(file, rect, capInsets); });
+}
+
+Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file) {
+    return createWith<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithFile(capInsets, file); });
+}
+
+Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect) {
+    return createWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file, rect); });
+}
+
+Scale9Sprite* Scale9Sprite::create(const std::string& file) {
+    return createWith<Scale9Sprite>([&](Scale9Sprite* s) { return s->initWithFile(file); });
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame) {
+    return createWithSpriteFrame(spriteFrame, Rect::ZERO);
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets) {
+    return createWith<Scale9Sprite>(
+        [&](Scale9Sprite* s) { return s->initWithSpriteFrame(spriteFrame, capInsets); });
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
+    return createWithSpriteFrameName(spriteFrameName, Rect::ZERO);
+}
+
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& spriteFrameName,
+                                                      const Rect& capInsets) {
+    return createWithSpriteFrame(frameNamed(spriteFrameName), capInsets);
+}
+
+// ---- initialisation
+
+bool Scale9Sprite::init() { return init(nullptr, Rect::ZERO, Rect::ZERO); }
+
+bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, const Rect& capInsets) {
+    return init(sprite, rect, false, capInsets);
+}
+
+bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Rect& capInsets) {
+    return init(sprite, rect, rotated, Vec2::ZERO, rect.size, capInsets);
+}
+
+bool Scale9Sprite::init(Sprite* sprite, const Rect& rect, bool rotated, const Vec2& offset,
+                        const Size& originalSize, const Rect& capInsets) {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+    return !sprite || updateWithSprite(sprite, rect, rotated, offset, originalSize, capInsets);
+}
+
+bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const Rect& capInsets) {
+    Sprite* sprite = Sprite::create(file);
+    return sprite && init(sprite, rect, capInsets);
+}
+
+bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect) {
+    return initWithFile(file, rect, Rect::ZERO);
+}
+
+bool Scale9Sprite::initWithFile(const Rect& capInsets, const std::string& file) {
+    return initWithFile(file, Rect::ZERO, capInsets);
+}
+
+bool Scale9Sprite::initWithFile(const std::string& file) {
+    return initWithFile(file, Rect::ZERO, Rect::ZERO);
+}
+
+bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
+    return initWithSpriteFrame(spriteFrame, Rect::ZERO);
+}
+
+bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets) {
+    if (!spriteFrame) return false;
+    Sprite* sprite = Sprite::createWithSpriteFrame(spriteFrame);
+    return sprite && init(sprite, spriteFrame->getRect(), spriteFrame->isRotated(),
+                          spriteFrame->getOffset(), spriteFrame->getOriginalSize(), capInsets);
+}
+
+bool Scale9Sprite::initWithSpriteFrameName(const std::string& spriteFrameName) {
+    return initWithSpriteFrame(frameNamed(spriteFrameName), Rect::ZERO);
+}
+
+bool Scale9Sprite::initWithSpriteFrameName(const std::string& spriteFrameName,
+                                           const Rect& capInsets) {
+    return initWithSpriteFrame(frameNamed(spriteFrameName), capInsets);
+}
+
+bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated,
+                                    const Rect& capInsets) {
+    return updateWithSprite(sprite, rect, rotated, Vec2::ZERO, rect.size, capInsets);
+}
+
+bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotated,
+                                    const Vec2& offset, const Size& originalSize,
+                                    const Rect& capInsets) {
+    if (!sprite) return false;
+    if (sprite != _scale9Image) {
+        sprite->retain();
+        if (_scale9Image) _scale9Image->release();
+        _scale9Image = sprite;
+    }
+    Rect textureRect = rect;
+    if (textureRect.equals(Rect::ZERO) && sprite->getTexture())
+        textureRect = Rect(Vec2::ZERO, sprite->getTexture()->getContentSize());
+    _spriteRect = textureRect;
+    _spriteFrameRotated = rotated;
+    _offset = offset;
+    _originalSize = originalSize.equals(Size::ZERO) ? textureRect.size : originalSize;
+    _blendFunc = sprite->getBlendFunc();
+    setInsetsFrom(capInsets);
+    setContentSize(_originalSize);
+    return true;
+}
+
+Scale9Sprite* Scale9Sprite::resizableSpriteWithCapInsets(const Rect& capInsets) const {
+    return createWith<Scale9Sprite>([&](Scale9Sprite* s) {
+        return s->init(_scale9Image, _spriteRect, _spriteFrameRotated, _offset, _originalSize,
+                       capInsets);
+    });
+}
+
+void Scale9Sprite::setSpriteFrame(SpriteFrame* spriteFrame, const Rect& capInsets) {
+    if (!spriteFrame) return;
+    updateWithSprite(Sprite::createWithSpriteFrame(spriteFrame), spriteFrame->getRect(),
+                     spriteFrame->isRotated(), spriteFrame->getOffset(),
+                     spriteFrame->getOriginalSize(), capInsets);
+}
+
+// ---- size and insets
+
+void Scale9Sprite::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    _preferredSize = size;
+}
+
+void Scale9Sprite::setCapInsets(const Rect& capInsets) { setInsetsFrom(capInsets); }
+
+void Scale9Sprite::setInsetsFrom(const Rect& capInsets) {
+    _capInsets = capInsets;
+    if (capInsets.equals(Rect::ZERO)) {
+        _insetLeft = _insetTop = _insetRight = _insetBottom = 0;
+        return;
+    }
+    _insetLeft = capInsets.origin.x;
+    _insetTop = capInsets.origin.y;
+    _insetRight = _originalSize.width - _insetLeft - capInsets.size.width;
+    _insetBottom = _originalSize.height - _insetTop - capInsets.size.height;
+}
+
+void Scale9Sprite::updateCapInsets() {
+    _capInsets = Rect(_insetLeft, _insetTop, _originalSize.width - _insetLeft - _insetRight,
+                      _originalSize.height - _insetTop - _insetBottom);
+}
+
+void Scale9Sprite::setInsetLeft(float inset) {
+    _insetLeft = inset;
+    updateCapInsets();
+}
+
+void Scale9Sprite::setInsetTop(float inset) {
+    _insetTop = inset;
+    updateCapInsets();
+}
+
+void Scale9Sprite::setInsetRight(float inset) {
+    _insetRight = inset;
+    updateCapInsets();
+}
+
+void Scale9Sprite::setInsetBottom(float inset) {
+    _insetBottom = inset;
+    updateCapInsets();
+}
+
+Rect Scale9Sprite::slicingInsets() const {
+    const float w = _spriteRect.size.width, h = _spriteRect.size.height;
+    if (_capInsets.equals(Rect::ZERO)) return Rect(w / 3, h / 3, w / 3, h / 3);
+    // Kept inside the rectangle.
+    const float x = within(_capInsets.origin.x, w), y = within(_capInsets.origin.y, h);
+    return Rect(x, y, within(_capInsets.size.width, w - x), within(_capInsets.size.height, h - y));
+}
+
+// ---- look
+
+void Scale9Sprite::disableCascadeColor() {
+    for (Node* child : getChildren()) child->updateDisplayedColor(Color3B::WHITE);
+}
+
+void Scale9Sprite::disableCascadeOpacity() {
+    for (Node* child : getChildren()) child->updateDisplayedOpacity(255);
+}
+
+std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::getQuads() const {
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    Texture2D* texture = _scale9Image ? _scale9Image->getTexture() : nullptr;
+    if (!texture) return quads;
+    const float w = _spriteRect.size.width, h = _spriteRect.size.height;
+    const float W = _contentSize.width, H = _contentSize.height;
+    // Cuts in the sprite (u from its left, v from its bottom) and in the node.
+    std::array<float, 4> us{0, 0, w, w}, vs{0, 0, h, h}, xs{0, 0, W, W}, ys{0, 0, H, H};
+    if (_scale9Enabled && _renderingType == RenderingType::SLICE) {
+        const Rect in = slicingInsets();
+        const float left = in.origin.x, right = w - in.origin.x - in.size.width;
+        const float top = in.origin.y, bottom = h - in.origin.y - in.size.height;
+        us = {0, left, w - right, w};
+        vs = {0, bottom, h - top, h};
+        xs = cuts(W, left, right);
+        ys = cuts(H, bottom, top);
+    }
+
+    // A point of the sprite in texture coordinates: a rotated rectangle lies a quarter turn
+    // round in the texture, the sprite's x running down it.
+    const float tw = static_cast<float>(texture->getPixelsWide());
+    const float th = static_cast<float>(texture->getPixelsHigh());
+    const Vec2 origin = _spriteRect.origin;
+    auto texel = [&](float u, float v) {
+        const Vec2 t = _spriteFrameRotated ? Vec2(origin.x + v, origin.y + u)
+                                           : Vec2(origin.x + u, origin.y + (h - v));
+        return Tex2F{t.x / tw, t.y / th};
+    };
+    auto place = [&](float x, float y) {
+        return Vec3(_flippedX ? W - x : x, _flippedY ? H - y : y, 0);
+    };
+
+    const Color4B color = spriteTint(_displayedColor, _displayedOpacity, _blendFunc);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
+            if (us[col + 1] <= us[col] || vs[row + 1] <= vs[row]) continue;
+            V3F_C4B_T2F_Quad quad;
+            quad.bl = {place(xs[col], ys[row]), color, texel(us[col], vs[row])};
+            quad.br = {place(xs[col + 1], ys[row]), color, texel(us[col + 1], vs[row])};
+            quad.tl = {place(xs[col], ys[row + 1]), color, texel(us[col], vs[row + 1])};
+            quad.tr = {place(xs[col + 1], ys[row + 1]), color, texel(us[col + 1], vs[row + 1])};
+            quads.push_back(quad);
+        }
+    }
+    return quads;
+}
+
+void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || !_scale9Image || !_scale9Image->getTexture() ||
+        !HeadlessGLContext::isAnyCurrent())
+        return;
+    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(
+        _brightState == State::GRAY ? GLProgram::SHADER_NAME_POSITION_GRAYSCALE
+                                    : GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    if (!state) return;
+    const std::vector<V3F_C4B_T2F_Quad> quads = getQuads();
+    if (quads.empty()) return;
+    renderer->addQuads(_globalZOrder, _scale9Image->getTexture()->getName(), state, _blendFunc,
+                       quads.data(), quads.size(), transform);
+}
+
+}  // namespace cocos2d::ui

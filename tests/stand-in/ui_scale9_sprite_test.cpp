@@ -1,0 +1,144 @@
+// The nine-slice sprite drawn on the headless context: stretched, its corners keep their size
+// and its edges and centre stretch; off, the whole sprite stretches; flips, shrunk corners and
+// the gray state; and the sizes and insets it reports.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "2d/Sprite.h"
+#include "render_fixture.h"
+#include "ui/UIScale9Sprite.h"
+
+namespace cocos2d::ui {
+namespace {
+
+using render_fixture::Pixel;
+
+// A 12 x 12 texture in bands of 4 texels: the colour tells the band's column and row (row 0 at
+// the top of the image).
+Pixel band(int column, int row) { return {100 * column + 20, 100 * row + 20, 0, 255}; }
+
+class Scale9SpriteTest : public render_fixture::SceneTest {
+protected:
+    static Sprite* bandedSprite() {
+        std::vector<unsigned char> data;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                for (int value : band(x / 4, y / 4))
+                    data.push_back(static_cast<unsigned char>(value));
+        auto* image = new Image();
+        image->initWithRawData(data.data(), 12, 12, 4);
+        auto* texture = new Texture2D();
+        texture->initWithImage(image);
+        texture->setAliasTexParameters();  // texel for texel, no blending across the bands
+        image->release();
+        texture->autorelease();
+        return Sprite::createWithTexture(texture);
+    }
+    // Cut by the insets, its corner at (1, 1) of the target.
+    static Scale9Sprite* banded(const Rect& capInsets) {
+        Scale9Sprite* s = Scale9Sprite::create();
+        EXPECT_TRUE(s->updateWithSprite(bandedSprite(), Rect::ZERO, false, capInsets));
+        s->setAnchorPoint(Vec2::ZERO);
+        s->setPosition(1, 1);
+        return s;
+    }
+};
+
+TEST_F(Scale9SpriteTest, StretchedCornersKeepTheirSize) {
+    struct Probe {
+        int x, y;  // y from the bottom
+        Pixel expected;
+    };
+    struct Case {
+        std::string what;
+        Rect capInsets;
+        std::function<void(Scale9Sprite*)> setup;
+        std::vector<Probe> probes;
+    };
+    const Pixel clear{0, 0, 0, 0};
+    const auto size30x20 = [](Scale9Sprite* s) { s->setPreferredSize(Size(30, 20)); };
+    const std::vector<Probe> sliced = {
+        {1, 1, band(0, 2)},   {4, 4, band(0, 2)},   {5, 2, band(1, 2)},  {26, 2, band(1, 2)},
+        {27, 4, band(2, 2)},  {30, 1, band(2, 2)},  {4, 16, band(0, 1)}, {4, 17, band(0, 0)},
+        {30, 20, band(2, 0)}, {15, 10, band(1, 1)}, {31, 1, clear},      {1, 21, clear},
+    };
+    const std::vector<Case> cases = {
+        {"cut by its insets", Rect(4, 4, 4, 4), size30x20, sliced},
+        {"zero insets cut in thirds", Rect::ZERO, size30x20, sliced},
+        {"slicing off: stretched whole",
+         Rect(4, 4, 4, 4),
+         [&](Scale9Sprite* s) { size30x20(s), s->setScale9Enabled(false); },
+         {{5, 2, band(0, 2)}, {12, 2, band(1, 2)}, {27, 2, band(2, 2)}, {30, 20, band(2, 0)}}},
+        {"the simple rendering type: likewise",
+         Rect(4, 4, 4, 4),
+         [&](Scale9Sprite* s) {
+             size30x20(s), s->setRenderingType(Scale9Sprite::RenderingType::SIMPLE);
+         },
+         {{5, 2, band(0, 2)}, {12, 2, band(1, 2)}}},
+        {"flipped both ways",
+         Rect(4, 4, 4, 4),
+         [&](Scale9Sprite* s) { size30x20(s), s->setFlippedX(true), s->setFlippedY(true); },
+         {{1, 1, band(2, 0)}, {30, 20, band(0, 2)}, {15, 10, band(1, 1)}}},
+        {"smaller than its corners: they shrink",
+         Rect(4, 4, 4, 4),
+         [](Scale9Sprite* s) { s->setContentSize(Size(6, 6)); },
+         {{1, 1, band(0, 2)}, {3, 3, band(0, 2)}, {6, 6, band(2, 0)}, {7, 7, clear}}},
+        {"gray",
+         Rect(4, 4, 4, 4),
+         [&](Scale9Sprite* s) { size30x20(s), s->setState(Scale9Sprite::State::GRAY); },
+         {{15, 10, {111, 111, 111, 255}}}},
+    };
+    for (const Case& c : cases) {
+        Scale9Sprite* sprite = banded(c.capInsets);
+        c.setup(sprite);
+        Image* image = render({sprite}, Color4F(0, 0, 0, 0));
+        ASSERT_NE(image, nullptr);
+        for (const Probe& p : c.probes)
+            expectNear(at(image, p.x, 31 - p.y), p.expected,
+                       c.what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        image->release();
+    }
+}
+
+TEST_F(Scale9SpriteTest, SizesAndInsets) {
+    Scale9Sprite* empty = Scale9Sprite::create();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getSprite(), nullptr);
+    EXPECT_TRUE(empty->isScale9Enabled());
+    EXPECT_EQ(empty->getState(), Scale9Sprite::State::NORMAL);
+    EXPECT_EQ(empty->getRenderingType(), Scale9Sprite::RenderingType::SLICE);
+    EXPECT_EQ(empty->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_FALSE(empty->updateWithSprite(nullptr, Rect::ZERO, false, Rect::ZERO));
+    EXPECT_EQ(Scale9Sprite::create("no-such-image.png"), nullptr);
+    EXPECT_EQ(Scale9Sprite::createWithSpriteFrameName("no-such-frame"), nullptr);
+
+    Scale9Sprite* s = banded(Rect(3, 2, 5, 6));
+    EXPECT_EQ(s->getOriginalSize(), Size(12, 12));
+    EXPECT_EQ(s->getContentSize(), Size(12, 12));
+    EXPECT_EQ(s->getCapInsets(), Rect(3, 2, 5, 6));
+    EXPECT_EQ((std::vector<float>{s->getInsetLeft(), s->getInsetTop(), s->getInsetRight(),
+                                  s->getInsetBottom()}),
+              (std::vector<float>{3, 2, 4, 4}));
+    s->setPreferredSize(Size(40, 30));
+    EXPECT_EQ(s->getContentSize(), Size(40, 30));
+    EXPECT_EQ(s->getPreferredSize(), Size(40, 30));
+    s->setInsetLeft(1);
+    EXPECT_EQ(s->getCapInsets(), Rect(1, 2, 7, 6));
+    s->setCapInsets(Rect(4, 4, 4, 4));
+    EXPECT_EQ(s->getInsetRight(), 4);
+    EXPECT_EQ(s->getContentSize(), Size(40, 30));  // kept
+    EXPECT_EQ(s->getQuads().size(), 9u);
+
+    Scale9Sprite* other = s->resizableSpriteWithCapInsets(Rect(1, 1, 10, 10));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->getSprite(), s->getSprite());
+    EXPECT_EQ(other->getCapInsets(), Rect(1, 1, 10, 10));
+    EXPECT_EQ(other->getContentSize(), Size(12, 12));
+}
+
+}  // namespace
+}  // namespace cocos2d::ui
