@@ -8,7 +8,6 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "editor/readers/JsonFields.h"
-#include "platform/FileUtils.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
@@ -338,27 +337,19 @@ Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
 
 Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     const std::string name = fileName ? fileName : "";
-    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-    const std::string fullPath = files->fullPathForFilename(name);
-    const std::string text = name.empty() ? std::string() : files->getStringFromFile(fullPath);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (text.empty() || doc.HasParseError() || !doc.IsObject()) {
+    if (!jf::readObjectFile(name, &doc, &m_strFilePath)) {
         cocos2d::log("GUIReader: cannot read the widget file '%s'", name.c_str());
         return nullptr;
     }
     // A script called back while the file is read may end the reader: it lives until the read ends.
     retain();
-    Widget* root = readDocument(doc, name, fullPath);
+    Widget* root = readDocument(doc, name);
     release();
     return root;
 }
 
-Widget* GUIReader::readDocument(const rapidjson::Document& doc, const std::string& name,
-                                const std::string& fullPath) {
-    const size_t slash = fullPath.find_last_of('/');
-    m_strFilePath = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
-
+Widget* GUIReader::readDocument(const rapidjson::Document& doc, const std::string& name) {
     cocos2d::Size design(jf::number(doc, "designWidth"), jf::number(doc, "designHeight"));
     if (design.width <= 0 || design.height <= 0) {
         cocos2d::log("GUIReader: the widget file '%s' has no design size", name.c_str());

@@ -99,8 +99,7 @@ private:
     GUIReader();
     ~GUIReader() override;
 
-    cocos2d::ui::Widget* readDocument(const rapidjson::Document& doc, const std::string& name,
-                                      const std::string& fullPath);
+    cocos2d::ui::Widget* readDocument(const rapidjson::Document& doc, const std::string& name);
     cocos2d::ui::Widget* widgetFromTree(const rapidjson::Value& tree, int depth);
     void applyCustomProperties(const std::string& classType, cocos2d::ui::Widget* widget,
                                const rapidjson::Value& options);

@@ -45,4 +45,9 @@ inline std::string text(const rapidjson::Value& object, const char* key,
     return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : fallback;
 }
 
+// Reads the file (found through the engine's search paths) as a JSON object; false when it is
+// missing, empty, malformed or no object. folder receives the file's folder with its last slash
+// (empty for a file without one).
+bool readObjectFile(const std::string& fileName, rapidjson::Document* doc, std::string* folder);
+
 }  // namespace cocostudio::json_fields

@@ -17,7 +17,6 @@
 #include "editor/components/Components.h"
 #include "editor/readers/GUIReader.h"
 #include "editor/readers/JsonFields.h"
-#include "platform/FileUtils.h"
 #include "ui/UIWidget.h"
 
 namespace cocostudio {
@@ -102,17 +101,11 @@ Node* SceneReader::getNodeByTag(int tag) { return nodeByTag(_node, tag); }
 Node* SceneReader::createNodeWithSceneFile(const std::string& fileName,
                                            AttachComponentType attachComponent) {
     _attachComponentType = attachComponent;
-    cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
-    const std::string fullPath = files->fullPathForFilename(fileName);
-    const std::string text = fileName.empty() ? std::string() : files->getStringFromFile(fullPath);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (text.empty() || doc.HasParseError() || !doc.IsObject()) {
+    if (!jf::readObjectFile(fileName, &doc, &_filePath)) {
         cocos2d::log("SceneReader: cannot read the scene file '%s'", fileName.c_str());
         return nullptr;
     }
-    const size_t slash = fullPath.find_last_of('/');
-    _filePath = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
     Node* scene = createObject(doc, nullptr, 0);
     cocos2d::retain_into(_node, scene);
     return scene;
