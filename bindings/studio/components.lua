@@ -13,6 +13,36 @@ return {
     setInt(key: string, value: integer)
     setString(key: string, value: string)
   ]],
+  ComAudio = [[
+    static create() -> "ccs.ComAudio"
+    static createInstance() -> "cc.Ref"
+    end()
+    getBackgroundMusicVolume() -> number
+    getEffectsVolume() -> number
+    getFile() -> string
+    isBackgroundMusicPlaying() -> boolean
+    isLoop() -> boolean
+    pauseAllEffects()
+    pauseBackgroundMusic()
+    pauseEffect(soundId: unsigned)
+    playBackgroundMusic(file: string) | (file: string, loop: boolean) | ()
+    playEffect(file: string) -> unsigned | (file: string, loop: boolean) -> unsigned | () -> unsigned
+    preloadBackgroundMusic(file: string)
+    preloadEffect(file: string)
+    resumeAllEffects()
+    resumeBackgroundMusic()
+    resumeEffect(soundId: unsigned)
+    rewindBackgroundMusic()
+    setBackgroundMusicVolume(volume: number)
+    setEffectsVolume(volume: number)
+    setFile(file: string)
+    setLoop(loop: boolean)
+    stopAllEffects()
+    stopBackgroundMusic() | (releaseData: boolean)
+    stopEffect(soundId: unsigned)
+    unloadEffect(file: string)
+    willPlayBackgroundMusic() -> boolean
+  ]],
   ComController = [[
     static new()
     static create() -> "ccs.ComController"

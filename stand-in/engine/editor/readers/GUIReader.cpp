@@ -1,0 +1,419 @@
+#include "editor/readers/GUIReader.h"
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <utility>
+
+#include "base/Director.h"
+#include "base/Log.h"
+#include "editor/readers/JsonFields.h"
+#include "ui/UIButton.h"
+#include "ui/UICheckBox.h"
+#include "ui/UIImageView.h"
+#include "ui/UILayout.h"
+#include "ui/UIListView.h"
+#include "ui/UILoadingBar.h"
+#include "ui/UIPageView.h"
+#include "ui/UIScrollView.h"
+#include "ui/UISlider.h"
+#include "ui/UIText.h"
+#include "ui/UITextAtlas.h"
+#include "ui/UITextField.h"
+#include "ui/UIWidget.h"
+
+namespace cocostudio {
+
+using namespace cocos2d::ui;
+namespace jf = json_fields;
+using Json = rapidjson::Value;
+
+namespace {
+
+GUIReader* g_guiReader = nullptr;
+
+// Deeper trees are refused: a widget file nests a few levels, never hundreds.
+constexpr int kMaxDepth = 128;
+
+struct WidgetClass {
+    const char* name;
+    cocos2d::ObjectFactory::Instance make;
+};
+
+const WidgetClass kWidgetClasses[] = {
+    {"Widget", &Widget::createInstance},         {"Layout", &Layout::createInstance},
+    {"Button", &Button::createInstance},         {"CheckBox", &CheckBox::createInstance},
+    {"ImageView", &ImageView::createInstance},   {"Text", &Text::createInstance},
+    {"TextAtlas", &TextAtlas::createInstance},   {"TextBMFont", &TextBMFont::createInstance},
+    {"LoadingBar", &LoadingBar::createInstance}, {"Slider", &Slider::createInstance},
+    {"TextField", &TextField::createInstance},   {"ScrollView", &ScrollView::createInstance},
+    {"ListView", &ListView::createInstance},     {"PageView", &PageView::createInstance},
+};
+
+// The editor's older class names.
+std::string canonicalClass(const std::string& name) {
+    static const std::unordered_map<std::string, std::string> kOlder = {
+        {"Panel", "Layout"},           {"Label", "Text"},        {"LabelAtlas", "TextAtlas"},
+        {"LabelBMFont", "TextBMFont"}, {"TextButton", "Button"}, {"TextArea", "Text"},
+        {"DragPanel", "ScrollView"},
+    };
+    auto it = kOlder.find(name);
+    return it == kOlder.end() ? name : it->second;
+}
+
+class OptionReader {
+public:
+    OptionReader(const Json& options, const std::string& folder)
+        : _options(options), _folder(folder) {}
+
+    float number(const char* key, float fallback = 0) const {
+        return jf::number(_options, key, fallback);
+    }
+    int integer(const char* key, int fallback = 0) const {
+        return jf::integer(_options, key, fallback);
+    }
+    bool boolean(const char* key, bool fallback = false) const {
+        return jf::boolean(_options, key, fallback);
+    }
+    std::string text(const char* key) const { return jf::text(_options, key); }
+    bool has(const char* key) const { return jf::has(_options, key); }
+    // An image named relative to the widget file's folder; empty when none is named.
+    std::string file(const char* key) const {
+        const std::string name = text(key);
+        return name.empty() ? name : _folder + name;
+    }
+
+private:
+    const Json& _options;
+    const std::string& _folder;
+};
+
+void readWidget(Widget* w, const OptionReader& o) {
+    if (o.has("name")) w->setName(o.text("name"));
+    if (o.has("tag")) w->setTag(o.integer("tag"));
+    if (o.has("actionTag")) w->setActionTag(o.integer("actionTag"));
+    if (o.has("ignoreSize")) w->ignoreContentAdaptWithSize(o.boolean("ignoreSize"));
+    if (o.has("width") || o.has("height"))
+        w->setContentSize(cocos2d::Size(o.number("width"), o.number("height")));
+    w->setPosition(o.number("x"), o.number("y"));
+    if (o.has("anchorPointX") || o.has("anchorPointY"))
+        w->setAnchorPoint(cocos2d::Vec2(o.number("anchorPointX", w->getAnchorPoint().x),
+                                        o.number("anchorPointY", w->getAnchorPoint().y)));
+    if (o.has("scaleX")) w->setScaleX(o.number("scaleX", 1));
+    if (o.has("scaleY")) w->setScaleY(o.number("scaleY", 1));
+    if (o.has("rotation")) w->setRotation(o.number("rotation"));
+    if (o.has("visible")) w->setVisible(o.boolean("visible", true));
+    if (o.has("touchAble")) w->setTouchEnabled(o.boolean("touchAble"));
+    if (o.has("ZOrder")) w->setLocalZOrder(o.integer("ZOrder"));
+    if (o.has("opacity")) w->setOpacity(static_cast<uint8_t>(o.integer("opacity", 255)));
+    if (o.has("colorR") || o.has("colorG") || o.has("colorB"))
+        w->setColor(cocos2d::Color3B(static_cast<uint8_t>(o.integer("colorR", 255)),
+                                     static_cast<uint8_t>(o.integer("colorG", 255)),
+                                     static_cast<uint8_t>(o.integer("colorB", 255))));
+    if (o.has("flipX")) w->setFlippedX(o.boolean("flipX"));
+    if (o.has("flipY")) w->setFlippedY(o.boolean("flipY"));
+    if (o.has("callBackType")) w->setCallbackType(o.text("callBackType"));
+    if (o.has("callBackName")) w->setCallbackName(o.text("callBackName"));
+}
+
+void readButton(Button* b, const OptionReader& o) {
+    if (o.has("scale9Enable")) b->setScale9Enabled(o.boolean("scale9Enable"));
+    b->loadTextures(o.file("normal"), o.file("pressed"), o.file("disabled"));
+    if (o.has("text")) b->setTitleText(o.text("text"));
+    if (o.has("fontSize")) b->setTitleFontSize(o.number("fontSize"));
+    if (o.has("fontName")) b->setTitleFontName(o.text("fontName"));
+}
+
+void readCheckBox(CheckBox* c, const OptionReader& o) {
+    c->loadTextures(o.file("backGroundBox"), o.file("backGroundBoxSelected"), o.file("frontCross"),
+                    o.file("backGroundBoxDisabled"), o.file("frontCrossDisabled"));
+    if (o.has("selectedState")) c->setSelected(o.boolean("selectedState"));
+}
+
+void readImageView(ImageView* i, const OptionReader& o) {
+    if (o.has("scale9Enable")) i->setScale9Enabled(o.boolean("scale9Enable"));
+    if (o.has("fileName")) i->loadTexture(o.file("fileName"));
+}
+
+void readText(Text* t, const OptionReader& o) {
+    if (o.has("fontName")) t->setFontName(o.text("fontName"));
+    if (o.has("fontSize")) t->setFontSize(o.integer("fontSize"));
+    if (o.has("areaWidth") || o.has("areaHeight"))
+        t->setTextAreaSize(cocos2d::Size(o.number("areaWidth"), o.number("areaHeight")));
+    if (o.has("hAlignment"))
+        t->setTextHorizontalAlignment(
+            static_cast<cocos2d::TextHAlignment>(o.integer("hAlignment")));
+    if (o.has("vAlignment"))
+        t->setTextVerticalAlignment(static_cast<cocos2d::TextVAlignment>(o.integer("vAlignment")));
+    if (o.has("text")) t->setString(o.text("text"));
+}
+
+void readTextAtlas(TextAtlas* t, const OptionReader& o) {
+    if (o.has("charMapFile"))
+        t->setProperty(o.text("stringValue"), o.file("charMapFile"), o.integer("itemWidth"),
+                       o.integer("itemHeight"), o.text("startCharMap"));
+}
+
+void readTextBMFont(TextBMFont* t, const OptionReader& o) {
+    if (o.has("fileName")) t->setFntFile(o.file("fileName"));
+    if (o.has("text")) t->setString(o.text("text"));
+}
+
+void readLoadingBar(LoadingBar* l, const OptionReader& o) {
+    if (o.has("texture")) l->loadTexture(o.file("texture"));
+    if (o.has("direction"))
+        l->setDirection(o.integer("direction") == 1 ? LoadingBar::Direction::RIGHT
+                                                    : LoadingBar::Direction::LEFT);
+    if (o.has("percent")) l->setPercent(o.number("percent"));
+}
+
+void readSlider(Slider* s, const OptionReader& o) {
+    if (o.has("barFileName")) s->loadBarTexture(o.file("barFileName"));
+    if (o.has("progressBarFileName")) s->loadProgressBarTexture(o.file("progressBarFileName"));
+    if (o.has("ballNormal") || o.has("ballPressed") || o.has("ballDisabled"))
+        s->loadSlidBallTextures(o.file("ballNormal"), o.file("ballPressed"),
+                                o.file("ballDisabled"));
+    if (o.has("percent")) s->setPercent(o.integer("percent"));
+}
+
+void readTextField(TextField* t, const OptionReader& o) {
+    if (o.has("placeHolder")) t->setPlaceHolder(o.text("placeHolder"));
+    if (o.has("fontName")) t->setFontName(o.text("fontName"));
+    if (o.has("fontSize")) t->setFontSize(o.integer("fontSize"));
+    if (o.has("maxLengthEnable")) t->setMaxLengthEnabled(o.boolean("maxLengthEnable"));
+    if (o.has("maxLength")) t->setMaxLength(o.integer("maxLength"));
+    if (o.has("passwordEnable")) t->setPasswordEnabled(o.boolean("passwordEnable"));
+    if (o.has("passwordStyleText")) t->setPasswordStyleText(o.text("passwordStyleText").c_str());
+    if (o.has("text")) t->setString(o.text("text"));
+}
+
+void readLayout(Layout* l, const OptionReader& o) {
+    if (o.has("clipAble")) l->setClippingEnabled(o.boolean("clipAble"));
+    if (o.has("backGroundImage")) l->setBackGroundImage(o.file("backGroundImage"));
+    if (o.has("colorType")) {
+        const int type = o.integer("colorType");
+        l->setBackGroundColorType(type == 1   ? Layout::BackGroundColorType::SOLID
+                                  : type == 2 ? Layout::BackGroundColorType::GRADIENT
+                                              : Layout::BackGroundColorType::NONE);
+    }
+    if (o.has("bgColorR") || o.has("bgColorG") || o.has("bgColorB"))
+        l->setBackGroundColor(cocos2d::Color3B(static_cast<uint8_t>(o.integer("bgColorR")),
+                                               static_cast<uint8_t>(o.integer("bgColorG")),
+                                               static_cast<uint8_t>(o.integer("bgColorB"))));
+    if (o.has("bgColorOpacity"))
+        l->setBackGroundColorOpacity(static_cast<uint8_t>(o.integer("bgColorOpacity", 255)));
+    const int type = o.integer("layoutType");
+    if (type >= 1 && type <= 3) l->setLayoutType(static_cast<Layout::Type>(type));
+}
+
+void readScrollView(ScrollView* s, const OptionReader& o) {
+    if (o.has("innerWidth") || o.has("innerHeight"))
+        s->setInnerContainerSize(cocos2d::Size(o.number("innerWidth"), o.number("innerHeight")));
+    const int direction = o.integer("direction", -1);
+    if (direction >= 0 && direction <= 3)
+        s->setDirection(static_cast<ScrollView::Direction>(direction));
+    if (o.has("bounceEnable")) s->setBounceEnabled(o.boolean("bounceEnable"));
+}
+
+void readListView(ListView* l, const OptionReader& o) {
+    if (o.has("itemMargin")) l->setItemsMargin(o.number("itemMargin"));
+    const int gravity = o.integer("gravity", -1);
+    if (gravity >= 0 && gravity <= 5) l->setGravity(static_cast<ListView::Gravity>(gravity));
+}
+
+// The options of the widget's own classes, base first.
+void readClassOptions(Widget* w, const OptionReader& o) {
+    if (auto* b = dynamic_cast<Button*>(w)) readButton(b, o);
+    if (auto* c = dynamic_cast<CheckBox*>(w)) readCheckBox(c, o);
+    if (auto* i = dynamic_cast<ImageView*>(w)) readImageView(i, o);
+    if (auto* t = dynamic_cast<Text*>(w)) readText(t, o);
+    if (auto* t = dynamic_cast<TextAtlas*>(w)) readTextAtlas(t, o);
+    if (auto* t = dynamic_cast<TextBMFont*>(w)) readTextBMFont(t, o);
+    if (auto* l = dynamic_cast<LoadingBar*>(w)) readLoadingBar(l, o);
+    if (auto* s = dynamic_cast<Slider*>(w)) readSlider(s, o);
+    if (auto* t = dynamic_cast<TextField*>(w)) readTextField(t, o);
+    if (auto* l = dynamic_cast<Layout*>(w)) readLayout(l, o);
+    if (auto* s = dynamic_cast<ScrollView*>(w)) readScrollView(s, o);
+    if (auto* l = dynamic_cast<ListView*>(w)) readListView(l, o);
+}
+
+void addChildWidget(Widget* parent, Widget* child) {
+    if (auto* list = dynamic_cast<ListView*>(parent)) {
+        list->pushBackCustomItem(child);
+        return;
+    }
+    auto* pages = dynamic_cast<PageView*>(parent);
+    auto* page = dynamic_cast<Layout*>(child);
+    if (pages && page) {
+        pages->addPage(page);
+        return;
+    }
+    parent->addChild(child);
+}
+
+}  // namespace
+
+GUIReader::GUIReader() {
+    cocos2d::ObjectFactory* factory = cocos2d::ObjectFactory::getInstance();
+    if (!factory) return;
+    // A custom reader registered under one of these names before keeps its entry.
+    for (const WidgetClass& c : kWidgetClasses) {
+        if (!factory->hasType(c.name)) factory->registerType({c.name, c.make});
+    }
+}
+
+GUIReader* GUIReader::getInstance() {
+    if (!g_guiReader) g_guiReader = new (std::nothrow) GUIReader();
+    return g_guiReader;
+}
+
+GUIReader* GUIReader::current() { return g_guiReader; }
+
+GUIReader::~GUIReader() {
+    ParseObjectMap objects;
+    objects.swap(_mapObject);
+    _mapParseSelector.clear();
+    for (auto& [name, object] : objects) {
+        if (object) object->release();
+    }
+}
+
+void GUIReader::destroyInstance() {
+    if (!g_guiReader) return;
+    GUIReader* reader = g_guiReader;
+    g_guiReader = nullptr;
+    reader->release();
+}
+
+int GUIReader::getVersionInteger(const char* version) const {
+    const std::string text = version ? version : "";
+    if (text.size() < 7) return 0;
+    int parts[4] = {0, 0, 0, 0};
+    size_t start = 0;
+    for (int& part : parts) {
+        const size_t dot = text.find('.', start);
+        part = std::atoi(text.substr(start, dot == std::string::npos ? dot : dot - start).c_str());
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3];
+}
+
+void GUIReader::storeFileDesignSize(const char* fileName, const cocos2d::Size& size) {
+    _fileDesignSizes[fileName ? fileName : ""] = size;
+}
+
+cocos2d::Size GUIReader::getFileDesignSize(const char* fileName) const {
+    auto it = _fileDesignSizes.find(fileName ? fileName : "");
+    return it == _fileDesignSizes.end() ? cocos2d::Size() : it->second;
+}
+
+void GUIReader::registerTypeAndCallBack(const std::string& classType,
+                                        cocos2d::ObjectFactory::InstanceFunc ins,
+                                        cocos2d::Ref* object, SEL_ParseEvent callBack) {
+    if (cocos2d::ObjectFactory* factory = cocos2d::ObjectFactory::getInstance())
+        factory->registerType({classType, std::move(ins), object});
+    if (object) object->retain();
+    cocos2d::Ref*& held = _mapObject[classType];
+    cocos2d::Ref* replaced = held;
+    held = object;
+    _mapParseSelector[classType] = callBack;
+    if (replaced) replaced->release();
+}
+
+void GUIReader::removeParseCallBack(const std::string& classType, cocos2d::Ref* object) {
+    auto it = _mapObject.find(classType);
+    if (it == _mapObject.end() || it->second != object) return;
+    _mapObject.erase(it);
+    _mapParseSelector.erase(classType);
+    if (object) object->release();
+}
+
+Widget* GUIReader::widgetFromBinaryFile(const char* fileName) {
+    cocos2d::log("GUIReader: the flat-buffer widget file '%s' is not read",
+                 fileName ? fileName : "");
+    return nullptr;
+}
+
+Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
+    const std::string name = fileName ? fileName : "";
+    rapidjson::Document doc;
+    if (!jf::readObjectFile(name, &doc, &m_strFilePath)) {
+        cocos2d::log("GUIReader: cannot read the widget file '%s'", name.c_str());
+        return nullptr;
+    }
+    // A script called back while the file is read may end the reader: it lives until the read ends.
+    retain();
+    Widget* root = readDocument(doc, name);
+    release();
+    return root;
+}
+
+Widget* GUIReader::readDocument(const rapidjson::Document& doc, const std::string& name) {
+    cocos2d::Size design(jf::number(doc, "designWidth"), jf::number(doc, "designHeight"));
+    if (design.width <= 0 || design.height <= 0) {
+        cocos2d::log("GUIReader: the widget file '%s' has no design size", name.c_str());
+        design = cocos2d::Director::getInstance()->getWinSize();
+    }
+    storeFileDesignSize(name.c_str(), design);
+
+    const Json* tree = jf::member(doc, "widgetTree");
+    Widget* root = tree ? widgetFromTree(*tree, 0) : nullptr;
+    if (!root) {
+        cocos2d::log("GUIReader: the widget file '%s' has no widget tree", name.c_str());
+        return nullptr;
+    }
+    if (root->getContentSize().width == 0 && root->getContentSize().height == 0)
+        root->setContentSize(design);
+    return root;
+}
+
+Widget* GUIReader::widgetFromTree(const Json& tree, int depth) {
+    if (!tree.IsObject() || depth > kMaxDepth) return nullptr;
+    const std::string classType = jf::text(tree, "classname");
+    cocos2d::ObjectFactory* factory = cocos2d::ObjectFactory::getInstance();
+    cocos2d::Ref* made = factory ? factory->createObject(canonicalClass(classType)) : nullptr;
+    auto* widget = dynamic_cast<Widget*>(made);
+    if (!widget) {
+        cocos2d::log("GUIReader: no widget of class '%s'", classType.c_str());
+        return nullptr;
+    }
+    static const Json kNoOptions(rapidjson::kObjectType);
+    const Json* options = jf::member(tree, "options");
+    if (!options || !options->IsObject()) options = &kNoOptions;
+    const OptionReader reader(*options, m_strFilePath);
+    readClassOptions(widget, reader);
+    readWidget(widget, reader);
+    applyCustomProperties(classType, widget, *options);
+
+    if (const Json* children = jf::member(tree, "children"); children && children->IsArray()) {
+        for (const Json& child : children->GetArray()) {
+            if (Widget* made = widgetFromTree(child, depth + 1)) addChildWidget(widget, made);
+        }
+    }
+    return widget;
+}
+
+void GUIReader::applyCustomProperties(const std::string& classType, Widget* widget,
+                                      const Json& options) {
+    auto object = _mapObject.find(classType);
+    auto callBack = _mapParseSelector.find(classType);
+    if (object == _mapObject.end() || callBack == _mapParseSelector.end() || !object->second ||
+        !callBack->second)
+        return;
+    rapidjson::Document custom;
+    const Json* value = jf::member(options, "customProperty");
+    if (value && value->IsString()) {
+        custom.Parse(value->GetString(), value->GetStringLength());
+        value = custom.HasParseError() ? nullptr : &custom;
+    }
+    static const Json kNoOptions(rapidjson::kObjectType);
+    if (!value || !value->IsObject()) value = &kNoOptions;
+    // The handler may replace the class's reader: the call keeps this one alive while it runs.
+    cocos2d::Ref* handler = object->second;
+    handler->retain();
+    (handler->*(callBack->second))(classType, widget, *value);
+    handler->release();
+}
+
+}  // namespace cocostudio

@@ -1,0 +1,185 @@
+#include "editor/readers/SceneReader.h"
+
+#include <new>
+#include <vector>
+
+#include "2d/Node.h"
+#include "2d/ParticleSystem.h"
+#include "2d/Sprite.h"
+#include "2d/TMXTiledMap.h"
+#include "base/Log.h"
+#include "base/RetainInto.h"
+#include "base/ScriptSupport.h"
+#include "editor/armature/Armature.h"
+#include "editor/armature/ArmatureAnimation.h"
+#include "editor/armature/ArmatureDataManager.h"
+#include "editor/components/ComAudio.h"
+#include "editor/components/Components.h"
+#include "editor/readers/GUIReader.h"
+#include "editor/readers/JsonFields.h"
+#include "ui/UIWidget.h"
+
+namespace cocostudio {
+
+namespace jf = json_fields;
+using Json = rapidjson::Value;
+using cocos2d::Node;
+
+namespace {
+
+SceneReader* g_sceneReader = nullptr;
+
+constexpr int kMaxDepth = 128;
+
+Node* nodeByTag(Node* node, int tag) {
+    if (!node) return nullptr;
+    if (node->getTag() == tag) return node;
+    for (Node* child : node->getChildren()) {
+        if (Node* found = nodeByTag(child, tag)) return found;
+    }
+    return nullptr;
+}
+
+void readNodeProperties(Node* node, const Json& object) {
+    node->setPosition(jf::number(object, "x"), jf::number(object, "y"));
+    node->setVisible(jf::boolean(object, "visible", true));
+    if (jf::has(object, "objecttag")) node->setTag(jf::integer(object, "objecttag"));
+    if (jf::has(object, "zorder")) node->setLocalZOrder(jf::integer(object, "zorder"));
+    node->setScaleX(jf::number(object, "scalex", 1));
+    node->setScaleY(jf::number(object, "scaley", 1));
+    node->setRotation(jf::number(object, "rotation"));
+    if (jf::has(object, "name")) node->setName(jf::text(object, "name"));
+}
+
+// The node of a render component, null when its file does not read.
+Node* renderNode(const std::string& classType, const std::string& path, const Json& component) {
+    if (classType == "CCSprite") return cocos2d::Sprite::create(path);
+    if (classType == "GUIComponent") {
+        GUIReader* reader = GUIReader::getInstance();
+        return reader ? reader->widgetFromJsonFile(path.c_str()) : nullptr;
+    }
+    if (classType == "CCParticleSystemQuad") return cocos2d::ParticleSystemQuad::create(path);
+    if (classType == "CCTMXTiledMap") return cocos2d::TMXTiledMap::create(path);
+    // CCArmature
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    if (!manager) return nullptr;
+    manager->addArmatureFileInfo(path);
+    const std::string name = jf::text(component, "selectedactorname");
+    if (!manager->getArmatureData(name)) return nullptr;
+    Armature* armature = Armature::create(name);
+    const std::string movement = jf::text(component, "animationname");
+    if (armature && !movement.empty()) armature->getAnimation()->play(movement);
+    return armature;
+}
+
+bool isRenderClass(const std::string& classType) {
+    return classType == "CCSprite" || classType == "CCArmature" || classType == "GUIComponent" ||
+           classType == "CCParticleSystemQuad" || classType == "CCTMXTiledMap";
+}
+
+}  // namespace
+
+SceneReader* SceneReader::getInstance() {
+    if (!g_sceneReader) g_sceneReader = new (std::nothrow) SceneReader();
+    return g_sceneReader;
+}
+
+void SceneReader::destroyInstance() {
+    delete g_sceneReader;
+    g_sceneReader = nullptr;
+}
+
+SceneReader::~SceneReader() {
+    if (_node) _node->release();
+    // Scripts reach the reader through plain boxes: they hold no object from now on.
+    if (auto* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->forgetPlainObject(this, "ccs.SceneReader");
+}
+
+Node* SceneReader::getNodeByTag(int tag) { return nodeByTag(_node, tag); }
+
+Node* SceneReader::createNodeWithSceneFile(const std::string& fileName,
+                                           AttachComponentType attachComponent) {
+    _attachComponentType = attachComponent;
+    rapidjson::Document doc;
+    if (!jf::readObjectFile(fileName, &doc, &_filePath)) {
+        cocos2d::log("SceneReader: cannot read the scene file '%s'", fileName.c_str());
+        return nullptr;
+    }
+    Node* scene = createObject(doc, nullptr, 0);
+    cocos2d::retain_into(_node, scene);
+    return scene;
+}
+
+cocos2d::Component* SceneReader::createComponent(const Json& component) {
+    const std::string classType = jf::text(component, "classname");
+    const Json* fileData = jf::member(component, "fileData");
+    const std::string file = fileData ? jf::text(*fileData, "path") : std::string();
+    const std::string path = file.empty() ? file : _filePath + file;
+    cocos2d::Component* made = nullptr;
+    if (isRenderClass(classType)) {
+        Node* node = file.empty() ? nullptr : renderNode(classType, path, component);
+        if (!node) {
+            cocos2d::log("SceneReader: the %s file '%s' does not read", classType.c_str(),
+                         path.c_str());
+            return nullptr;
+        }
+        made = ComRender::create(node, classType.c_str());
+    } else if (classType == "CCComAudio" || classType == "CCBackgroundAudio") {
+        ComAudio* audio = ComAudio::create();
+        audio->setFile(path.c_str());
+        audio->setLoop(jf::boolean(component, "loop"));
+        if (classType == "CCBackgroundAudio") audio->playBackgroundMusic();
+        made = audio;
+    } else if (classType == "CCComAttribute") {
+        ComAttribute* attributes = ComAttribute::create();
+        if (!path.empty()) attributes->parse(path);
+        made = attributes;
+    } else if (classType == "CCComController") {
+        made = ComController::create();
+    } else {
+        cocos2d::log("SceneReader: no component of class '%s'", classType.c_str());
+        return nullptr;
+    }
+    if (jf::has(component, "name")) made->setName(jf::text(component, "name"));
+    return made;
+}
+
+Node* SceneReader::createObject(const Json& object, Node* parent, int depth) {
+    if (!object.IsObject() || depth > kMaxDepth) return nullptr;
+    std::vector<cocos2d::Component*> components;
+    ComRender* render = nullptr;
+    if (const Json* list = jf::member(object, "components"); list && list->IsArray()) {
+        for (const Json& entry : list->GetArray()) {
+            cocos2d::Component* component = createComponent(entry);
+            if (!component) continue;
+            if (_fnSelector) _fnSelector(component, const_cast<Json*>(&entry));
+            if (auto* r = dynamic_cast<ComRender*>(component))
+                render = r;
+            else
+                components.push_back(component);
+        }
+    }
+
+    Node* node = nullptr;
+    if (_attachComponentType == AttachComponentType::RENDER_NODE && render) {
+        node = render->getNode();
+    } else {
+        node = Node::create();
+        if (render) {
+            node->addChild(render->getNode());
+            components.push_back(render);
+        }
+    }
+    if (!node) return nullptr;
+    readNodeProperties(node, object);
+    for (cocos2d::Component* component : components) node->addComponent(component);
+    if (parent) parent->addChild(node);
+
+    if (const Json* children = jf::member(object, "gameobjects"); children && children->IsArray()) {
+        for (const Json& child : children->GetArray()) createObject(child, node, depth + 1);
+    }
+    return node;
+}
+
+}  // namespace cocostudio

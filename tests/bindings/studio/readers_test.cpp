@@ -1,0 +1,246 @@
+// The widget and scene readers on the fixtures of fixtures/readers: the trees they build, the
+// custom-class callbacks, the attach modes, the scene's target callback, and the custom reader's
+// options text and its registrations, which go with it.
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+#include "2d/Sprite.h"
+#include "base/ObjectFactory.h"
+#include "editor/components/ComAudio.h"
+#include "editor/components/Components.h"
+#include "editor/readers/CustomGUIReader.h"
+#include "editor/readers/GUIReader.h"
+#include "editor/readers/SceneReader.h"
+#include "tests/bindings/binding_fixture.h"
+#include "ui/UIButton.h"
+#include "ui/UIImageView.h"
+#include "ui/UILayout.h"
+#include "ui/UIListView.h"
+#include "ui/UILoadingBar.h"
+#include "ui/UIText.h"
+
+namespace {
+
+using bindings_test::HostFixture;
+using cocos2d::Node;
+using cocostudio::CustomGUIReader;
+using cocostudio::GUIReader;
+using cocostudio::SceneReader;
+namespace ui = cocos2d::ui;
+
+constexpr const char* kMenu = "fixtures/readers/menu.json";
+constexpr const char* kBattle = "fixtures/readers/battle.json";
+
+// The property callback of a custom class, as the widget reader calls it.
+class BadgeReader : public cocos2d::Ref {
+public:
+    void apply(const std::string& className, cocos2d::Ref* widget,
+               const rapidjson::Value& options) {
+        calls.push_back(className + " " + CustomGUIReader::jsonText(options));
+        lastWidget = widget;
+    }
+    std::vector<std::string> calls;
+    cocos2d::Ref* lastWidget = nullptr;
+};
+
+class Readers : public HostFixture {
+protected:
+    void TearDown() override {
+        SceneReader::destroyInstance();
+        GUIReader::destroyInstance();
+        HostFixture::TearDown();
+    }
+};
+
+TEST_F(Readers, AWidgetFileBuildsItsTree) {
+    BadgeReader badge;
+    GUIReader* reader = GUIReader::getInstance();
+    reader->registerTypeAndCallBack(
+        "HeroBadge", [] { return ui::Widget::createInstance(); }, &badge,
+        static_cast<GUIReader::SEL_ParseEvent>(&BadgeReader::apply));
+
+    ui::Widget* root = reader->widgetFromJsonFile(kMenu);
+    ASSERT_NE(root, nullptr);
+    auto* panel = dynamic_cast<ui::Layout*>(root);
+    ASSERT_NE(panel, nullptr) << "Panel reads as Layout";
+    EXPECT_EQ(panel->getName(), "root");
+    EXPECT_EQ(panel->getContentSize(), cocos2d::Size(480, 320)) << "the design size";
+    EXPECT_EQ(panel->getLayoutType(), ui::Layout::Type::VERTICAL);
+    EXPECT_EQ(panel->getBackGroundColor(), cocos2d::Color3B(10, 20, 30));
+    EXPECT_EQ(reader->getFileDesignSize(kMenu), cocos2d::Size(480, 320));
+    EXPECT_NE(reader->getFilePath().find("fixtures/readers/"), std::string::npos);
+
+    struct Expected {
+        const char* name;
+        const std::type_info& type;
+        int tag;
+        float x, y;
+        bool visible;
+    };
+    const Expected children[] = {
+        {"start", typeid(ui::Button), 2, 100, 50, true},
+        {"title", typeid(ui::Text), 3, 240, 300, false},
+        {"list", typeid(ui::ListView), 4, 0, 0, true},
+        {"badge", typeid(ui::Widget), 5, 10, 12, true},
+    };
+    ASSERT_EQ(root->getChildrenCount(), 4) << "the widget of an unknown class is left out";
+    for (const Expected& e : children) {
+        SCOPED_TRACE(e.name);
+        Node* child = root->getChildByName(e.name);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(typeid(*child), e.type);
+        EXPECT_EQ(child->getTag(), e.tag);
+        EXPECT_EQ(child->getPosition(), cocos2d::Vec2(e.x, e.y));
+        EXPECT_EQ(child->isVisible(), e.visible);
+    }
+    auto* start = static_cast<ui::Button*>(root->getChildByName("start"));
+    EXPECT_EQ(start->getTitleText(), "Start");
+    EXPECT_EQ(start->getCallbackName(), "onStart");
+    EXPECT_EQ(start->getContentSize(), cocos2d::Size(40, 20)) << "the normal image's size";
+    EXPECT_EQ(static_cast<ui::Text*>(root->getChildByName("title"))->getString(), "Battle");
+
+    auto* list = static_cast<ui::ListView*>(root->getChildByName("list"));
+    ASSERT_EQ(list->getItems().size(), 2u) << "children of a list view are its items";
+    EXPECT_NE(dynamic_cast<ui::ImageView*>(list->getItem(0)), nullptr);
+    EXPECT_EQ(static_cast<ui::LoadingBar*>(list->getItem(1))->getPercent(), 40);
+    EXPECT_EQ(list->getItemsMargin(), 4);
+
+    ASSERT_EQ(badge.calls.size(), 1u);
+    EXPECT_EQ(badge.calls[0],
+              "HeroBadge {\"level\":7,\"title\":\"a \\\"brave\\\" one\",\"speed\":0.1,"
+              "\"ratio\":2.5,\"far\":1234567.5,\"tiny\":1e-07,\"third\":0.3333333333333333}");
+    EXPECT_EQ(badge.lastWidget, root->getChildByName("badge"));
+    reader->removeParseCallBack("HeroBadge", &badge);
+    cocos2d::ObjectFactory::getInstance()->unregisterType("HeroBadge", &badge);
+}
+
+TEST_F(Readers, UnreadableWidgetFilesGiveNoWidget) {
+    GUIReader* reader = GUIReader::getInstance();
+    for (const char* file : {"", "fixtures/readers/missing.json", "fixtures/readers/stats.json",
+                             "fixtures/readers/tree.png"}) {
+        EXPECT_EQ(reader->widgetFromJsonFile(file), nullptr) << file;
+    }
+    EXPECT_EQ(reader->widgetFromBinaryFile(kMenu), nullptr);
+}
+
+TEST_F(Readers, VersionTexts) {
+    const std::pair<const char*, int> cases[] = {
+        {"1.6.0.0", 1600}, {"2.1.3.4", 2134}, {"1.6.0", 0}, {"", 0}, {"10.0.0.1", 10001}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(GUIReader::getInstance()->getVersionInteger(text), value) << text;
+}
+
+TEST_F(Readers, ASceneFileBuildsNodesWithTheirComponents) {
+    SceneReader* reader = SceneReader::getInstance();
+    std::vector<std::string> made;
+    reader->setTarget([&made](cocos2d::Ref* component, void* json) {
+        ASSERT_NE(json, nullptr);
+        made.push_back(static_cast<cocos2d::Component*>(component)->getName());
+    });
+    Node* scene = reader->createNodeWithSceneFile(kBattle);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(made,
+              (std::vector<std::string>{"stats", "brain", "treeSprite", "rustle", "GUIComponent"}));
+    EXPECT_EQ(scene->getName(), "battle");
+    auto* stats = dynamic_cast<cocostudio::ComAttribute*>(scene->getComponent("stats"));
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->getInt("hp"), 120);
+    EXPECT_EQ(stats->getString("side"), "red");
+    EXPECT_NE(dynamic_cast<cocostudio::ComController*>(scene->getComponent("brain")), nullptr);
+
+    Node* tree = reader->getNodeByTag(11);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->getName(), "tree");
+    EXPECT_EQ(tree->getPosition(), cocos2d::Vec2(30, 40));
+    EXPECT_EQ(tree->getLocalZOrder(), 2);
+    EXPECT_EQ(tree->getScaleX(), 2);
+    EXPECT_EQ(tree->getRotation(), 45);
+    auto* render = dynamic_cast<cocostudio::ComRender*>(tree->getComponent("treeSprite"));
+    ASSERT_NE(render, nullptr);
+    EXPECT_NE(dynamic_cast<cocos2d::Sprite*>(render->getNode()), nullptr);
+    EXPECT_EQ(render->getNode()->getParent(), tree) << "the render node is the entity's child";
+    auto* audio = dynamic_cast<cocostudio::ComAudio*>(tree->getComponent("rustle"));
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(audio->isLoop());
+    EXPECT_NE(std::string(audio->getFile()).find("fixtures/readers/rustle.ogg"), std::string::npos);
+
+    Node* hud = reader->getNodeByTag(12);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_EQ(hud->getParent(), tree);
+    ASSERT_NE(hud->getChildByName("root"), nullptr) << "the widget file's tree";
+
+    Node* broken = reader->getNodeByTag(13);
+    ASSERT_NE(broken, nullptr) << "an object whose components do not read is still made";
+    EXPECT_EQ(broken->getChildrenCount(), 0);
+    EXPECT_EQ(reader->getNodeByTag(99), nullptr);
+    EXPECT_EQ(reader->getAttachComponentType(), SceneReader::AttachComponentType::ENTITY_NODE);
+}
+
+TEST_F(Readers, AttachedAsRenderNodesAnObjectIsItsRenderNode) {
+    SceneReader* reader = SceneReader::getInstance();
+    Node* scene =
+        reader->createNodeWithSceneFile(kBattle, SceneReader::AttachComponentType::RENDER_NODE);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(reader->getAttachComponentType(), SceneReader::AttachComponentType::RENDER_NODE);
+    Node* tree = reader->getNodeByTag(11);
+    ASSERT_NE(dynamic_cast<cocos2d::Sprite*>(tree), nullptr);
+    EXPECT_EQ(tree->getName(), "tree");
+    EXPECT_NE(tree->getComponent("rustle"), nullptr);
+    EXPECT_EQ(tree->getComponent("treeSprite"), nullptr);
+    EXPECT_NE(dynamic_cast<ui::Layout*>(reader->getNodeByTag(12)), nullptr)
+        << "the widget tree's root stands for the object";
+    EXPECT_EQ(typeid(*scene), typeid(Node)) << "an object without a render node is a plain node";
+}
+
+TEST_F(Readers, TheLastSceneOutlivesItsFrame) {
+    SceneReader* reader = SceneReader::getInstance();
+    ASSERT_NE(reader->createNodeWithSceneFile(kBattle), nullptr);
+    frames(2);
+    Node* tree = reader->getNodeByTag(11);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->getName(), "tree");
+    EXPECT_EQ(reader->createNodeWithSceneFile("fixtures/readers/missing.json"), nullptr);
+}
+
+TEST_F(Readers, OptionsTextKeepsEveryNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"a\": 0.1}", "{\"a\":0.1}"},
+        {"{\"a\": 1234567.0}", "{\"a\":1234567}"},
+        {"{\"a\": 0.30000000000000004}", "{\"a\":0.30000000000000004}"},
+        {"{\"a\": 1e300, \"b\": -2.5e-300}", "{\"a\":1e+300,\"b\":-2.5e-300}"},
+        {"{\"a\": 9007199254740993, \"b\": -7}", "{\"a\":9007199254740993,\"b\":-7}"},
+        {"{\"t\": \"x\\ny\", \"l\": [true, null, {}]}", "{\"t\":\"x\\ny\",\"l\":[true,null,{}]}"},
+    };
+    for (const auto& [json, text] : cases) {
+        rapidjson::Document doc;
+        doc.Parse(json);
+        ASSERT_FALSE(doc.HasParseError()) << json;
+        EXPECT_EQ(CustomGUIReader::jsonText(doc), text) << json;
+    }
+}
+
+TEST_F(Readers, ACustomReaderLivesWhileRegisteredAndTakesItsEntriesWithIt) {
+    cocos2d::ObjectFactory* factory = cocos2d::ObjectFactory::getInstance();
+    GUIReader* gui = GUIReader::getInstance();
+    const size_t live = cocos2d::Ref::getLiveObjectCount();
+    CustomGUIReader* first = CustomGUIReader::create("Gem", 0, 0);
+    EXPECT_EQ(first->getReferenceCount(), 1u) << "the widget reader's reference only";
+    EXPECT_TRUE(factory->hasType("Gem"));
+    EXPECT_EQ(gui->getParseObjectMap().at("Gem"), first);
+    CustomGUIReader::create("Gem", 0, 0);
+    EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), live + 1) << "the later reader replaced it";
+    EXPECT_TRUE(factory->hasType("Gem"));
+    CustomGUIReader::create("Ruby", 0, 0);
+
+    GUIReader::destroyInstance();
+    EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), live - 1) << "the widget reader and its readers";
+    EXPECT_FALSE(factory->hasType("Gem"));
+    EXPECT_FALSE(factory->hasType("Ruby"));
+    EXPECT_EQ(factory->createObject("Gem"), nullptr);
+    EXPECT_NE(dynamic_cast<ui::Button*>(factory->createObject("Button")), nullptr)
+        << "the widget classes stay";
+}
+
+}  // namespace
