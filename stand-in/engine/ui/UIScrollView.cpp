@@ -107,9 +107,11 @@ Vec2 ScrollView::containerPosition() const {
     return _innerContainer ? _innerContainer->getPosition() : Vec2::ZERO;
 }
 
+// Never above 0, so the bounds stay ordered even for a view without its container.
 Vec2 ScrollView::minContainerPosition() const {
     const Size inner = getInnerContainerSize();
-    return Vec2(_contentSize.width - inner.width, _contentSize.height - inner.height);
+    return Vec2(std::min(0.0f, _contentSize.width - inner.width),
+                std::min(0.0f, _contentSize.height - inner.height));
 }
 
 Vec2 ScrollView::clampToBounds(const Vec2& position) const {
@@ -119,7 +121,7 @@ Vec2 ScrollView::clampToBounds(const Vec2& position) const {
 
 Vec2 ScrollView::clampToOvershoot(const Vec2& position) const {
     const Vec2 low = minContainerPosition();
-    const float w = _contentSize.width, h = _contentSize.height;
+    const float w = std::max(0.0f, _contentSize.width), h = std::max(0.0f, _contentSize.height);
     return Vec2(std::clamp(position.x, low.x - w, w), std::clamp(position.y, low.y - h, h));
 }
 
@@ -219,7 +221,7 @@ void ScrollView::startAutoScroll(const Vec2& destination, float time, bool atten
 bool ScrollView::startBounceBack() {
     const Vec2 at = containerPosition();
     const Vec2 inside = clampToBounds(at);
-    if (!_bounceEnabled || inside == at) return false;
+    if (!_innerContainer || !_bounceEnabled || inside == at) return false;
     std::vector<EventType> events;
     if (at.y < inside.y) events.push_back(EventType::BOUNCE_TOP);
     if (at.y > inside.y) events.push_back(EventType::BOUNCE_BOTTOM);
