@@ -1,17 +1,19 @@
-// luarun.touch(phase, touches) and luarun.key(keyCode, pressed): the test host's window input.
-// They feed the director's GL view as a window does (the view is made on first use when the
-// script has none, with the frame size of the window size) and the events are dispatched
-// before the call returns.
+// luarun.touch(phase, touches), luarun.key(keyCode, pressed) and luarun.text(utf8): the test
+// host's window input. They feed the director's GL view as a window does (the view is made on
+// first use when the script has none, with the frame size of the window size) and the events are
+// dispatched before the call returns.
 //
 //   luarun.touch("began", {{id = 0, x = 10, y = 20}, ...})   -- frame coordinates, origin top left
 //   luarun.touch("moved" | "ended" | "cancelled", {...})
-//   luarun.key(keyCode, pressed)
+//   luarun.key(keyCode, pressed)   -- 7 (backspace) deletes and 35 (enter) returns when pressed
+//   luarun.text("abc")             -- typed characters, to the text field attached to the IME
 
 #include "host/luarun/luarun_input.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <lua.hpp>
@@ -101,6 +103,15 @@ int key(lua_State* L) {
     return 0;
 }
 
+int text(lua_State* L) {
+    std::size_t length = 0;
+    const char* typed = luaL_checklstring(L, 1, &length);
+    const std::string characters(typed, length);
+    lua_settop(L, 0);
+    window_view()->handleCharInput(characters);
+    return 0;
+}
+
 }  // namespace
 
 void luarun_register_input(lua_State* L) {
@@ -113,5 +124,7 @@ void luarun_register_input(lua_State* L) {
     lua_setfield(L, -2, "touch");
     lua_pushcfunction(L, key);
     lua_setfield(L, -2, "key");
+    lua_pushcfunction(L, text);
+    lua_setfield(L, -2, "text");
     lua_setglobal(L, "luarun");
 }

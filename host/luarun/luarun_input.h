@@ -1,5 +1,5 @@
 #pragma once
-// The test host's input injectors: the global table "luarun" with "touch" and "key".
+// The test host's input injectors: the global table "luarun" with "touch", "key" and "text".
 
 struct lua_State;
 

@@ -591,7 +591,8 @@ const char* const kUpdateKey = "Node::update";
 
 void Node::scheduleUpdate() {
     if (!_scheduler) return;
-    _scheduler->schedule([this](float dt) { update(dt); }, this, 0.0f, !_running, kUpdateKey);
+    // A per-frame entry of priority 0: node updates run before the timed and script callbacks.
+    _scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, 0, !_running, kUpdateKey);
 }
 
 void Node::unscheduleUpdate() {

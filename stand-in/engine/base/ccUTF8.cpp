@@ -17,5 +17,18 @@ bool UTF16ToUTF8(const std::u16string& utf16, std::string& outUtf8) {
            utf16.find(u'\xFFFD') != std::u16string::npos;
 }
 
+long getCharacterCountInUTF8String(const std::string& utf8) {
+    long count = 0;
+    for (unsigned char c : utf8) count += (c & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
+std::string withoutLastUTF8Character(const std::string& utf8) {
+    if (utf8.empty()) return utf8;
+    std::size_t cut = utf8.size() - 1;
+    while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+    return utf8.substr(0, cut);
+}
+
 }  // namespace StringUtils
 }  // namespace cocos2d

@@ -9,6 +9,10 @@ namespace StringUtils {
 // formed.
 bool UTF8ToUTF16(const std::string& utf8, std::u16string& outUtf16);
 bool UTF16ToUTF8(const std::u16string& utf16, std::string& outUtf8);
+// The number of characters: bytes that do not continue a UTF-8 sequence.
+long getCharacterCountInUTF8String(const std::string& utf8);
+// The text without its last character (a whole UTF-8 sequence); empty stays empty.
+std::string withoutLastUTF8Character(const std::string& utf8);
 
 }  // namespace StringUtils
 }  // namespace cocos2d

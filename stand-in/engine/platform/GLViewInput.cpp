@@ -6,6 +6,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventTypes.h"
+#include "base/IMEDispatcher.h"
 #include "base/Log.h"
 #include "base/Touch.h"
 #include "platform/GLView.h"
@@ -105,11 +106,23 @@ std::vector<Touch*> GLView::getAllTouches() const {
     return touches;
 }
 
+namespace {
+constexpr int kKeyBackspace = 7;
+constexpr int kKeyEnter = 35;
+}  // namespace
+
 void GLView::handleKeyEvent(int keyCode, bool isPressed) {
-    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-    if (!dispatcher) return;
-    EventKeyboard event(keyCode, isPressed);
-    dispatcher->dispatchEvent(&event);
+    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
+        EventKeyboard event(keyCode, isPressed);
+        dispatcher->dispatchEvent(&event);
+    }
+    if (!isPressed) return;
+    if (keyCode == kKeyBackspace) IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
+    if (keyCode == kKeyEnter) IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
+}
+
+void GLView::handleCharInput(const std::string& text) {
+    IMEDispatcher::sharedDispatcher()->dispatchInsertText(text.data(), text.size());
 }
 
 }  // namespace cocos2d

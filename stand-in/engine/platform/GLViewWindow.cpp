@@ -1,6 +1,7 @@
 // The desktop window's input: its left mouse button is the one finger of a touch (id 0), every
-// button, move and wheel turn is also a mouse event, and its keys are key events in the engine's
-// key codes. Window coordinates are divided by the zoom to give frame coordinates.
+// button, move and wheel turn is also a mouse event, its keys are key events in the engine's key
+// codes and the characters it types go to the input method. Window coordinates are divided by
+// the zoom to give frame coordinates.
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -8,6 +9,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventTypes.h"
+#include "base/ccUTF8.h"
 #include "platform/GLView.h"
 
 namespace cocos2d {
@@ -181,6 +183,20 @@ struct GLViewWindowEvents {
         if (!view || code == 0) return;
         view->handleKeyEvent(code, action != GLFW_RELEASE);
     }
+
+    static void onChar(GLFWwindow* window, unsigned int codepoint) {
+        GLView* view = windowViewOf(window);
+        std::u16string utf16;
+        if (codepoint < 0x10000) {
+            utf16.push_back(static_cast<char16_t>(codepoint));
+        } else if (codepoint <= 0x10FFFF) {
+            utf16.push_back(static_cast<char16_t>(0xD800 + ((codepoint - 0x10000) >> 10)));
+            utf16.push_back(static_cast<char16_t>(0xDC00 + ((codepoint - 0x10000) & 0x3FF)));
+        }
+        std::string text;
+        if (view && !utf16.empty() && StringUtils::UTF16ToUTF8(utf16, text))
+            view->handleCharInput(text);
+    }
 };
 
 void GLView::listenToWindow() {
@@ -191,6 +207,7 @@ void GLView::listenToWindow() {
     glfwSetCursorPosCallback(window, &GLViewWindowEvents::onCursor);
     glfwSetScrollCallback(window, &GLViewWindowEvents::onScroll);
     glfwSetKeyCallback(window, &GLViewWindowEvents::onKey);
+    glfwSetCharCallback(window, &GLViewWindowEvents::onChar);
 }
 
 }  // namespace cocos2d

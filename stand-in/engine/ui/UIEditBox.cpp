@@ -1,6 +1,7 @@
 #include "ui/UIEditBox.h"
 
 #include "base/ScriptSupport.h"
+#include "base/ccUTF8.h"
 #include "ui/UICreate.h"
 #include "ui/UIHelper.h"
 #include "ui/UITextures.h"
@@ -156,17 +157,39 @@ void EditBox::releaseUpEvent() {
     openKeyboard();
 }
 
-void EditBox::openKeyboard() {
-    if (_editing) return;
-    _editing = true;
-    sendEvent("began");
+void EditBox::openKeyboard() { _input.attachWithIME(); }
+
+void EditBox::closeKeyboard() { _input.detachWithIME(); }
+
+void EditBox::Input::didAttachWithIME() {
+    if (_box._editing) return;
+    _box._editing = true;
+    _box.sendEvent("began");
 }
 
-void EditBox::closeKeyboard() {
-    if (!_editing) return;
-    _editing = false;
-    sendEvent("ended");
-    sendEvent("return");
+void EditBox::Input::didDetachWithIME() {
+    if (!_box._editing) return;
+    _box._editing = false;
+    _box.retain();  // the handler may drop the last other reference
+    _box.sendEvent("ended");
+    _box.sendEvent("return");
+    _box.release();
+}
+
+// Text typed up to a return joins the box's text (setText cuts it to the maximal length and
+// reports the change); a return then ends the editing.
+void EditBox::typeText(const char* text, std::size_t len) {
+    std::string typed(text, len);
+    const std::size_t newline = typed.find('\n');
+    if (newline != std::string::npos) typed.erase(newline);
+    retain();
+    if (!typed.empty()) setText((_text + typed).c_str());
+    if (newline != std::string::npos) closeKeyboard();
+    release();
+}
+
+void EditBox::deleteBackward() {
+    if (!_text.empty()) setText(StringUtils::withoutLastUTF8Character(_text).c_str());
 }
 
 }  // namespace cocos2d::ui

@@ -1,10 +1,13 @@
 #pragma once
 // A one-line text entry box on a nine-slice background: its text (cut to the maximal length),
 // place holder, fonts and colours, and the input mode, flag and return type the keyboard would
-// use. A release inside it starts editing; the script handler it holds hears "began", "changed",
-// "ended" and "return" with the box.
+// use. A release inside it starts editing: the box attaches the input method and takes the typed
+// text and deletes until a return, or another field taking the input method, ends the editing.
+// The script handler it holds hears "began", "changed" (each change of the text while editing),
+// then "ended" and "return" with the box.
 
 #include "2d/Label.h"
+#include "base/IMEDispatcher.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d::ui {
@@ -55,6 +58,26 @@ protected:
     void onSizeChanged() override;
     void refreshLabel();
     void sendEvent(const char* name);
+    void typeText(const char* text, std::size_t len);
+    void deleteBackward();
+
+    // The box's side of the input method.
+    class Input : public IMEDelegate {
+    public:
+        explicit Input(EditBox& box) : _box(box) {}
+
+    protected:
+        bool canAttachWithIME() override { return true; }
+        void didAttachWithIME() override;
+        bool canDetachWithIME() override { return true; }
+        void didDetachWithIME() override;
+        void insertText(const char* text, std::size_t len) override { _box.typeText(text, len); }
+        void deleteBackward() override { _box.deleteBackward(); }
+        const std::string& getContentText() override { return _box._text; }
+
+    private:
+        EditBox& _box;
+    };
 
     Node* _background = nullptr;  // a Scale9Sprite or a sprite, held as a protected child
     Label* _label = nullptr;
@@ -69,6 +92,7 @@ protected:
     int _maxLength = -1;
     int _scriptEditBoxHandler = 0;
     bool _editing = false;
+    Input _input{*this};
 };
 
 }  // namespace cocos2d::ui

@@ -1,6 +1,7 @@
 #include "ui/UIPageView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/Touch.h"
 #include "ui/UICreate.h"
@@ -70,6 +71,8 @@ void PageView::removeAllPages() {
     for (Layout* page : _pages) removeChild(page);
     _pages.clear();
     _curPageIdx = -1;
+    _dragOffset = 0;
+    _autoScrolling = false;
 }
 
 Layout* PageView::getPage(ssize_t index) const {
@@ -77,20 +80,46 @@ Layout* PageView::getPage(ssize_t index) const {
     return _pages.at(static_cast<std::size_t>(index));
 }
 
+namespace {
+constexpr float kPageTurnTime = 0.2f;
+}  // namespace
+
+// The pages keep where they stand and slide from there to the new current page.
 void PageView::scrollToPage(ssize_t idx) {
     if (_pages.empty()) return;
     idx = std::clamp<ssize_t>(idx, 0, static_cast<ssize_t>(_pages.size()) - 1);
+    _dragOffset += static_cast<float>(idx - _curPageIdx) * _contentSize.width;
     _curPageIdx = idx;
-    _dragOffset = 0;
-    placePages();
-    if (_pageViewCallback) {
-        retain();
-        _pageViewCallback(this, EventType::TURNING);
-        release();
-    }
+    _autoScrolling = true;
+    _autoScrollSpeed = std::abs(_dragOffset) / kPageTurnTime;
 }
 
-// Page i stands (i - current) widths to the right, moved by the drag in progress.
+void PageView::onEnter() {
+    Layout::onEnter();
+    scheduleUpdate();
+}
+
+void PageView::update(float dt) {
+    if (!_autoScrolling) return;
+    const float step = _autoScrollSpeed * dt;
+    if (std::abs(_dragOffset) <= step) {
+        _dragOffset = 0;
+        _autoScrolling = false;
+    } else {
+        _dragOffset += _dragOffset > 0 ? -step : step;
+    }
+    placePages();
+    if (!_autoScrolling) turningEvent();
+}
+
+void PageView::turningEvent() {
+    if (!_pageViewCallback) return;
+    retain();
+    _pageViewCallback(this, EventType::TURNING);
+    release();
+}
+
+// Page i stands (i - current) widths to the right of the current page.
 void PageView::placePages() {
     const float width = _contentSize.width;
     for (std::size_t i = 0; i < _pages.size(); ++i) {
@@ -99,16 +128,31 @@ void PageView::placePages() {
     }
 }
 
+// The first page never moves right of the view's left edge, nor the last left of it.
+void PageView::dragBy(float offset) {
+    if (_pages.empty()) return;
+    const float width = _contentSize.width;
+    const auto before = static_cast<float>(_curPageIdx);
+    const auto after = static_cast<float>(static_cast<ssize_t>(_pages.size()) - 1 - _curPageIdx);
+    _dragOffset = std::clamp(_dragOffset + offset, -after * width, before * width);
+    placePages();
+}
+
 void PageView::onSizeChanged() {
     Layout::onSizeChanged();
     for (Layout* page : _pages) page->setContentSize(_contentSize);
     placePages();
 }
 
+bool PageView::onTouchBegan(Touch* touch, Event* event) {
+    const bool pass = Layout::onTouchBegan(touch, event);
+    if (pass) _autoScrolling = false;
+    return pass;
+}
+
 void PageView::onTouchMoved(Touch* touch, Event* event) {
     Layout::onTouchMoved(touch, event);
-    _dragOffset += touch->getDelta().x;
-    placePages();
+    dragBy(touch->getDelta().x);
 }
 
 void PageView::onTouchEnded(Touch* touch, Event* event) {
@@ -121,8 +165,10 @@ void PageView::onTouchCancelled(Touch* touch, Event* event) {
     releaseDrag();
 }
 
+// Past the threshold the next (or previous) page comes in; short of it, or with no page on that
+// side, the current one slides back.
 void PageView::releaseDrag() {
-    if (_pages.empty() || _dragOffset == 0) return;
+    if (_pages.empty() || _dragOffset == 0 || _autoScrolling) return;
     const float threshold =
         _usingCustomScrollThreshold ? _customScrollThreshold : _contentSize.width / 2.0f;
     ssize_t target = _curPageIdx;
@@ -134,19 +180,19 @@ void PageView::releaseDrag() {
 
 void PageView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     switch (event) {
+        case TouchEventType::BEGAN:
+            _autoScrolling = false;
+            break;
         case TouchEventType::MOVED:
             if (sender->getTouchBeganPosition().distance(touch->getLocation()) >
                 _childFocusCancelOffset) {
                 sender->setHighlighted(false);
             }
-            _dragOffset += touch->getDelta().x;
-            placePages();
+            dragBy(touch->getDelta().x);
             break;
         case TouchEventType::ENDED:
         case TouchEventType::CANCELED:
             releaseDrag();
-            break;
-        default:
             break;
     }
 }

@@ -1,7 +1,10 @@
 #pragma once
-// Pages side by side, one shown at a time. A drag moves them; a release beyond the scroll
-// threshold (half the view's width, or the custom threshold) turns to the next or previous page,
-// anything less returns to the current one. A turn is reported to the event listener.
+// Pages side by side, one shown at a time. A drag moves them (never showing space before the first
+// page or after the last); a release beyond the scroll threshold (half the view's width, or the
+// custom threshold) turns to the next or previous page, anything less returns to the current one.
+// A turn (scrollToPage included) sets the current index at once and slides the pages over the
+// next frames, at a speed that covers the distance in 0.2 s; the event listener hears TURNING
+// when they arrive.
 
 #include "base/Vector.h"
 #include "ui/UILayout.h"
@@ -34,21 +37,28 @@ public:
     bool isUsingCustomScrollThreshold() const { return _usingCustomScrollThreshold; }
     void addEventListener(const ccPageViewCallback& callback) { _pageViewCallback = callback; }
 
+    bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
+    void update(float dt) override;
+    void onEnter() override;
     Widget* createCloneInstance() override { return PageView::create(); }
 
 protected:
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
     void placePages();
+    void dragBy(float offset);
     void releaseDrag();
+    void turningEvent();
 
     Vector<Layout*> _pages;
     ssize_t _curPageIdx = -1;
-    float _dragOffset = 0;
+    float _dragOffset = 0;  // where the current page stands
+    bool _autoScrolling = false;
+    float _autoScrollSpeed = 0;
     float _customScrollThreshold = 0;
     bool _usingCustomScrollThreshold = false;
     float _childFocusCancelOffset = 5.0f;

@@ -86,13 +86,32 @@ void ScrollView::onSizeChanged() {
     moveContainerTo(Vec2(0, _contentSize.height - grown.height));
 }
 
+namespace {
+// A fling never starts faster than this (points per second) and loses this much speed every
+// second; past an edge it slows ten times faster. A bounce moves back in this time.
+constexpr float kInertiaMaxSpeed = 1000.0f;
+constexpr float kInertiaDeceleration = 1000.0f;
+constexpr float kOvershootDecelerationFactor = 10.0f;
+constexpr float kBounceBackTime = 0.2f;
+}  // namespace
+
+bool ScrollView::scrollsVertically() const {
+    return _direction == Direction::VERTICAL || _direction == Direction::BOTH;
+}
+
+bool ScrollView::scrollsHorizontally() const {
+    return _direction == Direction::HORIZONTAL || _direction == Direction::BOTH;
+}
+
 Vec2 ScrollView::containerPosition() const {
     return _innerContainer ? _innerContainer->getPosition() : Vec2::ZERO;
 }
 
+// Never above 0, so the bounds stay ordered even for a view without its container.
 Vec2 ScrollView::minContainerPosition() const {
     const Size inner = getInnerContainerSize();
-    return Vec2(_contentSize.width - inner.width, _contentSize.height - inner.height);
+    return Vec2(std::min(0.0f, _contentSize.width - inner.width),
+                std::min(0.0f, _contentSize.height - inner.height));
 }
 
 Vec2 ScrollView::clampToBounds(const Vec2& position) const {
@@ -100,27 +119,41 @@ Vec2 ScrollView::clampToBounds(const Vec2& position) const {
     return Vec2(std::clamp(position.x, low.x, 0.0f), std::clamp(position.y, low.y, 0.0f));
 }
 
+Vec2 ScrollView::clampToOvershoot(const Vec2& position) const {
+    const Vec2 low = minContainerPosition();
+    const float w = std::max(0.0f, _contentSize.width), h = std::max(0.0f, _contentSize.height);
+    return Vec2(std::clamp(position.x, low.x - w, w), std::clamp(position.y, low.y - h, h));
+}
+
 void ScrollView::moveContainerTo(const Vec2& position) {
     if (_innerContainer) _innerContainer->setPosition(position.x, position.y);
 }
 
-// A drag moves the container along the view's directions, inside its bounds; reaching an edge
-// reports it.
-void ScrollView::moveBy(const Vec2& delta) {
-    if (!_innerContainer) return;
-    const bool vertical = _direction == Direction::VERTICAL || _direction == Direction::BOTH;
-    const bool horizontal = _direction == Direction::HORIZONTAL || _direction == Direction::BOTH;
+bool ScrollView::scrollContainerTo(const Vec2& to) {
+    if (!_innerContainer) return false;
     const Vec2 from = _innerContainer->getPosition();
-    const Vec2 wanted(from.x + (horizontal ? delta.x : 0.0f), from.y + (vertical ? delta.y : 0.0f));
-    const Vec2 to = clampToBounds(wanted);
-    if (to == from) return;
+    if (to == from) return false;
     moveContainerTo(to);
-    const Vec2 low = minContainerPosition();
-    if (vertical && to.y != from.y && to.y == low.y) scrollEvent(EventType::SCROLL_TO_TOP);
-    if (vertical && to.y != from.y && to.y == 0.0f) scrollEvent(EventType::SCROLL_TO_BOTTOM);
-    if (horizontal && to.x != from.x && to.x == 0.0f) scrollEvent(EventType::SCROLL_TO_LEFT);
-    if (horizontal && to.x != from.x && to.x == low.x) scrollEvent(EventType::SCROLL_TO_RIGHT);
+    retain();  // a listener may drop the last other reference
     scrollEvent(EventType::SCROLLING);
+    const Vec2 low = minContainerPosition();
+    if (scrollsVertically()) {
+        if (from.y > low.y && to.y <= low.y) scrollEvent(EventType::SCROLL_TO_TOP);
+        if (from.y < 0.0f && to.y >= 0.0f) scrollEvent(EventType::SCROLL_TO_BOTTOM);
+    }
+    if (scrollsHorizontally()) {
+        if (from.x < 0.0f && to.x >= 0.0f) scrollEvent(EventType::SCROLL_TO_LEFT);
+        if (from.x > low.x && to.x <= low.x) scrollEvent(EventType::SCROLL_TO_RIGHT);
+    }
+    release();
+    return true;
+}
+
+Vec2 ScrollView::dragDestination(const Vec2& delta) const {
+    const Vec2 from = containerPosition();
+    const Vec2 wanted(from.x + (scrollsHorizontally() ? delta.x : 0.0f),
+                      from.y + (scrollsVertically() ? delta.y : 0.0f));
+    return _bounceEnabled ? clampToOvershoot(wanted) : clampToBounds(wanted);
 }
 
 void ScrollView::scrollEvent(EventType event) {
@@ -146,7 +179,7 @@ void ScrollView::jumpToBottomRight() { moveContainerTo(Vec2(minContainerPosition
 // Percent 0 shows the top (or left) edge, 100 the bottom (or right) edge.
 Vec2 ScrollView::destinationForPercent(float vertical, float horizontal) const {
     const Vec2 low = minContainerPosition();
-    const Vec2 at = _innerContainer ? _innerContainer->getPosition() : Vec2::ZERO;
+    const Vec2 at = containerPosition();
     const float y = std::isnan(vertical) ? at.y : low.y - low.y * vertical / 100.0f;
     const float x = std::isnan(horizontal) ? at.x : low.x * horizontal / 100.0f;
     return Vec2(x, y);
@@ -162,32 +195,107 @@ void ScrollView::jumpToPercentBothDirection(const Vec2& percent) {
     moveContainerTo(destinationForPercent(percent.y, percent.x));
 }
 
+void ScrollView::stopMotion() {
+    _motion = Motion::NONE;
+    _inertiaSpeed = 0;
+    _bounceEvents.clear();
+}
+
 void ScrollView::startAutoScroll(const Vec2& destination, float time, bool attenuated) {
     if (!_innerContainer) return;
-    if (time <= 0) {
-        moveContainerTo(destination);
+    stopMotion();
+    if (!(time > 0)) {
+        scrollContainerTo(destination);
         return;
     }
-    _autoScrolling = true;
-    _autoScrollStart = _innerContainer->getPosition();
-    _autoScrollDestination = destination;
-    _autoScrollTime = time;
-    _autoScrollElapsed = 0;
-    _autoScrollAttenuated = attenuated;
+    _motion = Motion::TIMED;
+    _motionStart = _innerContainer->getPosition();
+    _motionDestination = destination;
+    _motionTime = time;
+    _motionElapsed = 0;
+    _motionAttenuated = attenuated;
+}
+
+// Past an edge, the container moves back inside its bounds; the edges it was past are reported
+// when it arrives. False when it is inside already.
+bool ScrollView::startBounceBack() {
+    const Vec2 at = containerPosition();
+    const Vec2 inside = clampToBounds(at);
+    if (!_innerContainer || !_bounceEnabled || inside == at) return false;
+    std::vector<EventType> events;
+    if (at.y < inside.y) events.push_back(EventType::BOUNCE_TOP);
+    if (at.y > inside.y) events.push_back(EventType::BOUNCE_BOTTOM);
+    if (at.x > inside.x) events.push_back(EventType::BOUNCE_LEFT);
+    if (at.x < inside.x) events.push_back(EventType::BOUNCE_RIGHT);
+    startAutoScroll(inside, kBounceBackTime, true);
+    _motion = Motion::BOUNCE;
+    _bounceEvents = std::move(events);
+    return true;
+}
+
+void ScrollView::onEnter() {
+    Layout::onEnter();
     scheduleUpdate();
 }
 
 void ScrollView::update(float dt) {
-    if (!_autoScrolling) return;
-    _autoScrollElapsed += dt;
-    float t = std::min(1.0f, _autoScrollElapsed / _autoScrollTime);
-    if (_autoScrollAttenuated) t = 1.0f - (1.0f - t) * (1.0f - t) * (1.0f - t);
-    moveContainerTo(_autoScrollStart + (_autoScrollDestination - _autoScrollStart) * t);
-    scrollEvent(EventType::SCROLLING);
-    if (_autoScrollElapsed >= _autoScrollTime) {
-        _autoScrolling = false;
-        unscheduleUpdate();
+    if (_pressed) {
+        _slidTime += dt;
+        return;
     }
+    switch (_motion) {
+        case Motion::TIMED:
+        case Motion::BOUNCE:
+            stepTimed(dt);
+            break;
+        case Motion::INERTIA:
+            stepInertia(dt);
+            break;
+        case Motion::NONE:
+            break;
+    }
+}
+
+void ScrollView::stepTimed(float dt) {
+    _motionElapsed += dt;
+    const bool arrived = _motionElapsed >= _motionTime;
+    float t = arrived ? 1.0f : _motionElapsed / _motionTime;
+    if (_motionAttenuated) t = 1.0f - (1.0f - t) * (1.0f - t);
+    const Vec2 to =
+        arrived ? _motionDestination : _motionStart + (_motionDestination - _motionStart) * t;
+    if (_motion == Motion::BOUNCE) {
+        moveContainerTo(to);
+        scrollEvent(EventType::SCROLLING);
+    } else {
+        scrollContainerTo(to);
+    }
+    if (!arrived || _motion == Motion::NONE) return;  // a listener may have stopped it
+    const std::vector<EventType> bounced = std::move(_bounceEvents);
+    stopMotion();
+    retain();
+    for (EventType event : bounced) scrollEvent(event);
+    release();
+}
+
+// The fling slows down by a constant deceleration (much stronger past an edge); it stops at an
+// edge without bounce, and with bounce once it has lost its speed, then moves back.
+void ScrollView::stepInertia(float dt) {
+    const Vec2 at = containerPosition();
+    const float deceleration = clampToBounds(at) == at
+                                   ? kInertiaDeceleration
+                                   : kInertiaDeceleration * kOvershootDecelerationFactor;
+    const float speed = std::max(0.0f, _inertiaSpeed - deceleration * dt);
+    const Vec2 step = _inertiaDirection * ((_inertiaSpeed + speed) * 0.5f * dt);
+    _inertiaSpeed = speed;
+    const Vec2 wanted = at + step;
+    const Vec2 to = dragDestination(step);
+    retain();
+    scrollContainerTo(to);
+    if (_motion == Motion::INERTIA && (speed <= 0.0f || to != wanted)) {
+        stopMotion();
+        startBounceBack();
+    }
+    release();
 }
 
 void ScrollView::scrollToTop(float time, bool attenuated) {
@@ -224,36 +332,69 @@ void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float time, b
     startAutoScroll(destinationForPercent(percent.y, percent.x), time, attenuated);
 }
 
+// A press stops whatever moves the container and starts timing the slide.
+void ScrollView::handlePressLogic(Touch* touch) {
+    stopMotion();
+    _pressed = true;
+    _slidTime = 0;
+    _slideBeganLocation = touch->getLocation();
+}
+
+void ScrollView::handleMoveLogic(Touch* touch) {
+    scrollContainerTo(dragDestination(touch->getDelta()));
+}
+
+// A release past an edge bounces back; otherwise, with inertia, the container keeps the slide's
+// mean speed (from press to release) and slows down over the next frames.
+void ScrollView::handleReleaseLogic(Touch* touch) {
+    if (!_pressed) return;
+    _pressed = false;
+    if (startBounceBack() || !_inertiaScrollEnabled || !(_slidTime > 0.0f)) return;
+    const Vec2 slide = touch->getLocation() - _slideBeganLocation;
+    const Vec2 along(scrollsHorizontally() ? slide.x : 0.0f, scrollsVertically() ? slide.y : 0.0f);
+    const float length = along.length();
+    if (length <= 0.0f) return;
+    _inertiaDirection = along * (1.0f / length);
+    _inertiaSpeed = std::min(length / _slidTime, kInertiaMaxSpeed);
+    _motion = Motion::INERTIA;
+}
+
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
     const bool pass = Layout::onTouchBegan(touch, event);
-    if (pass) _autoScrolling = false;
+    if (pass) handlePressLogic(touch);
     return pass;
 }
 
 void ScrollView::onTouchMoved(Touch* touch, Event* event) {
     Layout::onTouchMoved(touch, event);
-    moveBy(touch->getDelta());
+    handleMoveLogic(touch);
 }
 
-void ScrollView::onTouchEnded(Touch* touch, Event* event) { Layout::onTouchEnded(touch, event); }
+void ScrollView::onTouchEnded(Touch* touch, Event* event) {
+    Layout::onTouchEnded(touch, event);
+    handleReleaseLogic(touch);
+}
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
     Layout::onTouchCancelled(touch, event);
+    handleReleaseLogic(touch);
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     switch (event) {
         case TouchEventType::BEGAN:
-            _autoScrolling = false;
+            handlePressLogic(touch);
             break;
         case TouchEventType::MOVED:
             if (sender->getTouchBeganPosition().distance(touch->getLocation()) >
                 _childFocusCancelOffset) {
                 sender->setHighlighted(false);
             }
-            moveBy(touch->getDelta());
+            handleMoveLogic(touch);
             break;
-        default:
+        case TouchEventType::ENDED:
+        case TouchEventType::CANCELED:
+            handleReleaseLogic(touch);
             break;
     }
 }

@@ -1,8 +1,17 @@
 #pragma once
 // A scrolling view: its children live in an inner container, at least the view's size, moved by
-// dragging (inside the container's bounds) or by the jump and timed scroll functions. Touches
-// that begin on a child widget are offered to the view too, so dragging over buttons scrolls and
-// takes the press from the button once the drag goes beyond a few points.
+// dragging or by the jump and timed scroll functions. Touches that begin on a child widget are
+// offered to the view too, so dragging over buttons scrolls and takes the press from the button
+// once the drag goes beyond a few points.
+//
+// Over frames: a drag released with speed keeps scrolling (inertia) and slows down until it stops
+// or meets an edge. Without bounce the container never leaves its bounds; with bounce a drag or a
+// fling may carry it past an edge (by at most the view's size) and it moves back once released,
+// reporting the bounce at that edge when it arrives. Timed scrolls move over the given time
+// (slowing towards the end when attenuated). Every frame that moves the container reports
+// SCROLLING, then any edge it reached from inside.
+
+#include <vector>
 
 #include "ui/UILayout.h"
 
@@ -79,21 +88,40 @@ public:
     void onTouchCancelled(Touch* touch, Event* event) override;
     void interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) override;
     void update(float dt) override;
+    void onEnter() override;
 
     Widget* createCloneInstance() override { return ScrollView::create(); }
 
 protected:
+    // What moves the container between frames.
+    enum class Motion { NONE, TIMED, INERTIA, BOUNCE };
+
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
+    bool scrollsVertically() const;
+    bool scrollsHorizontally() const;
     // The container's lowest and highest positions: content's top (or left) edge at the view's.
     Vec2 minContainerPosition() const;
     Vec2 containerPosition() const;
     Vec2 clampToBounds(const Vec2& position) const;
+    // The bounds widened by the view's size, how far a bounce may carry the container.
+    Vec2 clampToOvershoot(const Vec2& position) const;
     void moveContainerTo(const Vec2& position);
-    void moveBy(const Vec2& delta);
+    // Moves the container and reports SCROLLING and the edges reached; false when it stayed.
+    bool scrollContainerTo(const Vec2& position);
+    // A drag or an inertia step along the view's directions, inside the bounds or, with bounce,
+    // inside the overshoot.
+    Vec2 dragDestination(const Vec2& delta) const;
     void startAutoScroll(const Vec2& destination, float time, bool attenuated);
+    bool startBounceBack();
+    void stopMotion();
+    void stepTimed(float dt);
+    void stepInertia(float dt);
     void scrollEvent(EventType event);
     Vec2 destinationForPercent(float vertical, float horizontal) const;
+    void handlePressLogic(Touch* touch);
+    void handleMoveLogic(Touch* touch);
+    void handleReleaseLogic(Touch* touch);
 
     Layout* _innerContainer = nullptr;
     Direction _direction = Direction::VERTICAL;
@@ -101,10 +129,17 @@ protected:
     bool _inertiaScrollEnabled = true;
     float _childFocusCancelOffset = 5.0f;
     ccScrollViewCallback _scrollCallback;
-    bool _autoScrolling = false;
-    Vec2 _autoScrollStart, _autoScrollDestination;
-    float _autoScrollTime = 0, _autoScrollElapsed = 0;
-    bool _autoScrollAttenuated = false;
+
+    bool _pressed = false;
+    float _slidTime = 0;
+    Vec2 _slideBeganLocation;
+    Motion _motion = Motion::NONE;
+    Vec2 _motionStart, _motionDestination;
+    float _motionTime = 0, _motionElapsed = 0;
+    bool _motionAttenuated = false;
+    Vec2 _inertiaDirection;
+    float _inertiaSpeed = 0;
+    std::vector<EventType> _bounceEvents;  // reported when the bounce back arrives
 };
 
 }  // namespace cocos2d::ui

@@ -1,5 +1,8 @@
 #include "ui/UITextField.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "base/ccUTF8.h"
 #include "ui/UICreate.h"
 #include "ui/UIHelper.h"
@@ -37,9 +40,7 @@ bool TextField::init() {
 namespace {
 
 std::size_t utf8_characters(const std::string& text) {
-    std::size_t count = 0;
-    for (unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
-    return count;
+    return static_cast<std::size_t>(StringUtils::getCharacterCountInUTF8String(text));
 }
 
 }  // namespace
@@ -167,36 +168,68 @@ bool TextField::onTouchBegan(Touch* touch, Event* event) {
     return pass;
 }
 
-void TextField::attachWithIME() {
-    if (_imeAttached) return;
-    _imeAttached = true;
-    _attachWithIME = true;
+void TextField::attachWithIME() { _input.attachWithIME(); }
+
+void TextField::didNotSelectSelf() { _input.detachWithIME(); }
+
+bool TextField::Input::canAttachWithIME() {
+    _field._attachWithIME = true;
+    return true;
 }
 
-void TextField::didNotSelectSelf() {
-    if (!_imeAttached) return;
-    _imeAttached = false;
-    _detachWithIME = true;
+bool TextField::Input::canDetachWithIME() {
+    _field._detachWithIME = true;
+    return true;
+}
+
+void TextField::Input::insertText(const char* text, std::size_t len) {
+    _field.insertText(text, len);
+}
+
+void TextField::Input::deleteBackward() { _field.deleteBackward(); }
+
+// Typed text up to a return is added (as much as the maximal length leaves room for; nothing at
+// all once full); a return then detaches the input method.
+void TextField::insertText(const char* text, std::size_t len) {
+    std::string typed(text, len);
+    const std::size_t newline = typed.find('\n');
+    if (newline != std::string::npos) typed.erase(newline);
+    if (!typed.empty()) {
+        const std::size_t have = utf8_characters(_text);
+        const auto room = static_cast<std::size_t>(std::max(0, _maxLength));
+        if (_maxLengthEnabled && have >= room) return;
+        if (_maxLengthEnabled && have + utf8_characters(typed) > room) {
+            typed =
+                Helper::getSubStringOfUTF8String(typed, 0, static_cast<unsigned int>(room - have));
+        }
+        _insertText = true;
+        _text += typed;
+        refreshLabel();
+    }
+    if (newline != std::string::npos) _input.detachWithIME();
+}
+
+// The last UTF-8 character goes; an empty field ignores the key.
+void TextField::deleteBackward() {
+    if (_text.empty()) return;
+    _deleteBackward = true;
+    _text = StringUtils::withoutLastUTF8Character(_text);
+    refreshLabel();
 }
 
 // The input method's notices reach the listener on the frame after they happen.
 void TextField::update(float) {
-    if (_detachWithIME) {
-        _detachWithIME = false;
-        fieldEvent(EventType::DETACH_WITH_IME);
+    const std::pair<bool*, EventType> notices[] = {{&_attachWithIME, EventType::ATTACH_WITH_IME},
+                                                   {&_detachWithIME, EventType::DETACH_WITH_IME},
+                                                   {&_insertText, EventType::INSERT_TEXT},
+                                                   {&_deleteBackward, EventType::DELETE_BACKWARD}};
+    retain();  // a listener may drop the last other reference
+    for (const auto& [flag, event] : notices) {
+        if (!*flag) continue;
+        *flag = false;
+        fieldEvent(event);
     }
-    if (_attachWithIME) {
-        _attachWithIME = false;
-        fieldEvent(EventType::ATTACH_WITH_IME);
-    }
-    if (_insertText) {
-        _insertText = false;
-        fieldEvent(EventType::INSERT_TEXT);
-    }
-    if (_deleteBackward) {
-        _deleteBackward = false;
-        fieldEvent(EventType::DELETE_BACKWARD);
-    }
+    release();
 }
 
 void TextField::fieldEvent(EventType type) {

@@ -1,10 +1,14 @@
 #pragma once
 // A text input field over a label: shows its text, or its place holder in the place holder colour
-// while empty; a maximal length (in UTF-8 characters) and a password style. A touch on it
-// attaches the input method, a touch elsewhere detaches it. The input method's notices (attach,
-// detach, insert, delete) raise flags that the next frame reports to the event listener.
+// while empty; a maximal length (in UTF-8 characters) and a password style (the label shows one
+// style character for each character). A touch on it attaches the input method, a touch
+// elsewhere detaches it. While attached it takes the typed text (cut to the maximal length; a
+// return ends the typing and detaches) and deletes backward. The input method's notices (attach,
+// detach, insert, delete) raise flags that the next frame reports to the event listener, in that
+// order.
 
 #include "2d/Label.h"
+#include "base/IMEDispatcher.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d::ui {
@@ -73,6 +77,24 @@ protected:
     void copySpecialProperties(Widget* model) override;
     void refreshLabel();
     void fieldEvent(EventType type);
+    void insertText(const char* text, std::size_t len);
+    void deleteBackward();
+
+    // The field's side of the input method.
+    class Input : public IMEDelegate {
+    public:
+        explicit Input(TextField& field) : _field(field) {}
+
+    protected:
+        bool canAttachWithIME() override;
+        bool canDetachWithIME() override;
+        void insertText(const char* text, std::size_t len) override;
+        void deleteBackward() override;
+        const std::string& getContentText() override { return _field._text; }
+
+    private:
+        TextField& _field;
+    };
 
     Label* _renderer = nullptr;
     std::string _text, _placeHolder, _fontName = "Thonburi";
@@ -85,7 +107,7 @@ protected:
     std::string _passwordStyleText = "*";
     Size _touchSize;
     bool _useTouchArea = false;
-    bool _imeAttached = false;
+    Input _input{*this};
     bool _attachWithIME = false, _detachWithIME = false, _insertText = false,
          _deleteBackward = false;
     ccTextFieldCallback _eventCallback;
