@@ -69,19 +69,20 @@ protected:
     }
 
     // A manifest of the version whose URLs point into the served folder; `assets` is the JSON
-    // object of the assets, `more` extra members.
+    // object of the assets; `first`, members put first, which win over the same keys after them.
     std::string manifest(const std::string& version, const std::string& assets = "{}",
-                         const std::string& more = "") {
-        return "{\"packageUrl\": \"" + server.url("/files") + "\", \"remoteManifestUrl\": \"" +
-               server.url("/files/project.manifest") + "\", \"remoteVersionUrl\": \"" +
-               server.url("/files/version.manifest") + "\", \"version\": \"" + version +
-               "\", \"engineVersion\": \"3.x\", \"assets\": " + assets + more + "}";
+                         const std::string& first = "") {
+        return "{" + first + "\"packageUrl\": \"" + server.url("/files") +
+               "\", \"remoteManifestUrl\": \"" + server.url("/files/project.manifest") +
+               "\", \"remoteVersionUrl\": \"" + server.url("/files/version.manifest") +
+               "\", \"version\": \"" + version +
+               "\", \"engineVersion\": \"3.x\", \"assets\": " + assets + "}";
     }
     // The local manifest at 1.0.0 and the remote one at 1.0.1 with the assets.
-    void publish(const std::string& assets, const std::string& more = "") {
+    void publish(const std::string& assets, const std::string& first = "") {
         write(local, manifest("1.0.0", R"({"keep.txt": {"md5": "k1"}, "old.txt": {"md5": "o1"}})"));
         write(remote / "version.manifest", manifest("1.0.1"));
-        write(remote / "project.manifest", manifest("1.0.1", assets, more));
+        write(remote / "project.manifest", manifest("1.0.1", assets, first));
     }
     // A manager of the local manifest and storage, retained, whose listener records each event.
     std::string start() {
@@ -129,7 +130,7 @@ TEST_F(AssetsManagerExTest, UpdatesChangedAssetsWithProgressThenFinishes) {
                 R"("res/b.txt": {"md5": ")" + kBravoMd5 + R"(", "size": 6},)" +  //
                 R"("pack.zip": {"md5": ")" + kPackageMd5 +
                 R"(", "size": 452, "compressed": true})" + "}",
-            R"(, "searchPaths": ["res/"])");
+            R"("searchPaths": ["res/"], )");
     write(remote / "res/a.txt", "alpha");
     write(remote / "res/b.txt", "bravo!");
     fs::create_directories(remote);
@@ -194,7 +195,7 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
     const struct {
         const char* what;
         std::string assets;  // the remote manifest's assets
-        std::string more;    // members after them
+        std::string first;   // members that replace the defaults
         const char* expected;
         int code;             // the event whose details are checked
         const char* details;  // its "id|message|libcurl code" contains this
@@ -212,10 +213,10 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
         {"an asset missing on the server", R"({"res/none.txt": {"md5": "n"}})", "", "3,7,9",
          UPDATING, "res/none.txt|", "|22"},
         {"a package URL that is no http", R"({"hostname": {"md5": "h"}})",
-         R"(, "packageUrl": "file:///etc/")", "3,7,9", UPDATING,
+         R"("packageUrl": "file:///etc/", )", "3,7,9", UPDATING,
          "Only http and https URLs are fetched: file:///etc/hostname", "|0"},
         {"a redirect to a file URL", R"({"to-file": {"md5": "f"}})",
-         R"(, "packageUrl": ")" + server.url("/") + "\"", "3,7,9", UPDATING, "to-file|", "|1"},
+         R"("packageUrl": ")" + server.url("/") + "\", ", "3,7,9", UPDATING, "to-file|", "|1"},
         {"an archive that does not unpack",
          std::string(R"({"res/a.txt": {"md5": ")") + kAlphaMd5 + R"(", "compressed": true}})", "",
          "3,5,6,10,8", DECOMPRESS, "Unable to decompress file", "|0"},
@@ -223,7 +224,7 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(root);
-        publish(c.assets, c.more);
+        publish(c.assets, c.first);
         write(remote / "res/a.txt", "alpha");
         ASSERT_EQ(run(start() + "updating = true am:update()"), "");
         ASSERT_TRUE(waitForEnd()) << codes();
