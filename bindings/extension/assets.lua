@@ -1,8 +1,8 @@
 -- The package updater, the manifest-driven updater with its event, listener and manifest.
--- setDelegate and the listener's create are hand-written (manual/assets.cpp).
+-- The package updater's new and setDelegate and the listener's create are hand-written
+-- (manual/assets.cpp).
 return {
   AssetsManager = [[
-    static new([packageUrl: string = nullptr, versionFileUrl: string = nullptr, storagePath: string = nullptr])
     setStoragePath(path: string)
     setPackageUrl(url: string)
     checkUpdate() -> boolean

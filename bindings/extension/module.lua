@@ -31,8 +31,10 @@ return {
     { "extensions/ScrollView.h", "ScrollView" },
     { "extensions/TableView.h", "TableView", "TableViewCell" },
     { "extensions/AssetsManager.h", "AssetsManager" },
-    { "extensions/AssetsManagerEx.h", "AssetsManagerEx", "EventAssetsManagerEx",
-      "EventListenerAssetsManagerEx", "Manifest" },
+    { "extensions/assets/AssetsManagerEx.h", "AssetsManagerEx" },
+    { "extensions/assets/EventAssetsManagerEx.h", "EventAssetsManagerEx" },
+    { "extensions/assets/EventListenerAssetsManagerEx.h", "EventListenerAssetsManagerEx" },
+    { "extensions/assets/Manifest.h", "Manifest" },
     { "extensions/ParticleSystem3D.h", "ParticleSystem3D", "PUParticleSystem3D" },
   },
 

@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace http_test {
 
@@ -131,6 +133,12 @@ int LoopbackServer::hits(const std::string& path) {
     return hits_[path];
 }
 
+void LoopbackServer::serveFolder(const std::string& prefix, const std::string& folder) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    folderPrefix_ = prefix + "/";
+    folder_ = folder;
+}
+
 int LoopbackServer::closedPort() {
     int port = 0;
     const int fd = boundSocket(&port);
@@ -205,6 +213,18 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
     if (path == "/ok") return response("200 OK", "hello");
     if (path == "/missing") return response("404 Not Found", "no");
     if (path == "/redirect") return response("302 Found", "", "Location: /ok\r\n");
+    if (path == "/to-file") return response("302 Found", "", "Location: file:///etc/hostname\r\n");
+    std::string prefix, folder;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        prefix = folderPrefix_;
+        folder = folder_;
+    }
+    if (!prefix.empty() && path.rfind(prefix, 0) == 0 && path.find("..") == std::string::npos) {
+        std::ifstream file(folder + "/" + path.substr(prefix.size()), std::ios::binary);
+        if (!file) return response("404 Not Found", "no");
+        return response("200 OK", std::string(std::istreambuf_iterator<char>(file), {}));
+    }
     if (path == "/echo") return response("200 OK", method + "\n" + head + body);
     if (path == "/cookie") return response("200 OK", "fed", "Set-Cookie: session=abc; Path=/\r\n");
     if (path == "/data.json") {

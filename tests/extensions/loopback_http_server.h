@@ -7,7 +7,9 @@
 //   /zero      200 "ab\0cd"                /data.json 200 {"a":[1,2]} as JSON                /big
 //   200, 100,000 bytes of 'x' /stall     reads the request and never answers /trickle   announces
 //   1,000,000 bytes and sends one every 20 ms until the client goes away
+//   /to-file   302 to a file:// URL
 // With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok.
+// serveFolder adds paths under a prefix answered with the files of a folder (404 when missing).
 
 #include <atomic>
 #include <map>
@@ -29,6 +31,8 @@ public:
     std::string url(const std::string& path) const;
     // How many requests reached the path.
     int hits(const std::string& path);
+    // Paths "<prefix>/<name>" answer the file <folder>/<name> as it is at the time of the request.
+    void serveFolder(const std::string& prefix, const std::string& folder);
 
     // A port on 127.0.0.1 that nothing listens on.
     static int closedPort();
@@ -49,6 +53,7 @@ private:
     std::mutex mutex_;
     std::vector<std::thread> connections_;
     std::map<std::string, int> hits_;
+    std::string folderPrefix_, folder_;
 };
 
 }  // namespace http_test

@@ -11,6 +11,7 @@
 #include "base/EventListenerCustom.h"
 #include "base/Touch.h"
 #include "extensions/AssetsManager.h"
+#include "extensions/assets/AssetsManagerEx.h"
 #include "extensions/Control.h"
 #include "extensions/ControlButton.h"
 #include "extensions/ControlColourPicker.h"
@@ -23,10 +24,10 @@
 
 namespace cocos2d {
 // Generated stand-ins named before their own definition.
-class Manifest;
 class PUParticleSystem3D;
 
 using extension::AssetsManager;
+using extension::AssetsManagerEx;
 using extension::Control;
 using extension::ControlButton;
 using extension::ControlColourPicker;
@@ -36,6 +37,9 @@ using extension::ControlSaturationBrightnessPicker;
 using extension::ControlSlider;
 using extension::ControlStepper;
 using extension::ControlSwitch;
+using extension::EventAssetsManagerEx;
+using extension::EventListenerAssetsManagerEx;
+using extension::Manifest;
 using extension::ScrollView;
 using extension::TableView;
 using extension::TableViewCell;

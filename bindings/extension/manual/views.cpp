@@ -1,21 +1,196 @@
 // cc.ScrollView's and cc.TableView's delegates and script handlers (kinds 21 to 29), and
-// cc.TableView:create with its Lua data source.
+// cc.TableView:create with its Lua data source, with the native delegates behind them: each is a
+// Ref kept alive by the view (the table view's user-object dictionary holds its data source and
+// table delegate; a scroll view's delegate is its user object), and the handlers they call are
+// filed under the view.
 
+#include <cmath>
+#include <cstdint>
+#include <functional>
 #include <new>
 
+#include <lua.hpp>
+
 #include "base/Dictionary.h"
+#include "base/Log.h"
+#include "base/ScriptEventPayloads.h"
 #include "bindings/core/manual/extend_support.h"
-#include "bindings/extension/manual/extension_delegates.h"
 #include "bindings/extension/manual/extension_entries.h"
 #include "bindings/support/binding_support.h"
 #include "bindings/support/error_texts_extension.h"
+#include "extensions/ScrollView.h"
+#include "extensions/TableView.h"
+#include "host/engine/LuaEngine.h"
 #include "host/engine/ScriptHandlerMgr.h"
+#include "host/tolua/tolua_runtime.h"
 
+using cocos2d::LuaEngine;
 using cocos2d::ScriptHandlerKind;
 using cocos2d::ScriptHandlerMgr;
 using cocos2d::extension::ScrollView;
 using cocos2d::extension::TableView;
+using cocos2d::extension::TableViewCell;
 namespace error_text = bindings::error_text;
+
+class LUA_TableViewDataSource : public cocos2d::Ref,
+                                public cocos2d::extension::TableViewDataSource {
+public:
+    cocos2d::Size cellSizeAtIndex(cocos2d::extension::TableView* table, ssize_t idx) override;
+    cocos2d::extension::TableViewCell* cellForIndex(cocos2d::extension::TableView* table,
+                                                    ssize_t idx) override;
+    ssize_t cellCount(cocos2d::extension::TableView* table) override;
+};
+
+class LUA_TableViewDelegate : public cocos2d::Ref, public cocos2d::extension::TableViewDelegate {
+public:
+    void scrollViewDidScroll(cocos2d::extension::ScrollView* view) override;
+    void scrollViewDidZoom(cocos2d::extension::ScrollView* view) override;
+    void onCellTouched(cocos2d::extension::TableView* table,
+                       cocos2d::extension::TableViewCell* cell) override;
+    void onCellHighlighted(cocos2d::extension::TableView* table,
+                           cocos2d::extension::TableViewCell* cell) override;
+    void onCellUnhighlighted(cocos2d::extension::TableView* table,
+                             cocos2d::extension::TableViewCell* cell) override;
+    void onCellWillRecycle(cocos2d::extension::TableView* table,
+                           cocos2d::extension::TableViewCell* cell) override;
+};
+
+class LuaScrollViewDelegate : public cocos2d::Ref, public cocos2d::extension::ScrollViewDelegate {
+public:
+    void scrollViewDidScroll(cocos2d::extension::ScrollView* view) override;
+    void scrollViewDidZoom(cocos2d::extension::ScrollView* view) override;
+};
+
+namespace {
+
+bool has_handler(void* holder, int kind) {
+    return holder && ScriptHandlerMgr::getInstance()->findScriptHandler(holder, kind) != 0;
+}
+
+// A table-view query: the view and, for the size and cell queries, the index.
+int query_table(TableView* table, int kind, ssize_t* index, int results,
+                const std::function<void(lua_State*, int)>& collector) {
+    cocos2d::TableViewEventPayload value{index};
+    cocos2d::ScriptTargetPayload payload{table, &value};
+    return LuaEngine::getInstance()->dispatchHandlerQuery(kind, &payload, results, collector);
+}
+
+// A table-view event: the view and the cell (null for scroll and zoom).
+void tell_table(ScrollView* view, int kind, TableViewCell* cell) {
+    cocos2d::TableViewEventPayload value{cell};
+    cocos2d::ScriptTargetPayload payload{view, &value};
+    LuaEngine::getInstance()->dispatchHandlerEvent(kind, &payload);
+}
+
+// The number at index, 0 for anything else; a number that is no finite value gives 0 too.
+double number_or_zero(lua_State* L, int index) {
+    const double d = lua_isnumber(L, index) ? lua_tonumber(L, index) : 0.0;
+    return std::isfinite(d) ? d : 0.0;
+}
+
+// The largest cell count a table view takes from a script: the view keeps one position per cell.
+constexpr double kMostCells = 1 << 24;
+
+}  // namespace
+
+// ---- data source
+
+cocos2d::Size LUA_TableViewDataSource::cellSizeAtIndex(TableView* table, ssize_t idx) {
+    if (!has_handler(table, ScriptHandlerKind::HANDLER_TABLE_CELL_SIZE)) return cocos2d::Size::ZERO;
+    float width = 0, height = 0;
+    query_table(table, ScriptHandlerKind::HANDLER_TABLE_CELL_SIZE, &idx, 2, [&](lua_State* L, int) {
+        // The last result is the width, the one before it the height.
+        width = static_cast<float>(number_or_zero(L, -1));
+        height = static_cast<float>(number_or_zero(L, -2));
+        lua_pop(L, 2);
+    });
+    return cocos2d::Size(width, height);
+}
+
+TableViewCell* LUA_TableViewDataSource::cellForIndex(TableView* table, ssize_t idx) {
+    if (!has_handler(table, ScriptHandlerKind::HANDLER_TABLE_CELL_FOR_INDEX)) return nullptr;
+    TableViewCell* cell = nullptr;
+    query_table(
+        table, ScriptHandlerKind::HANDLER_TABLE_CELL_FOR_INDEX, &idx, 1, [&](lua_State* L, int) {
+            // Only a box of a table-view cell is taken: anything else would be laid out
+            // and recycled as a cell.
+            if (tolua_is_object_of(L, -1, "cc.TableViewCell")) {
+                void* raw = tolua_arg_object(L, -1, nullptr);
+                cell = raw ? static_cast<TableViewCell*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
+            } else if (!lua_isnil(L, -1)) {
+                cocos2d::log(bindings::error_text::kNotATableViewCell, static_cast<int>(idx));
+            }
+            lua_pop(L, 1);
+        });
+    return cell;
+}
+
+ssize_t LUA_TableViewDataSource::cellCount(TableView* table) {
+    if (!has_handler(table, ScriptHandlerKind::HANDLER_TABLE_CELL_COUNT)) return 0;
+    ssize_t count = 0;
+    query_table(
+        table, ScriptHandlerKind::HANDLER_TABLE_CELL_COUNT, nullptr, 1, [&](lua_State* L, int) {
+            const double n = number_or_zero(L, -1);
+            count = static_cast<ssize_t>(std::trunc(std::fmin(std::fmax(n, 0.0), kMostCells)));
+            lua_pop(L, 1);
+        });
+    return count;
+}
+
+// ---- table delegate
+
+void LUA_TableViewDelegate::scrollViewDidScroll(ScrollView* view) {
+    if (has_handler(view, ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED))
+        tell_table(view, ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED, nullptr);
+}
+
+void LUA_TableViewDelegate::scrollViewDidZoom(ScrollView* view) {
+    if (has_handler(view, ScriptHandlerKind::HANDLER_SCROLL_VIEW_ZOOMED))
+        tell_table(view, ScriptHandlerKind::HANDLER_SCROLL_VIEW_ZOOMED, nullptr);
+}
+
+void LUA_TableViewDelegate::onCellTouched(TableView* table, TableViewCell* cell) {
+    if (cell && has_handler(table, ScriptHandlerKind::HANDLER_TABLE_CELL_TOUCH))
+        tell_table(table, ScriptHandlerKind::HANDLER_TABLE_CELL_TOUCH, cell);
+}
+
+void LUA_TableViewDelegate::onCellHighlighted(TableView* table, TableViewCell* cell) {
+    if (cell && has_handler(table, ScriptHandlerKind::HANDLER_TABLE_CELL_PRESS))
+        tell_table(table, ScriptHandlerKind::HANDLER_TABLE_CELL_PRESS, cell);
+}
+
+void LUA_TableViewDelegate::onCellUnhighlighted(TableView* table, TableViewCell* cell) {
+    if (cell && has_handler(table, ScriptHandlerKind::HANDLER_TABLE_CELL_UNPRESS))
+        tell_table(table, ScriptHandlerKind::HANDLER_TABLE_CELL_UNPRESS, cell);
+}
+
+void LUA_TableViewDelegate::onCellWillRecycle(TableView* table, TableViewCell* cell) {
+    if (cell && has_handler(table, ScriptHandlerKind::HANDLER_TABLE_CELL_RECYCLE))
+        tell_table(table, ScriptHandlerKind::HANDLER_TABLE_CELL_RECYCLE, cell);
+}
+
+// ---- scroll delegate: the handler gets one argument, the empty string
+
+namespace {
+
+void tell_scroll(ScrollView* view, int kind) {
+    if (!view) return;
+    const int handler = ScriptHandlerMgr::getInstance()->findScriptHandler(view, kind);
+    if (handler == 0) return;
+    cocos2d::CommonEventPayload payload(handler, "");
+    cocos2d::ScriptEventPacket packet{cocos2d::kCommonEvent, &payload};
+    LuaEngine::getInstance()->dispatchEngineEvent(&packet);
+}
+
+}  // namespace
+
+void LuaScrollViewDelegate::scrollViewDidScroll(ScrollView* view) {
+    tell_scroll(view, ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED);
+}
+
+void LuaScrollViewDelegate::scrollViewDidZoom(ScrollView* view) {
+    tell_scroll(view, ScriptHandlerKind::HANDLER_SCROLL_VIEW_ZOOMED);
+}
 
 namespace {
 

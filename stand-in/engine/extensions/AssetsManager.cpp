@@ -2,13 +2,13 @@
 
 #include <curl/curl.h>
 
-#include <cstdio>
 #include <memory>
 #include <new>
 
 #include "base/Log.h"
 #include "base/UserDefault.h"
 #include "base/ZipFile.h"
+#include "extensions/assets/StorageFiles.h"
 #include "platform/FileUtils.h"
 
 namespace cocos2d::extension {
@@ -29,19 +29,6 @@ int assets_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, cu
     auto* state = static_cast<FetchState*>(user);
     if (state->report && total > 0) state->report(static_cast<int>(now * 100 / total));
     return 0;
-}
-
-// An entry name that stays inside the storage folder: relative, without "..".
-bool safe_entry_name(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 }  // namespace
@@ -143,32 +130,7 @@ bool AssetsManager::checkUpdate() {
 
 bool AssetsManager::unpack(const std::string& archive) {
     std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
-    if (!zip || !zip->isOpen()) return false;
-    FileUtils* files = FileUtils::getInstance();
-    for (std::string name = zip->getFirstFilename(); !name.empty(); name = zip->getNextFilename()) {
-        if (!safe_entry_name(name)) {
-            log("AssetsManager: the package entry '%s' leaves the storage folder; skipped",
-                name.c_str());
-            continue;
-        }
-        const std::string path = _storagePath + name;
-        if (name.back() == '/') {
-            if (!files->createDirectory(path)) return false;
-            continue;
-        }
-        const size_t slash = path.find_last_of('/');
-        if (slash != std::string::npos) files->createDirectory(path.substr(0, slash + 1));
-        ssize_t size = 0;
-        unsigned char* data = zip->getFileData(name, &size);
-        if (!data && size != 0) return false;
-        FILE* out = std::fopen(path.c_str(), "wb");
-        const bool ok = out && (size == 0 || std::fwrite(data, 1, static_cast<size_t>(size), out) ==
-                                                 static_cast<size_t>(size));
-        if (out) std::fclose(out);
-        free(data);
-        if (!ok) return false;
-    }
-    return true;
+    return zip && assets::unpackZip(*zip, _storagePath, "AssetsManager");
 }
 
 void AssetsManager::update() {

@@ -1,0 +1,56 @@
+#pragma once
+// The assets manager's transfers: each added file is fetched over HTTP or HTTPS by libcurl on
+// one of a few worker threads (peer and host verified, redirects followed only to http(s), HTTP
+// errors counted as failures), and its result is handed to the callback on the main thread by
+// the director's scheduler, in the frame after it came. The workers touch no engine object.
+// Destroying the downloader stops the transfers in flight, waits for the workers and drops the
+// results not yet delivered.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cocos2d {
+class Scheduler;
+}
+
+namespace cocos2d::extension {
+
+class AssetsDownloader {
+public:
+    struct Result {
+        int tag = 0;  // what the file is to the caller
+        std::string id;
+        std::string url;
+        int curleCode = 0;  // libcurl's code; 0 when the transfer worked
+        std::string data;
+        std::string error;  // why it failed
+        bool ok() const { return curleCode == 0 && error.empty(); }
+    };
+    using Done = std::function<void(Result&)>;
+
+    // The callback runs on the main thread once per added file.
+    AssetsDownloader(Done done, int workers, long connectTimeout);
+    ~AssetsDownloader();
+    AssetsDownloader(const AssetsDownloader&) = delete;
+    AssetsDownloader& operator=(const AssetsDownloader&) = delete;
+
+    void add(int tag, const std::string& id, const std::string& url);
+
+    // The largest file taken (bytes).
+    static constexpr long long kMostBytes = 256ll << 20;
+
+private:
+    struct Shared;
+    void deliver();
+
+    std::shared_ptr<Shared> _shared;
+    Scheduler* _scheduler;  // retained: the director may go first
+    std::vector<std::thread> _threads;
+    int _workers;
+    int _pending = 0;  // added and not yet delivered
+};
+
+}  // namespace cocos2d::extension

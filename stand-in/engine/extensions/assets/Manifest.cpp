@@ -1,0 +1,163 @@
+#include "extensions/assets/Manifest.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/Log.h"
+#include "platform/FileUtils.h"
+
+namespace cocos2d::extension {
+
+namespace {
+
+std::string string_member(const rapidjson::Value& object, const char* key) {
+    auto it = object.FindMember(key);
+    return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
+}
+
+std::string with_slash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+// -1, 0 or 1 as a is before, the same as or after b, part by dot-separated part.
+int compare_versions(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        const size_t ea = std::min(a.find('.', i), a.size());
+        const size_t eb = std::min(b.find('.', j), b.size());
+        const std::string pa = i < a.size() ? a.substr(i, ea - i) : "0";
+        const std::string pb = j < b.size() ? b.substr(j, eb - j) : "0";
+        char* enda = nullptr;
+        char* endb = nullptr;
+        const long na = std::strtol(pa.c_str(), &enda, 10);
+        const long nb = std::strtol(pb.c_str(), &endb, 10);
+        if (*enda == '\0' && *endb == '\0' && !pa.empty() && !pb.empty()) {
+            if (na != nb) return na < nb ? -1 : 1;
+        } else if (pa != pb) {
+            return pa < pb ? -1 : 1;
+        }
+        i = ea + 1;
+        j = eb + 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+Manifest::Manifest(const std::string& manifestUrl) {
+    if (!manifestUrl.empty()) parse(manifestUrl);
+}
+
+void Manifest::clear() {
+    _versionLoaded = _loaded = false;
+    _packageUrl.clear();
+    _remoteManifestUrl.clear();
+    _remoteVersionUrl.clear();
+    _version.clear();
+    _engineVersion.clear();
+    _manifestRoot.clear();
+    _assets.clear();
+    _searchPaths.clear();
+}
+
+void Manifest::parse(const std::string& manifestUrl) { readJson(manifestUrl, true); }
+
+void Manifest::parseVersion(const std::string& versionUrl) { readJson(versionUrl, false); }
+
+bool Manifest::readJson(const std::string& url, bool whole) {
+    clear();
+    FileUtils* files = FileUtils::getInstance();
+    const std::string content = files->getStringFromFile(url);
+    if (content.empty()) {
+        log("Manifest: %s is missing or empty", url.c_str());
+        return false;
+    }
+    rapidjson::Document json;
+    json.Parse(content.c_str(), content.size());
+    if (json.HasParseError() || !json.IsObject()) {
+        log("Manifest: %s is no JSON object", url.c_str());
+        return false;
+    }
+    const std::string full = files->fullPathForFilename(url);
+    const size_t slash = full.find_last_of('/');
+    _manifestRoot = slash == std::string::npos ? "" : full.substr(0, slash + 1);
+
+    _packageUrl = with_slash(string_member(json, "packageUrl"));
+    _remoteManifestUrl = string_member(json, "remoteManifestUrl");
+    _remoteVersionUrl = string_member(json, "remoteVersionUrl");
+    _version = string_member(json, "version");
+    _engineVersion = string_member(json, "engineVersion");
+    _versionLoaded = true;
+    if (!whole) return true;
+
+    auto assets = json.FindMember("assets");
+    if (assets != json.MemberEnd() && assets->value.IsObject()) {
+        for (auto& entry : assets->value.GetObject()) {
+            if (!entry.value.IsObject()) continue;
+            Asset asset;
+            asset.md5 = string_member(entry.value, "md5");
+            asset.path = string_member(entry.value, "path");
+            if (asset.path.empty()) asset.path = entry.name.GetString();
+            auto compressed = entry.value.FindMember("compressed");
+            asset.compressed = compressed != entry.value.MemberEnd() &&
+                               compressed->value.IsBool() && compressed->value.GetBool();
+            auto size = entry.value.FindMember("size");
+            if (size != entry.value.MemberEnd() && size->value.IsNumber() &&
+                size->value.GetDouble() > 0) {
+                asset.size = size->value.GetDouble();
+            }
+            _assets[entry.name.GetString()] = asset;
+        }
+    }
+    auto paths = json.FindMember("searchPaths");
+    if (paths != json.MemberEnd() && paths->value.IsArray()) {
+        for (auto& path : paths->value.GetArray()) {
+            if (path.IsString()) _searchPaths.emplace_back(path.GetString());
+        }
+    }
+    _loaded = true;
+    return true;
+}
+
+bool Manifest::versionEquals(const Manifest* other) const {
+    return other && _version == other->_version;
+}
+
+bool Manifest::versionGreater(const Manifest* other) const {
+    return other && compare_versions(_version, other->_version) > 0;
+}
+
+std::map<std::string, Manifest::AssetDiff> Manifest::genDiff(const Manifest* other) const {
+    std::map<std::string, AssetDiff> diff;
+    if (!other) return diff;
+    for (const auto& [id, asset] : _assets) {
+        auto theirs = other->_assets.find(id);
+        if (theirs == other->_assets.end()) {
+            diff.emplace(id, AssetDiff{asset, DiffType::DELETED});
+        } else if (theirs->second.md5 != asset.md5) {
+            diff.emplace(id, AssetDiff{theirs->second, DiffType::MODIFIED});
+        }
+    }
+    for (const auto& [id, asset] : other->_assets) {
+        if (_assets.find(id) == _assets.end()) diff.emplace(id, AssetDiff{asset, DiffType::ADDED});
+    }
+    return diff;
+}
+
+void Manifest::prependSearchPaths() const {
+    std::vector<std::string> front;
+    for (const std::string& path : _searchPaths) front.push_back(_manifestRoot + with_slash(path));
+    if (!_manifestRoot.empty()) front.push_back(_manifestRoot);
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::string> paths = files->getSearchPaths();
+    for (const std::string& path : front) {
+        paths.erase(std::remove(paths.begin(), paths.end(), path), paths.end());
+    }
+    paths.insert(paths.begin(), front.begin(), front.end());
+    files->setSearchPaths(paths);
+}
+
+}  // namespace cocos2d::extension

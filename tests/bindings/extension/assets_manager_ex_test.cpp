@@ -1,0 +1,325 @@
+// cc.AssetsManagerEx driven from scripts against a loopback HTTP server serving a folder: the
+// events reaching a cc.EventListenerAssetsManagerEx handler in order, the files written into the
+// storage folder, the cached manifest and the search paths, and every way an update fails.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "frame_waiting_fixture.h"
+#include "loopback_http_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using http_test::LoopbackServer;
+
+const std::string kFixtures = std::string(TEST_FIXTURES_DIR);
+// Digests of the served texts and of the fixture archive.
+constexpr char kAlphaMd5[] = "2c1743a391305fbf367df8e4f069f9f9";    // "alpha"
+constexpr char kBravoMd5[] = "959a97caceb0ae1a7de7a7526c629764";    // "bravo!"
+constexpr char kPackageMd5[] = "6bcb3cb9f958069c8d88dc14227fa340";  // package.zip
+
+// The event codes, as scripts see them.
+enum Code {
+    NO_LOCAL_MANIFEST = 0,
+    DOWNLOAD_MANIFEST = 1,
+    PARSE_MANIFEST = 2,
+    NEW_VERSION = 3,
+    UP_TO_DATE = 4,
+    PROGRESSION = 5,
+    ASSET_UPDATED = 6,
+    UPDATING = 7,
+    FINISHED = 8,
+    FAILED = 9,
+    DECOMPRESS = 10
+};
+
+void write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class AssetsManagerExTest : public FrameWaitingFixture {
+protected:
+    void SetUp() override {
+        FrameWaitingFixture::SetUp();
+        root = fs::temp_directory_path() / ("assets_manager_ex_" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        remote = root / "remote";
+        storage = root / "storage";
+        local = root / "local" / "project.manifest";
+        server.serveFolder("/files", remote.string());
+        ASSERT_EQ(run("savedPaths = cc.FileUtils:getInstance():getSearchPaths()"), "");
+    }
+    void TearDown() override {
+        run("if listener then cc.Director:getInstance():getEventDispatcher()"
+            ":removeEventListener(listener) listener = nil end "
+            "if am then am:release() am = nil end "
+            "cc.FileUtils:getInstance():setSearchPaths(savedPaths)");
+        settle();
+        FrameWaitingFixture::TearDown();
+        fs::remove_all(root);
+    }
+
+    // A manifest of the version whose URLs point into the served folder; `assets` is the JSON
+    // object of the assets; `first`, members put first, which win over the same keys after them.
+    std::string manifest(const std::string& version, const std::string& assets = "{}",
+                         const std::string& first = "") {
+        return "{" + first + "\"packageUrl\": \"" + server.url("/files") +
+               "\", \"remoteManifestUrl\": \"" + server.url("/files/project.manifest") +
+               "\", \"remoteVersionUrl\": \"" + server.url("/files/version.manifest") +
+               "\", \"version\": \"" + version +
+               "\", \"engineVersion\": \"3.x\", \"assets\": " + assets + "}";
+    }
+    // The local manifest at 1.0.0 and the remote one at 1.0.1 with the assets.
+    void publish(const std::string& assets, const std::string& first = "") {
+        write(local, manifest("1.0.0", R"({"keep.txt": {"md5": "k1"}, "old.txt": {"md5": "o1"}})"));
+        write(remote / "version.manifest", manifest("1.0.1"));
+        write(remote / "project.manifest", manifest("1.0.1", assets, first));
+    }
+    // A manager of the local manifest and storage, retained, whose listener records each event.
+    std::string start() {
+        return "events = {}\n"
+               "am = cc.AssetsManagerEx:create('" +
+               local.string() + "', '" + storage.string() +
+               "')\n"
+               "am:retain()\n"
+               "listener = cc.EventListenerAssetsManagerEx:create(am, function(e)\n"
+               "  events[#events + 1] = { code = e:getEventCode(), id = e:getAssetId(),\n"
+               "    message = e:getMessage(), curle = e:getCURLECode(), percent = e:getPercent(),\n"
+               "    byFile = e:getPercentByFile(), sender = e:getAssetsManagerEx() == am }\n"
+               "end)\n"
+               "cc.Director:getInstance():getEventDispatcher()"
+               ":addEventListenerWithFixedPriority(listener, 1)\n";
+    }
+    // The codes heard so far, "3,5,6,...".
+    std::string codes() {
+        return eval(
+            "local c = {} for i, e in ipairs(events) do c[i] = e.code end "
+            "return table.concat(c, ',')");
+    }
+    // Waits until an event of the code (or of a later final code) has come.
+    bool waitForEnd() {
+        return waitFor(
+            "(function() local last = events[#events] return last and (last.code == 0 or "
+            "last.code == 1 or last.code == 2 or last.code == 4 or last.code == 8 or "
+            "last.code == 9 or (last.code == 3 and not updating)) end)()");
+    }
+    // The first event of the code, as "id|message|curle".
+    std::string eventOf(int code) {
+        return eval("for _, e in ipairs(events) do if e.code == " + std::to_string(code) +
+                    " then return e.id .. '|' .. e.message .. '|' .. e.curle end end "
+                    "return 'none'");
+    }
+
+    fs::path root, remote, storage, local;
+    LoopbackServer server;
+};
+
+TEST_F(AssetsManagerExTest, UpdatesChangedAssetsWithProgressThenFinishes) {
+    publish(std::string("{") +                                                   //
+                R"("keep.txt": {"md5": "k1"},)" +                                //
+                R"("res/a.txt": {"md5": ")" + kAlphaMd5 + R"(", "size": 5},)" +  //
+                R"("res/b.txt": {"md5": ")" + kBravoMd5 + R"(", "size": 6},)" +  //
+                R"("pack.zip": {"md5": ")" + kPackageMd5 +
+                R"(", "size": 452, "compressed": true})" + "}",
+            R"("searchPaths": ["res/"], )");
+    write(remote / "res/a.txt", "alpha");
+    write(remote / "res/b.txt", "bravo!");
+    fs::create_directories(remote);
+    fs::copy_file(kFixtures + "/package.zip", remote / "pack.zip");
+    write(storage / "old.txt", "stale");
+
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "3,5,6,5,6,5,6,8");
+    EXPECT_EQ(eval("for _, e in ipairs(events) do if not e.sender then return false end end "
+                   "return true"),
+              "true");
+    // Progress by bytes and by files rises to 100 over the three assets.
+    EXPECT_EQ(eval("local p, f = {}, {} for _, e in ipairs(events) do if e.code == 5 then "
+                   "p[#p + 1] = string.format('%.1f', e.percent) "
+                   "f[#f + 1] = string.format('%.1f', e.byFile) end end "
+                   "return table.concat(f, ' ') .. ' / ' .. p[#p]"),
+              "33.3 66.7 100.0 / 100.0");
+    EXPECT_EQ(eval("local ids = {} for _, e in ipairs(events) do if e.code == 6 then "
+                   "ids[#ids + 1] = e.id end end table.sort(ids) return table.concat(ids, ' ')"),
+              "pack.zip res/a.txt res/b.txt");
+
+    EXPECT_EQ(read(storage / "res/a.txt"), "alpha");
+    EXPECT_EQ(read(storage / "res/b.txt"), "bravo!");
+    EXPECT_EQ(read(storage / "hello.txt"), "updated\n");  // unpacked from the archive
+    EXPECT_TRUE(fs::exists(storage / "scripts/main.lua"));
+    EXPECT_FALSE(fs::exists(storage / "pack.zip"));
+    EXPECT_FALSE(fs::exists(root / "escape.txt"));  // the archive entry leaving the folder
+    EXPECT_FALSE(fs::exists(storage / "old.txt"));  // gone from the new manifest
+    EXPECT_EQ(read(storage / "project.manifest"), read(remote / "project.manifest"));
+
+    // The new manifest is the local one; its search paths lead the file search.
+    EXPECT_EQ(eval("return am:getLocalManifest():getVersion() .. ' ' .. am:getState()"), "1.0.1 9");
+    const std::string prefix = storage.string() + "/";
+    EXPECT_EQ(eval("local p = cc.FileUtils:getInstance():getSearchPaths() "
+                   "return p[1] .. ' ' .. p[2]"),
+              prefix + "res/ " + prefix);
+    EXPECT_EQ(eval("return cc.FileUtils:getInstance():fullPathForFilename('a.txt')"),
+              prefix + "res/a.txt");
+
+    // Checking again: up to date, nothing fetched.
+    ASSERT_EQ(run("events = {} am:checkUpdate()"), "");
+    EXPECT_EQ(codes(), "4");
+
+    // A manager made again starts from the cached manifest.
+    ASSERT_EQ(run("am:release() am = cc.AssetsManagerEx:create('" + local.string() + "', '" +
+                  storage.string() + "') am:retain()"),
+              "");
+    EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.1");
+}
+
+TEST_F(AssetsManagerExTest, ABundledManifestNewerThanTheCacheWins) {
+    write(local, manifest("2.0.0"));
+    write(storage / "project.manifest", manifest("1.0.1"));
+    ASSERT_EQ(run(start()), "");
+    EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "2.0.0");
+    EXPECT_FALSE(fs::exists(storage / "project.manifest"));
+}
+
+TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) {
+    const std::string served = std::string(R"("res/a.txt": {"md5": ")") + kAlphaMd5 + "\"";
+    const struct {
+        const char* what;
+        std::string assets;  // the remote manifest's assets
+        std::string first;   // members that replace the defaults
+        const char* expected;
+        int code;             // the event whose details are checked
+        const char* details;  // its "id|message|libcurl code" contains this
+        const char* curle;    // and ends with this
+    } cases[] = {
+        {"a wrong md5", std::string(R"({"res/a.txt": {"md5": ")") + kBravoMd5 + "\"}}", "", "3,7,9",
+         UPDATING, "res/a.txt|The asset's md5 is 2c1743a391305fbf367df8e4f069f9f9", "|0"},
+        {"a wrong size", "{" + served + R"(, "size": 4}})", "", "3,7,9", UPDATING,
+         "has 5 bytes, the manifest says 4", "|0"},
+        {"a path leaving the storage", R"({"../evil.txt": {"md5": "e"}})", "", "3,7,9", UPDATING,
+         "../evil.txt|The asset path leaves the storage path: ../evil.txt", "|0"},
+        {"an absolute path",
+         R"({"abs": {"md5": "e", "path": ")" + (root / "abs.txt").string() + "\"}}", "", "3,7,9",
+         UPDATING, "The asset path leaves the storage path: /", "|0"},
+        {"an asset missing on the server", R"({"res/none.txt": {"md5": "n"}})", "", "3,7,9",
+         UPDATING, "res/none.txt|", "|22"},
+        {"a package URL that is no http", R"({"hostname": {"md5": "h"}})",
+         R"("packageUrl": "file:///etc/", )", "3,7,9", UPDATING,
+         "Only http and https URLs are fetched: file:///etc/hostname", "|0"},
+        {"a redirect to a file URL", R"({"to-file": {"md5": "f"}})",
+         R"("packageUrl": ")" + server.url("/") + "\", ", "3,7,9", UPDATING, "to-file|", "|1"},
+        {"an archive that does not unpack",
+         std::string(R"({"res/a.txt": {"md5": ")") + kAlphaMd5 + R"(", "compressed": true}})", "",
+         "3,5,6,10,8", DECOMPRESS, "Unable to decompress file", "|0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        publish(c.assets, c.first);
+        write(remote / "res/a.txt", "alpha");
+        ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_EQ(codes(), c.expected);
+        const std::string details = eventOf(c.code);
+        EXPECT_NE(details.find(c.details), std::string::npos) << details;
+        EXPECT_TRUE(details.ends_with(c.curle)) << details;
+        EXPECT_FALSE(fs::exists(root / "evil.txt"));
+        EXPECT_FALSE(fs::exists(root / "abs.txt"));
+        if (c.code == UPDATING) {
+            EXPECT_FALSE(fs::exists(storage / "res/a.txt"));
+            EXPECT_EQ(eval("return am:getState()"), "10");  // failed to update
+            EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.0");
+        }
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
+                      "listener) am:release() am = nil"),
+                  "");
+    }
+}
+
+TEST_F(AssetsManagerExTest, TheFailedAssetsDownloadAgainOnRequest) {
+    publish(std::string(R"({"res/a.txt": {"md5": ")") + kAlphaMd5 +
+            R"("}, "res/b.txt": {"md5": ")" + kBravoMd5 + "\"}}");
+    write(remote / "res/a.txt", "alpha");
+    write(remote / "res/b.txt", "bravo?");  // not what the manifest says
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "3,5,6,7,9");
+    write(remote / "res/b.txt", "bravo!");
+    ASSERT_EQ(run("events = {} am:downloadFailedAssets()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "5,6,8");
+    EXPECT_EQ(eventOf(ASSET_UPDATED), "res/b.txt||0");
+    EXPECT_EQ(read(storage / "res/b.txt"), "bravo!");
+    EXPECT_EQ(server.hits("/files/res/a.txt"), 1);  // fetched once
+}
+
+TEST_F(AssetsManagerExTest, TheStepsBeforeTheDownloadReportTheirOutcome) {
+    const struct {
+        const char* what;
+        bool localThere;
+        std::string remoteVersion;   // the served version file ("" for none)
+        std::string remoteManifest;  // the served manifest ("" for none)
+        bool update;                 // update() rather than checkUpdate()
+        const char* expected;
+    } cases[] = {
+        {"no local manifest", false, "", "", true, "0"},
+        {"the same version", true, manifest("1.0.0"), "", true, "4"},
+        {"no remote manifest", true, manifest("1.0.1"), "", true, "1"},
+        {"a remote manifest that is no JSON", true, manifest("1.0.1"), "not json", true, "2"},
+        {"a new version, checked only", true, manifest("1.0.1"), manifest("1.0.1"), false, "3"},
+        {"no version file: the manifest decides", true, "", manifest("1.0.0"), true, "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        if (c.localThere) write(local, manifest("1.0.0"));
+        if (!c.remoteVersion.empty()) write(remote / "version.manifest", c.remoteVersion);
+        if (!c.remoteManifest.empty()) write(remote / "project.manifest", c.remoteManifest);
+        ASSERT_EQ(run(start() + (c.update ? "updating = true am:update()" : "am:checkUpdate()")),
+                  "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_EQ(codes(), c.expected);
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
+                      "listener) am:release() am = nil updating = nil"),
+                  "");
+    }
+}
+
+TEST_F(AssetsManagerExTest, TheListenersFunctionIsReleasedWithTheListener) {
+    write(local, manifest("1.0.0"));
+    const std::string count =
+        "local n = 0 for _ in pairs(debug.getregistry().toluafix_refid_function_mapping) do "
+        "n = n + 1 end return n";
+    ASSERT_EQ(run(start()), "");
+    const std::string before = eval(count);
+    ASSERT_EQ(run("for i = 1, 20 do\n"
+                  "  local l = cc.EventListenerAssetsManagerEx:create(am, function() end)\n"
+                  "  local copy = l:clone()\n"
+                  "end"),
+              "");
+    frames(2);  // the autoreleased listeners and clones go
+    run("collectgarbage()");
+    EXPECT_EQ(eval(count), before);
+    // The listener that stays still hears its manager.
+    ASSERT_EQ(run("am:release() am = cc.AssetsManagerEx:create('none', '" + storage.string() +
+                  "') am:retain()"),
+              "");
+    ASSERT_EQ(run("listener2 = cc.EventListenerAssetsManagerEx:create(am, function(e) "
+                  "heard = e:getEventCode() end) "
+                  "cc.Director:getInstance():getEventDispatcher()"
+                  ":addEventListenerWithFixedPriority(listener2, 1) am:update() "
+                  "cc.Director:getInstance():getEventDispatcher():removeEventListener(listener2)"),
+              "");
+    EXPECT_EQ(eval("return heard"), "0");
+}
+
+}  // namespace
