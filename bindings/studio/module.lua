@@ -1,7 +1,7 @@
 -- The editor-runtime module: the classes of table "ccs" in registration order, the scene loader
 -- "cc.CSLoader" (registered by its own entry into table "cc") and "ccs.CustomGUIReader"
 -- (registered by hand, manual/readers.cpp). The module entry lua_cocos2dx_studio_register_module
--- (manual/studio_module.cpp) runs them all.
+-- (manual/module.cpp) runs them all.
 --
 -- Timeline classes live in the C++ namespace cocostudio::timeline; "Tween" and
 -- "ArmatureAnimation" name the Lua base "ccs.ProcessBase", which no registration declares, so
@@ -12,7 +12,10 @@ return {
   name = "studio",               -- lua_cocos2dx_studio_register_all
   table = "ccs",
   word = "studio",               -- binding names lua_cocos2dx_studio_<Class>_<method>
-  namespaces = { ccs = "cocostudio", cc = "cocos2d" },
+  namespaces = { ccs = "cocostudio", cc = "cocos2d", ccui = "cocos2d::ui" },
+
+  -- Loaders made by "new" belong to the script's box, which deletes them when it is collected.
+  collectors = { CSLoader = "tolua_delete_collector<cocos2d::CSLoader>" },
 
   -- The engine base of the two animation processes; no Lua type of it is registered.
   undeclared = { ProcessBase = "cocos2d::Ref" },
@@ -20,7 +23,7 @@ return {
   rows = { "armature.lua", "armature_data.lua", "components.lua", "readers.lua", "scene_loader.lua",
            "timelines.lua", "key_frames.lua", "action_frames.lua" },
 
-  extra_includes = { "2d/Action.h", "2d/Component.h", "2d/Node.h", "2d/Sprite.h",
+  extra_includes = { "2d/Action.h", "2d/Component.h", "2d/Node.h", "2d/Sprite.h", "ui/UIWidget.h",
                      "bindings/studio/manual/timelines_rows.h" },
 
   -- Hand-written stand-in classes under stand-in/engine, grouped by header.
@@ -47,6 +50,7 @@ return {
     { "editor/actions/ActionFrame.h", "ActionFrame", "ActionFadeFrame", "ActionMoveFrame",
       "ActionRotationFrame", "ActionScaleFrame", "ActionTintFrame" },
     { "editor/actions/ActionObject.h", "ActionObject", "ActionManagerEx" },
+    { "editor/loader/CSLoader.h", "CSLoader" },
   },
 
   classes = {

@@ -113,6 +113,14 @@ end
 local function finish(module, cls, fn, alt, n, indent)
   local call = call_expr(module, cls, fn, alt, n)
   local lua_type = M.lua_type(module, cls)
+  if fn.kind == "constructor" and (module.collectors or {})[cls.name] then
+    -- No engine reference count: the script's box owns the object and its collector frees it.
+    return {
+      indent .. "auto* obj = " .. call .. ";",
+      indent .. string.format("tolua_push_owned_object(L, obj, %q);", lua_type),
+      indent .. "return 1;",
+    }
+  end
   if fn.kind == "constructor" then
     return {
       indent .. "auto* obj = " .. call .. ";",

@@ -100,25 +100,29 @@ int setFrameEventCallFunc(lua_State* L) {
     return 0;
 }
 
-// (configuration file, function) or (image, plist, configuration file, function). A path that is
-// no text reads as "" (the file of that name does not load).
+// (configuration file, function) or (image, plist, configuration file, function). Paths are texts
+// (numbers read as their text); any other kind raises before a handler is kept.
 int addArmatureFileInfoAsync(lua_State* L) {
-    ArmatureDataManager* self = bindings::self_of<ArmatureDataManager>(
-        L, "ccs.ArmatureDataManager",
-        "lua_cocos2dx_studio_ArmatureDataManager_addArmatureFileInfoAsync");
+    constexpr char kCName[] = "lua_cocos2dx_studio_ArmatureDataManager_addArmatureFileInfoAsync";
+    ArmatureDataManager* self =
+        bindings::self_of<ArmatureDataManager>(L, "ccs.ArmatureDataManager", kCName);
     const int argc = bindings::argument_count(L);
     if (argc != 2 && argc != 4)
         return bindings::wrong_count(
             L, "'addArmatureFileInfoAsync' function of ArmatureDataManager", argc, 2);
+    bindings::Text paths[3];
+    for (int i = 0; i < argc - 1; ++i) {
+        if (!bindings::read_string(L, i + 2, &paths[i], kCName))
+            return bindings::invalid_arguments(L, kCName);
+    }
     int id = 0;
     LuaArmatureWrapper* wrapper = new_wrapper(L, argc + 1, &id);
     auto selector =
         static_cast<void (cocos2d::Ref::*)(float)>(&LuaArmatureWrapper::dispatchAsyncLoadProgress);
     if (argc == 2) {
-        self->addArmatureFileInfoAsync(tolua_arg_cstring(L, 2, ""), wrapper, selector);
+        self->addArmatureFileInfoAsync(paths[0].s, wrapper, selector);
     } else {
-        self->addArmatureFileInfoAsync(tolua_arg_cstring(L, 2, ""), tolua_arg_cstring(L, 3, ""),
-                                       tolua_arg_cstring(L, 4, ""), wrapper, selector);
+        self->addArmatureFileInfoAsync(paths[0].s, paths[1].s, paths[2].s, wrapper, selector);
     }
     return 0;
 }

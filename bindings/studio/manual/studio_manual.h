@@ -11,3 +11,5 @@ int lua_cocos2dx_csloader_register_manual(lua_State* L);
 int lua_cocos2dx_studio_ArmatureAnimation_extend(lua_State* L);
 int lua_cocos2dx_studio_ArmatureDataManager_extend(lua_State* L);
 int lua_cocos2dx_studio_Bone_extend(lua_State* L);
+int lua_cocos2dx_studio_ActionTimelineCache_extend(lua_State* L);
+int lua_cocos2dx_studio_ActionTimeline_extend(lua_State* L);

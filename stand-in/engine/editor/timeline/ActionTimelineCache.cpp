@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/ScriptSupport.h"
+#include "editor/EditorJson.h"
 #include "platform/FileUtils.h"
 
 #include <rapidjson/document.h>
@@ -15,32 +16,11 @@ namespace {
 
 ActionTimelineCache* sharedTimelineCache = nullptr;
 
+namespace fields = editor_json;
 using TimelineJson = rapidjson::Value;
 
-float cacheJsonFloat(const TimelineJson& object, const char* key, float fallback) {
-    auto it = object.FindMember(key);
-    return (it != object.MemberEnd() && it->value.IsNumber()) ? it->value.GetFloat() : fallback;
-}
-
-int cacheJsonInt(const TimelineJson& object, const char* key, int fallback) {
-    auto it = object.FindMember(key);
-    return (it != object.MemberEnd() && it->value.IsNumber())
-               ? static_cast<int>(it->value.GetDouble())
-               : fallback;
-}
-
-bool cacheJsonBool(const TimelineJson& object, const char* key, bool fallback) {
-    auto it = object.FindMember(key);
-    return (it != object.MemberEnd() && it->value.IsBool()) ? it->value.GetBool() : fallback;
-}
-
-std::string cacheJsonText(const TimelineJson& object, const char* key) {
-    auto it = object.FindMember(key);
-    return (it != object.MemberEnd() && it->value.IsString()) ? it->value.GetString() : "";
-}
-
 uint8_t cacheJsonByte(const TimelineJson& object, const char* key, int fallback) {
-    return static_cast<uint8_t>(cacheJsonInt(object, key, fallback) & 0xff);
+    return static_cast<uint8_t>(fields::integer(object, key, fallback) & 0xff);
 }
 
 // One key frame of the given type from its JSON object, or null for an unknown type.
@@ -50,54 +30,54 @@ Frame* readTimelineFrame(const std::string& type, const TimelineJson& json) {
         {"VisibleFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = VisibleFrame::create();
-             f->setVisible(cacheJsonBool(j, "value", true));
+             f->setVisible(fields::boolean(j, "value", true));
              return f;
          }},
         {"PositionFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = PositionFrame::create();
-             f->setPosition({cacheJsonFloat(j, "x", 0), cacheJsonFloat(j, "y", 0)});
+             f->setPosition({fields::number(j, "x", 0), fields::number(j, "y", 0)});
              return f;
          }},
         {"ScaleFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = ScaleFrame::create();
-             f->setScaleX(cacheJsonFloat(j, "x", 1));
-             f->setScaleY(cacheJsonFloat(j, "y", 1));
+             f->setScaleX(fields::number(j, "x", 1));
+             f->setScaleY(fields::number(j, "y", 1));
              return f;
          }},
         {"SkewFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = SkewFrame::create();
-             f->setSkewX(cacheJsonFloat(j, "x", 0));
-             f->setSkewY(cacheJsonFloat(j, "y", 0));
+             f->setSkewX(fields::number(j, "x", 0));
+             f->setSkewY(fields::number(j, "y", 0));
              return f;
          }},
         {"RotationSkewFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = RotationSkewFrame::create();
-             f->setSkewX(cacheJsonFloat(j, "x", 0));
-             f->setSkewY(cacheJsonFloat(j, "y", 0));
+             f->setSkewX(fields::number(j, "x", 0));
+             f->setSkewY(fields::number(j, "y", 0));
              return f;
          }},
         {"AnchorPointFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = AnchorPointFrame::create();
-             f->setAnchorPoint({cacheJsonFloat(j, "x", 0), cacheJsonFloat(j, "y", 0)});
+             f->setAnchorPoint({fields::number(j, "x", 0), fields::number(j, "y", 0)});
              return f;
          }},
         {"RotationFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = RotationFrame::create();
-             f->setRotation(cacheJsonFloat(j, "rotation", 0));
+             f->setRotation(fields::number(j, "rotation", 0));
              return f;
          }},
         {"InnerActionFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = InnerActionFrame::create();
              f->setInnerActionType(
-                 static_cast<InnerActionType>(cacheJsonInt(j, "innerActionType", 0)));
-             f->setStartFrameIndex(cacheJsonInt(j, "startFrame", 0));
+                 static_cast<InnerActionType>(fields::integer(j, "innerActionType", 0)));
+             f->setStartFrameIndex(fields::integer(j, "startFrame", 0));
              return f;
          }},
         {"ColorFrame",
@@ -117,19 +97,19 @@ Frame* readTimelineFrame(const std::string& type, const TimelineJson& json) {
         {"TextureFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = TextureFrame::create();
-             f->setTextureName(cacheJsonText(j, "value"));
+             f->setTextureName(fields::text(j, "value"));
              return f;
          }},
         {"EventFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = EventFrame::create();
-             f->setEvent(cacheJsonText(j, "value"));
+             f->setEvent(fields::text(j, "value"));
              return f;
          }},
         {"ZOrderFrame",
          [](const TimelineJson& j) -> Frame* {
              auto* f = ZOrderFrame::create();
-             f->setZOrder(cacheJsonInt(j, "value", 0));
+             f->setZOrder(fields::integer(j, "value", 0));
              return f;
          }},
     };
@@ -137,16 +117,16 @@ Frame* readTimelineFrame(const std::string& type, const TimelineJson& json) {
     if (it == readers.end() || !json.IsObject()) return nullptr;
     Frame* frame = it->second(json);
     if (!frame) return nullptr;
-    frame->setFrameIndex(static_cast<unsigned int>(cacheJsonInt(json, "frameIndex", 0)));
-    frame->setTween(cacheJsonBool(json, "tween", true));
+    frame->setFrameIndex(static_cast<unsigned int>(fields::integer(json, "frameIndex", 0)));
+    frame->setTween(fields::boolean(json, "tween", true));
     return frame;
 }
 
 Timeline* readTimelineTrack(const TimelineJson& json) {
     if (!json.IsObject()) return nullptr;
-    const std::string type = cacheJsonText(json, "frameType");
+    const std::string type = fields::text(json, "frameType");
     Timeline* timeline = Timeline::create();
-    timeline->setActionTag(cacheJsonInt(json, "actionTag", 0));
+    timeline->setActionTag(fields::integer(json, "actionTag", 0));
     auto frames = json.FindMember("frames");
     if (frames != json.MemberEnd() && frames->value.IsArray()) {
         for (const TimelineJson& item : frames->value.GetArray()) {
@@ -244,8 +224,8 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithContent(const std::s
     }
     ActionTimeline* action = ActionTimeline::create();
     if (!action) return nullptr;
-    action->setDuration(cacheJsonInt(json->value, "duration", 0));
-    action->setTimeSpeed(cacheJsonFloat(json->value, "speed", 1));
+    action->setDuration(fields::integer(json->value, "duration", 0));
+    action->setTimeSpeed(fields::number(json->value, "speed", 1));
     auto timelines = json->value.FindMember("timelines");
     if (timelines != json->value.MemberEnd() && timelines->value.IsArray()) {
         for (const TimelineJson& item : timelines->value.GetArray()) {
@@ -256,9 +236,9 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithContent(const std::s
     if (infos != doc.MemberEnd() && infos->value.IsArray()) {
         for (const TimelineJson& item : infos->value.GetArray()) {
             if (!item.IsObject()) continue;
-            action->addAnimationInfo(AnimationInfo(cacheJsonText(item, "name"),
-                                                   cacheJsonInt(item, "startIndex", 0),
-                                                   cacheJsonInt(item, "endIndex", 0)));
+            action->addAnimationInfo(AnimationInfo(fields::text(item, "name"),
+                                                   fields::integer(item, "startIndex", 0),
+                                                   fields::integer(item, "endIndex", 0)));
         }
     }
     action->retain();

@@ -1,5 +1,5 @@
-// The editor-runtime module entry: table "ccs", the scene loader "cc.CSLoader", the hand-written
-// additions and the custom widget reader class.
+// The editor-runtime module entry (module.lua lists its classes): table "ccs", the scene loader
+// "cc.CSLoader", the hand-written additions and the custom widget reader class.
 
 #include "bindings/studio/manual/studio_manual.h"
 #include "bindings/support/binding_support.h"
@@ -11,11 +11,8 @@ int lua_cocos2dx_studio_register_manual(lua_State* L) {
     lua_cocos2dx_studio_ArmatureAnimation_extend(L);
     lua_cocos2dx_studio_ArmatureDataManager_extend(L);
     lua_cocos2dx_studio_Bone_extend(L);
-    return 0;
-}
-
-int lua_cocos2dx_csloader_register_manual(lua_State* L) {
-    if (!L) return 0;
+    lua_cocos2dx_studio_ActionTimelineCache_extend(L);
+    lua_cocos2dx_studio_ActionTimeline_extend(L);
     return 0;
 }
 

@@ -1,0 +1,326 @@
+#include "editor/loader/CSLoader.h"
+
+#include "2d/Layer.h"
+#include "2d/Sprite.h"
+#include "base/Log.h"
+#include "editor/EditorJson.h"
+#include "editor/loader/WidgetCallBackHandlerProtocol.h"
+#include "editor/timeline/ActionTimelineCache.h"
+#include "platform/FileUtils.h"
+#include "ui/UIButton.h"
+#include "ui/UICheckBox.h"
+#include "ui/UIImageView.h"
+#include "ui/UILayout.h"
+#include "ui/UIListView.h"
+#include "ui/UILoadingBar.h"
+#include "ui/UIPageView.h"
+#include "ui/UIScrollView.h"
+#include "ui/UISlider.h"
+#include "ui/UIText.h"
+#include "ui/UITextAtlas.h"
+#include "ui/UITextField.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace cocos2d {
+
+namespace {
+
+namespace json = cocostudio::editor_json;
+using cocostudio::timeline::ActionTimeline;
+using cocostudio::timeline::ActionTimelineCache;
+using cocostudio::timeline::ActionTimelineData;
+
+CSLoader* sharedLoader = nullptr;
+
+// Deeper trees are cut there: each level costs native stack in the build and in every visit.
+constexpr int kMaxTreeDepth = 200;
+
+bool isFlatBuffersFile(const std::string& fileName) {
+    if (fileName.size() < 4) return false;
+    std::string tail = fileName.substr(fileName.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".csb";
+}
+
+template <class T>
+Node* makeOf() {
+    return T::create();
+}
+
+// The node classes of the scene form by "classname".
+Node* makeNodeOfClass(const std::string& className) {
+    using Make = Node* (*)();
+    static const std::map<std::string, Make> makers = {
+        {"Node", &makeOf<Node>},
+        {"Layer", &makeOf<Layer>},
+        {"Sprite", &makeOf<Sprite>},
+        {"Widget", &makeOf<ui::Widget>},
+        {"Button", &makeOf<ui::Button>},
+        {"CheckBox", &makeOf<ui::CheckBox>},
+        {"ImageView", &makeOf<ui::ImageView>},
+        {"Layout", &makeOf<ui::Layout>},
+        {"Panel", &makeOf<ui::Layout>},
+        {"ScrollView", &makeOf<ui::ScrollView>},
+        {"ListView", &makeOf<ui::ListView>},
+        {"PageView", &makeOf<ui::PageView>},
+        {"LoadingBar", &makeOf<ui::LoadingBar>},
+        {"Slider", &makeOf<ui::Slider>},
+        {"Text", &makeOf<ui::Text>},
+        {"Label", &makeOf<ui::Text>},
+        {"TextAtlas", &makeOf<ui::TextAtlas>},
+        {"TextField", &makeOf<ui::TextField>},
+    };
+    auto it = makers.find(className);
+    return it == makers.end() ? nullptr : it->second();
+}
+
+// A pair of numbers {x, y} (or {width, height}) of the node's JSON; a missing member keeps
+// the current value.
+Vec2 pairOf(const json::Value& node, const char* key, const char* first, const char* second,
+            Vec2 current) {
+    const json::Value* pair = json::field(node, key);
+    if (!pair) return current;
+    return {json::number(*pair, first, current.x), json::number(*pair, second, current.y)};
+}
+
+// What only some classes carry: textures, texts, percents and the check state.
+void applyClassContent(Node* node, const json::Value& j, const std::string& file) {
+    const bool hasFile = !file.empty();
+    const bool hasText = json::has(j, "text");
+    const std::string text = json::text(j, "text");
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        if (hasFile) sprite->setTexture(file);
+    } else if (auto* image = dynamic_cast<ui::ImageView*>(node)) {
+        if (hasFile) image->loadTexture(file);
+    } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
+        if (hasFile) button->loadTextureNormal(file);
+        if (hasText) button->setTitleText(text);
+    } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(node)) {
+        if (hasFile) bar->loadTexture(file);
+        if (json::has(j, "percent")) bar->setPercent(json::number(j, "percent", 0));
+    } else if (auto* slider = dynamic_cast<ui::Slider*>(node)) {
+        if (json::has(j, "percent")) slider->setPercent(json::integer(j, "percent", 0));
+    } else if (auto* check = dynamic_cast<ui::CheckBox*>(node)) {
+        check->setSelected(json::boolean(j, "selected", check->isSelected()));
+    } else if (auto* label = dynamic_cast<ui::Text*>(node)) {
+        if (hasText) label->setString(text);
+    } else if (auto* atlas = dynamic_cast<ui::TextAtlas*>(node)) {
+        if (hasText) atlas->setString(text);
+    } else if (auto* field = dynamic_cast<ui::TextField*>(node)) {
+        if (hasText) field->setString(text);
+    }
+}
+
+// Name, tag, geometry, look and the action tag every node carries.
+void applyNodeProperties(Node* node, const json::Value& j) {
+    auto* widget = dynamic_cast<ui::Widget*>(node);
+    if (json::has(j, "name")) node->setName(json::text(j, "name"));
+    if (json::has(j, "tag")) node->setTag(json::integer(j, "tag", node->getTag()));
+    if (json::has(j, "size")) {
+        const Size current = node->getContentSize();
+        const Vec2 size = pairOf(j, "size", "width", "height", {current.width, current.height});
+        if (widget) widget->ignoreContentAdaptWithSize(false);
+        node->setContentSize(Size(size.x, size.y));
+    }
+    if (json::has(j, "anchorPoint"))
+        node->setAnchorPoint(pairOf(j, "anchorPoint", "x", "y", node->getAnchorPoint()));
+    if (json::has(j, "position")) {
+        const Vec2 at = pairOf(j, "position", "x", "y", node->getPosition());
+        node->setPosition(at.x, at.y);
+    }
+    if (json::has(j, "scale")) {
+        const Vec2 scale = pairOf(j, "scale", "x", "y", {node->getScaleX(), node->getScaleY()});
+        node->setScaleX(scale.x);
+        node->setScaleY(scale.y);
+    }
+    node->setRotation(json::number(j, "rotation", node->getRotation()));
+    node->setVisible(json::boolean(j, "visible", node->isVisible()));
+    if (json::has(j, "opacity"))
+        node->setOpacity(
+            static_cast<uint8_t>(std::clamp(json::integer(j, "opacity", 255), 0, 255)));
+    if (json::has(j, "zOrder")) node->setLocalZOrder(json::integer(j, "zOrder", 0));
+    if (json::has(j, "actionTag")) {
+        const int actionTag = json::integer(j, "actionTag", 0);
+        node->setUserObject(ActionTimelineData::create(actionTag));
+        if (widget) widget->setActionTag(actionTag);
+    }
+    if (widget) {
+        widget->setTouchEnabled(json::boolean(j, "touchEnabled", widget->isTouchEnabled()));
+        if (json::has(j, "callBackName")) widget->setCallbackName(json::text(j, "callBackName"));
+        if (json::has(j, "callBackType")) widget->setCallbackType(json::text(j, "callBackType"));
+    }
+}
+
+// Binds the callback of every widget of the tree to its nearest handler (itself or an ancestor).
+void bindTreeCallbacks(CSLoader& loader, Node* node) {
+    if (auto* widget = dynamic_cast<ui::Widget*>(node);
+        widget && !widget->getCallbackName().empty()) {
+        Node* handler = node;
+        while (handler && !dynamic_cast<cocostudio::WidgetCallBackHandlerProtocol*>(handler))
+            handler = handler->getParent();
+        if (handler) {
+            loader.bindCallback(widget->getCallbackName(), widget->getCallbackType(), widget,
+                                handler);
+        }
+    }
+    for (Node* child : node->getChildren()) bindTreeCallbacks(loader, child);
+}
+
+}  // namespace
+
+// ---- the shared loader
+
+CSLoader* CSLoader::getInstance() {
+    if (!sharedLoader) {
+        sharedLoader = new CSLoader();
+        sharedLoader->init();
+    }
+    return sharedLoader;
+}
+
+void CSLoader::destroyInstance() {
+    delete sharedLoader;
+    sharedLoader = nullptr;
+}
+
+CSLoader* CSLoader::current() { return sharedLoader; }
+
+Node* CSLoader::createNode(const std::string& filename) { return createNode(filename, nullptr); }
+
+Node* CSLoader::createNode(const std::string& filename, const ccNodeLoadCallback& callback) {
+    CSLoader* loader = getInstance();
+    if (isFlatBuffersFile(filename)) return loader->createNodeWithFlatBuffersFile(filename);
+    return loader->loadFile(filename, true, callback);
+}
+
+cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename) {
+    return ActionTimelineCache::createAction(filename);
+}
+
+// ---- loads
+
+void CSLoader::init() {
+    _jsonPath.clear();
+    _recordJsonPath = true;
+}
+
+Node* CSLoader::createNodeFromJson(const std::string& filename) {
+    return loadFile(filename, true, nullptr);
+}
+
+Node* CSLoader::loadNodeWithFile(const std::string& fileName) {
+    return loadFile(fileName, false, nullptr);
+}
+
+Node* CSLoader::loadNodeWithContent(const std::string& content) {
+    return loadTree(content, nullptr);
+}
+
+Node* CSLoader::createNodeWithFlatBuffersFile(const std::string& filename) {
+    log("CSLoader: flat-buffer scenes are not read (%s)", filename.c_str());
+    return nullptr;
+}
+
+Node* CSLoader::createNodeWithFlatBuffersForSimulator(const std::string& filename) {
+    return createNodeWithFlatBuffersFile(filename);
+}
+
+Node* CSLoader::loadFile(const std::string& fileName, bool recordPath,
+                         const ccNodeLoadCallback& callback) {
+    if (recordPath) {
+        _jsonPath = _recordJsonPath ? fileName.substr(0, fileName.find_last_of('/') + 1) : "";
+    }
+    auto* files = FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(fileName);
+    if (path.empty() || !files->isFileExist(path)) {
+        log("CSLoader: cannot find %s", fileName.c_str());
+        return nullptr;
+    }
+    return loadTree(files->getStringFromFile(path), callback);
+}
+
+Node* CSLoader::loadTree(const std::string& content, const ccNodeLoadCallback& callback) {
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str(),
+                                                                                  content.size());
+    const json::Value* tree = doc.HasParseError() ? nullptr : json::field(doc, "nodeTree");
+    if (!tree || !tree->IsObject()) {
+        log("CSLoader: the content is no scene (a JSON object with a \"nodeTree\")");
+        return nullptr;
+    }
+    Node* root = makeNode(*tree, callback, 0);
+    if (root) bindTreeCallbacks(*this, root);
+    return root;
+}
+
+Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callback, int depth) {
+    if (!j.IsObject()) return nullptr;
+    if (depth > kMaxTreeDepth) {
+        log("CSLoader: nodes nested deeper than %d are left out", kMaxTreeDepth);
+        return nullptr;
+    }
+    const std::string className = json::text(j, "classname");
+    const std::string customName = json::text(j, "customClassName");
+    Node* node = nullptr;
+    if (!customName.empty()) {
+        auto it = _customClasses.find(customName);
+        if (it != _customClasses.end()) {
+            node = it->second();
+        } else {
+            log("CSLoader: custom class %s is not registered", customName.c_str());
+        }
+    }
+    if (!node) node = makeNodeOfClass(className);
+    if (!node) {
+        log("CSLoader: unknown node class \"%s\"", className.c_str());
+        return nullptr;
+    }
+    std::string file = json::text(j, "fileName");
+    if (!file.empty() && file.front() != '/') file = _jsonPath + file;
+    applyClassContent(node, j, file);
+    applyNodeProperties(node, j);
+    if (callback) callback(node);
+    if (const json::Value* children = json::field(j, "children"); children && children->IsArray()) {
+        for (const json::Value& item : children->GetArray()) {
+            if (Node* child = makeNode(item, callback, depth + 1)) node->addChild(child);
+        }
+    }
+    return node;
+}
+
+// ---- callbacks and custom classes
+
+bool CSLoader::bindCallback(const std::string& callbackName, const std::string& callbackType,
+                            ui::Widget* sender, Node* handler) {
+    auto* protocol = dynamic_cast<cocostudio::WidgetCallBackHandlerProtocol*>(handler);
+    if (sender && protocol) {
+        if (callbackType == "Touch") {
+            if (auto callback = protocol->onLocateTouchCallback(callbackName)) {
+                sender->addTouchEventListener(callback);
+                return true;
+            }
+        } else if (callbackType == "Click") {
+            if (auto callback = protocol->onLocateClickCallback(callbackName)) {
+                sender->addClickEventListener(callback);
+                return true;
+            }
+        }
+    }
+    log("CSLoader: callback %s of type %s is not bound", callbackName.c_str(),
+        callbackType.c_str());
+    return false;
+}
+
+void CSLoader::registerCustomClass(const std::string& className, CustomClassCreator creator) {
+    if (creator) {
+        _customClasses[className] = std::move(creator);
+    } else {
+        _customClasses.erase(className);
+    }
+}
+
+}  // namespace cocos2d
