@@ -33,7 +33,10 @@ return {
     { "extensions/AssetsManager.h", "AssetsManager" },
     { "extensions/AssetsManagerEx.h", "AssetsManagerEx", "EventAssetsManagerEx",
       "EventListenerAssetsManagerEx", "Manifest" },
-    { "extensions/ParticleSystem3D.h", "ParticleSystem3D", "PUParticleSystem3D" },
+    { "3d/ParticleSystem3D.h", "ParticleSystem3D", "Particle3DAffector", "Particle3DEmitter",
+      "Particle3DRender" },
+    { "3d/PUParticleSystem3D.h", "PUParticleSystem3D", "PUBehaviour", "PUEmitter", "PUListener",
+      "PUObserver" },
   },
 
   classes = {

@@ -24,7 +24,6 @@
 namespace cocos2d {
 // Generated stand-ins named before their own definition.
 class Manifest;
-class PUParticleSystem3D;
 
 using extension::AssetsManager;
 using extension::Control;
