@@ -7,7 +7,7 @@
 
 #include "base/Log.h"
 #include "base/ScriptEventPayloads.h"
-#include "bindings/support/error_texts_extension.h"
+#include "bindings/support/error_texts.h"
 #include "host/engine/LuaEngine.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/tolua/tolua_runtime.h"

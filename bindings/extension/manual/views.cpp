@@ -8,7 +8,6 @@
 #include "bindings/extension/manual/extension_delegates.h"
 #include "bindings/extension/manual/extension_entries.h"
 #include "bindings/support/binding_support.h"
-#include "bindings/support/error_texts_extension.h"
 #include "host/engine/ScriptHandlerMgr.h"
 
 using cocos2d::ScriptHandlerKind;
