@@ -8,9 +8,9 @@ return {
   word = "3d",                   -- binding names lua_cocos2dx_3d_<Class>_<method>
   namespaces = { cc = "cocos2d" },
 
-  rows = { "sprites.lua", "animations.lua" },
+  rows = { "sprites.lua", "animations.lua", "geometry.lua" },
 
-  extra_includes = { "bindings/3d/manual/three_d_rows.h" },
+  extra_includes = { "bindings/3d/manual/sprites_rows.h" },
 
   headers = {
     { "3d/Animation3D.h", "Animate3D", "Animation3D" },

@@ -1,6 +1,6 @@
 -- 3D sprites, their meshes and skeletons, attach nodes, bill-boards and the sprite cache. Bones
 -- have no Lua type: the bone results answer nil and the bone arguments take nil only
--- (manual/three_d_rows.h).
+-- (manual/sprites_rows.h).
 return {
   Sprite3D = [[
     isForceDepthWrite() -> boolean

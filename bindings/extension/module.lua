@@ -35,7 +35,10 @@ return {
     { "extensions/assets/EventAssetsManagerEx.h", "EventAssetsManagerEx" },
     { "extensions/assets/EventListenerAssetsManagerEx.h", "EventListenerAssetsManagerEx" },
     { "extensions/assets/Manifest.h", "Manifest" },
-    { "extensions/ParticleSystem3D.h", "ParticleSystem3D", "PUParticleSystem3D" },
+    { "3d/ParticleSystem3D.h", "ParticleSystem3D", "Particle3DAffector", "Particle3DEmitter",
+      "Particle3DRender" },
+    { "3d/PUParticleSystem3D.h", "PUParticleSystem3D", "PUBehaviour", "PUEmitter", "PUListener",
+      "PUObserver" },
   },
 
   classes = {

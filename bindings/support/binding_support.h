@@ -76,20 +76,25 @@ void add_member(lua_State* L, const char* name, lua_CFunction fn);
 // Arguments after the object or class table at index 1.
 inline int argument_count(lua_State* L) { return lua_gettop(L) - 1; }
 
+// The self reader of the bindings that fail silently (no Lua error, no message): the object at
+// index 1 when it is a live box of the Lua type or of a type derived from it, else null.
+template <class T>
+T* quiet_self(lua_State* L, const char* type_name) {
+    if (!tolua_is_object_of(L, 1, type_name)) return nullptr;
+    void* raw = tolua_arg_object(L, 1, nullptr);
+    if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
+        return raw ? static_cast<T*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
+    } else {
+        return static_cast<T*>(raw);
+    }
+}
+
 // The hand-written bindings' self check: the object at index 1 when it is a live box of the Lua
 // type or of a type derived from it. Any other value raises "invalid 'cobj' in function '<C name>'"
 // (where the generated bindings raise the invalid-arguments error).
 template <class T>
 T* live_self(lua_State* L, const char* type_name, const char* c_name) {
-    T* object = nullptr;
-    if (tolua_is_object_of(L, 1, type_name)) {
-        void* raw = tolua_arg_object(L, 1, nullptr);
-        if constexpr (std::is_base_of_v<cocos2d::Ref, T>) {
-            object = raw ? static_cast<T*>(static_cast<cocos2d::Ref*>(raw)) : nullptr;
-        } else {
-            object = static_cast<T*>(raw);
-        }
-    }
+    T* object = quiet_self<T>(L, type_name);
     if (object == nullptr) luaL_error(L, error_text::kInvalidSelf, c_name);
     return object;
 }

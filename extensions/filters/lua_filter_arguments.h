@@ -6,7 +6,6 @@
 #include <lua.hpp>
 
 #include "bindings/support/binding_support.h"
-#include "bindings/support/quiet_self.h"
 
 namespace cocos2d::extension::filter_bindings {
 

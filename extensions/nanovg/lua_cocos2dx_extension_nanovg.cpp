@@ -9,7 +9,6 @@
 
 #include "bindings/support/binding_support.h"
 #include "bindings/support/class_registration.h"
-#include "bindings/support/quiet_self.h"
 #include "extensions/nanovg/NVGNode.h"
 #include "host/startup/registrations.h"
 

@@ -10,10 +10,9 @@
 #include "3d/AABB.h"
 #include "3d/OBB.h"
 #include "3d/Ray.h"
-#include "bindings/3d/manual/three_d_rows.h"
+#include "bindings/3d/manual/sprites_rows.h"
 #include "bindings/support/binding_support.h"
 #include "bindings/support/class_registration.h"
-#include "bindings/support/error_texts_extension.h"
 
 using cocos2d::AABB;
 using cocos2d::Mat4;

@@ -1,7 +1,8 @@
 // cc.Sprite3D's hand-written functions: the two-number setBlendFunc, getAABB (the sprite's own
-// box, not owned by the script) and createAsync with a Lua callback.
+// box, not owned by the script) and createAsync with a Lua callback; the bone rows of
+// cc.Skeleton3D and cc.AttachNode.
 
-#include "bindings/3d/manual/three_d_rows.h"
+#include "bindings/3d/manual/sprites_rows.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "host/engine/LuaEngine.h"
@@ -72,3 +73,22 @@ void rows::three_d::register_sprite_entries(lua_State* L) {
         L, "cc.Sprite3D",
         {{"setBlendFunc", setBlendFunc}, {"getAABB", getAABB}, {"createAsync", createAsync}});
 }
+
+namespace rows::three_d {
+
+int push_bone(lua_State* L, cocos2d::Bone3D*) {
+    lua_pushnil(L);
+    return 1;
+}
+
+int bone_index(lua_State* L, cocos2d::Skeleton3D* skeleton, const char* c_name) {
+    if (!lua_isnil(L, 2)) return bindings::invalid_arguments(L, c_name);
+    return bindings::return_number(L, skeleton->getBoneIndex(nullptr));
+}
+
+int create_attach_node(lua_State* L, const char* c_name) {
+    if (!lua_isnil(L, 2)) return bindings::invalid_arguments(L, c_name);
+    return bindings::return_object(L, "cc.AttachNode", cocos2d::AttachNode::create(nullptr));
+}
+
+}  // namespace rows::three_d

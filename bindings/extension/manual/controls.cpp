@@ -4,7 +4,6 @@
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/extension/manual/extension_entries.h"
 #include "bindings/support/binding_support.h"
-#include "bindings/support/error_texts_extension.h"
 #include "extensions/ControlButton.h"
 #include "host/engine/ScriptHandlerMgr.h"
 

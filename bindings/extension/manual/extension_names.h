@@ -25,6 +25,7 @@
 namespace cocos2d {
 // Generated stand-ins named before their own definition.
 class PUParticleSystem3D;
+class Manifest;
 
 using extension::AssetsManager;
 using extension::AssetsManagerEx;

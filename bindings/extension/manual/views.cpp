@@ -17,7 +17,7 @@
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/extension/manual/extension_entries.h"
 #include "bindings/support/binding_support.h"
-#include "bindings/support/error_texts_extension.h"
+#include "bindings/support/error_texts.h"
 #include "extensions/ScrollView.h"
 #include "extensions/TableView.h"
 #include "host/engine/LuaEngine.h"

@@ -4,14 +4,71 @@
 #include <cmath>
 #include <new>
 
+#include "3d/Sprite3D.h"
 #include "base/RetainInto.h"
 
 namespace cocos2d {
 
 float Animate3D::_transTime = 0.1f;
 
-Animation3D* Animation3D::create(const std::string&, const std::string&) {
-    return nullptr;  // no model format read here carries animations
+// ---- curves
+
+namespace {
+
+// The value of keys at t: the nearest key outside them, a blend between the two around t.
+template <class T, class Blend>
+bool valueAt(const std::vector<AnimationCurve3D::Key<T>>& keys, float t, T* out, Blend blend) {
+    if (keys.empty()) return false;
+    if (t <= keys.front().time) {
+        *out = keys.front().value;
+        return true;
+    }
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const auto& a = keys[i - 1];
+        const auto& b = keys[i];
+        if (t <= b.time) {
+            const float span = b.time - a.time;
+            *out = span > 0 ? blend(a.value, b.value, (t - a.time) / span) : b.value;
+            return true;
+        }
+    }
+    *out = keys.back().value;
+    return true;
+}
+
+Vec3 blendVec3(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+bool AnimationCurve3D::translationAt(float t, Vec3* out) const {
+    return valueAt(translation, t, out, blendVec3);
+}
+
+bool AnimationCurve3D::rotationAt(float t, Quaternion* out) const {
+    return valueAt(rotation, t, out, blendRotation);
+}
+
+bool AnimationCurve3D::scaleAt(float t, Vec3* out) const {
+    return valueAt(scale, t, out, blendVec3);
+}
+
+// ---- animation
+
+Animation3D* Animation3D::create(const std::string& filename, const std::string& animationName) {
+    const Sprite3DCache::Sprite3DData* data = Sprite3DCache::getInstance()->getSpriteData(filename);
+    if (!data) return nullptr;
+    for (const Sprite3DCache::AnimationData& a : data->animations) {
+        if (!animationName.empty() && a.name != animationName) continue;
+        Animation3D* animation = createWithDuration(a.duration);
+        if (animation) animation->_curves = a.curves;
+        return animation;
+    }
+    return nullptr;
+}
+
+const AnimationCurve3D* Animation3D::getBoneCurveByName(const std::string& name) const {
+    auto it = _curves.find(name);
+    return it == _curves.end() ? nullptr : &it->second;
 }
 
 Animation3D* Animation3D::createWithDuration(float duration) {
@@ -64,6 +121,24 @@ bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
 void Animate3D::setSpeed(float speed) {
     _speed = speed;
     if (speed > 0) _duration = _originInterval / speed;
+}
+
+void Animate3D::update(float t) {
+    auto* sprite = dynamic_cast<Sprite3D*>(_target);
+    Skeleton3D* skeleton = sprite ? sprite->getSkeleton() : nullptr;
+    if (!skeleton) return;
+    const float at = _start + t * _last;
+    for (const auto& [name, curve] : _animation->getBoneCurves()) {
+        Bone3D* bone = skeleton->getBoneByName(name);
+        if (!bone) continue;
+        Vec3 translation = bone->getTranslation(), scale = bone->getScale();
+        Quaternion rotation = bone->getRotation();
+        curve.translationAt(at, &translation);
+        curve.rotationAt(at, &rotation);
+        curve.scaleAt(at, &scale);
+        bone->setAnimationValue(translation, rotation, scale, _weight);
+    }
+    sprite->followBones();
 }
 
 Animate3D* Animate3D::clone() const {

@@ -1,28 +1,63 @@
 #pragma once
 // 3D animations and the action that plays them. An Animation3D is the keyed motion of a model's
-// bones over its duration; the model formats this engine reads (Wavefront .obj) carry none, so
-// Animation3D::create of a file answers null and animations are made by code. Animate3D plays a
-// part of an animation (from a time, for a duration) at a speed and with a weight; the transition
-// time between animations is one value for the whole class.
+// bones over its duration: per bone, key frames of translation, rotation and scale at times
+// given as fractions of the duration, read from the JSON model form (see Sprite3D.h) or built by
+// code. Between key frames values are blended linearly (rotations along the short way); before
+// the first key and after the last the nearest key holds. Animate3D plays a part of an animation
+// (from a time, for a duration) on a Sprite3D's skeleton at a speed and with a weight (1: the
+// animation's pose; less: mixed with the bind pose); the transition time between animations is
+// one value for the whole class.
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "2d/ActionInterval.h"
 #include "base/Ref.h"
+#include "math/Quaternion.h"
+#include "math/Vec3.h"
 
 namespace cocos2d {
 
+// The key frames of one bone.
+struct AnimationCurve3D {
+    template <class T>
+    struct Key {
+        float time;  // fraction of the animation's duration, 0..1
+        T value;
+    };
+    std::vector<Key<Vec3>> translation;
+    std::vector<Key<Quaternion>> rotation;
+    std::vector<Key<Vec3>> scale;
+
+    // The values at time t (a fraction); false, and out unchanged, for a channel without keys.
+    bool translationAt(float t, Vec3* out) const;
+    bool rotationAt(float t, Quaternion* out) const;
+    bool scaleAt(float t, Vec3* out) const;
+};
+
 class Animation3D : public Ref {
 public:
-    // The animation of that name in the model file; null when the file has none.
+    // The animation of that name in the model file (the first one for ""); null when the file
+    // does not read or has no such animation (Wavefront .obj models carry none).
     static Animation3D* create(const std::string& filename, const std::string& animationName = "");
-    // An animation of the duration, for models built by code.
+    // An animation of the duration without curves, for models built by code.
     static Animation3D* createWithDuration(float duration);
     float getDuration() const { return _duration; }
 
+    // The curve of the bone; null when the animation does not move it.
+    const AnimationCurve3D* getBoneCurveByName(const std::string& name) const;
+    void setBoneCurve(const std::string& name, const AnimationCurve3D& curve) {
+        _curves[name] = curve;
+    }
+    const std::map<std::string, AnimationCurve3D>& getBoneCurves() const { return _curves; }
+
 private:
     float _duration = 0;
+    std::map<std::string, AnimationCurve3D> _curves;
 };
+
+class Sprite3D;
 
 class Animate3D : public ActionInterval {
 public:
@@ -54,6 +89,9 @@ public:
     }
 
     Animate3D* clone() const override;
+    // Poses the target's bones at the fraction t of the played part, and moves the nodes
+    // attached to them; a target that is no Sprite3D with a skeleton is left unmoved.
+    void update(float t) override;
 
 private:
     bool init(Animation3D* animation, float fromTime, float duration);

@@ -4,12 +4,60 @@
 
 namespace cocos2d {
 
+Quaternion blendRotation(const Quaternion& a, const Quaternion& b, float t) {
+    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    const float s = dot < 0 ? -1.0f : 1.0f;  // the short way round
+    Quaternion q(a.x + (s * b.x - a.x) * t, a.y + (s * b.y - a.y) * t, a.z + (s * b.z - a.z) * t,
+                 a.w + (s * b.w - a.w) * t);
+    q.normalize();
+    return q;
+}
+
 Bone3D* Bone3D::create(const std::string& name) {
     auto* bone = new (std::nothrow) Bone3D();
     if (!bone) return nullptr;
     bone->_name = name;
     bone->autorelease();
     return bone;
+}
+
+void Bone3D::setBindPose(const Vec3& translation, const Quaternion& rotation, const Vec3& scale) {
+    _bindTranslation = translation;
+    _bindRotation = rotation;
+    _bindScale = scale;
+    resetPose();
+}
+
+void Bone3D::resetPose() {
+    _translation = _bindTranslation;
+    _rotation = _bindRotation;
+    _scale = _bindScale;
+}
+
+void Bone3D::setAnimationValue(const Vec3& translation, const Quaternion& rotation,
+                               const Vec3& scale, float weight) {
+    if (weight >= 1.0f) {
+        _translation = translation;
+        _rotation = rotation;
+        _scale = scale;
+        return;
+    }
+    const float w = weight > 0 ? weight : 0.0f;
+    _translation = _bindTranslation + (translation - _bindTranslation) * w;
+    _rotation = blendRotation(_bindRotation, rotation, w);
+    _scale = _bindScale + (scale - _bindScale) * w;
+}
+
+Mat4 Bone3D::getLocalMat() const {
+    Mat4 t, r, s;
+    Mat4::createTranslation(_translation.x, _translation.y, _translation.z, &t);
+    Mat4::createRotation(_rotation, &r);
+    Mat4::createScale(_scale.x, _scale.y, _scale.z, &s);
+    return t * r * s;
+}
+
+void Bone3D::updateWorldMat() {
+    _world = _parent ? _parent->getWorldMat() * getLocalMat() : getLocalMat();
 }
 
 Skeleton3D* Skeleton3D::create() {
@@ -51,6 +99,10 @@ int Skeleton3D::getBoneIndex(Bone3D* bone) const {
         if (_bones.at(i) == bone) return static_cast<int>(i);
     }
     return -1;
+}
+
+void Skeleton3D::updateBoneMatrix() {
+    for (Bone3D* bone : _bones) bone->updateWorldMat();
 }
 
 }  // namespace cocos2d

@@ -1,5 +1,6 @@
 #include "3d/Sprite3D.h"
 
+#include <cctype>
 #include <new>
 #include <sstream>
 
@@ -92,7 +93,37 @@ bool Sprite3D::initWithFile(const std::string& path) {
         mesh->setBlendFunc(_blend);
         _meshes.pushBack(mesh);
     }
+    if (data->bones.empty()) return true;
+    Skeleton3D* skeleton = Skeleton3D::create();
+    if (!skeleton) return false;
+    for (const Sprite3DCache::BoneData& b : data->bones) {
+        Bone3D* bone = Bone3D::create(b.name);
+        if (!bone) return false;
+        if (b.parent >= 0)
+            bone->setParentBone(skeleton->getBoneByIndex(static_cast<unsigned>(b.parent)));
+        bone->setBindPose(b.translation, b.rotation, b.scale);
+        skeleton->addBone(bone);
+    }
+    retain_into(_skeleton, skeleton);
+    _skeleton->updateBoneMatrix();
     return true;
+}
+
+void Sprite3D::followBones() {
+    if (!_skeleton) return;
+    _skeleton->updateBoneMatrix();
+    for (const auto& [name, node] : _attachments) {
+        Bone3D* bone = _skeleton->getBoneByName(name);
+        if (!bone) continue;
+        Vec3 scale, translation;
+        Quaternion rotation;
+        bone->getWorldMat().decompose(&scale, &rotation, &translation);
+        node->setPosition3D(translation);
+        node->setRotationQuat(rotation);
+        node->setScaleX(scale.x);
+        node->setScaleY(scale.y);
+        node->setScaleZ(scale.z);
+    }
 }
 
 void Sprite3D::setTexture(const std::string& texFile) {
@@ -125,6 +156,7 @@ AttachNode* Sprite3D::getAttachNode(const std::string& boneName) {
     node->retain();
     addChild(node);
     _attachments[boneName] = node;
+    followBones();
     return node;
 }
 
@@ -181,7 +213,11 @@ const Sprite3DCache::Sprite3DData* Sprite3DCache::getSpriteData(const std::strin
     const std::string path = files->fullPathForFilename(key);
     if (path.empty() || !files->isFileExist(path)) return nullptr;
     Sprite3DData data;
-    if (!readObjModel(files->getStringFromFile(path), &data)) return nullptr;
+    std::string ext = key.size() >= 4 ? key.substr(key.size() - 4) : std::string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool obj = ext == ".obj";
+    const std::string text = files->getStringFromFile(path);
+    if (!(obj ? readObjModel(text, &data) : readJsonModel(text, &data))) return nullptr;
     return &_data.emplace(key, std::move(data)).first->second;
 }
 

@@ -1,9 +1,29 @@
 #pragma once
-// 3D sprites. Sprite3D shows a model (Wavefront .obj: positions, texture coordinates, normals,
-// one mesh per object or group) with an optional texture; its box (getAABB) is the union of its
-// visible meshes' boxes in world space. Models are read once and kept by Sprite3DCache under
+// 3D sprites. Sprite3D shows a model with an optional texture; its box (getAABB) is the union of
+// its visible meshes' boxes in world space. Models are read once and kept by Sprite3DCache under
 // their path. createAsync reads the model and hands the sprite to its callback on the next frame
-// of the main thread. AttachNode is a node that follows a bone of a sprite's skeleton.
+// of the main thread. AttachNode is a node that follows a bone of a sprite's skeleton: its
+// position, rotation and scale are the bone's transform in the sprite's space.
+//
+// Model files: a path ending in ".obj" is a Wavefront model (positions, texture coordinates,
+// normals, one mesh per object or group). Any other path is the JSON model form, an object with
+//
+//   "meshes" (optional): [ { "name": "body",
+//                            "attributes": ["position", "normal", "texcoord"],  position first;
+//                                          the others optional, in this order
+//                            "vertices": [ numbers, interleaved in the attributes' order ],
+//                            "indices": [ triangle corners, 0-based ] } ]
+//   "bones" (optional):  [ { "name": "arm", "parent": "root" (absent for a root; parents come
+//                            before their children),
+//                            "translation": [x, y, z], "rotation": [x, y, z, w] (a quaternion),
+//                            "scale": [x, y, z] } ]      the bind pose, relative to the parent
+//   "animations" (optional): [ { "name": "wave", "duration": 2 (seconds),
+//                                "bones": [ { "name": "arm", "keyframes": [
+//                                  { "time": 0.5 (seconds), "translation": [x, y, z],
+//                                    "rotation": [x, y, z, w], "scale": [x, y, z] } ] } ] } ]
+//                            each key frame gives any of the three; keys in time order
+//
+// A model with bones gives its sprites a skeleton; Animation3D::create reads the animations.
 
 #include <functional>
 #include <map>
@@ -12,6 +32,7 @@
 
 #include "2d/Node.h"
 #include "3d/AABB.h"
+#include "3d/Animation3D.h"
 #include "3d/Mesh.h"
 #include "3d/Skeleton3D.h"
 #include "base/BlendFunc.h"
@@ -51,6 +72,9 @@ public:
     Mesh* getMeshByName(const std::string& name) const;
     ssize_t getMeshCount() const { return static_cast<ssize_t>(_meshes.size()); }
     Skeleton3D* getSkeleton() const { return _skeleton; }
+    // Recomputes the bones' transforms and moves the attached nodes to them (the animations
+    // call it after posing the bones).
+    void followBones();
     // The node that follows the bone of that name; null when the skeleton has no such bone.
     AttachNode* getAttachNode(const std::string& boneName);
     void removeAttachNode(const std::string& boneName);
@@ -94,8 +118,22 @@ public:
         std::vector<float> vertices;
         std::vector<unsigned int> indices;
     };
+    struct BoneData {
+        std::string name;
+        int parent = -1;  // index among the bones, -1 for a root
+        Vec3 translation;
+        Quaternion rotation;
+        Vec3 scale{1, 1, 1};
+    };
+    struct AnimationData {
+        std::string name;
+        float duration = 0;
+        std::map<std::string, AnimationCurve3D> curves;
+    };
     struct Sprite3DData {
         std::vector<MeshData> meshes;
+        std::vector<BoneData> bones;
+        std::vector<AnimationData> animations;
     };
 
     static Sprite3DCache* getInstance();
@@ -114,5 +152,8 @@ private:
 
 // Reads a Wavefront .obj text into meshes; false when it holds no face.
 bool readObjModel(const std::string& text, Sprite3DCache::Sprite3DData* out);
+// Reads a model of the JSON form; false when it is not one (bad JSON, a value of the wrong kind,
+// an index out of range, an unknown parent, keys out of time order) or holds nothing.
+bool readJsonModel(const std::string& text, Sprite3DCache::Sprite3DData* out);
 
 }  // namespace cocos2d

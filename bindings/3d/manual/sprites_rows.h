@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the 3D bindings: bones, which have no Lua type (their results are nil and their
-// arguments take nil only), and the registrations of the hand-written part.
+// Helpers of the sprite rows (sprites.lua): bones, which have no Lua type (their results are nil
+// and their arguments take nil only); and the registrations of the module's hand-written part.
 
 #include <lua.hpp>
 
@@ -22,7 +22,6 @@ int bone_index(lua_State* L, cocos2d::Skeleton3D* skeleton, const char* c_name);
 int create_attach_node(lua_State* L, const char* c_name);
 
 void register_sprite_entries(lua_State* L);
-void register_geometry(lua_State* L);
 
 }  // namespace rows::three_d
 

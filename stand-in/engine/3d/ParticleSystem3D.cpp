@@ -1,0 +1,151 @@
+#include "3d/ParticleSystem3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "base/RetainInto.h"
+
+namespace cocos2d {
+
+// ---- emitter
+
+namespace {
+// A step emits at most this many particles, however long it is (a huge step must not make a
+// huge system).
+constexpr float kMaxEmittedPerStep = 65536.0f;
+}  // namespace
+
+Particle3DEmitter* Particle3DEmitter::create() {
+    auto* emitter = new (std::nothrow) Particle3DEmitter();
+    if (emitter) emitter->autorelease();
+    return emitter;
+}
+
+unsigned int Particle3DEmitter::emitCount(float dt) {
+    if (!_enabled || !(dt > 0)) return 0;
+    _carried += _emissionRate * dt;
+    // A rate that fits the frames exactly must not lose a particle to rounding.
+    const float whole = std::min(std::floor(_carried + 1e-4f), kMaxEmittedPerStep);
+    _carried -= whole;
+    return static_cast<unsigned int>(whole);
+}
+
+void Particle3DEmitter::initParticle(Particle3D* particle) {
+    particle->position = _position + shapeOffset();
+    particle->direction = _direction.getNormalized() * _velocity;
+    particle->timeToLive = particle->totalTimeToLive = _timeToLive;
+}
+
+// ---- affector
+
+void Particle3DAffector::updateAffector(Particle3D*, float) {}
+
+// ---- system
+
+ParticleSystem3D* ParticleSystem3D::create() {
+    auto* system = new (std::nothrow) ParticleSystem3D();
+    if (system && system->init()) {
+        system->autorelease();
+        return system;
+    }
+    delete system;
+    return nullptr;
+}
+
+ParticleSystem3D::~ParticleSystem3D() {
+    retain_into<Particle3DEmitter>(_emitter, nullptr);
+    retain_into<Particle3DRender>(_render, nullptr);
+}
+
+void ParticleSystem3D::startParticleSystem() {
+    if (_state == State::RUNNING) return;
+    if (_state == State::STOP) {
+        if (_emitter) _emitter->notifyStart();
+        if (_render) _render->notifyStart();
+    }
+    scheduleUpdate();
+    _state = State::RUNNING;
+}
+
+void ParticleSystem3D::stopParticleSystem() {
+    if (_state == State::STOP) return;
+    if (_render) _render->notifyStop();
+    unscheduleUpdate();
+    _particlePool.clear();
+    _state = State::STOP;
+}
+
+void ParticleSystem3D::pauseParticleSystem() {
+    if (_state == State::RUNNING) _state = State::PAUSE;
+}
+
+void ParticleSystem3D::resumeParticleSystem() {
+    if (_state == State::PAUSE) _state = State::RUNNING;
+}
+
+void ParticleSystem3D::setEmitter(Particle3DEmitter* emitter) { retain_into(_emitter, emitter); }
+
+void ParticleSystem3D::setRender(Particle3DRender* render) { retain_into(_render, render); }
+
+void ParticleSystem3D::addAffector(Particle3DAffector* affector) {
+    if (affector && !_affectors.contains(affector)) _affectors.pushBack(affector);
+}
+
+void ParticleSystem3D::removeAffector(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < _affectors.size())
+        _affectors.erase(static_cast<size_t>(index));
+}
+
+void ParticleSystem3D::removeAllAffector() { _affectors.clear(); }
+
+Particle3DAffector* ParticleSystem3D::getAffector(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= _affectors.size()) return nullptr;
+    return _affectors.at(static_cast<size_t>(index));
+}
+
+void ParticleSystem3D::setParticleQuota(unsigned int quota) {
+    _particleQuota = quota;
+    std::vector<Particle3D>& active = _particlePool.getActiveDataList();
+    if (active.size() > quota) active.resize(quota);
+}
+
+void ParticleSystem3D::update(float delta) {
+    if (_state == State::RUNNING) simulate(delta);
+}
+
+void ParticleSystem3D::simulate(float dt) {
+    std::vector<Particle3D>& active = _particlePool.getActiveDataList();
+    for (Particle3D& p : active) p.timeToLive -= dt;
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [](const Particle3D& p) { return p.timeToLive <= 0; }),
+                 active.end());
+    if (_isEnabled) emitStep(dt);
+    for (Particle3D& p : active) {
+        for (Particle3DAffector* affector : _affectors) {
+            if (affector->isEnabled()) affector->updateAffector(&p, dt);
+        }
+        p.position += p.direction * dt;
+    }
+}
+
+void ParticleSystem3D::emitStep(float dt) {
+    if (_emitter) emitParticles(_emitter, _emitter->emitCount(dt));
+}
+
+void ParticleSystem3D::emitParticles(Particle3DEmitter* emitter, unsigned int count) {
+    std::vector<Particle3D>& active = _particlePool.getActiveDataList();
+    const Mat4 toWorld = _keepLocal ? Mat4::IDENTITY : getNodeToWorldTransform();
+    for (unsigned int i = 0; i < count && active.size() < _particleQuota; ++i) {
+        Particle3D p;
+        emitter->initParticle(&p);
+        prepareParticle(&p);
+        if (!_keepLocal) {
+            toWorld.transformPoint(&p.position);
+            toWorld.transformVector(&p.direction);
+        }
+        active.push_back(p);
+    }
+}
+
+}  // namespace cocos2d

@@ -1,0 +1,137 @@
+// 3D animation files: the JSON model form read into meshes, a skeleton in its bind pose and
+// animations; bones posed at key times and between them by Animate3D over frames (attached nodes
+// following); files that are not of the form make no sprite and no animation.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "3d/Animation3D.h"
+#include "3d/Sprite3D.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+
+namespace {
+
+using namespace cocos2d;
+
+constexpr const char* kModel = "fixtures/3d/arm.json";
+constexpr float kFrame = 1.0f / 30.0f;
+
+Vec3 place(const Mat4& m) { return Vec3(m.m[12], m.m[13], m.m[14]); }
+
+void expectNear(const Vec3& got, const Vec3& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-3) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-3) << what;
+}
+
+class AnimationFiles : public ::testing::Test {
+protected:
+    void TearDown() override {
+        Sprite3DCache::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+};
+
+TEST_F(AnimationFiles, ModelGivesMeshesAndASkeletonInItsBindPose) {
+    Sprite3D* sprite = Sprite3D::create(kModel);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_EQ(sprite->getMeshCount(), 1);
+    EXPECT_EQ(sprite->getMesh()->getVertexSizeInBytes(), 20);
+    Skeleton3D* skeleton = sprite->getSkeleton();
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_EQ(skeleton->getBoneCount(), 2);
+    EXPECT_EQ(skeleton->getRootCount(), 1);
+    Bone3D* arm = skeleton->getBoneByName("arm");
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(arm->getParentBone(), skeleton->getRootBone(0));
+    expectNear(place(arm->getWorldMat()), Vec3(5, 10, 0), "the arm under the root");
+}
+
+TEST_F(AnimationFiles, AnimationsByNameWithTheirDurations) {
+    const struct {
+        const char* name;
+        float duration;
+    } cases[] = {{"", 2}, {"wave", 2}, {"lift", 1}};
+    for (const auto& c : cases) {
+        Animation3D* animation = Animation3D::create(kModel, c.name);
+        ASSERT_NE(animation, nullptr) << c.name;
+        EXPECT_FLOAT_EQ(animation->getDuration(), c.duration) << c.name;
+    }
+    EXPECT_EQ(Animation3D::create(kModel, "none"), nullptr);
+    const AnimationCurve3D* arm = Animation3D::create(kModel)->getBoneCurveByName("arm");
+    ASSERT_NE(arm, nullptr);
+    Vec3 t;
+    ASSERT_TRUE(arm->translationAt(0.25f, &t));  // half way to the key at one second
+    expectNear(t, Vec3(5, 10, 0), "between keys");
+    ASSERT_TRUE(arm->scaleAt(0.2f, &t));
+    expectNear(t, Vec3(2, 2, 2), "one scale key holds throughout");
+}
+
+TEST_F(AnimationFiles, Animate3DPosesBonesOverFramesAtFrameRate30) {
+    Node* root = Node::create();
+    root->retain();
+    root->onEnter();
+    Sprite3D* sprite = Sprite3D::create(kModel);
+    root->addChild(sprite);
+    AttachNode* hand = sprite->getAttachNode("arm");
+    ASSERT_NE(hand, nullptr);
+    expectNear(hand->getPosition3D(), Vec3(5, 10, 0), "attached at the bind pose");
+
+    // Frames 15..45 at 30 a second: from half a second to one and a half.
+    Animate3D* animate = Animate3D::createWithFrames(Animation3D::create(kModel, "wave"), 15, 45);
+    ASSERT_NE(animate, nullptr);
+    EXPECT_FLOAT_EQ(animate->getDuration(), 1.0f);
+    sprite->runAction(animate);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->update(0);  // the first step poses the start
+    Bone3D* arm = sprite->getSkeleton()->getBoneByName("arm");
+    expectNear(arm->getTranslation(), Vec3(5, 10, 0), "half a second in");
+    for (int i = 0; i < 15; ++i) scheduler->update(kFrame);  // one second in: the key frame
+    expectNear(arm->getTranslation(), Vec3(5, 20, 0), "at the key");
+    EXPECT_NEAR(arm->getRotation().z, 0.7071068f, 1e-3);
+    expectNear(place(arm->getWorldMat()), Vec3(5, 30, 0), "in the sprite's space");
+    expectNear(hand->getPosition3D(), Vec3(5, 30, 0), "the attached node follows");
+    EXPECT_NEAR(hand->getRotationQuat().w, 0.7071068f, 1e-3);
+    for (int i = 0; i < 20; ++i) scheduler->update(kFrame);
+    EXPECT_TRUE(animate->isDone());
+    expectNear(arm->getTranslation(), Vec3(5, 10, 0), "ends half way back");
+    root->onExit();
+    root->release();
+}
+
+TEST_F(AnimationFiles, WeightMixesWithTheBindPose) {
+    Sprite3D* sprite = Sprite3D::create(kModel);
+    Animate3D* animate = Animate3D::create(Animation3D::create(kModel, "lift"));
+    animate->setWeight(0.5f);
+    animate->startWithTarget(sprite);
+    animate->update(1.0f);
+    expectNear(sprite->getSkeleton()->getBoneByName("root")->getTranslation(), Vec3(0, 25, 0),
+               "half of the lift");
+}
+
+TEST_F(AnimationFiles, FilesNotOfTheFormMakeNothing) {
+    const char* const bad[] = {
+        R"({ "bones": [ { "name": "a", "parent": "b" } ] })",  // unknown parent
+        R"({ "meshes": [ { "attributes": ["normal"], "vertices": [], "indices": [] } ] })",
+        R"({ "meshes": [ { "attributes": ["position"], "vertices": [0, 0, 0], "indices": [0, 1, 2] } ] })",
+        R"({ "animations": [ { "name": "a", "duration": 1, "bones": [ { "name": "x", "keyframes": [
+             { "time": 0.5 }, { "time": 0.2 } ] } ] } ] })",  // out of order
+        R"({ "animations": [ { "name": "a" } ] })",           // no duration
+        R"({ "bones": [ { "name": "a", "rotation": [0, 0, 0, 0] } ] })",
+        R"({ "bones": {} })",
+        R"({})",
+        R"([1, 2])",
+        "v 0 0 0",
+    };
+    for (const char* text : bad) {
+        Sprite3DCache::Sprite3DData data;
+        EXPECT_FALSE(readJsonModel(text, &data)) << text;
+    }
+    EXPECT_EQ(Sprite3D::create("fixtures/3d/missing.json"), nullptr);
+    EXPECT_EQ(Animation3D::create("fixtures/3d/missing.json"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// 3D particle systems over frames: emission up to the quota, pause and resume keeping the
+// particles, stop emptying the system (at once for the base system, over its particles' life for
+// a scripted one), keep-local placing, and systems read from particle scripts and material files.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "3d/PUParticleSystem3D.h"
+#include "3d/ParticleSystem3D.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+
+namespace {
+
+using namespace cocos2d;
+
+constexpr float kFrame = 1.0f / 30.0f;
+using State = ParticleSystem3D::State;
+
+// A system in a running parent, so that the frames move it.
+class ParticleFrames : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = Node::create();
+        root->retain();
+        root->onEnter();
+    }
+    void TearDown() override {
+        root->onExit();
+        root->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) Director::getInstance()->getScheduler()->update(kFrame);
+    }
+    template <class System>
+    System* add(System* system) {
+        root->addChild(system);
+        return system;
+    }
+    ParticleSystem3D* emitting(float rate, float life, unsigned int quota) {
+        auto* system = add(ParticleSystem3D::create());
+        Particle3DEmitter* emitter = Particle3DEmitter::create();
+        emitter->setEmissionRate(rate);
+        emitter->setTimeToLive(life);
+        system->setEmitter(emitter);
+        system->setParticleQuota(quota);
+        return system;
+    }
+    Node* root = nullptr;
+};
+
+TEST_F(ParticleFrames, CountsRiseOverFramesToTheQuotaAndStopEmpties) {
+    ParticleSystem3D* system = emitting(60, 10, 25);  // two a frame, living long
+    EXPECT_EQ(system->getState(), static_cast<int>(State::STOP));
+    frames(3);
+    EXPECT_EQ(system->getAliveParticleCount(), 0) << "a stopped system emits nothing";
+    system->startParticleSystem();
+    EXPECT_EQ(system->getState(), static_cast<int>(State::RUNNING));
+    frames(1);
+    EXPECT_EQ(system->getAliveParticleCount(), 2);
+    frames(5);
+    EXPECT_EQ(system->getAliveParticleCount(), 12);
+    frames(30);
+    EXPECT_EQ(system->getAliveParticleCount(), 25) << "held to the quota";
+    system->setParticleQuota(10);
+    EXPECT_EQ(system->getAliveParticleCount(), 10);
+    system->stopParticleSystem();
+    EXPECT_EQ(system->getState(), static_cast<int>(State::STOP));
+    EXPECT_EQ(system->getAliveParticleCount(), 0);
+    frames(3);
+    EXPECT_EQ(system->getAliveParticleCount(), 0);
+}
+
+TEST_F(ParticleFrames, ParticlesDieAtTheEndOfTheirLife) {
+    ParticleSystem3D* system = emitting(30, 0.1f, 100);  // one a frame, three frames of life
+    system->startParticleSystem();
+    frames(10);
+    EXPECT_GE(system->getAliveParticleCount(), 2);
+    EXPECT_LE(system->getAliveParticleCount(), 3);
+    system->setEnabled(false);
+    frames(4);
+    EXPECT_EQ(system->getAliveParticleCount(), 0) << "a disabled system emits nothing";
+}
+
+TEST_F(ParticleFrames, PauseKeepsParticlesInPlaceAndResumeGoesOn) {
+    ParticleSystem3D* system = emitting(30, 10, 100);
+    system->startParticleSystem();
+    frames(4);
+    const Particle3D first = system->getParticlePool().getActiveDataList().front();
+    system->pauseParticleSystem();
+    EXPECT_EQ(system->getState(), static_cast<int>(State::PAUSE));
+    system->resumeParticleSystem();
+    system->pauseParticleSystem();
+    frames(5);
+    EXPECT_EQ(system->getAliveParticleCount(), 4);
+    const Particle3D& still = system->getParticlePool().getActiveDataList().front();
+    EXPECT_EQ(still.position, first.position);
+    EXPECT_FLOAT_EQ(still.timeToLive, first.timeToLive);
+    system->startParticleSystem();  // from a pause the base system goes on, as resume does
+    EXPECT_EQ(system->getState(), static_cast<int>(State::RUNNING));
+    frames(2);
+    EXPECT_EQ(system->getAliveParticleCount(), 6);
+    EXPECT_GT(system->getParticlePool().getActiveDataList().front().position.y, first.position.y);
+}
+
+TEST_F(ParticleFrames, KeepLocalDecidesWhetherParticlesFollowTheSystem) {
+    struct Case {
+        bool keepLocal;
+        float expectedX;  // of the first particle after the system moved by 50
+    };
+    for (const Case& c : {Case{false, 10.0f}, Case{true, 0.0f}}) {
+        ParticleSystem3D* system = emitting(30, 10, 1);
+        system->getEmitter()->setVelocity(0);
+        system->setKeepLocal(c.keepLocal);
+        system->setPosition(10, 0);
+        system->startParticleSystem();
+        frames(1);
+        system->setPosition(60, 0);
+        frames(1);
+        ASSERT_EQ(system->getAliveParticleCount(), 1);
+        EXPECT_FLOAT_EQ(system->getParticlePool().getActiveDataList().front().position.x,
+                        c.expectedX)
+            << "keep-local " << c.keepLocal;
+    }
+}
+
+TEST_F(ParticleFrames, AffectorsAndBlendFunc) {
+    ParticleSystem3D* system = emitting(30, 10, 10);
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    system->setBlendFunc(BlendFunc::ADDITIVE);
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ADDITIVE);
+    system->addAffector(nullptr);
+    system->addAffector(PUAffector::create(PUAffector::Kind::LINEAR_FORCE, Vec4(0, -300, 0, 0)));
+    system->addAffector(PUAffector::create(PUAffector::Kind::SCALE, Vec4(30, 0, 0, 0)));
+    EXPECT_EQ(system->getAffectorCount(), 2);
+    system->startParticleSystem();
+    frames(3);
+    const Particle3D& p = system->getParticlePool().getActiveDataList().front();
+    EXPECT_LT(p.direction.y, 100.0f) << "the force slows the rise";
+    EXPECT_NEAR(p.width, 1.0f + 3 * 30 * kFrame, 1e-4);
+    system->removeAffector(0);
+    system->removeAffector(7);
+    EXPECT_EQ(system->getAffectorCount(), 1);
+    system->removeAllAffector();
+    EXPECT_EQ(system->getAffectorCount(), 0);
+}
+
+TEST_F(ParticleFrames, ScriptedSystemReadsItsScriptAndMaterial) {
+    PUParticleSystem3D* system = add(PUParticleSystem3D::create("fixtures/3d/fountain.pu.json",
+                                                                "fixtures/3d/flare.material.json"));
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getParticleQuota(), 40u);
+    EXPECT_EQ(system->getEmitterCount(), 2);
+    EXPECT_EQ(system->getAffectorCount(), 2);
+    EXPECT_EQ(system->getMaterialName(), "fixture_flare");
+    EXPECT_EQ(system->getBlendFunc(), (BlendFunc{770, 1}));
+    EXPECT_FLOAT_EQ(system->getDefaultWidth(), 4);
+    EXPECT_EQ(system->getEmittedEmitterQuota(), PUParticleSystem3D::DEFAULT_EMITTED_EMITTER_QUOTA);
+    PUEmitter* box = system->getEmitter(1);
+    EXPECT_EQ(box->getShape(), PUEmitter::Shape::BOX);
+    EXPECT_EQ(box->getBoxSize(), Vec3(2, 2, 2));
+
+    system->startParticleSystem();
+    frames(3);  // 120 particles a second: 4 a frame
+    EXPECT_EQ(system->getAliveParticleCount(), 12);
+    EXPECT_NEAR(system->getTimeElapsedSinceStart(), 3 * kFrame, 1e-5);
+    for (const Particle3D& p : system->getParticlePool().getActiveDataList()) {
+        EXPECT_FLOAT_EQ(p.height, 5);
+        if (p.position.x > 50) EXPECT_LE(std::abs(p.position.x - 100), 1.0f) << "inside the box";
+    }
+    int most = 0;
+    for (int i = 0; i < 20; ++i) {
+        frames(1);
+        most = std::max(most, system->getAliveParticleCount());
+    }
+    EXPECT_EQ(most, 40) << "reaches the script's quota and stays within it";
+
+    system->stopParticleSystem();
+    EXPECT_EQ(system->getState(), static_cast<int>(State::STOP));
+    EXPECT_GT(system->getAliveParticleCount(), 0) << "the particles left die out over frames";
+    frames(18);  // over half a second
+    EXPECT_EQ(system->getAliveParticleCount(), 0);
+    EXPECT_FALSE(system->isScheduled("Node::update"))
+        << "an empty stopped system leaves the frames";
+
+    // A later system of the same material, made from the script alone, finds the material.
+    PUParticleSystem3D* again = PUParticleSystem3D::create("fixtures/3d/fountain.pu.json");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getBlendFunc(), (BlendFunc{770, 1}));
+}
+
+TEST_F(ParticleFrames, ScriptedSystemRestartsChildrenAndClones) {
+    PUParticleSystem3D* parent = add(PUParticleSystem3D::create("fixtures/3d/fountain.pu.json"));
+    PUParticleSystem3D* child = PUParticleSystem3D::create("fixtures/3d/fountain.pu.json");
+    parent->addChild(child);
+    EXPECT_EQ(child->getParentParticleSystem(), parent);
+    EXPECT_EQ(parent->getParentParticleSystem(), nullptr);
+    parent->startParticleSystem();
+    EXPECT_EQ(child->getState(), static_cast<int>(State::RUNNING));
+    frames(2);
+    parent->pauseParticleSystem();
+    EXPECT_EQ(child->getState(), static_cast<int>(State::PAUSE));
+    parent->startParticleSystem();  // from a pause a scripted system starts a new run
+    EXPECT_EQ(parent->getAliveParticleCount(), 0);
+    EXPECT_FLOAT_EQ(parent->getTimeElapsedSinceStart(), 0);
+
+    PUParticleSystem3D* copy = parent->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getEmitterCount(), 2);
+    EXPECT_NE(copy->getEmitter(0), parent->getEmitter(0)) << "emitters are copied, not shared";
+    EXPECT_EQ(copy->getParticleQuota(), 40u);
+    parent->copyAttributesTo(nullptr);
+}
+
+TEST(ParticleScripts, FilesThatDoNotReadMakeNoSystem) {
+    const struct {
+        const char* script;
+        const char* material;
+    } cases[] = {
+        {"fixtures/3d/missing.pu.json", nullptr},
+        {"fixtures/3d/unknown_emitter.pu.json", nullptr},
+        {"fixtures/3d/flare.material.json", "fixtures/3d/fountain.pu.json"},  // no materials
+        {"fixtures/3d/fountain.pu.json", "fixtures/3d/missing.material.json"},
+    };
+    for (const auto& c : cases) {
+        PUParticleSystem3D* system = c.material ? PUParticleSystem3D::create(c.script, c.material)
+                                                : PUParticleSystem3D::create(c.script);
+        EXPECT_EQ(system, nullptr) << c.script;
+    }
+    PUParticleSystem3D* empty = PUParticleSystem3D::create();
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->getParticleQuota(), PUParticleSystem3D::DEFAULT_PARTICLE_QUOTA);
+    EXPECT_FLOAT_EQ(empty->getMaxVelocity(), PUParticleSystem3D::DEFAULT_MAX_VELOCITY);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace
