@@ -23,10 +23,6 @@
 #include "extensions/TableView.h"
 
 namespace cocos2d {
-// Generated stand-ins named before their own definition.
-class PUParticleSystem3D;
-class Manifest;
-
 using extension::AssetsManager;
 using extension::AssetsManagerEx;
 using extension::Control;
