@@ -71,4 +71,14 @@ int register_global_unit(lua_State* L, Classes&& register_classes) {
     return 1;
 }
 
+// A module's entry: runs its registrations in order while the globals are a table (nothing
+// otherwise); answers 1 with the stack as it was.
+template <class... Registrations>
+int run_module_entry(lua_State* L, Registrations... registrations) {
+    lua_getglobal(L, "_G");
+    if (lua_istable(L, -1)) (registrations(L), ...);
+    lua_pop(L, 1);
+    return 1;
+}
+
 }  // namespace bindings

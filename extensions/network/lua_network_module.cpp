@@ -2,6 +2,7 @@
 
 #include "extensions/preload/lua_c_module_preloads.h"
 #include "host/startup/registrations.h"
+#include "bindings/support/class_registration.h"
 
 #include <lua.hpp>
 
@@ -42,13 +43,7 @@ void lua_cocos2dx_network_preload_socket(lua_State* L) {
 }
 
 int lua_cocos2dx_network_register_module(lua_State* L) {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_cocos2dx_network_preload_socket(L);
-        lua_cocos2dx_network_WebSocket_register(L);
-        lua_cocos2dx_network_WebSocket_extend(L);
-        lua_cocos2dx_network_XMLHttpRequest_register(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return bindings::run_module_entry(
+        L, lua_cocos2dx_network_preload_socket, lua_cocos2dx_network_WebSocket_register,
+        lua_cocos2dx_network_WebSocket_extend, lua_cocos2dx_network_XMLHttpRequest_register);
 }

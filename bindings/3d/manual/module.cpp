@@ -3,6 +3,7 @@
 
 #include "bindings/3d/manual/sprites_rows.h"
 #include "3d_bindings.h"
+#include "bindings/support/class_registration.h"
 
 int lua_cocos2dx_3d_register_manual(lua_State* L) {
     if (L) rows::three_d::register_sprite_entries(L);
@@ -10,12 +11,7 @@ int lua_cocos2dx_3d_register_manual(lua_State* L) {
 }
 
 int lua_cocos2dx_3d_register_module(lua_State* L) {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_cocos2dx_3d_register_all(L);
-        lua_cocos2dx_3d_register_manual(L);
-        lua_cocos2dx_3d_register_geometry(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return bindings::run_module_entry(L, lua_cocos2dx_3d_register_all,
+                                      lua_cocos2dx_3d_register_manual,
+                                      lua_cocos2dx_3d_register_geometry);
 }

@@ -3,6 +3,7 @@
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/extension/manual/extension_entries.h"
 #include "extension_bindings.h"
+#include "bindings/support/class_registration.h"
 
 #include <climits>
 #include <cmath>
@@ -25,11 +26,6 @@ int lua_cocos2dx_extension_register_manual(lua_State* L) {
 }
 
 int lua_cocos2dx_extension_register_module(lua_State* L) {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_cocos2dx_extension_register_all(L);
-        lua_cocos2dx_extension_register_manual(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return bindings::run_module_entry(L, lua_cocos2dx_extension_register_all,
+                                      lua_cocos2dx_extension_register_manual);
 }

@@ -265,11 +265,6 @@ int lua_cocos2dx_cocosbuilder_register_manual(lua_State* L) {
 }
 
 int lua_cocos2dx_cocosbuilder_register_module(lua_State* L) {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_cocos2dx_scene_builder_register_all(L);
-        lua_cocos2dx_cocosbuilder_register_manual(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return bindings::run_module_entry(L, lua_cocos2dx_scene_builder_register_all,
+                                      lua_cocos2dx_cocosbuilder_register_manual);
 }

@@ -4,6 +4,7 @@
 
 #include "host/startup/registrations.h"
 #include "simple_audio_bindings.h"
+#include "bindings/support/class_registration.h"
 
 // The module's class registration (the generated lua_cocos2dx_simple_audio_register_all).
 int lua_cocos2dx_cocosdenshion_register_all(lua_State* L) {
@@ -12,8 +13,5 @@ int lua_cocos2dx_cocosdenshion_register_all(lua_State* L) {
 
 // Registers "cc.SimpleAudioEngine" when the globals are a table.
 int lua_cocos2dx_cocosdenshion_register_module(lua_State* L) {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) lua_cocos2dx_cocosdenshion_register_all(L);
-    lua_pop(L, 1);
-    return 1;
+    return bindings::run_module_entry(L, lua_cocos2dx_cocosdenshion_register_all);
 }

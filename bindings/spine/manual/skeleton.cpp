@@ -20,6 +20,7 @@
 #include "host/tolua/toluafix.h"
 #include "skeletal-animation/SkeletonRuntime.h"
 #include "spine_bindings.h"
+#include "bindings/support/class_registration.h"
 
 // ---- the script-facing node and its notifications
 
@@ -258,11 +259,6 @@ int lua_cocos2dx_spine_register_manual(lua_State* L) {
 }
 
 int lua_cocos2dx_spine_register_module(lua_State* L) {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_cocos2dx_spine_register_all(L);
-        lua_cocos2dx_spine_register_manual(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return bindings::run_module_entry(L, lua_cocos2dx_spine_register_all,
+                                      lua_cocos2dx_spine_register_manual);
 }

@@ -5,6 +5,7 @@
 #include "bindings/support/binding_support.h"
 #include "host/startup/registrations.h"
 #include "studio_bindings.h"
+#include "bindings/support/class_registration.h"
 
 int lua_cocos2dx_studio_register_manual(lua_State* L) {
     if (!L) return 0;
@@ -17,14 +18,8 @@ int lua_cocos2dx_studio_register_manual(lua_State* L) {
 }
 
 int lua_cocos2dx_studio_register_module(lua_State* L) {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_cocos2dx_studio_register_all(L);
-        lua_cocos2dx_csloader_register_all(L);
-        lua_cocos2dx_studio_register_manual(L);
-        lua_cocos2dx_csloader_register_manual(L);
-        lua_cocos2dx_studio_CustomGUIReader_register(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return bindings::run_module_entry(
+        L, lua_cocos2dx_studio_register_all, lua_cocos2dx_csloader_register_all,
+        lua_cocos2dx_studio_register_manual, lua_cocos2dx_csloader_register_manual,
+        lua_cocos2dx_studio_CustomGUIReader_register);
 }

@@ -10,20 +10,16 @@
 #include "host/stack/LuaStack.h"
 #include "ui/UIWidget.h"
 #include "ui_bindings.h"
+#include "bindings/support/class_registration.h"
 
 using cocos2d::EventListenerFocus;
 using cocos2d::ScriptHandlerMgr;
 using cocos2d::ui::Widget;
 
 int lua_cocos2dx_ui_register_module(lua_State* L) {
-    lua_getglobal(L, "_G");
-    if (lua_istable(L, -1)) {
-        lua_cocos2dx_ui_register_all(L);
-        lua_cocos2dx_ui_register_manual(L);
-        lua_cocos2dx_ui_EventListenerFocus_extend(L);
-    }
-    lua_pop(L, 1);
-    return 1;
+    return bindings::run_module_entry(L, lua_cocos2dx_ui_register_all,
+                                      lua_cocos2dx_ui_register_manual,
+                                      lua_cocos2dx_ui_EventListenerFocus_extend);
 }
 
 int lua_cocos2dx_ui_register_manual(lua_State* L) {

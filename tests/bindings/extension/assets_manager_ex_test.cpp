@@ -252,7 +252,8 @@ TEST_F(AssetsManagerExTest, TheFailedAssetsDownloadAgainOnRequest) {
     write(remote / "res/b.txt", "bravo?");  // not what the manifest says
     ASSERT_EQ(run(start() + "updating = true am:update()"), "");
     ASSERT_TRUE(waitForEnd()) << codes();
-    EXPECT_EQ(codes(), "3,5,6,7,9");
+    // The two transfers end in either order; each asset's own events keep theirs.
+    EXPECT_THAT(codes(), testing::AnyOf("3,5,6,7,9", "3,7,5,6,9"));
     write(remote / "res/b.txt", "bravo!");
     ASSERT_EQ(run("events = {} am:downloadFailedAssets()"), "");
     ASSERT_TRUE(waitForEnd()) << codes();
