@@ -1,4 +1,5 @@
-// The extension module's entry: the generated classes, then the hand-written entries.
+// The extension module's entry (beside module.lua): the generated classes, then the hand-written
+// entries.
 
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/extension/manual/extension_entries.h"
