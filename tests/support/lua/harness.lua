@@ -147,16 +147,28 @@ local function judge()
   if stepping and not finished then t.failures[#t.failures + 1] = "the steps never reached t.done()" end
   if #t.failures > 0 then
     io.stderr:write(table.concat(t.failures, "\n"), "\n")
+    io.stderr:flush()
+    -- The state is closing: leave at once, without the process's exit handlers, which would
+    -- close this state a second time from inside its own finalizer.
+    local ok, ffi = pcall(require, "ffi")
+    if ok then
+      pcall(ffi.cdef, "void _exit(int status);")
+      ffi.C._exit(1)
+    end
     os.exit(1)
   end
 end
 
--- The verdict comes when the probe is collected, as the state closes.
-local function arm()
-  if t.probe then return end
+-- The verdict comes when a probe is collected, as the state closes. Finalizers run newest first
+-- then, so closing checks and steps make a new probe (the older ones stay alive, and the first
+-- one collected judges): the verdict comes before the boxes of the objects made before them are
+-- collected, and closing checks still reach those objects.
+harness_probes = {} -- a global, so the probes live until the state closes
+local function arm(fresh)
+  if t.probe and not fresh then return end
   t.probe = newproxy(true)
   getmetatable(t.probe).__gc = judge
-  harness_probe = t.probe -- a global, so it lives until the state closes
+  harness_probes[#harness_probes + 1] = t.probe
 end
 
 -- Records a failure unless ok, judged when the state closes.
@@ -168,7 +180,7 @@ end
 -- Runs f when the state closes, before the verdict: checks of what the last frame left. An error
 -- it raises is a failure.
 function t.at_close(f)
-  arm()
+  arm(true)
   closing[#closing + 1] = f
 end
 
@@ -178,7 +190,7 @@ function t.frame() return cc.Director:getInstance():getTotalFrames() + 1 end
 -- Calls f(frame) after every frame's updates; an error it raises is a failure, and the steps
 -- must reach t.done().
 function t.every_frame(f)
-  arm()
+  arm(true)
   stepping = true
   cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
     local ok, err = xpcall(f, debug.traceback, t.frame())
