@@ -1,5 +1,7 @@
 #include "editor/readers/GUIReader.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -288,15 +290,17 @@ void GUIReader::destroyInstance() {
 int GUIReader::getVersionInteger(const char* version) const {
     const std::string text = version ? version : "";
     if (text.size() < 7) return 0;
-    int parts[4] = {0, 0, 0, 0};
+    // Parts beyond int are clamped and the sum wraps as an int does, without overflowing.
+    long long parts[4] = {0, 0, 0, 0};
     size_t start = 0;
-    for (int& part : parts) {
+    for (long long& part : parts) {
         const size_t dot = text.find('.', start);
-        part = std::atoi(text.substr(start, dot == std::string::npos ? dot : dot - start).c_str());
+        const std::string digits = text.substr(start, dot == std::string::npos ? dot : dot - start);
+        part = std::clamp<long long>(std::strtoll(digits.c_str(), nullptr, 10), INT_MIN, INT_MAX);
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
-    return parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3];
+    return static_cast<int>(parts[0] * 1000 + parts[1] * 100 + parts[2] * 10 + parts[3]);
 }
 
 void GUIReader::storeFileDesignSize(const char* fileName, const cocos2d::Size& size) {

@@ -145,3 +145,8 @@ t.run({
     t.check(not tolua.isnull(failing), "the reader stays")
   end },
 })
+
+-- Version integers: a part beyond int is clamped and the sum wraps as an int, never overflowing.
+t.equal(ccs.GUIReader:getInstance():getVersionInteger("1.2.3.4"), 1234, "version 1.2.3.4")
+t.equal(ccs.GUIReader:getInstance():getVersionInteger("-2147483648.0.0.0"), 0, "a version part of INT_MIN")
+t.equal(ccs.GUIReader:getInstance():getVersionInteger("99999999999.0.0.0"), -1000, "a version part beyond int")
