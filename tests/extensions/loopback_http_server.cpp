@@ -221,9 +221,23 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
         folder = folder_;
     }
     if (!prefix.empty() && path.rfind(prefix, 0) == 0 && path.find("..") == std::string::npos) {
-        std::ifstream file(folder + "/" + path.substr(prefix.size()), std::ios::binary);
+        // "?slow" sends the file 32 bytes every 15 ms.
+        const std::size_t query = path.find('?');
+        const bool slow = query != std::string::npos && path.compare(query, 5, "?slow") == 0;
+        const std::string name = path.substr(
+            prefix.size(), query == std::string::npos ? std::string::npos : query - prefix.size());
+        std::ifstream file(folder + "/" + name, std::ios::binary);
         if (!file) return response("404 Not Found", "no");
-        return response("200 OK", std::string(std::istreambuf_iterator<char>(file), {}));
+        const std::string content(std::istreambuf_iterator<char>(file), {});
+        if (!slow) return response("200 OK", content);
+        if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(content.size()) +
+                             "\r\nConnection: close\r\n\r\n"))
+            return "";
+        for (std::size_t at = 0; at < content.size() && !stopping_; at += 32) {
+            if (!sendAll(fd, content.substr(at, 32))) break;
+            std::this_thread::sleep_for(15ms);
+        }
+        return "";
     }
     if (path == "/echo") return response("200 OK", method + "\n" + head + body);
     if (path == "/cookie") return response("200 OK", "fed", "Set-Cookie: session=abc; Path=/\r\n");

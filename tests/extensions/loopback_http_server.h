@@ -9,7 +9,8 @@
 //   1,000,000 bytes and sends one every 20 ms until the client goes away
 //   /to-file   302 to a file:// URL
 // With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok.
-// serveFolder adds paths under a prefix answered with the files of a folder (404 when missing).
+// serveFolder adds paths under a prefix answered with the files of a folder (404 when missing);
+// with "?slow" after the name a file comes 32 bytes every 15 ms.
 
 #include <atomic>
 #include <map>

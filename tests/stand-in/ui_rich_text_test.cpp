@@ -126,6 +126,25 @@ TEST_F(RichTextTest, AdaptingItKeepsNewlinesAndVerticalSpace) {
     EXPECT_FLOAT_EQ(text->getVirtualRenderer()->getChildren().at(1)->getPosition().y, 0);
 }
 
+// A blank line between two breaks is one line of the font high; a clone shows the same lines.
+TEST_F(RichTextTest, BlankLinesHaveTheirHeightAndAClonePlaysTheSameText) {
+    text->pushBackElement(element("aa\n\naaaa"));
+    text->setVerticalSpace(4);
+    text->formatText();
+    const Size two = sizeOf("aa"), four = sizeOf("aaaa"), blank = sizeOf(" ");
+    ASSERT_GT(blank.height, 0);
+    EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{{"aa"}, {"aaaa"}}));
+    EXPECT_EQ(text->getContentSize(),
+              Size(four.width, two.height + blank.height + four.height + 2 * 4));
+
+    auto* copy = dynamic_cast<RichText*>(text->clone());
+    ASSERT_NE(copy, nullptr);
+    copy->formatText();
+    EXPECT_EQ(copy->getElements().size(), 1u);
+    EXPECT_EQ(copy->getVerticalSpace(), 4);
+    EXPECT_EQ(copy->getContentSize(), text->getContentSize());
+}
+
 TEST_F(RichTextTest, ImagesAndNodesWrapWhole) {
     const std::string png = "../bindings/ui/fixtures/panel.png";  // 24 x 16
     const float width = sizeOf("aa").width + 0.5f;

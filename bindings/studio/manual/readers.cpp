@@ -46,9 +46,11 @@ int create(lua_State* L) {
         return bindings::wrong_count_chain(L, "ccs.CustomGUIReader:create", argc, 3);
     const int createHandler = toluafix_store_function(L, 3);
     const int propertiesHandler = toluafix_store_function(L, 4);
-    bindings::push_object(L, "ccs.CustomGUIReader",
-                          CustomGUIReader::create(className, createHandler, propertiesHandler));
-    return 1;
+    // The widget reader holds the reader; the script's box owns a reference of its own, the
+    // creation reference a script may give back with release().
+    return bindings::return_owned_object(
+        L, "ccs.CustomGUIReader",
+        CustomGUIReader::create(className, createHandler, propertiesHandler));
 }
 
 }  // namespace

@@ -9,14 +9,12 @@
 namespace {
 
 // cc.CSLoader:createTimeline(file): a new timeline of the file, nil when it does not read. A file
-// that is no text raises instead of giving no result.
+// that is no text gives no result and raises nothing.
 int createTimeline(lua_State* L) {
-    constexpr char kCName[] = "lua_cocos2dx_csloader_CSLoader_createTimeline";
     const int argc = bindings::argument_count(L);
     if (argc != 1) return bindings::wrong_count_static(L, "cc.CSLoader:createTimeline", argc, 1);
     bindings::Text file;
-    if (!bindings::read_string(L, 2, &file, "cc.CSLoader:createTimeline"))
-        return bindings::invalid_arguments(L, kCName);
+    if (!bindings::read_string(L, 2, &file, "cc.CSLoader:createTimeline")) return 0;
     return bindings::return_object(L, "ccs.ActionTimeline",
                                    cocos2d::CSLoader::createTimeline(file.s));
 }

@@ -5,7 +5,9 @@
 #include <memory>
 #include <new>
 
+#include "base/Director.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "base/UserDefault.h"
 #include "base/ZipFile.h"
 #include "extensions/assets/StorageFiles.h"
@@ -40,7 +42,11 @@ AssetsManager::AssetsManager(const char* packageUrl, const char* versionFileUrl,
     if (storagePath) setStoragePath(storagePath);
 }
 
-AssetsManager::~AssetsManager() { setDelegate(nullptr); }
+// A running update holds the manager, so the worker has ended (or is ending) here.
+AssetsManager::~AssetsManager() {
+    if (_worker.joinable()) _worker.join();
+    setDelegate(nullptr);
+}
 
 void AssetsManager::setDelegate(AssetsManagerDelegateProtocol* delegate) {
     if (Ref* ref = dynamic_cast<Ref*>(delegate)) ref->retain();
@@ -95,7 +101,7 @@ bool AssetsManager::fetch(const std::string& url, std::string* out, bool report)
     CURL* curl = curl_easy_init();
     if (!curl) return false;
     FetchState state{out, nullptr};
-    if (report) state.report = [this](int percent) { progress(percent); };
+    if (report) state.report = [this](int percent) { postProgress(percent); };
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, assets_write);
@@ -134,28 +140,62 @@ bool AssetsManager::unpack(const std::string& archive) {
 }
 
 void AssetsManager::update() {
+    if (_updating) return;
     if (_packageUrl.empty() || _versionFileUrl.empty() || _storagePath.empty()) {
         fail(ErrorCode::CREATE_FILE);
         return;
     }
-    retain();  // a delegate may drop the manager
-    if (checkUpdate()) {
-        _lastPercent = -1;
-        std::string archive;
-        if (!fetch(_packageUrl, &archive, true)) {
-            fail(ErrorCode::NETWORK);
-        } else if (!unpack(archive)) {
-            fail(ErrorCode::UNCOMPRESS);
-        } else {
-            UserDefault::getInstance()->setStringForKey(versionKey().c_str(), _version);
+    if (_worker.joinable()) _worker.join();  // the last update's worker, already done
+    _updating = true;
+    _lastPercent = -1;
+    _postedPercent = -1;
+    retain();  // released by the update's last notice
+    _worker = std::thread(&AssetsManager::runUpdate, this, getVersion());
+}
+
+void AssetsManager::runUpdate(const std::string& recordedVersion) {
+    std::string version;
+    if (!fetch(_versionFileUrl, &version, false)) {
+        finishUpdate([this] { fail(ErrorCode::NETWORK); });
+        return;
+    }
+    if (version == recordedVersion) {
+        finishUpdate([this] { fail(ErrorCode::NO_NEW_VERSION); });
+        return;
+    }
+    std::string archive;
+    if (!fetch(_packageUrl, &archive, true)) {
+        finishUpdate([this] { fail(ErrorCode::NETWORK); });
+    } else if (!unpack(archive)) {
+        finishUpdate([this] { fail(ErrorCode::UNCOMPRESS); });
+    } else {
+        finishUpdate([this, version] {
+            _version = version;
+            UserDefault::getInstance()->setStringForKey(versionKey().c_str(), version);
             UserDefault::getInstance()->flush();
             FileUtils::getInstance()->addSearchPath(_storagePath, true);
             progress(100);
             if (_successCallback) _successCallback();
             if (_delegate) _delegate->onUpdateSuccess();
-        }
+        });
     }
-    release();
+}
+
+// On the worker: a changed percent becomes a notice of the next frame.
+void AssetsManager::postProgress(int percent) {
+    if (percent == _postedPercent) return;
+    _postedPercent = percent;
+    Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+        [this, percent] { progress(percent); });
+}
+
+// On the worker, its last step: the notice runs on the main thread and ends the update.
+void AssetsManager::finishUpdate(std::function<void()> notice) {
+    Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, notice] {
+        _updating = false;
+        notice();
+        release();
+    });
 }
 
 }  // namespace cocos2d::extension

@@ -3,10 +3,12 @@
 // recorded last (in UserDefault under "current-version-code<storage path>"), downloads the
 // package (a zip archive) from the package URL, unpacks it into the storage path and records the
 // new version. URLs may be http(s) or file URLs (a local folder). The delegate hears the download
-// progress in percent, success, and errors by code. The work runs on the calling thread: update()
-// returns when the update is over.
+// progress in percent, success, and errors by code. update() returns at once: the version check,
+// the download and the unpacking run on a worker thread, and the delegate hears every notice on
+// the main thread, from the director's frames.
 
 #include <string>
+#include <thread>
 
 #include "2d/Node.h"
 
@@ -40,21 +42,20 @@ public:
     // Fetches the version text; true when it differs from the recorded one (else the delegate
     // hears NO_NEW_VERSION, or NETWORK when it cannot be fetched).
     virtual bool checkUpdate();
-    // Checks, downloads, unpacks and records the new version, telling the delegate.
+    // Starts checking, downloading, unpacking and recording the new version on a worker; the
+    // delegate hears how it goes during the next frames. A call while an update runs does
+    // nothing. The manager stays alive until the update's last notice.
     virtual void update();
 
-    const char* getPackageUrl() const {
-        return _packageUrl.empty() ? nullptr : _packageUrl.c_str();
-    }
+    // The URLs and the path are texts, empty when unset.
+    const char* getPackageUrl() const { return _packageUrl.c_str(); }
     void setPackageUrl(const char* url) { _packageUrl = url ? url : ""; }
     const char* getStoragePath() const {
         return _storagePath.empty() ? nullptr : _storagePath.c_str();
     }
     // The path ends with a slash; the folder is made when missing.
     void setStoragePath(const char* path);
-    const char* getVersionFileUrl() const {
-        return _versionFileUrl.empty() ? nullptr : _versionFileUrl.c_str();
-    }
+    const char* getVersionFileUrl() const { return _versionFileUrl.c_str(); }
     void setVersionFileUrl(const char* url) { _versionFileUrl = url ? url : ""; }
     // The recorded version.
     std::string getVersion();
@@ -69,13 +70,21 @@ private:
     std::string versionKey() const;
     void fail(ErrorCode code);
     void progress(int percent);
-    // Downloads the URL into out; progress goes to the delegate when report is true.
+    // Downloads the URL into out; on the worker, progress goes to the delegate when report is
+    // true.
     bool fetch(const std::string& url, std::string* out, bool report);
     bool unpack(const std::string& archive);
+    // The worker's part of update(), and how it hands its notices to the main thread.
+    void runUpdate(const std::string& recordedVersion);
+    void postProgress(int percent);
+    void finishUpdate(std::function<void()> notice);
 
     std::string _packageUrl, _versionFileUrl, _storagePath, _version;
     unsigned int _connectionTimeout = 0;
     int _lastPercent = -1;
+    int _postedPercent = -1;  // the worker's last progress notice
+    bool _updating = false;
+    std::thread _worker;
     AssetsManagerDelegateProtocol* _delegate = nullptr;
     ErrorCallback _errorCallback;
     ProgressCallback _progressCallback;

@@ -1,8 +1,15 @@
 #include "scene-builder/CCBAnimationManager.h"
 
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "2d/TweenFunction.h"
 #include "base/Log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
+#include <set>
 
 namespace cocosbuilder {
 
@@ -16,6 +23,167 @@ void holdManagerRef(T*& slot, T* object) {
     slot = object;
 }
 
+// Key-frame actions run under this tag, so a new sequence stops them and no other action.
+constexpr int kKeyframeActionTag = 0x0ccb;
+
+float easedProgress(const CCBKeyframe& from, float t) {
+    namespace tf = cocos2d::tweenfunc;
+    using E = CCBKeyframe::EasingType;
+    const float opt = from.getEasingOpt();
+    const float rate = opt > 0 ? opt : 3.0f;
+    const float period = opt > 0 ? opt : 0.3f;
+    switch (from.getEasingType()) {
+        case E::INSTANT:
+            return t < 1 ? 0.0f : 1.0f;
+        case E::LINEAR:
+            return t;
+        case E::CUBIC_IN:
+            return tf::easeIn(t, rate);
+        case E::CUBIC_OUT:
+            return tf::easeOut(t, rate);
+        case E::CUBIC_INOUT:
+            return tf::easeInOut(t, rate);
+        case E::ELASTIC_IN:
+            return tf::elasticEaseIn(t, period);
+        case E::ELASTIC_OUT:
+            return tf::elasticEaseOut(t, period);
+        case E::ELASTIC_INOUT:
+            return tf::elasticEaseInOut(t, period);
+        case E::BOUNCE_IN:
+            return tf::bounceEaseIn(t);
+        case E::BOUNCE_OUT:
+            return tf::bounceEaseOut(t);
+        case E::BOUNCE_INOUT:
+            return tf::bounceEaseInOut(t);
+        case E::BACK_IN:
+            return tf::backEaseIn(t);
+        case E::BACK_OUT:
+            return tf::backEaseOut(t);
+        case E::BACK_INOUT:
+            return tf::backEaseInOut(t);
+    }
+    return t;
+}
+
+std::vector<float> numbersOf(const cocos2d::Value& value) {
+    std::vector<float> numbers;
+    if (value.getType() == cocos2d::Value::Type::VECTOR) {
+        for (const cocos2d::Value& v : value.asValueVector()) numbers.push_back(v.asFloat());
+    } else if (value.getType() != cocos2d::Value::Type::NONE) {
+        numbers.push_back(value.asFloat());
+    }
+    return numbers;
+}
+
+cocos2d::Value valueOfNumbers(std::initializer_list<float> numbers) {
+    cocos2d::ValueVector list;
+    for (float n : numbers) list.emplace_back(n);
+    return cocos2d::Value(list);
+}
+
+uint8_t byteOf(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+// Sets a node's animatable property: "position" [x, y], "scale" [x, y] (or one number),
+// "rotation", "rotationX", "rotationY", "skew" [x, y], "opacity", "color" [r, g, b], "visible"
+// and "displayFrame" (a sprite frame name, else an image file, on a sprite).
+void applyProperty(cocos2d::Node* node, const std::string& name, const cocos2d::Value& value) {
+    if (name == "visible") {
+        node->setVisible(value.asBool());
+        return;
+    }
+    if (name == "displayFrame") {
+        auto* sprite = dynamic_cast<cocos2d::Sprite*>(node);
+        const std::string frameName = value.asString();
+        if (!sprite || frameName.empty()) return;
+        if (auto* frame =
+                cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName)) {
+            sprite->setSpriteFrame(frame);
+        } else {
+            sprite->setTexture(frameName);
+        }
+        return;
+    }
+    const std::vector<float> n = numbersOf(value);
+    if (n.empty()) return;
+    const float second = n.size() > 1 ? n[1] : n[0];
+    if (name == "position") {
+        node->setPosition(n[0], n.size() > 1 ? n[1] : node->getPositionY());
+    } else if (name == "scale") {
+        node->setScaleX(n[0]);
+        node->setScaleY(second);
+    } else if (name == "rotation") {
+        node->setRotation(n[0]);
+    } else if (name == "rotationX") {
+        node->setRotationSkewX(n[0]);
+    } else if (name == "rotationY") {
+        node->setRotationSkewY(n[0]);
+    } else if (name == "skew") {
+        node->setSkewX(n[0]);
+        node->setSkewY(n.size() > 1 ? n[1] : 0);
+    } else if (name == "opacity") {
+        node->setOpacity(byteOf(n[0]));
+    } else if (name == "color" && n.size() >= 3) {
+        node->setColor(cocos2d::Color3B(byteOf(n[0]), byteOf(n[1]), byteOf(n[2])));
+    }
+}
+
+// The node's current value of a property, in the form applyProperty takes.
+cocos2d::Value propertyOf(cocos2d::Node* node, const std::string& name) {
+    if (name == "visible") return cocos2d::Value(node->isVisible());
+    if (name == "position") return valueOfNumbers({node->getPositionX(), node->getPositionY()});
+    if (name == "scale") return valueOfNumbers({node->getScaleX(), node->getScaleY()});
+    if (name == "rotation") return cocos2d::Value(node->getRotation());
+    if (name == "rotationX") return cocos2d::Value(node->getRotationSkewX());
+    if (name == "rotationY") return cocos2d::Value(node->getRotationSkewY());
+    if (name == "skew") return valueOfNumbers({node->getSkewX(), node->getSkewY()});
+    if (name == "opacity") return cocos2d::Value(static_cast<int>(node->getOpacity()));
+    if (name == "color") {
+        const cocos2d::Color3B c = node->getColor();
+        return valueOfNumbers({float(c.r), float(c.g), float(c.b)});
+    }
+    return cocos2d::Value();
+}
+
+// Moves a node's property from one key frame's value to the next one's along the first's
+// easing; values that do not interpolate (visibility, sprite frames) change at the end.
+class KeyframeTween : public cocos2d::ActionInterval {
+public:
+    static KeyframeTween* create(float duration, const std::string& property, CCBKeyframe* from,
+                                 CCBKeyframe* to) {
+        auto* tween = new (std::nothrow) KeyframeTween();
+        if (!tween) return nullptr;
+        tween->initWithDuration(duration);
+        tween->_property = property;
+        tween->_from = from->getValue();
+        tween->_to = to->getValue();
+        tween->_fromFrame.setEasingType(from->getEasingType());
+        tween->_fromFrame.setEasingOpt(from->getEasingOpt());
+        tween->autorelease();
+        return tween;
+    }
+
+    void update(float t) override {
+        cocos2d::Node* node = getTarget();
+        if (!node) return;
+        const float p = easedProgress(_fromFrame, std::clamp(t, 0.0f, 1.0f));
+        const std::vector<float> a = numbersOf(_from), b = numbersOf(_to);
+        const bool numeric = _property != "visible" && _property != "displayFrame" && !a.empty() &&
+                             a.size() == b.size();
+        if (!numeric) {
+            if (t >= 1) applyProperty(node, _property, _to);
+            return;
+        }
+        cocos2d::ValueVector mixed;
+        for (std::size_t i = 0; i < a.size(); ++i) mixed.emplace_back(a[i] + (b[i] - a[i]) * p);
+        applyProperty(node, _property, cocos2d::Value(mixed));
+    }
+
+private:
+    std::string _property;
+    cocos2d::Value _from, _to;
+    CCBKeyframe _fromFrame;
+};
+
 }  // namespace
 
 CCBAnimationManager::CCBAnimationManager() { init(); }
@@ -27,6 +195,9 @@ CCBAnimationManager::~CCBAnimationManager() {
         for (auto& [name, object] : objects) object->release();
     }
     for (auto& [name, callFunc] : _callFuncs) callFunc->release();
+    for (auto& [node, animated] : _nodeSequences) {
+        if (animated.retained) node->release();
+    }
 }
 
 bool CCBAnimationManager::init() { return true; }
@@ -65,8 +236,28 @@ const cocos2d::Size& CCBAnimationManager::getContainerSize(cocos2d::Node* node) 
     return node ? node->getContentSize() : _rootContainerSize;
 }
 
-void CCBAnimationManager::addNode(cocos2d::Node* node, const std::map<int, std::string>&) {
-    if (node) _baseValues[node];
+void CCBAnimationManager::addNode(cocos2d::Node* node, const NodeSequences& seq) {
+    if (!node) return;
+    AnimatedNode& animated = _nodeSequences[node];
+    if (!animated.retained && node != _rootNode) {
+        node->retain();
+        animated.retained = true;
+    }
+    for (const auto& [id, properties] : seq) {
+        for (CCBSequenceProperty* property : properties) {
+            const std::string name = property->getName();
+            auto& base = _baseValues[node];
+            if (!base.count(name)) {
+                if (name == "displayFrame") {
+                    if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(node))
+                        setObject(sprite->getSpriteFrame(), node, name);
+                } else {
+                    base[name] = propertyOf(node, name);
+                }
+            }
+            animated.sequences[id].pushBack(property);
+        }
+    }
 }
 
 void CCBAnimationManager::setBaseValue(const cocos2d::Value& value, cocos2d::Node* node,
@@ -87,6 +278,16 @@ void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* fromNode, cocos2
     if (auto it = _baseValues.find(fromNode); it != _baseValues.end()) {
         _baseValues[toNode] = std::move(it->second);
         _baseValues.erase(fromNode);
+    }
+    if (auto it = _nodeSequences.find(fromNode); it != _nodeSequences.end()) {
+        AnimatedNode moved = std::move(it->second);
+        if (moved.retained) fromNode->release();
+        _nodeSequences.erase(it);
+        moved.retained = toNode != _rootNode;
+        if (moved.retained) toNode->retain();
+        AnimatedNode& slot = _nodeSequences[toNode];
+        if (slot.retained) toNode->release();
+        slot = std::move(moved);
     }
     if (auto it = _objects.find(fromNode); it != _objects.end()) {
         auto objects = std::move(it->second);
@@ -151,6 +352,7 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
     }
     stopRunning();
     holdManagerRef(_runningSequence, seq);
+    runKeyframes(sequenceId, tweenDuration);
     cocos2d::Vector<cocos2d::FiniteTimeAction*> steps;
     steps.pushBack(cocos2d::DelayTime::create(seq->getDuration() + tweenDuration));
     steps.pushBack(cocos2d::CallFunc::create([this] { sequenceCompleted(); }));
@@ -161,6 +363,59 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
     }
     holdManagerRef(_runningAction, action);
     _rootNode->runAction(_runningAction);
+}
+
+void CCBAnimationManager::runKeyframes(int sequenceId, float tweenDuration) {
+    for (auto& [node, animated] : _nodeSequences) {
+        node->stopAllActionsByTag(kKeyframeActionTag);
+        std::set<std::string> animatedHere;
+        if (auto it = animated.sequences.find(sequenceId); it != animated.sequences.end()) {
+            for (CCBSequenceProperty* property : it->second) {
+                auto& keyframes = property->getKeyframes();
+                if (keyframes.empty()) continue;
+                const std::string name = property->getName();
+                animatedHere.insert(name);
+                cocos2d::Vector<cocos2d::FiniteTimeAction*> steps;
+                CCBKeyframe* first = keyframes.at(0);
+                // The first key frame's value is set at once (reached over the tween duration).
+                if (tweenDuration > 0) {
+                    CCBKeyframe now;
+                    now.setValue(propertyOf(node, name));
+                    if (auto* tween = KeyframeTween::create(tweenDuration, name, &now, first))
+                        steps.pushBack(tween);
+                } else {
+                    applyProperty(node, name, first->getValue());
+                }
+                if (first->getTime() > 0)
+                    steps.pushBack(cocos2d::DelayTime::create(first->getTime()));
+                for (std::size_t i = 1; i < keyframes.size(); ++i) {
+                    CCBKeyframe* from = keyframes.at(i - 1);
+                    CCBKeyframe* to = keyframes.at(i);
+                    const float span = std::max(0.0f, to->getTime() - from->getTime());
+                    if (auto* tween = KeyframeTween::create(span, name, from, to))
+                        steps.pushBack(tween);
+                }
+                if (steps.empty()) continue;
+                cocos2d::Action* action = cocos2d::Sequence::create(steps);
+                if (!action) continue;
+                action->setTag(kKeyframeActionTag);
+                node->runAction(action);
+            }
+        }
+        // What this sequence leaves alone goes back to how the document set it.
+        for (const auto& [name, base] : _baseValues[node]) {
+            if (!animatedHere.count(name)) applyProperty(node, name, base);
+        }
+        if (!animatedHere.count("displayFrame")) {
+            auto objects = _objects.find(node);
+            auto* sprite = dynamic_cast<cocos2d::Sprite*>(node);
+            if (sprite && objects != _objects.end()) {
+                auto frame = objects->second.find("displayFrame");
+                if (frame != objects->second.end())
+                    sprite->setSpriteFrame(dynamic_cast<cocos2d::SpriteFrame*>(frame->second));
+            }
+        }
+    }
 }
 
 void CCBAnimationManager::sequenceCompleted() {
@@ -208,10 +463,16 @@ cocos2d::Sequence* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProp
         if (wait > 0) steps.pushBack(cocos2d::DelayTime::create(wait));
         // Key frame values are [name, target]; the action is looked up when the frame comes, so
         // a call-func set after the run starts is still called.
+        // Scripts bind a key frame's function under "target:name" (as the manager lists it in
+        // its key-frame callbacks); the bare name is looked up too.
         const cocos2d::ValueVector& value = keyframe->getValue().asValueVector();
         const std::string name = value.empty() ? "" : value[0].asString();
-        steps.pushBack(cocos2d::CallFunc::create([this, name] {
-            if (cocos2d::CallFunc* callFunc = getCallFunc(name)) {
+        const std::string listed =
+            (value.size() > 1 ? std::to_string(value[1].asInt()) : std::string("0")) + ":" + name;
+        steps.pushBack(cocos2d::CallFunc::create([this, name, listed] {
+            cocos2d::CallFunc* callFunc = getCallFunc(listed);
+            if (!callFunc) callFunc = getCallFunc(name);
+            if (callFunc) {
                 callFunc->retain();
                 callFunc->execute();
                 callFunc->release();

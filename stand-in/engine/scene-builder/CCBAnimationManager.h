@@ -52,7 +52,10 @@ public:
     // The node's content size, or the root container's for no node.
     const cocos2d::Size& getContainerSize(cocos2d::Node* node);
 
-    void addNode(cocos2d::Node* node, const std::map<int, std::string>& seq);
+    // The key-frame properties of a node by sequence id. The node is held (the root, which holds
+    // the manager, is not), and its values before any sequence are kept as its base values.
+    using NodeSequences = std::map<int, cocos2d::Vector<CCBSequenceProperty*>>;
+    void addNode(cocos2d::Node* node, const NodeSequences& seq);
     void setBaseValue(const cocos2d::Value& value, cocos2d::Node* node,
                       const std::string& propName);
     void setObject(cocos2d::Ref* obj, cocos2d::Node* node, const std::string& propName);
@@ -85,6 +88,15 @@ private:
     void stopRunning();
 
     cocos2d::Vector<CCBSequence*> _sequences;
+    // Starts the key frames of a sequence on every node; properties the sequence does not
+    // animate go back to their base values.
+    void runKeyframes(int sequenceId, float tweenDuration);
+
+    struct AnimatedNode {
+        NodeSequences sequences;
+        bool retained = false;
+    };
+    std::map<cocos2d::Node*, AnimatedNode> _nodeSequences;
     std::map<cocos2d::Node*, std::map<std::string, cocos2d::Value>> _baseValues;
     std::map<cocos2d::Node*, std::map<std::string, cocos2d::Ref*>> _objects;  // retained
     std::map<std::string, cocos2d::CallFunc*> _callFuncs;                     // retained

@@ -12,6 +12,9 @@
 
 #include <rapidjson/document.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <new>
 
@@ -59,10 +62,19 @@ uint8_t ccbByte(const CCBJson& object, const char* key, unsigned index) {
     return static_cast<uint8_t>(static_cast<int>(ccbListItem(object, key, index, 255)) & 0xff);
 }
 
+// An image named by a document: beside the document when it is there, else through the search
+// paths.
+std::string besideDocument(const std::string& folder, const std::string& file) {
+    if (folder.empty() || file.empty() || file.front() == '/') return file;
+    const std::string beside = folder + file;
+    return cocos2d::FileUtils::getInstance()->isFileExist(beside) ? beside : file;
+}
+
 // The node of a document class, or null for a class this reader does not know.
-cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json) {
+cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json,
+                                const std::string& folder) {
     using Maker = std::function<cocos2d::Node*(const CCBJson&)>;
-    static const std::map<std::string, Maker> makers = {
+    const std::map<std::string, Maker> makers = {
         {"Node", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::Node::create(); }},
         {"Layer", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::Layer::create(); }},
         {"LayerColor",
@@ -74,11 +86,12 @@ cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json) {
         {"LayerGradient",
          [](const CCBJson&) -> cocos2d::Node* { return cocos2d::LayerGradient::create(); }},
         {"Sprite",
-         [](const CCBJson& j) -> cocos2d::Node* {
+         [&folder](const CCBJson& j) -> cocos2d::Node* {
              const std::string frame = ccbText(j, "spriteFrame");
              if (!frame.empty()) return cocos2d::Sprite::createWithSpriteFrameName(frame);
              const std::string file = ccbText(j, "file");
-             return file.empty() ? cocos2d::Sprite::create() : cocos2d::Sprite::create(file);
+             return file.empty() ? cocos2d::Sprite::create()
+                                 : cocos2d::Sprite::create(besideDocument(folder, file));
          }},
         {"Label",
          [](const CCBJson& j) -> cocos2d::Node* {
@@ -88,8 +101,9 @@ cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json) {
         {"Menu", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::Menu::create(); }},
         {"MenuItem", [](const CCBJson&) -> cocos2d::Node* { return cocos2d::MenuItem::create(); }},
         {"MenuItemImage",
-         [](const CCBJson& j) -> cocos2d::Node* {
-             return cocos2d::MenuItemImage::create(ccbText(j, "normal"), ccbText(j, "selected"));
+         [&folder](const CCBJson& j) -> cocos2d::Node* {
+             return cocos2d::MenuItemImage::create(besideDocument(folder, ccbText(j, "normal")),
+                                                   besideDocument(folder, ccbText(j, "selected")));
          }},
         {"ControlButton",
          [](const CCBJson&) -> cocos2d::Node* {
@@ -98,6 +112,62 @@ cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json) {
     };
     auto it = makers.find(kind);
     return it == makers.end() ? nullptr : it->second(json);
+}
+
+// A key frame's value as its property takes it: numbers and lists of numbers, true or false
+// for "visible", a text for "displayFrame".
+cocos2d::Value keyframeValue(const CCBJson& v) {
+    if (v.IsNumber()) return cocos2d::Value(static_cast<float>(v.GetDouble()));
+    if (v.IsBool()) return cocos2d::Value(v.GetBool());
+    if (v.IsString()) return cocos2d::Value(std::string(v.GetString(), v.GetStringLength()));
+    if (!v.IsArray()) return cocos2d::Value();
+    cocos2d::ValueVector list;
+    for (const CCBJson& e : v.GetArray()) {
+        if (!e.IsNumber()) return cocos2d::Value();
+        list.emplace_back(static_cast<float>(e.GetDouble()));
+    }
+    return cocos2d::Value(list);
+}
+
+// "animatedProperties": { "<sequence id>": { "<property>": [ { "time", "value", "easing",
+// "easingOpt" } ... ] } }, key frames in time order.
+CCBAnimationManager::NodeSequences readAnimatedProperties(const CCBJson& json) {
+    CCBAnimationManager::NodeSequences sequences;
+    const CCBJson* all = ccbMember(json, "animatedProperties");
+    if (!all || !all->IsObject()) return sequences;
+    for (const auto& seq : all->GetObject()) {
+        char* end = nullptr;
+        const long id = std::strtol(seq.name.GetString(), &end, 10);
+        if (end == seq.name.GetString() || *end || !seq.value.IsObject() || id < INT32_MIN ||
+            id > INT32_MAX)
+            continue;
+        for (const auto& prop : seq.value.GetObject()) {
+            if (!prop.value.IsArray()) continue;
+            auto* property = new (std::nothrow) CCBSequenceProperty();
+            if (!property) continue;
+            property->autorelease();
+            property->setName(prop.name.GetString());
+            float last = 0;
+            for (const CCBJson& k : prop.value.GetArray()) {
+                const CCBJson* value = ccbMember(k, "value");
+                auto* keyframe = value ? new (std::nothrow) CCBKeyframe() : nullptr;
+                if (!keyframe) continue;
+                keyframe->autorelease();
+                const double time = ccbNumber(k, "time", last);
+                last = std::isfinite(time) ? std::max(last, static_cast<float>(time)) : last;
+                keyframe->setTime(last);
+                keyframe->setValue(keyframeValue(*value));
+                const double easing = ccbNumber(k, "easing", 1);
+                keyframe->setEasingType(static_cast<CCBKeyframe::EasingType>(
+                    easing >= 0 && easing <= 13 ? static_cast<int>(easing) : 1));
+                keyframe->setEasingOpt(static_cast<float>(ccbNumber(k, "easingOpt", 0)));
+                property->getKeyframes().pushBack(keyframe);
+            }
+            if (!property->getKeyframes().empty())
+                sequences[static_cast<int>(id)].pushBack(property);
+        }
+    }
+    return sequences;
 }
 
 }  // namespace
@@ -228,7 +298,11 @@ cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* fileName, cocos2d::R
         cocos2d::log("CCBReader: cannot find %s", fileName);
         return nullptr;
     }
-    return readNodeGraphFromData(files->getStringFromFile(path), owner, parentSize);
+    const auto slash = path.find_last_of('/');
+    _documentFolder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    cocos2d::Node* root = readNodeGraphFromData(files->getStringFromFile(path), owner, parentSize);
+    _documentFolder.clear();
+    return root;
 }
 
 cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, cocos2d::Ref* owner,
@@ -311,7 +385,7 @@ cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int d
     const CCBJson& json = *static_cast<const CCBJson*>(raw);
     if (!json.IsObject() || depth > kMaxDocumentDepth) return nullptr;
     const std::string kind = ccbText(json, "class");
-    cocos2d::Node* node = makeDocumentNode(kind, json);
+    cocos2d::Node* node = makeDocumentNode(kind, json, _documentFolder);
     if (!node) {
         cocos2d::log("CCBReader: skipping a node of unknown class '%s'", kind.c_str());
         return nullptr;
@@ -328,7 +402,15 @@ cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int d
             cocos2d::Size(static_cast<float>(ccbListItem(json, "contentSize", 0, 0)),
                           static_cast<float>(ccbListItem(json, "contentSize", 1, 0))));
     }
-    if (parent) parent->addChild(node);
+    if (parent) {
+        parent->addChild(node);
+    } else {
+        // The root holds its manager, which holds the other nodes it animates.
+        node->setUserObject(_animationManager);
+        _animationManager->setRootNode(node);
+    }
+    const CCBAnimationManager::NodeSequences animated = readAnimatedProperties(json);
+    if (!animated.empty()) _animationManager->addNode(node, animated);
 
     const std::string outlet = ccbText(json, "outlet");
     if (!outlet.empty()) {

@@ -14,11 +14,17 @@
 //                 { "class": "ControlButton", "selector": "onPress", "selectorTarget": 2,
 //                   "controlEvents": 32 },
 //                 { "class": "Sprite", "file": "hero.png", "outlet": "hero",
-//                   "outletTarget": 1 } ] } }
+//                   "outletTarget": 1, "animatedProperties": { "0": { "position": [
+//                     { "time": 0, "value": [0, 0], "easing": 1 },
+//                     { "time": 1.5, "value": [100, 0] } ] } } } ] } }
 //
 // Node classes: "Node", "Layer", "LayerColor" ("color": [r, g, b, a]), "LayerGradient",
 // "Sprite" ("file", or "spriteFrame"), "Label" ("text", "fontSize"), "Menu", "MenuItem",
 // "MenuItemImage" ("normal", "selected"), "ControlButton". Targets: 1 the owner, 2 the document.
+// Images are found beside the document first. "animatedProperties" gives a node's key frames by
+// sequence id and property ("position", "scale", "rotation", "rotationX", "rotationY", "skew",
+// "opacity", "color", "visible", "displayFrame"), each with its easing (CCBKeyframe::EasingType);
+// docs/editor-json-forms.md describes every field.
 #include "2d/Node.h"
 #include "base/Value.h"
 #include "base/Vector.h"
@@ -116,6 +122,7 @@ private:
     std::map<cocos2d::Node*, CCBAnimationManager*> _animationManagers;  // both retained
     cocos2d::Ref* _owner = nullptr;                                     // retained while reading
     std::string _ccbRootPath;
+    std::string _documentFolder;  // of the file being read, where its images are looked up first
     cocos2d::ValueVector _ownerOutletNames;
     cocos2d::Vector<cocos2d::Node*> _ownerOutletNodes;
     cocos2d::ValueVector _ownerCallbackNames;

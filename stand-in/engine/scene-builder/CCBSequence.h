@@ -9,9 +9,32 @@
 
 namespace cocosbuilder {
 
+// A key frame: its value at its time, reached from the key frame before along its easing.
 class CCBKeyframe : public cocos2d::Ref {
 public:
+    // How the value moves from this key frame to the next one.
+    enum class EasingType {
+        INSTANT,  // holds, then jumps at the next key frame
+        LINEAR,
+        CUBIC_IN,
+        CUBIC_OUT,
+        CUBIC_INOUT,
+        ELASTIC_IN,  // the option is the period
+        ELASTIC_OUT,
+        ELASTIC_INOUT,
+        BOUNCE_IN,
+        BOUNCE_OUT,
+        BOUNCE_INOUT,
+        BACK_IN,
+        BACK_OUT,
+        BACK_INOUT,
+    };
+
     CCBKeyframe() = default;
+    EasingType getEasingType() const { return _easingType; }
+    void setEasingType(EasingType type) { _easingType = type; }
+    float getEasingOpt() const { return _easingOpt; }
+    void setEasingOpt(float opt) { _easingOpt = opt; }
     const cocos2d::Value& getValue() const { return _value; }
     void setValue(const cocos2d::Value& value) { _value = value; }
     float getTime() const { return _time; }
@@ -20,6 +43,8 @@ public:
 private:
     cocos2d::Value _value;
     float _time = 0;
+    EasingType _easingType = EasingType::LINEAR;
+    float _easingOpt = 0;
 };
 
 class CCBSequenceProperty : public cocos2d::Ref {

@@ -2,6 +2,7 @@
 
 #include "ui/UILayout.h"
 #include "ui/UILayoutComponent.h"
+#include "ui/UIScrollView.h"
 
 namespace cocos2d::ui {
 
@@ -9,11 +10,18 @@ bool Helper::_activeLayout = true;
 
 namespace {
 
+// The children a widget was given: a scroll view's (a list view's) live in its inner container.
+const Vector<Node*>& given_children(Widget* widget) {
+    if (auto* scroll = dynamic_cast<ScrollView*>(widget); scroll && scroll->getInnerContainer())
+        return scroll->getInnerContainer()->getChildren();
+    return widget->getChildren();
+}
+
 template <class Match>
 Widget* seek_widget(Widget* root, const Match& match) {
     if (!root) return nullptr;
     if (match(root)) return root;
-    for (Node* child : root->getChildren()) {
+    for (Node* child : given_children(root)) {
         if (Widget* found = seek_widget(dynamic_cast<Widget*>(child), match)) return found;
     }
     return nullptr;

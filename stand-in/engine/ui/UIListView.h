@@ -54,6 +54,8 @@ public:
 
 protected:
     void copySpecialProperties(Widget* model) override;
+    // The items are copied with the list's properties.
+    void copyClonedWidgetChildren(Widget*) override {}
     void remedyLayoutParameter(Widget* item);
     void updateInnerContainerSize();
 

@@ -49,6 +49,8 @@ public:
 protected:
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
+    // The pages are copied with the view's properties.
+    void copyClonedWidgetChildren(Widget*) override {}
     void placePages();
     void dragBy(float offset);
     void releaseDrag();

@@ -160,6 +160,16 @@ void RichText::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
     Widget::visit(renderer, parentTransform, parentFlags);
 }
 
+void RichText::copySpecialProperties(Widget* model) {
+    auto* text = dynamic_cast<RichText*>(model);
+    if (!text) return;
+    _richElements = text->_richElements;
+    _verticalSpace = text->_verticalSpace;
+    _outlineColor = text->_outlineColor;
+    _outlineSize = text->_outlineSize;
+    _formatTextDirty = true;
+}
+
 // ---- layout
 
 void RichText::formatText() {
@@ -169,6 +179,7 @@ void RichText::formatText() {
     // Custom nodes keep their actions from one layout to the next.
     _elementRenderersContainer->removeAllChildrenWithCleanup(false);
     _rows.clear();
+    _rowHeights.clear();
     addNewLine();
     for (RichElement* element : _richElements) {
         if (auto* text = dynamic_cast<RichElementText*>(element)) {
@@ -188,6 +199,7 @@ void RichText::formatText() {
     }
     placeRenderers();
     _rows.clear();
+    _rowHeights.clear();
 }
 
 bool RichText::isSelfOrAncestor(const Node* node) const {
@@ -199,6 +211,7 @@ bool RichText::isSelfOrAncestor(const Node* node) const {
 void RichText::addNewLine() {
     _leftSpaceWidth = _customSize.width;
     _rows.emplace_back();
+    _rowHeights.push_back(0);
 }
 
 void RichText::pushToContainer(Node* renderer) { _rows.back().push_back(renderer); }
@@ -227,6 +240,11 @@ void RichText::handleTextRenderer(const std::string& text, const RichElementText
 }
 
 void RichText::handleTextLine(std::string rest, const RichElementText& element) {
+    // A blank line between two line breaks is as high as a line of the element's font.
+    if (rest.empty() && _rows.back().empty()) {
+        if (Label* blank = makeLabel(" ", element))
+            _rowHeights.back() = std::max(_rowHeights.back(), blank->getContentSize().height);
+    }
     while (!rest.empty()) {
         Label* label = makeLabel(rest, element);
         if (!label) return;
@@ -272,7 +290,7 @@ void RichText::placeRenderers() {
     std::vector<float> heights;
     float widest = 0, total = 0;
     for (const Row& row : _rows) {
-        float width = 0, height = 0;
+        float width = 0, height = _rowHeights[heights.size()];
         for (Node* part : row) {
             width += part->getContentSize().width;
             height = std::max(height, part->getContentSize().height);

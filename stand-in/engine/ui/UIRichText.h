@@ -111,6 +111,8 @@ public:
 
 protected:
     void onSizeChanged() override;
+    // A clone shows the same elements with the same spacing and outline.
+    void copySpecialProperties(Widget* model) override;
 
 private:
     using Row = std::vector<Node*>;
@@ -129,6 +131,7 @@ private:
     Vector<RichElement*> _richElements;
     Node* _elementRenderersContainer = nullptr;  // a protected child
     std::vector<Row> _rows;                      // while formatting
+    std::vector<float> _rowHeights;              // at least this high (a blank text line)
     float _leftSpaceWidth = 0;
     float _verticalSpace = 0;
     Color4B _outlineColor = Color4B::BLACK;

@@ -44,6 +44,11 @@ void ScrollView::removeAllChildrenWithCleanup(bool cleanup) {
     if (_innerContainer) _innerContainer->removeAllChildrenWithCleanup(cleanup);
 }
 
+void ScrollView::copyClonedWidgetChildren(Widget* model) {
+    auto* view = dynamic_cast<ScrollView*>(model);
+    if (view && view->_innerContainer) Widget::copyClonedWidgetChildren(view->_innerContainer);
+}
+
 void ScrollView::setLayoutType(Type type) {
     if (_innerContainer) _innerContainer->setLayoutType(type);
 }

@@ -47,6 +47,8 @@ public:
     void setLayoutType(Type type) override;
     Type getLayoutType() const override;
     void doLayout() override;
+    // The children added to a scroll view live in its inner container; a clone copies them.
+    void copyClonedWidgetChildren(Widget* model) override;
 
     virtual void setDirection(Direction direction) { _direction = direction; }
     Direction getDirection() const { return _direction; }

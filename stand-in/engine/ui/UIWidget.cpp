@@ -409,12 +409,16 @@ Widget* Widget::clone() {
     Widget* copy = createCloneInstance();
     if (!copy) return nullptr;
     copy->copyProperties(this);
-    for (Node* child : getChildren()) {
+    copy->copyClonedWidgetChildren(this);
+    return copy;
+}
+
+void Widget::copyClonedWidgetChildren(Widget* model) {
+    for (Node* child : model->getChildren()) {
         if (auto* widget = dynamic_cast<Widget*>(child)) {
-            if (Widget* childCopy = widget->clone()) copy->addChild(childCopy);
+            if (Widget* childCopy = widget->clone()) addChild(childCopy);
         }
     }
-    return copy;
 }
 
 void Widget::copyProperties(Widget* model) {

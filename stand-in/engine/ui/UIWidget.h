@@ -146,6 +146,8 @@ protected:
     // Copies what a clone carries: the widget's own state, then the subclass's (copySpecial).
     void copyProperties(Widget* model);
     virtual void copySpecialProperties(Widget*) {}
+    // Clones the model's widget children into this copy (a list view copies its items itself).
+    virtual void copyClonedWidgetChildren(Widget* model);
     virtual void adaptRenderers() {}
     // Sets the content size from a renderer's natural size when the widget adapts to it.
     void updateContentSizeWithTextureSize(const Size& size);

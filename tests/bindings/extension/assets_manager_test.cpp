@@ -54,6 +54,8 @@ TEST_F(AssetsManagerTest, UpdatesFromALocalPackageWithProgressAndSuccess) {
                                 storage.string())),
               "");
     ASSERT_EQ(run("am:update()"), "");
+    ASSERT_TRUE(waitFor("events[#events] == 'ok' or (events[#events] or ''):sub(1, 1) == 'e'"))
+        << events();
     const std::string got = events();
     // Progress in rising percents, ending at 100, then success.
     const std::string tail = "p100,ok";
@@ -72,7 +74,30 @@ TEST_F(AssetsManagerTest, UpdatesFromALocalPackageWithProgressAndSuccess) {
 
     // The same version again: no new version (code 2), nothing downloaded.
     ASSERT_EQ(run("events = {} am:update()"), "");
+    ASSERT_TRUE(waitFor("#events > 0")) << events();
     EXPECT_EQ(events(), "e2");
+}
+
+// A package served slowly: update() returns at once, the frames go on while it downloads, and
+// its progress reaches the delegate on the main thread across several frames before success. A
+// second update() while one runs does nothing.
+TEST_F(AssetsManagerTest, DownloadsOnAWorkerWhileTheFramesGoOn) {
+    server.serveFolder("/files", kFixtures);
+    ASSERT_EQ(run(managerScript(server.url("/files/package.zip?slow"), server.url("/ok"),
+                                storage.string()) +
+                  "frameOf = {}\n"
+                  "am:setDelegate(function(p)\n"
+                  "  events[#events + 1] = 'p' .. p\n"
+                  "  frameOf[cc.Director:getInstance():getTotalFrames()] = true\n"
+                  "end, 0)\n"
+                  "am:update() am:update()"),
+              "");
+    EXPECT_EQ(events(), "") << "nothing is heard before a frame";
+    ASSERT_TRUE(waitFor("events[#events] == 'ok'")) << events();
+    EXPECT_EQ(eval("local n = 0 for _ in pairs(frameOf) do n = n + 1 end return n >= 3"), "true")
+        << "progress over several frames: " << events();
+    EXPECT_EQ(server.hits("/ok"), 1) << "one update ran";
+    EXPECT_TRUE(fs::exists(storage / "hello.txt"));
 }
 
 TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
@@ -90,6 +115,7 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
     for (const auto& c : cases) {
         ASSERT_EQ(run(managerScript(c.package, c.version, storage.string()) + "am:update()"), "")
             << c.what;
+        ASSERT_TRUE(waitFor("(events[#events] or ''):sub(1, 1) == 'e'")) << c.what;
         const std::string got = events();
         EXPECT_EQ(got.substr(got.rfind(',') == std::string::npos ? 0 : got.rfind(',') + 1),
                   c.expected)
@@ -100,7 +126,9 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
 
 TEST_F(AssetsManagerTest, OneDelegateHoldsTheThreeKindsAndNewTakesNoStrings) {
     ASSERT_EQ(run(managerScript("", "", "")), "");
-    EXPECT_EQ(eval("return tostring(cc.AssetsManager:new():getPackageUrl())"), "nil");
+    // Unset URLs are empty texts; the unset storage path is nil.
+    EXPECT_EQ(eval("return tostring(cc.AssetsManager:new():getPackageUrl())"), "");
+    EXPECT_EQ(eval("return tostring(cc.AssetsManager:new():getVersionFileUrl())"), "");
     EXPECT_EQ(eval("return tostring(cc.AssetsManager:new():getStoragePath())"), "nil");
     // Without URLs the update cannot start: the delegate hears code 0.
     ASSERT_EQ(run("am:update()"), "");

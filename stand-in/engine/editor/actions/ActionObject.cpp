@@ -4,6 +4,7 @@
 #include "2d/Node.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "ui/UIWidget.h"
 
 #include <algorithm>
 #include <new>
@@ -30,13 +31,30 @@ bool actionJsonHas(const rapidjson::Value& object, const char* key) {
     return v && v->IsNumber();
 }
 
-cocos2d::Node* actionNodeWithTag(cocos2d::Node* node, int tag) {
+cocos2d::Node* nodeWithTag(cocos2d::Node* node, int tag) {
     if (!node) return nullptr;
     if (node->getTag() == tag) return node;
     for (cocos2d::Node* child : node->getChildren()) {
-        if (cocos2d::Node* found = actionNodeWithTag(child, tag)) return found;
+        if (cocos2d::Node* found = nodeWithTag(child, tag)) return found;
     }
     return nullptr;
+}
+
+cocos2d::ui::Widget* widgetWithActionTag(cocos2d::Node* node, int actionTag) {
+    auto* widget = dynamic_cast<cocos2d::ui::Widget*>(node);
+    if (widget && widget->getActionTag() == actionTag) return widget;
+    if (!node) return nullptr;
+    for (cocos2d::Node* child : node->getChildren()) {
+        if (cocos2d::ui::Widget* found = widgetWithActionTag(child, actionTag)) return found;
+    }
+    return nullptr;
+}
+
+// The node an action node moves: the widget of the tree with its action tag, else the node
+// with it as its tag.
+cocos2d::Node* actionNodeWithTag(cocos2d::Node* root, int tag) {
+    if (cocos2d::Node* widget = widgetWithActionTag(root, tag)) return widget;
+    return nodeWithTag(root, tag);
 }
 
 std::string lastPathComponent(const char* path) {
@@ -196,7 +214,8 @@ void ActionNode::playAction() {
     cocos2d::Node* node = actionNode();
     if (!node) return;
     stopAction();
-    cocos2d::Spawn* action = buildAction();
+    cocos2d::Spawn* spawn = buildAction();
+    cocos2d::Speed* action = spawn ? cocos2d::Speed::create(spawn, 1) : nullptr;
     if (!action) return;
     action->retain();
     if (_action) _action->release();
@@ -207,6 +226,10 @@ void ActionNode::playAction() {
 void ActionNode::stopAction() {
     cocos2d::Node* node = actionNode();
     if (node && _action) node->stopAction(_action);
+}
+
+void ActionNode::pauseAction() {
+    if (_action) _action->setSpeed(0);
 }
 
 bool ActionNode::isActionDoneOnce() const { return _action == nullptr || _action->isDone(); }
@@ -315,6 +338,7 @@ void ActionObject::play(cocos2d::CallFunc* func) {
 }
 
 void ActionObject::pause() {
+    for (ActionNode* node : _actionNodeList) node->pauseAction();
     _pause = true;
     _playing = false;
 }

@@ -26,6 +26,7 @@ namespace cocos2d {
 class Node;
 class Scheduler;
 class Spawn;
+class Speed;
 }  // namespace cocos2d
 
 namespace cocostudio {
@@ -56,6 +57,8 @@ public:
     bool updateActionToTimeLine(float time);
     void playAction();
     void stopAction();
+    // Holds the node where it is until the action is played or stopped again.
+    void pauseAction();
     bool isActionDoneOnce() const;
 
 private:
@@ -67,7 +70,7 @@ private:
     float _unitTime = 0.1f;
     int _actionTag = 0;
     cocos2d::Ref* _object = nullptr;
-    cocos2d::Spawn* _action = nullptr;  // the running action, retained
+    cocos2d::Speed* _action = nullptr;  // the running action (paused at speed 0), retained
     std::vector<cocos2d::Vector<ActionFrame*>> _frameArray;
 };
 
@@ -93,6 +96,7 @@ public:
     void play();
     // Plays, and runs the function (retained) each time all nodes are done.
     void play(cocos2d::CallFunc* func);
+    // Holds every node where it is until the next play or stop.
     void pause();
     void stop();
 

@@ -3,10 +3,55 @@
 #include <algorithm>
 #include <cmath>
 
+#include "2d/TweenFunction.h"
 #include "base/RetainInto.h"
 #include "editor/armature/Armature.h"
 
 namespace cocostudio {
+
+namespace {
+
+// The editor's easing curves by number: 0 linear, then in, out and in-out of each family.
+float eased(int easing, float t) {
+    namespace tf = cocos2d::tweenfunc;
+    using Curve = float (*)(float);
+    static constexpr Curve kCurves[] = {
+        tf::sineEaseIn,
+        tf::sineEaseOut,
+        tf::sineEaseInOut,
+        tf::quadraticIn,
+        tf::quadraticOut,
+        tf::quadraticInOut,
+        tf::cubicEaseIn,
+        tf::cubicEaseOut,
+        tf::cubicEaseInOut,
+        tf::quartEaseIn,
+        tf::quartEaseOut,
+        tf::quartEaseInOut,
+        tf::quintEaseIn,
+        tf::quintEaseOut,
+        tf::quintEaseInOut,
+        tf::expoEaseIn,
+        tf::expoEaseOut,
+        tf::expoEaseInOut,
+        tf::circEaseIn,
+        tf::circEaseOut,
+        tf::circEaseInOut,
+        [](float x) { return tf::elasticEaseIn(x, 0.3f); },
+        [](float x) { return tf::elasticEaseOut(x, 0.3f); },
+        [](float x) { return tf::elasticEaseInOut(x, 0.3f); },
+        tf::backEaseIn,
+        tf::backEaseOut,
+        tf::backEaseInOut,
+        tf::bounceEaseIn,
+        tf::bounceEaseOut,
+        tf::bounceEaseInOut,
+    };
+    constexpr int count = static_cast<int>(sizeof(kCurves) / sizeof(kCurves[0]));
+    return easing >= 1 && easing <= count ? kCurves[easing - 1](t) : t;
+}
+
+}  // namespace
 
 using cocos2d::retain_into;
 
@@ -33,8 +78,9 @@ bool Tween::init(Bone* bone) {
     return true;
 }
 
-void Tween::play(MovementBoneData* movementBoneData, int, int, int loop, int) {
+void Tween::play(MovementBoneData* movementBoneData, int, int, int loop, int tweenEasing) {
     retain_into(_movementBoneData, movementBoneData);
+    _movementEasing = tweenEasing;
     _loop = loop > 0;
     _rawDuration = movementBoneData ? static_cast<int>(movementBoneData->duration) : 0;
     _currentFrame = 0;
@@ -71,12 +117,15 @@ void Tween::arriveAt(float frame) {
     FrameData* tweenData = bone->getTweenData();
     if (tweenData) {
         tweenData->copy(key);
-        // Between a tweened key frame and the next one the transform moves linearly.
+        // Between a tweened key frame and the next one the transform and colour move along
+        // the key frame's easing (the movement's when the frame has none).
         if (key->isTween && at + 1 < frames.size()) {
             FrameData* next = frames.at(at + 1);
             const float span = static_cast<float>(next->frameID - key->frameID);
-            const float t = span > 0 ? (frame - static_cast<float>(key->frameID)) / span : 0;
+            float t = span > 0 ? (frame - static_cast<float>(key->frameID)) / span : 0;
             if (t > 0) {
+                t = eased(key->tweenEasing != 0 ? key->tweenEasing : _movementEasing,
+                          std::min(t, 1.0f));
                 auto lerp = [t](float a, float b) { return a + (b - a) * t; };
                 tweenData->x = lerp(key->x, next->x);
                 tweenData->y = lerp(key->y, next->y);
@@ -84,12 +133,26 @@ void Tween::arriveAt(float frame) {
                 tweenData->skewY = lerp(key->skewY, next->skewY);
                 tweenData->scaleX = lerp(key->scaleX, next->scaleX);
                 tweenData->scaleY = lerp(key->scaleY, next->scaleY);
+                if (key->isUseColorInfo || next->isUseColorInfo) {
+                    auto channel = [&](int a, int b) {
+                        return std::clamp(static_cast<int>(std::lround(
+                                              lerp(static_cast<float>(a), static_cast<float>(b)))),
+                                          0, 255);
+                    };
+                    tweenData->a = channel(key->a, next->a);
+                    tweenData->r = channel(key->r, next->r);
+                    tweenData->g = channel(key->g, next->g);
+                    tweenData->b = channel(key->b, next->b);
+                    tweenData->isUseColorInfo = true;
+                }
             }
         }
     }
     if (key->displayIndex != bone->getDisplayManager()->getCurrentDisplayIndex())
         bone->changeDisplayWithIndex(key->displayIndex, false);
     bone->applyTweenData();
+    bone->updateColor();
+    bone->updateZOrder();
 }
 
 // ArmatureAnimation ------------------------------------------------------------------------------

@@ -84,6 +84,7 @@ private:
     BackLink<Bone> _bone;
     BackLink<ArmatureAnimation> _animation;
     MovementBoneData* _movementBoneData = nullptr;  // held
+    int _movementEasing = 0;  // the movement's easing, for key frames without their own
 };
 
 class ArmatureAnimation : public ProcessBase {

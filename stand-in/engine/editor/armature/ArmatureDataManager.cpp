@@ -64,6 +64,18 @@ void read_transform(const JsonValue& v, BaseData* d) {
     d->skewY = json_number(v, "kY", 0);
     d->scaleX = json_number(v, "cX", 1);
     d->scaleY = json_number(v, "cY", 1);
+    // The colour: an object (or an array of one object) of "a", "r", "g", "b" bytes.
+    auto color = v.FindMember("color");
+    if (color == v.MemberEnd()) return;
+    const JsonValue* c = &color->value;
+    if (c->IsArray() && !c->Empty()) c = &(*c)[0];
+    if (!c->IsObject()) return;
+    const auto byte = [&](const char* key) { return std::clamp(json_int(*c, key, 255), 0, 255); };
+    d->a = byte("a");
+    d->r = byte("r");
+    d->g = byte("g");
+    d->b = byte("b");
+    d->isUseColorInfo = true;
 }
 
 ArmatureData* read_armature(const JsonValue& v) {
@@ -129,6 +141,7 @@ AnimationData* read_animation(const JsonValue& v) {
                 frame->duration = json_int(f, "dr", 1);
                 frame->displayIndex = json_int(f, "dI", 0);
                 frame->isTween = json_bool(f, "tweenFrame", true);
+                frame->tweenEasing = json_int(f, "twE", 0);
                 frame->strEvent = json_text(f, "evt");
                 frame->strMovement = json_text(f, "mov");
                 frame->strSound = json_text(f, "sound");

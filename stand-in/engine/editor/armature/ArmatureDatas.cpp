@@ -49,6 +49,7 @@ void FrameData::copy(const BaseData* other) {
     duration = frame->duration;
     displayIndex = frame->displayIndex;
     isTween = frame->isTween;
+    tweenEasing = frame->tweenEasing;
     strEvent = frame->strEvent;
     strMovement = frame->strMovement;
     strSound = frame->strSound;

@@ -67,6 +67,10 @@ public:
     int duration = 1;
     int displayIndex = 0;
     bool isTween = true;
+    // The easing from this key frame to the next (0 linear, then the editor's curves in the
+    // order sine, quad, cubic, quart, quint, expo, circ, elastic, back, bounce, each in, out and
+    // in-out: 1 to 30); 0 takes the movement's easing.
+    int tweenEasing = 0;
     std::string strEvent;
     std::string strMovement;
     std::string strSound;

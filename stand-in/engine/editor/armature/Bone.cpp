@@ -233,6 +233,9 @@ bool Bone::init() { return init(""); }
 bool Bone::init(const std::string& name) {
     if (!cocos2d::Node::init()) return false;
     setName(name);
+    // The bone's colour (its key frames' tint) reaches the display it shows.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     return _tweenData && _worldInfo && _tween && _displayManager;
 }
 
@@ -310,6 +313,7 @@ cocos2d::Mat4 Bone::getNodeToArmatureTransform() const {
     return t;
 }
 
+// The key frame's colour and opacity tint the bone, and through it the display it shows.
 void Bone::updateColor() {
     if (!_tweenData) return;
     setColor(cocos2d::Color3B(static_cast<uint8_t>(_tweenData->r),
@@ -320,13 +324,21 @@ void Bone::updateColor() {
 
 void Bone::updateZOrder() {
     const int rest = _boneData ? _boneData->zOrder : 0;
-    setLocalZOrder(rest + (_tweenData ? _tweenData->zOrder : 0));
+    const int z = rest + (_tweenData ? _tweenData->zOrder : 0);
+    if (z != getLocalZOrder()) setLocalZOrder(z);
 }
 
+// The rest pose and the key-frame transform add up (scales multiply). Skews are radians: kX
+// turns the bone's y axis and kY its x axis, so equal kX and -kY turn the bone clockwise.
 void Bone::applyTweenData() {
+    constexpr float kDegrees = 57.29577951308232f;
     const float restX = _boneData ? _boneData->x : 0, restY = _boneData ? _boneData->y : 0;
     const float tweenX = _tweenData ? _tweenData->x : 0, tweenY = _tweenData ? _tweenData->y : 0;
     setPosition(restX + tweenX, restY + tweenY);
+    const float skewX = (_boneData ? _boneData->skewX : 0) + (_tweenData ? _tweenData->skewX : 0);
+    const float skewY = (_boneData ? _boneData->skewY : 0) + (_tweenData ? _tweenData->skewY : 0);
+    setRotationSkewX(skewX * kDegrees);
+    setRotationSkewY(-skewY * kDegrees);
     if (_tweenData && _boneData) {
         setScaleX(_boneData->scaleX * _tweenData->scaleX);
         setScaleY(_boneData->scaleY * _tweenData->scaleY);

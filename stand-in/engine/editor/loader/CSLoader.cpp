@@ -99,6 +99,9 @@ void applyClassContent(Node* node, const json::Value& j, const std::string& file
     } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
         if (hasFile) button->loadTextureNormal(file);
         if (hasText) button->setTitleText(text);
+        if (json::has(j, "fontSize"))
+            button->setTitleFontSize(json::number(j, "fontSize", button->getTitleFontSize()));
+        if (json::has(j, "fontName")) button->setTitleFontName(json::text(j, "fontName"));
     } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(node)) {
         if (hasFile) bar->loadTexture(file);
         if (json::has(j, "percent")) bar->setPercent(json::number(j, "percent", 0));
@@ -108,10 +111,22 @@ void applyClassContent(Node* node, const json::Value& j, const std::string& file
         check->setSelected(json::boolean(j, "selected", check->isSelected()));
     } else if (auto* label = dynamic_cast<ui::Text*>(node)) {
         if (hasText) label->setString(text);
+        if (json::has(j, "fontSize"))
+            label->setFontSize(json::integer(j, "fontSize", label->getFontSize()));
+        if (json::has(j, "fontName")) label->setFontName(json::text(j, "fontName"));
     } else if (auto* atlas = dynamic_cast<ui::TextAtlas*>(node)) {
         if (hasText) atlas->setString(text);
     } else if (auto* field = dynamic_cast<ui::TextField*>(node)) {
         if (hasText) field->setString(text);
+        if (json::has(j, "fontSize"))
+            field->setFontSize(json::integer(j, "fontSize", field->getFontSize()));
+        if (json::has(j, "fontName")) field->setFontName(json::text(j, "fontName"));
+    }
+    if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && json::has(j, "blendFunc")) {
+        const BlendFunc current = sprite->getBlendFunc();
+        const json::Value& blend = *json::field(j, "blendFunc");
+        sprite->setBlendFunc({static_cast<GLenum>(json::integer(blend, "src", current.src)),
+                              static_cast<GLenum>(json::integer(blend, "dst", current.dst))});
     }
 }
 
@@ -138,6 +153,33 @@ void applyNodeProperties(Node* node, const json::Value& j) {
         node->setScaleY(scale.y);
     }
     node->setRotation(json::number(j, "rotation", node->getRotation()));
+    if (json::has(j, "rotationSkew")) {
+        const Vec2 r = pairOf(j, "rotationSkew", "x", "y",
+                              {node->getRotationSkewX(), node->getRotationSkewY()});
+        node->setRotationSkewX(r.x);
+        node->setRotationSkewY(r.y);
+    }
+    if (json::has(j, "skew")) {
+        const Vec2 skew = pairOf(j, "skew", "x", "y", {node->getSkewX(), node->getSkewY()});
+        node->setSkewX(skew.x);
+        node->setSkewY(skew.y);
+    }
+    if (const json::Value* color = json::field(j, "color")) {
+        const Color3B c = node->getColor();
+        const auto channel = [&](const char* key, uint8_t current) {
+            return static_cast<uint8_t>(std::clamp(json::integer(*color, key, current), 0, 255));
+        };
+        node->setColor(Color3B(channel("r", c.r), channel("g", c.g), channel("b", c.b)));
+    }
+    if (json::has(j, "flipX") || json::has(j, "flipY")) {
+        if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+            sprite->setFlippedX(json::boolean(j, "flipX", sprite->isFlippedX()));
+            sprite->setFlippedY(json::boolean(j, "flipY", sprite->isFlippedY()));
+        } else if (widget) {
+            widget->setFlippedX(json::boolean(j, "flipX", widget->isFlippedX()));
+            widget->setFlippedY(json::boolean(j, "flipY", widget->isFlippedY()));
+        }
+    }
     node->setVisible(json::boolean(j, "visible", node->isVisible()));
     if (json::has(j, "opacity"))
         node->setOpacity(
@@ -274,14 +316,15 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
             log("CSLoader: custom class %s is not registered", customName.c_str());
         }
     }
+    std::string file = json::text(j, "fileName");
+    if (!file.empty() && file.front() != '/') file = _jsonPath + file;
+    if (!node && className == "ProjectNode") node = makeNestedScene(file, callback, depth);
     if (!node) node = makeNodeOfClass(className);
     if (!node) {
         log("CSLoader: unknown node class \"%s\"", className.c_str());
         return nullptr;
     }
-    std::string file = json::text(j, "fileName");
-    if (!file.empty() && file.front() != '/') file = _jsonPath + file;
-    applyClassContent(node, j, file);
+    if (className != "ProjectNode") applyClassContent(node, j, file);
     applyNodeProperties(node, j);
     if (callback) callback(node);
     if (const json::Value* children = json::field(j, "children"); children && children->IsArray()) {
@@ -289,6 +332,38 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
             if (Node* child = makeNode(item, callback, depth + 1)) node->addChild(child);
         }
     }
+    return node;
+}
+
+// A nested scene: the tree of another scene file, its textures under that file's folder. A file
+// already being read further up (a scene that holds itself) is refused.
+Node* CSLoader::makeNestedScene(const std::string& file, const ccNodeLoadCallback& callback,
+                                int depth) {
+    auto* files = FileUtils::getInstance();
+    const std::string path = file.empty() ? "" : files->fullPathForFilename(file);
+    if (path.empty() || !files->isFileExist(path)) {
+        log("CSLoader: cannot find the nested scene %s", file.c_str());
+        return nullptr;
+    }
+    if (std::find(_nesting.begin(), _nesting.end(), path) != _nesting.end()) {
+        log("CSLoader: the scene %s holds itself", file.c_str());
+        return nullptr;
+    }
+    rapidjson::Document doc;
+    const std::string content = files->getStringFromFile(path);
+    doc.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str(),
+                                                                                  content.size());
+    const json::Value* tree = doc.HasParseError() ? nullptr : json::field(doc, "nodeTree");
+    if (!tree || !tree->IsObject()) {
+        log("CSLoader: the nested scene %s is no scene", file.c_str());
+        return nullptr;
+    }
+    const std::string outerPath = _jsonPath;
+    _jsonPath = file.substr(0, file.find_last_of('/') + 1);
+    _nesting.push_back(path);
+    Node* node = makeNode(*tree, callback, depth + 1);
+    _nesting.pop_back();
+    _jsonPath = outerPath;
     return node;
 }
 

@@ -19,7 +19,14 @@
 //     found beside the file when the loader records its JSON path (see setRecordJsonPath);
 //   - "text": the string of a Text, TextAtlas or TextField, the title of a Button;
 //   - "percent": of a LoadingBar or Slider; "selected": of a CheckBox;
+//   - "fontSize" and "fontName": of a Text or TextField, the title of a Button;
+//   - "blendFunc": { "src", "dst" } (GL blend factors) of a Sprite;
+//   - "flipX", "flipY": of a Sprite or a widget;
 //   - widgets only: "touchEnabled", "callBackName" and "callBackType" ("Touch" or "Click").
+// Every node also takes "color" { "r", "g", "b" }, "skew" { "x", "y" } (degrees) and
+// "rotationSkew" { "x", "y" } (degrees). A node of class "ProjectNode" is the tree of another
+// scene file, its "fileName" (found like a texture, its own textures beside it), dressed with
+// the keys of its entry; a scene that nests itself is refused with a log line.
 // "actionTag" gives the node an ActionTimelineData with that tag (and a widget its action tag),
 // which is how the tracks of the file's timeline find their nodes. "customClassName" names a
 // class registered with registerCustomClass that makes the node in place of "classname"'s.
@@ -37,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace cocos2d {
 
@@ -99,10 +107,12 @@ private:
                    const ccNodeLoadCallback& callback);
     Node* loadTree(const std::string& content, const ccNodeLoadCallback& callback);
     Node* makeNode(const rapidjson::Value& json, const ccNodeLoadCallback& callback, int depth);
+    Node* makeNestedScene(const std::string& file, const ccNodeLoadCallback& callback, int depth);
 
     std::string _jsonPath;
     bool _recordJsonPath = true;
     std::map<std::string, CustomClassCreator> _customClasses;
+    std::vector<std::string> _nesting;  // the nested scene files being read, outermost first
 };
 
 }  // namespace cocos2d

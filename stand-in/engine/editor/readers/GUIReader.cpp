@@ -9,6 +9,7 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
+#include "editor/actions/ActionObject.h"
 #include "editor/readers/JsonFields.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
@@ -369,6 +370,9 @@ Widget* GUIReader::readDocument(const rapidjson::Document& doc, const std::strin
     }
     if (root->getContentSize().width == 0 && root->getContentSize().height == 0)
         root->setContentSize(design);
+    // The file's actions act on the widgets of this tree, played by the file's name.
+    if (const Json* actions = jf::member(doc, "animation"); actions && actions->IsObject())
+        ActionManagerEx::getInstance()->initWithDictionary(name.c_str(), *actions, root);
     return root;
 }
 

@@ -127,7 +127,7 @@ t.run({
             cc.AssetsManager.new, cc.AssetsManager, {})
     local am = cc.AssetsManager:new("http://127.0.0.1/p.zip")
     t.equal(am:getPackageUrl(), "http://127.0.0.1/p.zip")
-    t.equal(am:getVersionFileUrl(), nil)
+    t.equal(am:getVersionFileUrl(), "", "an unset URL is an empty text")
   end },
   { "without its local manifest the manager says so at once", function()
     local am = cc.AssetsManagerEx:create(root .. "/none.manifest", root .. "/rows")

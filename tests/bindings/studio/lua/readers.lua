@@ -22,7 +22,7 @@ local badgeReader = ccs.CustomGUIReader:create("HeroBadge", makeBadge, dressBadg
 t.run({
   { "custom reader rows", function()
     t.equal(tolua.type(badgeReader), "ccs.CustomGUIReader", "create gives the reader")
-    t.equal(badgeReader:getReferenceCount(), 1, "the widget reader's reference")
+    t.equal(badgeReader:getReferenceCount(), 2, "the widget reader's reference and the box's")
     local count = "ccs.CustomGUIReader:create has wrong number of arguments: %d, was expecting 3"
     t.fails_exactly(count:format(2), ccs.CustomGUIReader.create, ccs.CustomGUIReader, "A", makeBadge)
     t.fails_exactly(count:format(3), ccs.CustomGUIReader.create, ccs.CustomGUIReader, {}, makeBadge,
@@ -114,13 +114,20 @@ t.run({
   { "a reader without property function replaces the first", function()
     local live = luarun.liveObjects()
     local plain = ccs.CustomGUIReader:create("HeroBadge", makeBadge, "not a function")
-    t.check(tolua.isnull(badgeReader), "the replaced reader is gone")
+    t.equal(badgeReader:getReferenceCount(), 1, "the widget reader lets the replaced one go")
+    t.equal(luarun.liveObjects(), live + 1, "the new reader, and the old one its box holds")
+    badgeReader:release()  -- as scripts written for the engine give back what they made
+    t.check(tolua.isnull(badgeReader), "the released reader is gone")
     t.equal(luarun.liveObjects(), live, "one reader for the other")
     local calls = #dressed
     local root = ccs.GUIReader:getInstance():widgetFromJsonFile(MENU)
     t.check(root:getChildByName("badge") ~= nil, "the later reader makes the badge")
     t.equal(#dressed, calls, "and applies no options")
-    t.equal(plain:getReferenceCount(), 1, "held by the widget reader only")
+    t.equal(plain:getReferenceCount(), 2, "held by the widget reader and its box")
+    plain:release()
+    t.equal(plain:getReferenceCount(), 1, "a released reader is still the widget reader's")
+    t.check(ccs.GUIReader:getInstance():widgetFromJsonFile(MENU):getChildByName("badge") ~= nil,
+            "and still makes its class")
   end },
   { "readers end with the widget reader", function()
     t.check(rawequal(ccs.GUIReader:destroyInstance(), ccs.GUIReader), "destroyInstance")

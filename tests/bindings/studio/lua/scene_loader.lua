@@ -18,10 +18,6 @@ local exact = {
     function() return cc.CSLoader:new(1) end },
   { "createTimeline with a dot", "cc.CSLoader:createTimeline has wrong number of arguments: 0, was expecting 1\n ",
     function() return cc.CSLoader.createTimeline(SCENE) end },
-  { "createTimeline with a table", "invalid arguments in function 'lua_cocos2dx_csloader_CSLoader_createTimeline'",
-    function() return cc.CSLoader:createTimeline({}) end },
-  { "createTimeline with a function", "invalid arguments in function 'lua_cocos2dx_csloader_CSLoader_createTimeline'",
-    function() return cc.CSLoader:createTimeline(print) end },
   { "getInstance with a dot", "cc.CSLoader:getInstance has wrong number of arguments: -1, was expecting 0\n ",
     function() return cc.CSLoader.getInstance() end },
   { "loadNodeWithFile reads a text", "invalid arguments in function 'lua_cocos2dx_csloader_CSLoader_loadNodeWithFile'",
@@ -100,6 +96,9 @@ local more = {
               "an unknown root class")
       t.equal(cc.CSLoader:createTimeline("fixtures/missing.json"), nil, "a missing timeline")
       t.equal(cc.CSLoader:createTimeline(nil), nil, "nil asks for the empty file name")
+      -- a file that is no text gives no result at all, and raises nothing
+      t.equal(select("#", cc.CSLoader:createTimeline({})), 0, "a table gives no result")
+      t.equal(select("#", cc.CSLoader:createTimeline(print)), 0, "a function gives no result")
     end },
   { "content in memory", function()
       local node = loader:loadNodeWithContent(
@@ -144,6 +143,28 @@ local more = {
       t.equal(find(root, "panel", "hp"):getPercent(), 75, "loading bar percent")
       t.equal(loader:bindCallback("onStart", "Click", start, root), false,
               "a plain node is no callback handler")
+    end },
+  { "fonts, colours, skews, flips, blending and a nested scene", function()
+      local root = cc.CSLoader:createNode("fixtures/scene_fields.json")
+      local title = find(root, "title")
+      t.close({ size = title:getFontSize(), font = title:getFontName(), color = title:getColor(),
+                skewX = title:getSkewX(), skewY = title:getSkewY(), flipX = title:isFlippedX(),
+                flipY = title:isFlippedY() },
+              { size = 31, font = "Arial", color = { r = 200, g = 100, b = 50 }, skewX = 10,
+                skewY = -5, flipX = true, flipY = false }, "the text", 0)
+      local hero = find(root, "hero")
+      t.close({ flipX = hero:isFlippedX(), flipY = hero:isFlippedY(), rx = hero:getRotationSkewX(),
+                ry = hero:getRotationSkewY(), blend = hero:getBlendFunc(), color = hero:getColor() },
+              { flipX = false, flipY = true, rx = 20, ry = 25, blend = { src = 770, dst = 1 },
+                color = { r = 255, g = 0, b = 255 } }, "the sprite", 0)
+      t.equal(find(root, "go"):getTitleFontSize(), 22, "the button's title size")
+      local inner = find(root, "inner")
+      t.close({ name = inner:getName(), tag = inner:getTag(), x = inner:getPositionX(),
+                y = inner:getPositionY(), children = #inner:getChildren() },
+              { name = "inner", tag = 5, x = 40, y = 60, children = 1 },
+              "the nested scene, dressed by its entry; the copy of itself is refused", 0)
+      t.close(find(inner, "badge"):getContentSize(), { width = 64, height = 32 },
+              "its texture beside the nested file")
     end },
   { "animation-info tables", function()
       local tl = cc.CSLoader:createTimeline(SCENE)
