@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "2d/ClippingNode.h"
@@ -21,8 +22,12 @@
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 #include "2d/TMXLayer.h"
 #include "2d/TMXTiledMap.h"
+#include "editor/armature/Armature.h"
+#include "editor/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
 #include "render_fixture.h"
 
@@ -70,6 +75,69 @@ protected:
     const Pixel black{0, 0, 0, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255},
         blue{0, 0, 255, 255};
 };
+
+// An armature bone's key frames as drawn: a 16 x 4 white bar at (16, 16) turns a quarter clockwise
+// and tints red over ten frames: half-way it lies diagonal in pink.
+TEST_F(NodeDrawingTest, ArmatureKeyFramesTurnAndTintTheirBone) {
+    using namespace cocostudio;
+    const Pixel clear{0, 0, 0, 0}, white{255, 255, 255, 255}, pink{255, 128, 128, 255};
+    SpriteFrameCache::getInstance()->addSpriteFrame(
+        SpriteFrame::createWithTexture(texture(white, 16), Rect(0, 0, 16, 4)), "armature_bar");
+    auto* bone = BoneData::create();
+    bone->name = "bar";
+    bone->x = bone->y = 16;
+    auto* display = SpriteDisplayData::create();
+    display->displayName = "armature_bar";
+    bone->addDisplayData(display);
+    auto* skeleton = ArmatureData::create();
+    skeleton->name = "turning";
+    skeleton->addBoneData(bone);
+    auto* track = MovementBoneData::create();
+    track->name = "bar";
+    track->duration = 10;
+    for (const auto& [index, turn, green] : {std::tuple{0, 0.0f, 255}, {10, 1.5707963f, 0}}) {
+        FrameData* frame = FrameData::create();
+        frame->frameID = index;
+        frame->skewX = turn;
+        frame->skewY = -turn;
+        frame->isUseColorInfo = true;
+        frame->g = frame->b = green;
+        track->addFrameData(frame);
+    }
+    auto* movement = MovementData::create();
+    movement->name = "turn";
+    movement->duration = 10;
+    movement->loop = false;
+    movement->addMovementBoneData(track);
+    auto* animation = AnimationData::create();
+    animation->name = "turning";
+    animation->addMovement(movement);
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    manager->addArmatureData("turning", skeleton);
+    manager->addAnimationData("turning", animation);
+    Armature* armature = Armature::create("turning");
+    ASSERT_NE(armature, nullptr);
+    armature->getAnimation()->play("turn");
+
+    const struct {
+        int frame;
+        Pixel centre, above, right;
+    } cases[] = {
+        {0, white, clear, white},
+        {5, pink, clear, clear},
+    };
+    for (const auto& c : cases) {
+        armature->getAnimation()->gotoAndPause(c.frame);
+        Image* image = render({armature}, Color4F(0, 0, 0, 0));
+        ASSERT_NE(image, nullptr);
+        const std::string what = "frame " + std::to_string(c.frame);
+        expectProbes(image, {{16, 16, c.centre}, {16, 22, c.above}, {22, 16, c.right}}, what);
+        image->release();
+    }
+    manager->removeArmatureData("turning");
+    manager->removeAnimationData("turning");
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName("armature_bar");
+}
 
 // Sprites of a batch in one draw call, a hidden one left out, a nested one in its parent's place.
 TEST_F(NodeDrawingTest, SpriteBatchNodeDrawsItsSpritesInOneCall) {
