@@ -83,7 +83,9 @@ void NativeWindowsHelper::showAlertForLua(int listener) {
 }
 
 std::string NativeWindowsHelper::getOpenUDID() {
-    if (_openUDID.empty()) _openUDID = storedDeviceId(FileUtils::getInstance()->getWritablePath());
+    if (_openUDID.empty() && !readAdapterMac(_openUDID)) {
+        _openUDID = storedDeviceId(FileUtils::getInstance()->getWritablePath());
+    }
     return _openUDID;
 }
 

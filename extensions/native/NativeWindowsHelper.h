@@ -28,8 +28,9 @@ public:
     int addAlertButton(const char*) { return 0; }
     void showAlert(AlertViewDelegateProtocol* delegate);
     void showAlertForLua(int listener);
-    // A random identifier made once and kept in the file "device-id" of the writable folder (the
-    // one the shell keeps), never the hardware address; the same for the whole process.
+    // The first Ethernet adapter's hardware address ("00-1A-2B-3C-4D-5E"); on a machine without
+    // one, a random identifier made once and kept in the file "device-id" of the writable folder
+    // (the one the shell keeps). The same for the whole process.
     std::string getOpenUDID();
     std::string getInputText(const char* title, const char* message, const char* defaultValue);
 

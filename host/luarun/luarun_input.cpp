@@ -7,6 +7,9 @@
 //   luarun.touch("moved" | "ended" | "cancelled", {...})
 //   luarun.key(keyCode, pressed)   -- 7 (backspace) deletes and 35 (enter) returns when pressed
 //   luarun.text("abc")             -- typed characters, to the text field attached to the IME
+//   luarun.answerBoxes("ok")       -- the button every message box and alert is answered with
+//                                     ("ok", "cancel", "yes", "no"); with no argument no one
+//                                     answers, and each box takes its safe choice and logs it
 
 #include "host/luarun/luarun_input.h"
 
@@ -20,6 +23,7 @@
 
 #include "base/Director.h"
 #include "platform/GLView.h"
+#include "win32_control.h"
 
 namespace {
 
@@ -112,6 +116,25 @@ int text(lua_State* L) {
     return 0;
 }
 
+int answer_boxes(lua_State* L) {
+    static const struct {
+        const char* name;
+        int answer;
+    } buttons[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
+    int answer = 0;
+    if (!lua_isnoneornil(L, 1)) {
+        const char* name = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "";
+        for (const auto& b : buttons) {
+            if (std::strcmp(name, b.name) == 0) answer = b.answer;
+        }
+        if (!answer)
+            return luaL_error(
+                L, "luarun.answerBoxes: the button must be \"ok\", \"cancel\", \"yes\" or \"no\"");
+    }
+    win32_standin::setMessageBoxAnswer(answer);
+    return 0;
+}
+
 }  // namespace
 
 void luarun_register_input(lua_State* L) {
@@ -126,5 +149,7 @@ void luarun_register_input(lua_State* L) {
     lua_setfield(L, -2, "key");
     lua_pushcfunction(L, text);
     lua_setfield(L, -2, "text");
+    lua_pushcfunction(L, answer_boxes);
+    lua_setfield(L, -2, "answerBoxes");
     lua_setglobal(L, "luarun");
 }

@@ -181,12 +181,19 @@ void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& given) {
 }
 
 void SimulatorWin::openDebugLog(const std::string& path) {
+    cocos2d::setLogObserver(nullptr);
     if (_writeDebugLogFile) {
         std::fclose(_writeDebugLogFile);
         _writeDebugLogFile = nullptr;
     }
     if (!path.empty()) {
         _writeDebugLogFile = std::fopen(path.c_str(), "w");
+    }
+    if (_writeDebugLogFile) {
+        // Every line the engine, the scripts ("release_print", errors) and the shell log.
+        cocos2d::setLogObserver([](const char* line) {
+            if (g_instance) g_instance->appendDebugLog(line);
+        });
     }
 }
 
@@ -375,8 +382,8 @@ void SimulatorWin::buildMenus() {
 
 void SimulatorWin::appendDebugLog(const char* line) {
     if (_writeDebugLogFile && line) {
-        std::fputs(line, _writeDebugLogFile);
-        std::fputc('\n', _writeDebugLogFile);
+        // One write per line, so that lines logged by worker threads do not interleave.
+        std::fprintf(_writeDebugLogFile, "%s\n", line);
         std::fflush(_writeDebugLogFile);
     }
 }

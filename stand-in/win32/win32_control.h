@@ -23,9 +23,13 @@ struct Adapter {
     UINT type;
     std::vector<BYTE> address;
 };
+// The adapters GetAdaptersInfo lists. Until set, they are the machine's network interfaces
+// (/sys/class/net, or the folder named by HOST_NET_CLASS_DIR), read on the first call.
 void setAdapters(const std::vector<Adapter>& adapters);
 
-// The button MessageBoxW answers (IDOK at start) and the last style it was asked for.
+// The button MessageBoxW answers, and the last style it was asked for. At start (and with 0) no
+// one answers: a box takes its safe choice (Cancel, No, or OK for a plain notice) and says so on
+// standard output.
 void setMessageBoxAnswer(int answer);
 UINT lastMessageBoxStyle();
 
@@ -51,6 +55,13 @@ DialogShown lastDialog();
 
 // Fills the C runtime's wide argument vector from the process's narrow (UTF-8) one.
 void setArguments(int argc, char** argv);
+
+// What shows a window on the desktop follows it: the function is called after each MoveWindow
+// with the window's new rectangle. placeWindow moves the window's rectangle to where the desktop
+// put it, without calling that function.
+using WindowMoved = void (*)(HWND window, const RECT& rect, void* user);
+void setWindowMoved(HWND window, WindowMoved moved, void* user);
+void placeWindow(HWND window, int x, int y);
 
 // A drop of files, as the system hands it with WM_DROPFILES; DragFinish frees it.
 HDROP makeDrop(const std::vector<std::u16string>& files);

@@ -1,8 +1,12 @@
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <spawn.h>
@@ -37,6 +41,8 @@ struct Window {
     WNDPROC proc = nullptr;
     bool acceptsFiles = false;
     bool visible = false;
+    win32_standin::WindowMoved moved = nullptr;
+    void* movedUser = nullptr;
     HWND parent = nullptr;
     DWORD style = 0;
     std::u16string className;
@@ -58,8 +64,10 @@ struct State {
     int dpi = 96;
     bool languagesSet = false;
     std::vector<std::u16string> languages;
+    bool adaptersSet = false;
     std::vector<win32_standin::Adapter> adapters;
-    int messageBoxAnswer = IDOK;
+    // 0: no one answers, so a box takes its safe choice.
+    int messageBoxAnswer = 0;
     UINT lastMessageBoxStyle = 0;
     std::u16string lastCommandLine;
     win32_standin::DialogAnswer dialogAnswer;
@@ -339,6 +347,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL) {
         return fail(ERROR_INVALID_HANDLE);
     }
     window->rect = RECT{x, y, x + width, y + height};
+    if (window->moved) window->moved(handle, window->rect, window->movedUser);
     return TRUE;
 }
 
@@ -729,9 +738,51 @@ BOOL CloseHandle(HANDLE) { return TRUE; }
 
 // ---- message boxes
 
-int MessageBoxW(HWND, LPCWSTR, LPCWSTR, UINT type) {
-    state().lastMessageBoxStyle = type;
-    return state().messageBoxAnswer;
+namespace {
+
+// The button that changes nothing: Cancel where the box has one, No for a yes/no question, OK for
+// a plain notice.
+int safeAnswer(UINT type) {
+    switch (type & 0xF) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+            return IDCANCEL;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDOK;
+    }
+}
+
+const char* buttonName(int answer) {
+    switch (answer) {
+        case IDOK:
+            return "OK";
+        case IDCANCEL:
+            return "Cancel";
+        case IDYES:
+            return "Yes";
+        case IDNO:
+            return "No";
+        default:
+            return "?";
+    }
+}
+
+}  // namespace
+
+int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
+    State& s = state();
+    s.lastMessageBoxStyle = type;
+    if (s.messageBoxAnswer) {
+        return s.messageBoxAnswer;
+    }
+    const int answer = safeAnswer(type);
+    std::fprintf(stdout, "MessageBox \"%s\": \"%s\" shown to no one; answered %s\n",
+                 caption ? win32_standin::utf16ToUtf8(caption).c_str() : "",
+                 text ? win32_standin::utf16ToUtf8(text).c_str() : "", buttonName(answer));
+    std::fflush(stdout);
+    return answer;
 }
 
 // ---- language and adapters
@@ -763,10 +814,85 @@ BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* numLanguages, WCHAR* buffer
     return TRUE;
 }
 
+namespace {
+
+std::string firstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// "aa:bb:cc:dd:ee:ff" as bytes; empty when the text is not such an address or is all zeros.
+std::vector<BYTE> hardwareAddress(const std::string& text) {
+    std::vector<BYTE> bytes;
+    bool any = false;
+    for (size_t at = 0; at < text.size(); at += 3) {
+        const bool pair = at + 2 <= text.size() &&
+                          std::isxdigit(static_cast<unsigned char>(text[at])) &&
+                          std::isxdigit(static_cast<unsigned char>(text[at + 1]));
+        const bool separated =
+            at + 2 == text.size() || (text[at + 2] == ':' && at + 3 < text.size());
+        if (!pair || !separated || bytes.size() == MAX_ADAPTER_ADDRESS_LENGTH) {
+            return {};
+        }
+        const auto value = static_cast<BYTE>(std::stoul(text.substr(at, 2), nullptr, 16));
+        bytes.push_back(value);
+        any = any || value != 0;
+    }
+    return any ? bytes : std::vector<BYTE>{};
+}
+
+// The machine's network interfaces in the order of their index, typed as Windows types its
+// adapters: a wireless one as IEEE 802.11, an Ethernet one that sits on a device as Ethernet, a
+// loopback as loopback, and the rest (bridges, tunnels, virtual Ethernet) as other.
+// HOST_NET_CLASS_DIR names another folder of the same form (for tests).
+std::vector<win32_standin::Adapter> adaptersOfSystem() {
+    namespace fs = std::filesystem;
+    const char* given = std::getenv("HOST_NET_CLASS_DIR");
+    const fs::path root = given && *given ? given : "/sys/class/net";
+    struct Found {
+        long index;
+        std::string name;
+        win32_standin::Adapter adapter;
+    };
+    std::vector<Found> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
+        const fs::path dir = entry.path();
+        const long kind = std::strtol(firstLine(dir / "type").c_str(), nullptr, 10);
+        UINT type = MIB_IF_TYPE_OTHER;
+        if (kind == 1) {
+            if (fs::exists(dir / "wireless", error) || fs::exists(dir / "phy80211", error)) {
+                type = IF_TYPE_IEEE80211;
+            } else if (fs::exists(dir / "device", error)) {
+                type = MIB_IF_TYPE_ETHERNET;
+            }
+        } else if (kind == 772) {
+            type = MIB_IF_TYPE_LOOPBACK;
+        }
+        const long index = std::strtol(firstLine(dir / "ifindex").c_str(), nullptr, 10);
+        found.push_back(
+            {index, dir.filename().string(), {type, hardwareAddress(firstLine(dir / "address"))}});
+    }
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.index != b.index ? a.index < b.index : a.name < b.name;
+    });
+    std::vector<win32_standin::Adapter> adapters;
+    for (Found& f : found) adapters.push_back(std::move(f.adapter));
+    return adapters;
+}
+
+}  // namespace
+
 ULONG GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) {
     State& s = state();
     if (!size) {
         return ERROR_INVALID_PARAMETER;
+    }
+    if (!s.adaptersSet) {
+        s.adaptersSet = true;
+        s.adapters = adaptersOfSystem();
     }
     if (s.adapters.empty()) {
         return ERROR_NO_DATA;
@@ -888,7 +1014,10 @@ void setPreferredLanguages(const std::vector<std::u16string>& names) {
     state().languages = names;
 }
 
-void setAdapters(const std::vector<Adapter>& adapters) { state().adapters = adapters; }
+void setAdapters(const std::vector<Adapter>& adapters) {
+    state().adaptersSet = true;
+    state().adapters = adapters;
+}
 
 void setMessageBoxAnswer(int answer) { state().messageBoxAnswer = answer; }
 void setDialogAnswer(const DialogAnswer& answer) { state().dialogAnswer = answer; }
@@ -903,6 +1032,20 @@ void setArguments(int argc, char** argv) {
     g_argumentPointers.push_back(nullptr);
     __argc = argc;
     __wargv = g_argumentPointers.data();
+}
+
+void setWindowMoved(HWND handle, WindowMoved moved, void* user) {
+    if (Window* window = asWindow(handle)) {
+        window->moved = moved;
+        window->movedUser = user;
+    }
+}
+
+void placeWindow(HWND handle, int x, int y) {
+    if (Window* window = asWindow(handle)) {
+        const RECT r = window->rect;
+        window->rect = RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+    }
 }
 
 HDROP makeDrop(const std::vector<std::u16string>& files) {

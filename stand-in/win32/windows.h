@@ -245,7 +245,9 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 BOOL GetUserPreferredUILanguages(DWORD flags, ULONG* numLanguages, WCHAR* buffer,
                                  ULONG* bufferLength);
 
+#define MIB_IF_TYPE_OTHER 1
 #define MIB_IF_TYPE_ETHERNET 6
+#define MIB_IF_TYPE_LOOPBACK 24
 #define IF_TYPE_IEEE80211 71
 #define MAX_ADAPTER_ADDRESS_LENGTH 8
 struct IP_ADAPTER_INFO {

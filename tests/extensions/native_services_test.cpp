@@ -21,7 +21,7 @@ TEST_F(NativeServices, AlertReportsTheChosenButton) {
     const struct {
         int answer;
         int buttonIndex;
-    } cases[] = {{IDOK, 1}, {IDCANCEL, 2}};
+    } cases[] = {{IDOK, 1}, {IDCANCEL, 2}, {0, 2}};  // 0: no one answers, Cancel is safe
     for (const auto& c : cases) {
         win32_standin::setMessageBoxAnswer(c.answer);
         EXPECT_EQ(run(R"(
@@ -51,20 +51,14 @@ TEST_F(NativeServices, FixedAnswersAndDoNothingServices) {
               "");
 }
 
-TEST_F(NativeServices, DeviceIdentifierIsTheStoredRandomOne) {
-    const std::string folder = ::testing::TempDir() + "native_udid/";
-    cocos2d::FileUtils::getInstance()->createDirectory(folder);
-    std::remove((folder + "device-id").c_str());
-    cocos2d::FileUtils::getInstance()->setWritablePath(folder);
-    win32_standin::setAdapters({{MIB_IF_TYPE_ETHERNET, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}});
-
-    const std::string id = eval("return cc.Native:getOpenUDID()");
-    EXPECT_TRUE(std::regex_match(
-        id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-        << id;
-    EXPECT_EQ(cocos2d::FileUtils::getInstance()->getStringFromFile(folder + "device-id"),
-              id + "\n");
-    EXPECT_EQ(eval("return cc.Native:getOpenUDID()"), id) << "made once";
+// The identifier is the first Ethernet adapter's address (the random stored one, for a machine
+// without an adapter, is checked with the shell's device information), worked out once.
+TEST_F(NativeServices, DeviceIdentifierIsTheEthernetAddress) {
+    win32_standin::setAdapters({{IF_TYPE_IEEE80211, {1, 2, 3, 4, 5, 6}},
+                                {MIB_IF_TYPE_ETHERNET, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}});
+    EXPECT_EQ(eval("return cc.Native:getOpenUDID()"), "00-1A-2B-3C-4D-5E");
+    win32_standin::setAdapters({});
+    EXPECT_EQ(eval("return cc.Native:getOpenUDID()"), "00-1A-2B-3C-4D-5E") << "made once";
     win32_standin::reset();
 }
 

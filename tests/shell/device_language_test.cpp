@@ -39,6 +39,49 @@ TEST_F(DeviceTest, AdapterAddressIsTheFirstEthernetOne) {
     EXPECT_FALSE(readAdapterMac(mac));
 }
 
+// The adapters come from the machine's interfaces: the first one in index order that is Ethernet
+// on a device; loopback, wireless, virtual (no device) and address-less interfaces are passed over.
+TEST_F(DeviceTest, AdaptersAreReadFromTheSystemInterfaces) {
+    TempDir net;
+    struct Interface {
+        const char* name;
+        const char* type;
+        const char* index;
+        const char* address;
+        const char* marker;  // a file or folder that gives the interface its kind
+    } interfaces[] = {
+        {"lo", "772", "1", "00:00:00:00:00:00", nullptr},
+        {"wlan0", "1", "2", "11:22:33:44:55:66", "wireless/"},
+        {"docker0", "1", "3", "02:42:ac:11:00:02", nullptr},
+        {"eth9", "1", "4", "00:00:00:00:00:00", "device/"},
+        {"eth2", "1", "6", "aa:bb:cc:dd:ee:01", "device/"},
+        {"eth1", "1", "5", "0a:1b:2c:3d:4e:5f", "device/"},
+        {"tun0", "65534", "7", "", nullptr},
+    };
+    for (const Interface& i : interfaces) {
+        const std::string dir = std::string(i.name) + "/";
+        net.write(dir + "type", std::string(i.type) + "\n");
+        net.write(dir + "ifindex", std::string(i.index) + "\n");
+        net.write(dir + "address", std::string(i.address) + "\n");
+        if (i.marker) std::filesystem::create_directories(net.file(dir + i.marker));
+    }
+    ::setenv("HOST_NET_CLASS_DIR", net.path().c_str(), 1);
+    win32_standin::reset();
+    std::string mac;
+    EXPECT_TRUE(readAdapterMac(mac));
+    EXPECT_EQ(mac, "0A-1B-2C-3D-4E-5F");
+
+    std::filesystem::remove_all(net.file("eth1"));
+    std::filesystem::remove_all(net.file("eth2"));
+    win32_standin::reset();
+    EXPECT_FALSE(readAdapterMac(mac)) << mac;
+
+    ::setenv("HOST_NET_CLASS_DIR", net.file("missing").c_str(), 1);
+    win32_standin::reset();
+    EXPECT_FALSE(readAdapterMac(mac));
+    ::unsetenv("HOST_NET_CLASS_DIR");
+}
+
 // Without an adapter address every machine got the same identifier; now each gets its own,
 // made once and kept in the writable folder.
 TEST_F(DeviceTest, FallbackIdentifierIsRandomAndStoredOnce) {

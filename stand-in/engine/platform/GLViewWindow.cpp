@@ -1,7 +1,9 @@
 // The desktop window's input: its left mouse button is the one finger of a touch (id 0), every
 // button, move and wheel turn is also a mouse event, its keys are key events in the engine's key
 // codes and the characters it types go to the input method. Window coordinates are divided by
-// the zoom to give frame coordinates.
+// the zoom to give frame coordinates. As on Windows, the game window's own window procedure (which
+// the player hooks) sees the function keys and the dropped files first, and the desktop window
+// stays where that window is moved.
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -11,6 +13,8 @@
 #include "base/EventTypes.h"
 #include "base/ccUTF8.h"
 #include "platform/GLView.h"
+#include "win32_control.h"
+#include "windows.h"
 
 namespace cocos2d {
 
@@ -117,6 +121,19 @@ GLView* windowViewOf(GLFWwindow* window) {
     return static_cast<GLView*>(glfwGetWindowUserPointer(window));
 }
 
+// The Windows window of the view, for the messages its procedure gets; null for a view without.
+HWND win32WindowOf(GLView* view) {
+    auto* impl = dynamic_cast<GLViewImpl*>(view);
+    return impl ? impl->getWin32Window() : nullptr;
+}
+
+void followMovedWindow(HWND, const RECT& rect, void* user) {
+    auto* window = static_cast<GLFWwindow*>(user);
+    int x = 0, y = 0;
+    glfwGetWindowPos(window, &x, &y);
+    if (x != rect.left || y != rect.top) glfwSetWindowPos(window, rect.left, rect.top);
+}
+
 }  // namespace
 
 // Friend of the view: turns the window's callbacks into the view's input.
@@ -179,6 +196,9 @@ struct GLViewWindowEvents {
 
     static void onKey(GLFWwindow* window, int key, int, int action, int) {
         GLView* view = windowViewOf(window);
+        HWND hwnd = view ? win32WindowOf(view) : nullptr;
+        if (hwnd && action == GLFW_PRESS && key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
+            SendMessageW(hwnd, WM_KEYDOWN, static_cast<WPARAM>(0x70 + (key - GLFW_KEY_F1)), 0);
         const int code = engineKeyCode(key);
         if (!view || code == 0) return;
         view->handleKeyEvent(code, action != GLFW_RELEASE);
@@ -197,6 +217,23 @@ struct GLViewWindowEvents {
         if (view && !utf16.empty() && StringUtils::UTF16ToUTF8(utf16, text))
             view->handleCharInput(text);
     }
+
+    // Dropped files reach a window that accepts them as a drop message.
+    static void onDrop(GLFWwindow* window, int count, const char** paths) {
+        GLView* view = windowViewOf(window);
+        HWND hwnd = view ? win32WindowOf(view) : nullptr;
+        if (!hwnd || count < 1 || !win32_standin::acceptsFiles(hwnd)) return;
+        std::vector<std::u16string> files;
+        for (int k = 0; k < count; ++k) files.push_back(win32_standin::utf8ToUtf16(paths[k]));
+        SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(win32_standin::makeDrop(files)),
+                     0);
+    }
+
+    static void onMoved(GLFWwindow* window, int x, int y) {
+        GLView* view = windowViewOf(window);
+        if (HWND hwnd = view ? win32WindowOf(view) : nullptr)
+            win32_standin::placeWindow(hwnd, x, y);
+    }
 };
 
 void GLView::listenToWindow() {
@@ -208,6 +245,10 @@ void GLView::listenToWindow() {
     glfwSetScrollCallback(window, &GLViewWindowEvents::onScroll);
     glfwSetKeyCallback(window, &GLViewWindowEvents::onKey);
     glfwSetCharCallback(window, &GLViewWindowEvents::onChar);
+    glfwSetDropCallback(window, &GLViewWindowEvents::onDrop);
+    glfwSetWindowPosCallback(window, &GLViewWindowEvents::onMoved);
+    if (HWND hwnd = win32WindowOf(this))
+        win32_standin::setWindowMoved(hwnd, &followMovedWindow, window);
 }
 
 }  // namespace cocos2d
