@@ -14,7 +14,10 @@
 -- making it) to replay a failure.
 --
 -- The walk runs inside the second frame, so that objects made before the first frame ended and
--- held by nothing but the autorelease pool are dead boxes by then.
+-- held by nothing but the autorelease pool are dead boxes by then. Then the callback pass gives
+-- every live object a hostile handler of every kind it takes (a handler that removes its sender
+-- or the sender's parent, changes scene, collects, raises or yields, as the seed draws), and the
+-- frames after the walk feed touches and keys drawn from the seed to trigger them.
 
 local here = arg[0]:match("(.*/)") or "./"
 local skip = dofile(here .. "walk_skip_list.lua")
@@ -313,6 +316,88 @@ local function stage_survivors()
   method(cc.Director, running and "replaceScene" or "runWithScene")(director, scene)
 end
 
+-- ---- the callback pass: hostile handlers on everything that takes one, over the frames
+
+-- The functions that register a handler, with the extra arguments tried after the handler (kinds,
+-- event bits, intervals).
+local registrars = {
+  registerScriptHandler = { {}, { 0 }, { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 8 }, { 16 }, { 32 }, { 64 }, { 128 }, { 256 } },
+  registerScriptTapHandler = { {} }, registerControlEventHandler = { { 1 }, { 32 } },
+  addTouchEventListener = { {} }, addEventListener = { {} }, addClickEventListener = { {} },
+  addCCSEventListener = { {} }, setOnEnterCallback = { {} }, setOnExitCallback = { {} },
+  setonEnterTransitionDidFinishCallback = { {} }, setonExitTransitionDidStartCallback = { {} },
+  registerSpineEventHandler = { { 0 }, { 1 }, { 2 }, { 3 } }, setMovementEventCallFunc = { {} },
+  setFrameEventCallFunc = { {} }, scheduleScriptFunc = { { 0, false } },
+}
+for kind = 6, 70 do registrars.registerScriptHandler[#registrars.registerScriptHandler + 1] = { kind } end
+
+local handler_calls, most_per_frame, frame_calls = 0, 200, 0
+
+-- Picks, from the seed, what a handler does to what called it: removes its sender or the
+-- sender's parent, changes scene, collects, raises or yields; a bounded number of times a frame.
+local function hostile_handler(...)
+  handler_calls = handler_calls + 1
+  frame_calls = frame_calls + 1
+  if frame_calls > most_per_frame then return end
+  local sender = ...
+  if type(sender) ~= "userdata" or tolua.isnull(sender) or not is_a(sender, cc.Node) then sender = nil end
+  local choice = math.random(9)
+  local director = cc.Director:getInstance()
+  if choice == 1 and sender then
+    pcall(method(cc.Node, "removeFromParent"), sender)
+  elseif choice == 2 and sender then
+    local ok, parent = pcall(method(cc.Node, "getParent"), sender)
+    if ok and parent then pcall(method(cc.Node, "removeFromParent"), parent) end
+  elseif choice == 3 then
+    pcall(method(cc.Director, math.random(3) == 1 and "popScene" or "replaceScene"), director, cc.Scene:create())
+  elseif choice == 4 then
+    collectgarbage()
+  elseif choice == 5 then
+    error("a hostile handler raises")
+  elseif choice == 6 then
+    coroutine.yield()  -- not in a coroutine: a Lua error
+  end
+  return math.random(2) == 1
+end
+
+local function arm_callbacks()
+  local director = cc.Director:getInstance()
+  local scene = method(cc.Director, "getRunningScene")(director)
+  for _, object in pairs(live) do
+    if not tolua.isnull(object) then
+      for key, argument_lists in pairs(registrars) do
+        local fn = method(object, key)
+        if fn then
+          for _, extra in ipairs(argument_lists) do
+            if tolua.isnull(object) then break end
+            call(tolua.type(object) .. ":" .. key .. " (hostile handler)", fn, object, hostile_handler, unpack(extra))
+          end
+        end
+      end
+      if is_a(object, cc.EventListener) and scene then
+        local dispatcher = method(cc.Director, "getEventDispatcher")(director)
+        call("addEventListenerWithSceneGraphPriority (hostile listener)",
+          method(cc.EventDispatcher, "addEventListenerWithSceneGraphPriority"), dispatcher, object, scene)
+      end
+    end
+  end
+end
+
+-- Each frame after the walk: touches at points drawn from the seed, and key presses.
+local function feed_input()
+  frame_calls = 0
+  if not luarun then return end
+  for _ = 1, 3 do
+    local id, x, y = math.random(3), math.random(0, 960), math.random(0, 640)
+    pcall(luarun.touch, "began", { { id = id, x = x, y = y } })
+    pcall(luarun.touch, "moved", { { id = id, x = x + math.random(-200, 200), y = y + math.random(-200, 200) } })
+    pcall(luarun.touch, math.random(4) == 1 and "cancelled" or "ended", { { id = id, x = x, y = y } })
+  end
+  local key = math.random(0, 160)
+  pcall(luarun.key, key, true)
+  pcall(luarun.key, key, false)
+end
+
 local function walk()
   make_instances(live)
   local hostile = hostile_values(doomed)
@@ -397,6 +482,7 @@ local function walk()
   node:setName("after the walk")
   assert(node:getName() == "after the walk", "a node made after the walk keeps its name")
   stage_survivors()
+  arm_callbacks()
   walked = true
 end
 
@@ -406,8 +492,9 @@ local frames, entry = 0, nil
 entry = scheduler:scheduleScriptFunc(function()
   frames = frames + 1
   if frames == 2 then
-    scheduler:unscheduleScriptEntry(entry)
     walk()
+  elseif frames > 2 then
+    feed_input()
   end
 end, 0, false)
 
@@ -418,4 +505,5 @@ getmetatable(probe).__gc = function()
     report("walk: the walk did not run")
     os.exit(1)
   end
+  report("walk: hostile handlers called %d times", handler_calls)
 end
