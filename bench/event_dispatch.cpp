@@ -1,8 +1,8 @@
 // What an event dispatch costs in a running scene: a custom event that no listener waits for, in
 // scenes of 100, 10,000 and 50,000 nodes (one scene-graph listener of another event present);
 // the same with one scene-graph listener of the event, the graph unchanged between dispatches;
-// and one physics frame of 1,000 stacked boxes on nodes of the running scene with contact test
-// bits on (each contact is an event with no listener).
+// and one physics frame of 1,000 stacked boxes on nodes of the running scene, with contact test
+// bits off and on (then each contact is an event with no listener).
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +85,7 @@ BENCHMARK(BM_CustomEventWithSceneGraphListener)
     ->ArgName("nodes")
     ->Unit(benchmark::kMicrosecond);
 
-void BM_PhysicsFrameWithContactBits(benchmark::State& state) {
+void BM_PhysicsFrame(benchmark::State& state) {
     constexpr int kBoxes = 1000;
     Scene* scene = Scene::createWithPhysics();
     PhysicsWorld* world = scene->getPhysicsWorld();
@@ -98,7 +98,7 @@ void BM_PhysicsFrameWithContactBits(benchmark::State& state) {
     for (int i = 0; i < kBoxes; ++i) {
         Node* node = Node::create();
         PhysicsBody* box = PhysicsBody::createBox(Size(10, 10), kMaterial);
-        box->setContactTestBitmask(-1);
+        if (state.range(0) != 0) box->setContactTestBitmask(-1);
         node->setPhysicsBody(box);
         node->setPosition(Vec2(-1500.0f + 30.0f * static_cast<float>(i % 100),
                                10.0f + 12.0f * static_cast<float>(i / 100)));
@@ -109,7 +109,7 @@ void BM_PhysicsFrameWithContactBits(benchmark::State& state) {
     for (auto _ : state) world->step(kFrame);
     state.SetItemsProcessed(state.iterations() * kBoxes);
 }
-BENCHMARK(BM_PhysicsFrameWithContactBits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsFrame)->Arg(0)->Arg(1)->ArgName("contact_bits")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
