@@ -312,6 +312,10 @@ void Node::setParent(Node* parent) {
 }
 
 bool Node::isSelfOrAncestorOf(const Node* node) const {
+    if (node == this) return true;
+    // A node that no other node names as parent is no one's ancestor: no walk up (adding to the
+    // bottom of a deep chain stays cheap).
+    if (_children.empty() && _directChildren.empty()) return false;
     for (; node; node = node->_parent)
         if (node == this) return true;
     return false;

@@ -320,13 +320,13 @@ local steps = {
       t.check(parent:getParent() == nil and parent:getChildrenCount() == 0, "both are out")
       parent:release()
     end },
-  { "a chain of 100,000 nested nodes is destroyed", function(state)
+  { "a chain of 100,000 nested nodes, built top down, is destroyed", function(state)
       state.before = luarun.liveObjects()
       local node = cc.Node:create()
       for _ = 2, 100000 do
-        local parent = cc.Node:create()
-        parent:addChild(node)
-        node = parent
+        local child = cc.Node:create()
+        node:addChild(child)
+        node = child
       end
       collect()
     end, function(state)
