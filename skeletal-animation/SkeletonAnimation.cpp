@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/Log.h"
+#include "base/RetainScope.h"
 #include "skeletal-animation/SkeletonRuntime.h"
 
 namespace spine {
@@ -103,6 +104,7 @@ void SkeletonAnimation::replaceStateData(spAnimationStateData* stateData) {
 void SkeletonAnimation::update(float delta) {
     SkeletonRenderer::update(delta);
     if (!_state) return;
+    cocos2d::RetainScope<SkeletonAnimation> hold(this);  // a track handler may remove the node
     const float scaled = delta * _timeScale;
     spAnimationState_advance(_state, scaled);
     spAnimationState_poseSkeleton(_state, _skeleton);

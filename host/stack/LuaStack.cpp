@@ -280,6 +280,22 @@ int insert_message_handler(lua_State* L, int funcIndex) {
     return funcIndex;
 }
 
+// Handler calls nest through native code (a handler whose call dispatches an event to another
+// handler, and so on); beyond this depth a call raises instead of running the function, long
+// before the native stack runs out.
+constexpr int kMostNestedCalls = 200;
+
+int raise_nested_too_deep(lua_State* L) {
+    return luaL_error(L, "handler calls nested deeper than %d", kMostNestedCalls);
+}
+
+// At the deepest nesting, puts the raising function in place of the one at funcIndex.
+void bound_nesting(lua_State* L, int depth, int funcIndex) {
+    if (depth < kMostNestedCalls) return;
+    lua_pushcfunction(L, raise_nested_too_deep);
+    lua_replace(L, funcIndex);
+}
+
 }  // namespace
 
 int LuaStack::callPushedFunction(int numArgs) {
@@ -288,6 +304,7 @@ int LuaStack::callPushedFunction(int numArgs) {
         lua_settop(_state, funcIndex > 0 ? funcIndex - 1 : 0);
         return 0;
     }
+    bound_nesting(_state, _callDepth, funcIndex);
     const int handlerIndex = insert_message_handler(_state, funcIndex);
     const int base = funcIndex - 1;  // what stays when the call is done
 
@@ -309,6 +326,7 @@ int LuaStack::answerOf(lua_State* L, int index) {
 
 int LuaStack::callPushedFunctionWith(int numArgs, int numResults, lua_CFunction messageHandler) {
     const int funcIndex = lua_gettop(_state) - numArgs;
+    bound_nesting(_state, _callDepth, funcIndex);
     lua_pushcfunction(_state, messageHandler);
     lua_insert(_state, funcIndex);
     ++_callDepth;
@@ -342,6 +360,7 @@ int LuaStack::callHandlerCollect(int handler, int numArgs, int numResults,
     }
     const int funcIndex = base + 1;
     lua_insert(_state, funcIndex);
+    bound_nesting(_state, _callDepth, funcIndex);
     const int handlerIndex = insert_message_handler(_state, funcIndex);
 
     ++_callDepth;
@@ -392,6 +411,7 @@ bool LuaStack::callHandlerIntoArray(int handler, int numArgs, int numResults, __
     }
     const int funcIndex = base + 1;
     lua_insert(_state, funcIndex);
+    bound_nesting(_state, _callDepth, funcIndex);
     const int handlerIndex = insert_message_handler(_state, funcIndex);
 
     ++_callDepth;

@@ -26,11 +26,15 @@
 namespace {
 
 // The extra value of a call-function action, held in the registry while any copy of the
-// action's callback lives.
+// action's callback lives. It is let go on the main state: the state that made the action may
+// be a coroutine, collected by then.
 struct ExtraValue {
-    lua_State* L;
     int ref;
-    ~ExtraValue() { luaL_unref(L, LUA_REGISTRYINDEX, ref); }
+    ~ExtraValue() {
+        auto* engine = dynamic_cast<cocos2d::LuaEngine*>(
+            cocos2d::ScriptEngineManager::getInstance()->getScriptEngine());
+        if (engine && engine->stack()) luaL_unref(engine->state(), LUA_REGISTRYINDEX, ref);
+    }
 };
 
 void forward_callfunc_to_lua(void* action, cocos2d::Node* target,
@@ -64,7 +68,7 @@ int createCallFunc(lua_State* L) {
     std::shared_ptr<ExtraValue> extra;
     if (argc == 2) {
         lua_pushvalue(L, 3);
-        extra.reset(new ExtraValue{L, luaL_ref(L, LUA_REGISTRYINDEX)});
+        extra.reset(new ExtraValue{luaL_ref(L, LUA_REGISTRYINDEX)});
     }
     auto* action = new (std::nothrow) cocos2d::LuaCallFunc();
     if (!action) return 0;

@@ -95,10 +95,12 @@ int addClickEventListener(lua_State* L) {
 
 constexpr int kFocusKind = cocos2d::ScriptHandlerKind::HANDLER_LISTENER_FOCUS;
 
-// Calls the handler with the two widgets (nil for none) on the given state.
-void call_focus_handler(lua_State* L, int handler, Widget* lost, Widget* gained) {
+// Calls the handler with the two widgets (nil for none) on the main state: the state that
+// registered it may be a coroutine, long finished when focus moves.
+void call_focus_handler(int handler, Widget* lost, Widget* gained) {
     cocos2d::LuaStack* stack = ui_script_stack();
-    if (!stack || !L) return;
+    lua_State* L = stack ? stack->state() : nullptr;
+    if (!L) return;
     bindings::push_object(L, "ccui.Widget", lost);
     bindings::push_object(L, "ccui.Widget", gained);
     stack->callHandler(handler, 2);
@@ -122,8 +124,8 @@ int focus_registerScriptHandler(lua_State* L) {
     }
     const int handler = toluafix_store_function(L, 2);
     ScriptHandlerMgr::getInstance()->registerScriptHandler(listener, handler, kFocusKind);
-    listener->onFocusChanged = [L, handler](Widget* lost, Widget* gained) {
-        call_focus_handler(L, handler, lost, gained);
+    listener->onFocusChanged = [handler](Widget* lost, Widget* gained) {
+        call_focus_handler(handler, lost, gained);
     };
     return 0;
 }
@@ -152,8 +154,7 @@ void lua_cocos2dx_ui_copy_focus_handler(EventListenerFocus* source, EventListene
     const int copy = engine->copyHandler(old);
     registry->registerScriptHandler(clone, copy, kFocusKind);
     clone->onFocusChanged = [copy](Widget* lost, Widget* gained) {
-        cocos2d::LuaStack* stack = ui_script_stack();
-        if (stack) call_focus_handler(stack->state(), copy, lost, gained);
+        call_focus_handler(copy, lost, gained);
     };
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_set>
 
 #include "2d/ActionManager.h"
 #include "2d/Component.h"
+#include "2d/NodeGraph.h"
 #include "2d/Scene.h"
 #include "base/EventDispatcher.h"
 #include "base/RetainInto.h"
@@ -24,6 +26,35 @@ namespace {
 int g_globalOrderOfArrival = 1;
 
 float radians(float degrees) { return degrees * 0.01745329252f; }
+
+unsigned long g_graphGeneration = 0;
+
+// Nodes being removed from their parents, while the removal's events run.
+std::unordered_set<const Node*>& nodes_being_removed() {
+    static auto* nodes = new std::unordered_set<const Node*>();  // nodes may go at exit
+    return *nodes;
+}
+
+// Releases the children of a node being destroyed one after another, not from inside their
+// parent's destructor: a chain of nested nodes of any length goes without recursion.
+void release_one_by_one(Vector<Node*>& children) {
+    if (children.empty()) return;
+    static auto* pending = new std::vector<Node*>();  // nodes may go at exit
+    static bool releasing = false;
+    for (Node* child : children) {
+        child->retain();
+        pending->push_back(child);
+    }
+    children.clear();
+    if (releasing) return;  // the outermost destructor releases them
+    releasing = true;
+    while (!pending->empty()) {
+        Node* child = pending->back();
+        pending->pop_back();
+        child->release();
+    }
+    releasing = false;
+}
 
 // Node events for scripts, by the number the script engine expects.
 enum NodeScriptEvent {
@@ -50,6 +81,14 @@ AffineTransform toAffine(const Mat4& m) {
     return AffineTransform{m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]};
 }
 }  // namespace
+
+unsigned long node_graph_generation() { return g_graphGeneration; }
+
+void node_graph_changed() { ++g_graphGeneration; }
+
+bool node_begin_removal(const Node* node) { return nodes_being_removed().insert(node).second; }
+
+void node_end_removal(const Node* node) { nodes_being_removed().erase(node); }
 
 Node* Node::create() {
     auto* node = new (std::nothrow) Node();
@@ -91,6 +130,7 @@ Node::Node() {
 }
 
 Node::~Node() {
+    node_graph_changed();
     if (_physicsBody) setPhysicsBody(nullptr);
     if (_userObject) _userObject->release();
     if (_glProgramState) _glProgramState->release();
@@ -110,11 +150,10 @@ Node::~Node() {
         _scheduler->unscheduleAllForTarget(this);
         _scheduler->release();
     }
-    if (_eventDispatcher) {
-        _eventDispatcher->removeEventListenersForTarget(
-            this);  // its scene-graph listeners go with it
-        _eventDispatcher->release();
-    }
+    // Its scene-graph listeners go with it, from whichever dispatcher holds them.
+    remove_listeners_of_destroyed_node(this);
+    if (_eventDispatcher) _eventDispatcher->release();
+    release_one_by_one(_children);
 }
 
 // ---- tree
@@ -159,6 +198,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
+    if (!node_begin_removal(child)) return;
     child->retain();  // the events may run script code that drops the last other reference
     if (_running) {
         child->onExitTransitionDidStart();
@@ -169,6 +209,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     // The events may also have changed the child list: look the child up again.
     const long index = _children.getIndex(child);
     if (index >= 0) _children.erase(static_cast<std::size_t>(index));
+    node_end_removal(child);
     child->release();
 }
 
@@ -197,12 +238,14 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Detach from a copy: the events may run script code that looks at the list.
     Vector<Node*> children = _children;
     for (Node* child : children) {
+        if (!node_begin_removal(child)) continue;
         if (_running) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
         if (cleanup) child->cleanup();
         child->setParent(nullptr);
+        node_end_removal(child);
     }
     _children.clear();
 }
@@ -215,6 +258,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->_parent != this) return;
+    node_graph_changed();
     _reorderChildDirty = true;
     child->_orderOfArrival = g_globalOrderOfArrival++;
     child->_localZOrder = localZOrder;
@@ -231,6 +275,7 @@ void Node::sortAllChildren() {
 
 void Node::setLocalZOrder(int localZOrder) {
     if (_localZOrder == localZOrder) return;
+    node_graph_changed();
     _localZOrder = localZOrder;
     if (_parent) _parent->reorderChild(this, localZOrder);
 }
@@ -258,6 +303,7 @@ void Node::setParent(Node* parent) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = parent;
+    node_graph_changed();
     // addChild hands the parent the child first: the one it added last, found without a search.
     _parentHoldsNode = !parent ||
                        (!parent->_children.empty() && parent->_children.back() == this) ||
@@ -266,6 +312,10 @@ void Node::setParent(Node* parent) {
 }
 
 bool Node::isSelfOrAncestorOf(const Node* node) const {
+    if (node == this) return true;
+    // A node that no other node names as parent is no one's ancestor: no walk up (adding to the
+    // bottom of a deep chain stays cheap).
+    if (_children.empty() && _directChildren.empty()) return false;
     for (; node; node = node->_parent)
         if (node == this) return true;
     return false;

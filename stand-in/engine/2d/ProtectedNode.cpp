@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "2d/NodeGraph.h"
 #include "base/Log.h"
 
 namespace cocos2d {
@@ -49,7 +50,7 @@ Node* ProtectedNode::getProtectedChildByTag(int tag) const {
 }
 
 void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
-    if (!child || !_protectedChildren.contains(child)) return;
+    if (!child || !_protectedChildren.contains(child) || !node_begin_removal(child)) return;
     child->retain();  // the events may run script code that drops the last other reference
     if (_running) {
         child->onExitTransitionDidStart();
@@ -58,6 +59,7 @@ void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
     _protectedChildren.eraseObject(child);  // looked up again: the events may change the list
+    node_end_removal(child);
     child->release();
 }
 
@@ -71,18 +73,21 @@ void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
     Vector<Node*> children = std::move(_protectedChildren);  // empty while the events run
     for (Node* child : children) {
+        if (!node_begin_removal(child)) continue;
         if (_running) {
             child->onExitTransitionDidStart();
             child->onExit();
         }
         if (cleanup) child->cleanup();
         child->setParent(nullptr);
+        node_end_removal(child);
     }
 }
 
 void ProtectedNode::reorderProtectedChild(Node* child, int localZOrder) {
     if (!child || !_protectedChildren.contains(child)) return;
     _reorderProtectedChildDirty = true;
+    node_graph_changed();
     child->setOrderOfArrival(g_protectedOrderOfArrival++);
     child->setLocalZOrder(localZOrder);
 }

@@ -163,7 +163,8 @@ void Director::popToSceneStackLevel(int level) {
     }
     if (static_cast<std::size_t>(level) >= _scenesStack.size()) return;
     // Scenes above the new top that are not running exit at once; the running one exits on the
-    // next frame (it is held apart from the stack).
+    // next frame (it is held apart from the stack). An exit handler may change the stack itself,
+    // even empty it: the size is read again on every turn.
     while (_scenesStack.size() > static_cast<std::size_t>(level)) {
         Scene* top = _scenesStack.back();
         _scenesStack.pop_back();
@@ -172,6 +173,10 @@ void Director::popToSceneStackLevel(int level) {
             top->cleanup();
         }
         top->release();
+    }
+    if (_scenesStack.empty()) {
+        end();
+        return;
     }
     _nextScene = _scenesStack.back();
     _sendCleanupToScene = true;
@@ -183,6 +188,9 @@ void Director::popToSceneStackLevel(int level) {
 void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
+    // The outgoing scene's exit handlers may change scene again and drop the stack's reference
+    // to the incoming one: it is held until it runs.
+    next->retain();
     const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
     const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
     if (_runningScene) {
@@ -193,8 +201,7 @@ void Director::setNextScene() {
         }
         _runningScene->release();
     }
-    _runningScene = next;
-    _runningScene->retain();
+    _runningScene = next;  // takes the reference held above
     if (!runningIsTransition) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();

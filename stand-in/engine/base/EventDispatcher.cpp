@@ -1,14 +1,16 @@
 #include "base/EventDispatcher.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "2d/Node.h"
+#include "2d/NodeGraph.h"
 #include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/EventCustom.h"
 #include "base/EventTypes.h"
+#include "base/RetainScope.h"
 #include "base/Touch.h"
 
 namespace cocos2d {
@@ -18,7 +20,7 @@ namespace {
 // Visit order of the running scene's nodes (children below zero first, then the node, then the
 // rest). A protected node's protected children are visited as it draws them: after its children
 // below zero, before the rest (so widgets inside scroll views and layouts get touches).
-void number_nodes(Node* node, std::map<const Node*, long>& order) {
+void number_nodes(Node* node, std::unordered_map<const Node*, long>& order) {
     if (!node) return;
     node->sortAllChildren();
     const auto& children = node->getChildren();
@@ -64,9 +66,53 @@ bool is_descendant(const Node* node, const Node* ancestor) {
     return false;
 }
 
+// The dispatchers that hold scene-graph listeners. Never destroyed: dispatchers may outlive the
+// statics of this file at exit.
+std::vector<EventDispatcher*>& scene_graph_dispatchers() {
+    static auto* dispatchers = new std::vector<EventDispatcher*>();
+    return *dispatchers;
+}
+
+// The visit order of the running scene's nodes, kept for each dispatcher and numbered again only
+// when the scene or the scene graph changed since.
+struct DrawOrder {
+    std::unordered_map<const Node*, long> order;
+    const Node* scene = nullptr;
+    unsigned long generation = 0;
+    bool valid = false;
+};
+
+std::unordered_map<const EventDispatcher*, DrawOrder>& draw_orders() {
+    static auto* orders = new std::unordered_map<const EventDispatcher*, DrawOrder>();
+    return *orders;
+}
+
+const std::unordered_map<const Node*, long>& draw_order_for(const EventDispatcher* dispatcher) {
+    DrawOrder& cached = draw_orders()[dispatcher];
+    Node* scene = Director::getInstance()->getRunningScene();
+    if (!cached.valid || cached.scene != scene || cached.generation != node_graph_generation()) {
+        cached.order.clear();
+        number_nodes(scene, cached.order);
+        cached.scene = scene;
+        // Numbering sorts children waiting to be sorted, which changes nothing the order says:
+        // the generation is read after it.
+        cached.generation = node_graph_generation();
+        cached.valid = true;
+    }
+    return cached.order;
+}
+
 }  // namespace
 
+void remove_listeners_of_destroyed_node(Node* node) {
+    for (EventDispatcher* dispatcher : scene_graph_dispatchers())
+        dispatcher->removeEventListenersForTarget(node);
+}
+
 EventDispatcher::~EventDispatcher() {
+    auto& dispatchers = scene_graph_dispatchers();
+    dispatchers.erase(std::remove(dispatchers.begin(), dispatchers.end(), this), dispatchers.end());
+    draw_orders().erase(this);
     for (Entry& e : _entries) {
         if (!e.removed) e.listener->release();
     }
@@ -74,6 +120,9 @@ EventDispatcher::~EventDispatcher() {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->isRegistered() || !listener->checkAvailable()) return;
+    auto& dispatchers = scene_graph_dispatchers();
+    if (std::find(dispatchers.begin(), dispatchers.end(), this) == dispatchers.end())
+        dispatchers.push_back(this);
     listener->setAssociatedNode(node);
     listener->setFixedPriority(0);
     listener->setRegistered(true);
@@ -187,8 +236,6 @@ std::size_t EventDispatcher::getListenerCount() const {
 }
 
 std::vector<EventListener*> EventDispatcher::ordered(const std::string& listenerID) const {
-    std::map<const Node*, long> drawOrder;
-    number_nodes(Director::getInstance()->getRunningScene(), drawOrder);
     struct Ranked {
         int band;  // 0 fixed below zero, 1 scene graph, 2 fixed above zero
         long key;  // priority, or minus the draw order
@@ -196,12 +243,15 @@ std::vector<EventListener*> EventDispatcher::ordered(const std::string& listener
         EventListener* listener;
     };
     std::vector<Ranked> ranked;
+    const std::unordered_map<const Node*, long>* order = nullptr;
     for (const Entry& e : _entries) {
         EventListener* l = e.listener;
         if (e.removed || l->getListenerID() != listenerID) continue;
         if (Node* node = l->getAssociatedNode()) {
-            auto found = drawOrder.find(node);
-            if (found == drawOrder.end() || !node->isRunning()) continue;
+            if (!node->isRunning()) continue;
+            if (!order) order = &draw_order_for(this);  // numbered only for a scene-graph listener
+            auto found = order->find(node);
+            if (found == order->end()) continue;
             ranked.push_back({1, -found->second, e.order, l});
         } else {
             ranked.push_back(
@@ -214,6 +264,7 @@ std::vector<EventListener*> EventDispatcher::ordered(const std::string& listener
                                 : a.order < b.order;
     });
     std::vector<EventListener*> out;
+    out.reserve(ranked.size());
     for (const Ranked& r : ranked) out.push_back(r.listener);
     return out;
 }
@@ -224,15 +275,20 @@ void EventDispatcher::dispatchEvent(Event* event) {
         dispatchTouchEvent(static_cast<EventTouch*>(event));
         return;
     }
-    ++_dispatching;
     std::vector<EventListener*> listeners = ordered(listener_id_of(event));
+    if (listeners.empty()) return;
+    ++_dispatching;
     for (EventListener* l : listeners) l->retain();
     for (EventListener* l : listeners) {
         if (event->isStopped()) break;
         if (!l->isRegistered() || !l->isEnabled() || l->isPaused()) continue;  // removed meanwhile
+        // The node is the event's current target for the call, held while the handler may
+        // remove it.
+        RetainScope<Node> target(l->getAssociatedNode());
         event->setCurrentTarget(l->getAssociatedNode());
         l->getCallback()(event);
     }
+    event->setCurrentTarget(nullptr);  // a target past its call may be gone
     for (EventListener* l : listeners) l->release();
     --_dispatching;
     purge();
@@ -256,6 +312,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             if (event->isStopped() || swallowed) break;
             auto* l = static_cast<EventListenerTouchOneByOne*>(base);
             if (!live(l)) continue;
+            RetainScope<Node> target(l->getAssociatedNode());
             event->setCurrentTarget(l->getAssociatedNode());
             auto& claimed = l->_claimedTouches;
             auto mine = std::find(claimed.begin(), claimed.end(), touch);
@@ -285,6 +342,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             if (event->isStopped()) break;
             auto* l = static_cast<EventListenerTouchAllAtOnce*>(base);
             if (!live(l)) continue;
+            RetainScope<Node> target(l->getAssociatedNode());
             event->setCurrentTarget(l->getAssociatedNode());
             const auto& callback = code == EventTouch::EventCode::BEGAN   ? l->onTouchesBegan
                                    : code == EventTouch::EventCode::MOVED ? l->onTouchesMoved
@@ -293,6 +351,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             if (callback) callback(remaining, event);
         }
     }
+    event->setCurrentTarget(nullptr);
     for (EventListener* l : oneByOne) l->release();
     for (EventListener* l : allAtOnce) l->release();
     --_dispatching;

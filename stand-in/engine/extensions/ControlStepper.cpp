@@ -6,6 +6,7 @@
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 
 namespace cocos2d::extension {
 
@@ -138,6 +139,7 @@ void ControlStepper::stopAutorepeat() {
 
 void ControlStepper::update(float delta) {
     Control::update(delta);
+    RetainScope<ControlStepper> hold(this);  // a value handler may remove the stepper
     if (!_autorepeat) return;
     for (_repeatTime += delta; _repeatTime >= 0.1f; _repeatTime -= 0.1f) step();
 }

@@ -9,6 +9,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "base/Touch.h"
 
 namespace cocos2d::extension {
@@ -288,6 +289,7 @@ void ScrollView::relocateContainer(bool animated) {
 void ScrollView::startFrames() { scheduleUpdate(); }
 
 void ScrollView::update(float delta) {
+    RetainScope<ScrollView> hold(this);  // a delegate handler may drop the view
     Layer::update(delta);
     if (_deaccelerating) deaccelerateScrolling();
     if (_animatedScroll) {

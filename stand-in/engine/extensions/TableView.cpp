@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "base/Touch.h"
 
 namespace cocos2d::extension {
@@ -82,8 +83,10 @@ void TableView::setVerticalFillOrder(VerticalFillOrder order) {
 }
 
 void TableView::reloadData() {
+    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     _oldDirection = Direction::NONE;
-    for (TableViewCell* cell : _cellsUsed) {
+    const Vector<TableViewCell*> used = _cellsUsed;  // the handlers may change the list
+    for (TableViewCell* cell : used) {
         if (_tableViewDelegate) _tableViewDelegate->onCellWillRecycle(this, cell);
         _cellsFreed.pushBack(cell);
         cell->reset();
@@ -250,6 +253,8 @@ void TableView::addCellIfNecessary(TableViewCell* cell) {
 }
 
 void TableView::moveCellOutOfSight(TableViewCell* cell) {
+    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
+    RetainScope<TableViewCell> held(cell);
     if (_tableViewDelegate) _tableViewDelegate->onCellWillRecycle(this, cell);
     _cellsFreed.pushBack(cell);
     _indices.erase(cell->getIdx());
@@ -271,6 +276,7 @@ void TableView::sortUsedCells() {
 }
 
 void TableView::scrollViewDidScroll(ScrollView*) {
+    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     const ssize_t count = cellCount();
     if (count == 0 || !_container) return;
     sortUsedCells();
@@ -307,6 +313,7 @@ void TableView::scrollViewDidScroll(ScrollView*) {
 void TableView::releaseTouchedCell() { retain_into<TableViewCell>(_touchedCell, nullptr); }
 
 bool TableView::onTouchBegan(Touch* touch, Event* event) {
+    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     if (!isVisible()) return false;
     const bool touched = ScrollView::onTouchBegan(touch, event);
     if (touched && _touches.size() == 1) {
@@ -324,6 +331,7 @@ bool TableView::onTouchBegan(Touch* touch, Event* event) {
 }
 
 void TableView::onTouchMoved(Touch* touch, Event* event) {
+    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     ScrollView::onTouchMoved(touch, event);
     if (_touchedCell && isTouchMoved()) {
         if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);
@@ -332,6 +340,7 @@ void TableView::onTouchMoved(Touch* touch, Event* event) {
 }
 
 void TableView::onTouchEnded(Touch* touch, Event* event) {
+    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     if (!isVisible()) return;
     if (_touchedCell) {
         Rect box = getBoundingBox();
@@ -350,6 +359,7 @@ void TableView::onTouchEnded(Touch* touch, Event* event) {
 }
 
 void TableView::onTouchCancelled(Touch* touch, Event* event) {
+    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     ScrollView::onTouchCancelled(touch, event);
     if (_touchedCell) {
         if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);

@@ -136,7 +136,9 @@ void WebSocket::run(std::string host, int port, std::string path, bool secure) {
     info.gid = -1;
     info.uid = -1;
     info.user = this;
-    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+    // The TLS set-up only for wss: made by contexts on many threads at once, it keeps memory
+    // that plain sockets have no use for (about 0.8 MB a socket).
+    info.options = secure ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0;
     if (!_caFilePath.empty()) info.client_ssl_ca_filepath = _caFilePath.c_str();
     lws_context* context = lws_create_context(&info);
     if (!context) {

@@ -1,6 +1,7 @@
 #include "editor/armature/Armature.h"
 
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "editor/armature/ArmatureDataManager.h"
 
 namespace cocostudio {
@@ -180,6 +181,7 @@ void Armature::onExit() {
 
 void Armature::update(float dt) {
     cocos2d::Node::update(dt);
+    cocos2d::RetainScope<Armature> hold(this);  // a movement handler may remove the armature
     if (_animation) {
         // The animation may replace itself through a handler; it stays alive for its update.
         ArmatureAnimation* animation = _animation;

@@ -5,7 +5,7 @@
 -- table and as a member call on a live instance and on a dead one. Any crash, sanitizer report or
 -- hang fails the test; a Lua error is the expected answer.
 --
---   luarun hostile_walk.lua [seed=N] [budget=SECONDS] [rounds=N] [trace] --frames 8
+--   luarun hostile_walk.lua [seed=N] [budget=SECONDS] [rounds=N] [trace] --frames 14
 --
 -- The first round calls each function with each hostile value alone and is always run whole;
 -- the second round draws mixed argument lists from the seed, as many calls as the first round
@@ -13,8 +13,12 @@
 -- is printed first: run again with the same seed (and "trace", which prints every call before
 -- making it) to replay a failure.
 --
--- The walk runs inside the second frame, so that objects made before the first frame ended and
--- held by nothing but the autorelease pool are dead boxes by then.
+-- First, in the second frame, the callback pass gives one object of each class a hostile handler
+-- of every kind it takes (a handler that removes its sender or the sender's parent, changes
+-- scene, collects, raises or yields, as the seed draws), and the next six frames feed touches and
+-- keys drawn from the seed to trigger them. The walk runs in the ninth frame, so that objects made
+-- before the first frame ended and held by nothing but the autorelease pool are dead boxes by
+-- then.
 
 local here = arg[0]:match("(.*/)") or "./"
 local skip = dofile(here .. "walk_skip_list.lua")
@@ -313,6 +317,161 @@ local function stage_survivors()
   method(cc.Director, running and "replaceScene" or "runWithScene")(director, scene)
 end
 
+-- ---- the callback pass: hostile handlers on everything that takes one, over the frames
+
+-- The functions that register a handler, with the extra arguments tried after the handler (kinds,
+-- event bits, intervals).
+local registrars = {
+  registerScriptHandler = { {}, { 0 }, { 1 }, { 2 }, { 3 }, { 4 }, { 5 }, { 8 }, { 16 }, { 32 }, { 64 }, { 128 }, { 256 } },
+  registerScriptTapHandler = { {} }, registerControlEventHandler = { { 1 }, { 32 } },
+  addTouchEventListener = { {} }, addEventListener = { {} }, addClickEventListener = { {} },
+  addCCSEventListener = { {} }, setOnEnterCallback = { {} }, setOnExitCallback = { {} },
+  setonEnterTransitionDidFinishCallback = { {} }, setonExitTransitionDidStartCallback = { {} },
+  registerSpineEventHandler = { { 0 }, { 1 }, { 2 }, { 3 } }, setMovementEventCallFunc = { {} },
+  setFrameEventCallFunc = { {} },
+}
+for kind = 6, 70 do registrars.registerScriptHandler[#registrars.registerScriptHandler + 1] = { kind } end
+
+local handler_calls, handler_errors, most_per_frame, frame_calls = 0, 0, 200, 0
+
+-- Picks, from the seed, what a handler does to what called it: removes its sender or the
+-- sender's parent, changes scene, collects, raises or yields; a bounded number of times a frame.
+local function hostile_handler(...)
+  handler_calls = handler_calls + 1
+  frame_calls = frame_calls + 1
+  if frame_calls > most_per_frame then return end
+  local sender = ...
+  if type(sender) ~= "userdata" or tolua.isnull(sender) or not is_a(sender, cc.Node) then sender = nil end
+  local choice = math.random(9)
+  local director = cc.Director:getInstance()
+  if choice == 1 and sender then
+    pcall(method(cc.Node, "removeFromParent"), sender)
+  elseif choice == 2 and sender then
+    local ok, parent = pcall(method(cc.Node, "getParent"), sender)
+    if ok and parent then pcall(method(cc.Node, "removeFromParent"), parent) end
+  elseif choice == 3 and math.random(4) == 1 then  -- never a pop: the walk needs the frames after
+    pcall(method(cc.Director, math.random(2) == 1 and "pushScene" or "replaceScene"), director, cc.Scene:create())
+  elseif choice == 4 then
+    collectgarbage()
+  elseif choice == 5 then
+    error("a hostile handler raises")
+  elseif choice == 6 then
+    coroutine.yield()  -- not in a coroutine: a Lua error
+  end
+  return math.random(2) == 1
+end
+
+local armed = {}  -- the objects given hostile handlers
+
+-- What takes handlers that frames and input trigger: nodes, layers, menus, widgets, views,
+-- controls, every event listener kind, and a node running a call-function action.
+local function makers()
+  local size = { width = 960, height = 640 }
+  local function view(class)
+    local v = class:create(size)
+    v:registerScriptHandler(function() return 20 end, 8)
+    v:registerScriptHandler(function() return 40, 300 end, 6)
+    v:registerScriptHandler(function(tv) return tv:dequeueCell() or cc.TableViewCell:new() end, 7)
+    v:setDelegate()
+    v:reloadData()
+    return v
+  end
+  local function sized(widget)
+    widget:setContentSize(size)
+    widget:setTouchEnabled(true)
+    return widget
+  end
+  return {
+    function() return cc.Node:create() end,
+    function() return cc.Layer:create() end,
+    function() return cc.Menu:create(cc.MenuItemFont:create("item")) end,
+    function() return cc.MenuItemFont:create("item") end,
+    function() return sized(ccui.Button:create()) end,
+    function() return sized(ccui.Widget:create()) end,
+    function() return sized(ccui.ScrollView:create()) end,
+    function() return sized(ccui.ListView:create()) end,
+    function() return sized(ccui.PageView:create()) end,
+    function() return sized(ccui.TextField:create()) end,
+    function() return sized(ccui.Slider:create()) end,
+    function() return sized(ccui.CheckBox:create()) end,
+    function() return view(cc.TableView) end,
+    function() return cc.ScrollView:create(size) end,
+    function() return cc.ControlButton:create() end,
+    function() return cc.ControlStepper:create(cc.Sprite:create(), cc.Sprite:create()) end,
+    function() return cc.EventListenerTouchOneByOne:create() end,
+    function() return cc.EventListenerTouchAllAtOnce:create() end,
+    function() return cc.EventListenerKeyboard:create() end,
+    function() return cc.EventListenerMouse:create() end,
+    function() return cc.EventListenerFocus:create() end,
+    function() return cc.EventListenerAcceleration:create(function() end) end,
+    function()
+      local node = cc.Node:create()
+      node:runAction(cc.RepeatForever:create(cc.Sequence:create(cc.DelayTime:create(0), cc.CallFunc:create(hostile_handler))))
+      return node
+    end,
+  }
+end
+
+-- Makes the objects above (a maker that fails is left out), stages the nodes in a new running
+-- scene, each under a parent of its own, and gives every object a hostile handler of each kind
+-- it takes.
+local function arm_callbacks()
+  -- The errors the handlers raise are expected: counted, not reported (luarun's own reporter
+  -- would end the run).
+  __G__TRACKBACK__ = function(message)
+    handler_errors = handler_errors + 1
+    return message
+  end
+  local director = cc.Director:getInstance()
+  local scene = cc.Scene:create()
+  for i, make in ipairs(makers()) do
+    local ok, object = pcall(make)
+    if ok and type(object) == "userdata" and not tolua.isnull(object) then
+      armed[i] = object
+      if is_a(object, cc.Node) then
+        local parent = cc.Node:create()
+        pcall(method(cc.Node, "addChild"), parent, object)
+        scene:addChild(parent)
+      end
+    end
+  end
+  local running = method(cc.Director, "getRunningScene")(director)
+  method(cc.Director, running and "replaceScene" or "runWithScene")(director, scene)
+  for _, object in pairs(armed) do
+    if not tolua.isnull(object) then
+      for key, argument_lists in pairs(registrars) do
+        local fn = method(object, key)
+        if fn then
+          for _, extra in ipairs(argument_lists) do
+            if tolua.isnull(object) then break end
+            call(tolua.type(object) .. ":" .. key .. " (hostile handler)", fn, object, hostile_handler, unpack(extra))
+          end
+        end
+      end
+      if is_a(object, cc.EventListener) and scene then
+        local dispatcher = method(cc.Director, "getEventDispatcher")(director)
+        call("addEventListenerWithSceneGraphPriority (hostile listener)",
+          method(cc.EventDispatcher, "addEventListenerWithSceneGraphPriority"), dispatcher, object, scene)
+      end
+    end
+  end
+end
+
+-- Each frame of the callback pass: touches at points drawn from the seed, and key presses.
+local function feed_input()
+  frame_calls = 0
+  if not luarun then return end
+  for _ = 1, 3 do
+    local id, x, y = math.random(3), math.random(0, 960), math.random(0, 640)
+    pcall(luarun.touch, "began", { { id = id, x = x, y = y } })
+    pcall(luarun.touch, "moved", { { id = id, x = x + math.random(-200, 200), y = y + math.random(-200, 200) } })
+    pcall(luarun.touch, math.random(4) == 1 and "cancelled" or "ended", { { id = id, x = x, y = y } })
+  end
+  local key = math.random(0, 160)
+  pcall(luarun.key, key, true)
+  pcall(luarun.key, key, false)
+end
+
 local function walk()
   make_instances(live)
   local hostile = hostile_values(doomed)
@@ -400,12 +559,19 @@ local function walk()
   walked = true
 end
 
--- Run the walk in the second frame, then let a few more frames run over what it left behind.
+-- Arm the hostile handlers in the second frame and feed input over the next six, run the walk in
+-- the ninth, then let a few more frames run over what it left behind.
 local scheduler = cc.Director:getInstance():getScheduler()
 local frames, entry = 0, nil
+local walk_frame = 9
 entry = scheduler:scheduleScriptFunc(function()
   frames = frames + 1
   if frames == 2 then
+    math.randomseed(options.seed)
+    arm_callbacks()
+  elseif frames > 2 and frames < walk_frame then
+    feed_input()
+  elseif frames == walk_frame then
     scheduler:unscheduleScriptEntry(entry)
     walk()
   end
@@ -418,4 +584,5 @@ getmetatable(probe).__gc = function()
     report("walk: the walk did not run")
     os.exit(1)
   end
+  report("walk: hostile handlers called %d times (%d raised)", handler_calls, handler_errors)
 end
