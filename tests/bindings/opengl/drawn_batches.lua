@@ -1,5 +1,5 @@
--- luarun.drawnBatches() after frames (run with --frames 2): every triangle batch the last frame
--- drew, whichever node drew it. A red colour layer (a quad of no texture), a sprite (a quad of its
+-- luarun.drawnBatches() on the second frame (run with --frames 3): every triangle batch the
+-- first frame drew, whichever node drew it. A red colour layer (a quad of no texture), a sprite (a quad of its
 -- texture, with its blend function) and a reversed-bar progress timer (a strip of two pieces,
 -- in its node's space) give three batches in drawing order.
 local t = require("harness")
@@ -26,10 +26,10 @@ cc.Director:getInstance():runWithScene(scene)
 
 local function list(l) return table.concat(l, ",") end
 
-t.at_close(function()
+t.at_frames({ [2] = function()
   local b = luarun.drawnBatches()
   check(#b == 3, "three batches, got " .. #b)
-  if #b ~= 3 then return end
+  if #b ~= 3 then return t.done() end
   local quad = "0,1,2,2,1,3"
   check(b[1].textureWidth == 0 and #b[1].vertices == 4 and list(b[1].indices) == quad, "the layer: one untextured quad")
   check(list({ b[1].vertices[1][3], b[1].vertices[1][4], b[1].vertices[1][5], b[1].vertices[1][6] }) == "255,0,0,255",
@@ -44,4 +44,5 @@ t.at_close(function()
         "the reversed bar: ten strip vertices, eight triangles (four of them empty joins)")
   check(list({ b[3].indices[1], b[3].indices[2], b[3].indices[3], b[3].indices[4], b[3].indices[5], b[3].indices[6] })
         == "0,1,2,2,1,3", "a strip's triangles as GL turns them")
-end)
+  t.done()
+end })
