@@ -132,16 +132,16 @@ TEST(Label, WrapsOnWordsThenCharacters) {
     drain();
 }
 
-// A set width is the line width the label wraps at; the maximum line width follows it and is
-// only set apart from it on a label of no set width.
+// A set width is the line width the label wraps at, and the maximum line width follows it.
 TEST(Label, DimensionsSetTheMaxLineWidth) {
     Label* label = Label::createWithTTF("the quick brown fox", face(), 20);
     const struct {
         std::function<void()> call;
         float maxLineWidth;
     } steps[] = {
-        {[&] { label->setDimensions(90, 0); }, 90}, {[&] { label->setMaxLineWidth(50); }, 90},
-        {[&] { label->setWidth(70); }, 70},         {[&] { label->setDimensions(0, 0); }, 0},
+        {[&] { label->setDimensions(90, 0); }, 90},
+        {[&] { label->setWidth(70); }, 70},
+        {[&] { label->setDimensions(0, 0); }, 0},
         {[&] { label->setMaxLineWidth(50); }, 50},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {

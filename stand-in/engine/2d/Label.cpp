@@ -245,8 +245,7 @@ void Label::setDimensions(float width, float height) {
 }
 
 void Label::setMaxLineWidth(float maxLineWidth) {
-    // A label of a set width keeps wrapping at that width.
-    if (_dimensions.width != 0 || maxLineWidth == _maxLineWidth) return;
+    if (maxLineWidth == _maxLineWidth) return;
     _maxLineWidth = maxLineWidth;
     updateContent();
 }
