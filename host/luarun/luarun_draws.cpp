@@ -1,7 +1,9 @@
-// luarun.drawnBatches(): the triangle batches the render commands of the last rendered frame
-// drew, in order. Each is {texture = n (1 for the first texture met in the list, 2 for the next
-// other one ...), textureWidth, textureHeight, src, dst, vertices = {{x, y, r, g, b, a, u, v}
-// ...}, indices = {...} (0-based)}.
+// luarun.drawnBatches(): the triangle batches the last rendered frame drew, in order (see
+// renderer/DrawnBatch.h: sprites', labels', particles' and the other quads in world space, the
+// vertices of draw nodes, progress timers and the like in their node's space, skeletons'). Each
+// is {texture = n (1 for the first texture met in the list, 2 for the next other one ...),
+// textureWidth, textureHeight, src, dst, vertices = {{x, y, r, g, b, a, u, v} ...}, indices =
+// {...} (0-based, three to a triangle)}.
 
 #include "host/luarun/luarun_draws.h"
 
@@ -11,7 +13,6 @@
 
 #include "base/Director.h"
 #include "renderer/CCRenderer.h"
-#include "renderer/Texture2D.h"
 
 namespace {
 
@@ -33,16 +34,16 @@ void pushVertex(lua_State* L, const cocos2d::V2F_C4B_T2F& v) {
 
 int drawnBatches(lua_State* L) {
     const auto& batches = cocos2d::Director::getInstance()->getRenderer()->getRecordedBatches();
-    std::map<const cocos2d::Texture2D*, int> textureNumbers;
+    std::map<unsigned int, int> textureNumbers;  // by GL name
     lua_createtable(L, static_cast<int>(batches.size()), 0);
     int n = 0;
     for (const cocos2d::DrawnBatch& batch : batches) {
         lua_newtable(L);
         const int number =
-            textureNumbers.emplace(batch.texture, textureNumbers.size() + 1).first->second;
+            textureNumbers.emplace(batch.textureName, textureNumbers.size() + 1).first->second;
         setNumber(L, "texture", number);
-        setNumber(L, "textureWidth", batch.texture ? batch.texture->getPixelsWide() : 0);
-        setNumber(L, "textureHeight", batch.texture ? batch.texture->getPixelsHigh() : 0);
+        setNumber(L, "textureWidth", batch.textureWidth);
+        setNumber(L, "textureHeight", batch.textureHeight);
         setNumber(L, "src", batch.blend.src);
         setNumber(L, "dst", batch.blend.dst);
         lua_createtable(L, static_cast<int>(batch.vertices.size()), 0);

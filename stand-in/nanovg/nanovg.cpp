@@ -24,16 +24,29 @@ struct SubPath {
     bool closed = false;
 };
 
+// A vertex and the share of the colour it carries (1 inside a shape, falling to 0 across an
+// antialiased edge).
+struct Vertex {
+    float x, y, coverage;
+};
+
 const char kNvgVertex[] =
     "attribute vec2 a_position;\n"
+    "attribute float a_coverage;\n"
     "uniform vec2 u_view;\n"
+    "varying float v_coverage;\n"
     "void main() {\n"
+    "    v_coverage = a_coverage;\n"
     "    gl_Position = vec4(2.0 * a_position.x / u_view.x - 1.0,\n"
     "                       1.0 - 2.0 * a_position.y / u_view.y, 0.0, 1.0);\n"
     "}\n";
 const char kNvgFragment[] =
     "uniform vec4 u_color;\n"
-    "void main() { gl_FragColor = vec4(u_color.rgb * u_color.a, u_color.a); }\n";
+    "varying float v_coverage;\n"
+    "void main() {\n"
+    "    float a = u_color.a * clamp(v_coverage, 0.0, 1.0);\n"
+    "    gl_FragColor = vec4(u_color.rgb * a, a);\n"
+    "}\n";
 
 float unit(float v) { return std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f); }
 
@@ -62,6 +75,10 @@ struct NVGcontext {
     void lineTo(Point p) { current().points.push_back(p); }
     bool ready();
     void draw(const std::vector<Point>& triangles, NVGcolor color);
+    // The path's sub-paths filled by the nonzero winding rule: their fans counted into the
+    // stencil buffer, an antialiased fringe drawn outside the edges, then the bounds covered
+    // where the count is not zero (the count cleared again).
+    void fillPath(NVGcolor color);
     void release();
 };
 
@@ -120,6 +137,7 @@ bool NVGcontext::ready() {
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_coverage");
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -136,35 +154,161 @@ bool NVGcontext::ready() {
     return true;
 }
 
-// Draws the triangles in one colour, putting back the GL state it changes.
-void NVGcontext::draw(const std::vector<Point>& vertices, NVGcolor color) {
-    if (vertices.empty() || width <= 0 || height <= 0 || !ready()) return;
-    GLint oldProgram = 0, oldBuffer = 0, enabled = 0, src = 0, dst = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &oldProgram);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &oldBuffer);
-    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &src);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &dst);
-    const GLboolean blend = glIsEnabled(GL_BLEND);
+namespace {
 
+// The GL state a draw changes, read when it starts and put back when it ends.
+class SavedState {
+public:
+    SavedState() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &_program);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &_buffer);
+        for (GLuint i = 0; i < 2; ++i)
+            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &_enabled[i]);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &_src);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &_dst);
+        _blend = glIsEnabled(GL_BLEND);
+        _stencil = glIsEnabled(GL_STENCIL_TEST);
+        _cull = glIsEnabled(GL_CULL_FACE);
+        glGetIntegerv(GL_STENCIL_FUNC, &_stencilFunc);
+        glGetIntegerv(GL_STENCIL_REF, &_stencilRef);
+        glGetIntegerv(GL_STENCIL_VALUE_MASK, &_stencilMask);
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &_stencilWrite);
+        glGetIntegerv(GL_STENCIL_FAIL, &_ops[0]);
+        glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &_ops[1]);
+        glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &_ops[2]);
+        glGetIntegerv(GL_STENCIL_BACK_FAIL, &_backOps[0]);
+        glGetIntegerv(GL_STENCIL_BACK_PASS_DEPTH_FAIL, &_backOps[1]);
+        glGetIntegerv(GL_STENCIL_BACK_PASS_DEPTH_PASS, &_backOps[2]);
+        glGetBooleanv(GL_COLOR_WRITEMASK, _colorMask);
+    }
+    ~SavedState() {
+        glColorMask(_colorMask[0], _colorMask[1], _colorMask[2], _colorMask[3]);
+        glStencilOpSeparate(GL_FRONT, static_cast<GLenum>(_ops[0]), static_cast<GLenum>(_ops[1]),
+                            static_cast<GLenum>(_ops[2]));
+        glStencilOpSeparate(GL_BACK, static_cast<GLenum>(_backOps[0]),
+                            static_cast<GLenum>(_backOps[1]), static_cast<GLenum>(_backOps[2]));
+        glStencilFunc(static_cast<GLenum>(_stencilFunc), _stencilRef,
+                      static_cast<GLuint>(_stencilMask));
+        glStencilMask(static_cast<GLuint>(_stencilWrite));
+        if (_stencil)
+            glEnable(GL_STENCIL_TEST);
+        else
+            glDisable(GL_STENCIL_TEST);
+        if (_cull) glEnable(GL_CULL_FACE);
+        glBlendFunc(static_cast<GLenum>(_src), static_cast<GLenum>(_dst));
+        if (!_blend) glDisable(GL_BLEND);
+        for (GLuint i = 0; i < 2; ++i)
+            if (!_enabled[i]) glDisableVertexAttribArray(i);
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(_buffer));
+        glUseProgram(static_cast<GLuint>(_program));
+    }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    GLint _program = 0, _buffer = 0, _enabled[2] = {0, 0}, _src = 0, _dst = 0;
+    GLboolean _blend = GL_FALSE, _stencil = GL_FALSE, _cull = GL_FALSE;
+    GLint _stencilFunc = 0, _stencilRef = 0, _stencilMask = 0, _stencilWrite = 0;
+    GLint _ops[3] = {0, 0, 0}, _backOps[3] = {0, 0, 0};
+    GLboolean _colorMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+};
+
+// Uploads the vertices and draws them as triangles with the program already in use.
+void drawTriangles(GLuint buffer, const std::vector<Vertex>& vertices) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(2 * sizeof(float)));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+}  // namespace
+
+// Draws the triangles in one colour, putting back the GL state it changes.
+void NVGcontext::draw(const std::vector<Point>& points, NVGcolor color) {
+    if (points.empty() || width <= 0 || height <= 0 || !ready()) return;
+    const SavedState saved;
+    std::vector<Vertex> vertices;
+    vertices.reserve(points.size());
+    for (const Point& p : points) vertices.push_back({p.x, p.y, 1});
     glUseProgram(program);
     glUniform2f(viewLocation, width, height);
     glUniform4f(colorLocation, unit(color.r), unit(color.g), unit(color.b), unit(color.a));
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Point)),
-                 vertices.data(), GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Point), nullptr);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    drawTriangles(buffer, vertices);
     triangles += static_cast<long>(vertices.size() / 3);
+}
 
-    glBlendFunc(static_cast<GLenum>(src), static_cast<GLenum>(dst));
-    if (!blend) glDisable(GL_BLEND);
-    if (!enabled) glDisableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(oldBuffer));
-    glUseProgram(static_cast<GLuint>(oldProgram));
+void NVGcontext::fillPath(NVGcolor color) {
+    if (width <= 0 || height <= 0) return;
+    std::vector<Vertex> fans, fringe;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool any = false;
+    GLint viewport[4] = {0, 0, 0, 0};
+    if (ready()) glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0) return;
+    // Half a pixel, in path units: the reach of an edge's antialiasing outside it.
+    const float halfX = 0.5f * width / static_cast<float>(viewport[2]);
+    const float halfY = 0.5f * height / static_cast<float>(viewport[3]);
+    for (const SubPath& sub : path) {
+        const std::vector<Point>& p = sub.points;
+        if (p.size() < 3) continue;
+        for (std::size_t i = 1; i + 1 < p.size(); ++i)
+            fans.insert(fans.end(),
+                        {{p[0].x, p[0].y, 1}, {p[i].x, p[i].y, 1}, {p[i + 1].x, p[i + 1].y, 1}});
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const Point a = p[i], b = p[(i + 1) % p.size()];
+            if (!any) minX = maxX = a.x, minY = maxY = a.y, any = true;
+            minX = std::min(minX, a.x), maxX = std::max(maxX, a.x);
+            minY = std::min(minY, a.y), maxY = std::max(maxY, a.y);
+            const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+            if (!(length > 0)) continue;
+            // Both sides of the edge: the stencil keeps the half outside the shape, where the
+            // coverage falls from a half at the edge to nothing half a pixel out.
+            const float nx = -dy / length * halfX, ny = dx / length * halfY;
+            for (const float side : {1.0f, -1.0f}) {
+                const Vertex a0{a.x, a.y, 0.5f}, b0{b.x, b.y, 0.5f};
+                const Vertex a1{a.x + side * nx, a.y + side * ny, 0},
+                    b1{b.x + side * nx, b.y + side * ny, 0};
+                fringe.insert(fringe.end(), {a0, b0, b1, a0, b1, a1});
+            }
+        }
+    }
+    if (fans.empty()) return;
+    // The cover: the bounds widened by the fringe.
+    minX -= halfX, minY -= halfY, maxX += halfX, maxY += halfY;
+    const std::vector<Vertex> cover = {{minX, minY, 1}, {maxX, minY, 1}, {maxX, maxY, 1},
+                                       {minX, minY, 1}, {maxX, maxY, 1}, {minX, maxY, 1}};
+    const SavedState saved;
+    glUseProgram(program);
+    glUniform2f(viewLocation, width, height);
+    glUniform4f(colorLocation, unit(color.r), unit(color.g), unit(color.b), unit(color.a));
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
+    // 1. The winding number of every pixel: up for triangles facing one way, down for the other.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    drawTriangles(buffer, fans);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // 2. The antialiased fringe, outside the shape only.
+    glStencilFunc(GL_EQUAL, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    drawTriangles(buffer, fringe);
+    // 3. The cover where the winding number is not zero, clearing it as it goes.
+    glStencilFunc(GL_NOTEQUAL, 0, 0xff);
+    glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+    drawTriangles(buffer, cover);
+    triangles += static_cast<long>((fans.size() + fringe.size() + cover.size()) / 3);
 }
 
 void NVGcontext::release() {
@@ -299,12 +443,7 @@ void nvgClosePath(NVGcontext* ctx) {
 
 void nvgFill(NVGcontext* ctx) {
     ctx->record("nvgFill", {});
-    std::vector<Point> triangles;
-    for (const SubPath& sub : ctx->path) {
-        for (std::size_t i = 1; i + 1 < sub.points.size(); ++i)
-            triangles.insert(triangles.end(), {sub.points[0], sub.points[i], sub.points[i + 1]});
-    }
-    ctx->draw(triangles, ctx->fill);
+    ctx->fillPath(ctx->fill);
 }
 
 void nvgStroke(NVGcontext* ctx) {

@@ -1,10 +1,11 @@
 #pragma once
 // Our small stand-in for the NanoVG vector-graphics kit: the calls the vector-drawing nodes
 // make, under the kit's names. A context records every call (name and arguments, in order) and
-// renders its paths into the framebuffer bound when a fill or stroke runs: fills as triangle
-// fans of each sub-path, strokes as a quad per segment of the stroke width, in the frame's
-// coordinates (origin top left, y down). Colours are taken with components from 0 to 1; larger
-// ones count as 1.
+// renders its paths into the framebuffer bound when a fill or stroke runs, in the frame's
+// coordinates (origin top left, y down): fills exactly by the nonzero winding rule (stencil, then
+// cover; the framebuffer needs a stencil buffer) with their edges antialiased over half a pixel
+// outside them, strokes as a quad per segment of the stroke width. Colours are taken with
+// components from 0 to 1; larger ones count as 1.
 
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,27 @@ TEST(Label, WrapsOnWordsThenCharacters) {
             EXPECT_LT(y, top - 24.0f * static_cast<float>(line)) << index;
             EXPECT_GT(y, top - 24.0f * static_cast<float>(line + 1)) << index;
         }
+    }
+    drain();
+}
+
+// A set width is the line width the label wraps at, and the maximum line width follows it.
+TEST(Label, DimensionsSetTheMaxLineWidth) {
+    Label* label = Label::createWithTTF("the quick brown fox", face(), 20);
+    const struct {
+        std::function<void()> call;
+        float maxLineWidth;
+    } steps[] = {
+        {[&] { label->setDimensions(90, 0); }, 90},
+        {[&] { label->setWidth(70); }, 70},
+        {[&] { label->setDimensions(0, 0); }, 0},
+        {[&] { label->setMaxLineWidth(50); }, 50},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].call();
+        EXPECT_EQ(label->getMaxLineWidth(), steps[i].maxLineWidth) << "step " << i;
+        if (steps[i].maxLineWidth > 0)
+            EXPECT_LE(label->getContentSize().width, steps[i].maxLineWidth) << "step " << i;
     }
     drain();
 }
@@ -319,6 +341,9 @@ TEST(Label, DamagedBitmapFontsAreRefused) {
         {"negative size",
          good + "char id=67 x=0 y=0 width=-4 height=1 xoffset=0 yoffset=0 xadvance=1\n"},
         {"line height zero", "common lineHeight=0\npage id=0 file=\"bad.png\"\n"},
+        {"pages with a gap", good + "page id=2 file=\"bad.png\"\n"},
+        {"page id out of range", good + "page id=100000 file=\"bad.png\"\n"},
+        {"missing second page image", good + "page id=1 file=\"nothing.png\"\n"},
         {"binary", std::string("BMF\3\1\0\0\0", 8)},
     };
     writePng("bad.png", 64, 64);

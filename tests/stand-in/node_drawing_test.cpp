@@ -1,7 +1,9 @@
 // Each node kind drawn through the renderer on the headless context: a small scene rendered into
 // a 32 x 32 target, its pixels compared with the colours worked out by hand.
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "2d/LabelAtlas.h"
 #include "2d/Layer.h"
 #include "2d/MotionStreak.h"
+#include "2d/ParticleData.h"
 #include "2d/ParticleSystem.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
@@ -29,6 +32,8 @@
 #include "editor/armature/Armature.h"
 #include "editor/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/TextureCache.h"
 #include "render_fixture.h"
 
 namespace cocos2d {
@@ -139,6 +144,36 @@ TEST_F(NodeDrawingTest, ArmatureKeyFramesTurnAndTintTheirBone) {
     SpriteFrameCache::getInstance()->removeSpriteFrameByName("armature_bar");
 }
 
+// A bitmap font of two pages: "A" on the red page, "B" on the green one; each page's letters are
+// drawn with that page's texture, one batch per page.
+TEST_F(NodeDrawingTest, BitmapFontOfTwoPages) {
+    writeStrip("page_red.png", {red});
+    writeStrip("page_green.png", {green});
+    const std::string fnt = FileUtils::getInstance()->getWritablePath() + "two_pages.fnt";
+    FILE* f = std::fopen(fnt.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=2 packed=0\n"
+        "page id=0 file=\"page_red.png\"\n"
+        "page id=1 file=\"page_green.png\"\n"
+        "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n"
+        "char id=66 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=1 chnl=15\n",
+        f);
+    std::fclose(f);
+    Label* label = Label::createWithBMFont(fnt, "AB");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize().width, 16);
+    label->setPosition(16, 16);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->resetStats();
+    Image* image = render({label}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    expectProbes(image, {{11, 16, red}, {20, 16, green}, {4, 16, black}, {27, 16, black}},
+                 "two pages");
+    EXPECT_EQ(renderer->getDrawnBatches(), 2u);
+    image->release();
+}
+
 // Sprites of a batch in one draw call, a hidden one left out, a nested one in its parent's place.
 TEST_F(NodeDrawingTest, SpriteBatchNodeDrawsItsSpritesInOneCall) {
     Renderer* renderer = Director::getInstance()->getRenderer();
@@ -210,23 +245,38 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
     auto isRed = [](const Pixel& p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; };
     auto isGreen = [](const Pixel& p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; };
     auto isBlue = [](const Pixel& p) { return p[2] > 200 && p[0] < 60 && p[1] < 60; };
+    // Shadow pixels of a partial alpha: a blurred shadow's fading rim.
+    auto isSoftBlue = [](const Pixel& p) {
+        return p[2] > 30 && p[2] < 190 && p[0] < 60 && p[1] < 60;
+    };
     const struct {
         const char* what;
         int outline;
         bool shadow;
         int minGreen, minBlue;
+        bool systemFont = false;
+        int blur = 0;
+        bool glow = false;
     } cases[] = {
         {"plain", 0, false, 0, 0},
         {"outline", 2, false, 20, 0},
         {"shadow", 0, true, 0, 10},
+        {"system font, outline", 2, false, 20, 0, true},
+        {"blurred shadow", 0, true, 0, 1, false, 3},
+        {"glow", 0, false, 0, 0, false, 0, true},
     };
+    int softUnblurred = -1;
     for (const auto& c : cases) {
-        Label* label = Label::createWithTTF(
-            TTFConfig(font, 16, GlyphCollection::DYNAMIC, nullptr, false, c.outline), "\u2588");
+        Label* label = c.systemFont
+                           ? Label::createWithSystemFont("\u2588", font, 16)
+                           : Label::createWithTTF(TTFConfig(font, 16, GlyphCollection::DYNAMIC,
+                                                            nullptr, false, c.outline),
+                                                  "\u2588");
         ASSERT_NE(label, nullptr) << c.what;
         label->setTextColor(Color4B(255, 0, 0, 255));
         if (c.outline) label->enableOutline(Color4B(0, 255, 0, 255), c.outline);
-        if (c.shadow) label->enableShadow(Color4B(0, 0, 255, 255), Size(4, -4));
+        if (c.shadow) label->enableShadow(Color4B(0, 0, 255, 255), Size(4, -4), c.blur);
+        if (c.glow) label->enableGlow(Color4B(0, 255, 0, 255));
         label->setPosition(16, 16);
         Image* image = render({label}, {0, 0, 0, 1});
         ASSERT_NE(image, nullptr);
@@ -237,6 +287,14 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
         if (!c.minGreen) EXPECT_EQ(count(image, isGreen), 0) << c.what;
         if (c.minBlue) EXPECT_GE(count(image, isBlue), c.minBlue) << c.what;
         if (!c.minBlue) EXPECT_EQ(count(image, isBlue), 0) << c.what;
+        if (c.shadow && !c.blur) softUnblurred = count(image, isSoftBlue);
+        // A glow: a fading halo of its colour round the glyph.
+        if (c.glow) {
+            EXPECT_GE(count(image, [](const Pixel& p) { return p[1] > 60 && p[0] < 60; }), 20);
+        }
+        if (c.blur) {
+            EXPECT_GT(count(image, isSoftBlue), softUnblurred + 20) << c.what;
+        }
         // The page texture holds the glyph's coverage.
         Texture2D* page = label->getFontAtlas()->getTexture(0);
         int covered = 0;
@@ -358,12 +416,292 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
              return t;
          },
          {{10, 10, {255, 255, 255, 255}}, {18, 22, {0, 0, 0, 255}}}},
+        // Reversed, a bar shows the rest of the sprite: from the other side.
+        {"bar timer from the left, a quarter, reversed",
+         [](Texture2D* white) {
+             ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
+             t->setType(ProgressTimer::BAR);
+             t->setMidpoint(Vec2(0, 0.5f));
+             t->setBarChangeRate(Vec2(1, 0));
+             t->setReverseDirection(true);
+             t->setPercentage(25);
+             t->setPosition(16, 16);
+             return t;
+         },
+         {{9, 16, {0, 0, 0, 255}}, {13, 16, {255, 255, 255, 255}}, {22, 20, {255, 255, 255, 255}}}},
+        {"bar timer from the bottom, a quarter, reversed",
+         [](Texture2D* white) {
+             ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
+             t->setType(ProgressTimer::BAR);
+             t->setMidpoint(Vec2(0.5f, 0));
+             t->setBarChangeRate(Vec2(0, 1));
+             t->setReverseDirection(true);
+             t->setPercentage(25);
+             t->setPosition(16, 16);
+             return t;
+         },
+         {{16, 9, {0, 0, 0, 255}}, {16, 13, {255, 255, 255, 255}}, {20, 22, {255, 255, 255, 255}}}},
+        {"bar timer at the middle, half way, reversed",
+         [](Texture2D* white) {
+             ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
+             t->setType(ProgressTimer::BAR);
+             t->setMidpoint(Vec2(0.5f, 0.5f));
+             t->setBarChangeRate(Vec2(1, 0));
+             t->setReverseDirection(true);
+             t->setPercentage(50);
+             t->setPosition(16, 16);
+             return t;
+         },
+         {{9, 16, {255, 255, 255, 255}}, {16, 16, {0, 0, 0, 255}}, {22, 16, {255, 255, 255, 255}}}},
     };
     Texture2D* white = texture({255, 255, 255, 255}, 16);
     for (const auto& c : cases) {
         Image* image = render({c.make(white)}, {0, 0, 0, 1});
         ASSERT_NE(image, nullptr);
         expectProbes(image, c.probes, c.what);
+        image->release();
+    }
+}
+
+// Filters, wrap modes and mipmaps reach the GL texture object and show in what is drawn: a 2 x 2
+// texture of a red and a green column scaled up 16 times, a sprite over twice the texture's width,
+// a 4 x 4 one (one red column, three blue) drawn into one pixel.
+TEST_F(NodeDrawingTest, TextureParametersAndMipmapsReachGL) {
+    const Pixel r{255, 0, 0, 255}, g{0, 255, 0, 255}, b{0, 0, 255, 255};
+    auto glParameter = [](Texture2D* t, GLenum which) {
+        GLint v = 0;
+        glBindTexture(GL_TEXTURE_2D, t->getName());
+        glGetTexParameteriv(GL_TEXTURE_2D, which, &v);
+        return v;
+    };
+    using P = Texture2D::TexParams;
+    const struct {
+        const char* what;
+        std::function<void(Texture2D*)> set;
+        float spriteWidth;  // texels across the sprite
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"linear by default", [](Texture2D*) {}, 2, {{4, 16, r}, {28, 16, g}}},
+        {"alias",
+         [](Texture2D* t) { t->setAliasTexParameters(); },
+         2,
+         {{4, 16, r}, {15, 16, r}, {16, 16, g}, {28, 16, g}}},
+        {"nearest, set before the upload",
+         [](Texture2D* t) {
+             t->setTexParameters(P{GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE});
+         },
+         2,
+         {{15, 16, r}, {16, 16, g}}},
+        {"repeat",
+         [](Texture2D* t) {
+             t->setTexParameters(P{GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT});
+         },
+         4,
+         {{4, 16, r}, {12, 16, g}, {20, 16, r}, {28, 16, g}}},
+        {"clamped",
+         [](Texture2D* t) { t->setAliasTexParameters(); },
+         4,
+         {{4, 16, r}, {12, 16, g}, {20, 16, g}, {28, 16, g}}},
+    };
+    for (const auto& c : cases) {
+        Texture2D* t = textureOfColumns(2, [&](int x) { return x == 0 ? r : g; });
+        if (std::string(c.what).find("before") == std::string::npos) t->getName();  // uploaded
+        c.set(t);
+        Sprite* sprite = Sprite::createWithTexture(t, Rect(0, 0, c.spriteWidth, 2));
+        sprite->setScale(32 / c.spriteWidth, 16);
+        sprite->setPosition(16, 16);
+        Image* image = render({sprite}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, c.probes, c.what);
+        const P& want = t->getTexParameters();
+        EXPECT_EQ(glParameter(t, GL_TEXTURE_MIN_FILTER), static_cast<GLint>(want.minFilter));
+        EXPECT_EQ(glParameter(t, GL_TEXTURE_MAG_FILTER), static_cast<GLint>(want.magFilter));
+        EXPECT_EQ(glParameter(t, GL_TEXTURE_WRAP_S), static_cast<GLint>(want.wrapS)) << c.what;
+        image->release();
+    }
+    // The linear edge between the columns is blended; the alias one is not.
+    Texture2D* soft = textureOfColumns(2, [&](int x) { return x == 0 ? r : g; });
+    Sprite* sprite = Sprite::createWithTexture(soft);
+    sprite->setScale(16);
+    sprite->setPosition(16, 16);
+    Image* image = render({sprite}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    const Pixel edge = at(image, 15, 16);
+    EXPECT_TRUE(edge[0] > 20 && edge[0] < 235 && edge[1] > 20) << "blended " << edge[0];
+    image->release();
+
+    // Mipmaps: a power-of-two texture gets them (a red share in its one-pixel level); an odd
+    // size is refused and keeps its filters.
+    for (bool mipmapped : {false, true}) {
+        Texture2D* t = textureOfColumns(4, [&](int x) { return x == 0 ? r : b; });
+        if (mipmapped) t->generateMipmap();
+        t->setAntiAliasTexParameters();
+        EXPECT_EQ(t->hasMipmaps(), mipmapped);
+        EXPECT_EQ(glParameter(t, GL_TEXTURE_MIN_FILTER),
+                  mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+        Sprite* small = Sprite::createWithTexture(t);
+        small->setScale(0.25f);
+        small->setPosition(16.5f, 16.5f);
+        Image* one = render({small}, {0, 0, 0, 1});
+        ASSERT_NE(one, nullptr);
+        const int red = at(one, 16, 15)[0];
+        if (mipmapped)
+            EXPECT_NEAR(red, 64, 12) << "the averaged level";
+        else
+            EXPECT_LT(red, 12) << "the base level's middle";
+        one->release();
+    }
+    Texture2D* odd = textureOfColumns(3, [&](int) { return r; });
+    testing::internal::CaptureStdout();
+    odd->generateMipmap();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("power-of-two"), std::string::npos);
+    EXPECT_FALSE(odd->hasMipmaps());
+}
+
+// drawAtPoint and drawInRect draw the texture at once, in the running command's GL state.
+TEST_F(NodeDrawingTest, TextureDrawsAtAPointAndInARect) {
+    struct Immediate : Node {
+        std::function<void()> body;
+        CustomCommand command;
+        void draw(Renderer* renderer, const Mat4&, uint32_t) override {
+            command.func = body;
+            renderer->addCommand(&command, this);
+        }
+    };
+    Texture2D* t = texture({255, 0, 0, 255}, 4);
+    const struct {
+        const char* what;
+        std::function<void()> body;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"at a point",
+         [t] { t->drawAtPoint(Vec2(10, 20)); },
+         {{10, 20, red}, {13, 23, red}, {9, 20, black}, {14, 20, black}, {10, 24, black}}},
+        {"in a rect",
+         [t] { t->drawInRect(Rect(2, 3, 20, 6)); },
+         {{2, 3, red}, {21, 8, red}, {22, 5, black}, {10, 9, black}, {1, 3, black}}},
+    };
+    for (const auto& c : cases) {
+        auto* node = new Immediate();
+        node->autorelease();
+        node->body = c.body;
+        const int before = t->getDrawCount();
+        Image* image = render({node}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, c.probes, c.what);
+        EXPECT_EQ(t->getDrawCount(), before + 1);
+        image->release();
+    }
+}
+
+// Every ready-made emitter draws its particles with the soft round texture it falls back on.
+TEST_F(NodeDrawingTest, ReadyMadeEmittersLightPixelsOverFrames) {
+    const std::vector<std::pair<const char*, std::function<ParticleSystem*()>>> presets = {
+        {"fire", [] { return ParticleFire::create(); }},
+        {"fireworks", [] { return ParticleFireworks::create(); }},
+        {"sun", [] { return ParticleSun::create(); }},
+        {"galaxy", [] { return ParticleGalaxy::create(); }},
+        {"flower", [] { return ParticleFlower::create(); }},
+        {"meteor", [] { return ParticleMeteor::create(); }},
+        {"spiral", [] { return ParticleSpiral::create(); }},
+        {"explosion", [] { return ParticleExplosion::create(); }},
+        {"smoke", [] { return ParticleSmoke::create(); }},
+        {"snow", [] { return ParticleSnow::create(); }},
+        {"rain", [] { return ParticleRain::create(); }},
+    };
+    for (const auto& [name, make] : presets) {
+        ParticleSystem* p = make();
+        ASSERT_NE(p, nullptr) << name;
+        ASSERT_NE(p->getTexture(), nullptr) << name << " has its default texture";
+        EXPECT_EQ(p->getTexture(),
+                  Director::getInstance()->getTextureCache()->getTextureForKey("/__firePngData"));
+        p->setPosition(16, 16);
+        p->setPosVar(Vec2(0, 0));
+        for (int frame = 0; frame < 6; ++frame) p->update(1.0f / 30);
+        Image* image = render({p}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        EXPECT_GT(count(image, [](const Pixel& c) { return c[0] + c[1] + c[2] > 30; }), 4)
+            << name << " lights pixels";
+        image->release();
+    }
+}
+
+// A particle file whose image is only its embedded data draws that image; damaged data is
+// refused with a log line and nothing is drawn.
+TEST_F(NodeDrawingTest, ParticleFileWithEmbeddedImage) {
+    auto base64 = [](const std::string& bytes) {
+        static const char digits[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        for (size_t i = 0; i < bytes.size(); i += 3) {
+            const size_t n = std::min<size_t>(3, bytes.size() - i);
+            unsigned v = 0;
+            for (size_t k = 0; k < 3; ++k)
+                v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+            for (size_t k = 0; k < 4; ++k) out += k <= n ? digits[(v >> (18 - 6 * k)) & 63] : '=';
+        }
+        return out;
+    };
+    // windowBits 31: gzip, 15: zlib.
+    auto compress = [](const std::string& bytes, int windowBits) {
+        z_stream z{};
+        deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+        std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+        z.avail_in = static_cast<uInt>(bytes.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, Z_FINISH);
+        out.resize(z.total_out);
+        deflateEnd(&z);
+        return out;
+    };
+    const std::string png = FileUtils::getInstance()->getStringFromFile(
+        writeStrip("embedded_red.png", {{255, 0, 0, 255}}));
+    ASSERT_FALSE(png.empty());
+    std::string lying = compress(png, 31);
+    lying[lying.size() - 1] ^= 1;  // the stated size
+    std::string damaged = compress(png, 31);
+    damaged[damaged.size() / 2] ^= 0x55;
+    const struct {
+        const char* what;
+        std::string data;
+        bool draws;
+    } cases[] = {
+        {"gzip", base64(compress(png, 31)), true},
+        {"zlib", base64(compress(png, 15)), true},
+        {"plain", base64(png), true},
+        {"bad base64", "iVBO*w0K", false},
+        {"bad gzip", base64(damaged), false},
+        {"lying size", base64(lying), false},
+        {"no image", base64(compress("not an image at all", 31)), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ValueMap d;
+        d["maxParticles"] = Value(1);
+        d["particleLifespan"] = Value(10);
+        d["startParticleSize"] = Value(8);
+        d["finishParticleSize"] = Value(-1);
+        for (const char* k :
+             {"startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
+              "finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha"})
+            d[k] = Value(1);
+        d["positionType"] = Value(2);
+        d["textureFileName"] = Value("embedded_" + std::to_string(n++) + ".png");
+        d["textureImageData"] = Value(c.data);
+        testing::internal::CaptureStdout();
+        ParticleSystemQuad* p = ParticleSystemQuad::create(d);
+        const std::string logged = testing::internal::GetCapturedStdout();
+        ASSERT_NE(p, nullptr) << c.what;
+        EXPECT_EQ(p->getTexture() != nullptr, c.draws) << c.what;
+        EXPECT_EQ(logged.find("textureImageData") != std::string::npos, !c.draws)
+            << c.what << ": " << logged;
+        p->setPosition(16, 16);
+        p->addParticle();
+        Image* image = render({p}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectNear(at(image, 16, 15), c.draws ? red : black, c.what);
         image->release();
     }
 }

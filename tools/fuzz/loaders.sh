@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes every loader of outside input with clang's libFuzzer under ASan and UBSan, for a bounded
 # time each: script chunks (plain and enciphered), zips of chunks, TMX maps, property lists, user
-# defaults, and the project configuration with the language table. Usage: loaders.sh
+# defaults, and the project configuration with the language table. The property-list target also
+# decodes particle files' embedded images. Usage: loaders.sh
 # SCRATCH_BUILD_ROOT. LOADERS_FUZZ_SECONDS sets the time per target (default 15), LOADERS_FUZZ_TARGETS
 # the targets to run (default all). Exits non-zero on a finding.
 set -euo pipefail
@@ -43,7 +44,7 @@ declare -A driver=(
 declare -A seeds=(
   [script_chunk]="sample/src/main.lua tests/shell/projects/failing/src/main.lua" [chunk_zip]=tests/host/loader/lua/chunks.zip
   [tmx_map]=tests/bindings/text/fixtures/field.tmx
-  [property_list]="tests/bindings/text/fixtures/fire.plist tests/bindings/services/fixtures/sheet.plist"
+  [property_list]="tests/bindings/text/fixtures/fire.plist tests/bindings/services/fixtures/sheet.plist tests/stand-in/fuzz/seeds/particle_embedded.plist"
   [user_default]=tests/stand-in/fuzz/seeds/UserDefault.xml
   [project_config]="sample/config.json sample/lang tests/shell/projects/no-entry/config.json")
 declare -A dict=([script_chunk]=tests/host/fuzz/lua.dict)

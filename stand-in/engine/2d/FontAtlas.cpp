@@ -20,6 +20,9 @@ namespace cocos2d {
 
 namespace {
 
+// A bitmap font of more pages than this is refused.
+constexpr int kMaxFntPages = 256;
+
 std::map<std::string, FontAtlas*>& atlases() {
     static std::map<std::string, FontAtlas*> cache;
     return cache;
@@ -266,7 +269,7 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec
         return nullptr;
     }
     int lineHeight = -1;
-    std::string pageFile;
+    std::map<int, std::string> pageFiles;  // by page id
     std::unordered_map<char32_t, FontLetterDefinition> letters;
     std::unordered_map<uint64_t, int> kerning;
     std::istringstream lines(text);
@@ -287,7 +290,8 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec
             const auto file = line.fields.find("file");
             if (!line.number("id", &id) || file == line.fields.end() || file->second.empty())
                 return refuse("a page without id or file");
-            if (id == 0) pageFile = file->second;
+            if (id < 0 || id >= kMaxFntPages) return refuse("a page id out of range");
+            pageFiles[id] = file->second;
         } else if (line.tag == "char") {
             int id, x, y, w, h, xo, yo, adv, page = 0;
             if (!line.number("id", &id) || !line.number("x", &x) || !line.number("y", &y) ||
@@ -297,8 +301,9 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec
                 x < 0 || y < 0)
                 return refuse("a character without its numbers");
             line.number("page", &page);
-            if (page != 0) continue;  // one page is supported: letters of others are left out
+            if (page < 0 || page >= kMaxFntPages) return refuse("a character on no page");
             FontLetterDefinition d;
+            d.textureID = page;
             d.U = static_cast<float>(x) + imageOffset.x;
             d.V = static_cast<float>(y) + imageOffset.y;
             d.width = static_cast<float>(w);
@@ -317,13 +322,26 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec
         }
     }
     if (lineHeight <= 0) return refuse("no common line");
-    if (pageFile.empty()) return refuse("no page 0");
-    const std::string pagePath = folderOf(path) + pageFile;
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(pagePath);
-    if (!texture) {
-        log("BMFont file \"%s\": page image \"%s\" does not load", fntFile.c_str(),
-            pagePath.c_str());
-        return nullptr;
+    if (pageFiles.empty() || pageFiles.begin()->first != 0) return refuse("no page 0");
+    if (pageFiles.rbegin()->first != static_cast<int>(pageFiles.size()) - 1)
+        return refuse("pages not numbered one after another");
+    // Letters on a page the file does not name have no image: they are left out.
+    const auto dropped = std::erase_if(letters, [&](const auto& letter) {
+        return letter.second.textureID >= static_cast<int>(pageFiles.size());
+    });
+    if (dropped)
+        log("BMFont file \"%s\": %zu characters on pages it does not name are left out",
+            fntFile.c_str(), static_cast<size_t>(dropped));
+    std::vector<Texture2D*> textures;
+    for (const auto& [id, file] : pageFiles) {
+        const std::string pagePath = folderOf(path) + file;
+        Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(pagePath);
+        if (!texture) {
+            log("BMFont file \"%s\": page image \"%s\" does not load", fntFile.c_str(),
+                pagePath.c_str());
+            return nullptr;
+        }
+        textures.push_back(texture);
     }
     auto* atlas = new (std::nothrow) FontAtlas();
     if (!atlas) return nullptr;
@@ -331,8 +349,10 @@ FontAtlas* FontAtlasCache::getFontAtlasFNT(const std::string& fntFile, const Vec
     atlas->_lineHeight = static_cast<float>(lineHeight);
     atlas->_letters = std::move(letters);
     atlas->_kerning = std::move(kerning);
-    texture->retain();
-    atlas->_pages.push_back(texture);
+    for (Texture2D* texture : textures) {
+        texture->retain();
+        atlas->_pages.push_back(texture);
+    }
     add(atlas);
     return atlas;
 }

@@ -60,6 +60,7 @@ Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 Label::~Label() {
     for (auto& [index, sprite] : _letterSprites) sprite->release();
     if (_fontAtlas) _fontAtlas->release();
+    if (_outlineAtlas) _outlineAtlas->release();
     if (_outlineState) _outlineState->release();
 }
 
@@ -239,6 +240,7 @@ void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
 void Label::setDimensions(float width, float height) {
     if (width == _dimensions.width && height == _dimensions.height) return;
     _dimensions = Size(width, height);
+    _maxLineWidth = width;  // the width wraps the lines
     updateContent();
 }
 
@@ -325,6 +327,8 @@ void Label::disableEffect() {
     }
     _currLabelEffect = LabelEffect::NORMAL;
     _outlineSize = 0;
+    if (_outlineAtlas) _outlineAtlas->release();
+    _outlineAtlas = nullptr;
     _shadowEnabled = false;
     updateContent();
 }
@@ -489,23 +493,81 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
     Node::visit(renderer, parentTransform, parentFlags);
 }
 
+// The shadow's glyphs spread over the blur radius: copies at the taps of a disc of that radius,
+// each faint enough that the copies together cover an inner pixel as densely as the shadow's own
+// alpha (nearly: a full one stays a shade short of opaque), while pixels towards the rim are
+// reached by fewer copies and fade out.
+std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::blurredShadow(
+    const std::map<int, std::vector<V3F_C4B_T2F_Quad>>& pages, GLubyte alpha, int radius) {
+    const int steps = std::min(radius, 3);  // taps each way from the centre
+    const float spacing = static_cast<float>(radius) / static_cast<float>(steps);
+    std::vector<Vec2> taps;
+    for (int y = -steps; y <= steps; ++y)
+        for (int x = -steps; x <= steps; ++x)
+            if (x * x + y * y <= steps * steps)
+                taps.emplace_back(static_cast<float>(x) * spacing, static_cast<float>(y) * spacing);
+    const float whole = std::min(static_cast<float>(alpha) / 255.0f, 0.98f);
+    const float each = 1.0f - std::pow(1.0f - whole, 1.0f / static_cast<float>(taps.size()));
+    const auto tapAlpha = static_cast<GLubyte>(std::lround(255.0f * each));
+    std::map<int, std::vector<V3F_C4B_T2F_Quad>> out;
+    for (const auto& [page, quads] : pages) {
+        std::vector<V3F_C4B_T2F_Quad>& spread = out[page];
+        spread.reserve(quads.size() * taps.size());
+        for (const Vec2& tap : taps)
+            for (V3F_C4B_T2F_Quad quad : quads) {
+                for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
+                    v->vertices.x += tap.x;
+                    v->vertices.y += tap.y;
+                    v->colors.a = tapAlpha;
+                }
+                spread.push_back(quad);
+            }
+    }
+    return out;
+}
+
+bool Label::drawsOutline() const {
+    if (_currLabelEffect != LabelEffect::OUTLINE) return false;
+    if (_labelType == LabelType::TTF) return _fontConfig.outlineSize > 0;
+    return _labelType == LabelType::STRING_TEXTURE && _outlineSize > 0;
+}
+
+FontAtlas* Label::systemOutlineAtlas() {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(
+        FontFreeType::resolveFontName(_systemFont), static_cast<int>(std::lround(_systemFontSize)),
+        GlyphCollection::DYNAMIC, nullptr, false, _outlineSize));
+    if (atlas != _outlineAtlas) {
+        if (atlas) atlas->retain();
+        if (_outlineAtlas) _outlineAtlas->release();
+        _outlineAtlas = atlas;
+    }
+    return _outlineAtlas;
+}
+
 std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& color,
-                                                               const Vec2& offset) const {
+                                                               const Vec2& offset,
+                                                               FontAtlas* atlas) const {
     std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages;
     for (size_t i = 0; i < _letters.size(); ++i) {
         const LetterInfo& info = _letters[i];
         if (!info.valid || info.def.width <= 0 || info.def.height <= 0) continue;
-        const int page = info.def.textureID;
-        Texture2D* texture = _fontAtlas->getTexture(page);
+        FontLetterDefinition def = info.def;
+        if (atlas != _fontAtlas &&
+            (!atlas->getLetterDefinitionForChar(_utf32Text[i], &def) || def.width <= 0))
+            continue;
+        const int page = def.textureID;
+        Texture2D* texture = atlas->getTexture(page);
         if (!texture) continue;
         V3F_C4B_T2F_Quad quad;
         const auto sprite = _letterSprites.find(static_cast<int>(i));
-        if (sprite != _letterSprites.end() && sprite->second->getParent() == this) {
+        const bool child = sprite != _letterSprites.end() && sprite->second->getParent() == this;
+        if (child && atlas == _fontAtlas) {
             if (!shownQuadOf(sprite->second, &quad)) continue;
         } else {
-            const Rect rect(info.def.U, info.def.V, info.def.width, info.def.height);
-            quad = rectQuad(texture, rect,
-                            info.position - Vec2(info.def.width / 2, info.def.height / 2), color);
+            if (child && !sprite->second->isVisible()) continue;
+            const Vec2 centre = child ? sprite->second->getPosition() : info.position;
+            const Rect rect(def.U, def.V, def.width, def.height);
+            quad = rectQuad(texture, rect, centre - Vec2(def.width / 2, def.height / 2), color);
         }
         for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
             v->vertices.x += offset.x;
@@ -518,8 +580,7 @@ std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& co
 }
 
 GLProgramState* Label::glyphState(bool shadow) {
-    const bool outline = !shadow && _fontAtlas && _fontConfig.outlineSize > 0 &&
-                         _labelType == LabelType::TTF && _currLabelEffect == LabelEffect::OUTLINE;
+    const bool outline = !shadow && _fontAtlas && drawsOutline();
     if (!outline) {
         GLProgramState* state =
             GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_NORMAL);
@@ -551,18 +612,21 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     const GLubyte opacity = getDisplayedOpacity();
     const Color3B& tint = getDisplayedColor();
     auto mix = [](GLubyte a, GLubyte b) { return static_cast<GLubyte>(a * b / 255); };
-    const bool outline = freeType && _labelType == LabelType::TTF &&
-                         _currLabelEffect == LabelEffect::OUTLINE && _fontConfig.outlineSize > 0;
+    const bool outline = freeType && drawsOutline();
+    // A system font's outline comes from the outlined glyphs of the same font.
+    FontAtlas* atlas =
+        outline && _labelType == LabelType::STRING_TEXTURE ? systemOutlineAtlas() : _fontAtlas;
+    if (!atlas) atlas = _fontAtlas;
     const Color4B text = freeType && !outline
                              ? Color4B(mix(tint.r, _textColor.r), mix(tint.g, _textColor.g),
                                        mix(tint.b, _textColor.b), mix(opacity, _textColor.a))
                              : Color4B(tint, opacity);
     auto queue = [&](const std::map<int, std::vector<V3F_C4B_T2F_Quad>>& pages,
-                     GLProgramState* state) {
+                     GLProgramState* state, FontAtlas* from) {
         if (!state) return;
         for (const auto& [page, quads] : pages)
-            renderer->addQuads(_globalZOrder, _fontAtlas->getTexture(page)->getName(), state,
-                               _blendFunc, quads.data(), quads.size(), transform);
+            renderer->addQuads(_globalZOrder, from->getTexture(page)->getName(), state, _blendFunc,
+                               quads.data(), quads.size(), transform);
     };
     GLProgramState* plain = freeType ? nullptr
                                      : GLProgramState::getOrCreateWithGLProgramName(
@@ -570,13 +634,23 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (_shadowEnabled) {
         const Color4B shadow(mix(tint.r, _shadowColor.r), mix(tint.g, _shadowColor.g),
                              mix(tint.b, _shadowColor.b), mix(opacity, _shadowColor.a));
-        queue(glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height)),
-              freeType ? glyphState(true) : plain);
+        auto quads =
+            glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), _fontAtlas);
+        if (_shadowBlurRadius > 0) quads = blurredShadow(quads, shadow.a, _shadowBlurRadius);
+        queue(quads, freeType ? glyphState(true) : plain, _fontAtlas);
+    }
+    if (_labelType == LabelType::TTF && _currLabelEffect == LabelEffect::GLOW) {
+        // The glow: a halo of the glow colour round the glyphs, fading over a sixth of the size.
+        const Color4B glow(mix(tint.r, _effectColor.r), mix(tint.g, _effectColor.g),
+                           mix(tint.b, _effectColor.b), mix(opacity, _effectColor.a));
+        const int radius = std::max(2, static_cast<int>(std::lround(_fontConfig.fontSize / 6.0)));
+        queue(blurredShadow(glyphQuads(glow, Vec2::ZERO, _fontAtlas), glow.a, radius),
+              glyphState(true), _fontAtlas);
     }
     GLProgramState* state = _glProgramState ? _glProgramState
                             : freeType      ? glyphState(false)
                                             : plain;
-    queue(glyphQuads(text, Vec2::ZERO), state);
+    queue(glyphQuads(text, Vec2::ZERO, atlas), state, atlas);
 }
 
 }  // namespace cocos2d

@@ -160,15 +160,28 @@ private:
     void layout();
     void placeLetters(float contentHeight, float textHeight);
     void updateLetterSprites();
-    // The glyph quads by page, in the colour given, moved by the offset.
+    // The glyph quads by page of the atlas (the label's own, or one of the same font with
+    // outlined glyphs, centred where the label's glyphs are), in the colour given, moved by the
+    // offset.
     std::map<int, std::vector<V3F_C4B_T2F_Quad>> glyphQuads(const Color4B& color,
-                                                            const Vec2& offset) const;
+                                                            const Vec2& offset,
+                                                            FontAtlas* atlas) const;
+    // The shadow's quads spread over its blur radius.
+    static std::map<int, std::vector<V3F_C4B_T2F_Quad>> blurredShadow(
+        const std::map<int, std::vector<V3F_C4B_T2F_Quad>>& pages, GLubyte alpha, int radius);
+    // True when the glyphs are drawn with their outline: a TrueType font of an outline size, or
+    // a system font with an outline enabled.
+    bool drawsOutline() const;
+    // The atlas of the system font's glyphs with the outline round them, held; null when there
+    // is none.
+    FontAtlas* systemOutlineAtlas();
     // The program state the glyphs of a FreeType font are drawn with: the shared one of plain
     // glyphs (the text colour goes with the vertices), the label's own for an outline.
     GLProgramState* glyphState(bool shadow);
 
     LabelType _labelType = LabelType::STRING_TEXTURE;
-    FontAtlas* _fontAtlas = nullptr;  // held
+    FontAtlas* _fontAtlas = nullptr;     // held
+    FontAtlas* _outlineAtlas = nullptr;  // held: a system font's outlined glyphs
     TTFConfig _fontConfig;
     std::string _bmFontPath;
     std::string _systemFont = "Helvetica";

@@ -5,8 +5,10 @@
 
 #include <tinyxml2.h>
 
+#include "2d/TMXXMLParser.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/Image.h"
 
 namespace cocos2d {
 
@@ -73,6 +75,33 @@ bool plist_dictionary_from_file(const std::string& file, ValueMap* out) {
 float plist_number(const ValueMap& dict, const char* key, float fallback) {
     auto it = dict.find(key);
     return it == dict.end() ? fallback : it->second.asFloat();
+}
+
+bool particle_embedded_image(const std::string& base64, Image* out) {
+    std::string bytes;
+    if (!tmx_base64_decode(base64, &bytes) || bytes.empty()) {
+        log("particle: textureImageData is not base64");
+        return false;
+    }
+    const auto b0 = static_cast<unsigned char>(bytes[0]);
+    const auto b1 = bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : 0u;
+    const bool gzip = b0 == 0x1f && b1 == 0x8b;
+    const bool zlib = (b0 & 0x0f) == 8 && (b0 >> 4) <= 7 && (b0 * 256u + b1) % 31 == 0;
+    if (gzip || zlib) {
+        std::string inflated;
+        if (!tmx_inflate(bytes, &inflated, kMaxEmbeddedImageBytes)) {
+            log("particle: textureImageData does not inflate (damaged, or over %zu bytes)",
+                kMaxEmbeddedImageBytes);
+            return false;
+        }
+        bytes.swap(inflated);
+    }
+    if (!out->initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<long>(bytes.size()))) {
+        log("particle: textureImageData holds no image the loader reads");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace cocos2d

@@ -11,6 +11,7 @@
 #include "base/Random.h"
 #include "base/RetainInto.h"
 #include "platform/HeadlessGLContext.h"
+#include "platform/Image.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -147,12 +148,22 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     auto texture = d.find("textureFileName");
     const std::string name = texture == d.end() ? std::string() : texture->second.asString();
     standin::put(this, "TextureFileName", name);
-    if (!name.empty()) {
-        TextureCache* cache = Director::getInstance()->getTextureCache();
-        Texture2D* tex = cache && !dirname.empty() ? cache->addImage(dirname + name) : nullptr;
-        if (!tex && cache) tex = cache->addImage(name);
-        if (tex) setTexture(tex);
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* tex = nullptr;
+    if (!name.empty() && cache) {
+        tex = !dirname.empty() ? cache->addImage(dirname + name) : nullptr;
+        if (!tex) tex = cache->addImage(name);
     }
+    // No image file: the one the file carries, cached under the file's texture name.
+    auto data = d.find("textureImageData");
+    if (!tex && cache && data != d.end() && !data->second.asString().empty()) {
+        const std::string key = !name.empty() ? dirname + name : _plistFile;
+        tex = cache->getTextureForKey(key);
+        Image image;
+        if (!tex && !key.empty() && particle_embedded_image(data->second.asString(), &image))
+            tex = cache->addImage(&image, key);
+    }
+    if (tex) setTexture(tex);
     return true;
 }
 
@@ -498,6 +509,27 @@ const Preset kRain{1000, kForever, {10, -10}, 130, 30, 0, 1, 0, 1, -90, 5,
     {0.7f, 0.8f, 1, 1}, kNone, {0.7f, 0.8f, 1, 0.5f}, kNone, false};
 // clang-format on
 
+// The soft round particle the ready-made emitters draw when no texture is given: white, its
+// alpha falling smoothly from the centre to nothing at the rim. Made once per texture cache.
+Texture2D* defaultParticleTexture() {
+    constexpr char kKey[] = "/__firePngData";
+    constexpr int kSize = 32;
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (!cache) return nullptr;
+    if (Texture2D* made = cache->getTextureForKey(kKey)) return made;
+    std::vector<unsigned char> pixels(kSize * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = (x + 0.5f) / (kSize / 2) - 1, dy = (y + 0.5f) / (kSize / 2) - 1;
+            const float fall = clamp01(1 - std::sqrt(dx * dx + dy * dy));
+            pixels[(y * kSize + x) * 4 + 3] =
+                static_cast<unsigned char>(std::lround(255 * fall * fall * (3 - 2 * fall)));
+        }
+    Image image;
+    if (!image.initWithRawData(pixels.data(), kSize, kSize, 4)) return nullptr;
+    return cache->addImage(&image, kKey);
+}
+
 template <class T>
 T* makePreset(int particles) {
     auto* system = new (std::nothrow) T();
@@ -506,14 +538,15 @@ T* makePreset(int particles) {
 
 }  // namespace
 
-#define CC_PARTICLE_PRESET_BODY(Name, Values)                                   \
-    Name* Name::create() { return makePreset<Name>(Values.particles); }         \
-    Name* Name::createWithTotalParticles(int n) { return makePreset<Name>(n); } \
-    bool Name::init() { return initWithTotalParticles(Values.particles); }      \
-    bool Name::initWithTotalParticles(int n) {                                  \
-        if (!ParticleSystemQuad::initWithTotalParticles(n)) return false;       \
-        apply(this, Values);                                                    \
-        return true;                                                            \
+#define CC_PARTICLE_PRESET_BODY(Name, Values)                                     \
+    Name* Name::create() { return makePreset<Name>(Values.particles); }           \
+    Name* Name::createWithTotalParticles(int n) { return makePreset<Name>(n); }   \
+    bool Name::init() { return initWithTotalParticles(Values.particles); }        \
+    bool Name::initWithTotalParticles(int n) {                                    \
+        if (!ParticleSystemQuad::initWithTotalParticles(n)) return false;         \
+        apply(this, Values);                                                      \
+        if (Texture2D* fallback = defaultParticleTexture()) setTexture(fallback); \
+        return true;                                                              \
     }
 
 CC_PARTICLE_PRESET_BODY(ParticleFire, kFire)

@@ -67,7 +67,7 @@ Vec2 progressSquareExit(const Vec2& from, const Vec2& direction) {
 
 std::vector<Vec2> ProgressTimer::uncoveredOutline() const {
     const float alpha = _percentage / 100.0f;
-    if (alpha <= 0) return {};
+    if (alpha <= 0 && !(_type == BAR && _reverseDirection)) return {};
     if (_type == BAR) {
         // The share of each axis shown: all of an axis the change rate leaves still.
         const Vec2 offset(((1 - _barChangeRate.x) + alpha * _barChangeRate.x) / 2,
@@ -77,7 +77,16 @@ std::vector<Vec2> ProgressTimer::uncoveredOutline() const {
         if (max.x > 1) min.x -= max.x - 1, max.x = 1;
         if (min.y < 0) max.y -= min.y, min.y = 0;
         if (max.y > 1) min.y -= max.y - 1, max.y = 1;
-        return {Vec2(min.x, max.y), Vec2(min.x, min.y), Vec2(max.x, max.y), Vec2(max.x, min.y)};
+        if (!_reverseDirection)
+            return {Vec2(min.x, max.y), Vec2(min.x, min.y), Vec2(max.x, max.y), Vec2(max.x, min.y)};
+        // Reversed: what lies outside the shown span, on both sides of it along the bar (across
+        // x when x changes, else across y): two strips joined by a degenerate pair.
+        if (_barChangeRate.x != 0)
+            return {Vec2(0, 1),         Vec2(0, 0),         Vec2(min.x, max.y), Vec2(min.x, min.y),
+                    Vec2(min.x, min.y), Vec2(max.x, max.y), Vec2(max.x, max.y), Vec2(max.x, min.y),
+                    Vec2(1, 1),         Vec2(1, 0)};
+        return {Vec2(0, 1),     Vec2(0, max.y), Vec2(1, 1), Vec2(1, max.y), Vec2(1, max.y),
+                Vec2(0, min.y), Vec2(0, min.y), Vec2(0, 0), Vec2(1, min.y), Vec2(1, 0)};
     }
     if (_type != RADIAL) return {};
     const float sweep = alpha * 2 * static_cast<float>(M_PI);

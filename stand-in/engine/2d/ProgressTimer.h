@@ -38,7 +38,8 @@ public:
 
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     // The uncovered part as a triangle fan (radial) or strip (bar), in unit coordinates of the
-    // sprite's rectangle (0, 0 its lower left); empty when nothing shows.
+    // sprite's rectangle (0, 0 its lower left); empty when nothing shows. A reversed bar shows
+    // the rest of the sprite, on both sides of the span an unreversed one would show.
     std::vector<Vec2> uncoveredOutline() const;
 
 private:

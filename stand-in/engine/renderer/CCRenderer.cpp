@@ -8,6 +8,7 @@
 #include "platform/HeadlessGLContext.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/Texture2D.h"
 #include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
@@ -75,6 +76,50 @@ void Renderer::drawVertices(unsigned int texture, GLProgramState* state, const B
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     ++_drawnBatches;
     _drawnVertices += static_cast<unsigned int>(count);
+    keepDrawn(texture, blend, modelView, vertices, count, mode);
+}
+
+void Renderer::keepDrawn(unsigned int texture, const BlendFunc& blend, const Mat4& modelView,
+                         const V2F_C4B_T2F* vertices, std::size_t count, unsigned int mode) {
+    if (mode != GL_TRIANGLES && mode != GL_TRIANGLE_STRIP && mode != GL_TRIANGLE_FAN) return;
+    // As many vertices as 16-bit indices reach are kept (a longer draw is kept cut short).
+    std::size_t n = std::min<std::size_t>(count, 65535);
+    if (mode == GL_TRIANGLES) n -= n % 3;
+    if (n < 3) return;
+    DrawnBatch batch;
+    batch.textureName = texture;
+    textureSize(texture, &batch.textureWidth, &batch.textureHeight);
+    batch.blend = blend;
+    batch.modelView = modelView;
+    batch.vertices.assign(vertices, vertices + n);
+    using Index = std::uint16_t;
+    if (mode == GL_TRIANGLES) {
+        for (std::size_t i = 0; i < n; ++i) batch.indices.push_back(static_cast<Index>(i));
+    } else {
+        // n - 2 triangles, turned as GL turns a strip's or a fan's.
+        for (std::size_t i = 2; i < n; ++i) {
+            const auto c = static_cast<Index>(i), b1 = static_cast<Index>(i - 1),
+                       b2 = static_cast<Index>(i - 2);
+            if (mode == GL_TRIANGLE_FAN)
+                batch.indices.insert(batch.indices.end(), {Index{0}, b1, c});
+            else if (i % 2 == 0)
+                batch.indices.insert(batch.indices.end(), {b2, b1, c});
+            else
+                batch.indices.insert(batch.indices.end(), {b1, b2, c});
+        }
+    }
+    _recorded.push_back(std::move(batch));
+}
+
+void Renderer::textureSize(unsigned int texture, int* width, int* height) {
+    *width = *height = 0;
+    if (!texture || !HeadlessGLContext::isAnyCurrent()) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, height);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 void Renderer::applyBlend(const BlendFunc& blend) {
@@ -190,11 +235,41 @@ void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& qua
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++_drawnBatches;
     _drawnVertices += static_cast<unsigned int>(vertices.size() * 4);
+
+    // Kept as drawn, in world space, in pieces of as many quads as 16-bit indices reach.
+    constexpr std::size_t kQuadsAPiece = 65536 / 4;
+    for (std::size_t first = 0; first < vertices.size(); first += kQuadsAPiece) {
+        DrawnBatch kept;
+        kept.textureName = key.texture;
+        textureSize(key.texture, &kept.textureWidth, &kept.textureHeight);
+        kept.blend = key.blend;
+        const std::size_t n = std::min(kQuadsAPiece, vertices.size() - first);
+        kept.vertices.reserve(n * 4);
+        kept.indices.reserve(n * 6);
+        for (std::size_t i = 0; i < n; ++i) {
+            const V3F_C4B_T2F_Quad& q = vertices[first + i];
+            for (const V3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br})
+                kept.vertices.push_back(
+                    {Vec2(v->vertices.x, v->vertices.y), v->colors, v->texCoords});
+            const auto base = static_cast<std::uint16_t>(i * 4);
+            kept.indices.insert(
+                kept.indices.end(),
+                {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
+                 static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1),
+                 static_cast<std::uint16_t>(base + 3)});
+        }
+        _recorded.push_back(std::move(kept));
+    }
 }
 
 void Renderer::recordBatch(DrawnBatch batch) {
     addDrawnBatches(1);
     addDrawnVertices(batch.vertices.size());
+    if (batch.texture && !batch.textureName) {
+        batch.textureName = batch.texture->getName();
+        batch.textureWidth = batch.texture->getPixelsWide();
+        batch.textureHeight = batch.texture->getPixelsHigh();
+    }
     _recorded.push_back(std::move(batch));
 }
 

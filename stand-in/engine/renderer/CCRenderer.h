@@ -66,8 +66,10 @@ public:
     unsigned int getDrawnVertices() const { return _drawnVertices; }
     void resetStats() { _drawnBatches = _drawnVertices = 0; }
 
-    // ---- triangle batches that commands draw: counted with the draw calls and kept until the
-    // next frame starts rendering.
+    // ---- the triangle batches of the frame: those the renderer draws itself (quads, and
+    // vertices in triangles, strips or fans) and those commands record here (counted with the
+    // draw calls), kept until the next frame starts rendering. Lines, points and what custom
+    // commands draw through GL themselves are not kept.
     void recordBatch(DrawnBatch batch);
     const std::vector<DrawnBatch>& getRecordedBatches() const { return _recorded; }
     void addDrawnBatches(std::size_t count) { _drawnBatches += static_cast<unsigned int>(count); }
@@ -88,6 +90,11 @@ private:
                std::vector<const Queued*>& batch);
     static void release(Queued& q);
     static void applyBlend(const BlendFunc& blend);
+    // Keeps vertices drawn as triangles, a strip or a fan among the frame's batches.
+    void keepDrawn(unsigned int texture, const BlendFunc& blend, const Mat4& modelView,
+                   const V2F_C4B_T2F* vertices, std::size_t count, unsigned int mode);
+    // The size of a GL texture in the current context (0 x 0 for none).
+    static void textureSize(unsigned int texture, int* width, int* height);
 
     std::vector<Queued> _queue;
     std::vector<DrawnBatch> _recorded;

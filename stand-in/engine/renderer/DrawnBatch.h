@@ -1,7 +1,9 @@
 #pragma once
-// Triangle batches as render commands hand them to the renderer: interleaved vertices with
-// 16-bit indices, drawn with one texture and one blend function. The renderer counts them and
-// keeps those of the last frame, so the frame can be read back.
+// Triangle batches as they are drawn: interleaved vertices with 16-bit indices of triangles,
+// drawn with one texture and one blend function. The renderer keeps those of the last frame, so
+// the frame can be read back: the quads it batches itself (in world space), the vertices it
+// draws in triangles, strips or fans (in the node's space, with its model-view), and those that
+// commands hand it (the skeletons').
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +19,9 @@ namespace cocos2d {
 class Texture2D;
 
 struct DrawnBatch {
-    const Texture2D* texture = nullptr;  // not retained: for identification only
+    const Texture2D* texture = nullptr;  // not retained: for identification only (may be null)
+    unsigned int textureName = 0;        // the GL texture drawn with (0: none)
+    int textureWidth = 0, textureHeight = 0;
     BlendFunc blend;
     Mat4 modelView;
     std::vector<V2F_C4B_T2F> vertices;

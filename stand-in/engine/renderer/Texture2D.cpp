@@ -4,20 +4,148 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
+#include "base/Log.h"
+#include "base/RetainInto.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
 
 namespace {
 unsigned int g_nextName = 1;
+
+bool isFilter(unsigned int v, bool minifying) {
+    switch (v) {
+        case GL_NEAREST:
+        case GL_LINEAR:
+            return true;
+        case GL_NEAREST_MIPMAP_NEAREST:
+        case GL_LINEAR_MIPMAP_NEAREST:
+        case GL_NEAREST_MIPMAP_LINEAR:
+        case GL_LINEAR_MIPMAP_LINEAR:
+            return minifying;
+        default:
+            return false;
+    }
 }
+
+bool isWrap(unsigned int v) {
+    return v == GL_REPEAT || v == GL_CLAMP_TO_EDGE || v == GL_MIRRORED_REPEAT;
+}
+
+bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// Runs the function with the texture bound to unit 0's 2D target, then binds back what was there.
+template <class Body>
+void withBound(GLuint name, Body body) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, name);
+    body();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+}  // namespace
 
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
     if (_glName && _glContext == HeadlessGLContext::currentHandle()) glDeleteTextures(1, &_glName);
+    retain_into<GLProgram>(_program, nullptr);
+}
+
+void Texture2D::setGLProgram(GLProgram* program) { retain_into(_program, program); }
+
+void Texture2D::applyTexParameters() const {
+    const std::pair<GLenum, bool> checked[] = {
+        {GL_TEXTURE_MIN_FILTER, isFilter(_texParams.minFilter, true)},
+        {GL_TEXTURE_MAG_FILTER, isFilter(_texParams.magFilter, false)},
+        {GL_TEXTURE_WRAP_S, isWrap(_texParams.wrapS)},
+        {GL_TEXTURE_WRAP_T, isWrap(_texParams.wrapT)},
+    };
+    const unsigned int values[] = {_texParams.minFilter, _texParams.magFilter, _texParams.wrapS,
+                                   _texParams.wrapT};
+    for (int i = 0; i < 4; ++i)
+        if (checked[i].second)
+            glTexParameteri(GL_TEXTURE_2D, checked[i].first, static_cast<GLint>(values[i]));
+}
+
+void Texture2D::setTexParameters(const TexParams& params) {
+    _texParams = params;
+    const void* context = HeadlessGLContext::currentHandle();
+    if (context && _glContext == context && glIsTexture(_glName))
+        withBound(_glName, [this] { applyTexParameters(); });
+}
+
+void Texture2D::setAliasTexParameters() {
+    TexParams p = _texParams;
+    p.minFilter = _hasMipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST;
+    p.magFilter = GL_NEAREST;
+    setTexParameters(p);
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    TexParams p = _texParams;
+    p.minFilter = _hasMipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR;
+    p.magFilter = GL_LINEAR;
+    setTexParameters(p);
+}
+
+void Texture2D::generateMipmap() {
+    if (!isPowerOfTwo(_pixelsWide) || !isPowerOfTwo(_pixelsHigh)) {
+        log("Texture2D: mipmaps need a power-of-two texture, not %d x %d", _pixelsWide,
+            _pixelsHigh);
+        return;
+    }
+    _hasMipmaps = true;
+    const void* context = HeadlessGLContext::currentHandle();
+    if (context && _glContext == context && glIsTexture(_glName))
+        withBound(_glName, [] { glGenerateMipmap(GL_TEXTURE_2D); });
+}
+
+void Texture2D::drawAtPoint(const Vec2& point) {
+    const float w = static_cast<float>(_pixelsWide) * _maxS;
+    const float h = static_cast<float>(_pixelsHigh) * _maxT;
+    const float vertices[] = {point.x, point.y,     point.x + w, point.y,
+                              point.x, point.y + h, point.x + w, point.y + h};
+    drawQuad(vertices);
+}
+
+void Texture2D::drawInRect(const Rect& rect) {
+    const float x0 = rect.origin.x, y0 = rect.origin.y;
+    const float x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
+    const float vertices[] = {x0, y0, x1, y0, x0, y1, x1, y1};
+    drawQuad(vertices);
+}
+
+void Texture2D::drawQuad(const float* vertices) {
+    ++_draws;
+    if (!HeadlessGLContext::isAnyCurrent()) return;
+    GLProgram* program =
+        _program
+            ? _program
+            : GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
+    if (!program || !program->isLinked()) return;
+    const GLuint name = getName();
+    // Row 0 of the pixels is the top of the image: t runs down from the top.
+    const float coordinates[] = {0, _maxT, _maxS, _maxT, 0, 0, _maxS, 0};
+    GLint buffer = 0;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+    program->setUniformsForBuiltins();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    GL::enableVertexAttribs((1u << GLProgram::VERTEX_ATTRIB_POSITION) |
+                            (1u << GLProgram::VERTEX_ATTRIB_TEX_COORD));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0,
+                          coordinates);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
 }
 
 unsigned int Texture2D::getName() const {
@@ -26,20 +154,15 @@ unsigned int Texture2D::getName() const {
     if (_glContext == context && glIsTexture(_glName)) return _glName;
     _glContext = context;
     glGenTextures(1, &_glName);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, _glName);
-    const GLint filter = _antiAlias ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const bool filled =
-        _pixels.size() == static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * 4;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 filled ? _pixels.data() : nullptr);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    withBound(_glName, [this] {
+        applyTexParameters();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const bool filled = _pixels.size() ==
+                            static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * 4;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, filled ? _pixels.data() : nullptr);
+        if (_hasMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    });
     return _glName;
 }
 

@@ -2,7 +2,8 @@
 // A texture: the size and pixel format of the image it was made from, and its pixels (RGBA,
 // alpha premultiplied as the engine loads them), uploaded to the current OpenGL context when it
 // is first drawn or its name is asked for there. Without a context its name is a number of its
-// own.
+// own. Its filters, wrap modes and mipmaps are applied to the GL texture object at once when it is
+// in the current context, else when it is uploaded.
 
 #include <string>
 #include <vector>
@@ -20,12 +21,13 @@ class Image;
 
 class Texture2D : public Ref {
 public:
-    // Filters and wrap modes as GL enum values (there is no GL here: they are kept as state).
+    // Filters and wrap modes as GL enum values; a value GL does not take for its parameter is
+    // kept here and never reaches GL. The default: linear filters, clamped to the edge.
     struct TexParams {
-        unsigned int minFilter = 0;
-        unsigned int magFilter = 0;
-        unsigned int wrapS = 0;
-        unsigned int wrapT = 0;
+        unsigned int minFilter = 0x2601;  // GL_LINEAR
+        unsigned int magFilter = 0x2601;
+        unsigned int wrapS = 0x812F;  // GL_CLAMP_TO_EDGE
+        unsigned int wrapT = 0x812F;
     };
 
     enum class PixelFormat {
@@ -69,14 +71,19 @@ public:
                         const Size& dimensions = Size(0, 0), int hAlignment = 1,
                         int vAlignment = 0);
 
-    void drawAtPoint(const Vec2&) { ++_draws; }
-    void drawInRect(const Rect&) { ++_draws; }
-    void generateMipmap() { _hasMipmaps = true; }
+    // Draws the texture now, in the current GL state, with its program (the position-texture
+    // program when it has none) under the director's matrices: at its pixel size with its lower
+    // left corner at the point, or stretched over the rectangle. Nothing without a context.
+    void drawAtPoint(const Vec2& point);
+    void drawInRect(const Rect& rect);
+    // Builds the mipmap levels (power-of-two textures only; others are refused with a log line).
+    void generateMipmap();
     void releaseGLTexture() { _name = 0; }
-    void setAliasTexParameters() { _antiAlias = false; }
-    void setAntiAliasTexParameters() { _antiAlias = true; }
-    bool isAntiAlias() const { return _antiAlias; }
-    void setTexParameters(const TexParams& params) { _texParams = params; }
+    // Nearest (alias) or linear (anti-alias) filters, the mipmap forms when there are mipmaps.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+    bool isAntiAlias() const { return _texParams.magFilter != 0x2600; }
+    void setTexParameters(const TexParams& params);
     const TexParams& getTexParameters() const { return _texParams; }
 
     unsigned int getBitsPerPixelForFormat(PixelFormat format) const;
@@ -108,10 +115,14 @@ public:
     bool hasMipmaps() const { return _hasMipmaps; }
     bool hasPremultipliedAlpha() const { return _premultiplied; }
     GLProgram* getGLProgram() const { return _program; }
-    void setGLProgram(GLProgram* program) { _program = program; }
+    void setGLProgram(GLProgram* program);
     int getDrawCount() const { return _draws; }
 
 private:
+    // The parameters to the texture object, bound now in the current context.
+    void applyTexParameters() const;
+    void drawQuad(const float* vertices);
+
     static inline PixelFormat s_defaultAlphaPixelFormat = PixelFormat::DEFAULT;
     PixelFormat _pixelFormat = PixelFormat::DEFAULT;
     int _pixelsWide = 0;
@@ -122,10 +133,9 @@ private:
     Size _contentSize;
     bool _hasMipmaps = false;
     bool _premultiplied = false;
-    bool _antiAlias = true;
     TexParams _texParams;
     int _draws = 0;
-    GLProgram* _program = nullptr;
+    GLProgram* _program = nullptr;       // held
     std::vector<unsigned char> _pixels;  // RGBA, premultiplied
     mutable const void* _glContext = nullptr;
     mutable unsigned int _glName = 0;

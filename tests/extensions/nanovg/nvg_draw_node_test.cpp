@@ -1,5 +1,6 @@
 #include <nanovg.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -106,6 +107,60 @@ TEST_F(NVGDrawNodeTest, FilledRectangleReadsBack) {
     image = drawnInView(node);
     expectNear(at(image, 10, 49), {0, 0, 255, 255}, "the outline on the left edge");
     expectNear(at(image, 20, 49), {255, 0, 0, 255}, "still filled inside");
+    image->release();
+}
+
+// Fills follow the nonzero winding rule exactly: a concave star lights its points and leaves the
+// notches between them empty; a pentagram drawn in one stroke fills its middle too (winding 2).
+// An edge across a pixel's middle is antialiased: that pixel is partly covered.
+TEST_F(NVGDrawNodeTest, FillsAreExactByWindingWithAntialiasedEdges) {
+    constexpr float kPi = 3.14159265f;
+    auto starPoint = [](int i, float radius) {
+        const float a = kPi / 2 + static_cast<float>(i) * kPi / 5;
+        return Vec2(32 + radius * std::cos(a), 32 + radius * std::sin(a));
+    };
+    std::vector<Vec2> star, pentagram;
+    for (int i = 0; i < 10; ++i) star.push_back(starPoint(i, i % 2 ? 11.0f : 28.0f));
+    for (int i = 0; i < 5; ++i) pentagram.push_back(starPoint((i * 4) % 10, 28));
+    const Pixel red{255, 0, 0, 255}, none{0, 0, 0, 0};
+    // (x, y from the bottom) probes: the star's tips, its centre, the notches between tips
+    // (outside the inner radius, between two points).
+    const Vec2 top = starPoint(0, 22), left = starPoint(2, 22), notch = starPoint(1, 18),
+               notch2 = starPoint(3, 18), centre(32, 32);
+    const struct {
+        const char* what;
+        const std::vector<Vec2>& points;
+        std::vector<std::pair<Vec2, Pixel>> probes;
+    } cases[] = {
+        {"concave star",
+         star,
+         {{top, red}, {left, red}, {centre, red}, {notch, none}, {notch2, none}}},
+        {"pentagram", pentagram, {{top, red}, {left, red}, {centre, red}, {notch, none}}},
+    };
+    for (const auto& c : cases) {
+        auto* node = NVGDrawNode::create();
+        node->drawSolidPolygon(c.points.data(), static_cast<int>(c.points.size()), kRed);
+        node->setLineColor(Color4F(0, 0, 0, -1));  // no outline
+        Image* image = drawnInView(node);
+        ASSERT_NE(image, nullptr);
+        for (const auto& [at_, want] : c.probes)
+            expectNear(
+                at(image, static_cast<int>(at_.x), 63 - static_cast<int>(at_.y)), want,
+                std::string(c.what) + " at " + std::to_string(at_.x) + "," + std::to_string(at_.y));
+        image->release();
+    }
+    // A rectangle whose left edge runs a quarter pixel right of column 10's middle: that column
+    // is a quarter lit.
+    auto* node = NVGDrawNode::create();
+    node->drawSolidRect(Vec2(10.75f, 10), Vec2(30, 20), kRed);
+    node->setLineColor(Color4F(0, 0, 0, -1));
+    Image* image = drawnInView(node);
+    ASSERT_NE(image, nullptr);
+    const Pixel edge = at(image, 10, 49);
+    EXPECT_GT(edge[3], 30) << "antialiased edge";
+    EXPECT_LT(edge[3], 100) << "antialiased edge";
+    expectNear(at(image, 9, 49), none, "beyond the edge's half pixel");
+    expectNear(at(image, 11, 49), red, "inside");
     image->release();
 }
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the property-list reader (dictionary and array roots), then writes what
-// it read and reads that again: the second reading must equal the first.
+// it read and reads that again: the second reading must equal the first. A dictionary that holds
+// a particle file's embedded image ("textureImageData") has it decoded as an emitter would.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "2d/ParticleData.h"
+#include "platform/Image.h"
 #include "platform/PropertyList.h"
 
 namespace {
@@ -65,7 +68,15 @@ void roundTrip(const Tree& first, Tree (*read)(const char*, size_t)) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const char* data = reinterpret_cast<const char*>(bytes);
-    roundTrip(cocos2d::plist::read_map(data, size), &cocos2d::plist::read_map);
+    const cocos2d::ValueMap map = cocos2d::plist::read_map(data, size);
+    roundTrip(map, &cocos2d::plist::read_map);
+    const auto embedded = map.find("textureImageData");
+    if (embedded != map.end() && embedded->second.getType() == Value::Type::STRING) {
+        cocos2d::Image image;
+        if (cocos2d::particle_embedded_image(embedded->second.asString(), &image) &&
+            (image.getWidth() <= 0 || image.getHeight() <= 0 || !image.getData()))
+            std::abort();  // an image reported as read has pixels
+    }
     roundTrip(cocos2d::plist::read_vector(data, size), &cocos2d::plist::read_vector);
     return 0;
 }
