@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "2d/ActionGrid.h"
 #include "2d/Node.h"
 #include "math/Mat4.h"
 #include "standin/Journal.h"
@@ -74,11 +73,6 @@ ActionCamera* ActionCamera::clone() const {
     return copy;
 }
 
-ActionInterval* ActionCamera::reverse() const {
-    auto* copy = clone();
-    return copy ? ReverseTime::create(copy) : nullptr;
-}
-
 void ActionCamera::updateTransform() {
     if (!_target) return;
     const Vec2 anchor = _target->getAnchorPointInPoints();
@@ -90,6 +84,11 @@ void ActionCamera::updateTransform() {
 
 OrbitCamera* OrbitCamera::clone() const {
     return create(_duration, _radius, _deltaRadius, _angleZ, _deltaAngleZ, _angleX, _deltaAngleX);
+}
+
+OrbitCamera* OrbitCamera::reverse() const {
+    return create(_duration, _radius + _deltaRadius, -_deltaRadius, _angleZ + _deltaAngleZ,
+                  -_deltaAngleZ, _angleX + _deltaAngleX, -_deltaAngleX);
 }
 
 void OrbitCamera::startWithTarget(Node* target) {

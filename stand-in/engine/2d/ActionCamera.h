@@ -23,8 +23,8 @@ public:
     void setUp(const Vec3& up);
 
     ActionCamera* clone() const override;
-    // This action's clone run backwards in time.
-    ActionInterval* reverse() const override;
+    // The viewpoint's move backwards in time (a still one: its clone).
+    ActionCamera* reverse() const override { return clone(); }
 
 protected:
     // Sets the target's additional transform to the view from the eye.
@@ -46,6 +46,8 @@ public:
     void sphericalRadius(float* radius, float* zenith, float* azimuth) const;
 
     OrbitCamera* clone() const override;
+    // The orbit from its end back to its start.
+    OrbitCamera* reverse() const override;
     // Angles and radius not given (not a number) are taken from the eye's current place.
     void startWithTarget(Node* target) override;
     void update(float time) override;

@@ -84,9 +84,9 @@ void GridAction::startWithTarget(Node* target) {
     if (grid) grid->setActive(true);
 }
 
-ActionInterval* GridAction::reverse() const {
-    auto* copy = static_cast<FiniteTimeAction*>(clone());
-    return copy ? ReverseTime::create(copy) : nullptr;
+GridAction* GridAction::reverse() const {
+    auto* copy = dynamic_cast<GridAction*>(clone());
+    return copy ? ReversedGridAction::create(copy) : nullptr;
 }
 
 GridBase* GridAction::targetGrid() const {
@@ -767,6 +767,38 @@ SplitRows* SplitRows::create(float duration, unsigned int rows) {
 SplitCols* SplitCols::create(float duration, unsigned int cols) {
     return makeEffect<SplitCols>(
         [&](SplitCols* e) { return e->initWithLines(duration, cols, false); });
+}
+
+// ---- ReversedGridAction
+
+ReversedGridAction* ReversedGridAction::create(GridAction* effect) {
+    if (!effect) return nullptr;
+    return makeEffect<ReversedGridAction>([&](ReversedGridAction* r) {
+        retain_into(r->_effect, effect);
+        return r->initWithDuration(effect->getDuration(), effect->getGridSize());
+    });
+}
+
+ReversedGridAction::~ReversedGridAction() { retain_into<GridAction>(_effect, nullptr); }
+
+void ReversedGridAction::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);  // the effect sets up the grid
+    _effect->startWithTarget(target);
+    _gridNodeTarget = dynamic_cast<NodeGrid*>(target);
+}
+
+void ReversedGridAction::stop() {
+    _effect->stop();
+    ActionInterval::stop();
+}
+
+ReversedGridAction* ReversedGridAction::clone() const {
+    auto* copy = dynamic_cast<GridAction*>(_effect->clone());
+    return copy ? create(copy) : nullptr;
+}
+
+GridAction* ReversedGridAction::reverse() const {
+    return dynamic_cast<GridAction*>(_effect->clone());
 }
 
 // ---- ReverseTime

@@ -26,7 +26,7 @@ public:
     const Size& getGridSize() const { return _gridSize; }
     void startWithTarget(Node* target) override;
     // A clone run backwards in time (null for an effect that has no clone).
-    ActionInterval* reverse() const override;
+    GridAction* reverse() const override;
 
 protected:
     bool initWithDuration(float duration, const Size& gridSize);
@@ -331,6 +331,24 @@ class SplitCols : public SplitTiles {
 public:
     SplitCols* clone() const override;
     static SplitCols* create(float duration, unsigned int cols);
+};
+
+// The reverse of a grid effect: the effect run backwards in time, and itself a grid action (its
+// grid is the effect's).
+class ReversedGridAction : public GridAction {
+public:
+    static ReversedGridAction* create(GridAction* effect);
+    ~ReversedGridAction() override;
+    GridBase* getGrid() override { return _effect->getGrid(); }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float time) override { _effect->update(1 - time); }
+    ReversedGridAction* clone() const override;
+    // The effect itself, cloned.
+    GridAction* reverse() const override;
+
+private:
+    GridAction* _effect = nullptr;  // retained
 };
 
 // Runs an action backwards: its time goes from 1 to 0.
