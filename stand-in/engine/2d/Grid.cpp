@@ -73,14 +73,7 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
     _gridSize = gridSize;
     _isTextureFlipped = flipped;
     releaseTarget();
-    if (!texture && GL::ensureContext()) {
-        // The grid's own picture: the window in pixels.
-        const Size px = Director::getInstance()->getWinSizeInPixels();
-        auto* own = new (std::nothrow) Texture2D();
-        if (own && own->initAsRenderTarget(static_cast<int>(px.width), static_cast<int>(px.height)))
-            texture = own;
-        if (own) own->autorelease();
-    }
+    // Without a texture given, the grid makes its own when it first draws.
     retain_into(_texture, texture);
     // The grid spans its texture, or the window when it has none.
     const Size extent =
@@ -116,7 +109,17 @@ void GridBase::releaseTarget() {
 
 bool GridBase::bindTarget() {
     const void* context = HeadlessGLContext::currentHandle();
-    if (!_texture || !context) return false;
+    if (!context) return false;
+    if (!_texture) {
+        // The grid's own picture: the window in pixels.
+        const Size px = Director::getInstance()->getWinSizeInPixels();
+        auto* own = new (std::nothrow) Texture2D();
+        if (!own) return false;
+        if (own->initAsRenderTarget(static_cast<int>(px.width), static_cast<int>(px.height)))
+            retain_into(_texture, own);
+        own->release();
+        if (!_texture) return false;
+    }
     if (_context != context) {
         releaseTarget();
         const GLuint name = _texture->getName();

@@ -5,10 +5,10 @@
 // positions and the current ones that grid effects change.
 //
 // Drawing through a grid: beforeDraw starts taking what is visited into the grid's texture (of the
-// window's size in pixels, made when the grid is made on a GL context), under a 2D projection
-// over the window; afterDraw(target) draws that into the texture, restores the projection and
-// queues the blit: the deformed mesh (or the tiles) textured with the picture, under the frame's
-// projection, in the target's place.
+// window's size in pixels, which the grid makes when it first draws unless it was given one), under
+// a 2D projection over the window; afterDraw(target) draws that into the texture, restores the
+// projection and queues the blit: the deformed mesh (or the tiles) textured with the picture, under
+// the frame's projection, in the target's place.
 
 #include <cstddef>
 #include <vector>

@@ -38,29 +38,30 @@ end
 
 local function by(x, y) return cc.MoveBy:create(1, { x = x, y = y }) end
 local path = { { x = 0, y = 0 }, { x = 30, y = 10 }, { x = 60, y = -20 } }
--- Each case: a name, a maker, the target kind, and whether the sequence of the action and its
--- reverse brings the target back (false for the classes whose reverse is another kind of action).
+-- Each case: a name, a maker, the target kind, and what its reverse does: by default the sequence
+-- of the action and its reverse brings the target back; "no reverse" for the classes that have none
+-- (nil), "moves on" for those whose reverse does not undo them.
 local cases = {
   { "MoveBy", function() return by(30, 40) end },
-  { "MoveTo", function() return cc.MoveTo:create(1, { x = 50, y = 5 }) end, nil, "clone only" },
+  { "MoveTo", function() return cc.MoveTo:create(1, { x = 50, y = 5 }) end, nil, "no reverse" },
   { "JumpBy", function() return cc.JumpBy:create(1, { x = 30, y = 0 }, 10, 2) end },
-  { "JumpTo", function() return cc.JumpTo:create(1, { x = 30, y = 0 }, 10, 2) end, nil, "clone only" },
+  { "JumpTo", function() return cc.JumpTo:create(1, { x = 30, y = 0 }, 10, 2) end, nil, "no reverse" },
   { "ScaleBy", function() return cc.ScaleBy:create(1, 2, 3) end },
-  { "ScaleTo", function() return cc.ScaleTo:create(1, 2) end, nil, "clone only" },
+  { "ScaleTo", function() return cc.ScaleTo:create(1, 2) end, nil, "no reverse" },
   { "RotateBy", function() return cc.RotateBy:create(1, 90) end },
-  { "RotateTo", function() return cc.RotateTo:create(1, 45) end, nil, "clone only" },
+  { "RotateTo", function() return cc.RotateTo:create(1, 45) end, nil, "no reverse" },
   { "SkewBy", function() return cc.SkewBy:create(1, 10, 20) end },
-  { "SkewTo", function() return cc.SkewTo:create(1, 10, 20) end, nil, "clone only" },
+  { "SkewTo", function() return cc.SkewTo:create(1, 10, 20) end, nil, "no reverse" },
   { "FadeIn", function() return cc.FadeIn:create(1) end },
   { "FadeOut", function() return cc.FadeOut:create(1) end },
-  { "FadeTo", function() return cc.FadeTo:create(1, 30) end, nil, "clone only" },
+  { "FadeTo", function() return cc.FadeTo:create(1, 30) end, nil, "no reverse" },
   { "TintBy", function() return cc.TintBy:create(1, 10, -20, 30) end },
-  { "TintTo", function() return cc.TintTo:create(1, 10, 20, 30) end, nil, "clone only" },
+  { "TintTo", function() return cc.TintTo:create(1, 10, 20, 30) end, nil, "no reverse" },
   { "BezierBy", function() return cc.BezierBy:create(1, path) end },
-  { "BezierTo", function() return cc.BezierTo:create(1, path) end, nil, "clone only" },
+  { "BezierTo", function() return cc.BezierTo:create(1, path) end, nil, "no reverse" },
   { "CardinalSplineBy", function() return cc.CardinalSplineBy:create(1, path, 0.5) end },
   { "CatmullRomBy", function() return cc.CatmullRomBy:create(1, path) end },
-  { "CatmullRomTo", function() return cc.CatmullRomTo:create(1, path) end, nil, "clone only" },
+  { "CatmullRomTo", function() return cc.CatmullRomTo:create(1, path) end, nil, "moves on" },
   { "DelayTime", function() return cc.DelayTime:create(1) end },
   { "Blink", function() return cc.Blink:create(1, 3) end },
   { "Sequence", function() return cc.Sequence:create(by(5, 0), cc.RotateBy:create(0.5, 30)) end },
@@ -69,15 +70,15 @@ local cases = {
   { "EaseIn", function() return cc.EaseIn:create(by(30, 0), 2) end },
   { "EaseBounceOut", function() return cc.EaseBounceOut:create(by(0, 30)) end },
   { "ProgressFromTo", function() return cc.ProgressFromTo:create(1, 20, 80) end, "timer" },
-  { "ProgressTo", function() return cc.ProgressTo:create(1, 70) end, "timer", "clone only" },
+  { "ProgressTo", function() return cc.ProgressTo:create(1, 70) end, "timer", "no reverse" },
   { "Hide", function() return cc.Hide:create() end },
   { "ToggleVisibility", function() return cc.ToggleVisibility:create() end },
   { "FlipX", function() return cc.FlipX:create(true) end, "sprite" },
-  { "Place", function() return cc.Place:create({ x = 3, y = 4 }) end, nil, "clone only" },
+  { "Place", function() return cc.Place:create({ x = 3, y = 4 }) end, nil, "moves on" },
   { "OrbitCamera", function() return cc.OrbitCamera:create(1, 1, 0, 0, 90, 0, 0) end },
-  { "Waves3D", function() return cc.Waves3D:create(1, { width = 4, height = 4 }, 2, 10) end, "grid", "clone only" },
-  { "ShuffleTiles", function() return cc.ShuffleTiles:create(1, { width = 4, height = 4 }, 3) end, "grid", "clone only" },
-  { "SplitRows", function() return cc.SplitRows:create(1, 3) end, "grid", "clone only" },
+  { "Waves3D", function() return cc.Waves3D:create(1, { width = 4, height = 4 }, 2, 10) end, "grid", "moves on" },
+  { "ShuffleTiles", function() return cc.ShuffleTiles:create(1, { width = 4, height = 4 }, 3) end, "grid", "moves on" },
+  { "SplitRows", function() return cc.SplitRows:create(1, 3) end, "grid", "moves on" },
   { "StopGrid", function() return cc.StopGrid:create() end, "grid" },
 }
 
@@ -96,7 +97,7 @@ for _, c in ipairs(cases) do
       .. t.describe(state(n2)) .. ", expected " .. t.describe(state(n1)))
   end
   local r = make():reverse()
-  t.check(r ~= nil, name .. ": a reverse")
+  t.check((r == nil) == (only == "no reverse"), name .. ": a reverse, or none for the absolute classes")
   if r then
     local b = make()
     local there_and_back = cc.Sequence:create(b, b:reverse())
