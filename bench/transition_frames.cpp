@@ -1,6 +1,7 @@
 // Cost of one director frame (Director::mainLoop, drawn on the headless GL context) at 960 x 640
 // of a running cross-fade between two scenes and of a scene drawn through a 32 x 24 waves grid,
 // beside the plain scene's frame. The ratio of each to the plain frame is the cost of the effect.
+// Times are wall-clock: the software rasteriser draws on threads of its own.
 #include <benchmark/benchmark.h>
 
 #include "2d/ActionGrid.h"
@@ -53,10 +54,6 @@ void measureFrames(benchmark::State& state, Setup setup) {
         setup(director);
         for (int i = 0; i < 30; ++i) director->mainLoop();
         for (auto _ : state) director->mainLoop();
-        state.counters["frame_us"] =
-            benchmark::Counter(static_cast<double>(state.iterations()),
-                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                               benchmark::Counter::OneK::kIs1000);
     }
     Director::destroyInstance();
     GLProgramCache::destroyInstance();
@@ -87,9 +84,9 @@ void BM_Frame_Waves32x24(benchmark::State& state) {
     });
 }
 
-BENCHMARK(BM_Frame_PlainScene)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame_CrossFade)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame_Waves32x24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_PlainScene)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Frame_CrossFade)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Frame_Waves32x24)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
