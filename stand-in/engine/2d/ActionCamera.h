@@ -1,6 +1,7 @@
 #pragma once
 // Camera actions: an action that moves the viewpoint (eye, centre, up) of its target, and the
-// orbit around the centre in spherical coordinates.
+// orbit around the centre in spherical coordinates. The viewpoint turns the target about its
+// anchor point (its additional transform is the view from the eye towards the centre).
 
 #include <cfloat>
 
@@ -21,7 +22,14 @@ public:
     const Vec3& getUp() const { return _up; }
     void setUp(const Vec3& up);
 
+    ActionCamera* clone() const override;
+    // The viewpoint's move backwards in time (a still one: its clone).
+    ActionCamera* reverse() const override { return clone(); }
+
 protected:
+    // Sets the target's additional transform to the view from the eye.
+    void updateTransform();
+
     Vec3 _center{0.0f, 0.0f, 0.0f};
     Vec3 _eye{0.0f, 0.0f, FLT_EPSILON};
     Vec3 _up{0.0f, 1.0f, 0.0f};
@@ -36,6 +44,13 @@ public:
     // The eye's position around the centre: its distance, its angle from the z axis and its
     // angle in the x-y plane (radians). A zero distance reads as the smallest float.
     void sphericalRadius(float* radius, float* zenith, float* azimuth) const;
+
+    OrbitCamera* clone() const override;
+    // The orbit from its end back to its start.
+    OrbitCamera* reverse() const override;
+    // Angles and radius not given (not a number) are taken from the eye's current place.
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
 
     float getRadius() const { return _radius; }
     float getDeltaRadius() const { return _deltaRadius; }

@@ -84,6 +84,11 @@ void GridAction::startWithTarget(Node* target) {
     if (grid) grid->setActive(true);
 }
 
+GridAction* GridAction::reverse() const {
+    auto* copy = dynamic_cast<GridAction*>(clone());
+    return copy ? ReversedGridAction::create(copy) : nullptr;
+}
+
 GridBase* GridAction::targetGrid() const {
     return _gridNodeTarget ? _gridNodeTarget->getGrid() : nullptr;
 }
@@ -764,6 +769,38 @@ SplitCols* SplitCols::create(float duration, unsigned int cols) {
         [&](SplitCols* e) { return e->initWithLines(duration, cols, false); });
 }
 
+// ---- ReversedGridAction
+
+ReversedGridAction* ReversedGridAction::create(GridAction* effect) {
+    if (!effect) return nullptr;
+    return makeEffect<ReversedGridAction>([&](ReversedGridAction* r) {
+        retain_into(r->_effect, effect);
+        return r->initWithDuration(effect->getDuration(), effect->getGridSize());
+    });
+}
+
+ReversedGridAction::~ReversedGridAction() { retain_into<GridAction>(_effect, nullptr); }
+
+void ReversedGridAction::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);  // the effect sets up the grid
+    _effect->startWithTarget(target);
+    _gridNodeTarget = dynamic_cast<NodeGrid*>(target);
+}
+
+void ReversedGridAction::stop() {
+    _effect->stop();
+    ActionInterval::stop();
+}
+
+ReversedGridAction* ReversedGridAction::clone() const {
+    auto* copy = dynamic_cast<GridAction*>(_effect->clone());
+    return copy ? create(copy) : nullptr;
+}
+
+GridAction* ReversedGridAction::reverse() const {
+    return dynamic_cast<GridAction*>(_effect->clone());
+}
+
 // ---- ReverseTime
 
 ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
@@ -817,6 +854,59 @@ void ReuseGrid::startWithTarget(Node* target) {
     auto* node = dynamic_cast<NodeGrid*>(target);
     GridBase* grid = node ? node->getGrid() : nullptr;
     if (grid && grid->isActive()) grid->setReuseGrid(grid->getReuseGrid() + _times);
+}
+
+// ---- clones: the settings each effect was made with
+
+Waves3D* Waves3D::clone() const { return create(_duration, _gridSize, _waves, _amplitude); }
+FlipX3D* FlipX3D::clone() const { return create(_duration); }
+FlipY3D* FlipY3D::clone() const { return create(_duration); }
+Lens3D* Lens3D::clone() const { return create(_duration, _gridSize, _position, _radius); }
+Ripple3D* Ripple3D::clone() const {
+    return create(_duration, _gridSize, _position, _radius, _waves, _amplitude);
+}
+Shaky3D* Shaky3D::clone() const { return create(_duration, _gridSize, _randrange, _shakeZ); }
+Liquid* Liquid::clone() const { return create(_duration, _gridSize, _waves, _amplitude); }
+Waves* Waves::clone() const {
+    return create(_duration, _gridSize, _waves, _amplitude, _horizontal, _vertical);
+}
+Twirl* Twirl::clone() const { return create(_duration, _gridSize, _position, _twirls, _amplitude); }
+PageTurn3D* PageTurn3D::clone() const { return create(_duration, _gridSize); }
+ShakyTiles3D* ShakyTiles3D::clone() const {
+    return create(_duration, _gridSize, _randrange, _shakeZ);
+}
+ShatteredTiles3D* ShatteredTiles3D::clone() const {
+    return create(_duration, _gridSize, _randrange, _shatterZ);
+}
+ShuffleTiles* ShuffleTiles::clone() const { return create(_duration, _gridSize, _seed); }
+FadeOutTRTiles* FadeOutTRTiles::clone() const { return create(_duration, _gridSize); }
+FadeOutBLTiles* FadeOutBLTiles::clone() const { return create(_duration, _gridSize); }
+FadeOutUpTiles* FadeOutUpTiles::clone() const { return create(_duration, _gridSize); }
+FadeOutDownTiles* FadeOutDownTiles::clone() const { return create(_duration, _gridSize); }
+TurnOffTiles* TurnOffTiles::clone() const { return create(_duration, _gridSize, _seed); }
+WavesTiles3D* WavesTiles3D::clone() const {
+    return create(_duration, _gridSize, _waves, _amplitude);
+}
+JumpTiles3D* JumpTiles3D::clone() const { return create(_duration, _gridSize, _jumps, _amplitude); }
+SplitRows* SplitRows::clone() const {
+    return create(_duration, static_cast<unsigned int>(_gridSize.height));
+}
+SplitCols* SplitCols::clone() const {
+    return create(_duration, static_cast<unsigned int>(_gridSize.width));
+}
+StopGrid* StopGrid::clone() const { return create(); }
+ReuseGrid* ReuseGrid::clone() const { return create(_times); }
+
+ReverseTime* ReverseTime::clone() const {
+    auto* copy = _other->clone();
+    return copy ? create(copy) : nullptr;
+}
+
+ActionInterval* ReverseTime::reverse() const {
+    FiniteTimeAction* copy = _other->clone();
+    if (auto* interval = dynamic_cast<ActionInterval*>(copy)) return interval;
+    // An instant action runs forward again through a second reversal.
+    return copy ? create(create(copy)) : nullptr;
 }
 
 }  // namespace cocos2d

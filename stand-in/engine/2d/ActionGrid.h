@@ -4,7 +4,8 @@
 // its current positions as the new originals); each step sets the grid's vertices or tiles from
 // the originals by the effect's formula at the step's time. StopGrid deactivates the grid, so
 // the node draws plainly again; ReuseGrid lets the next effects build on the current positions.
-// A target that is no node grid gets no grid, and the effect changes nothing.
+// A target that is no node grid gets no grid, and the effect changes nothing. Every effect clones
+// with the settings it was made with; its reverse runs a clone backwards in time.
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -24,6 +25,8 @@ public:
     virtual GridBase* getGrid() { return nullptr; }
     const Size& getGridSize() const { return _gridSize; }
     void startWithTarget(Node* target) override;
+    // A clone run backwards in time (null for an effect that has no clone).
+    GridAction* reverse() const override;
 
 protected:
     bool initWithDuration(float duration, const Size& gridSize);
@@ -71,6 +74,7 @@ protected:
 
 class Waves3D : public Grid3DAction, public AmplitudeHolder {
 public:
+    Waves3D* clone() const override;
     static Waves3D* create(float duration, const Size& gridSize, unsigned int waves,
                            float amplitude);
     void update(float time) override;
@@ -81,18 +85,21 @@ private:
 
 class FlipX3D : public Grid3DAction {
 public:
+    FlipX3D* clone() const override;
     static FlipX3D* create(float duration);
     void update(float time) override;
 };
 
 class FlipY3D : public FlipX3D {
 public:
+    FlipY3D* clone() const override;
     static FlipY3D* create(float duration);
     void update(float time) override;
 };
 
 class Lens3D : public Grid3DAction {
 public:
+    Lens3D* clone() const override;
     static Lens3D* create(float duration, const Size& gridSize, const Vec2& position, float radius);
     const Vec2& getPosition() const { return _position; }
     void setPosition(const Vec2& position);
@@ -113,6 +120,7 @@ private:
 
 class Ripple3D : public Grid3DAction, public AmplitudeHolder {
 public:
+    Ripple3D* clone() const override;
     static Ripple3D* create(float duration, const Size& gridSize, const Vec2& position,
                             float radius, unsigned int waves, float amplitude);
     const Vec2& getPosition() const { return _position; }
@@ -127,6 +135,7 @@ private:
 
 class Shaky3D : public Grid3DAction {
 public:
+    Shaky3D* clone() const override;
     static Shaky3D* create(float duration, const Size& gridSize, int range, bool shakeZ);
     void update(float time) override;
 
@@ -137,6 +146,7 @@ private:
 
 class Liquid : public Grid3DAction, public AmplitudeHolder {
 public:
+    Liquid* clone() const override;
     static Liquid* create(float duration, const Size& gridSize, unsigned int waves,
                           float amplitude);
     void update(float time) override;
@@ -147,6 +157,7 @@ private:
 
 class Waves : public Grid3DAction, public AmplitudeHolder {
 public:
+    Waves* clone() const override;
     static Waves* create(float duration, const Size& gridSize, unsigned int waves, float amplitude,
                          bool horizontal, bool vertical);
     void update(float time) override;
@@ -159,6 +170,7 @@ private:
 
 class Twirl : public Grid3DAction, public AmplitudeHolder {
 public:
+    Twirl* clone() const override;
     static Twirl* create(float duration, const Size& gridSize, const Vec2& position,
                          unsigned int twirls, float amplitude);
     const Vec2& getPosition() const { return _position; }
@@ -172,6 +184,7 @@ private:
 
 class PageTurn3D : public Grid3DAction {
 public:
+    PageTurn3D* clone() const override;
     static PageTurn3D* create(float duration, const Size& gridSize);
     // A grid that needs the depth test.
     GridBase* getGrid() override;
@@ -180,6 +193,7 @@ public:
 
 class ShakyTiles3D : public TiledGrid3DAction {
 public:
+    ShakyTiles3D* clone() const override;
     static ShakyTiles3D* create(float duration, const Size& gridSize, int range, bool shakeZ);
     void update(float time) override;
 
@@ -191,6 +205,7 @@ private:
 // Shatters the tiles once, on its first step.
 class ShatteredTiles3D : public TiledGrid3DAction {
 public:
+    ShatteredTiles3D* clone() const override;
     static ShatteredTiles3D* create(float duration, const Size& gridSize, int range, bool shatterZ);
     void startWithTarget(Node* target) override;
     void update(float time) override;
@@ -204,6 +219,7 @@ private:
 // Moves every tile to a shuffled place over the duration.
 class ShuffleTiles : public TiledGrid3DAction {
 public:
+    ShuffleTiles* clone() const override;
     static ShuffleTiles* create(float duration, const Size& gridSize, unsigned int seed);
     // The shuffled place of a tile less its own place (none before the action has started).
     Size getDelta(const Size& position) const;
@@ -220,6 +236,7 @@ private:
 // and 1 shrinks it, 0 turns it off. This one fades from the bottom left to the top right.
 class FadeOutTRTiles : public TiledGrid3DAction {
 public:
+    FadeOutTRTiles* clone() const override;
     static FadeOutTRTiles* create(float duration, const Size& gridSize);
     virtual float testFunc(const Size& position, float time);
     void turnOnTile(const Vec2& position);
@@ -230,12 +247,14 @@ public:
 
 class FadeOutBLTiles : public FadeOutTRTiles {
 public:
+    FadeOutBLTiles* clone() const override;
     static FadeOutBLTiles* create(float duration, const Size& gridSize);
     float testFunc(const Size& position, float time) override;
 };
 
 class FadeOutUpTiles : public FadeOutTRTiles {
 public:
+    FadeOutUpTiles* clone() const override;
     static FadeOutUpTiles* create(float duration, const Size& gridSize);
     float testFunc(const Size& position, float time) override;
     void transformTile(const Vec2& position, float distance) override;
@@ -243,6 +262,7 @@ public:
 
 class FadeOutDownTiles : public FadeOutUpTiles {
 public:
+    FadeOutDownTiles* clone() const override;
     static FadeOutDownTiles* create(float duration, const Size& gridSize);
     float testFunc(const Size& position, float time) override;
 };
@@ -250,6 +270,7 @@ public:
 // Turns tiles off one by one in a shuffled order.
 class TurnOffTiles : public TiledGrid3DAction {
 public:
+    TurnOffTiles* clone() const override;
     static TurnOffTiles* create(float duration, const Size& gridSize);
     static TurnOffTiles* create(float duration, const Size& gridSize, unsigned int seed);
     void turnOnTile(const Vec2& position);
@@ -264,6 +285,7 @@ private:
 
 class WavesTiles3D : public TiledGrid3DAction, public AmplitudeHolder {
 public:
+    WavesTiles3D* clone() const override;
     static WavesTiles3D* create(float duration, const Size& gridSize, unsigned int waves,
                                 float amplitude);
     void update(float time) override;
@@ -274,6 +296,7 @@ private:
 
 class JumpTiles3D : public TiledGrid3DAction, public AmplitudeHolder {
 public:
+    JumpTiles3D* clone() const override;
     static JumpTiles3D* create(float duration, const Size& gridSize, unsigned int jumps,
                                float amplitude);
     void update(float time) override;
@@ -299,19 +322,42 @@ private:
 // Even rows go left, odd rows right.
 class SplitRows : public SplitTiles {
 public:
+    SplitRows* clone() const override;
     static SplitRows* create(float duration, unsigned int rows);
 };
 
 // Even columns go down, odd columns up.
 class SplitCols : public SplitTiles {
 public:
+    SplitCols* clone() const override;
     static SplitCols* create(float duration, unsigned int cols);
+};
+
+// The reverse of a grid effect: the effect run backwards in time, and itself a grid action (its
+// grid is the effect's).
+class ReversedGridAction : public GridAction {
+public:
+    static ReversedGridAction* create(GridAction* effect);
+    ~ReversedGridAction() override;
+    GridBase* getGrid() override { return _effect->getGrid(); }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float time) override { _effect->update(1 - time); }
+    ReversedGridAction* clone() const override;
+    // The effect itself, cloned.
+    GridAction* reverse() const override;
+
+private:
+    GridAction* _effect = nullptr;  // retained
 };
 
 // Runs an action backwards: its time goes from 1 to 0.
 class ReverseTime : public ActionInterval {
 public:
+    ReverseTime* clone() const override;
     static ReverseTime* create(FiniteTimeAction* action);
+    // The action itself, cloned (run forward in time).
+    ActionInterval* reverse() const override;
     ~ReverseTime() override;
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -323,13 +369,17 @@ private:
 
 class StopGrid : public ActionInstant {
 public:
+    StopGrid* clone() const override;
     static StopGrid* create();
+    StopGrid* reverse() const override { return clone(); }
     void startWithTarget(Node* target) override;
 };
 
 class ReuseGrid : public ActionInstant {
 public:
+    ReuseGrid* clone() const override;
     static ReuseGrid* create(int times);
+    ReuseGrid* reverse() const override { return clone(); }
     void startWithTarget(Node* target) override;
 
 private:

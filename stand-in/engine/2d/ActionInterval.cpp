@@ -204,6 +204,11 @@ Repeat* Repeat::clone() const {
     return create(static_cast<FiniteTimeAction*>(_innerAction->clone()), _times);
 }
 
+Repeat* Repeat::reverse() const {
+    auto* inner = static_cast<FiniteTimeAction*>(_innerAction->reverse());
+    return inner ? create(inner, _times) : nullptr;
+}
+
 // ---- RepeatForever
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
@@ -237,6 +242,11 @@ void RepeatForever::step(float dt) {
 
 RepeatForever* RepeatForever::clone() const {
     return create(static_cast<ActionInterval*>(_innerAction->clone()));
+}
+
+RepeatForever* RepeatForever::reverse() const {
+    auto* inner = static_cast<ActionInterval*>(_innerAction->reverse());
+    return inner ? create(inner) : nullptr;
 }
 
 // ---- DelayTime
@@ -437,6 +447,18 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
 }
 FadeIn* FadeIn::create(float duration) { return createFade<FadeIn>(duration, 255); }
 FadeOut* FadeOut::create(float duration) { return createFade<FadeOut>(duration, 0); }
+
+FadeTo* FadeIn::reverse() const {
+    FadeOut* out = FadeOut::create(_duration);
+    if (out) out->setReverseAction(const_cast<FadeIn*>(this));
+    return out;
+}
+
+FadeTo* FadeOut::reverse() const {
+    FadeIn* in = FadeIn::create(_duration);
+    if (in) in->setReverseAction(const_cast<FadeOut*>(this));
+    return in;
+}
 
 FadeTo::~FadeTo() { retain_into<FadeTo>(_reverseAction, nullptr); }
 

@@ -68,6 +68,8 @@ public:
     void update(float dt) override;
     bool isDone() const override { return _total == _times; }
     Repeat* clone() const override;
+    // The inner action's reverse, repeated as often (null when the inner one has none).
+    Repeat* reverse() const override;
 
 private:
     unsigned int _times = 0;
@@ -88,6 +90,7 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
+    RepeatForever* reverse() const override;
 
 private:
     ActionInterval* _innerAction = nullptr;
@@ -224,6 +227,8 @@ public:
     void setReverseAction(FadeTo* action) { setReverse(action); }
     void startWithTarget(Node* target) override { startToward(target, 255); }
     FadeIn* clone() const override { return create(_duration); }
+    // A fade out back to the opacity this fade starts from.
+    FadeTo* reverse() const override;
 };
 
 class FadeOut : public FadeTo {
@@ -232,6 +237,8 @@ public:
     void setReverseAction(FadeTo* action) { setReverse(action); }
     void startWithTarget(Node* target) override { startToward(target, 0); }
     FadeOut* clone() const override { return create(_duration); }
+    // A fade in back to the opacity this fade starts from.
+    FadeTo* reverse() const override;
 };
 
 // Runs two actions at once; the shorter one is padded with a delay to the longer's duration.

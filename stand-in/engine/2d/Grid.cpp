@@ -1,11 +1,19 @@
 #include "2d/Grid.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <new>
 
+#include "2d/Node.h"
 #include "base/Director.h"
 #include "base/RetainInto.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCCustomCommand.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
 #include "renderer/Texture2D.h"
+#include "renderer/ccGLStateCache.h"
 #include "standin/Journal.h"
 
 namespace cocos2d {
@@ -45,7 +53,13 @@ GridBase* GridBase::create(const Size& gridSize, Texture2D* texture, bool flippe
     return makeGrid<GridBase>(gridSize, texture, flipped, true);
 }
 
-GridBase::~GridBase() { retain_into<Texture2D>(_texture, nullptr); }
+static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Quad3) == 4 * sizeof(Vec3),
+              "positions are handed to GL as packed floats");
+
+GridBase::~GridBase() {
+    releaseTarget();
+    retain_into<Texture2D>(_texture, nullptr);
+}
 
 bool GridBase::initWithSize(const Size& gridSize) { return initWithSize(gridSize, nullptr, false); }
 
@@ -58,6 +72,8 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
     _reuseGrid = 0;
     _gridSize = gridSize;
     _isTextureFlipped = flipped;
+    releaseTarget();
+    // Without a texture given, the grid makes its own when it first draws.
     retain_into(_texture, texture);
     // The grid spans its texture, or the window when it has none.
     const Size extent =
@@ -69,6 +85,151 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
 
 void GridBase::reuse() {
     if (_reuseGrid > 0) --_reuseGrid;
+}
+
+Size GridBase::textureExtent() const {
+    if (_texture && _texture->getPixelsWide() > 0 && _texture->getPixelsHigh() > 0)
+        return Size(static_cast<float>(_texture->getPixelsWide()),
+                    static_cast<float>(_texture->getPixelsHigh()));
+    return Director::getInstance()->getWinSizeInPixels();
+}
+
+float GridBase::textureImageHeight() const {
+    return _texture ? _texture->getContentSizeInPixels().height : textureExtent().height;
+}
+
+void GridBase::releaseTarget() {
+    if (_context && _context == HeadlessGLContext::currentHandle()) {
+        if (_fbo) glDeleteFramebuffers(1, &_fbo);
+        if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
+    }
+    _fbo = _depthStencil = 0;
+    _context = nullptr;
+}
+
+bool GridBase::bindTarget() {
+    const void* context = HeadlessGLContext::currentHandle();
+    if (!context) return false;
+    if (!_texture) {
+        // The grid's own picture: the window in pixels.
+        const Size px = Director::getInstance()->getWinSizeInPixels();
+        auto* own = new (std::nothrow) Texture2D();
+        if (!own) return false;
+        if (own->initAsRenderTarget(static_cast<int>(px.width), static_cast<int>(px.height)))
+            retain_into(_texture, own);
+        own->release();
+        if (!_texture) return false;
+    }
+    if (_context != context) {
+        releaseTarget();
+        const GLuint name = _texture->getName();
+        if (!name) return false;
+        _context = context;
+        glGenFramebuffers(1, &_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        glGenRenderbuffers(1, &_depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _texture->getPixelsWide(),
+                              _texture->getPixelsHigh());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  _depthStencil);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            releaseTarget();
+            return false;
+        }
+        return true;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    return _fbo != 0;
+}
+
+void GridBase::set2DProjection() {
+    Director* director = Director::getInstance();
+    const Size win = director->getWinSize();
+    director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (win.width > 0 && win.height > 0) {
+        Mat4 ortho;  // x in [0, w], y in [0, h], z in [-1, 1]
+        ortho.m[0] = 2.0f / win.width;
+        ortho.m[5] = 2.0f / win.height;
+        ortho.m[10] = -1.0f;
+        ortho.m[12] = -1.0f;
+        ortho.m[13] = -1.0f;
+        director->multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, ortho);
+    }
+    director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void GridBase::beforeDraw() {
+    if (_drawing) return;
+    _drawing = true;
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    set2DProjection();
+    _groupMark = director->getRenderer()->beginGroup();
+}
+
+void GridBase::afterDraw(Node* target) {
+    if (!_drawing) return;
+    _drawing = false;
+    Director* director = Director::getInstance();
+    Renderer* renderer = director->getRenderer();
+    GLint oldFBO = 0, viewport[4] = {};
+    const bool gl = HeadlessGLContext::isAnyCurrent();
+    if (gl) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFBO);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    if (gl && bindTarget()) {
+        glViewport(0, 0, _texture->getPixelsWide(), _texture->getPixelsHigh());
+        GLfloat oldClear[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, oldClear);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClearColor(oldClear[0], oldClear[1], oldClear[2], oldClear[3]);
+        renderer->endGroup(_groupMark);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(oldFBO));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    } else {
+        renderer->endGroup(_groupMark);  // nowhere to draw: the picture stays as it was
+    }
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    CustomCommand blitCommand;
+    blitCommand.init(target ? target->getGlobalZOrder() : 0.0f);
+    blitCommand.func = [this] {
+        beforeBlit();
+        blit();
+        afterBlit();
+    };
+    renderer->addCommand(&blitCommand, this);
+}
+
+void GridBase::drawMesh(const float* positions, const float* texCoords, const unsigned int* indices,
+                        std::size_t count) {
+    if (!_texture || count == 0 || !HeadlessGLContext::isAnyCurrent()) return;
+    GLProgram* program =
+        GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
+    if (!program) return;
+    program->use();
+    program->setUniformsForBuiltins();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _texture->getName());
+    // The picture holds colours already multiplied by their alpha.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GL::enableVertexAttribs((1u << GLProgram::VERTEX_ATTRIB_POSITION) |
+                            (1u << GLProgram::VERTEX_ATTRIB_TEX_COORD));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, positions);
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, 0, texCoords);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 3), GL_UNSIGNED_INT, indices);
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->addDrawnBatches(1);
+    renderer->addDrawnVertices(count * 3);
 }
 
 // ---- Grid3D
@@ -114,11 +275,56 @@ void Grid3D::reuse() {
 
 void Grid3D::calculateVertexPoints() {
     const int w = cells(_gridSize.width), h = cells(_gridSize.height);
-    _vertices.assign(static_cast<size_t>((w + 1) * (h + 1)), Vec3());
-    for (int x = 0; x <= w; ++x)
-        for (int y = 0; y <= h; ++y)
-            _vertices[static_cast<size_t>(x * (h + 1) + y)] = Vec3(x * _step.x, y * _step.y, 0);
+    const Size extent = textureExtent();
+    const float imageH = textureImageHeight();
+    const size_t count = static_cast<size_t>((w + 1) * (h + 1));
+    _vertices.assign(count, Vec3());
+    _texCoords.assign(count, Vec2());
+    for (int x = 0; x <= w; ++x) {
+        for (int y = 0; y <= h; ++y) {
+            const size_t i = static_cast<size_t>(x * (h + 1) + y);
+            const float px = x * _step.x, py = y * _step.y;
+            _vertices[i] = Vec3(px, py, 0);
+            _texCoords[i] =
+                Vec2(px / extent.width, (_isTextureFlipped ? imageH - py : py) / extent.height);
+        }
+    }
     _originalVertices = _vertices;
+    // Two triangles a cell: (a, b, d) and (b, c, d), a its lower left, counter-clockwise.
+    _indices.clear();
+    _indices.reserve(static_cast<size_t>(w * h * 6));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            const auto a = static_cast<unsigned int>(x * (h + 1) + y);
+            const auto b = static_cast<unsigned int>((x + 1) * (h + 1) + y);
+            _indices.insert(_indices.end(), {a, b, a + 1, b, b + 1, a + 1});
+        }
+    }
+}
+
+void Grid3D::beforeBlit() {
+    if (!_needDepthTestForBlit || !HeadlessGLContext::isAnyCurrent()) return;
+    _oldDepthTest = glIsEnabled(GL_DEPTH_TEST);
+    GLboolean mask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    _oldDepthMask = mask;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+void Grid3D::afterBlit() {
+    if (!_needDepthTestForBlit || !HeadlessGLContext::isAnyCurrent()) return;
+    if (_oldDepthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glDepthMask(_oldDepthMask ? GL_TRUE : GL_FALSE);
+}
+
+void Grid3D::blit() {
+    drawMesh(reinterpret_cast<const float*>(_vertices.data()),
+             reinterpret_cast<const float*>(_texCoords.data()), _indices.data(),
+             _indices.size() / 3);
 }
 
 // ---- TiledGrid3D
@@ -165,16 +371,38 @@ void TiledGrid3D::reuse() {
 
 void TiledGrid3D::calculateVertexPoints() {
     const int w = cells(_gridSize.width), h = cells(_gridSize.height);
+    const Size extent = textureExtent();
+    const float imageH = textureImageHeight();
+    auto tex = [&](float px, float py) {
+        return Vec2(px / extent.width, (_isTextureFlipped ? imageH - py : py) / extent.height);
+    };
     _tiles.assign(static_cast<size_t>(w * h), Quad3());
+    _texCoords.assign(static_cast<size_t>(w * h * 4), Vec2());
+    _indices.resize(static_cast<size_t>(w * h * 6));
     for (int x = 0; x < w; ++x) {
         for (int y = 0; y < h; ++y) {
             const float x1 = x * _step.x, x2 = x1 + _step.x;
             const float y1 = y * _step.y, y2 = y1 + _step.y;
-            _tiles[static_cast<size_t>(x * h + y)] = {Vec3(x1, y1, 0), Vec3(x2, y1, 0),
-                                                      Vec3(x1, y2, 0), Vec3(x2, y2, 0)};
+            const size_t i = static_cast<size_t>(x * h + y);
+            _tiles[i] = {Vec3(x1, y1, 0), Vec3(x2, y1, 0), Vec3(x1, y2, 0), Vec3(x2, y2, 0)};
+            _texCoords[i * 4] = tex(x1, y1);
+            _texCoords[i * 4 + 1] = tex(x2, y1);
+            _texCoords[i * 4 + 2] = tex(x1, y2);
+            _texCoords[i * 4 + 3] = tex(x2, y2);
+            // The tile's corners: bl, br, tl, tr; triangles (bl, br, tl) and (tr, tl, br).
+            const auto v = static_cast<unsigned int>(i * 4);
+            std::copy_n(
+                std::initializer_list<unsigned int>{v, v + 1, v + 2, v + 3, v + 2, v + 1}.begin(),
+                6, _indices.begin() + static_cast<std::ptrdiff_t>(i * 6));
         }
     }
     _originalTiles = _tiles;
+}
+
+void TiledGrid3D::blit() {
+    drawMesh(reinterpret_cast<const float*>(_tiles.data()),
+             reinterpret_cast<const float*>(_texCoords.data()), _indices.data(),
+             _indices.size() / 3);
 }
 
 }  // namespace cocos2d

@@ -2,8 +2,15 @@
 // Grids: the mesh through which a node grid draws its children. A grid of W x H cells spans the
 // window: its step is the window size over the grid size. A 3-D grid keeps (W + 1) x (H + 1)
 // vertices, a tiled grid four corners for each of its W x H tiles; each keeps the original
-// positions and the current ones that grid effects change. Nothing is drawn here.
+// positions and the current ones that grid effects change.
+//
+// Drawing through a grid: beforeDraw starts taking what is visited into the grid's texture (of the
+// window's size in pixels, which the grid makes when it first draws unless it was given one), under
+// a 2D projection over the window; afterDraw(target) draws that into the texture, restores the
+// projection and queues the blit: the deformed mesh (or the tiles) textured with the picture, under
+// the frame's projection, in the target's place.
 
+#include <cstddef>
 #include <vector>
 
 #include "base/Ref.h"
@@ -43,24 +50,46 @@ public:
     void setReuseGrid(int reuseGrid) { _reuseGrid = reuseGrid; }
     Texture2D* getTexture() const { return _texture; }
 
-    void beforeDraw() {}
-    void afterDraw(Node*) {}
-    void beforeBlit() {}
-    void afterBlit() {}
+    // A beforeDraw while one is open, or an afterDraw without one, is ignored.
+    void beforeDraw();
+    void afterDraw(Node* target);
+    // The GL state of the blit: the depth test for grids that need it, and back.
+    virtual void beforeBlit() {}
+    virtual void afterBlit() {}
+    // Draws the mesh textured with the grid's picture now (nothing without GL or a texture).
     virtual void blit() {}
     // With reuses left, the current positions become the original ones and one reuse is spent.
     virtual void reuse();
     // Lays the vertices out afresh from the grid size and step.
     virtual void calculateVertexPoints() {}
-    void set2DProjection() {}
+    // Projects the window's points one to one onto the texture (orthographic, identity view).
+    void set2DProjection();
 
 protected:
+    // The extent texture coordinates divide by, and the height flipped ones count down from.
+    Size textureExtent() const;
+    float textureImageHeight() const;
+    // Draws count triangles of the positions (3 floats each) and texture coordinates with the
+    // grid's texture; the caller's state applies.
+    void drawMesh(const float* positions, const float* texCoords, const unsigned int* indices,
+                  std::size_t count);
+
     bool _active = false;
     int _reuseGrid = 0;
     Size _gridSize;
     Texture2D* _texture = nullptr;  // retained
     Vec2 _step;
     bool _isTextureFlipped = false;
+
+private:
+    // The framebuffer over the texture, on the context it was made in.
+    bool bindTarget();
+    void releaseTarget();
+
+    unsigned int _fbo = 0, _depthStencil = 0;
+    const void* _context = nullptr;
+    std::size_t _groupMark = 0;
+    bool _drawing = false;
 };
 
 class Grid3D : public GridBase {
@@ -79,13 +108,19 @@ public:
 
     void reuse() override;
     void calculateVertexPoints() override;
+    void beforeBlit() override;
+    void afterBlit() override;
+    void blit() override;
 
 private:
     int index(const Vec2& pos) const;
 
     std::vector<Vec3> _vertices;
     std::vector<Vec3> _originalVertices;
+    std::vector<Vec2> _texCoords;
+    std::vector<unsigned int> _indices;
     bool _needDepthTestForBlit = false;
+    bool _oldDepthTest = false, _oldDepthMask = true;
 };
 
 class TiledGrid3D : public GridBase {
@@ -101,12 +136,15 @@ public:
 
     void reuse() override;
     void calculateVertexPoints() override;
+    void blit() override;
 
 private:
     int index(const Vec2& pos) const;
 
     std::vector<Quad3> _tiles;
     std::vector<Quad3> _originalTiles;
+    std::vector<Vec2> _texCoords;  // four a tile
+    std::vector<unsigned int> _indices;
 };
 
 }  // namespace cocos2d

@@ -1,5 +1,6 @@
 #include "2d/NodeGrid.h"
 
+#include <cstddef>
 #include <new>
 
 #include "base/RetainInto.h"
@@ -20,5 +21,29 @@ NodeGrid::~NodeGrid() {
 void NodeGrid::setGrid(GridBase* grid) { retain_into(_nodeGrid, grid); }
 
 void NodeGrid::setTarget(Node* target) { retain_into(_gridTarget, target); }
+
+void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible || !renderer) return;
+    // Held while drawn: a draw handler may drop them.
+    GridBase* grid = _nodeGrid && _nodeGrid->isActive() ? _nodeGrid : nullptr;
+    Node* target = _gridTarget;
+    for (Ref* held : {static_cast<Ref*>(grid), static_cast<Ref*>(target)})
+        if (held) held->retain();
+    if (grid) grid->beforeDraw();
+    sortAllChildren();
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    if (target) target->visit(renderer, transform, parentFlags);
+    const Vector<Node*> children = _children;
+    std::size_t i = 0;
+    for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
+         ++i)
+        children.at(i)->visit(renderer, transform, parentFlags);
+    draw(renderer, transform, parentFlags);
+    for (; i < static_cast<std::size_t>(children.size()); ++i)
+        children.at(i)->visit(renderer, transform, parentFlags);
+    if (grid) grid->afterDraw(this);
+    for (Ref* held : {static_cast<Ref*>(grid), static_cast<Ref*>(target)})
+        if (held) held->release();
+}
 
 }  // namespace cocos2d

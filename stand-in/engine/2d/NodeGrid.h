@@ -1,6 +1,8 @@
 #pragma once
-// A node that draws its children (or its target node) through a grid that grid effects deform.
-// It holds its grid and its target with references.
+// A node that draws its target node and its children through its grid while the grid is active:
+// they are drawn into the grid's texture, and the grid's deformed mesh (or tiles) in their place.
+// Without an active grid they are drawn plainly. It holds its grid and its target with
+// references.
 
 #include "2d/Grid.h"
 #include "2d/Node.h"
@@ -16,6 +18,8 @@ public:
     void setGrid(GridBase* grid);
     Node* getTarget() const { return _gridTarget; }
     void setTarget(Node* target);
+
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 private:
     GridBase* _nodeGrid = nullptr;  // retained

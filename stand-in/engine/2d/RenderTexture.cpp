@@ -28,6 +28,23 @@ RenderTexture* made(RenderTexture* rt, bool ok) {
     return nullptr;
 }
 
+// Clears the bound target with these values, leaving GL's clear values as they were (the
+// window's frames clear with theirs).
+void clearWith(const Color4F& colour, float depth, int stencil, GLbitfield mask) {
+    GLfloat oldColour[4] = {}, oldDepth = 1;
+    GLint oldStencil = 0;
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColour);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &oldDepth);
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &oldStencil);
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glClearDepth(depth);
+    glClearStencil(stencil);
+    glClear(mask);
+    glClearColor(oldColour[0], oldColour[1], oldColour[2], oldColour[3]);
+    glClearDepth(oldDepth);
+    glClearStencil(oldStencil);
+}
+
 }  // namespace
 
 RenderTexture::~RenderTexture() {
@@ -147,10 +164,8 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, float dep
     _clearDepth = depth;
     _clearStencil = stencil;
     inTarget([&] {
-        glClearColor(r, g, b, a);
-        glClearDepth(depth);
-        glClearStencil(stencil);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        clearWith(Color4F(r, g, b, a), depth, stencil,
+                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     });
 }
 
@@ -180,10 +195,7 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     // Auto draw: the children are drawn into the target, cleared as the clear flags say.
     begin();
     inTarget([&] {
-        glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-        glClearDepth(_clearDepth);
-        glClearStencil(_clearStencil);
-        if (_clearFlags) glClear(_clearFlags);
+        if (_clearFlags) clearWith(_clearColor, _clearDepth, _clearStencil, _clearFlags);
     });
     sortAllChildren();
     const Vector<Node*> children = _children;

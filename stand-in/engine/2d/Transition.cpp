@@ -1,5 +1,7 @@
 #include "2d/Transition.h"
 
+#include <GL/glew.h>
+
 #include <functional>
 #include <new>
 
@@ -10,8 +12,10 @@
 #include "2d/ActionInterval.h"
 #include "2d/ActionMotion.h"
 #include "2d/ActionProgressTimer.h"
+#include "2d/Layer.h"
 #include "2d/NodeGrid.h"
 #include "2d/ProgressTimer.h"
+#include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/RetainInto.h"
@@ -116,6 +120,15 @@ void TransitionScene::runEffects() {
     runAction(Sequence::createWithTwoActions(DelayTime::create(_duration), finishAction()));
 }
 
+void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Scene::draw(renderer, transform, flags);
+    Scene* below = _isInSceneOnTop ? _outScene : _inScene;
+    Scene* above = _isInSceneOnTop ? _inScene : _outScene;
+    for (Scene* scene : {below, above})
+        if (scene->isVisible() && (scene == _inScene ? _drawsInScene : _drawsOutScene))
+            scene->visit(renderer, transform, flags);
+}
+
 void TransitionScene::onExit() {
     Scene::onExit();
     _outScene->onExit();
@@ -128,6 +141,8 @@ void TransitionScene::cleanup() {
 }
 
 void TransitionScene::finish() {
+    _inScene->setAdditionalTransform(nullptr);
+    _outScene->setAdditionalTransform(nullptr);
     _inScene->setVisible(true);
     _inScene->setPosition(0, 0);
     _inScene->setScale(1.0f);
@@ -207,6 +222,7 @@ Vec2 TransitionSlideInB::entryPosition() const {
 
 // Both scenes move by the same distance; the incoming one starts that far from the origin.
 void TransitionSlideInL::runEffects() {
+    _isInSceneOnTop = false;
     _inScene->setPosition(entryPosition());
     _inScene->runAction(easeActionWithAction(action()));
     _outScene->runAction(
@@ -222,6 +238,7 @@ ActionInterval* TransitionSplitCols::easeActionWithAction(ActionInterval* a) {
 }
 
 void TransitionSplitCols::runEffects() {
+    _drawsOutScene = _drawsInScene = false;
     NodeGrid* proxy = proxyOf(this, _outScene);
     _inScene->setVisible(false);
     Scene* in = _inScene;
@@ -257,6 +274,7 @@ ActionInterval* TransitionTurnOffTiles::action() {
 ActionInterval* TransitionTurnOffTiles::easeActionWithAction(ActionInterval* a) { return a; }
 
 void TransitionTurnOffTiles::runEffects() {
+    _isInSceneOnTop = _drawsOutScene = false;
     proxyOf(this, _outScene)
         ->runAction(sequence({easeActionWithAction(action()), finishAction(), StopGrid::create()}));
 }
@@ -275,6 +293,7 @@ ActionInterval* TransitionFadeDown::actionWithSize(const Size& size) {
 }
 
 void TransitionFadeTR::runEffects() {
+    _isInSceneOnTop = _drawsOutScene = false;
     proxyOf(this, _outScene)
         ->runAction(sequence({easeActionWithAction(actionWithSize(tileGridSize())), finishAction(),
                               StopGrid::create()}));
@@ -309,21 +328,47 @@ void TransitionJumpZoom::runEffects() {
                                   ScaleTo::create(quarter, 1.0f), finishAction()}));
 }
 
+// A picture of the scene as it is now, centred in the window (null without GL).
+RenderTexture* TransitionScene::pictureOf(Scene* scene, bool clearOpaque) {
+    const Size s = winSize();
+    RenderTexture* picture =
+        RenderTexture::create(static_cast<int>(s.width), static_cast<int>(s.height));
+    if (!picture) return nullptr;
+    picture->getSprite()->setAnchorPoint(Vec2(0.5f, 0.5f));
+    picture->setPosition(s.width / 2, s.height / 2);
+    if (clearOpaque)
+        picture->beginWithClear(0, 0, 0, 1);
+    else
+        picture->begin();
+    scene->visit();
+    picture->end();
+    return picture;
+}
+
+// Pictures of both scenes taken as the transition starts: the incoming one added to what is
+// below, the outgoing one fading out over it by its alpha.
 void TransitionCrossFade::runEffects() {
-    // The outgoing scene's picture, fading out over the incoming scene.
-    Node* picture = Node::create();
-    picture->setContentSize(winSize());
-    picture->setOpacity(255);
-    addChild(picture, 1);
-    picture->runAction(sequence({FadeTo::create(_duration, 0),
-                                 keeping(this, [this] { hideOutShowIn(); }), finishAction()}));
+    _drawsOutScene = _drawsInScene = false;
+    RenderTexture* in = pictureOf(_inScene, false);
+    RenderTexture* out = pictureOf(_outScene, false);
+    if (!in || !out) {
+        TransitionScene::runEffects();
+        return;
+    }
+    in->getSprite()->setBlendFunc({GL_ONE, GL_ONE});
+    out->getSprite()->setBlendFunc({GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA});
+    LayerColor* layer = LayerColor::create(Color4B(0, 0, 0, 0));
+    layer->addChild(in);
+    layer->addChild(out);
+    addChild(layer, 2);
+    // (The picture's sprite is drawn by its target, outside the tree: the layer runs the fade.)
+    layer->runAction(
+        sequence({TargetedAction::create(out->getSprite(), FadeTo::create(_duration, 0)),
+                  keeping(this, [this] { hideOutShowIn(); }), finishAction()}));
 }
 
 void TransitionFade::runEffects() {
-    Node* layer = Node::create();
-    layer->setContentSize(winSize());
-    layer->setColor(_color);
-    layer->setOpacity(0);
+    LayerColor* layer = LayerColor::create(Color4B(_color.r, _color.g, _color.b, 0));
     addChild(layer, 2);
     _inScene->setVisible(false);
     const float half = _duration / 2;
@@ -388,9 +433,15 @@ void TransitionZoomFlipAngular::runEffects() {
             flipAngles(_orientation == Orientation::RIGHT_OVER, -45, 45), true, finishAction());
 }
 
+// A progress timer over a picture of one scene (the outgoing one, or the incoming one when the
+// wipe grows from nothing) uncovers or covers the other, drawn below.
 void TransitionProgress::runEffects() {
+    _isInSceneOnTop = false;
     const Wipe w = wipe();
-    ProgressTimer* timer = ProgressTimer::create(Sprite::create());
+    Scene* modified = w.from < w.to ? _inScene : _outScene;
+    RenderTexture* picture = pictureOf(modified, true);
+    ProgressTimer* timer = picture ? ProgressTimer::create(picture->getSprite()) : nullptr;
+    if (modified == _outScene) hideOutShowIn();
     if (!timer) {
         TransitionScene::runEffects();
         return;
@@ -402,6 +453,7 @@ void TransitionProgress::runEffects() {
     timer->setPercentage(w.from);
     const Size s = winSize();
     timer->setPosition(s.width / 2, s.height / 2);
+    timer->setAnchorPoint(Vec2(0.5f, 0.5f));
     addChild(timer, 2);
     timer->runAction(sequence({ProgressFromTo::create(_duration, w.from, w.to), finishAction()}));
 }
@@ -452,6 +504,9 @@ void TransitionPageTurn::runEffects() {
     const Size s = winSize();
     const Size grid = s.width > s.height ? Size(16, 12) : Size(12, 16);
     ActionInterval* turn = actionWithSize(grid);
+    // The turning page is drawn through its node grid, the other scene below it.
+    _isInSceneOnTop = _back;
+    (_back ? _drawsInScene : _drawsOutScene) = false;
     if (!_back) {
         proxyOf(this, _outScene)->runAction(sequence({turn, finishAction(), StopGrid::create()}));
     } else {

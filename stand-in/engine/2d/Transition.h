@@ -17,6 +17,7 @@ namespace cocos2d {
 class ActionInterval;
 class FiniteTimeAction;
 class NodeGrid;
+class RenderTexture;
 
 // The ease interface that several transitions implement beside their scene base.
 class TransitionEaseScene {
@@ -47,6 +48,9 @@ public:
     void onExit() override;
     // Cleans the outgoing scene too when the director cleans scenes it replaces.
     void cleanup() override;
+    // Draws the two scenes (those not drawn through a node grid of the effect), the incoming
+    // one over the outgoing one unless the class puts it below.
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
     // What a class shows over the duration, started when the transition enters; it ends by
@@ -54,12 +58,19 @@ protected:
     virtual void runEffects();
     // An action that finishes this transition (keeping it alive until it has run).
     FiniteTimeAction* finishAction();
+    // A picture of the scene as drawn now, in a render target of the window's size centred in
+    // the window (cleared to opaque black first when asked); null without GL.
+    static RenderTexture* pictureOf(Scene* scene, bool clearOpaque);
 
     Scene* _inScene = nullptr;   // retained
     Scene* _outScene = nullptr;  // retained
     float _duration = 0;
     bool _finished = false;
     bool _sendCleanupToScene = false;
+    bool _isInSceneOnTop = true;
+    // False for a scene the effect draws itself (through a node grid or a picture of it).
+    bool _drawsOutScene = true;
+    bool _drawsInScene = true;
 };
 
 class TransitionSceneOriented : public TransitionScene {

@@ -322,11 +322,12 @@ TEST_F(ActionRows, OutOfOrderCallsAreHarmless) {
         SCOPED_TRACE(code);
         EXPECT_EQ(run(code), "");
     }
-    EXPECT_EQ(eval("return tostring(cc.EaseIn:create(cc.MoveTo:create(1, {x = 1, y = 1}), "
-                   "2):reverse()) .. ','"
-                   " .. tostring(cc.Speed:create(cc.Waves3D:create(1, {width = 1, height = 1}, 1, "
-                   "1), 1):clone())"),
-              "nil,nil");
+    EXPECT_EQ(
+        eval("return tostring(cc.EaseIn:create(cc.MoveTo:create(1, {x = 1, y = 1}), "
+             "2):reverse()) .. ','"
+             " .. tolua.type(cc.Speed:create(cc.Waves3D:create(1, {width = 1, height = 1}, 1, "
+             "1), 1):clone())"),
+        "nil,cc.Speed");  // a grid effect clones, and so does its speed
 }
 
 // Grid effects and grids keep what they are given: the journal shows the engine's arguments.

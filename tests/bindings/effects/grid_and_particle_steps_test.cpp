@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,97 @@ TEST_F(Effects, StopGridDeactivatesAndReuseGridBuildsOnTheLastEffect) {
     lost->startWithTarget(plain);
     lost->update(0.5f);
     StopGrid::create()->startWithTarget(plain);
+}
+
+// Every grid effect's clone sets the grid as the effect itself does at the same times, and its
+// reverse runs it backwards: a sequence of an effect and its reverse ends where the effect starts.
+TEST_F(Effects, ClonesRepeatAndReversesUndoEveryEffect) {
+    const Size grid(4, 3);
+    const Vec2 centre(480, 320);
+    const std::vector<std::pair<const char*, std::function<GridAction*()>>> effects = {
+        {"Waves3D", [&] { return Waves3D::create(1, grid, 2, 30); }},
+        {"FlipX3D", [] { return FlipX3D::create(1); }},
+        {"FlipY3D", [] { return FlipY3D::create(1); }},
+        {"Lens3D", [&] { return Lens3D::create(1, grid, centre, 200); }},
+        {"Ripple3D", [&] { return Ripple3D::create(1, grid, centre, 300, 2, 40); }},
+        {"Shaky3D", [&] { return Shaky3D::create(1, grid, 5, true); }},
+        {"Liquid", [&] { return Liquid::create(1, grid, 2, 20); }},
+        {"Waves", [&] { return Waves::create(1, grid, 2, 20, true, false); }},
+        {"Twirl", [&] { return Twirl::create(1, grid, centre, 2, 1); }},
+        {"PageTurn3D", [&] { return PageTurn3D::create(1, grid); }},
+        {"ShakyTiles3D", [&] { return ShakyTiles3D::create(1, grid, 5, false); }},
+        {"ShatteredTiles3D", [&] { return ShatteredTiles3D::create(1, grid, 5, true); }},
+        {"ShuffleTiles", [&] { return ShuffleTiles::create(1, grid, 9); }},
+        {"FadeOutTRTiles", [&] { return FadeOutTRTiles::create(1, grid); }},
+        {"FadeOutBLTiles", [&] { return FadeOutBLTiles::create(1, grid); }},
+        {"FadeOutUpTiles", [&] { return FadeOutUpTiles::create(1, grid); }},
+        {"FadeOutDownTiles", [&] { return FadeOutDownTiles::create(1, grid); }},
+        {"TurnOffTiles", [&] { return TurnOffTiles::create(1, grid, 4); }},
+        {"WavesTiles3D", [&] { return WavesTiles3D::create(1, grid, 2, 30); }},
+        {"JumpTiles3D", [&] { return JumpTiles3D::create(1, grid, 2, 30); }},
+        {"SplitRows", [] { return SplitRows::create(1, 3); }},
+        {"SplitCols", [] { return SplitCols::create(1, 3); }},
+    };
+    // The grid's positions after the action ran on a fresh node grid for the time given (the
+    // engine's generator seeded alike before each run).
+    auto positionsAfter = [](FiniteTimeAction* action, float seconds) {
+        NodeGrid* target = NodeGrid::create();
+        random_seed(3);
+        action->startWithTarget(target);
+        action->step(0);
+        for (float t = 0; t < seconds - 1e-4f; t += 0.125f) action->step(0.125f);
+        std::vector<float> out;
+        if (auto* g = dynamic_cast<Grid3D*>(target->getGrid())) {
+            for (int x = 0; x <= g->getGridSize().width; ++x)
+                for (int y = 0; y <= g->getGridSize().height; ++y)
+                    for (float v : {g->getVertex(Vec2(x, y)).x, g->getVertex(Vec2(x, y)).y,
+                                    g->getVertex(Vec2(x, y)).z})
+                        out.push_back(v);
+        } else if (auto* g = dynamic_cast<TiledGrid3D*>(target->getGrid())) {
+            for (int x = 0; x < g->getGridSize().width; ++x)
+                for (int y = 0; y < g->getGridSize().height; ++y) {
+                    const Quad3 q = g->getTile(Vec2(x, y));
+                    for (const Vec3& v : {q.bl, q.br, q.tl, q.tr})
+                        out.insert(out.end(), {v.x, v.y, v.z});
+                }
+        }
+        return out;
+    };
+    auto expectSame = [](const std::vector<float>& got, const std::vector<float>& want,
+                         const std::string& what) {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        ASSERT_FALSE(got.empty()) << what;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_NEAR(got[i], want[i], 1e-2) << what << ", position number " << i;
+    };
+    for (const auto& [name, make] : effects) {
+        SCOPED_TRACE(name);
+        GridAction* effect = make();
+        FiniteTimeAction* copy = effect->clone();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(typeid(*copy), typeid(*effect));
+        EXPECT_EQ(copy->getDuration(), 1.0f);
+        EXPECT_TRUE(static_cast<GridAction*>(copy)->getGridSize().equals(effect->getGridSize()));
+        for (float at : {0.375f, 1.0f})
+            expectSame(positionsAfter(copy, at), positionsAfter(make(), at), "clone");
+
+        ActionInterval* back = effect->reverse();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->getDuration(), 1.0f);
+        // (The shaking effects draw new random offsets at every step.)
+        if (std::string(name).find("Sha") == 0) continue;
+        expectSame(positionsAfter(back, 0.25f), positionsAfter(make(), 0.75f), "reverse");
+        GridAction* there = make();
+        expectSame(positionsAfter(Sequence::createWithTwoActions(there, there->reverse()), 2.0f),
+                   positionsAfter(make(), 0.0f), "there and back");
+    }
+    // The reverse of a reverse runs forward again; StopGrid and ReuseGrid are their own reverse.
+    ActionInterval* twice = Waves3D::create(1, grid, 2, 30)->reverse()->reverse();
+    ASSERT_NE(twice, nullptr);
+    expectSame(positionsAfter(twice, 0.25f), positionsAfter(Waves3D::create(1, grid, 2, 30), 0.25f),
+               "reversed twice");
+    EXPECT_NE(dynamic_cast<StopGrid*>(StopGrid::create()->reverse()), nullptr);
+    EXPECT_NE(dynamic_cast<ReuseGrid*>(ReuseGrid::create(2)->reverse()), nullptr);
 }
 
 TEST_F(Effects, ParticlesMoveByTheirMode) {

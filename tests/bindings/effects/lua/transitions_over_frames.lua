@@ -65,7 +65,12 @@ local cases = {
   flips("TransitionZoomFlipX", true), flips("TransitionZoomFlipY", true), flips("TransitionZoomFlipAngular", true),
   { "TransitionFade", { [2] = function(i, o, tr) return not i:isVisible() and o:isVisible() and t.near(child(tr):getOpacity(), 102, 1) end,
                         [8] = function(i, o, tr) return i:isVisible() and not o:isVisible() and t.near(child(tr):getOpacity(), 102, 1) end } },
-  { "TransitionCrossFade", { [5] = function(i, o, tr) return i:isVisible() and t.near(child(tr):getOpacity(), 127, 1) end } },
+  -- The cross-fade's layer holds the pictures of the incoming and the outgoing scene; the outgoing
+  -- one fades out.
+  { "TransitionCrossFade", { [5] = function(i, o, tr)
+      local pictures = child(tr):getChildren()
+      return i:isVisible() and #pictures == 2 and t.near(pictures[2]:getSprite():getOpacity(), 127, 1)
+    end } },
   { "TransitionSplitCols", { [2] = function(i, o, tr) return not i:isVisible() and gridIs(tr, "cc.TiledGrid3D", 3, 1) end,
                              [8] = function(i, o, tr) return i:isVisible() and gridIs(tr, "cc.TiledGrid3D", 3, 1) end } },
   { "TransitionSplitRows", { [2] = function(i, o, tr) return not i:isVisible() and gridIs(tr, "cc.TiledGrid3D", 1, 3) end } },

@@ -1,0 +1,262 @@
+// Scene transitions and grid effects as the window shows them over frames: the director runs
+// frames of a 64 x 64 window and its pixels are read back at chosen times.
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "2d/ActionGrid.h"
+#include "2d/ActionInterval.h"
+#include "2d/Layer.h"
+#include "2d/NodeGrid.h"
+#include "2d/Sprite.h"
+#include "2d/Transition.h"
+#include "base/Random.h"
+#include "render_fixture.h"
+
+namespace cocos2d {
+namespace {
+
+using render_fixture::Pixel;
+
+constexpr int kSize = 64;  // the window, in points and pixels
+constexpr int kFramesPerSecond = 20;
+
+class TransitionDrawingTest : public render_fixture::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        if (IsSkipped()) return;
+        Director::getInstance()->setAnimationInterval(1.0 / kFramesPerSecond);
+    }
+
+    static Scene* sceneOf(Pixel c) {
+        Scene* scene = Scene::create();
+        scene->addChild(
+            LayerColor::create(Color4B(static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]),
+                                       static_cast<uint8_t>(c[2]), 255)));
+        return scene;
+    }
+    // Runs frames for the time given, in seconds.
+    static void runFor(float seconds) {
+        const int frames = static_cast<int>(seconds * kFramesPerSecond + 0.5f);
+        for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop();
+    }
+    // The window's pixel at fractions of its width and height from the lower left.
+    static Pixel windowAt(float fx, float fy) {
+        unsigned char p[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(static_cast<int>(fx * kSize), static_cast<int>(fy * kSize), 1, 1, GL_RGBA,
+                     GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2], 255};
+    }
+    static std::vector<unsigned char> window() {
+        std::vector<unsigned char> pixels(kSize * kSize * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // Pixels whose colour differs by more than a rounding.
+    static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); i += 4)
+            for (std::size_t k = 0; k < 3; ++k)
+                if (std::abs(a[i + k] - b[i + k]) > 2) {
+                    ++n;
+                    break;
+                }
+        return n;
+    }
+
+    static constexpr Pixel red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255},
+        white{255, 255, 255, 255};
+};
+
+// What a point of the window shows: a colour, or a mix of the two scenes' colours.
+struct Probe {
+    float fx, fy;
+    Pixel expected;  // all -1: some of both red and blue
+};
+constexpr Pixel kMix{-1, -1, -1, -1};
+
+struct TransitionCase {
+    std::string name;
+    std::function<TransitionScene*(Scene* in)> make;
+    float at;  // seconds into the one-second transition
+    std::vector<Probe> probes;
+};
+
+void expectProbe(const Pixel& got, const Probe& p, const std::string& what) {
+    if (p.expected == kMix) {
+        EXPECT_TRUE(got[0] > 30 && got[0] < 225 && got[2] > 30 && got[2] < 225)
+            << what << ": " << got[0] << "," << got[1] << "," << got[2] << " is no mix";
+        return;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], p.expected[k], 3) << what << ", channel " << k;
+}
+
+// Every transition from a red scene to a blue one shows red at its start, both scenes as its
+// effect has them part way, and the blue scene alone, at its plain place, once it has finished.
+TEST_F(TransitionDrawingTest, TransitionsShowBothScenesOverTheirDuration) {
+    const std::vector<TransitionCase> cases = {
+        // The eased slide has moved the incoming scene 0.71 of the width in from the left.
+        {"slide in from the left",
+         [](Scene* in) { return TransitionSlideInL::create(1, in); },
+         0.5f,
+         {{0.3f, 0.5f, blue}, {0.65f, 0.5f, blue}, {0.8f, 0.5f, red}, {0.95f, 0.2f, red}}},
+        {"cross-fade",
+         [](Scene* in) { return TransitionCrossFade::create(1, in); },
+         0.5f,
+         {{0.5f, 0.5f, kMix}, {0.1f, 0.9f, kMix}}},
+        {"fade through white, at its whitest",
+         [](Scene* in) { return TransitionFade::create(1, in, Color3B::WHITE); },
+         0.5f,
+         {{0.5f, 0.5f, white}, {0.1f, 0.1f, white}}},
+        {"fade through white, half way to white",
+         [](Scene* in) { return TransitionFade::create(1, in, Color3B::WHITE); },
+         0.25f,
+         {{0.5f, 0.5f, {255, 128, 128, 255}}}},
+        {"fade through white, half way back",
+         [](Scene* in) { return TransitionFade::create(1, in, Color3B::WHITE); },
+         0.75f,
+         {{0.5f, 0.5f, {128, 128, 255, 255}}}},
+        // Half the outgoing picture is left: the half clockwise from twelve o'clock.
+        {"radial wipe",
+         [](Scene* in) { return TransitionProgressRadialCCW::create(1, in); },
+         0.5f,
+         {{0.8f, 0.5f, red}, {0.8f, 0.9f, red}, {0.2f, 0.5f, blue}, {0.2f, 0.1f, blue}}},
+        // The eased split has moved the columns an eighth of the height apart: the even ones
+        // down, the odd one up, uncovering black.
+        {"split columns apart",
+         [](Scene* in) { return TransitionSplitCols::create(1, in); },
+         0.25f,
+         {{0.15f, 0.5f, red},
+          {0.15f, 0.95f, black},
+          {0.5f, 0.5f, red},
+          {0.5f, 0.05f, black},
+          {0.85f, 0.95f, black}}},
+        {"split columns together",
+         [](Scene* in) { return TransitionSplitCols::create(1, in); },
+         0.75f,
+         {{0.15f, 0.5f, blue}, {0.15f, 0.95f, black}, {0.5f, 0.05f, black}}},
+        // The page turns about its left edge, uncovering the incoming scene from the right
+        // (after a cross-fade and a radial wipe, whose pictures leave GL's clear values alone).
+        {"page turn, starting",
+         [](Scene* in) { return TransitionPageTurn::create(1, in, false); },
+         0.1f,
+         {{0.05f, 0.9f, red}, {0.5f, 0.5f, red}, {0.95f, 0.05f, blue}}},
+        {"page turn, half turned",
+         [](Scene* in) { return TransitionPageTurn::create(1, in, false); },
+         0.3f,
+         {{0.1f, 0.5f, red}, {0.9f, 0.5f, blue}, {0.9f, 0.9f, blue}}},
+    };
+    for (const TransitionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Director* director = Director::getInstance();
+        director->runWithScene(sceneOf(red));
+        director->mainLoop();
+        Scene* in = sceneOf(blue);
+        TransitionScene* transition = c.make(in);
+        ASSERT_NE(transition, nullptr);
+        director->replaceScene(transition);
+        director->mainLoop();  // the transition enters and draws its first frame
+        expectProbe(windowAt(0.5f, 0.5f), {0, 0, red}, "at the start");
+        expectProbe(windowAt(0.9f, 0.1f), {0, 0, red}, "at the start");
+        runFor(c.at);
+        director->mainLoop();  // (the effect's clock started a frame after it entered)
+        for (const Probe& p : c.probes)
+            expectProbe(windowAt(p.fx, p.fy), p,
+                        "at " + std::to_string(p.fx) + "," + std::to_string(p.fy));
+        runFor(1.2f - c.at);
+        EXPECT_EQ(director->getRunningScene(), in);
+        EXPECT_TRUE(in->isVisible() && in->getPosition() == Vec2(0, 0) && in->getScale() == 1.0f &&
+                    in->getRotation() == 0.0f);
+        for (const Probe& p :
+             {Probe{0.5f, 0.5f, blue}, Probe{0.05f, 0.95f, blue}, Probe{0.95f, 0.05f, blue}})
+            expectProbe(windowAt(p.fx, p.fy), p, "at the end");
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director::getInstance()->setOpenGLView(view);
+        Director::getInstance()->setAnimationInterval(1.0 / kFramesPerSecond);
+    }
+}
+
+// A node grid showing a picture of distinct pixels: while an effect runs its grid, the window
+// differs from the plain picture where the effect moves vertices or tiles; a still grid, and the
+// plain drawing after the effect and its StopGrid, match the plain picture.
+TEST_F(TransitionDrawingTest, GridEffectsDeformThePictureWhileTheyRun) {
+    std::vector<unsigned char> data;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            for (int v : {x * 4, y * 4, 255 - x * 2, 255}) data.push_back(static_cast<uint8_t>(v));
+    auto* image = new Image();
+    image->initWithRawData(data.data(), kSize, kSize, 4);
+    auto* texture = new Texture2D();
+    texture->initWithImage(image);
+    image->release();
+
+    struct GridCase {
+        std::string name;
+        std::function<ActionInterval*()> make;
+        bool moves;  // whether the picture half way differs from the plain one
+    };
+    const Size grid(8, 8);
+    const Vec2 centre(kSize / 2.0f, kSize / 2.0f);
+    const std::vector<GridCase> cases = {
+        {"waves 3D", [&] { return Waves3D::create(1, grid, 2, 20); }, true},
+        {"waves 3D of no amplitude", [&] { return Waves3D::create(1, grid, 2, 0); }, false},
+        {"lens", [&] { return Lens3D::create(1, grid, centre, 24); }, true},
+        {"ripple", [&] { return Ripple3D::create(1, grid, centre, 40, 2, 30); }, true},
+        {"shaky", [&] { return Shaky3D::create(1, grid, 4, false); }, true},
+        {"liquid", [&] { return Liquid::create(1, grid, 2, 4); }, true},
+        {"twirl", [&] { return Twirl::create(1, grid, centre, 1, 2); }, true},
+        {"flip x", [&] { return FlipX3D::create(1); }, true},
+        {"page turn", [&] { return PageTurn3D::create(1, grid); }, true},
+        {"shuffle tiles", [&] { return ShuffleTiles::create(1, grid, 7); }, true},
+        {"shaky tiles", [&] { return ShakyTiles3D::create(1, grid, 4, false); }, true},
+        {"shattered tiles", [&] { return ShatteredTiles3D::create(1, grid, 4, false); }, true},
+        {"turn off tiles", [&] { return TurnOffTiles::create(1, grid, 3); }, true},
+        {"fade out tiles", [&] { return FadeOutTRTiles::create(1, grid); }, true},
+        {"waves tiles", [&] { return WavesTiles3D::create(1, grid, 2, 20); }, true},
+        {"jump tiles", [&] { return JumpTiles3D::create(1, grid, 2, 20); }, true},
+        {"split rows", [&] { return SplitRows::create(1, 4); }, true},
+        {"split columns", [&] { return SplitCols::create(1, 4); }, true},
+    };
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        random_seed(5);
+        Scene* scene = Scene::create();
+        NodeGrid* node = NodeGrid::create();
+        Sprite* picture = Sprite::createWithTexture(texture);
+        picture->setPosition(centre);
+        node->addChild(picture);
+        scene->addChild(node);
+        Director* director = Director::getInstance();
+        director->runWithScene(scene);
+        director->mainLoop();
+        const std::vector<unsigned char> plain = window();
+        node->runAction(Sequence::createWithTwoActions(c.make(), StopGrid::create()));
+        runFor(0.45f);
+        ASSERT_NE(node->getGrid(), nullptr);
+        EXPECT_TRUE(node->getGrid()->isActive());
+        const int moved = differing(window(), plain);
+        if (c.moves)
+            EXPECT_GT(moved, kSize * kSize / 50) << "pixels changed half way";
+        else
+            EXPECT_EQ(moved, 0) << "a still grid shows the picture as it is";
+        runFor(0.7f);
+        EXPECT_FALSE(node->getGrid()->isActive());
+        EXPECT_EQ(differing(window(), plain), 0) << "plain again after the effect";
+        Director::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director::getInstance()->setOpenGLView(view);
+        Director::getInstance()->setAnimationInterval(1.0 / kFramesPerSecond);
+    }
+    texture->release();
+}
+
+}  // namespace
+}  // namespace cocos2d
