@@ -1,5 +1,7 @@
 #include "extensions/lsqlite3/boxes.h"
 
+#include "base/Log.h"
+
 namespace lsqlite3 {
 
 namespace {
@@ -101,13 +103,13 @@ Stmt* push_new_stmt(lua_State* L, int db_index, sqlite3_stmt* handle, bool tempo
     return stmt;
 }
 
-int finalize(lua_State* L, Stmt* stmt, bool raise) {
+int finalize(lua_State* L, Stmt* stmt) {
     CallScope scope(L, stmt->db);
     stmt->running = true;
     const int rc = sqlite3_finalize(stmt->handle);
     stmt->handle = nullptr;
     stmt->running = false;
-    if (raise) scope.finish();
+    scope.finish();
     return rc;
 }
 
@@ -116,8 +118,7 @@ void finalize_statements(lua_State* L, int hooks_index, bool temporary_only) {
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
         auto* stmt = static_cast<Stmt*>(lua_touserdata(L, -2));
-        if (stmt->handle != nullptr && (!temporary_only || lua_toboolean(L, -1)))
-            finalize(L, stmt, true);
+        if (stmt->handle != nullptr && (!temporary_only || lua_toboolean(L, -1))) finalize(L, stmt);
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
@@ -140,16 +141,15 @@ int push_failure(lua_State* L, sqlite3* db, int code) {
 
 // ---- calls into SQLite ----
 
-void CallScope::raise(lua_State* L, int index) {
-    lua_settop(L, index);
-    lua_error(L);
-    __builtin_unreachable();
-}
-
-Outcome run_callback(Db* db, lua_CFunction body, void* data) {
+Outcome run_callback(Db* db, lua_CFunction body, void* data, const char* what) {
     lua_State* L = db->L;
     if (L == nullptr) return Outcome::skipped;
     if (lua_cpcall(L, body, data) == 0) return Outcome::ran;
+    if (what != nullptr) {
+        const char* text = lua_tostring(L, -1);
+        cocos2d::log("lsqlite3: the %s callback raised an error: %s", what,
+                     text != nullptr ? text : luaL_typename(L, -1));
+    }
     if (db->error == 0) {
         db->error = lua_gettop(L);
     } else {

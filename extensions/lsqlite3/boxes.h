@@ -57,9 +57,8 @@ Stmt* check_stmt(lua_State* L, int index);  // a statement neither finalized nor
 Db* push_new_db(lua_State* L);
 // Pushes a statement box of the database at db_index; a temporary one belongs to a row iterator.
 Stmt* push_new_stmt(lua_State* L, int db_index, sqlite3_stmt* handle, bool temporary);
-// Finalizes an open statement; answers the SQLite code. With raise, an error of a callback run
-// meanwhile is raised; else it is dropped (the collector's way).
-int finalize(lua_State* L, Stmt* stmt, bool raise);
+// Finalizes an open statement; answers the SQLite code.
+int finalize(lua_State* L, Stmt* stmt);
 // Finalizes the statements of the database whose hooks table is at hooks_index.
 void finalize_statements(lua_State* L, int hooks_index, bool temporary_only);
 // Pushes the registry's table of that name, made on first use with weak keys ("k") or values ("v").
@@ -74,7 +73,9 @@ int push_failure(lua_State* L, sqlite3* db, int code);
 // ---- calls into SQLite ----
 
 // A script's call into SQLite on one database: while it lasts, the database's callbacks run on L
-// and keep the first error they raise on L's stack. Scopes nest (a callback may call in again).
+// and keep the first error they raise on L's stack, where a user function's error becomes its SQL
+// error; the call answers SQLite's code and the kept error is dropped when the scope ends. Scopes
+// nest (a callback may call in again).
 class CallScope {
 public:
     CallScope(lua_State* L, Db* db) : L_(L), db_(db), outer_L_(db->L), outer_error_(db->error) {
@@ -87,11 +88,11 @@ public:
 
     int error() const { return db_ ? db_->error : 0; }
     bool failed() const { return error() != 0; }
-    // Ends the scope; raises the kept error, if a callback raised one.
+    // Ends the scope; drops the kept error, if a callback raised one.
     void finish() {
         const int index = error();
         leave();
-        if (index != 0) raise(L_, index);
+        if (index != 0) lua_remove(L_, index);
     }
     void leave() {
         if (db_ == nullptr) return;
@@ -99,7 +100,6 @@ public:
         db_->error = outer_error_;
         db_ = nullptr;
     }
-    [[noreturn]] static void raise(lua_State* L, int index);
 
 private:
     lua_State* L_;
@@ -112,8 +112,9 @@ enum class Outcome { ran, failed, skipped };
 
 // Runs body protected on the state of the script call now inside SQLite on db, with data as the
 // light userdata at index 1. A raised error is kept for that call, never thrown across SQLite's
-// frames; without a script call in progress nothing runs.
-Outcome run_callback(Db* db, lua_CFunction body, void* data);
+// frames, and logged naming `what` unless `what` is null (the error then reaches the script
+// through SQLite); without a script call in progress nothing runs.
+Outcome run_callback(Db* db, lua_CFunction body, void* data, const char* what);
 
 // ---- values ----
 

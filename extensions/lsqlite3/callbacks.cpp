@@ -1,6 +1,8 @@
 // The script's callbacks on a database: hooks, busy and progress handlers, trace, user functions,
-// aggregates and collations. Each runs through run_callback, so its errors stop SQLite's work and
-// reach the script's call after SQLite has returned.
+// aggregates and collations. Each runs through run_callback, so its errors never cross SQLite's
+// frames: a user function's error is its SQL error (the statement fails with sqlite3.ERROR and
+// db:errmsg() gives the message); a handler's or hook's error is logged and answers as told at
+// each; a collation's error is logged and compares the two texts as equal.
 
 #include "extensions/lsqlite3/boxes.h"
 
@@ -67,13 +69,13 @@ int hook_body(lua_State* L) {
 int busy_callback(void* data, int tries) {
     HookCall call{static_cast<Db*>(data), Hook::busy};
     call.tries = tries;
-    return run_callback(call.db, hook_body, &call) == Outcome::ran && call.answer ? 1 : 0;
+    return run_callback(call.db, hook_body, &call, "busy") == Outcome::ran && call.answer ? 1 : 0;
 }
 
 // A true answer (or an error) interrupts the statement, or turns the commit into a rollback.
 int stopping_callback(Db* db, Hook hook) {
     HookCall call{db, hook};
-    switch (run_callback(db, hook_body, &call)) {
+    switch (run_callback(db, hook_body, &call, kHookSlots[static_cast<int>(hook)])) {
         case Outcome::ran:
             return call.answer ? 1 : 0;
         case Outcome::failed:
@@ -91,7 +93,7 @@ int commit_callback(void* data) { return stopping_callback(static_cast<Db*>(data
 
 void rollback_callback(void* data) {
     HookCall call{static_cast<Db*>(data), Hook::rollback};
-    run_callback(call.db, hook_body, &call);
+    run_callback(call.db, hook_body, &call, "rollback");
 }
 
 void update_callback(void* data, int op, const char* database, const char* table,
@@ -101,7 +103,7 @@ void update_callback(void* data, int op, const char* database, const char* table
     call.database = database;
     call.table = table;
     call.rowid = rowid;
-    run_callback(call.db, hook_body, &call);
+    run_callback(call.db, hook_body, &call, "update");
 }
 
 // The text of each statement as it starts, with its bound values written in; a trigger's
@@ -114,7 +116,7 @@ int trace_callback(unsigned type, void* data, void* statement, void* text) {
                          : sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
     HookCall call{static_cast<Db*>(data), Hook::trace};
     call.sql = expanded != nullptr ? expanded : sql;
-    run_callback(call.db, hook_body, &call);
+    run_callback(call.db, hook_body, &call, "trace");
     sqlite3_free(expanded);
     return 0;
 }
@@ -308,7 +310,7 @@ void call_function(sqlite3_context* ctx, int argc, sqlite3_value** argv, Stage s
     auto* function = static_cast<EntryData*>(sqlite3_user_data(ctx));
     Db* db = function->db;
     FunctionCall call{function, ctx, argc, argv, stage, state, nullptr};
-    const Outcome outcome = run_callback(db, function_body, &call);
+    const Outcome outcome = run_callback(db, function_body, &call, nullptr);
     if (call.box != nullptr) call.box->ctx = nullptr;
     if (outcome == Outcome::failed) {
         const bool text = lua_type(db->L, db->error) == LUA_TSTRING;
@@ -408,7 +410,7 @@ int compare_body(lua_State* L) {
 int compare_callback(void* data, int length1, const void* text1, int length2, const void* text2) {
     auto* collation = static_cast<EntryData*>(data);
     Comparison comparison{collation, length1, text1, length2, text2, 0};
-    run_callback(collation->db, compare_body, &comparison);
+    run_callback(collation->db, compare_body, &comparison, "collation");
     return comparison.answer;
 }
 

@@ -177,7 +177,8 @@ struct ExecContext {
 int exec_callback(void* data, int columns, char** values, char** names) {
     auto* exec = static_cast<ExecContext*>(data);
     ExecRow row{exec->callback, columns, values, names, false};
-    return run_callback(exec->db, exec_row_body, &row) == Outcome::ran && !row.abort ? 0 : 1;
+    return run_callback(exec->db, exec_row_body, &row, "exec") == Outcome::ran && !row.abort ? 0
+                                                                                             : 1;
 }
 
 // db:exec(sql [, callback [, udata]]): the code; callback(udata, columns, values, names) per row, a

@@ -20,8 +20,13 @@
 // nearest double beyond; an integral Lua number within the 64-bit range is bound as an integer, any
 // other as a real. Values reach SQL only as bound parameters. Loading extensions is off; only a
 // script's db:load_extension(name) loads one, through the C interface (the SQL function stays off).
-// Errors raised by a script's callback never cross SQLite's frames: they stop the statement and are
-// raised again by the script's call once SQLite has returned.
+// Errors raised by a script's callback never cross SQLite's frames, and the script's call reports
+// them through its result code: a user function's or aggregate's error fails the statement with
+// sqlite3.ERROR and db:errmsg() gives its message; an exec callback's error aborts the exec
+// (sqlite3.ABORT); a busy handler's gives up (sqlite3.BUSY); a progress handler's interrupts
+// (sqlite3.INTERRUPT); a commit hook's turns the commit into a rollback; those, and the errors of
+// collations (which then compare as equal) and of the other hooks, are logged. The module's own
+// functions raise on misuse.
 
 struct lua_State;
 

@@ -166,16 +166,15 @@ int stmt_finalize(lua_State* L) {
     int rc = SQLITE_OK;
     if (stmt->handle != nullptr) {
         check_stmt(L, 1);
-        rc = finalize(L, stmt, true);
+        rc = finalize(L, stmt);
     }
     lua_pushinteger(L, rc);
     return 1;
 }
 
-// The collector finalizes quietly: an error of a callback run by it is dropped.
 int stmt_gc(lua_State* L) {
     auto* stmt = static_cast<Stmt*>(lua_touserdata(L, 1));
-    if (stmt->handle != nullptr) finalize(L, stmt, false);
+    if (stmt->handle != nullptr) finalize(L, stmt);
     return 0;
 }
 

@@ -59,7 +59,8 @@ int lua_newastar_NewAStar_resetMap(lua_State* L) {
     return keep_first(L);
 }
 
-// Returns the road table, or its last argument when there is no road.
+// Returns the road table; without a road (a goal outside the grid has none) the last argument,
+// as it was given. A start outside the grid is refused with an error.
 int lua_newastar_NewAStar_selectRoad(lua_State* L) {
     NewAStar* finder = live_member<NewAStar>(L, kType, "NewAStar:selectRoad",
                                              "lua_newastar_NewAStar_selectRoad", 4);
@@ -72,16 +73,13 @@ int lua_newastar_NewAStar_selectRoad(lua_State* L) {
             finder->pushRoad(L);
             return 1;
         case NewAStar::Road::None:
-            // No road: nil, not the last argument echoed back as if it were a road.
-            lua_pushnil(L);
+        case NewAStar::Road::GoalOutside:
+            lua_pushvalue(L, 5);
             return 1;
         case NewAStar::Road::StartOutside:
             return luaL_error(L,
                               "NewAStar:selectRoad: the start (%d, %d) lies outside the road grid",
                               v[0], v[1]);
-        case NewAStar::Road::GoalOutside:
-            return luaL_error(
-                L, "NewAStar:selectRoad: the goal (%d, %d) lies outside the road grid", v[2], v[3]);
     }
     return 0;
 }

@@ -98,7 +98,7 @@ TEST_F(Lsqlite3, ExecCallbackSeesEveryRowAndCanAbort) {
 TEST_F(Lsqlite3, ErrorsAreClearAndNeverCrash) {
     EXPECT_EQ(run(R"(
         DB = sqlite3.open_memory()
-        DB:exec('CREATE TABLE t (a)')
+        DB:exec('CREATE TABLE t (a); INSERT INTO t VALUES (1)')
         local stmt, code, message = DB:prepare('SELEC nothing')
         assert(stmt == nil and code == sqlite3.ERROR and message:find('syntax error'), message)
         assert(DB:exec('INSERT INTO missing VALUES (1)') == sqlite3.ERROR)
@@ -111,9 +111,6 @@ TEST_F(Lsqlite3, ErrorsAreClearAndNeverCrash) {
         const char* code;
         const char* message;
     } cases[] = {
-        {"DB:exec('INSERT INTO t VALUES (1); SELECT a FROM t', function() error('from the "
-         "callback') end)",
-         "test:1: from the callback"},
         {"DB:prepare('INSERT INTO t VALUES (?)'):bind_values(1, 2)",
          "test:1: incorrect number of parameters to bind (2 given, 1 to bind)"},
         {"DB:prepare('INSERT INTO t VALUES (?)'):bind(1, {})",
@@ -135,9 +132,6 @@ TEST_F(Lsqlite3, ErrorsAreClearAndNeverCrash) {
         {"DB:create_function('keep', 0, function(c) K = c end) DB:exec('SELECT keep()') "
          "K:result(1)",
          "test:1: attempt to use a function context outside its call"},
-        {"DB:create_function('bad', 0, function(c) c:result({}) end) DB:exec('SELECT bad()')",
-         "test:1: bad argument #1 to 'result' (nil, boolean, number or string expected, got "
-         "table)"},
         {"local b = sqlite3.backup_init(sqlite3.open_memory(), 'main', DB, 'main') b:finish() "
          "b:remaining()",
          "test:1: attempt to use a finished sqlite backup"},
@@ -147,6 +141,30 @@ TEST_F(Lsqlite3, ErrorsAreClearAndNeverCrash) {
     for (const auto& c : cases) EXPECT_EQ(run(c.code), c.message) << c.code;
     // The database still works after every refusal.
     EXPECT_EQ(eval("for n in DB:urows('SELECT count(*) FROM t') do return tostring(n) end"), "1");
+}
+
+TEST_F(Lsqlite3, CallbackErrorsComeBackAsResultCodes) {
+    testing::internal::CaptureStdout();
+    const std::string result = run(R"lua(
+        DB = sqlite3.open_memory()
+        DB:exec('CREATE TABLE t (a)')
+        local rc = DB:exec('INSERT INTO t VALUES (1); SELECT a FROM t', function() error('from the callback') end)
+        assert(rc == sqlite3.ABORT, rc)
+        DB:create_function('bad', 0, function(c) c:result({}) end)
+        assert(DB:exec('SELECT bad()') == sqlite3.ERROR)
+        assert(DB:errmsg():find("bad argument #1 to 'result' (nil, boolean, number or string expected, got table)", 1, true))
+        DB:update_hook(function() error('update boom') end)
+        assert(DB:exec('INSERT INTO t VALUES (2)') == sqlite3.OK)
+    )lua");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, "");
+    EXPECT_NE(log.find("lsqlite3: the exec callback raised an error: "), std::string::npos) << log;
+    EXPECT_NE(log.find("from the callback"), std::string::npos) << log;
+    EXPECT_NE(log.find("lsqlite3: the update callback raised an error: "), std::string::npos)
+        << log;
+    EXPECT_EQ(run("DB:exec()"),
+              "test:1: bad argument #1 to 'exec' (string expected, got no value)");
+    EXPECT_EQ(eval("for n in DB:urows('SELECT count(*) FROM t') do return tostring(n) end"), "2");
 }
 
 TEST_F(Lsqlite3, StatementOutlivesItsClosedDatabase) {

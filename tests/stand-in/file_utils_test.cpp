@@ -1,5 +1,8 @@
 // File utilities over the real file system: search paths, full paths, whole-file reads.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -27,6 +30,7 @@ protected:
     }
     void TearDown() override {
         files->setSearchPaths({});
+        files->setSearchResolutionsOrder({});
         std::system(("rm -rf " + dir).c_str());
     }
     std::string dir;
@@ -55,6 +59,62 @@ TEST_F(Files, WholeFileReads) {
     const std::string written = dir + "/written.txt";
     EXPECT_TRUE(files->writeStringToFile("hello", written));
     EXPECT_EQ(files->getStringFromFile(written), "hello");
+}
+
+TEST_F(Files, ResolutionFoldersInsideEachSearchPathInOrder) {
+    std::system(("mkdir -p " + dir + "/first/sd " + dir + "/first/ui/hd " + dir + "/second/hd " +
+                 dir + "/second/ui")
+                    .c_str());
+    for (const char* file : {"/first/sd/pic.png", "/second/hd/pic.png", "/first/plain.png",
+                             "/first/ui/hd/x.png", "/second/ui/x.png"}) {
+        std::ofstream(dir + file) << file;
+    }
+    struct Case {
+        std::vector<std::string> order;
+        std::string name, found;
+    } cases[] = {
+        // Each search path with every resolution before the next path: first/sd before second/hd.
+        {{"hd", "sd"}, "pic.png", "/first/sd/pic.png"},
+        {{"hd/"}, "pic.png", "/second/hd/pic.png"},
+        {{}, "pic.png", ""},
+        // The folder itself is searched after the resolutions unless the order places it.
+        {{"hd"}, "plain.png", "/first/plain.png"},
+        {{"", "sd"}, "pic.png", "/first/sd/pic.png"},
+        // The resolution folder goes between the name's folder and its file.
+        {{"hd"}, "ui/x.png", "/first/ui/hd/x.png"},
+        {{"sd"}, "ui/x.png", "/second/ui/x.png"},
+        {{"hd"}, "nothing.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " after " + std::to_string(c.order.size()) + " orders");
+        files->setSearchResolutionsOrder(c.order);
+        EXPECT_EQ(files->fullPathForFilename(c.name), c.found.empty() ? "" : dir + c.found);
+    }
+    files->setSearchResolutionsOrder({"hd"});
+    files->addSearchResolutionsOrder("sd", true);
+    EXPECT_EQ(files->getSearchResolutionsOrder(), (std::vector<std::string>{"sd/", "hd/", ""}));
+    EXPECT_EQ(files->fullPathForFilename("pic.png"), dir + "/first/sd/pic.png");
+}
+
+TEST_F(Files, RemoveDirectoryTakesWhatItHoldsWithoutFollowingLinks) {
+    const std::string outside = dir + "/outside";
+    const std::string doomed = dir + "/doomed";
+    std::system(("mkdir -p " + outside + " " + doomed + "/a/b/c").c_str());
+    std::ofstream(outside + "/keep.txt") << "keep";
+    std::ofstream(doomed + "/top.txt") << "x";
+    std::ofstream(doomed + "/a/b/c/deep.txt") << "x";
+    ASSERT_EQ(symlink(outside.c_str(), (doomed + "/a/to_outside").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/keep.txt").c_str(), (doomed + "/keep_link").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (dir + "/link_dir").c_str()), 0);
+
+    EXPECT_FALSE(files->removeDirectory(dir + "/link_dir")) << "a link to a folder is no folder";
+    EXPECT_FALSE(files->removeDirectory(dir + "/missing"));
+    EXPECT_FALSE(files->removeDirectory(dir + "/first/both.txt"));
+    EXPECT_TRUE(files->removeDirectory(doomed + "/"));
+    struct stat st {};
+    EXPECT_NE(lstat(doomed.c_str(), &st), 0);
+    EXPECT_EQ(files->getStringFromFile(outside + "/keep.txt"), "keep");
+    EXPECT_TRUE(files->isFileExist(dir + "/first/both.txt"));
 }
 
 }  // namespace

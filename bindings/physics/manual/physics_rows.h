@@ -23,10 +23,12 @@ int point_at(lua_State* L, cocos2d::PhysicsShapePolygon* shape, int index);
 struct Points {
     std::unique_ptr<cocos2d::Vec2[]> data;
     int count = 0;
+    bool read = false;  // false when the argument is no such list
 };
 
-// Reads the point list at index. A list that does not read, or an empty one, logs the two
-// native-object lines naming `c_name` and raises its invalid-arguments error.
+// Reads the point list at index. When no points come of it (an empty list, or one that does not
+// read) the two native-object lines naming `c_name` are logged; raises nothing. The functions of
+// point lists answer no result, and raise no error, for an argument that does not read.
 Points read_points(lua_State* L, int index, const char* lua_name, const char* c_name);
 
 // Calls the handler with the `args` values on top of the stack, leaving the stack below them as

@@ -1,7 +1,7 @@
 #pragma once
 // The creators that take a point list: points [, material [, offset or border]], each left-out
 // argument taking its default. Any other count raises the class-function count message with the
-// bare function name and 2; an argument that does not read raises the invalid-arguments error.
+// bare function name and 2; an argument that does not read makes it answer nothing (no error).
 
 #include <type_traits>
 
@@ -28,13 +28,9 @@ int create_from_points(lua_State* L, const char* name, const char* lua_name, con
             ok &= bindings::read_shape(L, 4, &last, lua_name);
         }
     }
-    if (!ok) {
-        points.data.reset();
-        return bindings::invalid_arguments(L, c_name);
-    }
-    auto* made = make(points.data.get(), points.count, material, last);
-    points.data.reset();
-    return bindings::return_object(L, result_type, made);
+    if (!ok || !points.read) return 0;
+    return bindings::return_object(L, result_type,
+                                   make(points.data.get(), points.count, material, last));
 }
 
 }  // namespace rows::physics

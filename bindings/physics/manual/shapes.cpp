@@ -22,6 +22,7 @@ int from_point_list(lua_State* L, const char* name, const char* lua_name, const 
     const int argc = bindings::argument_count(L);
     if (argc != 1) return bindings::wrong_count_static(L, name, argc, 2);
     rows::physics::Points points = rows::physics::read_points(L, 2, lua_name, c_name);
+    if (!points.read) return 0;
     answer(points.data.get(), points.count);
     return 1;
 }
@@ -33,9 +34,9 @@ int recenterPoints(lua_State* L) {
     rows::physics::Points points =
         rows::physics::read_points(L, 2, "cc.PhysicsShape:recenterPoints", c_name);
     Vec2 center;
-    if (argc == 2 && !bindings::read_shape(L, 3, &center, "cc.PhysicsShape:recenterPoints")) {
-        points.data.reset();
-        return bindings::invalid_arguments(L, c_name);
+    if (!points.read ||
+        (argc == 2 && !bindings::read_shape(L, 3, &center, "cc.PhysicsShape:recenterPoints"))) {
+        return 0;
     }
     PhysicsShape::recenterPoints(points.data.get(), points.count, center);
     vec2_array_to_luaval(L, points.data.get(), points.count);
@@ -64,13 +65,11 @@ int polygonCalculateMoment(lua_State* L) {
     const int argc = bindings::argument_count(L);
     if (argc != 2) return bindings::wrong_count_static(L, "calculateMoment", argc, 3);
     float mass = 0.0f;
-    if (!bindings::read_number(L, 2, &mass, lua_name))
-        return bindings::invalid_arguments(L, c_name);
+    const bool mass_read = bindings::read_number(L, 2, &mass, lua_name);
     rows::physics::Points points = rows::physics::read_points(L, 3, lua_name, c_name);
-    const float moment =
-        cocos2d::PhysicsShapePolygon::calculateMoment(mass, points.data.get(), points.count);
-    points.data.reset();
-    return bindings::return_number(L, moment);
+    if (!mass_read || !points.read) return 0;
+    return bindings::return_number(
+        L, cocos2d::PhysicsShapePolygon::calculateMoment(mass, points.data.get(), points.count));
 }
 
 int polygonCreate(lua_State* L) {
@@ -170,13 +169,13 @@ int point_at(lua_State* L, cocos2d::PhysicsShapePolygon* shape, int index) {
 Points read_points(lua_State* L, int index, const char* lua_name, const char* c_name) {
     Points points;
     cocos2d::Vec2* raw = nullptr;
-    const bool ok = luaval_to_array_of_vec2(L, index, &raw, &points.count, lua_name);
+    points.read = luaval_to_array_of_vec2(L, index, &raw, &points.count, lua_name);
     points.data.reset(raw);
-    if (!ok || !points.data || points.count <= 0) {
+    if (!points.read || !points.data || points.count <= 0) {
         cocos2d::log(bindings::error_text::kNativeObjectWhere, __FILE__, __LINE__, c_name);
         cocos2d::log("%s", bindings::error_text::kInvalidNativeObject);
-        points.data.reset();  // the raise below leaves this frame without unwinding it
-        bindings::invalid_arguments(L, c_name);
+        points.data.reset();
+        points.count = 0;
     }
     return points;
 }

@@ -47,7 +47,8 @@ int run_query(lua_State* L, PhysicsWorld* world, int handler, Query query) {
 }
 
 // queryPoint and queryRect: (handler, where), where is read as a point or a rect; the query
-// runs with the handler and answers the world.
+// runs with the handler and answers the world (nothing, with the handler let go, when `where`
+// does not read).
 template <class Where, class Query>
 int query(lua_State* L, const char* key, const char* lua_name, const char* c_name, Query run) {
     PhysicsWorld* world = world_self(L, c_name);
@@ -57,7 +58,7 @@ int query(lua_State* L, const char* key, const char* lua_name, const char* c_nam
     Where where;
     if (!bindings::read_shape(L, 3, &where, lua_name)) {
         toluafix_forget_function(L, handler);
-        return bindings::invalid_arguments(L, c_name);
+        return 0;
     }
     return run_query(L, world, handler, [&] { run(world, query_handler(L, handler), where); });
 }
@@ -86,7 +87,7 @@ int rayCast(lua_State* L) {
     ok &= bindings::read_shape(L, 4, &end, "cc.PhysicsWorld:rayCast");
     if (!ok) {
         toluafix_forget_function(L, handler);
-        return bindings::invalid_arguments(L, c_name);
+        return 0;
     }
     auto callable = [L, handler](PhysicsWorld& w, const cocos2d::PhysicsRayCastInfo& info, void*) {
         bindings::push_object(L, "cc.PhysicsWorld", &w);

@@ -5,7 +5,13 @@
 
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "base/Log.h"
 #include "base/RetainInto.h"
+#include "platform/FileUtils.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 
@@ -57,7 +63,23 @@ void Animation::addFrameRef(Ref* spriteFrame) {
     _totalDelayUnits += 1;
 }
 
-void Animation::addSpriteFrameWithFile(const std::string&) { addFrameRef(nullptr); }
+void Animation::addSpriteFrameWithFile(const std::string& file) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(file);
+    if (!texture) {
+        log("Animation: image '%s' does not load; no frame added", file.c_str());
+        return;
+    }
+    addFrameWithTextureRef(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+}
+
+void Animation::addFrameWithTextureRef(Ref* texture, const Rect& rect) {
+    auto* t = dynamic_cast<Texture2D*>(texture);
+    if (!t) {
+        log("Animation: a frame of no texture is not added");
+        return;
+    }
+    addFrameRef(SpriteFrame::createWithTexture(t, rect));
+}
 
 Animation* Animation::clone() const {
     Animation* a = create();
@@ -112,11 +134,118 @@ Animation* AnimationCache::getAnimation(const std::string& name) const {
     return it == _animations.end() ? nullptr : it->second;
 }
 
-void AnimationCache::addAnimationsWithDictionary(const ValueMap&, const std::string&) {
-    // The frames are looked up by name in the sprite-frame cache, which holds none here.
+namespace {
+
+SpriteFrame* cachedFrame(const std::string& animation, const std::string& frame) {
+    SpriteFrame* found = SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+    if (!found) {
+        log("AnimationCache: Animation '%s' refers to frame '%s' which is not currently in the "
+            "SpriteFrameCache. This frame will not be added to the animation.",
+            animation.c_str(), frame.c_str());
+    }
+    return found;
 }
 
-void AnimationCache::addAnimationsWithFile(const std::string&) {}
+const Value& member(const ValueMap& map, const char* key) {
+    static const Value kNone;
+    auto it = map.find(key);
+    return it == map.end() ? kNone : it->second;
+}
+
+// Format 1: "frames" lists frame names of one delay unit each, "delay" the seconds per frame.
+Animation* animationOfFormat1(const std::string& name, const ValueMap& description) {
+    const Value& names = member(description, "frames");
+    if (names.getType() != Value::Type::VECTOR) {
+        log("AnimationCache: Animation '%s' found in dictionary without any frames - cannot add "
+            "to animation cache.",
+            name.c_str());
+        return nullptr;
+    }
+    Vector<AnimationFrame*> frames;
+    for (const Value& frameName : names.asValueVector()) {
+        if (SpriteFrame* frame = cachedFrame(name, frameName.asString())) {
+            frames.pushBack(AnimationFrame::create(frame, 1, ValueMap()));
+        }
+    }
+    if (frames.empty()) {
+        log("AnimationCache: None of the frames for animation '%s' were found in the "
+            "SpriteFrameCache. Animation is not being added to the Animation Cache.",
+            name.c_str());
+        return nullptr;
+    }
+    return Animation::create(frames, member(description, "delay").asFloat(), 1);
+}
+
+// Format 2: "frames" lists {"spriteframe", "delayUnits", "notification"} dictionaries, with
+// "delayPerUnit", "loops" (1 when absent) and "restoreOriginalFrame" beside them.
+Animation* animationOfFormat2(const std::string& name, const ValueMap& description) {
+    const Value& entries = member(description, "frames");
+    if (entries.getType() != Value::Type::VECTOR) {
+        log("AnimationCache: Animation '%s' found in dictionary without any frames - cannot add "
+            "to animation cache.",
+            name.c_str());
+        return nullptr;
+    }
+    Vector<AnimationFrame*> frames;
+    for (const Value& entry : entries.asValueVector()) {
+        const ValueMap& fields = entry.asValueMap();
+        SpriteFrame* frame = cachedFrame(name, member(fields, "spriteframe").asString());
+        if (!frame) continue;
+        frames.pushBack(AnimationFrame::create(frame, member(fields, "delayUnits").asFloat(),
+                                               member(fields, "notification").asValueMap()));
+    }
+    const Value& loops = member(description, "loops");
+    Animation* animation =
+        Animation::create(frames, member(description, "delayPerUnit").asFloat(),
+                          loops.isNull() ? 1u : static_cast<unsigned int>(loops.asInt()));
+    if (animation)
+        animation->setRestoreOriginalFrame(member(description, "restoreOriginalFrame").asBool());
+    return animation;
+}
+
+}  // namespace
+
+void AnimationCache::addAnimationsWithDictionary(const ValueMap& dictionary,
+                                                 const std::string& plist) {
+    const Value& animations = member(dictionary, "animations");
+    if (animations.getType() != Value::Type::MAP) {
+        log("AnimationCache: No animations were found in provided dictionary.");
+        return;
+    }
+    int version = 1;
+    const ValueMap& properties = member(dictionary, "properties").asValueMap();
+    if (!properties.empty()) {
+        version = member(properties, "format").asInt();
+        // Sheets named relative to the animation file, their frames added to the frame cache.
+        for (const Value& sheet : member(properties, "spritesheets").asValueVector()) {
+            SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+                FileUtils::getInstance()->fullPathFromRelativeFile(sheet.asString(), plist));
+        }
+    }
+    if (version != 1 && version != 2) {
+        log("AnimationCache: Unsupported animation file format %d in '%s'", version, plist.c_str());
+        return;
+    }
+    for (const auto& [name, description] : animations.asValueMap()) {
+        Animation* animation = version == 1 ? animationOfFormat1(name, description.asValueMap())
+                                            : animationOfFormat2(name, description.asValueMap());
+        addAnimation(animation, name);
+    }
+}
+
+void AnimationCache::addAnimationsWithFile(const std::string& plist) {
+    if (plist.empty()) {
+        log("AnimationCache: the animation file name is empty");
+        return;
+    }
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(plist);
+    const ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(path);
+    if (dictionary.empty()) {
+        log("AnimationCache: animation file '%s' could not be read", plist.c_str());
+        return;
+    }
+    addAnimationsWithDictionary(dictionary, path);
+}
 
 // ---- Animate
 

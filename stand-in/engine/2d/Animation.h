@@ -73,14 +73,12 @@ public:
     void addSpriteFrame(Frame* frame) {
         addFrameRef(static_cast<Ref*>(frame));
     }
-    // A frame of a whole image file, or of a texture rectangle. The sprite frame itself comes
-    // from the texture cache; here the frame keeps its place and length only.
+    // A frame of a whole image file (through the texture cache), or of a texture rectangle; an
+    // image that does not load adds no frame.
     void addSpriteFrameWithFile(const std::string& file);
     template <class Texture = Texture2D>
     void addSpriteFrameWithTexture(Texture* texture, const Rect& rect) {
-        addFrameRef(nullptr);
-        (void)texture;
-        (void)rect;
+        addFrameWithTextureRef(static_cast<Ref*>(texture), rect);
     }
 
     float getDelayPerUnit() const { return _delayPerUnit; }
@@ -98,6 +96,7 @@ public:
 
 private:
     void addFrameRef(Ref* spriteFrame);
+    void addFrameWithTextureRef(Ref* texture, const Rect& rect);
 
     Vector<AnimationFrame*> _frames;
     float _delayPerUnit = 0;
@@ -118,8 +117,10 @@ public:
     void removeAnimation(const std::string& name);
     // Null when no animation of that name is cached.
     Animation* getAnimation(const std::string& name) const;
-    // Animations described in a property list; their frames are named sprite frames of the
-    // sprite-frame cache, and an animation none of whose frames is known is left out.
+    // Animations described in a property list of either format ("properties" -> "format" 2, or
+    // none for format 1); their frames are named sprite frames of the sprite-frame cache, to which
+    // the "spritesheets" of the properties (named relative to `plist`) are added first. A frame
+    // not in the frame cache is logged and left out.
     void addAnimationsWithDictionary(const ValueMap& dictionary, const std::string& plist);
     void addAnimationsWithFile(const std::string& plist);
 

@@ -3,10 +3,12 @@
 #include <new>
 #include <utility>
 
+#include "2d/Animation.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/SpriteTint.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -127,8 +129,21 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame && frame->getTexture() == _texture && frame->getRect().equals(_rect);
 }
 
-void Sprite::setDisplayFrameWithAnimationName(const std::string&, ssize_t) {
-    // Animations come with the animation cache; until it holds one, nothing changes.
+void Sprite::setDisplayFrameWithAnimationName(const std::string& animationName,
+                                              ssize_t frameIndex) {
+    Animation* animation = AnimationCache::getInstance()->getAnimation(animationName);
+    if (!animation) {
+        log("Sprite: no animation named '%s' in the animation cache", animationName.c_str());
+        return;
+    }
+    const auto& frames = animation->getFrames();
+    if (frameIndex < 0 || static_cast<std::size_t>(frameIndex) >= frames.size()) {
+        log("Sprite: animation '%s' has no frame %zd", animationName.c_str(), frameIndex);
+        return;
+    }
+    if (SpriteFrame* frame = frames.at(static_cast<std::size_t>(frameIndex))->getSpriteFrame()) {
+        setSpriteFrame(frame);
+    }
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {

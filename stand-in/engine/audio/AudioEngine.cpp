@@ -1,6 +1,7 @@
 #include "audio/AudioEngine.h"
 
 #include <chrono>
+#include <cmath>
 #include <list>
 #include <map>
 #include <memory>
@@ -169,7 +170,7 @@ void AudioEngine::end() {
 }
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume,
-                        const AudioProfile* profile) {
+                        const AudioProfile* profile, float pitch, float pan) {
     if (!lazyInit()) return INVALID_AUDIO_ID;
     FileUtils* files = FileUtils::getInstance();
     if (filePath.empty() || !files->isFileExist(filePath)) {
@@ -202,7 +203,9 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume,
     volume = volume > 1.0f ? 1.0f : (volume >= 0.0f ? volume : 0.0f);
     std::shared_ptr<const PcmSound> pcm = g_engine->load(files->fullPathForFilename(filePath));
     if (!pcm) return INVALID_AUDIO_ID;
-    std::unique_ptr<AudioVoice> voice = g_engine->output().start(pcm, loop, volume);
+    if (!(pitch > 0.0f) || !std::isfinite(pitch)) pitch = 1.0f;
+    pan = pan > 1.0f ? 1.0f : (pan >= -1.0f ? pan : (pan < -1.0f ? -1.0f : 0.0f));
+    std::unique_ptr<AudioVoice> voice = g_engine->output().start(pcm, loop, volume, pitch, pan);
     if (!voice) return INVALID_AUDIO_ID;
     g_engine->hook();
     const int id = g_nextAudioId++;

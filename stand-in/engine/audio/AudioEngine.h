@@ -37,9 +37,10 @@ public:
     static void end();
 
     // Plays a file; the new sound's id, or INVALID_AUDIO_ID when the file is missing or does not
-    // decode, or a limit refuses it. The volume is clamped to [0, 1].
+    // decode, or a limit refuses it. The volume is clamped to [0, 1]. Pitch and pan are the
+    // simple audio engine's: a pitch that is not above 0 plays at 1, a pan is clamped to [-1, 1].
     static int play2d(const std::string& filePath, bool loop = false, float volume = 1.0f,
-                      const AudioProfile* profile = nullptr);
+                      const AudioProfile* profile = nullptr, float pitch = 1.0f, float pan = 0.0f);
 
     static void setLoop(int audioID, bool loop);
     static bool isLoop(int audioID);

@@ -17,8 +17,8 @@ namespace {
 
 class SilentVoice : public AudioVoice {
 public:
-    SilentVoice(std::shared_ptr<const PcmSound> sound, bool loop)
-        : _duration(sound->duration()), _loop(loop) {}
+    SilentVoice(std::shared_ptr<const PcmSound> sound, bool loop, float pitch)
+        : _duration(sound->duration()), _loop(loop), _pitch(pitch) {}
 
     void setPaused(bool paused) override { _paused = paused; }
     void setVolume(float) override {}
@@ -28,7 +28,7 @@ public:
 
     bool advance(double seconds) override {
         if (_paused || !(seconds > 0)) return false;
-        _time += seconds;
+        _time += seconds * _pitch;
         if (_time < _duration) return false;
         if (_loop && _duration > 0) {
             _time = std::fmod(_time, _duration);
@@ -41,20 +41,24 @@ public:
 private:
     double _duration;
     bool _loop;
+    double _pitch;
     bool _paused = false;
     double _time = 0;
 };
 
 class SilentOutput : public AudioOutput {
 public:
-    std::unique_ptr<AudioVoice> start(std::shared_ptr<const PcmSound> sound, bool loop,
-                                      float) override {
-        return std::make_unique<SilentVoice>(std::move(sound), loop);
+    std::unique_ptr<AudioVoice> start(std::shared_ptr<const PcmSound> sound, bool loop, float,
+                                      float pitch, float) override {
+        return std::make_unique<SilentVoice>(std::move(sound), loop, pitch);
     }
     bool audible() const override { return false; }
 };
 
 // ---- OpenAL: one buffer and one source per sound
+
+// AL_SOURCE_SPATIALIZE_SOFT of the AL_SOFT_source_spatialize extension.
+constexpr ALenum kSourceSpatialize = 0x1214;
 
 class OpenALVoice : public AudioVoice {
 public:
@@ -105,7 +109,7 @@ public:
     }
 
     std::unique_ptr<AudioVoice> start(std::shared_ptr<const PcmSound> sound, bool loop,
-                                      float volume) override {
+                                      float volume, float pitch, float pan) override {
         alGetError();
         ALuint buffer = 0, source = 0;
         alGenBuffers(1, &buffer);
@@ -123,6 +127,15 @@ public:
         alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
         voice->setLoop(loop);
         voice->setVolume(volume);
+        alSourcef(source, AL_PITCH, pitch);
+        // Panned on a half circle of radius 1 around the listener (the same distance, so the
+        // same loudness, for every pan): -1 hard left, 0 ahead, 1 hard right. A stereo sound is
+        // placed only where OpenAL can spatialize it.
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
+        if (pan != 0.0f && sound->channels == 2 &&
+            alIsExtensionPresent("AL_SOFT_source_spatialize"))
+            alSourcei(source, kSourceSpatialize, AL_TRUE);
         alSourcePlay(source);
         return voice;
     }

@@ -30,9 +30,11 @@ public:
     // OpenAL on the default device when one opens, else the silent sink.
     static std::unique_ptr<AudioOutput> open();
     virtual ~AudioOutput() = default;
-    // Starts a sound; null when the output cannot play it.
+    // Starts a sound; null when the output cannot play it. Pitch (> 0) scales its speed (2 plays
+    // it an octave up in half the time); pan, from -1 (left) to 1 (right), places it.
     virtual std::unique_ptr<AudioVoice> start(std::shared_ptr<const PcmSound> sound, bool loop,
-                                              float volume) = 0;
+                                              float volume, float pitch = 1.0f,
+                                              float pan = 0.0f) = 0;
     // True when sounds reach a device.
     virtual bool audible() const = 0;
 };

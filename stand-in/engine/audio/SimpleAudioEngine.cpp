@@ -82,11 +82,11 @@ void SimpleAudioEngine::setEffectsVolume(float volume) {
     for (const auto& [id, gain] : liveEffects()) AudioEngine::setVolume(id, _effectsVolume * gain);
 }
 
-unsigned int SimpleAudioEngine::playEffect(const char* filePath, bool loop, float, float,
+unsigned int SimpleAudioEngine::playEffect(const char* filePath, bool loop, float pitch, float pan,
                                            float gain) {
     if (!filePath) return static_cast<unsigned int>(AudioEngine::INVALID_AUDIO_ID);
     gain = unitVolume(gain);
-    const int id = AudioEngine::play2d(filePath, loop, _effectsVolume * gain);
+    const int id = AudioEngine::play2d(filePath, loop, _effectsVolume * gain, nullptr, pitch, pan);
     if (id != AudioEngine::INVALID_AUDIO_ID) liveEffects()[id] = gain;
     return static_cast<unsigned int>(id);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The simple audio engine: one background music track and short sound effects, played through the
 // audio engine (experimental::AudioEngine). Volumes are clamped to [0, 1]; an effect plays at the
-// effects volume times its gain. Effect ids are the audio engine's ids; the functions on effects
-// leave the music alone. Pitch and pan are not applied. The engine object lives as long as the
+// effects volume times its gain, its pitch (speed: 2 plays in half the time) and pan (-1 left to
+// 1 right). Effect ids are the audio engine's ids; the functions on effects leave the music
+// alone. The engine object lives as long as the
 // program (scripts may hold it); end() stops everything and resets it for the next getInstance.
 
 #include <map>

@@ -14,7 +14,16 @@ enum class LanguageType {
     DUTCH,
     RUSSIAN,
     KOREAN,
-    JAPANESE
+    JAPANESE,
+    HUNGARIAN,
+    PORTUGUESE,
+    ARABIC,
+    NORWEGIAN,
+    POLISH,
+    TURKISH,
+    UKRAINIAN,
+    ROMANIAN,
+    BULGARIAN
 };
 
 // The application object: the one the engine calls during its run. Constructing it makes it the
@@ -38,15 +47,15 @@ public:
     virtual void resumeGame() {}
     virtual void setAnimationInterval(float interval);
 
-    LanguageType getCurrentLanguage() const { return LanguageType::ENGLISH; }
-    std::string getCurrentLanguageCode() const { return "en"; }
+    // The language of the user's locale: the first of LC_ALL, LC_MESSAGES and LANG that is set
+    // and not empty ("zh_CN.UTF-8" gives "zh" and CHINESE); "en" and ENGLISH when none is, for
+    // the "C" and "POSIX" locales, and (as the language) for a language without an enumerator.
+    LanguageType getCurrentLanguage() const;
+    std::string getCurrentLanguageCode() const;
     Platform getTargetPlatform() const { return Platform::OS_WINDOWS; }
-    // Headless: nothing can show the page; the last URL asked for is kept.
-    bool openURL(const std::string& url) {
-        _lastURL = url;
-        return false;
-    }
-    const std::string& getLastURL() const { return _lastURL; }
+    // Hands the URL to the desktop's opener, xdg-open found along PATH, as its one argument (no
+    // shell sees it); true when the opener started.
+    bool openURL(const std::string& url);
 
     // Headless main loop: runs the director's frames at its animation interval until the director
     // ends, or until the process gets SIGINT or SIGTERM (the window is closed). Answers the exit
@@ -55,9 +64,6 @@ public:
 
     // Ends the frame loop as a closed window does (what the signals do).
     static void requestClose();
-
-private:
-    std::string _lastURL;
 };
 
 }  // namespace cocos2d

@@ -2,11 +2,13 @@
 
 #include "platform/PropertyList.h"
 
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace cocos2d {
 
@@ -75,16 +77,43 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (isAbsolutePath(filename)) {
         return exists(filename) ? filename : "";
     }
+    // Each folder in turn, and in each the resolution folders in their order, placed between the
+    // name's own folder and its file name ("ui/a.png" in "hd/" is "ui/hd/a.png").
+    const std::size_t slash = filename.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : filename.substr(0, slash + 1);
+    const std::string file = filename.substr(folder.size());
+    auto inFolder = [&](const std::string& dir) -> std::string {
+        for (const std::string& resolution : _resolutionsOrder) {
+            std::string candidate = dir + folder + resolution + file;
+            if (exists(candidate)) {
+                return candidate;
+            }
+        }
+        return "";
+    };
     for (const std::string& dir : _searchPaths) {
-        std::string candidate = dir + filename;
-        if (exists(candidate)) {
-            return candidate;
+        if (std::string found = inFolder(dir); !found.empty()) {
+            return found;
         }
     }
-    if (!_defaultResRootPath.empty() && exists(_defaultResRootPath + filename)) {
-        return _defaultResRootPath + filename;
+    if (!_defaultResRootPath.empty()) {
+        if (std::string found = inFolder(_defaultResRootPath); !found.empty()) {
+            return found;
+        }
     }
-    return exists(filename) ? filename : "";
+    return inFolder("");
+}
+
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders) {
+    _resolutionsOrder.clear();
+    for (const std::string& order : orders) {
+        _resolutionsOrder.push_back(withTrailingSlash(order));
+    }
+    // The folder itself is always searched, last unless the order places it.
+    if (std::find(_resolutionsOrder.begin(), _resolutionsOrder.end(), "") ==
+        _resolutionsOrder.end()) {
+        _resolutionsOrder.emplace_back();
+    }
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
@@ -212,7 +241,16 @@ bool FileUtils::createDirectory(const std::string& dirPath) const {
 }
 
 bool FileUtils::removeDirectory(const std::string& dirPath) const {
-    return isDirectory(dirPath) && ::rmdir(dirPath.c_str()) == 0;
+    // A folder itself, not a link to one; what it holds goes first, deepest first, and links
+    // inside it are removed as links, never followed.
+    struct stat st {};
+    if (dirPath.empty() || ::lstat(dirPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    auto removeOne = [](const char* path, const struct stat*, int, struct FTW*) {
+        return std::remove(path) == 0 ? 0 : -1;
+    };
+    return ::nftw(dirPath.c_str(), removeOne, 32, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
 bool FileUtils::removeFile(const std::string& filepath) const {

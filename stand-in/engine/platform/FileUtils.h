@@ -9,7 +9,8 @@
 namespace cocos2d {
 
 // File access over the real file system. A relative name is looked up in each search path in
-// order and then relative to the working directory; the first existing file wins.
+// order, then in the default resource root, then relative to the working directory, each with
+// the resolution folders in their order; the first existing file wins.
 class FileUtils {
 public:
     static FileUtils* getInstance();
@@ -33,9 +34,9 @@ public:
     // Names looked up before the search: filename -> the name to search for instead.
     void setFilenameLookupDictionary(const ValueMap& dictionary);
     void loadFilenameLookupDictionaryFromFile(const std::string& filename);
-    void setSearchResolutionsOrder(const std::vector<std::string>& orders) {
-        _resolutionsOrder = orders;
-    }
+    // Resolution folders searched, in order, inside each search path; "" (the folder itself) is
+    // added last when the order leaves it out.
+    void setSearchResolutionsOrder(const std::vector<std::string>& orders);
     void addSearchResolutionsOrder(const std::string& order, bool front = false);
     const std::vector<std::string>& getSearchResolutionsOrder() const { return _resolutionsOrder; }
     std::string fullPathFromRelativeFile(const std::string& filename,
@@ -50,6 +51,7 @@ public:
     bool writeToFile(const ValueMap& dict, const std::string& fullPath) const;
 
     bool createDirectory(const std::string& dirPath) const;
+    // Removes a folder with all it holds (symbolic links inside are removed, not followed).
     bool removeDirectory(const std::string& dirPath) const;
     bool removeFile(const std::string& filepath) const;
     bool renameFile(const std::string& path, const std::string& oldname,

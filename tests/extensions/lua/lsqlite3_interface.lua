@@ -270,23 +270,29 @@ t.run({
         one(db, 'SELECT keep()')
         t.fails('function context outside its call', kept.result_int, kept, 1)
     end },
-    { 'errors from callbacks reach the script', function()
+    { 'errors from callbacks come back as result codes with their message', function()
         local db = sqlite3.open_memory()
         db:exec("CREATE TABLE v (x, s); INSERT INTO v VALUES (1, 'a'), (2, 'b')")
         db:create_function('boom', 1, function(ctx, x) error('function boom ' .. x) end)
         db:create_aggregate('agg_step', 1, function() error('step boom') end, function() end)
         db:create_aggregate('agg_final', 1, function() end, function() error('final boom') end)
-        db:create_collation('bad', function() error('collation boom') end)
+        local function failed(code, message)
+            assert(code == sqlite3.ERROR and db:errcode() == sqlite3.ERROR, 'code ' .. tostring(code))
+            assert(db:errmsg():find(message, 1, true), db:errmsg())
+        end
         for _, c in ipairs({ { 'SELECT boom(x) FROM v', 'function boom 1' }, { 'SELECT agg_step(x) FROM v', 'step boom' },
-                             { 'SELECT agg_final(x) FROM v', 'final boom' },
-                             { 'SELECT s FROM v ORDER BY s COLLATE bad', 'collation boom' } }) do
+                             { 'SELECT agg_final(x) FROM v', 'final boom' } }) do
             local stmt = db:prepare(c[1])
-            t.fails(c[2], stmt.step, stmt)
-            t.fails(c[2], db.exec, db, c[1])
+            failed(stmt:step(), c[2])
+            failed(db:exec(c[1]), c[2])
+            -- The row iterators raise SQLite's message, as for any failed statement.
             t.fails(c[2], function() for _ in db:rows(c[1]) do end end)
             stmt:finalize()
         end
         t.fails('function boom 1', function() for _ in db:nrows('SELECT boom(x) FROM v') do end end)
+        -- A collation cannot fail its statement: its error compares the texts as equal.
+        db:create_collation('bad', function() error('collation boom') end)
+        assert(db:exec('SELECT s FROM v ORDER BY s COLLATE bad') == sqlite3.OK)
         assert(one(db, 'SELECT count(*) FROM v') == 2)
     end },
     { 'callbacks that query the database, raise tables or run in coroutines', function()
@@ -294,13 +300,11 @@ t.run({
         db:exec('CREATE TABLE v (x); INSERT INTO v VALUES (1), (2), (3)')
         db:create_function('boom', 1, function(ctx, x) error({ code = x }) end)
         db:create_function('nested', 0, function(ctx)
-            local ok, err = pcall(db.exec, db, 'SELECT boom(7)')
-            ctx:result(ok and -1 or err.code + one(db, 'SELECT count(*) FROM v'))
+            ctx:result(db:exec('SELECT boom(7)') * 10 + one(db, 'SELECT count(*) FROM v'))
         end)
-        assert(one(db, 'SELECT nested()') == 10)
+        assert(one(db, 'SELECT nested()') == 13)
         local stmt = db:prepare('SELECT boom(x) FROM v')
-        local ok, err = pcall(stmt.step, stmt)
-        assert(not ok and type(err) == 'table' and err.code == 1)
+        assert(stmt:step() == sqlite3.ERROR)
         assert(db:errmsg() == 'error in a Lua function', db:errmsg())
         stmt:finalize()
 
@@ -311,8 +315,8 @@ t.run({
         assert(co() == 2 and co() == 4 and co() == 6)
         db:create_function('yields', 0, function() coroutine.yield() end)
         local thread = coroutine.create(function() return db:exec('SELECT yields()') end)
-        local resumed, message = coroutine.resume(thread)
-        assert(not resumed and message:find('yield across'), message)
+        local resumed, code = coroutine.resume(thread)
+        assert(resumed and code == sqlite3.ERROR and db:errmsg():find('yield across'), db:errmsg())
         assert(one(db, 'SELECT twice(21)') == 42)
     end },
     { 'a callback may not close its database or touch its running statement', function()
@@ -322,16 +326,17 @@ t.run({
         db:create_function('close', 0, function() db:close() end)
         db:create_function('close_vm', 0, function() db:close_vm() end)
         db:create_function('touch', 1, function(ctx, x) ctx:result(x) stmt[TOUCH](stmt) end)
+        local closing = 'attempt to close a sqlite database or its statements from its callbacks'
         for _, sql in ipairs({ 'SELECT close()', 'SELECT close_vm()' }) do
-            t.fails('attempt to close a sqlite database or its statements from its callbacks', db.exec, db, sql)
-            t.fails('attempt to close a sqlite database or its statements from its callbacks',
-                function() for _ in db:rows(sql) do end end)
+            assert(db:exec(sql) == sqlite3.ERROR and db:errmsg():find(closing, 1, true), db:errmsg())
+            t.fails(closing, function() for _ in db:rows(sql) do end end)
         end
+        local touching = 'attempt to use a sqlite statement from its own callbacks'
         for _, method in ipairs({ 'step', 'reset', 'finalize', 'get_value', 'bind' }) do
             TOUCH = method
             stmt = db:prepare('SELECT touch(x) FROM v')
-            t.fails('attempt to use a sqlite statement from its own callbacks', stmt.step, stmt)
-            t.fails('attempt to use a sqlite statement from its own callbacks', function() for _ in stmt:rows() do end end)
+            assert(stmt:step() == sqlite3.ERROR and db:errmsg():find(touching, 1, true), db:errmsg())
+            t.fails(touching, function() for _ in stmt:rows() do end end)
             stmt:finalize()
             assert(not stmt:isopen())
         end
@@ -341,8 +346,13 @@ t.run({
         local backup = sqlite3.backup_init(dest, 'main', db, 'main')
         local other = sqlite3.open(path)
         other:exec('BEGIN EXCLUSIVE')
-        dest:busy_handler(function() backup:finish() end)
-        t.fails('attempt to use a sqlite backup from the callbacks of its step', backup.step, backup)
+        local refused
+        dest:busy_handler(function()
+            refused = select(2, pcall(backup.finish, backup))
+            backup:finish()
+        end)
+        assert(backup:step() == sqlite3.BUSY)
+        assert(refused:find('attempt to use a sqlite backup from the callbacks of its step', 1, true), refused)
         other:exec('COMMIT')
         assert(backup:step() == sqlite3.DONE and backup:finish() == sqlite3.OK)
         assert(db:isopen() and one(db, 'SELECT count(*) FROM v') == 2)
@@ -410,7 +420,7 @@ t.run({
         assert(b:exec('SELECT * FROM t') == sqlite3.BUSY)
         assert(table.concat(tries, ',') == 'try0,try1,try2', table.concat(tries, ','))
         b:busy_handler(function() error('busy boom') end)
-        t.fails('busy boom', b.exec, b, 'SELECT * FROM t')
+        assert(b:exec('SELECT * FROM t') == sqlite3.BUSY)
         b:busy_timeout(20)
         assert(b:exec('SELECT * FROM t') == sqlite3.BUSY)
         a:exec('COMMIT')
@@ -419,20 +429,20 @@ t.run({
         b:close()
         os.remove(path)
     end },
-    { 'errors from hooks reach the script', function()
+    { 'errors from hooks come back as result codes', function()
         local db = memory_with_table()
         db:update_hook(function() error('update boom') end)
-        t.fails('update boom', db.exec, db, "INSERT INTO t (name) VALUES ('a')")
+        assert(db:exec("INSERT INTO t (name) VALUES ('a')") == sqlite3.OK)
         db:update_hook()
         db:commit_hook(function() error('commit boom') end)
-        t.fails('commit boom', db.exec, db, "INSERT INTO t (name) VALUES ('b')")
+        assert(db:exec("INSERT INTO t (name) VALUES ('b')") == sqlite3.CONSTRAINT)
         db:commit_hook()
         db:trace(function() error('trace boom') end)
         local stmt = db:prepare('SELECT 1')
-        t.fails('trace boom', stmt.step, stmt)
+        assert(stmt:step() == sqlite3.ROW)
         db:trace()
         db:progress_handler(1, function() error('progress boom') end)
-        t.fails('progress boom', db.exec, db, 'SELECT 1')
+        assert(db:exec('SELECT 1') == sqlite3.INTERRUPT)
         db:progress_handler(0)
         assert(one(db, 'SELECT group_concat(name) FROM t') == 'a')
     end },

@@ -151,7 +151,7 @@ TEST_F(RoadScripts, ScriptOwnedFindersAreDeletedByTheCollector) {
     EXPECT_EQ(host_test::run(L, "for i = 1, 20 do NewAStar:new():initData() end collectgarbage()"),
               "");
     EXPECT_EQ(
-        host_test::run(L, "local f = NewAStar:new(); assert(f:selectRoad(0, 0, 100, 100) == nil)"),
+        host_test::run(L, "local f = NewAStar:new(); assert(f:selectRoad(0, 0, 100, 100) == 100)"),
         "");
 }
 

@@ -72,12 +72,19 @@ local errors = {
 for _, e in ipairs(errors) do t.fails(e[2], e[1]) end
 assert(audio:pauseMusic() == audio, "a method without a result returns the object")
 
+local fast, slow
 t.at_frames({
   [2] = function()
     audio:setMusicVolume(1)
     audio:playMusic(music)
+    -- On the silent sink too, pitch is speed: at pitch 2 the 0.25 s effect ends within 8 frames.
+    fast, slow = audio:playEffect(music, false, 2, -1), audio:playEffect(music, false, 1, 1)
+  end,
+  [6] = function()
+    check(t.near(A:getCurrentTime(fast), 2 * A:getCurrentTime(slow), 0.02), "pitch 2 plays twice as fast")
   end,
   [12] = function()
+    check(A:getState(fast) == -1 and A:getState(slow) == 1, "pitch 2 ends first")
     check(audio:isMusicPlaying(), "music plays after 10 frames")
     audio:rewindMusic()
   end,

@@ -42,13 +42,6 @@ local errors = {
     "cc.PhysicsJointRotaryLimit:construct has wrong number of arguments: 2, was expecting 4" },
   { "createEdgeChain counts", function() return cc.PhysicsBody:createEdgeChain({}, {}, 1, 2) end,
     "createEdgeChain has wrong number of arguments: 4, was expecting 2\n " },
-  { "createEdgeChain with a number", function() return cc.PhysicsBody:createEdgeChain(5) end,
-    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsBody_createEdgeChain'" },
-  { "createPolygon with no points", function() return cc.PhysicsBody:createPolygon({}) end,
-    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsBody_createPolygon'" },
-  { "polygon moment with a text mass", function()
-      return cc.PhysicsShapePolygon:calculateMoment("heavy", {{x=0,y=0},{x=1,y=0},{x=0,y=1}}) end,
-    "invalid arguments in function 'lua_cocos2dx_physics_PhysicsShapePolygon_calculateMoment'" },
   { "getPoints counts", function() return cc.PhysicsShapeBox:create({width=1,height=1}):getPoints(1) end,
     "getPoints has wrong number of arguments: 1, was expecting 1 \n" },
   { "registerScriptHandler counts", function()
@@ -158,9 +151,13 @@ t.run({
       t.fails("was expecting 1", world.removeBody, world, nil)
       t.fails("cc.PhysicsWorld:removeBody has wrong number", world.removeBody, world, {})
     end },
-  { "queries refuse unreadable arguments", function()
-      t.fails("lua_cocos2dx_physics_PhysicsWorld_queryPoint", world.queryPoint, world, function() end, 5)
-      t.fails("rayCast", world.rayCast, world, function() end, {x=0,y=0}, "x")
+  { "queries with unreadable arguments answer nothing and call nothing", function()
+      local called = false
+      local function hit() called = true end
+      assert(select("#", world:queryPoint(hit, 5)) == 0)
+      assert(select("#", world:queryRect(hit, "x")) == 0)
+      assert(select("#", world:rayCast(hit, {x=0,y=0}, "x")) == 0)
+      assert(not called)
     end },
   { "registerScriptHandler ignores unknown kinds", function()
       local listener = cc.EventListenerPhysicsContactWithGroup:create("3")

@@ -1,0 +1,108 @@
+// The application's language from the locale variables, and URLs handed to the desktop opener.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/Application.h"
+
+namespace {
+
+using cocos2d::LanguageType;
+
+class App : public cocos2d::Application {
+public:
+    bool startGame() override { return true; }
+};
+
+// Sets (or, for null, unsets) an environment variable for the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old, _had = true;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { _had ? setenv(_name, _old.c_str(), 1) : unsetenv(_name); }
+
+private:
+    const char* _name;
+    std::string _old;
+    bool _had = false;
+};
+
+TEST(ApplicationLanguage, FollowsTheLocaleVariables) {
+    struct Case {
+        const char *all, *messages, *lang;
+        const char* code;
+        LanguageType language;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, "en", LanguageType::ENGLISH},
+        {nullptr, nullptr, "zh_CN.UTF-8", "zh", LanguageType::CHINESE},
+        {nullptr, nullptr, "de_DE", "de", LanguageType::GERMAN},
+        {nullptr, nullptr, "ja_JP.eucJP@x", "ja", LanguageType::JAPANESE},
+        {nullptr, nullptr, "pt_BR.UTF-8", "pt", LanguageType::PORTUGUESE},
+        {nullptr, nullptr, "bg", "bg", LanguageType::BULGARIAN},
+        {nullptr, nullptr, "nb_NO.UTF-8", "nb", LanguageType::NORWEGIAN},
+        {nullptr, nullptr, "C.UTF-8", "en", LanguageType::ENGLISH},
+        {nullptr, nullptr, "POSIX", "en", LanguageType::ENGLISH},
+        {nullptr, nullptr, "", "en", LanguageType::ENGLISH},
+        // A language without an enumerator keeps its code and counts as English.
+        {nullptr, nullptr, "sv_SE.UTF-8", "sv", LanguageType::ENGLISH},
+        // LC_ALL wins over LC_MESSAGES, which wins over LANG; empty ones count as unset.
+        {"fr_FR.UTF-8", "ru_RU", "ko_KR", "fr", LanguageType::FRENCH},
+        {"", "ru_RU", "ko_KR", "ru", LanguageType::RUSSIAN},
+        {"", "", "ko_KR", "ko", LanguageType::KOREAN},
+        {"C", nullptr, "it_IT", "en", LanguageType::ENGLISH},
+    };
+    App app;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.messages ? c.messages : "-") +
+                     " " + (c.lang ? c.lang : "-"));
+        ScopedEnv all("LC_ALL", c.all), messages("LC_MESSAGES", c.messages), lang("LANG", c.lang);
+        EXPECT_EQ(app.getCurrentLanguageCode(), c.code);
+        EXPECT_EQ(app.getCurrentLanguage(), c.language);
+    }
+}
+
+TEST(ApplicationOpenURL, HandsTheURLToXdgOpenAsOneArgument) {
+    char pattern[] = "/tmp/standin_opener_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string seen = dir + "/seen";
+    {
+        std::ofstream opener(dir + "/xdg-open");
+        opener << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " << seen << ".part && mv " << seen
+               << ".part " << seen << "\n";
+    }
+    ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
+    App app;
+    const std::string url = "http://example.invalid/?a=1&b='2' $(touch " + dir + "/pwned); x";
+    {
+        ScopedEnv path("PATH", (dir + ":/usr/bin:/bin").c_str());
+        EXPECT_TRUE(app.openURL(url));
+    }
+    std::string got;
+    for (int i = 0; i < 500 && got.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(seen);
+        std::stringstream text;
+        text << in.rdbuf();
+        got = text.str();
+    }
+    EXPECT_EQ(got, "1|" + url);
+    EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0) << "no shell read the URL";
+    {
+        ScopedEnv path("PATH", "/nonexistent");
+        EXPECT_FALSE(app.openURL("http://example.invalid/"));
+    }
+    std::system(("rm -rf " + dir).c_str());
+}
+
+}  // namespace
