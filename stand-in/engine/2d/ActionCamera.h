@@ -1,6 +1,7 @@
 #pragma once
-// Camera actions: an action that moves the viewpoint (eye, centre, up) of its target, and the
-// orbit around the centre in spherical coordinates.
+// Camera actions: an action that sets its target's view (eye, centre, up) as the target's
+// additional transform, turning it about its anchor point; and the orbit of the eye around the
+// centre in spherical coordinates over the duration.
 
 #include <cfloat>
 
@@ -13,6 +14,12 @@ class ActionCamera : public ActionInterval {
 public:
     ActionCamera() = default;
 
+    void startWithTarget(Node* target) override;
+    // A camera action with the same view and duration.
+    ActionCamera* clone() const override;
+    // Plays a copy backward in time.
+    ActionInterval* reverse() const override;
+
     const Vec3& getEye() const { return _eye; }
     void setEye(const Vec3& eye);
     void setEye(float x, float y, float z);
@@ -22,6 +29,10 @@ public:
     void setUp(const Vec3& up);
 
 protected:
+    // The look from the eye at the centre, about the target's anchor point, as the target's
+    // additional transform (nothing before the action has a target).
+    void updateTransform();
+
     Vec3 _center{0.0f, 0.0f, 0.0f};
     Vec3 _eye{0.0f, 0.0f, FLT_EPSILON};
     Vec3 _up{0.0f, 1.0f, 0.0f};
@@ -32,6 +43,10 @@ public:
     // Angles in degrees; the radius and both angles change by their deltas over the duration.
     static OrbitCamera* create(float duration, float radius, float deltaRadius, float angleZ,
                                float deltaAngleZ, float angleX, float deltaAngleX);
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    OrbitCamera* clone() const override;
 
     // The eye's position around the centre: its distance, its angle from the z axis and its
     // angle in the x-y plane (radians). A zero distance reads as the smallest float.
@@ -48,6 +63,9 @@ private:
     float _radius = 0.0f, _deltaRadius = 0.0f;
     float _angleZ = 0.0f, _deltaAngleZ = 0.0f;
     float _angleX = 0.0f, _deltaAngleX = 0.0f;
+    // In radians: the start angles (set when the action starts) and their changes.
+    float _radZ = 0.0f, _radDeltaZ = 0.0f;
+    float _radX = 0.0f, _radDeltaX = 0.0f;
 };
 
 }  // namespace cocos2d

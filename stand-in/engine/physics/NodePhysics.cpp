@@ -54,6 +54,7 @@ Scene::~Scene() {
     // The world goes first: it lets go of its bodies, which the nodes below may still hold.
     delete _physicsWorld;
     _physicsWorld = nullptr;
+    forgetCameras();
 }
 
 void Scene::stepPhysics(float delta) {

@@ -110,7 +110,10 @@ TEST_F(ServiceRows, SceneSchedulerRenderTexture) {
          "cc.ParallaxNode:addChild has wrong number of arguments: 1, was expecting 4 \n"},
         {"protected child names 3", "cc.ProtectedNode:create():addProtectedChild()",
          "cc.ProtectedNode:addProtectedChild has wrong number of arguments: 0, was expecting 3 \n"},
-        {"scene default camera", "return cc.Scene:create():getDefaultCamera()", "nil"},
+        {"scene default camera",
+         "local s = cc.Scene:create(); local c = s:getDefaultCamera();"
+         " return tolua.type(c) .. ' ' .. tostring(c:getParent() == s)",
+         "cc.Camera true"},
         {"spot light direction",
          "local l = cc.SpotLight:create({x=1,y=0,z=0}, {x=0,y=0,z=0}, {r=1,g=2,b=3}, 1, 2, 3);"
          " l:setDirection({x = 0, y = 1, z = 0}); return l:getDirection().y",
