@@ -422,6 +422,18 @@ TEST_F(ServiceRows, CamerasLightsClippingAtlasComponent) {
          "cc.Director:getInstance():getZEye()) < 1e-2",
          "true"},
         {"no default camera without a scene", "return cc.Camera:getDefaultCamera()", "nil"},
+        {"orbit clone and reverse",
+         "local o = cc.OrbitCamera:create(2, 1, 0, 0, 90, 0, 0); local c, r = o:clone(), o:reverse();"
+         " return tolua.type(c) .. ' ' .. c:getDuration() .. ' ' .. r:getDuration()",
+         "cc.OrbitCamera 2 2"},
+        {"visible area under NO_BORDER",
+         "local v = cc.GLViewImpl:createWithRect('v', {x = 0, y = 0, width = 960, height = 640});"
+         " local d = cc.Director:getInstance(); d:setOpenGLView(v);"
+         " v:setDesignResolutionSize(480, 240, 1);"
+         " local w, s, o = d:getWinSize(), d:getVisibleSize(), d:getVisibleOrigin();"
+         " return w.width .. 'x' .. w.height .. ' ' .. s.width .. 'x' .. s.height .. ' ' .. o.x .. ','"
+         " .. o.y",
+         "480x240 360x240 60,0"},
         {"component owner", "local c = cc.Component:create(); return c:getOwner()", "nil"},
         {"component name", "local c = cc.Component:create(); c:setName('ai'); return c:getName()",
          "ai"},
