@@ -265,6 +265,12 @@ TEST_F(ViewAndCameraTest, EachSceneDrawsThroughItsDefaultCamera) {
     EXPECT_EQ(Camera::getDefaultCamera(), camera);
     EXPECT_EQ(probe->seen, std::vector<Camera*>{camera});
     EXPECT_EQ(Camera::getVisitingCamera(), nullptr) << "outside drawing";
+    // A scene whose children were all removed (its camera with them) still draws through it.
+    scene->removeAllChildren();
+    CameraProbe* later = CameraProbe::create();
+    scene->addChild(later);
+    director->mainLoop();
+    EXPECT_EQ(later->seen, std::vector<Camera*>{camera});
     // The director's projection reaches the default camera.
     director->setProjection(Director::Projection::_2D);
     EXPECT_EQ(scene->getDefaultCamera()->getType(), Camera::Type::ORTHOGRAPHIC);

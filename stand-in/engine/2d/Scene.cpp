@@ -14,7 +14,11 @@ namespace cocos2d {
 Scene::Scene() {
     _defaultCamera = Camera::create();
     _projectionVersion = Director::getInstance()->getProjectionVersion();
-    if (_defaultCamera) addChild(_defaultCamera);
+    // Held by the scene too: a script that removes all children still draws through it.
+    if (_defaultCamera) {
+        _defaultCamera->retain();
+        addChild(_defaultCamera);
+    }
 }
 
 Camera* Scene::getDefaultCamera() const {
@@ -54,7 +58,15 @@ void Scene::render(Renderer* renderer) {
     getDefaultCamera();  // brought up to the director's projection
     Director* director = Director::getInstance();
     std::vector<Camera*> cameras = getCameras();
-    if (cameras.empty() && _defaultCamera) cameras.push_back(_defaultCamera);
+    // The default camera draws even when it is not running in the scene (a scene drawn before it
+    // runs, or one whose children were all removed).
+    if (_defaultCamera &&
+        std::find(cameras.begin(), cameras.end(), _defaultCamera) == cameras.end()) {
+        cameras.push_back(_defaultCamera);
+        std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+            return a->getDepth() < b->getDepth();
+        });
+    }
     // Held while drawing: a draw handler may remove them.
     for (Camera* camera : cameras) camera->retain();
     const Mat4 transform = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);

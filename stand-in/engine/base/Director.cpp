@@ -285,7 +285,8 @@ void Director::drawFrame() {
     if (_runningScene) _runningScene->render(&_renderer);
     if (_notificationNode) _notificationNode->visit();
     if (_displayStats) showStats();
-    _renderer.render();
+    // (What the cameras drew stays the frame's recorded batches unless more was queued.)
+    if (_renderer.queuedCommands() > 0) _renderer.render();
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (gl && _openGLView) _openGLView->swapBuffers();
     ++_totalFrames;

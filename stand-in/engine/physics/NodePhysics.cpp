@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Node.h"
+#include "2d/Camera.h"
 #include "2d/Scene.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
@@ -55,6 +56,7 @@ Scene::~Scene() {
     delete _physicsWorld;
     _physicsWorld = nullptr;
     forgetCameras();
+    if (_defaultCamera) _defaultCamera->release();
 }
 
 void Scene::stepPhysics(float delta) {

@@ -423,7 +423,8 @@ TEST_F(ServiceRows, CamerasLightsClippingAtlasComponent) {
          "true"},
         {"no default camera without a scene", "return cc.Camera:getDefaultCamera()", "nil"},
         {"orbit clone and reverse",
-         "local o = cc.OrbitCamera:create(2, 1, 0, 0, 90, 0, 0); local c, r = o:clone(), o:reverse();"
+         "local o = cc.OrbitCamera:create(2, 1, 0, 0, 90, 0, 0); local c, r = o:clone(), "
+         "o:reverse();"
          " return tolua.type(c) .. ' ' .. c:getDuration() .. ' ' .. r:getDuration()",
          "cc.OrbitCamera 2 2"},
         {"visible area under NO_BORDER",
@@ -431,7 +432,8 @@ TEST_F(ServiceRows, CamerasLightsClippingAtlasComponent) {
          " local d = cc.Director:getInstance(); d:setOpenGLView(v);"
          " v:setDesignResolutionSize(480, 240, 1);"
          " local w, s, o = d:getWinSize(), d:getVisibleSize(), d:getVisibleOrigin();"
-         " return w.width .. 'x' .. w.height .. ' ' .. s.width .. 'x' .. s.height .. ' ' .. o.x .. ','"
+         " return w.width .. 'x' .. w.height .. ' ' .. s.width .. 'x' .. s.height .. ' ' .. o.x .. "
+         "','"
          " .. o.y",
          "480x240 360x240 60,0"},
         {"component owner", "local c = cc.Component:create(); return c:getOwner()", "nil"},
