@@ -63,7 +63,9 @@ TEST_F(NodeEvents, EnterAndExitWalkTheTree) {
     parent->addChild(named("child"));
     scene->addChild(parent);
     scene->onEnter();
-    EXPECT_EQ(take(), (std::vector<std::string>{"child:enter", "parent:enter", "scene:enter"}));
+    // First the scene's default camera (its first child, unnamed).
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{":enter", "child:enter", "parent:enter", "scene:enter"}));
     EXPECT_TRUE(parent->isRunning());
 
     Node* late = named("late");

@@ -67,18 +67,21 @@ TEST_F(NodeScene, ActionsMoveTheTreeOverFrames) {
 TEST_F(NodeScene, OneBoxPerObjectAcrossTheTree) {
     EXPECT_EQ(eval(R"(
         local a, b = cc.Node:create(), cc.Node:create()
+        a:setTag(7)
         scene:addChild(a, 5)
         scene:addChild(b, -1)
-        local kids = scene:getChildren()
-        return tostring(kids[1] == a and kids[2] == b) .. ' ' .. tostring(a:getParent() == scene) .. ' ' ..
-               tolua.type(a:getParent()) .. ' ' .. tostring(scene:getChildByTag(-1) == a) .. ' ' ..
+        local kids = scene:getChildren()  -- after the scene's default camera
+        return tostring(kids[2] == a and kids[3] == b) .. ' ' .. tostring(a:getParent() == scene) .. ' ' ..
+               tolua.type(a:getParent()) .. ' ' .. tostring(scene:getChildByTag(7) == a) .. ' ' ..
                tostring(a:getScene() == scene)
     )"),
               "true true cc.Scene true true");
-    // Children keep their order of arrival until sorted; sorting is by local z order.
+    // Children keep their order of arrival until sorted; sorting is by local z order (the
+    // default camera's is 0).
     EXPECT_EQ(eval("scene:sortAllChildren(); local k = scene:getChildren(); return "
-                   "k[1]:getLocalZOrder() .. ' ' .. k[2]:getLocalZOrder()"),
-              "-1 5");
+                   "k[1]:getLocalZOrder() .. ' ' .. k[2]:getLocalZOrder() .. ' ' .. "
+                   "k[3]:getLocalZOrder()"),
+              "-1 0 5");
 }
 
 TEST_F(NodeScene, ScriptsHearTheLifeCycleOfTheirNodes) {

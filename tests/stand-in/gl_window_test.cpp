@@ -53,5 +53,38 @@ TEST(DesktopWindow, TheViewDrawsIntoItsWindowOfTheZoomedFrameSize) {
     view->release();
 }
 
+// Zoomed out, the design area and its letterbox bars are drawn at half size in the window.
+TEST(DesktopWindow, AZoomedWindowShowsTheDesignAreaScaledByTheZoom) {
+    if (!HeadlessGLContext::displayAvailable()) GTEST_SKIP() << "no display";
+    GLViewImpl* view = GLViewImpl::createWithRect("zoom test", Rect(0, 0, 120, 80), 0.5f);
+    view->retain();
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    ASSERT_TRUE(view->createGLContext()) << HeadlessGLContext::lastError();
+    ASSERT_NE(view->getGLContext()->window(), nullptr);
+    view->setDesignResolutionSize(60, 60, 2);  // SHOW_ALL: frame pixels 20 to 100 across
+    director->setClearColor(Color4F(0, 0, 0, 1));
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 255, 0, 255)));
+    director->runWithScene(scene);
+    director->mainLoop();  // sets the viewport; the back buffer is drawn again below
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene->render(director->getRenderer());
+    glReadBuffer(GL_BACK);
+    const auto green = [](int x, int y) {
+        std::array<unsigned char, 4> p{};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+        return p[1];
+    };
+    EXPECT_EQ(green(5, 20), 0) << "left bar: window pixels 0 to 10";
+    EXPECT_EQ(green(12, 20), 255);
+    EXPECT_EQ(green(48, 20), 255);
+    EXPECT_EQ(green(55, 20), 0) << "right bar: window pixels 50 to 60";
+    Director::destroyInstance();
+    GLProgramCache::destroyInstance();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    view->release();
+}
+
 }  // namespace
 }  // namespace cocos2d

@@ -69,6 +69,9 @@ ActionCamera* ActionCamera::clone() const {
     auto* copy = new (std::nothrow) ActionCamera();
     if (!copy) return nullptr;
     copy->initWithDuration(_duration);
+    copy->_eye = _eye;
+    copy->_center = _center;
+    copy->_up = _up;
     copy->autorelease();
     return copy;
 }

@@ -20,43 +20,52 @@ Camera* made(Camera* camera, bool ok) {
     return nullptr;
 }
 
-// The view matrix of an eye at `eye` looking at `target`.
-Mat4 look_at(const Vec3& eye, const Vec3& target, const Vec3& upHint) {
-    Vec3 zaxis = Vec3(eye.x - target.x, eye.y - target.y, eye.z - target.z).getNormalized();
-    Vec3 xaxis = upHint.cross(zaxis).getNormalized();
-    Vec3 yaxis = zaxis.cross(xaxis).getNormalized();
-    Mat4 view;
-    view.m[0] = xaxis.x;
-    view.m[4] = xaxis.y;
-    view.m[8] = xaxis.z;
-    view.m[12] = -xaxis.dot(eye);
-    view.m[1] = yaxis.x;
-    view.m[5] = yaxis.y;
-    view.m[9] = yaxis.z;
-    view.m[13] = -yaxis.dot(eye);
-    view.m[2] = zaxis.x;
-    view.m[6] = zaxis.y;
-    view.m[10] = zaxis.z;
-    view.m[14] = -zaxis.dot(eye);
-    view.m[3] = 0;
-    view.m[7] = 0;
-    view.m[11] = 0;
-    view.m[15] = 1;
-    return view;
-}
-
 }  // namespace
 
 Camera* Camera::create() {
-    const Size win = Director::getInstance()->getWinSize();
-    Camera* camera = createPerspective(60, win.width / win.height, 1, 1000);
-    if (camera) {
-        camera->setPosition3D(
-            Vec3(win.width / 2, win.height / 2, Director::getInstance()->getZEye()));
-        camera->lookAt(Vec3(win.width / 2, win.height / 2, 0));
-        camera->setDepth(0);
-    }
+    auto* camera = new (std::nothrow) Camera();
+    camera = made(camera, camera && camera->init() && camera->initDefault());
+    if (camera) camera->setDepth(0);
     return camera;
+}
+
+bool Camera::initDefault() {
+    Director* director = Director::getInstance();
+    const Size win = director->getWinSize();
+    if (!(win.width > 0) || !(win.height > 0)) return false;
+    if (director->getProjection() == Director::Projection::_2D) {
+        if (!initOrthographic(win.width, win.height, -1024, 1024)) return false;
+        setPosition3D(Vec3(0, 0, 0));
+        setRotation3D(Vec3(0, 0, 0));
+        return true;
+    }
+    const float zEye = director->getZEye();
+    if (!initPerspective(60, win.width / win.height, 10, zEye + win.height / 2)) return false;
+    setPosition3D(Vec3(win.width / 2, win.height / 2, zEye));
+    lookAt(Vec3(win.width / 2, win.height / 2, 0), Vec3(0, 1, 0));
+    return true;
+}
+
+Camera::~Camera() {
+    if (s_visitingCamera == this) s_visitingCamera = nullptr;
+    setScene(nullptr);
+}
+
+void Camera::setScene(Scene* scene) {
+    if (_scene == scene) return;
+    if (_scene) _scene->removeCamera(this);
+    _scene = scene;
+    if (_scene) _scene->addCamera(this);
+}
+
+void Camera::onEnter() {
+    if (!_scene) setScene(getScene());
+    Node::onEnter();
+}
+
+void Camera::onExit() {
+    setScene(nullptr);
+    Node::onExit();
 }
 
 Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float nearPlane,
@@ -105,11 +114,39 @@ bool Camera::initOrthographic(float zoomX, float zoomY, float nearPlane, float f
 }
 
 void Camera::lookAt(const Vec3& target, const Vec3& up) {
-    _target = target;
-    _up = up;
+    const Vec3 eye = getPosition3D();
+    Vec3 zaxis(eye.x - target.x, eye.y - target.y, eye.z - target.z);
+    if (zaxis.x == 0 && zaxis.y == 0 && zaxis.z == 0) return;
+    zaxis = zaxis.getNormalized();
+    const Vec3 xaxis = up.getNormalized().cross(zaxis).getNormalized();
+    const Vec3 yaxis = zaxis.cross(xaxis).getNormalized();
+    // The rotation whose columns are the axes, as a quaternion.
+    const float m00 = xaxis.x, m11 = yaxis.y, m22 = zaxis.z;
+    Quaternion q;
+    const float trace = m00 + m11 + m22;
+    if (trace > 0) {
+        const float s = 0.5f / std::sqrt(trace + 1.0f);
+        q = Quaternion((yaxis.z - zaxis.y) * s, (zaxis.x - xaxis.z) * s, (xaxis.y - yaxis.x) * s,
+                       0.25f / s);
+    } else if (m00 > m11 && m00 > m22) {
+        const float s = 2.0f * std::sqrt(1.0f + m00 - m11 - m22);
+        q = Quaternion(0.25f * s, (yaxis.x + xaxis.y) / s, (zaxis.x + xaxis.z) / s,
+                       (yaxis.z - zaxis.y) / s);
+    } else if (m11 > m22) {
+        const float s = 2.0f * std::sqrt(1.0f + m11 - m00 - m22);
+        q = Quaternion((yaxis.x + xaxis.y) / s, 0.25f * s, (zaxis.y + yaxis.z) / s,
+                       (zaxis.x - xaxis.z) / s);
+    } else {
+        const float s = 2.0f * std::sqrt(1.0f + m22 - m00 - m11);
+        q = Quaternion((zaxis.x + xaxis.z) / s, (zaxis.y + yaxis.z) / s, 0.25f * s,
+                       (xaxis.y - yaxis.x) / s);
+    }
+    const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (!(n > 0)) return;
+    setRotationQuat(Quaternion(q.x / n, q.y / n, q.z / n, q.w / n));
 }
 
-Mat4 Camera::getViewMatrix() const { return look_at(getPosition3D(), _target, _up); }
+Mat4 Camera::getViewMatrix() const { return getNodeToWorldTransform().getInversed(); }
 
 Mat4 Camera::getViewProjectionMatrix() const {
     Mat4 vp;

@@ -1,6 +1,8 @@
 #pragma once
-// A camera node: a perspective or orthographic projection and a view that looks from the
-// camera's 3D position at a target. Matrices are real (column-major, as Mat4 stores them).
+// A camera node: a perspective or orthographic projection, and the view of the camera node's
+// place in the world (its position and rotation; lookAt turns it toward a point). Matrices are
+// real (column-major, as Mat4 stores them). While its scene runs, a camera draws the scene in
+// the order of its depth: the nodes whose camera mask has the camera's flag.
 
 #include "2d/Node.h"
 #include "math/Mat4.h"
@@ -9,6 +11,7 @@
 namespace cocos2d {
 
 class AABB;
+class Scene;
 
 enum class CameraFlag : unsigned short {
     DEFAULT = 1,
@@ -21,8 +24,9 @@ class Camera : public Node {
 public:
     enum class Type { PERSPECTIVE = 1, ORTHOGRAPHIC = 2 };
 
-    // A perspective camera over the window (60 degrees, near 1, far 1000) at the eye distance
-    // above its centre, looking at it.
+    // The director's projection over the window, as each scene's default camera has it: for 3D
+    // perspective of 60 degrees (near 10, far the eye distance plus half the height) from the
+    // eye distance above the window's centre; for 2D orthographic over the window. Depth 0.
     static Camera* create();
     static Camera* createPerspective(float fieldOfView, float aspectRatio, float nearPlane,
                                      float farPlane);
@@ -31,6 +35,9 @@ public:
     static Camera* getDefaultCamera();
     // The camera drawing the scene at this moment; null outside drawing.
     static Camera* getVisitingCamera() { return s_visitingCamera; }
+
+    // Takes the director's projection and window size again (the default camera follows them).
+    bool initDefault();
 
     Type getType() const { return _type; }
     CameraFlag getCameraFlag() const { return _cameraFlag; }
@@ -44,6 +51,8 @@ public:
     // The depth of a transform's origin seen from the camera (distance along the view direction).
     float getDepthInView(const Mat4& transform) const;
     bool isVisibleInFrustum(const AABB* aabb) const;
+    // Turns the camera from its position toward the target; a target at the camera's position
+    // leaves it as it is.
     void lookAt(const Vec3& target, const Vec3& up = Vec3(0, 1, 0));
     // A world point in view coordinates (origin top left) of the window.
     Vec2 project(const Vec3& src) const;
@@ -53,8 +62,16 @@ public:
     Vec3 unproject(const Vec3& src) const;
     void unproject(const Size& viewport, const Vec3* src, Vec3* dst) const;
 
+    void onEnter() override;
+    void onExit() override;
+    ~Camera() override;
+
+    // The visiting camera of the drawing in progress (the scene's render sets it).
+    static void setVisitingCamera(Camera* camera) { s_visitingCamera = camera; }
+
 private:
     Camera() = default;
+    void setScene(Scene* scene);
     bool initPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
     bool initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
 
@@ -63,8 +80,8 @@ private:
     CameraFlag _cameraFlag = CameraFlag::DEFAULT;
     int8_t _depth = -1;
     Mat4 _projection;
-    Vec3 _target{0, 0, 0};
-    Vec3 _up{0, 1, 0};
+    Scene* _scene = nullptr;  // the scene this camera draws, while it runs in it
+    friend class Scene;
 };
 
 }  // namespace cocos2d

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "2d/ActionManager.h"
+#include "2d/Camera.h"
 #include "2d/Component.h"
 #include "2d/NodeGraph.h"
 #include "2d/Scene.h"
@@ -443,8 +444,8 @@ AffineTransform Node::nodeToParentAffine() const {
         y += _anchorPointInPoints.y;
     }
     float cx = 1, sx = 0, cy = 1, sy = 0;
-    if (_rotationX != 0 || _rotationY != 0) {
-        const float rx = -radians(_rotationX), ry = -radians(_rotationY);
+    if (_rotationZ_X != 0 || _rotationZ_Y != 0) {
+        const float rx = -radians(_rotationZ_X), ry = -radians(_rotationZ_Y);
         cx = std::cos(rx);
         sx = std::sin(rx);
         cy = std::cos(ry);
@@ -466,9 +467,79 @@ AffineTransform Node::nodeToParentAffine() const {
     return t;
 }
 
+void Node::updateRotationQuat() {
+    // Rotation about z (the 2D rotation, when its skew forms agree), then y, then x.
+    const float hx = radians(_rotationX / 2), hy = radians(_rotationY / 2);
+    const float hz = _rotationZ_X == _rotationZ_Y ? -radians(_rotationZ_X / 2) : 0.0f;
+    const float cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy);
+    const float cz = std::cos(hz), sz = std::sin(hz);
+    _rotationQuat.x = sx * cy * cz - cx * sy * sz;
+    _rotationQuat.y = cx * sy * cz + sx * cy * sz;
+    _rotationQuat.z = cx * cy * sz - sx * sy * cz;
+    _rotationQuat.w = cx * cy * cz + sx * sy * sz;
+}
+
+void Node::setRotationQuat(const Quaternion& q) {
+    _rotationQuat = q;
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    const float sy = std::clamp(2 * (w * y - z * x), -1.0f, 1.0f);
+    constexpr float kDegrees = 57.29577951f;
+    _rotationX = std::atan2(2 * (w * x + y * z), 1 - 2 * (x * x + y * y)) * kDegrees;
+    _rotationY = std::asin(sy) * kDegrees;
+    _rotationZ_X = _rotationZ_Y =
+        -std::atan2(2 * (w * z + x * y), 1 - 2 * (y * y + z * z)) * kDegrees;
+}
+
+Mat4 Node::nodeToParent3D() const {
+    float x = _position.x, y = _position.y;
+    if (_ignoreAnchorPointForPosition) {
+        x += _anchorPointInPoints.x;
+        y += _anchorPointInPoints.y;
+    }
+    const Vec2 anchor(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
+    Mat4 translation, rotation;
+    Mat4::createTranslation(x + anchor.x, y + anchor.y, _positionZ, &translation);
+    Mat4::createRotation(_rotationQuat, &rotation);
+    if (_rotationZ_X != _rotationZ_Y) {
+        // Rotational skew: the x and y axes turn apart, after the turns about x and y.
+        const float rx = -radians(_rotationZ_X), ry = -radians(_rotationZ_Y);
+        const float cx = std::cos(rx), sx = std::sin(rx), cy = std::cos(ry), sy = std::sin(ry);
+        Mat4& r = rotation;
+        const float m0 = r.m[0], m1 = r.m[1], m4 = r.m[4], m5 = r.m[5], m8 = r.m[8], m9 = r.m[9];
+        r.m[0] = cy * m0 - sx * m1, r.m[4] = cy * m4 - sx * m5, r.m[8] = cy * m8 - sx * m9;
+        r.m[1] = sy * m0 + cx * m1, r.m[5] = sy * m4 + cx * m5, r.m[9] = sy * m8 + cx * m9;
+    }
+    Mat4 t = translation * rotation;
+    Mat4 back;
+    Mat4::createTranslation(-anchor.x, -anchor.y, 0, &back);
+    t = t * back;
+    for (int i = 0; i < 3; ++i) {
+        t.m[i] *= _scaleX;
+        t.m[4 + i] *= _scaleY;
+        t.m[8 + i] *= _scaleZ;
+    }
+    if (_skewX != 0 || _skewY != 0) {
+        Mat4 skew;
+        skew.m[1] = std::tan(radians(_skewY));
+        skew.m[4] = std::tan(radians(_skewX));
+        t = t * skew;
+        if (!_anchorPointInPoints.isZero()) {
+            t.m[12] += t.m[0] * -_anchorPointInPoints.x + t.m[4] * -_anchorPointInPoints.y;
+            t.m[13] += t.m[1] * -_anchorPointInPoints.x + t.m[5] * -_anchorPointInPoints.y;
+        }
+    }
+    return t;
+}
+
 const Mat4& Node::getNodeToParentTransform() const {
     if (_useAdditionalTransform) return _customTransform;
-    _transform = toMat4(nodeToParentAffine(), _positionZ);
+    if (_rotationX != 0 || _rotationY != 0) {
+        _transform = nodeToParent3D();
+    } else {
+        // Turned about z alone: the z axis keeps its direction and takes the z scale.
+        _transform = toMat4(nodeToParentAffine(), _positionZ);
+        _transform.m[10] = _scaleZ;
+    }
     if (_hasAdditionalTransform) _transform = _transform * _additionalTransform;
     return _transform;
 }
@@ -553,9 +624,14 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
          ++i)
         children.at(i)->visit(renderer, transform, parentFlags);
-    draw(renderer, transform, parentFlags);
+    if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
     for (; i < static_cast<std::size_t>(children.size()); ++i)
         children.at(i)->visit(renderer, transform, parentFlags);
+}
+
+bool Node::isVisitableByVisitingCamera() const {
+    const Camera* camera = Camera::getVisitingCamera();
+    return !camera || (static_cast<unsigned short>(camera->getCameraFlag()) & _cameraMask) != 0;
 }
 
 void Node::adoptChild(Node* child) {

@@ -5,7 +5,8 @@
 // name lookup, local z order with a stable sort, the running state with enter / exit / cleanup
 // events sent to the script engine, removal with and without cleanup, the user object, actions
 // through the node's ActionManager, scheduleUpdate through its Scheduler, and the 2D transform
-// of position, anchor, scale, rotation and skew. Rendering state is only recorded.
+// of position, anchor, scale, rotation and skew, with the 3D parts (position z, scale z, turns
+// about the x and y axes) in the node's matrix.
 
 #include <cstdint>
 #include <functional>
@@ -136,24 +137,33 @@ public:
     void setScaleY(float s) { _scaleY = s; }
     float getScaleZ() const { return _scaleZ; }
     void setScaleZ(float s) { _scaleZ = s; }
-    float getRotation() const { return _rotationX; }
+    // The 2D rotation (degrees, clockwise) is the rotation about the z axis; its skew forms turn
+    // the x and y axes apart. The 3D rotation adds turns about the x and y axes (degrees).
+    float getRotation() const { return _rotationZ_X; }
     void setRotation(float degrees) {
-        _rotationX = _rotationY = degrees;
-        _rotationZ = degrees;
+        _rotationZ_X = _rotationZ_Y = degrees;
+        updateRotationQuat();
     }
-    Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ); }
+    Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ_X); }
     void setRotation3D(const Vec3& r) {
         _rotationX = r.x;
         _rotationY = r.y;
-        _rotationZ = r.z;
+        _rotationZ_X = _rotationZ_Y = r.z;
+        updateRotationQuat();
     }
-    float getRotationSkewX() const { return _rotationX; }
-    void setRotationSkewX(float r) { _rotationX = r; }
-    float getRotationSkewY() const { return _rotationY; }
-    void setRotationSkewY(float r) { _rotationY = r; }
-    // The rotation as a quaternion, kept as given (the 2D transform uses the angles above).
+    float getRotationSkewX() const { return _rotationZ_X; }
+    void setRotationSkewX(float r) {
+        _rotationZ_X = r;
+        updateRotationQuat();
+    }
+    float getRotationSkewY() const { return _rotationZ_Y; }
+    void setRotationSkewY(float r) {
+        _rotationZ_Y = r;
+        updateRotationQuat();
+    }
+    // The rotation as a quaternion; setting one sets the angles it gives.
     const Quaternion& getRotationQuat() const { return _rotationQuat; }
-    void setRotationQuat(const Quaternion& q) { _rotationQuat = q; }
+    void setRotationQuat(const Quaternion& q);
     float getSkewX() const { return _skewX; }
     void setSkewX(float s) { _skewX = s; }
     float getSkewY() const { return _skewY; }
@@ -286,6 +296,11 @@ protected:
     void detachChild(Node* child, bool cleanup);
     void sendScriptEvent(int action);
     AffineTransform nodeToParentAffine() const;
+    // The transform with turns about x or y, or a z scale.
+    Mat4 nodeToParent3D() const;
+    void updateRotationQuat();
+    // True unless a camera is drawing that the node's camera mask leaves out.
+    bool isVisitableByVisitingCamera() const;
 
     Vector<Node*> _children;
     Node* _parent = nullptr;
@@ -309,7 +324,8 @@ protected:
     bool _ignoreAnchorPointForPosition = false;
     Size _contentSize;
     float _scaleX = 1.0f, _scaleY = 1.0f, _scaleZ = 1.0f;
-    float _rotationX = 0.0f, _rotationY = 0.0f, _rotationZ = 0.0f;
+    // Turns about the x and y axes, and the 2D rotation of the x and y axes (about z).
+    float _rotationX = 0.0f, _rotationY = 0.0f, _rotationZ_X = 0.0f, _rotationZ_Y = 0.0f;
     float _skewX = 0.0f, _skewY = 0.0f;
     mutable Mat4 _transform;
     bool _useAdditionalTransform = false;

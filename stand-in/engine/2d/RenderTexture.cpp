@@ -190,7 +190,7 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     if (!_visible || !renderer) return;
     const Mat4 transform = parentTransform * getNodeToParentTransform();
     if (_sprite) _sprite->visit(renderer, transform, parentFlags);
-    draw(renderer, transform, parentFlags);
+    if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
     if (!_autoDraw) return;
     // Auto draw: the children are drawn into the target, cleared as the clear flags say.
     begin();

@@ -1,5 +1,8 @@
 #pragma once
-// The root of a running node tree.
+// The root of a running node tree. Each scene makes its default camera (a child) with the
+// director's projection; the cameras that run in the scene draw it in the order of their depth.
+
+#include <vector>
 
 #include "2d/Node.h"
 
@@ -11,6 +14,7 @@ class Renderer;
 
 class Scene : public Node {
 public:
+    Scene();
     static Scene* create();
     static Scene* createWithSize(const Size& size);
     // A scene with a physics world, which the director's frames step.
@@ -21,17 +25,27 @@ public:
     void stepPhysics(float delta);
     std::string getDescription() const { return "<Scene | tag = " + std::to_string(_tag) + ">"; }
 
-    // The scene's default camera; none until a camera is attached.
-    Camera* getDefaultCamera() const { return _defaultCamera; }
-    // Draws the tree once, as a frame does.
-    void render(Renderer*) {
-        visit();
-        ++_renders;
-    }
+    // The scene's default camera, kept on the director's current projection and window size.
+    Camera* getDefaultCamera() const;
+    // The cameras running in the scene, in the order they draw (depth, then arrival).
+    const std::vector<Camera*>& getCameras();
+    // Draws the tree once, as a frame does: each visible camera in turn is the visiting camera,
+    // its view and projection the projection, and the renderer runs what the visit queued. A
+    // scene that is not running draws through its default camera.
+    void render(Renderer* renderer);
     int getRenderCount() const { return _renders; }
 
+    // A camera entering or leaving the scene.
+    void addCamera(Camera* camera);
+    void removeCamera(Camera* camera);
+
 protected:
-    Camera* _defaultCamera = nullptr;
+    Camera* _defaultCamera = nullptr;  // a child of the scene
+    mutable unsigned _projectionVersion = 0;
+    std::vector<Camera*> _cameras;  // not held: each leaves when it exits or goes
+
+private:
+    void forgetCameras();
     int _renders = 0;
     PhysicsWorld* _physicsWorld = nullptr;
 };

@@ -317,7 +317,9 @@ ssize_t SpriteBatchNode::atlasIndexForChild(Sprite* sprite, int z) {
 void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || !renderer) return;
     sortAllChildren();
-    draw(renderer, parentTransform * getNodeToParentTransform(), parentFlags);
+    // The batch draws its sprites for the cameras its own mask names.
+    if (isVisitableByVisitingCamera())
+        draw(renderer, parentTransform * getNodeToParentTransform(), parentFlags);
 }
 
 bool SpriteBatchNode::shownQuadOf(Sprite* sprite, V3F_C4B_T2F_Quad* quad) const {

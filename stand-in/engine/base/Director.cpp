@@ -1,6 +1,7 @@
 #include "base/Director.h"
 
 #include "2d/ActionManager.h"
+#include "2d/Label.h"
 #include "2d/Scene.h"
 #include "2d/Transition.h"
 #include "base/AutoreleasePool.h"
@@ -12,6 +13,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/GLView.h"
 #include "platform/HeadlessGLContext.h"
@@ -61,6 +63,8 @@ Director::~Director() {
     if (_textureCache) _textureCache->release();
     if (_openGLView) _openGLView->release();
     if (_console) _console->release();
+    for (Node* label : _statsLabels)
+        if (label) label->release();
 }
 
 Console* Director::getConsole() const {
@@ -279,33 +283,78 @@ void Director::drawFrame() {
     if (_runningScene && !_paused) _runningScene->stepPhysics(_deltaTime);
     const bool gl = HeadlessGLContext::isAnyCurrent();
     if (gl) beginGLFrame();
+    _lastDrawnBatches = _renderer.getDrawnBatches();
+    _lastDrawnVertices = _renderer.getDrawnVertices();
     _renderer.resetStats();
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    if (_runningScene) _runningScene->visit();
+    // Each camera of the scene draws it (rendering what it queued), then the notification node
+    // and the statistics draw under the director's projection.
+    if (_runningScene) _runningScene->render(&_renderer);
     if (_notificationNode) _notificationNode->visit();
-    _renderer.render();
+    if (_displayStats) showStats();
+    // (What the cameras drew stays the frame's recorded batches unless more was queued.)
+    if (_renderer.queuedCommands() > 0) _renderer.render();
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (gl && _openGLView) _openGLView->swapBuffers();
     ++_totalFrames;
 }
 
 void Director::beginGLFrame() {
-    Rect viewport(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
-    if (_openGLView && _openGLView->getViewPortRect().size.width > 0)
-        viewport = _openGLView->getViewPortRect();
-    else if (_openGLView && _openGLView->getGLContext())
-        viewport = Rect(0, 0, static_cast<float>(_openGLView->getGLContext()->width()),
-                        static_cast<float>(_openGLView->getGLContext()->height()));
-    glViewport(static_cast<GLint>(viewport.origin.x), static_cast<GLint>(viewport.origin.y),
-               static_cast<GLsizei>(viewport.size.width),
-               static_cast<GLsizei>(viewport.size.height));
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The whole frame is cleared (letterbox bars included), then drawing keeps to the design area.
+    if (_openGLView && _openGLView->getGLContext()) {
+        const HeadlessGLContext* context = _openGLView->getGLContext();
+        glViewport(0, 0, context->width(), context->height());
+    }
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (_openGLView)
+        setViewport();
+    else
+        glViewport(0, 0, static_cast<GLsizei>(_winSizeInPoints.width),
+                   static_cast<GLsizei>(_winSizeInPoints.height));
     if (_depthTest)
         glEnable(GL_DEPTH_TEST);
     else
         glDisable(GL_DEPTH_TEST);
+}
+
+void Director::setViewport() {
+    if (_openGLView)
+        _openGLView->setViewPortInPoints(0, 0, _winSizeInPoints.width, _winSizeInPoints.height);
+}
+
+void Director::showStats() {
+    // Frame rate and seconds per frame at the bottom, then draw calls, then vertices, as the
+    // engine stacks them at the visible origin.
+    char texts[3][64];
+    const float fps = _deltaTime > 0 ? 1.0f / _deltaTime : getFrameRate();
+    std::snprintf(texts[0], sizeof texts[0], "%.1f / %.3f", fps, _deltaTime);
+    std::snprintf(texts[1], sizeof texts[1], "GL calls:%6u", _lastDrawnBatches);
+    std::snprintf(texts[2], sizeof texts[2], "GL verts:%6u", _lastDrawnVertices);
+    const Vec2 origin = getVisibleOrigin();
+    constexpr float kFontSize = 16, kLineHeight = 20;
+    for (int i = 0; i < 3; ++i) {
+        if (!_statsLabels[i]) {
+            Label* label = Label::createWithSystemFont(texts[i], "Courier", kFontSize);
+            if (!label) return;
+            label->retain();
+            label->setAnchorPoint(Vec2(0, 0));
+            _statsLabels[i] = label;
+        }
+        auto* label = static_cast<Label*>(_statsLabels[i]);
+        label->setString(texts[i]);
+        label->setPosition(origin.x, origin.y + kLineHeight * static_cast<float>(i));
+        label->visit();
+    }
+}
+
+Size Director::getVisibleSize() const {
+    return _openGLView ? _openGLView->getVisibleSize() : _winSizeInPoints;
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return _openGLView ? _openGLView->getVisibleOrigin() : Vec2::ZERO;
 }
 
 void Director::purgeDirector() {
@@ -333,6 +382,12 @@ void Director::purgeCachedData() {
 // ---- drawing state
 
 void Director::setProjection(Projection projection) {
+    // Cameras made from the projection follow a change of its kind or of the window size (a
+    // render texture setting the same one again leaves a moved default camera in place).
+    if (projection != _projection || !(_projectedSize.equals(_winSizeInPoints))) {
+        ++_projectionVersion;
+        _projectedSize = _winSizeInPoints;
+    }
     _projection = projection;
     loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     const float w = _winSizeInPoints.width, h = _winSizeInPoints.height;

@@ -100,15 +100,16 @@ public:
     bool isAnimating() const { return !_invalid; }
     void purgeCachedData();
 
-    // ---- view: the visible size in points; the GL view sets it (960 x 640 until then)
+    // ---- view: the window size in points is the view's design size (960 x 640 until a view is
+    // set); the visible rectangle is the part of it the frame shows (NO_BORDER crops it)
     const Size& getWinSize() const { return _winSizeInPoints; }
     void setWinSize(const Size& size) { _winSizeInPoints = size; }
     Size getWinSizeInPixels() const {
         return Size(_winSizeInPoints.width * _contentScaleFactor,
                     _winSizeInPoints.height * _contentScaleFactor);
     }
-    Size getVisibleSize() const { return _winSizeInPoints; }
-    Vec2 getVisibleOrigin() const { return Vec2::ZERO; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
     float getContentScaleFactor() const { return _contentScaleFactor; }
     void setContentScaleFactor(float scale) {
         if (scale > 0) _contentScaleFactor = scale;
@@ -133,7 +134,11 @@ public:
     const Color4F& getClearColor() const { return _clearColor; }
     void setProjection(Projection projection);
     Projection getProjection() const { return _projection; }
-    void setViewport() {}
+    // Counts the changes of projection kind or window size: cameras made from the director's
+    // projection follow them.
+    unsigned getProjectionVersion() const { return _projectionVersion; }
+    // Sets the GL viewport over the window size in points, through the view.
+    void setViewport();
     void setDefaultValues();
     void setGLDefaultValues() {
         setAlphaBlending(true);
@@ -161,6 +166,8 @@ private:
     void drawFrame();
     // Sets the viewport over the view and clears it with the clear colour.
     void beginGLFrame();
+    // Draws the frame rate, draw calls and vertices of the last frame at the visible origin.
+    void showStats();
     std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) {
         return _matrixStacks[static_cast<unsigned>(type) % 3];
     }
@@ -196,6 +203,11 @@ private:
     bool _depthTest = false;
     Color4F _clearColor{0, 0, 0, 1};
     Projection _projection = Projection::DEFAULT;
+    unsigned _projectionVersion = 0;
+    Size _projectedSize;  // the window size of the last projection set
+    // The statistics labels (held; made when first shown) and the last frame's counts.
+    Node* _statsLabels[3] = {nullptr, nullptr, nullptr};
+    unsigned int _lastDrawnBatches = 0, _lastDrawnVertices = 0;
     std::vector<Mat4> _matrixStacks[3];
 };
 

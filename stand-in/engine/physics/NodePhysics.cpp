@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Node.h"
+#include "2d/Camera.h"
 #include "2d/Scene.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
@@ -54,6 +55,8 @@ Scene::~Scene() {
     // The world goes first: it lets go of its bodies, which the nodes below may still hold.
     delete _physicsWorld;
     _physicsWorld = nullptr;
+    forgetCameras();
+    if (_defaultCamera) _defaultCamera->release();
 }
 
 void Scene::stepPhysics(float delta) {

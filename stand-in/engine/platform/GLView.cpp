@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <new>
 
+#include <GL/glew.h>
+
+#include <cmath>
+
+#include "base/Director.h"
 #include "base/Touch.h"
 
 namespace cocos2d {
@@ -59,55 +64,66 @@ GLContextAttrs GLView::getGLContextAttrs() { return g_contextAttrs; }
 
 void GLView::setFrameSize(float width, float height) {
     _frameSize = Size(width, height);
-    _viewPortRect = Rect(0, 0, width, height);
+    if (_resolutionPolicy == ResolutionPolicy::UNKNOWN) {
+        _designResolutionSize = _frameSize;
+        _viewPortRect = Rect(0, 0, width, height);
+        _scaleX = _scaleY = 1.0f;
+    }
     updateDesignResolutionSize();
     resizeWindowToFrame();
 }
 
 void GLView::setDesignResolutionSize(float width, float height, int policy) {
-    if (width <= 0 || height <= 0 || policy < 0 ||
+    if (!(width > 0) || !(height > 0) || policy < 0 ||
         policy >= static_cast<int>(ResolutionPolicy::UNKNOWN))
         return;
-    _designResolutionSize = Size(width, height);
+    _designRequest = Size(width, height);
     _resolutionPolicy = static_cast<ResolutionPolicy>(policy);
     updateDesignResolutionSize();
 }
 
 void GLView::updateDesignResolutionSize() {
-    if (_frameSize.width <= 0 || _frameSize.height <= 0 || _designResolutionSize.width <= 0 ||
-        _designResolutionSize.height <= 0 || _resolutionPolicy == ResolutionPolicy::UNKNOWN) {
-        return;
+    if (_frameSize.width > 0 && _frameSize.height > 0 && _designRequest.width > 0 &&
+        _designRequest.height > 0 && _resolutionPolicy != ResolutionPolicy::UNKNOWN) {
+        _designResolutionSize = _designRequest;
+        _scaleX = _frameSize.width / _designResolutionSize.width;
+        _scaleY = _frameSize.height / _designResolutionSize.height;
+        switch (_resolutionPolicy) {
+            case ResolutionPolicy::NO_BORDER:
+                _scaleX = _scaleY = std::max(_scaleX, _scaleY);
+                break;
+            case ResolutionPolicy::SHOW_ALL:
+                _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+                break;
+            case ResolutionPolicy::FIXED_HEIGHT:
+                _scaleX = _scaleY;
+                _designResolutionSize.width = std::ceil(_frameSize.width / _scaleX);
+                break;
+            case ResolutionPolicy::FIXED_WIDTH:
+                _scaleY = _scaleX;
+                _designResolutionSize.height = std::ceil(_frameSize.height / _scaleY);
+                break;
+            default:
+                break;
+        }
+        const float w = _designResolutionSize.width * _scaleX;
+        const float h = _designResolutionSize.height * _scaleY;
+        _viewPortRect = Rect((_frameSize.width - w) / 2, (_frameSize.height - h) / 2, w, h);
     }
-    _scaleX = _frameSize.width / _designResolutionSize.width;
-    _scaleY = _frameSize.height / _designResolutionSize.height;
-    switch (_resolutionPolicy) {
-        case ResolutionPolicy::NO_BORDER:
-            _scaleX = _scaleY = std::max(_scaleX, _scaleY);
-            break;
-        case ResolutionPolicy::SHOW_ALL:
-            _scaleX = _scaleY = std::min(_scaleX, _scaleY);
-            break;
-        case ResolutionPolicy::FIXED_HEIGHT:
-            _scaleX = _scaleY;
-            _designResolutionSize.width = _frameSize.width / _scaleX;
-            break;
-        case ResolutionPolicy::FIXED_WIDTH:
-            _scaleY = _scaleX;
-            _designResolutionSize.height = _frameSize.height / _scaleY;
-            break;
-        default:
-            break;
+    // The director draws over the design area of its own view.
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == this && _designResolutionSize.width > 0 &&
+        _designResolutionSize.height > 0) {
+        director->setWinSize(_designResolutionSize);
+        director->setGLDefaultValues();
     }
-    const float w = _designResolutionSize.width * _scaleX;
-    const float h = _designResolutionSize.height * _scaleY;
-    _viewPortRect = Rect((_frameSize.width - w) / 2, (_frameSize.height - h) / 2, w, h);
 }
 
 Size GLView::getVisibleSize() const {
     if (_resolutionPolicy == ResolutionPolicy::NO_BORDER) {
         return Size(_frameSize.width / _scaleX, _frameSize.height / _scaleY);
     }
-    return _designResolutionSize.width > 0 ? _designResolutionSize : _frameSize;
+    return _designResolutionSize;
 }
 
 Vec2 GLView::getVisibleOrigin() const {
@@ -124,13 +140,42 @@ bool GLView::setContentScaleFactor(float factor) {
     return true;
 }
 
+float GLView::getFramePixelFactor() const {
+    if (_glContext && _glContext->window() && _frameZoomFactor > 0) return _frameZoomFactor;
+    return 1.0f;
+}
+
+Rect GLView::frameToDrawable(const Rect& r) const {
+    const float f = getFramePixelFactor();
+    return Rect(r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f);
+}
+
+namespace {
+GLint pixel(float v) { return static_cast<GLint>(std::lround(v)); }
+}  // namespace
+
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {
-    _viewPortRect = Rect(x * _scaleX, y * _scaleY, w * _scaleX, h * _scaleY);
+    if (!HeadlessGLContext::isAnyCurrent()) return;
+    const Rect r =
+        frameToDrawable(Rect(x * _scaleX + _viewPortRect.origin.x,
+                             y * _scaleY + _viewPortRect.origin.y, w * _scaleX, h * _scaleY));
+    glViewport(pixel(r.origin.x), pixel(r.origin.y), pixel(r.size.width), pixel(r.size.height));
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
     _scissorEnabled = true;
-    _scissorRect = Rect(x, y, w, h);
+    _scissorRect = Rect(x * _scaleX + _viewPortRect.origin.x, y * _scaleY + _viewPortRect.origin.y,
+                        w * _scaleX, h * _scaleY);
+    if (!HeadlessGLContext::isAnyCurrent()) return;
+    const Rect r = frameToDrawable(_scissorRect);
+    glScissor(pixel(r.origin.x), pixel(r.origin.y), pixel(r.size.width), pixel(r.size.height));
+}
+
+Rect GLView::getScissorRect() const {
+    const float sx = _scaleX != 0 ? _scaleX : 1.0f, sy = _scaleY != 0 ? _scaleY : 1.0f;
+    return Rect((_scissorRect.origin.x - _viewPortRect.origin.x) / sx,
+                (_scissorRect.origin.y - _viewPortRect.origin.y) / sy, _scissorRect.size.width / sx,
+                _scissorRect.size.height / sy);
 }
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect,

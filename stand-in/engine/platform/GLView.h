@@ -67,6 +67,11 @@ public:
     float getFrameZoomFactor() const { return _frameZoomFactor; }
 
     // An unknown policy number, or a size with a zero side, leaves the design resolution alone.
+    // The policy gives the scale from design points to frame pixels and the viewport (the design
+    // area on the frame, centred: SHOW_ALL letterboxes it, NO_BORDER crops it); FIXED_HEIGHT and
+    // FIXED_WIDTH widen or heighten the design area to the frame's shape. A later frame size is
+    // fitted with the same request. The director's view also gives the director its window size
+    // (the design size) and its projection. Until a policy is set the design size is the frame.
     void setDesignResolutionSize(float width, float height, int policy);
     const Size& getDesignResolutionSize() const { return _designResolutionSize; }
     int getResolutionPolicy() const { return static_cast<int>(_resolutionPolicy); }
@@ -82,11 +87,20 @@ public:
     int getRetinaFactor() const { return 1; }
     bool isRetinaDisplay() const { return false; }
 
+    // Sets the GL viewport over a rectangle of design points (the viewport rectangle stays the
+    // design area).
     void setViewPortInPoints(float x, float y, float w, float h);
+    // The design area in frame pixels (origin bottom left).
     const Rect& getViewPortRect() const { return _viewPortRect; }
+    // Sets the GL scissor box over a rectangle of design points; getScissorRect answers it in
+    // design points.
     void setScissorInPoints(float x, float y, float w, float h);
     bool isScissorEnabled() const { return _scissorEnabled; }
-    Rect getScissorRect() const { return _scissorRect; }
+    Rect getScissorRect() const;
+    // Drawable pixels per frame pixel: the zoom for a desktop window, 1 headless.
+    float getFramePixelFactor() const;
+    // A rectangle of frame pixels in drawable pixels.
+    Rect frameToDrawable(const Rect& frameRect) const;
 
     void setCursorVisible(bool visible) { _cursorVisible = visible; }
     bool isCursorVisible() const { return _cursorVisible; }
@@ -129,9 +143,10 @@ protected:
     std::string _viewName;
     Size _frameSize;
     Size _designResolutionSize;
+    Size _designRequest;  // the design size as asked for (FIXED_* policies widen the other)
     ResolutionPolicy _resolutionPolicy = ResolutionPolicy::UNKNOWN;
     Rect _viewPortRect;
-    Rect _scissorRect;
+    Rect _scissorRect;  // frame pixels
     float _frameZoomFactor = 1.0f;
     float _contentScaleFactor = 1.0f;
     float _scaleX = 1.0f;

@@ -110,7 +110,10 @@ TEST_F(ServiceRows, SceneSchedulerRenderTexture) {
          "cc.ParallaxNode:addChild has wrong number of arguments: 1, was expecting 4 \n"},
         {"protected child names 3", "cc.ProtectedNode:create():addProtectedChild()",
          "cc.ProtectedNode:addProtectedChild has wrong number of arguments: 0, was expecting 3 \n"},
-        {"scene default camera", "return cc.Scene:create():getDefaultCamera()", "nil"},
+        {"scene default camera",
+         "local s = cc.Scene:create(); local c = s:getDefaultCamera();"
+         " return tolua.type(c) .. ' ' .. tostring(c:getParent() == s)",
+         "cc.Camera true"},
         {"spot light direction",
          "local l = cc.SpotLight:create({x=1,y=0,z=0}, {x=0,y=0,z=0}, {r=1,g=2,b=3}, 1, 2, 3);"
          " l:setDirection({x = 0, y = 1, z = 0}); return l:getDirection().y",
@@ -419,6 +422,20 @@ TEST_F(ServiceRows, CamerasLightsClippingAtlasComponent) {
          "cc.Director:getInstance():getZEye()) < 1e-2",
          "true"},
         {"no default camera without a scene", "return cc.Camera:getDefaultCamera()", "nil"},
+        {"orbit clone and reverse",
+         "local o = cc.OrbitCamera:create(2, 1, 0, 0, 90, 0, 0); local c, r = o:clone(), "
+         "o:reverse();"
+         " return tolua.type(c) .. ' ' .. c:getDuration() .. ' ' .. r:getDuration()",
+         "cc.OrbitCamera 2 2"},
+        {"visible area under NO_BORDER",
+         "local v = cc.GLViewImpl:createWithRect('v', {x = 0, y = 0, width = 960, height = 640});"
+         " local d = cc.Director:getInstance(); d:setOpenGLView(v);"
+         " v:setDesignResolutionSize(480, 240, 1);"
+         " local w, s, o = d:getWinSize(), d:getVisibleSize(), d:getVisibleOrigin();"
+         " return w.width .. 'x' .. w.height .. ' ' .. s.width .. 'x' .. s.height .. ' ' .. o.x .. "
+         "','"
+         " .. o.y",
+         "480x240 360x240 60,0"},
         {"component owner", "local c = cc.Component:create(); return c:getOwner()", "nil"},
         {"component name", "local c = cc.Component:create(); c:setName('ai'); return c:getName()",
          "ai"},

@@ -42,7 +42,8 @@ local at = {
     end
     check(rose and peak >= 4 and peak <= 6, "the finite count rose to about five: " .. table.concat(counts, ","))
     check(counts[#counts] == 0, "the finite count fell to zero: " .. table.concat(counts, ","))
-    check(not finiteInScene() and scene:getChildrenCount() == 2, "the finished emitter removed itself")
+    -- Left: the scene's default camera and the endless emitter.
+    check(not finiteInScene() and scene:getChildrenCount() == 3, "the finished emitter removed itself")
     check(forever:getParticleCount() == 5 and forever:isFull() and forever:isActive(), "the endless emitter stays full")
     check(stopped:getParticleCount() == 0, "a stopped emitter emits nothing")
     stopped:resetSystem()

@@ -15,7 +15,16 @@ local W, H = 960, 640
 local eased = math.sqrt(0.5)  -- an ease-out of rate 2 half-way through
 
 local function at(node, x, y) return t.near(node:getPositionX(), x, EPS) and t.near(node:getPositionY(), y, EPS) end
-local function child(tr, i) return tr:getChildren()[i or 1] end
+-- The i-th child of a transition after its default camera.
+local function child(tr, i)
+  local n = 0
+  for _, c in ipairs(tr:getChildren()) do
+    if tolua.type(c) ~= "cc.Camera" then
+      n = n + 1
+      if n == (i or 1) then return c end
+    end
+  end
+end
 local function gridOf(tr) local c = child(tr); return c and c.getGrid and c:getGrid() end
 local function gridIs(tr, kind, w, h)
   local g = gridOf(tr)

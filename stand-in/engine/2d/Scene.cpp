@@ -1,0 +1,92 @@
+#include "2d/Scene.h"
+
+#include <algorithm>
+
+#include "2d/Camera.h"
+#include "base/Director.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+
+#include <GL/glew.h>
+
+namespace cocos2d {
+
+Scene::Scene() {
+    _defaultCamera = Camera::create();
+    _projectionVersion = Director::getInstance()->getProjectionVersion();
+    // Held by the scene too: a script that removes all children still draws through it.
+    if (_defaultCamera) {
+        _defaultCamera->retain();
+        addChild(_defaultCamera);
+    }
+}
+
+Camera* Scene::getDefaultCamera() const {
+    const unsigned version = Director::getInstance()->getProjectionVersion();
+    if (_defaultCamera && version != _projectionVersion) {
+        _projectionVersion = version;
+        _defaultCamera->initDefault();
+    }
+    return _defaultCamera;
+}
+
+void Scene::forgetCameras() {
+    for (Camera* camera : _cameras) camera->_scene = nullptr;
+    _cameras.clear();
+}
+
+void Scene::addCamera(Camera* camera) {
+    if (!camera || std::find(_cameras.begin(), _cameras.end(), camera) != _cameras.end()) return;
+    _cameras.push_back(camera);
+}
+
+void Scene::removeCamera(Camera* camera) {
+    _cameras.erase(std::remove(_cameras.begin(), _cameras.end(), camera), _cameras.end());
+}
+
+const std::vector<Camera*>& Scene::getCameras() {
+    // Depths may have changed since the last frame: sort every time, stably.
+    std::stable_sort(_cameras.begin(), _cameras.end(), [](const Camera* a, const Camera* b) {
+        return a->getDepth() < b->getDepth();
+    });
+    return _cameras;
+}
+
+void Scene::render(Renderer* renderer) {
+    if (!renderer) return;
+    ++_renders;
+    getDefaultCamera();  // brought up to the director's projection
+    Director* director = Director::getInstance();
+    std::vector<Camera*> cameras = getCameras();
+    // The default camera draws even when it is not running in the scene (a scene drawn before it
+    // runs, or one whose children were all removed).
+    if (_defaultCamera &&
+        std::find(cameras.begin(), cameras.end(), _defaultCamera) == cameras.end()) {
+        cameras.push_back(_defaultCamera);
+        std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+            return a->getDepth() < b->getDepth();
+        });
+    }
+    // Held while drawing: a draw handler may remove them.
+    for (Camera* camera : cameras) camera->retain();
+    const Mat4 transform = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    const bool gl = HeadlessGLContext::isAnyCurrent();
+    bool first = true;
+    for (Camera* camera : cameras) {
+        if (!camera->isVisible()) continue;
+        // With depth testing on, each later camera draws over what the earlier ones drew.
+        if (gl && !first && glIsEnabled(GL_DEPTH_TEST)) glClear(GL_DEPTH_BUFFER_BIT);
+        first = false;
+        Camera::setVisitingCamera(camera);
+        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
+                             camera->getViewProjectionMatrix());
+        visit(renderer, transform, 0);
+        renderer->render();
+        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    }
+    Camera::setVisitingCamera(nullptr);
+    for (Camera* camera : cameras) camera->release();
+}
+
+}  // namespace cocos2d
