@@ -10,6 +10,7 @@
 
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/JsonParse.h"
 #include "base/Log.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
@@ -388,8 +389,7 @@ void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
     }
     rapidjson::Document payload;
     const std::string text = appEvent->getPayload();
-    payload.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (payload.HasParseError() || !payload.IsObject()) {
+    if (!cocos2d::parseJson(payload, text, "an application event") || !payload.IsObject()) {
         return;
     }
     auto name = payload.FindMember("name");
