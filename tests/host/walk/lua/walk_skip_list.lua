@@ -12,8 +12,4 @@ return {
   ["HTTPRequest:start"] = "starts a transfer to the request's URL",
   ["Network:createHTTPRequest"] = "makes and starts a transfer to the URL given",
   ["cc.XMLHttpRequest:send"] = "starts a transfer to the URL the request was opened with",
-  -- They keep objects alive for good by design, which the leak checker would report.
-  [":retain"] = "a retain without its release keeps the object for the rest of the run",
-  ["tolua.takeownership"] = "an engine object given to Lua without a collector is kept, not freed (logged)",
-  ["tolua.releaseownership"] = "an object Lua gives up belongs to no one afterwards and is never freed",
 }
