@@ -12,7 +12,6 @@
 #include "host/loader/ModuleLoader.h"
 #include "host/stack/lua_print.h"
 #include "host/tolua/lua_type_tables.h"
-#include "host/tolua/script_release_all.h"
 #include "host/tolua/tolua_runtime.h"
 #include "host/tolua/toluafix.h"
 #include "platform/FileUtils.h"
@@ -108,7 +107,6 @@ LuaStack* LuaStack::createForState(lua_State* L) {
 LuaStack::~LuaStack() {
     clearScriptKeyAndTag();
     if (_state && _ownsState) {
-        tolua_script_release_all(_state);
         lua_close(_state);
     }
     _state = nullptr;

@@ -1,11 +1,8 @@
 #include "host/tolua/script_references.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 #include "base/Ref.h"
-#include "host/tolua/script_release_all.h"
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/toluafix.h"
 
@@ -120,23 +117,4 @@ void tolua_script_forget(lua_State* L, void* object) {
     lua_pushnil(L);
     lua_rawset(L, -3);
     lua_pop(L, 1);
-}
-
-void tolua_script_release_all(lua_State* L) {
-    // Listed first: each release may destroy its object, which edits the table being read.
-    std::vector<std::pair<cocos2d::Ref*, int>> held;
-    push_runtime_table(L, kScriptRefs);
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        while (lua_next(L, -2)) {
-            if (lua_islightuserdata(L, -2) && lua_isnumber(L, -1) && lua_tointeger(L, -1) > 0)
-                held.emplace_back(static_cast<cocos2d::Ref*>(lua_touserdata(L, -2)),
-                                  static_cast<int>(lua_tointeger(L, -1)));
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-    for (const auto& [object, count] : held) tolua_script_forget(L, object);
-    for (const auto& [object, count] : held)
-        for (int i = 0; i < count; ++i) object->release();
 }

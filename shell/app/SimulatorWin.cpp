@@ -10,7 +10,6 @@
 
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
-#include "base/JsonParse.h"
 #include "base/Log.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
@@ -389,7 +388,8 @@ void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
     }
     rapidjson::Document payload;
     const std::string text = appEvent->getPayload();
-    if (!cocos2d::parseJson(payload, text, "an application event") || !payload.IsObject()) {
+    payload.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (payload.HasParseError() || !payload.IsObject()) {
         return;
     }
     auto name = payload.FindMember("name");

@@ -2,12 +2,13 @@
 
 #include <rapidjson/error/en.h>
 
-#include "base/JsonParse.h"
 #include "base/Log.h"
 
 bool parseJsonText(rapidjson::Document& document, const std::string& text,
                    const char* failureFormat, const std::string& fileName) {
-    if (!cocos2d::parseJson(document, text, fileName)) {
+    // Iterative: how deep the file nests costs heap, never stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (document.HasParseError()) {
         cocos2d::log(failureFormat, fileName.c_str(),
                      rapidjson::GetParseError_En(document.GetParseError()));
         return false;

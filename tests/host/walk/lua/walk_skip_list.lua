@@ -12,4 +12,6 @@ return {
   ["HTTPRequest:start"] = "starts a transfer to the request's URL",
   ["Network:createHTTPRequest"] = "makes and starts a transfer to the URL given",
   ["cc.XMLHttpRequest:send"] = "starts a transfer to the URL the request was opened with",
+  -- It keeps objects alive for good by design, which the leak checker would report.
+  [":retain"] = "a retain without its release keeps the object for the rest of the run",
 }
