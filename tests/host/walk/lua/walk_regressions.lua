@@ -28,6 +28,14 @@ t.run({
       parent:release()
     end
   end },
+  { "a stepper repeating through a frame of any length steps a bounded number of times", function()
+    local stepper = cc.ControlStepper:create(cc.Sprite:create(), cc.Sprite:create())
+    stepper:setMaximumValue(1e9)
+    stepper:startAutorepeat()
+    for _, dt in ipairs({ 1e300, 0 / 0, -math.huge, math.huge, 0.35 }) do stepper:update(dt) end
+    assert(stepper:getValue() <= 2000 + 3, "value " .. stepper:getValue())
+    stepper:stopAutorepeat()
+  end },
   { "a progress timer keeps a kind outside its two as given", function()
     local timer = cc.ProgressTimer:create(cc.Sprite:create())
     for _, c in ipairs({ { 7, 7 }, { -3, -3 }, { 2 ^ 31, -2 ^ 31 }, { 0 / 0, -2 ^ 31 } }) do
