@@ -12,7 +12,7 @@ packages=(
   rapidjson-dev libglew-dev libstb-dev libpng-dev libtinyxml2-dev
   libegl-dev libegl-mesa0 libgl1-mesa-dri
   libwebsockets-dev libchipmunk-dev fonts-dejavu-core libfreetype-dev libfontconfig-dev
-  libmpg123-dev libopenal-dev
+  libmpg123-dev libvorbis-dev libopenal-dev
   libglfw3-dev xvfb xdotool
 )
 

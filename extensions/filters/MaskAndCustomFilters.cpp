@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "base/JsonParse.h"
 #include "2d/RenderTexture.h"
 #include "base/Director.h"
 #include "extensions/filters/FilterShaders.h"
@@ -120,8 +121,7 @@ CustomFilter* CustomFilter::create(const std::string& json) {
 
 void CustomFilter::setParameter(const std::string& json) {
     rapidjson::Document parsed;
-    parsed.Parse(json.c_str(), json.size());
-    if (parsed.HasParseError() || !parsed.IsObject()) return;
+    if (!cocos2d::parseJson(parsed, json, "a custom filter") || !parsed.IsObject()) return;
     _parameters.Swap(parsed);
     for (auto it = _parameters.MemberBegin(); it != _parameters.MemberEnd(); ++it) {
         if (!it->value.IsString()) continue;

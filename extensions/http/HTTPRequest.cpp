@@ -101,6 +101,12 @@ bool HTTPRequest::setupTransfer(const char* url, int method) {
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, kDefaultTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        // HTTP and HTTPS only, for the request and its redirects, at most 10 of them; the
+        // response is kept up to its cap.
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMostBodyBytes));
         // Peer and host verification stay at libcurl's defaults: on.
         if (method == kCCHTTPRequestMethodPOST) {
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
@@ -371,7 +377,10 @@ void HTTPRequest::performTransfer() {
     _form = nullptr;
     curl_slist_free_all(headers);
     _errorCode = result;
-    _errorMessage = result != CURLE_OK ? curl_easy_strerror(result) : "";
+    _errorMessage = result == CURLE_OK ? ""
+                    : result == CURLE_WRITE_ERROR || result == CURLE_FILESIZE_EXCEEDED
+                        ? "response larger than " + std::to_string(kMostBodyBytes) + " bytes"
+                        : curl_easy_strerror(result);
 
     // A cancel that came first stays. The worker state is the last thing the worker touches: once
     // the main thread sees it, it may free the request.
@@ -386,6 +395,7 @@ std::size_t HTTPRequest::onWrite(char* data, std::size_t size, std::size_t count
     auto* request = static_cast<HTTPRequest*>(self);
     const std::size_t bytes = size * count;
     const std::size_t needed = request->_bodyLength + bytes + 1;
+    if (needed > kMostBodyBytes + 1) return 0;  // past the cap: a write error ends the transfer
     if (needed > request->_bodyCapacity) {
         const std::size_t steps =
             (needed - request->_bodyCapacity + kBodyGrowthStep - 1) / kBodyGrowthStep;

@@ -50,6 +50,8 @@ class HTTPRequest : public Ref {
 public:
     // The body buffer grows in steps of this many bytes.
     static constexpr std::size_t kBodyGrowthStep = 32768;
+    // The largest response body kept; a longer one fails the request.
+    static constexpr std::size_t kMostBodyBytes = std::size_t{256} << 20;
     // The Lua type scripts see requests under.
     static constexpr const char* kLuaType = "HTTPRequest";
 

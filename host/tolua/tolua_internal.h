@@ -34,6 +34,9 @@ inline constexpr char kGcEvent[] = "tolua_gc_event";
 inline constexpr char kCommonClass[] = "tolua_commonclass";
 // Engine object address -> number of references that scripts hold on it.
 inline constexpr char kScriptRefs[] = "tolua_script_refs";
+// Address -> true for the objects other than engine objects that Lua ever owned (made by its
+// constructors, or pushed as Lua-owned): only those may be taken back by tolua.takeownership.
+inline constexpr char kLuaMade[] = "tolua_lua_made";
 inline constexpr char kIndexEvent[] = "tolua_index_event";
 inline constexpr char kPeers[] = "tolua_peers";
 

@@ -421,6 +421,13 @@ int tolua_gc_event(lua_State* L) {
             lua_pushcfunction(L, collector ? collector : tolua_free_collector);
             lua_pushvalue(L, 1);
             lua_call(L, 1, 0);
+            if (collector) {  // the address is free for another object
+                push_runtime_table(L, kLuaMade);
+                lua_pushlightuserdata(L, object);
+                lua_pushnil(L);
+                lua_rawset(L, -3);
+                lua_pop(L, 1);
+            }
         }
     }
     return 0;

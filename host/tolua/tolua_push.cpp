@@ -158,6 +158,11 @@ int tolua_mark_owned(lua_State* L, int index) {
         lua_pushlightuserdata(L, object);
         lua_pushvalue(L, -3);
         lua_rawset(L, -3);
+        push_runtime_table(L, kLuaMade);
+        lua_pushlightuserdata(L, object);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
     }
     lua_pop(L, 2);
     if (!owned) {

@@ -146,6 +146,8 @@ void tolua_install_runtime(lua_State* L) {
     set_runtime_entry(L, kGc);
     lua_newtable(L);
     set_runtime_entry(L, kScriptRefs);
+    lua_newtable(L);
+    set_runtime_entry(L, kLuaMade);
 
     push_runtime_table(L, kGc);
     push_runtime_table(L, kSuper);

@@ -2,6 +2,7 @@
 
 #include "host/tolua/tolua_script_table.h"
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -27,16 +28,49 @@ int script_type(lua_State* L) {
     return 1;
 }
 
+// The engine object in the box at index (a live box of a type derived from "cc.Ref"), else null.
+cocos2d::Ref* engine_object_of(lua_State* L, int index) {
+    void* object = box_pointer(L, index);
+    return object && tolua_is_object_of(L, index, "cc.Ref") ? static_cast<cocos2d::Ref*>(object)
+                                                            : nullptr;
+}
+
+// True when Lua made the object at that address (or was handed it as its owner).
+bool lua_made(lua_State* L, void* object) {
+    push_runtime_table(L, kLuaMade);
+    rawget_pointer(L, -1, object);
+    const bool made = lua_toboolean(L, -1);
+    lua_pop(L, 2);
+    return made;
+}
+
+// An engine object that Lua takes is owned through a reference of its box, given back when the
+// box is collected: the object is never deleted while the scene graph or anything else holds it.
+// Any other object is taken only when Lua made it: an object the engine made (a shared instance,
+// a member of another object) is not Lua's to delete.
 int script_takeownership(lua_State* L) {
     bool taken = false;
     if (is_box(L, 1)) {
         lua_gc(L, LUA_GCCOLLECT, 0);
-        taken = tolua_mark_owned(L, 1) != 0;
+        void* object = box_pointer(L, 1);
+        cocos2d::Ref* engineObject = engine_object_of(L, 1);
+        if (object && !engineObject && !lua_made(L, object)) {
+            std::fprintf(
+                stderr,
+                "[LUA ERROR] tolua.takeownership: '%s' at %p was not made by Lua; not taken\n",
+                tolua_value_type_name(L, 1), object);
+            lua_pop(L, 1);
+        } else {
+            taken = tolua_mark_owned(L, 1) != 0;
+            if (taken && engineObject) tolua_script_retain(L, engineObject);
+        }
     }
     lua_pushboolean(L, taken);
     return 1;
 }
 
+// An engine object that Lua gives up gets its box rooted again, as any engine object's box is,
+// and gives back the box's reference: it lives on through whoever else holds it.
 int script_releaseownership(lua_State* L) {
     bool released = false;
     if (is_box(L, 1)) {
@@ -46,10 +80,16 @@ int script_releaseownership(lua_State* L) {
         const int gc = lua_gettop(L);
         rawget_pointer(L, gc, object);
         if (object && lua_getmetatable(L, 1) && lua_rawequal(L, -1, -2)) {
+            cocos2d::Ref* engineObject = engine_object_of(L, 1);
             lua_pushlightuserdata(L, object);
             lua_pushnil(L);
             lua_rawset(L, gc);
             released = true;
+            if (engineObject && tolua_script_references(L, engineObject) > 0) {
+                lua_pushvalue(L, 1);
+                tolua_root_add(L, object);
+                tolua_script_release(L, engineObject);
+            }
         }
         lua_settop(L, gc - 1);
     }

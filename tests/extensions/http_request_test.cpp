@@ -184,6 +184,28 @@ TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
     }
 }
 
+TEST_F(HttpRequest, OnlyHttpAndHttpsAndAtMostTenRedirects) {
+    const std::string port = std::to_string(server.port());
+    const struct {
+        std::string url;
+        int code;  // CURLE_UNSUPPORTED_PROTOCOL, CURLE_TOO_MANY_REDIRECTS
+    } cases[] = {
+        {"file:///etc/hostname", 1},
+        {server.url("/to-file"), 1},
+        {"gopher://127.0.0.1:" + port + "/ok", 1},
+        {"dict://127.0.0.1:" + port + "/ok", 1},
+        {server.url("/loop"), 47},
+    };
+    for (const auto& c : cases) {
+        fetchAndWait(c.url);
+        EXPECT_EQ(run("assert(r.final == 'failed', r.final); assert(r.req:getErrorCode() == " +
+                      std::to_string(c.code) + ", r.req:getErrorCode())"),
+                  "")
+            << c.url;
+    }
+    EXPECT_EQ(server.hits("/loop"), 11);  // the request and its ten redirects
+}
+
 TEST_F(HttpRequest, CancelDuringATransferGivesOneCancelledAndNothingAfter) {
     ASSERT_EQ(run("r = fetch('" + server.url("/trickle") + "')"), "");
     ASSERT_TRUE(waitFor("r.dltotal and r.dltotal > 0"));

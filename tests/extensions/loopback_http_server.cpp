@@ -213,6 +213,7 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
     if (path == "/ok") return response("200 OK", "hello");
     if (path == "/missing") return response("404 Not Found", "no");
     if (path == "/redirect") return response("302 Found", "", "Location: /ok\r\n");
+    if (path == "/loop") return response("302 Found", "", "Location: /loop\r\n");
     if (path == "/to-file") return response("302 Found", "", "Location: file:///etc/hostname\r\n");
     std::string prefix, folder;
     {

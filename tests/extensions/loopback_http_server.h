@@ -7,7 +7,7 @@
 //   /zero      200 "ab\0cd"                /data.json 200 {"a":[1,2]} as JSON                /big
 //   200, 100,000 bytes of 'x' /stall     reads the request and never answers /trickle   announces
 //   1,000,000 bytes and sends one every 20 ms until the client goes away
-//   /to-file   302 to a file:// URL
+//   /to-file   302 to a file:// URL        /loop     302 to itself
 // With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok.
 // serveFolder adds paths under a prefix answered with the files of a folder (404 when missing);
 // with "?slow" after the name a file comes 32 bytes every 15 ms.

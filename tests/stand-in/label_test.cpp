@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,6 +265,25 @@ TEST(Label, LettersShowTheirGlyphsFromOneSharedAtlas) {
     EXPECT_EQ(FontAtlasCache::size(), atlases + 1);
     drain();                                         // the label goes and its atlas with it
     EXPECT_EQ(FontAtlasCache::size(), atlases - 2);  // 21 and 20 went too
+}
+
+// A bitmap-only face (a BDF file under a .ttf name, which FreeType opens) gives 1-bit glyphs whose
+// rows are narrower than their width in pixels: a 10x12 box, edges set, inside clear.
+TEST(Label, GlyphsOfABitmapOnlyFaceAreReadByTheirPixelMode) {
+    std::unique_ptr<FontFreeType> font(FontFreeType::create("fixtures/fonts/bitmap_only.ttf", 12));
+    ASSERT_TRUE(font);
+    const FontGlyph glyph = font->renderGlyph(U'A');
+    ASSERT_TRUE(glyph.found);
+    ASSERT_EQ(glyph.width, 10);
+    ASSERT_EQ(glyph.height, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool edge = y == 0 || y == 11 || x == 0 || x == 9;
+            ASSERT_EQ(glyph.bitmap[y * 10 + x], edge ? 255 : 0) << x << "," << y;
+        }
+    Label* label = Label::createWithTTF("AA", "fixtures/fonts/bitmap_only.ttf", 12);
+    ASSERT_TRUE(label);
+    EXPECT_NE(label->getLetter(1), nullptr);
 }
 
 // A bitmap font: a 64x64 page with "A" (10x12), "B" (8x12) and a kerning pair.

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Fuzzes every loader of outside input with clang's libFuzzer under ASan and UBSan, for a bounded
 # time each: script chunks (plain and enciphered), zips of chunks, TMX maps, property lists, user
-# defaults, and the project configuration with the language table. The property-list target also
-# decodes particle files' embedded images. Usage: loaders.sh
+# defaults, the project configuration with the language table, and the editor's JSON readers. The
+# property-list target also decodes particle files' embedded images. Usage: loaders.sh
 # SCRATCH_BUILD_ROOT. LOADERS_FUZZ_SECONDS sets the time per target (default 15), LOADERS_FUZZ_TARGETS
 # the targets to run (default all). Exits non-zero on a finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:?usage: loaders.sh SCRATCH_BUILD_ROOT}/loaders
 seconds=${LOADERS_FUZZ_SECONDS:-15}
-targets=${LOADERS_FUZZ_TARGETS:-"script_chunk chunk_zip tmx_map property_list user_default project_config"}
+targets=${LOADERS_FUZZ_TARGETS:-"script_chunk chunk_zip tmx_map property_list user_default project_config editor_json"}
 cxx=$(command -v clang++-14 || command -v clang++)
 launcher=$(command -v ccache || true)
 jobs=${LOADERS_FUZZ_JOBS:-$(nproc)}
@@ -23,6 +23,8 @@ flags=(-std=c++20 -g1 -O1 -fsanitize=address,undefined -fno-sanitize-recover=und
        -I"$root/stand-in/engine" -I"$root/stand-in/win32"
        $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets glfw3) -isystem /usr/include/chipmunk)
 engine_core=(stand-in/engine/{2d,base,math,physics,platform,renderer,standin})
+# The editor readers reach the rest of the engine (widgets, components with sound, the 3D nodes).
+[[ " $targets " == *" editor_json "* ]] && engine_core=(stand-in/engine)
 mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 host shell/settings shell/device -name '*.cpp' \
   -not -path 'host/luarun/*' -not -path 'host/startup/*' -not -name ScriptCipherSetting.cpp | sort)
 running=0
@@ -33,20 +35,24 @@ for source in "${sources[@]}"; do
 done
 while (( running > 0 )); do wait -n; running=$((running - 1)); done
 rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
-libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl glfw3) -lchipmunk
+libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl glfw3 libmpg123 vorbisfile openal libcrypto) -lchipmunk
       -ltinyxml2 -lstb -lz -lpthread)
 
 declare -A driver=(
   [script_chunk]=tests/host/fuzz/fuzz_script_chunk.cpp [chunk_zip]=tests/host/fuzz/fuzz_chunk_zip.cpp
   [tmx_map]=tests/stand-in/fuzz/fuzz_tmx_map.cpp [property_list]=tests/stand-in/fuzz/fuzz_property_list.cpp
-  [user_default]=tests/stand-in/fuzz/fuzz_user_default.cpp [project_config]=tests/shell/fuzz/fuzz_project_config.cpp)
+  [user_default]=tests/stand-in/fuzz/fuzz_user_default.cpp [project_config]=tests/shell/fuzz/fuzz_project_config.cpp
+  [editor_json]=tests/stand-in/fuzz/fuzz_editor_json.cpp)
 # Seeds: the fixtures and sample files of each kind.
 declare -A seeds=(
   [script_chunk]="sample/src/main.lua tests/shell/projects/failing/src/main.lua" [chunk_zip]=tests/host/loader/lua/chunks.zip
   [tmx_map]=tests/bindings/text/fixtures/field.tmx
   [property_list]="tests/bindings/text/fixtures/fire.plist tests/bindings/services/fixtures/sheet.plist tests/stand-in/fuzz/seeds/particle_embedded.plist"
   [user_default]=tests/stand-in/fuzz/seeds/UserDefault.xml
-  [project_config]="sample/config.json sample/lang tests/shell/projects/no-entry/config.json")
+  [project_config]="sample/config.json sample/lang tests/shell/projects/no-entry/config.json"
+  [editor_json]="tests/bindings/studio/fixtures/hero.json tests/bindings/studio/fixtures/scene.json
+    tests/bindings/studio/fixtures/attributes.json tests/bindings/studio/fixtures/readers/battle.json
+    tests/bindings/studio/fixtures/armature_cycle.json")
 declare -A dict=([script_chunk]=tests/host/fuzz/lua.dict)
 
 for target in $targets; do

@@ -146,6 +146,44 @@ FontFreeType::~FontFreeType() {
     if (_face) FT_Done_Face(faceOf(_face));
 }
 
+namespace {
+
+// Bytes one row of w pixels takes in a bitmap of the pixel mode; 0 for modes not read here.
+int rowBytes(unsigned char mode, int w) {
+    switch (mode) {
+        case FT_PIXEL_MODE_MONO:
+            return (w + 7) / 8;
+        case FT_PIXEL_MODE_GRAY2:
+            return (w + 3) / 4;
+        case FT_PIXEL_MODE_GRAY4:
+            return (w + 1) / 2;
+        case FT_PIXEL_MODE_GRAY:
+            return w;
+        case FT_PIXEL_MODE_BGRA:
+            return w * 4;
+        default:
+            return 0;
+    }
+}
+
+// The coverage (0 to 255) of pixel x of a row in the pixel mode.
+uint8_t coverage(unsigned char mode, const uint8_t* row, int x) {
+    switch (mode) {
+        case FT_PIXEL_MODE_MONO:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1 ? 255 : 0;
+        case FT_PIXEL_MODE_GRAY2:
+            return static_cast<uint8_t>(((row[x >> 2] >> (6 - 2 * (x & 3))) & 3) * 85);
+        case FT_PIXEL_MODE_GRAY4:
+            return static_cast<uint8_t>(((row[x >> 1] >> (4 - 4 * (x & 1))) & 15) * 17);
+        case FT_PIXEL_MODE_BGRA:
+            return row[x * 4 + 3];  // colour glyphs: their alpha
+        default:
+            return row[x];
+    }
+}
+
+}  // namespace
+
 FontGlyph FontFreeType::renderGlyph(char32_t ch) const {
     FontGlyph glyph;
     FT_Face face = faceOf(_face);
@@ -160,15 +198,19 @@ FontGlyph FontFreeType::renderGlyph(char32_t ch) const {
     glyph.advance = static_cast<int>(m.horiAdvance >> 6) + 2 * _outlineSize;
     const int w = static_cast<int>(bitmap.width);
     const int h = static_cast<int>(bitmap.rows);
-    if (w > 0 && h > 0) {
+    if (w > 0 && h > 0 && bitmap.buffer && rowBytes(bitmap.pixel_mode, w) > 0 &&
+        rowBytes(bitmap.pixel_mode, w) <= std::abs(bitmap.pitch)) {
         glyph.width = w + 2 * _outlineSize;
         glyph.height = h + 2 * _outlineSize;
         glyph.bitmap.assign(static_cast<size_t>(glyph.width) * glyph.height, 0);
+        // A negative pitch flows upward: the top row is the last one in memory.
+        const uint8_t* top = bitmap.buffer;
+        if (bitmap.pitch < 0) top -= static_cast<ptrdiff_t>(h - 1) * bitmap.pitch;
         for (int y = 0; y < h; ++y) {
-            const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-            std::copy(row, row + w,
-                      glyph.bitmap.begin() +
-                          static_cast<ptrdiff_t>((y + _outlineSize) * glyph.width + _outlineSize));
+            const uint8_t* row = top + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+            uint8_t* out = glyph.bitmap.data() +
+                           static_cast<ptrdiff_t>((y + _outlineSize) * glyph.width + _outlineSize);
+            for (int x = 0; x < w; ++x) out[x] = coverage(bitmap.pixel_mode, row, x);
         }
     }
     return glyph;

@@ -1,5 +1,6 @@
 #include "3d/Json3D.h"
 
+#include "base/JsonParse.h"
 #include "platform/FileUtils.h"
 
 namespace cocos2d::json3d {
@@ -9,8 +10,7 @@ bool readFile(const std::string& path, rapidjson::Document* doc) {
     const std::string full = files->fullPathForFilename(path);
     if (full.empty() || !files->isFileExist(full)) return false;
     const std::string content = files->getStringFromFile(full);
-    doc->Parse(content.c_str(), content.size());
-    return !doc->HasParseError() && doc->IsObject();
+    return parseJson(*doc, content, path) && doc->IsObject();
 }
 
 float number(const Value& object, const char* key, float fallback) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "base/JsonParse.h"
 #include "3d/Json3D.h"
 #include "3d/Sprite3D.h"
 
@@ -140,8 +141,7 @@ bool readAnimations(const Value& list, Data* out) {
 
 bool readJsonModel(const std::string& text, Data* out) {
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!parseJson(doc, text, "a JSON model") || !doc.IsObject()) return false;
     *out = Data();
     const char* lists[] = {"meshes", "bones", "animations"};
     for (const char* key : lists) {

@@ -1,16 +1,16 @@
 #include "audio/AudioDecoder.h"
 
 #include <mpg123.h>
-// The declarations only: the decoder itself is in the stb library.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace cocos2d::experimental {
 
@@ -95,25 +95,78 @@ bool decodeWav(const unsigned char* bytes, size_t size, PcmSound* out, std::stri
     return false;
 }
 
+// The file in memory as the Ogg reader's stream.
+struct OggMemory {
+    const unsigned char* bytes;
+    size_t size;
+    size_t at = 0;
+};
+
+size_t oggRead(void* into, size_t size, size_t count, void* source) {
+    auto* m = static_cast<OggMemory*>(source);
+    if (size == 0) return 0;
+    const size_t items = std::min(count, (m->size - m->at) / size);
+    std::memcpy(into, m->bytes + m->at, items * size);
+    m->at += items * size;
+    return items;
+}
+
+int oggSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<OggMemory*>(source);
+    const ogg_int64_t base = whence == SEEK_SET   ? 0
+                             : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
+                                                  : static_cast<ogg_int64_t>(m->size);
+    if (offset < -base || offset > static_cast<ogg_int64_t>(m->size) - base) return -1;
+    m->at = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+long oggTell(void* source) { return static_cast<long>(static_cast<OggMemory*>(source)->at); }
+
 bool decodeOgg(const unsigned char* bytes, size_t size, PcmSound* out, std::string* error) {
-    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
-        *error = "an Ogg file too large";
+    OggMemory memory{bytes, size};
+    const ov_callbacks callbacks{oggRead, oggSeek, nullptr, oggTell};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) != 0) {
+        *error = "an Ogg Vorbis stream that does not open";
         return false;
     }
-    int channels = 0, rate = 0;
-    short* decoded = nullptr;
-    const int frames =
-        stb_vorbis_decode_memory(bytes, static_cast<int>(size), &channels, &rate, &decoded);
-    std::unique_ptr<short, decltype(&std::free)> owner(decoded, &std::free);
-    if (frames < 0 || !decoded || channels < 1 || channels > 2 || rate <= 0) {
-        *error = frames < 0 ? "an Ogg Vorbis stream that does not decode"
-                            : "an Ogg Vorbis channel count or rate out of range";
+    std::unique_ptr<OggVorbis_File, decltype(&ov_clear)> owner(&file, &ov_clear);
+    const vorbis_info* info = ov_info(&file, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 ||
+        info->rate > 768000) {
+        *error = "an Ogg Vorbis channel count or rate out of range";
         return false;
     }
+    // One channel count and rate for the whole sound: a chained stream that changes them ends.
+    const int channels = info->channels;
+    const long rate = info->rate;
+    std::vector<int16_t> samples;
+    char buffer[8192];
+    int section = 0, first = -1;
+    while (samples.size() < kMaxDecodedFrames * static_cast<size_t>(channels)) {
+        const long got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;  // a gap in the stream: decoding goes on after it
+        if (got < 0) {
+            *error = "an Ogg Vorbis stream that does not decode";
+            return false;
+        }
+        if (first < 0) first = section;
+        if (section != first) {
+            const vorbis_info* next = ov_info(&file, section);
+            if (!next || next->channels != channels || next->rate != rate) break;
+        }
+        const size_t count = static_cast<size_t>(got) / sizeof(int16_t);
+        const size_t at = samples.size();
+        samples.resize(at + count);
+        std::memcpy(samples.data() + at, buffer, count * sizeof(int16_t));
+    }
+    const size_t frames = std::min(samples.size() / channels, kMaxDecodedFrames);
+    samples.resize(frames * channels);
     out->channels = channels;
-    out->sampleRate = rate;
-    const size_t kept = std::min(static_cast<size_t>(frames), kMaxDecodedFrames);
-    out->samples.assign(decoded, decoded + kept * static_cast<size_t>(channels));
+    out->sampleRate = static_cast<int>(rate);
+    out->samples = std::move(samples);
     return true;
 }
 

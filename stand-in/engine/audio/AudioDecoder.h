@@ -1,6 +1,6 @@
 #pragma once
 // Decodes a whole sound file into 16-bit PCM: WAV (PCM of 8, 16, 24 or 32 bits, or 32-bit float)
-// read directly, Ogg Vorbis through stb_vorbis, MP3 through libmpg123. The format is told by the
+// read directly, Ogg Vorbis through libvorbisfile, MP3 through libmpg123. The format is told by the
 // file's first bytes. Mono and stereo sounds are kept; others are refused.
 
 #include <cstddef>

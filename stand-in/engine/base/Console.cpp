@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -198,9 +199,34 @@ void Console::serve(int fd) {
     if (client && (closed || client->pending.size() > kMaxLine)) closeClient(fd);
 }
 
+namespace {
+
+// True for an HTTP request line ("POST /x HTTP/1.1") or a request header ("Host: ..."): what a
+// web page sends when it posts to the console's port. Such a peer is no developer's terminal.
+bool looks_like_http(const std::string& text) {
+    const auto first = text.find(' ');
+    const auto last = text.rfind(' ');
+    if (first != std::string::npos && last > first && text.compare(last + 1, 5, "HTTP/") == 0)
+        return true;
+    const auto colon = text.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string name = text.substr(0, colon);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* header : {"host", "origin", "content-type", "content-length", "user-agent",
+                               "accept", "referer", "connection"})
+        if (name == header) return true;
+    return false;
+}
+
+}  // namespace
+
 bool Console::runLine(int fd, const std::string& line) {
     const std::string text = trimmed(line);
     if (text.empty()) return true;
+    if (looks_like_http(text)) {
+        cocos2d::log("Console: closed a connection that sent an HTTP request");
+        return false;
+    }
     const auto space = text.find_first_of(" \t");
     const std::string name = text.substr(0, space);
     const std::string args = space == std::string::npos ? "" : trimmed(text.substr(space));

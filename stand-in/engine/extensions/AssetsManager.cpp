@@ -114,6 +114,11 @@ bool AssetsManager::fetch(const std::string& url, std::string* out, bool report)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     if (_connectionTimeout)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(_connectionTimeout));
+    // A server that stalls (less than a byte a second for the connection timeout, 30 s when none
+    // is set) ends the transfer instead of holding the frame for good.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(_connectionTimeout ? _connectionTimeout : 30));
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     return code == CURLE_OK;

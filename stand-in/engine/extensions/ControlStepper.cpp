@@ -1,6 +1,7 @@
 #include "extensions/ControlStepper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "2d/Label.h"
@@ -141,7 +142,15 @@ void ControlStepper::update(float delta) {
     Control::update(delta);
     RetainScope<ControlStepper> hold(this);  // a value handler may remove the stepper
     if (!_autorepeat) return;
-    for (_repeatTime += delta; _repeatTime >= 0.1f; _repeatTime -= 0.1f) step();
+    // One step per tenth of a second; a frame that long (or a time that is no number) steps at
+    // most 1000 times and starts the count again.
+    _repeatTime += delta;
+    if (std::isnan(_repeatTime) || _repeatTime == -INFINITY) _repeatTime = 0;
+    if (_repeatTime < 0.1f) return;
+    const float due = std::floor(_repeatTime / 0.1f);
+    const int steps = due < 1000.0f ? static_cast<int>(due) : 1000;
+    _repeatTime = due < 1000.0f ? _repeatTime - static_cast<float>(steps) * 0.1f : 0.0f;
+    for (int i = 0; i < steps; ++i) step();
 }
 
 bool ControlStepper::onTouchBegan(Touch* touch, Event*) {

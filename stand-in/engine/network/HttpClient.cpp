@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,15 @@ struct Result {
     std::string error;
 };
 
+// The largest response kept (header and body each), as the manifest downloader's files.
+constexpr size_t kMostResponseBytes = size_t{256} << 20;
+
 size_t append(char* data, size_t size, size_t count, void* out) {
     auto* bytes = static_cast<std::vector<char>*>(out);
-    bytes->insert(bytes->end(), data, data + size * count);
-    return size * count;
+    const size_t n = size * count;
+    if (bytes->size() + n > kMostResponseBytes) return 0;  // ends the transfer with a write error
+    bytes->insert(bytes->end(), data, data + n);
+    return n;
 }
 
 int progress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -68,6 +74,10 @@ Result perform(const Job& job, std::atomic<bool>* stopping) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    // HTTP and HTTPS only, for the request and every redirect.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMostResponseBytes));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.connectTimeout);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.readTimeout);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -101,7 +111,10 @@ Result perform(const Job& job, std::atomic<bool>* stopping) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.code);
         result.succeed = result.code != 0;
     } else {
-        result.error = error[0] != '\0' ? error : curl_easy_strerror(code);
+        result.error = code == CURLE_WRITE_ERROR || code == CURLE_FILESIZE_EXCEEDED
+                           ? "response larger than " + std::to_string(kMostResponseBytes) + " bytes"
+                       : error[0] != '\0' ? error
+                                          : curl_easy_strerror(code);
     }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);

@@ -1,5 +1,6 @@
 #include "scene-builder/CCBReader.h"
 
+#include "base/JsonParse.h"
 #include "2d/Label.h"
 #include "2d/Layer.h"
 #include "2d/Menu.h"
@@ -308,8 +309,9 @@ cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* fileName, cocos2d::R
 cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, cocos2d::Ref* owner,
                                                 const cocos2d::Size& parentSize) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str(), content.size());
-    const CCBJson* rootJson = doc.HasParseError() ? nullptr : ccbMember(doc, "root");
+    const CCBJson* rootJson = cocos2d::parseJson(doc, content, "a scene-builder document", true)
+                                  ? ccbMember(doc, "root")
+                                  : nullptr;
     if (!rootJson || !rootJson->IsObject()) {
         cocos2d::log("CCBReader: not a scene-builder document");
         return nullptr;

@@ -168,6 +168,27 @@ TEST_F(ServiceFunctions, ConsoleServesCommandsOnLoopbackOnly) {
     EXPECT_EQ(reply, "got hello there\n");
     ::close(client);
 
+    // A web page posting to the port: the request line closes the connection before any command
+    // in the body runs.
+    const int page = connect_local(port);
+    ASSERT_GE(page, 0);
+    const std::string post =
+        "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n\r\necho owned\n";
+    ASSERT_EQ(::send(page, post.data(), post.size(), 0), static_cast<ssize_t>(post.size()));
+    std::string answer;
+    bool closed = false;
+    for (int i = 0; i < 200 && !closed; ++i) {
+        frames(1);
+        char buffer[64];
+        const ssize_t n = ::recv(page, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) answer.append(buffer, static_cast<std::size_t>(n));
+        closed = n == 0;
+        if (n < 0) usleep(1000);
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(answer, "");
+    ::close(page);
+
     // A listening socket bound to every address is not taken over.
     cocos2d::Console other;
     const int wide = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -106,14 +106,20 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
         std::string package;
         std::string version;
         const char* expected;
+        const char* setup = "";
     } cases[] = {
         {"version file missing", server.url("/big"), server.url("/missing"), "e1"},
         {"nobody listens", server.url("/big"),
          "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/v", "e1"},
         {"package is no archive", server.url("/big"), server.url("/ok"), "e3"},
+        // Connected, then silent: the transfer ends after the timeout instead of never.
+        {"server stalls", server.url("/big"), server.url("/stall"), "e1",
+         "am:setConnectionTimeout(1) "},
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(run(managerScript(c.package, c.version, storage.string()) + "am:update()"), "")
+        ASSERT_EQ(
+            run(managerScript(c.package, c.version, storage.string()) + c.setup + "am:update()"),
+            "")
             << c.what;
         ASSERT_TRUE(waitFor("(events[#events] or ''):sub(1, 1) == 'e'")) << c.what;
         const std::string got = events();

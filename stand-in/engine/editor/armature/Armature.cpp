@@ -1,5 +1,10 @@
 #include "editor/armature/Armature.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/Log.h"
 #include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "editor/armature/ArmatureDataManager.h"
@@ -37,9 +42,26 @@ bool Armature::init(const std::string& name, Bone* parentBone) {
     return init(name);
 }
 
+namespace {
+
+// The names of the armatures being built, outermost first. A bone display that names one of them
+// would build it inside itself without end: such an armature is refused.
+std::vector<std::string>& armaturesBeingBuilt() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+}  // namespace
+
 // (Re)builds the armature: an animation of its own, and the bones of the skeleton held under the
 // name with the movements of the animation data of the same name.
 bool Armature::init(const std::string& name) {
+    std::vector<std::string>& building = armaturesBeingBuilt();
+    if (!name.empty() && std::find(building.begin(), building.end(), name) != building.end()) {
+        cocos2d::log("Armature: \"%s\" is shown inside itself through its bones' displays; refused",
+                     name.c_str());
+        return false;
+    }
     if (!cocos2d::Node::init()) return false;
     for (const auto& [boneName, bone] : _boneDic) {
         bone->attachToArmature(nullptr);
@@ -66,6 +88,10 @@ void Armature::buildFromData(const std::string& name) {
         _animation->setAnimationData(animation);
     ArmatureData* data = manager->getArmatureData(name);
     if (!data) return;
+    armaturesBeingBuilt().push_back(name);
+    struct Built {
+        ~Built() { armaturesBeingBuilt().pop_back(); }
+    } built;
     retain_into(_armatureData, data);
     _version = data->dataVersion;
     for (const auto& boneName : data->boneOrder) {

@@ -3,8 +3,10 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
+#include "base/JsonParse.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
 #include "base/Log.h"
@@ -145,7 +147,10 @@ AnimationData* read_animation(const JsonValue& v) {
                 frame->strEvent = json_text(f, "evt");
                 frame->strMovement = json_text(f, "mov");
                 frame->strSound = json_text(f, "sound");
-                next = frame->frameID + std::max(1, frame->duration);
+                // Summed wide: an index near the int limit plus its duration stays an int.
+                next = static_cast<int>(std::min<long long>(
+                    static_cast<long long>(frame->frameID) + std::max(1, frame->duration),
+                    std::numeric_limits<int>::max()));
                 boneMovement->addFrameData(frame);
             });
             movement->addMovementBoneData(boneMovement);
@@ -231,8 +236,7 @@ void ArmatureDataManager::addTextureData(const std::string& id, TextureData* dat
 bool ArmatureDataManager::readFile(const std::string& configFilePath) {
     const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(configFilePath);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (text.empty() || doc.HasParseError() || !doc.IsObject()) {
+    if (!cocos2d::parseJson(doc, text, configFilePath) || !doc.IsObject()) {
         cocos2d::log("ArmatureDataManager: cannot read armature file '%s'", configFilePath.c_str());
         return false;
     }

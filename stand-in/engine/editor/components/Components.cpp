@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "base/JsonParse.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
 #include "editor/armature/ArmatureDatas.h"
@@ -41,8 +42,7 @@ std::string ComAttribute::getString(const std::string& key, const std::string& d
 bool ComAttribute::parse(const std::string& jsonFile) {
     const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(jsonFile);
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (text.empty() || doc.HasParseError() || !doc.IsObject()) {
+    if (!cocos2d::parseJson(doc, text, jsonFile) || !doc.IsObject()) {
         cocos2d::log("ComAttribute: cannot read attributes file '%s'", jsonFile.c_str());
         return false;
     }

@@ -1,5 +1,6 @@
 #include "editor/loader/CSLoader.h"
 
+#include "base/JsonParse.h"
 #include "2d/Layer.h"
 #include "2d/Sprite.h"
 #include "base/Log.h"
@@ -287,9 +288,8 @@ Node* CSLoader::loadFile(const std::string& fileName, bool recordPath,
 
 Node* CSLoader::loadTree(const std::string& content, const ccNodeLoadCallback& callback) {
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str(),
-                                                                                  content.size());
-    const json::Value* tree = doc.HasParseError() ? nullptr : json::field(doc, "nodeTree");
+    const json::Value* tree =
+        parseJson(doc, content, "a scene", true) ? json::field(doc, "nodeTree") : nullptr;
     if (!tree || !tree->IsObject()) {
         log("CSLoader: the content is no scene (a JSON object with a \"nodeTree\")");
         return nullptr;

@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "base/JsonParse.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "editor/actions/ActionObject.h"
@@ -412,8 +413,10 @@ void GUIReader::applyCustomProperties(const std::string& classType, Widget* widg
     rapidjson::Document custom;
     const Json* value = jf::member(options, "customProperty");
     if (value && value->IsString()) {
-        custom.Parse(value->GetString(), value->GetStringLength());
-        value = custom.HasParseError() ? nullptr : &custom;
+        value = cocos2d::parseJson(custom, value->GetString(), value->GetStringLength(),
+                                   "the custom properties of " + classType)
+                    ? &custom
+                    : nullptr;
     }
     static const Json kNoOptions(rapidjson::kObjectType);
     if (!value || !value->IsObject()) value = &kNoOptions;

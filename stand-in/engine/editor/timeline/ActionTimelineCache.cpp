@@ -1,5 +1,6 @@
 #include "editor/timeline/ActionTimelineCache.h"
 
+#include "base/JsonParse.h"
 #include "base/Log.h"
 #include "base/ScriptSupport.h"
 #include "editor/EditorJson.h"
@@ -212,8 +213,7 @@ ActionTimeline* ActionTimelineCache::loadAnimationActionWithContent(const std::s
     auto it = _animationActions.find(fileName);
     if (it != _animationActions.end()) return it->second;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseStopWhenDoneFlag>(content.c_str(), content.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!cocos2d::parseJson(doc, content, fileName, true) || !doc.IsObject()) {
         cocos2d::log("ActionTimelineCache: %s is not a timeline file", fileName.c_str());
         return nullptr;
     }

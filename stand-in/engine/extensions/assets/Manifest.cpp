@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/JsonParse.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 
@@ -76,8 +77,7 @@ bool Manifest::readJson(const std::string& url, bool whole) {
         return false;
     }
     rapidjson::Document json;
-    json.Parse(content.c_str(), content.size());
-    if (json.HasParseError() || !json.IsObject()) {
+    if (!parseJson(json, content, url) || !json.IsObject()) {
         log("Manifest: %s is no JSON object", url.c_str());
         return false;
     }

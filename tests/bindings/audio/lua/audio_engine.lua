@@ -58,9 +58,10 @@ local damaged = {
   { "data longer than the file", "RIFF" .. le(99, 4) .. "WAVE" .. fmt .. "data" .. le(80000, 4) .. string.rep("\1", 800), 0.05 },
   { "an Ogg page header alone", "OggS" .. string.rep("\0", 40), -1 },
   { "an MP3 frame sync alone", "\255\251" .. string.rep("\0", 64), -1 },
+  { "an Ogg comment count of 8,193", nil, -1, file = "fixtures/comment_count.ogg" },
 }
 for _, d in ipairs(damaged) do
-  local path = wav.raw(d[2])
+  local path = d.file or wav.raw(d[2])
   paths[#paths + 1] = path
   local got = A:play2d(path)
   if d[3] == -1 then

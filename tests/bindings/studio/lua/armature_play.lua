@@ -26,6 +26,19 @@ collectgarbage()
 check(manager:getArmatureData("hero") == nil, "the asynchronous load has not read yet")
 manager:addArmatureFileInfo("fixtures/hero.json")
 
+-- A bone display that shows the armature it belongs to, directly or through another armature, is
+-- refused instead of nesting without end.
+manager:addArmatureFileInfo("fixtures/armature_cycle.json")
+local loop = ccs.Armature:create("loop")
+check(loop:getBone("b"):getDisplayRenderNode() == nil, "an armature shown inside itself is refused")
+-- A key frame index at the int limit: the index of the one after it stays within the int range.
+check(manager:getAnimationData("loop"):getMovement("m"):getMovementBoneData("b"):getFrameData(1) ~= nil,
+  "the frame after a frame index of 2^31-1 is read")
+local inner = ccs.Armature:create("ping"):getBone("b"):getDisplayRenderNode()
+check(inner ~= nil and inner:getName() == "pong", "the armature it shows is built")
+check(inner:getBone("b"):getDisplayRenderNode() == nil, "the way back to the first is refused")
+manager:removeArmatureFileInfo("fixtures/armature_cycle.json")
+
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
 director:runWithScene(scene)

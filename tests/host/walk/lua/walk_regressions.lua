@@ -3,6 +3,39 @@
 local t = require("harness")
 
 t.run({
+  { "an engine object Lua takes is released by its box, never deleted under its parent", function()
+    for _, class in ipairs({ cc.GLNode, cc.Node, cc.Sprite, cc.Layer }) do
+      local parent = cc.Node:create()
+      parent:retain()
+      local child = class:create()
+      child:setTag(7)
+      parent:addChild(child)
+      local before = child:getReferenceCount()
+      assert(tolua.takeownership(child) == true and tolua.takeownership(child) == false, "taken once")
+      assert(child:getReferenceCount() == before + 1, "the box holds a reference")
+      child = nil
+      collectgarbage()
+      collectgarbage()
+      local again = parent:getChildByTag(7)
+      assert(again and again:getTag() == 7, "the child lives on under its parent")
+      assert(again:getReferenceCount() == before, "the box's reference was given back")
+      -- Given up again: the object lives on through its parent, under the same box.
+      local kept = class:create()
+      parent:addChild(kept, 0, 8)
+      assert(tolua.takeownership(kept) and tolua.releaseownership(kept), "taken and given up")
+      collectgarbage()
+      assert(rawequal(parent:getChildByTag(8), kept), "the box stays the object's")
+      parent:release()
+    end
+  end },
+  { "a stepper repeating through a frame of any length steps a bounded number of times", function()
+    local stepper = cc.ControlStepper:create(cc.Sprite:create(), cc.Sprite:create())
+    stepper:setMaximumValue(1e9)
+    stepper:startAutorepeat()
+    for _, dt in ipairs({ 1e300, 0 / 0, -math.huge, math.huge, 0.35 }) do stepper:update(dt) end
+    assert(stepper:getValue() <= 2000 + 3, "value " .. stepper:getValue())
+    stepper:stopAutorepeat()
+  end },
   { "a progress timer keeps a kind outside its two as given", function()
     local timer = cc.ProgressTimer:create(cc.Sprite:create())
     for _, c in ipairs({ { 7, 7 }, { -3, -3 }, { 2 ^ 31, -2 ^ 31 }, { 0 / 0, -2 ^ 31 } }) do

@@ -13,8 +13,6 @@ return {
   ["Network:createHTTPRequest"] = "makes and starts a transfer to the URL given",
   ["cc.XMLHttpRequest:send"] = "starts a transfer to the URL the request was opened with",
   ["cc.Application:openURL"] = "starts the desktop's opener (xdg-open) on whatever it is given",
-  -- They keep objects alive for good by design, which the leak checker would report.
+  -- It keeps objects alive for good by design, which the leak checker would report.
   [":retain"] = "a retain without its release keeps the object for the rest of the run",
-  ["tolua.takeownership"] = "an engine object given to Lua without a collector is kept, not freed (logged)",
-  ["tolua.releaseownership"] = "an object Lua gives up belongs to no one afterwards and is never freed",
 }
