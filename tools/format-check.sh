@@ -21,12 +21,18 @@ else
   mapfile -t files < <(git ls-files -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
 fi
 
-drifted=()
-for f in "${files[@]}"; do
-  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then
-    drifted+=("$f")
-  fi
-done
+# One clang-format process per batch of files, batches on every core: starting clang-format costs
+# more than checking a file, so one process per file took minutes. Each drifted file is named by
+# its first violation on standard error.
+jobs=${HOST_FORMAT_JOBS:-$(nproc)}
+report=$(printf '%s\0' "${files[@]}" |
+           xargs -0 -n 64 -P "$jobs" clang-format --dry-run --Werror --ferror-limit=1 2>&1 >/dev/null) && status=0 || status=$?
+mapfile -t drifted < <(sed -n -E 's/^(.+):[0-9]+:[0-9]+: error: code should be clang-formatted.*/\1/p' <<<"$report" | sort -u)
+if [ "$status" -ne 0 ] && [ ${#drifted[@]} -eq 0 ]; then
+  echo "format check: clang-format failed:" >&2
+  printf '%s\n' "$report" >&2
+  exit 1
+fi
 
 if [ ${#drifted[@]} -gt 0 ]; then
   echo "format check: ${#drifted[@]} file(s) differ from .clang-format (run clang-format -i on them):" >&2
