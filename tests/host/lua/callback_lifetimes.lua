@@ -175,6 +175,15 @@ director:runWithScene(scene)
 local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = y } }) end
 
 -- A table view 200 by 200 at (100, 100) of 10 cells 40 high, its handlers given as kind -> fn.
+-- The scene's children other than its default camera.
+local function views_left()
+  local n = 0
+  for _, child in ipairs(scene:getChildren()) do
+    if tolua.type(child) ~= "cc.Camera" then n = n + 1 end
+  end
+  return n
+end
+
 local function table_view(handlers)
   local tv = cc.TableView:create({ width = 200, height = 200 })
   tv:setVerticalFillOrder(0)
@@ -221,7 +230,7 @@ local steps = {
       touch("began", 200, 350)
       touch("ended", 200, 350)
       t.equal(state.touched, 1, "rows touched")
-      t.equal(scene:getChildrenCount(), 0, "views left")
+      t.equal(views_left(), 0, "views left")
     end },
   { "unhighlighting on a move closes the list", function(state)
       state.unhighlighted = 0
@@ -236,14 +245,14 @@ local steps = {
       touch("moved", 200, 500)
       touch("ended", 200, 500)
       t.equal(state.unhighlighted, 1, "unhighlights")
-      t.equal(scene:getChildrenCount(), 0, "views left")
+      t.equal(views_left(), 0, "views left")
     end },
   { "a cancelled touch closes the list", function()
       table_view({ [4] = function(view) view:removeFromParent() collect() end })
     end, function()
       touch("began", 200, 350)
       touch("cancelled", 200, 350)
-      t.equal(scene:getChildrenCount(), 0, "views left")
+      t.equal(views_left(), 0, "views left")
     end },
   { "recycling a row closes the list", function(state)
       state.recycled = 0
@@ -257,7 +266,7 @@ local steps = {
       touch("moved", 200, 130)
       touch("ended", 200, 130)
       t.check(state.recycled >= 1, "a row recycled")
-      t.equal(scene:getChildrenCount(), 0, "views left")
+      t.equal(views_left(), 0, "views left")
     end },
   { "a touch handler that removes its node still reads it as the current target", function(state)
       state.seen = removing_listener(cc.EventListenerTouchOneByOne:create(), 40)
