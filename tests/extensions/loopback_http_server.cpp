@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/deflate_text.h"
+
 namespace http_test {
 
 namespace {
@@ -65,20 +67,6 @@ std::string response(const std::string& status, const std::string& body,
                      const std::string& extraHeaders = "") {
     return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
            "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
-}
-
-std::string gzipOf(const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, text.size()) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
 }
 
 // A context with a fresh self-signed certificate for "127.0.0.1".
@@ -252,7 +240,8 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
         for (int i = 0; i < 100; ++i) text += "gzip body ";
         if (head.find("Accept-Encoding: gzip") == std::string::npos)
             return response("200 OK", text);
-        return response("200 OK", gzipOf(text), "Content-Encoding: gzip\r\n");
+        return response("200 OK", test_support::deflate_text(text, 15 + 16),
+                        "Content-Encoding: gzip\r\n");
     }
     if (path == "/stall") {
         while (!stopping_) std::this_thread::sleep_for(10ms);

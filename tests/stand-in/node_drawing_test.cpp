@@ -35,6 +35,7 @@
 #include "renderer/CCRenderer.h"
 #include "renderer/TextureCache.h"
 #include "render_fixture.h"
+#include "../support/deflate_text.h"
 
 namespace cocos2d {
 namespace {
@@ -283,10 +284,18 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
         // The label is placed by its middle: the block covers the target's centre.
         expectNear(at(image, 16, 16), red, std::string(c.what) + ": the block's middle");
         EXPECT_GT(count(image, isRed), 30) << c.what;
-        if (c.minGreen) EXPECT_GE(count(image, isGreen), c.minGreen) << c.what;
-        if (!c.minGreen) EXPECT_EQ(count(image, isGreen), 0) << c.what;
-        if (c.minBlue) EXPECT_GE(count(image, isBlue), c.minBlue) << c.what;
-        if (!c.minBlue) EXPECT_EQ(count(image, isBlue), 0) << c.what;
+        if (c.minGreen) {
+            EXPECT_GE(count(image, isGreen), c.minGreen) << c.what;
+        }
+        if (!c.minGreen) {
+            EXPECT_EQ(count(image, isGreen), 0) << c.what;
+        }
+        if (c.minBlue) {
+            EXPECT_GE(count(image, isBlue), c.minBlue) << c.what;
+        }
+        if (!c.minBlue) {
+            EXPECT_EQ(count(image, isBlue), 0) << c.what;
+        }
         if (c.shadow && !c.blur) softUnblurred = count(image, isSoftBlue);
         // A glow: a fading halo of its colour round the glyph.
         if (c.glow) {
@@ -642,19 +651,8 @@ TEST_F(NodeDrawingTest, ParticleFileWithEmbeddedImage) {
         }
         return out;
     };
-    // windowBits 31: gzip, 15: zlib.
     auto compress = [](const std::string& bytes, int windowBits) {
-        z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-        std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-        z.avail_in = static_cast<uInt>(bytes.size());
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
-        z.avail_out = static_cast<uInt>(out.size());
-        deflate(&z, Z_FINISH);
-        out.resize(z.total_out);
-        deflateEnd(&z);
-        return out;
+        return test_support::deflate_text(bytes, windowBits, 9);
     };
     const std::string png = FileUtils::getInstance()->getStringFromFile(
         writeStrip("embedded_red.png", {{255, 0, 0, 255}}));
