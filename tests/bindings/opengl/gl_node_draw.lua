@@ -52,6 +52,25 @@ node:registerScriptDrawHandler(function(matrix, f)
   D.drawLine({x = 0, y = 16}, {x = 32, y = 16})  -- in points, under the view's projection
   row = gl.readPixels(0, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)  -- one column, bottom to top
 end)
+
+-- A second node's handler draws a texture at once: at a point, then scaled into a rectangle (the
+-- fixture is an opaque 24 x 16 gradient whose blue is 90 everywhere).
+local image = cc.Image:new()
+check(image:initWithImageFile("../ui/fixtures/panel.png"), "the texture's image loads")
+local texture = cc.Texture2D:new()
+check(texture:initWithImage(image), "the texture is made")
+texture:retain()  -- a made texture lives for the frame that made it unless it is kept
+local textured = cc.GLNode:create()
+scene:addChild(textured)
+local at_point, in_rect
+textured:registerScriptDrawHandler(function()
+  gl.clearColor(0, 0, 0, 1)
+  gl.clear(GL_COLOR_BUFFER_BIT)
+  texture:drawAtPoint({x = 4, y = 4})
+  texture:drawInRect({x = 28, y = 24, width = 4, height = 8})
+  at_point = gl.readPixels(10, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
+  in_rect = gl.readPixels(30, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
+end)
 cc.Director:getInstance():runWithScene(scene)
 
 t.at_close(function()
@@ -63,4 +82,19 @@ t.at_close(function()
   local red = {}
   for y = 0, 31 do if row and row[y * 4 + 1] == 255 and row[y * 4 + 2] == 0 then red[#red + 1] = y end end
   check(#red >= 1 and #red <= 2 and red[1] >= 15 and red[#red] <= 16, "one red line across the middle: rows " .. table.concat(red, ","))
+
+  -- The rows (bottom to top) of a column whose blue is the texture's.
+  local function textured_rows(column)
+    local rows = {}
+    for y = 0, 31 do
+      local blue = column and column[y * 4 + 3]
+      if blue and math.abs(blue - 90) <= 2 then rows[#rows + 1] = y end
+    end
+    return table.concat(rows, ",")
+  end
+  check(textured_rows(at_point) == "4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19",
+        "drawAtPoint covers the texture's 16 rows from y 4: rows " .. textured_rows(at_point))
+  check(textured_rows(in_rect) == "24,25,26,27,28,29,30,31",
+        "drawInRect fills its 8 rows from y 24: rows " .. textured_rows(in_rect))
+  texture:release()
 end)
