@@ -8,9 +8,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/ScriptSupport.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
@@ -280,7 +282,13 @@ int SimulatorWin::run() {
         SetWindowLongW(_hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&hookedWindowProc)));
     growWindowByMenuBar(false);
 
-    return app->run();
+    const int status = app->run();
+    // The game's scenes end (their exit handlers still run), then the script state closes, so
+    // every object a script owns is collected before the process ends.
+    cocos2d::Director::destroyInstance();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    cocos2d::ScriptEngineManager::destroyInstance();
+    return status;
 }
 
 void SimulatorWin::growWindowByMenuBar(bool repaint) {
