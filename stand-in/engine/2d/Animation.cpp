@@ -152,17 +152,22 @@ const Value& member(const ValueMap& map, const char* key) {
     return it == map.end() ? kNone : it->second;
 }
 
+// The animation's "frames" list, or null (logged) when it has none.
+const ValueVector* frameList(const std::string& name, const ValueMap& description) {
+    const Value& frames = member(description, "frames");
+    if (frames.getType() == Value::Type::VECTOR) return &frames.asValueVector();
+    log("AnimationCache: Animation '%s' found in dictionary without any frames - cannot add "
+        "to animation cache.",
+        name.c_str());
+    return nullptr;
+}
+
 // Format 1: "frames" lists frame names of one delay unit each, "delay" the seconds per frame.
 Animation* animationOfFormat1(const std::string& name, const ValueMap& description) {
-    const Value& names = member(description, "frames");
-    if (names.getType() != Value::Type::VECTOR) {
-        log("AnimationCache: Animation '%s' found in dictionary without any frames - cannot add "
-            "to animation cache.",
-            name.c_str());
-        return nullptr;
-    }
+    const ValueVector* names = frameList(name, description);
+    if (!names) return nullptr;
     Vector<AnimationFrame*> frames;
-    for (const Value& frameName : names.asValueVector()) {
+    for (const Value& frameName : *names) {
         if (SpriteFrame* frame = cachedFrame(name, frameName.asString())) {
             frames.pushBack(AnimationFrame::create(frame, 1, ValueMap()));
         }
@@ -179,15 +184,10 @@ Animation* animationOfFormat1(const std::string& name, const ValueMap& descripti
 // Format 2: "frames" lists {"spriteframe", "delayUnits", "notification"} dictionaries, with
 // "delayPerUnit", "loops" (1 when absent) and "restoreOriginalFrame" beside them.
 Animation* animationOfFormat2(const std::string& name, const ValueMap& description) {
-    const Value& entries = member(description, "frames");
-    if (entries.getType() != Value::Type::VECTOR) {
-        log("AnimationCache: Animation '%s' found in dictionary without any frames - cannot add "
-            "to animation cache.",
-            name.c_str());
-        return nullptr;
-    }
+    const ValueVector* entries = frameList(name, description);
+    if (!entries) return nullptr;
     Vector<AnimationFrame*> frames;
-    for (const Value& entry : entries.asValueVector()) {
+    for (const Value& entry : *entries) {
         const ValueMap& fields = entry.asValueMap();
         SpriteFrame* frame = cachedFrame(name, member(fields, "spriteframe").asString());
         if (!frame) continue;
