@@ -57,7 +57,7 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float) && sizeof(Quad3) == 4 * sizeof(V
               "positions are handed to GL as packed floats");
 
 GridBase::~GridBase() {
-    releaseTarget();
+    _target.release();
     retain_into<Texture2D>(_texture, nullptr);
 }
 
@@ -72,7 +72,7 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
     _reuseGrid = 0;
     _gridSize = gridSize;
     _isTextureFlipped = flipped;
-    releaseTarget();
+    _target.release();
     // Without a texture given, the grid makes its own when it first draws.
     retain_into(_texture, texture);
     // The grid spans its texture, or the window when it has none.
@@ -98,15 +98,6 @@ float GridBase::textureImageHeight() const {
     return _texture ? _texture->getContentSizeInPixels().height : textureExtent().height;
 }
 
-void GridBase::releaseTarget() {
-    if (_context && _context == HeadlessGLContext::currentHandle()) {
-        if (_fbo) glDeleteFramebuffers(1, &_fbo);
-        if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
-    }
-    _fbo = _depthStencil = 0;
-    _context = nullptr;
-}
-
 bool GridBase::bindTarget() {
     const void* context = HeadlessGLContext::currentHandle();
     if (!context) return false;
@@ -120,29 +111,12 @@ bool GridBase::bindTarget() {
         own->release();
         if (!_texture) return false;
     }
-    if (_context != context) {
-        releaseTarget();
+    if (_target.context != context) {
         const GLuint name = _texture->getName();
-        if (!name) return false;
-        _context = context;
-        glGenFramebuffers(1, &_fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        glGenRenderbuffers(1, &_depthStencil);
-        glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, _texture->getPixelsWide(),
-                              _texture->getPixelsHigh());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  _depthStencil);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            releaseTarget();
-            return false;
-        }
-        return true;
+        return name && _target.make(name, _texture->getPixelsWide(), _texture->getPixelsHigh());
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    return _fbo != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, _target.fbo);
+    return _target.fbo != 0;
 }
 
 void GridBase::set2DProjection() {

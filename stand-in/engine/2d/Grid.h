@@ -17,6 +17,7 @@
 #include "math/Size.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
+#include "renderer/FramebufferTarget.h"
 
 namespace cocos2d {
 
@@ -84,10 +85,8 @@ protected:
 private:
     // The framebuffer over the texture, on the context it was made in.
     bool bindTarget();
-    void releaseTarget();
 
-    unsigned int _fbo = 0, _depthStencil = 0;
-    const void* _context = nullptr;
+    FramebufferTarget _target;
     std::size_t _groupMark = 0;
     bool _drawing = false;
 };

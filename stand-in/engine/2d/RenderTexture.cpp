@@ -48,18 +48,9 @@ void clearWith(const Color4F& colour, float depth, int stencil, GLbitfield mask)
 }  // namespace
 
 RenderTexture::~RenderTexture() {
-    releaseGL();
+    _target.release();
     if (_sprite) _sprite->release();
     if (_texture) _texture->release();
-}
-
-void RenderTexture::releaseGL() {
-    if (_context && _context == HeadlessGLContext::currentHandle()) {
-        if (_fbo) glDeleteFramebuffers(1, &_fbo);
-        if (_depthStencil) glDeleteRenderbuffers(1, &_depthStencil);
-    }
-    _fbo = _depthStencil = 0;
-    _context = nullptr;
 }
 
 RenderTexture* RenderTexture::create(int w, int h, int format) {
@@ -88,7 +79,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, int format, unsigned in
         if (texture) texture->release();
         return false;
     }
-    releaseGL();
+    _target.release();
     if (_texture) _texture->release();
     _texture = texture;
     _width = w;
@@ -96,20 +87,9 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, int format, unsigned in
     _format = format;
     setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
 
-    _context = HeadlessGLContext::currentHandle();
     GLint old = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
-    glGenFramebuffers(1, &_fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(),
-                           0);
-    glGenRenderbuffers(1, &_depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depthStencil);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthStencil);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              _depthStencil);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const bool complete = _target.make(texture->getName(), w, h);
     if (complete) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -128,11 +108,11 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, int format, unsigned in
 
 template <class Fn>
 void RenderTexture::inTarget(Fn&& fn) {
-    if (!_fbo || _context != HeadlessGLContext::currentHandle()) return;
+    if (!_target.fbo || _target.context != HeadlessGLContext::currentHandle()) return;
     GLint old = 0, viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    glBindFramebuffer(GL_FRAMEBUFFER, _fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _target.fbo);
     glViewport(0, 0, _width, _height);
     fn();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(old));

@@ -12,6 +12,7 @@
 #include "2d/Node.h"
 #include "base/Color.h"
 #include "math/Rect.h"
+#include "renderer/FramebufferTarget.h"
 
 namespace cocos2d {
 
@@ -80,12 +81,10 @@ private:
     // Runs fn with the target's framebuffer bound and the viewport over it.
     template <class Fn>
     void inTarget(Fn&& fn);
-    void releaseGL();
 
     int _width = 0, _height = 0, _format = 0;
     Color4F _clearColor{0, 0, 0, 0};
-    unsigned int _fbo = 0, _depthStencil = 0;
-    const void* _context = nullptr;
+    FramebufferTarget _target;
     int _oldFBO = 0;
     int _oldViewport[4] = {0, 0, 0, 0};
     std::size_t _groupMark = 0;
