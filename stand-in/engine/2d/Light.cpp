@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "2d/Scene.h"
 #include "math/Mat4.h"
 
 namespace cocos2d {
@@ -18,6 +19,25 @@ T* made(T* light, const Color3B& color) {
 }
 
 }  // namespace
+
+void BaseLight::setScene(Scene* scene) {
+    if (_scene == scene) return;
+    if (_scene) _scene->removeLight(this);
+    _scene = scene;
+    if (_scene) _scene->addLight(this);
+}
+
+void BaseLight::onEnter() {
+    setScene(getScene());
+    Node::onEnter();
+}
+
+void BaseLight::onExit() {
+    setScene(nullptr);
+    Node::onExit();
+}
+
+BaseLight::~BaseLight() { setScene(nullptr); }
 
 Vec3 DirectedLight::getDirectionInWorld() const {
     Vec3 world = _direction;

@@ -1,12 +1,15 @@
 #pragma once
-// Scene lights: the common base (intensity 1, light flag LIGHT0, enabled), the ambient light,
-// the directional light, the point light with its range and the spot light with its direction,
-// cone angles and range. A light's colour is its node colour.
+// Scene lights: the common base (intensity 1, light flag LIGHT0, enabled; a light lights the
+// scene while it runs in it), the ambient light, the directional light, the point light with its
+// range and the spot light with its direction, cone angles and range. A light's colour is its
+// node colour.
 
 #include "2d/Node.h"
 #include "math/Vec3.h"
 
 namespace cocos2d {
+
+class Scene;
 
 enum class LightType { DIRECTIONAL = 0, POINT = 1, SPOT = 2, AMBIENT = 3 };
 
@@ -36,8 +39,17 @@ public:
     bool isEnabled() const { return _enabled; }
     void setEnabled(bool enabled) { _enabled = enabled; }
 
+    // A light lights the scene it runs in.
+    void onEnter() override;
+    void onExit() override;
+    ~BaseLight() override;
+
 protected:
     BaseLight() = default;
+    void setScene(Scene* scene);
+
+    Scene* _scene = nullptr;  // the scene it lights, while it runs in it
+    friend class Scene;
 
     float _intensity = 1.0f;
     LightFlag _lightFlag = LightFlag::LIGHT0;

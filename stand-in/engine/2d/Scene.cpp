@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "2d/Camera.h"
+#include "2d/Light.h"
 #include "base/Director.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
@@ -33,6 +34,17 @@ Camera* Scene::getDefaultCamera() const {
 void Scene::forgetCameras() {
     for (Camera* camera : _cameras) camera->_scene = nullptr;
     _cameras.clear();
+    for (BaseLight* light : _lights) light->_scene = nullptr;
+    _lights.clear();
+}
+
+void Scene::addLight(BaseLight* light) {
+    if (!light || std::find(_lights.begin(), _lights.end(), light) != _lights.end()) return;
+    _lights.push_back(light);
+}
+
+void Scene::removeLight(BaseLight* light) {
+    _lights.erase(std::remove(_lights.begin(), _lights.end(), light), _lights.end());
 }
 
 void Scene::addCamera(Camera* camera) {
@@ -74,8 +86,9 @@ void Scene::render(Renderer* renderer) {
     bool first = true;
     for (Camera* camera : cameras) {
         if (!camera->isVisible()) continue;
-        // With depth testing on, each later camera draws over what the earlier ones drew.
-        if (gl && !first && glIsEnabled(GL_DEPTH_TEST)) glClear(GL_DEPTH_BUFFER_BIT);
+        // Each later camera draws over what the earlier ones drew: its 3D nodes are depth tested
+        // against its own drawing alone.
+        if (gl && !first) glClear(GL_DEPTH_BUFFER_BIT);
         first = false;
         Camera::setVisitingCamera(camera);
         director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);

@@ -8,6 +8,7 @@
 
 namespace cocos2d {
 
+class BaseLight;
 class Camera;
 class PhysicsWorld;
 class Renderer;
@@ -39,10 +40,17 @@ public:
     void addCamera(Camera* camera);
     void removeCamera(Camera* camera);
 
+    // The lights running in the scene (each joins when it enters and leaves when it exits), in
+    // the order they entered. 3D sprites are lit by those their light mask takes.
+    const std::vector<BaseLight*>& getLights() const { return _lights; }
+    void addLight(BaseLight* light);
+    void removeLight(BaseLight* light);
+
 protected:
     Camera* _defaultCamera = nullptr;  // a child of the scene
     mutable unsigned _projectionVersion = 0;
-    std::vector<Camera*> _cameras;  // not held: each leaves when it exits or goes
+    std::vector<Camera*> _cameras;    // not held: each leaves when it exits or goes
+    std::vector<BaseLight*> _lights;  // not held, as the cameras
 
 private:
     void forgetCameras();

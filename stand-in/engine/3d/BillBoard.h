@@ -1,10 +1,14 @@
 #pragma once
-// A sprite that turns to face the camera: towards the camera's position (VIEW_POINT_ORIENTED) or
-// parallel to the view plane (VIEW_PLANE_ORIENTED).
+// A sprite that turns to face the camera drawing it: towards the camera's position
+// (VIEW_POINT_ORIENTED) or parallel to the view plane (VIEW_PLANE_ORIENTED), upright along the
+// camera's up axis, turned about its anchor point and keeping its scale. It draws in the
+// renderer's 3D stage as a transparent quad, depth tested against the meshes.
 
 #include "2d/Sprite.h"
 
 namespace cocos2d {
+
+class Camera;
 
 class BillBoard : public Sprite {
 public:
@@ -18,6 +22,10 @@ public:
 
     Mode getMode() const { return _mode; }
     void setMode(Mode mode) { _mode = mode; }
+
+    // The node's model-view turned to face the camera (unchanged without one).
+    Mat4 facingTransform(const Mat4& transform, const Camera* camera) const;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 private:
     BillBoard() = default;

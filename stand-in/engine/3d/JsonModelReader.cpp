@@ -6,6 +6,7 @@
 #include "base/JsonParse.h"
 #include "3d/Json3D.h"
 #include "3d/Sprite3D.h"
+#include "renderer/MeshCommand.h"
 
 namespace cocos2d {
 
@@ -22,7 +23,11 @@ bool readMesh(const Value& json, Sprite3DCache::MeshData* mesh) {
         int size;
         int attrib;
     };
-    static constexpr Kind kinds[] = {{"position", 3, 0}, {"normal", 3, 4}, {"texcoord", 2, 2}};
+    static constexpr Kind kinds[] = {{"position", 3, 0},
+                                     {"normal", 3, 4},
+                                     {"texcoord", 2, 2},
+                                     {"blendweight", 4, MeshCommand::kBlendWeightAttrib},
+                                     {"blendindex", 4, MeshCommand::kBlendIndexAttrib}};
     if (!json.IsObject()) return false;
     mesh->name = json3d::text(json, "name");
     const Value* attributes = json3d::array(json, "attributes");
@@ -137,6 +142,27 @@ bool readAnimations(const Value& list, Data* out) {
     return true;
 }
 
+// Every blend index names a bone of the model (a whole number below the bone count); false when
+// one does not.
+bool blendIndexesInRange(const Sprite3DCache::MeshData& mesh, std::size_t bones) {
+    std::size_t stride = 0, at = 0;
+    bool found = false;
+    for (const MeshVertexAttrib& a : mesh.attribs) {
+        if (a.vertexAttrib == static_cast<int>(MeshCommand::kBlendIndexAttrib)) {
+            at = stride;
+            found = true;
+        }
+        stride += static_cast<std::size_t>(a.size);
+    }
+    if (!found) return true;
+    for (std::size_t v = at; v + 4 <= mesh.vertices.size(); v += stride)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const float i = mesh.vertices[v + k];
+            if (!(i >= 0) || i >= static_cast<float>(bones) || i != std::floor(i)) return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 bool readJsonModel(const std::string& text, Data* out) {
@@ -159,6 +185,8 @@ bool readJsonModel(const std::string& text, Data* out) {
     if (const Value* animations = json3d::array(doc, "animations");
         animations && !readAnimations(*animations, out))
         return false;
+    for (const Sprite3DCache::MeshData& mesh : out->meshes)
+        if (!blendIndexesInRange(mesh, out->bones.size())) return false;
     return !out->meshes.empty() || !out->bones.empty() || !out->animations.empty();
 }
 

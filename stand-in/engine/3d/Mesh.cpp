@@ -26,7 +26,16 @@ Mesh* Mesh::create(const std::string& name, const std::vector<MeshVertexAttrib>&
     return mesh;
 }
 
-Mesh::~Mesh() { retain_into<Texture2D>(_texture, nullptr); }
+Mesh::~Mesh() {
+    _buffers.release();
+    retain_into<Texture2D>(_texture, nullptr);
+}
+
+bool Mesh::hasVertexAttrib(int vertexAttrib) const {
+    for (const MeshVertexAttrib& a : _attribs)
+        if (a.vertexAttrib == vertexAttrib) return true;
+    return false;
+}
 
 MeshVertexAttrib Mesh::getMeshVertexAttribute(int idx) const {
     if (idx < 0 || static_cast<size_t>(idx) >= _attribs.size()) return MeshVertexAttrib{};

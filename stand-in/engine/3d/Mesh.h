@@ -10,6 +10,7 @@
 #include "3d/MeshVertexAttrib.h"
 #include "base/BlendFunc.h"
 #include "base/Ref.h"
+#include "renderer/MeshCommand.h"
 
 namespace cocos2d {
 class Texture2D;
@@ -29,6 +30,12 @@ public:
     int getVertexSizeInBytes() const;
     ssize_t getVertexCount() const;
     const std::vector<unsigned int>& getIndices() const { return _indices; }
+    // The interleaved vertices, in the layout of the attributes.
+    const std::vector<float>& getVertices() const { return _vertices; }
+    // True when the layout has the attribute (a GLProgram or MeshCommand location).
+    bool hasVertexAttrib(int vertexAttrib) const;
+    // The GL buffers the mesh draws from.
+    MeshBuffers& getBuffers() const { return _buffers; }
     // The box of the mesh's positions.
     const AABB& getAABB() const { return _aabb; }
 
@@ -47,6 +54,7 @@ private:
     std::vector<float> _vertices;
     std::vector<unsigned int> _indices;
     AABB _aabb;
+    mutable MeshBuffers _buffers;
     Texture2D* _texture = nullptr;  // held
     BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool _visible = true;

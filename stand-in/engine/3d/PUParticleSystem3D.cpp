@@ -5,7 +5,11 @@
 #include <new>
 
 #include "3d/Json3D.h"
+#include "base/Director.h"
 #include "base/Random.h"
+#include "base/RetainInto.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 
@@ -171,7 +175,7 @@ void forChildSystems(Node* node, Step step) {
 
 PUParticleSystem3D::PUParticleSystem3D() { _particleQuota = DEFAULT_PARTICLE_QUOTA; }
 
-PUParticleSystem3D::~PUParticleSystem3D() = default;
+PUParticleSystem3D::~PUParticleSystem3D() { retain_into<Texture2D>(_materialTexture, nullptr); }
 
 PUParticleSystem3D* PUParticleSystem3D::create() {
     auto* system = new (std::nothrow) PUParticleSystem3D();
@@ -236,6 +240,19 @@ bool PUParticleSystem3D::initWithFilePath(const std::string& filePath) {
 void PUParticleSystem3D::setMaterialName(const std::string& name) {
     _matName = name;
     if (const PUMaterial* material = findPUMaterial(name)) _blend = material->blend;
+    retain_into<Texture2D>(_materialTexture, nullptr);
+    _materialTextureLooked = false;
+}
+
+Texture2D* PUParticleSystem3D::getParticleTexture() {
+    if (!_materialTextureLooked) {
+        _materialTextureLooked = true;
+        const PUMaterial* material = findPUMaterial(_matName);
+        if (material && !material->texture.empty())
+            retain_into(_materialTexture,
+                        Director::getInstance()->getTextureCache()->addImage(material->texture));
+    }
+    return _materialTexture;
 }
 
 void PUParticleSystem3D::startParticleSystem() {
@@ -380,6 +397,8 @@ void PUParticleSystem3D::copyAttributesTo(PUParticleSystem3D* system) {
     system->_isEnabled = _isEnabled;
     system->_blend = _blend;
     system->_matName = _matName;
+    retain_into<Texture2D>(system->_materialTexture, nullptr);
+    system->_materialTextureLooked = false;
     system->removeAllEmitter();
     for (PUEmitter* emitter : _emitters) system->addEmitter(emitter->clone());
     system->removeAllAffector();

@@ -170,6 +170,9 @@ protected:
     void emitStep(float dt) override;
     // Particles take the default size, and their speed is scaled and held to the maximum.
     void prepareParticle(Particle3D* particle) override;
+    // A PU system always draws, with its material's texture (looked up once per material).
+    bool isDrawn() const override { return true; }
+    Texture2D* getParticleTexture() override;
 
     Vector<PUEmitter*> _emitters;
     Vector<PUListener*> _listeners;
@@ -185,6 +188,8 @@ protected:
     bool _isMarkedForEmission = false;
     float _timeElapsedSinceStart = 0;
     std::string _matName;
+    Texture2D* _materialTexture = nullptr;  // held
+    bool _materialTextureLooked = false;
     Quaternion _rotationOffset;
     Quaternion _latestOrientation;
     Vec3 _rotationCentre;

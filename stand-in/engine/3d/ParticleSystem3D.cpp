@@ -4,7 +4,12 @@
 #include <cmath>
 #include <new>
 
+#include "2d/Camera.h"
 #include "base/RetainInto.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/Quads3D.h"
+#include "renderer/Texture2D.h"
 
 namespace cocos2d {
 
@@ -146,6 +151,46 @@ void ParticleSystem3D::emitParticles(Particle3DEmitter* emitter, unsigned int co
         }
         active.push_back(p);
     }
+}
+
+void ParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    const std::vector<Particle3D>& particles = _particlePool.getActiveDataList();
+    if (!renderer || particles.empty() || !isDrawn() || !HeadlessGLContext::isAnyCurrent()) return;
+    const Camera* camera = Camera::getVisitingCamera();
+    if (!camera) camera = Camera::getDefaultCamera();
+    Vec3 right(1, 0, 0), up(0, 1, 0);
+    if (camera) {
+        const Mat4 eye = camera->getNodeToWorldTransform();
+        eye.transformVector(Vec3(1, 0, 0), &right);
+        eye.transformVector(Vec3(0, 1, 0), &up);
+        right.normalize();
+        up.normalize();
+    }
+    Quads3D command;
+    Texture2D* texture = getParticleTexture();
+    command.texture = texture ? texture->getName() : 0;
+    command.blend = _blend;
+    command.quads.reserve(particles.size());
+    const auto byte = [](float c) {
+        return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+    };
+    for (const Particle3D& p : particles) {
+        Vec3 centre = p.position;
+        if (_keepLocal) transform.transformPoint(&centre);
+        const Vec3 halfW = right * (p.width * 0.5f), halfH = up * (p.height * 0.5f);
+        const Color4B colour(byte(p.color.x), byte(p.color.y), byte(p.color.z), byte(p.color.w));
+        V3F_C4B_T2F_Quad quad;
+        quad.tl = {centre - halfW + halfH, colour, Tex2F{0, 0}};
+        quad.bl = {centre - halfW - halfH, colour, Tex2F{0, 1}};
+        quad.tr = {centre + halfW + halfH, colour, Tex2F{1, 0}};
+        quad.br = {centre + halfW - halfH, colour, Tex2F{1, 1}};
+        command.quads.push_back(quad);
+    }
+    const float depth = camera ? camera->getDepthInView(transform) : 0.0f;
+    renderer->add3DCommand(
+        _globalZOrder, true, depth,
+        [renderer, command = std::move(command)] { command.execute(renderer); }, this);
 }
 
 }  // namespace cocos2d

@@ -6,8 +6,10 @@
 // goes on, stopParticleSystem ends the run and empties it. Frames only move a system whose node
 // runs in the scene. With keep-local the particles live in the system's own space and follow the
 // node; without it they are placed in world space when emitted and stay where they were emitted.
-// The 3D renderer path is not built, so particles are not drawn: scripts see them through
-// getAliveParticleCount.
+// A system with a render (a PU system always has one) draws its live particles in the
+// renderer's 3D stage as quads facing the camera, of each particle's width, height and colour,
+// with the system's texture (none: the colours alone) and blend function, depth tested against
+// the meshes and writing no depth.
 
 #include <cstddef>
 #include <vector>
@@ -21,6 +23,7 @@
 namespace cocos2d {
 
 class ParticleSystem3D;
+class Texture2D;
 
 struct Particle3D {
     Vec3 position;   // in world space, or in the system's space with keep-local
@@ -96,8 +99,8 @@ protected:
     bool _enabled = true;
 };
 
-// What draws a system's particles. The 3D renderer path is not built: a render is held and
-// told of starts and stops, and draws nothing.
+// What draws a system's particles: a system holding one draws them as camera-facing quads; the
+// render is told of starts and stops.
 class Particle3DRender : public Ref {
 public:
     virtual void notifyStart() {}
@@ -150,6 +153,7 @@ public:
 
     // One step of the simulation (the frames call it while the system runs).
     void update(float delta) override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
     ParticleSystem3D() = default;
@@ -160,6 +164,9 @@ protected:
     // What the system gives a new particle beyond its emitter's settings (the base system
     // nothing).
     virtual void prepareParticle(Particle3D*) {}
+    // True when the system draws its particles; the texture they are drawn with (null: none).
+    virtual bool isDrawn() const { return _render != nullptr; }
+    virtual Texture2D* getParticleTexture() { return nullptr; }
     // Emits up to count particles from the emitter, within the quota.
     void emitParticles(Particle3DEmitter* emitter, unsigned int count);
 

@@ -105,4 +105,15 @@ void Skeleton3D::updateBoneMatrix() {
     for (Bone3D* bone : _bones) bone->updateWorldMat();
 }
 
+void Skeleton3D::bindCurrentPose() {
+    updateBoneMatrix();
+    for (Bone3D* bone : _bones) bone->_inverseBindPose = bone->getWorldMat().getInversed();
+}
+
+void Skeleton3D::getMatrixPalette(std::vector<Mat4>* palette) const {
+    palette->resize(_bones.size());
+    for (std::size_t i = 0; i < _bones.size(); ++i)
+        (*palette)[i] = _bones.at(i)->getWorldMat() * _bones.at(i)->getInverseBindPose();
+}
+
 }  // namespace cocos2d

@@ -5,6 +5,7 @@
 // Skeletons come from the JSON model form (see Sprite3D.h) or are built by code.
 
 #include <string>
+#include <vector>
 
 #include "base/Ref.h"
 #include "base/Vector.h"
@@ -38,6 +39,8 @@ public:
     Mat4 getLocalMat() const;
     const Mat4& getWorldMat() const { return _world; }
     void updateWorldMat();
+    // The inverse of the bone's transform in the bind pose (identity until the skeleton binds).
+    const Mat4& getInverseBindPose() const { return _inverseBindPose; }
 
 private:
     std::string _name;
@@ -46,6 +49,8 @@ private:
     Quaternion _bindRotation, _rotation;
     Vec3 _bindScale{1, 1, 1}, _scale{1, 1, 1};
     Mat4 _world;
+    Mat4 _inverseBindPose;
+    friend class Skeleton3D;
 };
 
 class Skeleton3D : public Ref {
@@ -63,6 +68,11 @@ public:
     int getBoneIndex(Bone3D* bone) const;
     // Every bone's transform in the sprite's space, parents first.
     void updateBoneMatrix();
+    // Takes the bones' current transforms as the bind pose the meshes' vertices are given in.
+    void bindCurrentPose();
+    // The skinning matrices, one per bone in order: the bone's transform times its inverse bind
+    // pose (identities in the bind pose). Call updateBoneMatrix first.
+    void getMatrixPalette(std::vector<Mat4>* palette) const;
 
 private:
     Vector<Bone3D*> _bones;

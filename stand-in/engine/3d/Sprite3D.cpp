@@ -4,11 +4,15 @@
 #include <new>
 #include <sstream>
 
+#include "2d/Camera.h"
 #include "base/Director.h"
 #include "base/RetainInto.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "platform/FileUtils.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/MeshCommand.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -105,7 +109,7 @@ bool Sprite3D::initWithFile(const std::string& path) {
         skeleton->addBone(bone);
     }
     retain_into(_skeleton, skeleton);
-    _skeleton->updateBoneMatrix();
+    _skeleton->bindCurrentPose();  // the model's vertices are given in the bind pose
     return true;
 }
 
@@ -178,13 +182,92 @@ void Sprite3D::setBlendFunc(const BlendFunc& blendFunc) {
     for (Mesh* mesh : _meshes) mesh->setBlendFunc(blendFunc);
 }
 
+namespace {
+
+// The box of a skinned mesh's vertices in the pose of the palette.
+AABB skinnedBox(const Mesh* mesh, const std::vector<Mat4>& palette) {
+    std::size_t stride = 0, weights = 0, indexes = 0;
+    for (ssize_t i = 0; i < mesh->getMeshVertexAttribCount(); ++i) {
+        const MeshVertexAttrib a = mesh->getMeshVertexAttribute(static_cast<int>(i));
+        if (a.vertexAttrib == static_cast<int>(MeshCommand::kBlendWeightAttrib)) weights = stride;
+        if (a.vertexAttrib == static_cast<int>(MeshCommand::kBlendIndexAttrib)) indexes = stride;
+        stride += static_cast<std::size_t>(a.size);
+    }
+    AABB box;
+    const std::vector<float>& v = mesh->getVertices();
+    for (std::size_t at = 0; stride > 0 && at + stride <= v.size(); at += stride) {
+        const Vec3 p(v[at], v[at + 1], v[at + 2]);
+        Vec3 skinned;
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto bone = static_cast<std::size_t>(v[at + indexes + k]);
+            if (bone >= palette.size()) continue;
+            Vec3 q;
+            palette[bone].transformPoint(p, &q);
+            skinned += q * v[at + weights + k];
+        }
+        box.updateMinMax(&skinned, 1);
+    }
+    return box;
+}
+
+}  // namespace
+
 const AABB& Sprite3D::getAABB() const {
     _aabb.reset();
+    std::vector<Mat4> palette;
+    if (_skeleton) {
+        _skeleton->updateBoneMatrix();
+        _skeleton->getMatrixPalette(&palette);
+    }
     for (Mesh* mesh : _meshes) {
-        if (mesh->isVisible()) _aabb.merge(mesh->getAABB());
+        if (!mesh->isVisible()) continue;
+        if (!palette.empty() && mesh->hasVertexAttrib(MeshCommand::kBlendIndexAttrib) &&
+            mesh->hasVertexAttrib(MeshCommand::kBlendWeightAttrib))
+            _aabb.merge(skinnedBox(mesh, palette));
+        else
+            _aabb.merge(mesh->getAABB());
     }
     if (!_aabb.isEmpty()) _aabb.transform(getNodeToWorldTransform());
     return _aabb;
+}
+
+Rect Sprite3D::getBoundingBox() const {
+    const AABB& box = getAABB();
+    if (box.isEmpty()) return Rect();
+    return Rect(box._min.x, box._min.y, box._max.x - box._min.x, box._max.y - box._min.y);
+}
+
+void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || _meshes.empty() || !HeadlessGLContext::isAnyCurrent()) return;
+    std::vector<Mat4> palette;
+    if (_skeleton) {
+        _skeleton->updateBoneMatrix();
+        _skeleton->getMatrixPalette(&palette);
+    }
+    const std::shared_ptr<const MeshLights> lights = MeshLights::collect(getScene(), _lightMask);
+    const Color3B& c = getDisplayedColor();
+    const Vec4 colour(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, getDisplayedOpacity() / 255.0f);
+    const bool transparent = getDisplayedOpacity() < 255;
+    const Camera* camera = Camera::getVisitingCamera();
+    const float depth = camera ? camera->getDepthInView(transform) : 0.0f;
+    for (Mesh* mesh : _meshes) {
+        if (!mesh->isVisible()) continue;
+        MeshCommand command;
+        command.mesh = mesh;
+        command.texture = mesh->getTexture() ? mesh->getTexture()->getName() : 0;
+        command.color = colour;
+        command.blend = mesh->getBlendFunc();
+        command.depthWrite = !transparent || _forceDepthWrite;
+        command.cullFace = _cullFaceEnabled;
+        command.cullFaceMode = _cullFace;
+        command.model = transform;
+        command.palette = palette;
+        command.lights = lights;
+        renderer->add3DCommand(
+            _globalZOrder, transparent, depth,
+            [renderer, command = std::move(command)] { command.execute(renderer); }, this);
+    }
 }
 
 // ---- cache

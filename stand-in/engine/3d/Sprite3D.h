@@ -1,16 +1,23 @@
 #pragma once
-// 3D sprites. Sprite3D shows a model with an optional texture; its box (getAABB) is the union of
-// its visible meshes' boxes in world space. Models are read once and kept by Sprite3DCache under
-// their path. createAsync reads the model and hands the sprite to its callback on the next frame
-// of the main thread. AttachNode is a node that follows a bone of a sprite's skeleton: its
-// position, rotation and scale are the bone's transform in the sprite's space.
+// 3D sprites. Sprite3D shows a model with an optional texture: each visible mesh is drawn as a
+// MeshCommand (renderer/MeshCommand.h) in the renderer's 3D stage, lit by the scene's lights its
+// light mask takes, skinned by its skeleton's pose. A sprite whose displayed opacity is below 255
+// is transparent: drawn after the opaque ones, farthest first, writing no depth unless forced.
+// Its box (getAABB) is the union of its visible meshes' boxes in world space, of the skinned
+// vertices where a skeleton moves them; getBoundingBox is that box's x and y extent. Models are
+// read once and kept by Sprite3DCache under their path. createAsync reads the model and hands the
+// sprite to its callback on the next frame of the main thread. AttachNode is a node that follows a
+// bone of a sprite's skeleton: its position, rotation and scale are the bone's transform in the
+// sprite's space.
 //
 // Model files: a path ending in ".obj" is a Wavefront model (positions, texture coordinates,
 // normals, one mesh per object or group). Any other path is the JSON model form, an object with
 //
 //   "meshes" (optional): [ { "name": "body",
-//                            "attributes": ["position", "normal", "texcoord"],  position first;
-//                                          the others optional, in this order
+//                            "attributes": ["position", "normal", "texcoord", "blendweight",
+//                                           "blendindex"],  position first; the others optional,
+//                                          in this order. A skinned vertex has four bone indexes
+//                                          (into "bones") and their four weights
 //                            "vertices": [ numbers, interleaved in the attributes' order ],
 //                            "indices": [ triangle corners, 0-based ] } ]
 //   "bones" (optional):  [ { "name": "arm", "parent": "root" (absent for a root; parents come
@@ -84,6 +91,8 @@ public:
     const BlendFunc& getBlendFunc() const { return _blend; }
     // The union of the visible meshes' boxes in world space (the sprite keeps it).
     const AABB& getAABB() const;
+    Rect getBoundingBox() const override;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
     void setCullFaceEnabled(bool enable) { _cullFaceEnabled = enable; }
     bool isCullFaceEnabled() const { return _cullFaceEnabled; }

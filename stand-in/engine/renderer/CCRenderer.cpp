@@ -25,6 +25,16 @@ void Renderer::addCommand(CustomCommand* command, Ref* owner) {
     _queue.push_back({command->getGlobalOrder(), command->func, owner});
 }
 
+void Renderer::add3DCommand(float globalZOrder, bool transparent, float depth,
+                            std::function<void()> run, Ref* owner) {
+    if (!run) return;
+    if (owner) owner->retain();
+    Queued q{globalZOrder, std::move(run), owner, 0, nullptr, BlendFunc::DISABLE};
+    q.stage = transparent ? 1 : 0;
+    q.depth = depth;
+    _queue.push_back(std::move(q));
+}
+
 void Renderer::addQuads(float globalZOrder, unsigned int texture, GLProgramState* state,
                         const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, std::size_t count,
                         const Mat4& modelView) {
@@ -157,8 +167,11 @@ void Renderer::endGroup(std::size_t mark) {
 }
 
 void Renderer::run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Quad>& quads) {
-    std::stable_sort(queue.begin(), queue.end(),
-                     [](const Queued& a, const Queued& b) { return a.order < b.order; });
+    std::stable_sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.order != 0 || a.stage != b.stage) return a.order == 0 && a.stage < b.stage;
+        return a.stage == 1 && a.depth > b.depth;
+    });
     const bool gl = HeadlessGLContext::isAnyCurrent();
     std::vector<const Queued*> batch;
     for (Queued& q : queue) {

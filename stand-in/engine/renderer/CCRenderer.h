@@ -5,6 +5,9 @@
 // - quad commands draw textured, coloured quads (already in world space) with a program and a
 //   blend function. Consecutive quads of the same texture, program and blend function are drawn
 //   in one batch (one draw call) unless batching is turned off.
+// - 3D commands (add3DCommand) of global Z 0 run between the commands of negative and of zero
+//   global Z: the opaque ones first in the order they came, then the transparent ones from the
+//   farthest to the nearest; a 3D command of another global Z runs among the others by its order.
 // A group (begin/endGroup) renders the commands queued since it began at once, in the GL state
 // of that moment: a render texture draws what was visited between its begin and end into itself.
 
@@ -34,6 +37,10 @@ public:
     // Queues the command's function as it is now; the owner, when given, is kept alive until the
     // command has run.
     void addCommand(CustomCommand* command, Ref* owner = nullptr);
+    // Queues a 3D command's function (see above); depth is its distance from the camera. The
+    // owner, when given, is kept alive until it has run.
+    void add3DCommand(float globalZOrder, bool transparent, float depth, std::function<void()> run,
+                      Ref* owner);
     // Queues quads, transformed by the model-view now, to draw with the texture (a GL name), the
     // state's program and the blend function. The state is held until they are drawn.
     void addQuads(float globalZOrder, unsigned int texture, GLProgramState* state,
@@ -84,6 +91,8 @@ private:
         GLProgramState* state = nullptr;  // held
         BlendFunc blend;
         std::size_t first = 0, count = 0;  // quads in _quads
+        int stage = 2;                     // at global Z 0: 3D opaque, 3D transparent, the rest
+        float depth = 0;                   // of a transparent 3D command
     };
     void run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Quad>& quads);
     void flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,

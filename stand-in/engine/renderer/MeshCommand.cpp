@@ -1,0 +1,370 @@
+#include "renderer/MeshCommand.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <string>
+
+#include "2d/Light.h"
+#include "2d/Scene.h"
+#include "3d/Mesh.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/ccGLStateCache.h"
+
+namespace cocos2d {
+
+static_assert(sizeof(Mat4) == 16 * sizeof(float), "the palette reaches GL as one array");
+
+namespace {
+
+const char kMeshVert[] = R"(
+attribute vec4 a_position;
+attribute vec3 a_normal;
+attribute vec2 a_texCoord;
+attribute vec4 a_blendWeight;
+attribute vec4 a_blendIndex;
+uniform mat3 u_normalMatrix;
+#ifdef SKIN
+uniform mat4 u_matrixPalette[MAX_BONES];
+#endif
+varying vec2 v_texCoord;
+varying vec3 v_worldPosition;
+varying vec3 v_normal;
+void main() {
+    vec4 position = a_position;
+    vec3 normal = a_normal;
+#ifdef SKIN
+    mat4 skin = u_matrixPalette[int(a_blendIndex.x)] * a_blendWeight.x
+              + u_matrixPalette[int(a_blendIndex.y)] * a_blendWeight.y
+              + u_matrixPalette[int(a_blendIndex.z)] * a_blendWeight.z
+              + u_matrixPalette[int(a_blendIndex.w)] * a_blendWeight.w;
+    position = skin * position;
+    normal = (skin * vec4(normal, 0.0)).xyz;
+#endif
+    vec4 world = CC_MVMatrix * position;
+    v_worldPosition = world.xyz;
+    v_normal = u_normalMatrix * normal;
+    v_texCoord = a_texCoord;
+    gl_Position = CC_PMatrix * world;
+}
+)";
+
+const char kMeshFrag[] = R"(
+uniform vec4 u_color;
+uniform float u_textured;
+uniform float u_lit;
+uniform vec3 u_ambient;
+uniform int u_directionalCount;
+uniform vec3 u_directionalDirection[4];
+uniform vec3 u_directionalColor[4];
+uniform int u_pointCount;
+uniform vec3 u_pointPosition[4];
+uniform vec3 u_pointColor[4];
+uniform float u_pointRangeInverse[4];
+uniform int u_spotCount;
+uniform vec3 u_spotPosition[4];
+uniform vec3 u_spotDirection[4];
+uniform vec3 u_spotColor[4];
+uniform float u_spotRangeInverse[4];
+uniform float u_spotCosInner[4];
+uniform float u_spotCosOuter[4];
+varying vec2 v_texCoord;
+varying vec3 v_worldPosition;
+varying vec3 v_normal;
+void main() {
+    vec4 colour = u_color;
+    if (u_textured > 0.5) colour *= texture2D(CC_Texture0, v_texCoord);
+#ifdef NORMAL
+    if (u_lit > 0.5) {
+        vec3 n = normalize(v_normal);
+        vec3 light = u_ambient;
+        for (int i = 0; i < 4; ++i) {
+            if (i >= u_directionalCount) break;
+            light += u_directionalColor[i] * max(dot(n, -u_directionalDirection[i]), 0.0);
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (i >= u_pointCount) break;
+            vec3 d = u_pointPosition[i] - v_worldPosition;
+            vec3 r = d * u_pointRangeInverse[i];
+            float attenuation = clamp(1.0 - dot(r, r), 0.0, 1.0);
+            light += u_pointColor[i] * max(dot(n, normalize(d)), 0.0) * attenuation;
+        }
+        for (int i = 0; i < 4; ++i) {
+            if (i >= u_spotCount) break;
+            vec3 d = u_spotPosition[i] - v_worldPosition;
+            vec3 r = d * u_spotRangeInverse[i];
+            float attenuation = clamp(1.0 - dot(r, r), 0.0, 1.0);
+            float cone = dot(normalize(d), -u_spotDirection[i]);
+            attenuation *= smoothstep(u_spotCosOuter[i], u_spotCosInner[i], cone);
+            light += u_spotColor[i] * max(dot(n, normalize(d)), 0.0) * attenuation;
+        }
+        colour.rgb *= light;
+    }
+#endif
+    gl_FragColor = colour;
+}
+)";
+
+// The uniforms a mesh program takes, found once for each program object.
+struct Locations {
+    GLuint program = 0;
+    const void* context = nullptr;
+    GLint normalMatrix, palette, color, textured, lit, ambient;
+    GLint directionalCount, directionalDirection, directionalColor;
+    GLint pointCount, pointPosition, pointColor, pointRangeInverse;
+    GLint spotCount, spotPosition, spotDirection, spotColor, spotRangeInverse, spotCosInner,
+        spotCosOuter;
+
+    void find(GLuint p) {
+        program = p;
+        context = HeadlessGLContext::currentHandle();
+        const auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
+        normalMatrix = at("u_normalMatrix");
+        palette = at("u_matrixPalette");
+        color = at("u_color");
+        textured = at("u_textured");
+        lit = at("u_lit");
+        ambient = at("u_ambient");
+        directionalCount = at("u_directionalCount");
+        directionalDirection = at("u_directionalDirection");
+        directionalColor = at("u_directionalColor");
+        pointCount = at("u_pointCount");
+        pointPosition = at("u_pointPosition");
+        pointColor = at("u_pointColor");
+        pointRangeInverse = at("u_pointRangeInverse");
+        spotCount = at("u_spotCount");
+        spotPosition = at("u_spotPosition");
+        spotDirection = at("u_spotDirection");
+        spotColor = at("u_spotColor");
+        spotRangeInverse = at("u_spotRangeInverse");
+        spotCosInner = at("u_spotCosInner");
+        spotCosOuter = at("u_spotCosOuter");
+    }
+};
+
+struct MeshProgram {
+    GLProgram* program = nullptr;  // held by the program cache
+    Locations* at = nullptr;
+};
+
+// The program of a mesh kind, kept in the program cache under its own key.
+MeshProgram meshProgram(bool normal, bool skin) {
+    static Locations locations[4];
+    const int kind = (normal ? 1 : 0) | (skin ? 2 : 0);
+    const std::string key = std::string("ShaderMesh3D_") + std::to_string(kind);
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    GLProgram* program = cache->getGLProgram(key);
+    if (!program) {
+        std::string defines;
+        if (normal) defines += "#define NORMAL 1\n";
+        if (skin)
+            defines += "#define SKIN 1\n#define MAX_BONES " +
+                       std::to_string(MeshCommand::kMaxBones) + "\n";
+        program = new GLProgram();
+        const bool made = program->initWithByteArrays(defines + kMeshVert, defines + kMeshFrag);
+        if (made) {
+            program->bindAttribLocation("a_blendWeight", MeshCommand::kBlendWeightAttrib);
+            program->bindAttribLocation("a_blendIndex", MeshCommand::kBlendIndexAttrib);
+        }
+        if (made && program->link()) {
+            program->updateUniforms();
+            cache->addGLProgram(program, key);
+        }
+        program->release();
+        program = cache->getGLProgram(key);
+        if (!program) return {};
+    }
+    Locations& at = locations[kind];
+    const GLuint name = program->getProgram();
+    if (!name) return {};
+    if (at.program != name || at.context != HeadlessGLContext::currentHandle()) at.find(name);
+    return {program, &at};
+}
+
+Vec3 colourOf(const BaseLight* light) {
+    const Color3B& c = light->getDisplayedColor();
+    const float k = light->getIntensity() / 255.0f;
+    return Vec3(c.r * k, c.g * k, c.b * k);
+}
+
+// The place of a node's origin in world space.
+Vec3 worldPosition(const Node* node) {
+    Vec3 p;
+    node->getNodeToWorldTransform().transformPoint(&p);
+    return p;
+}
+
+float inverse(float range) { return range > 0 ? 1.0f / range : 0.0f; }
+
+}  // namespace
+
+void MeshBuffers::release() {
+    if (context && context == HeadlessGLContext::currentHandle()) {
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ibo) glDeleteBuffers(1, &ibo);
+    }
+    vbo = ibo = 0;
+    context = nullptr;
+}
+
+std::shared_ptr<const MeshLights> MeshLights::collect(const Scene* scene, unsigned int lightMask) {
+    if (!scene) return nullptr;
+    auto lights = std::make_shared<MeshLights>();
+    for (const BaseLight* light : scene->getLights()) {
+        if (!light->isEnabled() || !light->isVisible() ||
+            (static_cast<unsigned int>(light->getLightFlag()) & lightMask) == 0)
+            continue;
+        lights->any = true;
+        switch (light->getLightType()) {
+            case LightType::AMBIENT:
+                lights->ambient += colourOf(light);
+                break;
+            case LightType::DIRECTIONAL:
+                if (lights->directional.size() < kMaxOfAKind)
+                    lights->directional.push_back(
+                        {static_cast<const DirectionLight*>(light)->getDirectionInWorld(),
+                         colourOf(light)});
+                break;
+            case LightType::POINT:
+                if (lights->points.size() < kMaxOfAKind)
+                    lights->points.push_back(
+                        {worldPosition(light), colourOf(light),
+                         inverse(static_cast<const PointLight*>(light)->getRange())});
+                break;
+            case LightType::SPOT: {
+                const auto* spot = static_cast<const SpotLight*>(light);
+                if (lights->spots.size() < kMaxOfAKind)
+                    lights->spots.push_back({worldPosition(light), spot->getDirectionInWorld(),
+                                             colourOf(light), inverse(spot->getRange()),
+                                             spot->getCosInnerAngle(), spot->getCosOuterAngle()});
+                break;
+            }
+        }
+    }
+    if (!lights->any) return nullptr;
+    return lights;
+}
+
+void MeshCommand::execute(Renderer* renderer) const {
+    if (!mesh || mesh->getIndices().empty() || !HeadlessGLContext::isAnyCurrent()) return;
+    const int vertexBytes = mesh->getVertexSizeInBytes();
+    const bool hasNormal = mesh->hasVertexAttrib(GLProgram::VERTEX_ATTRIB_NORMAL);
+    // A palette longer than the program takes draws the bind pose.
+    const bool hasSkin = mesh->hasVertexAttrib(kBlendIndexAttrib) &&
+                         mesh->hasVertexAttrib(kBlendWeightAttrib) && !palette.empty() &&
+                         palette.size() <= static_cast<std::size_t>(kMaxBones);
+    const MeshProgram mp = meshProgram(hasNormal, hasSkin);
+    if (!mp.program) return;
+
+    MeshBuffers& buffers = mesh->getBuffers();
+    const void* context = HeadlessGLContext::currentHandle();
+    if (buffers.context != context || !glIsBuffer(buffers.vbo)) {
+        buffers = MeshBuffers{};
+        buffers.context = context;
+        glGenBuffers(1, &buffers.vbo);
+        glGenBuffers(1, &buffers.ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->getVertices().size() * sizeof(float)),
+                     mesh->getVertices().data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->getIndices().size() * sizeof(unsigned int)),
+                     mesh->getIndices().data(), GL_STATIC_DRAW);
+    }
+
+    GLProgram* program = mp.program;
+    const Locations& at = *mp.at;
+    program->setUniformsForBuiltins(model);  // leaves the program in use
+    Mat4 normal = model.getInversed();
+    const float n[9] = {normal.m[0], normal.m[4], normal.m[8], normal.m[1], normal.m[5],
+                        normal.m[9], normal.m[2], normal.m[6], normal.m[10]};
+    glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, n);
+    if (hasSkin) {
+        glUniformMatrix4fv(at.palette, static_cast<GLsizei>(palette.size()), GL_FALSE,
+                           palette[0].m);
+    }
+    glUniform4f(at.color, color.x, color.y, color.z, color.w);
+    glUniform1f(at.textured, texture ? 1.0f : 0.0f);
+    glUniform1f(at.lit, lights ? 1.0f : 0.0f);
+    if (lights && hasNormal) {
+        const MeshLights& l = *lights;
+        glUniform3f(at.ambient, l.ambient.x, l.ambient.y, l.ambient.z);
+        glUniform1i(at.directionalCount, static_cast<GLint>(l.directional.size()));
+        for (std::size_t i = 0; i < l.directional.size(); ++i) {
+            const auto& d = l.directional[i];
+            glUniform3f(at.directionalDirection + static_cast<GLint>(i), d.direction.x,
+                        d.direction.y, d.direction.z);
+            glUniform3f(at.directionalColor + static_cast<GLint>(i), d.color.x, d.color.y,
+                        d.color.z);
+        }
+        glUniform1i(at.pointCount, static_cast<GLint>(l.points.size()));
+        for (std::size_t i = 0; i < l.points.size(); ++i) {
+            const auto& p = l.points[i];
+            const auto k = static_cast<GLint>(i);
+            glUniform3f(at.pointPosition + k, p.position.x, p.position.y, p.position.z);
+            glUniform3f(at.pointColor + k, p.color.x, p.color.y, p.color.z);
+            glUniform1f(at.pointRangeInverse + k, p.rangeInverse);
+        }
+        glUniform1i(at.spotCount, static_cast<GLint>(l.spots.size()));
+        for (std::size_t i = 0; i < l.spots.size(); ++i) {
+            const auto& s = l.spots[i];
+            const auto k = static_cast<GLint>(i);
+            glUniform3f(at.spotPosition + k, s.position.x, s.position.y, s.position.z);
+            glUniform3f(at.spotDirection + k, s.direction.x, s.direction.y, s.direction.z);
+            glUniform3f(at.spotColor + k, s.color.x, s.color.y, s.color.z);
+            glUniform1f(at.spotRangeInverse + k, s.rangeInverse);
+            glUniform1f(at.spotCosInner + k, s.cosInner);
+            glUniform1f(at.spotCosOuter + k, s.cosOuter);
+        }
+    }
+
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (blend == BlendFunc::DISABLE) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(blend.src, blend.dst);
+    }
+    const GLboolean depthTestWas = glIsEnabled(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    if (cullFace) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(cullFaceMode);
+    }
+
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
+    std::uint32_t enabled = 0;
+    std::size_t offset = 0;
+    for (ssize_t i = 0; i < mesh->getMeshVertexAttribCount(); ++i) {
+        const MeshVertexAttrib a = mesh->getMeshVertexAttribute(static_cast<int>(i));
+        if (a.vertexAttrib >= 0 && a.vertexAttrib < 16) {
+            enabled |= 1u << a.vertexAttrib;
+            glVertexAttribPointer(static_cast<GLuint>(a.vertexAttrib), a.size, a.type, GL_FALSE,
+                                  vertexBytes, reinterpret_cast<const void*>(offset));
+        }
+        offset += static_cast<std::size_t>(a.attribSizeBytes);
+    }
+    GL::enableVertexAttribs(enabled);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->getIndices().size()), GL_UNSIGNED_INT,
+                   nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+
+    glDepthMask(GL_TRUE);
+    if (!depthTestWas) glDisable(GL_DEPTH_TEST);
+    if (cullFace) glDisable(GL_CULL_FACE);
+    if (renderer) {
+        renderer->addDrawnBatches(1);
+        renderer->addDrawnVertices(mesh->getIndices().size());
+    }
+}
+
+}  // namespace cocos2d

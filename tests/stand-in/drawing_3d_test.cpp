@@ -1,0 +1,284 @@
+// 3D sprites, bill-boards and 3D particles as a perspective camera shows them: the director's
+// frames are drawn on the headless context and read back.
+
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "2d/Camera.h"
+#include "2d/Light.h"
+#include "2d/Scene.h"
+#include "3d/BillBoard.h"
+#include "3d/PUParticleSystem3D.h"
+#include "3d/Sprite3D.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "platform/GLView.h"
+#include "platform/HeadlessGLContext.h"
+#include "platform/Image.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/Texture2D.h"
+
+namespace cocos2d {
+namespace {
+
+using Pixel = std::array<int, 4>;
+constexpr int kSide = 64;
+const auto kUser = static_cast<unsigned short>(CameraFlag::USER1);
+
+class Drawing3DTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view = GLViewImpl::createWithRect("3d", Rect(0, 0, kSide, kSide));
+        view->retain();
+        director = Director::getInstance();
+        director->setOpenGLView(view);
+        if (!view->createGLContext())
+            GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+        director->setClearColor(Color4F(0, 0, 0, 1));
+        scene = Scene::create();
+        camera = Camera::createPerspective(60, 1, 1, 1000);
+        camera->setCameraFlag(CameraFlag::USER1);
+        camera->setDepth(1);
+        scene->addChild(camera);
+        look(Vec3(0, 0, 10));
+    }
+    void TearDown() override {
+        Sprite3DCache::destroyInstance();
+        Director::destroyInstance();
+        GLProgramCache::destroyInstance();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        view->release();
+    }
+
+    void look(const Vec3& from, const Vec3& at = Vec3()) {
+        camera->setPosition3D(from);
+        camera->lookAt(at);
+    }
+    // Adds the node to the scene, seen by the test's camera.
+    template <class T>
+    T* add(T* node) {
+        EXPECT_NE(node, nullptr);
+        if (!node) return nullptr;
+        node->setCameraMask(kUser);
+        scene->addChild(node);
+        return node;
+    }
+    void frames(int n = 1) {
+        if (!director->getRunningScene()) director->runWithScene(scene);
+        for (int i = 0; i < n; ++i) director->mainLoop();
+    }
+    // The pixel of the last frame that shows the world point.
+    Pixel at(const Vec3& world) const {
+        const Vec2 p = camera->project(world);
+        unsigned char c[4] = {};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(static_cast<GLint>(p.x), static_cast<GLint>(kSide - p.y), 1, 1, GL_RGBA,
+                     GL_UNSIGNED_BYTE, c);
+        return {c[0], c[1], c[2], c[3]};
+    }
+    static int litPixels() {
+        std::vector<unsigned char> all(kSide * kSide * 4);
+        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+        int lit = 0;
+        for (std::size_t i = 0; i < all.size(); i += 4) lit += all[i] + all[i + 1] + all[i + 2] > 0;
+        return lit;
+    }
+    static Texture2D* texture(const Pixel& c) {
+        std::vector<unsigned char> data;
+        for (int i = 0; i < 8 * 8; ++i)
+            for (int k : c) data.push_back(static_cast<unsigned char>(k));
+        auto* image = new Image();
+        image->initWithRawData(data.data(), 8, 8, 4);
+        auto* t = new Texture2D();
+        t->initWithImage(image);
+        image->release();
+        t->autorelease();
+        return t;
+    }
+    static void expectNear(const Pixel& got, const Pixel& want, const char* what) {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 3) << what << ", channel " << k;
+    }
+
+    GLView* view = nullptr;
+    Director* director = nullptr;
+    Scene* scene = nullptr;
+    Camera* camera = nullptr;
+};
+
+// A yellow cube turned 45 degrees shows two faces: the one turned to the directional light takes
+// ambient plus diffuse light, the one turned away the ambient light alone (no blue: the texture
+// is sampled). A larger magenta cube behind it shows only around it: the depth test hides it
+// behind the near cube though it is drawn later.
+TEST_F(Drawing3DTest, ATexturedCubeLightsItsFacesAndOccludesTheCubeBehind) {
+    add(AmbientLight::create(Color3B(51, 51, 51)));
+    add(DirectionLight::create(Vec3(-1, 0, 0), Color3B(255, 255, 255)));
+    Sprite3D* near = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(near, nullptr);
+    near->setTexture(texture({255, 255, 0, 255}));
+    near->setRotation3D(Vec3(0, 45, 0));
+    Sprite3D* far = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    far->setTexture(texture({255, 0, 255, 255}));
+    far->setPosition3D(Vec3(0, 0, -6));
+    far->setScale(3);
+    frames();
+    const int lit = std::lround((0.2 + std::sqrt(0.5)) * 255);
+    expectNear(at(Vec3(0.7071f, 0, 0.7071f)), {lit, lit, 0, 255}, "the face turned to the light");
+    expectNear(at(Vec3(-0.7071f, 0, 0.7071f)), {51, 51, 0, 255}, "the face turned away");
+    expectNear(at(Vec3(0.3f, 0.5f, 1.1142f)), {lit, lit, 0, 255}, "the near cube hides the far");
+    expectNear(at(Vec3(0, 2.5f, -3)), {51, 0, 51, 255}, "the far cube around it");
+    expectNear(at(Vec3(0, 4, -3)), {0, 0, 0, 255}, "beyond both");
+}
+
+// Each camera's meshes are depth tested against its own drawing: a later camera's far cube
+// draws over an earlier camera's near one.
+TEST_F(Drawing3DTest, ALaterCameraDrawsItsMeshesOverTheEarlierOnes) {
+    Sprite3D* near = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(near, nullptr);
+    near->setColor(Color3B(255, 0, 0));
+    Sprite3D* far = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    far->setColor(Color3B(0, 0, 255));
+    far->setPosition3D(Vec3(0, 0, -6));
+    far->setCameraMask(static_cast<unsigned short>(CameraFlag::USER2));
+    Camera* later = Camera::createPerspective(60, 1, 1, 1000);
+    later->setCameraFlag(CameraFlag::USER2);
+    later->setDepth(2);
+    later->setPosition3D(Vec3(0, 0, 10));
+    later->lookAt(Vec3());
+    scene->addChild(later);
+    frames();
+    expectNear(at(Vec3(0, 0, 1)), {0, 0, 255, 255}, "the later camera's cube");
+}
+
+// From inside a cube every face is a back face: culled, nothing shows; without culling the far
+// face shows, in the node's colour (no light in the scene: unlit). A hidden mesh draws nothing.
+TEST_F(Drawing3DTest, BackFacesAreCulledUnlessCullingIsOff) {
+    Sprite3D* room = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(room, nullptr);
+    room->setScale(5);
+    room->setColor(Color3B(0, 200, 0));
+    look(Vec3(0, 0, 0), Vec3(0, 0, -1));
+    frames();
+    expectNear(at(Vec3(0, 0, -5)), {0, 0, 0, 255}, "back faces culled");
+    room->setCullFaceEnabled(false);
+    frames();
+    expectNear(at(Vec3(0, 0, -5)), {0, 200, 0, 255}, "the far face, culling off");
+    room->getMesh()->setVisible(false);
+    frames();
+    expectNear(at(Vec3(0, 0, -5)), {0, 0, 0, 255}, "the mesh hidden");
+}
+
+// A bar of two bones: turning the arm bone a quarter turn bends its half up. The frame shows it
+// where the bone moved it, and the sprite's box and bounding box follow the pose.
+TEST_F(Drawing3DTest, ASkinnedArmLightsPixelsWhereTheBoneMovedIt) {
+    Sprite3D* body = add(Sprite3D::create("fixtures/3d/skinned_arm.json"));
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->getSkeleton(), nullptr);
+    body->setColor(Color3B(0, 255, 0));
+    body->setPosition3D(Vec3(-2, 0, 0));
+    frames();
+    const Pixel green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    expectNear(at(Vec3(1.5f, 0, 0)), green, "the arm, straight");
+    expectNear(at(Vec3(0, 1.5f, 0)), black, "above the arm, straight");
+    EXPECT_NEAR(body->getAABB()._max.x, 2, 1e-4);
+
+    Bone3D* arm = body->getSkeleton()->getBoneByName("arm");
+    const float half = std::sqrt(0.5f);
+    arm->setAnimationValue(Vec3(2, 0, 0), Quaternion(0, 0, half, half), Vec3(1, 1, 1), 1);
+    frames();
+    expectNear(at(Vec3(0, 1.5f, 0)), green, "the arm, bent up");
+    expectNear(at(Vec3(1.5f, 0, 0)), black, "where the arm was");
+    expectNear(at(Vec3(-1.5f, 0, 0)), green, "the body stays");
+    const AABB& box = body->getAABB();
+    EXPECT_NEAR(box._max.x, 0.5f, 1e-4);
+    EXPECT_NEAR(box._max.y, 2, 1e-4);
+    const Rect bounds = body->getBoundingBox();
+    EXPECT_NEAR(bounds.origin.x, -2, 1e-4);
+    EXPECT_NEAR(bounds.size.width, 2.5f, 1e-4);
+    EXPECT_NEAR(bounds.size.height, 2.5f, 1e-4);
+}
+
+// The width of the red run along the frame row through the world point's pixel.
+int redWidth(const Vec2& through) {
+    std::vector<unsigned char> row(kSide * 4);
+    glReadPixels(0, static_cast<GLint>(kSide - through.y), kSide, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                 row.data());
+    int count = 0;
+    for (int x = 0; x < kSide; ++x) count += row[x * 4] > 200 && row[x * 4 + 2] < 50;
+    return count;
+}
+
+// Seen from the front and then from the side (where a plain sprite would show its edge), a
+// bill-board of either mode turns to face the camera: the same width of red both times.
+TEST_F(Drawing3DTest, ABillBoardFacesTheCameraAfterTheCameraMoves) {
+    for (BillBoard::Mode mode :
+         {BillBoard::Mode::VIEW_POINT_ORIENTED, BillBoard::Mode::VIEW_PLANE_ORIENTED}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        BillBoard* board = add(BillBoard::createWithTexture(texture({255, 0, 0, 255}), mode));
+        ASSERT_NE(board, nullptr);
+        board->setScale(0.25f);  // 8 texels: 2 units
+        look(Vec3(0, 0, 10));
+        frames();
+        const int front = redWidth(camera->project(Vec3()));
+        EXPECT_GT(front, 8);
+        look(Vec3(10, 0, 0));
+        frames();
+        EXPECT_NEAR(redWidth(camera->project(Vec3())), front, 1) << "from the side";
+        look(Vec3(6, 0, 8));
+        frames();
+        EXPECT_NEAR(redWidth(camera->project(Vec3())), front, 1) << "from between";
+        board->removeFromParent();
+    }
+}
+
+// A PU system lights nothing before it starts; over the frames after, its particles (white,
+// added by the material's blend) light pixels where they rise.
+TEST_F(Drawing3DTest, AParticleSystemLightsPixelsOverFrames) {
+    auto* system = add(PUParticleSystem3D::create("fixtures/3d/fountain.pu.json",
+                                                  "fixtures/3d/flare.material.json"));
+    ASSERT_NE(system, nullptr);
+    look(Vec3(0, 0, 30));
+    frames(2);
+    EXPECT_EQ(litPixels(), 0);
+    system->startParticleSystem();
+    frames(6);
+    const int early = litPixels();
+    EXPECT_GT(early, 0);
+    EXPECT_EQ(at(Vec3(0, 0.5f, 0))[0], 255) << "white particles over the emitter";
+    frames(12);
+    EXPECT_GT(litPixels(), 0);
+}
+
+// The 3D stage sits between negative and zero global Z: opaque commands in the order queued, then
+// transparent ones farthest first; 3D commands of another global Z run by their order.
+TEST(Renderer3DStage, OpaqueThenTransparentFarthestFirstBeforeTheZeroOrder) {
+    Renderer renderer;
+    std::vector<std::string> ran;
+    const auto note = [&ran](std::string name) { return [&ran, name] { ran.push_back(name); }; };
+    CustomCommand zero, negative, positive;
+    zero.func = note("2d 0");
+    negative.init(-1);
+    negative.func = note("2d -1");
+    positive.init(1);
+    positive.func = note("2d 1");
+    renderer.addCommand(&zero);
+    renderer.add3DCommand(0, true, 5, note("near"), nullptr);
+    renderer.add3DCommand(0, false, 5, note("opaque a"), nullptr);
+    renderer.addCommand(&negative);
+    renderer.add3DCommand(0, true, 9, note("far"), nullptr);
+    renderer.add3DCommand(1, false, 0, note("3d 1"), nullptr);
+    renderer.add3DCommand(0, false, 1, note("opaque b"), nullptr);
+    renderer.addCommand(&positive);
+    renderer.render();
+    EXPECT_EQ(ran, (std::vector<std::string>{"2d -1", "opaque a", "opaque b", "far", "near", "2d 0",
+                                             "3d 1", "2d 1"}));
+}
+
+}  // namespace
+}  // namespace cocos2d
