@@ -178,6 +178,7 @@ MeshProgram meshProgram(bool normal, bool skin) {
         if (!program) return {};
     }
     Locations& at = locations[kind];
+    program->use();  // built again first when it was made on another context
     const GLuint name = program->getProgram();
     if (!name) return {};
     if (at.program != name || at.context != HeadlessGLContext::currentHandle()) at.find(name);
