@@ -136,6 +136,60 @@ TEST_F(Drawing3DTest, ATexturedCubeLightsItsFacesAndOccludesTheCubeBehind) {
     expectNear(at(Vec3(0, 4, -3)), {0, 0, 0, 255}, "beyond both");
 }
 
+// Point and spot lights on a white face turned to the camera: a point light fades with the square
+// of its distance over its range, a spot light lights inside its cone alone; a light the sprite's
+// light mask leaves out, or a disabled one, leaves the face unlit (its own colours).
+TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
+    struct Case {
+        const char* name;
+        BaseLight* (*light)();
+        Vec3 seen;
+        int want;
+        unsigned int lightMask = 0xFFFFFFFF;
+    };
+    static const Color3B kWhite(255, 255, 255);
+    const Case cases[] = {
+        {"point in range",
+         []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 100); },
+         Vec3(0, 0, 1), 255},
+        {"point at 0.8 of its range",
+         []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 2.5f); },
+         Vec3(0, 0, 1), 92},
+        {"point out of range",
+         []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 1); }, Vec3(0, 0, 1),
+         0},
+        {"spot on its axis",
+         []() -> BaseLight* {
+             return SpotLight::create(Vec3(0, 0, -1), Vec3(0, 0, 3), kWhite, 0.2f, 0.3f, 100);
+         },
+         Vec3(0, 0, 1), 255},
+        {"spot outside its cone",
+         []() -> BaseLight* {
+             return SpotLight::create(Vec3(0, 0, -1), Vec3(0, 0, 3), kWhite, 0.2f, 0.3f, 100);
+         },
+         Vec3(0.8f, 0, 1), 0},
+        {"a light the mask leaves out",
+         []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 1); }, Vec3(0, 0, 1),
+         255, 0xFFFFFFFE},
+        {"a disabled light",
+         []() -> BaseLight* {
+             BaseLight* light = PointLight::create(Vec3(0, 0, 3), kWhite, 1);
+             light->setEnabled(false);
+             return light;
+         },
+         Vec3(0, 0, 1), 255},
+    };
+    Sprite3D* face = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(face, nullptr);
+    for (const Case& c : cases) {
+        BaseLight* light = add(c.light());
+        face->setLightMask(c.lightMask);
+        frames();
+        expectNear(at(c.seen), {c.want, c.want, c.want, 255}, c.name);
+        light->removeFromParent();
+    }
+}
+
 // Each camera's meshes are depth tested against its own drawing: a later camera's far cube
 // draws over an earlier camera's near one.
 TEST_F(Drawing3DTest, ALaterCameraDrawsItsMeshesOverTheEarlierOnes) {
