@@ -210,6 +210,19 @@ TEST_F(Drawing3DTest, ALaterCameraDrawsItsMeshesOverTheEarlierOnes) {
     expectNear(at(Vec3(0, 0, 1)), {0, 0, 255, 255}, "the later camera's cube");
 }
 
+// A half-transparent white cube, first in the scene, draws after the opaque red cube behind it
+// and blends over it by its opacity.
+TEST_F(Drawing3DTest, AHalfTransparentCubeBlendsOverTheOpaqueOneBehind) {
+    Sprite3D* glass = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(glass, nullptr);
+    glass->setOpacity(128);
+    Sprite3D* wall = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    wall->setColor(Color3B(255, 0, 0));
+    wall->setPosition3D(Vec3(0, 0, -4));
+    frames();
+    expectNear(at(Vec3(0, 0, 1)), {255, 127, 127, 255}, "half white over red");
+}
+
 // From inside a cube every face is a back face: culled, nothing shows; without culling the far
 // face shows, in the node's colour (no light in the scene: unlit). A hidden mesh draws nothing.
 TEST_F(Drawing3DTest, BackFacesAreCulledUnlessCullingIsOff) {
