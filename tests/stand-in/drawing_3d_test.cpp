@@ -34,7 +34,9 @@ const auto kUser = static_cast<unsigned short>(CameraFlag::USER1);
 
 class Drawing3DTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(); }
+    // A new view, context, scene and camera.
+    void start() {
         view = GLViewImpl::createWithRect("3d", Rect(0, 0, kSide, kSide));
         view->retain();
         director = Director::getInstance();
@@ -221,6 +223,28 @@ TEST_F(Drawing3DTest, AHalfTransparentCubeBlendsOverTheOpaqueOneBehind) {
     wall->setPosition3D(Vec3(0, 0, -4));
     frames();
     expectNear(at(Vec3(0, 0, 1)), {255, 127, 127, 255}, "half white over red");
+}
+
+// A sprite kept across a new director and context draws on the new one: its program and buffers
+// are made again there, whatever names the new context gives out.
+TEST_F(Drawing3DTest, ASpriteKeptAcrossANewContextDrawsThere) {
+    Sprite3D* cube = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(cube, nullptr);
+    cube->retain();
+    frames();
+    expectNear(at(Vec3(0, 0, 1)), {255, 255, 255, 255}, "on the first context");
+    cube->removeFromParent();
+    Director::destroyInstance();
+    view->release();
+    start();
+    // Another model draws first here, taking the first buffer names of the new context.
+    Sprite3D* other = add(Sprite3D::create("fixtures/3d/skinned_arm.json"));
+    ASSERT_NE(other, nullptr);
+    other->setPosition3D(Vec3(-2, 3, 0));
+    add(cube)->setColor(Color3B(0, 0, 255));
+    cube->release();
+    frames();
+    expectNear(at(Vec3(0, 0, 1)), {0, 0, 255, 255}, "on the new context");
 }
 
 // From inside a cube every face is a back face: culled, nothing shows; without culling the far

@@ -200,6 +200,31 @@ Vec3 worldPosition(const Node* node) {
 
 float inverse(float range) { return range > 0 ? 1.0f / range : 0.0f; }
 
+// Binds the mesh's buffers, made (again) when the current context has none of its own: names of
+// another context, or names a new context at the same handle gave to other buffers (their sizes
+// tell; buffers of the mesh's sizes are never read out of bounds).
+void bindMeshBuffers(const Mesh& mesh, MeshBuffers& buffers) {
+    const auto vertexBytes = static_cast<GLint>(mesh.getVertices().size() * sizeof(float));
+    const auto indexBytes = static_cast<GLint>(mesh.getIndices().size() * sizeof(unsigned int));
+    const void* context = HeadlessGLContext::currentHandle();
+    if (buffers.context == context && glIsBuffer(buffers.vbo) && glIsBuffer(buffers.ibo)) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
+        GLint vertices = 0, indices = 0;
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &vertices);
+        glGetBufferParameteriv(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &indices);
+        if (vertices == vertexBytes && indices == indexBytes) return;
+    }
+    buffers = MeshBuffers{};
+    buffers.context = context;
+    glGenBuffers(1, &buffers.vbo);
+    glGenBuffers(1, &buffers.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, mesh.getVertices().data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, mesh.getIndices().data(), GL_STATIC_DRAW);
+}
+
 }  // namespace
 
 void MeshBuffers::release() {
@@ -260,22 +285,7 @@ void MeshCommand::execute(Renderer* renderer) const {
     const MeshProgram mp = meshProgram(hasNormal, hasSkin);
     if (!mp.program) return;
 
-    MeshBuffers& buffers = mesh->getBuffers();
-    const void* context = HeadlessGLContext::currentHandle();
-    if (buffers.context != context || !glIsBuffer(buffers.vbo)) {
-        buffers = MeshBuffers{};
-        buffers.context = context;
-        glGenBuffers(1, &buffers.vbo);
-        glGenBuffers(1, &buffers.ibo);
-        glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh->getVertices().size() * sizeof(float)),
-                     mesh->getVertices().data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(mesh->getIndices().size() * sizeof(unsigned int)),
-                     mesh->getIndices().data(), GL_STATIC_DRAW);
-    }
+    bindMeshBuffers(*mesh, mesh->getBuffers());
 
     GLProgram* program = mp.program;
     const Locations& at = *mp.at;
@@ -340,8 +350,6 @@ void MeshCommand::execute(Renderer* renderer) const {
         glCullFace(cullFaceMode);
     }
 
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.ibo);
     std::uint32_t enabled = 0;
     std::size_t offset = 0;
     for (ssize_t i = 0; i < mesh->getMeshVertexAttribCount(); ++i) {
