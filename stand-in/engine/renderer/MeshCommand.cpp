@@ -240,7 +240,7 @@ std::shared_ptr<const MeshLights> MeshLights::collect(const Scene* scene, unsign
     if (!scene) return nullptr;
     auto lights = std::make_shared<MeshLights>();
     for (const BaseLight* light : scene->getLights()) {
-        if (!light->isEnabled() || !light->isVisible() ||
+        if (!light->isEnabled() ||
             (static_cast<unsigned int>(light->getLightFlag()) & lightMask) == 0)
             continue;
         lights->any = true;
