@@ -153,10 +153,13 @@ public:
     void updateColor();
     void updateZOrder();
 
-    // Places the bone by its rest pose and the current key-frame transform.
+    // Places the bone by its rest pose and the current key-frame transform, then its child bones
+    // by it.
     void applyTweenData();
 
 private:
+    static cocos2d::Mat4 axesOf(const BaseData& pose);
+
     BoneData* _boneData = nullptr;  // held
     BackLink<Armature> _armature;
     Armature* _childArmature = nullptr;  // held
