@@ -174,6 +174,7 @@ void DisplayManager::show(int index) {
     if (_displayRenderNode) {
         _displayRenderNode->setVisible(_visible);
         if (bone && !_displayRenderNode->getParent()) bone->addChild(_displayRenderNode);
+        if (bone) bone->applyBlendToDisplay();
     }
 }
 
@@ -302,6 +303,18 @@ void Bone::setBoneData(BoneData* boneData) {
     setName(boneData->name);
     setLocalZOrder(boneData->zOrder);
     applyTweenData();
+}
+
+void Bone::setBlendFunc(const cocos2d::BlendFunc& blendFunc) {
+    if (blendFunc != _blendFunc) {
+        _blendFunc = blendFunc;
+        _blendDirty = true;
+    }
+    applyBlendToDisplay();
+}
+
+void Bone::applyBlendToDisplay() {
+    if (auto* skin = dynamic_cast<Skin*>(getDisplayRenderNode())) skin->setBlendFunc(_blendFunc);
 }
 
 cocos2d::Node* Bone::getDisplayRenderNode() const {

@@ -141,7 +141,9 @@ public:
     }
     cocos2d::Mat4 getNodeToArmatureTransform() const;
 
-    void setBlendFunc(const cocos2d::BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+    // The skin the bone shows draws with it.
+    void setBlendFunc(const cocos2d::BlendFunc& blendFunc);
+    void applyBlendToDisplay();
     const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendDirty(bool dirty) { _blendDirty = dirty; }
     bool isBlendDirty() const { return _blendDirty; }
