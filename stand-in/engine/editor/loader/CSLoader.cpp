@@ -318,7 +318,7 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
     }
     std::string file = json::text(j, "fileName");
     if (!file.empty() && file.front() != '/') file = _jsonPath + file;
-    if (!node && className == "ProjectNode") node = makeNestedScene(file, callback, depth);
+    if (!node && className == "ProjectNode") node = makeNestedScene(file, j, callback, depth);
     if (!node) node = makeNodeOfClass(className);
     if (!node) {
         log("CSLoader: unknown node class \"%s\"", className.c_str());
@@ -337,8 +337,8 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
 
 // A nested scene: the tree of another scene file, its textures under that file's folder. A file
 // already being read further up (a scene that holds itself) is refused.
-Node* CSLoader::makeNestedScene(const std::string& file, const ccNodeLoadCallback& callback,
-                                int depth) {
+Node* CSLoader::makeNestedScene(const std::string& file, const json::Value& entry,
+                                const ccNodeLoadCallback& callback, int depth) {
     auto* files = FileUtils::getInstance();
     const std::string path = file.empty() ? "" : files->fullPathForFilename(file);
     if (path.empty() || !files->isFileExist(path)) {
@@ -364,6 +364,18 @@ Node* CSLoader::makeNestedScene(const std::string& file, const ccNodeLoadCallbac
     Node* node = makeNode(*tree, callback, depth + 1);
     _nesting.pop_back();
     _jsonPath = outerPath;
+    // The nested scene plays its own timeline.
+    const json::Value* timeline = json::field(doc, "action");
+    if (node && timeline && timeline->IsObject()) {
+        ActionTimeline* cached =
+            ActionTimelineCache::getInstance()->loadAnimationActionWithContent(file, content);
+        if (ActionTimeline* action = cached ? cached->clone() : nullptr) {
+            if (json::has(entry, "innerActionSpeed"))
+                action->setTimeSpeed(json::number(entry, "innerActionSpeed", 1));
+            node->runAction(action);
+            action->gotoFrameAndPlay(0);
+        }
+    }
     return node;
 }
 

@@ -26,7 +26,9 @@
 // Every node also takes "color" { "r", "g", "b" }, "skew" { "x", "y" } (degrees) and
 // "rotationSkew" { "x", "y" } (degrees). A node of class "ProjectNode" is the tree of another
 // scene file, its "fileName" (found like a texture, its own textures beside it), dressed with
-// the keys of its entry; a scene that nests itself is refused with a log line.
+// the keys of its entry; a scene that nests itself is refused with a log line. When that file
+// has a timeline, the nested tree runs it from its first frame, looping, at the entry's
+// "innerActionSpeed" (the file's own speed when left out).
 // "actionTag" gives the node an ActionTimelineData with that tag (and a widget its action tag),
 // which is how the tracks of the file's timeline find their nodes. "customClassName" names a
 // class registered with registerCustomClass that makes the node in place of "classname"'s.
@@ -107,7 +109,8 @@ private:
                    const ccNodeLoadCallback& callback);
     Node* loadTree(const std::string& content, const ccNodeLoadCallback& callback);
     Node* makeNode(const rapidjson::Value& json, const ccNodeLoadCallback& callback, int depth);
-    Node* makeNestedScene(const std::string& file, const ccNodeLoadCallback& callback, int depth);
+    Node* makeNestedScene(const std::string& file, const rapidjson::Value& entry,
+                          const ccNodeLoadCallback& callback, int depth);
 
     std::string _jsonPath;
     bool _recordJsonPath = true;
