@@ -148,8 +148,8 @@ TEST_F(NodeDrawingTest, ArmatureKeyFramesTurnAndTintTheirBone) {
 }
 
 // A child bone follows its parent bone: a 4 x 4 green hand 10 to the right of an arm at (16, 16)
-// goes round with the arm as the arm's key frames turn it a quarter clockwise; the hand has no key
-// frames of its own.
+// goes round with the arm as the arm's key frames turn it a quarter clockwise (the hand has no key
+// frames of its own), and the armature finds it where it is drawn.
 TEST_F(NodeDrawingTest, AChildBoneFollowsItsParentsTurn) {
     using namespace cocostudio;
     const Pixel clear{0, 0, 0, 0};
@@ -207,6 +207,10 @@ TEST_F(NodeDrawingTest, AChildBoneFollowsItsParentsTurn) {
         ASSERT_NE(image, nullptr);
         expectProbes(image, {c.there, c.notThere}, "frame " + std::to_string(c.frame));
         image->release();
+        // Found where it is drawn.
+        EXPECT_EQ(armature->getBoneAtPoint(c.there.x + 0.5f, c.there.y + 0.5f),
+                  armature->getBone("hand"));
+        EXPECT_EQ(armature->getBoneAtPoint(c.notThere.x + 0.5f, c.notThere.y + 0.5f), nullptr);
     }
     manager->removeArmatureData("reaching");
     manager->removeAnimationData("reaching");

@@ -162,8 +162,10 @@ Bone* Armature::getBoneAtPoint(float x, float y) const {
     Bone* found = nullptr;
     int foundZ = 0;
     for (const auto& [name, bone] : _boneDic) {
-        cocos2d::Vec2 local(x - bone->getPositionX(), y - bone->getPositionY());
-        if (!bone->getDisplayManager()->containPoint(local)) continue;
+        // The point in the bone's space: turned, scaled and placed as the bone is drawn.
+        cocos2d::Vec3 local(x, y, 0);
+        bone->getNodeToParentTransform().getInversed().transformPoint(&local);
+        if (!bone->getDisplayManager()->containPoint(local.x, local.y)) continue;
         if (!found || bone->getLocalZOrder() >= foundZ) {
             found = bone;
             foundZ = bone->getLocalZOrder();
