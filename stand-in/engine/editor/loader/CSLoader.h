@@ -22,7 +22,9 @@
 //   - "fontSize" and "fontName": of a Text or TextField, the title of a Button;
 //   - "blendFunc": { "src", "dst" } (GL blend factors) of a Sprite;
 //   - "flipX", "flipY": of a Sprite or a widget;
-//   - widgets only: "touchEnabled", "callBackName" and "callBackType" ("Touch" or "Click").
+//   - widgets only: "touchEnabled", "callBackName" and "callBackType" ("Touch" or "Click"),
+//     "scale9Enable", "capInsets", and the images, colours, backgrounds, scrolling and list
+//     options of their classes listed in docs/editor-json-forms.md.
 // Every node also takes "color" { "r", "g", "b" }, "skew" { "x", "y" } (degrees) and
 // "rotationSkew" { "x", "y" } (degrees). A node of class "ProjectNode" is the tree of another
 // scene file, its "fileName" (found like a texture, its own textures beside it), dressed with
