@@ -429,7 +429,9 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
     }
     std::string file = json::text(j, "fileName");
     if (!file.empty() && file.front() != '/') file = _jsonPath + file;
-    if (!node && className == "ProjectNode") node = makeNestedScene(file, j, callback, depth);
+    ActionTimeline* nestedTimeline = nullptr;
+    if (!node && className == "ProjectNode")
+        node = makeNestedScene(file, callback, depth, &nestedTimeline);
     if (!node) node = makeNodeOfClass(className);
     if (!node) {
         log("CSLoader: unknown node class \"%s\"", className.c_str());
@@ -438,6 +440,13 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
     if (className != "ProjectNode") applyClassContent(node, j, file);
     if (auto* widget = dynamic_cast<ui::Widget*>(node)) applyWidgetOptions(widget, j, _jsonPath);
     applyNodeProperties(node, j);
+    if (nestedTimeline) {
+        if (json::has(j, "innerActionSpeed"))
+            nestedTimeline->setTimeSpeed(json::number(j, "innerActionSpeed", 1));
+        nestedTimeline->setTag(node->getTag());
+        node->runAction(nestedTimeline);
+        nestedTimeline->gotoFrameAndPlay(0);
+    }
     if (callback) callback(node);
     if (const json::Value* children = json::field(j, "children"); children && children->IsArray()) {
         for (const json::Value& item : children->GetArray()) {
@@ -449,8 +458,8 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
 
 // A nested scene: the tree of another scene file, its textures under that file's folder. A file
 // already being read further up (a scene that holds itself) is refused.
-Node* CSLoader::makeNestedScene(const std::string& file, const json::Value& entry,
-                                const ccNodeLoadCallback& callback, int depth) {
+Node* CSLoader::makeNestedScene(const std::string& file, const ccNodeLoadCallback& callback,
+                                int depth, ActionTimeline** timeline) {
     auto* files = FileUtils::getInstance();
     const std::string path = file.empty() ? "" : files->fullPathForFilename(file);
     if (path.empty() || !files->isFileExist(path)) {
@@ -476,17 +485,11 @@ Node* CSLoader::makeNestedScene(const std::string& file, const json::Value& entr
     Node* node = makeNode(*tree, callback, depth + 1);
     _nesting.pop_back();
     _jsonPath = outerPath;
-    // The nested scene plays its own timeline.
-    const json::Value* timeline = json::field(doc, "action");
-    if (node && timeline && timeline->IsObject()) {
+    const json::Value* action = json::field(doc, "action");
+    if (node && action && action->IsObject()) {
         ActionTimeline* cached =
             ActionTimelineCache::getInstance()->loadAnimationActionWithContent(file, content);
-        if (ActionTimeline* action = cached ? cached->clone() : nullptr) {
-            if (json::has(entry, "innerActionSpeed"))
-                action->setTimeSpeed(json::number(entry, "innerActionSpeed", 1));
-            node->runAction(action);
-            action->gotoFrameAndPlay(0);
-        }
+        *timeline = cached ? cached->clone() : nullptr;
     }
     return node;
 }

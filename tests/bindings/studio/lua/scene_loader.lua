@@ -217,6 +217,8 @@ t.check(timeline ~= nil and timeline:getDuration() == 30, "the scene's timeline"
 local nested = cc.CSLoader:createNode("fixtures/scene_fields.json")
 scene:addChild(nested)
 local badge = find(nested, "inner", "badge")
+t.check(find(nested, "inner"):getActionByTag(5) ~= nil,
+        "the nested timeline carries its node's tag, for the outer timeline's inner-action frames")
 local events, lasts = {}, 0
 coroutine.wrap(function()
   timeline:setFrameEventCallFunc(function(frame)
