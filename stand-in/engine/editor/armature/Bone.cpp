@@ -375,7 +375,10 @@ void Bone::applyTweenData() {
     setPosition(world.x, world.y);
     setRotationSkewX(world.skewX * kDegrees);
     setRotationSkewY(-world.skewY * kDegrees);
-    _useAdditionalTransform = false;
+    if (_placedByParent) {  // no longer: the node's own pose places it again
+        _useAdditionalTransform = false;
+        _placedByParent = false;
+    }
     if (const Bone* parent = _parentBone.get(); parent && parent->_worldInfo) {
         const BaseData& above = *parent->_worldInfo;
         const cocos2d::Mat4 axes = axesOf(above);
@@ -390,6 +393,7 @@ void Bone::applyTweenData() {
         placed.m[12] = world.x;
         placed.m[13] = world.y;
         setNodeToParentTransform(placed);
+        _placedByParent = true;
     }
     _transformDirty = true;
     for (Bone* child : _childBones) child->applyTweenData();

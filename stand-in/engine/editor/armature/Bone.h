@@ -175,6 +175,7 @@ private:
     bool _blendDirty = false;
     bool _transformDirty = true;
     bool _ignoreMovementBoneData = false;
+    bool _placedByParent = false;  // its node transform is its world pose through the parent
 };
 
 }  // namespace cocostudio
