@@ -221,7 +221,7 @@ TEST_F(AssetsManagerExTest, AnInterruptedUpdateResumesInALaterRunWithProgressByB
 
     // A later run fetches only the rest of the large asset, slowly enough to be seen coming.
     server.cutFolderAfter(0);
-    server.paceFolder(1000, 10);
+    server.paceFolder(500, 20);
     ASSERT_EQ(run(start() + "updating = true am:update()"), "");
     ASSERT_TRUE(waitForEnd()) << codes();
     EXPECT_EQ(server.hits("/files/res/a.txt"), 1);
