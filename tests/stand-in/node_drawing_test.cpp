@@ -149,7 +149,7 @@ TEST_F(NodeDrawingTest, ArmatureKeyFramesTurnAndTintTheirBone) {
 
 // A child bone follows its parent bone: a 4 x 4 green hand 10 to the right of an arm at (16, 16)
 // goes round with the arm as the arm's key frames turn it a quarter clockwise (the hand has no key
-// frames of its own), and the armature finds it where it is drawn.
+// frames of its own); the armature finds it where it is drawn and takes its box for its offset.
 TEST_F(NodeDrawingTest, AChildBoneFollowsItsParentsTurn) {
     using namespace cocostudio;
     const Pixel clear{0, 0, 0, 0};
@@ -197,9 +197,11 @@ TEST_F(NodeDrawingTest, AChildBoneFollowsItsParentsTurn) {
     const struct {
         int frame;
         Probe there, notThere;
+        Vec2 offset;  // minus the lower-left corner of the hand's box
     } cases[] = {
-        {0, {26, 16, green}, {23, 9, clear}},
-        {5, {23, 9, green}, {26, 16, clear}},  // turned 45 degrees: 7.07 right, 7.07 down
+        {0, {26, 16, green}, {23, 9, clear}, {-24, -14}},
+        // Turned 45 degrees: 7.07 right and down, its box as wide as its diagonal.
+        {5, {23, 9, green}, {26, 16, clear}, {-20.243f, -6.101f}},
     };
     for (const auto& c : cases) {
         armature->getAnimation()->gotoAndPause(c.frame);
@@ -211,6 +213,10 @@ TEST_F(NodeDrawingTest, AChildBoneFollowsItsParentsTurn) {
         EXPECT_EQ(armature->getBoneAtPoint(c.there.x + 0.5f, c.there.y + 0.5f),
                   armature->getBone("hand"));
         EXPECT_EQ(armature->getBoneAtPoint(c.notThere.x + 0.5f, c.notThere.y + 0.5f), nullptr);
+        // The offset is the lower-left corner of the hand's box (the arm shows nothing).
+        armature->updateOffsetPoint();
+        EXPECT_NEAR(armature->getOffsetPoints().x, c.offset.x, 0.01f);
+        EXPECT_NEAR(armature->getOffsetPoints().y, c.offset.y, 0.01f);
     }
     manager->removeArmatureData("reaching");
     manager->removeAnimationData("reaching");
