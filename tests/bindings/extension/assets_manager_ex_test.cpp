@@ -292,6 +292,7 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
         fs::remove_all(root);
         publish(c.assets, c.first);
         write(remote / "res/a.txt", "alpha");
+        write(storage / "old.txt", "still listed");  // by the local manifest, gone from the remote
         ASSERT_EQ(run(start() + "updating = true am:update()"), "");
         ASSERT_TRUE(waitForEnd()) << codes();
         EXPECT_EQ(codes(), c.expected);
@@ -304,6 +305,7 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
             EXPECT_FALSE(fs::exists(storage / "res/a.txt"));
             EXPECT_EQ(eval("return am:getState()"), "10");  // failed to update
             EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.0");
+            EXPECT_EQ(read(storage / "old.txt"), "still listed");  // kept while 1.0.0 stays
         }
         ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
                       "listener) am:release() am = nil"),
