@@ -127,6 +127,23 @@ void LoopbackServer::serveFolder(const std::string& prefix, const std::string& f
     folder_ = folder;
 }
 
+void LoopbackServer::paceFolder(std::size_t chunk, int everyMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    paceChunk_ = chunk;
+    paceMs_ = everyMs;
+}
+
+void LoopbackServer::cutFolderAfter(std::size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    cutAfter_ = bytes;
+}
+
+std::string LoopbackServer::lastHead(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = heads_.find(path);
+    return it == heads_.end() ? "" : it->second;
+}
+
 int LoopbackServer::closedPort() {
     int port = 0;
     const int fd = boundSocket(&port);
@@ -191,6 +208,7 @@ void LoopbackServer::serve(int fd) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ++hits_[path];
+        heads_[path] = head;
     }
     const std::string reply = answer(fd, method, path, head, body);
     if (!reply.empty()) sendAll(fd, reply);
@@ -204,10 +222,15 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
     if (path == "/loop") return response("302 Found", "", "Location: /loop\r\n");
     if (path == "/to-file") return response("302 Found", "", "Location: file:///etc/hostname\r\n");
     std::string prefix, folder;
+    std::size_t paceChunk, cutAfter;
+    int paceMs;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         prefix = folderPrefix_;
         folder = folder_;
+        paceChunk = paceChunk_;
+        paceMs = paceMs_;
+        cutAfter = cutAfter_;
     }
     if (!prefix.empty() && path.rfind(prefix, 0) == 0 && path.find("..") == std::string::npos) {
         // "?slow" sends the file 32 bytes every 15 ms.
@@ -217,7 +240,30 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
             prefix.size(), query == std::string::npos ? std::string::npos : query - prefix.size());
         std::ifstream file(folder + "/" + name, std::ios::binary);
         if (!file) return response("404 Not Found", "no");
-        const std::string content(std::istreambuf_iterator<char>(file), {});
+        std::string content(std::istreambuf_iterator<char>(file), {});
+        if (!slow && (paceChunk > 0 || cutAfter > 0 || head.find("Range: bytes=") != head.npos)) {
+            const std::size_t whole = content.size();
+            std::string status = "200 OK", extra;
+            if (const auto at = head.find("Range: bytes="); at != std::string::npos) {
+                const std::size_t from = std::stoul(head.substr(at + 13));
+                if (from >= whole) return response("416 Range Not Satisfiable", "");
+                status = "206 Partial Content";
+                extra = "Content-Range: bytes " + std::to_string(from) + "-" +
+                        std::to_string(whole - 1) + "/" + std::to_string(whole) + "\r\n";
+                content.erase(0, from);
+            }
+            if (!sendAll(fd, "HTTP/1.1 " + status +
+                                 "\r\nContent-Length: " + std::to_string(content.size()) +
+                                 "\r\nConnection: close\r\n" + extra + "\r\n"))
+                return "";
+            if (cutAfter > 0 && cutAfter < content.size()) content.resize(cutAfter);
+            const std::size_t chunk = paceChunk > 0 ? paceChunk : content.size();
+            for (std::size_t at = 0; at < content.size() && !stopping_; at += chunk) {
+                if (!sendAll(fd, content.substr(at, chunk))) break;
+                if (paceMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(paceMs));
+            }
+            return "";
+        }
         if (!slow) return response("200 OK", content);
         if (!sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(content.size()) +
                              "\r\nConnection: close\r\n\r\n"))

@@ -10,7 +10,9 @@
 //   /to-file   302 to a file:// URL        /loop     302 to itself
 // With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok.
 // serveFolder adds paths under a prefix answered with the files of a folder (404 when missing);
-// with "?slow" after the name a file comes 32 bytes every 15 ms.
+// with "?slow" after the name a file comes 32 bytes every 15 ms. Folder files honour
+// "Range: bytes=N-" (206 with the rest), and paceFolder and cutFolderAfter slow them down and cut
+// them short.
 
 #include <atomic>
 #include <map>
@@ -34,6 +36,13 @@ public:
     int hits(const std::string& path);
     // Paths "<prefix>/<name>" answer the file <folder>/<name> as it is at the time of the request.
     void serveFolder(const std::string& prefix, const std::string& folder);
+    // Folder files then come `chunk` bytes every `everyMs` milliseconds (0: at once).
+    void paceFolder(std::size_t chunk, int everyMs);
+    // Folder answers then announce their whole length but close after `bytes` bytes of the body
+    // (0: whole).
+    void cutFolderAfter(std::size_t bytes);
+    // The head of the last request to the path ("" when none came).
+    std::string lastHead(const std::string& path);
 
     // A port on 127.0.0.1 that nothing listens on.
     static int closedPort();
@@ -54,6 +63,9 @@ private:
     std::mutex mutex_;
     std::vector<std::thread> connections_;
     std::map<std::string, int> hits_;
+    std::map<std::string, std::string> heads_;
+    std::size_t paceChunk_ = 0, cutAfter_ = 0;
+    int paceMs_ = 0;
     std::string folderPrefix_, folder_;
 };
 

@@ -82,8 +82,9 @@ protected:
         blue{0, 0, 255, 255};
 };
 
-// An armature bone's key frames as drawn: a 16 x 4 white bar at (16, 16) turns a quarter clockwise
-// and tints red over ten frames: half-way it lies diagonal in pink.
+// An armature bone's key frames as drawn: a 16 x 4 white bar centred at (16, 16) turns a quarter
+// clockwise and tints red over ten frames: half-way it lies diagonal in pink, at frame 9 nearly
+// upright and nearly red.
 TEST_F(NodeDrawingTest, ArmatureKeyFramesTurnAndTintTheirBone) {
     using namespace cocostudio;
     const Pixel clear{0, 0, 0, 0}, white{255, 255, 255, 255}, pink{255, 128, 128, 255};
@@ -131,6 +132,7 @@ TEST_F(NodeDrawingTest, ArmatureKeyFramesTurnAndTintTheirBone) {
     } cases[] = {
         {0, white, clear, white},
         {5, pink, clear, clear},
+        {9, {255, 26, 26, 255}, {255, 26, 26, 255}, clear},
     };
     for (const auto& c : cases) {
         armature->getAnimation()->gotoAndPause(c.frame);
@@ -143,6 +145,82 @@ TEST_F(NodeDrawingTest, ArmatureKeyFramesTurnAndTintTheirBone) {
     manager->removeArmatureData("turning");
     manager->removeAnimationData("turning");
     SpriteFrameCache::getInstance()->removeSpriteFrameByName("armature_bar");
+}
+
+// A child bone follows its parent bone: a 4 x 4 green hand 10 to the right of an arm at (16, 16)
+// goes round with the arm as the arm's key frames turn it a quarter clockwise (the hand has no key
+// frames of its own); the armature finds it where it is drawn and takes its box for its offset.
+TEST_F(NodeDrawingTest, AChildBoneFollowsItsParentsTurn) {
+    using namespace cocostudio;
+    const Pixel clear{0, 0, 0, 0};
+    SpriteFrameCache::getInstance()->addSpriteFrame(
+        SpriteFrame::createWithTexture(texture(green, 4), Rect(0, 0, 4, 4)), "armature_hand");
+    auto* arm = BoneData::create();
+    arm->name = "arm";
+    arm->x = arm->y = 16;
+    auto* hand = BoneData::create();
+    hand->name = "hand";
+    hand->parentName = "arm";
+    hand->x = 10;
+    auto* display = SpriteDisplayData::create();
+    display->displayName = "armature_hand";
+    hand->addDisplayData(display);
+    auto* skeleton = ArmatureData::create();
+    skeleton->name = "reaching";
+    skeleton->addBoneData(arm);
+    skeleton->addBoneData(hand);
+    auto* track = MovementBoneData::create();
+    track->name = "arm";
+    track->duration = 10;
+    for (const auto& [index, turn] : {std::pair{0, 0.0f}, {10, 1.5707963f}}) {
+        FrameData* frame = FrameData::create();
+        frame->frameID = index;
+        frame->skewX = turn;
+        frame->skewY = -turn;
+        track->addFrameData(frame);
+    }
+    auto* movement = MovementData::create();
+    movement->name = "reach";
+    movement->duration = 10;
+    movement->loop = false;
+    movement->addMovementBoneData(track);
+    auto* animation = AnimationData::create();
+    animation->name = "reaching";
+    animation->addMovement(movement);
+    ArmatureDataManager* manager = ArmatureDataManager::getInstance();
+    manager->addArmatureData("reaching", skeleton);
+    manager->addAnimationData("reaching", animation);
+    Armature* armature = Armature::create("reaching");
+    ASSERT_NE(armature, nullptr);
+    armature->getAnimation()->play("reach");
+
+    const struct {
+        int frame;
+        Probe there, notThere;
+        Vec2 offset;  // minus the lower-left corner of the hand's box
+    } cases[] = {
+        {0, {26, 16, green}, {23, 9, clear}, {-24, -14}},
+        // Turned 45 degrees: 7.07 right and down, its box as wide as its diagonal.
+        {5, {23, 9, green}, {26, 16, clear}, {-20.243f, -6.101f}},
+    };
+    for (const auto& c : cases) {
+        armature->getAnimation()->gotoAndPause(c.frame);
+        Image* image = render({armature}, Color4F(0, 0, 0, 0));
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {c.there, c.notThere}, "frame " + std::to_string(c.frame));
+        image->release();
+        // Found where it is drawn.
+        EXPECT_EQ(armature->getBoneAtPoint(c.there.x + 0.5f, c.there.y + 0.5f),
+                  armature->getBone("hand"));
+        EXPECT_EQ(armature->getBoneAtPoint(c.notThere.x + 0.5f, c.notThere.y + 0.5f), nullptr);
+        // The offset is the lower-left corner of the hand's box (the arm shows nothing).
+        armature->updateOffsetPoint();
+        EXPECT_NEAR(armature->getOffsetPoints().x, c.offset.x, 0.01f);
+        EXPECT_NEAR(armature->getOffsetPoints().y, c.offset.y, 0.01f);
+    }
+    manager->removeArmatureData("reaching");
+    manager->removeAnimationData("reaching");
+    SpriteFrameCache::getInstance()->removeSpriteFrameByName("armature_hand");
 }
 
 // A bitmap font of two pages: "A" on the red page, "B" on the green one; each page's letters are

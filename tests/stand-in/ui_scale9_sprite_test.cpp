@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "render_fixture.h"
 #include "ui/UIScale9Sprite.h"
 
@@ -100,6 +101,48 @@ TEST_F(Scale9SpriteTest, StretchedCornersKeepTheirSize) {
         for (const Probe& p : c.probes)
             expectNear(at(image, p.x, 31 - p.y), p.expected,
                        c.what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        image->release();
+    }
+}
+
+// A frame trimmed from a 16 x 16 image: the texture's 12 x 12 lies 4 from its left and 0 from its
+// bottom (offset (2, -2) from the centre). Cut by insets of 4 in the image and stretched to
+// 30 x 20, the trimmed left and top margins stay empty and the texture fills the rest. Rotated,
+// the frame's image lies a quarter turn round in the texture (its x runs down the texture, its y
+// across it): the same points show the bands the texture holds there.
+TEST_F(Scale9SpriteTest, ATrimmedFrameIsCutAsItsOriginalImage) {
+    const Pixel clear{0, 0, 0, 0};
+    struct Probe {
+        int x, y;         // y from the bottom
+        int column, row;  // the band expected, of an upright frame; -1: clear
+    };
+    const Probe probes[] = {
+        {2, 3, -1, -1},   {4, 12, -1, -1},   // the left margin
+        {15, 19, -1, -1}, {28, 18, -1, -1},  // the top margin
+        {6, 3, 0, 2},     {29, 3, 2, 2},     // the bottom edge
+        {21, 15, 1, 0},   {29, 10, 2, 1},    // the stretched centre and right edge
+    };
+    for (bool rotated : {false, true}) {
+        SpriteFrame* frame = SpriteFrame::createWithTexture(
+            bandedSprite()->getTexture(), Rect(0, 0, 12, 12), rotated, Vec2(2, -2), Size(16, 16));
+        Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(frame, Rect(4, 4, 8, 8));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->getOriginalSize(), Size(16, 16));
+        s->setAnchorPoint(Vec2::ZERO);
+        s->setPosition(1, 1);
+        s->setPreferredSize(Size(30, 20));
+        Image* image = render({s}, Color4F(0, 0, 0, 0));
+        ASSERT_NE(image, nullptr);
+        for (const Probe& p : probes) {
+            // Rotated, the image's x picks the texture's row and its height from the bottom
+            // the texture's column.
+            const Pixel expected = p.column < 0 ? clear
+                                   : rotated    ? band(2 - p.row, p.column)
+                                                : band(p.column, p.row);
+            expectNear(at(image, p.x, 31 - p.y), expected,
+                       std::string(rotated ? "rotated" : "upright") + " at " + std::to_string(p.x) +
+                           "," + std::to_string(p.y));
+        }
         image->release();
     }
 }

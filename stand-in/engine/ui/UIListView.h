@@ -33,6 +33,7 @@ public:
     const Vector<Widget*>& getItems() const { return _items; }
     ssize_t getIndex(Widget* item) const;
     void setGravity(Gravity gravity);
+    Gravity getGravity() const { return _gravity; }
     void setItemsMargin(float margin);
     float getItemsMargin() const { return _itemsMargin; }
     ssize_t getCurSelectedIndex() const { return _curSelectedIndex; }

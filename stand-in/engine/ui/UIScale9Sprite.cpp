@@ -227,7 +227,7 @@ void Scale9Sprite::setInsetBottom(float inset) {
 }
 
 Rect Scale9Sprite::slicingInsets() const {
-    const float w = _spriteRect.size.width, h = _spriteRect.size.height;
+    const float w = _originalSize.width, h = _originalSize.height;
     if (_capInsets.equals(Rect::ZERO)) return Rect(w / 3, h / 3, w / 3, h / 3);
     // Kept inside the rectangle.
     const float x = within(_capInsets.origin.x, w), y = within(_capInsets.origin.y, h);
@@ -248,22 +248,27 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::getQuads() const {
     std::vector<V3F_C4B_T2F_Quad> quads;
     Texture2D* texture = _scale9Image ? _scale9Image->getTexture() : nullptr;
     if (!texture) return quads;
+    // The parts are cut from the sprite's original (untrimmed) image; the rectangle the texture
+    // holds lies in it by the frame's offset from the centre, the rest of it is empty.
     const float w = _spriteRect.size.width, h = _spriteRect.size.height;
+    const float ow = _originalSize.width, oh = _originalSize.height;
+    const float ml = (ow - w) / 2 + _offset.x, mb = (oh - h) / 2 + _offset.y;
     const float W = _contentSize.width, H = _contentSize.height;
-    // Cuts in the sprite (u from its left, v from its bottom) and in the node.
-    std::array<float, 4> us{0, 0, w, w}, vs{0, 0, h, h}, xs{0, 0, W, W}, ys{0, 0, H, H};
+    // Cuts in the original image (u from its left, v from its bottom) and in the node.
+    std::array<float, 4> us{0, 0, ow, ow}, vs{0, 0, oh, oh}, xs{0, 0, W, W}, ys{0, 0, H, H};
     if (_scale9Enabled && _renderingType == RenderingType::SLICE) {
         const Rect in = slicingInsets();
-        const float left = in.origin.x, right = w - in.origin.x - in.size.width;
-        const float top = in.origin.y, bottom = h - in.origin.y - in.size.height;
-        us = {0, left, w - right, w};
-        vs = {0, bottom, h - top, h};
+        const float left = in.origin.x, right = ow - in.origin.x - in.size.width;
+        const float top = in.origin.y, bottom = oh - in.origin.y - in.size.height;
+        us = {0, left, ow - right, ow};
+        vs = {0, bottom, oh - top, oh};
         xs = cuts(W, left, right);
         ys = cuts(H, bottom, top);
     }
 
-    // A point of the sprite in texture coordinates: a rotated rectangle lies a quarter turn
-    // round in the texture, the sprite's x running down it.
+    // A point of the texture's rectangle (u from its left, v from its bottom) in texture
+    // coordinates: a rotated rectangle lies a quarter turn round in the texture, the sprite's x
+    // running down it.
     const float tw = static_cast<float>(texture->getPixelsWide());
     const float th = static_cast<float>(texture->getPixelsHigh());
     const Vec2 origin = _spriteRect.origin;
@@ -277,15 +282,26 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::getQuads() const {
     };
 
     const Color4B color = spriteTint(_displayedColor, _displayedOpacity, _blendFunc);
+    // Where a point of the original image lands in the node, inside the part it belongs to.
+    auto along = [](const std::array<float, 4>& from, const std::array<float, 4>& to, int part,
+                    float at) {
+        return to[part] +
+               (at - from[part]) * (to[part + 1] - to[part]) / (from[part + 1] - from[part]);
+    };
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-            if (us[col + 1] <= us[col] || vs[row + 1] <= vs[row]) continue;
+            // The part of the texture's rectangle inside this part of the image.
+            const float u0 = std::max(us[col], ml), u1 = std::min(us[col + 1], ml + w);
+            const float v0 = std::max(vs[row], mb), v1 = std::min(vs[row + 1], mb + h);
+            if (u1 <= u0 || v1 <= v0) continue;
+            const float x0 = along(us, xs, col, u0), x1 = along(us, xs, col, u1);
+            const float y0 = along(vs, ys, row, v0), y1 = along(vs, ys, row, v1);
             V3F_C4B_T2F_Quad quad;
-            quad.bl = {place(xs[col], ys[row]), color, texel(us[col], vs[row])};
-            quad.br = {place(xs[col + 1], ys[row]), color, texel(us[col + 1], vs[row])};
-            quad.tl = {place(xs[col], ys[row + 1]), color, texel(us[col], vs[row + 1])};
-            quad.tr = {place(xs[col + 1], ys[row + 1]), color, texel(us[col + 1], vs[row + 1])};
+            quad.bl = {place(x0, y0), color, texel(u0 - ml, v0 - mb)};
+            quad.br = {place(x1, y0), color, texel(u1 - ml, v0 - mb)};
+            quad.tl = {place(x0, y1), color, texel(u0 - ml, v1 - mb)};
+            quad.tr = {place(x1, y1), color, texel(u1 - ml, v1 - mb)};
             quads.push_back(quad);
         }
     }

@@ -2,10 +2,12 @@
 // A sprite cut by its cap insets into nine parts: stretched to its preferred (content) size, the
 // four corners keep their size, the edges stretch along their side and the centre both ways
 // (smaller than its corners, the corners shrink to fit). Cap insets are given in the sprite's
-// own rectangle (x, y from its top left, width, height of the centre); zero insets cut the
-// sprite into thirds. The insets (left, top, right, bottom) are the widths of the edge parts.
-// With nine-slicing off, or the simple rendering type, the whole sprite stretches. The gray state
-// draws through the grayscale program. Drawn through the renderer as one batch of quads.
+// original image (x, y from its top left, width, height of the centre); zero insets cut the
+// sprite into thirds. A trimmed sprite frame is cut as its original image: the trimmed margins
+// (the original size around the frame's rectangle, placed by its offset) stay empty. The insets
+// (left, top, right, bottom) are the widths of the edge parts. With nine-slicing off, or the simple
+// rendering type, the whole sprite stretches. The gray state draws through the grayscale program.
+// Drawn through the renderer as one batch of quads.
 
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include <openssl/evp.h>
 #include <unistd.h>
 
 #include "frame_waiting_fixture.h"
@@ -44,6 +45,19 @@ void write(const fs::path& path, const std::string& text) {
 std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string md5(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
+    static const char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 15];
+    }
+    return text;
 }
 
 class AssetsManagerExTest : public FrameWaitingFixture {
@@ -182,6 +196,58 @@ TEST_F(AssetsManagerExTest, UpdatesChangedAssetsWithProgressThenFinishes) {
     EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.1");
 }
 
+TEST_F(AssetsManagerExTest, AnInterruptedUpdateResumesInALaterRunWithProgressByBytes) {
+    std::string big(20000, ' ');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    publish(std::string("{") + R"("res/a.txt": {"md5": ")" + kAlphaMd5 + R"(", "size": 5},)" +
+            R"("big.bin": {"md5": ")" + md5(big) + R"(", "size": 20000}})");
+    write(remote / "res/a.txt", "alpha");
+    write(remote / "big.bin", big);
+    const fs::path temp = root / "storage_temp";
+
+    // The first run: the large asset's transfer is cut after 8000 bytes.
+    server.cutFolderAfter(8000);
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(eventOf(UPDATING).substr(0, 8), "big.bin|");
+    EXPECT_TRUE(eventOf(UPDATING).ends_with("|18")) << eventOf(UPDATING);  // a partial file
+    EXPECT_EQ(fs::file_size(temp / "big.bin.tmp"), 8000u);
+    EXPECT_EQ(read(temp / "res/a.txt"), "alpha");
+    EXPECT_FALSE(fs::exists(storage / "res/a.txt"));  // nothing moves in before the end
+    EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.0");
+    ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) "
+                  "am:release() am = nil"),
+              "");
+
+    // A later run fetches only the rest of the large asset, slowly enough to be seen coming.
+    server.cutFolderAfter(0);
+    server.paceFolder(500, 20);
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(server.hits("/files/res/a.txt"), 1);
+    EXPECT_EQ(server.hits("/files/big.bin"), 2);
+    EXPECT_NE(server.lastHead("/files/big.bin").find("Range: bytes=8000-"), std::string::npos);
+    EXPECT_EQ(read(storage / "big.bin"), big);
+    EXPECT_EQ(read(storage / "res/a.txt"), "alpha");
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.1");
+    // The bytes kept from the first run count: the asset's own progress rises from 40 % on, then
+    // its arrival gives 100 %.
+    EXPECT_EQ(eval("local c, last = {}, 0 for _, e in ipairs(events) do\n"
+                   "  if e.code == 5 and e.id == 'big.bin' then\n"
+                   "    if e.percent < 40 or e.percent >= 100 or e.percent <= last then\n"
+                   "      return 'out of order: ' .. e.percent end\n"
+                   "    last = e.percent\n"
+                   "    if c[#c] ~= 'bytes' then c[#c + 1] = 'bytes' end\n"
+                   "  else c[#c + 1] = e.code .. (e.code == 5 and ('@' .. e.percent) or '') end\n"
+                   "end return table.concat(c, ',')"),
+              "3,bytes,5@100,6,8");
+    EXPECT_GE(std::stoi(eval("local n = 0 for _, e in ipairs(events) do "
+                             "if e.id == 'big.bin' and e.code == 5 then n = n + 1 end end "
+                             "return n")),
+              3);
+}
+
 TEST_F(AssetsManagerExTest, ABundledManifestNewerThanTheCacheWins) {
     write(local, manifest("2.0.0"));
     write(storage / "project.manifest", manifest("1.0.1"));
@@ -226,6 +292,7 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
         fs::remove_all(root);
         publish(c.assets, c.first);
         write(remote / "res/a.txt", "alpha");
+        write(storage / "old.txt", "still listed");  // by the local manifest, gone from the remote
         ASSERT_EQ(run(start() + "updating = true am:update()"), "");
         ASSERT_TRUE(waitForEnd()) << codes();
         EXPECT_EQ(codes(), c.expected);
@@ -238,6 +305,7 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
             EXPECT_FALSE(fs::exists(storage / "res/a.txt"));
             EXPECT_EQ(eval("return am:getState()"), "10");  // failed to update
             EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.0");
+            EXPECT_EQ(read(storage / "old.txt"), "still listed");  // kept while 1.0.0 stays
         }
         ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
                       "listener) am:release() am = nil"),

@@ -3,6 +3,9 @@
 // options text and its registrations, which go with it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <sstream>
 #include <typeinfo>
 
 #include "2d/Sprite.h"
@@ -12,12 +15,15 @@
 #include "editor/readers/CustomGUIReader.h"
 #include "editor/readers/GUIReader.h"
 #include "editor/readers/SceneReader.h"
+#include "platform/FileUtils.h"
 #include "tests/bindings/binding_fixture.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
+#include "ui/UILayoutParameter.h"
 #include "ui/UIListView.h"
 #include "ui/UILoadingBar.h"
+#include "ui/UISlider.h"
 #include "ui/UIText.h"
 
 namespace {
@@ -202,6 +208,131 @@ TEST_F(Readers, TheLastSceneOutlivesItsFrame) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->getName(), "tree");
     EXPECT_EQ(reader->createNodeWithSceneFile("fixtures/readers/missing.json"), nullptr);
+}
+
+// The options of each class, read back from the widget the reader made of them (a child of a
+// plain panel, so that the root's design size does not take its place).
+TEST_F(Readers, EachOptionReachesItsWidget) {
+    using Show = std::function<void(std::ostream&, ui::Widget*)>;
+    auto rect = [](std::ostream& out, const cocos2d::Rect& r) {
+        out << r.origin.x << ' ' << r.origin.y << ' ' << r.size.width << ' ' << r.size.height;
+    };
+    auto rgb = [](std::ostream& out, const cocos2d::Color3B& c) {
+        out << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b);
+    };
+    auto margins = [](std::ostream& out, const ui::LayoutParameter* p) {
+        const ui::Margin& m = p->getMargin();
+        out << m.left << ' ' << m.top << ' ' << m.right << ' ' << m.bottom;
+    };
+    const std::string insets =
+        R"("capInsetsX": 1, "capInsetsY": 2, "capInsetsWidth": 3, "capInsetsHeight": 4)";
+    const struct {
+        const char* classname;
+        std::string options;
+        Show show;
+        const char* expected;
+    } cases[] = {
+        {"Widget",
+         R"("sizeType": 1, "sizePercentX": 0.5, "sizePercentY": 0.25, "positionType": 1,
+            "positionPercentX": 0.1, "positionPercentY": 0.2)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << (w->getSizeType() == ui::Widget::SizeType::PERCENT) << ' '
+                 << w->getSizePercent().x << ' ' << w->getSizePercent().y << ' '
+                 << (w->getPositionType() == ui::Widget::PositionType::PERCENT) << ' '
+                 << w->getPositionPercent().x << ' ' << w->getPositionPercent().y;
+         },
+         "1 0.5 0.25 1 0.1 0.2"},
+        {"Widget",
+         R"("layoutParameter": { "type": 1, "gravity": 3, "marginLeft": 1, "marginTop": 2,
+                                 "marginRight": 3, "marginDown": 4 })",
+         [&](std::ostream& out, ui::Widget* w) {
+             auto* p = dynamic_cast<ui::LinearLayoutParameter*>(w->getLayoutParameter());
+             if (!p) return;
+             out << "linear " << int(p->getGravity()) << ' ';
+             margins(out, p);
+         },
+         "linear 3 1 2 3 4"},
+        {"Widget",
+         R"("layoutParameter": { "type": 2, "align": 5, "relativeName": "me",
+                                 "relativeToName": "them", "marginDown": 4 })",
+         [&](std::ostream& out, ui::Widget* w) {
+             auto* p = dynamic_cast<ui::RelativeLayoutParameter*>(w->getLayoutParameter());
+             if (!p) return;
+             out << "relative " << int(p->getAlign()) << ' ' << p->getRelativeName() << ' '
+                 << p->getRelativeToWidgetName() << ' ';
+             margins(out, p);
+         },
+         "relative 5 me them 0 0 0 4"},
+        {"Button",
+         R"("scale9Enable": true, "scale9Width": 60, "scale9Height": 30, "textColorR": 10,
+            "textColorG": 20, "textColorB": 30, )" +
+             insets,
+         [&](std::ostream& out, ui::Widget* w) {
+             auto* b = static_cast<ui::Button*>(w);
+             rgb(out, b->getTitleColor());
+             out << ' ';
+             rect(out, b->getCapInsetsNormalRenderer());
+             out << ' ' << b->getContentSize().width << ' ' << b->getContentSize().height;
+         },
+         "10 20 30 1 2 3 4 60 30"},
+        {"ImageView", R"("scale9Enable": true, "scale9Width": 40, "scale9Height": 20, )" + insets,
+         [&](std::ostream& out, ui::Widget* w) {
+             rect(out, static_cast<ui::ImageView*>(w)->getCapInsets());
+             out << ' ' << w->getContentSize().width << ' ' << w->getContentSize().height;
+         },
+         "1 2 3 4 40 20"},
+        {"LoadingBar", R"("scale9Enable": true, )" + insets,
+         [&](std::ostream& out, ui::Widget* w) {
+             out << w->isScale9Enabled() << ' ';
+             rect(out, static_cast<ui::LoadingBar*>(w)->getCapInsets());
+         },
+         "1 1 2 3 4"},
+        {"Slider", R"("scale9Enable": true, )" + insets,
+         [&](std::ostream& out, ui::Widget* w) {
+             out << w->isScale9Enabled() << ' ';
+             rect(out, static_cast<ui::Slider*>(w)->getCapInsetsBarRenderer());
+         },
+         "1 1 2 3 4"},
+        {"Layout",
+         R"("colorType": 2, "bgStartColorR": 1, "bgStartColorG": 2, "bgStartColorB": 3,
+            "bgEndColorR": 4, "bgEndColorG": 5, "bgEndColorB": 6, "vectorX": 0, "vectorY": -1,
+            "backGroundScale9Enable": true, )" +
+             insets,
+         [&](std::ostream& out, ui::Widget* w) {
+             auto* l = static_cast<ui::Layout*>(w);
+             rgb(out, l->getBackGroundStartColor());
+             out << ' ';
+             rgb(out, l->getBackGroundEndColor());
+             out << ' ' << l->getBackGroundColorVector().x << ' ' << l->getBackGroundColorVector().y
+                 << ' ' << l->isBackGroundImageScale9Enabled() << ' ';
+             rect(out, l->getBackGroundImageCapInsets());
+         },
+         "1 2 3 4 5 6 0 -1 1 1 2 3 4"},
+        {"Text", R"("touchScaleEnable": true)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << static_cast<ui::Text*>(w)->isTouchScaleChangeEnabled();
+         },
+         "1"},
+    };
+    GUIReader* reader = GUIReader::getInstance();
+    const std::string file = cocos2d::FileUtils::getInstance()->getWritablePath() + "options.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.classname) + " " + c.options);
+        FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out,
+                     R"({"widgetTree": {"classname": "Panel", "options": {"width": 100,
+                         "height": 100}, "children": [{"classname": "%s", "options": {%s}}]}})",
+                     c.classname, c.options.c_str());
+        std::fclose(out);
+        ui::Widget* root = reader->widgetFromJsonFile(file.c_str());
+        ASSERT_NE(root, nullptr);
+        ASSERT_EQ(root->getChildrenCount(), 1);
+        std::ostringstream shown;
+        c.show(shown, static_cast<ui::Widget*>(root->getChildren().at(0)));
+        EXPECT_EQ(shown.str(), c.expected);
+    }
+    std::remove(file.c_str());
 }
 
 TEST_F(Readers, OptionsTextKeepsEveryNumber) {

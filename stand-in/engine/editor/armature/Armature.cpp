@@ -8,6 +8,7 @@
 #include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "editor/armature/ArmatureDataManager.h"
+#include "math/AffineTransform.h"
 
 namespace cocostudio {
 
@@ -162,8 +163,10 @@ Bone* Armature::getBoneAtPoint(float x, float y) const {
     Bone* found = nullptr;
     int foundZ = 0;
     for (const auto& [name, bone] : _boneDic) {
-        cocos2d::Vec2 local(x - bone->getPositionX(), y - bone->getPositionY());
-        if (!bone->getDisplayManager()->containPoint(local)) continue;
+        // The point in the bone's space: turned, scaled and placed as the bone is drawn.
+        cocos2d::Vec3 local(x, y, 0);
+        bone->getNodeToParentTransform().getInversed().transformPoint(&local);
+        if (!bone->getDisplayManager()->containPoint(local.x, local.y)) continue;
         if (!found || bone->getLocalZOrder() >= foundZ) {
             found = bone;
             foundZ = bone->getLocalZOrder();
@@ -180,14 +183,16 @@ void Armature::setAnimation(ArmatureAnimation* animation) {
 
 void Armature::setArmatureData(ArmatureData* data) { retain_into(_armatureData, data); }
 
-// The offset is the lower-left corner of the armature's bones' boxes.
+// The offset is the lower-left corner of the boxes of the armature's bones that show something.
 void Armature::updateOffsetPoint() {
     bool first = true;
     cocos2d::Rect box;
     for (const auto& [name, bone] : _boneDic) {
-        cocos2d::Rect r = bone->getDisplayManager()->getBoundingBox();
-        r.origin.x += bone->getPositionX();
-        r.origin.y += bone->getPositionY();
+        const cocos2d::Rect shown = bone->getDisplayManager()->getBoundingBox();
+        if (shown.equals(cocos2d::Rect::ZERO)) continue;
+        // The display's box as the bone draws it (turned, scaled, through its parent bone).
+        const cocos2d::Rect r =
+            cocos2d::RectApplyAffineTransform(shown, bone->getNodeToParentAffineTransform());
         box = first ? r : box.unionWithRect(r);
         first = false;
     }

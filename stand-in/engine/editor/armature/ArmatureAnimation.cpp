@@ -150,6 +150,7 @@ void Tween::arriveAt(float frame) {
     }
     if (key->displayIndex != bone->getDisplayManager()->getCurrentDisplayIndex())
         bone->changeDisplayWithIndex(key->displayIndex, false);
+    bone->setBlendFunc(key->blendFunc);
     bone->applyTweenData();
     bone->updateColor();
     bone->updateZOrder();

@@ -144,6 +144,10 @@ AnimationData* read_animation(const JsonValue& v) {
                 frame->displayIndex = json_int(f, "dI", 0);
                 frame->isTween = json_bool(f, "tweenFrame", true);
                 frame->tweenEasing = json_int(f, "twE", 0);
+                frame->blendFunc.src = static_cast<decltype(cocos2d::BlendFunc::src)>(
+                    json_int(f, "bd_src", static_cast<int>(frame->blendFunc.src)));
+                frame->blendFunc.dst = static_cast<decltype(cocos2d::BlendFunc::src)>(
+                    json_int(f, "bd_dst", static_cast<int>(frame->blendFunc.dst)));
                 frame->strEvent = json_text(f, "evt");
                 frame->strMovement = json_text(f, "mov");
                 frame->strSound = json_text(f, "sound");

@@ -50,6 +50,7 @@ void FrameData::copy(const BaseData* other) {
     displayIndex = frame->displayIndex;
     isTween = frame->isTween;
     tweenEasing = frame->tweenEasing;
+    blendFunc = frame->blendFunc;
     strEvent = frame->strEvent;
     strMovement = frame->strMovement;
     strSound = frame->strSound;

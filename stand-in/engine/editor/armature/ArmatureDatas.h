@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "base/BlendFunc.h"
 #include "base/Color.h"
 #include "base/Map.h"
 #include "base/Ref.h"
@@ -71,6 +72,8 @@ public:
     // order sine, quad, cubic, quart, quint, expo, circ, elastic, back, bounce, each in, out and
     // in-out: 1 to 30); 0 takes the movement's easing.
     int tweenEasing = 0;
+    // How the bone's display blends from this key frame on.
+    cocos2d::BlendFunc blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
     std::string strEvent;
     std::string strMovement;
     std::string strSound;

@@ -1,5 +1,7 @@
 #include "editor/armature/Bone.h"
 
+#include <cmath>
+
 #include "2d/SpriteFrameCache.h"
 #include "base/RetainInto.h"
 #include "editor/armature/Armature.h"
@@ -11,8 +13,10 @@ using cocos2d::retain_into;
 
 // Skin -------------------------------------------------------------------------------------------
 
+// A skin is anchored at its centre, as every sprite is: an empty one too.
 Skin* Skin::create() {
-    return make_initialized<Skin>([&](Skin* skin) { return skin->init(); });
+    return make_initialized<Skin>(
+        [&](Skin* skin) { return skin->initWithTexture(nullptr, cocos2d::Rect(), false); });
 }
 
 Skin* Skin::create(const std::string& fileName) {
@@ -33,7 +37,7 @@ bool Skin::initWithFile(const std::string& fileName) {
 bool Skin::initWithSpriteFrameName(const std::string& frameName) {
     cocos2d::SpriteFrame* frame =
         cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-    if (!frame || !init()) return false;
+    if (!frame || !initWithTexture(nullptr, cocos2d::Rect(), false)) return false;
     setSpriteFrame(frame);
     _displayName = frameName;
     return true;
@@ -170,6 +174,7 @@ void DisplayManager::show(int index) {
     if (_displayRenderNode) {
         _displayRenderNode->setVisible(_visible);
         if (bone && !_displayRenderNode->getParent()) bone->addChild(_displayRenderNode);
+        if (bone) bone->applyBlendToDisplay();
     }
 }
 
@@ -264,6 +269,7 @@ void Bone::addChildBone(Bone* child) {
     }
     _childBones.pushBack(child);
     child->_parentBone.point(this);
+    child->applyTweenData();
 }
 
 void Bone::removeChildBone(Bone* bone, bool recursion) {
@@ -274,6 +280,7 @@ void Bone::removeChildBone(Bone* bone, bool recursion) {
     }
     bone->_parentBone.reset();
     bone->_displayManager->changeDisplayWithIndex(-1, false);
+    bone->applyTweenData();
     _childBones.eraseObject(bone);
 }
 
@@ -296,6 +303,18 @@ void Bone::setBoneData(BoneData* boneData) {
     setName(boneData->name);
     setLocalZOrder(boneData->zOrder);
     applyTweenData();
+}
+
+void Bone::setBlendFunc(const cocos2d::BlendFunc& blendFunc) {
+    if (blendFunc != _blendFunc) {
+        _blendFunc = blendFunc;
+        _blendDirty = true;
+    }
+    applyBlendToDisplay();
+}
+
+void Bone::applyBlendToDisplay() {
+    if (auto* skin = dynamic_cast<Skin*>(getDisplayRenderNode())) skin->setBlendFunc(_blendFunc);
 }
 
 cocos2d::Node* Bone::getDisplayRenderNode() const {
@@ -329,21 +348,65 @@ void Bone::updateZOrder() {
 }
 
 // The rest pose and the key-frame transform add up (scales multiply). Skews are radians: kX
-// turns the bone's y axis and kY its x axis, so equal kX and -kY turn the bone clockwise.
+// turns the bone's y axis and kY its x axis, so equal kX and -kY turn the bone clockwise. The
+// node keeps this pose relative to the parent bone; the world information (in the armature's
+// space) places a child bone through its parent's: its position carried by the parent's axes,
+// its skews added and its scales multiplied. Bones are all children of the armature, so a child
+// bone is drawn by that world information.
 void Bone::applyTweenData() {
     constexpr float kDegrees = 57.29577951308232f;
+    if (!_worldInfo) return;
+    BaseData& world = *_worldInfo;
     const float restX = _boneData ? _boneData->x : 0, restY = _boneData ? _boneData->y : 0;
     const float tweenX = _tweenData ? _tweenData->x : 0, tweenY = _tweenData ? _tweenData->y : 0;
-    setPosition(restX + tweenX, restY + tweenY);
-    const float skewX = (_boneData ? _boneData->skewX : 0) + (_tweenData ? _tweenData->skewX : 0);
-    const float skewY = (_boneData ? _boneData->skewY : 0) + (_tweenData ? _tweenData->skewY : 0);
-    setRotationSkewX(skewX * kDegrees);
-    setRotationSkewY(-skewY * kDegrees);
+    world.x = restX + tweenX;
+    world.y = restY + tweenY;
+    world.skewX = (_boneData ? _boneData->skewX : 0) + (_tweenData ? _tweenData->skewX : 0);
+    world.skewY = (_boneData ? _boneData->skewY : 0) + (_tweenData ? _tweenData->skewY : 0);
     if (_tweenData && _boneData) {
-        setScaleX(_boneData->scaleX * _tweenData->scaleX);
-        setScaleY(_boneData->scaleY * _tweenData->scaleY);
+        world.scaleX = _boneData->scaleX * _tweenData->scaleX;
+        world.scaleY = _boneData->scaleY * _tweenData->scaleY;
+        setScaleX(world.scaleX);
+        setScaleY(world.scaleY);
+    } else {
+        world.scaleX = getScaleX();
+        world.scaleY = getScaleY();
+    }
+    setPosition(world.x, world.y);
+    setRotationSkewX(world.skewX * kDegrees);
+    setRotationSkewY(-world.skewY * kDegrees);
+    if (_placedByParent) {  // no longer: the node's own pose places it again
+        _useAdditionalTransform = false;
+        _placedByParent = false;
+    }
+    if (const Bone* parent = _parentBone.get(); parent && parent->_worldInfo) {
+        const BaseData& above = *parent->_worldInfo;
+        const cocos2d::Mat4 axes = axesOf(above);
+        const float x = world.x, y = world.y;
+        world.x = x * axes.m[0] + y * axes.m[4] + above.x;
+        world.y = x * axes.m[1] + y * axes.m[5] + above.y;
+        world.skewX += above.skewX;
+        world.skewY += above.skewY;
+        world.scaleX *= above.scaleX;
+        world.scaleY *= above.scaleY;
+        cocos2d::Mat4 placed = axesOf(world);
+        placed.m[12] = world.x;
+        placed.m[13] = world.y;
+        setNodeToParentTransform(placed);
+        _placedByParent = true;
     }
     _transformDirty = true;
+    for (Bone* child : _childBones) child->applyTweenData();
+}
+
+// The axes of a pose: its x axis turned by the y skew, its y axis by the x skew, each scaled.
+cocos2d::Mat4 Bone::axesOf(const BaseData& pose) {
+    cocos2d::Mat4 m;
+    m.m[0] = pose.scaleX * std::cos(pose.skewY);
+    m.m[1] = pose.scaleX * std::sin(pose.skewY);
+    m.m[4] = pose.scaleY * std::sin(pose.skewX);
+    m.m[5] = pose.scaleY * std::cos(pose.skewX);
+    return m;
 }
 
 }  // namespace cocostudio

@@ -141,7 +141,9 @@ public:
     }
     cocos2d::Mat4 getNodeToArmatureTransform() const;
 
-    void setBlendFunc(const cocos2d::BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+    // The skin the bone shows draws with it.
+    void setBlendFunc(const cocos2d::BlendFunc& blendFunc);
+    void applyBlendToDisplay();
     const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendDirty(bool dirty) { _blendDirty = dirty; }
     bool isBlendDirty() const { return _blendDirty; }
@@ -153,10 +155,13 @@ public:
     void updateColor();
     void updateZOrder();
 
-    // Places the bone by its rest pose and the current key-frame transform.
+    // Places the bone by its rest pose and the current key-frame transform, then its child bones
+    // by it.
     void applyTweenData();
 
 private:
+    static cocos2d::Mat4 axesOf(const BaseData& pose);
+
     BoneData* _boneData = nullptr;  // held
     BackLink<Armature> _armature;
     Armature* _childArmature = nullptr;  // held
@@ -170,6 +175,7 @@ private:
     bool _blendDirty = false;
     bool _transformDirty = true;
     bool _ignoreMovementBoneData = false;
+    bool _placedByParent = false;  // its node transform is its world pose through the parent
 };
 
 }  // namespace cocostudio

@@ -131,6 +131,117 @@ void applyClassContent(Node* node, const json::Value& j, const std::string& file
     }
 }
 
+// The widget options beyond those above: more images (named as "fileName" is), nine-slicing and
+// cap insets, the title colour, layout backgrounds, scrolling, list spacing and text layout.
+void applyWidgetOptions(ui::Widget* widget, const json::Value& j, const std::string& folder) {
+    auto image = [&](const char* key) {
+        std::string name = json::text(j, key);
+        if (!name.empty() && name.front() != '/') name = folder + name;
+        return name;
+    };
+    auto rgb = [&](const char* key, const Color3B& current) {
+        const json::Value* c = json::field(j, key);
+        const auto channel = [&](const char* name, uint8_t now) {
+            return static_cast<uint8_t>(std::clamp(json::integer(*c, name, now), 0, 255));
+        };
+        return Color3B(channel("r", current.r), channel("g", current.g), channel("b", current.b));
+    };
+    const json::Value* insets = json::field(j, "capInsets");
+    const Rect capInsets =
+        insets ? Rect(json::number(*insets, "x", 0), json::number(*insets, "y", 0),
+                      json::number(*insets, "width", 0), json::number(*insets, "height", 0))
+               : Rect::ZERO;
+    if (json::has(j, "scale9Enable"))
+        widget->setScale9Enabled(json::boolean(j, "scale9Enable", widget->isScale9Enabled()));
+    if (auto* button = dynamic_cast<ui::Button*>(widget)) {
+        if (json::has(j, "pressedFileName")) button->loadTexturePressed(image("pressedFileName"));
+        if (json::has(j, "disabledFileName"))
+            button->loadTextureDisabled(image("disabledFileName"));
+        if (json::has(j, "titleColor"))
+            button->setTitleColor(rgb("titleColor", button->getTitleColor()));
+        if (insets) button->setCapInsets(capInsets);
+    } else if (auto* view = dynamic_cast<ui::ImageView*>(widget)) {
+        if (insets) view->setCapInsets(capInsets);
+    } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(widget)) {
+        if (insets) bar->setCapInsets(capInsets);
+        if (json::has(j, "direction"))
+            bar->setDirection(json::integer(j, "direction", 0) == 1
+                                  ? ui::LoadingBar::Direction::RIGHT
+                                  : ui::LoadingBar::Direction::LEFT);
+    } else if (auto* slider = dynamic_cast<ui::Slider*>(widget)) {
+        if (json::has(j, "barFileName")) slider->loadBarTexture(image("barFileName"));
+        if (json::has(j, "progressBarFileName"))
+            slider->loadProgressBarTexture(image("progressBarFileName"));
+        if (json::has(j, "ballNormalFileName"))
+            slider->loadSlidBallTextures(image("ballNormalFileName"), image("ballPressedFileName"),
+                                         image("ballDisabledFileName"));
+        if (insets) slider->setCapInsets(capInsets);
+    } else if (auto* check = dynamic_cast<ui::CheckBox*>(widget)) {
+        if (json::has(j, "backGroundFileName"))
+            check->loadTextures(image("backGroundFileName"), image("backGroundSelectedFileName"),
+                                image("frontCrossFileName"), image("backGroundDisabledFileName"),
+                                image("frontCrossDisabledFileName"));
+    } else if (auto* label = dynamic_cast<ui::Text*>(widget)) {
+        if (json::has(j, "touchScaleEnable"))
+            label->setTouchScaleChangeEnabled(json::boolean(j, "touchScaleEnable", false));
+        if (json::has(j, "areaSize")) {
+            const Vec2 area = pairOf(j, "areaSize", "width", "height", Vec2::ZERO);
+            label->setTextAreaSize(Size(area.x, area.y));
+        }
+        if (json::has(j, "hAlignment"))
+            label->setTextHorizontalAlignment(
+                static_cast<TextHAlignment>(std::clamp(json::integer(j, "hAlignment", 0), 0, 2)));
+        if (json::has(j, "vAlignment"))
+            label->setTextVerticalAlignment(
+                static_cast<TextVAlignment>(std::clamp(json::integer(j, "vAlignment", 0), 0, 2)));
+    } else if (auto* field = dynamic_cast<ui::TextField*>(widget)) {
+        if (json::has(j, "placeHolder")) field->setPlaceHolder(json::text(j, "placeHolder"));
+        if (json::has(j, "maxLength")) {
+            field->setMaxLengthEnabled(true);
+            field->setMaxLength(json::integer(j, "maxLength", 0));
+        }
+        if (json::has(j, "passwordEnable"))
+            field->setPasswordEnabled(json::boolean(j, "passwordEnable", false));
+    }
+    if (auto* layout = dynamic_cast<ui::Layout*>(widget)) {
+        if (json::has(j, "clipAble"))
+            layout->setClippingEnabled(json::boolean(j, "clipAble", false));
+        if (json::has(j, "backGroundImage")) layout->setBackGroundImage(image("backGroundImage"));
+        if (insets) layout->setBackGroundImageCapInsets(capInsets);
+        if (json::has(j, "backGroundColorType")) {
+            const int type = json::integer(j, "backGroundColorType", 0);
+            layout->setBackGroundColorType(type == 1   ? ui::Layout::BackGroundColorType::SOLID
+                                           : type == 2 ? ui::Layout::BackGroundColorType::GRADIENT
+                                                       : ui::Layout::BackGroundColorType::NONE);
+        }
+        if (json::has(j, "backGroundColor"))
+            layout->setBackGroundColor(rgb("backGroundColor", layout->getBackGroundColor()));
+        if (json::has(j, "backGroundColorOpacity"))
+            layout->setBackGroundColorOpacity(static_cast<uint8_t>(
+                std::clamp(json::integer(j, "backGroundColorOpacity", 255), 0, 255)));
+        const int type = json::integer(j, "layoutType", 0);
+        if (type >= 1 && type <= 3) layout->setLayoutType(static_cast<ui::Layout::Type>(type));
+    }
+    if (auto* scroll = dynamic_cast<ui::ScrollView*>(widget)) {
+        if (json::has(j, "innerSize")) {
+            const Size now = scroll->getInnerContainerSize();
+            const Vec2 inner = pairOf(j, "innerSize", "width", "height", {now.width, now.height});
+            scroll->setInnerContainerSize(Size(inner.x, inner.y));
+        }
+        const int direction = json::integer(j, "direction", -1);
+        if (direction >= 0 && direction <= 3)
+            scroll->setDirection(static_cast<ui::ScrollView::Direction>(direction));
+        if (json::has(j, "bounceEnable"))
+            scroll->setBounceEnabled(json::boolean(j, "bounceEnable", false));
+    }
+    if (auto* list = dynamic_cast<ui::ListView*>(widget)) {
+        if (json::has(j, "itemMargin")) list->setItemsMargin(json::number(j, "itemMargin", 0));
+        const int gravity = json::integer(j, "gravity", -1);
+        if (gravity >= 0 && gravity <= 5)
+            list->setGravity(static_cast<ui::ListView::Gravity>(gravity));
+    }
+}
+
 // Name, tag, geometry, look and the action tag every node carries.
 void applyNodeProperties(Node* node, const json::Value& j) {
     auto* widget = dynamic_cast<ui::Widget*>(node);
@@ -318,14 +429,24 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
     }
     std::string file = json::text(j, "fileName");
     if (!file.empty() && file.front() != '/') file = _jsonPath + file;
-    if (!node && className == "ProjectNode") node = makeNestedScene(file, callback, depth);
+    ActionTimeline* nestedTimeline = nullptr;
+    if (!node && className == "ProjectNode")
+        node = makeNestedScene(file, callback, depth, &nestedTimeline);
     if (!node) node = makeNodeOfClass(className);
     if (!node) {
         log("CSLoader: unknown node class \"%s\"", className.c_str());
         return nullptr;
     }
     if (className != "ProjectNode") applyClassContent(node, j, file);
+    if (auto* widget = dynamic_cast<ui::Widget*>(node)) applyWidgetOptions(widget, j, _jsonPath);
     applyNodeProperties(node, j);
+    if (nestedTimeline) {
+        if (json::has(j, "innerActionSpeed"))
+            nestedTimeline->setTimeSpeed(json::number(j, "innerActionSpeed", 1));
+        nestedTimeline->setTag(node->getTag());
+        node->runAction(nestedTimeline);
+        nestedTimeline->gotoFrameAndPlay(0);
+    }
     if (callback) callback(node);
     if (const json::Value* children = json::field(j, "children"); children && children->IsArray()) {
         for (const json::Value& item : children->GetArray()) {
@@ -338,7 +459,7 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
 // A nested scene: the tree of another scene file, its textures under that file's folder. A file
 // already being read further up (a scene that holds itself) is refused.
 Node* CSLoader::makeNestedScene(const std::string& file, const ccNodeLoadCallback& callback,
-                                int depth) {
+                                int depth, ActionTimeline** timeline) {
     auto* files = FileUtils::getInstance();
     const std::string path = file.empty() ? "" : files->fullPathForFilename(file);
     if (path.empty() || !files->isFileExist(path)) {
@@ -364,6 +485,12 @@ Node* CSLoader::makeNestedScene(const std::string& file, const ccNodeLoadCallbac
     Node* node = makeNode(*tree, callback, depth + 1);
     _nesting.pop_back();
     _jsonPath = outerPath;
+    const json::Value* action = json::field(doc, "action");
+    if (node && action && action->IsObject()) {
+        ActionTimeline* cached =
+            ActionTimelineCache::getInstance()->loadAnimationActionWithContent(file, content);
+        *timeline = cached ? cached->clone() : nullptr;
+    }
     return node;
 }
 

@@ -22,11 +22,16 @@
 //   - "fontSize" and "fontName": of a Text or TextField, the title of a Button;
 //   - "blendFunc": { "src", "dst" } (GL blend factors) of a Sprite;
 //   - "flipX", "flipY": of a Sprite or a widget;
-//   - widgets only: "touchEnabled", "callBackName" and "callBackType" ("Touch" or "Click").
+//   - widgets only: "touchEnabled", "callBackName" and "callBackType" ("Touch" or "Click"),
+//     "scale9Enable", "capInsets", and the images, colours, backgrounds, scrolling and list
+//     options of their classes listed in docs/editor-json-forms.md.
 // Every node also takes "color" { "r", "g", "b" }, "skew" { "x", "y" } (degrees) and
 // "rotationSkew" { "x", "y" } (degrees). A node of class "ProjectNode" is the tree of another
 // scene file, its "fileName" (found like a texture, its own textures beside it), dressed with
-// the keys of its entry; a scene that nests itself is refused with a log line.
+// the keys of its entry; a scene that nests itself is refused with a log line. When that file
+// has a timeline, the nested tree runs it from its first frame, looping, at the entry's
+// "innerActionSpeed" (the file's own speed when left out); the timeline carries the node's tag,
+// by which an InnerActionFrame of the outer timeline finds it.
 // "actionTag" gives the node an ActionTimelineData with that tag (and a widget its action tag),
 // which is how the tracks of the file's timeline find their nodes. "customClassName" names a
 // class registered with registerCustomClass that makes the node in place of "classname"'s.
@@ -107,7 +112,9 @@ private:
                    const ccNodeLoadCallback& callback);
     Node* loadTree(const std::string& content, const ccNodeLoadCallback& callback);
     Node* makeNode(const rapidjson::Value& json, const ccNodeLoadCallback& callback, int depth);
-    Node* makeNestedScene(const std::string& file, const ccNodeLoadCallback& callback, int depth);
+    // The nested scene's tree, and its timeline (a new one, not run yet) when the file has one.
+    Node* makeNestedScene(const std::string& file, const ccNodeLoadCallback& callback, int depth,
+                          cocostudio::timeline::ActionTimeline** timeline);
 
     std::string _jsonPath;
     bool _recordJsonPath = true;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <new>
 #include <utility>
 
@@ -16,6 +17,7 @@
 #include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
+#include "ui/UILayoutParameter.h"
 #include "ui/UIListView.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIPageView.h"
@@ -81,6 +83,28 @@ public:
     }
     std::string text(const char* key) const { return jf::text(_options, key); }
     bool has(const char* key) const { return jf::has(_options, key); }
+    bool hasAny(std::initializer_list<const char*> keys) const {
+        return std::any_of(keys.begin(), keys.end(), [this](const char* key) { return has(key); });
+    }
+    // An object member, or null.
+    const Json* object(const char* key) const {
+        const Json* value = jf::member(_options, key);
+        return value && value->IsObject() ? value : nullptr;
+    }
+    cocos2d::Color3B color(const char* r, const char* g, const char* b) const {
+        auto channel = [this](const char* key) {
+            return static_cast<uint8_t>(std::clamp(integer(key, 255), 0, 255));
+        };
+        return cocos2d::Color3B(channel(r), channel(g), channel(b));
+    }
+    // "capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight".
+    bool hasCapInsets() const {
+        return hasAny({"capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight"});
+    }
+    cocos2d::Rect capInsets() const {
+        return cocos2d::Rect(number("capInsetsX"), number("capInsetsY"), number("capInsetsWidth"),
+                             number("capInsetsHeight"));
+    }
     // An image named relative to the widget file's folder; empty when none is named.
     std::string file(const char* key) const {
         const std::string name = text(key);
@@ -91,6 +115,37 @@ private:
     const Json& _options;
     const std::string& _folder;
 };
+
+// The member "layoutParameter": { "type" (1 linear, 2 relative), "gravity" (linear), "align",
+// "relativeName", "relativeToName" (relative), "marginLeft", "marginTop", "marginRight",
+// "marginDown" }.
+void readLayoutParameter(Widget* w, const Json& p) {
+    const int type = jf::integer(p, "type", 0);
+    LayoutParameter* parameter = nullptr;
+    if (type == 1) {
+        auto* linear = LinearLayoutParameter::create();
+        const int gravity = jf::integer(p, "gravity", 0);
+        if (linear && gravity >= 0 &&
+            gravity <= static_cast<int>(LinearLayoutParameter::LinearGravity::CENTER_HORIZONTAL))
+            linear->setGravity(static_cast<LinearLayoutParameter::LinearGravity>(gravity));
+        parameter = linear;
+    } else if (type == 2) {
+        auto* relative = RelativeLayoutParameter::create();
+        const int align = jf::integer(p, "align", 0);
+        using Align = RelativeLayoutParameter::RelativeAlign;
+        if (relative && align >= 0 && align <= static_cast<int>(Align::LOCATION_BELOW_RIGHTALIGN))
+            relative->setAlign(static_cast<Align>(align));
+        if (relative) {
+            relative->setRelativeName(jf::text(p, "relativeName"));
+            relative->setRelativeToWidgetName(jf::text(p, "relativeToName"));
+        }
+        parameter = relative;
+    }
+    if (!parameter) return;
+    parameter->setMargin(Margin(jf::number(p, "marginLeft", 0), jf::number(p, "marginTop", 0),
+                                jf::number(p, "marginRight", 0), jf::number(p, "marginDown", 0)));
+    w->setLayoutParameter(parameter);
+}
 
 void readWidget(Widget* w, const OptionReader& o) {
     if (o.has("name")) w->setName(o.text("name"));
@@ -118,6 +173,18 @@ void readWidget(Widget* w, const OptionReader& o) {
     if (o.has("flipY")) w->setFlippedY(o.boolean("flipY"));
     if (o.has("callBackType")) w->setCallbackType(o.text("callBackType"));
     if (o.has("callBackName")) w->setCallbackName(o.text("callBackName"));
+    if (o.has("sizeType"))
+        w->setSizeType(o.integer("sizeType") == 1 ? Widget::SizeType::PERCENT
+                                                  : Widget::SizeType::ABSOLUTE);
+    if (o.hasAny({"sizePercentX", "sizePercentY"}))
+        w->setSizePercent(cocos2d::Vec2(o.number("sizePercentX"), o.number("sizePercentY")));
+    if (o.has("positionType"))
+        w->setPositionType(o.integer("positionType") == 1 ? Widget::PositionType::PERCENT
+                                                          : Widget::PositionType::ABSOLUTE);
+    if (o.hasAny({"positionPercentX", "positionPercentY"}))
+        w->setPositionPercent(
+            cocos2d::Vec2(o.number("positionPercentX"), o.number("positionPercentY")));
+    if (const Json* parameter = o.object("layoutParameter")) readLayoutParameter(w, *parameter);
 }
 
 void readButton(Button* b, const OptionReader& o) {
@@ -126,6 +193,11 @@ void readButton(Button* b, const OptionReader& o) {
     if (o.has("text")) b->setTitleText(o.text("text"));
     if (o.has("fontSize")) b->setTitleFontSize(o.number("fontSize"));
     if (o.has("fontName")) b->setTitleFontName(o.text("fontName"));
+    if (o.hasAny({"textColorR", "textColorG", "textColorB"}))
+        b->setTitleColor(o.color("textColorR", "textColorG", "textColorB"));
+    if (o.hasCapInsets()) b->setCapInsets(o.capInsets());
+    if (o.boolean("scale9Enable") && o.hasAny({"scale9Width", "scale9Height"}))
+        b->setContentSize(cocos2d::Size(o.number("scale9Width"), o.number("scale9Height")));
 }
 
 void readCheckBox(CheckBox* c, const OptionReader& o) {
@@ -137,11 +209,15 @@ void readCheckBox(CheckBox* c, const OptionReader& o) {
 void readImageView(ImageView* i, const OptionReader& o) {
     if (o.has("scale9Enable")) i->setScale9Enabled(o.boolean("scale9Enable"));
     if (o.has("fileName")) i->loadTexture(o.file("fileName"));
+    if (o.hasCapInsets()) i->setCapInsets(o.capInsets());
+    if (o.boolean("scale9Enable") && o.hasAny({"scale9Width", "scale9Height"}))
+        i->setContentSize(cocos2d::Size(o.number("scale9Width"), o.number("scale9Height")));
 }
 
 void readText(Text* t, const OptionReader& o) {
     if (o.has("fontName")) t->setFontName(o.text("fontName"));
     if (o.has("fontSize")) t->setFontSize(o.integer("fontSize"));
+    if (o.has("touchScaleEnable")) t->setTouchScaleChangeEnabled(o.boolean("touchScaleEnable"));
     if (o.has("areaWidth") || o.has("areaHeight"))
         t->setTextAreaSize(cocos2d::Size(o.number("areaWidth"), o.number("areaHeight")));
     if (o.has("hAlignment"))
@@ -164,7 +240,9 @@ void readTextBMFont(TextBMFont* t, const OptionReader& o) {
 }
 
 void readLoadingBar(LoadingBar* l, const OptionReader& o) {
+    if (o.has("scale9Enable")) l->setScale9Enabled(o.boolean("scale9Enable"));
     if (o.has("texture")) l->loadTexture(o.file("texture"));
+    if (o.hasCapInsets()) l->setCapInsets(o.capInsets());
     if (o.has("direction"))
         l->setDirection(o.integer("direction") == 1 ? LoadingBar::Direction::RIGHT
                                                     : LoadingBar::Direction::LEFT);
@@ -172,7 +250,9 @@ void readLoadingBar(LoadingBar* l, const OptionReader& o) {
 }
 
 void readSlider(Slider* s, const OptionReader& o) {
+    if (o.has("scale9Enable")) s->setScale9Enabled(o.boolean("scale9Enable"));
     if (o.has("barFileName")) s->loadBarTexture(o.file("barFileName"));
+    if (o.hasCapInsets()) s->setCapInsets(o.capInsets());
     if (o.has("progressBarFileName")) s->loadProgressBarTexture(o.file("progressBarFileName"));
     if (o.has("ballNormal") || o.has("ballPressed") || o.has("ballDisabled"))
         s->loadSlidBallTextures(o.file("ballNormal"), o.file("ballPressed"),
@@ -206,6 +286,15 @@ void readLayout(Layout* l, const OptionReader& o) {
                                                static_cast<uint8_t>(o.integer("bgColorB"))));
     if (o.has("bgColorOpacity"))
         l->setBackGroundColorOpacity(static_cast<uint8_t>(o.integer("bgColorOpacity", 255)));
+    if (o.hasAny({"bgStartColorR", "bgStartColorG", "bgStartColorB", "bgEndColorR", "bgEndColorG",
+                  "bgEndColorB"}))
+        l->setBackGroundColor(o.color("bgStartColorR", "bgStartColorG", "bgStartColorB"),
+                              o.color("bgEndColorR", "bgEndColorG", "bgEndColorB"));
+    if (o.hasAny({"vectorX", "vectorY"}))
+        l->setBackGroundColorVector(cocos2d::Vec2(o.number("vectorX"), o.number("vectorY")));
+    if (o.has("backGroundScale9Enable"))
+        l->setBackGroundImageScale9Enabled(o.boolean("backGroundScale9Enable"));
+    if (o.hasCapInsets()) l->setBackGroundImageCapInsets(o.capInsets());
     const int type = o.integer("layoutType");
     if (type >= 1 && type <= 3) l->setLayoutType(static_cast<Layout::Type>(type));
 }

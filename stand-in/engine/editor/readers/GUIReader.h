@@ -14,23 +14,34 @@
 //   every widget   "name", "tag", "actionTag", "x", "y", "width", "height", "ignoreSize",
 //                  "anchorPointX", "anchorPointY", "scaleX", "scaleY", "rotation", "visible",
 //                  "touchAble", "ZOrder", "opacity", "colorR", "colorG", "colorB", "flipX",
-//                  "flipY", "callBackType", "callBackName", "customProperty"
-//   Button         "normal", "pressed", "disabled", "scale9Enable", "text", "fontSize", "fontName"
+//                  "flipY", "callBackType", "callBackName", "customProperty", "sizeType" and
+//                  "positionType" (0 absolute, 1 percent), "sizePercentX", "sizePercentY",
+//                  "positionPercentX", "positionPercentY", "layoutParameter": { "type" (1
+//                  linear, 2 relative), "gravity", "align", "relativeName", "relativeToName",
+//                  "marginLeft", "marginTop", "marginRight", "marginDown" }
+//   Button         "normal", "pressed", "disabled", "scale9Enable", "scale9Width",
+//                  "scale9Height", "capInsetsX", "capInsetsY", "capInsetsWidth",
+//                  "capInsetsHeight", "text", "fontSize", "fontName", "textColorR",
+//                  "textColorG", "textColorB"
 //   CheckBox       "backGroundBox", "backGroundBoxSelected", "frontCross",
 //                  "backGroundBoxDisabled", "frontCrossDisabled", "selectedState"
-//   ImageView      "fileName", "scale9Enable"
+//   ImageView      "fileName", "scale9Enable", "scale9Width", "scale9Height", the cap insets
 //   Text           "text", "fontSize", "fontName", "areaWidth", "areaHeight", "hAlignment",
-//                  "vAlignment"
+//                  "vAlignment", "touchScaleEnable"
 //   TextAtlas      "stringValue", "charMapFile", "itemWidth", "itemHeight", "startCharMap"
 //   TextBMFont     "fileName", "text"
-//   LoadingBar     "texture", "percent", "direction" (0 left, 1 right)
+//   LoadingBar     "texture", "percent", "direction" (0 left, 1 right), "scale9Enable", the cap
+//                  insets
 //   Slider         "barFileName", "progressBarFileName", "ballNormal", "ballPressed",
-//                  "ballDisabled", "percent"
+//                  "ballDisabled", "percent", "scale9Enable", the cap insets
 //   TextField      "placeHolder", "text", "fontSize", "fontName", "maxLengthEnable", "maxLength",
 //                  "passwordEnable", "passwordStyleText"
-//   Layout         "clipAble", "backGroundImage", "colorType" (0 none, 1 solid, 2 gradient),
-//                  "bgColorR", "bgColorG", "bgColorB", "bgColorOpacity", "layoutType"
-//                  (0 absolute, 1 vertical, 2 horizontal, 3 relative)
+//   Layout         "clipAble", "backGroundImage", "backGroundScale9Enable", the cap insets (of
+//                  the background image), "colorType" (0 none, 1 solid, 2 gradient),
+//                  "bgColorR", "bgColorG", "bgColorB", "bgStartColorR", "bgStartColorG",
+//                  "bgStartColorB", "bgEndColorR", "bgEndColorG", "bgEndColorB", "vectorX",
+//                  "vectorY", "bgColorOpacity", "layoutType" (0 absolute, 1 vertical,
+//                  2 horizontal, 3 relative)
 //   ScrollView     "innerWidth", "innerHeight", "direction" (1 vertical, 2 horizontal, 3 both),
 //                  "bounceEnable"
 //   ListView       "itemMargin", "gravity"

@@ -4,36 +4,145 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <deque>
+#include <filesystem>
+#include <map>
 #include <mutex>
+#include <system_error>
 
 #include "base/Director.h"
 #include "base/Scheduler.h"
 
 namespace cocos2d::extension {
 
+namespace fs = std::filesystem;
+
 namespace {
 
 constexpr char kDeliveryKey[] = "AssetsDownloader::deliver";
 
-struct Transfer {
-    std::string* data;
-    std::atomic<bool>* stopping;
+}  // namespace
+
+namespace assets {
+
+// How far a file has come, as the workers report it.
+struct TransferProgress {
+    long long received = 0;
+    long long total = 0;
+    bool changed = false;
 };
 
-size_t append(char* bytes, size_t size, size_t count, void* user) {
+}  // namespace assets
+
+using assets::TransferProgress;
+
+// What the workers share with the main thread.
+struct AssetsDownloader::Shared {
+    Done done;
+    Progress progress;
+    long connectTimeout = 30;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Result> queue;                      // files not started yet
+    std::deque<Result> finished;                   // results not delivered yet
+    std::map<std::string, TransferProgress> live;  // files being fetched, by id
+    std::atomic<bool> stopping{false};
+    bool gone = false;  // main thread only: the downloader was destroyed
+
+    void work();
+    void fetch(Result& result);
+};
+
+namespace {
+
+// One transfer, as libcurl's callbacks see it.
+struct Transfer {
+    std::mutex* mutex;
+    std::map<std::string, TransferProgress>* live;
+    std::atomic<bool>* stopping;
+    CURL* curl;
+    const std::string* id;
+    std::string* data;  // the bytes, when there is no target file
+    std::string target;
+    FILE* out = nullptr;
+    long long offset = 0;       // bytes of the partial copy asked to be skipped
+    long long rangeStart = -1;  // where the answer's Content-Range starts
+    bool appending = false;     // the answer continues the partial copy
+    long long written = 0;      // bytes of this answer's body taken
+    long long reportedNow = -1, reportedTotal = -1;
+};
+
+bool starts_with_nocase(const char* text, size_t length, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    return length >= n && strncasecmp(text, prefix, n) == 0;
+}
+
+size_t on_header(char* bytes, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    if (transfer->data->size() + n > static_cast<size_t>(AssetsDownloader::kMostBytes)) return 0;
-    transfer->data->append(bytes, n);
+    if (starts_with_nocase(bytes, n, "HTTP/")) {
+        transfer->rangeStart = -1;  // a new answer (after a redirect)
+    } else if (starts_with_nocase(bytes, n, "Content-Range:")) {
+        const std::string value(bytes + 14, n - 14);
+        const size_t at = value.find("bytes");
+        if (at != std::string::npos) {
+            transfer->rangeStart = std::strtoll(value.c_str() + at + 5, nullptr, 10);
+        }
+    }
     return n;
 }
 
-int keep_going(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(user)->stopping->load() ? 1 : 0;  // non-zero aborts
+// The first bytes of the body: a partial answer that starts where the copy ends continues it,
+// anything else replaces it.
+bool open_target(Transfer& transfer) {
+    long status = 0;
+    curl_easy_getinfo(transfer.curl, CURLINFO_RESPONSE_CODE, &status);
+    transfer.appending =
+        transfer.offset > 0 && status == 206 && transfer.rangeStart == transfer.offset;
+    transfer.out = std::fopen(transfer.target.c_str(), transfer.appending ? "ab" : "wb");
+    return transfer.out != nullptr;
 }
 
-void fetch(AssetsDownloader::Result& result, long connectTimeout, std::atomic<bool>* stopping) {
+size_t on_body(char* bytes, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    const long long base = transfer->appending ? transfer->offset : 0;
+    if (base + transfer->written + static_cast<long long>(n) > AssetsDownloader::kMostBytes) {
+        return 0;
+    }
+    if (transfer->target.empty()) {
+        transfer->data->append(bytes, n);
+    } else {
+        if (!transfer->out && !open_target(*transfer)) return 0;
+        if (std::fwrite(bytes, 1, n, transfer->out) != n) return 0;
+    }
+    transfer->written += static_cast<long long>(n);
+    return n;
+}
+
+int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<Transfer*>(user);
+    if (transfer->stopping->load()) return 1;  // non-zero aborts
+    const long long base = transfer->appending ? transfer->offset : 0;
+    const long long received = base + now;
+    const long long whole = total > 0 ? base + total : 0;
+    if (received != transfer->reportedNow || whole != transfer->reportedTotal) {
+        transfer->reportedNow = received;
+        transfer->reportedTotal = whole;
+        std::lock_guard<std::mutex> lock(*transfer->mutex);
+        TransferProgress& live = (*transfer->live)[*transfer->id];
+        live.received = received;
+        live.total = whole;
+        live.changed = true;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AssetsDownloader::Shared::fetch(Result& result) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* curl = curl_easy_init();
@@ -42,7 +151,18 @@ void fetch(AssetsDownloader::Result& result, long connectTimeout, std::atomic<bo
         result.error = curl_easy_strerror(CURLE_FAILED_INIT);
         return;
     }
-    Transfer transfer{&result.data, stopping};
+    Transfer transfer{&mutex, &live, &stopping, curl, &result.id, &result.data, result.target};
+    std::string range;
+    if (!result.target.empty()) {
+        std::error_code error;
+        const fs::path target(result.target);
+        fs::create_directories(target.parent_path(), error);
+        const auto size = fs::file_size(target, error);
+        if (!error && size > 0) {
+            transfer.offset = static_cast<long long>(size);
+            range = std::to_string(transfer.offset) + "-";
+        }
+    }
     char error[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, result.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -54,59 +174,59 @@ void fetch(AssetsDownloader::Result& result, long connectTimeout, std::atomic<bo
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, connectTimeout);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(AssetsDownloader::kMostBytes));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &append);
+    if (!range.empty()) curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &keep_going);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    const CURLcode code = curl_easy_perform(curl);
+    CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
+    if (!result.target.empty()) {
+        if (code == CURLE_OK && !transfer.out && !open_target(transfer)) code = CURLE_WRITE_ERROR;
+        if (transfer.out && std::fclose(transfer.out) != 0 && code == CURLE_OK) {
+            code = CURLE_WRITE_ERROR;
+        }
+        // A copy the server cannot continue is of no use to a later transfer.
+        if (status == 416) std::remove(result.target.c_str());
+    }
     if (code != CURLE_OK) {
         result.curleCode = code;
         result.error = error[0] != '\0' ? error : curl_easy_strerror(code);
         result.data.clear();
     }
+    std::lock_guard<std::mutex> lock(mutex);
+    live.erase(result.id);
 }
 
-}  // namespace
-
-// What the workers share with the main thread.
-struct AssetsDownloader::Shared {
-    Done done;
-    long connectTimeout = 30;
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Result> queue;     // files not started yet
-    std::deque<Result> finished;  // results not delivered yet
-    std::atomic<bool> stopping{false};
-    bool gone = false;  // main thread only: the downloader was destroyed
-
-    void work() {
-        for (;;) {
-            Result job;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return stopping.load() || !queue.empty(); });
-                if (stopping.load()) return;
-                job = std::move(queue.front());
-                queue.pop_front();
-            }
-            fetch(job, connectTimeout, &stopping);
-            std::lock_guard<std::mutex> lock(mutex);
-            finished.push_back(std::move(job));
+void AssetsDownloader::Shared::work() {
+    for (;;) {
+        Result job;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            wake.wait(lock, [this] { return stopping.load() || !queue.empty(); });
+            if (stopping.load()) return;
+            job = std::move(queue.front());
+            queue.pop_front();
         }
+        fetch(job);
+        std::lock_guard<std::mutex> lock(mutex);
+        finished.push_back(std::move(job));
     }
-};
+}
 
-AssetsDownloader::AssetsDownloader(Done done, int workers, long connectTimeout)
+AssetsDownloader::AssetsDownloader(Done done, Progress progress, int workers, long connectTimeout)
     : _shared(std::make_shared<Shared>()),
       _scheduler(Director::getInstance()->getScheduler()),
       _workers(workers < 1 ? 1 : workers) {
     _scheduler->retain();
     _shared->done = std::move(done);
+    _shared->progress = std::move(progress);
     _shared->connectTimeout = connectTimeout;
 }
 
@@ -122,13 +242,15 @@ AssetsDownloader::~AssetsDownloader() {
     _scheduler->release();
 }
 
-void AssetsDownloader::add(int tag, const std::string& id, const std::string& url) {
+void AssetsDownloader::add(int tag, const std::string& id, const std::string& url,
+                           const std::string& target) {
     {
         std::lock_guard<std::mutex> lock(_shared->mutex);
         Result job;
         job.tag = tag;
         job.id = id;
         job.url = url;
+        job.target = target;
         _shared->queue.push_back(std::move(job));
     }
     ++_pending;
@@ -142,14 +264,30 @@ void AssetsDownloader::add(int tag, const std::string& id, const std::string& ur
     }
 }
 
-// On the main thread, each frame while files are pending. The callback may destroy the
+// On the main thread, each frame while files are pending. The callbacks may destroy the
 // downloader: the shared part is kept for the loop, which stops when that happens.
 void AssetsDownloader::deliver() {
     std::shared_ptr<Shared> shared = _shared;
+    struct Step {
+        std::string id;
+        TransferProgress live;
+    };
+    std::vector<Step> steps;
     std::deque<Result> results;
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
         results.swap(shared->finished);
+        // A file whose bytes have all come is told by its result.
+        for (auto& [id, live] : shared->live) {
+            if (live.changed && (live.total <= 0 || live.received < live.total)) {
+                steps.push_back({id, live});
+            }
+            live.changed = false;
+        }
+    }
+    for (const Step& step : steps) {
+        if (shared->gone) return;
+        if (shared->progress) shared->progress(step.id, step.live.received, step.live.total);
     }
     for (Result& result : results) {
         if (shared->gone) return;

@@ -1,8 +1,12 @@
 #include "extensions/assets/AssetsManagerEx.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -20,6 +24,7 @@ using Code = EventAssetsManagerEx::EventCode;
 const std::string AssetsManagerEx::VERSION_FILENAME = "version.manifest";
 const std::string AssetsManagerEx::MANIFEST_FILENAME = "project.manifest";
 const std::string AssetsManagerEx::TEMP_MANIFEST_FILENAME = "project.manifest.temp";
+const std::string AssetsManagerEx::TEMP_FILE_SUFFIX = ".tmp";
 
 namespace {
 
@@ -34,6 +39,33 @@ struct KeepAlive {
     KeepAlive& operator=(const KeepAlive&) = delete;
     Ref* ref;
 };
+
+// Moves every file of the folder `from` (ending with a slash) to the same place under `to`,
+// replacing what is there, except the names `keep` tells; false when one cannot be moved.
+template <typename Keep>
+bool move_files(const std::string& from, const std::string& to, Keep keep) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    std::vector<std::string> names;
+    for (auto it = fs::recursive_directory_iterator(from, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code kind;
+        if (it->is_regular_file(kind)) names.push_back(it->path().string().substr(from.size()));
+    }
+    bool ok = !error;
+    for (const std::string& relative : names) {
+        if (keep(relative)) continue;
+        const fs::path target(to + relative);
+        std::error_code moved;
+        fs::create_directories(target.parent_path(), moved);
+        fs::rename(from + relative, target, moved);
+        if (moved) {
+            log("AssetsManagerEx: cannot move %s into %s", relative.c_str(), to.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 }  // namespace
 
@@ -50,14 +82,19 @@ AssetsManagerEx::AssetsManagerEx(const std::string& manifestUrl, const std::stri
                  std::to_string(++g_lastManagerSerial)) {
     if (!_storagePath.empty() && _storagePath.back() != '/') _storagePath += '/';
     if (!_storagePath.empty()) FileUtils::getInstance()->createDirectory(_storagePath);
+    _tempStoragePath =
+        (_storagePath.empty() ? "" : _storagePath.substr(0, _storagePath.size() - 1)) + "_temp/";
+    _tempManifestPath = _tempStoragePath + TEMP_MANIFEST_FILENAME;
     _remoteManifest = new Manifest();
     loadLocalManifest(manifestUrl);
+    loadTempManifest();
 }
 
 AssetsManagerEx::~AssetsManagerEx() {
     _downloader.reset();  // no delivery reaches a manager being destroyed
     if (_localManifest) _localManifest->release();
     if (_remoteManifest) _remoteManifest->release();
+    if (_tempManifest) _tempManifest->release();
 }
 
 // The cached manifest of an earlier update wins unless the bundled one is newer (the
@@ -85,6 +122,26 @@ void AssetsManagerEx::loadLocalManifest(const std::string& manifestUrl) {
     }
 }
 
+// An update an earlier run left unfinished; one whose manifest does not read is dropped.
+void AssetsManagerEx::loadTempManifest() {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(_tempManifestPath)) return;
+    _tempManifest = new Manifest(_tempManifestPath);
+    if (!_tempManifest->isLoaded()) {
+        log("AssetsManagerEx: the unfinished update in %s does not read; dropped",
+            _tempStoragePath.c_str());
+        _tempManifest->release();
+        _tempManifest = nullptr;
+        files->removeDirectory(_tempStoragePath);
+    }
+}
+
+void AssetsManagerEx::saveTempManifest() {
+    if (_tempManifest && !_tempManifest->saveToFile(_tempManifestPath)) {
+        log("AssetsManagerEx: cannot write %s", _tempManifestPath.c_str());
+    }
+}
+
 void AssetsManagerEx::dispatchUpdateEvent(Code code, const std::string& assetId,
                                           const std::string& message, int curleCode) {
     EventAssetsManagerEx event(_eventName, this, code, _percent, _percentByFile, assetId, message,
@@ -104,6 +161,9 @@ AssetsDownloader& AssetsManagerEx::downloader() {
         _downloader = std::make_unique<AssetsDownloader>(
             [this](AssetsDownloader::Result& r) {
                 onFileDone(r.tag, r.id, r.curleCode, r.error, r.data);
+            },
+            [this](const std::string& id, long long received, long long total) {
+                onFileProgress(id, received, total);
             },
             kConcurrentDownloads, 30L);
     }
@@ -214,7 +274,7 @@ void AssetsManagerEx::downloadManifest() {
 
 void AssetsManagerEx::parseManifest() {
     if (_updateState != State::MANIFEST_LOADED) return;
-    _remoteManifest->parse(_storagePath + TEMP_MANIFEST_FILENAME);
+    _remoteManifest->parse(_tempManifestPath);
     if (!_remoteManifest->isLoaded()) {
         stopAt(State::PREDOWNLOAD_MANIFEST, Code::ERROR_PARSE_MANIFEST, "@manifest",
                "The remote manifest is no JSON object");
@@ -236,18 +296,26 @@ void AssetsManagerEx::startUpdate() {
     _updateState = State::UPDATING;
     _waitToUpdate = false;
     _failedUnits.clear();
-    _compressedFiles.clear();
+    _nextSavePoint = 0;
     std::map<std::string, Manifest::Asset> units;
-    FileUtils* files = FileUtils::getInstance();
-    for (const auto& [id, diff] : _localManifest->genDiff(_remoteManifest)) {
-        if (diff.type == Manifest::DiffType::DELETED) {
-            if (staysInside(diff.asset.path)) files->removeFile(_storagePath + diff.asset.path);
-        } else if (_storedUnits.count(id) == 0) {
+    if (_tempManifest && _tempManifest->isLoaded() &&
+        _tempManifest->versionEquals(_remoteManifest)) {
+        // The same version's update was left unfinished: what it stored stays.
+        units = _tempManifest->genResumeAssetsList();
+    } else {
+        if (_tempManifest) {
+            FileUtils::getInstance()->removeDirectory(_tempStoragePath);
+            _tempManifest->release();
+        }
+        _tempManifest = _remoteManifest;
+        _tempManifest->retain();
+        for (const auto& [id, diff] : _localManifest->genDiff(_remoteManifest)) {
+            if (diff.type == Manifest::DiffType::DELETED) continue;
             units.emplace(id, diff.asset);
-        } else if (diff.asset.compressed) {
-            _compressedFiles.push_back(_storagePath + diff.asset.path);
+            _tempManifest->setAssetDownloadState(id, Manifest::DownloadState::UNSTARTED);
         }
     }
+    saveTempManifest();
     if (units.empty()) {
         updateSucceed();
         return;
@@ -268,13 +336,14 @@ void AssetsManagerEx::downloadUnits(const std::map<std::string, Manifest::Asset>
     _downloadUnits = units;
     _totalToDownload = _totalWaitToDownload = static_cast<int>(units.size());
     _percent = _percentByFile = 0;
-    _sizeCollected = _totalSize = 0;
+    _sizeCollected = _totalSize = _receivedSum = 0;
+    _unitSizes.clear();
+    _received.clear();
     for (const auto& [id, asset] : units) {
-        if (asset.size <= 0) {
-            _totalSize = 0;  // progress goes by files
-            break;
+        if (asset.size > 0) {
+            _unitSizes[id] = asset.size;
+            _totalSize += asset.size;
         }
-        _totalSize += asset.size;
     }
     const std::string& package = _remoteManifest->getPackageUrl();
     std::vector<std::pair<std::string, std::string>> refused;
@@ -288,10 +357,38 @@ void AssetsManagerEx::downloadUnits(const std::map<std::string, Manifest::Asset>
             refused.emplace_back(id,
                                  "Only http and https URLs are fetched: " + package + asset.path);
         } else {
-            downloader().add(ASSET_FILE, id, package + asset.path);
+            downloader().add(ASSET_FILE, id, package + asset.path,
+                             _tempStoragePath + asset.path + TEMP_FILE_SUFFIX);
         }
     }
     for (const auto& [id, message] : refused) assetFailed(id, message, 0);
+}
+
+void AssetsManagerEx::onFileProgress(const std::string& id, long long received, long long total) {
+    if (_updateState != State::UPDATING || _downloadUnits.count(id) == 0) return;
+    KeepAlive keep(this);
+    if (_received.count(id) == 0) {
+        _tempManifest->setAssetDownloadState(id, Manifest::DownloadState::DOWNLOADING);
+    }
+    if (total > 0 && _unitSizes.count(id) == 0) {
+        _unitSizes[id] = static_cast<double>(total);
+        _totalSize += static_cast<double>(total);
+    }
+    long long& bytes = _received[id];
+    _receivedSum += static_cast<double>(received - bytes);
+    bytes = received;
+    const float before = _percent;
+    updateProgress();
+    if (std::floor(_percent) != std::floor(before)) {
+        dispatchUpdateEvent(Code::UPDATE_PROGRESSION, id);
+    }
+}
+
+void AssetsManagerEx::dropReceived(const std::string& id) {
+    auto it = _received.find(id);
+    if (it == _received.end()) return;
+    _receivedSum -= static_cast<double>(it->second);
+    _received.erase(it);
 }
 
 void AssetsManagerEx::onFileDone(int tag, const std::string& id, int curleCode,
@@ -315,9 +412,9 @@ void AssetsManagerEx::onFileDone(int tag, const std::string& id, int curleCode,
                    curleCode);
             return;
         }
-        if (!writeFile(_storagePath + TEMP_MANIFEST_FILENAME, data)) {
+        if (!writeFile(_tempManifestPath, data)) {
             stopAt(State::PREDOWNLOAD_MANIFEST, Code::ERROR_DOWNLOAD_MANIFEST, id,
-                   "Cannot write " + _storagePath + TEMP_MANIFEST_FILENAME);
+                   "Cannot write " + _tempManifestPath);
             return;
         }
         _updateState = State::MANIFEST_LOADED;
@@ -325,43 +422,56 @@ void AssetsManagerEx::onFileDone(int tag, const std::string& id, int curleCode,
         return;
     }
     auto unit = _downloadUnits.find(id);
-    if (unit == _downloadUnits.end()) return;
+    if (unit == _downloadUnits.end() || _updateState != State::UPDATING) return;
+    dropReceived(id);
     if (curleCode != 0 || !error.empty()) {
         assetFailed(id, error, curleCode);
         return;
     }
-    const std::string problem = storeAsset(unit->second, data);
+    const std::string problem = storeAsset(unit->second);
     if (!problem.empty()) {
         assetFailed(id, problem, 0);
         return;
     }
-    _storedUnits.insert(id);
-    if (unit->second.compressed) _compressedFiles.push_back(_storagePath + unit->second.path);
-    _sizeCollected += unit->second.size;
+    _tempManifest->setAssetDownloadState(id, Manifest::DownloadState::SUCCESSED);
+    auto size = _unitSizes.find(id);
+    if (size != _unitSizes.end()) _sizeCollected += size->second;
     --_totalWaitToDownload;
     updateProgress();
+    if (_percentByFile >= _nextSavePoint) {
+        saveTempManifest();
+        _nextSavePoint = std::floor(_percentByFile / 10) * 10 + 10;
+    }
     dispatchUpdateEvent(Code::UPDATE_PROGRESSION);
     dispatchUpdateEvent(Code::ASSET_UPDATED, id);
     if (_totalWaitToDownload <= 0) onDownloadUnitsFinished();
 }
 
-std::string AssetsManagerEx::storeAsset(const Manifest::Asset& asset, const std::string& data) {
-    if (asset.size > 0 && static_cast<double>(data.size()) != asset.size) {
-        return "The asset has " + std::to_string(data.size()) + " bytes, the manifest says " +
-               std::to_string(static_cast<long long>(asset.size));
-    }
-    if (looksLikeMd5(asset.md5)) {
-        const std::string digest = md5Hex(data);
+std::string AssetsManagerEx::storeAsset(const Manifest::Asset& asset) {
+    const std::string path = _tempStoragePath + asset.path;
+    const std::string partial = path + TEMP_FILE_SUFFIX;
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(partial, error);
+    if (error) return "Cannot read " + partial;
+    std::string problem;
+    if (asset.size > 0 && static_cast<double>(bytes) != asset.size) {
+        problem = "The asset has " + std::to_string(bytes) + " bytes, the manifest says " +
+                  std::to_string(static_cast<long long>(asset.size));
+    } else if (looksLikeMd5(asset.md5)) {
+        const std::string digest = md5FileHex(partial);
         std::string expected = asset.md5;
         for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (digest != expected) {
-            return "The asset's md5 is " + digest + ", the manifest says " + asset.md5;
+            problem = "The asset's md5 is " + digest + ", the manifest says " + asset.md5;
         }
     }
-    if (!writeFile(_storagePath + asset.path, data)) {
-        return "Cannot write " + _storagePath + asset.path;
+    if (problem.empty()) {
+        std::filesystem::rename(partial, path, error);
+        if (!error) return "";
+        problem = "Cannot write " + path;
     }
-    return "";
+    std::remove(partial.c_str());  // a wrong copy is of no use to a later transfer
+    return problem;
 }
 
 void AssetsManagerEx::assetFailed(const std::string& id, const std::string& message,
@@ -377,13 +487,16 @@ void AssetsManagerEx::updateProgress() {
     const int done =
         _totalToDownload - _totalWaitToDownload - static_cast<int>(_failedUnits.size());
     _percentByFile = _totalToDownload > 0 ? 100.0f * done / _totalToDownload : 100.0f;
-    _percent =
-        _totalSize > 0 ? static_cast<float>(100.0 * _sizeCollected / _totalSize) : _percentByFile;
+    const bool sized = static_cast<int>(_unitSizes.size()) == _totalToDownload && _totalSize > 0;
+    _percent = sized ? static_cast<float>(
+                           std::min(100.0, 100.0 * (_sizeCollected + _receivedSum) / _totalSize))
+                     : _percentByFile;
 }
 
 void AssetsManagerEx::onDownloadUnitsFinished() {
     if (_updateState != State::UPDATING) return;
     if (!_failedUnits.empty()) {
+        saveTempManifest();
         _updateState = State::FAIL_TO_UPDATE;
         dispatchUpdateEvent(Code::UPDATE_FAILED);
         return;
@@ -393,24 +506,37 @@ void AssetsManagerEx::onDownloadUnitsFinished() {
 
 void AssetsManagerEx::updateSucceed() {
     FileUtils* files = FileUtils::getInstance();
-    // The new manifest becomes the cached one, then the local one.
-    const std::string cached = _storagePath + MANIFEST_FILENAME;
-    files->removeFile(cached);
-    files->renameFile(_storagePath, TEMP_MANIFEST_FILENAME, MANIFEST_FILENAME);
+    const auto diff = _localManifest->genDiff(_remoteManifest);
+    // The fetched assets join the storage folder, and the new manifest becomes the cached one
+    // (as it was served), then the local one.
+    move_files(_tempStoragePath, _storagePath, [](const std::string& relative) {
+        return relative == TEMP_MANIFEST_FILENAME || relative.ends_with(TEMP_FILE_SUFFIX);
+    });
+    files->removeDirectory(_tempStoragePath);
+    if (!writeFile(_storagePath + MANIFEST_FILENAME, _remoteManifest->getText())) {
+        log("AssetsManagerEx: cannot write %s", (_storagePath + MANIFEST_FILENAME).c_str());
+    }
+    _tempManifest->release();
+    _tempManifest = nullptr;
     _localManifest->release();
     _localManifest = _remoteManifest;
+    _localManifest->setManifestRoot(_storagePath);
     _remoteManifest = new Manifest();
-    _storedUnits.clear();
 
-    std::vector<std::string> compressed;
-    compressed.swap(_compressedFiles);
-    for (const std::string& zipPath : compressed) {
-        const size_t slash = zipPath.find_last_of('/');
-        ZipFile zip(zipPath);
-        if (!zip.isOpen() || !unpackZip(zip, zipPath.substr(0, slash + 1), "AssetsManagerEx")) {
-            dispatchUpdateEvent(Code::ERROR_DECOMPRESS, "", "Unable to decompress file " + zipPath);
+    for (const auto& [id, change] : diff) {
+        if (!staysInside(change.asset.path)) continue;
+        const std::string path = _storagePath + change.asset.path;
+        if (change.type == Manifest::DiffType::DELETED) {
+            files->removeFile(path);
+        } else if (change.asset.compressed) {
+            ZipFile zip(path);
+            if (!zip.isOpen() ||
+                !unpackZip(zip, path.substr(0, path.find_last_of('/') + 1), "AssetsManagerEx")) {
+                dispatchUpdateEvent(Code::ERROR_DECOMPRESS, "",
+                                    "Unable to decompress file " + path);
+            }
+            files->removeFile(path);
         }
-        files->removeFile(zipPath);
     }
     _localManifest->prependSearchPaths();
     _updateState = State::UP_TO_DATE;

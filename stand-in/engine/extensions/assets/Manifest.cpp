@@ -1,12 +1,15 @@
 #include "extensions/assets/Manifest.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "base/JsonParse.h"
 #include "base/Log.h"
+#include "extensions/assets/StorageFiles.h"
 #include "platform/FileUtils.h"
 
 namespace cocos2d::extension {
@@ -60,6 +63,7 @@ void Manifest::clear() {
     _version.clear();
     _engineVersion.clear();
     _manifestRoot.clear();
+    _text.clear();
     _assets.clear();
     _searchPaths.clear();
 }
@@ -109,6 +113,12 @@ bool Manifest::readJson(const std::string& url, bool whole) {
                 size->value.GetDouble() > 0) {
                 asset.size = size->value.GetDouble();
             }
+            auto state = entry.value.FindMember("downloadState");
+            if (state != entry.value.MemberEnd() && state->value.IsInt() &&
+                state->value.GetInt() >= 0 &&
+                state->value.GetInt() <= static_cast<int>(DownloadState::UNMARKED)) {
+                asset.downloadState = static_cast<DownloadState>(state->value.GetInt());
+            }
             _assets[entry.name.GetString()] = asset;
         }
     }
@@ -118,8 +128,48 @@ bool Manifest::readJson(const std::string& url, bool whole) {
             if (path.IsString()) _searchPaths.emplace_back(path.GetString());
         }
     }
+    _text = content;
     _loaded = true;
     return true;
+}
+
+std::map<std::string, Manifest::Asset> Manifest::genResumeAssetsList() const {
+    std::map<std::string, Asset> units;
+    for (const auto& [id, asset] : _assets) {
+        if (asset.downloadState != DownloadState::SUCCESSED &&
+            asset.downloadState != DownloadState::UNMARKED) {
+            units.emplace(id, asset);
+        }
+    }
+    return units;
+}
+
+void Manifest::setAssetDownloadState(const std::string& id, DownloadState state) {
+    auto asset = _assets.find(id);
+    if (asset != _assets.end()) asset->second.downloadState = state;
+}
+
+bool Manifest::saveToFile(const std::string& path) const {
+    rapidjson::Document json;
+    if (!parseJson(json, _text, path) || !json.IsObject()) return false;
+    auto assets = json.FindMember("assets");
+    if (assets != json.MemberEnd() && assets->value.IsObject()) {
+        for (auto& entry : assets->value.GetObject()) {
+            auto asset = _assets.find(entry.name.GetString());
+            if (!entry.value.IsObject() || asset == _assets.end()) continue;
+            const int state = static_cast<int>(asset->second.downloadState);
+            auto member = entry.value.FindMember("downloadState");
+            if (member != entry.value.MemberEnd()) {
+                member->value.SetInt(state);
+            } else {
+                entry.value.AddMember("downloadState", state, json.GetAllocator());
+            }
+        }
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    json.Accept(writer);
+    return assets::writeFile(path, std::string(buffer.GetString(), buffer.GetSize()));
 }
 
 bool Manifest::versionEquals(const Manifest* other) const {

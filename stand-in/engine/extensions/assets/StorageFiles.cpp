@@ -82,10 +82,9 @@ bool isHttpUrl(const std::string& url) {
     return starts("http://") || starts("https://");
 }
 
-std::string md5Hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr)) return "";
+namespace {
+
+std::string hex(const unsigned char* digest, unsigned int length) {
     static const char kHex[] = "0123456789abcdef";
     std::string text;
     for (unsigned int i = 0; i < length; ++i) {
@@ -93,6 +92,34 @@ std::string md5Hex(const std::string& bytes) {
         text += kHex[digest[i] & 15];
     }
     return text;
+}
+
+}  // namespace
+
+std::string md5Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr)) return "";
+    return hex(digest, length);
+}
+
+std::string md5FileHex(const std::string& path) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) return "";
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    bool ok = context && EVP_DigestInit_ex(context, EVP_md5(), nullptr);
+    char buffer[1 << 16];
+    size_t n;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        ok = EVP_DigestUpdate(context, buffer, n);
+    }
+    ok = ok && !std::ferror(in);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    ok = ok && EVP_DigestFinal_ex(context, digest, &length);
+    EVP_MD_CTX_free(context);
+    std::fclose(in);
+    return ok ? hex(digest, length) : "";
 }
 
 bool looksLikeMd5(const std::string& text) {

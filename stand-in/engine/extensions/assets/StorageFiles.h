@@ -29,6 +29,9 @@ bool isHttpUrl(const std::string& url);
 // The MD5 digest of the bytes as 32 lowercase hex digits.
 std::string md5Hex(const std::string& bytes);
 
+// The MD5 digest of the file's bytes, read in pieces; empty when it cannot be read.
+std::string md5FileHex(const std::string& path);
+
 // True when the text is 32 hex digits (either case): a digest that can be checked.
 bool looksLikeMd5(const std::string& text);
 

@@ -1,7 +1,8 @@
 -- Armature key frames turn, skew, tint and order their bones as authored (fixtures/turn.json):
 -- "blade" turns 90 degrees and tints red by its half-way key frame (linear), "tip" turns along a
--- quadratic ease-in and fades to half-transparent blue. Run with --frames 20: the finished
--- movement is then read back from where the skins lie in the world and how they are tinted.
+-- quadratic ease-in and fades to half-transparent blue; "blade" blends additively from its
+-- half-way key frame. Run with --frames 20: the finished movement is then read back from where
+-- the skins lie in the world and how they are tinted.
 
 local t = require("harness")
 
@@ -38,6 +39,12 @@ for _, case in ipairs({
 end
 t.close(blade:getDisplayRenderNode():getDisplayedColor(), { r = 255, g = 0, b = 0 },
         "the bone's tint reaches its skin")
+-- The half-way key frame blends additively from there on; before it the skin blends as usual.
+for _, case in ipairs({ { 5, { src = 770, dst = 1 } }, { 2, { src = 1, dst = 771 } } }) do
+  anim:gotoAndPause(case[1])
+  t.close(blade:getBlendFunc(), case[2], "blade's blend at frame " .. case[1])
+  t.close(blade:getDisplayRenderNode():getBlendFunc(), case[2], "its skin's at frame " .. case[1])
+end
 
 -- Played through, the 64 x 32 image of each bone's skin lies upright (32 wide, 64 high) around
 -- its bone in the world, blade in red, tip in half-transparent blue.

@@ -1,8 +1,9 @@
 -- The scene loader cc.CSLoader and the timeline's hand-written keys: the rows that depart from the
 -- plain pattern, the shared and script-owned loaders, a scene read from fixtures/scene.json (names,
 -- tags, geometry, widgets, the texture found beside the file) whose timeline plays over frames
--- (run with --frames 40) with its frame event and last-frame callback; frame handlers pushed on
--- the engine's stack and given back when replaced; animation-info tables.
+-- (run with --frames 40) with its frame event and last-frame callback, a nested scene playing its
+-- own timeline; frame handlers pushed on the engine's stack and given back when replaced;
+-- animation-info tables.
 local t = require("harness")
 
 local SCENE = "fixtures/scene.json"
@@ -212,6 +213,12 @@ scene:addChild(root)
 local hero = find(root, "hero")
 local timeline = cc.CSLoader:createTimeline(SCENE)
 t.check(timeline ~= nil and timeline:getDuration() == 30, "the scene's timeline")
+-- A nested scene plays its own timeline: the badge of nested/inner.json moves along x.
+local nested = cc.CSLoader:createNode("fixtures/scene_fields.json")
+scene:addChild(nested)
+local badge = find(nested, "inner", "badge")
+t.check(find(nested, "inner"):getActionByTag(5) ~= nil,
+        "the nested timeline carries its node's tag, for the outer timeline's inner-action frames")
 local events, lasts = {}, 0
 coroutine.wrap(function()
   timeline:setFrameEventCallFunc(function(frame)
@@ -239,6 +246,8 @@ t.at_frames {
     t.later(hero:getPositionX() > 100 and hero:getPositionX() < 160,
             "between the key frames: " .. hero:getPositionX())
     t.later(#events == 0, "no event before frame 15")
+    t.later(badge:getPositionX() > 0 and badge:getPositionX() < 30,
+            "the nested timeline moves its badge: " .. badge:getPositionX())
   end,
   [36] = function()
     t.later(t.same(events, { { "ccs.EventFrame", "step", 15 } }), "one event: " .. t.describe(events))
