@@ -50,7 +50,11 @@ struct UnitRecord {
     int aiMode = 0;                         // "AImode_"
     int walkLayer = 0;                      // "walkLayer_"
     bool isHide = false;                    // "isHide"
-    std::vector<int>* sightList = nullptr;  // this frame's handle on the unit's sight list
+    std::vector<int>* sightList = nullptr;  // the unit's sight list, fetched when first grouped
+    // As a shooter: whether it has a candidate list (made when a first candidate came into range;
+    // it stays until the unit is removed) and this frame's candidates.
+    bool hasCandidateList = false;
+    std::vector<const UnitRecord*> candidates;
 
     float centreX() const { return x + radiusOffsetX; }
     float centreY() const { return y + radiusOffsetY; }
