@@ -54,7 +54,7 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     reportFire(events);
     // Candidates are collected afresh every frame; a shooter that did not report must not carry
     // them over.
-    for (int index : _shooters) _records.find(index)->second.candidates.clear();
+    for (auto& [index, shooter] : _shooters) shooter->candidates.clear();
 
     reader.dropKeys();
 }
@@ -69,9 +69,9 @@ void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& r
         _sight.forgetIfEmpty(index);
     });
     if (!removed.empty()) {
-        auto isRemoved = [&](int index) { return removed.count(index) != 0; };
-        std::erase_if(_recordList, isRemoved);
-        std::erase_if(_shooters, isRemoved);
+        std::erase_if(_recordList, [&](int index) { return removed.count(index) != 0; });
+        std::erase_if(_shooters,
+                      [&](const auto& entry) { return removed.count(entry.first) != 0; });
     }
 }
 

@@ -123,7 +123,8 @@ private:
         _removedRecords;  // records removed this frame, released after the additions
     mapruntime::UnitIdTable _ids;
     mapruntime::SightLists _sight;
-    std::vector<int> _shooters;  // ascending indices of the records that have a candidate list
+    // The records that have a candidate list, by ascending index.
+    std::vector<std::pair<int, UnitRecord*>> _shooters;
     PairSearch _pairSearch = PairSearch::Grid;
     bool _inCall = false;
 

@@ -104,8 +104,10 @@ void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& v
 MapRuntimeC::CandidateList& MapRuntimeC::candidateListOf(UnitRecord& shooter) {
     if (!shooter.hasCandidateList) {
         shooter.hasCandidateList = true;
-        _shooters.insert(std::lower_bound(_shooters.begin(), _shooters.end(), shooter.index),
-                         shooter.index);
+        auto at =
+            std::lower_bound(_shooters.begin(), _shooters.end(), shooter.index,
+                             [](const auto& entry, int index) { return entry.first < index; });
+        _shooters.emplace(at, shooter.index, &shooter);
     }
     return shooter.candidates;
 }
@@ -226,9 +228,9 @@ void MapRuntimeC::areaPass(EventWriter& events) {
 }
 
 void MapRuntimeC::reportFire(EventWriter& events) {
-    for (int index : _shooters) {
-        UnitRecord& s = _records.find(index)->second;
-        CandidateList& list = s.candidates;
+    for (auto& [index, shooter] : _shooters) {
+        const UnitRecord& s = *shooter;
+        CandidateList& list = shooter->candidates;
         mapruntime::applyAiModePreference(s, list);
         if (s.classIndex != mapruntime::kClassFighter || s.fireRange <= 0) continue;
         if (s.campId == mapruntime::kCampShooter && list.empty()) {
