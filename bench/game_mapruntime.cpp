@@ -1,5 +1,7 @@
 // Cost of one MapRuntimeC frame step called from Lua (newTick) on battles of moving units of camps
 // 1, 2 and 8, with the grid pair search and with the plain all-pairs walk as the reference.
+// BM_ScriptMovesOnly is the script's own share of those frames (moving the units), without the
+// frame step.
 //
 // The battlefield grows with the number of units (about one unit per 100 x 100 pixels), so each
 // unit sees a similar crowd whatever the battle size; every frame each unit takes a small random
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -51,6 +54,7 @@ local function frame(runtime, added)
         u.x_ = u.x_ + r(-2, 2)
         u.y_ = u.y_ + r(-2, 2)
     end
+    if runtime == false then return empty end  -- the script's own share of a frame
     return runtime:newTick(units, empty, added or empty, empty, 0.016)
 end
 return units, frame
@@ -79,7 +83,8 @@ lua_State* scriptState() {
     return L;
 }
 
-void runFrames(benchmark::State& state, MapRuntimeC::PairSearch search) {
+// search: how the frame step finds its pairs; none runs the script's moves alone.
+void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> search) {
     lua_State* L = scriptState();
     const int top = lua_gettop(L);
     const int count = static_cast<int>(state.range(0));
@@ -97,9 +102,13 @@ void runFrames(benchmark::State& state, MapRuntimeC::PairSearch search) {
     const int units = top + 1, frame = top + 2;
     MapRuntimeC* runtime = MapRuntimeC::create();
     runtime->retain();
-    runtime->setPairSearch(search);
-    toluafix_push_ref_object(L, static_cast<int>(runtime->_ID), &runtime->_luaID, runtime,
-                             "MapRuntimeC");
+    if (search) {
+        runtime->setPairSearch(*search);
+        toluafix_push_ref_object(L, static_cast<int>(runtime->_ID), &runtime->_luaID, runtime,
+                                 "MapRuntimeC");
+    } else {
+        lua_pushboolean(L, 0);
+    }
     const int box = lua_gettop(L);
 
     auto step = [&](bool first) {
@@ -130,8 +139,16 @@ void BM_NewTickAllPairs(benchmark::State& state) {
     runFrames(state, MapRuntimeC::PairSearch::AllPairs);
 }
 
-BENCHMARK(BM_NewTickGrid)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+void BM_ScriptMovesOnly(benchmark::State& state) { runFrames(state, std::nullopt); }
+
+BENCHMARK(BM_NewTickGrid)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewTickAllPairs)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptMovesOnly)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 #include "base/Log.h"
 #include "bindings/support/error_texts.h"
@@ -23,27 +24,52 @@ std::string format(const char* text, const std::string& type, const std::string&
     return out;
 }
 
-}  // namespace
-
-ClassFunctions class_functions(lua_State* L, const char* prefix) {
-    ClassFunctions functions;
+// Calls fn(type, key, function) for each function stored under a string key in the class tables
+// (registry tables) whose Lua type starts with `prefix`. The texts are the state's own interned
+// strings, alive while the stack entries are; fn must leave the stack as it found it.
+template <typename Fn>
+void for_each_class_function(lua_State* L, const char* prefix, Fn&& fn) {
     const size_t length = std::strlen(prefix);
     const int top = lua_gettop(L);
     lua_pushnil(L);
     while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
         if (lua_type(L, -2) == LUA_TSTRING && lua_istable(L, -1) &&
             std::strncmp(lua_tostring(L, -2), prefix, length) == 0) {
-            const std::string type = lua_tostring(L, -2);
+            const char* type = lua_tostring(L, -2);
             lua_pushnil(L);
             while (lua_next(L, -2) != 0) {
                 if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1))
-                    functions[type + ":" + lua_tostring(L, -2)] = lua_topointer(L, -1);
+                    fn(type, lua_tostring(L, -2), lua_topointer(L, -1));
                 lua_pop(L, 1);
             }
         }
         lua_pop(L, 1);
     }
     lua_settop(L, top);
+}
+
+// A class function's place by the identity of its type and key strings: the state interns every
+// string, so equal texts alive at the same time share one address.
+struct Slot {
+    const char* type;
+    const char* key;
+    bool operator==(const Slot&) const = default;
+};
+
+struct SlotHash {
+    size_t operator()(const Slot& slot) const {
+        return std::hash<const void*>()(slot.type) * 31 + std::hash<const void*>()(slot.key);
+    }
+};
+
+}  // namespace
+
+ClassFunctions class_functions(lua_State* L, const char* prefix) {
+    ClassFunctions functions;
+    for_each_class_function(L, prefix,
+                            [&](const char* type, const char* key, const void* function) {
+                                functions[std::string(type) + ":" + key] = function;
+                            });
     return functions;
 }
 
@@ -75,12 +101,38 @@ std::vector<std::string> manual_key_problems(const ClassFunctions& before,
     return problems;
 }
 
+// Runs at every start, over thousands of class functions: the looks compare string identities,
+// and only the functions the extenders stored are named.
 void check_manual_keys(lua_State* L, const char* prefix, const ManualKey* list,
                        void (*extend)(lua_State*)) {
-    const ClassFunctions before = class_functions(L, prefix);
+    std::unordered_map<Slot, const void*, SlotHash> before;
+    // The strings of the first look stay referenced until the second, so no text seen in both can
+    // have moved to another address in between.
+    lua_newtable(L);
+    const int anchor = lua_gettop(L);
+    int anchored = 0;
+    const char* lastType = nullptr;
+    for_each_class_function(L, prefix,
+                            [&](const char* type, const char* key, const void* function) {
+                                before.emplace(Slot{type, key}, function);
+                                if (type != lastType) {
+                                    lastType = type;
+                                    lua_pushstring(L, type);
+                                    lua_rawseti(L, anchor, ++anchored);
+                                }
+                                lua_pushstring(L, key);
+                                lua_rawseti(L, anchor, ++anchored);
+                            });
     extend(L);
-    for (const std::string& problem :
-         manual_key_problems(before, class_functions(L, prefix), list)) {
+    ClassFunctions stored;
+    for_each_class_function(L, prefix,
+                            [&](const char* type, const char* key, const void* function) {
+                                const auto old = before.find(Slot{type, key});
+                                if (old == before.end() || old->second != function)
+                                    stored[std::string(type) + ":" + key] = function;
+                            });
+    lua_remove(L, anchor);
+    for (const std::string& problem : manual_key_problems(ClassFunctions{}, stored, list)) {
         cocos2d::log("%s", problem.c_str());
         found().push_back(problem);
     }

@@ -25,7 +25,7 @@ MapRuntimeC::~MapRuntimeC() = default;
 
 void MapRuntimeC::clearData() {
     _recordList.clear();
-    _candidates.clear();
+    _shooters.clear();
     _records.clear();
     _sight.clear();
     _ids.clear();
@@ -54,7 +54,7 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     reportFire(events);
     // Candidates are collected afresh every frame; a shooter that did not report must not carry
     // them over.
-    for (auto& [index, list] : _candidates) list.clear();
+    for (auto& [index, shooter] : _shooters) shooter->candidates.clear();
 
     reader.dropKeys();
 }
@@ -67,10 +67,12 @@ void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& r
         if (auto node = _records.extract(index))
             _removedRecords.push_back(std::move(node.mapped()));
         _sight.forgetIfEmpty(index);
-        _candidates.erase(index);
     });
-    if (!removed.empty())
+    if (!removed.empty()) {
         std::erase_if(_recordList, [&](int index) { return removed.count(index) != 0; });
+        std::erase_if(_shooters,
+                      [&](const auto& entry) { return removed.count(entry.first) != 0; });
+    }
 }
 
 void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader) {
@@ -153,7 +155,8 @@ void MapRuntimeC::buildGroups() {
         auto it = _records.find(index);
         if (it == _records.end()) continue;
         UnitRecord* r = &it->second;
-        r->sightList = &_sight.listOf(index);
+        // A list stays where it is until its unit is removed, so the record keeps its handle.
+        if (!r->sightList) r->sightList = &_sight.listOf(index);
         switch (r->campId) {
             case mapruntime::kCampSpriteUnit:
                 _group2.push_back(r);

@@ -9,7 +9,7 @@
 
 #include <lua.hpp>
 
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace mapruntime {
@@ -109,16 +109,22 @@ private:
     void visitShooterPair(UnitRecord& p, const UnitRecord& q);
     void updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                           mapruntime::EventWriter& events);
+    // The same, with whether the viewer lists the target already known.
+    void updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
+                          mapruntime::EventWriter& events, bool listed);
     // Sorted, duplicate-free candidate positions collected by the grid search.
     std::vector<int>& sortedCandidates();
+    // The shooter's candidate list, made (and the shooter listed for the fire report) when missing.
+    CandidateList& candidateListOf(UnitRecord& shooter);
 
-    std::vector<int> _recordList;        // unit indices in order of addition
-    std::map<int, UnitRecord> _records;  // the live record of each cached unit
+    std::vector<int> _recordList;                  // unit indices in order of addition
+    std::unordered_map<int, UnitRecord> _records;  // the live record of each cached unit
     std::vector<UnitRecord>
         _removedRecords;  // records removed this frame, released after the additions
     mapruntime::UnitIdTable _ids;
     mapruntime::SightLists _sight;
-    std::map<int, CandidateList> _candidates;  // by shooter index
+    // The records that have a candidate list, by ascending index.
+    std::vector<std::pair<int, UnitRecord*>> _shooters;
     PairSearch _pairSearch = PairSearch::Grid;
     bool _inCall = false;
 

@@ -84,8 +84,13 @@ std::vector<int>& MapRuntimeC::sortedCandidates() {
 
 void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                                    EventWriter& events) {
+    updateVisionPair(target, viewer, range, events,
+                     mapruntime::SightLists::contains(*viewer.sightList, target.idKey));
+}
+
+void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
+                                   EventWriter& events, bool listed) {
     std::vector<int>& list = *viewer.sightList;
-    const bool listed = mapruntime::SightLists::contains(list, target.idKey);
     const bool inSight = mapruntime::inRangeOf(viewer, range, target);
     if (inSight && !listed) {
         _sight.add(list, viewer.index, target.idKey);
@@ -96,14 +101,25 @@ void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& v
     }
 }
 
+MapRuntimeC::CandidateList& MapRuntimeC::candidateListOf(UnitRecord& shooter) {
+    if (!shooter.hasCandidateList) {
+        shooter.hasCandidateList = true;
+        auto at =
+            std::lower_bound(_shooters.begin(), _shooters.end(), shooter.index,
+                             [](const auto& entry, int index) { return entry.first < index; });
+        _shooters.emplace(at, shooter.index, &shooter);
+    }
+    return shooter.candidates;
+}
+
 void MapRuntimeC::testAttackTargetPair(UnitRecord& p) {
     if (p.willNearAttackIndex == 0) return;
     auto it = _records.find(p.willNearAttackIndex);
     if (it == _records.end()) return;
     UnitRecord& t = it->second;
-    if (mapruntime::inRangeOf(p, p.fireRange, t)) _candidates[p.index].push_back(&t);
+    if (mapruntime::inRangeOf(p, p.fireRange, t)) candidateListOf(p).push_back(&t);
     if (mapruntime::inRangeOf(t, t.fireRange, p)) {
-        CandidateList& list = _candidates[t.index];
+        CandidateList& list = candidateListOf(t);
         if (t.campId != mapruntime::kCampShooter || mapruntime::passesWalkLayerRule(t, p))
             list.push_back(&p);
     }
@@ -113,7 +129,9 @@ void MapRuntimeC::visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q,
                                       EventWriter& events) {
     if (!q.isLiveAndShown() || (q.campId & p.maskId) == 0) return;
     if (pLooks) updateVisionPair(q, p, p.fireVision, events);
-    if (q.fireVision > mapruntime::kVisionThreshold) updateVisionPair(p, q, q.fireVision, events);
+    // p's viewers are few and looked at for every q; q's own list would be a cold read.
+    if (q.fireVision > mapruntime::kVisionThreshold)
+        updateVisionPair(p, q, q.fireVision, events, _sight.isListedBy(p.idKey, q.index));
 }
 
 void MapRuntimeC::spriteUnitPass(EventWriter& events) {
@@ -165,7 +183,7 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
 
 void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q) {
     if (!mapruntime::inRangeOf(p, p.fireRange, q)) return;
-    CandidateList& list = _candidates[p.index];
+    CandidateList& list = candidateListOf(p);
     if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
 }
 
@@ -210,10 +228,9 @@ void MapRuntimeC::areaPass(EventWriter& events) {
 }
 
 void MapRuntimeC::reportFire(EventWriter& events) {
-    for (auto& [index, list] : _candidates) {
-        auto it = _records.find(index);
-        if (it == _records.end()) continue;
-        const UnitRecord& s = it->second;
+    for (auto& [index, shooter] : _shooters) {
+        const UnitRecord& s = *shooter;
+        CandidateList& list = shooter->candidates;
         mapruntime::applyAiModePreference(s, list);
         if (s.classIndex != mapruntime::kClassFighter || s.fireRange <= 0) continue;
         if (s.campId == mapruntime::kCampShooter && list.empty()) {

@@ -60,4 +60,9 @@ const std::vector<int>& SightLists::viewersOf(int idKey) const {
     return it == _viewers.end() ? kNone : it->second;
 }
 
+bool SightLists::isListedBy(int idKey, int viewer) const {
+    const std::vector<int>& viewers = viewersOf(idKey);
+    return std::find(viewers.begin(), viewers.end(), viewer) != viewers.end();
+}
+
 }  // namespace mapruntime

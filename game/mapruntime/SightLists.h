@@ -35,6 +35,9 @@ public:
 
     // The viewers whose list holds the id, in no particular order.
     const std::vector<int>& viewersOf(int idKey) const;
+    // Whether the viewer's list holds the id, answered from the id's (short, often warm) viewer
+    // list rather than from the viewer's own.
+    bool isListedBy(int idKey, int viewer) const;
 
 private:
     static const std::vector<int> kNone;

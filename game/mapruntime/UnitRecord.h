@@ -20,37 +20,44 @@ constexpr bool carriesTimelineSprite(int mainId) {
 }
 
 // The map runtime's cached copy of one Lua unit table; fields are named after the table's keys.
-struct UnitRecord {
-    std::string id;          // "id_"
-    int idKey = 0;           // the id interned by the owning map runtime (equal ids, equal keys)
-    int mainId = 0;          // "mainID_"
-    int index = 0;           // "index_": the unit's key in every map
-    int classIndex = 0;      // "classIndex_"
-    bool destroyed = false;  // "destroyed_"
+// The fields every range test reads come first and share one cache line: the passes visit records
+// in map order, not in memory order.
+struct alignas(64) UnitRecord {
+    float x = 0;              // "x_"
+    float y = 0;              // "y_"
+    float radiusOffsetX = 0;  // "radiusOffsetX_"
+    float radiusOffsetY = 0;  // "radiusOffsetY_"
+    float radius = 0;         // "radius_"
+    int fireVision = 0;       // "fireVision_"
+    int fireRange = 0;        // "fireRange_"
+    int campId = 0;           // "campId_"
+    int maskId = 0;           // "maskId_"
+    int idKey = 0;            // the id interned by the owning map runtime (equal ids, equal keys)
+    int index = 0;            // "index_": the unit's key in every map
+    int walkLayer = 0;        // "walkLayer_"
+    bool destroyed = false;   // "destroyed_"
     bool collisionEnabled = false;          // "collisionEnabled_"
-    int collisionLock = 0;                  // "collisionLock_"
-    float radius = 0;                       // "radius_"
-    float x = 0;                            // "x_"
-    float y = 0;                            // "y_"
-    float radiusOffsetX = 0;                // "radiusOffsetX_"
-    float radiusOffsetY = 0;                // "radiusOffsetY_"
-    int fireVision = 0;                     // "fireVision_"
-    int fireRange = 0;                      // "fireRange_"
-    int campId = 0;                         // "campId_"
-    int maskId = 0;                         // "maskId_"
-    int curState = 0;                       // "curState"
-    int willNearAttackIndex = 0;            // "_willNearAttackIndex"
-    RetainedNode sprite;                    // "sprite_" (camp 2 and 8 only)
-    RetainedNode hpOutlineSprite;           // "hpOutlineSprite_" (camp 2 and 8 only)
-    RetainedNode timeLineOutSprite;         // "timeLineOutSprite_" (timeline main ids only)
-    int offsetX = 0;                        // "offsetX_"
-    int offsetY = 0;                        // "offsetY_"
-    int hpDiffX = 0;                        // "_hpDiffX"
-    int hpDiffY = 0;                        // "_hpDiffY"
-    int aiMode = 0;                         // "AImode_"
-    int walkLayer = 0;                      // "walkLayer_"
     bool isHide = false;                    // "isHide"
-    std::vector<int>* sightList = nullptr;  // this frame's handle on the unit's sight list
+    bool hasCandidateList = false;          // see `candidates`
+    std::vector<int>* sightList = nullptr;  // the unit's sight list, fetched when first grouped
+    int willNearAttackIndex = 0;            // "_willNearAttackIndex"
+    int classIndex = 0;                     // "classIndex_"
+
+    std::string id;                  // "id_"
+    int mainId = 0;                  // "mainID_"
+    int collisionLock = 0;           // "collisionLock_"
+    int curState = 0;                // "curState"
+    int aiMode = 0;                  // "AImode_"
+    int offsetX = 0;                 // "offsetX_"
+    int offsetY = 0;                 // "offsetY_"
+    int hpDiffX = 0;                 // "_hpDiffX"
+    int hpDiffY = 0;                 // "_hpDiffY"
+    RetainedNode sprite;             // "sprite_" (camp 2 and 8 only)
+    RetainedNode hpOutlineSprite;    // "hpOutlineSprite_" (camp 2 and 8 only)
+    RetainedNode timeLineOutSprite;  // "timeLineOutSprite_" (timeline main ids only)
+    // As a shooter: this frame's candidates, once it has a candidate list (made when a first
+    // candidate came into range; it stays until the unit is removed).
+    std::vector<const UnitRecord*> candidates;
 
     float centreX() const { return x + radiusOffsetX; }
     float centreY() const { return y + radiusOffsetY; }

@@ -74,6 +74,11 @@ void UnitTableReader::dropKeys() {
 
 void UnitTableReader::push(int table, Key key) const {
     lua_pushvalue(_L, _keyBase + key);
+    // A present key answers the same raw as indexed; only a missing one may reach an __index.
+    lua_rawget(_L, table);
+    if (!lua_isnil(_L, -1) || !lua_getmetatable(_L, table)) return;
+    lua_pop(_L, 2);
+    lua_pushvalue(_L, _keyBase + key);
     lua_gettable(_L, table);
 }
 

@@ -10,8 +10,8 @@ namespace mapruntime {
 
 // Reads the fields of Lua unit tables by their key names. The key strings are pushed once onto the
 // Lua stack when the reader is made, so a frame over thousands of units does not intern the same
-// strings again and again; `dropKeys` takes them off again. Reads go through lua_gettable, like any
-// table access from Lua.
+// strings again and again; `dropKeys` takes them off again. Reads answer what an index from Lua
+// would: a missing key goes through the table's metamethods.
 class UnitTableReader {
 public:
     enum Key {

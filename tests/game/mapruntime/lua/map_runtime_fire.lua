@@ -85,3 +85,19 @@ do
     S.expectEvents(S.frame(rt, all, all), {"3 T p1,p2,p3"}, "three attackers")
     S.expectEvents(S.frame(rt, all), {"3 T p1,p2,p3"}, "the list starts empty the next frame")
 end
+
+-- Shooters report by ascending index whatever the order they were added in; a shooter removed and added
+-- again in one frame starts without a candidate list, so it is silent until a candidate comes back.
+do
+    local rt = MapRuntimeC:create()
+    local A = unit{id_ = "A", index_ = 7, campId_ = 1, fireRange_ = 100}
+    local B = unit{id_ = "B", index_ = 3, campId_ = 1, fireRange_ = 100}
+    local T = unit{id_ = "T", index_ = 5, campId_ = 8, x_ = 10}
+    local all = {A, B, T}
+    S.expectEvents(S.frame(rt, all, all), {"3 B T", "3 A T"}, "shooters report by ascending index")
+    T.x_ = 500
+    S.expectEvents(S.frame(rt, all), {"4 B", "4 A"}, "both lists stay, empty")
+    S.expectEvents(S.frame(rt, all, {B}, {B}), {"4 A"}, "B removed and added again: its list went with it")
+    T.x_ = 10
+    S.expectEvents(S.frame(rt, all), {"3 B T", "3 A T"}, "B's list is made again")
+end
