@@ -346,10 +346,26 @@ int SimulatorWin::getWindowTop() {
 }
 
 void SimulatorWin::buildMenus() {
+    // The View menu offers the project's screen sizes ("simulator_screen_size" of "config.json",
+    // each once: the reader lists them again for each load of the file) unless the list was
+    // filled before.
+    ScreenSizeList* sizes = ScreenSizeList::getInstance();
+    ConfigJsonReader* project = ConfigJsonReader::getInstance();
+    if (sizes->count() == 0) {
+        for (int i = 0; i < project->getScreenSizeCount(); ++i) {
+            const ScreenSizeEntry entry = project->getScreenSize(i);
+            bool listed = false;
+            for (int k = 0; k < sizes->count() && !listed; ++k) {
+                const ScreenSizeEntry other = sizes->at(k);
+                listed = other.title == entry.title && other.width == entry.width &&
+                         other.height == entry.height;
+            }
+            if (!listed) sizes->add(entry);
+        }
+    }
     auto* menuBar = player::PlayerProtocol::getInstance()->getMenuService();
     menuBar->addItem(kViewMenu, translate("View"));
 
-    ScreenSizeList* sizes = ScreenSizeList::getInstance();
     const int current = sizes->indexOf(_config.getFrameSize());
     for (int i = 0; i < sizes->count(); ++i) {
         player::PlayerMenuItem* item = menuBar->addItem(

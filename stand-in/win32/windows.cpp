@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "desktop.h"
+#include "desktop_boxes.h"
 #include "win32_control.h"
 #include "windows.h"
 
@@ -61,7 +63,7 @@ struct State {
     std::set<void*> fonts;
     Window* console = nullptr;
     Menu* consoleSystemMenu = nullptr;
-    int dpi = 96;
+    int dpi = 0;  // 0: the screen's, asked once
     bool languagesSet = false;
     std::vector<std::u16string> languages;
     bool adaptersSet = false;
@@ -74,6 +76,13 @@ struct State {
     win32_standin::DialogShown dialogShown;
     DWORD dialogError = 0;
     bool processStartEnabled = true;
+    struct Posted {
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Posted> posted;
 };
 
 State& state() {
@@ -324,6 +333,7 @@ BOOL DestroyWindow(HWND handle) {
     if (window->proc) {
         window->proc(handle, WM_DESTROY, 0, 0);
     }
+    win32_standin::endDesktopShowing(handle);
     if (window->menu) {
         destroyMenuTree(window->menu);
     }
@@ -389,6 +399,23 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = asWindow(handle);
     return window && window->proc ? window->proc(handle, message, wParam, lParam) : 0;
 }
+
+BOOL PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!asWindow(handle)) return fail(ERROR_INVALID_HANDLE);
+    state().posted.push_back({handle, message, wParam, lParam});
+    return TRUE;
+}
+
+namespace win32_standin {
+
+void dispatchPostedMessages() {
+    // Messages posted while these are handled wait for the next turn.
+    std::vector<State::Posted> posted;
+    posted.swap(state().posted);
+    for (const State::Posted& m : posted) SendMessageW(m.window, m.message, m.wParam, m.lParam);
+}
+
+}  // namespace win32_standin
 
 // ---- menus
 
@@ -558,7 +585,9 @@ int GetDeviceCaps(HDC dc, int index) {
     if (!dc) {
         return 0;
     }
-    return index == LOGPIXELSX || index == LOGPIXELSY ? state().dpi : 0;
+    if (index != LOGPIXELSX && index != LOGPIXELSY) return 0;
+    if (state().dpi == 0) state().dpi = win32_standin::desktopScreenDpi();
+    return state().dpi;
 }
 
 int GetSystemMetrics(int index) { return index == SM_CYMENU ? 20 : 0; }
@@ -778,9 +807,12 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
         return s.messageBoxAnswer;
     }
     const int answer = safeAnswer(type);
+    const std::string captionText = caption ? win32_standin::utf16ToUtf8(caption) : "";
+    const std::string messageText = text ? win32_standin::utf16ToUtf8(text) : "";
+    if (const int shown = win32_standin::desktopMessageBox(captionText, messageText, type, answer))
+        return shown;
     std::fprintf(stdout, "MessageBox \"%s\": \"%s\" shown to no one; answered %s\n",
-                 caption ? win32_standin::utf16ToUtf8(caption).c_str() : "",
-                 text ? win32_standin::utf16ToUtf8(text).c_str() : "", buttonName(answer));
+                 captionText.c_str(), messageText.c_str(), buttonName(answer));
     std::fflush(stdout);
     return answer;
 }

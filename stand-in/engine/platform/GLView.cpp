@@ -9,6 +9,7 @@
 
 #include "base/Director.h"
 #include "base/Touch.h"
+#include "desktop.h"
 
 namespace cocos2d {
 
@@ -40,11 +41,16 @@ bool GLView::createGLContext() {
 }
 
 void GLView::swapBuffers() {
-    if (_glContext) _glContext->swapBuffers();
+    if (!_glContext) return;
+    if (_glContext->window()) drawWindowDecorations();
+    _glContext->swapBuffers();
 }
 
 void GLView::pollEvents() {
-    if (_glContext) _glContext->pollEvents();
+    if (!_glContext) return;
+    _glContext->pollEvents();
+    dispatchWindowInput();
+    win32_standin::dispatchPostedMessages();
 }
 
 bool GLView::windowShouldClose() const {
@@ -55,7 +61,7 @@ void GLView::resizeWindowToFrame() {
     if (!_glContext || !_glContext->window()) return;
     const float zoom = _frameZoomFactor > 0 ? _frameZoomFactor : 1.0f;
     _glContext->resize(static_cast<int>(_frameSize.width * zoom),
-                       static_cast<int>(_frameSize.height * zoom));
+                       static_cast<int>(_frameSize.height * zoom) + menuStripHeight());
 }
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = attrs; }
@@ -205,6 +211,10 @@ void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
     resizeWindow();
     resizeWindowToFrame();
 }
+
+int GLViewImpl::menuStripHeight() const { return win32_standin::menuStripHeight(_window); }
+
+void GLViewImpl::drawWindowDecorations() { win32_standin::drawMenuStrip(_window); }
 
 void GLViewImpl::resizeWindow() {
     RECT rect{};
