@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -309,6 +310,42 @@ int desktopMessageBox(const std::string& caption, const std::string& text, UINT 
         return answer != 0;
     });
     return answered ? answer : safeAnswer;
+}
+
+}  // namespace win32_standin
+
+namespace win32_standin {
+
+bool desktopTextInput(const std::string& title, const std::string& message, std::string& value) {
+    std::vector<char> text(value.begin(), value.end());
+    text.resize(std::max<size_t>(text.size() + 1, 1024), '\0');
+    bool opened = false;
+    bool confirmed = false;
+    bool focused = false;
+    const bool answered = runModalBox([&] {
+        if (!beginModalWindow(title, opened)) return false;
+        bool done = false;
+        ImGui::TextUnformatted(message.c_str());
+        if (!focused) {
+            ImGui::SetKeyboardFocusHere();
+            focused = true;
+        }
+        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 25);
+        if (ImGui::InputText("##text", text.data(), text.size(),
+                             ImGuiInputTextFlags_EnterReturnsTrue))
+            confirmed = done = true;
+        if (ImGui::Button("OK", ImVec2(80, 0))) confirmed = done = true;
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(80, 0)) ||
+            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+            done = true;
+        if (done) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return done;
+    });
+    if (!answered || !confirmed) return false;
+    value = text.data();
+    return true;
 }
 
 }  // namespace win32_standin

@@ -31,6 +31,11 @@ void drawMenuStrip(HWND window);
 bool desktopTakesPointer(HWND window);
 bool desktopTakesKeys(HWND window);
 
+// A modal box with a title, a message and a one-line text field that starts with value; OK (or
+// Enter) leaves the typed text in value and answers true; Cancel, Escape, closing the window or
+// no window shown on the desktop answer false and leave value alone.
+bool desktopTextInput(const std::string& title, const std::string& message, std::string& value);
+
 // Ends the modal box that is up, and any later one, as if its window were closed (safe choice).
 // Safe in a signal handler.
 void endModalBoxes();

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "windows.h"
 
@@ -20,6 +22,18 @@ bool beginModalWindow(const std::string& title, bool& opened);
 // answer when the window is closed or Escape is pressed; 0 when no window is shown.
 int desktopMessageBox(const std::string& caption, const std::string& text, UINT type,
                       int safeAnswer);
+
+enum class FileDialogKind { Open, OpenMany, Save, Folder };
+struct FileDialogRequest {
+    FileDialogKind kind = FileDialogKind::Open;
+    std::string title;
+    std::string folder;  // where the dialog starts (the current directory when empty)
+    std::string name;    // the name a save starts with
+    std::vector<std::pair<std::string, std::string>> filters;  // shown name, "*.png;*.jpg"
+};
+// The user's choice: one full path, or for several files of OpenMany the folder followed by the
+// names; empty when cancelled or when no window is shown on the desktop.
+std::vector<std::string> desktopFileDialog(const FileDialogRequest& request);
 
 // DestroyWindow of the shown window ends the showing.
 void endDesktopShowing(HWND window);

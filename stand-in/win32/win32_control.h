@@ -37,7 +37,8 @@ UINT lastMessageBoxStyle();
 
 // What the next file or folder dialog answers: the text the user's choice leaves in the dialog's
 // buffer (for several files: the folder, a zero, each name and a zero, then one more zero), or,
-// with cancelled set, a cancel with the given extended error code (0 for a plain cancel).
+// with cancelled set, a cancel with the given extended error code (0 for a plain cancel). Without
+// an answer set, the dialog is shown on the desktop when a window is shown there, else cancelled.
 struct DialogAnswer {
     std::u16string text;
     bool cancelled = true;

@@ -73,6 +73,7 @@ struct State {
     UINT lastMessageBoxStyle = 0;
     std::u16string lastCommandLine;
     win32_standin::DialogAnswer dialogAnswer;
+    bool dialogAnswerSet = false;
     win32_standin::DialogShown dialogShown;
     DWORD dialogError = 0;
     bool processStartEnabled = true;
@@ -963,7 +964,38 @@ std::u16string filterList(LPCWSTR filter) {
     return out;
 }
 
-BOOL answerFileDialog(OPENFILENAMEW* dialog) {
+// The dialog shown on the desktop (a cancel when no window is shown there).
+win32_standin::DialogAnswer askOnDesktop(const OPENFILENAMEW& dialog, bool save) {
+    using win32_standin::utf16ToUtf8;
+    win32_standin::FileDialogRequest request;
+    request.kind = save                                    ? win32_standin::FileDialogKind::Save
+                   : (dialog.Flags & OFN_ALLOWMULTISELECT) ? win32_standin::FileDialogKind::OpenMany
+                                                           : win32_standin::FileDialogKind::Open;
+    request.title = dialog.lpstrTitle ? utf16ToUtf8(dialog.lpstrTitle) : "";
+    request.folder = dialog.lpstrInitialDir ? utf16ToUtf8(dialog.lpstrInitialDir) : "";
+    if (save && dialog.lpstrFile[0]) {
+        const std::filesystem::path given(utf16ToUtf8(dialog.lpstrFile));
+        request.name = given.filename().string();
+        if (given.has_parent_path()) request.folder = given.parent_path().string();
+    }
+    for (LPCWSTR entry = dialog.lpstrFilter; entry && *entry;) {
+        const std::u16string shown(entry);
+        entry += shown.size() + 1;
+        const std::u16string patterns(entry);
+        entry += patterns.size() + 1;
+        request.filters.emplace_back(utf16ToUtf8(shown), utf16ToUtf8(patterns));
+    }
+    const std::vector<std::string> chosen = win32_standin::desktopFileDialog(request);
+    win32_standin::DialogAnswer answer;
+    answer.cancelled = chosen.empty();
+    for (size_t k = 0; k < chosen.size(); ++k) {
+        if (k) answer.text += u'\0';
+        answer.text += win32_standin::utf8ToUtf16(chosen[k]);
+    }
+    return answer;
+}
+
+BOOL answerFileDialog(OPENFILENAMEW* dialog, bool save) {
     State& s = state();
     if (!dialog || dialog->lStructSize != sizeof(OPENFILENAMEW) || !dialog->lpstrFile) {
         s.dialogError = 0xFFFF;
@@ -972,8 +1004,10 @@ BOOL answerFileDialog(OPENFILENAMEW* dialog) {
     s.dialogShown = {dialog->Flags, dialog->lpstrInitialDir ? dialog->lpstrInitialDir : u"",
                      dialog->lpstrTitle ? dialog->lpstrTitle : u"", filterList(dialog->lpstrFilter),
                      dialog->nMaxFile};
-    const win32_standin::DialogAnswer answer = s.dialogAnswer;
+    const win32_standin::DialogAnswer answer =
+        s.dialogAnswerSet ? s.dialogAnswer : askOnDesktop(*dialog, save);
     s.dialogAnswer = {};
+    s.dialogAnswerSet = false;
     if (answer.cancelled) {
         s.dialogError = answer.errorCode;
         return FALSE;
@@ -991,8 +1025,8 @@ BOOL answerFileDialog(OPENFILENAMEW* dialog) {
 
 }  // namespace
 
-BOOL GetOpenFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog); }
-BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog); }
+BOOL GetOpenFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog, false); }
+BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog, true); }
 DWORD CommDlgExtendedError() { return state().dialogError; }
 
 PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* browse) {
@@ -1015,8 +1049,18 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* browse) {
         browse->lpfn(dialog, BFFM_INITIALIZED, 0, browse->lParam);
         DestroyWindow(dialog);
     }
-    const win32_standin::DialogAnswer answer = s.dialogAnswer;
+    win32_standin::DialogAnswer answer = s.dialogAnswer;
+    if (!s.dialogAnswerSet) {
+        win32_standin::FileDialogRequest request;
+        request.kind = win32_standin::FileDialogKind::Folder;
+        request.title = win32_standin::utf16ToUtf8(s.dialogShown.title);
+        request.folder = win32_standin::utf16ToUtf8(s.dialogShown.initialDir);
+        const std::vector<std::string> chosen = win32_standin::desktopFileDialog(request);
+        answer.cancelled = chosen.empty();
+        answer.text = chosen.empty() ? u"" : win32_standin::utf8ToUtf16(chosen[0]);
+    }
     s.dialogAnswer = {};
+    s.dialogAnswerSet = false;
     return answer.cancelled ? nullptr : new std::u16string(answer.text);
 }
 
@@ -1052,7 +1096,10 @@ void setAdapters(const std::vector<Adapter>& adapters) {
 }
 
 void setMessageBoxAnswer(int answer) { state().messageBoxAnswer = answer; }
-void setDialogAnswer(const DialogAnswer& answer) { state().dialogAnswer = answer; }
+void setDialogAnswer(const DialogAnswer& answer) {
+    state().dialogAnswer = answer;
+    state().dialogAnswerSet = true;
+}
 DialogShown lastDialog() { return state().dialogShown; }
 UINT lastMessageBoxStyle() { return state().lastMessageBoxStyle; }
 

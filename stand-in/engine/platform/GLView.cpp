@@ -198,6 +198,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect,
         CreateWindowExW(0, u"GLFW30", nullptr, 0, windowRect.left, windowRect.top,
                         windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
                         nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongW(view->_window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProc));
     view->autorelease();
     return view;
 }
@@ -210,6 +211,13 @@ void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
     GLView::setFrameZoomFactor(zoomFactor);
     resizeWindow();
     resizeWindowToFrame();
+}
+
+LRESULT GLViewImpl::windowProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kTextInputMessage || wParam != kTextInputParam || !lParam) return 0;
+    auto* request = reinterpret_cast<GLViewTextInput*>(lParam);
+    return win32_standin::desktopTextInput(request->title, request->message, request->value) ? 1
+                                                                                             : 0;
 }
 
 int GLViewImpl::menuStripHeight() const { return win32_standin::menuStripHeight(_window); }

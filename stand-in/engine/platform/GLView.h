@@ -173,6 +173,18 @@ protected:
     friend struct GLViewWindowEvents;
 };
 
+// What the desktop view's window answers to the text-input message (kTextInputMessage with the
+// word parameter kTextInputParam and the record's address): it shows title and message in a box
+// with a text field that starts with value, and leaves the entered text in value when the user
+// confirms. Headless, nothing is shown and value stays.
+struct GLViewTextInput {
+    std::string title;
+    std::string message;
+    std::string value;
+};
+constexpr unsigned int kTextInputMessage = 0x300;
+constexpr unsigned int kTextInputParam = 998;
+
 // The desktop view: a top-level window of the frame size times the zoom. A view made "full
 // screen" takes the default frame size.
 class GLViewImpl : public GLView {
@@ -194,6 +206,8 @@ protected:
 private:
     GLViewImpl() = default;
     void resizeWindow();
+    // The window's own procedure: it answers the text-input message.
+    static LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND _window = nullptr;
     bool _fullScreen = false;
