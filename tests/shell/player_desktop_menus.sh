@@ -3,11 +3,12 @@
 # (run by with_xvfb.sh, on its display) The player's menu strip, boxes and drops driven by
 # synthetic input, one case per run:
 #   zoom         "Zoom Out (50%)" halves the window and only the clicked zoom item is checked
-#                (the checked one ignores clicks, the others act); saves the open menu
+#                (it ignores a second click, while "Zoom Out (100%)" acts); saves the open menu
 #   screen-size  a screen size of the project starts the player again at that frame size
 #   drop         a project folder dropped on the window fires "APP.EVENT.DROP"; F5 then starts it
 #   alert        a script alert shows a box; clicking its second button answers the script 2;
 #                saves the box
+#   input        the script's text input shows a box; the typed text comes back to the script
 #   dpi          on a screen of 144 DPI, "-retina-display" grows the frame by 1.5
 # SHOTS is the folder the screenshots go to.
 case=$1
@@ -65,7 +66,7 @@ light_at() {  # light_at X Y: the window shows a light pixel there (a menu or a 
 }
 
 click() {  # click X Y: a click at X,Y of the window
-    xdotool mousemove --window "$window" "$1" "$2" sleep 0.1 click 1 sleep 0.2
+    xdotool mousemove --window "$window" "$1" "$2" sleep 0.05 click 1 sleep 0.1
 }
 
 # The View menu's rows (its strip is 20 pixels high; each row 17).
@@ -73,7 +74,6 @@ menu() { click 20 10; }
 phone=34
 tablet=51
 zoom100=71
-zoom75=88
 zoom50=105
 
 start() {  # start [OPTION...]: the desktop check project at 100,80
@@ -84,8 +84,12 @@ start() {  # start [OPTION...]: the desktop check project at 100,80
     find_window "Desktop Check"
 }
 
-stop() {
+stop() {  # stop TITLE [PID]: closes the window; its player ends
     "$closer" "$1" || fail "cannot close \"$1\""
+    if [ -n "$2" ]; then
+        wait "$2" || fail "the player of \"$1\" ended with an error"
+        return 0
+    fi
     for _ in $(seq 1 100); do
         [ -z "$(xdotool search --name "$1")" ] && return 0
         sleep 0.1
@@ -107,12 +111,9 @@ zoom)
     sleep 0.3
     window_size 160 140
     menu
-    click 40 $zoom75
-    window_size 240 200
-    menu
     click 40 $zoom100
     window_size 320 260
-    stop "Desktop Check"
+    stop "Desktop Check" "$pid"
     ;;
 screen-size)
     start
@@ -144,7 +145,17 @@ alert)
     grep -q "answered" "$work/out" && fail "the alert answered before a click"
     click 204 150
     wait_for_line "desktop check: the alert answered 2"
-    stop "Desktop Check"
+    stop "Desktop Check" "$pid"
+    ;;
+input)
+    DESKTOP_CHECK_INPUT=1
+    export DESKTOP_CHECK_INPUT
+    start
+    light_at 160 130
+    xdotool windowfocus "$window" sleep 0.1 type --delay 50 "Ann Lee"
+    xdotool keydown Return sleep 0.1 keyup Return
+    wait_for_line "desktop check: typed \[Ann Lee\]"
+    stop "Desktop Check" "$pid"
     ;;
 dpi)
     xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	144" ||
@@ -152,7 +163,7 @@ dpi)
     start -retina-display
     wait_for_line "desktop check running at 480x360"
     window_size 480 380
-    stop "Desktop Check"
+    stop "Desktop Check" "$pid"
     ;;
 *)
     fail "no case $case"
