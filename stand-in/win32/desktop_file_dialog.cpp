@@ -91,7 +91,10 @@ std::vector<std::string> desktopFileDialog(const FileDialogRequest& request) {
         }
         ImGui::SameLine();
         ImGui::TextUnformatted(folder.string().c_str());
-        const ImVec2 listSize(ImGui::GetFontSize() * 30, ImGui::GetFontSize() * 14);
+        // As large as the window lets it be, up to 30 by 14 lines of text.
+        const ImVec2 room = ImGui::GetMainViewport()->Size;
+        const ImVec2 listSize(std::max(std::min(ImGui::GetFontSize() * 30, room.x - 40), 120.0f),
+                              std::max(std::min(ImGui::GetFontSize() * 14, room.y - 150), 60.0f));
         ImGui::BeginChild("entries", listSize, true);
         for (const std::string& sub : listing.folders) {
             const bool isSelected = pickFolder && !selected.empty() && selected[0] == sub;
