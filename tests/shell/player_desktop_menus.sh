@@ -69,8 +69,12 @@ click() {  # click X Y: a click at X,Y of the window
     xdotool mousemove --window "$window" "$1" "$2" sleep 0.05 click 1 sleep 0.1
 }
 
-# The View menu's rows (its strip is 20 pixels high; each row 17).
-menu() { click 20 10; }
+# The View menu's rows (its strip is 20 pixels high; each row 17). Items are clicked once the
+# menu is drawn.
+menu() {
+    click 20 10
+    light_at 60 $zoom50
+}
 phone=34
 tablet=51
 zoom100=71
@@ -102,7 +106,6 @@ zoom)
     start
     window_size 320 260
     menu
-    light_at 60 $zoom50
     "$tool" shot "Desktop Check" "$shots/menu-open.png" || fail "no screenshot"
     click 40 $zoom50
     window_size 160 140
