@@ -38,6 +38,14 @@ struct Desktop {
     GLuint backdrop = 0;
     int backdropWidth = 0;
     int backdropHeight = 0;
+    // While a box is up, a key released in the turn it went down is released a turn later, so
+    // that the box sees the press (Dear ImGui reads the keys' state once a turn).
+    GLFWkeyfun keysBelow = nullptr;
+    std::vector<int> pressedThisTurn;
+    struct Release {
+        int key, scancode, mods;
+    };
+    std::vector<Release> laterReleases;
 };
 
 volatile std::sig_atomic_t g_boxesEnded = 0;
@@ -99,7 +107,25 @@ void drawMenuBar(bool enabled) {
     }
 }
 
+void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    Desktop& d = desktop();
+    if (d.modal && action == GLFW_RELEASE &&
+        std::find(d.pressedThisTurn.begin(), d.pressedThisTurn.end(), key) !=
+            d.pressedThisTurn.end()) {
+        d.laterReleases.push_back({key, scancode, mods});
+        return;
+    }
+    if (d.modal && action == GLFW_PRESS) d.pressedThisTurn.push_back(key);
+    if (d.keysBelow) d.keysBelow(window, key, scancode, action, mods);
+}
+
 void beginFrame() {
+    Desktop& d = desktop();
+    std::vector<Desktop::Release> releases;
+    releases.swap(d.laterReleases);
+    d.pressedThisTurn.clear();
+    for (const Desktop::Release& r : releases)
+        if (d.keysBelow) d.keysBelow(d.glfw, r.key, r.scancode, GLFW_RELEASE, r.mods);
     ImGui::SetCurrentContext(desktop().context);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
@@ -169,6 +195,7 @@ void showOnDesktop(HWND window, GLFWwindow* desktopWindow) {
     }
     d.window = window;
     d.glfw = desktopWindow;
+    d.keysBelow = glfwSetKeyCallback(desktopWindow, &onKey);
 }
 
 void endDesktopShowing(HWND window) {

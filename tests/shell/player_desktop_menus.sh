@@ -156,7 +156,7 @@ input)
     start
     light_at 160 130
     xdotool windowfocus "$window" sleep 0.1 type --delay 50 "Ann Lee"
-    xdotool keydown Return sleep 0.1 keyup Return
+    xdotool key Return
     wait_for_line "desktop check: typed \[Ann Lee\]"
     stop "Desktop Check" "$pid"
     ;;
