@@ -348,15 +348,12 @@ bool desktopTextInput(const std::string& title, const std::string& message, std:
     text.resize(std::max<size_t>(text.size() + 1, 1024), '\0');
     bool opened = false;
     bool confirmed = false;
-    bool focused = false;
     const bool answered = runModalBox([&] {
         if (!beginModalWindow(title, opened)) return false;
         bool done = false;
         ImGui::TextUnformatted(message.c_str());
-        if (!focused) {
-            ImGui::SetKeyboardFocusHere();
-            focused = true;
-        }
+        // The text field has the keys whenever nothing else is held.
+        if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
         ImGui::SetNextItemWidth(ImGui::GetFontSize() * 25);
         if (ImGui::InputText("##text", text.data(), text.size(),
                              ImGuiInputTextFlags_EnterReturnsTrue))

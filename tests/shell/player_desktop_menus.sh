@@ -155,7 +155,8 @@ input)
     export DESKTOP_CHECK_INPUT
     start
     light_at 160 130
-    xdotool windowfocus "$window" sleep 0.1 type --delay 50 "Ann Lee"
+    click 100 134
+    xdotool windowfocus "$window" sleep 0.2 type --delay 50 "Ann Lee"
     xdotool key Return
     wait_for_line "desktop check: typed \[Ann Lee\]"
     stop "Desktop Check" "$pid"
