@@ -46,6 +46,7 @@ struct Desktop {
         int key, scancode, mods;
     };
     std::vector<Release> laterReleases;
+    std::vector<Release> dueReleases;
 };
 
 volatile std::sig_atomic_t g_boxesEnded = 0;
@@ -121,12 +122,14 @@ void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
 
 void beginFrame() {
     Desktop& d = desktop();
-    std::vector<Desktop::Release> releases;
-    releases.swap(d.laterReleases);
-    d.pressedThisTurn.clear();
-    for (const Desktop::Release& r : releases)
+    // The releases held back in the turn before go now (the last frame saw their presses); those
+    // of this turn wait for the next one. Keys change only between frames.
+    for (const Desktop::Release& r : d.dueReleases)
         if (d.keysBelow) d.keysBelow(d.glfw, r.key, r.scancode, GLFW_RELEASE, r.mods);
-    ImGui::SetCurrentContext(desktop().context);
+    d.dueReleases.swap(d.laterReleases);
+    d.laterReleases.clear();
+    d.pressedThisTurn.clear();
+    ImGui::SetCurrentContext(d.context);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
