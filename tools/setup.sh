@@ -13,7 +13,7 @@ packages=(
   libegl-dev libegl-mesa0 libgl1-mesa-dri
   libwebsockets-dev libchipmunk-dev fonts-dejavu-core libfreetype-dev libfontconfig-dev
   libmpg123-dev libvorbis-dev libopenal-dev
-  libglfw3-dev xvfb xdotool
+  libglfw3-dev libimgui-dev xvfb xdotool
 )
 
 missing=()

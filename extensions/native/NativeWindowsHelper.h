@@ -5,22 +5,19 @@
 #include <string>
 
 #include "extensions/native/Native.h"
+#include "platform/GLView.h"
 
 namespace cocos2d::extra {
 
 // What the GL view's window receives with the text-input message: it shows title and message
-// and writes the entered text into value before SendMessageW returns.
-struct InputTextRequest {
-    std::string title;
-    std::string message;
-    std::string value;
-};
+// and writes the entered text into value before SendMessageW returns (the view's own record).
+using InputTextRequest = GLViewTextInput;
 
 class NativeWindowsHelper {
 public:
     // The text-input message: its number and its word parameter.
-    static constexpr unsigned int kInputTextMessage = 0x300;
-    static constexpr unsigned int kInputTextParam = 998;
+    static constexpr unsigned int kInputTextMessage = kTextInputMessage;
+    static constexpr unsigned int kInputTextParam = kTextInputParam;
 
     static NativeWindowsHelper* getInstance();
 

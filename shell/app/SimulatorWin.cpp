@@ -12,6 +12,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
@@ -184,6 +185,7 @@ void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& given) {
 
 void SimulatorWin::openDebugLog(const std::string& path) {
     cocos2d::setLogObserver(nullptr);
+    _childLog.close();
     if (_writeDebugLogFile) {
         std::fclose(_writeDebugLogFile);
         _writeDebugLogFile = nullptr;
@@ -196,6 +198,16 @@ void SimulatorWin::openDebugLog(const std::string& path) {
         cocos2d::setLogObserver([](const char* line) {
             if (g_instance) g_instance->appendDebugLog(line);
         });
+        if (!_childLog.open())
+            cocos2d::log("SimulatorWin: no channel for the log lines of child processes");
+    }
+}
+
+void SimulatorWin::passChildLogLines() {
+    for (const std::string& line : _childLog.readLines()) {
+        COPYDATASTRUCT copy{1, static_cast<DWORD>(line.size() + 1),
+                            const_cast<char*>(line.c_str())};
+        SendMessageW(_hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
     }
 }
 
@@ -281,8 +293,13 @@ int SimulatorWin::run() {
     g_oldWindowProc = reinterpret_cast<WNDPROC>(
         SetWindowLongW(_hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&hookedWindowProc)));
     growWindowByMenuBar(false);
+    director->getScheduler()->schedule([this](float) { passChildLogLines(); }, this, 0, false,
+                                       "child log lines");
 
     const int status = app->run();
+    // The lines the children sent until the end still reach the log; then the channel goes.
+    passChildLogLines();
+    _childLog.close();
     // The game's scenes end (their exit handlers still run), then the script state closes, so
     // every object a script owns is collected before the process ends.
     cocos2d::Director::destroyInstance();
@@ -346,10 +363,26 @@ int SimulatorWin::getWindowTop() {
 }
 
 void SimulatorWin::buildMenus() {
+    // The View menu offers the project's screen sizes ("simulator_screen_size" of "config.json",
+    // each once: the reader lists them again for each load of the file) unless the list was
+    // filled before.
+    ScreenSizeList* sizes = ScreenSizeList::getInstance();
+    ConfigJsonReader* project = ConfigJsonReader::getInstance();
+    if (sizes->count() == 0) {
+        for (int i = 0; i < project->getScreenSizeCount(); ++i) {
+            const ScreenSizeEntry entry = project->getScreenSize(i);
+            bool listed = false;
+            for (int k = 0; k < sizes->count() && !listed; ++k) {
+                const ScreenSizeEntry other = sizes->at(k);
+                listed = other.title == entry.title && other.width == entry.width &&
+                         other.height == entry.height;
+            }
+            if (!listed) sizes->add(entry);
+        }
+    }
     auto* menuBar = player::PlayerProtocol::getInstance()->getMenuService();
     menuBar->addItem(kViewMenu, translate("View"));
 
-    ScreenSizeList* sizes = ScreenSizeList::getInstance();
     const int current = sizes->indexOf(_config.getFrameSize());
     for (int i = 0; i < sizes->count(); ++i) {
         player::PlayerMenuItem* item = menuBar->addItem(

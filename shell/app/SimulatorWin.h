@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/app/ChildLogPipe.h"
 #include "shell/settings/LaunchConfig.h"
 #include "windows.h"
 
@@ -48,8 +49,12 @@ public:
     // The game window, once the view exists (start-up sets it; so can a host that makes its own
     // view).
     void setGLWindow(HWND window) { _hwnd = window; }
-    // Opens (or, with an empty path, closes) the debug log, emptying an existing file.
+    // Opens (or, with an empty path, closes) the debug log, emptying an existing file, and with it
+    // the channel of the child processes' lines (ChildLogPipe).
     void openDebugLog(const std::string& path);
+    // Passes the lines the child processes sent since the last call to the window as copy-data
+    // messages (kind 1), which append them to the debug log. Called once per frame.
+    void passChildLogLines();
 
     // The command line that starts a player with the given settings: the executable and every
     // option, quoted.
@@ -66,6 +71,7 @@ private:
     HWND _hwndConsole = nullptr;
     AppDelegate* _app = nullptr;
     std::FILE* _writeDebugLogFile = nullptr;
+    ChildLogPipe _childLog;
     std::vector<player::PlayerMenuItem*> _zoomItems;
 };
 

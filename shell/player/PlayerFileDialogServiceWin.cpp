@@ -81,9 +81,10 @@ std::vector<std::string> PlayerFileDialogServiceWin::openMultipleInternal(
         paths.push_back(toUtf8(texts[0]));
         return paths;
     }
+    // The folder's own separator joins it to the names ("/" on this desktop, "\\" on Windows).
     std::u16string folder = texts[0];
-    if (folder.back() != u'\\') {
-        folder += u'\\';
+    if (folder.back() != u'\\' && folder.back() != u'/') {
+        folder += folder.find(u'/') != std::u16string::npos ? u'/' : u'\\';
     }
     for (size_t i = 1; i < texts.size(); ++i) {
         paths.push_back(toUtf8(folder + texts[i]));

@@ -12,7 +12,8 @@ namespace win32_standin {
 // A top-level window as the engine's GL view creates it.
 HWND createTopLevelWindow(const RECT& rect);
 
-// The horizontal and vertical DPI that GetDeviceCaps reports (96 at start).
+// The horizontal and vertical DPI that GetDeviceCaps reports. Until set, the screen's
+// (win32_standin::desktopScreenDpi: 96 without a display).
 void setScreenDpi(int dpi);
 
 // The user's preferred UI languages; an empty list makes GetUserPreferredUILanguages fail.
@@ -27,15 +28,17 @@ struct Adapter {
 // (/sys/class/net, or the folder named by HOST_NET_CLASS_DIR), read on the first call.
 void setAdapters(const std::vector<Adapter>& adapters);
 
-// The button MessageBoxW answers, and the last style it was asked for. At start (and with 0) no
-// one answers: a box takes its safe choice (Cancel, No, or OK for a plain notice) and says so on
-// standard output.
+// The button MessageBoxW answers, and the last style it was asked for. At start (and with 0) the
+// box is shown on the desktop when a window is shown there (desktop.h); otherwise no one answers:
+// the box takes its safe choice (Cancel, No, or OK for a plain notice) and says so on standard
+// output.
 void setMessageBoxAnswer(int answer);
 UINT lastMessageBoxStyle();
 
 // What the next file or folder dialog answers: the text the user's choice leaves in the dialog's
 // buffer (for several files: the folder, a zero, each name and a zero, then one more zero), or,
-// with cancelled set, a cancel with the given extended error code (0 for a plain cancel).
+// with cancelled set, a cancel with the given extended error code (0 for a plain cancel). Without
+// an answer set, the dialog is shown on the desktop when a window is shown there, else cancelled.
 struct DialogAnswer {
     std::u16string text;
     bool cancelled = true;

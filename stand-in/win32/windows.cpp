@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "desktop.h"
+#include "desktop_boxes.h"
 #include "win32_control.h"
 #include "windows.h"
 
@@ -61,7 +63,7 @@ struct State {
     std::set<void*> fonts;
     Window* console = nullptr;
     Menu* consoleSystemMenu = nullptr;
-    int dpi = 96;
+    int dpi = 0;  // 0: the screen's, asked once
     bool languagesSet = false;
     std::vector<std::u16string> languages;
     bool adaptersSet = false;
@@ -71,9 +73,17 @@ struct State {
     UINT lastMessageBoxStyle = 0;
     std::u16string lastCommandLine;
     win32_standin::DialogAnswer dialogAnswer;
+    bool dialogAnswerSet = false;
     win32_standin::DialogShown dialogShown;
     DWORD dialogError = 0;
     bool processStartEnabled = true;
+    struct Posted {
+        HWND window;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    std::vector<Posted> posted;
 };
 
 State& state() {
@@ -324,6 +334,7 @@ BOOL DestroyWindow(HWND handle) {
     if (window->proc) {
         window->proc(handle, WM_DESTROY, 0, 0);
     }
+    win32_standin::endDesktopShowing(handle);
     if (window->menu) {
         destroyMenuTree(window->menu);
     }
@@ -389,6 +400,23 @@ LRESULT SendMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* window = asWindow(handle);
     return window && window->proc ? window->proc(handle, message, wParam, lParam) : 0;
 }
+
+BOOL PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!asWindow(handle)) return fail(ERROR_INVALID_HANDLE);
+    state().posted.push_back({handle, message, wParam, lParam});
+    return TRUE;
+}
+
+namespace win32_standin {
+
+void dispatchPostedMessages() {
+    // Messages posted while these are handled wait for the next turn.
+    std::vector<State::Posted> posted;
+    posted.swap(state().posted);
+    for (const State::Posted& m : posted) SendMessageW(m.window, m.message, m.wParam, m.lParam);
+}
+
+}  // namespace win32_standin
 
 // ---- menus
 
@@ -558,7 +586,9 @@ int GetDeviceCaps(HDC dc, int index) {
     if (!dc) {
         return 0;
     }
-    return index == LOGPIXELSX || index == LOGPIXELSY ? state().dpi : 0;
+    if (index != LOGPIXELSX && index != LOGPIXELSY) return 0;
+    if (state().dpi == 0) state().dpi = win32_standin::desktopScreenDpi();
+    return state().dpi;
 }
 
 int GetSystemMetrics(int index) { return index == SM_CYMENU ? 20 : 0; }
@@ -778,9 +808,12 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
         return s.messageBoxAnswer;
     }
     const int answer = safeAnswer(type);
+    const std::string captionText = caption ? win32_standin::utf16ToUtf8(caption) : "";
+    const std::string messageText = text ? win32_standin::utf16ToUtf8(text) : "";
+    if (const int shown = win32_standin::desktopMessageBox(captionText, messageText, type, answer))
+        return shown;
     std::fprintf(stdout, "MessageBox \"%s\": \"%s\" shown to no one; answered %s\n",
-                 caption ? win32_standin::utf16ToUtf8(caption).c_str() : "",
-                 text ? win32_standin::utf16ToUtf8(text).c_str() : "", buttonName(answer));
+                 captionText.c_str(), messageText.c_str(), buttonName(answer));
     std::fflush(stdout);
     return answer;
 }
@@ -931,7 +964,38 @@ std::u16string filterList(LPCWSTR filter) {
     return out;
 }
 
-BOOL answerFileDialog(OPENFILENAMEW* dialog) {
+// The dialog shown on the desktop (a cancel when no window is shown there).
+win32_standin::DialogAnswer askOnDesktop(const OPENFILENAMEW& dialog, bool save) {
+    using win32_standin::utf16ToUtf8;
+    win32_standin::FileDialogRequest request;
+    request.kind = save                                    ? win32_standin::FileDialogKind::Save
+                   : (dialog.Flags & OFN_ALLOWMULTISELECT) ? win32_standin::FileDialogKind::OpenMany
+                                                           : win32_standin::FileDialogKind::Open;
+    request.title = dialog.lpstrTitle ? utf16ToUtf8(dialog.lpstrTitle) : "";
+    request.folder = dialog.lpstrInitialDir ? utf16ToUtf8(dialog.lpstrInitialDir) : "";
+    if (save && dialog.lpstrFile[0]) {
+        const std::filesystem::path given(utf16ToUtf8(dialog.lpstrFile));
+        request.name = given.filename().string();
+        if (given.has_parent_path()) request.folder = given.parent_path().string();
+    }
+    for (LPCWSTR entry = dialog.lpstrFilter; entry && *entry;) {
+        const std::u16string shown(entry);
+        entry += shown.size() + 1;
+        const std::u16string patterns(entry);
+        entry += patterns.size() + 1;
+        request.filters.emplace_back(utf16ToUtf8(shown), utf16ToUtf8(patterns));
+    }
+    const std::vector<std::string> chosen = win32_standin::desktopFileDialog(request);
+    win32_standin::DialogAnswer answer;
+    answer.cancelled = chosen.empty();
+    for (size_t k = 0; k < chosen.size(); ++k) {
+        if (k) answer.text += u'\0';
+        answer.text += win32_standin::utf8ToUtf16(chosen[k]);
+    }
+    return answer;
+}
+
+BOOL answerFileDialog(OPENFILENAMEW* dialog, bool save) {
     State& s = state();
     if (!dialog || dialog->lStructSize != sizeof(OPENFILENAMEW) || !dialog->lpstrFile) {
         s.dialogError = 0xFFFF;
@@ -940,8 +1004,10 @@ BOOL answerFileDialog(OPENFILENAMEW* dialog) {
     s.dialogShown = {dialog->Flags, dialog->lpstrInitialDir ? dialog->lpstrInitialDir : u"",
                      dialog->lpstrTitle ? dialog->lpstrTitle : u"", filterList(dialog->lpstrFilter),
                      dialog->nMaxFile};
-    const win32_standin::DialogAnswer answer = s.dialogAnswer;
+    const win32_standin::DialogAnswer answer =
+        s.dialogAnswerSet ? s.dialogAnswer : askOnDesktop(*dialog, save);
     s.dialogAnswer = {};
+    s.dialogAnswerSet = false;
     if (answer.cancelled) {
         s.dialogError = answer.errorCode;
         return FALSE;
@@ -959,8 +1025,8 @@ BOOL answerFileDialog(OPENFILENAMEW* dialog) {
 
 }  // namespace
 
-BOOL GetOpenFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog); }
-BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog); }
+BOOL GetOpenFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog, false); }
+BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) { return answerFileDialog(dialog, true); }
 DWORD CommDlgExtendedError() { return state().dialogError; }
 
 PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* browse) {
@@ -983,8 +1049,18 @@ PIDLIST_ABSOLUTE SHBrowseForFolderW(BROWSEINFOW* browse) {
         browse->lpfn(dialog, BFFM_INITIALIZED, 0, browse->lParam);
         DestroyWindow(dialog);
     }
-    const win32_standin::DialogAnswer answer = s.dialogAnswer;
+    win32_standin::DialogAnswer answer = s.dialogAnswer;
+    if (!s.dialogAnswerSet) {
+        win32_standin::FileDialogRequest request;
+        request.kind = win32_standin::FileDialogKind::Folder;
+        request.title = win32_standin::utf16ToUtf8(s.dialogShown.title);
+        request.folder = win32_standin::utf16ToUtf8(s.dialogShown.initialDir);
+        const std::vector<std::string> chosen = win32_standin::desktopFileDialog(request);
+        answer.cancelled = chosen.empty();
+        answer.text = chosen.empty() ? u"" : win32_standin::utf8ToUtf16(chosen[0]);
+    }
     s.dialogAnswer = {};
+    s.dialogAnswerSet = false;
     return answer.cancelled ? nullptr : new std::u16string(answer.text);
 }
 
@@ -1020,7 +1096,10 @@ void setAdapters(const std::vector<Adapter>& adapters) {
 }
 
 void setMessageBoxAnswer(int answer) { state().messageBoxAnswer = answer; }
-void setDialogAnswer(const DialogAnswer& answer) { state().dialogAnswer = answer; }
+void setDialogAnswer(const DialogAnswer& answer) {
+    state().dialogAnswer = answer;
+    state().dialogAnswerSet = true;
+}
 DialogShown lastDialog() { return state().dialogShown; }
 UINT lastMessageBoxStyle() { return state().lastMessageBoxStyle; }
 

@@ -222,6 +222,11 @@ TEST_F(FileDialogTest, OpenDialogsGiveTheChosenPaths) {
     GetCurrentDirectoryW(MAX_PATH, here);
     EXPECT_EQ(win32_standin::lastDialog().initialDir, here);
 
+    // A folder of this desktop joins its names with its own separator.
+    win32_standin::setDialogAnswer({std::u16string(u"/home/u\0a.png\0b.jpg", 19), false});
+    EXPECT_EQ(dialogs.selectFiles("Pick", "", ""),
+              (std::vector<std::string>{"/home/u/a.png", "/home/u/b.jpg"}));
+
     win32_standin::setDialogAnswer({u"/home/u/one file.png", false});
     EXPECT_EQ(dialogs.selectFiles("Pick", "", ""),
               std::vector<std::string>{"/home/u/one file.png"});

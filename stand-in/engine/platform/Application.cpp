@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/Director.h"
+#include "desktop.h"
 #include "platform/GLView.h"
 
 namespace cocos2d {
@@ -14,7 +15,11 @@ namespace {
 Application* g_application = nullptr;
 volatile std::sig_atomic_t g_closeRequested = 0;
 
-extern "C" void onCloseSignal(int) { g_closeRequested = 1; }
+// A modal box that is up when the signal comes ends too.
+extern "C" void onCloseSignal(int) {
+    g_closeRequested = 1;
+    win32_standin::endModalBoxes();
+}
 
 }  // namespace
 

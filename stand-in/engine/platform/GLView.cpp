@@ -9,6 +9,7 @@
 
 #include "base/Director.h"
 #include "base/Touch.h"
+#include "desktop.h"
 
 namespace cocos2d {
 
@@ -40,11 +41,16 @@ bool GLView::createGLContext() {
 }
 
 void GLView::swapBuffers() {
-    if (_glContext) _glContext->swapBuffers();
+    if (!_glContext) return;
+    if (_glContext->window()) drawWindowDecorations();
+    _glContext->swapBuffers();
 }
 
 void GLView::pollEvents() {
-    if (_glContext) _glContext->pollEvents();
+    if (!_glContext) return;
+    _glContext->pollEvents();
+    dispatchWindowInput();
+    win32_standin::dispatchPostedMessages();
 }
 
 bool GLView::windowShouldClose() const {
@@ -55,7 +61,7 @@ void GLView::resizeWindowToFrame() {
     if (!_glContext || !_glContext->window()) return;
     const float zoom = _frameZoomFactor > 0 ? _frameZoomFactor : 1.0f;
     _glContext->resize(static_cast<int>(_frameSize.width * zoom),
-                       static_cast<int>(_frameSize.height * zoom));
+                       static_cast<int>(_frameSize.height * zoom) + menuStripHeight());
 }
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = attrs; }
@@ -192,6 +198,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect,
         CreateWindowExW(0, u"GLFW30", nullptr, 0, windowRect.left, windowRect.top,
                         windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
                         nullptr, nullptr, nullptr, nullptr);
+    SetWindowLongW(view->_window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&windowProc));
     view->autorelease();
     return view;
 }
@@ -205,6 +212,17 @@ void GLViewImpl::setFrameZoomFactor(float zoomFactor) {
     resizeWindow();
     resizeWindowToFrame();
 }
+
+LRESULT GLViewImpl::windowProc(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kTextInputMessage || wParam != kTextInputParam || !lParam) return 0;
+    auto* request = reinterpret_cast<GLViewTextInput*>(lParam);
+    return win32_standin::desktopTextInput(request->title, request->message, request->value) ? 1
+                                                                                             : 0;
+}
+
+int GLViewImpl::menuStripHeight() const { return win32_standin::menuStripHeight(_window); }
+
+void GLViewImpl::drawWindowDecorations() { win32_standin::drawMenuStrip(_window); }
 
 void GLViewImpl::resizeWindow() {
     RECT rect{};

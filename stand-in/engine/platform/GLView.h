@@ -6,6 +6,7 @@
 // polling events do nothing, and the view never asks to close.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,8 +133,15 @@ public:
 protected:
     GLView() = default;
     void updateDesignResolutionSize();
-    // Sends the window's mouse and keys to the view (GLViewWindow.cpp).
+    // Sends the window's mouse and keys to the view (GLViewWindow.cpp): the window's callbacks
+    // queue them, and pollEvents dispatches them once the window is polled.
     void listenToWindow();
+    void queueWindowInput(std::function<void()> input);
+    void dispatchWindowInput();
+    // The height of the strip the window's own menu bar takes above the frame (0: none).
+    virtual int menuStripHeight() const { return 0; }
+    // Draws what the window shows over the frame (its menu bar) before it is presented.
+    virtual void drawWindowDecorations() {}
     // The window's client area follows the frame size and zoom.
     void resizeWindowToFrame();
     // Ends (or cancels) the touches of the ids that are down, then dispatches them.
@@ -160,9 +168,22 @@ protected:
     // The window's cursor (window coordinates) and whether its left button is down (a touch).
     float _mouseX = 0, _mouseY = 0;
     bool _mouseTouching = false;
+    std::vector<std::function<void()>> _windowInput;
 
     friend struct GLViewWindowEvents;
 };
+
+// What the desktop view's window answers to the text-input message (kTextInputMessage with the
+// word parameter kTextInputParam and the record's address): it shows title and message in a box
+// with a text field that starts with value, and leaves the entered text in value when the user
+// confirms. Headless, nothing is shown and value stays.
+struct GLViewTextInput {
+    std::string title;
+    std::string message;
+    std::string value;
+};
+constexpr unsigned int kTextInputMessage = 0x300;
+constexpr unsigned int kTextInputParam = 998;
 
 // The desktop view: a top-level window of the frame size times the zoom. A view made "full
 // screen" takes the default frame size.
@@ -178,9 +199,15 @@ public:
     void setFrameZoomFactor(float zoomFactor) override;
     bool isFullScreen() const { return _fullScreen; }
 
+protected:
+    int menuStripHeight() const override;
+    void drawWindowDecorations() override;
+
 private:
     GLViewImpl() = default;
     void resizeWindow();
+    // The window's own procedure: it answers the text-input message.
+    static LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND _window = nullptr;
     bool _fullScreen = false;

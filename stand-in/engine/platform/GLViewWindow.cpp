@@ -12,6 +12,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventTypes.h"
 #include "base/ccUTF8.h"
+#include "desktop.h"
 #include "platform/GLView.h"
 #include "win32_control.h"
 #include "windows.h"
@@ -164,48 +165,72 @@ struct GLViewWindowEvents {
         if (phase == 2) view->handleTouchesEnd(1, &id, &x, &y);
     }
 
-    static void onButton(GLFWwindow* window, int button, int action, int) {
+    // The view of the window, when the game takes the pointer (or, for a release, always: a
+    // touch that began ends).
+    static GLView* pointerView(GLFWwindow* window, bool release = false) {
         GLView* view = windowViewOf(window);
-        if (!view) return;
+        if (!view || release) return view;
+        return win32_standin::desktopTakesPointer(win32WindowOf(view)) ? nullptr : view;
+    }
+
+    static GLView* keysView(GLFWwindow* window) {
+        GLView* view = windowViewOf(window);
+        return view && !win32_standin::desktopTakesKeys(win32WindowOf(view)) ? view : nullptr;
+    }
+
+    static void onButton(GLFWwindow* window, int button, int action, int) {
         const bool press = action == GLFW_PRESS;
-        if (button == GLFW_MOUSE_BUTTON_LEFT && press != view->_mouseTouching) {
-            view->_mouseTouching = press;
-            touch(view, press ? 0 : 2);
-        }
-        dispatchMouse(
-            view,
-            press ? EventMouse::MouseEventType::MOUSE_DOWN : EventMouse::MouseEventType::MOUSE_UP,
-            button);
+        GLView* view = pointerView(window, !press);
+        if (!view) return;
+        view->queueWindowInput([view, button, press] {
+            if (button == GLFW_MOUSE_BUTTON_LEFT && press != view->_mouseTouching) {
+                view->_mouseTouching = press;
+                touch(view, press ? 0 : 2);
+            }
+            dispatchMouse(view,
+                          press ? EventMouse::MouseEventType::MOUSE_DOWN
+                                : EventMouse::MouseEventType::MOUSE_UP,
+                          button);
+        });
     }
 
     static void onCursor(GLFWwindow* window, double x, double y) {
         GLView* view = windowViewOf(window);
         if (!view) return;
-        view->_mouseX = static_cast<float>(x);
-        view->_mouseY = static_cast<float>(y);
-        if (view->_mouseTouching) touch(view, 1);
-        dispatchMouse(view, EventMouse::MouseEventType::MOUSE_MOVE, -1);
+        const float strip = static_cast<float>(win32_standin::menuStripHeight(win32WindowOf(view)));
+        const bool forGame = pointerView(window, view->_mouseTouching) != nullptr;
+        view->queueWindowInput([view, x, y, strip, forGame] {
+            view->_mouseX = static_cast<float>(x);
+            view->_mouseY = static_cast<float>(y) - strip;
+            if (!forGame) return;
+            if (view->_mouseTouching) touch(view, 1);
+            dispatchMouse(view, EventMouse::MouseEventType::MOUSE_MOVE, -1);
+        });
     }
 
     static void onScroll(GLFWwindow* window, double x, double y) {
-        GLView* view = windowViewOf(window);
+        GLView* view = pointerView(window);
         if (!view) return;
-        dispatchMouse(view, EventMouse::MouseEventType::MOUSE_SCROLL, -1, static_cast<float>(x),
-                      -static_cast<float>(y));
+        view->queueWindowInput([view, x, y] {
+            dispatchMouse(view, EventMouse::MouseEventType::MOUSE_SCROLL, -1, static_cast<float>(x),
+                          -static_cast<float>(y));
+        });
     }
 
     static void onKey(GLFWwindow* window, int key, int, int action, int) {
-        GLView* view = windowViewOf(window);
-        HWND hwnd = view ? win32WindowOf(view) : nullptr;
-        if (hwnd && action == GLFW_PRESS && key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
-            SendMessageW(hwnd, WM_KEYDOWN, static_cast<WPARAM>(0x70 + (key - GLFW_KEY_F1)), 0);
-        const int code = engineKeyCode(key);
-        if (!view || code == 0) return;
-        view->handleKeyEvent(code, action != GLFW_RELEASE);
+        GLView* view = keysView(window);
+        if (!view) return;
+        view->queueWindowInput([view, key, action] {
+            HWND hwnd = win32WindowOf(view);
+            if (hwnd && action == GLFW_PRESS && key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
+                SendMessageW(hwnd, WM_KEYDOWN, static_cast<WPARAM>(0x70 + (key - GLFW_KEY_F1)), 0);
+            const int code = engineKeyCode(key);
+            if (code != 0) view->handleKeyEvent(code, action != GLFW_RELEASE);
+        });
     }
 
     static void onChar(GLFWwindow* window, unsigned int codepoint) {
-        GLView* view = windowViewOf(window);
+        GLView* view = keysView(window);
         std::u16string utf16;
         if (codepoint < 0x10000) {
             utf16.push_back(static_cast<char16_t>(codepoint));
@@ -215,7 +240,7 @@ struct GLViewWindowEvents {
         }
         std::string text;
         if (view && !utf16.empty() && StringUtils::UTF16ToUTF8(utf16, text))
-            view->handleCharInput(text);
+            view->queueWindowInput([view, text] { view->handleCharInput(text); });
     }
 
     // Dropped files reach a window that accepts them as a drop message.
@@ -225,7 +250,7 @@ struct GLViewWindowEvents {
         if (!hwnd || count < 1 || !win32_standin::acceptsFiles(hwnd)) return;
         std::vector<std::u16string> files;
         for (int k = 0; k < count; ++k) files.push_back(win32_standin::utf8ToUtf16(paths[k]));
-        SendMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(win32_standin::makeDrop(files)),
+        PostMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(win32_standin::makeDrop(files)),
                      0);
     }
 
@@ -247,8 +272,22 @@ void GLView::listenToWindow() {
     glfwSetCharCallback(window, &GLViewWindowEvents::onChar);
     glfwSetDropCallback(window, &GLViewWindowEvents::onDrop);
     glfwSetWindowPosCallback(window, &GLViewWindowEvents::onMoved);
-    if (HWND hwnd = win32WindowOf(this))
+    if (HWND hwnd = win32WindowOf(this)) {
         win32_standin::setWindowMoved(hwnd, &followMovedWindow, window);
+        // The window's menu bar takes a strip above the frame: the window grows by it.
+        win32_standin::showOnDesktop(hwnd, window);
+        resizeWindowToFrame();
+    }
+}
+
+void GLView::queueWindowInput(std::function<void()> input) {
+    _windowInput.push_back(std::move(input));
+}
+
+void GLView::dispatchWindowInput() {
+    std::vector<std::function<void()>> input;
+    input.swap(_windowInput);
+    for (const auto& dispatch : input) dispatch();
 }
 
 }  // namespace cocos2d

@@ -1,2 +1,31 @@
--- A game that runs until its window is closed, for the desktop tests of the player's window.
-release_print("desktop check running")
+-- A game that runs until its window is closed, for the desktop tests of the player's window. It
+-- says when it runs, with its frame size, when a drop arrives and how an alert was answered (the
+-- alert, or the text input, shows after its first frames when DESKTOP_CHECK_ALERT, or
+-- DESKTOP_CHECK_INPUT, is set).
+local director = cc.Director:getInstance()
+local frame = director:getOpenGLView():getFrameSize()
+release_print(string.format("desktop check running at %dx%d", frame.width, frame.height))
+
+local dispatcher = director:getEventDispatcher()
+dispatcher:addEventListenerWithFixedPriority(cc.EventListenerCustom:create("APP.EVENT.DROP", function()
+  release_print("desktop check: a drop arrived")
+end), 1)
+
+local function soon(ask)
+  local scene = cc.Scene:create()
+  director:runWithScene(scene)
+  scene:runAction(cc.Sequence:create(cc.DelayTime:create(0.3), cc.CallFunc:create(ask)))
+end
+
+if os.getenv("DESKTOP_CHECK_ALERT") then
+  soon(function()
+    cc.Native:createAlert("Delete the saved game?", "It cannot be undone.", "Cancel")
+    cc.Native:showAlert(function(event)
+      release_print("desktop check: the alert answered " .. event.buttonIndex)
+    end)
+  end)
+elseif os.getenv("DESKTOP_CHECK_INPUT") then
+  soon(function()
+    release_print("desktop check: typed [" .. cc.Native:getInputText("Name", "Your name:", "") .. "]")
+  end)
+end

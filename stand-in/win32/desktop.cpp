@@ -1,0 +1,378 @@
+#include "desktop.h"
+
+#include <GL/glew.h>
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_boxes.h"
+#include "win32_control.h"
+
+namespace win32_standin {
+
+namespace {
+
+// The menu strip is as high as Windows' menu bar (GetSystemMetrics(SM_CYMENU)).
+constexpr float kStripHeight = 20.0f;
+// The size of Dear ImGui's built-in font.
+constexpr float kFontSize = 13.0f;
+
+struct Desktop {
+    HWND window = nullptr;
+    GLFWwindow* glfw = nullptr;
+    ImGuiContext* context = nullptr;
+    bool modal = false;
+    bool stripHovered = false;
+    GLuint backdrop = 0;
+    int backdropWidth = 0;
+    int backdropHeight = 0;
+    // While a box is up, a key released in the turn it went down is released a turn later, so
+    // that the box sees the press (Dear ImGui reads the keys' state once a turn).
+    GLFWkeyfun keysBelow = nullptr;
+    std::vector<int> pressedThisTurn;
+    struct Release {
+        int key, scancode, mods;
+    };
+    std::vector<Release> laterReleases;
+    std::vector<Release> dueReleases;
+};
+
+volatile std::sig_atomic_t g_boxesEnded = 0;
+
+Desktop& desktop() {
+    static Desktop d;
+    return d;
+}
+
+bool shown(HWND window) { return window && desktop().window == window && desktop().context; }
+
+// "&File\tCtrl+O" -> the label "File" and the shortcut "Ctrl+O"; "&&" stands for "&".
+void splitMenuText(const std::u16string& text, std::string& label, std::string& shortcut) {
+    const std::string utf8 = utf16ToUtf8(text);
+    const size_t tab = utf8.find('\t');
+    const std::string shown = utf8.substr(0, tab);
+    shortcut = tab == std::string::npos ? std::string() : utf8.substr(tab + 1);
+    label.clear();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '&' && i + 1 < shown.size()) ++i;
+        label += shown[i];
+    }
+}
+
+void drawMenu(HWND window, HMENU menu, bool enabled, bool topLevel) {
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
+        if (info.fType & MFT_SEPARATOR) {
+            if (!topLevel) ImGui::Separator();
+            continue;
+        }
+        std::string label, shortcut;
+        splitMenuText(menuItemText(menu, i), label, shortcut);
+        const bool itemEnabled = enabled && (info.fState & MFS_GRAYED) == 0;
+        ImGui::PushID(i);
+        if (info.hSubMenu) {
+            if (ImGui::BeginMenu(label.c_str(), itemEnabled)) {
+                drawMenu(window, info.hSubMenu, true, false);
+                ImGui::EndMenu();
+            }
+        } else if (ImGui::MenuItem(label.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
+                                   (info.fState & MFS_CHECKED) != 0, itemEnabled)) {
+            PostMessageW(window, WM_COMMAND, info.wID, 0);
+        }
+        ImGui::PopID();
+    }
+}
+
+void drawMenuBar(bool enabled) {
+    Desktop& d = desktop();
+    HMENU menu = GetMenu(d.window);
+    if (!menu) return;
+    if (ImGui::BeginMainMenuBar()) {
+        drawMenu(d.window, menu, enabled, true);
+        ImGui::EndMainMenuBar();
+    }
+}
+
+void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    Desktop& d = desktop();
+    if (d.modal && action == GLFW_RELEASE &&
+        std::find(d.pressedThisTurn.begin(), d.pressedThisTurn.end(), key) !=
+            d.pressedThisTurn.end()) {
+        d.laterReleases.push_back({key, scancode, mods});
+        return;
+    }
+    if (d.modal && action == GLFW_PRESS) d.pressedThisTurn.push_back(key);
+    if (d.keysBelow) d.keysBelow(window, key, scancode, action, mods);
+}
+
+void beginFrame() {
+    Desktop& d = desktop();
+    // The releases held back in the turn before go now (the last frame saw their presses); those
+    // of this turn wait for the next one. Keys change only between frames.
+    for (const Desktop::Release& r : d.dueReleases)
+        if (d.keysBelow) d.keysBelow(d.glfw, r.key, r.scancode, GLFW_RELEASE, r.mods);
+    d.dueReleases.swap(d.laterReleases);
+    d.laterReleases.clear();
+    d.pressedThisTurn.clear();
+    ImGui::SetCurrentContext(d.context);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+}
+
+void endFrame() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+// The frame shown when the box opens, kept as a texture and drawn behind the box.
+void captureBackdrop() {
+    Desktop& d = desktop();
+    glfwGetFramebufferSize(d.glfw, &d.backdropWidth, &d.backdropHeight);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (!d.backdrop) glGenTextures(1, &d.backdrop);
+    glBindTexture(GL_TEXTURE_2D, d.backdrop);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, d.backdropWidth, d.backdropHeight, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+void drawBackdrop() {
+    const Desktop& d = desktop();
+    if (!d.backdrop) return;
+    ImGui::GetBackgroundDrawList()->AddImage(
+        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(d.backdrop)), ImVec2(0, 0),
+        ImVec2(static_cast<float>(d.backdropWidth), static_cast<float>(d.backdropHeight)),
+        ImVec2(0, 1), ImVec2(1, 0));
+}
+
+void leaveDesktop() {
+    Desktop& d = desktop();
+    if (!d.context) return;
+    ImGui::SetCurrentContext(d.context);
+    if (d.backdrop) glDeleteTextures(1, &d.backdrop);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext(d.context);
+    d = Desktop{};
+}
+
+}  // namespace
+
+void showOnDesktop(HWND window, GLFWwindow* desktopWindow) {
+    leaveDesktop();
+    if (!window || !desktopWindow) return;
+    Desktop& d = desktop();
+    d.context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(d.context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsLight();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.FramePadding.y = (kStripHeight - kFontSize) / 2;
+    style.WindowRounding = 2;
+    // The desktop's callbacks are chained in front of the ones the window already has.
+    if (!ImGui_ImplGlfw_InitForOpenGL(desktopWindow, true) || !ImGui_ImplOpenGL3_Init(nullptr)) {
+        std::fprintf(stderr, "desktop: the menus and boxes cannot be drawn on this OpenGL\n");
+        ImGui::DestroyContext(d.context);
+        d = Desktop{};
+        return;
+    }
+    d.window = window;
+    d.glfw = desktopWindow;
+    d.keysBelow = glfwSetKeyCallback(desktopWindow, &onKey);
+}
+
+void endDesktopShowing(HWND window) {
+    if (desktop().window == window) leaveDesktop();
+}
+
+bool isShownOnDesktop(HWND window) { return shown(window); }
+
+int menuStripHeight(HWND window) {
+    return shown(window) && GetMenu(window) ? static_cast<int>(kStripHeight) : 0;
+}
+
+void drawMenuStrip(HWND window) {
+    Desktop& d = desktop();
+    if (!shown(window) || d.modal || !GetMenu(window)) return;
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    beginFrame();
+    drawMenuBar(true);
+    d.stripHovered = ImGui::GetIO().WantCaptureMouse;
+    endFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+}
+
+bool desktopTakesPointer(HWND window) {
+    if (!shown(window)) return false;
+    const Desktop& d = desktop();
+    if (d.modal || d.stripHovered) return true;
+    double x = 0, y = 0;
+    glfwGetCursorPos(d.glfw, &x, &y);
+    return y < menuStripHeight(window);
+}
+
+bool desktopTakesKeys(HWND window) { return shown(window) && desktop().modal; }
+
+int desktopScreenDpi() {
+    const char* display = std::getenv("DISPLAY");
+    const char* headless = std::getenv("HOST_HEADLESS");
+    if (!display || !*display || (headless && *headless && std::string(headless) != "0") ||
+        !glfwInit())
+        return 96;
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    if (!monitor) return 96;
+    float scaleX = 1, scaleY = 1;
+    glfwGetMonitorContentScale(monitor, &scaleX, &scaleY);
+    if (scaleX > 0 && std::fabs(scaleX - 1.0f) > 0.01f)
+        return static_cast<int>(std::lround(scaleX * 96));
+    // No scale set for the screen: its size in pixels over its physical width.
+    int widthMm = 0, heightMm = 0;
+    glfwGetMonitorPhysicalSize(monitor, &widthMm, &heightMm);
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    if (widthMm > 0 && mode && mode->width > 0) {
+        const long dpi = std::lround(mode->width * 25.4 / widthMm);
+        if (dpi >= 48 && dpi <= 480) return static_cast<int>(dpi);
+    }
+    return 96;
+}
+
+// ---- modal boxes
+
+void endModalBoxes() { g_boxesEnded = 1; }
+
+bool runModalBox(const std::function<bool()>& drawBox) {
+    Desktop& d = desktop();
+    if (!d.context || d.modal) return false;
+    d.modal = true;
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    captureBackdrop();
+    bool answered = false;
+    while (!answered && !g_boxesEnded && !glfwWindowShouldClose(d.glfw)) {
+        glfwPollEvents();
+        beginFrame();
+        drawBackdrop();
+        drawMenuBar(false);
+        answered = drawBox();
+        endFrame();
+        glfwSwapBuffers(d.glfw);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    d.modal = false;
+    return answered;
+}
+
+bool beginModalWindow(const std::string& title, bool& opened) {
+    const std::string id = title + "###modal";
+    if (!opened) {
+        ImGui::OpenPopup(id.c_str());
+        opened = true;
+    }
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->GetCenter(), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    return ImGui::BeginPopupModal(id.c_str(), nullptr,
+                                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                      ImGuiWindowFlags_NoSavedSettings);
+}
+
+int desktopMessageBox(const std::string& caption, const std::string& text, UINT type,
+                      int safeAnswer) {
+    if (!desktop().context) return 0;
+    struct Button {
+        const char* label;
+        int answer;
+    };
+    std::vector<Button> buttons;
+    switch (type & 0xF) {
+        case MB_OKCANCEL:
+            buttons = {{"OK", IDOK}, {"Cancel", IDCANCEL}};
+            break;
+        case MB_YESNOCANCEL:
+            buttons = {{"Yes", IDYES}, {"No", IDNO}, {"Cancel", IDCANCEL}};
+            break;
+        case MB_YESNO:
+            buttons = {{"Yes", IDYES}, {"No", IDNO}};
+            break;
+        default:
+            buttons = {{"OK", IDOK}};
+            break;
+    }
+    int answer = 0;
+    bool opened = false;
+    const bool answered = runModalBox([&] {
+        if (!beginModalWindow(caption, opened)) return false;
+        ImGui::PushTextWrapPos(ImGui::GetFontSize() * 35);
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
+        ImGui::Spacing();
+        for (size_t k = 0; k < buttons.size(); ++k) {
+            if (k) ImGui::SameLine();
+            if (ImGui::Button(buttons[k].label, ImVec2(80, 0))) answer = buttons[k].answer;
+        }
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) answer = safeAnswer;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) answer = buttons[0].answer;
+        if (answer) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return answer != 0;
+    });
+    return answered ? answer : safeAnswer;
+}
+
+}  // namespace win32_standin
+
+namespace win32_standin {
+
+bool desktopTextInput(const std::string& title, const std::string& message, std::string& value) {
+    std::vector<char> text(value.begin(), value.end());
+    text.resize(std::max<size_t>(text.size() + 1, 1024), '\0');
+    bool opened = false;
+    bool confirmed = false;
+    const bool answered = runModalBox([&] {
+        if (!beginModalWindow(title, opened)) return false;
+        bool done = false;
+        ImGui::TextUnformatted(message.c_str());
+        // The text field has the keys whenever nothing else is held.
+        if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
+        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 25);
+        if (ImGui::InputText("##text", text.data(), text.size(),
+                             ImGuiInputTextFlags_EnterReturnsTrue))
+            confirmed = done = true;
+        if (ImGui::Button("OK", ImVec2(80, 0))) confirmed = done = true;
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(80, 0)) ||
+            ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+            done = true;
+        if (done) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+        return done;
+    });
+    if (!answered || !confirmed) return false;
+    value = text.data();
+    return true;
+}
+
+}  // namespace win32_standin

@@ -1,0 +1,2 @@
+-- The project dropped on the desktop check's window: the restarted player runs it.
+release_print("dropped project running")
