@@ -30,10 +30,13 @@ function(host_add_gtest name)
 endfunction()
 
 function(host_add_lua_test name)
-  cmake_parse_arguments(T "" "FILE" "ARGS" ${ARGN})
-  add_test(NAME ${name}
-           COMMAND $<TARGET_FILE:luarun> ${CMAKE_CURRENT_SOURCE_DIR}/${T_FILE} ${T_ARGS}
-           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  # STACK_KB: the native stack the script runs with (the main thread's, set by ulimit -s).
+  cmake_parse_arguments(T "" "FILE;STACK_KB" "ARGS" ${ARGN})
+  set(_command $<TARGET_FILE:luarun> ${CMAKE_CURRENT_SOURCE_DIR}/${T_FILE} ${T_ARGS})
+  if(T_STACK_KB)
+    set(_command sh -c "ulimit -s ${T_STACK_KB} && exec \"$@\"" sh ${_command})
+  endif()
+  add_test(NAME ${name} COMMAND ${_command} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
   set_tests_properties(${name} PROPERTIES
                        ENVIRONMENT "LUA_PATH=${PROJECT_SOURCE_DIR}/tests/support/lua/?.lua\\;\\;")
 endfunction()

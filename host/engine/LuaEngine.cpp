@@ -5,6 +5,7 @@
 #include "host/engine/ArmatureScriptEvent.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
+#include "host/tolua/loose_boxes.h"
 #include "host/touch/LuaNodeManager.h"
 
 #include "base/Acceleration.h"
@@ -94,6 +95,10 @@ void LuaEngine::forgetScriptObject(Ref* object) {
 void LuaEngine::forgetPlainObject(void* object, const char* rootType) {
     tolua_forget_plain_object(_stack->state(), object, rootType);
 }
+
+void LuaEngine::nodeHeldOnlyByActions(Node* node) { tolua_loosen_root(_stack->state(), node); }
+
+void LuaEngine::nodeHeldAgain(Node* node) { tolua_tighten_root(_stack->state(), node); }
 
 void LuaEngine::releaseHandler(int handler) { _stack->releaseHandler(handler); }
 

@@ -27,6 +27,8 @@ public:
     // Detaches the object's box and releases all of its handlers.
     void forgetScriptObject(Ref* object) override;
     void forgetPlainObject(void* object, const char* rootType) override;
+    void nodeHeldOnlyByActions(Node* node) override;
+    void nodeHeldAgain(Node* node) override;
     void releaseHandler(int handler) override;
     // A new handler id for the same Lua function; -1 when the id holds no function.
     int copyHandler(int handler) override;

@@ -38,6 +38,10 @@ inline constexpr char kScriptRefs[] = "tolua_script_refs";
 // constructors, or pushed as Lua-owned): only those may be taken back by tolua.takeownership.
 inline constexpr char kLuaMade[] = "tolua_lua_made";
 inline constexpr char kIndexEvent[] = "tolua_index_event";
+// Boxes let go from the root while nothing but their node's paused actions holds the node:
+// address -> box (weak values), and address -> the node (a light userdata).
+inline constexpr char kLooseBoxes[] = "tolua_loose_boxes";
+inline constexpr char kLooseNodes[] = "tolua_loose_nodes";
 inline constexpr char kPeers[] = "tolua_peers";
 
 // The name of a type's read-only twin: "const " and at most 120 characters of the type name.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "host/tolua/loose_boxes.h"
 #include "host/tolua/script_references.h"
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/tolua_runtime.h"
@@ -398,7 +399,7 @@ int tolua_has_module_events(lua_State* L) {
 
 int tolua_gc_event(lua_State* L) {
     void* object = box_pointer(L, 1);
-    if (!object) {
+    if (!object || tolua_collect_loose_box(L, object)) {
         return 0;
     }
     const int gc = lua_upvalueindex(1);

@@ -148,6 +148,10 @@ void tolua_install_runtime(lua_State* L) {
     set_runtime_entry(L, kScriptRefs);
     lua_newtable(L);
     set_runtime_entry(L, kLuaMade);
+    new_weak_table(L, "v");
+    set_runtime_entry(L, kLooseBoxes);
+    lua_newtable(L);
+    set_runtime_entry(L, kLooseNodes);
 
     push_runtime_table(L, kGc);
     push_runtime_table(L, kSuper);

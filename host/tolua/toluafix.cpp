@@ -4,6 +4,7 @@
 
 #include "base/Ref.h"
 #include "host/tolua/box_slots.h"
+#include "host/tolua/loose_boxes.h"
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/script_references.h"
 #include "host/tolua/tolua_internal.h"
@@ -101,6 +102,7 @@ int toluafix_forget_object(lua_State* L, int luaId) {
     lua_pushnil(L);
     set_row(L, kPtrMapping, luaId);
     tolua_script_forget(L, object);  // a later object at this address starts with no records
+    tolua_forget_loose_box(L, object);
 
     push_row(L, kTypeMapping, luaId);
     if (lua_type(L, -1) != LUA_TSTRING) {

@@ -2,6 +2,7 @@
 // The started host, driven frame by frame until what a test waits for has come: for tests of
 // transfers whose results reach the scripts on the main thread.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -11,11 +12,17 @@ class FrameWaitingFixture : public bindings_test::HostFixture {
 protected:
     // Drives frames (about 5 ms apart) until the Lua condition holds; false after the time given.
     bool waitFor(const std::string& condition, double seconds = 8) {
+        return waitUntil(
+            [&] { return eval("return (" + condition + ") and true or false") == "true"; },
+            seconds);
+    }
+    // The same with a condition of the test's own.
+    bool waitUntil(const std::function<bool()>& done, double seconds = 8) {
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
             frames(1);
-            if (eval("return (" + condition + ") and true or false") == "true") return true;
+            if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;

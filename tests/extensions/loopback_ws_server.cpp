@@ -2,40 +2,70 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/sha.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace ws_test {
 
+// One accepted connection: plain, or TLS over the socket.
+struct LoopbackWebSocketServer::Channel {
+    int fd;
+    SSL* ssl;
+};
+
 namespace {
 
+using Channel = LoopbackWebSocketServer::Channel;
+
 // Reads exactly n bytes; false when the peer went away or the server is stopping.
-bool read_exact(int fd, char* out, size_t n, const std::atomic<bool>& stopping) {
+bool read_exact(Channel& c, char* out, size_t n, const std::atomic<bool>& stopping) {
     size_t got = 0;
     while (got < n) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, 50);
-        if (stopping.load()) return false;
-        if (ready <= 0) continue;
-        const ssize_t r = recv(fd, out + got, n - got, 0);
+        if (!c.ssl || !SSL_has_pending(c.ssl)) {
+            pollfd p{c.fd, POLLIN, 0};
+            const int ready = poll(&p, 1, 50);
+            if (stopping.load()) return false;
+            if (ready <= 0) continue;
+        }
+        const ssize_t r = c.ssl ? SSL_read(c.ssl, out + got, static_cast<int>(n - got))
+                                : recv(c.fd, out + got, n - got, 0);
         if (r <= 0) return false;
         got += static_cast<size_t>(r);
     }
     return true;
 }
 
-void send_all(int fd, const std::string& bytes) {
+void send_all(Channel& c, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t w = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const ssize_t w =
+            c.ssl ? SSL_write(c.ssl, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
+                  : send(c.fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (w <= 0) return;
         sent += static_cast<size_t>(w);
     }
+}
+
+bool write_pem(const std::string& path, X509* certificate, EVP_PKEY* key) {
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) return false;
+    const int written =
+        certificate ? PEM_write_X509(file, certificate)
+                    : PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(file);
+    return written == 1;
 }
 
 // An unmasked server frame.
@@ -69,14 +99,56 @@ std::string accept_key(const std::string& key) {
 
 }  // namespace
 
-LoopbackWebSocketServer::LoopbackWebSocketServer() {
+TestCertificate::TestCertificate() {
+    char pattern[] = "/tmp/ws_test_certificate_XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    folder = pattern;
+    certificateFile = folder + "/certificate.pem";
+    keyFile = folder + "/key.pem";
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
+    X509_set_pubkey(certificate, key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_set_issuer_name(certificate, name);
+    X509V3_CTX context;
+    X509V3_set_ctx_nodb(&context);
+    X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+    if (X509_EXTENSION* names = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name,
+                                                    "DNS:localhost,IP:127.0.0.1")) {
+        X509_add_ext(certificate, names, -1);
+        X509_EXTENSION_free(names);
+    }
+    X509_sign(certificate, key, EVP_sha256());
+    write_pem(certificateFile, certificate, nullptr);
+    write_pem(keyFile, nullptr, key);
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+}
+
+TestCertificate::~TestCertificate() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+}
+
+LoopbackWebSocketServer::LoopbackWebSocketServer(const TestCertificate* tls) {
+    if (tls) {
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate_file(context, tls->certificateFile.c_str(), SSL_FILETYPE_PEM);
+        SSL_CTX_use_PrivateKey_file(context, tls->keyFile.c_str(), SSL_FILETYPE_PEM);
+        tlsContext_ = context;
+    }
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener_, 8);
+    listen(listener_, 64);
     socklen_t length = sizeof address;
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
@@ -87,11 +159,12 @@ LoopbackWebSocketServer::~LoopbackWebSocketServer() {
     stopping_.store(true);
     acceptor_.join();
     close(listener_);
-    for (std::thread& t : connections_) t.join();
+    for (Connection& c : connections_) c.thread.join();
+    if (tlsContext_) SSL_CTX_free(static_cast<SSL_CTX*>(tlsContext_));
 }
 
 std::string LoopbackWebSocketServer::url(const std::string& path) const {
-    return "ws://127.0.0.1:" + std::to_string(port_) + path;
+    return std::string(tlsContext_ ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 std::vector<std::string> LoopbackWebSocketServer::protocolsOffered() {
@@ -111,18 +184,47 @@ void LoopbackWebSocketServer::acceptLoop() {
         const int fd = accept(listener_, nullptr, nullptr);
         if (fd < 0) continue;
         std::lock_guard<std::mutex> lock(mutex_);
-        connections_.emplace_back([this, fd] {
-            serve(fd);
-            close(fd);
+        std::erase_if(connections_, [](Connection& c) {
+            if (!c.done->load()) return false;
+            c.thread.join();
+            return true;
         });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        connections_.push_back({std::thread([this, fd, done] {
+                                    serve(fd);
+                                    close(fd);
+                                    done->store(true);
+                                }),
+                                done});
     }
 }
 
 void LoopbackWebSocketServer::serve(int fd) {
+    Channel channel{fd, nullptr};
+    const int on = 1;  // replies go out at once, not held for the client's delayed ACK
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (tlsContext_) {
+        timeval limit{2, 0};  // a client that stalls in the handshake does not hold the server
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        channel.ssl = SSL_new(static_cast<SSL_CTX*>(tlsContext_));
+        SSL_set_fd(channel.ssl, fd);
+        if (SSL_accept(channel.ssl) != 1) {
+            SSL_free(channel.ssl);
+            return;
+        }
+    }
+    serveChannel(channel);
+    if (channel.ssl) {
+        SSL_shutdown(channel.ssl);
+        SSL_free(channel.ssl);
+    }
+}
+
+void LoopbackWebSocketServer::serveChannel(Channel& channel) {
     std::string head;
     char c;
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < 8192) {
-        if (!read_exact(fd, &c, 1, stopping_)) return;
+        if (!read_exact(channel, &c, 1, stopping_)) return;
         head += c;
     }
     const std::string offered = header_value(head, "Sec-WebSocket-Protocol");
@@ -136,34 +238,35 @@ void LoopbackWebSocketServer::serve(int fd) {
         accept_key(header_value(head, "Sec-WebSocket-Key")) + "\r\n";
     if (!offered.empty())
         reply += "Sec-WebSocket-Protocol: " + offered.substr(0, offered.find(',')) + "\r\n";
-    send_all(fd, reply + "\r\n");
+    send_all(channel, reply + "\r\n");
 
     for (;;) {
         unsigned char top[2];
-        if (!read_exact(fd, reinterpret_cast<char*>(top), 2, stopping_)) return;
+        if (!read_exact(channel, reinterpret_cast<char*>(top), 2, stopping_)) return;
         const int opcode = top[0] & 0x0f;
         uint64_t length = top[1] & 0x7f;
         if (length == 126 || length == 127) {
             unsigned char wide[8];
             const size_t n = length == 126 ? 2 : 8;
-            if (!read_exact(fd, reinterpret_cast<char*>(wide), n, stopping_)) return;
+            if (!read_exact(channel, reinterpret_cast<char*>(wide), n, stopping_)) return;
             length = 0;
             for (size_t i = 0; i < n; ++i) length = (length << 8) | wide[i];
         }
         if (length > (1u << 20)) return;
         unsigned char mask[4] = {};
-        if ((top[1] & 0x80) && !read_exact(fd, reinterpret_cast<char*>(mask), 4, stopping_)) return;
+        if ((top[1] & 0x80) && !read_exact(channel, reinterpret_cast<char*>(mask), 4, stopping_))
+            return;
         std::string payload(length, '\0');
-        if (length > 0 && !read_exact(fd, payload.data(), length, stopping_)) return;
+        if (length > 0 && !read_exact(channel, payload.data(), length, stopping_)) return;
         for (size_t i = 0; i < payload.size(); ++i)
             payload[i] = static_cast<char>(payload[i] ^ mask[i % 4]);
 
         if (opcode == 8) {  // the client closes: answer and end
-            send_all(fd, frame(8, payload.substr(0, 2)));
+            send_all(channel, frame(8, payload.substr(0, 2)));
             return;
         }
         if (opcode == 9) {
-            send_all(fd, frame(10, payload));
+            send_all(channel, frame(10, payload));
             continue;
         }
         if (opcode != 1 && opcode != 2) continue;
@@ -172,10 +275,10 @@ void LoopbackWebSocketServer::serve(int fd) {
             received_.push_back((opcode == 1 ? "text:" : "binary:") + payload);
         }
         if (opcode == 1 && payload == "close") {
-            send_all(fd, frame(8, std::string("\x03\xe8", 2)));  // 1000, normal closure
+            send_all(channel, frame(8, std::string("\x03\xe8", 2)));  // 1000, normal closure
             continue;  // the client's answering close ends the connection
         }
-        send_all(fd, frame(opcode, payload));
+        send_all(channel, frame(opcode, payload));
     }
 }
 

@@ -2,9 +2,11 @@
 // A small web-socket server on 127.0.0.1 (ephemeral port) for the socket tests, run on threads of
 // its own and stopped by its destructor. It answers the opening handshake (choosing the first
 // protocol the client offers), echoes text and binary messages, answers a text message "close"
-// with a close of its own and answers the client's close.
+// with a close of its own and answers the client's close. Given a test certificate, every
+// connection is TLS (wss) with that certificate first.
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,9 +14,22 @@
 
 namespace ws_test {
 
+// A fresh self-signed certificate for "localhost" and 127.0.0.1 with its key, as PEM files in a
+// temporary folder of its own (removed with it). The certificate file is its own CA file.
+struct TestCertificate {
+    TestCertificate();
+    ~TestCertificate();
+    TestCertificate(const TestCertificate&) = delete;
+    TestCertificate& operator=(const TestCertificate&) = delete;
+
+    std::string folder;
+    std::string certificateFile;
+    std::string keyFile;
+};
+
 class LoopbackWebSocketServer {
 public:
-    LoopbackWebSocketServer();
+    explicit LoopbackWebSocketServer(const TestCertificate* tls = nullptr);
     ~LoopbackWebSocketServer();
     LoopbackWebSocketServer(const LoopbackWebSocketServer&) = delete;
     LoopbackWebSocketServer& operator=(const LoopbackWebSocketServer&) = delete;
@@ -25,16 +40,25 @@ public:
     // Messages received, as "text:<bytes>" or "binary:<bytes>", in order.
     std::vector<std::string> received();
 
+    int port() const { return port_; }
+    struct Channel;  // one accepted connection, plain or TLS
+
 private:
+    struct Connection {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
     void acceptLoop();
     void serve(int fd);
+    void serveChannel(Channel& channel);
 
     int listener_ = -1;
     int port_ = 0;
+    void* tlsContext_ = nullptr;  // SSL_CTX*, with a test certificate
     std::atomic<bool> stopping_{false};
     std::thread acceptor_;
     std::mutex mutex_;
-    std::vector<std::thread> connections_;
+    std::vector<Connection> connections_;  // finished ones are joined as new ones come
     std::vector<std::string> protocols_;
     std::vector<std::string> received_;
 };

@@ -1,14 +1,17 @@
 // cc.WebSocket against a loopback web-socket server of the test's own.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 #include "loopback_ws_server.h"
+#include "network/WebSocket.h"
 
 namespace {
 
 using ws_test::LoopbackWebSocketServer;
+using ws_test::TestCertificate;
 
 // open(url): a socket whose handlers log each notification to s.log ("open", "msg:<text>",
 // "bin:<bytes joined by ,>", "close", "error:<name>").
@@ -115,6 +118,74 @@ TEST_F(WebSocket, RefusalsAndMissingSockets) {
         const std::string error = run(e.code);
         EXPECT_NE(error.find(e.error), std::string::npos) << e.code << " gave: " << error;
     }
+}
+
+// The engine's socket over TLS (wss), trusting a CA file of the test's own.
+class SecureWebSocket : public FrameWaitingFixture {
+protected:
+    using Socket = cocos2d::network::WebSocket;
+
+    // Logs each notification of its socket: "open", "msg:<text>", "close", "error".
+    struct Log : Socket::Delegate {
+        std::vector<std::string> entries;
+        void onOpen(Socket*) override { entries.push_back("open"); }
+        void onMessage(Socket*, const Socket::Data& data) override {
+            entries.push_back("msg:" + std::string(data.bytes, data.len));
+        }
+        void onClose(Socket*) override { entries.push_back("close"); }
+        void onError(Socket*, const Socket::ErrorCode&) override { entries.push_back("error"); }
+        bool closed() const { return !entries.empty() && entries.back() == "close"; }
+    };
+
+    TestCertificate certificate;
+    LoopbackWebSocketServer server{&certificate};
+};
+
+TEST_F(SecureWebSocket, VerifiesThePeerOverOneSharedContext) {
+    for (int round = 0; round < 2; ++round) {  // the second socket reuses the first's context
+        Log log;
+        Socket socket;
+        ASSERT_TRUE(socket.init(log, server.url("/echo"), nullptr, certificate.certificateFile));
+        ASSERT_TRUE(waitUntil([&] { return !log.entries.empty(); })) << round;
+        ASSERT_EQ(log.entries[0], "open") << round;
+        socket.send("over tls");
+        ASSERT_TRUE(waitUntil([&] { return log.entries.size() >= 2; }));
+        socket.close();
+        ASSERT_TRUE(waitUntil([&] { return log.closed(); }));
+        EXPECT_EQ(log.entries, (std::vector<std::string>{"open", "msg:over tls", "close"}));
+    }
+
+    // A certificate the CA file does not vouch for, and a CA file that is not there.
+    TestCertificate stranger;
+    const std::string untrusted[] = {stranger.certificateFile, stranger.folder + "/none.pem"};
+    for (const std::string& ca : untrusted) {
+        Log log;
+        Socket socket;
+        ASSERT_TRUE(socket.init(log, server.url(), nullptr, ca));
+        ASSERT_TRUE(waitUntil([&] { return log.closed(); })) << ca;
+        EXPECT_EQ(log.entries, (std::vector<std::string>{"error", "close"})) << ca;
+    }
+}
+
+// Sockets dropped at every point of their connection, the TLS handshake included, leave no TLS
+// state behind (the sanitizer build's leak check runs at the end of the program).
+TEST_F(SecureWebSocket, SocketsDroppedWhileConnectingLeaveNothing) {
+    Log log;
+    for (int round = 0; round < 3; ++round) {  // eight at once, dropped one by one
+        std::vector<std::unique_ptr<Socket>> sockets;
+        for (int i = 0; i < 8; ++i) {
+            sockets.push_back(std::make_unique<Socket>());
+            ASSERT_TRUE(
+                sockets.back()->init(log, server.url(), nullptr, certificate.certificateFile));
+        }
+        for (auto& socket : sockets) {
+            EXPECT_NE(socket->getReadyState(), Socket::State::CLOSED);
+            socket.reset();
+            std::this_thread::sleep_for(std::chrono::microseconds(700 * round));
+        }
+    }
+    settle();
+    EXPECT_TRUE(log.entries.empty());  // nothing is delivered for a socket that went
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "2d/Action.h"
 #include "2d/Node.h"
+#include "base/ScriptSupport.h"
 
 namespace cocos2d {
 
@@ -10,7 +11,29 @@ template <class E>
 ssize_t count_of(const E* e) {
     return static_cast<ssize_t>(e->actions.size());
 }
+
+// Nothing but the manager's own reference holds the node, and it can never run again unless
+// someone who reaches it gives it a parent.
+bool held_only_by_actions(const Node* node) {
+    return !node->getParent() && !node->isRunning() && node->getReferenceCount() == 1;
+}
 }  // namespace
+
+void ActionManager::offerIfHeldOnlyByActions(Node* target) {
+    if (target->_heldOnlyByActions || !held_only_by_actions(target)) return;
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) return;
+    target->_heldOnlyByActions = true;
+    engine->nodeHeldOnlyByActions(target);
+}
+
+void ActionManager::releaseIfHeldOnlyByActions(Node* node) {
+    if (!node || !node->_heldOnlyByActions) return;
+    node->_heldOnlyByActions = false;
+    ActionManager* manager = node->getActionManager();
+    if (manager && held_only_by_actions(node) && manager->find(node))
+        manager->removeAllActionsFromTarget(node);
+}
 
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); }
@@ -155,7 +178,10 @@ void ActionManager::update(float dt) {
     auto it = _targets.begin();
     for (size_t i = 0; i < count; ++i, ++it) {
         Element* e = &*it;
-        if (e->paused) continue;
+        if (e->paused) {
+            offerIfHeldOnlyByActions(e->target);
+            continue;
+        }
         for (e->actionIndex = 0; e->actionIndex < count_of(e); ++e->actionIndex) {
             Action* a = e->actions.at(e->actionIndex);
             a->retain();  // a step may remove the action (or all actions) from this manager

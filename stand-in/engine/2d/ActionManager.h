@@ -2,7 +2,9 @@
 // Runs actions on their targets: each frame it steps every action of every target that is not
 // paused, in the order the targets and actions were added, and drops finished actions. It keeps
 // its targets and actions alive (retained) while they are in its hands. Targets are found by key,
-// so the cost of a call does not grow with the number of targets.
+// so the cost of a call does not grow with the number of targets. A paused target held by nothing
+// else (no parent, not running, no other reference) is offered to the scripts, whose hold on it
+// then decides whether it and its actions live on.
 
 #include <list>
 #include <unordered_map>
@@ -34,6 +36,10 @@ public:
     void resumeTargets(const Vector<Node*>& targets);
     void update(float dt);
 
+    // Ends the actions of a node its scripts no longer reach, when nothing but those actions
+    // holds it, which releases it; else changes nothing.
+    static void releaseIfHeldOnlyByActions(Node* node);
+
 private:
     struct Element {
         Node* target = nullptr;  // retained
@@ -41,6 +47,8 @@ private:
         bool paused = false;
         ssize_t actionIndex = -1;  // the action being stepped, while update runs
     };
+    // Offers the target to the scripts when its actions alone hold it.
+    static void offerIfHeldOnlyByActions(Node* target);
     using Elements = std::list<Element>;
     Element* find(const Node* target) const;
     void eraseAt(Element* e, ssize_t index);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 #include <unordered_set>
+#include <vector>
 
 #include "2d/ActionManager.h"
 #include "2d/Camera.h"
@@ -81,6 +82,130 @@ Mat4 toMat4(const AffineTransform& t, float z) {
 AffineTransform toAffine(const Mat4& m) {
     return AffineTransform{m.m[0], m.m[1], m.m[4], m.m[5], m.m[12], m.m[13]};
 }
+// ---- walks down the tree
+//
+// Entering, exiting, cleaning up and visiting walk a node's subtree. They recurse through each
+// node's virtual member (so a class's own additions run in their place) for the first
+// kRecursiveLevels levels of nesting; a deeper subtree is walked by a loop with a stack of its
+// own, so a chain of any depth takes no more native stack than those levels. The loop calls each
+// node's virtual member too, and the base member, handed the node, puts the node's children and
+// its own closing part on the loop's stack instead of recursing: every node's own steps and
+// events keep the order of the recursion. Only what a subclass adds after calling the base member
+// (below that depth) runs before the node's children take their turn.
+
+constexpr int kRecursiveLevels = 256;
+
+// A life-cycle step as the base member walks it: the node's own parts before and after its
+// children, and the virtual member that takes a child's whole step.
+struct LifeStep {
+    void (*before)(Node*);
+    void (*after)(Node*);
+    void (*whole)(Node*);
+};
+
+// One turn of a loop: a node's whole step (its virtual member), or its closing part (for a
+// visit, its draw), with the transform its children or its draw use.
+struct WalkTask {
+    Node* node;  // held while on the stack
+    bool closing;
+    Mat4 transform;
+};
+
+// A node's own draw in a visit, when the camera visiting sees it.
+using DrawPart = void (*)(Node*, Renderer*, const Mat4&, uint32_t);
+
+struct WalkLoop {
+    std::vector<WalkTask> tasks;
+    const LifeStep* step;  // null for a visit
+    DrawPart draw;
+    Renderer* renderer;
+    uint32_t flags;
+};
+
+int g_walkDepth = 0;                 // levels of recursion now
+WalkLoop* g_walkLoop = nullptr;      // the innermost loop running
+const Node* g_handedOver = nullptr;  // the node whose member the loop calls now
+const LifeStep* g_handedStep = nullptr;
+
+// True when the loop running called the member of this node for this step: the member then
+// leaves the node's children to the loop.
+bool take_hand_over(const Node* node, const LifeStep* step) {
+    if (g_handedOver != node || g_handedStep != step || !g_walkLoop) return false;
+    g_handedOver = nullptr;
+    return true;
+}
+
+void push_task(Node* node, bool closing, const Mat4& transform) {
+    node->retain();
+    g_walkLoop->tasks.push_back({node, closing, transform});
+}
+
+// Puts the node's children and its closing part on the loop's stack, the first to run last: a
+// life-cycle step closes after all the children, a visit draws the node between its children
+// below zero and the rest.
+void push_children(Node* node, bool visit, const Mat4& transform) {
+    const Vector<Node*>& children = node->getChildren();
+    const std::size_t count = children.size();
+    std::size_t below = visit ? 0 : count;  // the children that run before the closing part
+    if (visit)
+        while (below < count && children.at(below)->getLocalZOrder() < 0) ++below;
+    for (std::size_t i = count; i > below; --i) push_task(children.at(i - 1), false, transform);
+    push_task(node, true, transform);
+    for (std::size_t i = below; i > 0; --i) push_task(children.at(i - 1), false, transform);
+}
+
+// Walks the rest of the subtree whose root's children (and closing part) are pushed by `start`.
+template <class Start>
+void run_walk_loop(const LifeStep* step, DrawPart draw, Renderer* renderer, uint32_t flags,
+                   Start start) {
+    WalkLoop loop{{}, step, draw, renderer, flags};
+    WalkLoop* outer = g_walkLoop;
+    g_walkLoop = &loop;
+    start();
+    while (!loop.tasks.empty()) {
+        const WalkTask task = loop.tasks.back();
+        loop.tasks.pop_back();
+        Node* node = task.node;
+        if (task.closing && step) {
+            step->after(node);
+        } else if (task.closing) {
+            draw(node, renderer, task.transform, flags);
+        } else {
+            g_handedOver = node;
+            g_handedStep = step;
+            if (step)
+                step->whole(node);
+            else
+                node->visit(renderer, task.transform, flags);
+            if (g_handedOver == node) g_handedOver = nullptr;
+        }
+        node->release();
+    }
+    g_walkLoop = outer;
+}
+
+// The base member's walk of a life-cycle step.
+void walk_life(Node* node, const LifeStep* step) {
+    if (take_hand_over(node, step)) {
+        step->before(node);
+        push_children(node, false, Mat4());
+        return;
+    }
+    if (g_walkDepth < kRecursiveLevels) {
+        ++g_walkDepth;
+        step->before(node);
+        const Vector<Node*> children = node->getChildren();  // held: handlers may remove them
+        for (Node* child : children) step->whole(child);
+        step->after(node);
+        --g_walkDepth;
+        return;
+    }
+    run_walk_loop(step, nullptr, nullptr, 0, [&] {
+        step->before(node);
+        push_children(node, false, Mat4());
+    });
+}
+
 }  // namespace
 
 unsigned long node_graph_generation() { return g_graphGeneration; }
@@ -304,6 +429,7 @@ void Node::setParent(Node* parent) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = parent;
+    if (parent && _heldOnlyByActions) heldAgain();
     node_graph_changed();
     // addChild hands the parent the child first: the one it added last, found without a search.
     _parentHoldsNode = !parent ||
@@ -618,6 +744,19 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (!_visible || !renderer) return;
     sortAllChildren();
     const Mat4 transform = parentTransform * getNodeToParentTransform();
+    if (take_hand_over(this, nullptr)) {
+        push_children(this, true, transform);
+        return;
+    }
+    if (g_walkDepth >= kRecursiveLevels) {
+        const DrawPart drawPart = [](Node* node, Renderer* r, const Mat4& t, uint32_t flags) {
+            if (node->isVisitableByVisitingCamera()) node->draw(r, t, flags);
+        };
+        run_walk_loop(nullptr, drawPart, renderer, parentFlags,
+                      [&] { push_children(this, true, transform); });
+        return;
+    }
+    ++g_walkDepth;
     // Held while visited: a draw handler may remove them.
     const Vector<Node*> children = _children;
     std::size_t i = 0;
@@ -627,6 +766,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
     for (; i < static_cast<std::size_t>(children.size()); ++i)
         children.at(i)->visit(renderer, transform, parentFlags);
+    --g_walkDepth;
 }
 
 bool Node::isVisitableByVisitingCamera() const {
@@ -646,46 +786,69 @@ void Node::adoptChild(Node* child) {
 
 // ---- life cycle
 
+void Node::heldAgain() {
+    _heldOnlyByActions = false;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        engine->nodeHeldAgain(this);
+}
+
 void Node::onEnter() {
-    if (_onEnterCallback) _onEnterCallback();
-    Vector<Node*> children = _children;
-    for (Node* child : children) child->onEnter();
-    resume();
-    _running = true;
-    if (_physicsBody) enterPhysicsWorld();
-    sendScriptEvent(kOnEnter);
+    static const LifeStep step{[](Node* node) {
+                                   if (node->_heldOnlyByActions)
+                                       node->heldAgain();  // a scene run without a parent
+                                   if (node->_onEnterCallback) node->_onEnterCallback();
+                               },
+                               [](Node* node) {
+                                   node->resume();
+                                   node->_running = true;
+                                   if (node->_physicsBody) node->enterPhysicsWorld();
+                                   node->sendScriptEvent(kOnEnter);
+                               },
+                               [](Node* node) { node->onEnter(); }};
+    walk_life(this, &step);
 }
 
 void Node::onEnterTransitionDidFinish() {
-    if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
-    Vector<Node*> children = _children;
-    for (Node* child : children) child->onEnterTransitionDidFinish();
-    sendScriptEvent(kOnEnterTransitionDidFinish);
+    static const LifeStep step{
+        [](Node* node) {
+            if (node->_onEnterTransitionDidFinishCallback)
+                node->_onEnterTransitionDidFinishCallback();
+        },
+        [](Node* node) { node->sendScriptEvent(kOnEnterTransitionDidFinish); },
+        [](Node* node) { node->onEnterTransitionDidFinish(); }};
+    walk_life(this, &step);
 }
 
 void Node::onExitTransitionDidStart() {
-    if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
-    Vector<Node*> children = _children;
-    for (Node* child : children) child->onExitTransitionDidStart();
-    sendScriptEvent(kOnExitTransitionDidStart);
+    static const LifeStep step{[](Node* node) {
+                                   if (node->_onExitTransitionDidStartCallback)
+                                       node->_onExitTransitionDidStartCallback();
+                               },
+                               [](Node* node) { node->sendScriptEvent(kOnExitTransitionDidStart); },
+                               [](Node* node) { node->onExitTransitionDidStart(); }};
+    walk_life(this, &step);
 }
 
 void Node::onExit() {
-    if (_onExitCallback) _onExitCallback();
-    pause();
-    _running = false;
-    if (_physicsBody) removeFromPhysicsWorld();
-    Vector<Node*> children = _children;
-    for (Node* child : children) child->onExit();
-    sendScriptEvent(kOnExit);
+    static const LifeStep step{[](Node* node) {
+                                   if (node->_onExitCallback) node->_onExitCallback();
+                                   node->pause();
+                                   node->_running = false;
+                                   if (node->_physicsBody) node->removeFromPhysicsWorld();
+                               },
+                               [](Node* node) { node->sendScriptEvent(kOnExit); },
+                               [](Node* node) { node->onExit(); }};
+    walk_life(this, &step);
 }
 
 void Node::cleanup() {
-    stopAllActions();
-    unscheduleUpdate();
-    sendScriptEvent(kOnCleanup);
-    Vector<Node*> children = _children;
-    for (Node* child : children) child->cleanup();
+    static const LifeStep step{[](Node* node) {
+                                   node->stopAllActions();
+                                   node->unscheduleUpdate();
+                                   node->sendScriptEvent(kOnCleanup);
+                               },
+                               [](Node*) {}, [](Node* node) { node->cleanup(); }};
+    walk_life(this, &step);
 }
 
 // Pausing stops the node's actions, its scheduled callbacks and its scene-graph listeners.

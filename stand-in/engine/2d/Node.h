@@ -353,6 +353,12 @@ protected:
     PhysicsBody* _physicsBody = nullptr;
     void enterPhysicsWorld();  // the node's body joins its scene's world
     std::function<void()> _onEnterTransitionDidFinishCallback, _onExitTransitionDidStartCallback;
+
+private:
+    friend class ActionManager;
+    // Tells the scripts that a node offered to them as held only by its actions is held again.
+    void heldAgain();
+    bool _heldOnlyByActions = false;  // offered to the scripts by the action manager
 };
 
 }  // namespace cocos2d

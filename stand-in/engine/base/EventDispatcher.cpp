@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "2d/Node.h"
 #include "2d/NodeGraph.h"
@@ -19,27 +20,40 @@ namespace {
 
 // Visit order of the running scene's nodes (children below zero first, then the node, then the
 // rest). A protected node's protected children are visited as it draws them: after its children
-// below zero, before the rest (so widgets inside scroll views and layouts get touches).
-void number_nodes(Node* node, std::unordered_map<const Node*, long>& order) {
-    if (!node) return;
-    node->sortAllChildren();
-    const auto& children = node->getChildren();
-    auto* holder = dynamic_cast<ProtectedNode*>(node);
-    if (holder) holder->sortAllProtectedChildren();
-    std::size_t i = 0, j = 0;
-    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
-        number_nodes(children.at(i), order);
-    if (holder) {
-        const auto& protectedChildren = holder->getProtectedChildren();
-        for (; j < protectedChildren.size() && protectedChildren.at(j)->getLocalZOrder() < 0; ++j)
-            number_nodes(protectedChildren.at(j), order);
+// below zero, before the rest (so widgets inside scroll views and layouts get touches). Walked
+// with a stack of its own: a chain of any depth is numbered.
+void number_nodes(Node* root, std::unordered_map<const Node*, long>& order) {
+    std::vector<std::pair<Node*, bool>> stack{{root, false}};  // the node, numbered now or walked
+    auto push_range = [&stack](const auto& nodes, std::size_t from, std::size_t to) {
+        for (std::size_t k = to; k > from; --k) stack.push_back({nodes.at(k - 1), false});
+    };
+    while (!stack.empty()) {
+        const auto [node, numbered] = stack.back();
+        stack.pop_back();
+        if (!node) continue;
+        if (numbered) {
+            const long number = static_cast<long>(order.size());
+            order[node] = number;
+            continue;
+        }
+        node->sortAllChildren();
+        const auto& children = node->getChildren();
+        auto* holder = dynamic_cast<ProtectedNode*>(node);
+        if (holder) holder->sortAllProtectedChildren();
+        std::size_t i = 0, j = 0;
+        while (i < children.size() && children.at(i)->getLocalZOrder() < 0) ++i;
+        // Pushed in reverse: the last to come first.
+        push_range(children, i, children.size());
+        if (holder) {
+            const auto& protectedChildren = holder->getProtectedChildren();
+            while (j < protectedChildren.size() && protectedChildren.at(j)->getLocalZOrder() < 0)
+                ++j;
+            push_range(protectedChildren, j, protectedChildren.size());
+        }
+        stack.push_back({node, true});
+        if (holder) push_range(holder->getProtectedChildren(), 0, j);
+        push_range(children, 0, i);
     }
-    order[node] = static_cast<long>(order.size());
-    if (holder) {
-        const auto& protectedChildren = holder->getProtectedChildren();
-        for (; j < protectedChildren.size(); ++j) number_nodes(protectedChildren.at(j), order);
-    }
-    for (; i < children.size(); ++i) number_nodes(children.at(i), order);
 }
 
 std::string listener_id_of(Event* event) {

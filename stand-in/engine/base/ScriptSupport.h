@@ -7,6 +7,7 @@ struct lua_State;
 
 namespace cocos2d {
 
+class Node;
 class Ref;
 class __NotificationCenter;
 
@@ -53,6 +54,12 @@ public:
     virtual void forgetScriptObject(Ref* object) {}
     // A plain engine object (no Ref) is gone: boxes of it under the type tree of rootType detach.
     virtual void forgetPlainObject(void* object, const char* rootType) {}
+    // The node is held by nothing but its own paused actions (no parent, not running, no other
+    // reference): the scripts' hold on it alone decides whether it lives on. Once the scripts
+    // can no longer reach it, they hand it to ActionManager::releaseIfHeldOnlyByActions.
+    virtual void nodeHeldOnlyByActions(Node* node) {}
+    // The node such a call named is held again (a parent, a run): scripts keep it as before.
+    virtual void nodeHeldAgain(Node* node) {}
     virtual void releaseHandler(int handler) {}
     virtual int copyHandler(int handler) { return -1; }
     virtual int runString(const char* code) { return 0; }

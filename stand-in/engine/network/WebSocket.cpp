@@ -1,9 +1,13 @@
 #include "network/WebSocket.h"
 
 #include <libwebsockets.h>
+#include <openssl/ssl.h>
 
 #include <cstring>
+#include <future>
+#include <map>
 #include <memory>
+#include <thread>
 
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -51,14 +55,140 @@ bool parse_url(const std::string& url, Address* out) {
     return true;
 }
 
+// A client TLS context that verifies peers against the CA file given ("" for the system's trust
+// store); null when the file does not load.
+SSL_CTX* client_tls(const std::string& caFilePath) {
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    if (!context) return nullptr;
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    const int loaded = caFilePath.empty()
+                           ? SSL_CTX_set_default_verify_paths(context)
+                           : SSL_CTX_load_verify_locations(context, caFilePath.c_str(), nullptr);
+    if (loaded != 1) {
+        SSL_CTX_free(context);
+        return nullptr;
+    }
+    return context;
+}
+
 }  // namespace
+
+// The one client context of every socket and the thread that services it, made on the first
+// socket and kept for the process (a context per socket, each on a thread of its own, set the
+// TLS library up again each time, raced the other sockets' set-ups and kept about 0.8 MB a wss
+// socket). Plain sockets connect through a vhost without TLS; wss sockets through one vhost per
+// CA file, over a client TLS context made once for it. Sockets hand it commands, run in order on
+// its thread: only that thread calls into the library.
+class WebSocket::Service {
+public:
+    static Service& instance() {
+        static auto* service = new Service();  // its thread serves until the process ends
+        return *service;
+    }
+    bool available() const { return _context != nullptr; }
+    lws_context* context() const { return _context; }
+
+    // The one protocol of every connection: its events go to the socket they belong to.
+    static const lws_protocols* protocols() {
+        static const lws_protocols list[] = {
+            {"default", reinterpret_cast<lws_callback_function*>(&WebSocket::callback), 0, 0, 0,
+             nullptr, 0},
+            {nullptr, nullptr, 0, 0, 0, nullptr, 0},
+        };
+        return list;
+    }
+
+    void run(std::function<void()> command) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _commands.push_back(std::move(command));
+        }
+        lws_cancel_service(_context);
+    }
+
+    // Runs the command on the service thread and waits for it.
+    void runAndWait(std::function<void()> command) {
+        std::promise<void> ran;
+        run([&] {
+            command();
+            ran.set_value();
+        });
+        ran.get_future().wait();
+    }
+
+    // The vhost for a connection (service thread only): null when the CA file does not load.
+    lws_vhost* vhostFor(bool secure, const std::string& caFilePath) {
+        if (!secure) return _plain;
+        const auto found = _secure.find(caFilePath);
+        if (found != _secure.end()) return found->second;
+        SSL_CTX* tls = client_tls(caFilePath);
+        if (!tls) return nullptr;  // a later socket tries again
+        lws_context_creation_info info = vhost_info();
+        const std::string name = "wss" + std::to_string(_secure.size());
+        info.vhost_name = name.c_str();
+        info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+        info.provided_client_ssl_ctx = tls;  // kept with its vhost for the process
+        lws_vhost* vhost = lws_create_vhost(_context, &info);
+        if (!vhost) {
+            SSL_CTX_free(tls);
+            return nullptr;
+        }
+        _secure.emplace(caFilePath, vhost);
+        return vhost;
+    }
+
+private:
+    Service() {
+        lws_set_log_level(0, nullptr);
+        lws_context_creation_info info = vhost_info();
+        info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+        _context = lws_create_context(&info);
+        if (!_context) return;
+        info = vhost_info();
+        info.vhost_name = "ws";
+        _plain = lws_create_vhost(_context, &info);
+        if (!_plain) {
+            lws_context_destroy(_context);
+            _context = nullptr;
+            return;
+        }
+        _thread = std::thread([this] { serve(); });
+    }
+
+    static lws_context_creation_info vhost_info() {
+        lws_context_creation_info info;
+        std::memset(&info, 0, sizeof info);
+        info.port = CONTEXT_PORT_NO_LISTEN;
+        info.protocols = protocols();
+        info.gid = -1;
+        info.uid = -1;
+        return info;
+    }
+
+    void serve() {
+        for (;;) {
+            lws_service(_context, 0);
+            std::deque<std::function<void()>> commands;
+            {
+                std::lock_guard<std::mutex> lock(_mutex);
+                commands.swap(_commands);
+            }
+            for (auto& command : commands) command();
+        }
+    }
+
+    lws_context* _context = nullptr;
+    lws_vhost* _plain = nullptr;
+    std::map<std::string, lws_vhost*> _secure;  // by CA file; service thread only
+    std::mutex _mutex;                          // guards the commands
+    std::deque<std::function<void()>> _commands;
+    std::thread _thread;
+};
 
 WebSocket::WebSocket() = default;
 
 WebSocket::~WebSocket() {
-    _stop.store(true);
-    if (lws_context* context = _context.load()) lws_cancel_service(context);
-    if (_thread.joinable()) _thread.join();
+    if (_started) Service::instance().runAndWait([this] { drop(); });
     if (_delegate) Director::getInstance()->getScheduler()->unschedule(kDeliveryKey, this);
 }
 
@@ -79,8 +209,18 @@ bool WebSocket::init(Delegate& delegate, const std::string& url,
     _state.store(State::CONNECTING);
     Director::getInstance()->getScheduler()->schedule([this](float) { deliver(); }, this, 0, false,
                                                       kDeliveryKey);
-    _thread = std::thread(
-        [this, address] { run(address.host, address.port, address.path, address.secure); });
+    _host = address.host;
+    _port = address.port;
+    _path = address.path;
+    _secure = address.secure;
+    Service& service = Service::instance();
+    if (!service.available()) {
+        post([this] { _delegate->onError(this, ErrorCode::UNKNOWN); });
+        finish();
+        return true;
+    }
+    _started = true;
+    service.run([this, &service] { connect(service); });
     return true;
 }
 
@@ -90,7 +230,7 @@ void WebSocket::send(const std::string& message) {
         std::lock_guard<std::mutex> lock(_mutex);
         _outgoing.push_back({message, false});
     }
-    if (lws_context* context = _context.load()) lws_cancel_service(context);
+    askWritable();
 }
 
 void WebSocket::send(const unsigned char* binaryMsg, unsigned int len) {
@@ -99,7 +239,7 @@ void WebSocket::send(const unsigned char* binaryMsg, unsigned int len) {
         std::lock_guard<std::mutex> lock(_mutex);
         _outgoing.push_back({std::string(reinterpret_cast<const char*>(binaryMsg), len), true});
     }
-    if (lws_context* context = _context.load()) lws_cancel_service(context);
+    askWritable();
 }
 
 void WebSocket::close() { closeAsync(); }
@@ -109,7 +249,7 @@ void WebSocket::closeAsync() {
     if (state != State::OPEN && state != State::CONNECTING) return;
     _state.store(State::CLOSING);
     _closeRequested.store(true);
-    if (lws_context* context = _context.load()) lws_cancel_service(context);
+    askWritable();
 }
 
 void WebSocket::deleteWhenIdle() {
@@ -120,60 +260,59 @@ void WebSocket::deleteWhenIdle() {
     }
 }
 
-// ---- worker thread
+// ---- service thread
 
-void WebSocket::run(std::string host, int port, std::string path, bool secure) {
-    lws_set_log_level(0, nullptr);
-    const lws_protocols protocols[] = {
-        {_protocols.empty() ? "default" : _protocols.front().c_str(),
-         reinterpret_cast<lws_callback_function*>(&WebSocket::callback), 0, 0, 0, nullptr, 0},
-        {nullptr, nullptr, 0, 0, 0, nullptr, 0},
-    };
-    lws_context_creation_info info;
-    std::memset(&info, 0, sizeof info);
-    info.port = CONTEXT_PORT_NO_LISTEN;
-    info.protocols = protocols;
-    info.gid = -1;
-    info.uid = -1;
-    info.user = this;
-    // The TLS set-up only for wss: made by contexts on many threads at once, it keeps memory
-    // that plain sockets have no use for (about 0.8 MB a socket).
-    info.options = secure ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0;
-    if (!_caFilePath.empty()) info.client_ssl_ca_filepath = _caFilePath.c_str();
-    lws_context* context = lws_create_context(&info);
-    if (!context) {
+// Hands the connection a write turn, where it sends what waits and closes when asked to.
+void WebSocket::askWritable() {
+    if (!_started) return;
+    Service::instance().run([this] {
+        if (_wsi) lws_callback_on_writable(_wsi);
+    });
+}
+
+void WebSocket::connect(Service& service) {
+    lws_vhost* vhost = service.vhostFor(_secure, _caFilePath);
+    if (!vhost) {
         post([this] { _delegate->onError(this, ErrorCode::UNKNOWN); });
         finish();
         return;
     }
-    _context.store(context);
-
     lws_client_connect_info connect;
     std::memset(&connect, 0, sizeof connect);
-    connect.context = context;
-    connect.address = host.c_str();
-    connect.port = port;
-    connect.path = path.c_str();
-    connect.host = host.c_str();
-    connect.origin = host.c_str();
+    connect.context = service.context();
+    connect.vhost = vhost;
+    connect.address = _host.c_str();
+    connect.port = _port;
+    connect.path = _path.c_str();
+    connect.host = _host.c_str();
+    connect.origin = _host.c_str();
     connect.protocol = _protocolList.empty() ? nullptr : _protocolList.c_str();
-    connect.ssl_connection = secure ? LCCSCF_USE_SSL : 0;  // peer and host verified
-    connect.pwsi = &_wsi;
-    if (!lws_client_connect_via_info(&connect)) {
+    connect.local_protocol_name = Service::protocols()[0].name;
+    connect.ssl_connection = _secure ? LCCSCF_USE_SSL : 0;  // peer and host verified
+    connect.opaque_user_data = this;
+    lws* wsi = lws_client_connect_via_info(&connect);
+    if (_closedNoticePosted) return;  // it failed already, inside the call
+    if (!wsi) {
         post([this] { _delegate->onError(this, ErrorCode::CONNECTION_FAILURE); });
-        _stop.store(true);
+        finish();
+        return;
     }
-    while (!_stop.load()) {
-        if (lws_service(context, 0) < 0) break;
-    }
-    _context.store(nullptr);
-    lws_context_destroy(context);
-    finish();
+    _wsi = wsi;
+}
+
+// The socket goes: its connection, at whatever point it is, is closed and freed by the library
+// on its next turn, and no later event of it reaches this socket.
+void WebSocket::drop() {
+    if (!_wsi) return;
+    lws_set_opaque_user_data(_wsi, nullptr);
+    lws_set_timeout(_wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
+    _wsi = nullptr;
 }
 
 int WebSocket::callback(lws* wsi, int reason, void*, void* in, size_t len) {
-    auto* self = static_cast<WebSocket*>(lws_context_user(lws_get_context(wsi)));
-    return self ? self->onEvent(wsi, reason, in, len) : 0;
+    auto* self = wsi ? static_cast<WebSocket*>(lws_get_opaque_user_data(wsi)) : nullptr;
+    if (self) return self->onEvent(wsi, reason, in, len);
+    return reason == LWS_CALLBACK_CLIENT_WRITEABLE ? -1 : 0;  // a dropped socket's connection
 }
 
 int WebSocket::onEvent(lws* wsi, int reason, void* in, size_t len) {
@@ -228,17 +367,17 @@ int WebSocket::onEvent(lws* wsi, int reason, void* in, size_t len) {
             }
             break;
         }
-        case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
-            if (_wsi) lws_callback_on_writable(_wsi);
-            break;
         case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
             _wsi = nullptr;
-            post([this] { _delegate->onError(this, ErrorCode::CONNECTION_FAILURE); });
-            _stop.store(true);
+            if (!_closedNoticePosted)
+                post([this] { _delegate->onError(this, ErrorCode::CONNECTION_FAILURE); });
+            finish();
             break;
         case LWS_CALLBACK_CLIENT_CLOSED:
+        case LWS_CALLBACK_WSI_DESTROY:
             _wsi = nullptr;
-            _stop.store(true);
+            lws_set_opaque_user_data(wsi, nullptr);
+            finish();
             break;
         default:
             break;

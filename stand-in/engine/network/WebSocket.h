@@ -1,15 +1,15 @@
 #pragma once
-// The engine's web socket client over libwebsockets: one connection per socket, carried by a
-// worker thread of its own (transport security with peer verification for wss), with every
-// notification (open, message, close, error) handed to the delegate on the main thread through
-// the director's scheduler.
+// The engine's web socket client over libwebsockets: one connection per socket, every connection
+// carried by one client context and its service thread, made on the first socket and kept for
+// the process (transport security with peer verification for wss, over one client TLS context
+// per CA file), with every notification (open, message, close, error) handed to the delegate on
+// the main thread through the director's scheduler.
 
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct lws;
@@ -40,7 +40,8 @@ public:
     };
 
     WebSocket();
-    // Stops the connection at once; notifications not yet delivered are dropped.
+    // Stops the connection at once (its TLS state goes with it); notifications not yet delivered
+    // are dropped.
     virtual ~WebSocket();
     WebSocket(const WebSocket&) = delete;
     WebSocket& operator=(const WebSocket&) = delete;
@@ -65,33 +66,40 @@ public:
     const std::string& getUrl() const { return _url; }
 
 private:
+    class Service;
+    friend class Service;
     struct Outgoing {
         std::string bytes;
         bool binary;
     };
-    void run(std::string host, int port, std::string path, bool secure);
+    // On the service thread.
+    void connect(Service& service);
+    void askWritable();
+    void drop();
     static int callback(lws* wsi, int reason, void* user, void* in, size_t len);
     int onEvent(lws* wsi, int reason, void* in, size_t len);
     void post(std::function<void()> notice);
-    void deliver();
     void finish();
+    // On the main thread.
+    void deliver();
 
     Delegate* _delegate = nullptr;
     std::string _url;
     std::vector<std::string> _protocols;
     std::string _protocolList;
     std::string _caFilePath;
+    std::string _host, _path;
+    int _port = 0;
+    bool _secure = false;
+    bool _started = false;  // handed to the service
     std::atomic<State> _state{State::CLOSED};
-    std::atomic<bool> _stop{false};
     std::atomic<bool> _closeRequested{false};
-    std::atomic<lws_context*> _context{nullptr};
-    std::thread _thread;
     std::mutex _mutex;                           // guards the two queues below
-    std::deque<Outgoing> _outgoing;              // main thread to worker
-    std::deque<std::function<void()>> _notices;  // worker to main thread
+    std::deque<Outgoing> _outgoing;              // main thread to service thread
+    std::deque<std::function<void()>> _notices;  // service thread to main thread
     std::string _incoming;                       // fragments of the message being received
-    bool _closedNoticePosted = false;            // worker only
-    lws* _wsi = nullptr;                         // worker only
+    bool _closedNoticePosted = false;            // service thread only
+    lws* _wsi = nullptr;                         // service thread only: the live connection
     bool _delivering = false;                    // main thread only
     bool _deleteRequested = false;               // main thread only
 };

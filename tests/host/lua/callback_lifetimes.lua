@@ -8,6 +8,8 @@
 --   exit-replace       replaceScene from the outgoing scene's "exit" handler
 --   exit-pop           popScene from the outgoing scene's "exit" handler (the stack empties)
 --   exit-pop-to-level  popToSceneStackLevel whose "exit" handler empties the stack
+--   deep-chain         a chain of 100,000 nested nodes entered, drawn, touched and left (ctest
+--                      runs it with a 2 MB stack)
 local t = require("harness")
 
 local director = cc.Director:getInstance()
@@ -115,6 +117,60 @@ scene_scenarios["exit-pop-to-level"] = function()
   t.at_close(function()
     t.check(joined(log):find("inner exit", 1, true) ~= nil, "the inner scene exits: " .. joined(log))
   end)
+end
+
+-- A chain of 100,000 nested nodes added to the running scene, drawn by a frame, touched (a
+-- listener on its last node) and removed: its top, second and last nodes get their events in the
+-- order a chain of three gets them.
+scene_scenarios["deep-chain"] = function()
+  local scene = cc.Scene:create()
+  director:runWithScene(scene)
+  local function chain(depth, log)
+    local top = cc.Node:create()
+    local node, names = top, { [1] = "top", [2] = "second", [depth] = "last" }
+    for level = 1, depth do
+      if level > 1 then
+        local child = cc.Node:create()
+        node:addChild(child)
+        node = child
+      end
+      local name = names[level]
+      if name then
+        node:registerScriptHandler(function(event) log[#log + 1] = name .. " " .. event end)
+      end
+    end
+    local listener = cc.EventListenerTouchOneByOne:create()
+    listener:registerScriptHandler(function()
+      log[#log + 1] = "last touched"
+      return false
+    end, 40)  -- touch began
+    dispatcher:addEventListenerWithSceneGraphPriority(listener, node)
+    return top
+  end
+  local short_log, long_log = {}, {}
+  local short, long
+  t.at_frames({
+    [2] = function()
+      short, long = chain(3, short_log), chain(100000, long_log)
+      scene:addChild(short)
+      scene:addChild(long)
+    end,
+    [4] = function()
+      luarun.touch("began", { { id = 1, x = 10, y = 10 } })
+      luarun.touch("ended", { { id = 1, x = 10, y = 10 } })
+      short:removeFromParent()
+      long:removeFromParent()
+      short, long = nil, nil
+      collect()
+      t.equal(joined(short_log), "last enter, second enter, top enter, "
+        .. "last enterTransitionFinish, second enterTransitionFinish, top enterTransitionFinish, "
+        .. "last touched, last exitTransitionStart, second exitTransitionStart, "
+        .. "top exitTransitionStart, last exit, second exit, top exit, "
+        .. "top cleanup, second cleanup, last cleanup", "events of a chain of three")
+      t.equal(joined(long_log), joined(short_log), "events of a chain of 100,000")
+      t.done()
+    end,
+  })
 end
 
 if scene_scenarios[scenario] then
@@ -328,6 +384,35 @@ local steps = {
       t.check(exits >= 1 and exits <= 2, "child exits: " .. exits)
       t.check(parent:getParent() == nil and parent:getChildrenCount() == 0, "both are out")
       parent:release()
+    end },
+  { "nodes that run actions but never enter a scene go with their boxes", function(state)
+      state.before = luarun.liveObjects()
+      state.boxes = setmetatable({}, { __mode = "v" })
+      for i = 1, 1000 do
+        local node = cc.Node:create()
+        node:runAction(cc.MoveBy:create(1, { x = 1, y = 1 }))
+        state.boxes[i] = node
+      end
+      state.kept = cc.Node:create()  -- kept by the script, given a parent later
+      state.kept.hp = 5
+      state.kept:setTag(4242)
+      state.kept:runAction(cc.MoveBy:create(10, { x = 600, y = 0 }))
+    end, function(state)
+      collect()
+      t.equal(next(state.boxes), nil, "boxes left")
+      t.check(luarun.liveObjects() <= state.before + 4,
+        "objects alive: " .. luarun.liveObjects() .. ", before " .. state.before)
+      t.equal(state.kept.hp, 5, "the kept node's field")
+      scene:addChild(state.kept)
+      state.kept = nil
+      collect()
+    end },
+  { "a node kept that way and then given a parent keeps its box and its action", function() end,
+    function()
+      local node = scene:getChildByTag(4242)
+      t.check(node ~= nil and node.hp == 5, "the node's field: " .. tostring(node and node.hp))
+      t.check(node:getPositionX() > 0, "its action runs")
+      node:removeFromParent()
     end },
   { "a chain of 100,000 nested nodes, built top down, is destroyed", function(state)
       state.before = luarun.liveObjects()
