@@ -26,6 +26,7 @@ function(host_add_gtest name)
   target_precompile_headers(${name} REUSE_FROM test_precompiled_header)
   target_compile_options(${name} PRIVATE -Winvalid-pch -O0)
   host_warnings(${name})
+  host_unity(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
