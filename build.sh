@@ -15,6 +15,13 @@ configure_and_build() {  # dir, extra cmake args...
   cmake --build "$dir" -j "$jobs"
 }
 
+# Runs a phase and reports its time, so a log shows where the time of the command goes.
+timed() {  # name, command...
+  local name=$1 start=$SECONDS; shift
+  "$@"
+  echo "== $name took $((SECONDS - start)) s"
+}
+
 tools/setup.sh
 
 case "${1:-}" in
@@ -23,21 +30,21 @@ case "${1:-}" in
     exec build/bin/player -workdir "$here/sample"
     ;;
   test)
-    tools/format-check.sh
+    timed "format check" tools/format-check.sh
     # Optimised as the benchmarks are, without debug information: a quarter less compile time.
-    configure_and_build build -DCMAKE_BUILD_TYPE=Release \
+    timed "release build" configure_and_build build -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
-    ctest --test-dir build --output-on-failure -j "$jobs"
+    timed "release tests" ctest --test-dir build --output-on-failure -j "$jobs"
     echo "== sanitizer build (ASan + UBSan)"
     # Line tables only: reports keep file and line, compiles and links are lighter than with -g.
-    configure_and_build build/asan -DHOST_SANITIZE=ON -DHOST_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
+    timed "sanitizer build" configure_and_build build/asan -DHOST_SANITIZE=ON -DHOST_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir build/asan --output-on-failure -j "$jobs"
+      timed "sanitizer tests" ctest --test-dir build/asan --output-on-failure -j "$jobs"
     for fuzz in tools/fuzz/*.sh; do
       [ -e "$fuzz" ] || continue
       echo "== $fuzz"
-      bash "$fuzz" "$here/build/fuzz"
+      timed "$fuzz" bash "$fuzz" "$here/build/fuzz"
     done
     ;;
   *)

@@ -10,7 +10,9 @@
 # them took about half of each test file's compile time). The header is built once, by the
 # program below, whose flags every test program shares. Test code itself is compiled without
 # optimisation in every build (the code under test keeps its build's flags): a fifth less compile
-# time per test file of the release build, nothing lost at run time.
+# time per test file of the release build, nothing lost at run time. Test programs compile as unity
+# builds too (cmake/Unity.cmake): a test source whose file-local names clash with those of the
+# sources joined with it is compiled alone by setting SKIP_UNITY_BUILD_INCLUSION on it in its folder.
 add_executable(test_precompiled_header EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/test_precompiled_header.cpp)
 target_link_libraries(test_precompiled_header PRIVATE GTest::gtest GTest::gmock)
 host_warnings(test_precompiled_header)
@@ -26,6 +28,7 @@ function(host_add_gtest name)
   target_precompile_headers(${name} REUSE_FROM test_precompiled_header)
   target_compile_options(${name} PRIVATE -Winvalid-pch -O0)
   host_warnings(${name})
+  host_unity(${name})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 

@@ -27,13 +27,12 @@ engine_core=(stand-in/engine/{2d,base,math,physics,platform,renderer,standin})
 [[ " $targets " == *" editor_json "* ]] && engine_core=(stand-in/engine)
 mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 host shell/settings shell/device -name '*.cpp' \
   -not -path 'host/luarun/*' -not -path 'host/startup/*' -not -name ScriptCipherSetting.cpp | sort)
-running=0
-for source in "${sources[@]}"; do
-  object=$out/obj/${source//\//__}
-  $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$root/$source" -o "${object%.cpp}.o" &
-  if (( ++running >= jobs )); then wait -n; running=$((running - 1)); fi
-done
-while (( running > 0 )); do wait -n; running=$((running - 1)); done
+# Several sources to a translation unit; those whose file-local names clash compile alone.
+source "$root/tools/fuzz/common/compile_in_batches.sh"
+alone="$root/stand-in/engine/3d/JsonModelReader.cpp $root/stand-in/engine/editor/readers/SceneReader.cpp
+  $root/stand-in/engine/network/WebSocket.cpp"
+compile_in_batches "$out/obj" "$jobs" "$(echo $alone)" $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- \
+  "${sources[@]/#/$root/}"
 rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
 libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl glfw3 libmpg123 vorbisfile openal libcrypto) -lchipmunk
       -ltinyxml2 -lstb -lz -lpthread)
@@ -57,7 +56,7 @@ declare -A dict=([script_chunk]=tests/host/fuzz/lua.dict)
 
 for target in $targets; do
   source=${driver[$target]}
-  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/$source" "$root/tests/support/fuzz_link_stubs.cpp" "$out/libloaders.a" \
+  "$cxx" "${flags[@]}" $(fuzz_link_flags) -fsanitize=fuzzer "$root/$source" "$root/tests/support/fuzz_link_stubs.cpp" "$out/libloaders.a" \
     "${libs[@]}" -o "$out/fuzz_$target"
   corpus=$out/corpus_$target
   rm -rf "$corpus" && mkdir -p "$corpus"

@@ -11,20 +11,15 @@ mkdir -p "$out"
 # The runtime's own units: everything in the folder that does not use the engine.
 mapfile -t sources < <(grep -L -E '#include "(cocos2d|2d/|base/|renderer/|platform/)' "$root"/skeletal-animation/*.cpp)
 flags=(-std=c++20 -g1 -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -I"$root")
-# Built once, on every core, for both targets.
+# Built once, on every core, for both targets, several sources to a translation unit.
 jobs=${SKELETON_FUZZ_JOBS:-$(nproc)}
 rm -rf "$out/obj" && mkdir -p "$out/obj"
-running=0
-for source in "${sources[@]}"; do
-  object=$out/obj/$(basename "${source%.cpp}").o
-  "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$source" -o "$object" &
-  if (( ++running >= jobs )); then wait -n; running=$((running - 1)); fi
-done
-while (( running > 0 )); do wait -n; running=$((running - 1)); done
+source "$root/tools/fuzz/common/compile_in_batches.sh"
+compile_in_batches "$out/obj" "$jobs" "" "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- "${sources[@]}"
 
 fixtures=$root/tests/skeletal-animation/fixtures
 for target in skeleton_json atlas; do
-  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/tests/skeletal-animation/fuzz/fuzz_$target.cpp" "$out"/obj/*.o -o "$out/fuzz_$target"
+  "$cxx" "${flags[@]}" $(fuzz_link_flags) -fsanitize=fuzzer "$root/tests/skeletal-animation/fuzz/fuzz_$target.cpp" "$out"/obj/*.o -o "$out/fuzz_$target"
   corpus=$out/corpus_$target
   rm -rf "$corpus" && mkdir -p "$corpus"
   if [ "$target" = atlas ]; then cp "$fixtures"/*.atlas "$corpus"/; else cp "$fixtures"/*.json "$corpus"/; fi
