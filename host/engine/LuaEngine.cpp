@@ -5,6 +5,7 @@
 #include "host/engine/ArmatureScriptEvent.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
+#include "host/tolua/toluafix.h"
 #include "host/touch/LuaNodeManager.h"
 
 #include "base/Acceleration.h"
@@ -96,6 +97,10 @@ void LuaEngine::forgetPlainObject(void* object, const char* rootType) {
 }
 
 void LuaEngine::releaseHandler(int handler) { _stack->releaseHandler(handler); }
+
+void LuaEngine::holdHandler(int handler, bool hold) {
+    if (_stack && _stack->state()) toluafix_hold_function(_stack->state(), handler, hold);
+}
 
 int LuaEngine::copyHandler(int handler) {
     StackDepth depth(_stack->state());
