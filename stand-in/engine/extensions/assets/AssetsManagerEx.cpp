@@ -244,8 +244,9 @@ void AssetsManagerEx::startUpdate() {
             if (staysInside(diff.asset.path)) files->removeFile(_storagePath + diff.asset.path);
         } else if (_storedUnits.count(id) == 0) {
             units.emplace(id, diff.asset);
-        } else if (diff.asset.compressed) {
-            _compressedFiles.push_back(_storagePath + diff.asset.path);
+        } else if (diff.asset.compressed && files->isFileExist(_storagePath + diff.asset.path)) {
+            // Stored and not unpacked yet (an unpacked archive is removed).
+            _compressedFiles.emplace_back(id, _storagePath + diff.asset.path);
         }
     }
     if (units.empty()) {
@@ -336,7 +337,8 @@ void AssetsManagerEx::onFileDone(int tag, const std::string& id, int curleCode,
         return;
     }
     _storedUnits.insert(id);
-    if (unit->second.compressed) _compressedFiles.push_back(_storagePath + unit->second.path);
+    if (unit->second.compressed)
+        _compressedFiles.emplace_back(id, _storagePath + unit->second.path);
     _sizeCollected += unit->second.size;
     --_totalWaitToDownload;
     updateProgress();
@@ -393,6 +395,30 @@ void AssetsManagerEx::onDownloadUnitsFinished() {
 
 void AssetsManagerEx::updateSucceed() {
     FileUtils* files = FileUtils::getInstance();
+    // Archives are unpacked before the new manifest is committed: one that does not unpack fails
+    // the update, the old manifest stays, and the archive downloads again on the next try.
+    std::vector<std::pair<std::string, std::string>> compressed;  // (asset id, path)
+    compressed.swap(_compressedFiles);
+    for (const auto& [id, zipPath] : compressed) {
+        const size_t slash = zipPath.find_last_of('/');
+        bool unpacked = false;
+        {
+            ZipFile zip(zipPath);
+            unpacked =
+                zip.isOpen() && unpackZip(zip, zipPath.substr(0, slash + 1), "AssetsManagerEx");
+        }
+        files->removeFile(zipPath);
+        if (unpacked) continue;
+        dispatchUpdateEvent(Code::ERROR_DECOMPRESS, "", "Unable to decompress file " + zipPath);
+        _storedUnits.erase(id);
+        const auto& assets = _remoteManifest->getAssets();
+        if (auto asset = assets.find(id); asset != assets.end()) _failedUnits[id] = asset->second;
+    }
+    if (!_failedUnits.empty()) {
+        _updateState = State::FAIL_TO_UPDATE;
+        dispatchUpdateEvent(Code::UPDATE_FAILED);
+        return;
+    }
     // The new manifest becomes the cached one, then the local one.
     const std::string cached = _storagePath + MANIFEST_FILENAME;
     files->removeFile(cached);
@@ -401,17 +427,6 @@ void AssetsManagerEx::updateSucceed() {
     _localManifest = _remoteManifest;
     _remoteManifest = new Manifest();
     _storedUnits.clear();
-
-    std::vector<std::string> compressed;
-    compressed.swap(_compressedFiles);
-    for (const std::string& zipPath : compressed) {
-        const size_t slash = zipPath.find_last_of('/');
-        ZipFile zip(zipPath);
-        if (!zip.isOpen() || !unpackZip(zip, zipPath.substr(0, slash + 1), "AssetsManagerEx")) {
-            dispatchUpdateEvent(Code::ERROR_DECOMPRESS, "", "Unable to decompress file " + zipPath);
-        }
-        files->removeFile(zipPath);
-    }
     _localManifest->prependSearchPaths();
     _updateState = State::UP_TO_DATE;
     _percent = _percentByFile = 100;

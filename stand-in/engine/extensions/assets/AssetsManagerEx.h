@@ -5,7 +5,9 @@
 // downloads every asset that is new or whose md5 changed into the storage folder, verifies it
 // (its size and md5 when the manifest gives them), unpacks compressed (zip) assets, caches the
 // new manifest as "project.manifest" there and puts the storage folder and the manifest's search
-// paths in front of the file search paths.
+// paths in front of the file search paths. An archive that does not unpack fails the update
+// (ERROR_DECOMPRESS, then UPDATE_FAILED): the old manifest stays and downloadFailedAssets fetches
+// the archive again. Search paths that would leave the storage folder are refused.
 //
 // Progress, results and errors go out as EventAssetsManagerEx events through the director's
 // event dispatcher under the manager's event name, on the main thread (transfers report in the
@@ -106,7 +108,7 @@ private:
     std::map<std::string, Manifest::Asset> _downloadUnits;  // of the current batch, by id
     std::map<std::string, Manifest::Asset> _failedUnits;
     std::set<std::string> _storedUnits;  // stored since the update started
-    std::vector<std::string> _compressedFiles;
+    std::vector<std::pair<std::string, std::string>> _compressedFiles;  // (asset id, path)
     int _totalToDownload = 0;
     int _totalWaitToDownload = 0;
     double _totalSize = 0;      // bytes of the batch when every unit gives its size, else 0
