@@ -5,6 +5,7 @@
 #include <new>
 
 #include "3d/Json3D.h"
+#include "base/Log.h"
 #include "base/Random.h"
 
 namespace cocos2d {
@@ -16,6 +17,14 @@ namespace {
 std::map<std::string, PUMaterial>& materials() {
     static std::map<std::string, PUMaterial> loaded;
     return loaded;
+}
+
+// True for a number that is one of the GL blend factors: zero, one, the source and destination
+// colour and alpha factors (0x0300 to 0x0308) and the constant ones (0x8001 to 0x8004).
+bool isBlendFactor(float value) {
+    if (value != std::floor(value)) return false;
+    return value == 0 || value == 1 || (value >= 0x0300 && value <= 0x0308) ||
+           (value >= 0x8001 && value <= 0x8004);
 }
 
 }  // namespace
@@ -30,8 +39,15 @@ bool loadPUMaterials(const std::string& materialPath) {
         PUMaterial material;
         material.texture = json3d::text(entry.value, "texture");
         float blend[2];
-        if (json3d::numbers(entry.value, "blend", blend, 2))
-            material.blend = {static_cast<GLenum>(blend[0]), static_cast<GLenum>(blend[1])};
+        if (json3d::numbers(entry.value, "blend", blend, 2)) {
+            if (isBlendFactor(blend[0]) && isBlendFactor(blend[1])) {
+                material.blend = {static_cast<GLenum>(blend[0]), static_cast<GLenum>(blend[1])};
+            } else {
+                log("material \"%s\" of %s: the blend [%g, %g] is no pair of GL blend factors; "
+                    "the default blend is kept",
+                    entry.name.GetString(), materialPath.c_str(), blend[0], blend[1]);
+            }
+        }
         materials()[entry.name.GetString()] = material;
     }
     return true;
