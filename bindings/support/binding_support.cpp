@@ -208,15 +208,21 @@ void add_rtti_row(const std::type_info& type, const char* lua_type) {
 
 }  // namespace bindings
 
+// The box's reference is counted with the scripts' own, so that a state closing gives back
+// exactly the references its scripts kept (retains included).
 void bindings::push_box_owned(lua_State* L, cocos2d::Ref* object, const char* lua_type) {
-    if (!object) {
-        lua_pushnil(L);
-        return;
-    }
-    toluafix_push_ref_object(L, static_cast<int>(object->_ID), &object->_luaID, object, lua_type);
-    if (!lua_isuserdata(L, -1)) return;
-    tolua_root_remove(L, object);
-    if (tolua_mark_owned(L, lua_gettop(L))) object->retain();
+    tolua_push_box_owned_object(L, object, lua_type);
+}
+
+int bindings::store_box_handler(lua_State* L, int fn, int box) {
+    if (box < 0 && box > LUA_REGISTRYINDEX) box = lua_gettop(L) + box + 1;
+    const int handler = toluafix_store_function(L, fn);
+    tie_box_handler(L, handler, box);
+    return handler;
+}
+
+void bindings::tie_box_handler(lua_State* L, int handler, int box) {
+    toluafix_tie_function(L, handler, box);
 }
 
 int bindings::collect_box_reference(lua_State* L) {

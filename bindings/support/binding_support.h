@@ -232,6 +232,13 @@ void push_object_map(lua_State* L, const cocos2d::Map<std::string, T*>& v) {
 // that reference back. Null pushes nil.
 void push_box_owned(lua_State* L, cocos2d::Ref* object, const char* lua_type);
 int collect_box_reference(lua_State* L);
+// Keeps the function at fn as a handler of the object whose box, owned by scripts, is at box:
+// the box alone keeps it, so a handler that refers to the box does not keep the object alive
+// (ScriptHandlerMgr holds it while a transfer is in flight). Answers its handler id, 0 for a
+// value that is no function.
+int store_box_handler(lua_State* L, int fn, int box);
+// The same for a handler id already stored.
+void tie_box_handler(lua_State* L, int handler, int box);
 
 // Pushes one result and answers 1, for `return return_number(L, ...)`.
 inline int return_number(lua_State* L, double value) {

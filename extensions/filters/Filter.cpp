@@ -1,5 +1,7 @@
 #include "extensions/filters/Filter.h"
 
+#include <set>
+
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
@@ -23,6 +25,29 @@ void Filter::prepareProgramState() {
     }
     _programState = GLProgramState::create(program);
     if (_programState) _programState->retain();
+}
+
+bool Filter::isBuiltInProgramKey(const std::string& key) {
+    static const std::set<std::string> keys = {"ccFilterShader_brightness",
+                                               "ccFilterShader_contrast",
+                                               "ccFilterShader_drop_shadow",
+                                               "ccFilterShader_exposure",
+                                               "ccFilterShader_gamma",
+                                               "ccFilterShader_gaussian_hblur",
+                                               "ccFilterShader_gaussian_vblur",
+                                               "ccFilterShader_gray",
+                                               "ccFilterShader_haze",
+                                               "ccFilterShader_hblur",
+                                               "ccFilterShader_hue",
+                                               "ccFilterShader_motion_blur",
+                                               "ccFilterShader_rgb",
+                                               "ccFilterShader_saturation",
+                                               "ccFilterShader_sepia",
+                                               "ccFilterShader_sharpen",
+                                               "ccFilterShader_test",
+                                               "ccFilterShader_vblur",
+                                               "ccFilterShader_zoom_blur"};
+    return keys.count(key) != 0;
 }
 
 GLProgram* Filter::getProgram() const {

@@ -43,6 +43,8 @@ public:
     GLProgram* getProgram() const;
     // The program cache key; empty when the filter has none.
     const std::string& getProgramKey() const { return _programKey; }
+    // True for the key of a built-in filter's program ("ccFilterShader_gray", ...).
+    static bool isBuiltInProgramKey(const std::string& key);
 
 protected:
     virtual GLProgram* createGLProgram() { return nullptr; }

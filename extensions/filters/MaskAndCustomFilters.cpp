@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include "base/JsonParse.h"
+#include "base/Log.h"
 #include "2d/RenderTexture.h"
 #include "base/Director.h"
 #include "extensions/filters/FilterShaders.h"
@@ -138,6 +139,13 @@ void CustomFilter::setParameter(const std::string& json) {
 }
 
 GLProgram* CustomFilter::createGLProgram() {
+    // Called when no program is cached under the key: shaders of a custom filter never go under
+    // a built-in filter's key, whose filter would draw with them from then on.
+    if (isBuiltInProgramKey(_programKey)) {
+        log("CustomFilter: the shader name \"%s\" is a built-in filter's; its shaders are refused",
+            _programKey.c_str());
+        return nullptr;
+    }
     FileUtils* files = FileUtils::getInstance();
     const auto fileText = [files](const std::string& path) {
         return path.empty() ? std::string()

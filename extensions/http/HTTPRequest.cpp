@@ -229,6 +229,9 @@ void HTTPRequest::setTimeout(int seconds) {
 bool HTTPRequest::start() {
     if (_started) return false;  // one start per request
     _started = true;
+    // Until its last event the request holds its listener, which its box keeps otherwise.
+    if (_listener)
+        if (LuaEngine* engine = installedLuaEngine()) engine->holdHandler(_listener, true);
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     if (getState() != kCCHTTPRequestStateIdle) {
         // Cancelled before it ran: nothing is transferred; the next frame reports the cancel.

@@ -35,6 +35,8 @@ int lua_cocos2dx_extra_HTTPRequest_createWithUrl(lua_State* L) {
     HTTPRequest* request =
         HTTPRequest::createWithUrlForLua(listener, extra_arg_text(L, 3), extra_arg_int(L, 4));
     cocos2d::extra::push_http_request(L, request);
+    // The box keeps the listener (the request holds it itself from start to its last event).
+    if (request) bindings::tie_box_handler(L, listener, -1);
     return 1;
 }
 

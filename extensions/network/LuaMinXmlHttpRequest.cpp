@@ -111,7 +111,10 @@ void LuaMinXmlHttpRequest::startRequest() {
     request->setResponseCallback([this](network::HttpClient*, network::HttpResponse* response) {
         handleResponse(response);
     });
-    retain();  // given back once the response has been handled
+    // Given back once the response has been handled: the request itself, and its handler, which
+    // its box alone keeps otherwise (scripts may drop the box while the exchange runs).
+    retain();
+    ScriptHandlerMgr::getInstance()->holdObjectHandlers(this);
     network::HttpClient::getInstance()->sendImmediate(request);
     request->release();
 }
@@ -144,6 +147,7 @@ void LuaMinXmlHttpRequest::handleResponse(network::HttpResponse* response) {
         }
         notifyScript();
     }
+    ScriptHandlerMgr::getInstance()->releaseObjectHandlers(this);
     release();  // the reference startRequest took; this object may be gone from here on
 }
 

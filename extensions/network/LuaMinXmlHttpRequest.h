@@ -5,8 +5,9 @@
 // status, headers and body.
 //
 // Every open gets a fresh engine request when the last one was handed to the client, so an object
-// can carry one exchange after another. The object holds itself (one reference) from send until
-// its response has been handled, whatever the outcome.
+// can carry one exchange after another. The object holds itself (one reference), and the host
+// holds its handler (otherwise kept by its box alone), from send until its response has been
+// handled, whatever the outcome.
 
 #include <map>
 #include <string>

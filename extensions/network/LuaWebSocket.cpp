@@ -54,6 +54,8 @@ void LuaWebSocket::onMessage(network::WebSocket* ws, const network::WebSocket::D
 void LuaWebSocket::onClose(network::WebSocket* ws) {
     if (dynamic_cast<LuaWebSocket*>(ws) != this) return;
     notify(this, ScriptHandlerKind::HANDLER_SOCKET_CLOSED, "");
+    // Closed for good: the handlers go back to the box (held since the socket was made).
+    ScriptHandlerMgr::getInstance()->releaseObjectHandlers(this);
 }
 
 void LuaWebSocket::onError(network::WebSocket* ws, const network::WebSocket::ErrorCode& error) {

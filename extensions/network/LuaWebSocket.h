@@ -2,7 +2,9 @@
 // The scripts' web socket ("cc.WebSocket"): an engine web socket that is its own delegate and
 // hands each notification to the Lua function the script registered for its kind (16 open,
 // 17 message, 18 close, 19 error). Its Lua box owns it: collected, the socket is deleted, after
-// the notification being delivered when that is where it happens.
+// the notification being delivered when that is where it happens. The box keeps the handlers; the
+// host holds them too until the close notice, so an open socket keeps its box through handlers
+// that refer to it, and a closed one is collected once scripts drop it.
 
 #include "network/WebSocket.h"
 

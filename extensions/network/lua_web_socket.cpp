@@ -51,6 +51,8 @@ int create_socket(lua_State* L, const std::vector<std::string>* protocols) {
     }
     tolua_push_object(L, socket, LuaWebSocket::kLuaType);
     tolua_mark_owned(L, lua_gettop(L));
+    // Until the socket has closed, the host holds its handlers, which its box keeps otherwise.
+    ScriptHandlerMgr::getInstance()->holdObjectHandlers(socket);
     return 1;
 }
 
@@ -130,8 +132,8 @@ int ws_registerScriptHandler(lua_State* L) {
     LuaWebSocket* socket = socket_at(L);
     if (!socket) return 0;
     const int kind = static_cast<int>(lua_tonumber(L, 3)) + kKindBase;
-    ScriptHandlerMgr::getInstance()->registerScriptHandler(socket, toluafix_store_function(L, 2),
-                                                           kind);
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(
+        socket, bindings::store_box_handler(L, 2, 1), kind);
     return 0;
 }
 

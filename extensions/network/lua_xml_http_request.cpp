@@ -107,8 +107,9 @@ int xhr_registerScriptHandler(lua_State* L) {
     LuaMinXmlHttpRequest* request = self(L, "lua_cocos2dx_XMLHttpRequest_registerScriptHandler");
     const int argc = bindings::argument_count(L);
     if (argc != 1) return wrong_count(L, "registerScriptHandler", argc, 1);
-    ScriptHandlerMgr::getInstance()->registerScriptHandler(request, toluafix_store_function(L, 2),
-                                                           kStateChange);
+    // The box keeps the handler: one that refers to the request lets it go once scripts do.
+    ScriptHandlerMgr::getInstance()->registerScriptHandler(
+        request, bindings::store_box_handler(L, 2, 1), kStateChange);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
 #include "host/tolua/loose_boxes.h"
+#include "host/tolua/toluafix.h"
 #include "host/touch/LuaNodeManager.h"
 
 #include "base/Acceleration.h"
@@ -101,6 +102,10 @@ void LuaEngine::nodeHeldOnlyByActions(Node* node) { tolua_loosen_root(_stack->st
 void LuaEngine::nodeHeldAgain(Node* node) { tolua_tighten_root(_stack->state(), node); }
 
 void LuaEngine::releaseHandler(int handler) { _stack->releaseHandler(handler); }
+
+void LuaEngine::holdHandler(int handler, bool hold) {
+    if (_stack && _stack->state()) toluafix_hold_function(_stack->state(), handler, hold);
+}
 
 int LuaEngine::copyHandler(int handler) {
     StackDepth depth(_stack->state());

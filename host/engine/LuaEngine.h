@@ -30,6 +30,8 @@ public:
     void nodeHeldOnlyByActions(Node* node) override;
     void nodeHeldAgain(Node* node) override;
     void releaseHandler(int handler) override;
+    // Holds a handler tied to its object's box, or gives it back (toluafix_hold_function).
+    void holdHandler(int handler, bool hold);
     // A new handler id for the same Lua function; -1 when the id holds no function.
     int copyHandler(int handler) override;
     int runString(const char* code) override;

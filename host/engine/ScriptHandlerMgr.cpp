@@ -11,6 +11,8 @@ namespace {
 ScriptHandlerMgr* s_registry = nullptr;
 
 void releaseHandler(int handler) { LuaEngine::getInstance()->releaseHandler(handler); }
+
+void holdHandler(int handler, bool hold) { LuaEngine::getInstance()->holdHandler(handler, hold); }
 }  // namespace
 
 ScriptHandlerMgr* ScriptHandlerMgr::getInstance() {
@@ -29,6 +31,7 @@ void ScriptHandlerMgr::registerScriptHandler(void* object, int handler, int kind
     if (!object) return;
     unregisterScriptHandler(object, kind);
     _mapObjectHandlers[object].emplace_back(kind, handler);
+    if (_heldObjects.count(object)) holdHandler(handler, true);
 }
 
 int ScriptHandlerMgr::registerCustomScriptHandler(void* object, int handler) {
@@ -39,6 +42,7 @@ int ScriptHandlerMgr::registerCustomScriptHandler(void* object, int handler) {
     int kind = ScriptHandlerKind::HANDLER_CUSTOM_FIRST;
     for (const HandlerPair& pair : pairs) kind = std::max(kind, pair.first + 1);
     pairs.emplace_back(kind, handler);
+    if (_heldObjects.count(object)) holdHandler(handler, true);
     return kind;
 }
 
@@ -80,7 +84,25 @@ void ScriptHandlerMgr::removeObjectAllHandlers(void* object) {
     if (found == _mapObjectHandlers.end()) return;
     VecHandlerPairs pairs = std::move(found->second);
     _mapObjectHandlers.erase(found);
+    _heldObjects.erase(object);
     for (const HandlerPair& pair : pairs) releaseHandler(pair.second);
+}
+
+void ScriptHandlerMgr::holdObjectHandlers(void* object) {
+    if (object && _heldObjects[object]++ == 0) holdHandlers(object, true);
+}
+
+void ScriptHandlerMgr::releaseObjectHandlers(void* object) {
+    auto held = _heldObjects.find(object);
+    if (held == _heldObjects.end() || --held->second > 0) return;
+    _heldObjects.erase(held);
+    holdHandlers(object, false);
+}
+
+void ScriptHandlerMgr::holdHandlers(void* object, bool hold) const {
+    auto found = _mapObjectHandlers.find(object);
+    if (found == _mapObjectHandlers.end()) return;
+    for (const HandlerPair& pair : found->second) holdHandler(pair.second, hold);
 }
 
 }  // namespace cocos2d

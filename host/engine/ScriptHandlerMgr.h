@@ -90,10 +90,18 @@ public:
     bool dispatchCommonEvent(void* object, int kind, const char* name) const;
     void unregisterScriptHandler(void* object, int kind);
     void removeObjectAllHandlers(void* object);
+    // Handlers tied to their object's box (toluafix_tie_function) are held by the host while
+    // the object works on its own (a transfer in flight), its handlers registered meanwhile
+    // included. Holds nest: the last release gives them back to the box.
+    void holdObjectHandlers(void* object);
+    void releaseObjectHandlers(void* object);
 
 private:
     ScriptHandlerMgr() = default;
+    void holdHandlers(void* object, bool hold) const;
+
     std::map<void*, VecHandlerPairs> _mapObjectHandlers;
+    std::map<void*, int> _heldObjects;  // object -> holds
 };
 
 }  // namespace cocos2d

@@ -13,6 +13,7 @@
 #include "host/stack/lua_print.h"
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
+#include "host/tolua/script_references.h"
 #include "host/tolua/toluafix.h"
 #include "platform/FileUtils.h"
 
@@ -107,7 +108,10 @@ LuaStack* LuaStack::createForState(lua_State* L) {
 LuaStack::~LuaStack() {
     clearScriptKeyAndTag();
     if (_state && _ownsState) {
+        const void* references = tolua_script_references_key(_state);
         lua_close(_state);
+        _state = nullptr;
+        tolua_script_give_back(references);
     }
     _state = nullptr;
 }
@@ -181,12 +185,14 @@ int LuaStack::reloadModule(const char* moduleName) {
 }
 
 void LuaStack::forgetScriptObject(Ref* object) {
-    if (object) {
+    if (object && _state) {
         toluafix_forget_object(_state, object->_luaID);
     }
 }
 
-void LuaStack::releaseHandler(int handler) { toluafix_forget_function(_state, handler); }
+void LuaStack::releaseHandler(int handler) {
+    if (_state) toluafix_forget_function(_state, handler);
+}
 
 int LuaStack::copyHandler(int handler) {
     if (!pushHandler(handler)) {

@@ -1,6 +1,8 @@
 #include "host/tolua/script_references.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include "base/Ref.h"
 #include "host/tolua/tolua_internal.h"
@@ -19,9 +21,24 @@ int count_of(lua_State* L, const void* object) {
     return count;
 }
 
+// The counts again, outside the state, by the address of the state's count table: what a closed
+// state leaves in them (its closing steps done) are references scripts never gave back.
+std::unordered_map<const void*, std::unordered_map<const void*, int>>& counts_outside() {
+    static std::unordered_map<const void*, std::unordered_map<const void*, int>> counts;
+    return counts;
+}
+
 // Sets the count of the object; a negative count removes its row.
 void set_count(lua_State* L, const void* object, int count) {
     push_runtime_table(L, kScriptRefs);
+    if (lua_istable(L, -1)) {
+        auto& outside = counts_outside()[lua_topointer(L, -1)];
+        if (count > 0) {
+            outside[object] = count;
+        } else {
+            outside.erase(object);
+        }
+    }
     lua_pushlightuserdata(L, const_cast<void*>(object));
     if (count < 0) {
         lua_pushnil(L);
@@ -108,6 +125,25 @@ bool tolua_script_collect(lua_State* L, void* object) {
         ref->release();
     }
     return true;
+}
+
+const void* tolua_script_references_key(lua_State* L) {
+    push_runtime_table(L, kScriptRefs);
+    const void* key = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    return key;
+}
+
+void tolua_script_give_back(const void* key) {
+    auto found = counts_outside().find(key);
+    if (found == counts_outside().end()) return;
+    const auto counts = std::move(found->second);
+    counts_outside().erase(found);
+    // Each object listed still holds the references counted for it: none can be gone.
+    for (const auto& [object, count] : counts) {
+        auto* ref = static_cast<cocos2d::Ref*>(const_cast<void*>(object));
+        for (int i = 0; i < count; ++i) ref->release();
+    }
 }
 
 void tolua_script_forget(lua_State* L, void* object) {

@@ -38,3 +38,9 @@ cocos2d::Ref* tolua_engine_object(lua_State* L, int index);
 bool tolua_script_collect(lua_State* L, void* object);
 // Drops every ownership and reference record of a destroyed object.
 void tolua_script_forget(lua_State* L, void* object);
+// A retain without its release holds its object while the state lives, not past it. Taken just
+// before the state closes: the key of its references.
+const void* tolua_script_references_key(lua_State* L);
+// Called once the state of the key has closed (its finalizers, closing steps and collectors run):
+// gives back every reference that scripts still held.
+void tolua_script_give_back(const void* key);

@@ -19,11 +19,23 @@ void call_wrapped(lua_State* L) {
 }
 
 int setfenv_noting_peer(lua_State* L) {
-    call_wrapped(L);
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
-        lua_getfenv(L, 1);
-        set_peer(L, 1);
+    if (lua_type(L, 1) != LUA_TUSERDATA) {
+        call_wrapped(L);
+        return 1;
     }
+    // The wrapped function checks the arguments and sets the environment; the old one is then
+    // put back for a moment so that the change goes through set_peer, which keeps the box's
+    // handler anchor.
+    lua_settop(L, 2);
+    lua_getfenv(L, 1);  // 3: the old environment
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);  // 4: the result
+    lua_getfenv(L, 1);
+    lua_pushvalue(L, 3);
+    lua_setfenv(L, 1);
+    set_peer(L, 1);
     return 1;
 }
 

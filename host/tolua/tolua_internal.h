@@ -211,11 +211,38 @@ inline bool push_peer(lua_State* L, int index) {
     return true;
 }
 
+// The key, in a box's peer, of its handler anchor: the table (handler id -> function) of the
+// handlers tied to the box (toluafix_tie_function), which only the box keeps alive. Scripts
+// cannot make this key.
+inline constexpr char kHandlerAnchor[] = "tolua_handler_anchor";
+
 // Makes the table on top (popped) the peer of the box at index; the registry in its place means no
 // peer. Peers are box environments; the weak "tolua_peers" table (box to peer) mirrors them so
 // that member lookup reads a peer without a native call. Every peer change goes through here.
-inline void set_peer(lua_State* L, int index) {
+// The handler anchor of the old peer moves to the new one (a peer of its own when the box is
+// given none), unless keepAnchor is false.
+inline void set_peer(lua_State* L, int index, bool keepAnchor = true) {
     index = absolute(L, index);
+    if (keepAnchor) {
+        lua_getfenv(L, index);
+        if (lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX) &&
+            !lua_rawequal(L, -1, -2)) {
+            lua_pushlightuserdata(L, const_cast<char*>(kHandlerAnchor));
+            lua_rawget(L, -2);
+            if (lua_istable(L, -1)) {
+                if (lua_rawequal(L, -3, LUA_REGISTRYINDEX)) {
+                    lua_newtable(L);
+                    lua_replace(L, -4);
+                }
+                lua_pushlightuserdata(L, const_cast<char*>(kHandlerAnchor));
+                lua_insert(L, -2);
+                lua_rawset(L, -4);
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+        lua_pop(L, 1);
+    }
     push_runtime_table(L, kPeers);
     lua_pushvalue(L, index);
     if (lua_rawequal(L, -3, LUA_REGISTRYINDEX)) {
@@ -226,6 +253,26 @@ inline void set_peer(lua_State* L, int index) {
     lua_rawset(L, -3);
     lua_pop(L, 1);
     lua_setfenv(L, index);
+}
+
+// Pushes the handler anchor of the box at index, made (with a peer for it) when missing.
+inline void push_handler_anchor(lua_State* L, int index) {
+    index = absolute(L, index);
+    if (!push_peer(L, index)) {
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        set_peer(L, index);
+    }
+    lua_pushlightuserdata(L, const_cast<char*>(kHandlerAnchor));
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, const_cast<char*>(kHandlerAnchor));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_remove(L, -2);
 }
 
 // Calls visit(mt) with the table on top of the stack and then with each metatable above it,

@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kPtrMapping = "toluafix_refid_ptr_mapping";
 constexpr const char* kTypeMapping = "toluafix_refid_type_mapping";
 constexpr const char* kFunctionMapping = "toluafix_refid_function_mapping";
+// Handler id -> function, weak: the functions tied to a box, kept alive by the box's anchor.
+constexpr const char* kBoxFunctionMapping = "toluafix_refid_box_function_mapping";
 
 int g_lastHandlerId = 0;
 
@@ -43,6 +45,8 @@ void toluafix_install_tables(lua_State* L) {
         lua_newtable(L);
         lua_setfield(L, LUA_REGISTRYINDEX, name);
     }
+    new_weak_table(L, "v");
+    lua_setfield(L, LUA_REGISTRYINDEX, kBoxFunctionMapping);
     box_slots_install(L);
 }
 
@@ -135,7 +139,7 @@ int toluafix_forget_object(lua_State* L, int luaId) {
         return -3;
     }
     lua_pushvalue(L, LUA_REGISTRYINDEX);
-    set_peer(L, -2);
+    set_peer(L, -2, false);
     *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
     lua_pushlightuserdata(L, object);
     lua_pushnil(L);
@@ -155,10 +159,70 @@ int toluafix_store_function(lua_State* L, int index) {
     return handler;
 }
 
-void toluafix_push_function(lua_State* L, int handler) { push_row(L, kFunctionMapping, handler); }
+void toluafix_push_function(lua_State* L, int handler) {
+    push_row(L, kFunctionMapping, handler);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        push_row(L, kBoxFunctionMapping, handler);
+    }
+}
 
 void toluafix_forget_function(lua_State* L, int handler) {
     lua_pushnil(L);
+    set_row(L, kFunctionMapping, handler);
+    lua_pushnil(L);
+    set_row(L, kBoxFunctionMapping, handler);
+}
+
+void toluafix_tie_function(lua_State* L, int handler, int box) {
+    box = absolute(L, box);
+    if (handler <= 0 || !is_box(L, box)) return;
+    const int top = lua_gettop(L);
+    push_row(L, kFunctionMapping, handler);
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        return;
+    }
+    const int function = lua_gettop(L);
+    push_handler_anchor(L, box);
+    const int anchor = lua_gettop(L);
+    // Ids forgotten since (a replaced handler) leave the anchor.
+    push_registry(L, kBoxFunctionMapping);
+    const int tied = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, anchor) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_rawget(L, tied);
+        const bool forgotten = lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (forgotten) {
+            lua_pushvalue(L, -1);
+            lua_pushnil(L);
+            lua_rawset(L, anchor);  // clearing a field during the walk is allowed
+        }
+    }
+    lua_pushinteger(L, handler);
+    lua_pushvalue(L, function);
+    lua_rawset(L, anchor);
+    lua_pushvalue(L, function);
+    set_row(L, kBoxFunctionMapping, handler);
+    lua_pushnil(L);
+    set_row(L, kFunctionMapping, handler);
+    lua_settop(L, top);
+}
+
+void toluafix_hold_function(lua_State* L, int handler, bool hold) {
+    if (handler <= 0) return;
+    push_row(L, kBoxFunctionMapping, handler);
+    if (lua_isnil(L, -1)) {  // not tied to a box (or gone with it): nothing to hold
+        lua_pop(L, 1);
+        return;
+    }
+    if (!hold) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
     set_row(L, kFunctionMapping, handler);
 }
 

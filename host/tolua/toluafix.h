@@ -25,6 +25,16 @@ int toluafix_store_function(lua_State* L, int index);
 void toluafix_push_function(lua_State* L, int handler);
 void toluafix_forget_function(lua_State* L, int handler);
 
+// Handlers of objects that scripts own through a box. A handler that refers to its own object's
+// box (the common `x:registerScriptHandler(function() ... x ... end)`) would keep that box alive
+// for good if the host held it; tied to the box, it is held by the box alone and goes with it.
+// Ties the function of a handler id to the box at index (nothing for another value or an id
+// that holds no function).
+void toluafix_tie_function(lua_State* L, int handler, int box);
+// While the object works on without scripts holding its box (a transfer in flight), the host
+// holds a tied handler itself; hold false gives it back to its box. Nothing for an untied id.
+void toluafix_hold_function(lua_State* L, int handler, bool hold);
+
 int toluafix_arg_table(lua_State* L, int index, int def);
 int toluafix_check_table(lua_State* L, int index, int optional, tolua_failure* err);
 int toluafix_check_function(lua_State* L, int index, const char* type, int optional,

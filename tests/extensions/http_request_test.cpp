@@ -254,6 +254,27 @@ TEST_F(HttpRequest, TheScriptsBoxOwnsARequestItDidNotStart) {
     EXPECT_EQ(eval("return weak.listener == nil"), "true");
 }
 
+// A listener that refers to its own request keeps it only from start to the last event: one
+// never started and one finished are both collected once the script drops them.
+TEST_F(HttpRequest, AListenerThatRefersToItsRequestLetsItGoOnceScriptsDo) {
+    ASSERT_EQ(
+        run("weak = setmetatable({}, {__mode = 'v'})\n"
+            "do local idle idle = cc.HTTPRequest:createWithUrl(function() return idle end, '" +
+            server.url("/ok") +
+            "') weak.idle = idle end\n"
+            "do local done done = cc.HTTPRequest:createWithUrl(function(e)\n"
+            "  if e.name == 'completed' then body = done:getResponseString() end end, '" +
+            server.url("/ok") +
+            "') done:start() weak.done = done end\n"
+            "collectgarbage() collectgarbage()"),
+        "");
+    ASSERT_TRUE(waitFor("body == 'hello'"));
+    settle();
+    EXPECT_EQ(run("collectgarbage() collectgarbage()\n"
+                  "for k in pairs(weak) do error('still alive: ' .. tostring(k)) end"),
+              "");
+}
+
 TEST_F(HttpRequest, ANonRequestAsObjectIsAClearError) {
     for (const char* call : {"cc.HTTPRequest.getState(nil)", "cc.HTTPRequest.start({})",
                              "cc.HTTPRequest.cancel(cc.Network)"}) {

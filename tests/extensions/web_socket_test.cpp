@@ -90,6 +90,25 @@ TEST_F(WebSocket, ASocketDroppedInsideItsOwnHandlerGoesAfterIt) {
     EXPECT_EQ(eval("return calls"), "1");
 }
 
+// Handlers that refer to their own socket keep it while it is open, and let it go once it has
+// closed and scripts dropped it.
+TEST_F(WebSocket, HandlersThatReferToTheirSocketKeepItOnlyUntilItCloses) {
+    ASSERT_EQ(run("weak = setmetatable({}, {__mode = 'v'})\n"
+                  "do local ws = cc.WebSocket:create('" +
+                  server.url("/echo") +
+                  "')\n"
+                  "  ws:registerScriptHandler(function() ws:sendString('ping') end, 0)\n"
+                  "  ws:registerScriptHandler(function(m) echoed = m ws:close() end, 1)\n"
+                  "  ws:registerScriptHandler(function() closed = ws:getReadyState() end, 2)\n"
+                  "  weak.ws = ws end\n"
+                  "collectgarbage() collectgarbage()"),
+              "");
+    ASSERT_TRUE(waitFor("closed"));
+    EXPECT_EQ(eval("return echoed .. ' ' .. closed"), "ping 3");
+    settle();
+    EXPECT_EQ(eval("collectgarbage() collectgarbage() return weak.ws == nil"), "true");
+}
+
 TEST_F(WebSocket, RefusalsAndMissingSockets) {
     const struct {
         const char* code;

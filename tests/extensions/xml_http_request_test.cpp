@@ -198,6 +198,32 @@ TEST_F(XmlHttpRequest, OneObjectCarriesOneExchangeAfterAnother) {
     EXPECT_EQ(server.hits("/ok"), 2);
 }
 
+// A handler that refers to its own request (the common form) keeps it only while an exchange is
+// in flight: three finished requests, and one never sent, are collected once scripts drop them,
+// while a request kept in a variable keeps its handler through collections.
+TEST_F(XmlHttpRequest, AHandlerThatRefersToItsRequestLetsItGoOnceScriptsDo) {
+    ASSERT_EQ(run("weak = setmetatable({}, {__mode = 'v'}) heard = {}\n"
+                  "for i = 1, 3 do local x = cc.XMLHttpRequest:new()\n"
+                  "  x:registerScriptHandler(function() heard[i] = x.status end)\n"
+                  "  x:open('GET', '" +
+                  server.url("/ok") +
+                  "') x:send() weak[i] = x end\n"
+                  "do local idle = cc.XMLHttpRequest:new()\n"
+                  "  idle:registerScriptHandler(function() return idle end) weak.idle = idle end\n"
+                  "kept = cc.XMLHttpRequest:new()\n"
+                  "kept:registerScriptHandler(function() keptStatus = kept.status end)\n"
+                  "collectgarbage() collectgarbage()"),
+              "");
+    ASSERT_TRUE(waitFor("heard[1] and heard[2] and heard[3]"));
+    EXPECT_EQ(run("assert(heard[1] == 200 and heard[3] == 200)"), "");
+    settle();
+    EXPECT_EQ(run("collectgarbage() collectgarbage()\n"
+                  "for k in pairs(weak) do error('still alive: ' .. tostring(k)) end"),
+              "");
+    ASSERT_EQ(run("kept:open('GET', '" + server.url("/missing") + "') kept:send()"), "");
+    ASSERT_TRUE(waitFor("keptStatus == 404"));
+}
+
 }  // namespace
 
 namespace {

@@ -14,6 +14,7 @@
 #include "host/stack/LuaStack.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/lua_type_tables.h"
+#include "host/tolua/script_references.h"
 #include "host/tolua/toluafix.h"
 #include "lua_test_support.h"
 
@@ -349,6 +350,29 @@ int raising_binding(lua_State* L) {
     Guarded guard;
     std::string text(100, 'x');  // heap memory that must be freed on the way out
     return luaL_error(L, "raised with %d guard alive", Guarded::live);
+}
+
+// A retain that scripts never gave back holds its object while the state lives, not past it: the
+// closing state gives it back.
+TEST_F(Stack, ScriptRetainsAreGivenBackWhenTheStateCloses) {
+    LuaStack* own = LuaStack::create();
+    ASSERT_NE(own, nullptr);
+    own->retain();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    struct Watched : cocos2d::Ref {
+        bool* gone;
+        explicit Watched(bool* flag) : gone(flag) {}
+        ~Watched() override { *gone = true; }
+    };
+    bool gone = false;
+    auto* object = new Watched(&gone);
+    tolua_script_retain(own->state(), object);
+    tolua_script_retain(own->state(), object);
+    object->release();  // the maker's reference: scripts alone hold it now
+    ASSERT_EQ(luaL_dostring(own->state(), "collectgarbage()"), 0);
+    EXPECT_FALSE(gone);
+    own->release();
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(Stack, LuaErrorInABindingUnwindsItsFrames) {

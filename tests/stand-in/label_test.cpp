@@ -267,6 +267,20 @@ TEST(Label, LettersShowTheirGlyphsFromOneSharedAtlas) {
     EXPECT_EQ(FontAtlasCache::size(), atlases - 2);  // 21 and 20 went too
 }
 
+// A face size whose glyphs could not fit an atlas page is refused before any glyph is rendered
+// (a label of size 20000 rendered every glyph at that size before).
+TEST(Label, FaceSizesBeyondAnAtlasPageAreRefusedFirst) {
+    EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(face(), 20000)), nullptr);
+    EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(
+                  TTFConfig(face(), 500, GlyphCollection::DYNAMIC, nullptr, false, 7)),
+              nullptr);
+    EXPECT_EQ(Label::createWithTTF("AB", face(), 20000), nullptr);
+    Label* large = Label::createWithTTF("AB", face(), FontAtlas::kPageSize / 2);
+    ASSERT_TRUE(large);
+    EXPECT_NE(large->getLetter(1), nullptr);
+    drain();
+}
+
 // A bitmap-only face (a BDF file under a .ttf name, which FreeType opens) gives 1-bit glyphs whose
 // rows are narrower than their width in pixels: a 10x12 box, edges set, inside clear.
 TEST(Label, GlyphsOfABitmapOnlyFaceAreReadByTheirPixelMode) {

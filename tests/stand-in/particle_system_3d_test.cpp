@@ -193,6 +193,27 @@ TEST_F(ParticleFrames, ScriptedSystemReadsItsScriptAndMaterial) {
     EXPECT_EQ(again->getBlendFunc(), (BlendFunc{770, 1}));
 }
 
+// A material's blend is a pair of GL blend factors; any other pair of numbers (negative, too
+// large for a GL enumeration, fractional, or no factor) keeps the default blend.
+TEST(PUMaterials, BlendsThatAreNoBlendFactorsKeepTheDefault) {
+    ASSERT_TRUE(loadPUMaterials("fixtures/3d/blends.material.json"));
+    const struct {
+        const char* name;
+        BlendFunc blend;
+    } cases[] = {
+        {"blend_good", {770, 1}},
+        {"blend_negative", BlendFunc::ALPHA_NON_PREMULTIPLIED},
+        {"blend_huge", BlendFunc::ALPHA_NON_PREMULTIPLIED},
+        {"blend_fraction", BlendFunc::ALPHA_NON_PREMULTIPLIED},
+        {"blend_unknown", BlendFunc::ALPHA_NON_PREMULTIPLIED},
+    };
+    for (const auto& c : cases) {
+        const PUMaterial* material = findPUMaterial(c.name);
+        ASSERT_NE(material, nullptr) << c.name;
+        EXPECT_EQ(material->blend, c.blend) << c.name;
+    }
+}
+
 TEST_F(ParticleFrames, ScriptedSystemRestartsChildrenAndClones) {
     PUParticleSystem3D* parent = add(PUParticleSystem3D::create("fixtures/3d/fountain.pu.json"));
     PUParticleSystem3D* child = PUParticleSystem3D::create("fixtures/3d/fountain.pu.json");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes every loader of outside input with clang's libFuzzer under ASan and UBSan, for a bounded
 # time each: script chunks (plain and enciphered), zips of chunks, TMX maps, property lists, user
-# defaults, the project configuration with the language table, and the editor's JSON readers. The
+# defaults, the project configuration with the language table, the editor's JSON readers, fonts
+# (FreeType faces and bitmap fonts), images, sound files, 3D models and 3D particle scripts. The
 # property-list target also decodes particle files' embedded images. Usage: loaders.sh
 # SCRATCH_BUILD_ROOT. LOADERS_FUZZ_SECONDS sets the time per target (default 15), LOADERS_FUZZ_TARGETS
 # the targets to run (default all). Exits non-zero on a finding.
@@ -9,7 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:?usage: loaders.sh SCRATCH_BUILD_ROOT}/loaders
 seconds=${LOADERS_FUZZ_SECONDS:-15}
-targets=${LOADERS_FUZZ_TARGETS:-"script_chunk chunk_zip tmx_map property_list user_default project_config editor_json"}
+targets=${LOADERS_FUZZ_TARGETS:-"script_chunk chunk_zip tmx_map property_list user_default project_config editor_json font image audio model_3d
+  particle_script"}
 cxx=$(command -v clang++-14 || command -v clang++)
 launcher=$(command -v ccache || true)
 jobs=${LOADERS_FUZZ_JOBS:-$(nproc)}
@@ -22,7 +24,7 @@ flags=(-std=c++20 -g1 -O1 -fsanitize=address,undefined -fno-sanitize-recover=und
        -fsanitize-ignorelist="$root/tools/fuzz/ignorelist.txt" -I"$root"
        -I"$root/stand-in/engine" -I"$root/stand-in/win32"
        $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets glfw3) -isystem /usr/include/chipmunk)
-engine_core=(stand-in/engine/{2d,base,math,physics,platform,renderer,standin})
+engine_core=(stand-in/engine/{2d,3d,audio,base,math,physics,platform,renderer,standin})
 # The editor readers reach the rest of the engine (widgets, components with sound, the 3D nodes).
 [[ " $targets " == *" editor_json "* ]] && engine_core=(stand-in/engine)
 mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 host shell/settings shell/device -name '*.cpp' \
@@ -41,7 +43,9 @@ declare -A driver=(
   [script_chunk]=tests/host/fuzz/fuzz_script_chunk.cpp [chunk_zip]=tests/host/fuzz/fuzz_chunk_zip.cpp
   [tmx_map]=tests/stand-in/fuzz/fuzz_tmx_map.cpp [property_list]=tests/stand-in/fuzz/fuzz_property_list.cpp
   [user_default]=tests/stand-in/fuzz/fuzz_user_default.cpp [project_config]=tests/shell/fuzz/fuzz_project_config.cpp
-  [editor_json]=tests/stand-in/fuzz/fuzz_editor_json.cpp)
+  [editor_json]=tests/stand-in/fuzz/fuzz_editor_json.cpp [font]=tests/stand-in/fuzz/fuzz_font.cpp
+  [image]=tests/stand-in/fuzz/fuzz_image.cpp [audio]=tests/stand-in/fuzz/fuzz_audio.cpp
+  [model_3d]=tests/stand-in/fuzz/fuzz_model_3d.cpp [particle_script]=tests/stand-in/fuzz/fuzz_particle_script.cpp)
 # Seeds: the fixtures and sample files of each kind.
 declare -A seeds=(
   [script_chunk]="sample/src/main.lua tests/shell/projects/failing/src/main.lua" [chunk_zip]=tests/host/loader/lua/chunks.zip
@@ -51,7 +55,12 @@ declare -A seeds=(
   [project_config]="sample/config.json sample/lang tests/shell/projects/no-entry/config.json"
   [editor_json]="tests/bindings/studio/fixtures/hero.json tests/bindings/studio/fixtures/scene.json
     tests/bindings/studio/fixtures/attributes.json tests/bindings/studio/fixtures/readers/battle.json
-    tests/bindings/studio/fixtures/armature_cycle.json")
+    tests/bindings/studio/fixtures/armature_cycle.json"
+  [font]="tests/stand-in/fixtures/fonts/bitmap_only.ttf tests/stand-in/fuzz/seeds/letters.fnt"
+  [image]="tests/bindings/ui/fixtures/panel.png tests/skeletal-animation/fixtures/glow.png tests/stand-in/fuzz/seeds/dot.gif"
+  [audio]="tests/bindings/audio/fixtures/tone.ogg tests/bindings/audio/fixtures/tone.mp3 tests/stand-in/fuzz/seeds/tone.wav"
+  [model_3d]="tests/bindings/3d/fixtures/box.obj tests/stand-in/fixtures/3d/arm.json"
+  [particle_script]="tests/stand-in/fixtures/3d/fountain.pu.json tests/stand-in/fixtures/3d/flare.material.json")
 declare -A dict=([script_chunk]=tests/host/fuzz/lua.dict)
 
 for target in $targets; do

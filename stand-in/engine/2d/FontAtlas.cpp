@@ -238,6 +238,12 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
     const std::string key =
         "ttf:" + path + ":" + std::to_string(config.fontSize) + ":" + std::to_string(outline);
     if (FontAtlas* shared = find(key)) return shared;
+    // A glyph of a size beyond a page could never be placed: refused before any is rendered.
+    if (static_cast<long long>(config.fontSize) + 2LL * outline > FontAtlas::kPageSize) {
+        log("font \"%s\": size %d with outline %d does not fit an atlas page of %d pixels",
+            config.fontFilePath.c_str(), config.fontSize, outline, FontAtlas::kPageSize);
+        return nullptr;
+    }
     std::unique_ptr<FontFreeType> face(FontFreeType::create(path, config.fontSize, outline));
     if (!face) return nullptr;
     auto* atlas = new (std::nothrow) FontAtlas();

@@ -86,8 +86,8 @@ private:
 class FontAtlasCache {
 public:
     // Each answers a shared atlas (not retained for the caller) or null when the font does not
-    // load: a missing or damaged face file, a damaged .fnt file or its missing page image, a
-    // missing character map image.
+    // load: a missing or damaged face file, a face size (with its outline) beyond a page, a
+    // damaged .fnt file or its missing page image, a missing character map image.
     static FontAtlas* getFontAtlasTTF(const TTFConfig& config);
     static FontAtlas* getFontAtlasFNT(const std::string& fntFile, const Vec2& imageOffset = Vec2());
     static FontAtlas* getFontAtlasCharMap(Texture2D* texture, int itemWidth, int itemHeight,

@@ -6,6 +6,7 @@
 
 #include "3d/Json3D.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/Random.h"
 #include "base/RetainInto.h"
 #include "renderer/Texture2D.h"
@@ -22,6 +23,14 @@ std::map<std::string, PUMaterial>& materials() {
     return loaded;
 }
 
+// True for a number that is one of the GL blend factors: zero, one, the source and destination
+// colour and alpha factors (0x0300 to 0x0308) and the constant ones (0x8001 to 0x8004).
+bool isBlendFactor(float value) {
+    if (value != std::floor(value)) return false;
+    return value == 0 || value == 1 || (value >= 0x0300 && value <= 0x0308) ||
+           (value >= 0x8001 && value <= 0x8004);
+}
+
 }  // namespace
 
 bool loadPUMaterials(const std::string& materialPath) {
@@ -34,8 +43,15 @@ bool loadPUMaterials(const std::string& materialPath) {
         PUMaterial material;
         material.texture = json3d::text(entry.value, "texture");
         float blend[2];
-        if (json3d::numbers(entry.value, "blend", blend, 2))
-            material.blend = {static_cast<GLenum>(blend[0]), static_cast<GLenum>(blend[1])};
+        if (json3d::numbers(entry.value, "blend", blend, 2)) {
+            if (isBlendFactor(blend[0]) && isBlendFactor(blend[1])) {
+                material.blend = {static_cast<GLenum>(blend[0]), static_cast<GLenum>(blend[1])};
+            } else {
+                log("material \"%s\" of %s: the blend [%g, %g] is no pair of GL blend factors; "
+                    "the default blend is kept",
+                    entry.name.GetString(), materialPath.c_str(), blend[0], blend[1]);
+            }
+        }
         materials()[entry.name.GetString()] = material;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 
@@ -41,6 +42,12 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
     if (!data || size <= 0 || size > 0x7fffffff) return false;
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n)) return false;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
+        static_cast<long long>(w) * h > kMaxPixels) {
+        log("Image: refused an image of %dx%d pixels (at most %d a side and %lld in all)", w, h,
+            kMaxSide, kMaxPixels);
+        return false;
+    }
     const int channels = (n == 2 || n == 4) ? 4 : 3;  // grey widens to RGB, grey-alpha to RGBA
     unsigned char* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);

@@ -13,9 +13,15 @@ class Image : public Ref {
 public:
     enum class Format { JPG, PNG, TIFF, WEBP, PVR, ETC, S3TC, ATITC, TGA, RAW_DATA, UNKNOWN };
 
+    // Images are refused before decoding when their header announces a side beyond the largest
+    // texture a GL context is sure to take, or more pixels than the budget (256 MiB as RGBA).
+    static constexpr int kMaxSide = 16384;
+    static constexpr long long kMaxPixels = 8192LL * 8192;
+
     Image() = default;
 
     bool initWithImageFile(const std::string& path);
+    // False, with a log line for an image beyond the size limits, when the data does not decode.
     bool initWithImageData(const unsigned char* data, long size);
     // 8-bit RGBA or RGB pixels, row 0 at the top.
     bool initWithRawData(const unsigned char* data, int width, int height, int channels);

@@ -248,6 +248,20 @@ TEST_F(AssetsManagerExTest, AnInterruptedUpdateResumesInALaterRunWithProgressByB
               3);
 }
 
+// Search paths of a downloaded manifest that would leave the storage folder (a ".." part or an
+// absolute path) are refused; the others lead the file search as before.
+TEST_F(AssetsManagerExTest, SearchPathsLeavingTheStorageAreRefused) {
+    publish("{}", R"("searchPaths": ["../up/", "res/../../up/", "/etc/", "res/"], )");
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "3,8");
+    const std::string prefix = storage.string() + "/";
+    EXPECT_EQ(eval("local p = cc.FileUtils:getInstance():getSearchPaths() "
+                   "for _, path in ipairs(p) do if path:find('..', 1, true) or path == '/etc/' "
+                   "then return path end end return p[1] .. ' ' .. p[2]"),
+              prefix + "res/ " + prefix);
+}
+
 TEST_F(AssetsManagerExTest, ABundledManifestNewerThanTheCacheWins) {
     write(local, manifest("2.0.0"));
     write(storage / "project.manifest", manifest("1.0.1"));
@@ -285,7 +299,7 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
          R"("packageUrl": ")" + server.url("/") + "\", ", "3,7,9", UPDATING, "to-file|", "|1"},
         {"an archive that does not unpack",
          std::string(R"({"res/a.txt": {"md5": ")") + kAlphaMd5 + R"(", "compressed": true}})", "",
-         "3,5,6,10,8", DECOMPRESS, "Unable to decompress file", "|0"},
+         "3,5,6,10,9", DECOMPRESS, "Unable to decompress file", "|0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,8 +315,11 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
         EXPECT_TRUE(details.ends_with(c.curle)) << details;
         EXPECT_FALSE(fs::exists(root / "evil.txt"));
         EXPECT_FALSE(fs::exists(root / "abs.txt"));
-        if (c.code == UPDATING) {
+        // Nothing is committed: a failed unpack keeps the old manifest, so the update is tried
+        // again.
+        if (c.code == UPDATING || c.code == DECOMPRESS) {
             EXPECT_FALSE(fs::exists(storage / "res/a.txt"));
+            EXPECT_FALSE(fs::exists(storage / "project.manifest"));
             EXPECT_EQ(eval("return am:getState()"), "10");  // failed to update
             EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.0");
             EXPECT_EQ(read(storage / "old.txt"), "still listed");  // kept while 1.0.0 stays

@@ -161,6 +161,24 @@ TEST_F(FilterPrograms, CustomFilterBuildsFromItsDescription) {
     EXPECT_EQ(named->getProgram(), gray->getProgram());
 }
 
+// A custom filter named after a built-in filter's program, made before that filter, never puts
+// its own shaders under the built-in's key: the built-in filter still gets its own program.
+TEST_F(FilterPrograms, ACustomFilterNeverTakesABuiltInProgramsKey) {
+    const std::string frag = ::testing::TempDir() + "/custom_red.fsh";
+    FILE* f = std::fopen(frag.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n", f);
+    std::fclose(f);
+    auto* custom = CustomFilter::create(R"({"frag": ")" + frag +
+                                        R"(", "shaderName": "ccFilterShader_sepia"})");
+    EXPECT_EQ(custom->getProgram(), nullptr);
+    EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram("ccFilterShader_sepia"), nullptr);
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
+    sprite->setFilter(SepiaFilter::create(1.0f));
+    EXPECT_NE(drawn(sprite), (Pixel{255, 0, 0, 255})) << "drawn with the custom shader";
+    EXPECT_NE(GLProgramCache::getInstance()->getGLProgram("ccFilterShader_sepia"), nullptr);
+}
+
 // Two filters of one class applied to two sprites: each sprite draws with its own parameters.
 TEST_F(FilterPrograms, TwoInstancesOfOneClassKeepTheirOwnParameters) {
     auto* red = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));

@@ -507,6 +507,34 @@ void AssetsManagerEx::onDownloadUnitsFinished() {
 void AssetsManagerEx::updateSucceed() {
     FileUtils* files = FileUtils::getInstance();
     const auto diff = _localManifest->genDiff(_remoteManifest);
+    // Archives are unpacked in the temporary folder before anything is committed: one that does
+    // not unpack fails the update, the old manifest stays, and downloadFailedAssets (or a later
+    // run) fetches that archive again.
+    for (const auto& [id, change] : diff) {
+        if (change.type == Manifest::DiffType::DELETED || !change.asset.compressed ||
+            !staysInside(change.asset.path)) {
+            continue;
+        }
+        const std::string path = _tempStoragePath + change.asset.path;
+        if (!files->isFileExist(path)) continue;
+        bool unpacked = false;
+        {
+            ZipFile zip(path);
+            unpacked = zip.isOpen() &&
+                       unpackZip(zip, path.substr(0, path.find_last_of('/') + 1), "AssetsManagerEx");
+        }
+        files->removeFile(path);
+        if (unpacked) continue;
+        dispatchUpdateEvent(Code::ERROR_DECOMPRESS, "", "Unable to decompress file " + path);
+        _tempManifest->setAssetDownloadState(id, Manifest::DownloadState::UNSTARTED);
+        _failedUnits[id] = change.asset;
+    }
+    if (!_failedUnits.empty()) {
+        saveTempManifest();
+        _updateState = State::FAIL_TO_UPDATE;
+        dispatchUpdateEvent(Code::UPDATE_FAILED);
+        return;
+    }
     // The fetched assets join the storage folder, and the new manifest becomes the cached one
     // (as it was served), then the local one.
     move_files(_tempStoragePath, _storagePath, [](const std::string& relative) {
@@ -524,18 +552,8 @@ void AssetsManagerEx::updateSucceed() {
     _remoteManifest = new Manifest();
 
     for (const auto& [id, change] : diff) {
-        if (!staysInside(change.asset.path)) continue;
-        const std::string path = _storagePath + change.asset.path;
-        if (change.type == Manifest::DiffType::DELETED) {
-            files->removeFile(path);
-        } else if (change.asset.compressed) {
-            ZipFile zip(path);
-            if (!zip.isOpen() ||
-                !unpackZip(zip, path.substr(0, path.find_last_of('/') + 1), "AssetsManagerEx")) {
-                dispatchUpdateEvent(Code::ERROR_DECOMPRESS, "",
-                                    "Unable to decompress file " + path);
-            }
-            files->removeFile(path);
+        if (change.type == Manifest::DiffType::DELETED && staysInside(change.asset.path)) {
+            files->removeFile(_storagePath + change.asset.path);
         }
     }
     _localManifest->prependSearchPaths();

@@ -13,6 +13,9 @@
 // later (in another run) finds them and resumes the same version's update: it fetches only the
 // assets not yet stored, continuing partial copies with range requests. A temporary manifest of
 // another version is dropped with its folder.
+// An archive that does not unpack fails the update (ERROR_DECOMPRESS, then UPDATE_FAILED): the
+// old manifest stays and downloadFailedAssets fetches the archive again. Manifest search paths
+// that would leave the storage folder are refused.
 //
 // Progress, results and errors go out as EventAssetsManagerEx events through the director's
 // event dispatcher under the manager's event name, on the main thread. While assets come,

@@ -125,7 +125,14 @@ bool Manifest::readJson(const std::string& url, bool whole) {
     auto paths = json.FindMember("searchPaths");
     if (paths != json.MemberEnd() && paths->value.IsArray()) {
         for (auto& path : paths->value.GetArray()) {
-            if (path.IsString()) _searchPaths.emplace_back(path.GetString());
+            if (!path.IsString()) continue;
+            // A search path leaving the storage folder would win every lookup and require.
+            if (path.GetStringLength() > 0 && !assets::staysInside(path.GetString())) {
+                log("Manifest: the search path '%s' leaves the storage folder; refused",
+                    path.GetString());
+                continue;
+            }
+            _searchPaths.emplace_back(path.GetString());
         }
     }
     _text = content;

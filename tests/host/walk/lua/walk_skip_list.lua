@@ -13,6 +13,4 @@ return {
   ["Network:createHTTPRequest"] = "makes and starts a transfer to the URL given",
   ["cc.XMLHttpRequest:send"] = "starts a transfer to the URL the request was opened with",
   ["cc.Application:openURL"] = "starts the desktop's opener (xdg-open) on whatever it is given",
-  -- It keeps objects alive for good by design, which the leak checker would report.
-  [":retain"] = "a retain without its release keeps the object for the rest of the run",
 }
