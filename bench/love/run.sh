@@ -24,6 +24,6 @@ awk '
     printf "%-30s %11s %11s %7s %5s %12s %12s\n", "scene (ms)", "host CPU", "LOVE CPU", "ratio", "goal", "host wall", "LOVE wall"
     for (i = 1; i <= 3; ++i) {
       s = scenes[i]; h = cpu["host " s]; l = cpu["love " s]
-      printf "%-30s %11.2f %11.2f %6.2fx %4sx %12.2f %12.2f\n", names[i], h, l, l > 0 ? h / l : 0, goals[i], wall["host " s], wall["love " s]
+      printf "%-30s %11.2f %11.2f %6.2fx %4sx %12.2f %12.2f\n", names[i], h, l, (l > 0 ? h / l : 0), goals[i], wall["host " s], wall["love " s]
     }
   }' "$out"
