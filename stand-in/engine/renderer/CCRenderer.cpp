@@ -201,15 +201,21 @@ void Renderer::prepareBuffers(std::size_t quads) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     if (_indexQuads >= quads) return;
     // Two triangles per quad: tl bl tr, tr bl br.
-    _indexQuads = std::max<std::size_t>(quads, 64);
-    std::vector<GLuint> indices(_indexQuads * 6);
+    _indexQuads = std::min(std::max<std::size_t>(quads, 64), kQuadsADraw);
+    std::vector<GLushort> indices(_indexQuads * 6);
     for (std::size_t i = 0; i < _indexQuads; ++i) {
-        const auto base = static_cast<GLuint>(i * 4);
-        const GLuint quad[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+        const auto base = static_cast<GLushort>(i * 4);
+        const GLushort quad[6] = {base,
+                                  static_cast<GLushort>(base + 1),
+                                  static_cast<GLushort>(base + 2),
+                                  static_cast<GLushort>(base + 2),
+                                  static_cast<GLushort>(base + 1),
+                                  static_cast<GLushort>(base + 3)};
         std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(i * 6));
     }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
 }
 
 void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,
@@ -237,14 +243,19 @@ void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& qua
     GL::enableVertexAttribs((1u << GLProgram::VERTEX_ATTRIB_POSITION) |
                             (1u << GLProgram::VERTEX_ATTRIB_COLOR) |
                             (1u << GLProgram::VERTEX_ATTRIB_TEX_COORD));
+    // 16-bit indices, in draws of as many quads as they reach (one batch all the same).
     const auto stride = static_cast<GLsizei>(sizeof(V3F_C4B_T2F));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT, nullptr);
+    for (std::size_t done = 0; done < count; done += kQuadsADraw) {
+        const std::size_t at = done * sizeof(V3F_C4B_T2F_Quad);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(at + offsetof(V3F_C4B_T2F, vertices)));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(at + offsetof(V3F_C4B_T2F, colors)));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(at + offsetof(V3F_C4B_T2F, texCoords)));
+        const std::size_t n = std::min(kQuadsADraw, count - done);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++_drawnBatches;

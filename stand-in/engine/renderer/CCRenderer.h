@@ -117,6 +117,8 @@ private:
     const void* _context = nullptr;
     unsigned int _vbo = 0, _ibo = 0;
     std::size_t _indexQuads = 0;
+    // Quads one draw reaches with 16-bit indices.
+    static constexpr std::size_t kQuadsADraw = 65536 / 4;
 };
 
 }  // namespace cocos2d
