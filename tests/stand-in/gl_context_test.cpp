@@ -5,6 +5,9 @@
 
 #include "base/AutoreleasePool.h"
 #include "platform/GLView.h"
+#include "platform/HeadlessGLContext.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
 
 namespace cocos2d {
 namespace {
@@ -38,6 +41,42 @@ TEST(GLViewContext, ClearsToAColourAndReadsItBack) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_FALSE(HeadlessGLContext::isAnyCurrent()) << "the view's context goes with the view";
+}
+
+// The current context is tracked by the contexts themselves, each under an identity of its own:
+// a texture uploaded in one context is uploaded again in the next, even where the new context
+// takes the address the old one had, and it reads back its pixels there.
+TEST(GLViewContext, TexturesOfAContextThatWentAreUploadedAgainInTheNext) {
+    Texture2D* texture = new Texture2D();
+    const std::array<unsigned char, 4> red = {255, 0, 0, 255};
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(red.data(), 1, 1, 4));
+    ASSERT_TRUE(texture->initWithImage(image));
+    image->release();
+    const void* previous = nullptr;
+    for (int round = 0; round < 3; ++round) {
+        GLViewImpl* view = GLViewImpl::createWithRect("gl", Rect(0, 0, 8, 8));
+        if (!view->createGLContext())
+            GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+        const void* context = HeadlessGLContext::currentHandle();
+        EXPECT_NE(context, previous) << "round " << round;
+        previous = context;
+        const GLuint name = texture->getName();
+        ASSERT_TRUE(glIsTexture(name)) << "round " << round;
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        std::array<unsigned char, 4> pixel{};
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        EXPECT_EQ(pixel, red) << "round " << round;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_FALSE(HeadlessGLContext::isAnyCurrent());
+        EXPECT_EQ(HeadlessGLContext::currentHandle(), nullptr);
+    }
+    texture->release();
 }
 
 }  // namespace

@@ -261,10 +261,41 @@ TEST(Label, LettersShowTheirGlyphsFromOneSharedAtlas) {
     EXPECT_FALSE(l1->isVisible());
 
     const size_t atlases = FontAtlasCache::size();
-    Label::createWithTTF("x", face(), 77);
+    FontAtlas* kept = Label::createWithTTF("x", face(), 77)->getFontAtlas();
     EXPECT_EQ(FontAtlasCache::size(), atlases + 1);
-    drain();                                         // the label goes and its atlas with it
-    EXPECT_EQ(FontAtlasCache::size(), atlases - 2);  // 21 and 20 went too
+    drain();  // the label goes; its atlas stays, glyphs and pages with it, for the next label
+    EXPECT_EQ(FontAtlasCache::size(), atlases + 1);
+    EXPECT_EQ(Label::createWithTTF("y", face(), 77)->getFontAtlas(), kept);
+    drain();
+    FontAtlasCache::purgeCachedData();  // no label uses any of them
+    EXPECT_EQ(FontAtlasCache::size(), 0u);
+}
+
+// Atlases no label uses stay up to a bound, the least recently asked for going first; one a
+// label holds stays through a purge.
+TEST(Label, TheAtlasCacheKeepsUnusedFacesUpToItsBound) {
+    FontAtlasCache::purgeCachedData();
+    Label* held = Label::createWithTTF("held", face(), 30);
+    ASSERT_TRUE(held);
+    held->retain();
+    for (int size = 40; size < 40 + static_cast<int>(FontAtlasCache::kKeptUnused) + 3; ++size)
+        ASSERT_TRUE(Label::createWithTTF("x", face(), size));
+    drain();
+    EXPECT_EQ(FontAtlasCache::size(), FontAtlasCache::kKeptUnused + 1);
+    TTFConfig oldest(face(), 40),
+        newest(face(), 39 + static_cast<int>(FontAtlasCache::kKeptUnused) + 3);
+    const size_t before = FontAtlasCache::size();
+    FontAtlas* again = FontAtlasCache::getFontAtlasTTF(newest);  // kept: no new atlas
+    EXPECT_EQ(FontAtlasCache::size(), before);
+    FontAtlasCache::getFontAtlasTTF(oldest);  // gone: made again, and the oldest kept one goes
+    EXPECT_EQ(FontAtlasCache::size(), before);
+    EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(newest), again);
+    FontAtlasCache::purgeCachedData();
+    EXPECT_EQ(FontAtlasCache::size(), 1u);
+    EXPECT_EQ(FontAtlasCache::getFontAtlasTTF(TTFConfig(face(), 30)), held->getFontAtlas());
+    held->release();
+    FontAtlasCache::purgeCachedData();
+    EXPECT_EQ(FontAtlasCache::size(), 0u);
 }
 
 // A face size whose glyphs could not fit an atlas page is refused before any glyph is rendered

@@ -204,6 +204,27 @@ TEST_F(RendererTest, BatchesByTextureProgramAndBlendFunction) {
     }
 }
 
+// A batch of more quads than 16-bit indices reach is still one batch, drawn whole: the quad past
+// the first 16,384 shows too.
+TEST_F(RendererTest, ABatchBeyondSixteenBitIndicesIsDrawnWhole) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    Texture2D* red = texture({255, 0, 0, 255});
+    std::vector<Node*> nodes;
+    for (int i = 0; i <= 65536 / 4; ++i) {
+        Sprite* s = Sprite::createWithTexture(red);
+        s->setPosition(i == 65536 / 4 ? Vec2(24, 24) : Vec2(8, 8));
+        nodes.push_back(s);
+    }
+    renderer->resetStats();
+    Image* image = render(nodes, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1u);
+    expectNear(at(image, 24, 32 - 24), {255, 0, 0, 255}, "the last quad");
+    expectNear(at(image, 8, 32 - 8), {255, 0, 0, 255}, "the first ones");
+    expectNear(at(image, 24, 32 - 8), {0, 0, 0, 255}, "nothing else");
+    image->release();
+}
+
 // A draw node's filled shapes, round dots and segments, and outlines, with colour alpha.
 TEST_F(RendererTest, DrawNodeShapes) {
     const Color4F red(1, 0, 0, 1), green(0, 1, 0, 1), halfBlue(0, 0, 1, 0.5f);

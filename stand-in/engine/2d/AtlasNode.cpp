@@ -112,7 +112,7 @@ void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) 
     if (!renderer || !texture || _quadsToDraw <= 0 || !HeadlessGLContext::isAnyCurrent()) return;
     GLProgramState* state = _glProgramState;
     if (!state)
-        state = GLProgramState::getOrCreateWithGLProgramName(
+        state = GLProgramState::getOrCreateWithBuiltInName(
             GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (!state) return;
     const auto& all = _textureAtlas->getQuads();

@@ -239,7 +239,7 @@ void DrawNode::drawVertices(const std::vector<Vertex>& vertices, unsigned int mo
                             const Mat4& transform) {
     GLProgramState* state = _glProgramState;
     if (!state)
-        state = GLProgramState::getOrCreateWithGLProgramName(
+        state = GLProgramState::getOrCreateWithBuiltInName(
             GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR);
     if (!state || !state->getGLProgram()) return;
     ++_batches;

@@ -28,6 +28,9 @@ std::map<std::string, FontAtlas*>& atlases() {
     return cache;
 }
 
+// Counts the cache's answers, which date each atlas's last use.
+std::uint64_t g_asks = 0;
+
 uint64_t pairKey(char32_t left, char32_t right) {
     return (static_cast<uint64_t>(left) << 32) | static_cast<uint64_t>(right);
 }
@@ -79,6 +82,30 @@ FntLine splitFntLine(const std::string& line) {
         out.fields[key] = value;
     }
     return out;
+}
+
+// The file a face name resolves to, kept while the search stays as it is (looking a name up walks
+// the file system, and every label asks); a name that resolves to nothing is looked up again.
+const std::string& resolvedFontFile(const std::string& name) {
+    struct Resolved {
+        std::string file;
+        std::uint64_t search = 0;
+    };
+    static std::unordered_map<std::string, Resolved> resolved;
+    const std::uint64_t search = FileUtils::searchChanges();
+    Resolved& r = resolved[name];
+    if (r.file.empty() || r.search != search) {
+        r.file = FileUtils::getInstance()->fullPathForFilename(name);
+        r.search = search;
+        if (resolved.size() > 256) {  // names made up on the fly: start again
+            std::string file = std::move(r.file);
+            resolved.clear();
+            Resolved& kept = resolved[name];
+            kept = {std::move(file), search};
+            return kept.file;
+        }
+    }
+    return r.file;
 }
 
 std::string folderOf(const std::string& path) {
@@ -217,12 +244,19 @@ bool FontAtlas::renderGlyph(char32_t ch, FontLetterDefinition* definition) {
 
 FontAtlas* FontAtlasCache::find(const std::string& key) {
     const auto it = atlases().find(key);
-    return it == atlases().end() ? nullptr : it->second;
+    if (it == atlases().end()) return nullptr;
+    it->second->_lastAsked = ++g_asks;
+    return it->second;
 }
 
 void FontAtlasCache::add(FontAtlas* atlas) {
-    atlases()[atlas->_key] = atlas;
-    atlas->autorelease();
+    atlases()[atlas->_key] = atlas;  // a key is looked up before its atlas is made
+    atlas->_lastAsked = ++g_asks;
+    if (!atlas->_face) {
+        atlas->autorelease();
+        return;
+    }
+    trim(kKeptUnused);
 }
 
 void FontAtlasCache::forget(FontAtlas* atlas) {
@@ -230,10 +264,30 @@ void FontAtlasCache::forget(FontAtlas* atlas) {
     if (it != atlases().end() && it->second == atlas) atlases().erase(it);
 }
 
+void FontAtlasCache::trim(std::size_t keep) {
+    std::vector<FontAtlas*> unused;
+    for (const auto& [key, atlas] : atlases())
+        if (atlas->_face && atlas->getReferenceCount() == 1) unused.push_back(atlas);
+    if (unused.size() <= keep) return;
+    std::sort(unused.begin(), unused.end(),
+              [](const FontAtlas* a, const FontAtlas* b) { return a->_lastAsked > b->_lastAsked; });
+    for (std::size_t i = keep; i < unused.size(); ++i) unused[i]->release();  // each forgets itself
+}
+
+void FontAtlasCache::purgeCachedData() { trim(0); }
+
+void FontAtlasCache::letGo(FontAtlas* atlas) {
+    const auto held = atlases().find(atlas->_key);
+    const bool last = atlas->_face && atlas->getReferenceCount() == 2 && held != atlases().end() &&
+                      held->second == atlas;
+    atlas->release();
+    if (last) trim(kKeptUnused);
+}
+
 size_t FontAtlasCache::size() { return atlases().size(); }
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
+    const std::string& path = resolvedFontFile(config.fontFilePath);
     const int outline = std::max(config.outlineSize, 0);
     const std::string key =
         "ttf:" + path + ":" + std::to_string(config.fontSize) + ":" + std::to_string(outline);

@@ -5,7 +5,11 @@
 // a FreeType face (glyphs rendered into pages as labels first ask for them), a bitmap font
 // (.fnt text file and its page image) and a character map (a grid image of equal items).
 // FontAtlasCache keeps one atlas per face and size (per file for the other sources), so labels
-// of the same font share it; an atlas leaves the cache when its last label lets it go.
+// of the same font share it. It holds each FreeType atlas itself: one whose last label went
+// stays, glyphs, metrics and pages with it, for the next label of its face and size; of those no
+// label uses, the least recently asked for go beyond kKeptUnused, and purgeCachedData lets all of
+// them go. An atlas of the other sources (which hold images of the texture cache) leaves when its
+// last label lets it go.
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +66,7 @@ private:
     static std::vector<uint8_t> glyphTexels(const FontGlyph& glyph, int outline);
 
     std::string _key;
+    std::uint64_t _lastAsked = 0;  // when the cache last answered it
     std::string _fontPath;
     int _fontSize = 0;
     float _lineHeight = 0;
@@ -96,12 +101,24 @@ public:
                                           int itemHeight, int startChar);
     static FontAtlas* getFontAtlasCharMap(const std::string& plistFile);
     static size_t size();
+    // Lets go of every FreeType atlas no label uses.
+    static void purgeCachedData();
+    // Releases a label's reference to the atlas; the cache keeps to its bound when that was the
+    // last label.
+    static void letGo(FontAtlas* atlas);
+
+    // FreeType atlases no label uses that the cache keeps at most.
+    static constexpr std::size_t kKeptUnused = 8;
 
 private:
     friend class FontAtlas;
     static FontAtlas* find(const std::string& key);
+    // Takes the new atlas's own reference as the cache's (a FreeType atlas), or lets it go with
+    // the autorelease pool unless a label holds it.
     static void add(FontAtlas* atlas);
     static void forget(FontAtlas* atlas);
+    // Lets go of the least recently asked for unused FreeType atlases beyond `keep`.
+    static void trim(std::size_t keep);
 };
 
 }  // namespace cocos2d

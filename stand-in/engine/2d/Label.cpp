@@ -59,8 +59,8 @@ Label::Label() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 
 Label::~Label() {
     for (auto& [index, sprite] : _letterSprites) sprite->release();
-    if (_fontAtlas) _fontAtlas->release();
-    if (_outlineAtlas) _outlineAtlas->release();
+    if (_fontAtlas) FontAtlasCache::letGo(_fontAtlas);
+    if (_outlineAtlas) FontAtlasCache::letGo(_outlineAtlas);
     if (_outlineState) _outlineState->release();
 }
 
@@ -147,7 +147,7 @@ Label* Label::createWithCharMap(const std::string& plistFile) {
 bool Label::useAtlas(FontAtlas* atlas, LabelType type) {
     if (!atlas) return false;
     atlas->retain();
-    if (_fontAtlas) _fontAtlas->release();
+    if (_fontAtlas) FontAtlasCache::letGo(_fontAtlas);
     _fontAtlas = atlas;
     _labelType = type;
     _lineHeight = 0;
@@ -161,7 +161,7 @@ void Label::resetSystemFont() {
     FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(
         TTFConfig(path, static_cast<int>(std::lround(_systemFontSize))));
     if (!useAtlas(atlas, LabelType::STRING_TEXTURE)) {
-        if (_fontAtlas) _fontAtlas->release();
+        if (_fontAtlas) FontAtlasCache::letGo(_fontAtlas);
         _fontAtlas = nullptr;
         _labelType = LabelType::STRING_TEXTURE;
         updateContent();
@@ -327,7 +327,7 @@ void Label::disableEffect() {
     }
     _currLabelEffect = LabelEffect::NORMAL;
     _outlineSize = 0;
-    if (_outlineAtlas) _outlineAtlas->release();
+    if (_outlineAtlas) FontAtlasCache::letGo(_outlineAtlas);
     _outlineAtlas = nullptr;
     _shadowEnabled = false;
     updateContent();
@@ -538,7 +538,7 @@ FontAtlas* Label::systemOutlineAtlas() {
         GlyphCollection::DYNAMIC, nullptr, false, _outlineSize));
     if (atlas != _outlineAtlas) {
         if (atlas) atlas->retain();
-        if (_outlineAtlas) _outlineAtlas->release();
+        if (_outlineAtlas) FontAtlasCache::letGo(_outlineAtlas);
         _outlineAtlas = atlas;
     }
     return _outlineAtlas;
@@ -583,7 +583,7 @@ GLProgramState* Label::glyphState(bool shadow) {
     const bool outline = !shadow && _fontAtlas && drawsOutline();
     if (!outline) {
         GLProgramState* state =
-            GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_LABEL_NORMAL);
+            GLProgramState::getOrCreateWithBuiltInName(GLProgram::SHADER_NAME_LABEL_NORMAL);
         if (state) state->setUniformVec4("u_textColor", Vec4(1, 1, 1, 1));
         return state;
     }
@@ -629,7 +629,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                                quads.data(), quads.size(), transform);
     };
     GLProgramState* plain = freeType ? nullptr
-                                     : GLProgramState::getOrCreateWithGLProgramName(
+                                     : GLProgramState::getOrCreateWithBuiltInName(
                                            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (_shadowEnabled) {
         const Color4B shadow(mix(tint.r, _shadowColor.r), mix(tint.g, _shadowColor.g),

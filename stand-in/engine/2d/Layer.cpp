@@ -240,7 +240,7 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     if (!renderer || !HeadlessGLContext::isAnyCurrent()) return;
     GLProgramState* state = _glProgramState;
     if (!state)
-        state = GLProgramState::getOrCreateWithGLProgramName(
+        state = GLProgramState::getOrCreateWithBuiltInName(
             GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
     if (!state) return;
     Color4F colors[4];

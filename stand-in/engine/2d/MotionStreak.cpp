@@ -91,7 +91,7 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     if (!renderer || _points.size() < 2 || !HeadlessGLContext::isAnyCurrent()) return;
     GLProgramState* state = _glProgramState;
     if (!state)
-        state = GLProgramState::getOrCreateWithGLProgramName(
+        state = GLProgramState::getOrCreateWithBuiltInName(
             _texture ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR
                      : GLProgram::SHADER_NAME_POSITION_COLOR);
     if (!state) return;

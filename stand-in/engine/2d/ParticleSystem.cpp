@@ -351,7 +351,7 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     if (!renderer || !_texture || _particleCount == 0 || !HeadlessGLContext::isAnyCurrent()) return;
     GLProgramState* state = _glProgramState;
     if (!state)
-        state = GLProgramState::getOrCreateWithGLProgramName(
+        state = GLProgramState::getOrCreateWithBuiltInName(
             GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (!state) return;
     const float tw = static_cast<float>(_texture->getPixelsWide());

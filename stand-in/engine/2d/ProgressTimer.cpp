@@ -121,7 +121,7 @@ void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t fla
     if (outline.empty()) return;
     GLProgramState* state = _glProgramState;
     if (!state)
-        state = GLProgramState::getOrCreateWithGLProgramName(
+        state = GLProgramState::getOrCreateWithBuiltInName(
             GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
     if (!state) return;
     // Unit coordinates map onto the sprite's quad, positions and texture coordinates alike.

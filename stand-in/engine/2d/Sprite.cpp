@@ -192,7 +192,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !_texture || _batchNode || !HeadlessGLContext::isAnyCurrent()) return;
     GLProgramState* state = _glProgramState;
     if (!state)
-        state = GLProgramState::getOrCreateWithGLProgramName(
+        state = GLProgramState::getOrCreateWithBuiltInName(
             GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (!state) return;  // no context to draw on
     const V3F_C4B_T2F_Quad quad = getQuad();

@@ -372,7 +372,7 @@ void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t f
     if (!renderer || !texture || !HeadlessGLContext::isAnyCurrent()) return;
     GLProgramState* state = _glProgramState;
     if (!state)
-        state = GLProgramState::getOrCreateWithGLProgramName(
+        state = GLProgramState::getOrCreateWithBuiltInName(
             GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (!state) return;
     std::vector<V3F_C4B_T2F_Quad> quads;

@@ -1,5 +1,7 @@
 #include "base/Director.h"
 
+#include "2d/FontAtlas.h"
+
 #include "2d/ActionManager.h"
 #include "2d/Label.h"
 #include "2d/Scene.h"
@@ -376,6 +378,7 @@ void Director::purgeDirector() {
 }
 
 void Director::purgeCachedData() {
+    FontAtlasCache::purgeCachedData();  // before the textures: their pages go with them
     if (_textureCache) _textureCache->removeUnusedTextures();
 }
 

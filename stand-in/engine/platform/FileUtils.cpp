@@ -43,11 +43,13 @@ FileUtils* FileUtils::getInstance() {
 }
 
 void FileUtils::destroyInstance() {
+    ++s_searchChanges;
     delete g_fileUtils;
     g_fileUtils = nullptr;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    ++s_searchChanges;
     _searchPaths.clear();
     for (const std::string& p : paths) {
         addSearchPath(p);
@@ -55,6 +57,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
+    ++s_searchChanges;
     std::string p = withTrailingSlash(path);
     if (front) {
         _searchPaths.insert(_searchPaths.begin(), p);
@@ -105,6 +108,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 }
 
 void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders) {
+    ++s_searchChanges;
     _resolutionsOrder.clear();
     for (const std::string& order : orders) {
         _resolutionsOrder.push_back(withTrailingSlash(order));
@@ -117,6 +121,9 @@ void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
+    // A full path no lookup entry renames is one look at the file system.
+    if (isAbsolutePath(filename) && _filenameLookup.find(filename) == _filenameLookup.end())
+        return isRegularFile(filename);
     return isRegularFile(fullPathForFilename(filename));
 }
 
@@ -169,6 +176,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
+    ++s_searchChanges;
     _defaultResRootPath = withTrailingSlash(path);
 }
 
@@ -181,6 +189,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setFilenameLookupDictionary(const ValueMap& dictionary) {
+    ++s_searchChanges;
     _filenameLookup = dictionary;
 }
 
@@ -193,6 +202,7 @@ void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename
 }
 
 void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
+    ++s_searchChanges;
     std::string entry = withTrailingSlash(order);
     if (front) {
         _resolutionsOrder.insert(_resolutionsOrder.begin(), entry);

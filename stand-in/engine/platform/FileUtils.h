@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,14 @@ public:
     void setPopupNotify(bool notify) { _popupNotify = notify; }
     bool isPopupNotify() const { return _popupNotify; }
 
+    // Counts the changes of what a name resolves through (search paths, resolution folders, the
+    // resource root, the lookup dictionary, the instance itself), for those who keep what names
+    // resolved to.
+    static std::uint64_t searchChanges() { return s_searchChanges; }
+
 private:
     FileUtils() = default;
+    static inline std::uint64_t s_searchChanges = 0;
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
     std::vector<std::string> _resolutionsOrder{""};

@@ -9,6 +9,8 @@
 #include "renderer/ccGLStateCache.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +19,17 @@ namespace cocos2d {
 namespace {
 
 std::string g_lastError;
+
+// The context current on this thread as our own make-current path left it, with the serial that
+// names it: every draw asks whether a context is current and which one, and asking EGL each time
+// costs a dispatch through the GL vendor library. Serials are never reused, so GL objects kept
+// for a context that is gone are never taken for those of a newer one at the same address.
+struct Current {
+    const HeadlessGLContext* context = nullptr;
+    std::uintptr_t serial = 0;
+};
+thread_local Current t_current;
+std::atomic<std::uintptr_t> g_lastSerial{0};
 
 std::unique_ptr<HeadlessGLContext> fail(const char* reason) {
     g_lastError = reason;
@@ -35,9 +48,18 @@ EGLDisplay surfaceless_display() {
 
 const std::string& HeadlessGLContext::lastError() { return g_lastError; }
 
-bool HeadlessGLContext::isAnyCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+bool HeadlessGLContext::isAnyCurrent() { return t_current.context != nullptr; }
 
-const void* HeadlessGLContext::currentHandle() { return eglGetCurrentContext(); }
+const void* HeadlessGLContext::currentHandle() {
+    return reinterpret_cast<const void*>(t_current.serial);
+}
+
+void HeadlessGLContext::becameCurrent(bool current) const {
+    if (current)
+        t_current = {this, _serial};
+    else if (t_current.context == this)
+        t_current = {};
+}
 
 std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int height) {
     const char* off = std::getenv("HOST_NO_GL");
@@ -48,6 +70,7 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::create(int width, int heig
     if (!eglInitialize(display, &major, &minor)) return fail("eglInitialize failed");
 
     std::unique_ptr<HeadlessGLContext> context(new HeadlessGLContext());
+    context->_serial = ++g_lastSerial;
     context->_display = display;
     context->_width = std::max(width, 1);
     context->_height = std::max(height, 1);
@@ -126,6 +149,7 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::createWindow(int width, in
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
     std::unique_ptr<HeadlessGLContext> context(new HeadlessGLContext());
+    context->_serial = ++g_lastSerial;
     context->_width = std::max(width, 1);
     context->_height = std::max(height, 1);
     GLFWwindow* window =
@@ -135,6 +159,7 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::createWindow(int width, in
     glfwMakeContextCurrent(window);
     glfwSwapInterval(0);  // the director paces the frames
     context->_context = eglGetCurrentContext();
+    context->becameCurrent(context->_context != EGL_NO_CONTEXT);
     if (!loadEntryPoints()) return nullptr;
     return context;
 }
@@ -159,14 +184,19 @@ void HeadlessGLContext::resize(int width, int height) {
 }
 
 bool HeadlessGLContext::makeCurrent() const {
+    bool current = false;
     if (_window) {
         glfwMakeContextCurrent(static_cast<GLFWwindow*>(_window));
-        return eglGetCurrentContext() != EGL_NO_CONTEXT;
+        current = eglGetCurrentContext() != EGL_NO_CONTEXT;
+    } else {
+        current = eglMakeCurrent(_display, _surface, _surface, _context) == EGL_TRUE;
     }
-    return eglMakeCurrent(_display, _surface, _surface, _context) == EGL_TRUE;
+    if (current) becameCurrent(true);
+    return current;
 }
 
 HeadlessGLContext::~HeadlessGLContext() {
+    becameCurrent(false);  // destroying it leaves no context current here
     if (_window) {
         glfwDestroyWindow(static_cast<GLFWwindow*>(_window));
         return;

@@ -5,6 +5,7 @@
 // context made through EGL too). Creation fails cleanly (a null result and a logged reason) on a
 // machine without EGL or Mesa, and when the environment sets HOST_NO_GL (to run without any GL).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,9 +42,10 @@ public:
     void resize(int width, int height);
 
     // True when some context is current on this thread (the GL entry points may be called).
+    // Contexts are made current only through these objects, which keep track without asking EGL.
     static bool isAnyCurrent();
-    // An identity of the current context (null for none): GL objects made for one context are
-    // no use in another.
+    // An identity of the current context (null for none), never reused by a later context: GL
+    // objects made for one context are no use in another.
     static const void* currentHandle();
     // Why the last create failed ("" after a success).
     static const std::string& lastError();
@@ -52,6 +54,9 @@ private:
     HeadlessGLContext() = default;
     // Loads the GL entry points into the current context; false (with the reason) if they miss.
     static bool loadEntryPoints();
+    // Records on this thread that this context is now current, or no longer (when it was).
+    void becameCurrent(bool current) const;
+    std::uintptr_t _serial = 0;
     void* _display = nullptr;
     void* _surface = nullptr;
     void* _context = nullptr;

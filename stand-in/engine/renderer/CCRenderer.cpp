@@ -153,25 +153,36 @@ void Renderer::render() {
     std::vector<V3F_C4B_T2F_Quad> quads;
     queue.swap(_queue);  // commands queued while these run wait for the next frame
     _recorded.clear();   // the batches of the frame rendered now
+    _kept.clear();
+    _drawnQuads.clear();
     quads.swap(_quads);
     run(queue, quads);
+    // Their storage serves the next frame (growing it anew each frame costs page faults).
+    queue.clear();
+    quads.clear();
+    if (_queue.empty()) _queue.swap(queue);
+    if (_quads.empty()) _quads.swap(quads);
 }
 
 void Renderer::endGroup(std::size_t mark) {
     if (mark > _queue.size()) return;
     std::vector<Queued> group(_queue.begin() + static_cast<std::ptrdiff_t>(mark), _queue.end());
     _queue.resize(mark);
-    // The group's quads stay queued until the frame's render; its commands may queue more.
-    const std::vector<V3F_C4B_T2F_Quad> quads = _quads;
-    run(group, quads);
+    // The group's quads stay queued until the frame's render; its commands may queue more
+    // (flush reads them by position when it draws them).
+    run(group, _quads);
 }
 
 void Renderer::run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Quad>& quads) {
-    std::stable_sort(queue.begin(), queue.end(), [](const Queued& a, const Queued& b) {
+    // Most frames queue in order already; a stable sort would still take a buffer of them all.
+    // At order 0, opaque 3D (stage 0) goes first, then transparent 3D (stage 1) farthest first.
+    const auto earlier = [](const Queued& a, const Queued& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.order != 0 || a.stage != b.stage) return a.order == 0 && a.stage < b.stage;
         return a.stage == 1 && a.depth > b.depth;
-    });
+    };
+    if (!std::is_sorted(queue.begin(), queue.end(), earlier))
+        std::stable_sort(queue.begin(), queue.end(), earlier);
     const bool gl = HeadlessGLContext::isAnyCurrent();
     std::vector<const Queued*> batch;
     for (Queued& q : queue) {
@@ -192,41 +203,53 @@ void Renderer::run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Qua
     for (Queued& q : queue) release(q);
 }
 
-void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,
-                     std::vector<const Queued*>& batch) {
-    std::vector<V3F_C4B_T2F_Quad> vertices;
-    for (const Queued* q : batch)
-        vertices.insert(vertices.end(), quads.begin() + static_cast<std::ptrdiff_t>(q->first),
-                        quads.begin() + static_cast<std::ptrdiff_t>(q->first + q->count));
-    batch.clear();
-    if (vertices.empty() || !key.state->getGLProgram()) return;
-
+void Renderer::prepareBuffers(std::size_t quads) {
     const void* context = HeadlessGLContext::currentHandle();
-    if (context != _context || !glIsBuffer(_vbo)) {
+    if (context != _context) {
+        // Names of a context that is gone are no use here (contexts are never named twice).
         _context = context;
         glGenBuffers(1, &_vbo);
         glGenBuffers(1, &_ibo);
         _indexQuads = 0;
     }
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(vertices.size() * sizeof(V3F_C4B_T2F_Quad)),
-                 vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    if (_indexQuads < vertices.size()) {
-        // Two triangles per quad: tl bl tr, tr bl br.
-        _indexQuads = std::max<std::size_t>(vertices.size(), 64);
-        std::vector<GLuint> indices(_indexQuads * 6);
-        for (std::size_t i = 0; i < _indexQuads; ++i) {
-            const auto base = static_cast<GLuint>(i * 4);
-            const GLuint quad[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
-            std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(i * 6));
-        }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
-                     GL_STATIC_DRAW);
+    if (_indexQuads >= quads) return;
+    // Two triangles per quad: tl bl tr, tr bl br.
+    _indexQuads = std::min(std::max<std::size_t>(quads, 64), kQuadsADraw);
+    std::vector<GLushort> indices(_indexQuads * 6);
+    for (std::size_t i = 0; i < _indexQuads; ++i) {
+        const auto base = static_cast<GLushort>(i * 4);
+        const GLushort quad[6] = {base,
+                                  static_cast<GLushort>(base + 1),
+                                  static_cast<GLushort>(base + 2),
+                                  static_cast<GLushort>(base + 2),
+                                  static_cast<GLushort>(base + 1),
+                                  static_cast<GLushort>(base + 3)};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(i * 6));
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
+void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,
+                     std::vector<const Queued*>& batch) {
+    // The batch's quads, gathered once where the frame keeps them.
+    const std::size_t first = _drawnQuads.size();
+    for (const Queued* q : batch)
+        _drawnQuads.insert(_drawnQuads.end(), quads.begin() + static_cast<std::ptrdiff_t>(q->first),
+                           quads.begin() + static_cast<std::ptrdiff_t>(q->first + q->count));
+    batch.clear();
+    const std::size_t count = _drawnQuads.size() - first;
+    if (count == 0 || !key.state->getGLProgram()) {
+        _drawnQuads.resize(first);
+        return;
     }
 
+    prepareBuffers(count);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(V3F_C4B_T2F_Quad)),
+                 _drawnQuads.data() + first, GL_STREAM_DRAW);
     // The vertices are in world space already: the model-view is the identity.
     key.state->apply(Mat4());
     glActiveTexture(GL_TEXTURE0);
@@ -235,44 +258,60 @@ void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& qua
     GL::enableVertexAttribs((1u << GLProgram::VERTEX_ATTRIB_POSITION) |
                             (1u << GLProgram::VERTEX_ATTRIB_COLOR) |
                             (1u << GLProgram::VERTEX_ATTRIB_TEX_COORD));
+    // 16-bit indices, in draws of as many quads as they reach (one batch all the same).
     const auto stride = static_cast<GLsizei>(sizeof(V3F_C4B_T2F));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, colors)));
-    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(V3F_C4B_T2F, texCoords)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices.size() * 6), GL_UNSIGNED_INT,
-                   nullptr);
+    for (std::size_t done = 0; done < count; done += kQuadsADraw) {
+        const std::size_t at = done * sizeof(V3F_C4B_T2F_Quad);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(at + offsetof(V3F_C4B_T2F, vertices)));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(at + offsetof(V3F_C4B_T2F, colors)));
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(at + offsetof(V3F_C4B_T2F, texCoords)));
+        const std::size_t n = std::min(kQuadsADraw, count - done);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++_drawnBatches;
-    _drawnVertices += static_cast<unsigned int>(vertices.size() * 4);
+    _drawnVertices += static_cast<unsigned int>(count * 4);
+    keepQuads(key, first, count);
+}
 
-    // Kept as drawn, in world space, in pieces of as many quads as 16-bit indices reach.
+void Renderer::keepQuads(const Queued& key, std::size_t first, std::size_t count) {
+    // Kept as drawn, in world space, in pieces of as many quads as 16-bit indices reach; the
+    // vertices and indices are written out when the frame's batches are asked for.
     constexpr std::size_t kQuadsAPiece = 65536 / 4;
-    for (std::size_t first = 0; first < vertices.size(); first += kQuadsAPiece) {
-        DrawnBatch kept;
-        kept.textureName = key.texture;
-        textureSize(key.texture, &kept.textureWidth, &kept.textureHeight);
-        kept.blend = key.blend;
-        const std::size_t n = std::min(kQuadsAPiece, vertices.size() - first);
-        kept.vertices.reserve(n * 4);
-        kept.indices.reserve(n * 6);
-        for (std::size_t i = 0; i < n; ++i) {
-            const V3F_C4B_T2F_Quad& q = vertices[first + i];
+    DrawnBatch kept;
+    kept.textureName = key.texture;
+    textureSize(key.texture, &kept.textureWidth, &kept.textureHeight);
+    kept.blend = key.blend;
+    for (std::size_t done = 0; done < count; done += kQuadsAPiece) {
+        _kept.push_back({_recorded.size(), first + done, std::min(kQuadsAPiece, count - done)});
+        _recorded.push_back(kept);
+    }
+}
+
+const std::vector<DrawnBatch>& Renderer::getRecordedBatches() const {
+    for (const KeptQuads& k : _kept) {
+        DrawnBatch& batch = _recorded[k.batch];
+        batch.vertices.reserve(k.count * 4);
+        batch.indices.reserve(k.count * 6);
+        for (std::size_t i = 0; i < k.count; ++i) {
+            const V3F_C4B_T2F_Quad& q = _drawnQuads[k.first + i];
             for (const V3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br})
-                kept.vertices.push_back(
+                batch.vertices.push_back(
                     {Vec2(v->vertices.x, v->vertices.y), v->colors, v->texCoords});
             const auto base = static_cast<std::uint16_t>(i * 4);
-            kept.indices.insert(
-                kept.indices.end(),
+            batch.indices.insert(
+                batch.indices.end(),
                 {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 2),
                  static_cast<std::uint16_t>(base + 2), static_cast<std::uint16_t>(base + 1),
                  static_cast<std::uint16_t>(base + 3)});
         }
-        _recorded.push_back(std::move(kept));
     }
+    _kept.clear();
+    return _recorded;
 }
 
 void Renderer::recordBatch(DrawnBatch batch) {

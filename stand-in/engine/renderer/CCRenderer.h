@@ -78,7 +78,7 @@ public:
     // draw calls), kept until the next frame starts rendering. Lines, points and what custom
     // commands draw through GL themselves are not kept.
     void recordBatch(DrawnBatch batch);
-    const std::vector<DrawnBatch>& getRecordedBatches() const { return _recorded; }
+    const std::vector<DrawnBatch>& getRecordedBatches() const;
     void addDrawnBatches(std::size_t count) { _drawnBatches += static_cast<unsigned int>(count); }
     void addDrawnVertices(std::size_t count) { _drawnVertices += static_cast<unsigned int>(count); }
 
@@ -94,9 +94,19 @@ private:
         int stage = 2;                     // at global Z 0: 3D opaque, 3D transparent, the rest
         float depth = 0;                   // of a transparent 3D command
     };
+    // A quad batch drawn this frame, kept as its quads in _drawnQuads until someone asks for
+    // the frame's batches: most frames are never read back.
+    struct KeptQuads {
+        std::size_t batch;                 // its place in _recorded
+        std::size_t first = 0, count = 0;  // quads in _drawnQuads
+    };
     void run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Quad>& quads);
     void flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,
                std::vector<const Queued*>& batch);
+    // Makes the buffers the quad batches draw from in the current context, with indices for as
+    // many quads as that.
+    void prepareBuffers(std::size_t quads);
+    void keepQuads(const Queued& key, std::size_t first, std::size_t count);
     static void release(Queued& q);
     static void applyBlend(const BlendFunc& blend);
     // Keeps vertices drawn as triangles, a strip or a fan among the frame's batches.
@@ -106,7 +116,9 @@ private:
     static void textureSize(unsigned int texture, int* width, int* height);
 
     std::vector<Queued> _queue;
-    std::vector<DrawnBatch> _recorded;
+    mutable std::vector<DrawnBatch> _recorded;
+    mutable std::vector<KeptQuads> _kept;       // those of _recorded still to fill in
+    std::vector<V3F_C4B_T2F_Quad> _drawnQuads;  // the frame's quad batches, as drawn
     std::vector<V3F_C4B_T2F_Quad> _quads;
     bool _batching = true;
     unsigned int _drawnBatches = 0, _drawnVertices = 0;
@@ -114,6 +126,8 @@ private:
     const void* _context = nullptr;
     unsigned int _vbo = 0, _ibo = 0;
     std::size_t _indexQuads = 0;
+    // Quads one draw reaches with 16-bit indices.
+    static constexpr std::size_t kQuadsADraw = 65536 / 4;
 };
 
 }  // namespace cocos2d

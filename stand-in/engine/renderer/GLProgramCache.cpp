@@ -10,6 +10,7 @@ GLProgramCache* g_shared = nullptr;
 }
 
 GLProgramCache::~GLProgramCache() {
+    ++s_changes;
     for (auto& [key, program] : _programs) program->release();
 }
 
@@ -54,6 +55,7 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key) {
     auto& slot = _programs[key];
     if (slot) slot->release();
     slot = program;
+    ++s_changes;
 }
 
 }  // namespace cocos2d

@@ -3,6 +3,7 @@
 // there by their keys ("ShaderPositionTextureColor", ...): each is compiled when first asked for
 // on a current OpenGL context (or all at once by loadDefaultGLPrograms).
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -30,8 +31,12 @@ public:
     // names none or the built-in one does not compile.
     GLProgram* getGLProgram(const std::string& key);
     void addGLProgram(GLProgram* program, const std::string& key);
+    // Counts the changes of the shared cache's programs (one added or replaced, the cache
+    // dropped), for those who remember what a key answered.
+    static std::uint64_t changes() { return s_changes; }
 
 private:
+    static inline std::uint64_t s_changes = 0;
     std::map<std::string, GLProgram*> _programs;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <unordered_map>
 
@@ -22,6 +23,18 @@ std::unordered_map<GLProgram*, GLProgramState*>& shared_states() {
     static std::unordered_map<GLProgram*, GLProgramState*> states;
     return states;
 }
+
+// Counts changes of the shared states, which the remembered names below rest on.
+std::uint64_t g_sharedStatesChanged = 0;
+
+// The states last answered for keys in constant storage, by the key's address.
+struct NamedState {
+    const char* key = nullptr;
+    GLProgramState* state = nullptr;
+    std::uint64_t programs = 0, states = 0;  // the change counts they were found under
+};
+NamedState g_named[4];
+std::size_t g_nextNamed = 0;
 
 void refuse(const std::string& name) {
     std::fprintf(stderr, "cocos2d: warning: Uniform not found: %s\n", name.c_str());
@@ -44,7 +57,10 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {
     const auto found = states.find(program);
     if (found != states.end()) return found->second;
     GLProgramState* state = create(program);
-    if (state) states[program] = state;
+    if (state) {
+        states[program] = state;
+        ++g_sharedStatesChanged;
+    }
     return state;
 }
 
@@ -52,11 +68,27 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& 
     return getOrCreateWithGLProgram(GLProgramCache::getInstance()->getGLProgram(key));
 }
 
+GLProgramState* GLProgramState::getOrCreateWithBuiltInName(const char* key) {
+    if (!key) return nullptr;
+    const std::uint64_t programs = GLProgramCache::changes();
+    for (const NamedState& n : g_named)
+        if (n.key == key && n.programs == programs && n.states == g_sharedStatesChanged)
+            return n.state;
+    GLProgramState* state = getOrCreateWithGLProgramName(std::string(key));
+    if (state) {
+        // Read the counts after the ask: making the program or the state counts as a change.
+        g_named[g_nextNamed] = {key, state, GLProgramCache::changes(), g_sharedStatesChanged};
+        g_nextNamed = (g_nextNamed + 1) % std::size(g_named);
+    }
+    return state;
+}
+
 GLProgramState::~GLProgramState() {
     auto& states = shared_states();
     for (auto it = states.begin(); it != states.end(); ++it) {
         if (it->second == this) {
             states.erase(it);
+            ++g_sharedStatesChanged;
             break;
         }
     }

@@ -28,6 +28,10 @@ public:
     static GLProgramState* create(GLProgram* program);
     static GLProgramState* getOrCreateWithGLProgram(GLProgram* program);
     static GLProgramState* getOrCreateWithGLProgramName(const std::string& key);
+    // The same for a key kept in constant storage (the built-in names), remembered by its
+    // address while the program cache and the shared states stay as they are: nodes ask for
+    // their default state on every draw.
+    static GLProgramState* getOrCreateWithBuiltInName(const char* key);
     ~GLProgramState() override;
 
     GLProgram* getGLProgram() const { return _program; }

@@ -76,9 +76,7 @@ void Texture2D::applyTexParameters() const {
 
 void Texture2D::setTexParameters(const TexParams& params) {
     _texParams = params;
-    const void* context = HeadlessGLContext::currentHandle();
-    if (context && _glContext == context && glIsTexture(_glName))
-        withBound(_glName, [this] { applyTexParameters(); });
+    if (inCurrentContext()) withBound(_glName, [this] { applyTexParameters(); });
 }
 
 void Texture2D::setAliasTexParameters() {
@@ -102,9 +100,7 @@ void Texture2D::generateMipmap() {
         return;
     }
     _hasMipmaps = true;
-    const void* context = HeadlessGLContext::currentHandle();
-    if (context && _glContext == context && glIsTexture(_glName))
-        withBound(_glName, [] { glGenerateMipmap(GL_TEXTURE_2D); });
+    if (inCurrentContext()) withBound(_glName, [] { glGenerateMipmap(GL_TEXTURE_2D); });
 }
 
 void Texture2D::drawAtPoint(const Vec2& point) {
@@ -148,10 +144,15 @@ void Texture2D::drawQuad(const float* vertices) {
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
 }
 
+bool Texture2D::inCurrentContext() const {
+    const void* context = HeadlessGLContext::currentHandle();
+    return context && _glContext == context && _glName;
+}
+
 unsigned int Texture2D::getName() const {
     const void* context = HeadlessGLContext::currentHandle();
     if (!context) return _name;
-    if (_glContext == context && glIsTexture(_glName)) return _glName;
+    if (_glContext == context && _glName) return _glName;
     _glContext = context;
     glGenTextures(1, &_glName);
     withBound(_glName, [this] {
@@ -180,8 +181,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
                                                static_cast<size_t>(offsetX)) *
                                               4));
     }
-    const void* context = HeadlessGLContext::currentHandle();
-    if (context && _glContext == context && glIsTexture(_glName)) {
+    if (inCurrentContext()) {
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         glBindTexture(GL_TEXTURE_2D, _glName);

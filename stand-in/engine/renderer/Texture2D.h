@@ -119,6 +119,8 @@ public:
     int getDrawCount() const { return _draws; }
 
 private:
+    // True when the GL texture was made in the current context (its name is known there).
+    bool inCurrentContext() const;
     // The parameters to the texture object, bound now in the current context.
     void applyTexParameters() const;
     void drawQuad(const float* vertices);

@@ -313,7 +313,7 @@ void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     if (!renderer || !_scale9Image || !_scale9Image->getTexture() ||
         !HeadlessGLContext::isAnyCurrent())
         return;
-    GLProgramState* state = GLProgramState::getOrCreateWithGLProgramName(
+    GLProgramState* state = GLProgramState::getOrCreateWithBuiltInName(
         _brightState == State::GRAY ? GLProgram::SHADER_NAME_POSITION_GRAYSCALE
                                     : GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (!state) return;
