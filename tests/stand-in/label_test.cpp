@@ -260,6 +260,7 @@ TEST(Label, LettersShowTheirGlyphsFromOneSharedAtlas) {
     EXPECT_TRUE(first->getLetter(1)->isVisible());
     EXPECT_FALSE(l1->isVisible());
 
+    FontAtlasCache::purgeCachedData();  // what earlier tests left unused does not count
     const size_t atlases = FontAtlasCache::size();
     FontAtlas* kept = Label::createWithTTF("x", face(), 77)->getFontAtlas();
     EXPECT_EQ(FontAtlasCache::size(), atlases + 1);
