@@ -20,24 +20,9 @@
 
 #include <poll.h>
 
-namespace {
+#include "x11_find_window.h"
 
-Window findNamed(Display* display, Window window, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name) {
-        const bool match = std::strstr(name, title) != nullptr;
-        XFree(name);
-        if (match) return window;
-    }
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i)
-        found = findNamed(display, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
+namespace {
 
 // The window's pixels as RGB rows, top row first.
 std::vector<unsigned char> windowPixels(Display* display, Window window, int& width, int& height) {

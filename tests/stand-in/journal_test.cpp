@@ -18,7 +18,9 @@ TEST(Journal, KeepsTheLatestCallsWithinItsLimit) {
         for (std::size_t i = 0; i < count; ++i) record("Label", "setString", {std::to_string(i)});
         ASSERT_LE(journal().size(), kJournalLimit) << count;
         EXPECT_EQ(journal().back().args.at(0), std::to_string(count - 1)) << count;
-        if (count <= kJournalLimit) EXPECT_EQ(journal().size(), count);
+        if (count <= kJournalLimit) {
+            EXPECT_EQ(journal().size(), count);
+        }
     }
     cocos2d::standin::clear_journal();
 }

@@ -119,7 +119,9 @@ TEST(Label, WrapsOnWordsThenCharacters) {
         label->setLineBreakWithoutSpace(c.withoutSpaces);
         label->setMaxLineWidth(c.maxWidth);
         EXPECT_EQ(label->getStringNumLines(), c.lines);
-        if (c.maxWidth > 0) EXPECT_LE(label->getContentSize().width, c.maxWidth);
+        if (c.maxWidth > 0) {
+            EXPECT_LE(label->getContentSize().width, c.maxWidth);
+        }
         const float top = label->getContentSize().height;
         for (const auto& [index, line] : c.lineOfLetter) {
             Sprite* letter = label->getLetter(index);
@@ -148,8 +150,9 @@ TEST(Label, DimensionsSetTheMaxLineWidth) {
     for (size_t i = 0; i < std::size(steps); ++i) {
         steps[i].call();
         EXPECT_EQ(label->getMaxLineWidth(), steps[i].maxLineWidth) << "step " << i;
-        if (steps[i].maxLineWidth > 0)
+        if (steps[i].maxLineWidth > 0) {
             EXPECT_LE(label->getContentSize().width, steps[i].maxLineWidth) << "step " << i;
+        }
     }
     drain();
 }

@@ -170,7 +170,9 @@ TEST_F(ParticleFrames, ScriptedSystemReadsItsScriptAndMaterial) {
     EXPECT_NEAR(system->getTimeElapsedSinceStart(), 3 * kFrame, 1e-5);
     for (const Particle3D& p : system->getParticlePool().getActiveDataList()) {
         EXPECT_FLOAT_EQ(p.height, 5);
-        if (p.position.x > 50) EXPECT_LE(std::abs(p.position.x - 100), 1.0f) << "inside the box";
+        if (p.position.x > 50) {
+            EXPECT_LE(std::abs(p.position.x - 100), 1.0f) << "inside the box";
+        }
     }
     int most = 0;
     for (int i = 0; i < 20; ++i) {

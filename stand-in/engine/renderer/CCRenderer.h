@@ -89,7 +89,7 @@ private:
         Ref* owner;
         unsigned int texture = 0;
         GLProgramState* state = nullptr;  // held
-        BlendFunc blend;
+        BlendFunc blend = BlendFunc::DISABLE;
         std::size_t first = 0, count = 0;  // quads in _quads
         int stage = 2;                     // at global Z 0: 3D opaque, 3D transparent, the rest
         float depth = 0;                   // of a transparent 3D command

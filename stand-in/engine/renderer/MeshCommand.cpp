@@ -10,6 +10,7 @@
 #include "3d/Mesh.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/Draw3DState.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/ccGLStateCache.h"
@@ -333,18 +334,7 @@ void MeshCommand::execute(Renderer* renderer) const {
         }
     }
 
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    if (blend == BlendFunc::DISABLE) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(blend.src, blend.dst);
-    }
-    const GLboolean depthTestWas = glIsEnabled(GL_DEPTH_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    const Draw3DState state(texture, blend, depthWrite);
     if (cullFace) {
         glEnable(GL_CULL_FACE);
         glCullFace(cullFaceMode);
@@ -367,8 +357,6 @@ void MeshCommand::execute(Renderer* renderer) const {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    glDepthMask(GL_TRUE);
-    if (!depthTestWas) glDisable(GL_DEPTH_TEST);
     if (cullFace) glDisable(GL_CULL_FACE);
     if (renderer) {
         renderer->addDrawnBatches(1);

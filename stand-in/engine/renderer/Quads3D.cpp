@@ -7,6 +7,7 @@
 
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/Draw3DState.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/ccGLStateCache.h"
@@ -20,18 +21,7 @@ void Quads3D::execute(Renderer* renderer) const {
                 : GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
     if (!program) return;
     program->setUniformsForBuiltins(Mat4());  // the corners are in world space
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    if (blend == BlendFunc::DISABLE) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(blend.src, blend.dst);
-    }
-    const GLboolean depthTestWas = glIsEnabled(GL_DEPTH_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    const Draw3DState state(texture, blend, depthWrite);
 
     std::vector<GLuint> indices;
     indices.reserve(quads.size() * 6);
@@ -57,8 +47,6 @@ void Quads3D::execute(Renderer* renderer) const {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
                    indices.data());
 
-    glDepthMask(GL_TRUE);
-    if (!depthTestWas) glDisable(GL_DEPTH_TEST);
     if (renderer) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(quads.size() * 4);

@@ -520,8 +520,8 @@ void AssetsManagerEx::updateSucceed() {
         bool unpacked = false;
         {
             ZipFile zip(path);
-            unpacked = zip.isOpen() &&
-                       unpackZip(zip, path.substr(0, path.find_last_of('/') + 1), "AssetsManagerEx");
+            unpacked = zip.isOpen() && unpackZip(zip, path.substr(0, path.find_last_of('/') + 1),
+                                                 "AssetsManagerEx");
         }
         files->removeFile(path);
         if (unpacked) continue;
