@@ -15,6 +15,7 @@
 #include "2d/Sprite.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "headless_view.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
@@ -28,19 +29,8 @@ void BM_TwoThousandSprites(benchmark::State& state) {
     const int labels = static_cast<int>(state.range(1));
     setenv("HOST_HEADLESS", "1", 1);  // never a desktop window, even where a display is
     Director* director = Director::getInstance();
-    GLViewImpl* view = GLViewImpl::createWithRect("bench", Rect(0, 0, 960, 640));
-    director->setOpenGLView(view);
-    if (!view->createGLContext()) {
-        state.SkipWithError("no headless GL here");
-        return;
-    }
-    std::vector<unsigned char> pixels(32 * 32 * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
-    auto* image = new Image();
-    image->initWithRawData(pixels.data(), 32, 32, 4);
-    auto* texture = new Texture2D();
-    texture->initWithImage(image);
-    image->release();
+    if (!bench::openHeadlessView(state)) return;
+    Texture2D* texture = bench::newPatternTexture();
 
     Scene* scene = Scene::create();
     for (int i = 0; i < 2000; ++i) {
