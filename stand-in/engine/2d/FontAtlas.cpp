@@ -23,9 +23,11 @@ namespace {
 // A bitmap font of more pages than this is refused.
 constexpr int kMaxFntPages = 256;
 
+// Lives as long as the process: atlases let go after the director (by labels that scripts held
+// until their state closed) stay reachable here until the end.
 std::map<std::string, FontAtlas*>& atlases() {
-    static std::map<std::string, FontAtlas*> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, FontAtlas*>();
+    return *cache;
 }
 
 // Counts the cache's answers, which date each atlas's last use.

@@ -57,6 +57,7 @@ Director::Director()
 
 Director::~Director() {
     purgeDirector();
+    FontAtlasCache::purgeCachedData();  // the atlases no label uses go with the director
     _scheduler->unscheduleAllForTarget(_actionManager);
     _actionManager->removeAllActions();  // its targets hold the manager: break the cycle
     _actionManager->release();
