@@ -159,8 +159,10 @@ bool takenByMenuShortcut(int key, int action, int mods) {
     Desktop& d = desktop();
     auto held = std::find(d.shortcutKeys.begin(), d.shortcutKeys.end(), key);
     if (held != d.shortcutKeys.end()) {
-        if (action == GLFW_RELEASE) d.shortcutKeys.erase(held);
-        return true;
+        // A new press means the release went elsewhere (the window lost the keys meanwhile).
+        if (action == GLFW_REPEAT) return true;
+        d.shortcutKeys.erase(held);
+        if (action == GLFW_RELEASE) return true;
     }
     HMENU menu = GetMenu(d.window);
     const UINT virtualKey = virtualKeyOf(key);
