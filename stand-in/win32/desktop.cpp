@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "desktop_boxes.h"
+#include "menu_shortcut.h"
 #include "win32_control.h"
 
 namespace win32_standin {
@@ -47,6 +48,8 @@ struct Desktop {
     };
     std::vector<Release> laterReleases;
     std::vector<Release> dueReleases;
+    // Keys whose press went to a menu shortcut: their repeats and release stay away from the game.
+    std::vector<int> shortcutKeys;
 };
 
 volatile std::sig_atomic_t g_boxesEnded = 0;
@@ -108,8 +111,77 @@ void drawMenuBar(bool enabled) {
     }
 }
 
+// The Windows virtual key of a GLFW key, for the keys a menu shortcut can name; 0 for others.
+UINT virtualKeyOf(int key) {
+    if ((key >= GLFW_KEY_A && key <= GLFW_KEY_Z) || (key >= GLFW_KEY_0 && key <= GLFW_KEY_9))
+        return static_cast<UINT>(key);
+    if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
+        return static_cast<UINT>(0x70 + key - GLFW_KEY_F1);
+    switch (key) {
+        case GLFW_KEY_ENTER:
+            return 0x0D;
+        case GLFW_KEY_ESCAPE:
+            return 0x1B;
+        case GLFW_KEY_SPACE:
+            return 0x20;
+        case GLFW_KEY_TAB:
+            return 0x09;
+        case GLFW_KEY_BACKSPACE:
+            return 0x08;
+        case GLFW_KEY_INSERT:
+            return 0x2D;
+        case GLFW_KEY_DELETE:
+            return 0x2E;
+        case GLFW_KEY_HOME:
+            return 0x24;
+        case GLFW_KEY_END:
+            return 0x23;
+        case GLFW_KEY_PAGE_UP:
+            return 0x21;
+        case GLFW_KEY_PAGE_DOWN:
+            return 0x22;
+        case GLFW_KEY_LEFT:
+            return 0x25;
+        case GLFW_KEY_UP:
+            return 0x26;
+        case GLFW_KEY_RIGHT:
+            return 0x27;
+        case GLFW_KEY_DOWN:
+            return 0x28;
+        default:
+            return 0;
+    }
+}
+
+// A key press that is the shortcut of an enabled menu item posts that item's command, as a
+// click on it does; true when the key went to the menu (press, repeats and release).
+bool takenByMenuShortcut(int key, int action, int mods) {
+    Desktop& d = desktop();
+    auto held = std::find(d.shortcutKeys.begin(), d.shortcutKeys.end(), key);
+    if (held != d.shortcutKeys.end()) {
+        // A new press means the release went elsewhere (the window lost the keys meanwhile).
+        if (action == GLFW_REPEAT) return true;
+        d.shortcutKeys.erase(held);
+        if (action == GLFW_RELEASE) return true;
+    }
+    HMENU menu = GetMenu(d.window);
+    const UINT virtualKey = virtualKeyOf(key);
+    if (action != GLFW_PRESS || d.modal || !menu || !virtualKey) return false;
+    MenuShortcut pressed;
+    pressed.virtualKey = virtualKey;
+    if (mods & GLFW_MOD_SHIFT) pressed.modifiers |= kShortcutShift;
+    if (mods & GLFW_MOD_CONTROL) pressed.modifiers |= kShortcutControl;
+    if (mods & GLFW_MOD_ALT) pressed.modifiers |= kShortcutAlt;
+    const UINT command = menuShortcutCommand(menu, pressed);
+    if (!command) return false;
+    PostMessageW(d.window, WM_COMMAND, command, 0);
+    d.shortcutKeys.push_back(key);
+    return true;
+}
+
 void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
     Desktop& d = desktop();
+    if (takenByMenuShortcut(key, action, mods)) return;
     if (d.modal && action == GLFW_RELEASE &&
         std::find(d.pressedThisTurn.begin(), d.pressedThisTurn.end(), key) !=
             d.pressedThisTurn.end()) {

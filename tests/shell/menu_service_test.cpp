@@ -6,6 +6,7 @@
 
 #include "base/AutoreleasePool.h"
 #include "shell/player/PlayerMenuServiceWin.h"
+#include "menu_shortcut.h"
 #include "shell_test_support.h"
 #include "win32_control.h"
 
@@ -214,6 +215,60 @@ TEST_F(MenuServiceTest, ExistingWindowMenuBecomesTheRoot) {
         LogCapture quiet;
     }
     EXPECT_FALSE(win32_standin::isMenu(bar));
+}
+
+TEST(MenuShortcutText, NamesAKeyAfterItsModifiers) {
+    using win32_standin::MenuShortcut;
+    constexpr unsigned ctrl = win32_standin::kShortcutControl;
+    constexpr unsigned shift = win32_standin::kShortcutShift;
+    constexpr unsigned alt = win32_standin::kShortcutAlt;
+    const struct {
+        const char* text;
+        bool read;
+        MenuShortcut shortcut;
+    } cases[] = {
+        {"Ctrl+R", true, {'R', ctrl}},
+        {"ctrl+shift+s", true, {'S', ctrl | shift}},
+        {"Alt+Enter", true, {0x0D, alt}},
+        {"F5", true, {VK_F5, 0}},
+        {"Ctrl+2", true, {'2', ctrl}},
+        {"F12", true, {0x7B, 0}},
+        {"F13", false, {}},
+        {"Ctrl+", false, {}},
+        {"Hyper+R", false, {}},
+        {"", false, {}},
+        {"Zoom", false, {}},
+    };
+    for (const auto& c : cases) {
+        MenuShortcut shortcut;
+        EXPECT_EQ(win32_standin::parseMenuShortcut(c.text, shortcut), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(shortcut, c.shortcut) << c.text;
+        }
+    }
+}
+
+TEST_F(MenuServiceTest, ShortcutFindsItsEnabledItemAnywhereInTheTree) {
+    add("VIEW_MENU", "View");
+    add("SIZES", "Sizes", "VIEW_MENU");
+    PlayerMenuItemWin* phone = add("PHONE", "Phone\tCtrl+1", "SIZES");
+    PlayerMenuItemWin* zoom = add("ZOOM", "Zoom Out (50%)\tctrl+shift+z", "VIEW_MENU");
+    PlayerMenuItemWin* refresh = add("REFRESH", "Refresh\tF5", "VIEW_MENU");
+    ASSERT_TRUE(phone && zoom && refresh);
+    const auto command = [&](UINT key, unsigned modifiers) {
+        return win32_standin::menuShortcutCommand(GetMenu(window), {key, modifiers});
+    };
+    EXPECT_EQ(command('1', win32_standin::kShortcutControl), phone->getCommandId());
+    EXPECT_EQ(command('Z', win32_standin::kShortcutControl | win32_standin::kShortcutShift),
+              zoom->getCommandId());
+    EXPECT_EQ(command(VK_F5, 0), refresh->getCommandId());
+    // Other modifiers, a greyed item, or a greyed menu bar: the key is not a shortcut.
+    EXPECT_EQ(command('1', 0), 0u);
+    EXPECT_EQ(command('Z', win32_standin::kShortcutControl), 0u);
+    refresh->setEnabled(false);
+    EXPECT_EQ(command(VK_F5, 0), 0u);
+    service->enableMenuBar(false);
+    EXPECT_EQ(command('1', win32_standin::kShortcutControl), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #   zoom         "Zoom Out (50%)" halves the window and only the clicked zoom item is checked
 #                (it ignores a second click, while "Zoom Out (100%)" acts); saves the open menu
 #   screen-size  a screen size of the project starts the player again at that frame size
+#   shortcut     Ctrl+2, the shortcut in the tablet size's title, does what clicking it does; the
+#                game gets the Ctrl key but not the 2
 #   drop         a project folder dropped on the window fires "APP.EVENT.DROP"; F5 then starts it
 #   alert        a script alert shows a box; clicking its second button answers the script 2;
 #                saves the box
@@ -128,6 +130,17 @@ screen-size)
     window_size 400 320
     eval "$(xdotool getwindowgeometry --shell "$window")"
     [ "$X" -eq 100 ] && [ "$Y" -eq 80 ] || fail "the new window is at $X,$Y"
+    stop "Desktop Check"
+    ;;
+shortcut)
+    start
+    xdotool windowfocus "$window" sleep 0.2 key --window "$window" ctrl+2
+    wait_for_line "desktop check running at 400x300"
+    wait "$pid" || fail "the first player ended with an error"
+    grep -q "desktop check: key 14" "$work/out" || fail "the game did not get the Ctrl key"
+    grep -q "desktop check: key 78" "$work/out" && fail "the shortcut's key reached the game"
+    find_window "Desktop Check"
+    window_size 400 320
     stop "Desktop Check"
     ;;
 drop)

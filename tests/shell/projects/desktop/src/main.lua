@@ -1,7 +1,7 @@
 -- A game that runs until its window is closed, for the desktop tests of the player's window. It
--- says when it runs, with its frame size, when a drop arrives and how an alert was answered (the
--- alert, or the text input, shows after its first frames when DESKTOP_CHECK_ALERT, or
--- DESKTOP_CHECK_INPUT, is set).
+-- says when it runs, with its frame size, each key it gets, when a drop arrives and how an alert
+-- was answered (the alert, or the text input, shows after its first frames when
+-- DESKTOP_CHECK_ALERT, or DESKTOP_CHECK_INPUT, is set).
 local director = cc.Director:getInstance()
 local frame = director:getOpenGLView():getFrameSize()
 release_print(string.format("desktop check running at %dx%d", frame.width, frame.height))
@@ -10,6 +10,12 @@ local dispatcher = director:getEventDispatcher()
 dispatcher:addEventListenerWithFixedPriority(cc.EventListenerCustom:create("APP.EVENT.DROP", function()
   release_print("desktop check: a drop arrived")
 end), 1)
+
+local keys = cc.EventListenerKeyboard:create()
+keys:registerScriptHandler(function(code)
+  release_print("desktop check: key " .. code)
+end, 38)
+dispatcher:addEventListenerWithFixedPriority(keys, 1)
 
 local function soon(ask)
   local scene = cc.Scene:create()
