@@ -134,7 +134,9 @@ screen-size)
     ;;
 shortcut)
     start
-    xdotool windowfocus "$window" sleep 0.2 key --window "$window" ctrl+2
+    # Pressed through the server, not sent to the window: the player restarts on the press, and
+    # keys sent to a window that has gone would stay down (and repeat into the next player).
+    xdotool windowfocus "$window" sleep 0.2 key ctrl+2
     wait_for_line "desktop check running at 400x300"
     wait "$pid" || fail "the first player ended with an error"
     grep -q "desktop check: key 14" "$work/out" || fail "the game did not get the Ctrl key"
