@@ -153,6 +153,8 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::popScene() {
     if (_scenesStack.empty()) return;
+    // A scene asked for this frame and popped before it ran never enters.
+    if (_nextScene == _scenesStack.back()) _nextScene = nullptr;
     _scenesStack.back()->release();
     _scenesStack.pop_back();
     if (_scenesStack.empty()) {
@@ -175,6 +177,7 @@ void Director::popToSceneStackLevel(int level) {
     while (_scenesStack.size() > static_cast<std::size_t>(level)) {
         Scene* top = _scenesStack.back();
         _scenesStack.pop_back();
+        if (_nextScene == top) _nextScene = nullptr;
         if (top != _runningScene && top->isRunning()) {
             top->onExit();
             top->cleanup();
