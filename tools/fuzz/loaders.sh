@@ -23,7 +23,7 @@ rm -rf "$out/obj" && mkdir -p "$out/obj"
 flags=(-std=c++20 -g1 -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -Wno-ambiguous-reversed-operator
        -fsanitize-ignorelist="$root/tools/fuzz/ignorelist.txt" -I"$root"
        -I"$root/stand-in/engine" -I"$root/stand-in/win32"
-       $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets glfw3) -isystem /usr/include/chipmunk)
+       $(pkg-config --cflags luajit minizip freetype2 fontconfig libwebsockets glfw3 imgui) -isystem /usr/include/chipmunk)
 engine_core=(stand-in/engine/{2d,3d,audio,base,math,physics,platform,renderer,standin})
 # The editor readers reach the rest of the engine (widgets, components with sound, the 3D nodes).
 [[ " $targets " == *" editor_json "* ]] && engine_core=(stand-in/engine)
@@ -36,7 +36,7 @@ alone="$root/stand-in/engine/3d/JsonModelReader.cpp $root/stand-in/engine/editor
 compile_in_batches "$out/obj" "$jobs" "$(echo $alone)" $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- \
   "${sources[@]/#/$root/}"
 rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
-libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl glfw3 libmpg123 vorbisfile openal libcrypto) -lchipmunk
+libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl glfw3 imgui libmpg123 vorbisfile openal libcrypto) -lchipmunk
       -ltinyxml2 -lstb -lz -lpthread)
 
 declare -A driver=(
