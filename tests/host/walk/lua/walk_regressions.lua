@@ -77,4 +77,24 @@ t.run({
     finder:setWalkableGrid(walkable, nil)
     assert(finder:clickPosConvertToIndex(2 ^ 31 - 1) == 134217728, "the largest int converts")
   end },
+  -- Last: it ends the director.
+  { "a scene replaced and popped before it ran is not entered by the next frame", function()
+    local director = cc.Director:getInstance()
+    if not director:getRunningScene() then
+      director:runWithScene(cc.Scene:create())
+      director:mainLoop()
+    end
+    local entered = false
+    local scene = cc.Scene:create()
+    scene:registerScriptHandler(function(event) entered = entered or event == "enter" end)
+    scene:retain()
+    director:mainLoop()  -- the pool lets go: the script's reference is the scene's only one
+    director:replaceScene(scene)
+    director:popScene()  -- the stack is empty: the director is asked to end
+    scene:release()
+    scene = nil
+    collectgarbage()
+    director:drawScene()  -- a frame without the end-of-loop check
+    assert(not entered, "the popped scene never entered")
+  end },
 })
