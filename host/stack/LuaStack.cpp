@@ -109,6 +109,11 @@ LuaStack::~LuaStack() {
     clearScriptKeyAndTag();
     if (_state && _ownsState) {
         const void* references = tolua_script_references_key(_state);
+        // What runs while the state closes (finalizers and what they call) runs interpreted.
+        // LuaJIT records no side trace there, so a compiled loop that leaves at its head (an
+        // iterator loop given a table of another shape) would be entered again at once, for
+        // ever; dropping the compiled code first leaves nothing to re-enter.
+        luaJIT_setmode(_state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
         lua_close(_state);
         _state = nullptr;
         tolua_script_give_back(references);
