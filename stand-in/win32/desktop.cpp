@@ -274,6 +274,14 @@ std::u16string withCarriageReturns(const char* text) {
     return utf8ToUtf16(out);
 }
 
+int replaceFieldText(ImGuiInputTextCallbackData* data) {
+    if (const auto* with = static_cast<const std::string*>(data->UserData)) {
+        data->DeleteChars(0, data->BufTextLen);
+        data->InsertChars(0, with->c_str());
+    }
+    return 0;
+}
+
 // The shown edit windows drawn as text fields at their places under the menu strip. What the user
 // types waits in editInput for the window's event loop; a click beside the focused field takes
 // the focus from it.
@@ -306,22 +314,28 @@ void drawEdits(const std::vector<EditView>& edits, float strip) {
                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
         if (e.fontHeight > 0)
             ImGui::SetWindowFontScale(static_cast<float>(e.fontHeight) / kFontSize);
-        // The window's own text, unless the user is editing the field.
-        if (!text.active || text.buffer.empty()) {
-            const std::string now = withoutCarriageReturns(e.text);
+        // The field shows the window's text. What the user typed reached the window before this
+        // frame, so a window text that differs from the field's while the user edits it is one
+        // the program gave it (a box that keeps fewer characters, a handler that changed it):
+        // it replaces the field's.
+        const std::string now = withoutCarriageReturns(e.text);
+        const bool replace = text.active && !text.buffer.empty() && now != text.buffer.data();
+        if (!text.active || text.buffer.empty())
             text.buffer.assign(now.c_str(), now.c_str() + now.size() + 1);
-        }
         text.buffer.resize(std::max<size_t>(std::strlen(text.buffer.data()) + 1, 4096), '\0');
         if (e.focused && !text.active) ImGui::SetKeyboardFocusHere();
+        const ImGuiInputTextFlags flags = replace ? ImGuiInputTextFlags_CallbackAlways : 0;
+        void* replacement = replace ? const_cast<std::string*>(&now) : nullptr;
         bool changed = false;
         if (e.multiLine) {
-            changed =
-                ImGui::InputTextMultiline("##text", text.buffer.data(), text.buffer.size(), size);
+            changed = ImGui::InputTextMultiline("##text", text.buffer.data(), text.buffer.size(),
+                                                size, flags, &replaceFieldText, replacement);
         } else {
             // One line, in the middle of the edit's height.
             ImGui::SetCursorPosY(std::max(0.0f, (size.y - ImGui::GetFrameHeight()) / 2));
             ImGui::SetNextItemWidth(size.x);
-            changed = ImGui::InputText("##text", text.buffer.data(), text.buffer.size());
+            changed = ImGui::InputText("##text", text.buffer.data(), text.buffer.size(), flags,
+                                       &replaceFieldText, replacement);
         }
         const bool entered = !e.multiLine && e.focused &&
                              ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) &&
