@@ -12,16 +12,16 @@
 namespace cocos2d::ui {
 
 namespace {
-EditBoxKeyboard* g_keyboard = nullptr;
+EditBoxKeyboard* g_editBoxKeyboard = nullptr;
 // Input mode ANY: any text, line breaks included.
 constexpr int kInputModeAny = 0;
 }  // namespace
 
-void EditBox::setKeyboard(EditBoxKeyboard* keyboard) { g_keyboard = keyboard; }
-EditBoxKeyboard* EditBox::getKeyboard() { return g_keyboard; }
+void EditBox::setKeyboard(EditBoxKeyboard* keyboard) { g_editBoxKeyboard = keyboard; }
+EditBoxKeyboard* EditBox::getKeyboard() { return g_editBoxKeyboard; }
 
 EditBox::~EditBox() {
-    if (_onKeyboard && g_keyboard) g_keyboard->hide(this);
+    if (_onKeyboard && g_editBoxKeyboard) g_editBoxKeyboard->hide(this);
     unregisterScriptEditBoxHandler();
 }
 
@@ -70,7 +70,7 @@ void EditBox::setText(const char* text) {
     if (kept == _text) return;
     _text = kept;
     refreshLabel();
-    if (_onKeyboard && g_keyboard) g_keyboard->textChanged(this);
+    if (_onKeyboard && g_editBoxKeyboard) g_editBoxKeyboard->textChanged(this);
     if (_editing) sendEvent("changed");
 }
 
@@ -174,7 +174,7 @@ void EditBox::releaseUpEvent() {
 }
 
 void EditBox::openKeyboard() {
-    if (!g_keyboard) {
+    if (!g_editBoxKeyboard) {
         _input.attachWithIME();
         return;
     }
@@ -187,7 +187,7 @@ void EditBox::openKeyboard() {
     const Rect rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
                     std::abs(high.y - low.y));
     // A box editing there before ends first.
-    g_keyboard->show(this, rect, _inputMode == kInputModeAny);
+    g_editBoxKeyboard->show(this, rect, _inputMode == kInputModeAny);
     if (_editing) sendEvent("began");
     release();
 }
@@ -198,7 +198,7 @@ void EditBox::closeKeyboard() {
         return;
     }
     _onKeyboard = false;
-    if (g_keyboard) g_keyboard->hide(this);
+    if (g_editBoxKeyboard) g_editBoxKeyboard->hide(this);
     endEditing();
 }
 
@@ -217,7 +217,7 @@ void EditBox::onExit() {
     if (_onKeyboard) {
         _onKeyboard = false;
         _editing = false;
-        if (g_keyboard) g_keyboard->hide(this);
+        if (g_editBoxKeyboard) g_editBoxKeyboard->hide(this);
     }
     Widget::onExit();
 }
