@@ -73,8 +73,10 @@ void PlayerEditBoxKeyboard::setWindowText(const std::string& text) {
 void PlayerEditBoxKeyboard::show(cocos2d::ui::EditBox* box, const cocos2d::Rect& rect,
                                  bool multiLine) {
     if (_box && _box != box) {
-        // Another box was editing: it ends as when its window loses the keys.
+        // Another box was editing: it ends as when its window loses the keys (its handlers may
+        // end this box's editing too).
         finish();
+        if (!box->isEditing()) return;
     }
     _box = box;
     _edit = multiLine ? _service->multiLineWindow() : _service->singleLineWindow();

@@ -12,8 +12,8 @@
 #                saves the box
 #   input        the script's text input shows a box; the typed text comes back to the script
 #   editbox      a click on the game's edit box shows its edit control there; the typed text
-#                reaches the box's handler as it is typed, and Return ends the editing; saves the
-#                edit control
+#                reaches the box's handler as it is typed, and Return ends the editing, as does a
+#                click beside the control; saves the edit control
 #   dpi          on a screen of 144 DPI, "-retina-display" grows the frame by 1.5
 # SHOTS is the folder the screenshots go to.
 case=$1
@@ -195,6 +195,13 @@ editbox)
     sed -n '/desktop check: edit box ended \[Ann Lee\]/,$p' "$work/out" | grep -q "edit box return" ||
         fail "no \"ended\" before \"return\""
     grep -q "desktop check: key 35" "$work/out" && fail "the game got the Return"
+    # Editing again; a click beside the control ends it.
+    click 160 140
+    wait_for_line "desktop check: edit box began \[Ann Lee\]"
+    xdotool type --delay 50 "!"
+    wait_for_line "desktop check: edit box changed \[Ann Lee!\]"
+    click 160 220
+    wait_for_line "desktop check: edit box return \[Ann Lee!\]"
     stop "Desktop Check" "$pid"
     ;;
 dpi)

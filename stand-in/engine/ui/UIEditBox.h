@@ -82,7 +82,6 @@ public:
     bool isEditing() const { return _editing; }
     const std::string& getFontName() const { return _fontName; }
     int getFontSize() const { return _fontSize; }
-    int getInputMode() const { return _inputMode; }
 
 protected:
     void releaseUpEvent() override;
