@@ -227,9 +227,14 @@ protected:
 TEST_F(EditBoxKeyboardTest, SingleLineTypingReachesTheBoxAndReturnEndsIt) {
     cocos2d::ui::EditBox* name = box("Hi");
     name->setMaxLength(4);
+    name->setFont("Arial", 12);
     name->openKeyboard();
     HWND edit = boxes->singleLineWindow();
     ASSERT_TRUE(IsWindowVisible(edit));
+    // The window writes in the box's font.
+    ASSERT_NE(boxes->font(), nullptr);
+    EXPECT_EQ(*reinterpret_cast<int*>(boxes->font()), -16);
+    EXPECT_EQ(SendMessageW(edit, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(boxes->font()));
     EXPECT_FALSE(IsWindowVisible(boxes->multiLineWindow()));
     EXPECT_EQ(GetFocus(), edit);
     RECT rect{};
