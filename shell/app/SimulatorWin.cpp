@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
+#include "desktop.h"
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
@@ -21,6 +22,7 @@
 #include "shell/app/AppEvent.h"
 #include "shell/device/DeviceInfo.h"
 #include "shell/device/LanguageTable.h"
+#include "shell/player/PlayerEditBoxKeyboard.h"
 #include "shell/player/PlayerWin.h"
 #include "shell/player/WideText.h"
 #include "shell/settings/ConfigJsonReader.h"
@@ -273,6 +275,12 @@ int SimulatorWin::run() {
     // The game's window on a desktop, the headless surface elsewhere.
     if (!view->createGLContext())
         cocos2d::log("SimulatorWin: no OpenGL context; the frames are not drawn");
+    if (win32_standin::isShownOnDesktop(_hwnd)) {
+        auto* boxes = static_cast<player::PlayerEditBoxServiceWin*>(
+            player::PlayerProtocol::getInstance()->getEditBoxService());
+        _editBoxKeyboard = std::make_unique<player::PlayerEditBoxKeyboard>(boxes, view);
+        cocos2d::ui::EditBox::setKeyboard(_editBoxKeyboard.get());
+    }
 
     const cocos2d::Vec2 position = _config.getWindowPosition();
     if (position.x != 0 && position.y != 0) {
@@ -300,6 +308,7 @@ int SimulatorWin::run() {
     // The lines the children sent until the end still reach the log; then the channel goes.
     passChildLogLines();
     _childLog.close();
+    _editBoxKeyboard.reset();
     // The game's scenes end (their exit handlers still run), then the script state closes, so
     // every object a script owns is collected before the process ends.
     cocos2d::Director::destroyInstance();
@@ -542,6 +551,9 @@ LRESULT hookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             }
             break;
         case WM_COMMAND:
+            if (shell->getEditBoxKeyboard() &&
+                shell->getEditBoxKeyboard()->handleCommand(wParam, lParam))
+                break;
             if (wParam <= 0xFFFF) {
                 auto* menuBar = dynamic_cast<player::PlayerMenuServiceWin*>(
                     player::PlayerProtocol::getInstance()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ class EventCustom;
 }
 namespace player {
 class PlayerMenuItem;
-}
+class PlayerEditBoxKeyboard;
+}  // namespace player
 
 // The player shell: turns the command line and the project folder into a running game window.
 class SimulatorWin {
@@ -49,6 +51,9 @@ public:
     // The game window, once the view exists (start-up sets it; so can a host that makes its own
     // view).
     void setGLWindow(HWND window) { _hwnd = window; }
+    // The game's edit boxes type into the edit box service's windows while the window is shown on
+    // the desktop (null otherwise: they take the input method's text).
+    player::PlayerEditBoxKeyboard* getEditBoxKeyboard() const { return _editBoxKeyboard.get(); }
     // Opens (or, with an empty path, closes) the debug log, emptying an existing file, and with it
     // the channel of the child processes' lines (ChildLogPipe).
     void openDebugLog(const std::string& path);
@@ -73,6 +78,7 @@ private:
     std::FILE* _writeDebugLogFile = nullptr;
     ChildLogPipe _childLog;
     std::vector<player::PlayerMenuItem*> _zoomItems;
+    std::unique_ptr<player::PlayerEditBoxKeyboard> _editBoxKeyboard;
 };
 
 // The window procedure installed in front of the engine's.

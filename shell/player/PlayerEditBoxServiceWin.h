@@ -29,6 +29,7 @@ public:
     void showMultiLine(const cocos2d::Rect& rect) override;
     void setFont(const std::string& name, int size) override;
 
+    HWND windowHandle() const { return _window; }
     HWND singleLineWindow() const { return _singleLine; }
     HWND multiLineWindow() const { return _multiLine; }
     HFONT font() const { return _font; }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +51,20 @@ struct Desktop {
     std::vector<Release> dueReleases;
     // Keys whose press went to a menu shortcut: their repeats and release stay away from the game.
     std::vector<int> shortcutKeys;
+    // The shown edit windows' texts as the user edits them (line breaks as "\n"), and what the
+    // user did to them in the last frames, sent to them with the posted messages.
+    struct EditText {
+        HWND edit;
+        std::vector<char> buffer;
+        bool active;  // the user was editing it in the last frame
+    };
+    std::vector<EditText> editTexts;
+    struct EditInput {
+        HWND edit;
+        enum Kind { Text, Return, Leave } kind;
+        std::u16string text;
+    };
+    std::vector<EditInput> editInput;
 };
 
 volatile std::sig_atomic_t g_boxesEnded = 0;
@@ -60,6 +75,13 @@ Desktop& desktop() {
 }
 
 bool shown(HWND window) { return window && desktop().window == window && desktop().context; }
+
+// Whether one of the window's shown edit windows has the keyboard focus.
+bool editHasKeys(HWND window) {
+    for (const EditView& e : shownEdits(window))
+        if (e.focused) return true;
+    return false;
+}
 
 // "&File\tCtrl+O" -> the label "File" and the shortcut "Ctrl+O"; "&&" stands for "&".
 void splitMenuText(const std::u16string& text, std::string& label, std::string& shortcut) {
@@ -182,13 +204,14 @@ bool takenByMenuShortcut(int key, int action, int mods) {
 void onKey(GLFWwindow* window, int key, int scancode, int action, int mods) {
     Desktop& d = desktop();
     if (takenByMenuShortcut(key, action, mods)) return;
-    if (d.modal && action == GLFW_RELEASE &&
+    const bool boxKeys = d.modal || editHasKeys(d.window);
+    if (boxKeys && action == GLFW_RELEASE &&
         std::find(d.pressedThisTurn.begin(), d.pressedThisTurn.end(), key) !=
             d.pressedThisTurn.end()) {
         d.laterReleases.push_back({key, scancode, mods});
         return;
     }
-    if (d.modal && action == GLFW_PRESS) d.pressedThisTurn.push_back(key);
+    if (boxKeys && action == GLFW_PRESS) d.pressedThisTurn.push_back(key);
     if (d.keysBelow) d.keysBelow(window, key, scancode, action, mods);
 }
 
@@ -233,6 +256,108 @@ void drawBackdrop() {
         reinterpret_cast<ImTextureID>(static_cast<intptr_t>(d.backdrop)), ImVec2(0, 0),
         ImVec2(static_cast<float>(d.backdropWidth), static_cast<float>(d.backdropHeight)),
         ImVec2(0, 1), ImVec2(1, 0));
+}
+
+std::string withoutCarriageReturns(const std::u16string& text) {
+    std::string out;
+    for (char c : utf16ToUtf8(text))
+        if (c != '\r') out += c;
+    return out;
+}
+
+std::u16string withCarriageReturns(const char* text) {
+    std::string out;
+    for (; *text; ++text) {
+        if (*text == '\n') out += '\r';
+        out += *text;
+    }
+    return utf8ToUtf16(out);
+}
+
+int replaceFieldText(ImGuiInputTextCallbackData* data) {
+    if (const auto* with = static_cast<const std::string*>(data->UserData)) {
+        data->DeleteChars(0, data->BufTextLen);
+        data->InsertChars(0, with->c_str());
+    }
+    return 0;
+}
+
+// The shown edit windows drawn as text fields at their places under the menu strip. What the user
+// types waits in editInput for the window's event loop; a click beside the focused field takes
+// the focus from it.
+void drawEdits(const std::vector<EditView>& edits, float strip) {
+    Desktop& d = desktop();
+    std::vector<Desktop::EditText> texts;
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImVec2 clicked = io.MouseClickedPos[0];
+    bool clickedInside = clicked.y < strip;
+    for (const EditView& e : edits) {
+        Desktop::EditText text{e.edit, {}, false};
+        bool drawnBefore = false;
+        for (Desktop::EditText& kept : d.editTexts) {
+            if (kept.edit != e.edit) continue;
+            std::swap(text, kept);
+            drawnBefore = true;
+        }
+        const std::string id = "##edit" + std::to_string(reinterpret_cast<uintptr_t>(e.edit));
+        const ImVec2 size(static_cast<float>(e.rect.right - e.rect.left),
+                          static_cast<float>(e.rect.bottom - e.rect.top));
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(e.rect.left), e.rect.top + strip));
+        ImGui::SetNextWindowSize(size);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 1.0f);
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(255, 255, 255, 255));
+        ImGui::PushStyleColor(ImGuiCol_FrameBg, IM_COL32(255, 255, 255, 255));
+        ImGui::Begin(id.c_str(), nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
+        if (e.fontHeight > 0)
+            ImGui::SetWindowFontScale(static_cast<float>(e.fontHeight) / kFontSize);
+        // The field shows the window's text. What the user typed reached the window before this
+        // frame, so a window text that differs from the field's while the user edits it is one
+        // the program gave it (a box that keeps fewer characters, a handler that changed it):
+        // it replaces the field's.
+        const std::string now = withoutCarriageReturns(e.text);
+        const bool replace = text.active && !text.buffer.empty() && now != text.buffer.data();
+        if (!text.active || text.buffer.empty())
+            text.buffer.assign(now.c_str(), now.c_str() + now.size() + 1);
+        text.buffer.resize(std::max<size_t>(std::strlen(text.buffer.data()) + 1, 4096), '\0');
+        if (e.focused && !text.active) ImGui::SetKeyboardFocusHere();
+        const ImGuiInputTextFlags flags = replace ? ImGuiInputTextFlags_CallbackAlways : 0;
+        void* replacement = replace ? const_cast<std::string*>(&now) : nullptr;
+        bool changed = false;
+        if (e.multiLine) {
+            changed = ImGui::InputTextMultiline("##text", text.buffer.data(), text.buffer.size(),
+                                                size, flags, &replaceFieldText, replacement);
+        } else {
+            // One line, in the middle of the edit's height.
+            ImGui::SetCursorPosY(std::max(0.0f, (size.y - ImGui::GetFrameHeight()) / 2));
+            ImGui::SetNextItemWidth(size.x);
+            changed = ImGui::InputText("##text", text.buffer.data(), text.buffer.size(), flags,
+                                       &replaceFieldText, replacement);
+        }
+        const bool entered = !e.multiLine && e.focused &&
+                             ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) &&
+                             (ImGui::IsItemActive() || ImGui::IsItemDeactivated());
+        if (changed)
+            d.editInput.push_back(
+                {e.edit, Desktop::EditInput::Text, withCarriageReturns(text.buffer.data())});
+        if (entered) d.editInput.push_back({e.edit, Desktop::EditInput::Return, {}});
+        text.active = ImGui::IsItemActive();
+        // A click that showed the field (on the game's edit box) is no click beside it.
+        clickedInside = clickedInside || !drawnBefore ||
+                        (clicked.x >= e.rect.left && clicked.x < e.rect.right &&
+                         clicked.y >= e.rect.top + strip && clicked.y < e.rect.bottom + strip);
+        ImGui::End();
+        ImGui::PopStyleColor(2);
+        ImGui::PopStyleVar(3);
+        texts.push_back(std::move(text));
+    }
+    d.editTexts.swap(texts);
+    if (!ImGui::IsMouseClicked(0) || clickedInside) return;
+    for (const EditView& e : edits)
+        if (e.focused) d.editInput.push_back({e.edit, Desktop::EditInput::Leave, {}});
 }
 
 void leaveDesktop() {
@@ -285,11 +410,14 @@ int menuStripHeight(HWND window) {
 
 void drawMenuStrip(HWND window) {
     Desktop& d = desktop();
-    if (!shown(window) || d.modal || !GetMenu(window)) return;
+    if (!shown(window) || d.modal) return;
+    const std::vector<EditView> edits = shownEdits(window);
+    if (!GetMenu(window) && edits.empty()) return;
     GLint framebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     beginFrame();
+    drawEdits(edits, static_cast<float>(menuStripHeight(window)));
     drawMenuBar(true);
     d.stripHovered = ImGui::GetIO().WantCaptureMouse;
     endFrame();
@@ -305,7 +433,29 @@ bool desktopTakesPointer(HWND window) {
     return y < menuStripHeight(window);
 }
 
-bool desktopTakesKeys(HWND window) { return shown(window) && desktop().modal; }
+bool desktopTakesKeys(HWND window) {
+    return shown(window) && (desktop().modal || editHasKeys(window));
+}
+
+void sendDesktopEditInput() {
+    std::vector<Desktop::EditInput> input;
+    input.swap(desktop().editInput);
+    HWND window = desktop().window;
+    for (const Desktop::EditInput& in : input) {
+        switch (in.kind) {
+            case Desktop::EditInput::Text:
+                SetWindowTextW(in.edit, in.text.c_str());
+                break;
+            case Desktop::EditInput::Return:
+                SendMessageW(in.edit, WM_KEYDOWN, VK_RETURN, 0);
+                SendMessageW(in.edit, WM_CHAR, VK_RETURN, 0);
+                break;
+            case Desktop::EditInput::Leave:
+                if (GetFocus() == in.edit) SetFocus(window);
+                break;
+        }
+    }
+}
 
 int desktopScreenDpi() {
     const char* display = std::getenv("DISPLAY");

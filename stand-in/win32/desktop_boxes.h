@@ -35,6 +35,11 @@ struct FileDialogRequest {
 // names; empty when cancelled or when no window is shown on the desktop.
 std::vector<std::string> desktopFileDialog(const FileDialogRequest& request);
 
+// Sends what was typed into the shown edit windows since the last call: their new texts
+// (WM_SETTEXT), a return (WM_KEYDOWN and WM_CHAR) and a click beside them (the focus goes back to
+// the window). The window's event loop calls it with the posted messages.
+void sendDesktopEditInput();
+
 // DestroyWindow of the shown window ends the showing.
 void endDesktopShowing(HWND window);
 

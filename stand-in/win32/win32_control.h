@@ -69,6 +69,19 @@ void placeWindow(HWND window, int x, int y);
 // A drop of files, as the system hands it with WM_DROPFILES; DragFinish frees it.
 HDROP makeDrop(const std::vector<std::u16string>& files);
 
+// The shown edit windows (class "Edit") of a window, for drawing them: where they are in the
+// window's client area, their text and font height (0 without a font), whether they are
+// multi-line and whether one has the keyboard focus.
+struct EditView {
+    HWND edit;
+    RECT rect;
+    std::u16string text;
+    int fontHeight;
+    bool multiLine;
+    bool focused;
+};
+std::vector<EditView> shownEdits(HWND parent);
+
 // Inspection of the in-memory state.
 bool isMenu(HMENU menu);
 bool acceptsFiles(HWND window);

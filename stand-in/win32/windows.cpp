@@ -48,6 +48,9 @@ struct Window {
     HWND parent = nullptr;
     DWORD style = 0;
     std::u16string className;
+    UINT_PTR id = 0;  // a child's id: the menu argument it was made with
+    std::u16string text;
+    HFONT font = nullptr;
 };
 
 struct Drop {
@@ -62,6 +65,7 @@ struct State {
     std::set<Window*> windows;
     std::set<void*> fonts;
     Window* console = nullptr;
+    HWND focus = nullptr;
     Menu* consoleSystemMenu = nullptr;
     int dpi = 0;  // 0: the screen's, asked once
     bool languagesSet = false;
@@ -315,13 +319,89 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR text, int length, LPSTR ou
 
 // ---- windows
 
-HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU, HINSTANCE, LPVOID) {
+namespace {
+
+void notifyParent(HWND handle, WORD code) {
+    Window* window = asWindow(handle);
+    if (window && window->parent)
+        SendMessageW(window->parent, WM_COMMAND, MAKEWPARAM(window->id, code),
+                     reinterpret_cast<LPARAM>(handle));
+}
+
+void setEditText(HWND handle, std::u16string text) {
+    Window* window = asWindow(handle);
+    if (!window) return;
+    window->text = std::move(text);
+    notifyParent(handle, EN_CHANGE);
+}
+
+// The window procedure of the class "Edit".
+LRESULT editWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* window = asWindow(handle);
+    if (!window) return 0;
+    switch (message) {
+        case WM_SETTEXT:
+            setEditText(handle, lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"");
+            return TRUE;
+        case WM_GETTEXT: {
+            if (wParam == 0 || !lParam) return 0;
+            const size_t copied = std::min<size_t>(window->text.size(), wParam - 1);
+            auto* out = reinterpret_cast<WCHAR*>(lParam);
+            std::copy_n(window->text.begin(), copied, out);
+            out[copied] = 0;
+            return static_cast<LRESULT>(copied);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(window->text.size());
+        case WM_SETFONT:
+            window->font = reinterpret_cast<HFONT>(wParam);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(window->font);
+        case WM_CHAR: {
+            std::u16string text = window->text;
+            if (wParam == VK_BACK) {
+                if (text.empty()) return 0;
+                const bool pair = text.size() >= 2 && text.back() >= 0xDC00 &&
+                                  text.back() < 0xE000 && text[text.size() - 2] >= 0xD800 &&
+                                  text[text.size() - 2] < 0xDC00;
+                text.resize(text.size() - (pair ? 2 : 1));
+            } else if (wParam == VK_RETURN) {
+                if ((window->style & (ES_MULTILINE | ES_WANTRETURN)) !=
+                    (ES_MULTILINE | ES_WANTRETURN))
+                    return 0;
+                text += u"\r\n";
+            } else if (wParam >= 0x20 && wParam <= 0xFFFF) {
+                text += static_cast<char16_t>(wParam);
+            } else {
+                return 0;
+            }
+            setEditText(handle, std::move(text));
+            return 0;
+        }
+        case WM_SETFOCUS:
+            notifyParent(handle, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            notifyParent(handle, EN_KILLFOCUS);
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE, LPVOID) {
     auto* window = new Window();
     window->rect = RECT{x, y, x + width, y + height};
     window->parent = parent;
     window->style = style;
     window->className = className ? className : u"";
+    window->id = parent ? reinterpret_cast<UINT_PTR>(menu) : 0;
+    window->text = title ? title : u"";
+    if (window->className == u"Edit") window->proc = &editWindowProc;
     state().windows.insert(window);
     return reinterpret_cast<HWND>(window);
 }
@@ -335,6 +415,7 @@ BOOL DestroyWindow(HWND handle) {
         window->proc(handle, WM_DESTROY, 0, 0);
     }
     win32_standin::endDesktopShowing(handle);
+    if (state().focus == handle) state().focus = nullptr;
     if (window->menu) {
         destroyMenuTree(window->menu);
     }
@@ -374,7 +455,55 @@ BOOL ShowWindow(HWND handle, int command) {
 
 BOOL BringWindowToTop(HWND handle) { return asWindow(handle) ? TRUE : fail(ERROR_INVALID_HANDLE); }
 
-HWND SetFocus(HWND handle) { return asWindow(handle) ? handle : nullptr; }
+HWND SetFocus(HWND handle) {
+    if (handle && !asWindow(handle)) {
+        fail(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    const HWND previous = asWindow(state().focus) ? state().focus : nullptr;
+    if (previous == handle) return previous;
+    state().focus = handle;
+    if (previous) SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(handle), 0);
+    // The window that lost the focus may have given it elsewhere meanwhile.
+    if (handle && state().focus == handle)
+        SendMessageW(handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    return previous;
+}
+
+HWND GetFocus() { return asWindow(state().focus) ? state().focus : nullptr; }
+
+BOOL IsWindowVisible(HWND handle) {
+    const Window* window = asWindow(handle);
+    return window && window->visible ? TRUE : FALSE;
+}
+
+BOOL SetWindowTextW(HWND handle, LPCWSTR text) {
+    Window* window = asWindow(handle);
+    if (!window) return fail(ERROR_INVALID_HANDLE);
+    if (window->proc) return SendMessageW(handle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    window->text = text ? text : u"";
+    return TRUE;
+}
+
+int GetWindowTextLengthW(HWND handle) {
+    const Window* window = asWindow(handle);
+    if (!window) return fail(ERROR_INVALID_HANDLE);
+    return window->proc ? static_cast<int>(SendMessageW(handle, WM_GETTEXTLENGTH, 0, 0))
+                        : static_cast<int>(window->text.size());
+}
+
+int GetWindowTextW(HWND handle, LPWSTR text, int length) {
+    const Window* window = asWindow(handle);
+    if (!window) return fail(ERROR_INVALID_HANDLE);
+    if (window->proc)
+        return static_cast<int>(SendMessageW(handle, WM_GETTEXT, static_cast<WPARAM>(length),
+                                             reinterpret_cast<LPARAM>(text)));
+    if (!text || length <= 0) return 0;
+    const size_t copied = std::min<size_t>(window->text.size(), static_cast<size_t>(length) - 1);
+    std::copy_n(window->text.begin(), copied, text);
+    text[copied] = 0;
+    return static_cast<int>(copied);
+}
 
 LONG_PTR SetWindowLongW(HWND handle, int index, LONG_PTR value) {
     Window* window = asWindow(handle);
@@ -410,6 +539,7 @@ BOOL PostMessageW(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
 namespace win32_standin {
 
 void dispatchPostedMessages() {
+    sendDesktopEditInput();
     // Messages posted while these are handled wait for the next turn.
     std::vector<State::Posted> posted;
     posted.swap(state().posted);
@@ -1129,6 +1259,19 @@ void placeWindow(HWND handle, int x, int y) {
 
 HDROP makeDrop(const std::vector<std::u16string>& files) {
     return reinterpret_cast<HDROP>(new Drop{files});
+}
+
+std::vector<EditView> shownEdits(HWND parent) {
+    std::vector<EditView> edits;
+    for (Window* window : state().windows) {
+        if (window->parent != parent || !window->visible || window->className != u"Edit") continue;
+        const auto handle = reinterpret_cast<HWND>(window);
+        const auto* height = static_cast<const int*>(static_cast<void*>(window->font));
+        edits.push_back({handle, window->rect, window->text,
+                         height && state().fonts.count(window->font) ? std::abs(*height) : 0,
+                         (window->style & ES_MULTILINE) != 0, state().focus == handle});
+    }
+    return edits;
 }
 
 bool isMenu(HMENU menu) { return asMenu(menu) != nullptr; }

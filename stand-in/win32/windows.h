@@ -15,6 +15,7 @@ using INT_PTR = intptr_t;
 using LONG_PTR = intptr_t;
 using UINT_PTR = uintptr_t;
 using ULONG_PTR = uintptr_t;
+using DWORD_PTR = uintptr_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
@@ -76,12 +77,26 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int length, LP
 // ---- messages
 #define WM_DESTROY 0x0002
 #define WM_MOVE 0x0003
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
 #define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
 #define WM_COPYDATA 0x004A
 #define WM_KEYDOWN 0x0100
+#define WM_CHAR 0x0102
 #define WM_COMMAND 0x0111
 #define WM_DROPFILES 0x0233
+#define VK_BACK 0x08
+#define VK_RETURN 0x0D
 #define VK_F5 0x74
+
+#define LOWORD(value) (static_cast<WORD>(static_cast<DWORD_PTR>(value) & 0xFFFF))
+#define HIWORD(value) (static_cast<WORD>((static_cast<DWORD_PTR>(value) >> 16) & 0xFFFF))
+#define MAKEWPARAM(low, high) \
+    (static_cast<WPARAM>((static_cast<DWORD>(low) & 0xFFFF) | (static_cast<DWORD>(high) << 16)))
 
 struct COPYDATASTRUCT {
     ULONG_PTR dwData;
@@ -101,6 +116,15 @@ struct COPYDATASTRUCT {
 #define ES_AUTOHSCROLL 0x0080L
 #define ES_WANTRETURN 0x1000L
 
+// An edit window (class "Edit") holds its text and tells its parent of changes and of the keyboard
+// focus with WM_COMMAND: the low word of wParam is the edit's id (the menu argument of
+// CreateWindowExW), the high word the notification, lParam the edit window. A typed character
+// (WM_CHAR) joins the end of the text; backspace takes the last one away; a return is a line break
+// in a multi-line edit that wants returns and nothing in the others.
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
@@ -109,7 +133,14 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL ShowWindow(HWND window, int command);
 BOOL BringWindowToTop(HWND window);
+// Gives the window the keyboard focus: the window that had it gets WM_KILLFOCUS (wParam the new
+// one), then the window WM_SETFOCUS (wParam the old one). Answers the window that had it.
 HWND SetFocus(HWND window);
+HWND GetFocus();
+BOOL IsWindowVisible(HWND window);
+BOOL SetWindowTextW(HWND window, LPCWSTR text);
+int GetWindowTextW(HWND window, LPWSTR text, int length);
+int GetWindowTextLengthW(HWND window);
 LONG_PTR SetWindowLongW(HWND window, int index, LONG_PTR value);
 LONG_PTR GetWindowLongW(HWND window, int index);
 LRESULT CallWindowProcW(WNDPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,6 +11,9 @@
 #   alert        a script alert shows a box; clicking its second button answers the script 2;
 #                saves the box
 #   input        the script's text input shows a box; the typed text comes back to the script
+#   editbox      a click on the game's edit box shows its edit control there; the typed text
+#                reaches the box's handler as it is typed, and Return ends the editing, as does a
+#                click beside the control; saves the edit control
 #   dpi          on a screen of 144 DPI, "-retina-display" grows the frame by 1.5
 # SHOTS is the folder the screenshots go to.
 case=$1
@@ -174,6 +177,31 @@ input)
     xdotool windowfocus "$window" sleep 0.2 type --delay 50 "Ann Lee"
     xdotool key Return
     wait_for_line "desktop check: typed \[Ann Lee\]"
+    stop "Desktop Check" "$pid"
+    ;;
+editbox)
+    DESKTOP_CHECK_EDITBOX=1
+    export DESKTOP_CHECK_EDITBOX
+    start
+    click 160 140
+    wait_for_line "desktop check: edit box began \[\]"
+    light_at 160 140
+    xdotool windowfocus "$window" sleep 0.2 type --delay 50 "Ann Lee"
+    wait_for_line "desktop check: edit box changed \[Ann Lee\]"
+    "$tool" shot "Desktop Check" "$shots/edit-box.png" || fail "no screenshot"
+    grep -q "edit box ended" "$work/out" && fail "the editing ended before Return"
+    xdotool key Return
+    wait_for_line "desktop check: edit box return \[Ann Lee\]"
+    sed -n '/desktop check: edit box ended \[Ann Lee\]/,$p' "$work/out" | grep -q "edit box return" ||
+        fail "no \"ended\" before \"return\""
+    grep -q "desktop check: key 35" "$work/out" && fail "the game got the Return"
+    # Editing again; a click beside the control ends it.
+    click 160 140
+    wait_for_line "desktop check: edit box began \[Ann Lee\]"
+    xdotool type --delay 50 "!"
+    wait_for_line "desktop check: edit box changed \[Ann Lee!\]"
+    click 160 220
+    wait_for_line "desktop check: edit box return \[Ann Lee!\]"
     stop "Desktop Check" "$pid"
     ;;
 dpi)

@@ -7,6 +7,8 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/ScriptSupport.h"
+#include "shell/player/PlayerEditBoxKeyboard.h"
 #include "shell/player/PlayerWin.h"
 #include "shell_test_support.h"
 #include "win32_control.h"
@@ -105,6 +107,191 @@ TEST_F(PlayerTest, EditBoxFontHeightFollowsTheScreenDpi) {
     GetWindowRect(boxes->singleLineWindow(), &rect);
     EXPECT_EQ(rect.left, 10);
     EXPECT_EQ(rect.right, 110);
+}
+
+// The edit windows' notifications to their parent: "<code> <id>" per WM_COMMAND.
+std::vector<std::string>* g_notes = nullptr;
+LRESULT recordNotes(HWND, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && g_notes && lParam)
+        g_notes->push_back(std::to_string(HIWORD(wParam)) + " " + std::to_string(LOWORD(wParam)));
+    return 0;
+}
+
+std::u16string windowText(HWND window) {
+    std::u16string text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, u'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+TEST_F(PlayerTest, EditWindowsHoldTheirTextAndTellTheParent) {
+    std::vector<std::string> notes;
+    g_notes = &notes;
+    SetWindowLongW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&recordNotes));
+    auto* boxes = static_cast<PlayerEditBoxServiceWin*>(create()->getEditBoxService());
+    const std::string change = std::to_string(EN_CHANGE);
+    // Typing: characters join the end, backspace takes the last (a surrogate pair whole); a
+    // return breaks the line only in the multi-line window. Each change is one EN_CHANGE.
+    struct Case {
+        bool multiLine;
+        std::vector<WPARAM> typed;
+        std::u16string text;
+        size_t changes;
+    } cases[] = {
+        {false, {'a', 'b', VK_BACK, 'c'}, u"ac", 4},
+        {false, {'a', VK_RETURN, 0x1B}, u"a", 1},
+        {true, {'a', VK_RETURN, 'b'}, u"a\r\nb", 3},
+        {true, {0xD83D, 0xDE00, VK_BACK, VK_BACK}, u"", 3},
+    };
+    for (const Case& c : cases) {
+        HWND edit = c.multiLine ? boxes->multiLineWindow() : boxes->singleLineWindow();
+        SetWindowTextW(edit, u"");
+        notes.clear();
+        for (WPARAM key : c.typed) SendMessageW(edit, WM_CHAR, key, 0);
+        EXPECT_EQ(windowText(edit), c.text) << c.multiLine;
+        EXPECT_EQ(notes, std::vector<std::string>(c.changes, change + " 0")) << c.multiLine;
+    }
+    SetWindowTextW(boxes->singleLineWindow(), u"hello");
+    WCHAR small[4];
+    EXPECT_EQ(GetWindowTextW(boxes->singleLineWindow(), small, 4), 3);
+    EXPECT_EQ(std::u16string(small), u"hel");
+    // Showing one window gives it the focus, taken from the other.
+    notes.clear();
+    boxes->showSingleLine(cocos2d::Rect(0, 0, 50, 20));
+    boxes->showMultiLine(cocos2d::Rect(0, 0, 50, 80));
+    EXPECT_EQ(GetFocus(), boxes->multiLineWindow());
+    EXPECT_TRUE(IsWindowVisible(boxes->singleLineWindow()));
+    EXPECT_EQ(notes, (std::vector<std::string>{std::to_string(EN_SETFOCUS) + " 0",
+                                               std::to_string(EN_KILLFOCUS) + " 0",
+                                               std::to_string(EN_SETFOCUS) + " 0"}));
+    g_notes = nullptr;
+}
+
+// The edit box events a script would hear, each with the box's text.
+class HeardEvents : public cocos2d::ScriptEngineProtocol {
+public:
+    explicit HeardEvents(std::vector<std::string>& heard) : _heard(heard) {}
+    int runHandlerWithEvent(int, const char* name, cocos2d::Ref* source, const char*) override {
+        _heard.push_back(std::string(name) + " " +
+                         static_cast<cocos2d::ui::EditBox*>(source)->getText());
+        return 0;
+    }
+
+private:
+    std::vector<std::string>& _heard;
+};
+
+class EditBoxKeyboardTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        boxes = static_cast<PlayerEditBoxServiceWin*>(create()->getEditBoxService());
+        keyboard = std::make_unique<PlayerEditBoxKeyboard>(boxes, nullptr);
+        cocos2d::ui::EditBox::setKeyboard(keyboard.get());
+        // The game window hands the edit windows' notifications to the keyboard.
+        g_keyboard = keyboard.get();
+        SetWindowLongW(window, GWL_WNDPROC,
+                       reinterpret_cast<LONG_PTR>(+[](HWND, UINT message, WPARAM w, LPARAM l) {
+                           if (message == WM_COMMAND) g_keyboard->handleCommand(w, l);
+                           return LRESULT{0};
+                       }));
+        cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(new HeardEvents(heard));
+    }
+    void TearDown() override {
+        for (auto* box : made) box->release();
+        cocos2d::ScriptEngineManager::getInstance()->removeScriptEngine();
+        keyboard.reset();
+        g_keyboard = nullptr;
+        PlayerTest::TearDown();
+    }
+    cocos2d::ui::EditBox* box(const char* text) {
+        auto* b = cocos2d::ui::EditBox::create(cocos2d::Size(100, 30), cocos2d::Node::create());
+        b->retain();
+        made.push_back(b);
+        b->setPosition(cocos2d::Vec2(60, 35));
+        b->setText(text);
+        b->registerScriptEditBoxHandler(1);
+        return b;
+    }
+    void type(HWND edit, const std::u16string& keys) {
+        for (char16_t key : keys) SendMessageW(edit, WM_CHAR, key, 0);
+    }
+
+    static inline PlayerEditBoxKeyboard* g_keyboard = nullptr;
+    PlayerEditBoxServiceWin* boxes = nullptr;
+    std::unique_ptr<PlayerEditBoxKeyboard> keyboard;
+    std::vector<cocos2d::ui::EditBox*> made;
+    std::vector<std::string> heard;
+};
+
+TEST_F(EditBoxKeyboardTest, SingleLineTypingReachesTheBoxAndReturnEndsIt) {
+    cocos2d::ui::EditBox* name = box("Hi");
+    name->setMaxLength(4);
+    name->setFont("Arial", 12);
+    name->openKeyboard();
+    HWND edit = boxes->singleLineWindow();
+    ASSERT_TRUE(IsWindowVisible(edit));
+    // The window writes in the box's font.
+    ASSERT_NE(boxes->font(), nullptr);
+    EXPECT_EQ(*reinterpret_cast<int*>(boxes->font()), -16);
+    EXPECT_EQ(SendMessageW(edit, WM_GETFONT, 0, 0), reinterpret_cast<LRESULT>(boxes->font()));
+    EXPECT_FALSE(IsWindowVisible(boxes->multiLineWindow()));
+    EXPECT_EQ(GetFocus(), edit);
+    RECT rect{};
+    GetWindowRect(edit, &rect);
+    EXPECT_EQ((std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}),
+              (std::vector<LONG>{10, 20, 110, 50}));
+    EXPECT_EQ(windowText(edit), u"Hi");
+    type(edit, u"yaz");
+    // The box keeps four characters; the window shows what it kept.
+    EXPECT_EQ(windowText(edit), u"Hiya");
+    EXPECT_EQ(std::string(name->getText()), "Hiya");
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"began Hi", "changed Hiy", "changed Hiya",
+                                               "ended Hiya", "return Hiya"}));
+    EXPECT_FALSE(IsWindowVisible(edit));
+    EXPECT_EQ(GetFocus(), window);
+    EXPECT_FALSE(name->isEditing());
+    type(edit, u"!");
+    EXPECT_EQ(std::string(name->getText()), "Hiya");
+}
+
+TEST_F(EditBoxKeyboardTest, MultiLineKeepsReturnsAndEndsWhenItLosesTheFocus) {
+    cocos2d::ui::EditBox* note = box("");
+    note->setInputMode(0);
+    note->openKeyboard();
+    HWND edit = boxes->multiLineWindow();
+    ASSERT_TRUE(IsWindowVisible(edit));
+    type(edit, u"a\rb");
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(note->isEditing());
+    EXPECT_EQ(std::string(note->getText()), "a\nb");
+    SetFocus(window);
+    EXPECT_EQ(heard, (std::vector<std::string>{"began ", "changed a", "changed a\n", "changed a\nb",
+                                               "ended a\nb", "return a\nb"}));
+    EXPECT_FALSE(IsWindowVisible(edit));
+}
+
+TEST_F(EditBoxKeyboardTest, AnotherBoxOrTheBoxsEndTakesTheWindowAway) {
+    cocos2d::ui::EditBox* first = box("one");
+    cocos2d::ui::EditBox* second = box("two");
+    first->openKeyboard();
+    second->openKeyboard();
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"began one", "ended one", "return one", "began two"}));
+    EXPECT_EQ(windowText(boxes->singleLineWindow()), u"two");
+    // A text the script sets while the box edits shows in the window.
+    second->setText("2");
+    EXPECT_EQ(windowText(boxes->singleLineWindow()), u"2");
+    EXPECT_EQ(keyboard->editing(), second);
+    // A box that goes while editing hides the window without a word.
+    made.pop_back();
+    second->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(keyboard->editing(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(boxes->singleLineWindow()));
+    type(boxes->singleLineWindow(), u"x");
+    EXPECT_EQ(heard.size(), 5u);
 }
 
 class PlayerTaskTest : public PlayerTest {

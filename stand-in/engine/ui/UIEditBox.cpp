@@ -1,5 +1,8 @@
 #include "ui/UIEditBox.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/ScriptSupport.h"
 #include "base/ccUTF8.h"
 #include "ui/UICreate.h"
@@ -8,7 +11,19 @@
 
 namespace cocos2d::ui {
 
-EditBox::~EditBox() { unregisterScriptEditBoxHandler(); }
+namespace {
+EditBoxKeyboard* g_editBoxKeyboard = nullptr;
+// Input mode ANY: any text, line breaks included.
+constexpr int kInputModeAny = 0;
+}  // namespace
+
+void EditBox::setKeyboard(EditBoxKeyboard* keyboard) { g_editBoxKeyboard = keyboard; }
+EditBoxKeyboard* EditBox::getKeyboard() { return g_editBoxKeyboard; }
+
+EditBox::~EditBox() {
+    if (_onKeyboard && g_editBoxKeyboard) g_editBoxKeyboard->hide(this);
+    unregisterScriptEditBoxHandler();
+}
 
 EditBox* EditBox::create(const Size& size, const std::string& normalImage, TextureResType texType) {
     return createWith<EditBox>([&](EditBox* box) {
@@ -55,6 +70,7 @@ void EditBox::setText(const char* text) {
     if (kept == _text) return;
     _text = kept;
     refreshLabel();
+    if (_onKeyboard && g_editBoxKeyboard) g_editBoxKeyboard->textChanged(this);
     if (_editing) sendEvent("changed");
 }
 
@@ -157,9 +173,63 @@ void EditBox::releaseUpEvent() {
     openKeyboard();
 }
 
-void EditBox::openKeyboard() { _input.attachWithIME(); }
+void EditBox::openKeyboard() {
+    if (!g_editBoxKeyboard) {
+        _input.attachWithIME();
+        return;
+    }
+    if (_editing) return;
+    _editing = true;
+    _onKeyboard = true;
+    retain();  // the handlers may drop the last other reference
+    const Vec2 low = convertToWorldSpace(Vec2::ZERO);
+    const Vec2 high = convertToWorldSpace(Vec2(_contentSize.width, _contentSize.height));
+    const Rect rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                    std::abs(high.y - low.y));
+    // A box editing there before ends first.
+    g_editBoxKeyboard->show(this, rect, _inputMode == kInputModeAny);
+    if (_editing) sendEvent("began");
+    release();
+}
 
-void EditBox::closeKeyboard() { _input.detachWithIME(); }
+void EditBox::closeKeyboard() {
+    if (!_onKeyboard) {
+        _input.detachWithIME();
+        return;
+    }
+    _onKeyboard = false;
+    if (g_editBoxKeyboard) g_editBoxKeyboard->hide(this);
+    endEditing();
+}
+
+void EditBox::keyboardTextChanged(const std::string& text) {
+    if (_onKeyboard) setText(text.c_str());
+}
+
+void EditBox::keyboardDone() {
+    if (!_onKeyboard) return;
+    _onKeyboard = false;
+    endEditing();
+}
+
+// A box that leaves the scene stops editing without a word (its handlers may be going too).
+void EditBox::onExit() {
+    if (_onKeyboard) {
+        _onKeyboard = false;
+        _editing = false;
+        if (g_editBoxKeyboard) g_editBoxKeyboard->hide(this);
+    }
+    Widget::onExit();
+}
+
+void EditBox::endEditing() {
+    if (!_editing) return;
+    _editing = false;
+    retain();  // the handler may drop the last other reference
+    sendEvent("ended");
+    sendEvent("return");
+    release();
+}
 
 void EditBox::Input::didAttachWithIME() {
     if (_box._editing) return;
@@ -167,14 +237,7 @@ void EditBox::Input::didAttachWithIME() {
     _box.sendEvent("began");
 }
 
-void EditBox::Input::didDetachWithIME() {
-    if (!_box._editing) return;
-    _box._editing = false;
-    _box.retain();  // the handler may drop the last other reference
-    _box.sendEvent("ended");
-    _box.sendEvent("return");
-    _box.release();
-}
+void EditBox::Input::didDetachWithIME() { _box.endEditing(); }
 
 // Text typed up to a return joins the box's text (setText cuts it to the maximal length and
 // reports the change); a return then ends the editing.

@@ -4,13 +4,31 @@
 // use. A release inside it starts editing: the box attaches the input method and takes the typed
 // text and deletes until a return, or another field taking the input method, ends the editing.
 // The script handler it holds hears "began", "changed" (each change of the text while editing),
-// then "ended" and "return" with the box.
+// then "ended" and "return" with the box. Where the platform has its own text control (the
+// desktop player's edit windows), the box edits through that control instead of the input method.
 
 #include "2d/Label.h"
 #include "base/IMEDispatcher.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d::ui {
+
+class EditBox;
+
+// A platform's own text control for edit boxes. While one is installed, a box that starts editing
+// shows it over the box with the box's text; the control then reports each change of its text
+// (EditBox::keyboardTextChanged) and the end of the editing (EditBox::keyboardDone) to the box
+// until it is hidden.
+class EditBoxKeyboard {
+public:
+    virtual ~EditBoxKeyboard() = default;
+    // rect: the box's rectangle in the view's design coordinates (origin bottom left).
+    virtual void show(EditBox* box, const Rect& rect, bool multiLine) = 0;
+    // Hides the control without a report; the box ends its editing itself.
+    virtual void hide(EditBox* box) = 0;
+    // The box's text changed otherwise than through the control (a script set it).
+    virtual void textChanged(EditBox* box) = 0;
+};
 
 class EditBox : public Widget {
 public:
@@ -53,8 +71,22 @@ public:
     void openKeyboard();
     void closeKeyboard();
 
+    // The platform's text control all boxes edit through (null: the input method). The caller
+    // keeps it alive while it is installed.
+    static void setKeyboard(EditBoxKeyboard* keyboard);
+    static EditBoxKeyboard* getKeyboard();
+    // The control's reports: its whole text now (line breaks as "\n"), and the end of the editing
+    // (a return, or the control losing the keys). Ignored while the box is not editing.
+    void keyboardTextChanged(const std::string& text);
+    void keyboardDone();
+    bool isEditing() const { return _editing; }
+    const std::string& getFontName() const { return _fontName; }
+    int getFontSize() const { return _fontSize; }
+
 protected:
     void releaseUpEvent() override;
+    void onExit() override;
+    void endEditing();
     void onSizeChanged() override;
     void refreshLabel();
     void sendEvent(const char* name);
@@ -92,6 +124,7 @@ protected:
     int _maxLength = -1;
     int _scriptEditBoxHandler = 0;
     bool _editing = false;
+    bool _onKeyboard = false;  // editing through the platform's control
     Input _input{*this};
 };
 

@@ -1,7 +1,8 @@
 -- A game that runs until its window is closed, for the desktop tests of the player's window. It
 -- says when it runs, with its frame size, each key it gets, when a drop arrives and how an alert
 -- was answered (the alert, or the text input, shows after its first frames when
--- DESKTOP_CHECK_ALERT, or DESKTOP_CHECK_INPUT, is set).
+-- DESKTOP_CHECK_ALERT, or DESKTOP_CHECK_INPUT, is set). With DESKTOP_CHECK_EDITBOX set it shows an
+-- edit box of 200x40 in the middle of its frame and says what its handler hears.
 local director = cc.Director:getInstance()
 local frame = director:getOpenGLView():getFrameSize()
 release_print(string.format("desktop check running at %dx%d", frame.width, frame.height))
@@ -30,6 +31,15 @@ if os.getenv("DESKTOP_CHECK_ALERT") then
       release_print("desktop check: the alert answered " .. event.buttonIndex)
     end)
   end)
+elseif os.getenv("DESKTOP_CHECK_EDITBOX") then
+  local scene = cc.Scene:create()
+  local box = ccui.EditBox:create({width = 200, height = 40}, "")
+  box:setPosition(160, 120)
+  box:registerScriptEditBoxHandler(function(name, sender)
+    release_print("desktop check: edit box " .. name .. " [" .. sender:getText() .. "]")
+  end)
+  scene:addChild(box)
+  director:runWithScene(scene)
 elseif os.getenv("DESKTOP_CHECK_INPUT") then
   soon(function()
     release_print("desktop check: typed [" .. cc.Native:getInputText("Name", "Your name:", "") .. "]")
