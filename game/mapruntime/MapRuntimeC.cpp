@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_set>
 
 using mapruntime::EventWriter;
 using mapruntime::UnitTableReader;
@@ -60,39 +59,43 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
 }
 
 void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& reader) {
-    std::unordered_set<int> removed;
+    std::vector<const UnitRecord*> gone;
     mapruntime::forEachValue(L, removedUnits, [&](int unit) {
         const int index = reader.integer(unit, Key::kIndex);
-        removed.insert(index);
-        if (auto node = _records.extract(index))
-            _removedRecords.push_back(std::move(node.mapped()));
+        if (const UnitRecord* record = _records.find(index)) {
+            gone.push_back(record);
+            _removedRecords.push_back(std::move(*_records.extract(index)));
+        }
         _sight.forgetIfEmpty(index);
     });
-    if (!removed.empty()) {
-        std::erase_if(_recordList, [&](int index) { return removed.count(index) != 0; });
-        std::erase_if(_shooters,
-                      [&](const auto& entry) { return removed.count(entry.first) != 0; });
-    }
+    if (gone.empty()) return;
+    // The places of the removed records are reused only by the additions that follow.
+    std::sort(gone.begin(), gone.end());
+    auto isGone = [&](const UnitRecord* r) {
+        return std::binary_search(gone.begin(), gone.end(), r);
+    };
+    std::erase_if(_recordList, isGone);
+    std::erase_if(_shooters, [&](const auto& entry) { return isGone(entry.second); });
 }
 
 void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader) {
     mapruntime::forEachValue(L, addedUnits, [&](int unit) {
         UnitRecord record;
         reader.readNewRecord(unit, record);
-        const int index = record.index;
-        if (!_records.count(index)) {
+        UnitRecord* kept = _records.find(record.index);
+        if (!kept) {
             record.idKey = _ids.intern(record.id);
-            _records.emplace(index, std::move(record));
+            kept = _records.insert(std::move(record));
         }
-        _recordList.push_back(index);
+        _recordList.push_back(kept);
     });
 }
 
 void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader) {
     mapruntime::forEachValue(L, allUnits, [&](int unit) {
-        auto it = _records.find(reader.integer(unit, Key::kIndex));
-        if (it == _records.end()) return;
-        UnitRecord& r = it->second;
+        UnitRecord* record = _records.find(reader.integer(unit, Key::kIndex));
+        if (!record) return;
+        UnitRecord& r = *record;
         switch (r.campId) {
             case mapruntime::kCampShooter:
                 r.mainId = reader.integer(unit, Key::kMainId);
@@ -151,12 +154,9 @@ void MapRuntimeC::buildGroups() {
     _group8.clear();
     _group1.clear();
     _group3.clear();
-    for (int index : _recordList) {
-        auto it = _records.find(index);
-        if (it == _records.end()) continue;
-        UnitRecord* r = &it->second;
+    for (UnitRecord* r : _recordList) {
         // A list stays where it is until its unit is removed, so the record keeps its handle.
-        if (!r->sightList) r->sightList = &_sight.listOf(index);
+        if (!r->sightList) r->sightList = &_sight.listOf(r->index);
         switch (r->campId) {
             case mapruntime::kCampSpriteUnit:
                 _group2.push_back(r);

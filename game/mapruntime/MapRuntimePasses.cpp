@@ -114,9 +114,9 @@ MapRuntimeC::CandidateList& MapRuntimeC::candidateListOf(UnitRecord& shooter) {
 
 void MapRuntimeC::testAttackTargetPair(UnitRecord& p) {
     if (p.willNearAttackIndex == 0) return;
-    auto it = _records.find(p.willNearAttackIndex);
-    if (it == _records.end()) return;
-    UnitRecord& t = it->second;
+    UnitRecord* target = _records.find(p.willNearAttackIndex);
+    if (!target) return;
+    UnitRecord& t = *target;
     if (mapruntime::inRangeOf(p, p.fireRange, t)) candidateListOf(p).push_back(&t);
     if (mapruntime::inRangeOf(t, t.fireRange, p)) {
         CandidateList& list = candidateListOf(t);
