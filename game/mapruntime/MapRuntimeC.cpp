@@ -20,7 +20,7 @@ MapRuntimeC* MapRuntimeC::create() {
     return nullptr;
 }
 
-MapRuntimeC::~MapRuntimeC() = default;
+MapRuntimeC::~MapRuntimeC() { mapruntime::IdStrings::giveUp(_idStrings); }
 
 void MapRuntimeC::clearData() {
     _recordList.clear();
@@ -28,6 +28,9 @@ void MapRuntimeC::clearData() {
     _records.clear();
     _sight.clear();
     _ids.clear();
+    // The id keys start over, so their strings go with the old keys.
+    mapruntime::IdStrings::giveUp(_idStrings);
+    _idStrings = mapruntime::IdStrings::take();
 }
 
 void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int addedUnits,
@@ -44,8 +47,9 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     _removedRecords.clear();
     refreshUnits(L, allUnits, reader);
 
+    const mapruntime::IdStrings ids(L, _idStrings);
     lua_newtable(L);
-    EventWriter events(L, lua_gettop(L));
+    EventWriter events(L, lua_gettop(L), ids);
     buildGroups();
     spriteUnitPass(events);
     shooterPass();
@@ -55,6 +59,7 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     // them over.
     for (auto& [index, shooter] : _shooters) shooter->candidates.clear();
 
+    lua_remove(L, ids.stackIndex());
     reader.dropKeys();
 }
 

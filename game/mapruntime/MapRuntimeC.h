@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/mapruntime/IdStrings.h"
 #include "game/mapruntime/PositionIndex.h"
 #include "game/mapruntime/RecordStore.h"
 #include "game/mapruntime/SightLists.h"
@@ -123,6 +124,7 @@ private:
     std::vector<UnitRecord>
         _removedRecords;  // records removed this frame, released after the additions
     mapruntime::UnitIdTable _ids;
+    unsigned _idStrings = mapruntime::IdStrings::take();  // the serial of the ids' Lua strings
     mapruntime::SightLists _sight;
     // The records that have a candidate list, by ascending index.
     std::vector<std::pair<int, UnitRecord*>> _shooters;
