@@ -64,15 +64,19 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
 }
 
 void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& reader) {
+    // Every index is read before anything changes: a read may run a script (a metamethod) that
+    // raises, and the frame must then leave the records as they were.
+    std::vector<int> indices;
+    mapruntime::forEachValue(
+        L, removedUnits, [&](int unit) { indices.push_back(reader.integer(unit, Key::kIndex)); });
     std::vector<const UnitRecord*> gone;
-    mapruntime::forEachValue(L, removedUnits, [&](int unit) {
-        const int index = reader.integer(unit, Key::kIndex);
+    for (int index : indices) {
         if (const UnitRecord* record = _records.find(index)) {
             gone.push_back(record);
             _removedRecords.push_back(std::move(*_records.extract(index)));
         }
         _sight.forgetIfEmpty(index);
-    });
+    }
     if (gone.empty()) return;
     // The places of the removed records are reused only by the additions that follow.
     std::sort(gone.begin(), gone.end());
