@@ -1,39 +1,52 @@
 #include "game/mapruntime/RecordStore.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace mapruntime {
 
-UnitRecord* RecordStore::find(int index) const {
+namespace {
+
+// A run of taken slots this long on the way means the indices crowd.
+constexpr size_t kCrowdedRun = 24;
+
+}  // namespace
+
+UnitRecord* RecordStore::find(int index) {
     if (_count == 0) return nullptr;
     const size_t mask = _slots.size() - 1;
-    for (size_t at = home(index);; at = (at + 1) & mask) {
+    size_t passed = 0;
+    for (size_t at = home(index);; at = (at + 1) & mask, ++passed) {
         const Slot& slot = _slots[at];
-        if (!slot.record) return nullptr;
-        if (slot.index == index) return slot.record;
+        if (slot.record && slot.index == index) return slot.record;
+        if (!slot.record) break;
     }
+    if (passed >= kCrowdedRun && !_mixed) mix();
+    return nullptr;
 }
 
-void RecordStore::place(int index, UnitRecord* record) {
+size_t RecordStore::place(int index, UnitRecord* record) {
     const size_t mask = _slots.size() - 1;
-    size_t at = home(index);
-    while (_slots[at].record) at = (at + 1) & mask;
+    size_t at = home(index), passed = 0;
+    for (; _slots[at].record; at = (at + 1) & mask) ++passed;
     _slots[at] = {index, record};
+    return passed;
 }
 
-void RecordStore::grow() {
+void RecordStore::rebuild(size_t size) {
     std::vector<Slot> old = std::move(_slots);
-    const size_t size = old.empty() ? 64 : old.size() * 2;
     _slots.assign(size, Slot{});
     _shift = 64;
     for (size_t s = size; s > 1; s >>= 1) --_shift;
+    size_t longest = 0;
     for (const Slot& slot : old)
-        if (slot.record) place(slot.index, slot.record);
+        if (slot.record) longest = std::max(longest, place(slot.index, slot.record));
+    if (longest >= kCrowdedRun && !_mixed) mix();
 }
 
 UnitRecord* RecordStore::insert(UnitRecord&& record) {
     if (UnitRecord* kept = find(record.index)) return kept;
-    if (2 * (_count + 1) > _slots.size()) grow();
+    if (2 * (_count + 1) > _slots.size()) rebuild(_slots.empty() ? 64 : _slots.size() * 2);
     UnitRecord* at;
     if (_freePlaces.empty()) {
         at = &_pool.emplace_back(std::move(record));
@@ -42,8 +55,8 @@ UnitRecord* RecordStore::insert(UnitRecord&& record) {
         _freePlaces.pop_back();
         *at = std::move(record);
     }
-    place(at->index, at);
     ++_count;
+    if (place(at->index, at) >= kCrowdedRun && !_mixed) mix();
     return at;
 }
 
@@ -76,6 +89,7 @@ std::optional<UnitRecord> RecordStore::extract(int index) {
 void RecordStore::clear() {
     _slots.clear();
     _shift = 63;
+    _mixed = false;
     _count = 0;
     _pool.clear();
     _freePlaces.clear();

@@ -13,10 +13,13 @@ namespace mapruntime {
 // addresses for as long as they live (the frame's groups and candidate lists point at them) and
 // reuses the places of removed ones, so records added together stay close in memory. The index is
 // an open-addressing table of (unit index, record) pairs: a look-up reads one slot, seldom two.
+// Indices go to the slot of their own value, so the frames' walks in index order read the table in
+// order; once indices crowd some slots (an insert or a look-up passes a long run of taken slots),
+// the table mixes their bits until it is cleared.
 class RecordStore {
 public:
-    // The record of this unit index, or null.
-    UnitRecord* find(int index) const;
+    // The record of this unit index, or null. A look-up that meets crowded slots mixes the index.
+    UnitRecord* find(int index);
     // Stores the record under its index unless that index has one already; answers the record
     // kept under the index either way.
     UnitRecord* insert(UnitRecord&& record);
@@ -32,15 +35,21 @@ private:
     };
 
     size_t home(int index) const {
-        return static_cast<size_t>(
-            (static_cast<uint64_t>(static_cast<uint32_t>(index)) * 0x9E3779B97F4A7C15ull) >>
-            _shift);
+        const auto key = static_cast<uint32_t>(index);
+        if (!_mixed) return key & (_slots.size() - 1);
+        return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> _shift);
     }
-    void grow();
-    void place(int index, UnitRecord* record);
+    void rebuild(size_t size);
+    void mix() {
+        _mixed = true;
+        rebuild(_slots.size());
+    }
+    // Answers the number of taken slots passed on the way.
+    size_t place(int index, UnitRecord* record);
 
     std::vector<Slot> _slots;  // a power of two long, at most half full
-    unsigned _shift = 63;
+    unsigned _shift = 63;      // 64 - log2(_slots.size())
+    bool _mixed = false;
     size_t _count = 0;
     std::deque<UnitRecord> _pool;
     std::vector<UnitRecord*> _freePlaces;

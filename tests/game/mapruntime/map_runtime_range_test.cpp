@@ -153,6 +153,19 @@ TEST(RecordStore, KeepsEveryRecordFindableThroughInsertsAndRemovals) {
     store.clear();
     EXPECT_TRUE(store.empty());
     EXPECT_EQ(store.find(0), nullptr);
+
+    // Consecutive indices fill one long run of slots; looking up absent indices that land inside it
+    // reorganises the index, which must keep every record where it was.
+    std::vector<mapruntime::UnitRecord*> kept;
+    for (int index = 1; index <= 400; ++index) {
+        mapruntime::UnitRecord record;
+        record.index = index;
+        kept.push_back(store.insert(std::move(record)));
+    }
+    for (int absent = 1 << 16; absent < (1 << 16) + 400; absent += 37)
+        EXPECT_EQ(store.find(absent), nullptr) << "absent " << absent;
+    for (int index = 1; index <= 400; ++index)
+        ASSERT_EQ(store.find(index), kept[index - 1]) << "index " << index;
 }
 
 }  // namespace
