@@ -1,7 +1,10 @@
 // Cost of one MapRuntimeC frame step called from Lua (newTick) on battles of moving units of camps
 // 1, 2 and 8, with the grid pair search and with the plain all-pairs walk as the reference.
-// BM_ScriptMovesOnly is the script's own share of those frames (moving the units), without the
-// frame step.
+//
+// Each frame the battle script first moves its units and then calls newTick. Only the call is
+// timed (the Lua call, reading the unit tables, moving the sprites, the passes, the result table
+// and the collection steps its garbage causes); BM_ScriptMovesOnly times the script's own moves,
+// which are not the runtime's cost.
 //
 // The battlefield grows with the number of units (about one unit per 100 x 100 pixels), so each
 // unit sees a similar crowd whatever the battle size; every frame each unit takes a small random
@@ -48,16 +51,17 @@ for i = 1, count do
     units[i] = u
 end
 local empty = {}
-local function frame(runtime, added)
+local function move()
     for i = 1, count do
         local u = units[i]
         u.x_ = u.x_ + r(-2, 2)
         u.y_ = u.y_ + r(-2, 2)
     end
-    if runtime == false then return empty end  -- the script's own share of a frame
+end
+local function tick(runtime, added)
     return runtime:newTick(units, empty, added or empty, empty, 0.016)
 end
-return units, frame
+return units, move, tick
 )";
 
 lua_State* scriptState() {
@@ -83,7 +87,7 @@ lua_State* scriptState() {
     return L;
 }
 
-// search: how the frame step finds its pairs; none runs the script's moves alone.
+// search: how the frame step finds its pairs; none times the script's moves alone.
 void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> search) {
     lua_State* L = scriptState();
     const int top = lua_gettop(L);
@@ -94,12 +98,12 @@ void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> s
     }
     lua_pushinteger(L, count);
     lua_pushinteger(L, 2024);
-    if (lua_pcall(L, 2, 2, 0) != 0) {
+    if (lua_pcall(L, 2, 3, 0) != 0) {
         state.SkipWithError(lua_tostring(L, -1));
         lua_settop(L, top);
         return;
     }
-    const int units = top + 1, frame = top + 2;
+    const int units = top + 1, move = top + 2, tick = top + 3;
     MapRuntimeC* runtime = MapRuntimeC::create();
     runtime->retain();
     if (search) {
@@ -111,20 +115,35 @@ void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> s
     }
     const int box = lua_gettop(L);
 
-    auto step = [&](bool first) {
-        lua_pushvalue(L, frame);
+    auto call = [&](int args) {
+        if (lua_pcall(L, args, 0, 0) == 0) return true;
+        state.SkipWithError(lua_tostring(L, -1));
+        return false;
+    };
+    auto moveUnits = [&] {
+        lua_pushvalue(L, move);
+        return call(0);
+    };
+    auto tickOnce = [&](bool first) {
+        lua_pushvalue(L, tick);
         lua_pushvalue(L, box);
         if (first) lua_pushvalue(L, units);
-        if (lua_pcall(L, first ? 2 : 1, 1, 0) != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-            return false;
-        }
-        lua_pop(L, 1);
-        return true;
+        return call(first ? 2 : 1);
     };
-    bool ok = step(true);
+    // The first frame adds every unit; the timed frames only move them.
+    bool ok = moveUnits() && (!search || tickOnce(true));
     for (auto _ : state) {
-        if (!ok || !(ok = step(false))) break;
+        if (!ok) break;
+        if (search) {
+            state.PauseTiming();
+            // Between frames, as the director does: the pool lets go of the frame's objects.
+            cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+            ok = moveUnits();
+            state.ResumeTiming();
+            ok = ok && tickOnce(false);
+        } else {
+            ok = moveUnits();
+        }
     }
     state.counters["units"] = count;
     lua_settop(L, top);

@@ -4,13 +4,7 @@
 
 namespace mapruntime {
 
-namespace {
-
-void pushText(lua_State* L, const std::string& text) {
-    lua_pushlstring(L, text.data(), text.size());
-}
-
-}  // namespace
+void EventWriter::pushId(const UnitRecord& unit) const { _ids.push(unit.idKey, unit.id); }
 
 void EventWriter::store() {
     lua_pushinteger(_L, _counter++);
@@ -18,39 +12,39 @@ void EventWriter::store() {
     lua_rawset(_L, _table);
 }
 
-void EventWriter::vision(Kind kind, const std::string& targetId, const std::string& viewerId) {
+void EventWriter::vision(Kind kind, const UnitRecord& target, const UnitRecord& viewer) {
     lua_createtable(_L, 3, 0);
     lua_pushinteger(_L, kind);
     lua_rawseti(_L, -2, 1);
-    pushText(_L, targetId);
+    pushId(target);
     lua_rawseti(_L, -2, 2);
-    pushText(_L, viewerId);
+    pushId(viewer);
     lua_rawseti(_L, -2, 3);
     store();
 }
 
-void EventWriter::targets(const std::string& shooterId,
+void EventWriter::targets(const UnitRecord& shooter,
                           const std::vector<const UnitRecord*>& targets) {
     lua_createtable(_L, 3, 0);
     lua_pushinteger(_L, kTargets);
     lua_rawseti(_L, -2, 1);
-    pushText(_L, shooterId);
+    pushId(shooter);
     lua_rawseti(_L, -2, 2);
     lua_createtable(_L, static_cast<int>(targets.size()), 0);
     int key = 1;
     for (const UnitRecord* target : targets) {
-        pushText(_L, target->id);
+        pushId(*target);
         lua_rawseti(_L, -2, key++);
     }
     lua_rawseti(_L, -2, 3);
     store();
 }
 
-void EventWriter::noTarget(const std::string& shooterId) {
+void EventWriter::noTarget(const UnitRecord& shooter) {
     lua_createtable(_L, 2, 0);
     lua_pushinteger(_L, kNoTarget);
     lua_rawseti(_L, -2, 1);
-    pushText(_L, shooterId);
+    pushId(shooter);
     lua_rawseti(_L, -2, 2);
     store();
 }

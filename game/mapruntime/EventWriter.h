@@ -1,8 +1,9 @@
 #pragma once
 
+#include "game/mapruntime/IdStrings.h"
+
 #include <lua.hpp>
 
-#include <string>
 #include <vector>
 
 namespace mapruntime {
@@ -15,20 +16,24 @@ class EventWriter {
 public:
     enum Kind { kEnterSight = 1, kLeaveSight = 2, kTargets = 3, kNoTarget = 4 };
 
-    EventWriter(lua_State* L, int resultTable) : _L(L), _table(resultTable) {}
+    // Ids are pushed through `ids`, the id strings of the records' runtime.
+    EventWriter(lua_State* L, int resultTable, const IdStrings& ids)
+        : _L(L), _table(resultTable), _ids(ids) {}
 
     // {kind, target id, viewer id}
-    void vision(Kind kind, const std::string& targetId, const std::string& viewerId);
+    void vision(Kind kind, const UnitRecord& target, const UnitRecord& viewer);
     // {3, shooter id, {target ids...}}
-    void targets(const std::string& shooterId, const std::vector<const UnitRecord*>& targets);
+    void targets(const UnitRecord& shooter, const std::vector<const UnitRecord*>& targets);
     // {4, shooter id}
-    void noTarget(const std::string& shooterId);
+    void noTarget(const UnitRecord& shooter);
 
 private:
     void store();  // stores the record on top under the next key
+    void pushId(const UnitRecord& unit) const;
 
     lua_State* _L;
     int _table;
+    const IdStrings& _ids;
     int _counter = 1;
 };
 

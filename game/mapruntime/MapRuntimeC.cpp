@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_set>
 
 using mapruntime::EventWriter;
 using mapruntime::UnitTableReader;
@@ -21,7 +20,7 @@ MapRuntimeC* MapRuntimeC::create() {
     return nullptr;
 }
 
-MapRuntimeC::~MapRuntimeC() = default;
+MapRuntimeC::~MapRuntimeC() { mapruntime::IdStrings::giveUp(_idStrings); }
 
 void MapRuntimeC::clearData() {
     _recordList.clear();
@@ -29,6 +28,9 @@ void MapRuntimeC::clearData() {
     _records.clear();
     _sight.clear();
     _ids.clear();
+    // The id keys start over, so their strings go with the old keys.
+    mapruntime::IdStrings::giveUp(_idStrings);
+    _idStrings = mapruntime::IdStrings::take();
 }
 
 void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int addedUnits,
@@ -45,8 +47,9 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     _removedRecords.clear();
     refreshUnits(L, allUnits, reader);
 
+    const mapruntime::IdStrings ids(L, _idStrings);
     lua_newtable(L);
-    EventWriter events(L, lua_gettop(L));
+    EventWriter events(L, lua_gettop(L), ids);
     buildGroups();
     spriteUnitPass(events);
     shooterPass();
@@ -56,43 +59,52 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     // them over.
     for (auto& [index, shooter] : _shooters) shooter->candidates.clear();
 
+    lua_remove(L, ids.stackIndex());
     reader.dropKeys();
 }
 
 void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& reader) {
-    std::unordered_set<int> removed;
-    mapruntime::forEachValue(L, removedUnits, [&](int unit) {
-        const int index = reader.integer(unit, Key::kIndex);
-        removed.insert(index);
-        if (auto node = _records.extract(index))
-            _removedRecords.push_back(std::move(node.mapped()));
+    // Every index is read before anything changes: a read may run a script (a metamethod) that
+    // raises, and the frame must then leave the records as they were.
+    std::vector<int> indices;
+    mapruntime::forEachValue(
+        L, removedUnits, [&](int unit) { indices.push_back(reader.integer(unit, Key::kIndex)); });
+    std::vector<const UnitRecord*> gone;
+    for (int index : indices) {
+        if (const UnitRecord* record = _records.find(index)) {
+            gone.push_back(record);
+            _removedRecords.push_back(std::move(*_records.extract(index)));
+        }
         _sight.forgetIfEmpty(index);
-    });
-    if (!removed.empty()) {
-        std::erase_if(_recordList, [&](int index) { return removed.count(index) != 0; });
-        std::erase_if(_shooters,
-                      [&](const auto& entry) { return removed.count(entry.first) != 0; });
     }
+    if (gone.empty()) return;
+    // The places of the removed records are reused only by the additions that follow.
+    std::sort(gone.begin(), gone.end());
+    auto isGone = [&](const UnitRecord* r) {
+        return std::binary_search(gone.begin(), gone.end(), r);
+    };
+    std::erase_if(_recordList, isGone);
+    std::erase_if(_shooters, [&](const auto& entry) { return isGone(entry.second); });
 }
 
 void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader) {
     mapruntime::forEachValue(L, addedUnits, [&](int unit) {
         UnitRecord record;
         reader.readNewRecord(unit, record);
-        const int index = record.index;
-        if (!_records.count(index)) {
+        UnitRecord* kept = _records.find(record.index);
+        if (!kept) {
             record.idKey = _ids.intern(record.id);
-            _records.emplace(index, std::move(record));
+            kept = _records.insert(std::move(record));
         }
-        _recordList.push_back(index);
+        _recordList.push_back(kept);
     });
 }
 
 void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader) {
     mapruntime::forEachValue(L, allUnits, [&](int unit) {
-        auto it = _records.find(reader.integer(unit, Key::kIndex));
-        if (it == _records.end()) return;
-        UnitRecord& r = it->second;
+        UnitRecord* record = _records.find(reader.integer(unit, Key::kIndex));
+        if (!record) return;
+        UnitRecord& r = *record;
         switch (r.campId) {
             case mapruntime::kCampShooter:
                 r.mainId = reader.integer(unit, Key::kMainId);
@@ -151,12 +163,9 @@ void MapRuntimeC::buildGroups() {
     _group8.clear();
     _group1.clear();
     _group3.clear();
-    for (int index : _recordList) {
-        auto it = _records.find(index);
-        if (it == _records.end()) continue;
-        UnitRecord* r = &it->second;
+    for (UnitRecord* r : _recordList) {
         // A list stays where it is until its unit is removed, so the record keeps its handle.
-        if (!r->sightList) r->sightList = &_sight.listOf(index);
+        if (!r->sightList) r->sightList = &_sight.listOf(r->index);
         switch (r->campId) {
             case mapruntime::kCampSpriteUnit:
                 _group2.push_back(r);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "game/mapruntime/IdStrings.h"
 #include "game/mapruntime/PositionIndex.h"
+#include "game/mapruntime/RecordStore.h"
 #include "game/mapruntime/SightLists.h"
 #include "game/mapruntime/SpatialGrid.h"
 #include "game/mapruntime/UnitRecord.h"
@@ -9,7 +11,6 @@
 
 #include <lua.hpp>
 
-#include <unordered_map>
 #include <vector>
 
 namespace mapruntime {
@@ -117,11 +118,13 @@ private:
     // The shooter's candidate list, made (and the shooter listed for the fire report) when missing.
     CandidateList& candidateListOf(UnitRecord& shooter);
 
-    std::vector<int> _recordList;                  // unit indices in order of addition
-    std::unordered_map<int, UnitRecord> _records;  // the live record of each cached unit
+    // The records in order of addition; a unit added while cached is listed once more.
+    std::vector<UnitRecord*> _recordList;
+    mapruntime::RecordStore _records;  // the live record of each cached unit, by index
     std::vector<UnitRecord>
         _removedRecords;  // records removed this frame, released after the additions
     mapruntime::UnitIdTable _ids;
+    unsigned _idStrings = mapruntime::IdStrings::take();  // the serial of the ids' Lua strings
     mapruntime::SightLists _sight;
     // The records that have a candidate list, by ascending index.
     std::vector<std::pair<int, UnitRecord*>> _shooters;

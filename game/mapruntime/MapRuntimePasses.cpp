@@ -94,10 +94,10 @@ void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& v
     const bool inSight = mapruntime::inRangeOf(viewer, range, target);
     if (inSight && !listed) {
         _sight.add(list, viewer.index, target.idKey);
-        events.vision(EventWriter::kEnterSight, target.id, viewer.id);
+        events.vision(EventWriter::kEnterSight, target, viewer);
     } else if (!inSight && listed) {
         _sight.remove(list, viewer.index, target.idKey);
-        events.vision(EventWriter::kLeaveSight, target.id, viewer.id);
+        events.vision(EventWriter::kLeaveSight, target, viewer);
     }
 }
 
@@ -114,9 +114,9 @@ MapRuntimeC::CandidateList& MapRuntimeC::candidateListOf(UnitRecord& shooter) {
 
 void MapRuntimeC::testAttackTargetPair(UnitRecord& p) {
     if (p.willNearAttackIndex == 0) return;
-    auto it = _records.find(p.willNearAttackIndex);
-    if (it == _records.end()) return;
-    UnitRecord& t = it->second;
+    UnitRecord* target = _records.find(p.willNearAttackIndex);
+    if (!target) return;
+    UnitRecord& t = *target;
     if (mapruntime::inRangeOf(p, p.fireRange, t)) candidateListOf(p).push_back(&t);
     if (mapruntime::inRangeOf(t, t.fireRange, p)) {
         CandidateList& list = candidateListOf(t);
@@ -234,9 +234,9 @@ void MapRuntimeC::reportFire(EventWriter& events) {
         mapruntime::applyAiModePreference(s, list);
         if (s.classIndex != mapruntime::kClassFighter || s.fireRange <= 0) continue;
         if (s.campId == mapruntime::kCampShooter && list.empty()) {
-            events.noTarget(s.id);
+            events.noTarget(s);
         } else if (!list.empty()) {
-            events.targets(s.id, list);
+            events.targets(s, list);
             list.clear();
         }
     }

@@ -33,16 +33,15 @@ bool SightLists::contains(const List& list, int idKey) {
 
 void SightLists::add(List& list, int viewer, int idKey) {
     list.push_back(idKey);
-    _viewers[idKey].push_back(viewer);
+    const size_t key = static_cast<size_t>(idKey);
+    if (key >= _viewers.size()) _viewers.resize(key + 1);
+    _viewers[key].push_back(viewer);
 }
 
 void SightLists::remove(List& list, int viewer, int idKey) {
     eraseOne(list, idKey);
-    auto viewers = _viewers.find(idKey);
-    if (viewers != _viewers.end()) {
-        eraseOne(viewers->second, viewer);
-        if (viewers->second.empty()) _viewers.erase(viewers);
-    }
+    const size_t key = static_cast<size_t>(idKey);
+    if (key < _viewers.size()) eraseOne(_viewers[key], viewer);
 }
 
 void SightLists::forgetIfEmpty(int viewer) {
@@ -56,8 +55,8 @@ void SightLists::clear() {
 }
 
 const std::vector<int>& SightLists::viewersOf(int idKey) const {
-    auto it = _viewers.find(idKey);
-    return it == _viewers.end() ? kNone : it->second;
+    const size_t key = static_cast<size_t>(idKey);
+    return key < _viewers.size() ? _viewers[key] : kNone;
 }
 
 bool SightLists::isListedBy(int idKey, int viewer) const {

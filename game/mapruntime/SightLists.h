@@ -6,7 +6,8 @@
 
 namespace mapruntime {
 
-// Interns unit ids: equal id strings get equal keys, so sight lists compare small integers.
+// Interns unit ids: equal id strings get equal keys, so sight lists compare small integers. Keys
+// are dense: 0, 1, 2, ... in order of first appearance.
 class UnitIdTable {
 public:
     int intern(const std::string& id);
@@ -33,7 +34,8 @@ public:
     void forgetIfEmpty(int viewer);
     void clear();
 
-    // The viewers whose list holds the id, in no particular order.
+    // The viewers whose list holds the id, in no particular order. The reference stays valid until
+    // the next add or clear.
     const std::vector<int>& viewersOf(int idKey) const;
     // Whether the viewer's list holds the id, answered from the id's (short, often warm) viewer
     // list rather than from the viewer's own.
@@ -42,7 +44,8 @@ public:
 private:
     static const std::vector<int> kNone;
     std::unordered_map<int, std::vector<int>> _lists;
-    std::unordered_map<int, std::vector<int>> _viewers;
+    // By id key (interned keys are small and dense); an id nobody lists has an empty entry.
+    std::vector<std::vector<int>> _viewers;
 };
 
 }  // namespace mapruntime

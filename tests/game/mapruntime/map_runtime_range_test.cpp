@@ -1,6 +1,7 @@
 // The elliptic range test and the spatial grid that finds the pairs worth testing.
 #include "game/mapruntime/EllipticRange.h"
 #include "game/mapruntime/PositionIndex.h"
+#include "game/mapruntime/RecordStore.h"
 #include "game/mapruntime/SpatialGrid.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 
 namespace {
@@ -111,6 +113,59 @@ TEST(PositionIndex, FindsEveryPositionOfAKeyInOrder) {
             EXPECT_EQ(found, expected) << c.name << ", key " << probe;
         }
     }
+}
+
+// Random inserts and removals over keys that crowd a few slots (multiples of a large power of two
+// share their home slot), checked against an ordered map: every live record stays findable at the
+// address it was given, removed ones are gone, and a second insert keeps the first record.
+TEST(RecordStore, KeepsEveryRecordFindableThroughInsertsAndRemovals) {
+    std::mt19937 random(11);
+    mapruntime::RecordStore store;
+    std::map<int, std::pair<mapruntime::UnitRecord*, int>> live;  // index -> (address, mark)
+    for (int step = 0; step < 20000; ++step) {
+        const int index = static_cast<int>(random() % 300) * ((step % 3 == 0) ? 1 << 20 : 1) -
+                          static_cast<int>(random() % 2) * 5;
+        if (random() % 3 != 0) {
+            mapruntime::UnitRecord record;
+            record.index = index;
+            record.fireRange = step;
+            mapruntime::UnitRecord* kept = store.insert(std::move(record));
+            auto [it, added] = live.try_emplace(index, kept, step);
+            ASSERT_EQ(kept, it->second.first) << "step " << step;
+            ASSERT_EQ(kept->fireRange, it->second.second) << "a cached record stays unchanged";
+        } else {
+            std::optional<mapruntime::UnitRecord> taken = store.extract(index);
+            auto it = live.find(index);
+            ASSERT_EQ(taken.has_value(), it != live.end()) << "step " << step;
+            if (taken) {
+                EXPECT_EQ(taken->fireRange, it->second.second);
+                live.erase(it);
+            }
+            ASSERT_EQ(store.find(index), nullptr);
+        }
+        if (step % 1000 == 999) {
+            for (const auto& [key, entry] : live) {
+                ASSERT_EQ(store.find(key), entry.first) << "key " << key << " at step " << step;
+                ASSERT_EQ(entry.first->index, key);
+            }
+        }
+    }
+    store.clear();
+    EXPECT_TRUE(store.empty());
+    EXPECT_EQ(store.find(0), nullptr);
+
+    // Consecutive indices fill one long run of slots; looking up absent indices that land inside it
+    // reorganises the index, which must keep every record where it was.
+    std::vector<mapruntime::UnitRecord*> kept;
+    for (int index = 1; index <= 400; ++index) {
+        mapruntime::UnitRecord record;
+        record.index = index;
+        kept.push_back(store.insert(std::move(record)));
+    }
+    for (int absent = 1 << 16; absent < (1 << 16) + 400; absent += 37)
+        EXPECT_EQ(store.find(absent), nullptr) << "absent " << absent;
+    for (int index = 1; index <= 400; ++index)
+        ASSERT_EQ(store.find(index), kept[index - 1]) << "index " << index;
 }
 
 }  // namespace

@@ -66,6 +66,19 @@ do
     S.expectEvents(S.frame(rt2, {viewer, target}), {"2 T V"}, "the records survived the refused re-entry")
 end
 
+-- A removed unit whose index raises aborts the frame before anything is removed: the units removed
+-- beside it stay cached and keep being reported.
+do
+    local rt3 = MapRuntimeC:create()
+    local viewer = S.unit{id_ = "V", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 100}
+    local target = S.unit{id_ = "T", index_ = 2, campId_ = 8, x_ = 50}
+    S.expectEvents(S.frame(rt3, {viewer, target}, {viewer, target}), {"1 T V"}, "first sight")
+    local broken = setmetatable({}, {__index = function() error("no index here") end})
+    t.fails("no index here", rt3.newTick, rt3, {viewer, target}, {}, {}, {target, broken}, 0)
+    target.x_ = 500
+    S.expectEvents(S.frame(rt3, {viewer, target}), {"2 T V"}, "the target is still cached after the failed frame")
+end
+
 -- getFireTargets may write into its own candidates table.
 do
     local shooter = S.unit{}

@@ -110,6 +110,35 @@ do
     S.expectEvents(S.frame(rt, {V, T}, {V, T}), {"1 T V"}, "enters again after clearData")
 end
 
+-- Events name units by their own ids: after clearData, through runtimes alive side by side, and
+-- after other runtimes were collected.
+do
+    local function pair(viewerId, targetId)
+        return unit{id_ = viewerId, index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 100},
+               unit{id_ = targetId, index_ = 2, campId_ = 8, x_ = 50}
+    end
+    local rt = MapRuntimeC:create()
+    local V, T = pair("V", "T")
+    S.expectEvents(S.frame(rt, {V, T}, {V, T}), {"1 T V"}, "the first ids")
+    rt:clearData()
+    local P, Q = pair("P", "Q")
+    S.expectEvents(S.frame(rt, {P, Q}, {P, Q}), {"1 Q P"}, "ids after clearData are the new units' ids")
+    local other = MapRuntimeC:create()
+    local X, Y = pair("X", "Y")
+    S.expectEvents(S.frame(other, {X, Y}, {X, Y}), {"1 Y X"}, "a second runtime names its own units")
+    P.x_, Q.x_ = 0, 500
+    S.expectEvents(S.frame(rt, {P, Q}), {"2 Q P"}, "the first runtime still names its own")
+    other = nil
+    collectgarbage()
+    collectgarbage()
+    local third = MapRuntimeC:create()
+    local A, B = pair("A", "B")
+    S.expectEvents(S.frame(third, {A, B}, {A, B}), {"1 B A"}, "a runtime made after another went")
+    S.expectEvents(S.frame(rt, {P, Q}), {}, "and the first one is undisturbed")
+    Q.x_ = 50
+    S.expectEvents(S.frame(rt, {P, Q}), {"1 Q P"}, "its ids still its own")
+end
+
 -- An area object sees by its own radius, also hidden units, and reports them leaving.
 do
     local rt = MapRuntimeC:create()
