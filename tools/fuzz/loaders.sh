@@ -55,7 +55,7 @@ declare -A seeds=(
   [project_config]="sample/config.json sample/lang tests/shell/projects/no-entry/config.json"
   [editor_json]="tests/bindings/studio/fixtures/hero.json tests/bindings/studio/fixtures/scene.json
     tests/bindings/studio/fixtures/attributes.json tests/bindings/studio/fixtures/readers/battle.json
-    tests/bindings/studio/fixtures/armature_cycle.json"
+    tests/bindings/studio/fixtures/armature_cycle.json tests/stand-in/fuzz/seeds/editor_forms.json"
   [font]="tests/stand-in/fixtures/fonts/bitmap_only.ttf tests/stand-in/fuzz/seeds/letters.fnt"
   [image]="tests/bindings/ui/fixtures/panel.png tests/skeletal-animation/fixtures/glow.png tests/stand-in/fuzz/seeds/dot.gif"
   [audio]="tests/bindings/audio/fixtures/tone.ogg tests/bindings/audio/fixtures/tone.mp3 tests/stand-in/fuzz/seeds/tone.wav"
