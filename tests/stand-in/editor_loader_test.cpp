@@ -25,6 +25,7 @@
 #include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
+#include "ui/UILayoutParameter.h"
 #include "ui/UIListView.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIPageView.h"
@@ -225,6 +226,17 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
                  << w->getPositionPercent().x << ' ' << w->getPositionPercent().y;
          },
          "1 0.5 0.25 1 0.1 0.2"},
+        {"ImageView",
+         R"("ignoreSize": false, "focusEnabled": true,
+            "layoutParameter": {"type": 1, "gravity": 2, "marginLeft": 3, "marginDown": 4})",
+         [](std::ostream& out, Widget* w) {
+             auto* p = dynamic_cast<ui::LinearLayoutParameter*>(w->getLayoutParameter());
+             out << w->isIgnoreContentAdaptWithSize() << ' ' << w->isFocusEnabled() << ' ';
+             if (p)
+                 out << int(p->getGravity()) << ' ' << p->getMargin().left << ' '
+                     << p->getMargin().bottom;
+         },
+         "0 1 2 3 4"},
         {"Button", R"("pressedActionEnabled": true, "zoomScale": 0.3)",
          [](std::ostream& out, Widget* w) {
              auto* b = static_cast<ui::Button*>(w);

@@ -113,7 +113,8 @@ cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json,
         {"MenuItemImage",
          [&folder](const CCBJson& j) -> cocos2d::Node* {
              return cocos2d::MenuItemImage::create(besideDocument(folder, ccbText(j, "normal")),
-                                                   besideDocument(folder, ccbText(j, "selected")));
+                                                   besideDocument(folder, ccbText(j, "selected")),
+                                                   besideDocument(folder, ccbText(j, "disabled")));
          }},
         {"ControlButton",
          [](const CCBJson&) -> cocos2d::Node* {

@@ -105,6 +105,14 @@ TEST_F(DocumentNodes, EachNodeValueReachesItsNode) {
                  << ' ' << int(c.b);
          },
          "2147483647 -2147483648 255 0 255"},
+        {R"("class": "MenuItemImage", "normal": "fixtures/beside_hero.png",
+            "disabled": "fixtures/beside_hero.png", "enabled": false)",
+         [](std::ostream& out, Node* n) {
+             auto* item = static_cast<cocos2d::MenuItemImage*>(n);
+             out << item->isEnabled() << ' ' << (item->getDisabledImage() != nullptr) << ' '
+                 << item->getDisabledImage()->isVisible();
+         },
+         "0 1 1"},
         {R"("class": "MenuItem", "enabled": false)",
          [](std::ostream& out, Node* n) { out << static_cast<cocos2d::MenuItem*>(n)->isEnabled(); },
          "0"},

@@ -335,16 +335,16 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
          R"("skewX": 10, "skewY": 20, "rotationSkewX": 30, "rotationSkewY": 40,
             "ignoreAnchorPoint": true, "cascadeColorEnabled": true, "cascadeOpacityEnabled": 1,
             "enabled": false, "bright": false, "highlighted": true, "swallowTouches": false,
-            "propagateTouchEvents": false, "opacity": 300)",
+            "propagateTouchEvents": false, "opacity": 300, "focusEnabled": true)",
          [](std::ostream& out, ui::Widget* w) {
              out << w->getSkewX() << ' ' << w->getSkewY() << ' ' << w->getRotationSkewX() << ' '
                  << w->getRotationSkewY() << ' ' << w->isIgnoreAnchorPointForPosition() << ' '
                  << w->isCascadeColorEnabled() << ' ' << w->isCascadeOpacityEnabled() << ' '
                  << w->isEnabled() << ' ' << w->isBright() << ' ' << w->isHighlighted() << ' '
                  << w->isSwallowTouches() << ' ' << w->isPropagateTouchEvents() << ' '
-                 << int(w->getOpacity());
+                 << int(w->getOpacity()) << ' ' << w->isFocusEnabled();
          },
-         "10 20 30 40 1 1 1 0 0 1 0 0 255"},
+         "10 20 30 40 1 1 1 0 0 1 0 0 255 1"},
         {"Button", R"("pressedActionEnabled": true, "zoomScale": 0.3)",
          [](std::ostream& out, ui::Widget* w) {
              auto* b = static_cast<ui::Button*>(w);

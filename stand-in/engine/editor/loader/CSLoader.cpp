@@ -6,12 +6,14 @@
 #include "base/Log.h"
 #include "editor/EditorJson.h"
 #include "editor/loader/WidgetCallBackHandlerProtocol.h"
+#include "editor/readers/LayoutParameterJson.h"
 #include "editor/timeline/ActionTimelineCache.h"
 #include "platform/FileUtils.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
+#include "ui/UILayoutParameter.h"
 #include "ui/UIListView.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIPageView.h"
@@ -413,6 +415,14 @@ void applyNodeProperties(Node* node, const json::Value& j) {
     }
     if (widget) {
         widget->setTouchEnabled(json::boolean(j, "touchEnabled", widget->isTouchEnabled()));
+        if (json::has(j, "ignoreSize"))
+            widget->ignoreContentAdaptWithSize(json::boolean(j, "ignoreSize", true));
+        if (const json::Value* object = json::field(j, "layoutParameter")) {
+            if (ui::LayoutParameter* parameter = cocostudio::layoutParameterFromJson(*object))
+                widget->setLayoutParameter(parameter);
+        }
+        if (json::has(j, "focusEnabled"))
+            widget->setFocusEnabled(json::boolean(j, "focusEnabled", false));
         if (json::has(j, "enabled")) widget->setEnabled(json::boolean(j, "enabled", true));
         if (json::has(j, "bright")) widget->setBright(json::boolean(j, "bright", true));
         if (json::has(j, "highlighted"))

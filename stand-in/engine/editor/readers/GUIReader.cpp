@@ -13,6 +13,7 @@
 #include "base/Log.h"
 #include "editor/actions/ActionObject.h"
 #include "editor/readers/JsonFields.h"
+#include "editor/readers/LayoutParameterJson.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
@@ -135,37 +136,6 @@ private:
     const std::string& _folder;
 };
 
-// The member "layoutParameter": { "type" (1 linear, 2 relative), "gravity" (linear), "align",
-// "relativeName", "relativeToName" (relative), "marginLeft", "marginTop", "marginRight",
-// "marginDown" }.
-void readLayoutParameter(Widget* w, const Json& p) {
-    const int type = jf::integer(p, "type", 0);
-    LayoutParameter* parameter = nullptr;
-    if (type == 1) {
-        auto* linear = LinearLayoutParameter::create();
-        const int gravity = jf::integer(p, "gravity", 0);
-        if (linear && gravity >= 0 &&
-            gravity <= static_cast<int>(LinearLayoutParameter::LinearGravity::CENTER_HORIZONTAL))
-            linear->setGravity(static_cast<LinearLayoutParameter::LinearGravity>(gravity));
-        parameter = linear;
-    } else if (type == 2) {
-        auto* relative = RelativeLayoutParameter::create();
-        const int align = jf::integer(p, "align", 0);
-        using Align = RelativeLayoutParameter::RelativeAlign;
-        if (relative && align >= 0 && align <= static_cast<int>(Align::LOCATION_BELOW_RIGHTALIGN))
-            relative->setAlign(static_cast<Align>(align));
-        if (relative) {
-            relative->setRelativeName(jf::text(p, "relativeName"));
-            relative->setRelativeToWidgetName(jf::text(p, "relativeToName"));
-        }
-        parameter = relative;
-    }
-    if (!parameter) return;
-    parameter->setMargin(Margin(jf::number(p, "marginLeft", 0), jf::number(p, "marginTop", 0),
-                                jf::number(p, "marginRight", 0), jf::number(p, "marginDown", 0)));
-    w->setLayoutParameter(parameter);
-}
-
 void readWidget(Widget* w, const OptionReader& o) {
     if (o.has("name")) w->setName(o.text("name"));
     if (o.has("tag")) w->setTag(o.integer("tag"));
@@ -215,7 +185,11 @@ void readWidget(Widget* w, const OptionReader& o) {
     if (o.hasAny({"positionPercentX", "positionPercentY"}))
         w->setPositionPercent(
             cocos2d::Vec2(o.number("positionPercentX"), o.number("positionPercentY")));
-    if (const Json* parameter = o.object("layoutParameter")) readLayoutParameter(w, *parameter);
+    if (const Json* object = o.object("layoutParameter")) {
+        if (LayoutParameter* parameter = layoutParameterFromJson(*object))
+            w->setLayoutParameter(parameter);
+    }
+    if (o.has("focusEnabled")) w->setFocusEnabled(o.boolean("focusEnabled"));
 }
 
 void readButton(Button* b, const OptionReader& o) {
