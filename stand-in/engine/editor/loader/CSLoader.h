@@ -24,7 +24,8 @@
 //   - "fontSize" and "fontName": of a Text or TextField, the title of a Button;
 //   - "blendFunc": { "src", "dst" } (GL blend factors) of a Sprite;
 //   - "flipX", "flipY": of a Sprite or a widget;
-//   - widgets only: "touchEnabled", "enabled", "bright", "highlighted", "swallowTouches",
+//   - widgets only: "touchEnabled", "focusEnabled", "ignoreSize", "layoutParameter", "enabled",
+//   "bright", "highlighted", "swallowTouches",
 //     "propagateTouchEvents", "sizeType", "sizePercent", "positionType", "positionPercent",
 //     "callBackName" and "callBackType" ("Touch" or "Click"), "scale9Enable", "capInsets", and
 //     the images, colours, text effects, backgrounds, scrolling, list and page options of their

@@ -14,10 +14,10 @@
 //   every widget   "name", "tag", "actionTag", "x", "y", "width", "height", "ignoreSize",
 //                  "anchorPointX", "anchorPointY", "scaleX", "scaleY", "rotation",
 //                  "rotationSkewX", "rotationSkewY", "skewX", "skewY", "ignoreAnchorPoint",
-//                  "visible", "touchAble", "enabled", "bright", "highlighted", "swallowTouches",
-//                  "propagateTouchEvents", "ZOrder", "opacity", "colorR", "colorG", "colorB",
-//                  "cascadeColorEnabled", "cascadeOpacityEnabled", "flipX", "flipY",
-//                  "callBackType", "callBackName", "customProperty", "sizeType" and
+//                  "visible", "touchAble", "focusEnabled", "enabled", "bright", "highlighted",
+//                  "swallowTouches", "propagateTouchEvents", "ZOrder", "opacity", "colorR",
+//                  "colorG", "colorB", "cascadeColorEnabled", "cascadeOpacityEnabled", "flipX",
+//                  "flipY", "callBackType", "callBackName", "customProperty", "sizeType" and
 //                  "positionType" (0 absolute, 1 percent), "sizePercentX", "sizePercentY",
 //                  "positionPercentX", "positionPercentY", "resourceType" (0 image files, 1
 //                  sprite frames by name, for every image of the widget), "layoutParameter": {
