@@ -217,8 +217,11 @@ void readNodeValues(cocos2d::Node* node, const CCBJson& json, const std::string&
         sprite->setFlippedY(ccbBoolean(json, "flipY", sprite->isFlippedY()));
         if (ccbMember(json, "blendFunc")) {
             const cocos2d::BlendFunc now = sprite->getBlendFunc();
-            sprite->setBlendFunc({static_cast<GLenum>(ccbListItem(json, "blendFunc", 0, now.src)),
-                                  static_cast<GLenum>(ccbListItem(json, "blendFunc", 1, now.dst))});
+            const auto factor = [&](unsigned index, cocos2d::GLenum current) {
+                const double value = ccbListItem(json, "blendFunc", index, current);
+                return static_cast<cocos2d::GLenum>(std::clamp(value, 0.0, 4294967295.0));
+            };
+            sprite->setBlendFunc({factor(0, now.src), factor(1, now.dst)});
         }
     } else if (auto* label = dynamic_cast<cocos2d::Label*>(node)) {
         if (ccbMember(json, "fontName")) label->setSystemFontName(ccbText(json, "fontName"));
