@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -13,12 +14,25 @@
 #include "base/AutoreleasePool.h"
 #include "editor/loader/CSLoader.h"
 #include "editor/loader/WidgetCallBackHandlerProtocol.h"
+#include "2d/FontFreeType.h"
+#include "2d/Label.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "platform/FileUtils.h"
+#include "image_fixture.h"
 #include "ui/UIButton.h"
+#include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
+#include "ui/UILayout.h"
+#include "ui/UILayoutParameter.h"
 #include "ui/UIListView.h"
 #include "ui/UILoadingBar.h"
+#include "ui/UIPageView.h"
+#include "ui/UIScrollView.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
+#include "ui/UITextAtlas.h"
 #include "ui/UITextField.h"
 
 namespace {
@@ -124,6 +138,9 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
     auto rect = [](std::ostream& out, const cocos2d::Rect& r) {
         out << r.origin.x << ' ' << r.origin.y << ' ' << r.size.width << ' ' << r.size.height;
     };
+    auto rgba = [](std::ostream& out, const cocos2d::Color4B& c) {
+        out << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b) << ' ' << int(c.a);
+    };
     const std::string insets = R"("capInsets": {"x": 1, "y": 2, "width": 3, "height": 4})";
     const struct {
         const char* classname;
@@ -188,6 +205,129 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
              rect(out, l->getBackGroundImageCapInsets());
          },
          "1 1 9 8 7 100 2 1 2 3 4"},
+        {"Widget",
+         R"("ignoreAnchorPoint": true, "cascadeColorEnabled": true, "cascadeOpacityEnabled": true,
+            "enabled": false, "bright": false, "highlighted": true, "swallowTouches": false,
+            "propagateTouchEvents": false)",
+         [](std::ostream& out, Widget* w) {
+             out << w->isIgnoreAnchorPointForPosition() << ' ' << w->isCascadeColorEnabled() << ' '
+                 << w->isCascadeOpacityEnabled() << ' ' << w->isEnabled() << ' ' << w->isBright()
+                 << ' ' << w->isHighlighted() << ' ' << w->isSwallowTouches() << ' '
+                 << w->isPropagateTouchEvents();
+         },
+         "1 1 1 0 0 1 0 0"},
+        {"Widget",
+         R"("sizeType": 1, "sizePercent": {"x": 0.5, "y": 0.25}, "positionType": 1,
+            "positionPercent": {"x": 0.1, "y": 0.2})",
+         [](std::ostream& out, Widget* w) {
+             out << (w->getSizeType() == Widget::SizeType::PERCENT) << ' ' << w->getSizePercent().x
+                 << ' ' << w->getSizePercent().y << ' '
+                 << (w->getPositionType() == Widget::PositionType::PERCENT) << ' '
+                 << w->getPositionPercent().x << ' ' << w->getPositionPercent().y;
+         },
+         "1 0.5 0.25 1 0.1 0.2"},
+        {"ImageView",
+         R"("ignoreSize": false, "focusEnabled": true,
+            "layoutParameter": {"type": 1, "gravity": 2, "marginLeft": 3, "marginDown": 4})",
+         [](std::ostream& out, Widget* w) {
+             auto* p = dynamic_cast<ui::LinearLayoutParameter*>(w->getLayoutParameter());
+             out << w->isIgnoreContentAdaptWithSize() << ' ' << w->isFocusEnabled() << ' ';
+             if (p)
+                 out << int(p->getGravity()) << ' ' << p->getMargin().left << ' '
+                     << p->getMargin().bottom;
+         },
+         "0 1 2 3 4"},
+        {"Button", R"("pressedActionEnabled": true, "zoomScale": 0.3)",
+         [](std::ostream& out, Widget* w) {
+             auto* b = static_cast<ui::Button*>(w);
+             out << b->isPressedActionEnabled() << ' ' << b->getZoomScale();
+         },
+         "1 0.3"},
+        {"CheckBox", R"("zoomScale": 0.2)",
+         [](std::ostream& out, Widget* w) { out << static_cast<ui::CheckBox*>(w)->getZoomScale(); },
+         "0.2"},
+        {"Slider", R"("zoomScale": 0.4)",
+         [](std::ostream& out, Widget* w) { out << static_cast<ui::Slider*>(w)->getZoomScale(); },
+         "0.4"},
+        {"Text",
+         R"("text": "hi", "textColor": {"r": 1, "g": 2, "b": 3, "a": 4}, "outlineEnabled": true,
+            "outlineColor": {"r": 5, "g": 6, "b": 7, "a": 8}, "outlineSize": 3)",
+         [&](std::ostream& out, Widget* w) {
+             auto* t = static_cast<ui::Text*>(w);
+             auto* label = static_cast<cocos2d::Label*>(t->getVirtualRenderer());
+             rgba(out, t->getTextColor());
+             out << ' ' << (label->getLabelEffectType() == cocos2d::LabelEffect::OUTLINE) << ' '
+                 << label->getOutlineSize() << ' ';
+             rgba(out, label->getEffectColor());
+         },
+         "1 2 3 4 1 3 5 6 7 8"},
+        {"Text",
+         R"("text": "hi", "shadowEnabled": true, "shadowColor": {"r": 9, "g": 8, "b": 7, "a": 6},
+            "shadowOffset": {"width": 4, "height": -5}, "shadowBlurRadius": 2)",
+         [&](std::ostream& out, Widget* w) {
+             auto* label = static_cast<cocos2d::Label*>(w->getVirtualRenderer());
+             out << label->isShadowEnabled() << ' ';
+             rgba(out, label->getShadowColor());
+             out << ' ' << label->getShadowOffset().width << ' ' << label->getShadowOffset().height
+                 << ' ' << label->getShadowBlurRadius();
+         },
+         "1 9 8 7 6 4 -5 2"},
+        {"Text",
+         R"("text": "hi", "glowEnabled": true, "glowColor": {"r": 0, "g": 255, "b": 0},
+            "fontName": ")" +
+             cocos2d::FontFreeType::defaultFontPath() + "\"",
+         [&](std::ostream& out, Widget* w) {
+             auto* label = static_cast<cocos2d::Label*>(w->getVirtualRenderer());
+             out << (label->getLabelEffectType() == cocos2d::LabelEffect::GLOW) << ' ';
+             rgba(out, label->getEffectColor());
+         },
+         "1 0 255 0 255"},
+        {"TextField",
+         R"("text": "ab", "textColor": {"r": 1, "g": 2, "b": 3}, "passwordStyleText": "#",
+            "placeHolderColor": {"r": 4, "g": 5, "b": 6, "a": 7},
+            "areaSize": {"width": 80, "height": 30}, "hAlignment": 2, "vAlignment": 1)",
+         [&](std::ostream& out, Widget* w) {
+             auto* f = static_cast<ui::TextField*>(w);
+             auto* label = static_cast<cocos2d::Label*>(f->getVirtualRenderer());
+             rgba(out, f->getTextColor());
+             out << ' ';
+             rgba(out, f->getPlaceHolderColor());
+             out << ' ' << f->getPasswordStyleText() << ' ' << label->getDimensions().width << ' '
+                 << label->getDimensions().height << ' ' << int(label->getHorizontalAlignment())
+                 << ' ' << int(label->getVerticalAlignment());
+         },
+         "1 2 3 255 4 5 6 7 # 80 30 2 1"},
+        {"Layout",
+         R"("clippingType": 1, "backGroundScale9Enable": true,
+            "backGroundImageColor": {"r": 1, "g": 2, "b": 3}, "backGroundImageOpacity": 40,
+            "backGroundColorType": 2, "backGroundStartColor": {"r": 4, "g": 5, "b": 6},
+            "backGroundEndColor": {"r": 7, "g": 8, "b": 9},
+            "backGroundColorVector": {"x": 1, "y": 0})",
+         [&](std::ostream& out, Widget* w) {
+             auto* l = static_cast<ui::Layout*>(w);
+             const auto rgb = [&](const cocos2d::Color3B& c) {
+                 out << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b) << ' ';
+             };
+             out << (l->getClippingType() == ui::Layout::ClippingType::SCISSOR) << ' '
+                 << l->isBackGroundImageScale9Enabled() << ' ';
+             rgb(l->getBackGroundImageColor());
+             out << int(l->getBackGroundImageOpacity()) << ' ';
+             rgb(l->getBackGroundStartColor());
+             rgb(l->getBackGroundEndColor());
+             out << l->getBackGroundColorVector().x << ' ' << l->getBackGroundColorVector().y;
+         },
+         "1 1 1 2 3 40 4 5 6 7 8 9 1 0"},
+        {"ScrollView", R"("inertiaScrollEnable": false)",
+         [](std::ostream& out, Widget* w) {
+             out << static_cast<ui::ScrollView*>(w)->isInertiaScrollEnabled();
+         },
+         "0"},
+        {"PageView", R"("usingCustomScrollThreshold": true, "customScrollThreshold": 40)",
+         [](std::ostream& out, Widget* w) {
+             auto* p = static_cast<ui::PageView*>(w);
+             out << p->isUsingCustomScrollThreshold() << ' ' << p->getCustomScrollThreshold();
+         },
+         "1 40"},
         {"ListView",
          R"("innerSize": {"width": 300, "height": 40}, "direction": 2, "bounceEnable": true,
             "itemMargin": 6, "gravity": 4)",
@@ -208,6 +348,45 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
         c.show(shown, widget);
         EXPECT_EQ(shown.str(), c.expected);
     }
+}
+
+// Images named as sprite frames ("resourceType": 1) come from the frame cache, and a text atlas
+// is cut from its character map.
+TEST_F(SceneLoader, ImagesComeFromFramesOrFilesAsTheirResourceTypeSays) {
+    auto* files = cocos2d::FileUtils::getInstance();
+    const std::string leafPng =
+        image_fixture::writePng(files->getWritablePath() + "loader_leaf.png", 20, 20);
+    const std::string digits =
+        image_fixture::writePng(files->getWritablePath() + "loader_digits.png", 80, 12);
+    auto* frames = cocos2d::SpriteFrameCache::getInstance();
+    frames->addSpriteFrame(cocos2d::SpriteFrame::create(leafPng, cocos2d::Rect(0, 0, 7, 5)),
+                           "leaf");
+    const struct {
+        std::string node;
+        const char* expected;
+    } cases[] = {
+        {R"("classname": "Sprite", "fileName": "leaf", "resourceType": 1)", "7 5"},
+        {R"("classname": "ImageView", "fileName": "leaf", "resourceType": 1)", "7 5"},
+        {R"("classname": "Button", "fileName": "leaf", "resourceType": 1)", "7 5"},
+        {R"("classname": "ImageView", "fileName": "leaf")", "0 0"},
+        {R"("classname": "TextAtlas", "text": "123", "itemWidth": 8, "itemHeight": 12,
+            "startCharMap": "0", "charMapFile": ")" +
+             digits + "\"",
+         "24 12"},
+    };
+    for (const auto& [node, expected] : cases) {
+        SCOPED_TRACE(node);
+        Node* made = loader.loadNodeWithContent("{\"nodeTree\": {" + node + "}}");
+        ASSERT_NE(made, nullptr);
+        cocos2d::Size size = made->getContentSize();
+        if (auto* widget = dynamic_cast<Widget*>(made)) size = widget->getVirtualRendererSize();
+        std::ostringstream shown;
+        shown << size.width << ' ' << size.height;
+        EXPECT_EQ(shown.str(), expected);
+    }
+    frames->removeSpriteFrameByName("leaf");
+    std::remove(leafPng.c_str());
+    std::remove(digits.c_str());
 }
 
 }  // namespace

@@ -229,6 +229,51 @@ TEST(TimelineCache, ReadsTheJsonFormAndHandsOutCopies) {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// An inner-action key frame plays the range, the named animation or the single frame it reads on
+// the inner timeline of its node (the action tagged with the node's tag).
+TEST(TimelineCache, InnerActionFramesPlayWhatTheyRead) {
+    const struct {
+        const char* frame;
+        int start, end;
+        bool playing;
+    } cases[] = {
+        {R"("innerActionType": 1, "startFrame": 2, "endFrame": 8)", 2, 8, true},
+        {R"("innerActionType": 0, "animationName": "walk", "startFrame": 2, "endFrame": 8)", 10, 20,
+         true},
+        {R"("innerActionType": 2, "singleFrameIndex": 5)", 5, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const std::string json = std::string(R"({ "action": { "duration": 10, "timelines": [
+            { "frameType": "InnerActionFrame", "actionTag": 1, "frames": [ { "frameIndex": 0, )") +
+                                 c.frame + "} ] } ] } }";
+        ActionTimeline* outer =
+            ActionTimelineCache::getInstance()->loadAnimationActionWithContent("outer.json", json);
+        ASSERT_NE(outer, nullptr);
+        auto* frame =
+            dynamic_cast<InnerActionFrame*>(outer->getTimelines().at(0)->getFrames().at(0));
+        ASSERT_NE(frame, nullptr);
+        Node* node = Node::create();
+        node->setTag(4);
+        ActionTimeline* inner = ActionTimeline::create();
+        inner->setDuration(30);
+        inner->addAnimationInfo(AnimationInfo("walk", 10, 20));
+        inner->setTag(4);
+        node->runAction(inner);
+        frame->setNode(node);
+        frame->onEnter(nullptr, 0);
+        EXPECT_EQ(inner->getStartFrame(), c.start);
+        if (c.end >= 0) {
+            EXPECT_EQ(inner->getEndFrame(), c.end);
+        }
+        EXPECT_EQ(inner->getCurrentFrame(), c.start);
+        EXPECT_EQ(inner->isPlaying(), c.playing);
+        frame->setNode(nullptr);
+        ActionTimelineCache::destroyInstance();
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
 TEST(TimelineNode, HoldsItsRootAsChildAndItsTimeline) {
     Node* root = Node::create();
     ActionTimeline* action = ActionTimeline::create();

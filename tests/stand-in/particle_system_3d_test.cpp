@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "3d/PUParticleSystem3D.h"
 #include "3d/ParticleSystem3D.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "platform/FileUtils.h"
 
 namespace {
 
@@ -237,6 +239,26 @@ TEST_F(ParticleFrames, ScriptedSystemRestartsChildrenAndClones) {
     EXPECT_NE(copy->getEmitter(0), parent->getEmitter(0)) << "emitters are copied, not shared";
     EXPECT_EQ(copy->getParticleQuota(), 40u);
     parent->copyAttributesTo(nullptr);
+}
+
+// "enabled" turns the system, an emitter or an affector off from the script; left out, each is
+// on.
+TEST(ParticleScripts, EnabledFlagsComeFromTheScript) {
+    const std::string path = FileUtils::getInstance()->getWritablePath() + "switches.pu.json";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(
+        R"({ "enabled": false,
+             "emitters": [ { "type": "Point", "enabled": false }, { "type": "Point" } ],
+             "affectors": [ { "type": "Scale", "enabled": false }, { "type": "Colour" } ] })",
+        path));
+    PUParticleSystem3D* system = PUParticleSystem3D::create(path);
+    ASSERT_NE(system, nullptr);
+    EXPECT_FALSE(system->isEnabled());
+    EXPECT_FALSE(system->getEmitter(0)->isEnabled());
+    EXPECT_TRUE(system->getEmitter(1)->isEnabled());
+    EXPECT_FALSE(system->getAffector(0)->isEnabled());
+    EXPECT_TRUE(system->getAffector(1)->isEnabled());
+    std::remove(path.c_str());
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(ParticleScripts, FilesThatDoNotReadMakeNoSystem) {

@@ -55,7 +55,7 @@ declare -A seeds=(
   [project_config]="sample/config.json sample/lang tests/shell/projects/no-entry/config.json"
   [editor_json]="tests/bindings/studio/fixtures/hero.json tests/bindings/studio/fixtures/scene.json
     tests/bindings/studio/fixtures/attributes.json tests/bindings/studio/fixtures/readers/battle.json
-    tests/bindings/studio/fixtures/armature_cycle.json"
+    tests/bindings/studio/fixtures/armature_cycle.json tests/stand-in/fuzz/seeds/editor_forms.json"
   [font]="tests/stand-in/fixtures/fonts/bitmap_only.ttf tests/stand-in/fuzz/seeds/letters.fnt"
   [image]="tests/bindings/ui/fixtures/panel.png tests/skeletal-animation/fixtures/glow.png tests/stand-in/fuzz/seeds/dot.gif"
   [audio]="tests/bindings/audio/fixtures/tone.ogg tests/bindings/audio/fixtures/tone.mp3 tests/stand-in/fuzz/seeds/tone.wav"
@@ -75,7 +75,7 @@ for target in $targets; do
   [ -n "${dict[$target]:-}" ] && extra=(-dict="$root/${dict[$target]}")
   echo "-- fuzzing $target for ${seconds}s"
   # Standard output is closed: the loaders log every refusal there.
-  ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len=65536 \
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/fuzz/leaks.supp" "$out/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len=65536 \
     -rss_limit_mb=2048 -timeout=10 -close_fd_mask=1 -artifact_prefix="$out/crash_${target}_" -print_final_stats=1 \
     "$corpus" 2>"$out/fuzz_$target.log" || { tail -n 60 "$out/fuzz_$target.log"; exit 1; }
   grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$out/fuzz_$target.log" | tail -n 2

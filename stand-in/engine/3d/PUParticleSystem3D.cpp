@@ -156,11 +156,11 @@ PUEmitter* readEmitter(const json3d::Value& json) {
     emitter->setPosition(json3d::vec3(json, "position", emitter->getPosition()));
     emitter->setBoxSize(json3d::vec3(json, "size", emitter->getBoxSize()));
     emitter->setRadius(json3d::number(json, "radius", emitter->getRadius()));
+    emitter->setEnabled(json3d::boolean(json, "enabled", emitter->isEnabled()));
     return emitter;
 }
 
-PUAffector* readAffector(const json3d::Value& json) {
-    if (!json.IsObject()) return nullptr;
+PUAffector* readAffectorOfKind(const json3d::Value& json) {
     const std::string type = json3d::text(json, "type");
     if (type == "LinearForce") {
         const Vec3 f = json3d::vec3(json, "force", Vec3());
@@ -174,6 +174,13 @@ PUAffector* readAffector(const json3d::Value& json) {
         return PUAffector::create(PUAffector::Kind::COLOUR,
                                   json3d::vec4(json, "colour", Vec4(1, 1, 1, 1)));
     return nullptr;
+}
+
+PUAffector* readAffector(const json3d::Value& json) {
+    if (!json.IsObject()) return nullptr;
+    PUAffector* affector = readAffectorOfKind(json);
+    if (affector) affector->setEnabled(json3d::boolean(json, "enabled", affector->isEnabled()));
+    return affector;
 }
 
 // Calls step on the PU systems among the node's children.
@@ -230,6 +237,7 @@ bool PUParticleSystem3D::initWithFilePath(const std::string& filePath) {
     _emittedEmitterQuota = quota("emittedEmitterQuota", _emittedEmitterQuota);
     _emittedSystemQuota = quota("emittedSystemQuota", _emittedSystemQuota);
     _keepLocal = json3d::boolean(doc, "keepLocal", _keepLocal);
+    _isEnabled = json3d::boolean(doc, "enabled", _isEnabled);
     _defaultWidth = json3d::number(doc, "defaultWidth", _defaultWidth);
     _defaultHeight = json3d::number(doc, "defaultHeight", _defaultHeight);
     _defaultDepth = json3d::number(doc, "defaultDepth", _defaultDepth);

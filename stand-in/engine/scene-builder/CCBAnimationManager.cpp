@@ -81,7 +81,7 @@ cocos2d::Value valueOfNumbers(std::initializer_list<float> numbers) {
     return cocos2d::Value(list);
 }
 
-uint8_t byteOf(float v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+uint8_t byteOf(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
 
 // Sets a node's animatable property: "position" [x, y], "scale" [x, y] (or one number),
 // "rotation", "rotationX", "rotationY", "skew" [x, y], "opacity", "color" [r, g, b], "visible"
@@ -258,6 +258,11 @@ void CCBAnimationManager::addNode(cocos2d::Node* node, const NodeSequences& seq)
             animated.sequences[id].pushBack(property);
         }
     }
+}
+
+void CCBAnimationManager::setNodeProperty(cocos2d::Node* node, const std::string& propName,
+                                          const cocos2d::Value& value) {
+    if (node) applyProperty(node, propName, value);
 }
 
 void CCBAnimationManager::setBaseValue(const cocos2d::Value& value, cocos2d::Node* node,

@@ -59,6 +59,9 @@ public:
     void setBaseValue(const cocos2d::Value& value, cocos2d::Node* node,
                       const std::string& propName);
     void setObject(cocos2d::Ref* obj, cocos2d::Node* node, const std::string& propName);
+    // Sets a node's animatable property as a key frame of that property does.
+    static void setNodeProperty(cocos2d::Node* node, const std::string& propName,
+                                const cocos2d::Value& value);
     // Hands the base values and objects kept for one node to another.
     void moveAnimationsFromNode(cocos2d::Node* fromNode, cocos2d::Node* toNode);
 

@@ -6,6 +6,7 @@
 #include "2d/Menu.h"
 #include "2d/MenuItem.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "extensions/ControlButton.h"
@@ -13,6 +14,8 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -59,8 +62,14 @@ double ccbListItem(const CCBJson& object, const char* key, unsigned index, doubl
     return (*v)[index].GetDouble();
 }
 
+// A number of the document as an int, held to the int range.
+int ccbInt(double value) {
+    return static_cast<int>(
+        std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
 uint8_t ccbByte(const CCBJson& object, const char* key, unsigned index) {
-    return static_cast<uint8_t>(static_cast<int>(ccbListItem(object, key, index, 255)) & 0xff);
+    return static_cast<uint8_t>(ccbInt(ccbListItem(object, key, index, 255)) & 0xff);
 }
 
 // An image named by a document: beside the document when it is there, else through the search
@@ -104,7 +113,8 @@ cocos2d::Node* makeDocumentNode(const std::string& kind, const CCBJson& json,
         {"MenuItemImage",
          [&folder](const CCBJson& j) -> cocos2d::Node* {
              return cocos2d::MenuItemImage::create(besideDocument(folder, ccbText(j, "normal")),
-                                                   besideDocument(folder, ccbText(j, "selected")));
+                                                   besideDocument(folder, ccbText(j, "selected")),
+                                                   besideDocument(folder, ccbText(j, "disabled")));
          }},
         {"ControlButton",
          [](const CCBJson&) -> cocos2d::Node* {
@@ -128,6 +138,125 @@ cocos2d::Value keyframeValue(const CCBJson& v) {
         list.emplace_back(static_cast<float>(e.GetDouble()));
     }
     return cocos2d::Value(list);
+}
+
+bool ccbBoolean(const CCBJson& object, const char* key, bool fallback) {
+    const CCBJson* v = ccbMember(object, key);
+    return v && v->IsBool() ? v->GetBool() : fallback;
+}
+
+// The node's own values: the animatable properties in the form their key frames take, then what
+// only some classes carry.
+// A control button's looks: "states": [ { "state" (1 normal, 2 highlighted, 4 disabled, 8
+// selected), "title", "titleColor": [r, g, b], "titleTTF", "titleTTFSize", "background" (a sprite
+// frame name, else an image file) } ], "zoomOnTouchDown", "adjustBackgroundImage",
+// "preferredSize": [w, h], "labelAnchorPoint": [x, y], "margins": [horizontal, vertical].
+void readControlButton(cocos2d::extension::ControlButton* button, const CCBJson& json,
+                       const std::string& folder) {
+    if (const CCBJson* states = ccbMember(json, "states"); states && states->IsArray()) {
+        for (const CCBJson& look : states->GetArray()) {
+            const int state = ccbInt(ccbNumber(look, "state", 1));
+            if (state != 1 && state != 2 && state != 4 && state != 8) continue;
+            if (ccbMember(look, "title")) button->setTitleForState(ccbText(look, "title"), state);
+            if (ccbMember(look, "titleTTF"))
+                button->setTitleTTFForState(ccbText(look, "titleTTF"), state);
+            if (ccbMember(look, "titleTTFSize"))
+                button->setTitleTTFSizeForState(
+                    static_cast<float>(ccbNumber(look, "titleTTFSize", 12)), state);
+            if (ccbMember(look, "titleColor"))
+                button->setTitleColorForState(
+                    cocos2d::Color3B(ccbByte(look, "titleColor", 0), ccbByte(look, "titleColor", 1),
+                                     ccbByte(look, "titleColor", 2)),
+                    state);
+            const std::string background = ccbText(look, "background");
+            if (background.empty()) continue;
+            if (auto* frame =
+                    cocos2d::SpriteFrameCache::getInstance()->getSpriteFrameByName(background)) {
+                button->setBackgroundSpriteFrameForState(frame, state);
+            } else if (auto* sprite = cocos2d::Sprite::create(besideDocument(folder, background))) {
+                button->setBackgroundSpriteForState(sprite, state);
+            }
+        }
+    }
+    button->setZoomOnTouchDown(ccbBoolean(json, "zoomOnTouchDown", button->getZoomOnTouchDown()));
+    button->setAdjustBackgroundImage(
+        ccbBoolean(json, "adjustBackgroundImage", button->doesAdjustBackgroundImage()));
+    if (ccbMember(json, "preferredSize"))
+        button->setPreferredSize(
+            cocos2d::Size(static_cast<float>(ccbListItem(json, "preferredSize", 0, 0)),
+                          static_cast<float>(ccbListItem(json, "preferredSize", 1, 0))));
+    if (ccbMember(json, "labelAnchorPoint"))
+        button->setLabelAnchorPoint(
+            cocos2d::Vec2(static_cast<float>(ccbListItem(json, "labelAnchorPoint", 0, 0.5)),
+                          static_cast<float>(ccbListItem(json, "labelAnchorPoint", 1, 0.5))));
+    if (ccbMember(json, "margins"))
+        button->setMargins(ccbInt(ccbListItem(json, "margins", 0, button->getHorizontalOrigin())),
+                           ccbInt(ccbListItem(json, "margins", 1, button->getVerticalMargin())));
+}
+
+void readNodeValues(cocos2d::Node* node, const CCBJson& json, const std::string& folder) {
+    for (const char* name :
+         {"scale", "rotation", "rotationX", "rotationY", "skew", "opacity", "color", "visible"}) {
+        // "visible" takes true or false, the others numbers or lists of numbers.
+        const CCBJson* value = ccbMember(json, name);
+        const bool fits =
+            value && (std::string(name) == "visible" ? value->IsBool()
+                                                     : value->IsNumber() || value->IsArray());
+        if (fits) CCBAnimationManager::setNodeProperty(node, name, keyframeValue(*value));
+    }
+    if (ccbMember(json, "anchorPoint")) {
+        node->setAnchorPoint(
+            cocos2d::Vec2(static_cast<float>(ccbListItem(json, "anchorPoint", 0, 0)),
+                          static_cast<float>(ccbListItem(json, "anchorPoint", 1, 0))));
+    }
+    node->ignoreAnchorPointForPosition(
+        ccbBoolean(json, "ignoreAnchorPointForPosition", node->isIgnoreAnchorPointForPosition()));
+    if (ccbMember(json, "zOrder")) node->setLocalZOrder(ccbInt(ccbNumber(json, "zOrder", 0)));
+    if (auto* sprite = dynamic_cast<cocos2d::Sprite*>(node)) {
+        sprite->setFlippedX(ccbBoolean(json, "flipX", sprite->isFlippedX()));
+        sprite->setFlippedY(ccbBoolean(json, "flipY", sprite->isFlippedY()));
+        if (ccbMember(json, "blendFunc")) {
+            const cocos2d::BlendFunc now = sprite->getBlendFunc();
+            const auto factor = [&](unsigned index, cocos2d::GLenum current) {
+                const double value = ccbListItem(json, "blendFunc", index, current);
+                return static_cast<cocos2d::GLenum>(std::clamp(value, 0.0, 4294967295.0));
+            };
+            sprite->setBlendFunc({factor(0, now.src), factor(1, now.dst)});
+        }
+    } else if (auto* label = dynamic_cast<cocos2d::Label*>(node)) {
+        if (ccbMember(json, "fontName")) label->setSystemFontName(ccbText(json, "fontName"));
+        if (ccbMember(json, "dimensions"))
+            label->setDimensions(static_cast<float>(ccbListItem(json, "dimensions", 0, 0)),
+                                 static_cast<float>(ccbListItem(json, "dimensions", 1, 0)));
+        const double h = ccbNumber(json, "horizontalAlignment", -1);
+        if (h >= 0 && h <= 2)
+            label->setHorizontalAlignment(static_cast<cocos2d::TextHAlignment>(h));
+        const double v = ccbNumber(json, "verticalAlignment", -1);
+        if (v >= 0 && v <= 2) label->setVerticalAlignment(static_cast<cocos2d::TextVAlignment>(v));
+    } else if (auto* gradient = dynamic_cast<cocos2d::LayerGradient*>(node)) {
+        if (ccbMember(json, "startColor")) {
+            gradient->setStartColor(cocos2d::Color3B(ccbByte(json, "startColor", 0),
+                                                     ccbByte(json, "startColor", 1),
+                                                     ccbByte(json, "startColor", 2)));
+            gradient->setStartOpacity(ccbByte(json, "startColor", 3));
+        }
+        if (ccbMember(json, "endColor")) {
+            gradient->setEndColor(cocos2d::Color3B(ccbByte(json, "endColor", 0),
+                                                   ccbByte(json, "endColor", 1),
+                                                   ccbByte(json, "endColor", 2)));
+            gradient->setEndOpacity(ccbByte(json, "endColor", 3));
+        }
+        if (ccbMember(json, "vector"))
+            gradient->setVector(
+                cocos2d::Vec2(static_cast<float>(ccbListItem(json, "vector", 0, 0)),
+                              static_cast<float>(ccbListItem(json, "vector", 1, -1))));
+    } else if (auto* item = dynamic_cast<cocos2d::MenuItem*>(node)) {
+        item->setEnabled(ccbBoolean(json, "enabled", item->isEnabled()));
+    } else if (auto* control = dynamic_cast<cocos2d::extension::Control*>(node)) {
+        control->setEnabled(ccbBoolean(json, "enabled", control->isEnabled()));
+        if (auto* button = dynamic_cast<cocos2d::extension::ControlButton*>(control))
+            readControlButton(button, json, folder);
+    }
 }
 
 // "animatedProperties": { "<sequence id>": { "<property>": [ { "time", "value", "easing",
@@ -330,9 +459,9 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
             if (!seq) continue;
             seq->autorelease();
             seq->setName(ccbText(json, "name").c_str());
-            seq->setSequenceId(static_cast<int>(ccbNumber(json, "id", 0)));
+            seq->setSequenceId(ccbInt(ccbNumber(json, "id", 0)));
             seq->setDuration(static_cast<float>(ccbNumber(json, "duration", 0)));
-            seq->setChainedSequenceId(static_cast<int>(ccbNumber(json, "chainedId", -1)));
+            seq->setChainedSequenceId(ccbInt(ccbNumber(json, "chainedId", -1)));
             if (const CCBJson* calls = ccbMember(json, "callbacks"); calls && calls->IsArray()) {
                 auto* channel = new (std::nothrow) CCBSequenceProperty();
                 if (channel) {
@@ -344,12 +473,12 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
                         keyframe->setTime(static_cast<float>(ccbNumber(call, "time", 0)));
                         cocos2d::ValueVector value{
                             cocos2d::Value(ccbText(call, "name")),
-                            cocos2d::Value(static_cast<int>(ccbNumber(call, "target", 0)))};
+                            cocos2d::Value(ccbInt(ccbNumber(call, "target", 0)))};
                         keyframe->setValue(cocos2d::Value(value));
                         channel->getKeyframes().pushBack(keyframe);
-                        _animationManager->getKeyframeCallbacks().push_back(cocos2d::Value(
-                            std::to_string(static_cast<int>(ccbNumber(call, "target", 0))) + ":" +
-                            ccbText(call, "name")));
+                        _animationManager->getKeyframeCallbacks().push_back(
+                            cocos2d::Value(std::to_string(ccbInt(ccbNumber(call, "target", 0))) +
+                                           ":" + ccbText(call, "name")));
                     }
                     seq->setCallbackChannel(channel);
                 }
@@ -358,8 +487,7 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
         }
     }
     _animationManager->setSequences(sequences);
-    _animationManager->setAutoPlaySequenceId(
-        static_cast<int>(ccbNumber(doc, "autoPlaySequenceId", -1)));
+    _animationManager->setAutoPlaySequenceId(ccbInt(ccbNumber(doc, "autoPlaySequenceId", -1)));
     _animationManager->setDocumentControllerName(ccbText(doc, "documentControllerName"));
     _animationManager->setRootContainerSize(parentSize);
 
@@ -392,7 +520,7 @@ cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int d
         cocos2d::log("CCBReader: skipping a node of unknown class '%s'", kind.c_str());
         return nullptr;
     }
-    node->setTag(static_cast<int>(ccbNumber(json, "tag", cocos2d::Node::INVALID_TAG)));
+    node->setTag(ccbInt(ccbNumber(json, "tag", cocos2d::Node::INVALID_TAG)));
     node->setName(ccbText(json, "name"));
     if (ccbMember(json, "position")) {
         node->setPosition(
@@ -404,6 +532,7 @@ cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int d
             cocos2d::Size(static_cast<float>(ccbListItem(json, "contentSize", 0, 0)),
                           static_cast<float>(ccbListItem(json, "contentSize", 1, 0))));
     }
+    readNodeValues(node, json, _documentFolder);
     if (parent) {
         parent->addChild(node);
     } else {
@@ -416,7 +545,7 @@ cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int d
 
     const std::string outlet = ccbText(json, "outlet");
     if (!outlet.empty()) {
-        const int target = static_cast<int>(ccbNumber(json, "outletTarget", kTargetOwner));
+        const int target = ccbInt(ccbNumber(json, "outletTarget", kTargetOwner));
         if (target == kTargetOwner) {
             addOwnerOutletName(outlet);
             addOwnerOutletNode(node);
@@ -427,8 +556,8 @@ cocos2d::Node* CCBReader::readNode(const void* raw, cocos2d::Node* parent, int d
     }
     const std::string selector = ccbText(json, "selector");
     if (!selector.empty()) {
-        const int target = static_cast<int>(ccbNumber(json, "selectorTarget", kTargetOwner));
-        const int events = static_cast<int>(ccbNumber(json, "controlEvents", 0));
+        const int target = ccbInt(ccbNumber(json, "selectorTarget", kTargetOwner));
+        const int events = ccbInt(ccbNumber(json, "controlEvents", 0));
         if (target == kTargetOwner) {
             addOwnerCallbackName(selector);
             addOwnerCallbackNode(node);

@@ -36,6 +36,7 @@ public:
     void setCapInsetsDisabledRenderer(const Rect& capInsets) { _capInsetsDisabled = capInsets; }
     const Rect& getCapInsetsDisabledRenderer() const { return _capInsetsDisabled; }
     void setPressedActionEnabled(bool enabled) { _pressedActionEnabled = enabled; }
+    bool isPressedActionEnabled() const { return _pressedActionEnabled; }
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
 

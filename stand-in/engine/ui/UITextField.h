@@ -33,6 +33,7 @@ public:
     void setPlaceHolderColor(const Color4B& color);
     const Color4B& getPlaceHolderColor() const { return _placeHolderColor; }
     void setTextColor(const Color4B& textColor);
+    const Color4B& getTextColor() const { return _textColor; }
     void setFontSize(int size);
     int getFontSize() const { return _fontSize; }
     void setFontName(const std::string& name);

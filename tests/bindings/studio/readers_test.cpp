@@ -8,7 +8,11 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "2d/FontFreeType.h"
+#include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 #include "base/ObjectFactory.h"
 #include "editor/components/ComAudio.h"
 #include "editor/components/Components.h"
@@ -18,13 +22,17 @@
 #include "platform/FileUtils.h"
 #include "tests/bindings/binding_fixture.h"
 #include "ui/UIButton.h"
+#include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
 #include "ui/UILayoutParameter.h"
 #include "ui/UIListView.h"
 #include "ui/UILoadingBar.h"
+#include "ui/UIPageView.h"
+#include "ui/UIScrollView.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
+#include "ui/UITextField.h"
 
 namespace {
 
@@ -162,6 +170,13 @@ TEST_F(Readers, ASceneFileBuildsNodesWithTheirComponents) {
     EXPECT_EQ(tree->getLocalZOrder(), 2);
     EXPECT_EQ(tree->getScaleX(), 2);
     EXPECT_EQ(tree->getRotation(), 45);
+    EXPECT_EQ(tree->getAnchorPoint(), cocos2d::Vec2(0.25f, 0.75f));
+    EXPECT_EQ(tree->getSkewX(), 5);
+    EXPECT_EQ(tree->getSkewY(), 6);
+    EXPECT_EQ(tree->getOpacity(), 128);
+    EXPECT_EQ(tree->getColor(), cocos2d::Color3B(1, 2, 255)) << "a channel past 255 is 255";
+    EXPECT_TRUE(tree->isCascadeColorEnabled());
+    EXPECT_TRUE(tree->isCascadeOpacityEnabled());
     auto* render = dynamic_cast<cocostudio::ComRender*>(tree->getComponent("treeSprite"));
     ASSERT_NE(render, nullptr);
     EXPECT_NE(dynamic_cast<cocos2d::Sprite*>(render->getNode()), nullptr);
@@ -219,6 +234,9 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
     };
     auto rgb = [](std::ostream& out, const cocos2d::Color3B& c) {
         out << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b);
+    };
+    auto rgba = [](std::ostream& out, const cocos2d::Color4B& c) {
+        out << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b) << ' ' << int(c.a);
     };
     auto margins = [](std::ostream& out, const ui::LayoutParameter* p) {
         const ui::Margin& m = p->getMargin();
@@ -313,7 +331,123 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
              out << static_cast<ui::Text*>(w)->isTouchScaleChangeEnabled();
          },
          "1"},
+        {"Widget",
+         R"("skewX": 10, "skewY": 20, "rotationSkewX": 30, "rotationSkewY": 40,
+            "ignoreAnchorPoint": true, "cascadeColorEnabled": true, "cascadeOpacityEnabled": 1,
+            "enabled": false, "bright": false, "highlighted": true, "swallowTouches": false,
+            "propagateTouchEvents": false, "opacity": 300, "focusEnabled": true)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << w->getSkewX() << ' ' << w->getSkewY() << ' ' << w->getRotationSkewX() << ' '
+                 << w->getRotationSkewY() << ' ' << w->isIgnoreAnchorPointForPosition() << ' '
+                 << w->isCascadeColorEnabled() << ' ' << w->isCascadeOpacityEnabled() << ' '
+                 << w->isEnabled() << ' ' << w->isBright() << ' ' << w->isHighlighted() << ' '
+                 << w->isSwallowTouches() << ' ' << w->isPropagateTouchEvents() << ' '
+                 << int(w->getOpacity()) << ' ' << w->isFocusEnabled();
+         },
+         "10 20 30 40 1 1 1 0 0 1 0 0 255 1"},
+        {"Button", R"("pressedActionEnabled": true, "zoomScale": 0.3)",
+         [](std::ostream& out, ui::Widget* w) {
+             auto* b = static_cast<ui::Button*>(w);
+             out << b->isPressedActionEnabled() << ' ' << b->getZoomScale();
+         },
+         "1 0.3"},
+        {"CheckBox", R"("zoomScale": 0.2)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << static_cast<ui::CheckBox*>(w)->getZoomScale();
+         },
+         "0.2"},
+        {"Slider", R"("zoomScale": 0.4)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << static_cast<ui::Slider*>(w)->getZoomScale();
+         },
+         "0.4"},
+        {"Text",
+         R"("text": "hi", "hAlignment": 7, "textColorR": 1, "textColorG": 2, "textColorB": 3,
+            "textColorA": 4, "outlineEnabled": true, "outlineColorR": 5, "outlineColorG": 6,
+            "outlineColorB": 7, "outlineColorA": 8, "outlineSize": 3)",
+         [&](std::ostream& out, ui::Widget* w) {
+             auto* t = static_cast<ui::Text*>(w);
+             auto* label = static_cast<cocos2d::Label*>(t->getVirtualRenderer());
+             rgba(out, t->getTextColor());
+             out << ' ' << (label->getLabelEffectType() == cocos2d::LabelEffect::OUTLINE) << ' '
+                 << label->getOutlineSize() << ' ';
+             rgba(out, label->getEffectColor());
+             out << ' ' << int(t->getTextHorizontalAlignment());
+         },
+         "1 2 3 4 1 3 5 6 7 8 2"},
+        {"Text",
+         R"("text": "hi", "shadowEnabled": true, "shadowColorR": 9, "shadowColorG": 8,
+            "shadowColorB": 7, "shadowColorA": 6, "shadowOffsetX": 4, "shadowOffsetY": -5,
+            "shadowBlurRadius": 2)",
+         [&](std::ostream& out, ui::Widget* w) {
+             auto* label = static_cast<cocos2d::Label*>(w->getVirtualRenderer());
+             out << label->isShadowEnabled() << ' ';
+             rgba(out, label->getShadowColor());
+             out << ' ' << label->getShadowOffset().width << ' ' << label->getShadowOffset().height
+                 << ' ' << label->getShadowBlurRadius();
+         },
+         "1 9 8 7 6 4 -5 2"},
+        {"Text",
+         R"("text": "hi", "glowEnabled": true, "glowColorR": 0, "glowColorB": 0, "fontName": ")" +
+             cocos2d::FontFreeType::defaultFontPath() + "\"",
+         [&](std::ostream& out, ui::Widget* w) {
+             auto* label = static_cast<cocos2d::Label*>(w->getVirtualRenderer());
+             out << (label->getLabelEffectType() == cocos2d::LabelEffect::GLOW) << ' ';
+             rgba(out, label->getEffectColor());
+         },
+         "1 0 255 0 255"},
+        {"TextField",
+         R"("text": "ab", "textColorR": 1, "textColorG": 2, "textColorB": 3,
+            "placeHolderColorR": 4, "placeHolderColorG": 5, "placeHolderColorB": 6,
+            "placeHolderColorA": 7, "areaWidth": 80, "areaHeight": 30, "hAlignment": 2,
+            "vAlignment": 1)",
+         [&](std::ostream& out, ui::Widget* w) {
+             auto* f = static_cast<ui::TextField*>(w);
+             auto* label = static_cast<cocos2d::Label*>(f->getVirtualRenderer());
+             rgba(out, f->getTextColor());
+             out << ' ';
+             rgba(out, f->getPlaceHolderColor());
+             out << ' ' << label->getDimensions().width << ' ' << label->getDimensions().height
+                 << ' ' << int(label->getHorizontalAlignment()) << ' '
+                 << int(label->getVerticalAlignment());
+         },
+         "1 2 3 255 4 5 6 7 80 30 2 1"},
+        {"Layout",
+         R"("clippingType": 1, "bgImageColorR": 1, "bgImageColorG": 2, "bgImageColorB": 3,
+            "bgImageOpacity": 40)",
+         [&](std::ostream& out, ui::Widget* w) {
+             auto* l = static_cast<ui::Layout*>(w);
+             out << (l->getClippingType() == ui::Layout::ClippingType::SCISSOR) << ' ';
+             rgb(out, l->getBackGroundImageColor());
+             out << ' ' << int(l->getBackGroundImageOpacity());
+         },
+         "1 1 2 3 40"},
+        {"ScrollView", R"("inertiaScrollEnable": false)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << static_cast<ui::ScrollView*>(w)->isInertiaScrollEnabled();
+         },
+         "0"},
+        {"PageView", R"("usingCustomScrollThreshold": true, "customScrollThreshold": 40)",
+         [](std::ostream& out, ui::Widget* w) {
+             auto* p = static_cast<ui::PageView*>(w);
+             out << p->isUsingCustomScrollThreshold() << ' ' << p->getCustomScrollThreshold();
+         },
+         "1 40"},
+        {"ImageView", R"("fileName": "leaf", "resourceType": 1)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << w->getVirtualRendererSize().width << ' ' << w->getVirtualRendererSize().height;
+         },
+         "7 5"},
+        {"Button", R"("normal": "leaf", "resourceType": 1)",
+         [](std::ostream& out, ui::Widget* w) {
+             out << w->getVirtualRendererSize().width << ' ' << w->getVirtualRendererSize().height;
+         },
+         "7 5"},
     };
+    // The sprite frame the rows of "resourceType" 1 name.
+    cocos2d::SpriteFrameCache::getInstance()->addSpriteFrame(
+        cocos2d::SpriteFrame::create("fixtures/readers/tree.png", cocos2d::Rect(0, 0, 7, 5)),
+        "leaf");
     GUIReader* reader = GUIReader::getInstance();
     const std::string file = cocos2d::FileUtils::getInstance()->getWritablePath() + "options.json";
     for (const auto& c : cases) {
@@ -332,6 +466,7 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
         c.show(shown, static_cast<ui::Widget*>(root->getChildren().at(0)));
         EXPECT_EQ(shown.str(), c.expected);
     }
+    cocos2d::SpriteFrameCache::getInstance()->removeSpriteFrameByName("leaf");
     std::remove(file.c_str());
 }
 

@@ -6,12 +6,14 @@
 #include "base/Log.h"
 #include "editor/EditorJson.h"
 #include "editor/loader/WidgetCallBackHandlerProtocol.h"
+#include "editor/readers/LayoutParameterJson.h"
 #include "editor/timeline/ActionTimelineCache.h"
 #include "platform/FileUtils.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
+#include "ui/UILayoutParameter.h"
 #include "ui/UIListView.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UIPageView.h"
@@ -73,6 +75,7 @@ Node* makeNodeOfClass(const std::string& className) {
         {"Text", &makeOf<ui::Text>},
         {"Label", &makeOf<ui::Text>},
         {"TextAtlas", &makeOf<ui::TextAtlas>},
+        {"TextBMFont", &makeOf<ui::TextBMFont>},
         {"TextField", &makeOf<ui::TextField>},
     };
     auto it = makers.find(className);
@@ -88,23 +91,69 @@ Vec2 pairOf(const json::Value& node, const char* key, const char* first, const c
     return {json::number(*pair, first, current.x), json::number(*pair, second, current.y)};
 }
 
+uint8_t byteOf(const json::Value& object, const char* key, uint8_t current) {
+    return static_cast<uint8_t>(std::clamp(json::integer(object, key, current), 0, 255));
+}
+
+// A colour { "r", "g", "b" } of the node's JSON; a missing channel keeps the current one.
+Color3B rgbOf(const json::Value& j, const char* key, const Color3B& current) {
+    const json::Value* c = json::field(j, key);
+    if (!c) return current;
+    return Color3B(byteOf(*c, "r", current.r), byteOf(*c, "g", current.g),
+                   byteOf(*c, "b", current.b));
+}
+
+// A colour { "r", "g", "b", "a" }; a missing channel keeps the current one.
+Color4B rgbaOf(const json::Value& j, const char* key, const Color4B& current) {
+    const json::Value* c = json::field(j, key);
+    if (!c) return current;
+    return Color4B(byteOf(*c, "r", current.r), byteOf(*c, "g", current.g),
+                   byteOf(*c, "b", current.b), byteOf(*c, "a", current.a));
+}
+
+// "resourceType": 1 names the node's images as sprite frames of the frame cache, 0 (the default)
+// as image files.
+ui::Widget::TextureResType resourceTypeOf(const json::Value& j) {
+    return json::integer(j, "resourceType", 0) == 1 ? ui::Widget::TextureResType::PLIST
+                                                    : ui::Widget::TextureResType::LOCAL;
+}
+
+// A text's effects: an outline, a shadow or a glow, each turned on by its "...Enabled" member.
+void applyTextEffects(ui::Text* label, const json::Value& j) {
+    if (json::boolean(j, "outlineEnabled", false))
+        label->enableOutline(rgbaOf(j, "outlineColor", Color4B::BLACK),
+                             std::max(json::integer(j, "outlineSize", 1), 0));
+    if (json::boolean(j, "shadowEnabled", false)) {
+        const Vec2 offset = pairOf(j, "shadowOffset", "width", "height", Vec2(2, -2));
+        label->enableShadow(rgbaOf(j, "shadowColor", Color4B::BLACK), Size(offset.x, offset.y),
+                            std::max(json::integer(j, "shadowBlurRadius", 0), 0));
+    }
+    if (json::boolean(j, "glowEnabled", false))
+        label->enableGlow(rgbaOf(j, "glowColor", Color4B::WHITE));
+}
+
 // What only some classes carry: textures, texts, percents and the check state.
 void applyClassContent(Node* node, const json::Value& j, const std::string& file) {
     const bool hasFile = !file.empty();
     const bool hasText = json::has(j, "text");
     const std::string text = json::text(j, "text");
+    const ui::Widget::TextureResType type = resourceTypeOf(j);
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-        if (hasFile) sprite->setTexture(file);
+        if (hasFile && type == ui::Widget::TextureResType::PLIST) {
+            sprite->setSpriteFrame(file);
+        } else if (hasFile) {
+            sprite->setTexture(file);
+        }
     } else if (auto* image = dynamic_cast<ui::ImageView*>(node)) {
-        if (hasFile) image->loadTexture(file);
+        if (hasFile) image->loadTexture(file, type);
     } else if (auto* button = dynamic_cast<ui::Button*>(node)) {
-        if (hasFile) button->loadTextureNormal(file);
+        if (hasFile) button->loadTextureNormal(file, type);
         if (hasText) button->setTitleText(text);
         if (json::has(j, "fontSize"))
             button->setTitleFontSize(json::number(j, "fontSize", button->getTitleFontSize()));
         if (json::has(j, "fontName")) button->setTitleFontName(json::text(j, "fontName"));
     } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(node)) {
-        if (hasFile) bar->loadTexture(file);
+        if (hasFile) bar->loadTexture(file, type);
         if (json::has(j, "percent")) bar->setPercent(json::number(j, "percent", 0));
     } else if (auto* slider = dynamic_cast<ui::Slider*>(node)) {
         if (json::has(j, "percent")) slider->setPercent(json::integer(j, "percent", 0));
@@ -115,8 +164,14 @@ void applyClassContent(Node* node, const json::Value& j, const std::string& file
         if (json::has(j, "fontSize"))
             label->setFontSize(json::integer(j, "fontSize", label->getFontSize()));
         if (json::has(j, "fontName")) label->setFontName(json::text(j, "fontName"));
+        if (json::has(j, "textColor"))
+            label->setTextColor(rgbaOf(j, "textColor", label->getTextColor()));
+        applyTextEffects(label, j);
     } else if (auto* atlas = dynamic_cast<ui::TextAtlas*>(node)) {
         if (hasText) atlas->setString(text);
+    } else if (auto* font = dynamic_cast<ui::TextBMFont*>(node)) {
+        if (hasFile) font->setFntFile(file);
+        if (hasText) font->setString(text);
     } else if (auto* field = dynamic_cast<ui::TextField*>(node)) {
         if (hasText) field->setString(text);
         if (json::has(j, "fontSize"))
@@ -134,17 +189,17 @@ void applyClassContent(Node* node, const json::Value& j, const std::string& file
 // The widget options beyond those above: more images (named as "fileName" is), nine-slicing and
 // cap insets, the title colour, layout backgrounds, scrolling, list spacing and text layout.
 void applyWidgetOptions(ui::Widget* widget, const json::Value& j, const std::string& folder) {
+    const ui::Widget::TextureResType type = resourceTypeOf(j);
     auto image = [&](const char* key) {
         std::string name = json::text(j, key);
-        if (!name.empty() && name.front() != '/') name = folder + name;
+        if (!name.empty() && name.front() != '/' && type == ui::Widget::TextureResType::LOCAL)
+            name = folder + name;
         return name;
     };
-    auto rgb = [&](const char* key, const Color3B& current) {
-        const json::Value* c = json::field(j, key);
-        const auto channel = [&](const char* name, uint8_t now) {
-            return static_cast<uint8_t>(std::clamp(json::integer(*c, name, now), 0, 255));
-        };
-        return Color3B(channel("r", current.r), channel("g", current.g), channel("b", current.b));
+    auto rgb = [&](const char* key, const Color3B& current) { return rgbOf(j, key, current); };
+    auto zoomScale = [&](auto* widget) {
+        if (json::has(j, "zoomScale"))
+            widget->setZoomScale(json::number(j, "zoomScale", widget->getZoomScale()));
     };
     const json::Value* insets = json::field(j, "capInsets");
     const Rect capInsets =
@@ -154,12 +209,16 @@ void applyWidgetOptions(ui::Widget* widget, const json::Value& j, const std::str
     if (json::has(j, "scale9Enable"))
         widget->setScale9Enabled(json::boolean(j, "scale9Enable", widget->isScale9Enabled()));
     if (auto* button = dynamic_cast<ui::Button*>(widget)) {
-        if (json::has(j, "pressedFileName")) button->loadTexturePressed(image("pressedFileName"));
+        if (json::has(j, "pressedFileName"))
+            button->loadTexturePressed(image("pressedFileName"), type);
         if (json::has(j, "disabledFileName"))
-            button->loadTextureDisabled(image("disabledFileName"));
+            button->loadTextureDisabled(image("disabledFileName"), type);
         if (json::has(j, "titleColor"))
             button->setTitleColor(rgb("titleColor", button->getTitleColor()));
         if (insets) button->setCapInsets(capInsets);
+        if (json::has(j, "pressedActionEnabled"))
+            button->setPressedActionEnabled(json::boolean(j, "pressedActionEnabled", false));
+        zoomScale(button);
     } else if (auto* view = dynamic_cast<ui::ImageView*>(widget)) {
         if (insets) view->setCapInsets(capInsets);
     } else if (auto* bar = dynamic_cast<ui::LoadingBar*>(widget)) {
@@ -169,18 +228,25 @@ void applyWidgetOptions(ui::Widget* widget, const json::Value& j, const std::str
                                   ? ui::LoadingBar::Direction::RIGHT
                                   : ui::LoadingBar::Direction::LEFT);
     } else if (auto* slider = dynamic_cast<ui::Slider*>(widget)) {
-        if (json::has(j, "barFileName")) slider->loadBarTexture(image("barFileName"));
+        if (json::has(j, "barFileName")) slider->loadBarTexture(image("barFileName"), type);
         if (json::has(j, "progressBarFileName"))
-            slider->loadProgressBarTexture(image("progressBarFileName"));
+            slider->loadProgressBarTexture(image("progressBarFileName"), type);
         if (json::has(j, "ballNormalFileName"))
             slider->loadSlidBallTextures(image("ballNormalFileName"), image("ballPressedFileName"),
-                                         image("ballDisabledFileName"));
+                                         image("ballDisabledFileName"), type);
         if (insets) slider->setCapInsets(capInsets);
+        zoomScale(slider);
     } else if (auto* check = dynamic_cast<ui::CheckBox*>(widget)) {
         if (json::has(j, "backGroundFileName"))
             check->loadTextures(image("backGroundFileName"), image("backGroundSelectedFileName"),
                                 image("frontCrossFileName"), image("backGroundDisabledFileName"),
-                                image("frontCrossDisabledFileName"));
+                                image("frontCrossDisabledFileName"), type);
+        zoomScale(check);
+    } else if (auto* atlas = dynamic_cast<ui::TextAtlas*>(widget)) {
+        if (json::has(j, "charMapFile"))
+            atlas->setProperty(json::text(j, "text"), image("charMapFile"),
+                               json::integer(j, "itemWidth", 0), json::integer(j, "itemHeight", 0),
+                               json::text(j, "startCharMap"));
     } else if (auto* label = dynamic_cast<ui::Text*>(widget)) {
         if (json::has(j, "touchScaleEnable"))
             label->setTouchScaleChangeEnabled(json::boolean(j, "touchScaleEnable", false));
@@ -202,12 +268,40 @@ void applyWidgetOptions(ui::Widget* widget, const json::Value& j, const std::str
         }
         if (json::has(j, "passwordEnable"))
             field->setPasswordEnabled(json::boolean(j, "passwordEnable", false));
+        if (json::has(j, "passwordStyleText"))
+            field->setPasswordStyleText(json::text(j, "passwordStyleText").c_str());
+        if (json::has(j, "textColor"))
+            field->setTextColor(rgbaOf(j, "textColor", field->getTextColor()));
+        if (json::has(j, "placeHolderColor"))
+            field->setPlaceHolderColor(rgbaOf(j, "placeHolderColor", field->getPlaceHolderColor()));
+        if (json::has(j, "areaSize")) {
+            const Vec2 area = pairOf(j, "areaSize", "width", "height", Vec2::ZERO);
+            field->setTextAreaSize(Size(area.x, area.y));
+        }
+        if (json::has(j, "hAlignment"))
+            field->setTextHorizontalAlignment(std::clamp(json::integer(j, "hAlignment", 0), 0, 2));
+        if (json::has(j, "vAlignment"))
+            field->setTextVerticalAlignment(std::clamp(json::integer(j, "vAlignment", 0), 0, 2));
     }
     if (auto* layout = dynamic_cast<ui::Layout*>(widget)) {
         if (json::has(j, "clipAble"))
             layout->setClippingEnabled(json::boolean(j, "clipAble", false));
-        if (json::has(j, "backGroundImage")) layout->setBackGroundImage(image("backGroundImage"));
+        if (json::has(j, "clippingType"))
+            layout->setClippingType(json::integer(j, "clippingType", 0) == 1
+                                        ? ui::Layout::ClippingType::SCISSOR
+                                        : ui::Layout::ClippingType::STENCIL);
+        if (json::has(j, "backGroundImage"))
+            layout->setBackGroundImage(image("backGroundImage"), type);
+        if (json::has(j, "backGroundScale9Enable"))
+            layout->setBackGroundImageScale9Enabled(
+                json::boolean(j, "backGroundScale9Enable", false));
         if (insets) layout->setBackGroundImageCapInsets(capInsets);
+        if (json::has(j, "backGroundImageColor"))
+            layout->setBackGroundImageColor(
+                rgb("backGroundImageColor", layout->getBackGroundImageColor()));
+        if (json::has(j, "backGroundImageOpacity"))
+            layout->setBackGroundImageOpacity(
+                byteOf(j, "backGroundImageOpacity", layout->getBackGroundImageOpacity()));
         if (json::has(j, "backGroundColorType")) {
             const int type = json::integer(j, "backGroundColorType", 0);
             layout->setBackGroundColorType(type == 1   ? ui::Layout::BackGroundColorType::SOLID
@@ -216,6 +310,13 @@ void applyWidgetOptions(ui::Widget* widget, const json::Value& j, const std::str
         }
         if (json::has(j, "backGroundColor"))
             layout->setBackGroundColor(rgb("backGroundColor", layout->getBackGroundColor()));
+        if (json::has(j, "backGroundStartColor") || json::has(j, "backGroundEndColor"))
+            layout->setBackGroundColor(
+                rgb("backGroundStartColor", layout->getBackGroundStartColor()),
+                rgb("backGroundEndColor", layout->getBackGroundEndColor()));
+        if (json::has(j, "backGroundColorVector"))
+            layout->setBackGroundColorVector(
+                pairOf(j, "backGroundColorVector", "x", "y", layout->getBackGroundColorVector()));
         if (json::has(j, "backGroundColorOpacity"))
             layout->setBackGroundColorOpacity(static_cast<uint8_t>(
                 std::clamp(json::integer(j, "backGroundColorOpacity", 255), 0, 255)));
@@ -233,12 +334,22 @@ void applyWidgetOptions(ui::Widget* widget, const json::Value& j, const std::str
             scroll->setDirection(static_cast<ui::ScrollView::Direction>(direction));
         if (json::has(j, "bounceEnable"))
             scroll->setBounceEnabled(json::boolean(j, "bounceEnable", false));
+        if (json::has(j, "inertiaScrollEnable"))
+            scroll->setInertiaScrollEnabled(json::boolean(j, "inertiaScrollEnable", true));
     }
     if (auto* list = dynamic_cast<ui::ListView*>(widget)) {
         if (json::has(j, "itemMargin")) list->setItemsMargin(json::number(j, "itemMargin", 0));
         const int gravity = json::integer(j, "gravity", -1);
         if (gravity >= 0 && gravity <= 5)
             list->setGravity(static_cast<ui::ListView::Gravity>(gravity));
+    }
+    if (auto* pages = dynamic_cast<ui::PageView*>(widget)) {
+        if (json::has(j, "usingCustomScrollThreshold"))
+            pages->setUsingCustomScrollThreshold(
+                json::boolean(j, "usingCustomScrollThreshold", false));
+        if (json::has(j, "customScrollThreshold"))
+            pages->setCustomScrollThreshold(
+                json::number(j, "customScrollThreshold", pages->getCustomScrollThreshold()));
     }
 }
 
@@ -271,18 +382,18 @@ void applyNodeProperties(Node* node, const json::Value& j) {
         node->setRotationSkewX(r.x);
         node->setRotationSkewY(r.y);
     }
+    if (json::has(j, "ignoreAnchorPoint"))
+        node->ignoreAnchorPointForPosition(json::boolean(j, "ignoreAnchorPoint", false));
     if (json::has(j, "skew")) {
         const Vec2 skew = pairOf(j, "skew", "x", "y", {node->getSkewX(), node->getSkewY()});
         node->setSkewX(skew.x);
         node->setSkewY(skew.y);
     }
-    if (const json::Value* color = json::field(j, "color")) {
-        const Color3B c = node->getColor();
-        const auto channel = [&](const char* key, uint8_t current) {
-            return static_cast<uint8_t>(std::clamp(json::integer(*color, key, current), 0, 255));
-        };
-        node->setColor(Color3B(channel("r", c.r), channel("g", c.g), channel("b", c.b)));
-    }
+    if (json::has(j, "color")) node->setColor(rgbOf(j, "color", node->getColor()));
+    if (json::has(j, "cascadeColorEnabled"))
+        node->setCascadeColorEnabled(json::boolean(j, "cascadeColorEnabled", false));
+    if (json::has(j, "cascadeOpacityEnabled"))
+        node->setCascadeOpacityEnabled(json::boolean(j, "cascadeOpacityEnabled", false));
     if (json::has(j, "flipX") || json::has(j, "flipY")) {
         if (auto* sprite = dynamic_cast<Sprite*>(node)) {
             sprite->setFlippedX(json::boolean(j, "flipX", sprite->isFlippedX()));
@@ -304,6 +415,35 @@ void applyNodeProperties(Node* node, const json::Value& j) {
     }
     if (widget) {
         widget->setTouchEnabled(json::boolean(j, "touchEnabled", widget->isTouchEnabled()));
+        if (json::has(j, "ignoreSize"))
+            widget->ignoreContentAdaptWithSize(json::boolean(j, "ignoreSize", true));
+        if (const json::Value* object = json::field(j, "layoutParameter")) {
+            if (ui::LayoutParameter* parameter = cocostudio::layoutParameterFromJson(*object))
+                widget->setLayoutParameter(parameter);
+        }
+        if (json::has(j, "focusEnabled"))
+            widget->setFocusEnabled(json::boolean(j, "focusEnabled", false));
+        if (json::has(j, "enabled")) widget->setEnabled(json::boolean(j, "enabled", true));
+        if (json::has(j, "bright")) widget->setBright(json::boolean(j, "bright", true));
+        if (json::has(j, "highlighted"))
+            widget->setHighlighted(json::boolean(j, "highlighted", false));
+        if (json::has(j, "swallowTouches"))
+            widget->setSwallowTouches(json::boolean(j, "swallowTouches", true));
+        if (json::has(j, "propagateTouchEvents"))
+            widget->setPropagateTouchEvents(json::boolean(j, "propagateTouchEvents", true));
+        if (json::has(j, "sizeType"))
+            widget->setSizeType(json::integer(j, "sizeType", 0) == 1
+                                    ? ui::Widget::SizeType::PERCENT
+                                    : ui::Widget::SizeType::ABSOLUTE);
+        if (json::has(j, "sizePercent"))
+            widget->setSizePercent(pairOf(j, "sizePercent", "x", "y", widget->getSizePercent()));
+        if (json::has(j, "positionType"))
+            widget->setPositionType(json::integer(j, "positionType", 0) == 1
+                                        ? ui::Widget::PositionType::PERCENT
+                                        : ui::Widget::PositionType::ABSOLUTE);
+        if (json::has(j, "positionPercent"))
+            widget->setPositionPercent(
+                pairOf(j, "positionPercent", "x", "y", widget->getPositionPercent()));
         if (json::has(j, "callBackName")) widget->setCallbackName(json::text(j, "callBackName"));
         if (json::has(j, "callBackType")) widget->setCallbackType(json::text(j, "callBackType"));
     }
@@ -428,7 +568,9 @@ Node* CSLoader::makeNode(const json::Value& j, const ccNodeLoadCallback& callbac
         }
     }
     std::string file = json::text(j, "fileName");
-    if (!file.empty() && file.front() != '/') file = _jsonPath + file;
+    const bool frameName =
+        className != "ProjectNode" && resourceTypeOf(j) == ui::Widget::TextureResType::PLIST;
+    if (!file.empty() && file.front() != '/' && !frameName) file = _jsonPath + file;
     ActionTimeline* nestedTimeline = nullptr;
     if (!node && className == "ProjectNode")
         node = makeNestedScene(file, callback, depth, &nestedTimeline);

@@ -12,21 +12,27 @@
 //
 // "classname" is one of Node, Layer, Sprite, Widget, Button, CheckBox, ImageView, Layout
 // (also Panel), ScrollView, ListView, PageView, LoadingBar, Slider, Text (also Label),
-// TextAtlas and TextField; a node of another class is logged and left out with its children
-// (an unknown root makes the load answer null); so are nodes nested more than 200 levels deep.
-// Every key but "classname" may be left out; the node then keeps its class's default. By class:
+// TextAtlas, TextBMFont and TextField; a node of another class is logged and left out with its
+// children (an unknown root makes the load answer null); so are nodes nested more than 200 levels
+// deep. Every key but "classname" may be left out; the node then keeps its class's default. By
+// class:
 //   - "fileName": the texture of a Sprite, ImageView, LoadingBar or of a Button's normal state,
-//     found beside the file when the loader records its JSON path (see setRecordJsonPath);
-//   - "text": the string of a Text, TextAtlas or TextField, the title of a Button;
+//     found beside the file when the loader records its JSON path (see setRecordJsonPath), or
+//     a sprite frame of that name when the node's "resourceType" is 1; a TextBMFont's font;
+//   - "text": the string of a Text, TextAtlas, TextBMFont or TextField, the title of a Button;
 //   - "percent": of a LoadingBar or Slider; "selected": of a CheckBox;
 //   - "fontSize" and "fontName": of a Text or TextField, the title of a Button;
 //   - "blendFunc": { "src", "dst" } (GL blend factors) of a Sprite;
 //   - "flipX", "flipY": of a Sprite or a widget;
-//   - widgets only: "touchEnabled", "callBackName" and "callBackType" ("Touch" or "Click"),
-//     "scale9Enable", "capInsets", and the images, colours, backgrounds, scrolling and list
-//     options of their classes listed in docs/editor-json-forms.md.
-// Every node also takes "color" { "r", "g", "b" }, "skew" { "x", "y" } (degrees) and
-// "rotationSkew" { "x", "y" } (degrees). A node of class "ProjectNode" is the tree of another
+//   - widgets only: "touchEnabled", "focusEnabled", "ignoreSize", "layoutParameter", "enabled",
+//   "bright", "highlighted", "swallowTouches",
+//     "propagateTouchEvents", "sizeType", "sizePercent", "positionType", "positionPercent",
+//     "callBackName" and "callBackType" ("Touch" or "Click"), "scale9Enable", "capInsets", and
+//     the images, colours, text effects, backgrounds, scrolling, list and page options of their
+//     classes listed in docs/editor-json-forms.md.
+// Every node also takes "color" { "r", "g", "b" }, "skew" { "x", "y" } (degrees),
+// "rotationSkew" { "x", "y" } (degrees), "ignoreAnchorPoint", "cascadeColorEnabled" and
+// "cascadeOpacityEnabled". A node of class "ProjectNode" is the tree of another
 // scene file, its "fileName" (found like a texture, its own textures beside it), dressed with
 // the keys of its entry; a scene that nests itself is refused with a log line. When that file
 // has a timeline, the nested tree runs it from its first frame, looping, at the entry's

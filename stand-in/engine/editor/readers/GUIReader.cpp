@@ -13,6 +13,7 @@
 #include "base/Log.h"
 #include "editor/actions/ActionObject.h"
 #include "editor/readers/JsonFields.h"
+#include "editor/readers/LayoutParameterJson.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
@@ -91,11 +92,22 @@ public:
         const Json* value = jf::member(_options, key);
         return value && value->IsObject() ? value : nullptr;
     }
+    uint8_t byte(const char* key, int fallback = 255) const {
+        return static_cast<uint8_t>(std::clamp(integer(key, fallback), 0, 255));
+    }
     cocos2d::Color3B color(const char* r, const char* g, const char* b) const {
-        auto channel = [this](const char* key) {
-            return static_cast<uint8_t>(std::clamp(integer(key, 255), 0, 255));
-        };
-        return cocos2d::Color3B(channel(r), channel(g), channel(b));
+        return cocos2d::Color3B(byte(r), byte(g), byte(b));
+    }
+    // The colour of "<prefix>R", "<prefix>G", "<prefix>B" and "<prefix>A", a missing channel
+    // taken from fallback.
+    cocos2d::Color4B color4(const std::string& prefix, const cocos2d::Color4B& fallback) const {
+        const std::string r = prefix + "R", g = prefix + "G", b = prefix + "B", a = prefix + "A";
+        return cocos2d::Color4B(byte(r.c_str(), fallback.r), byte(g.c_str(), fallback.g),
+                                byte(b.c_str(), fallback.b), byte(a.c_str(), fallback.a));
+    }
+    bool hasColor4(const std::string& prefix) const {
+        return hasAny({(prefix + "R").c_str(), (prefix + "G").c_str(), (prefix + "B").c_str(),
+                       (prefix + "A").c_str()});
     }
     // "capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight".
     bool hasCapInsets() const {
@@ -105,47 +117,24 @@ public:
         return cocos2d::Rect(number("capInsetsX"), number("capInsetsY"), number("capInsetsWidth"),
                              number("capInsetsHeight"));
     }
-    // An image named relative to the widget file's folder; empty when none is named.
+    // "resourceType": 1 names the widget's images as sprite frames of the frame cache, 0 (the
+    // default) as image files.
+    Widget::TextureResType resourceType() const {
+        return integer("resourceType") == 1 ? Widget::TextureResType::PLIST
+                                            : Widget::TextureResType::LOCAL;
+    }
+    // An image named relative to the widget file's folder (a sprite frame by its name); empty
+    // when none is named.
     std::string file(const char* key) const {
         const std::string name = text(key);
-        return name.empty() ? name : _folder + name;
+        return name.empty() || resourceType() == Widget::TextureResType::PLIST ? name
+                                                                               : _folder + name;
     }
 
 private:
     const Json& _options;
     const std::string& _folder;
 };
-
-// The member "layoutParameter": { "type" (1 linear, 2 relative), "gravity" (linear), "align",
-// "relativeName", "relativeToName" (relative), "marginLeft", "marginTop", "marginRight",
-// "marginDown" }.
-void readLayoutParameter(Widget* w, const Json& p) {
-    const int type = jf::integer(p, "type", 0);
-    LayoutParameter* parameter = nullptr;
-    if (type == 1) {
-        auto* linear = LinearLayoutParameter::create();
-        const int gravity = jf::integer(p, "gravity", 0);
-        if (linear && gravity >= 0 &&
-            gravity <= static_cast<int>(LinearLayoutParameter::LinearGravity::CENTER_HORIZONTAL))
-            linear->setGravity(static_cast<LinearLayoutParameter::LinearGravity>(gravity));
-        parameter = linear;
-    } else if (type == 2) {
-        auto* relative = RelativeLayoutParameter::create();
-        const int align = jf::integer(p, "align", 0);
-        using Align = RelativeLayoutParameter::RelativeAlign;
-        if (relative && align >= 0 && align <= static_cast<int>(Align::LOCATION_BELOW_RIGHTALIGN))
-            relative->setAlign(static_cast<Align>(align));
-        if (relative) {
-            relative->setRelativeName(jf::text(p, "relativeName"));
-            relative->setRelativeToWidgetName(jf::text(p, "relativeToName"));
-        }
-        parameter = relative;
-    }
-    if (!parameter) return;
-    parameter->setMargin(Margin(jf::number(p, "marginLeft", 0), jf::number(p, "marginTop", 0),
-                                jf::number(p, "marginRight", 0), jf::number(p, "marginDown", 0)));
-    w->setLayoutParameter(parameter);
-}
 
 void readWidget(Widget* w, const OptionReader& o) {
     if (o.has("name")) w->setName(o.text("name"));
@@ -164,11 +153,23 @@ void readWidget(Widget* w, const OptionReader& o) {
     if (o.has("visible")) w->setVisible(o.boolean("visible", true));
     if (o.has("touchAble")) w->setTouchEnabled(o.boolean("touchAble"));
     if (o.has("ZOrder")) w->setLocalZOrder(o.integer("ZOrder"));
-    if (o.has("opacity")) w->setOpacity(static_cast<uint8_t>(o.integer("opacity", 255)));
+    if (o.has("opacity")) w->setOpacity(o.byte("opacity"));
+    if (o.has("skewX")) w->setSkewX(o.number("skewX"));
+    if (o.has("skewY")) w->setSkewY(o.number("skewY"));
+    if (o.has("rotationSkewX")) w->setRotationSkewX(o.number("rotationSkewX"));
+    if (o.has("rotationSkewY")) w->setRotationSkewY(o.number("rotationSkewY"));
+    if (o.has("ignoreAnchorPoint")) w->ignoreAnchorPointForPosition(o.boolean("ignoreAnchorPoint"));
+    if (o.has("cascadeColorEnabled")) w->setCascadeColorEnabled(o.boolean("cascadeColorEnabled"));
+    if (o.has("cascadeOpacityEnabled"))
+        w->setCascadeOpacityEnabled(o.boolean("cascadeOpacityEnabled"));
+    if (o.has("enabled")) w->setEnabled(o.boolean("enabled", true));
+    if (o.has("bright")) w->setBright(o.boolean("bright", true));
+    if (o.has("highlighted")) w->setHighlighted(o.boolean("highlighted"));
+    if (o.has("swallowTouches")) w->setSwallowTouches(o.boolean("swallowTouches", true));
+    if (o.has("propagateTouchEvents"))
+        w->setPropagateTouchEvents(o.boolean("propagateTouchEvents", true));
     if (o.has("colorR") || o.has("colorG") || o.has("colorB"))
-        w->setColor(cocos2d::Color3B(static_cast<uint8_t>(o.integer("colorR", 255)),
-                                     static_cast<uint8_t>(o.integer("colorG", 255)),
-                                     static_cast<uint8_t>(o.integer("colorB", 255))));
+        w->setColor(o.color("colorR", "colorG", "colorB"));
     if (o.has("flipX")) w->setFlippedX(o.boolean("flipX"));
     if (o.has("flipY")) w->setFlippedY(o.boolean("flipY"));
     if (o.has("callBackType")) w->setCallbackType(o.text("callBackType"));
@@ -184,12 +185,16 @@ void readWidget(Widget* w, const OptionReader& o) {
     if (o.hasAny({"positionPercentX", "positionPercentY"}))
         w->setPositionPercent(
             cocos2d::Vec2(o.number("positionPercentX"), o.number("positionPercentY")));
-    if (const Json* parameter = o.object("layoutParameter")) readLayoutParameter(w, *parameter);
+    if (const Json* object = o.object("layoutParameter")) {
+        if (LayoutParameter* parameter = layoutParameterFromJson(*object))
+            w->setLayoutParameter(parameter);
+    }
+    if (o.has("focusEnabled")) w->setFocusEnabled(o.boolean("focusEnabled"));
 }
 
 void readButton(Button* b, const OptionReader& o) {
     if (o.has("scale9Enable")) b->setScale9Enabled(o.boolean("scale9Enable"));
-    b->loadTextures(o.file("normal"), o.file("pressed"), o.file("disabled"));
+    b->loadTextures(o.file("normal"), o.file("pressed"), o.file("disabled"), o.resourceType());
     if (o.has("text")) b->setTitleText(o.text("text"));
     if (o.has("fontSize")) b->setTitleFontSize(o.number("fontSize"));
     if (o.has("fontName")) b->setTitleFontName(o.text("fontName"));
@@ -198,17 +203,22 @@ void readButton(Button* b, const OptionReader& o) {
     if (o.hasCapInsets()) b->setCapInsets(o.capInsets());
     if (o.boolean("scale9Enable") && o.hasAny({"scale9Width", "scale9Height"}))
         b->setContentSize(cocos2d::Size(o.number("scale9Width"), o.number("scale9Height")));
+    if (o.has("pressedActionEnabled"))
+        b->setPressedActionEnabled(o.boolean("pressedActionEnabled"));
+    if (o.has("zoomScale")) b->setZoomScale(o.number("zoomScale"));
 }
 
 void readCheckBox(CheckBox* c, const OptionReader& o) {
     c->loadTextures(o.file("backGroundBox"), o.file("backGroundBoxSelected"), o.file("frontCross"),
-                    o.file("backGroundBoxDisabled"), o.file("frontCrossDisabled"));
+                    o.file("backGroundBoxDisabled"), o.file("frontCrossDisabled"),
+                    o.resourceType());
     if (o.has("selectedState")) c->setSelected(o.boolean("selectedState"));
+    if (o.has("zoomScale")) c->setZoomScale(o.number("zoomScale"));
 }
 
 void readImageView(ImageView* i, const OptionReader& o) {
     if (o.has("scale9Enable")) i->setScale9Enabled(o.boolean("scale9Enable"));
-    if (o.has("fileName")) i->loadTexture(o.file("fileName"));
+    if (o.has("fileName")) i->loadTexture(o.file("fileName"), o.resourceType());
     if (o.hasCapInsets()) i->setCapInsets(o.capInsets());
     if (o.boolean("scale9Enable") && o.hasAny({"scale9Width", "scale9Height"}))
         i->setContentSize(cocos2d::Size(o.number("scale9Width"), o.number("scale9Height")));
@@ -222,9 +232,19 @@ void readText(Text* t, const OptionReader& o) {
         t->setTextAreaSize(cocos2d::Size(o.number("areaWidth"), o.number("areaHeight")));
     if (o.has("hAlignment"))
         t->setTextHorizontalAlignment(
-            static_cast<cocos2d::TextHAlignment>(o.integer("hAlignment")));
+            static_cast<cocos2d::TextHAlignment>(std::clamp(o.integer("hAlignment"), 0, 2)));
     if (o.has("vAlignment"))
-        t->setTextVerticalAlignment(static_cast<cocos2d::TextVAlignment>(o.integer("vAlignment")));
+        t->setTextVerticalAlignment(
+            static_cast<cocos2d::TextVAlignment>(std::clamp(o.integer("vAlignment"), 0, 2)));
+    if (o.hasColor4("textColor")) t->setTextColor(o.color4("textColor", t->getTextColor()));
+    if (o.boolean("outlineEnabled"))
+        t->enableOutline(o.color4("outlineColor", cocos2d::Color4B::BLACK),
+                         std::max(o.integer("outlineSize", 1), 0));
+    if (o.boolean("shadowEnabled"))
+        t->enableShadow(o.color4("shadowColor", cocos2d::Color4B::BLACK),
+                        cocos2d::Size(o.number("shadowOffsetX", 2), o.number("shadowOffsetY", -2)),
+                        std::max(o.integer("shadowBlurRadius"), 0));
+    if (o.boolean("glowEnabled")) t->enableGlow(o.color4("glowColor", cocos2d::Color4B::WHITE));
     if (o.has("text")) t->setString(o.text("text"));
 }
 
@@ -241,7 +261,7 @@ void readTextBMFont(TextBMFont* t, const OptionReader& o) {
 
 void readLoadingBar(LoadingBar* l, const OptionReader& o) {
     if (o.has("scale9Enable")) l->setScale9Enabled(o.boolean("scale9Enable"));
-    if (o.has("texture")) l->loadTexture(o.file("texture"));
+    if (o.has("texture")) l->loadTexture(o.file("texture"), o.resourceType());
     if (o.hasCapInsets()) l->setCapInsets(o.capInsets());
     if (o.has("direction"))
         l->setDirection(o.integer("direction") == 1 ? LoadingBar::Direction::RIGHT
@@ -251,13 +271,16 @@ void readLoadingBar(LoadingBar* l, const OptionReader& o) {
 
 void readSlider(Slider* s, const OptionReader& o) {
     if (o.has("scale9Enable")) s->setScale9Enabled(o.boolean("scale9Enable"));
-    if (o.has("barFileName")) s->loadBarTexture(o.file("barFileName"));
+    const Widget::TextureResType type = o.resourceType();
+    if (o.has("barFileName")) s->loadBarTexture(o.file("barFileName"), type);
     if (o.hasCapInsets()) s->setCapInsets(o.capInsets());
-    if (o.has("progressBarFileName")) s->loadProgressBarTexture(o.file("progressBarFileName"));
+    if (o.has("progressBarFileName"))
+        s->loadProgressBarTexture(o.file("progressBarFileName"), type);
     if (o.has("ballNormal") || o.has("ballPressed") || o.has("ballDisabled"))
-        s->loadSlidBallTextures(o.file("ballNormal"), o.file("ballPressed"),
-                                o.file("ballDisabled"));
+        s->loadSlidBallTextures(o.file("ballNormal"), o.file("ballPressed"), o.file("ballDisabled"),
+                                type);
     if (o.has("percent")) s->setPercent(o.integer("percent"));
+    if (o.has("zoomScale")) s->setZoomScale(o.number("zoomScale"));
 }
 
 void readTextField(TextField* t, const OptionReader& o) {
@@ -268,12 +291,27 @@ void readTextField(TextField* t, const OptionReader& o) {
     if (o.has("maxLength")) t->setMaxLength(o.integer("maxLength"));
     if (o.has("passwordEnable")) t->setPasswordEnabled(o.boolean("passwordEnable"));
     if (o.has("passwordStyleText")) t->setPasswordStyleText(o.text("passwordStyleText").c_str());
+    if (o.hasColor4("textColor")) t->setTextColor(o.color4("textColor", t->getTextColor()));
+    if (o.hasColor4("placeHolderColor"))
+        t->setPlaceHolderColor(o.color4("placeHolderColor", t->getPlaceHolderColor()));
+    if (o.has("areaWidth") || o.has("areaHeight"))
+        t->setTextAreaSize(cocos2d::Size(o.number("areaWidth"), o.number("areaHeight")));
+    if (o.has("hAlignment"))
+        t->setTextHorizontalAlignment(std::clamp(o.integer("hAlignment"), 0, 2));
+    if (o.has("vAlignment")) t->setTextVerticalAlignment(std::clamp(o.integer("vAlignment"), 0, 2));
     if (o.has("text")) t->setString(o.text("text"));
 }
 
 void readLayout(Layout* l, const OptionReader& o) {
     if (o.has("clipAble")) l->setClippingEnabled(o.boolean("clipAble"));
-    if (o.has("backGroundImage")) l->setBackGroundImage(o.file("backGroundImage"));
+    if (o.has("clippingType"))
+        l->setClippingType(o.integer("clippingType") == 1 ? Layout::ClippingType::SCISSOR
+                                                          : Layout::ClippingType::STENCIL);
+    if (o.has("backGroundImage"))
+        l->setBackGroundImage(o.file("backGroundImage"), o.resourceType());
+    if (o.hasAny({"bgImageColorR", "bgImageColorG", "bgImageColorB"}))
+        l->setBackGroundImageColor(o.color("bgImageColorR", "bgImageColorG", "bgImageColorB"));
+    if (o.has("bgImageOpacity")) l->setBackGroundImageOpacity(o.byte("bgImageOpacity"));
     if (o.has("colorType")) {
         const int type = o.integer("colorType");
         l->setBackGroundColorType(type == 1   ? Layout::BackGroundColorType::SOLID
@@ -281,11 +319,9 @@ void readLayout(Layout* l, const OptionReader& o) {
                                               : Layout::BackGroundColorType::NONE);
     }
     if (o.has("bgColorR") || o.has("bgColorG") || o.has("bgColorB"))
-        l->setBackGroundColor(cocos2d::Color3B(static_cast<uint8_t>(o.integer("bgColorR")),
-                                               static_cast<uint8_t>(o.integer("bgColorG")),
-                                               static_cast<uint8_t>(o.integer("bgColorB"))));
-    if (o.has("bgColorOpacity"))
-        l->setBackGroundColorOpacity(static_cast<uint8_t>(o.integer("bgColorOpacity", 255)));
+        l->setBackGroundColor(
+            cocos2d::Color3B(o.byte("bgColorR", 0), o.byte("bgColorG", 0), o.byte("bgColorB", 0)));
+    if (o.has("bgColorOpacity")) l->setBackGroundColorOpacity(o.byte("bgColorOpacity"));
     if (o.hasAny({"bgStartColorR", "bgStartColorG", "bgStartColorB", "bgEndColorR", "bgEndColorG",
                   "bgEndColorB"}))
         l->setBackGroundColor(o.color("bgStartColorR", "bgStartColorG", "bgStartColorB"),
@@ -306,12 +342,21 @@ void readScrollView(ScrollView* s, const OptionReader& o) {
     if (direction >= 0 && direction <= 3)
         s->setDirection(static_cast<ScrollView::Direction>(direction));
     if (o.has("bounceEnable")) s->setBounceEnabled(o.boolean("bounceEnable"));
+    if (o.has("inertiaScrollEnable"))
+        s->setInertiaScrollEnabled(o.boolean("inertiaScrollEnable", true));
 }
 
 void readListView(ListView* l, const OptionReader& o) {
     if (o.has("itemMargin")) l->setItemsMargin(o.number("itemMargin"));
     const int gravity = o.integer("gravity", -1);
     if (gravity >= 0 && gravity <= 5) l->setGravity(static_cast<ListView::Gravity>(gravity));
+}
+
+void readPageView(PageView* p, const OptionReader& o) {
+    if (o.has("usingCustomScrollThreshold"))
+        p->setUsingCustomScrollThreshold(o.boolean("usingCustomScrollThreshold"));
+    if (o.has("customScrollThreshold"))
+        p->setCustomScrollThreshold(o.number("customScrollThreshold"));
 }
 
 // The options of the widget's own classes, base first.
@@ -328,6 +373,7 @@ void readClassOptions(Widget* w, const OptionReader& o) {
     if (auto* l = dynamic_cast<Layout*>(w)) readLayout(l, o);
     if (auto* s = dynamic_cast<ScrollView*>(w)) readScrollView(s, o);
     if (auto* l = dynamic_cast<ListView*>(w)) readListView(l, o);
+    if (auto* p = dynamic_cast<PageView*>(w)) readPageView(p, o);
 }
 
 void addChildWidget(Widget* parent, Widget* child) {

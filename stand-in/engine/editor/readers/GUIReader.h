@@ -12,39 +12,50 @@
 // widgets of that name. Options (all optional):
 //
 //   every widget   "name", "tag", "actionTag", "x", "y", "width", "height", "ignoreSize",
-//                  "anchorPointX", "anchorPointY", "scaleX", "scaleY", "rotation", "visible",
-//                  "touchAble", "ZOrder", "opacity", "colorR", "colorG", "colorB", "flipX",
+//                  "anchorPointX", "anchorPointY", "scaleX", "scaleY", "rotation",
+//                  "rotationSkewX", "rotationSkewY", "skewX", "skewY", "ignoreAnchorPoint",
+//                  "visible", "touchAble", "focusEnabled", "enabled", "bright", "highlighted",
+//                  "swallowTouches", "propagateTouchEvents", "ZOrder", "opacity", "colorR",
+//                  "colorG", "colorB", "cascadeColorEnabled", "cascadeOpacityEnabled", "flipX",
 //                  "flipY", "callBackType", "callBackName", "customProperty", "sizeType" and
 //                  "positionType" (0 absolute, 1 percent), "sizePercentX", "sizePercentY",
-//                  "positionPercentX", "positionPercentY", "layoutParameter": { "type" (1
-//                  linear, 2 relative), "gravity", "align", "relativeName", "relativeToName",
-//                  "marginLeft", "marginTop", "marginRight", "marginDown" }
+//                  "positionPercentX", "positionPercentY", "resourceType" (0 image files, 1
+//                  sprite frames by name, for every image of the widget), "layoutParameter": {
+//                  "type" (1 linear, 2 relative), "gravity", "align", "relativeName",
+//                  "relativeToName", "marginLeft", "marginTop", "marginRight", "marginDown" }
 //   Button         "normal", "pressed", "disabled", "scale9Enable", "scale9Width",
 //                  "scale9Height", "capInsetsX", "capInsetsY", "capInsetsWidth",
 //                  "capInsetsHeight", "text", "fontSize", "fontName", "textColorR",
-//                  "textColorG", "textColorB"
+//                  "textColorG", "textColorB", "pressedActionEnabled", "zoomScale"
 //   CheckBox       "backGroundBox", "backGroundBoxSelected", "frontCross",
-//                  "backGroundBoxDisabled", "frontCrossDisabled", "selectedState"
+//                  "backGroundBoxDisabled", "frontCrossDisabled", "selectedState", "zoomScale"
 //   ImageView      "fileName", "scale9Enable", "scale9Width", "scale9Height", the cap insets
 //   Text           "text", "fontSize", "fontName", "areaWidth", "areaHeight", "hAlignment",
-//                  "vAlignment", "touchScaleEnable"
+//                  "vAlignment", "touchScaleEnable", "textColorR" to "A", "outlineEnabled",
+//                  "outlineColorR" to "A", "outlineSize", "shadowEnabled", "shadowColorR" to
+//                  "A", "shadowOffsetX", "shadowOffsetY", "shadowBlurRadius", "glowEnabled",
+//                  "glowColorR" to "A"
 //   TextAtlas      "stringValue", "charMapFile", "itemWidth", "itemHeight", "startCharMap"
 //   TextBMFont     "fileName", "text"
 //   LoadingBar     "texture", "percent", "direction" (0 left, 1 right), "scale9Enable", the cap
 //                  insets
 //   Slider         "barFileName", "progressBarFileName", "ballNormal", "ballPressed",
-//                  "ballDisabled", "percent", "scale9Enable", the cap insets
+//                  "ballDisabled", "percent", "scale9Enable", the cap insets, "zoomScale"
 //   TextField      "placeHolder", "text", "fontSize", "fontName", "maxLengthEnable", "maxLength",
-//                  "passwordEnable", "passwordStyleText"
-//   Layout         "clipAble", "backGroundImage", "backGroundScale9Enable", the cap insets (of
-//                  the background image), "colorType" (0 none, 1 solid, 2 gradient),
-//                  "bgColorR", "bgColorG", "bgColorB", "bgStartColorR", "bgStartColorG",
-//                  "bgStartColorB", "bgEndColorR", "bgEndColorG", "bgEndColorB", "vectorX",
-//                  "vectorY", "bgColorOpacity", "layoutType" (0 absolute, 1 vertical,
-//                  2 horizontal, 3 relative)
+//                  "passwordEnable", "passwordStyleText", "textColorR" to "A",
+//                  "placeHolderColorR" to "A", "areaWidth", "areaHeight", "hAlignment",
+//                  "vAlignment"
+//   Layout         "clipAble", "clippingType" (0 stencil, 1 scissor), "backGroundImage",
+//                  "backGroundScale9Enable", the cap insets (of the background image),
+//                  "bgImageColorR", "bgImageColorG", "bgImageColorB", "bgImageOpacity",
+//                  "colorType" (0 none, 1 solid, 2 gradient), "bgColorR", "bgColorG", "bgColorB",
+//                  "bgStartColorR", "bgStartColorG", "bgStartColorB", "bgEndColorR",
+//                  "bgEndColorG", "bgEndColorB", "vectorX", "vectorY", "bgColorOpacity",
+//                  "layoutType" (0 absolute, 1 vertical, 2 horizontal, 3 relative)
 //   ScrollView     "innerWidth", "innerHeight", "direction" (1 vertical, 2 horizontal, 3 both),
-//                  "bounceEnable"
+//                  "bounceEnable", "inertiaScrollEnable"
 //   ListView       "itemMargin", "gravity"
+//   PageView       "usingCustomScrollThreshold", "customScrollThreshold"
 //
 // Image files are named relative to the widget file's folder (the reader's file path). A root
 // without a size takes the file's design size, which the reader keeps by file name. The custom

@@ -1,5 +1,6 @@
 #include "editor/readers/SceneReader.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -49,6 +50,25 @@ void readNodeProperties(Node* node, const Json& object) {
     node->setScaleY(jf::number(object, "scaley", 1));
     node->setRotation(jf::number(object, "rotation"));
     if (jf::has(object, "name")) node->setName(jf::text(object, "name"));
+    if (jf::has(object, "anchorpointx") || jf::has(object, "anchorpointy"))
+        node->setAnchorPoint(
+            cocos2d::Vec2(jf::number(object, "anchorpointx", node->getAnchorPoint().x),
+                          jf::number(object, "anchorpointy", node->getAnchorPoint().y)));
+    if (jf::has(object, "skewx")) node->setSkewX(jf::number(object, "skewx"));
+    if (jf::has(object, "skewy")) node->setSkewY(jf::number(object, "skewy"));
+    const auto byte = [&](const char* key, uint8_t now) {
+        return static_cast<uint8_t>(std::clamp(jf::integer(object, key, now), 0, 255));
+    };
+    if (jf::has(object, "opacity")) node->setOpacity(byte("opacity", node->getOpacity()));
+    if (jf::has(object, "colorr") || jf::has(object, "colorg") || jf::has(object, "colorb")) {
+        const cocos2d::Color3B now = node->getColor();
+        node->setColor(
+            cocos2d::Color3B(byte("colorr", now.r), byte("colorg", now.g), byte("colorb", now.b)));
+    }
+    if (jf::has(object, "cascadecolor"))
+        node->setCascadeColorEnabled(jf::boolean(object, "cascadecolor"));
+    if (jf::has(object, "cascadeopacity"))
+        node->setCascadeOpacityEnabled(jf::boolean(object, "cascadeopacity"));
 }
 
 // The node of a render component, null when its file does not read.

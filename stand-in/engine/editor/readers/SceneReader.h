@@ -5,9 +5,10 @@
 //     "components": [ <component>, ... ], "gameobjects": [ <object>, ... ] }
 //
 // Every object (the root included) has the optional members "name", "objecttag", "x", "y",
-// "zorder", "visible", "rotation", "scalex", "scaley", "components" and "gameobjects" (its
-// children). A component is { "classname": ..., "name": ..., "fileData": { "path": ... } }, the
-// path relative to the scene file's folder, with these classes:
+// "zorder", "visible", "rotation", "scalex", "scaley", "anchorpointx", "anchorpointy", "skewx",
+// "skewy", "opacity", "colorr", "colorg", "colorb", "cascadecolor", "cascadeopacity",
+// "components" and "gameobjects" (its children). A component is { "classname": ..., "name": ...,
+// "fileData": { "path": ... } }, the path relative to the scene file's folder, with these classes:
 //
 //   "CCSprite"              a sprite of the image                          (render)
 //   "CCArmature"            an armature of the file's data (the armature JSON form):

@@ -79,6 +79,12 @@ Frame* readTimelineFrame(const std::string& type, const TimelineJson& json) {
              f->setInnerActionType(
                  static_cast<InnerActionType>(fields::integer(j, "innerActionType", 0)));
              f->setStartFrameIndex(fields::integer(j, "startFrame", 0));
+             f->setEndFrameIndex(fields::integer(j, "endFrame", 0));
+             f->setSingleFrameIndex(fields::integer(j, "singleFrameIndex", 0));
+             if (fields::has(j, "animationName")) {
+                 f->setEnterWithName(true);
+                 f->setAnimationName(fields::text(j, "animationName"));
+             }
              return f;
          }},
         {"ColorFrame",

@@ -10,8 +10,9 @@
 // Values by frame type: "VisibleFrame", "TextureFrame", "EventFrame", "ZOrderFrame" and
 // "AlphaFrame" a "value"; "PositionFrame", "ScaleFrame", "SkewFrame", "RotationSkewFrame" and
 // "AnchorPointFrame" an "x" and a "y"; "RotationFrame" a "rotation"; "ColorFrame" "red",
-// "green" and "blue"; "InnerActionFrame" "innerActionType" and "startFrame". The flat-buffer
-// form (.csb) is not read: its loads log and answer null.
+// "green" and "blue"; "InnerActionFrame" "innerActionType", "startFrame", "endFrame",
+// "singleFrameIndex" and "animationName" (played by name in place of the frame range). The
+// flat-buffer form (.csb) is not read: its loads log and answer null.
 #include "editor/timeline/ActionTimeline.h"
 
 #include <string>
