@@ -63,20 +63,27 @@ declare -A seeds=(
   [particle_script]="tests/stand-in/fixtures/3d/fountain.pu.json tests/stand-in/fixtures/3d/flare.material.json")
 declare -A dict=([script_chunk]=tests/host/fuzz/lua.dict)
 
-for target in $targets; do
-  source=${driver[$target]}
-  "$cxx" "${flags[@]}" $(fuzz_link_flags) -fsanitize=fuzzer "$root/$source" "$root/tests/support/fuzz_link_stubs.cpp" "$out/libloaders.a" \
-    "${libs[@]}" -o "$out/fuzz_$target"
-  corpus=$out/corpus_$target
+link_one() {  # target
+  "$cxx" "${flags[@]}" $(fuzz_link_flags) -fsanitize=fuzzer "$root/${driver[$1]}" "$root/tests/support/fuzz_link_stubs.cpp" \
+    "$out/libloaders.a" "${libs[@]}" -o "$out/fuzz_$1"
+}
+fuzz_one() {  # target
+  local target=$1 corpus=$out/corpus_$1 n=0 seed extra=()
   rm -rf "$corpus" && mkdir -p "$corpus"
-  n=0
   for seed in ${seeds[$target]}; do cp "$root/$seed" "$corpus/seed$((n++))"; done
-  extra=()
   [ -n "${dict[$target]:-}" ] && extra=(-dict="$root/${dict[$target]}")
   echo "-- fuzzing $target for ${seconds}s"
   # Standard output is closed: the loaders log every refusal there.
-  ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len=65536 \
+  if ! ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len=65536 \
     -rss_limit_mb=2048 -timeout=10 -close_fd_mask=1 -artifact_prefix="$out/crash_${target}_" -print_final_stats=1 \
-    "$corpus" 2>"$out/fuzz_$target.log" || { tail -n 60 "$out/fuzz_$target.log"; exit 1; }
-  grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$out/fuzz_$target.log" | tail -n 2
-done
+    "$corpus" 2>"$out/fuzz_$target.log"; then
+    echo "-- $target found a fault:"
+    tail -n 60 "$out/fuzz_$target.log"
+    return 1
+  fi
+  echo "-- $target: $(grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$out/fuzz_$target.log" | tail -n 2 | tr '\n' ' ')"
+}
+# shellcheck disable=SC2086  # the target list splits on white space
+in_parallel "$jobs" link_one $targets
+# shellcheck disable=SC2086
+in_parallel "$jobs" fuzz_one $targets

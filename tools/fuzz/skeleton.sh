@@ -18,17 +18,24 @@ source "$root/tools/fuzz/common/compile_in_batches.sh"
 compile_in_batches "$out/obj" "$jobs" "" "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- "${sources[@]}"
 
 fixtures=$root/tests/skeletal-animation/fixtures
-for target in skeleton_json atlas; do
-  "$cxx" "${flags[@]}" $(fuzz_link_flags) -fsanitize=fuzzer "$root/tests/skeletal-animation/fuzz/fuzz_$target.cpp" "$out"/obj/*.o -o "$out/fuzz_$target"
-  corpus=$out/corpus_$target
+link_one() {  # target
+  "$cxx" "${flags[@]}" $(fuzz_link_flags) -fsanitize=fuzzer "$root/tests/skeletal-animation/fuzz/fuzz_$1.cpp" "$out"/obj/*.o \
+    -o "$out/fuzz_$1"
+}
+fuzz_one() {  # target
+  local target=$1 corpus=$out/corpus_$1 dict=$root/tests/skeletal-animation/fuzz/$1.dict extra=()
   rm -rf "$corpus" && mkdir -p "$corpus"
   if [ "$target" = atlas ]; then cp "$fixtures"/*.atlas "$corpus"/; else cp "$fixtures"/*.json "$corpus"/; fi
-  dict=$root/tests/skeletal-animation/fuzz/$target.dict
-  extra=()
   [ -f "$dict" ] && extra=(-dict="$dict")
   echo "-- fuzzing $target for ${seconds}s"
-  ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=2048 \
-    -timeout=10 -artifact_prefix="$out/crash_${target}_" -print_final_stats=0 "$corpus" 2>"$out/fuzz_$target.log" \
-    || { tail -n 60 "$out/fuzz_$target.log"; exit 1; }
-  tail -n 2 "$out/fuzz_$target.log"
-done
+  if ! ASAN_OPTIONS=detect_leaks=1 "$out/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len=16384 \
+    -rss_limit_mb=2048 -timeout=10 -artifact_prefix="$out/crash_${target}_" -print_final_stats=0 "$corpus" \
+    2>"$out/fuzz_$target.log"; then
+    echo "-- $target found a fault:"
+    tail -n 60 "$out/fuzz_$target.log"
+    return 1
+  fi
+  echo "-- $target: $(tail -n 2 "$out/fuzz_$target.log" | tr '\n' ' ')"
+}
+in_parallel "$jobs" link_one skeleton_json atlas
+in_parallel "$jobs" fuzz_one skeleton_json atlas
