@@ -34,6 +34,15 @@ case "${1:-}" in
     # Optimised as the benchmarks are, without debug information: a quarter less compile time.
     timed "release build" configure_and_build build -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
+    # The fuzzers' objects compile from here on at the lowest priority, on the cycles the tests and
+    # the sanitizer build leave idle (a test waiting for a frame or a server, a link reading its
+    # inputs); the fuzz phase waits for what is left of them.
+    mkdir -p build/fuzz
+    fuzz_compile_log=$here/build/fuzz/compile.log
+    (for fuzz in tools/fuzz/*.sh; do nice -n 19 bash "$fuzz" "$here/build/fuzz" compile || exit 1; done) \
+      >"$fuzz_compile_log" 2>&1 &
+    fuzz_compile=$!
+    trap 'kill "$fuzz_compile" 2>/dev/null || true' EXIT
     timed "release tests" ctest --test-dir build --output-on-failure -j "$jobs"
     echo "== sanitizer build (ASan + UBSan)"
     # Line tables only: reports keep file and line, compiles and links are lighter than with -g.
@@ -47,10 +56,13 @@ case "${1:-}" in
       -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 "${sanitizer_compilers[@]}"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
       timed "sanitizer tests" ctest --test-dir build/asan --output-on-failure -j "$jobs"
+    start=$SECONDS
+    wait "$fuzz_compile" || { cat "$fuzz_compile_log"; exit 1; }
+    trap - EXIT
+    echo "== fuzzers' compile, what the tests left of it, took $((SECONDS - start)) s"
     for fuzz in tools/fuzz/*.sh; do
-      [ -e "$fuzz" ] || continue
       echo "== $fuzz"
-      timed "$fuzz" bash "$fuzz" "$here/build/fuzz"
+      timed "$fuzz" bash "$fuzz" "$here/build/fuzz" fuzz
     done
     ;;
   *)

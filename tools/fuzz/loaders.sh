@@ -4,18 +4,20 @@
 # defaults, the project configuration with the language table, the editor's JSON readers, fonts
 # (FreeType faces and bitmap fonts), images, sound files, 3D models and 3D particle scripts. The
 # property-list target also decodes particle files' embedded images. Usage: loaders.sh
-# SCRATCH_BUILD_ROOT. LOADERS_FUZZ_SECONDS sets the time per target (default 15), LOADERS_FUZZ_TARGETS
-# the targets to run (default all). Exits non-zero on a finding.
+# SCRATCH_BUILD_ROOT [compile|fuzz]: "compile" builds the loaders' objects only, "fuzz" links and
+# fuzzes with the objects a "compile" left; without it, both. LOADERS_FUZZ_SECONDS sets the time
+# per target (default 15), LOADERS_FUZZ_TARGETS the targets to run (default all). Targets link and
+# fuzz LOADERS_FUZZ_JOBS at a time (default: one per core). Exits non-zero on a finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-out=${1:?usage: loaders.sh SCRATCH_BUILD_ROOT}/loaders
+out=${1:?usage: loaders.sh SCRATCH_BUILD_ROOT [compile|fuzz]}/loaders
+step=${2:-all}
 seconds=${LOADERS_FUZZ_SECONDS:-15}
 targets=${LOADERS_FUZZ_TARGETS:-"script_chunk chunk_zip tmx_map property_list user_default project_config editor_json font image audio model_3d
   particle_script"}
 cxx=$(command -v clang++-14 || command -v clang++)
 launcher=$(command -v ccache || true)
 jobs=${LOADERS_FUZZ_JOBS:-$(nproc)}
-rm -rf "$out/obj" && mkdir -p "$out/obj"
 
 # The loaders' own code, built once with coverage for all targets: the engine stand-in's core (the
 # folders the loaders reach; its other modules are never linked here), the script host without its
@@ -33,9 +35,13 @@ mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 hos
 source "$root/tools/fuzz/common/compile_in_batches.sh"
 alone="$root/stand-in/engine/3d/JsonModelReader.cpp $root/stand-in/engine/editor/readers/SceneReader.cpp
   $root/stand-in/engine/network/WebSocket.cpp"
-compile_in_batches "$out/obj" "$jobs" "$(echo $alone)" $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- \
-  "${sources[@]/#/$root/}"
-rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
+if [ "$step" != fuzz ]; then
+  rm -rf "$out/obj" && mkdir -p "$out/obj"
+  compile_in_batches "$out/obj" "$jobs" "$(echo $alone)" $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- \
+    "${sources[@]/#/$root/}"
+  rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
+fi
+[ "$step" = compile ] && exit 0
 libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl glfw3 imgui libmpg123 vorbisfile openal libcrypto) -lchipmunk
       -ltinyxml2 -lstb -lz -lpthread)
 

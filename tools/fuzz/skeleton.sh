@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes the skeleton JSON reader and the atlas reader with clang's libFuzzer under ASan and UBSan, for a
-# bounded time, seeded with the test fixtures. Usage: skeleton.sh SCRATCH_BUILD_ROOT. Exits non-zero on a crash.
+# bounded time, seeded with the test fixtures. Usage: skeleton.sh SCRATCH_BUILD_ROOT [compile|fuzz] (the steps as
+# in loaders.sh). Exits non-zero on a crash.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-out=${1:?usage: skeleton.sh SCRATCH_BUILD_ROOT}/skeleton
+out=${1:?usage: skeleton.sh SCRATCH_BUILD_ROOT [compile|fuzz]}/skeleton
+step=${2:-all}
 seconds=${SKELETON_FUZZ_SECONDS:-30}  # per target
 cxx=$(command -v clang++-14 || command -v clang++)
 mkdir -p "$out"
@@ -13,9 +15,12 @@ mapfile -t sources < <(grep -L -E '#include "(cocos2d|2d/|base/|renderer/|platfo
 flags=(-std=c++20 -g1 -O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -I"$root")
 # Built once, on every core, for both targets, several sources to a translation unit.
 jobs=${SKELETON_FUZZ_JOBS:-$(nproc)}
-rm -rf "$out/obj" && mkdir -p "$out/obj"
 source "$root/tools/fuzz/common/compile_in_batches.sh"
-compile_in_batches "$out/obj" "$jobs" "" "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- "${sources[@]}"
+if [ "$step" != fuzz ]; then
+  rm -rf "$out/obj" && mkdir -p "$out/obj"
+  compile_in_batches "$out/obj" "$jobs" "" "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- "${sources[@]}"
+fi
+[ "$step" = compile ] && exit 0
 
 fixtures=$root/tests/skeletal-animation/fixtures
 link_one() {  # target
