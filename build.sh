@@ -30,19 +30,19 @@ case "${1:-}" in
     exec build/bin/player -workdir "$here/sample"
     ;;
   test)
-    timed "format check" tools/format-check.sh
-    # Optimised as the benchmarks are, without debug information: a quarter less compile time.
-    timed "release build" configure_and_build build -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
-    # The fuzzers' objects compile from here on at the lowest priority, on the cycles the tests and
-    # the sanitizer build leave idle (a test waiting for a frame or a server, a link reading its
-    # inputs); the fuzz phase waits for what is left of them.
+    # The fuzzers' objects compile from the start at the lowest priority, on the cycles the other
+    # phases leave idle (a configure step, a link reading its inputs, a test waiting for a frame or
+    # a server); the fuzz phase waits for what is left of them.
     mkdir -p build/fuzz
     fuzz_compile_log=$here/build/fuzz/compile.log
     (for fuzz in tools/fuzz/*.sh; do nice -n 19 bash "$fuzz" "$here/build/fuzz" compile || exit 1; done) \
       >"$fuzz_compile_log" 2>&1 &
     fuzz_compile=$!
     trap 'kill "$fuzz_compile" 2>/dev/null || true' EXIT
+    timed "format check" tools/format-check.sh
+    # Optimised as the benchmarks are, without debug information: a quarter less compile time.
+    timed "release build" configure_and_build build -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
     timed "release tests" ctest --test-dir build --output-on-failure -j "$jobs"
     echo "== sanitizer build (ASan + UBSan)"
     # Line tables only: reports keep file and line, compiles and links are lighter than with -g.
