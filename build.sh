@@ -30,6 +30,15 @@ case "${1:-}" in
     exec build/bin/player -workdir "$here/sample"
     ;;
   test)
+    # The fuzzers' objects compile from the start at the lowest priority, on the cycles the other
+    # phases leave idle (a configure step, a link reading its inputs, a test waiting for a frame or
+    # a server); the fuzz phase waits for what is left of them.
+    mkdir -p build/fuzz
+    fuzz_compile_log=$here/build/fuzz/compile.log
+    (for fuzz in tools/fuzz/*.sh; do nice -n 19 bash "$fuzz" "$here/build/fuzz" compile || exit 1; done) \
+      >"$fuzz_compile_log" 2>&1 &
+    fuzz_compile=$!
+    trap 'kill "$fuzz_compile" 2>/dev/null || true' EXIT
     timed "format check" tools/format-check.sh
     # Optimised as the benchmarks are, without debug information: a quarter less compile time.
     timed "release build" configure_and_build build -DCMAKE_BUILD_TYPE=Release \
@@ -37,14 +46,23 @@ case "${1:-}" in
     timed "release tests" ctest --test-dir build --output-on-failure -j "$jobs"
     echo "== sanitizer build (ASan + UBSan)"
     # Line tables only: reports keep file and line, compiles and links are lighter than with -g.
+    # Built by clang where it is installed (the fuzzers' compiler): its instrumented units compile
+    # in about 60 % of g++'s time.
+    sanitizer_compilers=()
+    if command -v clang-14 >/dev/null && command -v clang++-14 >/dev/null; then
+      sanitizer_compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+    fi
     timed "sanitizer build" configure_and_build build/asan -DHOST_SANITIZE=ON -DHOST_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1
+      -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 "${sanitizer_compilers[@]}"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
       timed "sanitizer tests" ctest --test-dir build/asan --output-on-failure -j "$jobs"
+    start=$SECONDS
+    wait "$fuzz_compile" || { cat "$fuzz_compile_log"; exit 1; }
+    trap - EXIT
+    echo "== fuzzers' compile, what the tests left of it, took $((SECONDS - start)) s"
     for fuzz in tools/fuzz/*.sh; do
-      [ -e "$fuzz" ] || continue
       echo "== $fuzz"
-      timed "$fuzz" bash "$fuzz" "$here/build/fuzz"
+      timed "$fuzz" bash "$fuzz" "$here/build/fuzz" fuzz
     done
     ;;
   *)

@@ -29,6 +29,9 @@ function(host_add_gtest name)
   target_compile_options(${name} PRIVATE -Winvalid-pch -O0)
   host_warnings(${name})
   host_unity(${name})
+  # A program reads only the symbols of the shared library it links (host_tested): a change inside
+  # that library relinks it alone, not every test program.
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS_NO_SHARED ON)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,22 @@ const PolicyCase kPolicies[] = {
      {0, 0, 60, 40},
      true},
 };
+
+// A zoom (or a frame) no window can have, or no number at all, is kept as the script gave it
+// while the window is held at the nearest size it can take; the view goes on drawing.
+TEST_F(ViewAndCameraTest, ZoomBeyondAnyWindowIsHeldNotConverted) {
+    for (const float zoom :
+         {1e10f, -1e10f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        view->setFrameZoomFactor(zoom);
+        EXPECT_TRUE(view->getFrameZoomFactor() == zoom || std::isnan(zoom)) << zoom;
+        EXPECT_EQ(view->getFrameSize().width, kFrameW);
+        auto* huge = GLViewImpl::createWithRect("huge", Rect(-1e12f, 0, 1e12f, 1e12f), zoom);
+        ASSERT_NE(huge, nullptr);
+    }
+    view->setFrameZoomFactor(1.0f);
+    director->mainLoop();
+    EXPECT_EQ(view->getFrameSize().height, kFrameH);
+}
 
 // For each policy: the window size, viewport and visible rectangle; a marker at each visible
 // corner lands on the frame pixel the mapping gives (bars outside the design area keep the clear

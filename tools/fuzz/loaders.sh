@@ -4,18 +4,20 @@
 # defaults, the project configuration with the language table, the editor's JSON readers, fonts
 # (FreeType faces and bitmap fonts), images, sound files, 3D models and 3D particle scripts. The
 # property-list target also decodes particle files' embedded images. Usage: loaders.sh
-# SCRATCH_BUILD_ROOT. LOADERS_FUZZ_SECONDS sets the time per target (default 15), LOADERS_FUZZ_TARGETS
-# the targets to run (default all). Exits non-zero on a finding.
+# SCRATCH_BUILD_ROOT [compile|fuzz]: "compile" builds the loaders' objects only, "fuzz" links and
+# fuzzes with the objects a "compile" left; without it, both. LOADERS_FUZZ_SECONDS sets the time
+# per target (default 15), LOADERS_FUZZ_TARGETS the targets to run (default all). Targets link and
+# fuzz LOADERS_FUZZ_JOBS at a time (default: one per core). Exits non-zero on a finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-out=${1:?usage: loaders.sh SCRATCH_BUILD_ROOT}/loaders
+out=${1:?usage: loaders.sh SCRATCH_BUILD_ROOT [compile|fuzz]}/loaders
+step=${2:-all}
 seconds=${LOADERS_FUZZ_SECONDS:-15}
 targets=${LOADERS_FUZZ_TARGETS:-"script_chunk chunk_zip tmx_map property_list user_default project_config editor_json font image audio model_3d
   particle_script"}
 cxx=$(command -v clang++-14 || command -v clang++)
 launcher=$(command -v ccache || true)
 jobs=${LOADERS_FUZZ_JOBS:-$(nproc)}
-rm -rf "$out/obj" && mkdir -p "$out/obj"
 
 # The loaders' own code, built once with coverage for all targets: the engine stand-in's core (the
 # folders the loaders reach; its other modules are never linked here), the script host without its
@@ -33,9 +35,13 @@ mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 hos
 source "$root/tools/fuzz/common/compile_in_batches.sh"
 alone="$root/stand-in/engine/3d/JsonModelReader.cpp $root/stand-in/engine/editor/readers/SceneReader.cpp
   $root/stand-in/engine/network/WebSocket.cpp"
-compile_in_batches "$out/obj" "$jobs" "$(echo $alone)" $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- \
-  "${sources[@]/#/$root/}"
-rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
+if [ "$step" != fuzz ]; then
+  rm -rf "$out/obj" && mkdir -p "$out/obj"
+  compile_in_batches "$out/obj" "$jobs" "$(echo $alone)" $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- \
+    "${sources[@]/#/$root/}"
+  rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o
+fi
+[ "$step" = compile ] && exit 0
 libs=($(pkg-config --libs luajit minizip freetype2 fontconfig libwebsockets libcurl glew egl gl glfw3 imgui libmpg123 vorbisfile openal libcrypto) -lchipmunk
       -ltinyxml2 -lstb -lz -lpthread)
 
@@ -63,20 +69,28 @@ declare -A seeds=(
   [particle_script]="tests/stand-in/fixtures/3d/fountain.pu.json tests/stand-in/fixtures/3d/flare.material.json")
 declare -A dict=([script_chunk]=tests/host/fuzz/lua.dict)
 
-for target in $targets; do
-  source=${driver[$target]}
-  "$cxx" "${flags[@]}" $(fuzz_link_flags) -fsanitize=fuzzer "$root/$source" "$root/tests/support/fuzz_link_stubs.cpp" "$out/libloaders.a" \
-    "${libs[@]}" -o "$out/fuzz_$target"
-  corpus=$out/corpus_$target
+link_one() {  # target
+  "$cxx" "${flags[@]}" $(fuzz_link_flags) -fsanitize=fuzzer "$root/${driver[$1]}" "$root/tests/support/fuzz_link_stubs.cpp" \
+    "$out/libloaders.a" "${libs[@]}" -o "$out/fuzz_$1"
+}
+fuzz_one() {  # target
+  local target=$1 corpus=$out/corpus_$1 n=0 seed extra=()
   rm -rf "$corpus" && mkdir -p "$corpus"
-  n=0
   for seed in ${seeds[$target]}; do cp "$root/$seed" "$corpus/seed$((n++))"; done
-  extra=()
   [ -n "${dict[$target]:-}" ] && extra=(-dict="$root/${dict[$target]}")
   echo "-- fuzzing $target for ${seconds}s"
   # Standard output is closed: the loaders log every refusal there.
-  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/fuzz/leaks.supp" "$out/fuzz_$target" "${extra[@]}" -max_total_time="$seconds" -max_len=65536 \
+  if ! ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$root/tools/fuzz/leaks.supp" "$out/fuzz_$target" "${extra[@]}" \
+    -max_total_time="$seconds" -max_len=65536 \
     -rss_limit_mb=2048 -timeout=10 -close_fd_mask=1 -artifact_prefix="$out/crash_${target}_" -print_final_stats=1 \
-    "$corpus" 2>"$out/fuzz_$target.log" || { tail -n 60 "$out/fuzz_$target.log"; exit 1; }
-  grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$out/fuzz_$target.log" | tail -n 2
-done
+    "$corpus" 2>"$out/fuzz_$target.log"; then
+    echo "-- $target found a fault:"
+    tail -n 60 "$out/fuzz_$target.log"
+    return 1
+  fi
+  echo "-- $target: $(grep -E '^(stat::number_of_executed_units|#[0-9]+ +DONE)' "$out/fuzz_$target.log" | tail -n 2 | tr '\n' ' ')"
+}
+# shellcheck disable=SC2086  # the target list splits on white space
+in_parallel "$jobs" link_one $targets
+# shellcheck disable=SC2086
+in_parallel "$jobs" fuzz_one $targets

@@ -16,6 +16,17 @@ namespace cocos2d {
 namespace {
 const Size kDefaultFrame(960, 640);
 GLContextAttrs g_contextAttrs{5, 6, 5, 0, 16, 0};
+
+// A window extent or position in whole pixels. One beyond 2^29 pixels (no window comes near) is
+// held there, leaving room for the sums and differences taken of it, and one that is not a
+// number is none: converting either as it stands is undefined.
+int pixelExtent(float pixels) {
+    constexpr int kLimit = 1 << 29;
+    if (std::isnan(pixels)) return 0;
+    if (pixels >= static_cast<float>(kLimit)) return kLimit;
+    if (pixels <= -static_cast<float>(kLimit)) return -kLimit;
+    return static_cast<int>(pixels);
+}
 }  // namespace
 
 GLView::~GLView() {
@@ -27,16 +38,15 @@ bool GLView::createGLContext() {
     const Size size = _frameSize.width > 0 && _frameSize.height > 0 ? _frameSize : kDefaultFrame;
     if (HeadlessGLContext::displayAvailable()) {
         const float zoom = _frameZoomFactor > 0 ? _frameZoomFactor : 1.0f;
-        _glContext = HeadlessGLContext::createWindow(
-            static_cast<int>(size.width * zoom), static_cast<int>(size.height * zoom), _viewName);
+        _glContext = HeadlessGLContext::createWindow(pixelExtent(size.width * zoom),
+                                                     pixelExtent(size.height * zoom), _viewName);
         if (_glContext) {
             listenToWindow();
             return true;
         }
         // No window on this display: the frames are drawn headless all the same.
     }
-    _glContext =
-        HeadlessGLContext::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    _glContext = HeadlessGLContext::create(pixelExtent(size.width), pixelExtent(size.height));
     return _glContext != nullptr;
 }
 
@@ -60,8 +70,8 @@ bool GLView::windowShouldClose() const {
 void GLView::resizeWindowToFrame() {
     if (!_glContext || !_glContext->window()) return;
     const float zoom = _frameZoomFactor > 0 ? _frameZoomFactor : 1.0f;
-    _glContext->resize(static_cast<int>(_frameSize.width * zoom),
-                       static_cast<int>(_frameSize.height * zoom) + menuStripHeight());
+    _glContext->resize(pixelExtent(_frameSize.width * zoom),
+                       pixelExtent(_frameSize.height * zoom) + menuStripHeight());
 }
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_contextAttrs = attrs; }
@@ -191,9 +201,9 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect,
     view->_viewName = viewName;
     view->_frameZoomFactor = frameZoomFactor;
     view->setFrameSize(rect.size.width, rect.size.height);
-    const RECT windowRect{static_cast<LONG>(rect.origin.x), static_cast<LONG>(rect.origin.y),
-                          static_cast<LONG>(rect.origin.x + rect.size.width * frameZoomFactor),
-                          static_cast<LONG>(rect.origin.y + rect.size.height * frameZoomFactor)};
+    const RECT windowRect{pixelExtent(rect.origin.x), pixelExtent(rect.origin.y),
+                          pixelExtent(rect.origin.x + rect.size.width * frameZoomFactor),
+                          pixelExtent(rect.origin.y + rect.size.height * frameZoomFactor)};
     view->_window =
         CreateWindowExW(0, u"GLFW30", nullptr, 0, windowRect.left, windowRect.top,
                         windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
@@ -227,9 +237,8 @@ void GLViewImpl::drawWindowDecorations() { win32_standin::drawMenuStrip(_window)
 void GLViewImpl::resizeWindow() {
     RECT rect{};
     if (GetWindowRect(_window, &rect)) {
-        MoveWindow(_window, rect.left, rect.top,
-                   static_cast<int>(_frameSize.width * _frameZoomFactor),
-                   static_cast<int>(_frameSize.height * _frameZoomFactor), TRUE);
+        MoveWindow(_window, rect.left, rect.top, pixelExtent(_frameSize.width * _frameZoomFactor),
+                   pixelExtent(_frameSize.height * _frameZoomFactor), TRUE);
     }
 }
 

@@ -31,3 +31,24 @@ compile_in_batches() {
 fuzz_link_flags() {
   if command -v ld.lld >/dev/null; then echo -fuse-ld=lld; fi
 }
+
+# in_parallel JOBS COMMAND ITEM... runs COMMAND ITEM for each item, JOBS at a time, and answers
+# non-zero, once every run has ended, if any of them did. The fuzz scripts link their targets and
+# then fuzz them this way: each target keeps its fixed time and a core of its own, so the fuzzing
+# takes the targets' time divided by JOBS.
+in_parallel() {
+  local jobs=$1 command=$2 item failed=0 running=0
+  shift 2
+  for item in "$@"; do
+    "$command" "$item" &
+    if ((++running >= jobs)); then
+      wait -n || failed=1
+      running=$((running - 1))
+    fi
+  done
+  while ((running > 0)); do
+    wait -n || failed=1
+    running=$((running - 1))
+  done
+  return $failed
+}
