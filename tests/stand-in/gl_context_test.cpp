@@ -1,7 +1,10 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <array>
+#include <memory>
 
 #include "base/AutoreleasePool.h"
 #include "platform/GLView.h"
@@ -77,6 +80,46 @@ TEST(GLViewContext, TexturesOfAContextThatWentAreUploadedAgainInTheNext) {
         EXPECT_EQ(HeadlessGLContext::currentHandle(), nullptr);
     }
     texture->release();
+}
+
+// A headless swap ends the frame as a window's does: the driver never holds more than the frame
+// being drawn and the one being made. Frames queued without bound (no swap, or a swap that only
+// flushed) made the driver's memory grow by every frame's geometry while it lagged behind.
+TEST(GLViewContext, HeadlessFramesDoNotPileUpInTheDriver) {
+    std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::create(512, 512);
+    if (!context) GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    // Each frame: layers over the whole surface (slow to fill) and 2,000 small quads.
+    const auto frame = [] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor4f(0.001f, 0.001f, 0.001f, 1.0f);
+        glBegin(GL_QUADS);
+        for (int i = 0; i < 20; ++i) {
+            glVertex2f(-1, -1);
+            glVertex2f(1, -1);
+            glVertex2f(1, 1);
+            glVertex2f(-1, 1);
+        }
+        for (int q = 0; q < 2000; ++q) {
+            const float x = static_cast<float>(q % 50) / 25.0f - 1;
+            const float y = static_cast<float>(q / 50) / 20.0f - 1;
+            glVertex2f(x, y);
+            glVertex2f(x + 0.04f, y);
+            glVertex2f(x + 0.04f, y + 0.05f);
+            glVertex2f(x, y + 0.05f);
+        }
+        glEnd();
+    };
+    double settled = 0;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        context->swapBuffers();
+        if (i == 5) settled = static_cast<double>(mallinfo2().uordblks);
+    }
+    const double grown = (static_cast<double>(mallinfo2().uordblks) - settled) / (1 << 20);
+    EXPECT_LT(grown, 4.0) << "MB the driver kept over 24 frames";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -273,6 +273,13 @@ TEST(Label, LettersShowTheirGlyphsFromOneSharedAtlas) {
     drain();
     FontAtlasCache::purgeCachedData();  // no label uses any of them
     EXPECT_EQ(FontAtlasCache::size(), 0u);
+    // The face and size asked for last get an atlas of their own again once theirs went.
+    Label* again = Label::createWithTTF("z", face(), 77);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(FontAtlasCache::size(), 1u);
+    EXPECT_GT(again->getFontAtlas()->getLineHeight(), 0);
+    drain();
+    FontAtlasCache::purgeCachedData();
 }
 
 // Atlases no label uses stay up to a bound, the least recently asked for going first; one a

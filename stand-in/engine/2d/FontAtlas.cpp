@@ -33,6 +33,20 @@ std::map<std::string, FontAtlas*>& atlases() {
 // Counts the cache's answers, which date each atlas's last use.
 std::uint64_t g_asks = 0;
 
+// Counts atlases coming into and leaving the cache.
+std::uint64_t g_atlasChanges = 0;
+
+// The last TrueType atlas answered and what it was asked with: labels are mostly made in runs of
+// one font, and the answer stands while no atlas came or went and the search paths stay.
+struct LastTTF {
+    std::string name;
+    int size = 0;
+    int outline = 0;
+    std::uint64_t search = 0, atlases = 0;
+    FontAtlas* atlas = nullptr;
+};
+LastTTF g_lastTTF;
+
 uint64_t pairKey(char32_t left, char32_t right) {
     return (static_cast<uint64_t>(left) << 32) | static_cast<uint64_t>(right);
 }
@@ -253,6 +267,7 @@ FontAtlas* FontAtlasCache::find(const std::string& key) {
 
 void FontAtlasCache::add(FontAtlas* atlas) {
     atlases()[atlas->_key] = atlas;  // a key is looked up before its atlas is made
+    ++g_atlasChanges;
     atlas->_lastAsked = ++g_asks;
     if (!atlas->_face) {
         atlas->autorelease();
@@ -264,6 +279,7 @@ void FontAtlasCache::add(FontAtlas* atlas) {
 void FontAtlasCache::forget(FontAtlas* atlas) {
     const auto it = atlases().find(atlas->_key);
     if (it != atlases().end() && it->second == atlas) atlases().erase(it);
+    ++g_atlasChanges;
 }
 
 void FontAtlasCache::trim(std::size_t keep) {
@@ -289,11 +305,27 @@ void FontAtlasCache::letGo(FontAtlas* atlas) {
 size_t FontAtlasCache::size() { return atlases().size(); }
 
 FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
-    const std::string& path = resolvedFontFile(config.fontFilePath);
     const int outline = std::max(config.outlineSize, 0);
+    LastTTF& last = g_lastTTF;
+    if (last.atlas && last.atlases == g_atlasChanges && last.search == FileUtils::searchChanges() &&
+        last.size == config.fontSize && last.outline == outline &&
+        last.name == config.fontFilePath) {
+        last.atlas->_lastAsked = ++g_asks;
+        return last.atlas;
+    }
+    const std::string& path = resolvedFontFile(config.fontFilePath);
     const std::string key =
         "ttf:" + path + ":" + std::to_string(config.fontSize) + ":" + std::to_string(outline);
-    if (FontAtlas* shared = find(key)) return shared;
+    FontAtlas* atlas = find(key);
+    if (!atlas) atlas = makeTTF(config, path, outline, key);
+    if (atlas)
+        last = {config.fontFilePath,        config.fontSize, outline,
+                FileUtils::searchChanges(), g_atlasChanges,  atlas};
+    return atlas;
+}
+
+FontAtlas* FontAtlasCache::makeTTF(const TTFConfig& config, const std::string& path, int outline,
+                                   const std::string& key) {
     // A glyph of a size beyond a page could never be placed: refused before any is rendered.
     if (static_cast<long long>(config.fontSize) + 2LL * outline > FontAtlas::kPageSize) {
         log("font \"%s\": size %d with outline %d does not fit an atlas page of %d pixels",

@@ -113,6 +113,10 @@ public:
 private:
     friend class FontAtlas;
     static FontAtlas* find(const std::string& key);
+    // A new FreeType atlas of the face file at `path`, added under `key`; null when the face
+    // does not load or its glyphs would not fit a page.
+    static FontAtlas* makeTTF(const TTFConfig& config, const std::string& path, int outline,
+                              const std::string& key);
     // Takes the new atlas's own reference as the cache's (a FreeType atlas), or lets it go with
     // the autorelease pool unless a label holds it.
     static void add(FontAtlas* atlas);

@@ -95,6 +95,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
             return false;
         }
         l->_dimensions = dimensions;
+        l->_maxLineWidth = dimensions.width;  // as setDimensions does
         l->_hAlignment = hAlignment;
         l->_vAlignment = vAlignment;
         if (!l->setTTFConfig(TTFConfig(fontFile, static_cast<int>(fontSize)))) return false;

@@ -164,8 +164,22 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::createWindow(int width, in
     return context;
 }
 
-void HeadlessGLContext::swapBuffers() const {
-    if (_window) glfwSwapBuffers(static_cast<GLFWwindow*>(_window));
+void HeadlessGLContext::swapBuffers() {
+    if (_window) {
+        glfwSwapBuffers(static_cast<GLFWwindow*>(_window));
+        return;
+    }
+    if (t_current.context != this) return;
+    if (!glFenceSync) {
+        glFinish();
+        return;
+    }
+    GLsync previous = static_cast<GLsync>(_frameFence);
+    _frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (!previous) return;
+    while (glClientWaitSync(previous, 0, 1000000000) == GL_TIMEOUT_EXPIRED) {}
+    glDeleteSync(previous);
 }
 
 void HeadlessGLContext::pollEvents() const {
@@ -196,6 +210,7 @@ bool HeadlessGLContext::makeCurrent() const {
 }
 
 HeadlessGLContext::~HeadlessGLContext() {
+    if (_frameFence && t_current.context == this) glDeleteSync(static_cast<GLsync>(_frameFence));
     becameCurrent(false);  // destroying it leaves no context current here
     if (_window) {
         glfwDestroyWindow(static_cast<GLFWwindow*>(_window));

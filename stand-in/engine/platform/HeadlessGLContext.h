@@ -32,8 +32,11 @@ public:
 
     // The desktop window (a GLFWwindow), null for a headless context.
     void* window() const { return _window; }
-    // Shows the frame drawn (a window's back buffer; nothing headless).
-    void swapBuffers() const;
+    // Shows the frame drawn (a window's back buffer). Headless, where nothing is shown, it ends
+    // the frame as a swap does: the frame's commands go to the driver, and the frame before it
+    // is finished first, so at most one frame is drawn while the next is made (a driver that
+    // falls behind would otherwise keep every frame queued, its memory growing frame by frame).
+    void swapBuffers();
     // Handles the window's pending events, which run the callbacks installed on it.
     void pollEvents() const;
     // True once the window was asked to close (never headless).
@@ -57,6 +60,7 @@ private:
     // Records on this thread that this context is now current, or no longer (when it was).
     void becameCurrent(bool current) const;
     std::uintptr_t _serial = 0;
+    void* _frameFence = nullptr;  // a GLsync: the end of the last frame swapped headless
     void* _display = nullptr;
     void* _surface = nullptr;
     void* _context = nullptr;

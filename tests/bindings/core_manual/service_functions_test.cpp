@@ -64,8 +64,8 @@ TEST_F(ServiceFunctions, LabelCreateWithTTF) {
         {"dimensions and alignments",
          "local l = cc.Label:createWithTTF('hi', FONT, 24, {width = 50, height = 20}, 2, 1);"
          " return l:getDimensions().width .. ' ' .. l:getHorizontalAlignment() .. "
-         "l:getVerticalAlignment()",
-         "50 21"},
+         "l:getVerticalAlignment() .. ' ' .. l:getMaxLineWidth()",
+         "50 21 50"},
         {"configuration: alignment 1 and line width 0",
          "local l = cc.Label:createWithTTF({fontFilePath = FONT, fontSize = 10}, 'yo');"
          " return l:getString() .. ' ' .. l:getHorizontalAlignment() .. ' ' .. "
