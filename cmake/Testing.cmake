@@ -43,6 +43,7 @@ function(host_add_lua_test name)
     set(_command sh -c "ulimit -s ${T_STACK_KB} && exec \"$@\"" sh ${_command})
   endif()
   add_test(NAME ${name} COMMAND ${_command} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(${name} PROPERTIES
+  # A script that hangs fails in five minutes, not ctest's default 25; a test may set its own.
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
                        ENVIRONMENT "LUA_PATH=${PROJECT_SOURCE_DIR}/tests/support/lua/?.lua\\;\\;")
 endfunction()
