@@ -33,6 +33,7 @@
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
 #include "ui/UITextAtlas.h"
+#include "../support/widget_descriptions.h"
 #include "ui/UITextField.h"
 
 namespace {
@@ -138,9 +139,7 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
     auto rect = [](std::ostream& out, const cocos2d::Rect& r) {
         out << r.origin.x << ' ' << r.origin.y << ' ' << r.size.width << ' ' << r.size.height;
     };
-    auto rgba = [](std::ostream& out, const cocos2d::Color4B& c) {
-        out << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b) << ' ' << int(c.a);
-    };
+    const auto rgba = test_support::write_rgba;
     const std::string insets = R"("capInsets": {"x": 1, "y": 2, "width": 3, "height": 4})";
     const struct {
         const char* classname;
@@ -252,36 +251,16 @@ TEST_F(SceneLoader, EachWidgetOptionReachesItsWidget) {
         {"Text",
          R"("text": "hi", "textColor": {"r": 1, "g": 2, "b": 3, "a": 4}, "outlineEnabled": true,
             "outlineColor": {"r": 5, "g": 6, "b": 7, "a": 8}, "outlineSize": 3)",
-         [&](std::ostream& out, Widget* w) {
-             auto* t = static_cast<ui::Text*>(w);
-             auto* label = static_cast<cocos2d::Label*>(t->getVirtualRenderer());
-             rgba(out, t->getTextColor());
-             out << ' ' << (label->getLabelEffectType() == cocos2d::LabelEffect::OUTLINE) << ' '
-                 << label->getOutlineSize() << ' ';
-             rgba(out, label->getEffectColor());
-         },
-         "1 2 3 4 1 3 5 6 7 8"},
+         test_support::describe_text_outline, "1 2 3 4 1 3 5 6 7 8"},
         {"Text",
          R"("text": "hi", "shadowEnabled": true, "shadowColor": {"r": 9, "g": 8, "b": 7, "a": 6},
             "shadowOffset": {"width": 4, "height": -5}, "shadowBlurRadius": 2)",
-         [&](std::ostream& out, Widget* w) {
-             auto* label = static_cast<cocos2d::Label*>(w->getVirtualRenderer());
-             out << label->isShadowEnabled() << ' ';
-             rgba(out, label->getShadowColor());
-             out << ' ' << label->getShadowOffset().width << ' ' << label->getShadowOffset().height
-                 << ' ' << label->getShadowBlurRadius();
-         },
-         "1 9 8 7 6 4 -5 2"},
+         test_support::describe_text_shadow, "1 9 8 7 6 4 -5 2"},
         {"Text",
          R"("text": "hi", "glowEnabled": true, "glowColor": {"r": 0, "g": 255, "b": 0},
             "fontName": ")" +
              cocos2d::FontFreeType::defaultFontPath() + "\"",
-         [&](std::ostream& out, Widget* w) {
-             auto* label = static_cast<cocos2d::Label*>(w->getVirtualRenderer());
-             out << (label->getLabelEffectType() == cocos2d::LabelEffect::GLOW) << ' ';
-             rgba(out, label->getEffectColor());
-         },
-         "1 0 255 0 255"},
+         test_support::describe_text_glow, "1 0 255 0 255"},
         {"TextField",
          R"("text": "ab", "textColor": {"r": 1, "g": 2, "b": 3}, "passwordStyleText": "#",
             "placeHolderColor": {"r": 4, "g": 5, "b": 6, "a": 7},

@@ -32,6 +32,7 @@
 #include "ui/UIScrollView.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
+#include "tests/support/widget_descriptions.h"
 #include "ui/UITextField.h"
 
 namespace {
@@ -235,9 +236,7 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
     auto rgb = [](std::ostream& out, const cocos2d::Color3B& c) {
         out << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b);
     };
-    auto rgba = [](std::ostream& out, const cocos2d::Color4B& c) {
-        out << int(c.r) << ' ' << int(c.g) << ' ' << int(c.b) << ' ' << int(c.a);
-    };
+    const auto rgba = test_support::write_rgba;
     auto margins = [](std::ostream& out, const ui::LayoutParameter* p) {
         const ui::Margin& m = p->getMargin();
         out << m.left << ' ' << m.top << ' ' << m.right << ' ' << m.bottom;
@@ -365,37 +364,20 @@ TEST_F(Readers, EachOptionReachesItsWidget) {
          R"("text": "hi", "hAlignment": 7, "textColorR": 1, "textColorG": 2, "textColorB": 3,
             "textColorA": 4, "outlineEnabled": true, "outlineColorR": 5, "outlineColorG": 6,
             "outlineColorB": 7, "outlineColorA": 8, "outlineSize": 3)",
-         [&](std::ostream& out, ui::Widget* w) {
-             auto* t = static_cast<ui::Text*>(w);
-             auto* label = static_cast<cocos2d::Label*>(t->getVirtualRenderer());
-             rgba(out, t->getTextColor());
-             out << ' ' << (label->getLabelEffectType() == cocos2d::LabelEffect::OUTLINE) << ' '
-                 << label->getOutlineSize() << ' ';
-             rgba(out, label->getEffectColor());
-             out << ' ' << int(t->getTextHorizontalAlignment());
+         [](std::ostream& out, ui::Widget* w) {
+             test_support::describe_text_outline(out, w);
+             out << ' ' << int(static_cast<ui::Text*>(w)->getTextHorizontalAlignment());
          },
          "1 2 3 4 1 3 5 6 7 8 2"},
         {"Text",
          R"("text": "hi", "shadowEnabled": true, "shadowColorR": 9, "shadowColorG": 8,
             "shadowColorB": 7, "shadowColorA": 6, "shadowOffsetX": 4, "shadowOffsetY": -5,
             "shadowBlurRadius": 2)",
-         [&](std::ostream& out, ui::Widget* w) {
-             auto* label = static_cast<cocos2d::Label*>(w->getVirtualRenderer());
-             out << label->isShadowEnabled() << ' ';
-             rgba(out, label->getShadowColor());
-             out << ' ' << label->getShadowOffset().width << ' ' << label->getShadowOffset().height
-                 << ' ' << label->getShadowBlurRadius();
-         },
-         "1 9 8 7 6 4 -5 2"},
+         test_support::describe_text_shadow, "1 9 8 7 6 4 -5 2"},
         {"Text",
          R"("text": "hi", "glowEnabled": true, "glowColorR": 0, "glowColorB": 0, "fontName": ")" +
              cocos2d::FontFreeType::defaultFontPath() + "\"",
-         [&](std::ostream& out, ui::Widget* w) {
-             auto* label = static_cast<cocos2d::Label*>(w->getVirtualRenderer());
-             out << (label->getLabelEffectType() == cocos2d::LabelEffect::GLOW) << ' ';
-             rgba(out, label->getEffectColor());
-         },
-         "1 0 255 0 255"},
+         test_support::describe_text_glow, "1 0 255 0 255"},
         {"TextField",
          R"("text": "ab", "textColorR": 1, "textColorG": 2, "textColorB": 3,
             "placeHolderColorR": 4, "placeHolderColorG": 5, "placeHolderColorB": 6,
