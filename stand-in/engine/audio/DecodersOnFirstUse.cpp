@@ -9,34 +9,23 @@
 //
 // A source that calls another function of either library adds it here (the link fails until it
 // does).
-#include <dlfcn.h>
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
-#include "base/Log.h"
+#include "audio/LibraryOnFirstUse.h"
 
 namespace {
 
-void* openLibrary(const char* file) {
-    void* opened = dlopen(file, RTLD_NOW | RTLD_LOCAL);
-    if (!opened) cocos2d::log("audio: %s cannot be loaded: %s", file, dlerror());
-    return opened;
-}
+using cocos2d::audio_libraries::lookup;
 
 void* mpg123() {
-    static void* const library = openLibrary("libmpg123.so.0");
+    static void* const library = cocos2d::audio_libraries::open("libmpg123.so.0");
     return library;
 }
 
 void* vorbisfile() {
-    static void* const library = openLibrary("libvorbisfile.so.3");
+    static void* const library = cocos2d::audio_libraries::open("libvorbisfile.so.3");
     return library;
-}
-
-// The library's own function of this name, or null without the library.
-template <typename Fn>
-Fn lookup(void* library, const char* name) {
-    return library ? reinterpret_cast<Fn>(dlsym(library, name)) : nullptr;
 }
 
 }  // namespace

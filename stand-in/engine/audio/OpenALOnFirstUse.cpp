@@ -9,32 +9,21 @@
 // A source that calls another OpenAL function adds it here (the link fails until it does).
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <dlfcn.h>
 
-#include "base/Log.h"
+#include "audio/LibraryOnFirstUse.h"
 
 namespace {
 
 void* openal() {
-    static void* const library = [] {
-        void* opened = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (!opened) cocos2d::log("audio: OpenAL cannot be loaded: %s", dlerror());
-        return opened;
-    }();
+    static void* const library = cocos2d::audio_libraries::open("libopenal.so.1");
     return library;
-}
-
-// The library's own function of this name, or null without the library.
-template <typename Fn>
-Fn lookup(const char* name) {
-    void* library = openal();
-    return library ? reinterpret_cast<Fn>(dlsym(library, name)) : nullptr;
 }
 
 }  // namespace
 
 // Looked up once per function, by whichever thread calls it first.
-#define OPENAL_FUNCTION(name) static const auto real = lookup<decltype(&name)>(#name)
+#define OPENAL_FUNCTION(name) \
+    static const auto real = cocos2d::audio_libraries::lookup<decltype(&name)>(openal(), #name)
 
 extern "C" {
 
