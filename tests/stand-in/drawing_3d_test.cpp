@@ -24,6 +24,7 @@
 #include "renderer/CCRenderer.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 namespace {
@@ -295,6 +296,126 @@ TEST_F(Drawing3DTest, ASkinnedArmLightsPixelsWhereTheBoneMovedIt) {
     EXPECT_NEAR(bounds.size.height, 2.5f, 1e-4);
 }
 
+// Animate3D bends the arm over the frames: half way through, the drawn arm stands at 45 degrees;
+// at its end, straight up. A cube attached to the arm bone is drawn where the bone took it.
+TEST_F(Drawing3DTest, Animate3DMovesTheDrawnArmAndTheNodeAttachedToItsBone) {
+    Sprite3D* body = add(Sprite3D::create("fixtures/3d/skinned_arm.json"));
+    ASSERT_NE(body, nullptr);
+    body->setColor(Color3B(0, 255, 0));
+    body->setPosition3D(Vec3(-2, 0, 0));
+    AttachNode* hand = body->getAttachNode("arm");
+    ASSERT_NE(hand, nullptr);
+    Sprite3D* ring = Sprite3D::create("fixtures/3d/cube.obj");
+    ring->setColor(Color3B(255, 0, 0));
+    ring->setScale(0.25f);
+    ring->setPosition3D(Vec3(1.5f, 0, 0));  // along the bone, in front of the arm's face
+    hand->addChild(ring);
+    body->setCameraMask(kUser);  // the attached nodes too
+    frames();
+    const Pixel green{0, 255, 0, 255}, red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    expectNear(at(Vec3(1.5f, 0, 0.25f)), red, "the attached cube, straight");
+    expectNear(at(Vec3(0.9f, 0, 0)), green, "the arm, straight");
+
+    Animation3D* bend = Animation3D::create("fixtures/3d/skinned_arm.json", "bend");
+    ASSERT_NE(bend, nullptr);
+    body->runAction(Animate3D::create(bend));
+    const int half = std::lround(0.5 / director->getAnimationInterval());
+    frames(half);
+    const float d = 0.9f * std::sqrt(0.5f);
+    expectNear(at(Vec3(d, d, 0)), green, "the arm at 45 degrees");
+    expectNear(at(Vec3(1.5f, -0.3f, 0)), black, "where the arm was");
+    expectNear(at(Vec3(1.5f * std::sqrt(0.5f), 1.5f * std::sqrt(0.5f), 0.25f)), red,
+               "the attached cube at 45 degrees");
+
+    frames(half + 2);
+    expectNear(at(Vec3(0, 0.9f, 0)), green, "the arm, straight up");
+    expectNear(at(Vec3(0, 1.5f, 0.25f)), red, "the attached cube, up");
+    expectNear(at(Vec3(1.5f, 0, 0.25f)), black, "where the cube was");
+}
+
+// Each mesh draws with its own texture and visibility; a mesh without texture draws in the
+// node's colour (its material colour, white, times the node's).
+TEST_F(Drawing3DTest, EachMeshDrawsWithItsOwnTextureAndVisibility) {
+    Sprite3D* faces = add(Sprite3D::create("fixtures/3d/two_faces.obj"));
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->getMeshCount(), 2);
+    const Vec3 left(-1.5f, 0, 0), right(1.5f, 0, 0);
+    faces->setColor(Color3B(200, 200, 100));
+    frames();
+    expectNear(at(left), {200, 200, 100, 255}, "no texture: the node's colour");
+    faces->setColor(Color3B(255, 255, 255));
+    faces->setTexture(texture({255, 0, 0, 255}));
+    faces->getMeshByName("right")->setTexture(texture({0, 0, 255, 255}));
+    frames();
+    expectNear(at(left), {255, 0, 0, 255}, "the sprite's texture");
+    expectNear(at(right), {0, 0, 255, 255}, "the right mesh's own texture");
+    faces->getMeshByName("left")->setVisible(false);
+    frames();
+    expectNear(at(left), {0, 0, 0, 255}, "the left mesh hidden");
+    expectNear(at(right), {0, 0, 255, 255}, "the right mesh still drawn");
+}
+
+// The colour and opacity a parent cascades, and the sprite's blend function, reach the pixels of
+// a white cube drawn in front of a red wall.
+TEST_F(Drawing3DTest, CascadedColourOpacityAndTheBlendFunctionReachTheDraw) {
+    struct Case {
+        const char* name;
+        Color3B parentColour;
+        GLubyte parentOpacity;
+        BlendFunc blend;
+        Pixel want;
+    };
+    const Case cases[] = {
+        {"the parent's colour",
+         Color3B(0, 128, 255),
+         255,
+         BlendFunc::ALPHA_NON_PREMULTIPLIED,
+         {0, 128, 255, 255}},
+        {"the parent's opacity",
+         Color3B::WHITE,
+         128,
+         BlendFunc::ALPHA_NON_PREMULTIPLIED,
+         {255, 128, 128, 255}},
+        {"an additive blend", Color3B(0, 0, 255), 255, BlendFunc::ADDITIVE, {255, 0, 255, 255}},
+    };
+    Sprite3D* wall = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(wall, nullptr);
+    wall->setColor(Color3B(255, 0, 0));
+    wall->setPosition3D(Vec3(0, 0, -4));
+    Node* parent = add(Node::create());
+    parent->setCascadeColorEnabled(true);
+    parent->setCascadeOpacityEnabled(true);
+    Sprite3D* cube = Sprite3D::create("fixtures/3d/cube.obj");
+    parent->addChild(cube);
+    cube->setCameraMask(kUser);
+    for (const Case& c : cases) {
+        parent->setColor(c.parentColour);
+        parent->setOpacity(c.parentOpacity);
+        cube->setBlendFunc(c.blend);
+        frames();
+        expectNear(at(Vec3(0, 0, 1)), c.want, c.name);
+    }
+}
+
+// One camera draws its 3D nodes before its 2D ones: a 2D sprite added to the scene first still
+// shows over the cube around it. A cube whose camera mask the camera does not match is not drawn.
+TEST_F(Drawing3DTest, TwoDimensionalNodesDrawOverTheMeshesOfTheirCamera) {
+    Sprite* flat = add(Sprite::createWithTexture(texture({255, 0, 0, 255})));
+    ASSERT_NE(flat, nullptr);
+    flat->setScale(0.125f);  // 8 texels: 1 unit, at z 0 inside the cube
+    Sprite3D* cube = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(cube, nullptr);
+    cube->setScale(2);
+    Sprite3D* unseen = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    unseen->setPosition3D(Vec3(0, 3.5f, 0));
+    unseen->setCameraMask(static_cast<unsigned short>(CameraFlag::USER3));
+    look(Vec3(0, 0, 12));
+    frames();
+    expectNear(at(Vec3(0, 0, 0)), {255, 0, 0, 255}, "the 2D sprite over the cube");
+    expectNear(at(Vec3(1.5f, 1.5f, 2)), {255, 255, 255, 255}, "the cube around it");
+    expectNear(at(Vec3(0, 3.5f, 1)), {0, 0, 0, 255}, "a cube of another camera's flag");
+}
+
 // The width of the red run along the frame row through the world point's pixel.
 int redWidth(const Vec2& through) {
     std::vector<unsigned char> row(kSide * 4);
@@ -324,13 +445,30 @@ TEST_F(Drawing3DTest, ABillBoardFacesTheCameraAfterTheCameraMoves) {
         look(Vec3(6, 0, 8));
         frames();
         EXPECT_NEAR(redWidth(camera->project(Vec3())), front, 1) << "from between";
+        // Under a parent turned edge-on to the camera, the board still faces it.
+        Node* turned = add(Node::create());
+        turned->setRotation3D(Vec3(0, 90, 0));
+        board->retain();
         board->removeFromParent();
+        turned->addChild(board);
+        board->release();
+        look(Vec3(0, 0, 10));
+        frames();
+        EXPECT_NEAR(redWidth(camera->project(Vec3())), front, 1) << "under a turned parent";
+        turned->removeFromParent();
     }
 }
 
-// A PU system lights nothing before it starts; over the frames after, its particles (white,
-// added by the material's blend) light pixels where they rise.
+// A PU system lights nothing before it starts; over the frames after, its particles (white
+// quads with the material's red texture, added by the material's blend) light pixels red where
+// they rise.
 TEST_F(Drawing3DTest, AParticleSystemLightsPixelsOverFrames) {
+    std::vector<unsigned char> texels(8 * 8 * 4, 0);
+    for (std::size_t i = 0; i < texels.size(); i += 4) texels[i] = texels[i + 3] = 255;
+    Image* red = new Image();
+    red->initWithRawData(texels.data(), 8, 8, 4);
+    director->getTextureCache()->addImage(red, "flare.png");  // the material's texture
+    red->release();
     auto* system = add(PUParticleSystem3D::create("fixtures/3d/fountain.pu.json",
                                                   "fixtures/3d/flare.material.json"));
     ASSERT_NE(system, nullptr);
@@ -341,7 +479,7 @@ TEST_F(Drawing3DTest, AParticleSystemLightsPixelsOverFrames) {
     frames(6);
     const int early = litPixels();
     EXPECT_GT(early, 0);
-    EXPECT_EQ(at(Vec3(0, 0.5f, 0))[0], 255) << "white particles over the emitter";
+    expectNear(at(Vec3(0, 0.5f, 0)), {255, 0, 0, 255}, "red particles over the emitter");
     frames(12);
     EXPECT_GT(litPixels(), 0);
 }
