@@ -484,6 +484,60 @@ TEST_F(Drawing3DTest, AParticleSystemLightsPixelsOverFrames) {
     EXPECT_GT(litPixels(), 0);
 }
 
+// A PU script's renderer settings: a streak along the particle's travel (x), drawn over the
+// nearer cube without a depth test; facing the camera (upright) and hidden by the cube with it.
+TEST_F(Drawing3DTest, AParticleScriptsRendererSetsFacingAndDepthTest) {
+    Sprite3D* cube = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(cube, nullptr);
+    cube->setColor(Color3B(0, 0, 255));
+    cube->setScale(0.5f);
+    cube->setPosition3D(Vec3(0, 0, 3));
+    auto* system = add(PUParticleSystem3D::create("fixtures/3d/streak.pu.json"));
+    ASSERT_NE(system, nullptr);
+    auto* render = dynamic_cast<Particle3DQuadRender*>(system->getRender());
+    ASSERT_NE(render, nullptr);
+    system->startParticleSystem();
+    const Pixel white{255, 255, 255, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    frames(2);
+    ASSERT_EQ(system->getAliveParticleCount(), 1);
+    expectNear(at(Vec3(1.5f, 0, 0)), white, "along the travel");
+    expectNear(at(Vec3(0, 1.5f, 0)), black, "not upright");
+    expectNear(at(Vec3(0, 0, 3.5f)), white, "over the cube, untested");
+    render->setSettings({Particle3DQuadSettings::Facing::CAMERA, true, false});
+    frames();
+    expectNear(at(Vec3(1.5f, 0, 0)), black, "facing: not along the travel");
+    expectNear(at(Vec3(0, 1.5f, 0)), white, "facing: upright");
+    expectNear(at(Vec3(0, 0, 3.5f)), blue, "behind the cube, tested");
+}
+
+// A plain system draws its particles only through a render, with that render's texture.
+TEST_F(Drawing3DTest, APlainSystemDrawsThroughItsQuadRendersTexture) {
+    director->getTextureCache()->addImage(
+        [] {
+            auto* image = new Image();
+            const std::vector<unsigned char> red = {255, 0, 0, 255};
+            image->initWithRawData(red.data(), 1, 1, 4);
+            image->autorelease();
+            return image;
+        }(),
+        "red.png");
+    auto* system = add(ParticleSystem3D::create());
+    ASSERT_NE(system, nullptr);
+    Particle3DEmitter* emitter = Particle3DEmitter::create();
+    emitter->setVelocity(0);
+    emitter->setEmissionRate(1000);
+    system->setEmitter(emitter);
+    system->setParticleQuota(1);
+    system->startParticleSystem();
+    frames(2);
+    ASSERT_EQ(system->getAliveParticleCount(), 1);
+    expectNear(at(Vec3()), {0, 0, 0, 255}, "no render: not drawn");
+    EXPECT_EQ(Particle3DQuadRender::create("missing.png"), nullptr);
+    system->setRender(Particle3DQuadRender::create("red.png"));
+    frames();
+    expectNear(at(Vec3()), {255, 0, 0, 255}, "the render's texture");
+}
+
 // The 3D stage sits between negative and zero global Z: opaque commands in the order queued, then
 // transparent ones farthest first; 3D commands of another global Z run by their order.
 TEST(Renderer3DStage, OpaqueThenTransparentFarthestFirstBeforeTheZeroOrder) {

@@ -268,6 +268,7 @@ TEST(ParticleScripts, FilesThatDoNotReadMakeNoSystem) {
     } cases[] = {
         {"fixtures/3d/missing.pu.json", nullptr},
         {"fixtures/3d/unknown_emitter.pu.json", nullptr},
+        {"fixtures/3d/unknown_renderer.pu.json", nullptr},
         {"fixtures/3d/flare.material.json", "fixtures/3d/fountain.pu.json"},  // no materials
         {"fixtures/3d/fountain.pu.json", "fixtures/3d/missing.material.json"},
     };

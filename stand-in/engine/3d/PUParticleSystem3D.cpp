@@ -183,6 +183,25 @@ PUAffector* readAffector(const json3d::Value& json) {
     return affector;
 }
 
+// The settings of a "renderer" block; false for a kind or facing this system does not draw.
+bool readRenderer(const json3d::Value& json, Particle3DQuadSettings* out) {
+    static const std::map<std::string, Particle3DQuadSettings::Facing> facings = {
+        {"point", Particle3DQuadSettings::Facing::CAMERA},
+        {"orientedSelf", Particle3DQuadSettings::Facing::ORIENTED_SELF},
+    };
+    if (!json.IsObject() || json3d::text(json, "type") != "Billboard") return false;
+    const json3d::Value* facing =
+        json.HasMember("billboardType") ? &json["billboardType"] : nullptr;
+    if (facing) {
+        auto found = facings.find(facing->IsString() ? facing->GetString() : "");
+        if (found == facings.end()) return false;
+        out->facing = found->second;
+    }
+    out->depthTest = json3d::boolean(json, "depthTest", out->depthTest);
+    out->depthWrite = json3d::boolean(json, "depthWrite", out->depthWrite);
+    return true;
+}
+
 // Calls step on the PU systems among the node's children.
 template <class Step>
 void forChildSystems(Node* node, Step step) {
@@ -258,6 +277,12 @@ bool PUParticleSystem3D::initWithFilePath(const std::string& filePath) {
             addAffector(affector);
         }
     }
+    Particle3DQuadSettings settings;
+    if (doc.HasMember("renderer") && !readRenderer(doc["renderer"], &settings)) return false;
+    Particle3DQuadRender* render = Particle3DQuadRender::create();
+    if (!render) return false;
+    render->setSettings(settings);
+    setRender(render);
     return true;
 }
 
@@ -421,6 +446,10 @@ void PUParticleSystem3D::copyAttributesTo(PUParticleSystem3D* system) {
     system->_isEnabled = _isEnabled;
     system->_blend = _blend;
     system->_matName = _matName;
+    if (Particle3DQuadRender* render = Particle3DQuadRender::create()) {
+        render->setSettings(getQuadSettings());
+        system->setRender(render);
+    }
     retain_into<Texture2D>(system->_materialTexture, nullptr);
     system->_materialTextureLooked = false;
     system->removeAllEmitter();

@@ -19,14 +19,20 @@
 //                                                                      each second
 //                    { "type": "Scale", "rate": [x, y, z] },          added to width, height
 //                                                                      and depth each second
-//                    { "type": "Colour", "colour": [r, g, b, a] } ]   reached at the end of life
+//                    { "type": "Colour", "colour": [r, g, b, a] } ],  reached at the end of life
+//     "renderer": { "type": "Billboard",    how the particles are drawn (optional): quads
+//                   "billboardType": "point" | "orientedSelf",   facing the camera (the
+//                                         default), or of their height along each particle's
+//                                         direction of travel, turned about it to the camera
+//                   "depthTest": true,    hidden behind nearer meshes (default true)
+//                   "depthWrite": false } writing depth (default false)
 //   }
 //
 // and a material file, a JSON object { "materials": { "<name>": { "texture": "file.png",
 // "blend": [src, dst] } } }. Materials are kept by name for the whole program: a system made
 // from a script alone uses a material loaded earlier. The system takes its material's blend
-// function. Unknown emitter or affector types, and files that do not read, make create answer
-// null.
+// function. Unknown emitter, affector or renderer types (or billboard types), and files that do
+// not read, make create answer null.
 //
 // A PU system runs like its base, with every emitter of the script emitting, and with these
 // differences: starting (also from a pause) begins a new run (particles cleared, elapsed time

@@ -5,11 +5,13 @@
 #include <new>
 
 #include "2d/Camera.h"
+#include "base/Director.h"
 #include "base/RetainInto.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/Quads3D.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 
@@ -45,6 +47,23 @@ void Particle3DEmitter::initParticle(Particle3D* particle) {
 // ---- affector
 
 void Particle3DAffector::updateAffector(Particle3D*, float) {}
+
+// ---- quad render
+
+Particle3DQuadRender* Particle3DQuadRender::create(const std::string& texFile) {
+    auto* render = new (std::nothrow) Particle3DQuadRender();
+    if (!render) return nullptr;
+    render->autorelease();
+    if (texFile.empty()) return render;
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texFile);
+    if (!texture) return nullptr;
+    render->setTexture(texture);
+    return render;
+}
+
+Particle3DQuadRender::~Particle3DQuadRender() { retain_into<Texture2D>(_texture, nullptr); }
+
+void Particle3DQuadRender::setTexture(Texture2D* texture) { retain_into(_texture, texture); }
 
 // ---- system
 
@@ -153,24 +172,39 @@ void ParticleSystem3D::emitParticles(Particle3DEmitter* emitter, unsigned int co
     }
 }
 
+Texture2D* ParticleSystem3D::getParticleTexture() {
+    const auto* quad = dynamic_cast<const Particle3DQuadRender*>(_render);
+    return quad ? quad->getTexture() : nullptr;
+}
+
+Particle3DQuadSettings ParticleSystem3D::getQuadSettings() const {
+    const auto* quad = dynamic_cast<const Particle3DQuadRender*>(_render);
+    return quad ? quad->getSettings() : Particle3DQuadSettings{};
+}
+
 void ParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     const std::vector<Particle3D>& particles = _particlePool.getActiveDataList();
     if (!renderer || particles.empty() || !isDrawn() || !HeadlessGLContext::isAnyCurrent()) return;
     const Camera* camera = Camera::getVisitingCamera();
     if (!camera) camera = Camera::getDefaultCamera();
-    Vec3 right(1, 0, 0), up(0, 1, 0);
+    Vec3 right(1, 0, 0), up(0, 1, 0), eyeAt(0, 0, 1);
     if (camera) {
         const Mat4 eye = camera->getNodeToWorldTransform();
         eye.transformVector(Vec3(1, 0, 0), &right);
         eye.transformVector(Vec3(0, 1, 0), &up);
         right.normalize();
         up.normalize();
+        eyeAt.set(eye.m[12], eye.m[13], eye.m[14]);
     }
+    const Particle3DQuadSettings settings = getQuadSettings();
+    const bool oriented = settings.facing == Particle3DQuadSettings::Facing::ORIENTED_SELF;
     Quads3D command;
     Texture2D* texture = getParticleTexture();
     command.texture = texture ? texture->getName() : 0;
     command.blend = _blend;
+    command.depthTest = settings.depthTest;
+    command.depthWrite = settings.depthWrite;
     command.quads.reserve(particles.size());
     const auto byte = [](float c) {
         return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
@@ -178,7 +212,19 @@ void ParticleSystem3D::draw(Renderer* renderer, const Mat4& transform, uint32_t 
     for (const Particle3D& p : particles) {
         Vec3 centre = p.position;
         if (_keepLocal) transform.transformPoint(&centre);
-        const Vec3 halfW = right * (p.width * 0.5f), halfH = up * (p.height * 0.5f);
+        Vec3 across = right, along = up;
+        if (oriented) {
+            // Along the direction of travel, turned about it to the camera; a particle at rest,
+            // or travelling along the line of sight, faces the camera.
+            Vec3 direction = p.direction;
+            if (_keepLocal) transform.transformVector(&direction);
+            Vec3 side = direction.cross(eyeAt - centre);
+            if (direction.length() > 1e-6f && side.length() > 1e-6f) {
+                along = direction.getNormalized();
+                across = side.getNormalized();
+            }
+        }
+        const Vec3 halfW = across * (p.width * 0.5f), halfH = along * (p.height * 0.5f);
         const Color4B colour(byte(p.color.x), byte(p.color.y), byte(p.color.z), byte(p.color.w));
         V3F_C4B_T2F_Quad quad;
         quad.tl = {centre - halfW + halfH, colour, Tex2F{0, 0}};

@@ -6,12 +6,15 @@
 // goes on, stopParticleSystem ends the run and empties it. Frames only move a system whose node
 // runs in the scene. With keep-local the particles live in the system's own space and follow the
 // node; without it they are placed in world space when emitted and stay where they were emitted.
-// A system with a render (a PU system always has one) draws its live particles in the
-// renderer's 3D stage as quads facing the camera, of each particle's width, height and colour,
-// with the system's texture (none: the colours alone) and blend function, depth tested against
-// the meshes and writing no depth.
+// A system with a render (a PU system always draws) draws its live particles in the renderer's
+// 3D stage as quads of each particle's width, height and colour, with its render's texture (a
+// PU system: its material's; none: the colours alone) and the system's blend function. A quad
+// render's settings say how: quads facing the camera, or standing along each particle's
+// direction of travel; depth tested against the meshes or not; writing depth or not (by
+// default tested, not writing).
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "2d/Node.h"
@@ -110,6 +113,36 @@ protected:
     Particle3DRender() = default;
 };
 
+// How a system's particles are drawn as quads.
+struct Particle3DQuadSettings {
+    enum class Facing {
+        CAMERA,         // the quad turned to the camera, upright along its up axis
+        ORIENTED_SELF,  // the quad's height along the particle's direction, turned to the camera
+    };
+    Facing facing = Facing::CAMERA;
+    bool depthTest = true;
+    bool depthWrite = false;
+};
+
+// A render of camera-facing quads with a texture (none: the particles' colours alone).
+class Particle3DQuadRender : public Particle3DRender {
+public:
+    // The texture of the file through the texture cache; an empty name for none. Null when a
+    // named file does not load.
+    static Particle3DQuadRender* create(const std::string& texFile = "");
+    ~Particle3DQuadRender() override;
+
+    Texture2D* getTexture() const { return _texture; }
+    void setTexture(Texture2D* texture);
+    const Particle3DQuadSettings& getSettings() const { return _settings; }
+    void setSettings(const Particle3DQuadSettings& settings) { _settings = settings; }
+
+protected:
+    Particle3DQuadRender() = default;
+    Texture2D* _texture = nullptr;  // held
+    Particle3DQuadSettings _settings;
+};
+
 class ParticleSystem3D : public Node {
 public:
     enum class State { RUNNING = 0, PAUSE = 1, STOP = 2 };
@@ -166,7 +199,9 @@ protected:
     virtual void prepareParticle(Particle3D*) {}
     // True when the system draws its particles; the texture they are drawn with (null: none).
     virtual bool isDrawn() const { return _render != nullptr; }
-    virtual Texture2D* getParticleTexture() { return nullptr; }
+    virtual Texture2D* getParticleTexture();
+    // The settings of the quad render (the defaults for any other render).
+    Particle3DQuadSettings getQuadSettings() const;
     // Emits up to count particles from the emitter, within the quota.
     void emitParticles(Particle3DEmitter* emitter, unsigned int count);
 

@@ -4,7 +4,8 @@
 
 namespace cocos2d {
 
-Draw3DState::Draw3DState(unsigned int texture, const BlendFunc& blend, bool depthWrite)
+Draw3DState::Draw3DState(unsigned int texture, const BlendFunc& blend, bool depthWrite,
+                         bool depthTest)
     : _depthTestWas(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -14,14 +15,21 @@ Draw3DState::Draw3DState(unsigned int texture, const BlendFunc& blend, bool dept
         glEnable(GL_BLEND);
         glBlendFunc(blend.src, blend.dst);
     }
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    if (depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(depthWrite ? GL_TRUE : GL_FALSE);
 }
 
 Draw3DState::~Draw3DState() {
     glDepthMask(GL_TRUE);
-    if (!_depthTestWas) glDisable(GL_DEPTH_TEST);
+    if (_depthTestWas)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
 }
 
 }  // namespace cocos2d

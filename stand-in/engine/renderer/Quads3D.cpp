@@ -21,7 +21,7 @@ void Quads3D::execute(Renderer* renderer) const {
                 : GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
     if (!program) return;
     program->setUniformsForBuiltins(Mat4());  // the corners are in world space
-    const Draw3DState state(texture, blend, depthWrite);
+    const Draw3DState state(texture, blend, depthWrite, depthTest);
 
     std::vector<GLuint> indices;
     indices.reserve(quads.size() * 6);

@@ -1,8 +1,8 @@
 #pragma once
 // Textured, coloured quads in world space drawn in the renderer's 3D stage through the camera's
-// projection: depth tested against the meshes drawn before them, and writing no depth unless
-// asked. Bill-boards and 3D particles draw through them. Without a texture the quads take their
-// vertex colours alone.
+// projection: depth tested against the meshes drawn before them unless asked not to, and writing
+// no depth unless asked. Bill-boards and 3D particles draw through them. Without a texture the
+// quads take their vertex colours alone.
 
 #include <vector>
 
@@ -16,6 +16,7 @@ class Renderer;
 struct Quads3D {
     unsigned int texture = 0;  // a GL name; 0 for none
     BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    bool depthTest = true;
     bool depthWrite = false;
     std::vector<V3F_C4B_T2F_Quad> quads;  // corners tl, bl, tr, br
 
