@@ -510,7 +510,8 @@ TEST_F(Drawing3DTest, AParticleScriptsRendererSetsFacingAndDepthTest) {
     expectNear(at(Vec3(0, 0, 3.5f)), blue, "behind the cube, tested");
 }
 
-// A plain system draws its particles only through a render, with that render's texture.
+// A plain system draws its particles only through a render, with that render's texture, each
+// particle in its colour and size, blended by the system's function.
 TEST_F(Drawing3DTest, APlainSystemDrawsThroughItsQuadRendersTexture) {
     director->getTextureCache()->addImage(
         [] {
@@ -536,6 +537,15 @@ TEST_F(Drawing3DTest, APlainSystemDrawsThroughItsQuadRendersTexture) {
     system->setRender(Particle3DQuadRender::create("red.png"));
     frames();
     expectNear(at(Vec3()), {255, 0, 0, 255}, "the render's texture");
+    // The particle's own colour, alpha and width, through the system's blend function.
+    Particle3D& particle = system->getParticlePool().getActiveDataList().at(0);
+    particle.color = Vec4(1, 1, 1, 0.5f);
+    particle.width = 3;
+    frames();
+    expectNear(at(Vec3(1.2f, 0, 0)), {128, 0, 0, 255}, "half its colour, at its width");
+    system->setBlendFunc(BlendFunc::DISABLE);
+    frames();
+    expectNear(at(Vec3(1.2f, 0, 0)), {255, 0, 0, 255}, "without blending");
 }
 
 // The 3D stage sits between negative and zero global Z: opaque commands in the order queued, then
