@@ -248,8 +248,9 @@ TEST_F(Drawing3DTest, ASpriteKeptAcrossANewContextDrawsThere) {
     expectNear(at(Vec3(0, 0, 1)), {0, 0, 255, 255}, "on the new context");
 }
 
-// From inside a cube every face is a back face: culled, nothing shows; without culling the far
-// face shows, in the node's colour (no light in the scene: unlit). A hidden mesh draws nothing.
+// From inside a cube every face is a back face: culled, nothing shows; without culling, or
+// culling front faces, the far face shows, in the node's colour (no light in the scene: unlit).
+// A hidden mesh draws nothing.
 TEST_F(Drawing3DTest, BackFacesAreCulledUnlessCullingIsOff) {
     Sprite3D* room = add(Sprite3D::create("fixtures/3d/cube.obj"));
     ASSERT_NE(room, nullptr);
@@ -261,6 +262,10 @@ TEST_F(Drawing3DTest, BackFacesAreCulledUnlessCullingIsOff) {
     room->setCullFaceEnabled(false);
     frames();
     expectNear(at(Vec3(0, 0, -5)), {0, 200, 0, 255}, "the far face, culling off");
+    room->setCullFaceEnabled(true);
+    room->setCullFace(GL_FRONT);
+    frames();
+    expectNear(at(Vec3(0, 0, -5)), {0, 200, 0, 255}, "the far face, front faces culled");
     room->getMesh()->setVisible(false);
     frames();
     expectNear(at(Vec3(0, 0, -5)), {0, 0, 0, 255}, "the mesh hidden");
