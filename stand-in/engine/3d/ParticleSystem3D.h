@@ -124,7 +124,8 @@ struct Particle3DQuadSettings {
     bool depthWrite = false;
 };
 
-// A render of camera-facing quads with a texture (none: the particles' colours alone).
+// A render of quads, drawn as its settings say, with a texture (none: the particles' colours
+// alone).
 class Particle3DQuadRender : public Particle3DRender {
 public:
     // The texture of the file through the texture cache; an empty name for none. Null when a
