@@ -214,7 +214,8 @@ TEST_F(Drawing3DTest, ALaterCameraDrawsItsMeshesOverTheEarlierOnes) {
 }
 
 // A half-transparent white cube, first in the scene, draws after the opaque red cube behind it
-// and blends over it by its opacity.
+// and blends over it by its opacity. It writes no depth: moved to a later global Z, the red cube
+// draws over it; unless its depth writes are forced, which hide the red cube behind it.
 TEST_F(Drawing3DTest, AHalfTransparentCubeBlendsOverTheOpaqueOneBehind) {
     Sprite3D* glass = add(Sprite3D::create("fixtures/3d/cube.obj"));
     ASSERT_NE(glass, nullptr);
@@ -224,6 +225,12 @@ TEST_F(Drawing3DTest, AHalfTransparentCubeBlendsOverTheOpaqueOneBehind) {
     wall->setPosition3D(Vec3(0, 0, -4));
     frames();
     expectNear(at(Vec3(0, 0, 1)), {255, 127, 127, 255}, "half white over red");
+    wall->setGlobalZOrder(1);
+    frames();
+    expectNear(at(Vec3(0, 0, 1)), {255, 0, 0, 255}, "red drawn later, over it");
+    glass->setForceDepthWrite(true);
+    frames();
+    expectNear(at(Vec3(0, 0, 1)), {128, 128, 128, 255}, "red hidden by the forced depth");
 }
 
 // A sprite kept across a new director and context draws on the new one: its program and buffers
