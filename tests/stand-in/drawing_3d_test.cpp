@@ -139,9 +139,10 @@ TEST_F(Drawing3DTest, ATexturedCubeLightsItsFacesAndOccludesTheCubeBehind) {
     expectNear(at(Vec3(0, 4, -3)), {0, 0, 0, 255}, "beyond both");
 }
 
-// Point and spot lights on a white face turned to the camera: a point light fades with the square
-// of its distance over its range, a spot light lights inside its cone alone; a light the sprite's
-// light mask leaves out, or a disabled one, leaves the face unlit (its own colours).
+// Point and spot lights on a white face turned to the camera: a point light gives its colour
+// times its intensity and fades with the square of its distance over its range, a spot light
+// lights inside its cone alone; a light the sprite's light mask leaves out, or a disabled one,
+// leaves the face unlit (its own colours).
 TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
     struct Case {
         const char* name;
@@ -155,6 +156,13 @@ TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
         {"point in range",
          []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 100); },
          Vec3(0, 0, 1), 255},
+        {"point at half intensity",
+         []() -> BaseLight* {
+             BaseLight* light = PointLight::create(Vec3(0, 0, 3), kWhite, 100);
+             light->setIntensity(0.5f);
+             return light;
+         },
+         Vec3(0, 0, 1), 128},
         {"point at 0.8 of its range",
          []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 2.5f); },
          Vec3(0, 0, 1), 92},
