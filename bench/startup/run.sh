@@ -5,17 +5,22 @@
 # (hyperfine, median of 40), the CPU time (perf stat, mean of 40), the peak resident size
 # (/usr/bin/time, median of 5), the shared objects loaded before main and by the end of the run,
 # and the relocations (the executable's own, readelf; those the loader processed, LD_DEBUG).
-#   bench/startup/run.sh [build-dir]          (hyperfine, perf and time: tools/setup.sh)
+#   bench/startup/run.sh [build-dir [earlier-build-dir]]   (hyperfine, perf, time: tools/setup.sh)
+# With an earlier build (another work tree's build/), its luarun and player are measured in the
+# same run, as "luarun-0" and "player-0".
 # Run it on quiet cores, one measurement at a time:
 #   flock /tmp/timing.lock taskset -c 0,1 bench/startup/run.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../../build}" && pwd)
+earlier=${2:+$(cd "$2" && pwd)}
 for tool in hyperfine perf jq /usr/bin/time readelf luajit; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is not installed" >&2; exit 1; }
 done
-for program in luarun player; do
-    [ -x "$build/bin/$program" ] || { echo "run.sh: $build/bin/$program is not built" >&2; exit 1; }
+for dir in "$build" ${earlier:+"$earlier"}; do
+    for program in luarun player; do
+        [ -x "$dir/bin/$program" ] || { echo "run.sh: $dir/bin/$program is not built" >&2; exit 1; }
+    done
 done
 
 # Headless for both hosts, whatever the caller's display.
@@ -32,6 +37,11 @@ commands=(
     "$build/bin/player -workdir $here/first-frame"
 )
 executables=("$(readlink -f "$(command -v luajit)")" "$build/bin/luarun" "$build/bin/player")
+if [ -n "$earlier" ]; then
+    names+=(luarun-0 player-0)
+    commands+=("$earlier/bin/luarun $here/empty.lua --frames 1" "$earlier/bin/player -workdir $here/first-frame")
+    executables+=("$earlier/bin/luarun" "$earlier/bin/player")
+fi
 
 # Each command must run cleanly before it is timed.
 for i in "${!names[@]}"; do
@@ -63,9 +73,9 @@ for i in "${!names[@]}"; do
     relocs_run[$name]=$(awk -F: '/final number of relocations:/ { n = $NF } END { print n + 0 }' "$work/stats")
 done
 
-printf '%-8s %9s %7s %9s %9s %10s %14s %12s %12s\n' program "CPU ms" "+-" "wall ms" "RSS MB" "SOs start" "SOs by the end" "relocs exe" "relocs run"
+printf '%-9s %9s %7s %9s %9s %10s %14s %12s %12s\n' program "CPU ms" "+-" "wall ms" "RSS MB" "SOs start" "SOs by the end" "relocs exe" "relocs run"
 for name in "${names[@]}"; do
-    printf '%-8s %9.1f %7s %9.1f %9s %10s %14s %12s %12s\n' "$name" "${cpu[$name]}" "${cpu_spread[$name]}" \
+    printf '%-9s %9.1f %7s %9.1f %9s %10s %14s %12s %12s\n' "$name" "${cpu[$name]}" "${cpu_spread[$name]}" \
         "${wall[$name]}" "${rss[$name]}" "${so_start[$name]}" "${so_all[$name]}" "${relocs_exe[$name]}" "${relocs_run[$name]}"
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
