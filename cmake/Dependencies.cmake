@@ -15,7 +15,15 @@ endif()
 # property HOST_SHARED_DEPENDENCIES is on: the test programs, whose shared library of the
 # project's code takes these libraries from the program, would otherwise export some of their
 # functions to the libraries opened later (libcurl's OpenSSL would call into a second copy).
-option(HOST_STATIC_DEPENDENCIES "Link the dependencies that ship a static archive from that archive" ON)
+# The sanitizer build links them shared: with them static, LeakSanitizer's scan at exit crashed
+# in a luarun that had drawn through the GL driver (bindings_drawn_batches).
+if(HOST_SANITIZE)
+  set(_static_default OFF)
+else()
+  set(_static_default ON)
+endif()
+option(HOST_STATIC_DEPENDENCIES "Link the dependencies that ship a static archive from that archive"
+  ${_static_default})
 define_property(TARGET PROPERTY HOST_SHARED_DEPENDENCIES
   BRIEF_DOCS "Link this program's dependencies shared, even when they ship static archives")
 

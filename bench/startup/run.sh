@@ -5,7 +5,8 @@
 # (hyperfine, median of 40), the CPU time (perf stat, mean of 40), the peak resident size
 # (/usr/bin/time, median of 5), the shared objects loaded before main and by the end of the run,
 # and the relocations (the executable's own, readelf; those the loader processed, LD_DEBUG).
-#   bench/startup/run.sh [build-dir [earlier-build-dir]]   (hyperfine, perf, time: tools/setup.sh)
+#   bench/startup/run.sh [build-dir [earlier-build-dir]]
+#   (apt-get install hyperfine linux-perf jq time)
 # With an earlier build (another work tree's build/), its luarun and player are measured in the
 # same run, as "luarun-0" and "player-0".
 # Run it on quiet cores, one measurement at a time:
