@@ -32,6 +32,9 @@ function(host_add_gtest name)
   # A program reads only the symbols of the shared library it links (host_tested): a change inside
   # that library relinks it alone, not every test program.
   set_target_properties(${name} PROPERTIES LINK_DEPENDS_NO_SHARED ON)
+  if(HOST_SHARED_TESTS)
+    set_target_properties(${name} PROPERTIES HOST_SHARED_DEPENDENCIES ON)
+  endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 

@@ -11,7 +11,8 @@ packages=(
   lua-cjson-dev lua-zlib-dev lua-filesystem-dev lua-socket-dev
   rapidjson-dev libglew-dev libstb-dev libpng-dev libtinyxml2-dev
   libegl-dev libegl-mesa0 libgl1-mesa-dri
-  libwebsockets-dev libchipmunk-dev fonts-dejavu-core libfreetype-dev libfontconfig-dev
+  libwebsockets-dev libcap-dev libchipmunk-dev fonts-dejavu-core libfreetype-dev libbrotli-dev
+  libfontconfig-dev libexpat1-dev
   libmpg123-dev libvorbis-dev libopenal-dev
   libglfw3-dev libimgui-dev xvfb xdotool
 )

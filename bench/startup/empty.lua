@@ -1,0 +1,1 @@
+-- Intentionally empty: luarun's start-up up to its first frame, nothing else.
