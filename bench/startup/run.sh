@@ -4,7 +4,8 @@
 # (the project first-frame/ ends the game once that frame is drawn). For each: the wall time
 # (hyperfine, median of 40), the CPU time (perf stat, mean of 40), the peak resident size
 # (/usr/bin/time, median of 5), the shared objects loaded before main and by the end of the run,
-# and the relocations (the executable's own, readelf; those the loader processed, LD_DEBUG).
+# and the relocations (the executable's own, readelf; those the loader processed, LD_DEBUG); then
+# what is resident at the player's and luarun's first frame, by mapping.
 #   bench/startup/run.sh [build-dir [earlier-build-dir]]
 #   (apt-get install hyperfine linux-perf jq time)
 # With an earlier build (another work tree's build/), its luarun and player are measured in the
@@ -35,12 +36,12 @@ names=(luajit luarun player)
 commands=(
     "$(command -v luajit) -e ''"
     "$build/bin/luarun $here/empty.lua --frames 1"
-    "$build/bin/player -workdir $here/first-frame"
+    "$build/bin/player -workdir $here/first-frame -console disable"
 )
 executables=("$(readlink -f "$(command -v luajit)")" "$build/bin/luarun" "$build/bin/player")
 if [ -n "$earlier" ]; then
     names+=(luarun-0 player-0)
-    commands+=("$earlier/bin/luarun $here/empty.lua --frames 1" "$earlier/bin/player -workdir $here/first-frame")
+    commands+=("$earlier/bin/luarun $here/empty.lua --frames 1" "$earlier/bin/player -workdir $here/first-frame -console disable")
     executables+=("$earlier/bin/luarun" "$earlier/bin/player")
 fi
 
@@ -87,3 +88,13 @@ printf '%-34s %7sx %7sx %8s\n' "luarun / luajit, at most 3x" "$(ratio "${cpu[lua
 printf '%-34s %7sx %7sx %8s\n' "player / luarun, at most 2x" "$(ratio "${cpu[player]}" "${cpu[luarun]}")" \
     "$(ratio "${wall[player]}" "${wall[luarun]}")" ""
 printf '%-34s %8s %8s %8s\n' "player resident, at most 60 MB" "" "" "${rss[player]} MB"
+
+# The first-frame project copies /proc/self/smaps at its first tick when FIRST_FRAME_SMAPS names a file.
+echo
+echo "luarun at its first frame (kB):"
+FIRST_FRAME_SMAPS=$work/luarun.smaps "$build/bin/luarun" "$here/first-frame/src/main.lua" --frames 2 >/dev/null 2>&1
+awk -f "$here/resident_by_mapping.awk" "$work/luarun.smaps"
+echo
+echo "player at its first frame (kB):"
+FIRST_FRAME_SMAPS=$work/player.smaps "$build/bin/player" -workdir "$here/first-frame" -console disable >/dev/null 2>&1
+awk -f "$here/resident_by_mapping.awk" "$work/player.smaps"

@@ -1,4 +1,5 @@
-// The application's language from the locale variables, and URLs handed to the desktop opener.
+// The application's language from the locale variables, URLs handed to the desktop opener, and
+// the end of its frame loop.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Director.h"
+#include "base/Scheduler.h"
 #include "platform/Application.h"
 
 namespace {
@@ -103,6 +106,35 @@ TEST(ApplicationOpenURL, HandsTheURLToXdgOpenAsOneArgument) {
         EXPECT_FALSE(app.openURL("http://example.invalid/"));
     }
     std::system(("rm -rf " + dir).c_str());
+}
+
+// A game that ends the director from a frame, with frames a quarter second apart: the loop ends
+// with that frame, without waiting out an interval for a frame it will not draw.
+TEST(ApplicationRun, EndsWithTheFrameThatEndedTheDirector) {
+    using Clock = std::chrono::steady_clock;
+    class EndsAtOnce : public cocos2d::Application {
+    public:
+        bool startGame() override {
+            cocos2d::Director* director = cocos2d::Director::getInstance();
+            director->setAnimationInterval(0.25);
+            director->getScheduler()->schedule(
+                [this, director](float) {
+                    ++frames;
+                    ended = Clock::now();
+                    director->end();
+                },
+                this, 0, false, "end");
+            return true;
+        }
+        int frames = 0;
+        Clock::time_point ended;
+    } app;
+    EXPECT_EQ(app.run(), 0);
+    const std::chrono::duration<double> after_end = Clock::now() - app.ended;
+    EXPECT_EQ(app.frames, 1);
+    EXPECT_TRUE(cocos2d::Director::getInstance()->isEnded());
+    EXPECT_LT(after_end.count(), 0.125) << "the loop waited for the next frame's time";
+    cocos2d::Director::destroyInstance();
 }
 
 }  // namespace

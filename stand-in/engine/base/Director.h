@@ -80,6 +80,8 @@ public:
     void drawScene();
     bool isInFrame() const { return _inFrame; }
     void end() { _purgeDirectorInNextLoop = true; }
+    // Ended by end(): the next mainLoop() only purges the director, drawing nothing.
+    bool isEnding() const { return _purgeDirectorInNextLoop; }
     bool isEnded() const { return _ended; }
     void restart() { _restartDirectorInNextLoop = true; }
     void setAnimationInterval(double interval) { _animationInterval = interval; }

@@ -59,7 +59,9 @@ int Application::run() {
         director->mainLoop();
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(director->getAnimationInterval()));
-        std::this_thread::sleep_until(next);
+        // Once the director is ending no frame is left to pace: it is purged, and the loop ends,
+        // at once.
+        if (!director->isEnding() && !director->isEnded()) std::this_thread::sleep_until(next);
     }
 
     std::signal(SIGINT, previousInt);
