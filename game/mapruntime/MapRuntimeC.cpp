@@ -1,6 +1,7 @@
 #include "game/mapruntime/MapRuntimeC.h"
 
 #include "game/mapruntime/EventWriter.h"
+#include "game/mapruntime/RefreshBatch.h"
 #include "game/mapruntime/UnitTableReader.h"
 
 #include <algorithm>
@@ -100,42 +101,111 @@ void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader
     });
 }
 
-void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader) {
-    mapruntime::forEachValue(L, allUnits, [&](int unit) {
-        UnitRecord* record = _records.find(reader.integer(unit, Key::kIndex));
-        if (!record) return;
-        UnitRecord& r = *record;
-        switch (r.campId) {
-            case mapruntime::kCampShooter:
-                r.mainId = reader.integer(unit, Key::kMainId);
-                r.fireRange = reader.integer(unit, Key::kFireRange);
-                r.curState = reader.integer(unit, Key::kCurState);
-                r.isHide = reader.truth(unit, Key::kIsHide);
-                break;
-            case mapruntime::kCampSpriteUnit:
-            case mapruntime::kCampTarget: {
-                r.destroyed = reader.truth(unit, Key::kDestroyed);
-                const int oldX = mapruntime::truncateToInt(r.x);
-                const int oldY = mapruntime::truncateToInt(r.y);
-                r.x = reader.number(unit, Key::kX);
-                r.y = reader.number(unit, Key::kY);
-                r.curState = reader.integer(unit, Key::kCurState);
-                r.aiMode = reader.integer(unit, Key::kAiMode);
-                r.walkLayer = reader.integer(unit, Key::kWalkLayer);
-                r.isHide = reader.truth(unit, Key::kIsHide);
-                if (r.destroyed) break;
-                r.willNearAttackIndex = reader.integer(unit, Key::kWillNearAttackIndex);
-                placeSprites(r, oldX, oldY);
-                break;
-            }
+namespace {
+
+// The fields of one unit table, read through the C reader.
+struct TableFields {
+    const UnitTableReader& reader;
+    int table;
+    int integer(Key key) const { return reader.integer(table, key); }
+    float number(Key key) const { return reader.number(table, key); }
+    bool truth(Key key) const { return reader.truth(table, key); }
+};
+
+// The same fields, from an entry of the refresh batch.
+struct EntryFields {
+    const double* entry;
+    static int slotOf(Key key) {
+        using Batch = mapruntime::RefreshBatch;
+        switch (key) {
+            case Key::kIndex:
+                return Batch::kIndex;
+            case Key::kMainId:
+                return Batch::kMainId;
+            case Key::kFireRange:
+                return Batch::kFireRange;
+            case Key::kCurState:
+                return Batch::kCurState;
+            case Key::kX:
+                return Batch::kX;
+            case Key::kY:
+                return Batch::kY;
+            case Key::kAiMode:
+                return Batch::kAiMode;
+            case Key::kWalkLayer:
+                return Batch::kWalkLayer;
+            case Key::kWillNearAttackIndex:
+                return Batch::kWillNearAttackIndex;
+            case Key::kDestroyed:
+                return Batch::kDestroyed;
+            case Key::kIsHide:
+                return Batch::kIsHide;
             default:
-                if (r.classIndex == mapruntime::kClassArea) {
-                    r.x = reader.number(unit, Key::kX);
-                    r.y = reader.number(unit, Key::kY);
-                }
-                break;
+                return Batch::kDeferred;  // not a per-frame field
         }
-    });
+    }
+    int integer(Key key) const { return mapruntime::truncateToInt(entry[slotOf(key)]); }
+    float number(Key key) const { return mapruntime::narrowToFloat(entry[slotOf(key)]); }
+    bool truth(Key key) const { return entry[slotOf(key)] != 0; }
+};
+
+}  // namespace
+
+void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader) {
+    mapruntime::RefreshBatch batch;
+    if (!batch.gather(L, allUnits)) {
+        mapruntime::forEachValue(L, allUnits, [&](int unit) {
+            refreshRecord(TableFields{reader, unit});
+        });
+        return;
+    }
+    for (int pos = 0; pos < batch.count(); ++pos) {
+        if (!batch.isDeferred(pos)) {
+            refreshRecord(EntryFields{batch.entry(pos)});
+            continue;
+        }
+        batch.pushDeferred(pos);
+        refreshRecord(TableFields{reader, lua_gettop(L)});
+        lua_pop(L, 1);
+    }
+    batch.release();
+}
+
+template <typename Fields>
+void MapRuntimeC::refreshRecord(const Fields& unit) {
+    UnitRecord* record = _records.find(unit.integer(Key::kIndex));
+    if (!record) return;
+    UnitRecord& r = *record;
+    switch (r.campId) {
+        case mapruntime::kCampShooter:
+            r.mainId = unit.integer(Key::kMainId);
+            r.fireRange = unit.integer(Key::kFireRange);
+            r.curState = unit.integer(Key::kCurState);
+            r.isHide = unit.truth(Key::kIsHide);
+            break;
+        case mapruntime::kCampSpriteUnit:
+        case mapruntime::kCampTarget: {
+            r.destroyed = unit.truth(Key::kDestroyed);
+            const int oldX = mapruntime::truncateToInt(r.x);
+            const int oldY = mapruntime::truncateToInt(r.y);
+            r.x = unit.number(Key::kX);
+            r.y = unit.number(Key::kY);
+            r.curState = unit.integer(Key::kCurState);
+            r.aiMode = unit.integer(Key::kAiMode);
+            r.walkLayer = unit.integer(Key::kWalkLayer);
+            r.isHide = unit.truth(Key::kIsHide);
+            if (r.destroyed) break;
+            r.willNearAttackIndex = unit.integer(Key::kWillNearAttackIndex);
+            placeSprites(r, oldX, oldY);
+            break;
+        }
+        default:
+            if (r.classIndex == mapruntime::kClassArea) {
+                r.x = unit.number(Key::kX);
+                r.y = unit.number(Key::kY);
+            }
+            break;
+    }
 }
 
 void MapRuntimeC::placeSprites(UnitRecord& r, int oldX, int oldY) {

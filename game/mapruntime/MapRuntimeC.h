@@ -96,6 +96,9 @@ private:
     void removeUnits(lua_State* L, int removedUnits, mapruntime::UnitTableReader& reader);
     void addUnits(lua_State* L, int addedUnits, mapruntime::UnitTableReader& reader);
     void refreshUnits(lua_State* L, int allUnits, mapruntime::UnitTableReader& reader);
+    // Refreshes the record of one unit from its per-frame fields (see refreshUnits).
+    template <typename Fields>
+    void refreshRecord(const Fields& unit);
     static void placeSprites(UnitRecord& unit, int oldX, int oldY);
     void buildGroups();
 
