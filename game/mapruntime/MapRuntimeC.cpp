@@ -49,13 +49,16 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     refreshUnits(L, allUnits, reader);
 
     const mapruntime::IdStrings ids(L, _idStrings);
-    lua_newtable(L);
+    // Sized for as many events as the last frame had: frames change little from one to the next,
+    // and a result table that grows as it fills leaves its smaller parts behind as garbage.
+    lua_createtable(L, _lastEventCount, 0);
     EventWriter events(L, lua_gettop(L), ids);
     buildGroups();
     spriteUnitPass(events);
     shooterPass();
     areaPass(events);
     reportFire(events);
+    _lastEventCount = events.count();
     // Candidates are collected afresh every frame; a shooter that did not report must not carry
     // them over.
     for (auto& [index, shooter] : _shooters) shooter->candidates.clear();

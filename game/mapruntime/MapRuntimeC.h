@@ -67,6 +67,7 @@ private:
     struct TargetSet {
         std::vector<UnitRecord*> units;
         std::vector<mapruntime::SpatialGrid::Point> centres;
+        std::vector<int> idKeys, indices;  // of the members, kept to spare the allocations
         mapruntime::SpatialGrid grid;
         mapruntime::PositionIndex byIdKey;
         mapruntime::PositionIndex byIndex;
@@ -133,6 +134,7 @@ private:
     std::vector<std::pair<int, UnitRecord*>> _shooters;
     PairSearch _pairSearch = PairSearch::Grid;
     bool _inCall = false;
+    int _lastEventCount = 0;  // the size of the last result table
 
     // Per-frame working groups, in record-list order.
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;

@@ -33,9 +33,8 @@ double cellHintFor(double totalReach, size_t queries) {
 void MapRuntimeC::TargetSet::rebuild(double cellHint) {
     std::vector<mapruntime::SpatialGrid::Point>& points = centres;
     points.clear();
-    std::vector<int> idKeys, indices;
-    idKeys.reserve(units.size());
-    indices.reserve(units.size());
+    idKeys.clear();
+    indices.clear();
     maxRadius = 0;
     maxFireVision = 0;
     for (int pos = 0; pos < static_cast<int>(units.size()); ++pos) {

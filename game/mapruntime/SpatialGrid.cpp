@@ -52,7 +52,8 @@ void SpatialGrid::build(const std::vector<Point>& points, double cellHint) {
     _rows = static_cast<int>(rows);
 
     // Counting sort by cell keeps positions ascending within each cell.
-    std::vector<int> cellOf(_pointCount, -1);
+    std::vector<int>& cellOf = _cellOf;
+    cellOf.assign(static_cast<size_t>(_pointCount), -1);
     _cellStart.assign(static_cast<size_t>(_cols) * _rows + 1, 0);
     for (int i = 0; i < _pointCount; ++i) {
         const Point& p = points[i];
@@ -64,7 +65,8 @@ void SpatialGrid::build(const std::vector<Point>& points, double cellHint) {
     }
     for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
     _items.resize(_cellStart.back());
-    std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
+    std::vector<int>& fill = _fill;
+    fill.assign(_cellStart.begin(), _cellStart.end() - 1);
     for (int i = 0; i < _pointCount; ++i)
         if (cellOf[i] >= 0) _items[fill[cellOf[i]]++] = i;
 }

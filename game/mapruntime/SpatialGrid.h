@@ -33,6 +33,7 @@ private:
     std::vector<int> _items;      // point positions, cell by cell, ascending within a cell
     std::vector<int> _unplaced;   // points with a coordinate that is not finite
     int _pointCount = 0;
+    std::vector<int> _cellOf, _fill;  // working lists of `build`, kept to spare the allocations
 };
 
 }  // namespace mapruntime
