@@ -25,6 +25,7 @@ MapRuntimeC::~MapRuntimeC() { mapruntime::IdStrings::giveUp(_idStrings); }
 
 void MapRuntimeC::clearData() {
     _recordList.clear();
+    _groupsStale = true;
     _shooters.clear();
     _records.clear();
     _sight.clear();
@@ -88,6 +89,7 @@ void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& r
         return std::binary_search(gone.begin(), gone.end(), r);
     };
     std::erase_if(_recordList, isGone);
+    _groupsStale = true;
     std::erase_if(_shooters, [&](const auto& entry) { return isGone(entry.second); });
 }
 
@@ -101,6 +103,7 @@ void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader
             kept = _records.insert(std::move(record));
         }
         _recordList.push_back(kept);
+        _groupsStale = true;
     });
 }
 
@@ -162,7 +165,20 @@ void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& read
         });
         return;
     }
+    // The records and sprites are scattered in memory: the loop asks for those of the entries a few
+    // places ahead while it works on this one, so their cache misses overlap.
+    auto recordAt = [&](int pos) -> const UnitRecord* {
+        if (pos >= batch.count() || batch.isDeferred(pos)) return nullptr;
+        return _records.find(
+            mapruntime::truncateToInt(batch.entry(pos)[mapruntime::RefreshBatch::kIndex]));
+    };
     for (int pos = 0; pos < batch.count(); ++pos) {
+        if (const UnitRecord* ahead = recordAt(pos + 8)) __builtin_prefetch(ahead, 1);
+        if (const UnitRecord* ahead = recordAt(pos + 4)) {
+            if (ahead->sprite) __builtin_prefetch(&ahead->sprite->getPosition(), 1);
+            if (ahead->hpOutlineSprite)
+                __builtin_prefetch(&ahead->hpOutlineSprite->getPosition(), 1);
+        }
         if (!batch.isDeferred(pos)) {
             refreshRecord(EntryFields{batch.entry(pos)});
             continue;
@@ -232,6 +248,9 @@ void MapRuntimeC::placeSprites(UnitRecord& r, int oldX, int oldY) {
 }
 
 void MapRuntimeC::buildGroups() {
+    // Camp and class index are fixed while a unit is cached: the groups change only with the list.
+    if (!_groupsStale) return;
+    _groupsStale = false;
     _group2.clear();
     _group8.clear();
     _group1.clear();

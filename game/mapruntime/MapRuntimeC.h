@@ -118,7 +118,7 @@ private:
     void updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                           mapruntime::EventWriter& events, bool listed);
     // Sorted, duplicate-free candidate positions collected by the grid search.
-    std::vector<int>& sortedCandidates();
+    std::vector<int>& sortedCandidates(const TargetSet& targets);
     // The shooter's candidate list, made (and the shooter listed for the fire report) when missing.
     CandidateList& candidateListOf(UnitRecord& shooter);
 
@@ -136,7 +136,8 @@ private:
     bool _inCall = false;
     int _lastEventCount = 0;  // the size of the last result table
 
-    // Per-frame working groups, in record-list order.
+    // Working groups, in record-list order, made again when the record list changed.
+    bool _groupsStale = true;
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;
     TargetSet _targets8;    // live, shown members of group 8
     TargetSet _targetsAll;  // live members of groups 2, 8 and 1, in that order

@@ -75,9 +75,12 @@ void MapRuntimeC::TargetSet::appendListedAndNamesakes(const std::vector<int>& li
     for (int idKey : listed) appendPositionsOfId(idKey, found);
 }
 
-std::vector<int>& MapRuntimeC::sortedCandidates() {
+std::vector<int>& MapRuntimeC::sortedCandidates(const TargetSet& targets) {
     std::sort(_scratch.begin(), _scratch.end());
     _scratch.erase(std::unique(_scratch.begin(), _scratch.end()), _scratch.end());
+    // The candidates' records lie scattered: ask for all of them before the first is tested, so
+    // their cache misses overlap instead of following one another.
+    for (int pos : _scratch) __builtin_prefetch(targets.units[pos]);
     return _scratch;
 }
 
@@ -176,7 +179,7 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
             for (int viewer : _sight.viewersOf(p->idKey))
                 t.appendPositionsOfIndex(viewer, _scratch);
         }
-        for (int pos : sortedCandidates()) visitSpriteUnitPair(*p, pLooks, *t.units[pos], events);
+        for (int pos : sortedCandidates(t)) visitSpriteUnitPair(*p, pLooks, *t.units[pos], events);
     }
 }
 
@@ -196,7 +199,7 @@ void MapRuntimeC::shooterPass() {
         _scratch.clear();
         _targets8.query(p->centreX(), p->centreY(),
                         static_cast<double>(p->fireRange) + _targets8.maxRadius, _scratch);
-        for (int pos : sortedCandidates()) visitShooterPair(*p, *_targets8.units[pos]);
+        for (int pos : sortedCandidates(_targets8)) visitShooterPair(*p, *_targets8.units[pos]);
     }
 }
 
@@ -222,7 +225,7 @@ void MapRuntimeC::areaPass(EventWriter& events) {
         _scratch.clear();
         t.query(p->centreX(), p->centreY(), static_cast<double>(p->radius) + t.maxRadius, _scratch);
         t.appendListedAndNamesakes(*p->sightList, _scratch);
-        for (int pos : sortedCandidates()) updateVisionPair(*t.units[pos], *p, p->radius, events);
+        for (int pos : sortedCandidates(t)) updateVisionPair(*t.units[pos], *p, p->radius, events);
     }
 }
 
