@@ -66,8 +66,11 @@ private:
     // A group's members that take part in range tests, with the look-ups the grid search needs.
     struct TargetSet {
         std::vector<UnitRecord*> units;
+        // The fields the range tests read, by position: a candidate's record is read only where a
+        // sight list changes or an event names it.
         std::vector<mapruntime::SpatialGrid::Point> centres;
-        std::vector<int> idKeys, indices;  // of the members, kept to spare the allocations
+        std::vector<float> radii;
+        std::vector<int> idKeys, indices, campIds, fireVisions;
         mapruntime::SpatialGrid grid;
         mapruntime::PositionIndex byIdKey;
         mapruntime::PositionIndex byIndex;
@@ -109,6 +112,15 @@ private:
     void reportFire(mapruntime::EventWriter& events);
 
     void testAttackTargetPair(UnitRecord& unit);
+    // The grid search's pair visits, with the candidate at `pos` of the target set.
+    void visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& targets, int pos,
+                                  mapruntime::EventWriter& events);
+    void visitShooterCandidate(UnitRecord& p, const TargetSet& targets, int pos);
+    void updateAreaVision(const TargetSet& targets, int pos, const UnitRecord& viewer,
+                          mapruntime::EventWriter& events);
+    // Lists the target in the viewer's sight (inSight) or takes it off, and writes the event.
+    void changeSight(const UnitRecord& target, const UnitRecord& viewer, bool inSight,
+                     mapruntime::EventWriter& events);
     void visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q,
                              mapruntime::EventWriter& events);
     void visitShooterPair(UnitRecord& p, const UnitRecord& q);
@@ -118,7 +130,7 @@ private:
     void updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                           mapruntime::EventWriter& events, bool listed);
     // Sorted, duplicate-free candidate positions collected by the grid search.
-    std::vector<int>& sortedCandidates(const TargetSet& targets);
+    std::vector<int>& sortedCandidates();
     // The shooter's candidate list, made (and the shooter listed for the fire report) when missing.
     CandidateList& candidateListOf(UnitRecord& shooter);
 

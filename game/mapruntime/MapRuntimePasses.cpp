@@ -33,15 +33,21 @@ double cellHintFor(double totalReach, size_t queries) {
 void MapRuntimeC::TargetSet::rebuild(double cellHint) {
     std::vector<mapruntime::SpatialGrid::Point>& points = centres;
     points.clear();
+    radii.clear();
     idKeys.clear();
     indices.clear();
+    campIds.clear();
+    fireVisions.clear();
     maxRadius = 0;
     maxFireVision = 0;
     for (int pos = 0; pos < static_cast<int>(units.size()); ++pos) {
         const UnitRecord& u = *units[pos];
         points.push_back({u.centreX(), u.centreY()});
+        radii.push_back(u.radius);
         idKeys.push_back(u.idKey);
         indices.push_back(u.index);
+        campIds.push_back(u.campId);
+        fireVisions.push_back(u.fireVision);
         // A NaN radius makes the maximum NaN (std::max keeps a NaN first argument), so queries take
         // all.
         maxRadius = (pos == 0 || std::isnan(u.radius)) ? u.radius : std::max(maxRadius, u.radius);
@@ -75,12 +81,9 @@ void MapRuntimeC::TargetSet::appendListedAndNamesakes(const std::vector<int>& li
     for (int idKey : listed) appendPositionsOfId(idKey, found);
 }
 
-std::vector<int>& MapRuntimeC::sortedCandidates(const TargetSet& targets) {
+std::vector<int>& MapRuntimeC::sortedCandidates() {
     std::sort(_scratch.begin(), _scratch.end());
     _scratch.erase(std::unique(_scratch.begin(), _scratch.end()), _scratch.end());
-    // The candidates' records lie scattered: ask for all of them before the first is tested, so
-    // their cache misses overlap instead of following one another.
-    for (int pos : _scratch) __builtin_prefetch(targets.units[pos]);
     return _scratch;
 }
 
@@ -92,12 +95,17 @@ void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& v
 
 void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                                    EventWriter& events, bool listed) {
-    std::vector<int>& list = *viewer.sightList;
     const bool inSight = mapruntime::inRangeOf(viewer, range, target);
-    if (inSight && !listed) {
+    if (inSight != listed) changeSight(target, viewer, inSight, events);
+}
+
+void MapRuntimeC::changeSight(const UnitRecord& target, const UnitRecord& viewer, bool inSight,
+                              EventWriter& events) {
+    std::vector<int>& list = *viewer.sightList;
+    if (inSight) {
         _sight.add(list, viewer.index, target.idKey);
         events.vision(EventWriter::kEnterSight, target, viewer);
-    } else if (!inSight && listed) {
+    } else {
         _sight.remove(list, viewer.index, target.idKey);
         events.vision(EventWriter::kLeaveSight, target, viewer);
     }
@@ -134,6 +142,26 @@ void MapRuntimeC::visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q,
     // p's viewers are few and looked at for every q; q's own list would be a cold read.
     if (q.fireVision > mapruntime::kVisionThreshold)
         updateVisionPair(p, q, q.fireVision, events, _sight.isListedBy(p.idKey, q.index));
+}
+
+void MapRuntimeC::visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& t, int pos,
+                                           EventWriter& events) {
+    // As visitSpriteUnitPair; every member of the target set is live and shown.
+    if ((t.campIds[pos] & p.maskId) == 0) return;
+    const float px = p.centreX(), py = p.centreY();
+    const mapruntime::SpatialGrid::Point q = t.centres[pos];
+    if (pLooks) {
+        const bool inSight =
+            mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, t.radii[pos]);
+        if (inSight != mapruntime::SightLists::contains(*p.sightList, t.idKeys[pos]))
+            changeSight(*t.units[pos], p, inSight, events);
+    }
+    const int vision = t.fireVisions[pos];
+    if (vision > mapruntime::kVisionThreshold) {
+        const bool inSight = mapruntime::inEllipticRange(vision, {px - q.x, py - q.y}, p.radius);
+        if (inSight != _sight.isListedBy(p.idKey, t.indices[pos]))
+            changeSight(p, *t.units[pos], inSight, events);
+    }
 }
 
 void MapRuntimeC::spriteUnitPass(EventWriter& events) {
@@ -179,7 +207,7 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
             for (int viewer : _sight.viewersOf(p->idKey))
                 t.appendPositionsOfIndex(viewer, _scratch);
         }
-        for (int pos : sortedCandidates(t)) visitSpriteUnitPair(*p, pLooks, *t.units[pos], events);
+        for (int pos : sortedCandidates()) visitSpriteUnitCandidate(*p, pLooks, t, pos, events);
     }
 }
 
@@ -187,6 +215,15 @@ void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q) {
     if (!mapruntime::inRangeOf(p, p.fireRange, q)) return;
     CandidateList& list = candidateListOf(p);
     if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
+}
+
+void MapRuntimeC::visitShooterCandidate(UnitRecord& p, const TargetSet& t, int pos) {
+    const mapruntime::SpatialGrid::Point q = t.centres[pos];
+    if (!mapruntime::inEllipticRange(p.fireRange, {q.x - p.centreX(), q.y - p.centreY()},
+                                     t.radii[pos]))
+        return;
+    CandidateList& list = candidateListOf(p);
+    if (mapruntime::passesWalkLayerRule(p, *t.units[pos])) list.push_back(t.units[pos]);
 }
 
 void MapRuntimeC::shooterPass() {
@@ -199,8 +236,17 @@ void MapRuntimeC::shooterPass() {
         _scratch.clear();
         _targets8.query(p->centreX(), p->centreY(),
                         static_cast<double>(p->fireRange) + _targets8.maxRadius, _scratch);
-        for (int pos : sortedCandidates(_targets8)) visitShooterPair(*p, *_targets8.units[pos]);
+        for (int pos : sortedCandidates()) visitShooterCandidate(*p, _targets8, pos);
     }
+}
+
+void MapRuntimeC::updateAreaVision(const TargetSet& t, int pos, const UnitRecord& viewer,
+                                   EventWriter& events) {
+    const mapruntime::SpatialGrid::Point q = t.centres[pos];
+    const bool inSight = mapruntime::inEllipticRange(
+        viewer.radius, {q.x - viewer.centreX(), q.y - viewer.centreY()}, t.radii[pos]);
+    if (inSight != mapruntime::SightLists::contains(*viewer.sightList, t.idKeys[pos]))
+        changeSight(*t.units[pos], viewer, inSight, events);
 }
 
 void MapRuntimeC::areaPass(EventWriter& events) {
@@ -225,7 +271,7 @@ void MapRuntimeC::areaPass(EventWriter& events) {
         _scratch.clear();
         t.query(p->centreX(), p->centreY(), static_cast<double>(p->radius) + t.maxRadius, _scratch);
         t.appendListedAndNamesakes(*p->sightList, _scratch);
-        for (int pos : sortedCandidates(t)) updateVisionPair(*t.units[pos], *p, p->radius, events);
+        for (int pos : sortedCandidates()) updateAreaVision(t, pos, *p, events);
     }
 }
 
