@@ -41,15 +41,15 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     addedUnits = mapruntime::absoluteIndex(L, addedUnits);
     removedUnits = mapruntime::absoluteIndex(L, removedUnits);
     UnitTableReader reader(L);
+    const mapruntime::IdStrings ids(L, _idStrings);
 
     removeUnits(L, removedUnits, reader);
-    addUnits(L, addedUnits, reader);
+    addUnits(L, addedUnits, reader, ids);
     // Removed records let their sprites go only now, so a unit removed and added again in this
     // frame does not lose a sprite that nothing else holds.
     _removedRecords.clear();
     refreshUnits(L, allUnits, reader);
 
-    const mapruntime::IdStrings ids(L, _idStrings);
     // Sized for as many events as the last frame had: frames change little from one to the next,
     // and a result table that grows as it fills leaves its smaller parts behind as garbage.
     lua_createtable(L, _lastEventCount, 0);
@@ -93,13 +93,17 @@ void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& r
     std::erase_if(_shooters, [&](const auto& entry) { return isGone(entry.second); });
 }
 
-void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader) {
+void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader,
+                           const mapruntime::IdStrings& ids) {
     mapruntime::forEachValue(L, addedUnits, [&](int unit) {
         UnitRecord record;
         reader.readNewRecord(unit, record);
         UnitRecord* kept = _records.find(record.index);
         if (!kept) {
             record.idKey = _ids.intern(record.id);
+            // Stored as the id is first seen, the strings fill their table in key order: an array
+            // the events read by position, not a hash of keys stored in the order events came.
+            ids.store(record.idKey, record.id);
             kept = _records.insert(std::move(record));
         }
         _recordList.push_back(kept);

@@ -98,7 +98,8 @@ private:
     MapRuntimeC() = default;
 
     void removeUnits(lua_State* L, int removedUnits, mapruntime::UnitTableReader& reader);
-    void addUnits(lua_State* L, int addedUnits, mapruntime::UnitTableReader& reader);
+    void addUnits(lua_State* L, int addedUnits, mapruntime::UnitTableReader& reader,
+                  const mapruntime::IdStrings& ids);
     void refreshUnits(lua_State* L, int allUnits, mapruntime::UnitTableReader& reader);
     // Refreshes the record of one unit from its per-frame fields (see refreshUnits).
     template <typename Fields>
