@@ -66,11 +66,17 @@ private:
     // A group's members that take part in range tests, with the look-ups the grid search needs.
     struct TargetSet {
         std::vector<UnitRecord*> units;
-        // The fields the range tests read, by position: a candidate's record is read only where a
-        // sight list changes or an event names it.
+        // What the range tests read of a member, in one cache line: a candidate's record is read
+        // only where a sight list changes or an event names it.
+        struct alignas(32) Member {
+            float x, y;  // centre
+            float radius;
+            int campId, fireVision, idKey, index;
+        };
+        std::vector<Member> members;
+        // The keys the look-ups are built from, by position.
         std::vector<mapruntime::SpatialGrid::Point> centres;
-        std::vector<float> radii;
-        std::vector<int> idKeys, indices, campIds, fireVisions;
+        std::vector<int> idKeys, indices;
         mapruntime::SpatialGrid grid;
         mapruntime::PositionIndex byIdKey;
         mapruntime::PositionIndex byIndex;

@@ -33,21 +33,18 @@ double cellHintFor(double totalReach, size_t queries) {
 void MapRuntimeC::TargetSet::rebuild(double cellHint) {
     std::vector<mapruntime::SpatialGrid::Point>& points = centres;
     points.clear();
-    radii.clear();
+    members.clear();
     idKeys.clear();
     indices.clear();
-    campIds.clear();
-    fireVisions.clear();
     maxRadius = 0;
     maxFireVision = 0;
     for (int pos = 0; pos < static_cast<int>(units.size()); ++pos) {
         const UnitRecord& u = *units[pos];
         points.push_back({u.centreX(), u.centreY()});
-        radii.push_back(u.radius);
+        members.push_back(
+            {u.centreX(), u.centreY(), u.radius, u.campId, u.fireVision, u.idKey, u.index});
         idKeys.push_back(u.idKey);
         indices.push_back(u.index);
-        campIds.push_back(u.campId);
-        fireVisions.push_back(u.fireVision);
         // A NaN radius makes the maximum NaN (std::max keeps a NaN first argument), so queries take
         // all.
         maxRadius = (pos == 0 || std::isnan(u.radius)) ? u.radius : std::max(maxRadius, u.radius);
@@ -67,7 +64,7 @@ void MapRuntimeC::TargetSet::query(double x, double y, double half, std::vector<
     const double reach = half + 1.0 + 1e-5 * (std::fabs(x) + std::fabs(y) + std::fabs(half));
     auto kept =
         std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](int pos) {
-            return std::fabs(centres[pos].x - x) > reach || std::fabs(centres[pos].y - y) > reach;
+            return std::fabs(members[pos].x - x) > reach || std::fabs(members[pos].y - y) > reach;
         });
     out.erase(kept, out.end());
 }
@@ -147,19 +144,19 @@ void MapRuntimeC::visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q,
 void MapRuntimeC::visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& t, int pos,
                                            EventWriter& events) {
     // As visitSpriteUnitPair; every member of the target set is live and shown.
-    if ((t.campIds[pos] & p.maskId) == 0) return;
+    const TargetSet::Member& q = t.members[pos];
+    if ((q.campId & p.maskId) == 0) return;
     const float px = p.centreX(), py = p.centreY();
-    const mapruntime::SpatialGrid::Point q = t.centres[pos];
     if (pLooks) {
         const bool inSight =
-            mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, t.radii[pos]);
-        if (inSight != mapruntime::SightLists::contains(*p.sightList, t.idKeys[pos]))
+            mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, q.radius);
+        if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
             changeSight(*t.units[pos], p, inSight, events);
     }
-    const int vision = t.fireVisions[pos];
+    const int vision = q.fireVision;
     if (vision > mapruntime::kVisionThreshold) {
         const bool inSight = mapruntime::inEllipticRange(vision, {px - q.x, py - q.y}, p.radius);
-        if (inSight != _sight.isListedBy(p.idKey, t.indices[pos]))
+        if (inSight != _sight.isListedBy(p.idKey, q.index))
             changeSight(p, *t.units[pos], inSight, events);
     }
 }
@@ -218,9 +215,8 @@ void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q) {
 }
 
 void MapRuntimeC::visitShooterCandidate(UnitRecord& p, const TargetSet& t, int pos) {
-    const mapruntime::SpatialGrid::Point q = t.centres[pos];
-    if (!mapruntime::inEllipticRange(p.fireRange, {q.x - p.centreX(), q.y - p.centreY()},
-                                     t.radii[pos]))
+    const TargetSet::Member& q = t.members[pos];
+    if (!mapruntime::inEllipticRange(p.fireRange, {q.x - p.centreX(), q.y - p.centreY()}, q.radius))
         return;
     CandidateList& list = candidateListOf(p);
     if (mapruntime::passesWalkLayerRule(p, *t.units[pos])) list.push_back(t.units[pos]);
@@ -242,10 +238,10 @@ void MapRuntimeC::shooterPass() {
 
 void MapRuntimeC::updateAreaVision(const TargetSet& t, int pos, const UnitRecord& viewer,
                                    EventWriter& events) {
-    const mapruntime::SpatialGrid::Point q = t.centres[pos];
+    const TargetSet::Member& q = t.members[pos];
     const bool inSight = mapruntime::inEllipticRange(
-        viewer.radius, {q.x - viewer.centreX(), q.y - viewer.centreY()}, t.radii[pos]);
-    if (inSight != mapruntime::SightLists::contains(*viewer.sightList, t.idKeys[pos]))
+        viewer.radius, {q.x - viewer.centreX(), q.y - viewer.centreY()}, q.radius);
+    if (inSight != mapruntime::SightLists::contains(*viewer.sightList, q.idKey))
         changeSight(*t.units[pos], viewer, inSight, events);
 }
 
