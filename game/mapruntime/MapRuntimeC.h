@@ -64,16 +64,20 @@ private:
     using CandidateList = std::vector<const UnitRecord*>;
 
     // A group's members that take part in range tests, with the look-ups the grid search needs.
+    // The grid search names members by slot: their place in the grid's order, where members near
+    // each other on the map lie near each other in memory.
     struct TargetSet {
-        std::vector<UnitRecord*> units;
+        std::vector<UnitRecord*> units;  // by position (group order)
         // What the range tests read of a member, in one cache line: a candidate's record is read
         // only where a sight list changes or an event names it.
         struct alignas(32) Member {
             float x, y;  // centre
             float radius;
             int campId, fireVision, idKey, index;
+            int position;
         };
-        std::vector<Member> members;
+        std::vector<Member> members;  // by slot
+        std::vector<int> slotOf;      // by position
         // The keys the look-ups are built from, by position.
         std::vector<mapruntime::SpatialGrid::Point> centres;
         std::vector<int> idKeys, indices;
@@ -84,15 +88,20 @@ private:
         int maxFireVision = 0;  // among members with a fire vision above the threshold; 0 when none
 
         void rebuild(double cellHint);
-        // Appends the positions of the members whose centre may lie within `half` of (x, y) on both
+        // Appends the slots of the members whose centre may lie within `half` of (x, y) on both
         // axes.
         void query(double x, double y, double half, std::vector<int>& out) const;
-        void appendPositionsOfId(int idKey, std::vector<int>& out) const {
-            byIdKey.append(idKey, out);
+        void appendSlotsOfId(int idKey, std::vector<int>& out) const {
+            appendSlots(byIdKey, idKey, out);
         }
-        void appendPositionsOfIndex(int index, std::vector<int>& out) const {
-            byIndex.append(index, out);
+        void appendSlotsOfIndex(int index, std::vector<int>& out) const {
+            appendSlots(byIndex, index, out);
         }
+        void appendSlots(const mapruntime::PositionIndex& index, int key,
+                         std::vector<int>& out) const;
+        UnitRecord& unitAt(int slot) const { return *units[members[slot].position]; }
+        // Sorts the slots into group order, without repeats.
+        void sortByPosition(std::vector<int>& slots) const;
         bool idsRepeat() const { return byIdKey.hasRepeats(); }
         // To the members found in a viewer's box, adds those a vision update may still act on:
         // members that share an id with a found one, and members whose id the viewer lists (they
@@ -119,11 +128,11 @@ private:
     void reportFire(mapruntime::EventWriter& events);
 
     void testAttackTargetPair(UnitRecord& unit);
-    // The grid search's pair visits, with the candidate at `pos` of the target set.
-    void visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& targets, int pos,
+    // The grid search's pair visits, with the candidate in `slot` of the target set.
+    void visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& targets, int slot,
                                   mapruntime::EventWriter& events);
-    void visitShooterCandidate(UnitRecord& p, const TargetSet& targets, int pos);
-    void updateAreaVision(const TargetSet& targets, int pos, const UnitRecord& viewer,
+    void visitShooterCandidate(UnitRecord& p, const TargetSet& targets, int slot);
+    void updateAreaVision(const TargetSet& targets, int slot, const UnitRecord& viewer,
                           mapruntime::EventWriter& events);
     // Lists the target in the viewer's sight (inSight) or takes it off, and writes the event.
     void changeSight(const UnitRecord& target, const UnitRecord& viewer, bool inSight,
@@ -136,8 +145,8 @@ private:
     // The same, with whether the viewer lists the target already known.
     void updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                           mapruntime::EventWriter& events, bool listed);
-    // Sorted, duplicate-free candidate positions collected by the grid search.
-    std::vector<int>& sortedCandidates();
+    // The candidate slots collected by the grid search, in group order and without repeats.
+    std::vector<int>& sortedCandidates(const TargetSet& targets);
     // The shooter's candidate list, made (and the shooter listed for the fire report) when missing.
     CandidateList& candidateListOf(UnitRecord& shooter);
 
