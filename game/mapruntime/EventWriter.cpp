@@ -6,11 +6,7 @@ namespace mapruntime {
 
 void EventWriter::pushId(const UnitRecord& unit) const { _ids.push(unit.idKey, unit.id); }
 
-void EventWriter::store() {
-    lua_pushinteger(_L, _counter++);
-    lua_insert(_L, -2);
-    lua_rawset(_L, _table);
-}
+void EventWriter::store() { lua_rawseti(_L, _table, _counter++); }
 
 void EventWriter::vision(Kind kind, const UnitRecord& target, const UnitRecord& viewer) {
     lua_createtable(_L, 3, 0);

@@ -27,6 +27,8 @@ public:
     // {4, shooter id}
     void noTarget(const UnitRecord& shooter);
 
+    int count() const { return _counter - 1; }
+
 private:
     void store();  // stores the record on top under the next key
     void pushId(const UnitRecord& unit) const;

@@ -28,6 +28,11 @@ public:
     int stackIndex() const { return _table; }
     // Pushes the string of the id with this key (`id` is its text).
     void push(int key, const std::string& id) const;
+    // Makes sure the table holds the string of this key, without pushing it.
+    void store(int key, const std::string& id) const {
+        push(key, id);
+        lua_pop(_L, 1);
+    }
 
 private:
     lua_State* _L;

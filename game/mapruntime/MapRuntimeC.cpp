@@ -1,6 +1,7 @@
 #include "game/mapruntime/MapRuntimeC.h"
 
 #include "game/mapruntime/EventWriter.h"
+#include "game/mapruntime/RefreshBatch.h"
 #include "game/mapruntime/UnitTableReader.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ MapRuntimeC::~MapRuntimeC() { mapruntime::IdStrings::giveUp(_idStrings); }
 
 void MapRuntimeC::clearData() {
     _recordList.clear();
+    _groupsStale = true;
     _shooters.clear();
     _records.clear();
     _sight.clear();
@@ -39,22 +41,25 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     addedUnits = mapruntime::absoluteIndex(L, addedUnits);
     removedUnits = mapruntime::absoluteIndex(L, removedUnits);
     UnitTableReader reader(L);
+    const mapruntime::IdStrings ids(L, _idStrings);
 
     removeUnits(L, removedUnits, reader);
-    addUnits(L, addedUnits, reader);
+    addUnits(L, addedUnits, reader, ids);
     // Removed records let their sprites go only now, so a unit removed and added again in this
     // frame does not lose a sprite that nothing else holds.
     _removedRecords.clear();
     refreshUnits(L, allUnits, reader);
 
-    const mapruntime::IdStrings ids(L, _idStrings);
-    lua_newtable(L);
+    // Sized for as many events as the last frame had: frames change little from one to the next,
+    // and a result table that grows as it fills leaves its smaller parts behind as garbage.
+    lua_createtable(L, _lastEventCount, 0);
     EventWriter events(L, lua_gettop(L), ids);
     buildGroups();
     spriteUnitPass(events);
     shooterPass();
     areaPass(events);
     reportFire(events);
+    _lastEventCount = events.count();
     // Candidates are collected afresh every frame; a shooter that did not report must not carry
     // them over.
     for (auto& [index, shooter] : _shooters) shooter->candidates.clear();
@@ -84,58 +89,146 @@ void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& r
         return std::binary_search(gone.begin(), gone.end(), r);
     };
     std::erase_if(_recordList, isGone);
+    _groupsStale = true;
     std::erase_if(_shooters, [&](const auto& entry) { return isGone(entry.second); });
 }
 
-void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader) {
+void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader,
+                           const mapruntime::IdStrings& ids) {
     mapruntime::forEachValue(L, addedUnits, [&](int unit) {
         UnitRecord record;
         reader.readNewRecord(unit, record);
         UnitRecord* kept = _records.find(record.index);
         if (!kept) {
             record.idKey = _ids.intern(record.id);
+            // Stored as the id is first seen, the strings fill their table in key order: an array
+            // the events read by position, not a hash of keys stored in the order events came.
+            ids.store(record.idKey, record.id);
             kept = _records.insert(std::move(record));
         }
         _recordList.push_back(kept);
+        _groupsStale = true;
     });
 }
 
-void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader) {
-    mapruntime::forEachValue(L, allUnits, [&](int unit) {
-        UnitRecord* record = _records.find(reader.integer(unit, Key::kIndex));
-        if (!record) return;
-        UnitRecord& r = *record;
-        switch (r.campId) {
-            case mapruntime::kCampShooter:
-                r.mainId = reader.integer(unit, Key::kMainId);
-                r.fireRange = reader.integer(unit, Key::kFireRange);
-                r.curState = reader.integer(unit, Key::kCurState);
-                r.isHide = reader.truth(unit, Key::kIsHide);
-                break;
-            case mapruntime::kCampSpriteUnit:
-            case mapruntime::kCampTarget: {
-                r.destroyed = reader.truth(unit, Key::kDestroyed);
-                const int oldX = mapruntime::truncateToInt(r.x);
-                const int oldY = mapruntime::truncateToInt(r.y);
-                r.x = reader.number(unit, Key::kX);
-                r.y = reader.number(unit, Key::kY);
-                r.curState = reader.integer(unit, Key::kCurState);
-                r.aiMode = reader.integer(unit, Key::kAiMode);
-                r.walkLayer = reader.integer(unit, Key::kWalkLayer);
-                r.isHide = reader.truth(unit, Key::kIsHide);
-                if (r.destroyed) break;
-                r.willNearAttackIndex = reader.integer(unit, Key::kWillNearAttackIndex);
-                placeSprites(r, oldX, oldY);
-                break;
-            }
+namespace {
+
+// The fields of one unit table, read through the C reader.
+struct TableFields {
+    const UnitTableReader& reader;
+    int table;
+    int integer(Key key) const { return reader.integer(table, key); }
+    float number(Key key) const { return reader.number(table, key); }
+    bool truth(Key key) const { return reader.truth(table, key); }
+};
+
+// The same fields, from an entry of the refresh batch.
+struct EntryFields {
+    const double* entry;
+    static int slotOf(Key key) {
+        using Batch = mapruntime::RefreshBatch;
+        switch (key) {
+            case Key::kIndex:
+                return Batch::kIndex;
+            case Key::kMainId:
+                return Batch::kMainId;
+            case Key::kFireRange:
+                return Batch::kFireRange;
+            case Key::kCurState:
+                return Batch::kCurState;
+            case Key::kX:
+                return Batch::kX;
+            case Key::kY:
+                return Batch::kY;
+            case Key::kAiMode:
+                return Batch::kAiMode;
+            case Key::kWalkLayer:
+                return Batch::kWalkLayer;
+            case Key::kWillNearAttackIndex:
+                return Batch::kWillNearAttackIndex;
+            case Key::kDestroyed:
+                return Batch::kDestroyed;
+            case Key::kIsHide:
+                return Batch::kIsHide;
             default:
-                if (r.classIndex == mapruntime::kClassArea) {
-                    r.x = reader.number(unit, Key::kX);
-                    r.y = reader.number(unit, Key::kY);
-                }
-                break;
+                return Batch::kDeferred;  // not a per-frame field
         }
-    });
+    }
+    int integer(Key key) const { return mapruntime::truncateToInt(entry[slotOf(key)]); }
+    float number(Key key) const { return mapruntime::narrowToFloat(entry[slotOf(key)]); }
+    bool truth(Key key) const { return entry[slotOf(key)] != 0; }
+};
+
+}  // namespace
+
+void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader) {
+    mapruntime::RefreshBatch batch;
+    if (!batch.gather(L, allUnits)) {
+        mapruntime::forEachValue(L, allUnits, [&](int unit) {
+            refreshRecord(TableFields{reader, unit});
+        });
+        return;
+    }
+    // The records and sprites are scattered in memory: the loop asks for those of the entries a few
+    // places ahead while it works on this one, so their cache misses overlap.
+    auto recordAt = [&](int pos) -> const UnitRecord* {
+        if (pos >= batch.count() || batch.isDeferred(pos)) return nullptr;
+        return _records.find(
+            mapruntime::truncateToInt(batch.entry(pos)[mapruntime::RefreshBatch::kIndex]));
+    };
+    for (int pos = 0; pos < batch.count(); ++pos) {
+        if (const UnitRecord* ahead = recordAt(pos + 8)) __builtin_prefetch(ahead, 1);
+        if (const UnitRecord* ahead = recordAt(pos + 4)) {
+            if (ahead->sprite) __builtin_prefetch(&ahead->sprite->getPosition(), 1);
+            if (ahead->hpOutlineSprite)
+                __builtin_prefetch(&ahead->hpOutlineSprite->getPosition(), 1);
+        }
+        if (!batch.isDeferred(pos)) {
+            refreshRecord(EntryFields{batch.entry(pos)});
+            continue;
+        }
+        batch.pushDeferred(pos);
+        refreshRecord(TableFields{reader, lua_gettop(L)});
+        lua_pop(L, 1);
+    }
+    batch.release();
+}
+
+template <typename Fields>
+void MapRuntimeC::refreshRecord(const Fields& unit) {
+    UnitRecord* record = _records.find(unit.integer(Key::kIndex));
+    if (!record) return;
+    UnitRecord& r = *record;
+    switch (r.campId) {
+        case mapruntime::kCampShooter:
+            r.mainId = unit.integer(Key::kMainId);
+            r.fireRange = unit.integer(Key::kFireRange);
+            r.curState = unit.integer(Key::kCurState);
+            r.isHide = unit.truth(Key::kIsHide);
+            break;
+        case mapruntime::kCampSpriteUnit:
+        case mapruntime::kCampTarget: {
+            r.destroyed = unit.truth(Key::kDestroyed);
+            const int oldX = mapruntime::truncateToInt(r.x);
+            const int oldY = mapruntime::truncateToInt(r.y);
+            r.x = unit.number(Key::kX);
+            r.y = unit.number(Key::kY);
+            r.curState = unit.integer(Key::kCurState);
+            r.aiMode = unit.integer(Key::kAiMode);
+            r.walkLayer = unit.integer(Key::kWalkLayer);
+            r.isHide = unit.truth(Key::kIsHide);
+            if (r.destroyed) break;
+            r.willNearAttackIndex = unit.integer(Key::kWillNearAttackIndex);
+            placeSprites(r, oldX, oldY);
+            break;
+        }
+        default:
+            if (r.classIndex == mapruntime::kClassArea) {
+                r.x = unit.number(Key::kX);
+                r.y = unit.number(Key::kY);
+            }
+            break;
+    }
 }
 
 void MapRuntimeC::placeSprites(UnitRecord& r, int oldX, int oldY) {
@@ -159,6 +252,9 @@ void MapRuntimeC::placeSprites(UnitRecord& r, int oldX, int oldY) {
 }
 
 void MapRuntimeC::buildGroups() {
+    // Camp and class index are fixed while a unit is cached: the groups change only with the list.
+    if (!_groupsStale) return;
+    _groupsStale = false;
     _group2.clear();
     _group8.clear();
     _group1.clear();

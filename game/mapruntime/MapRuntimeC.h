@@ -64,9 +64,23 @@ private:
     using CandidateList = std::vector<const UnitRecord*>;
 
     // A group's members that take part in range tests, with the look-ups the grid search needs.
+    // The grid search names members by slot: their place in the grid's order, where members near
+    // each other on the map lie near each other in memory.
     struct TargetSet {
-        std::vector<UnitRecord*> units;
+        std::vector<UnitRecord*> units;  // by position (group order)
+        // What the range tests read of a member, in one cache line: a candidate's record is read
+        // only where a sight list changes or an event names it.
+        struct alignas(32) Member {
+            float x, y;  // centre
+            float radius;
+            int campId, fireVision, idKey, index;
+            int position;
+        };
+        std::vector<Member> members;  // by slot
+        std::vector<int> slotOf;      // by position
+        // The keys the look-ups are built from, by position.
         std::vector<mapruntime::SpatialGrid::Point> centres;
+        std::vector<int> idKeys, indices;
         mapruntime::SpatialGrid grid;
         mapruntime::PositionIndex byIdKey;
         mapruntime::PositionIndex byIndex;
@@ -74,15 +88,20 @@ private:
         int maxFireVision = 0;  // among members with a fire vision above the threshold; 0 when none
 
         void rebuild(double cellHint);
-        // Appends the positions of the members whose centre may lie within `half` of (x, y) on both
+        // Appends the slots of the members whose centre may lie within `half` of (x, y) on both
         // axes.
         void query(double x, double y, double half, std::vector<int>& out) const;
-        void appendPositionsOfId(int idKey, std::vector<int>& out) const {
-            byIdKey.append(idKey, out);
+        void appendSlotsOfId(int idKey, std::vector<int>& out) const {
+            appendSlots(byIdKey, idKey, out);
         }
-        void appendPositionsOfIndex(int index, std::vector<int>& out) const {
-            byIndex.append(index, out);
+        void appendSlotsOfIndex(int index, std::vector<int>& out) const {
+            appendSlots(byIndex, index, out);
         }
+        void appendSlots(const mapruntime::PositionIndex& index, int key,
+                         std::vector<int>& out) const;
+        UnitRecord& unitAt(int slot) const { return *units[members[slot].position]; }
+        // Sorts the slots into group order, without repeats.
+        void sortByPosition(std::vector<int>& slots) const;
         bool idsRepeat() const { return byIdKey.hasRepeats(); }
         // To the members found in a viewer's box, adds those a vision update may still act on:
         // members that share an id with a found one, and members whose id the viewer lists (they
@@ -94,8 +113,12 @@ private:
     MapRuntimeC() = default;
 
     void removeUnits(lua_State* L, int removedUnits, mapruntime::UnitTableReader& reader);
-    void addUnits(lua_State* L, int addedUnits, mapruntime::UnitTableReader& reader);
+    void addUnits(lua_State* L, int addedUnits, mapruntime::UnitTableReader& reader,
+                  const mapruntime::IdStrings& ids);
     void refreshUnits(lua_State* L, int allUnits, mapruntime::UnitTableReader& reader);
+    // Refreshes the record of one unit from its per-frame fields (see refreshUnits).
+    template <typename Fields>
+    void refreshRecord(const Fields& unit);
     static void placeSprites(UnitRecord& unit, int oldX, int oldY);
     void buildGroups();
 
@@ -105,6 +128,15 @@ private:
     void reportFire(mapruntime::EventWriter& events);
 
     void testAttackTargetPair(UnitRecord& unit);
+    // The grid search's pair visits, with the candidate in `slot` of the target set.
+    void visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& targets, int slot,
+                                  mapruntime::EventWriter& events);
+    void visitShooterCandidate(UnitRecord& p, const TargetSet& targets, int slot);
+    void updateAreaVision(const TargetSet& targets, int slot, const UnitRecord& viewer,
+                          mapruntime::EventWriter& events);
+    // Lists the target in the viewer's sight (inSight) or takes it off, and writes the event.
+    void changeSight(const UnitRecord& target, const UnitRecord& viewer, bool inSight,
+                     mapruntime::EventWriter& events);
     void visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q,
                              mapruntime::EventWriter& events);
     void visitShooterPair(UnitRecord& p, const UnitRecord& q);
@@ -113,8 +145,8 @@ private:
     // The same, with whether the viewer lists the target already known.
     void updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                           mapruntime::EventWriter& events, bool listed);
-    // Sorted, duplicate-free candidate positions collected by the grid search.
-    std::vector<int>& sortedCandidates();
+    // The candidate slots collected by the grid search, in group order and without repeats.
+    std::vector<int>& sortedCandidates(const TargetSet& targets);
     // The shooter's candidate list, made (and the shooter listed for the fire report) when missing.
     CandidateList& candidateListOf(UnitRecord& shooter);
 
@@ -130,8 +162,10 @@ private:
     std::vector<std::pair<int, UnitRecord*>> _shooters;
     PairSearch _pairSearch = PairSearch::Grid;
     bool _inCall = false;
+    int _lastEventCount = 0;  // the size of the last result table
 
-    // Per-frame working groups, in record-list order.
+    // Working groups, in record-list order, made again when the record list changed.
+    bool _groupsStale = true;
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;
     TargetSet _targets8;    // live, shown members of group 8
     TargetSet _targetsAll;  // live members of groups 2, 8 and 1, in that order

@@ -33,9 +33,8 @@ double cellHintFor(double totalReach, size_t queries) {
 void MapRuntimeC::TargetSet::rebuild(double cellHint) {
     std::vector<mapruntime::SpatialGrid::Point>& points = centres;
     points.clear();
-    std::vector<int> idKeys, indices;
-    idKeys.reserve(units.size());
-    indices.reserve(units.size());
+    idKeys.clear();
+    indices.clear();
     maxRadius = 0;
     maxFireVision = 0;
     for (int pos = 0; pos < static_cast<int>(units.size()); ++pos) {
@@ -52,17 +51,38 @@ void MapRuntimeC::TargetSet::rebuild(double cellHint) {
     byIdKey.build(idKeys);
     byIndex.build(indices);
     grid.build(points, cellHint);
+    members.clear();
+    slotOf.resize(units.size());
+    for (int pos : grid.order()) {
+        const UnitRecord& u = *units[pos];
+        slotOf[pos] = static_cast<int>(members.size());
+        members.push_back({points[pos].x, points[pos].y, u.radius, u.campId, u.fireVision, u.idKey,
+                           u.index, pos});
+    }
+}
+
+void MapRuntimeC::TargetSet::appendSlots(const mapruntime::PositionIndex& index, int key,
+                                         std::vector<int>& out) const {
+    const size_t first = out.size();
+    index.append(key, out);
+    for (size_t i = first; i < out.size(); ++i) out[i] = slotOf[out[i]];
+}
+
+void MapRuntimeC::TargetSet::sortByPosition(std::vector<int>& slots) const {
+    std::sort(slots.begin(), slots.end(),
+              [&](int a, int b) { return members[a].position < members[b].position; });
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
 }
 
 void MapRuntimeC::TargetSet::query(double x, double y, double half, std::vector<int>& out) const {
     const size_t first = out.size();
-    grid.query(x, y, half, out);
+    grid.querySlots(x, y, half, out);
     // The grid answers whole cells; keep what lies in the box, with the grid's own allowance for
     // rounding. NaN comparisons keep their point, as the range test itself must decide about it.
     const double reach = half + 1.0 + 1e-5 * (std::fabs(x) + std::fabs(y) + std::fabs(half));
     auto kept =
-        std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](int pos) {
-            return std::fabs(centres[pos].x - x) > reach || std::fabs(centres[pos].y - y) > reach;
+        std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](int slot) {
+            return std::fabs(members[slot].x - x) > reach || std::fabs(members[slot].y - y) > reach;
         });
     out.erase(kept, out.end());
 }
@@ -71,14 +91,13 @@ void MapRuntimeC::TargetSet::appendListedAndNamesakes(const std::vector<int>& li
                                                       std::vector<int>& found) const {
     if (idsRepeat()) {
         const size_t end = found.size();
-        for (size_t i = 0; i < end; ++i) appendPositionsOfId(units[found[i]]->idKey, found);
+        for (size_t i = 0; i < end; ++i) appendSlotsOfId(members[found[i]].idKey, found);
     }
-    for (int idKey : listed) appendPositionsOfId(idKey, found);
+    for (int idKey : listed) appendSlotsOfId(idKey, found);
 }
 
-std::vector<int>& MapRuntimeC::sortedCandidates() {
-    std::sort(_scratch.begin(), _scratch.end());
-    _scratch.erase(std::unique(_scratch.begin(), _scratch.end()), _scratch.end());
+std::vector<int>& MapRuntimeC::sortedCandidates(const TargetSet& targets) {
+    targets.sortByPosition(_scratch);
     return _scratch;
 }
 
@@ -90,12 +109,17 @@ void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& v
 
 void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                                    EventWriter& events, bool listed) {
-    std::vector<int>& list = *viewer.sightList;
     const bool inSight = mapruntime::inRangeOf(viewer, range, target);
-    if (inSight && !listed) {
+    if (inSight != listed) changeSight(target, viewer, inSight, events);
+}
+
+void MapRuntimeC::changeSight(const UnitRecord& target, const UnitRecord& viewer, bool inSight,
+                              EventWriter& events) {
+    std::vector<int>& list = *viewer.sightList;
+    if (inSight) {
         _sight.add(list, viewer.index, target.idKey);
         events.vision(EventWriter::kEnterSight, target, viewer);
-    } else if (!inSight && listed) {
+    } else {
         _sight.remove(list, viewer.index, target.idKey);
         events.vision(EventWriter::kLeaveSight, target, viewer);
     }
@@ -132,6 +156,26 @@ void MapRuntimeC::visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q,
     // p's viewers are few and looked at for every q; q's own list would be a cold read.
     if (q.fireVision > mapruntime::kVisionThreshold)
         updateVisionPair(p, q, q.fireVision, events, _sight.isListedBy(p.idKey, q.index));
+}
+
+void MapRuntimeC::visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& t, int slot,
+                                           EventWriter& events) {
+    // As visitSpriteUnitPair; every member of the target set is live and shown.
+    const TargetSet::Member& q = t.members[slot];
+    if ((q.campId & p.maskId) == 0) return;
+    const float px = p.centreX(), py = p.centreY();
+    if (pLooks) {
+        const bool inSight =
+            mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, q.radius);
+        if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
+            changeSight(t.unitAt(slot), p, inSight, events);
+    }
+    const int vision = q.fireVision;
+    if (vision > mapruntime::kVisionThreshold) {
+        const bool inSight = mapruntime::inEllipticRange(vision, {px - q.x, py - q.y}, p.radius);
+        if (inSight != _sight.isListedBy(p.idKey, q.index))
+            changeSight(p, t.unitAt(slot), inSight, events);
+    }
 }
 
 void MapRuntimeC::spriteUnitPass(EventWriter& events) {
@@ -174,10 +218,9 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
                     std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach), _scratch);
         if (pLooks) t.appendListedAndNamesakes(*p->sightList, _scratch);
         if (othersLook) {
-            for (int viewer : _sight.viewersOf(p->idKey))
-                t.appendPositionsOfIndex(viewer, _scratch);
+            for (int viewer : _sight.viewersOf(p->idKey)) t.appendSlotsOfIndex(viewer, _scratch);
         }
-        for (int pos : sortedCandidates()) visitSpriteUnitPair(*p, pLooks, *t.units[pos], events);
+        for (int slot : sortedCandidates(t)) visitSpriteUnitCandidate(*p, pLooks, t, slot, events);
     }
 }
 
@@ -185,6 +228,15 @@ void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q) {
     if (!mapruntime::inRangeOf(p, p.fireRange, q)) return;
     CandidateList& list = candidateListOf(p);
     if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
+}
+
+void MapRuntimeC::visitShooterCandidate(UnitRecord& p, const TargetSet& t, int slot) {
+    const TargetSet::Member& q = t.members[slot];
+    if (!mapruntime::inEllipticRange(p.fireRange, {q.x - p.centreX(), q.y - p.centreY()}, q.radius))
+        return;
+    CandidateList& list = candidateListOf(p);
+    UnitRecord& target = t.unitAt(slot);
+    if (mapruntime::passesWalkLayerRule(p, target)) list.push_back(&target);
 }
 
 void MapRuntimeC::shooterPass() {
@@ -197,8 +249,17 @@ void MapRuntimeC::shooterPass() {
         _scratch.clear();
         _targets8.query(p->centreX(), p->centreY(),
                         static_cast<double>(p->fireRange) + _targets8.maxRadius, _scratch);
-        for (int pos : sortedCandidates()) visitShooterPair(*p, *_targets8.units[pos]);
+        for (int slot : sortedCandidates(_targets8)) visitShooterCandidate(*p, _targets8, slot);
     }
+}
+
+void MapRuntimeC::updateAreaVision(const TargetSet& t, int slot, const UnitRecord& viewer,
+                                   EventWriter& events) {
+    const TargetSet::Member& q = t.members[slot];
+    const bool inSight = mapruntime::inEllipticRange(
+        viewer.radius, {q.x - viewer.centreX(), q.y - viewer.centreY()}, q.radius);
+    if (inSight != mapruntime::SightLists::contains(*viewer.sightList, q.idKey))
+        changeSight(t.unitAt(slot), viewer, inSight, events);
 }
 
 void MapRuntimeC::areaPass(EventWriter& events) {
@@ -223,7 +284,7 @@ void MapRuntimeC::areaPass(EventWriter& events) {
         _scratch.clear();
         t.query(p->centreX(), p->centreY(), static_cast<double>(p->radius) + t.maxRadius, _scratch);
         t.appendListedAndNamesakes(*p->sightList, _scratch);
-        for (int pos : sortedCandidates()) updateVisionPair(*t.units[pos], *p, p->radius, events);
+        for (int slot : sortedCandidates(t)) updateAreaVision(t, slot, *p, events);
     }
 }
 

@@ -36,6 +36,8 @@ void SpatialGrid::build(const std::vector<Point>& points, double cellHint) {
     if (!any) {
         _cols = _rows = 0;
         _cellStart.assign(1, 0);
+        _placed = 0;
+        _items = _unplaced;
         return;
     }
     const double placed = static_cast<double>(_pointCount - _unplaced.size());
@@ -52,7 +54,8 @@ void SpatialGrid::build(const std::vector<Point>& points, double cellHint) {
     _rows = static_cast<int>(rows);
 
     // Counting sort by cell keeps positions ascending within each cell.
-    std::vector<int> cellOf(_pointCount, -1);
+    std::vector<int>& cellOf = _cellOf;
+    cellOf.assign(static_cast<size_t>(_pointCount), -1);
     _cellStart.assign(static_cast<size_t>(_cols) * _rows + 1, 0);
     for (int i = 0; i < _pointCount; ++i) {
         const Point& p = points[i];
@@ -64,19 +67,28 @@ void SpatialGrid::build(const std::vector<Point>& points, double cellHint) {
     }
     for (size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
     _items.resize(_cellStart.back());
-    std::vector<int> fill(_cellStart.begin(), _cellStart.end() - 1);
+    std::vector<int>& fill = _fill;
+    fill.assign(_cellStart.begin(), _cellStart.end() - 1);
     for (int i = 0; i < _pointCount; ++i)
         if (cellOf[i] >= 0) _items[fill[cellOf[i]]++] = i;
+    _placed = static_cast<int>(_items.size());
+    _items.insert(_items.end(), _unplaced.begin(), _unplaced.end());
 }
 
-void SpatialGrid::appendAll(std::vector<int>& out) const {
-    out.insert(out.end(), _items.begin(), _items.end());
-    out.insert(out.end(), _unplaced.begin(), _unplaced.end());
+void SpatialGrid::appendRange(int first, int last, std::vector<int>& out) {
+    for (int slot = first; slot < last; ++slot) out.push_back(slot);
 }
 
 void SpatialGrid::query(double x, double y, double half, std::vector<int>& out) const {
+    const size_t first = out.size();
+    querySlots(x, y, half, out);
+    for (size_t i = first; i < out.size(); ++i) out[i] = _items[out[i]];
+}
+
+void SpatialGrid::querySlots(double x, double y, double half, std::vector<int>& out) const {
+    const int count = static_cast<int>(_items.size());
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(half)) {
-        appendAll(out);
+        appendRange(0, count, out);
         return;
     }
     // Widen a little so single-precision differences near the box border never lose a point.
@@ -86,7 +98,7 @@ void SpatialGrid::query(double x, double y, double half, std::vector<int>& out) 
     const double loY = std::floor((y - reach - _minY) / _cell);
     const double hiY = std::floor((y + reach - _minY) / _cell);
     if (hiX < 0 || hiY < 0 || loX >= _cols || loY >= _rows) {
-        out.insert(out.end(), _unplaced.begin(), _unplaced.end());
+        appendRange(_placed, count, out);
         return;
     }
     const int x0 = static_cast<int>(std::max(0.0, loX));
@@ -95,10 +107,9 @@ void SpatialGrid::query(double x, double y, double half, std::vector<int>& out) 
     const int y1 = static_cast<int>(std::min<double>(_rows - 1, hiY));
     for (int cy = y0; cy <= y1; ++cy) {
         const int row = cy * _cols;
-        out.insert(out.end(), _items.begin() + _cellStart[row + x0],
-                   _items.begin() + _cellStart[row + x1 + 1]);
+        appendRange(_cellStart[row + x0], _cellStart[row + x1 + 1], out);
     }
-    out.insert(out.end(), _unplaced.begin(), _unplaced.end());
+    appendRange(_placed, count, out);
 }
 
 }  // namespace mapruntime

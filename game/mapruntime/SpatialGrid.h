@@ -24,15 +24,24 @@ public:
     // Appends every point whose coordinates may lie within `half` of (x, y) on both axes.
     void query(double x, double y, double half, std::vector<int>& out) const;
 
+    // The same answer as slots: indices into `order`, which lists the points cell by cell (those
+    // it cannot place last). Points near each other have slots near each other, so data kept by
+    // slot is read from few cache lines.
+    void querySlots(double x, double y, double half, std::vector<int>& out) const;
+    const std::vector<int>& order() const { return _items; }
+
 private:
-    void appendAll(std::vector<int>& out) const;
+    static void appendRange(int first, int last, std::vector<int>& out);
 
     double _minX = 0, _minY = 0, _cell = 1;
     int _cols = 0, _rows = 0;
     std::vector<int> _cellStart;  // CSR offsets, _cols * _rows + 1 entries
-    std::vector<int> _items;      // point positions, cell by cell, ascending within a cell
-    std::vector<int> _unplaced;   // points with a coordinate that is not finite
+    // Point positions, cell by cell, ascending within a cell, then the unplaced ones.
+    std::vector<int> _items;
+    std::vector<int> _unplaced;  // points with a coordinate that is not finite
+    int _placed = 0;             // the placed points: the first slots
     int _pointCount = 0;
+    std::vector<int> _cellOf, _fill;  // working lists of `build`, kept to spare the allocations
 };
 
 }  // namespace mapruntime

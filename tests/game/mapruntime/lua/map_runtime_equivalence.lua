@@ -1,5 +1,6 @@
 -- Property: the grid search and the plain all-pairs walk give identical result tables, frame by frame, on
--- randomised battles (moving units, camps 1, 2 and 8, area objects, shared ids, units added twice, removals).
+-- randomised battles (moving units, camps 1, 2 and 8, area objects, shared ids, units added twice, removals,
+-- fields served by a metatable, numbers given as strings, missing keys).
 local t = require("harness")
 local S = dofile("lua/support.lua")
 
@@ -23,6 +24,16 @@ local function randomUnit(index, field)
         AImode_ = r(0, 6), walkLayer_ = r(0, 3),
         isHide = r() < 0.05, destroyed_ = r() < 0.03, collisionEnabled_ = r() < 0.95,
     }
+    local odd = r()
+    if odd < 0.04 then
+        local served = {curState = r(0, 3), AImode_ = u.AImode_, fireRange_ = u.fireRange_}
+        u.curState, u.AImode_, u.fireRange_ = nil, nil, nil
+        setmetatable(u, {__index = served})
+    elseif odd < 0.08 then
+        u.fireRange_, u.mainID_ = tostring(u.fireRange_), tostring(u.mainID_)
+    elseif odd < 0.12 then
+        u.curState, u._willNearAttackIndex, u.isHide, u.AImode_ = nil, nil, nil, nil
+    end
     return u
 end
 
@@ -34,7 +45,7 @@ local function battle(seed)
     local grid, plain = MapRuntimeC:create(), MapRuntimeC:create()
     testing.useAllPairs(plain)
     local units, nextIndex = {}, 1
-    local added = {}
+    local added, frames = {}, {}
     for _ = 1, count do
         local u = randomUnit(nextIndex, field)
         nextIndex = nextIndex + 1
@@ -46,6 +57,7 @@ local function battle(seed)
         for _, u in ipairs(units) do
             u.x_ = u.x_ + r(-25, 25) + ((r() < 0.2) and 0.5 or 0)
             u.y_ = u.y_ + r(-25, 25)
+            if r() < 0.01 then u.x_ = tostring(u.x_) end
             if r() < 0.3 then u._willNearAttackIndex = (r() < 0.5) and 0 or r(1, nextIndex) end
             if r() < 0.05 then u.isHide = not u.isHide end
             if r() < 0.02 then u.destroyed_ = true end
@@ -66,8 +78,23 @@ local function battle(seed)
         local a = S.describe(S.frame(grid, units, added, removed))
         local b = S.describe(S.frame(plain, units, added, removed))
         t.equal(a, b, string.format("seed %d frame %d: the grid's events against all pairs", seed, frame))
+        frames[frame] = a
         added = {}
     end
+    return frames
 end
 
 for seed = 1, SEEDS do battle(seed) end
+
+-- The frame step reads plain unit tables in a compiled loop and leaves the others to the C reader; with
+-- the JIT off it reads every table through the C reader. Both give the same events.
+for seed = 1, 8 do
+    local compiled = battle(seed)
+    jit.off()
+    local ok, read = pcall(battle, seed)
+    jit.on()
+    t.check(ok, read)
+    for frame, events in ipairs(compiled) do
+        t.equal(read[frame], events, string.format("seed %d frame %d: read with the JIT off", seed, frame))
+    end
+end

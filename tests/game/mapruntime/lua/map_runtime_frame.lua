@@ -149,3 +149,34 @@ do
     H.x_ = 80
     S.expectEvents(S.frame(rt, {Z, H, Sh}), {"2 H Z"}, "area reports the leave")
 end
+
+-- Each frame reads only the fields the unit's camp needs, whatever the unit table: a metatable sees the
+-- misses of just those reads, and numbers given as strings count as numbers.
+do
+    local rt = MapRuntimeC:create()
+    local misses = {}
+    local function served(fields, defaults)
+        return setmetatable(fields, {__index = function(_, key)
+            misses[#misses + 1] = key
+            return defaults[key]
+        end})
+    end
+    local V = unit{id_ = "V", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 120}
+    local T = unit{id_ = "T", index_ = 2, campId_ = 8, maskId_ = 2, x_ = "50", y_ = "0"}
+    local M = served({id_ = "M", index_ = 3, campId_ = 1, classIndex_ = 4, x_ = 20, collisionEnabled_ = true},
+                     {mainID_ = 160000, fireRange_ = 100})
+    local all = {V, T, M}
+    S.expectEvents(S.frame(rt, all, all), {"1 T V", "3 M T"}, "frame 1: a string position, a served range")
+    misses = {}
+    T.x_ = "300"
+    S.expectEvents(S.frame(rt, all), {"2 T V", "4 M"}, "frame 2: the string position moved")
+    t.equal(table.concat(misses, " "), "mainID_ fireRange_ curState isHide", "a shooter's per-frame reads")
+    misses = {}
+    local G = served({id_ = "G", index_ = 4, campId_ = 8, maskId_ = 2, x_ = 40, collisionEnabled_ = true},
+                     {})
+    S.frame(rt, {V, T, M, G}, {G})
+    misses = {}
+    S.frame(rt, {G})
+    t.equal(table.concat(misses, " "),
+            "destroyed_ y_ curState AImode_ walkLayer_ isHide _willNearAttackIndex", "a camp-8 unit's reads")
+end

@@ -1,0 +1,109 @@
+#include "game/mapruntime/RefreshBatch.h"
+
+namespace mapruntime {
+
+namespace {
+
+constexpr char kRegistryKey[] = "MapRuntimeC refresh loop";
+
+// Made once per Lua state: the chunk answers the loop, or fails when the FFI is not there. The loop
+// answers false while the JIT is off (interpreted FFI stores are slower than the C reader), else
+// the buffer, the number of entries and the table of deferred units (false when none).
+// Slots: 0 deferred key, 1 "index_", 2 "mainID_", 3 "fireRange_", 4 "curState", 5 "x_", 6 "y_",
+// 7 "AImode_", 8 "walkLayer_", 9 "_willNearAttackIndex", 10 "destroyed_", 11 "isHide".
+constexpr char kLoop[] = R"(
+local ffi, jit = require("ffi"), require("jit")
+local rawget, getmetatable, type, next, status = rawget, getmetatable, type, next, jit.status
+local SLOTS = 12
+local capacity = 256
+local buffer = ffi.new("double[?]", capacity * SLOTS)
+local function number(v)
+    if type(v) == "number" then return v end
+    if v == nil then return 0 end
+    return nil
+end
+return function(units)
+    if not status() then return false end
+    local n, deferred, held = 0, false, 0
+    for _, u in next, units do
+        if n >= capacity then
+            local grown = ffi.new("double[?]", 2 * capacity * SLOTS)
+            ffi.copy(grown, buffer, n * SLOTS * 8)
+            buffer, capacity = grown, 2 * capacity
+        end
+        local at = n * SLOTS
+        n = n + 1
+        local index, mainId = number(rawget(u, "index_")), number(rawget(u, "mainID_"))
+        local range, state = number(rawget(u, "fireRange_")), number(rawget(u, "curState"))
+        local x, y = number(rawget(u, "x_")), number(rawget(u, "y_"))
+        local mode, layer = number(rawget(u, "AImode_")), number(rawget(u, "walkLayer_"))
+        local target = number(rawget(u, "_willNearAttackIndex"))
+        if index and mainId and range and state and x and y and mode and layer and target and
+            getmetatable(u) == nil then
+            local destroyed, hidden = rawget(u, "destroyed_"), rawget(u, "isHide")
+            buffer[at] = 0
+            buffer[at + 1], buffer[at + 2], buffer[at + 3], buffer[at + 4] = index, mainId, range, state
+            buffer[at + 5], buffer[at + 6], buffer[at + 7], buffer[at + 8] = x, y, mode, layer
+            buffer[at + 9] = target
+            buffer[at + 10] = (destroyed ~= nil and destroyed ~= false) and 1 or 0
+            buffer[at + 11] = (hidden ~= nil and hidden ~= false) and 1 or 0
+        else
+            deferred = deferred or {}
+            held = held + 1
+            deferred[held] = u
+            buffer[at] = held
+        end
+    end
+    return buffer, n, deferred
+end
+)";
+
+static_assert(RefreshBatch::kSlotCount == 12 && RefreshBatch::kIsHide == 11,
+              "the slots of the loop above");
+
+// Pushes the loop, or false when it cannot be made in this state.
+void pushLoop(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kRegistryKey);
+    if (!lua_isnil(L, -1)) return;
+    lua_pop(L, 1);
+    if (luaL_loadbuffer(L, kLoop, sizeof kLoop - 1, "=MapRuntimeC refresh") != 0 ||
+        lua_pcall(L, 0, 1, 0) != 0 || !lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushboolean(L, 0);
+    }
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kRegistryKey);
+}
+
+}  // namespace
+
+bool RefreshBatch::gather(lua_State* L, int units) {
+    _L = L;
+    luaL_checkstack(L, 4, "map runtime refresh");
+    pushLoop(L);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, units);
+    lua_call(L, 1, 3);
+    if (!lua_toboolean(L, -3)) {
+        lua_pop(L, 3);
+        return false;
+    }
+    _data = static_cast<const double*>(lua_topointer(L, -3));
+    _count = static_cast<int>(lua_tointeger(L, -2));
+    lua_remove(L, -2);
+    _deferred = lua_gettop(L);
+    if (_data || _count == 0) return true;
+    release();
+    return false;
+}
+
+void RefreshBatch::release() { lua_pop(_L, 2); }
+
+void RefreshBatch::pushDeferred(int position) const {
+    lua_rawgeti(_L, _deferred, static_cast<int>(entry(position)[kDeferred]));
+}
+
+}  // namespace mapruntime

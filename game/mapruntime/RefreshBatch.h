@@ -1,0 +1,58 @@
+#pragma once
+
+#include <lua.hpp>
+
+namespace mapruntime {
+
+// The per-frame fields of every unit table, read in one pass by a small compiled Lua loop.
+//
+// Reading a field through the C API costs a handful of calls and a string-keyed look-up each; at
+// thousands of units per frame those reads dominated the frame step. The loop instead runs under
+// the JIT, where a field read is a few instructions and the reads of many tables overlap their
+// cache misses, and writes plain numbers into a buffer the frame step then walks.
+//
+// Only plain unit tables are read there: without a metatable a read has no side effects, so the
+// loop may read every per-frame field whatever the unit's camp. A unit table with a metatable, or
+// with a value that is neither a number nor nil in a numeric field, is left to the C reader
+// (`isDeferred`), which reads exactly the fields the frame step needs, metamethods and string
+// conversions included.
+class RefreshBatch {
+public:
+    // Slots of one entry; numbers as read, truth values as 0 or 1.
+    enum Slot {
+        kDeferred,  // 0 for a read entry, else the key of its unit table in the deferred table
+        kIndex,
+        kMainId,
+        kFireRange,
+        kCurState,
+        kX,
+        kY,
+        kAiMode,
+        kWalkLayer,
+        kWillNearAttackIndex,
+        kDestroyed,
+        kIsHide,
+        kSlotCount
+    };
+
+    // Reads the values of the table at `units` (absolute index), in table order. Leaves two values
+    // on the stack (the buffer and the deferred table) until `release`. Answers false, with nothing
+    // left on the stack, when the loop cannot run in this state (no FFI); the caller then reads
+    // every unit itself.
+    bool gather(lua_State* L, int units);
+    void release();
+
+    int count() const { return _count; }
+    const double* entry(int position) const { return _data + position * kSlotCount; }
+    bool isDeferred(int position) const { return entry(position)[kDeferred] != 0; }
+    // Pushes the unit table of a deferred entry.
+    void pushDeferred(int position) const;
+
+private:
+    lua_State* _L = nullptr;
+    int _deferred = 0;  // stack index of the deferred table
+    const double* _data = nullptr;
+    int _count = 0;
+};
+
+}  // namespace mapruntime
