@@ -7,6 +7,7 @@
 
 #include "2d/Node.h"
 #include "base/Director.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCCustomCommand.h"
@@ -106,7 +107,7 @@ bool GridBase::bindTarget() {
         const Size px = Director::getInstance()->getWinSizeInPixels();
         auto* own = new (std::nothrow) Texture2D();
         if (!own) return false;
-        if (own->initAsRenderTarget(static_cast<int>(px.width), static_cast<int>(px.height)))
+        if (own->initAsRenderTarget(heldToInt(px.width), heldToInt(px.height)))
             retain_into(_texture, own);
         own->release();
         if (!_texture) return false;
@@ -219,7 +220,7 @@ Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped) {
 
 int Grid3D::index(const Vec2& pos) const {
     const int w = cells(_gridSize.width), h = cells(_gridSize.height);
-    const int x = static_cast<int>(pos.x), y = static_cast<int>(pos.y);
+    const int x = heldToInt(pos.x), y = heldToInt(pos.y);
     if (pos.x < 0 || pos.y < 0 || x > w || y > h) return -1;
     const int i = x * (h + 1) + y;
     return i < static_cast<int>(_vertices.size()) ? i : -1;
@@ -315,7 +316,7 @@ TiledGrid3D* TiledGrid3D::create(const Size& gridSize, Texture2D* texture, bool 
 
 int TiledGrid3D::index(const Vec2& pos) const {
     const int w = cells(_gridSize.width), h = cells(_gridSize.height);
-    const int x = static_cast<int>(pos.x), y = static_cast<int>(pos.y);
+    const int x = heldToInt(pos.x), y = heldToInt(pos.y);
     if (pos.x < 0 || pos.y < 0 || x >= w || y >= h) return -1;
     const int i = x * h + y;
     return i < static_cast<int>(_tiles.size()) ? i : -1;

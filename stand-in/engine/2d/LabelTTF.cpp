@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Label.h"
+#include "base/NumberTruncation.h"
 
 namespace cocos2d {
 
@@ -133,7 +134,7 @@ void LabelTTF::setTextDefinition(const FontDefinition& d) {
 FontDefinition LabelTTF::getTextDefinition() const {
     FontDefinition d;
     d._fontName = _renderLabel->getSystemFontName();
-    d._fontSize = static_cast<int>(_renderLabel->getSystemFontSize());
+    d._fontSize = heldToInt(_renderLabel->getSystemFontSize());
     d._dimensions = _renderLabel->getDimensions();
     d._alignment = _renderLabel->getHorizontalAlignment();
     d._vertAlignment = _renderLabel->getVerticalAlignment();
