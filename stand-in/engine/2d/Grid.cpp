@@ -10,6 +10,7 @@
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "platform/HeadlessGLContext.h"
+#include "platform/Image.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -103,12 +104,15 @@ bool GridBase::bindTarget() {
     const void* context = HeadlessGLContext::currentHandle();
     if (!context) return false;
     if (!_texture) {
-        // The grid's own picture: the window in pixels.
+        // The grid's own picture: the window in pixels. A window wider or taller than the
+        // largest picture (or of no number) gets none, as a render texture would not.
         const Size px = Director::getInstance()->getWinSizeInPixels();
+        const int width = heldToInt(px.width, 0, Image::kMaxSide + 1);
+        const int height = heldToInt(px.height, 0, Image::kMaxSide + 1);
+        if (width > Image::kMaxSide || height > Image::kMaxSide) return false;
         auto* own = new (std::nothrow) Texture2D();
         if (!own) return false;
-        if (own->initAsRenderTarget(heldToInt(px.width), heldToInt(px.height)))
-            retain_into(_texture, own);
+        if (own->initAsRenderTarget(width, height)) retain_into(_texture, own);
         own->release();
         if (!_texture) return false;
     }

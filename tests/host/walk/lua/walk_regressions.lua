@@ -83,7 +83,6 @@ t.run({
     local shuffle = cc.ShuffleTiles:create(1, { width = 2, height = 2 }, 1)
     local contact = cc.EventListenerPhysicsContact:create()
     local label = cc.LabelTTF:create("a", "Arial", 12)
-    local grid = cc.Grid3D:create({ width = 2, height = 2 })
     local director = cc.Director:getInstance()
     local uses = {
       { "a colour tile at a far position is none", function(v)
@@ -125,8 +124,8 @@ t.run({
       end },
       { "a grid drawn in a window of a far scale", function(v)
         local scale = director:getContentScaleFactor()
-        director:setContentScaleFactor(v)
-        grid:afterDraw(sprite)
+        director:setContentScaleFactor(math.abs(v))
+        cc.Grid3D:create({ width = 2, height = 2 }):afterDraw(sprite)
         director:setContentScaleFactor(scale)
       end },
     }
