@@ -161,7 +161,7 @@ void LabelTTF::disableShadow(bool) {
     if (_stroke._strokeEnabled)
         _renderLabel->enableOutline(
             Color4B(_stroke._strokeColor.r, _stroke._strokeColor.g, _stroke._strokeColor.b, 255),
-            static_cast<int>(_stroke._strokeSize));
+            heldToInt(_stroke._strokeSize));
     follow();
 }
 
@@ -170,7 +170,7 @@ void LabelTTF::enableStroke(const Color3B& strokeColor, float strokeSize, bool) 
     _stroke._strokeColor = strokeColor;
     _stroke._strokeSize = strokeSize;
     _renderLabel->enableOutline(Color4B(strokeColor.r, strokeColor.g, strokeColor.b, 255),
-                                static_cast<int>(strokeSize));
+                                heldToInt(strokeSize));
     follow();
 }
 

@@ -100,9 +100,11 @@ t.run({
       { "a TrueType label's alignment and width", function(v)
         cc.Label:createWithTTF({ fontFilePath = "none.ttf", fontSize = 12 }, "a", v, v)
       end },
-      { "a system-font label's size read back", function(v)
+      { "a system-font label's size read back and its stroke", function(v)
         label:setFontSize(v)
         label:getTextDefinition()
+        label:enableStroke({ r = 1, g = 2, b = 3 }, v, true)
+        label:disableShadow(true)
       end },
       { "a text texture's size", function(v)
         cc.Texture2D:new():initWithString("abc", "Arial", v, { width = 0, height = 0 }, 0, 0)
