@@ -97,8 +97,9 @@ t.run({
       { "a contact handler of a kind beyond the ints is not kept", function(v)
         contact:registerScriptHandler(function() end, v)
       end },
-      { "a TrueType label's alignment and width", function(v)
+      { "a TrueType label's size, alignment and width", function(v)
         cc.Label:createWithTTF({ fontFilePath = "none.ttf", fontSize = 12 }, "a", v, v)
+        cc.Label:createWithTTF("a", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", v)
       end },
       { "a system-font label's size read back and its stroke", function(v)
         label:setFontSize(v)
