@@ -82,6 +82,8 @@ t.run({
     local atlas = cc.TileMapAtlas:new()
     local shuffle = cc.ShuffleTiles:create(1, { width = 2, height = 2 }, 1)
     local contact = cc.EventListenerPhysicsContact:create()
+    local socket = assert(cc.WebSocket:create("ws://127.0.0.1:9"))
+    local request = cc.XMLHttpRequest:new()
     local label = cc.LabelTTF:create("a", "Arial", 12)
     local director = cc.Director:getInstance()
     local uses = {
@@ -96,6 +98,13 @@ t.run({
       end },
       { "a contact handler of a kind beyond the ints is not kept", function(v)
         contact:registerScriptHandler(function() end, v)
+      end },
+      { "a socket handler of a kind beyond the ints is not kept", function(v)
+        socket:registerScriptHandler(function() end, v)
+        socket:unregisterScriptHandler(v)
+      end },
+      { "a request's response type", function(v)
+        request.responseType = v
       end },
       { "a TrueType label's size, alignment and width", function(v)
         cc.Label:createWithTTF({ fontFilePath = "none.ttf", fontSize = 12 }, "a", v, v)
@@ -132,8 +141,9 @@ t.run({
         director:setContentScaleFactor(scale)
       end },
     }
+    socket:close()
     for _, use in ipairs(uses) do
-      for _, v in ipairs({ 0 / 0, math.huge, -math.huge, 1e300, -1e300, 2 ^ 53, -2 ^ 31 - 1 }) do
+      for _, v in ipairs({ 0 / 0, math.huge, -math.huge, 1e300, -1e300, 2 ^ 53, -2 ^ 31 - 1, 2 ^ 31 - 1 }) do
         local ok, err = pcall(use[2], v)
         assert(ok, use[1] .. " with " .. tostring(v) .. ": " .. tostring(err))
       end
