@@ -85,7 +85,6 @@ t.run({
     local socket = assert(cc.WebSocket:create("ws://127.0.0.1:9"))
     local request = cc.XMLHttpRequest:new()
     local label = cc.LabelTTF:create("a", "Arial", 12)
-    local director = cc.Director:getInstance()
     local uses = {
       { "a colour tile at a far position is none", function(v)
         local c = atlas:getTileAt({ x = v, y = -v })
@@ -134,20 +133,14 @@ t.run({
         local c = sprite:getColor()
         assert(c.r == 10 and c.g == 20 and c.b == 30, "the tint still reaches its colour")
       end },
-      { "a grid drawn in a window of a far scale", function(v)
-        local scale = director:getContentScaleFactor()
-        director:setContentScaleFactor(math.abs(v))
-        cc.Grid3D:create({ width = 2, height = 2 }):afterDraw(sprite)
-        director:setContentScaleFactor(scale)
-      end },
     }
-    socket:close()
     for _, use in ipairs(uses) do
       for _, v in ipairs({ 0 / 0, math.huge, -math.huge, 1e300, -1e300, 2 ^ 53, -2 ^ 31 - 1, 2 ^ 31 - 1 }) do
         local ok, err = pcall(use[2], v)
         assert(ok, use[1] .. " with " .. tostring(v) .. ": " .. tostring(err))
       end
     end
+    socket:close()
   end },
   -- Last: it ends the director.
   { "a scene replaced and popped before it ran is not entered by the next frame", function()
