@@ -3,10 +3,9 @@ if(HOST_SANITIZE)
   set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # clang's checks reach further into pointer arithmetic than g++'s: the fuzzers' list of outside
-    # code those checks skip holds here too. Float-to-int conversions out of range, which g++'s set
-    # leaves out, stay out here as well, so both compilers run the suite under the same checks.
-    list(APPEND _san -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tools/fuzz/ignorelist.txt
-         -fno-sanitize=float-cast-overflow)
+    # code those checks skip holds here too. clang's set also catches float-to-int conversions out
+    # of range (g++'s leaves them out), so script numbers such as NaN or 1e300 are checked there.
+    list(APPEND _san -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/tools/fuzz/ignorelist.txt)
   endif()
   add_compile_options(${_san})
   add_link_options(${_san})

@@ -7,6 +7,7 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "platform/Image.h"
 #include "renderer/GLProgramState.h"
@@ -226,8 +227,7 @@ bool Multi::applyFilters() {
         showSource();
         return false;
     }
-    RenderTexture* target =
-        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    RenderTexture* target = RenderTexture::create(heldToInt(size.width), heldToInt(size.height));
     retain_into(_renderTexture, target);
     if (!target) return false;  // no GL to render on
     _step = 0;

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "2d/RenderTexture.h"
 #include "base/Director.h"
+#include "base/NumberTruncation.h"
 #include "extensions/filters/FilterShaders.h"
 #include "extensions/filters/FilteredSprite.h"
 #include "platform/FileUtils.h"
@@ -46,8 +47,7 @@ void MaskFilter::initSprite(FilteredSprite* sprite) {
     mask->setBlendFunc({GL_ONE, GL_ZERO});
     image->setBlendFunc({GL_DST_ALPHA, GL_ZERO});
     const Size size = image->getContentSize();
-    RenderTexture* target =
-        RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    RenderTexture* target = RenderTexture::create(heldToInt(size.width), heldToInt(size.height));
     if (!target) return;
     target->begin();
     mask->visit();

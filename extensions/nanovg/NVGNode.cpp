@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/Director.h"
+#include "base/NumberTruncation.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/ccGLStateCache.h"
 
@@ -162,8 +163,8 @@ void NVGDrawNode::onDraw() {
     const float height = visible.height;
     NVGcontext* vg = createSharedNVGContext();
     if (!vg) return;
-    nvgBeginFrame(vg, static_cast<float>(static_cast<int>(visible.width)),
-                  static_cast<float>(static_cast<int>(visible.height)), 1);
+    nvgBeginFrame(vg, static_cast<float>(heldToInt(visible.width)),
+                  static_cast<float>(heldToInt(visible.height)), 1);
     nvgBeginPath(vg);
     // World space, with y running down from the top of the view.
     const auto at = [&](const Vec2& p) {

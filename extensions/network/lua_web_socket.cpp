@@ -1,9 +1,11 @@
 // The functions of the script class "cc.WebSocket".
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "base/Array.h"
 #include "base/BoxedScalars.h"
+#include "base/NumberTruncation.h"
 #include "bindings/support/class_registration.h"
 #include "bindings/support/strict_arguments.h"
 #include "extensions/network/LuaWebSocket.h"
@@ -124,14 +126,23 @@ int ws_sendString(lua_State* L) {
     return 0;
 }
 
+// The handler kind of a script number (0 for "open"); false for a number no kind can be.
+bool socket_kind(lua_State* L, int index, int* kind) {
+    const long long k =
+        static_cast<long long>(cocos2d::truncateToInt32(lua_tonumber(L, index))) + kKindBase;
+    if (k < std::numeric_limits<int>::min() || k > std::numeric_limits<int>::max()) return false;
+    *kind = static_cast<int>(k);
+    return true;
+}
+
 int ws_registerScriptHandler(lua_State* L) {
     check_socket_call(L, "registerScriptHandler", 4, [L](tolua_failure* err) {
         return toluafix_check_function(L, 2, "LUA_FUNCTION", 0, err) &&
                tolua_check_number(L, 3, 0, err);
     });
     LuaWebSocket* socket = socket_at(L);
-    if (!socket) return 0;
-    const int kind = static_cast<int>(lua_tonumber(L, 3)) + kKindBase;
+    int kind = 0;
+    if (!socket || !socket_kind(L, 3, &kind)) return 0;
     ScriptHandlerMgr::getInstance()->registerScriptHandler(
         socket, bindings::store_box_handler(L, 2, 1), kind);
     return 0;
@@ -141,9 +152,9 @@ int ws_unregisterScriptHandler(lua_State* L) {
     check_socket_call(L, "unregisterScriptHandler", 3,
                       [L](tolua_failure* err) { return tolua_check_number(L, 2, 0, err) != 0; });
     LuaWebSocket* socket = socket_at(L);
-    if (!socket) return 0;
-    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(
-        socket, static_cast<int>(lua_tonumber(L, 2)) + kKindBase);
+    int kind = 0;
+    if (!socket || !socket_kind(L, 2, &kind)) return 0;
+    ScriptHandlerMgr::getInstance()->unregisterScriptHandler(socket, kind);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 // The functions and properties of the script class "cc.XMLHttpRequest".
+#include "base/NumberTruncation.h"
 #include "bindings/support/class_registration.h"
 #include "bindings/support/error_texts.h"
 #include "extensions/network/LuaMinXmlHttpRequest.h"
@@ -138,7 +139,8 @@ int get_responseType(lua_State* L) {
     return 1;
 }
 int set_responseType(lua_State* L) {
-    setter_self(L, "setResponseType")->setResponseType(static_cast<int>(lua_tonumber(L, 2)));
+    setter_self(L, "setResponseType")
+        ->setResponseType(cocos2d::truncateToInt32(lua_tonumber(L, 2)));
     return 0;
 }
 int get_withCredentials(lua_State* L) {

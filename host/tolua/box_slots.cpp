@@ -7,6 +7,8 @@ namespace {
 // Object address -> slot number, and the array of released slots (each holding false).
 inline constexpr char kBoxSlots[] = "toluafix_box_slots";
 inline constexpr char kFreeBoxSlots[] = "toluafix_free_box_slots";
+// A userdata holding the serial of the state's install, finalized when the state closes.
+inline constexpr char kBoxSlotsCloser[] = "toluafix_box_slots_closer";
 
 unsigned int g_lastBoxSlotSerial = 0;
 
@@ -71,6 +73,17 @@ void unref_slots(lua_State* L, bool values) {
     }
 }
 
+// A closed state gives slots no more: a later state at the same address must not read its slot
+// numbers from the objects before it installs tables of its own. A closer replaced by a new
+// install of the same state leaves the newer serial in place.
+int forget_closed_state(lua_State* L) {
+    const auto* serial = static_cast<const unsigned int*>(lua_touserdata(L, 1));
+    if (serial && *serial == box_slot_state.serial) {
+        box_slot_state = {};
+    }
+    return 0;
+}
+
 }  // namespace
 
 void box_slots_install(lua_State* L) {
@@ -84,6 +97,12 @@ void box_slots_install(lua_State* L) {
     lua_newtable(L);
     set_runtime_entry(L, kFreeBoxSlots);
     box_slot_state = {L, ++g_lastBoxSlotSerial};
+    *static_cast<unsigned int*>(lua_newuserdata(L, sizeof(unsigned int))) = box_slot_state.serial;
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, forget_closed_state);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    set_runtime_entry(L, kBoxSlotsCloser);
 }
 
 void box_slot_assign(lua_State* L, cocos2d::Ref* object) {

@@ -19,7 +19,8 @@
 
 namespace tolua_detail {
 
-// The state whose identity tables were installed last, the only one that gives slots.
+// The state whose identity tables were installed last, the only one that gives slots, until it
+// closes.
 struct BoxSlotState {
     lua_State* L = nullptr;
     unsigned int serial = 0;
@@ -27,7 +28,7 @@ struct BoxSlotState {
 inline BoxSlotState box_slot_state;
 
 // Sets up the slot tables of a state (releasing the slots of an earlier install of the same
-// state) and makes it the state that gives slots.
+// state) and makes it the state that gives slots until it closes.
 void box_slots_install(lua_State* L);
 
 // Pushes the box in the object's slot and answers it when it holds the object; otherwise answers

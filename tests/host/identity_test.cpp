@@ -3,6 +3,7 @@
 #include "lua_test_support.h"
 
 #include "base/AutoreleasePool.h"
+#include "host/tolua/box_slots.h"
 #include "host/tolua/script_references.h"
 
 namespace host_test {
@@ -145,6 +146,19 @@ TEST_F(Identity, RepeatedPushFindsItsOwnBoxWhateverItsSlotHoldsNow) {
     lua_getglobal(L, "second");
     EXPECT_TRUE(lua_rawequal(L, -1, -2));
     lua_pop(L, 2);
+}
+
+// A closed state gives no slots: a state made later at its address must not read the objects'
+// slot numbers in its own registry before installing tables of its own. Installing a state's
+// tables again keeps it giving slots once the first install's leftovers are collected.
+TEST_F(Identity, ClosingTheSlotGivingStateEndsItsSlots) {
+    lua_State* other = luaL_newstate();
+    toluafix_install_tables(other);
+    toluafix_install_tables(other);
+    lua_gc(other, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(tolua_detail::box_slot_state.L, other);
+    lua_close(other);
+    EXPECT_EQ(tolua_detail::box_slot_state.L, nullptr);
 }
 
 // A box that its script owns leaves the root and its slot: once the script drops it, it is

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "2d/ActionGrid.h"
@@ -256,6 +258,25 @@ TEST_F(TransitionDrawingTest, GridEffectsDeformThePictureWhileTheyRun) {
         Director::getInstance()->setAnimationInterval(1.0 / kFramesPerSecond);
     }
     texture->release();
+}
+
+// A grid makes its picture the size of the window in pixels; a window scaled beyond the largest
+// picture (or to no size a number can give) makes none, and the grid goes on without it.
+TEST_F(TransitionDrawingTest, GridInAWindowBeyondTheLargestPictureMakesNone) {
+    Director* director = Director::getInstance();
+    Node* target = Node::create();
+    for (const auto& [scale, made] :
+         std::vector<std::pair<float, bool>>{{1e30f, false},
+                                             {1e6f, false},
+                                             {std::numeric_limits<float>::infinity(), false},
+                                             {1.0f, true}}) {
+        director->setContentScaleFactor(scale);
+        Grid3D* grid = Grid3D::create(Size(2, 2));
+        ASSERT_NE(grid, nullptr);
+        grid->beforeDraw();
+        grid->afterDraw(target);
+        EXPECT_EQ(grid->getTexture() != nullptr, made) << scale;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "2d/Label.h"
 #include "2d/TTFConfig.h"
+#include "base/NumberTruncation.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "host/tolua/tolua_runtime.h"
@@ -33,10 +34,10 @@ bool create_with_font_file(lua_State* L, int* results) {
     const std::string text = lua_tostring(L, 2), font = lua_tostring(L, 3);
     cocos2d::Size dimensions;
     if (n >= 5) luaval_to_size(L, 5, &dimensions, "cc.Label:createWithTTF");
-    const auto horizontal =
-        static_cast<cocos2d::TextHAlignment>(n >= 6 ? static_cast<int>(lua_tonumber(L, 6)) : 0);
-    const auto vertical =
-        static_cast<cocos2d::TextVAlignment>(n >= 7 ? static_cast<int>(lua_tonumber(L, 7)) : 0);
+    const auto horizontal = static_cast<cocos2d::TextHAlignment>(
+        n >= 6 ? cocos2d::truncateToInt32(lua_tonumber(L, 6)) : 0);
+    const auto vertical = static_cast<cocos2d::TextVAlignment>(
+        n >= 7 ? cocos2d::truncateToInt32(lua_tonumber(L, 7)) : 0);
     *results = push_label(
         L, cocos2d::Label::createWithTTF(text, font, static_cast<float>(lua_tonumber(L, 4)),
                                          dimensions, horizontal, vertical));
@@ -55,9 +56,9 @@ int createWithTTF(lua_State* L) {
     if (!luaval_to_ttfconfig(L, 2, &config, "cc.Label:createWithTTF") ||
         !luaval_to_std_string(L, 3, &text, "cc.Label:createWithTTF"))
         return 0;
-    const auto horizontal =
-        static_cast<cocos2d::TextHAlignment>(argc >= 3 ? static_cast<int>(lua_tonumber(L, 4)) : 1);
-    const int maxLineWidth = argc >= 4 ? static_cast<int>(lua_tonumber(L, 5)) : 0;
+    const auto horizontal = static_cast<cocos2d::TextHAlignment>(
+        argc >= 3 ? cocos2d::truncateToInt32(lua_tonumber(L, 4)) : 1);
+    const int maxLineWidth = argc >= 4 ? cocos2d::truncateToInt32(lua_tonumber(L, 5)) : 0;
     return push_label(L, cocos2d::Label::createWithTTF(config, text, horizontal, maxLineWidth));
 }
 

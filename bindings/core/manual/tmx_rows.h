@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/NumberTruncation.h"
 #include "bindings/core/manual/rows_support.h"
 
 namespace rows::tmx {
@@ -10,8 +11,8 @@ namespace rows::tmx {
 // ---- colour-image tile maps: tiles kept by position
 
 inline std::string atlas_key(const cocos2d::Vec2& pos) {
-    return "Tile:" + std::to_string(static_cast<int>(pos.x)) + "," +
-           std::to_string(static_cast<int>(pos.y));
+    return "Tile:" + std::to_string(cocos2d::truncateToInt32(pos.x)) + "," +
+           std::to_string(cocos2d::truncateToInt32(pos.y));
 }
 
 inline cocos2d::Color3B atlas_tile(const void* atlas, const cocos2d::Vec2& pos) {

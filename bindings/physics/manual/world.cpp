@@ -2,6 +2,7 @@
 // handlers of the contact listeners (kinds 53 to 56: begin, pre-solve, post-solve, separate).
 
 #include "2d/Scene.h"
+#include "base/NumberTruncation.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/physics/manual/physics_rows.h"
 #include "bindings/support/binding_support.h"
@@ -160,7 +161,7 @@ int registerScriptHandler(lua_State* L) {
     const int argc = bindings::argument_count(L);
     if (argc != 2)
         return luaL_error(L, bindings::error_text::kWrongCountRegisterScriptHandler, argc, 2);
-    const int kind = static_cast<int>(tolua_arg_double(L, 3, 0));
+    const int kind = cocos2d::truncateToInt32(tolua_arg_double(L, 3, 0));
     using Kind = cocos2d::ScriptHandlerKind;
     if (kind < Kind::HANDLER_CONTACT_BEGIN || kind > Kind::HANDLER_CONTACT_SEPARATE) {
         return 0;  // another kind changes nothing

@@ -9,6 +9,7 @@
 #include "2d/NodeGrid.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "base/Random.h"
 #include "base/RetainInto.h"
 #include "standin/Journal.h"
@@ -518,12 +519,12 @@ ShuffleTiles* ShuffleTiles::create(float duration, const Size& gridSize, unsigne
 Size ShuffleTiles::getDelta(const Size& position) const {
     const int h = static_cast<int>(_gridSize.height);
     if (h <= 0 || position.width < 0 || position.height < 0) return Size(0, 0);
-    const size_t idx = static_cast<size_t>(position.width * h + position.height);
+    const size_t idx = heldToInt<size_t>(position.width * h + position.height);
     if (idx >= _tilesOrder.size()) return Size(0, 0);
     const int x = static_cast<int>(_tilesOrder[idx]) / h;
     const int y = static_cast<int>(_tilesOrder[idx]) % h;
-    return Size(static_cast<float>(x - static_cast<int>(position.width)),
-                static_cast<float>(y - static_cast<int>(position.height)));
+    return Size(static_cast<float>(x - heldToInt(position.width)),
+                static_cast<float>(y - heldToInt(position.height)));
 }
 
 void ShuffleTiles::startWithTarget(Node* target) {
@@ -544,9 +545,8 @@ void ShuffleTiles::update(float time) {
     size_t k = 0;
     for (int i = 0; i < columns(); ++i) {
         for (int j = 0; j < rows() && k < _deltas.size(); ++j, ++k) {
-            const float dx = static_cast<float>(static_cast<int>(_deltas[k].width * time * step.x));
-            const float dy =
-                static_cast<float>(static_cast<int>(_deltas[k].height * time * step.y));
+            const float dx = static_cast<float>(heldToInt(_deltas[k].width * time * step.x));
+            const float dy = static_cast<float>(heldToInt(_deltas[k].height * time * step.y));
             Quad3 coords = getOriginalTile(Vec2(i, j));
             for (Vec3* v : {&coords.bl, &coords.br, &coords.tl, &coords.tr}) {
                 v->x += dx;

@@ -7,6 +7,7 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/Node.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 
 namespace cocos2d {
@@ -476,7 +477,7 @@ void FadeTo::startToward(Node* target, uint8_t fixedOpacity) {
 
 void FadeTo::update(float t) {
     if (_target)
-        _target->setOpacity(static_cast<uint8_t>(_fromOpacity + (_toOpacity - _fromOpacity) * t));
+        _target->setOpacity(heldToInt<uint8_t>(_fromOpacity + (_toOpacity - _fromOpacity) * t));
 }
 
 // ---- Spawn

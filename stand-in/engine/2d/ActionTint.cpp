@@ -4,12 +4,13 @@
 
 #include "2d/ActionCreate.h"
 #include "2d/Node.h"
+#include "base/NumberTruncation.h"
 
 namespace cocos2d {
 
 namespace {
 uint8_t channel(float from, float delta, float t) {
-    return static_cast<uint8_t>(static_cast<int>(from + delta * t));
+    return static_cast<uint8_t>(heldToInt(from + delta * t));
 }
 }  // namespace
 

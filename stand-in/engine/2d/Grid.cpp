@@ -7,8 +7,10 @@
 
 #include "2d/Node.h"
 #include "base/Director.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "platform/HeadlessGLContext.h"
+#include "platform/Image.h"
 #include "renderer/CCCustomCommand.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -102,12 +104,15 @@ bool GridBase::bindTarget() {
     const void* context = HeadlessGLContext::currentHandle();
     if (!context) return false;
     if (!_texture) {
-        // The grid's own picture: the window in pixels.
+        // The grid's own picture: the window in pixels. A window wider or taller than the
+        // largest picture (or of no number) gets none, as a render texture would not.
         const Size px = Director::getInstance()->getWinSizeInPixels();
+        const int width = heldToInt(px.width, 0, Image::kMaxSide + 1);
+        const int height = heldToInt(px.height, 0, Image::kMaxSide + 1);
+        if (width > Image::kMaxSide || height > Image::kMaxSide) return false;
         auto* own = new (std::nothrow) Texture2D();
         if (!own) return false;
-        if (own->initAsRenderTarget(static_cast<int>(px.width), static_cast<int>(px.height)))
-            retain_into(_texture, own);
+        if (own->initAsRenderTarget(width, height)) retain_into(_texture, own);
         own->release();
         if (!_texture) return false;
     }
@@ -219,7 +224,7 @@ Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped) {
 
 int Grid3D::index(const Vec2& pos) const {
     const int w = cells(_gridSize.width), h = cells(_gridSize.height);
-    const int x = static_cast<int>(pos.x), y = static_cast<int>(pos.y);
+    const int x = heldToInt(pos.x), y = heldToInt(pos.y);
     if (pos.x < 0 || pos.y < 0 || x > w || y > h) return -1;
     const int i = x * (h + 1) + y;
     return i < static_cast<int>(_vertices.size()) ? i : -1;
@@ -315,7 +320,7 @@ TiledGrid3D* TiledGrid3D::create(const Size& gridSize, Texture2D* texture, bool 
 
 int TiledGrid3D::index(const Vec2& pos) const {
     const int w = cells(_gridSize.width), h = cells(_gridSize.height);
-    const int x = static_cast<int>(pos.x), y = static_cast<int>(pos.y);
+    const int x = heldToInt(pos.x), y = heldToInt(pos.y);
     if (pos.x < 0 || pos.y < 0 || x >= w || y >= h) return -1;
     const int i = x * h + y;
     return i < static_cast<int>(_tiles.size()) ? i : -1;

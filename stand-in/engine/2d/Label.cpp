@@ -8,6 +8,7 @@
 #include "2d/FontFreeType.h"
 #include "2d/Sprite.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "base/ccUTF8.h"
 #include "platform/FileUtils.h"
 #include "platform/HeadlessGLContext.h"
@@ -98,7 +99,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
         l->_maxLineWidth = dimensions.width;  // as setDimensions does
         l->_hAlignment = hAlignment;
         l->_vAlignment = vAlignment;
-        if (!l->setTTFConfig(TTFConfig(fontFile, static_cast<int>(fontSize)))) return false;
+        if (!l->setTTFConfig(TTFConfig(fontFile, heldToInt(fontSize)))) return false;
         l->setString(text);
         return true;
     });

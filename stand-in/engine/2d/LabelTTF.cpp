@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Label.h"
+#include "base/NumberTruncation.h"
 
 namespace cocos2d {
 
@@ -133,7 +134,7 @@ void LabelTTF::setTextDefinition(const FontDefinition& d) {
 FontDefinition LabelTTF::getTextDefinition() const {
     FontDefinition d;
     d._fontName = _renderLabel->getSystemFontName();
-    d._fontSize = static_cast<int>(_renderLabel->getSystemFontSize());
+    d._fontSize = heldToInt(_renderLabel->getSystemFontSize());
     d._dimensions = _renderLabel->getDimensions();
     d._alignment = _renderLabel->getHorizontalAlignment();
     d._vertAlignment = _renderLabel->getVerticalAlignment();
@@ -160,7 +161,7 @@ void LabelTTF::disableShadow(bool) {
     if (_stroke._strokeEnabled)
         _renderLabel->enableOutline(
             Color4B(_stroke._strokeColor.r, _stroke._strokeColor.g, _stroke._strokeColor.b, 255),
-            static_cast<int>(_stroke._strokeSize));
+            heldToInt(_stroke._strokeSize));
     follow();
 }
 
@@ -169,7 +170,7 @@ void LabelTTF::enableStroke(const Color3B& strokeColor, float strokeSize, bool) 
     _stroke._strokeColor = strokeColor;
     _stroke._strokeSize = strokeSize;
     _renderLabel->enableOutline(Color4B(strokeColor.r, strokeColor.g, strokeColor.b, 255),
-                                static_cast<int>(strokeSize));
+                                heldToInt(strokeSize));
     follow();
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/Data.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 
@@ -99,15 +100,15 @@ bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& 
 }
 
 Color3B TileMapAtlas::getTileAt(const Vec2& position) const {
-    const int x = static_cast<int>(position.x);
-    const int y = static_cast<int>(position.y);
+    const int x = heldToInt(position.x);
+    const int y = heldToInt(position.y);
     if (x < 0 || y < 0 || x >= _mapWidth || y >= _mapHeight || _map.empty()) return Color3B();
     return _map[static_cast<size_t>(y) * _mapWidth + x];
 }
 
 void TileMapAtlas::setTile(const Color3B& tile, const Vec2& position) {
-    const int x = static_cast<int>(position.x);
-    const int y = static_cast<int>(position.y);
+    const int x = heldToInt(position.x);
+    const int y = heldToInt(position.y);
     if (_map.empty() || x < 0 || y < 0 || x >= _mapWidth || y >= _mapHeight) {
         log("TileMapAtlas::setTile - no map, or the cell (%d, %d) is outside it", x, y);
         return;

@@ -18,6 +18,7 @@
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 
 namespace cocos2d {
@@ -331,8 +332,7 @@ void TransitionJumpZoom::runEffects() {
 // A picture of the scene as it is now, centred in the window (null without GL).
 RenderTexture* TransitionScene::pictureOf(Scene* scene, bool clearOpaque) {
     const Size s = winSize();
-    RenderTexture* picture =
-        RenderTexture::create(static_cast<int>(s.width), static_cast<int>(s.height));
+    RenderTexture* picture = RenderTexture::create(heldToInt(s.width), heldToInt(s.height));
     if (!picture) return nullptr;
     picture->getSprite()->setAnchorPoint(Vec2(0.5f, 0.5f));
     picture->setPosition(s.width / 2, s.height / 2);

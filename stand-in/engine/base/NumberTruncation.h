@@ -33,6 +33,19 @@ inline std::uint32_t lowBits32(std::int64_t v) {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu);
 }
 
+// A number taken as a whole count, size, index or position of an integer type: truncated toward
+// zero and held within [low, high] (the type's whole range by default); not a number is 0, or
+// the bound nearest to 0 when 0 lies outside. Converting a value beyond the type as it stands is
+// undefined, and scripts pass such values (NaN, infinities, 1e300).
+template <typename Int = int>
+inline Int heldToInt(double value, Int low = std::numeric_limits<Int>::lowest(),
+                     Int high = std::numeric_limits<Int>::max()) {
+    if (std::isnan(value)) value = 0;
+    if (value <= static_cast<double>(low)) return low;
+    if (value >= static_cast<double>(high)) return high;
+    return static_cast<Int>(value);
+}
+
 // The nearest float; values beyond the float range become infinities (no undefined narrowing).
 inline float narrowToFloat(double value) {
     if (value > static_cast<double>(std::numeric_limits<float>::max()))

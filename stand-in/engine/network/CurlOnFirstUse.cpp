@@ -7,12 +7,22 @@
 // and the error text says so; the callers already treat a null handle as a failed transfer.
 //
 // A source that calls another libcurl function adds it here (the link fails until it does).
+//
+// curl declares curl_easy_setopt and curl_easy_getinfo with an enumeration just before the "...",
+// and va_start after a parameter whose type argument promotion changes is undefined. Here the two
+// are defined with that parameter as the promoted type (int, which the enumeration's values are
+// passed as), so the header's declarations of them are kept out of the way under other names.
 #define CURL_DISABLE_TYPECHECK
+#define curl_easy_setopt curl_easy_setopt_as_declared
+#define curl_easy_getinfo curl_easy_getinfo_as_declared
 #include <curl/curl.h>
+#undef curl_easy_setopt
+#undef curl_easy_getinfo
 #include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -20,10 +30,10 @@ struct CurlFunctions {
     bool loaded = false;
     decltype(&curl_global_init) globalInit = nullptr;
     decltype(&curl_easy_init) easyInit = nullptr;
-    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_setopt_as_declared) easySetopt = nullptr;
     decltype(&curl_easy_perform) easyPerform = nullptr;
     decltype(&curl_easy_cleanup) easyCleanup = nullptr;
-    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_getinfo_as_declared) easyGetinfo = nullptr;
     decltype(&curl_easy_strerror) easyStrerror = nullptr;
     decltype(&curl_easy_escape) easyEscape = nullptr;
     decltype(&curl_free) free = nullptr;
@@ -79,6 +89,11 @@ const CurlFunctions& curl() {
     return functions;
 }
 
+// The types an option and an information item reach a variadic function as.
+using PromotedOption = decltype(+CURLOPT_URL);
+using PromotedInfo = decltype(+CURLINFO_RESPONSE_CODE);
+static_assert(std::is_same_v<PromotedOption, int> && std::is_same_v<PromotedInfo, int>);
+
 }  // namespace
 
 extern "C" {
@@ -91,10 +106,11 @@ CURL*(curl_easy_init)(void) { return curl().loaded ? curl().easyInit() : nullptr
 
 // The argument after the option is a long, an object or function pointer, or a curl_off_t, by the
 // option's number range; each is read as its own type and passed on.
-CURLcode(curl_easy_setopt)(CURL* handle, CURLoption option, ...) {
+CURLcode(curl_easy_setopt)(CURL* handle, PromotedOption optionNumber, ...) {
     if (!curl().loaded) return CURLE_FAILED_INIT;
     va_list arguments;
-    va_start(arguments, option);
+    va_start(arguments, optionNumber);
+    const auto option = static_cast<CURLoption>(optionNumber);
     CURLcode result;
     if (option < CURLOPTTYPE_OBJECTPOINT) {
         result = curl().easySetopt(handle, option, va_arg(arguments, long));
@@ -120,13 +136,13 @@ void(curl_easy_cleanup)(CURL* handle) {
 }
 
 // Every information item is answered through one pointer.
-CURLcode(curl_easy_getinfo)(CURL* handle, CURLINFO info, ...) {
+CURLcode(curl_easy_getinfo)(CURL* handle, PromotedInfo info, ...) {
     if (!curl().loaded) return CURLE_FAILED_INIT;
     va_list arguments;
     va_start(arguments, info);
     void* out = va_arg(arguments, void*);
     va_end(arguments);
-    return curl().easyGetinfo(handle, info, out);
+    return curl().easyGetinfo(handle, static_cast<CURLINFO>(info), out);
 }
 
 const char*(curl_easy_strerror)(CURLcode code) {

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "base/Director.h"
+#include "base/NumberTruncation.h"
 #include "base/Touch.h"
 #include "desktop.h"
 
@@ -19,13 +20,10 @@ GLContextAttrs g_contextAttrs{5, 6, 5, 0, 16, 0};
 
 // A window extent or position in whole pixels. One beyond 2^29 pixels (no window comes near) is
 // held there, leaving room for the sums and differences taken of it, and one that is not a
-// number is none: converting either as it stands is undefined.
+// number is none.
 int pixelExtent(float pixels) {
     constexpr int kLimit = 1 << 29;
-    if (std::isnan(pixels)) return 0;
-    if (pixels >= static_cast<float>(kLimit)) return kLimit;
-    if (pixels <= -static_cast<float>(kLimit)) return -kLimit;
-    return static_cast<int>(pixels);
+    return heldToInt(pixels, -kLimit, kLimit);
 }
 }  // namespace
 

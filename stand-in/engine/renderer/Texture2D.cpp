@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
@@ -254,10 +255,8 @@ bool Texture2D::initWithString(const char* text, const std::string&, float fontS
     }
     // Without a font renderer: a box as wide as the text's characters at half the font size.
     const std::string s(text);
-    _pixelsWide = dimensions.width > 0 ? static_cast<int>(dimensions.width)
-                                       : static_cast<int>(s.size() * fontSize / 2);
-    _pixelsHigh =
-        dimensions.height > 0 ? static_cast<int>(dimensions.height) : static_cast<int>(fontSize);
+    _pixelsWide = heldToInt(dimensions.width > 0 ? dimensions.width : s.size() * fontSize / 2);
+    _pixelsHigh = heldToInt(dimensions.height > 0 ? dimensions.height : fontSize);
     _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
     _pixelFormat = PixelFormat::RGBA8888;
     _maxS = _maxT = 1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/NumberTruncation.h"
 #include "conversion_fixture.h"
 
 using namespace cocos2d;
@@ -99,6 +100,33 @@ TEST_F(ScalarReaders, UnsignedReadersKeepTheLowBits) {
                               7u);
     expectCases<unsigned long>(luaval_to_ulong, {{"-1", true, 4294967295ul}, {"'x'", false, 0ul}},
                                7ul);
+}
+
+// The engine's whole-number conversion of sizes, positions and indexes: in-range values truncate as
+// a cast does, others are held at the bounds, and NaN is 0 (or the bound nearest 0).
+TEST(HeldToInt, TruncatesInRangeAndHoldsTheRest) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        int low, high, expected;
+    };
+    for (const Case& c : std::initializer_list<Case>{{3.9, kIntMin, INT32_MAX, 3},
+                                                     {-3.9, kIntMin, INT32_MAX, -3},
+                                                     {1e300, kIntMin, INT32_MAX, INT32_MAX},
+                                                     {-inf, kIntMin, INT32_MAX, kIntMin},
+                                                     {2147483647.5, kIntMin, INT32_MAX, INT32_MAX},
+                                                     {nan, kIntMin, INT32_MAX, 0},
+                                                     {nan, 5, 9, 5},
+                                                     {nan, -9, -5, -5},
+                                                     {7.5, -4, 4, 4},
+                                                     {-4.5, -4, 4, -4}}) {
+        EXPECT_EQ(heldToInt(c.value, c.low, c.high), c.expected) << c.value;
+    }
+    EXPECT_EQ(heldToInt<uint8_t>(-2805.0), 0);
+    EXPECT_EQ(heldToInt<uint8_t>(255.9), 255);
+    EXPECT_EQ(heldToInt<size_t>(inf), std::numeric_limits<size_t>::max());
+    EXPECT_EQ(heldToInt<int64_t>(9.3e18), INT64_MAX);
+    EXPECT_EQ(heldToInt<int64_t>(-9.3e18), INT64_MIN);
 }
 
 TEST_F(ScalarReaders, NumberReaderTakesNumbersAndNumericStrings) {

@@ -207,6 +207,8 @@ local function hostile_values(dead)
     { "format", "%s%s%n%d" }, { "numeric string", "12" }, { "huge numeric string", "1e400" },
     { "empty table", {} }, { "self-containing table", selfish }, { "nested table", nested(100000) },
     { "shape of NaN", { x = 0 / 0, y = 1e308, width = -1, height = 2 ^ 31, r = 300, g = -1, b = 0 / 0, a = 1e9 } },
+    { "shape of infinities", { x = math.huge, y = -1e308, z = 0 / 0, width = 1e308, height = 0 / 0, r = -math.huge,
+      g = 1e308, b = 2 ^ 53, a = 0 / 0 } },
     { "array of mixed", { 1, "a", true, {}, noop } },
     { "raising table", setmetatable({}, { __index = function() error("hostile index") end }) },
     { "function", noop },

@@ -77,6 +77,71 @@ t.run({
     finder:setWalkableGrid(walkable, nil)
     assert(finder:clickPosConvertToIndex(2 ^ 31 - 1) == 134217728, "the largest int converts")
   end },
+  { "numbers beyond any int (NaN, infinities, 1e300) reach the engine's whole-number conversions held", function()
+    local sprite = cc.Sprite:create()
+    local atlas = cc.TileMapAtlas:new()
+    local shuffle = cc.ShuffleTiles:create(1, { width = 2, height = 2 }, 1)
+    local contact = cc.EventListenerPhysicsContact:create()
+    local socket = assert(cc.WebSocket:create("ws://127.0.0.1:9"))
+    local request = cc.XMLHttpRequest:new()
+    local label = cc.LabelTTF:create("a", "Arial", 12)
+    local uses = {
+      { "a colour tile at a far position is none", function(v)
+        local c = atlas:getTileAt({ x = v, y = -v })
+        assert(c.r == 0 and c.g == 0 and c.b == 0, "no tile")
+        atlas:setTile({ r = 1, g = 1, b = 1 }, { x = v, y = v })
+      end },
+      { "a shuffled tile at a far position does not move", function(v)
+        local d = shuffle:getDelta({ width = v, height = v })
+        assert(d.width == 0 and d.height == 0 or v ~= v, "no move")
+      end },
+      { "a contact handler of a kind beyond the ints is not kept", function(v)
+        contact:registerScriptHandler(function() end, v)
+      end },
+      { "a socket handler of a kind beyond the ints is not kept", function(v)
+        socket:registerScriptHandler(function() end, v)
+        socket:unregisterScriptHandler(v)
+      end },
+      { "a request's response type", function(v)
+        request.responseType = v
+      end },
+      { "a TrueType label's size, alignment and width", function(v)
+        cc.Label:createWithTTF({ fontFilePath = "none.ttf", fontSize = 12 }, "a", v, v)
+        cc.Label:createWithTTF("a", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", v)
+      end },
+      { "a system-font label's size read back and its stroke", function(v)
+        label:setFontSize(v)
+        label:getTextDefinition()
+        label:enableStroke({ r = 1, g = 2, b = 3 }, v, true)
+        label:disableShadow(true)
+      end },
+      { "a text texture's size", function(v)
+        cc.Texture2D:new():initWithString("abc", "Arial", v, { width = 0, height = 0 }, 0, 0)
+      end },
+      { "a fade stepped far outside its time is held at an end", function(v)
+        local fade = cc.FadeTo:create(1, 0)
+        sprite:setOpacity(255)
+        fade:startWithTarget(sprite)
+        fade:update(v)
+        assert(sprite:getOpacity() == 0 or sprite:getOpacity() == 255, "opacity " .. sprite:getOpacity())
+      end },
+      { "a tint stepped far outside its time", function(v)
+        local tint = cc.TintTo:create(1, 10, 20, 30)
+        tint:startWithTarget(sprite)
+        tint:update(v)
+        tint:update(1)
+        local c = sprite:getColor()
+        assert(c.r == 10 and c.g == 20 and c.b == 30, "the tint still reaches its colour")
+      end },
+    }
+    for _, use in ipairs(uses) do
+      for _, v in ipairs({ 0 / 0, math.huge, -math.huge, 1e300, -1e300, 2 ^ 53, -2 ^ 31 - 1, 2 ^ 31 - 1 }) do
+        local ok, err = pcall(use[2], v)
+        assert(ok, use[1] .. " with " .. tostring(v) .. ": " .. tostring(err))
+      end
+    end
+    socket:close()
+  end },
   -- Last: it ends the director.
   { "a scene replaced and popped before it ran is not entered by the next frame", function()
     local director = cc.Director:getInstance()
