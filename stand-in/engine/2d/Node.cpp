@@ -571,11 +571,17 @@ AffineTransform Node::nodeToParentAffine() const {
     }
     float cx = 1, sx = 0, cy = 1, sy = 0;
     if (_rotationZ_X != 0 || _rotationZ_Y != 0) {
-        const float rx = -radians(_rotationZ_X), ry = -radians(_rotationZ_Y);
+        const float rx = -radians(_rotationZ_X);
         cx = std::cos(rx);
         sx = std::sin(rx);
-        cy = std::cos(ry);
-        sy = std::sin(ry);
+        if (_rotationZ_Y == _rotationZ_X) {  // a plain rotation: both axes turn alike
+            cy = cx;
+            sy = sx;
+        } else {
+            const float ry = -radians(_rotationZ_Y);
+            cy = std::cos(ry);
+            sy = std::sin(ry);
+        }
     }
     const bool skewed = _skewX != 0 || _skewY != 0;
     const Vec2& ap = _anchorPointInPoints;
@@ -595,6 +601,13 @@ AffineTransform Node::nodeToParentAffine() const {
 
 void Node::updateRotationQuat() {
     // Rotation about z (the 2D rotation, when its skew forms agree), then y, then x.
+    if (_rotationX == 0 && _rotationY == 0) {  // about z alone: what the products below give
+        const float hz = _rotationZ_X == _rotationZ_Y ? -radians(_rotationZ_X / 2) : 0.0f;
+        _rotationQuat.x = _rotationQuat.y = 0;
+        _rotationQuat.z = std::sin(hz);
+        _rotationQuat.w = std::cos(hz);
+        return;
+    }
     const float hx = radians(_rotationX / 2), hy = radians(_rotationY / 2);
     const float hz = _rotationZ_X == _rotationZ_Y ? -radians(_rotationZ_X / 2) : 0.0f;
     const float cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy);
