@@ -185,6 +185,7 @@ void Renderer::run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Qua
         std::stable_sort(queue.begin(), queue.end(), earlier);
     const bool gl = HeadlessGLContext::isAnyCurrent();
     std::vector<const Queued*> batch;
+    batch.reserve(queue.size());  // grown once, not doubling its way up through the frame
     for (Queued& q : queue) {
         if (q.run) {
             if (gl && !batch.empty()) flush(*batch.front(), quads, batch);
