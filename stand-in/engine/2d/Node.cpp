@@ -599,7 +599,8 @@ AffineTransform Node::nodeToParentAffine() const {
     return t;
 }
 
-void Node::updateRotationQuat() {
+void Node::computeRotationQuat() const {
+    _rotationQuatStale = false;
     // Rotation about z (the 2D rotation, when its skew forms agree), then y, then x.
     if (_rotationX == 0 && _rotationY == 0) {  // about z alone: what the products below give
         const float hz = _rotationZ_X == _rotationZ_Y ? -radians(_rotationZ_X / 2) : 0.0f;
@@ -620,6 +621,7 @@ void Node::updateRotationQuat() {
 
 void Node::setRotationQuat(const Quaternion& q) {
     _rotationQuat = q;
+    _rotationQuatStale = false;
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     const float sy = std::clamp(2 * (w * y - z * x), -1.0f, 1.0f);
     constexpr float kDegrees = 57.29577951f;
@@ -638,7 +640,7 @@ Mat4 Node::nodeToParent3D() const {
     const Vec2 anchor(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
     Mat4 translation, rotation;
     Mat4::createTranslation(x + anchor.x, y + anchor.y, _positionZ, &translation);
-    Mat4::createRotation(_rotationQuat, &rotation);
+    Mat4::createRotation(getRotationQuat(), &rotation);
     if (_rotationZ_X != _rotationZ_Y) {
         // Rotational skew: the x and y axes turn apart, after the turns about x and y.
         const float rx = -radians(_rotationZ_X), ry = -radians(_rotationZ_Y);
