@@ -219,10 +219,11 @@ void Renderer::prepareBuffers(std::size_t quads) {
     if (context != _context) {
         // Names of a context that is gone are no use here (contexts are never named twice).
         _context = context;
+        glGenBuffers(1, &_vbo);
         glGenBuffers(1, &_ibo);
         _indexQuads = 0;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     if (_indexQuads >= quads) return;
     // Two triangles per quad: tl bl tr, tr bl br.
@@ -258,9 +259,8 @@ void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& qua
     }
 
     prepareBuffers(count);
-    // The driver reads the vertices where the frame keeps them (a buffer object filled each
-    // frame would cost one more copy of them all into fresh storage).
-    const char* vertices = reinterpret_cast<const char*>(_drawnQuads.data() + first);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(V3F_C4B_T2F_Quad)),
+                 _drawnQuads.data() + first, GL_STREAM_DRAW);
     // The vertices are in world space already: the model-view is the identity.
     key.state->apply(Mat4());
     glActiveTexture(GL_TEXTURE0);
@@ -274,14 +274,15 @@ void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& qua
     for (std::size_t done = 0; done < count; done += kQuadsADraw) {
         const std::size_t at = done * sizeof(V3F_C4B_T2F_Quad);
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, stride,
-                              vertices + at + offsetof(V3F_C4B_T2F, vertices));
+                              reinterpret_cast<const void*>(at + offsetof(V3F_C4B_T2F, vertices)));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              vertices + at + offsetof(V3F_C4B_T2F, colors));
+                              reinterpret_cast<const void*>(at + offsetof(V3F_C4B_T2F, colors)));
         glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
-                              vertices + at + offsetof(V3F_C4B_T2F, texCoords));
+                              reinterpret_cast<const void*>(at + offsetof(V3F_C4B_T2F, texCoords)));
         const std::size_t n = std::min(kQuadsADraw, count - done);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT, nullptr);
     }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++_drawnBatches;
     _drawnVertices += static_cast<unsigned int>(count * 4);

@@ -106,8 +106,8 @@ private:
     void run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Quad>& quads);
     void flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,
                std::vector<const Queued*>& batch);
-    // Makes the index buffer the quad batches draw with in the current context, for as many
-    // quads as that, and binds it (and no vertex buffer: the quads are read from memory).
+    // Makes the buffers the quad batches draw from in the current context, with indices for as
+    // many quads as that.
     void prepareBuffers(std::size_t quads);
     void keepQuads(const Queued& key, std::size_t first, std::size_t count);
     static void release(Queued& q);
@@ -129,7 +129,7 @@ private:
     unsigned int _drawnBatches = 0, _drawnVertices = 0;
     // GL objects of the context they were made in.
     const void* _context = nullptr;
-    unsigned int _ibo = 0;
+    unsigned int _vbo = 0, _ibo = 0;
     std::size_t _indexQuads = 0;
     // Quads one draw reaches with 16-bit indices.
     static constexpr std::size_t kQuadsADraw = 65536 / 4;
