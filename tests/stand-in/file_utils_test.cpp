@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -59,6 +60,46 @@ TEST_F(Files, WholeFileReads) {
     const std::string written = dir + "/written.txt";
     EXPECT_TRUE(files->writeStringToFile("hello", written));
     EXPECT_EQ(files->getStringFromFile(written), "hello");
+}
+
+// A name is answered with what it was found as until the cache is purged (or the search
+// changes): a file removed, or one added in an earlier search path, is seen after the purge.
+TEST_F(Files, FoundPathsAreKeptUntilPurged) {
+    const std::string absolute = dir + "/second/only.txt";
+    EXPECT_EQ(files->fullPathForFilename("only.txt"), absolute);
+    EXPECT_EQ(files->fullPathForFilename(absolute), absolute);
+    EXPECT_TRUE(files->isDirectoryExist("sub"));
+    std::remove(absolute.c_str());
+    std::system(("rmdir " + dir + "/second/sub").c_str());
+    std::ofstream(dir + "/first/only.txt") << "new";  // shadows the old one from now on
+    EXPECT_EQ(files->fullPathForFilename("only.txt"), absolute);
+    EXPECT_TRUE(files->isFileExist("only.txt"));
+    EXPECT_FALSE(files->isFileExist(absolute));  // a full path is looked at every time
+    EXPECT_TRUE(files->isDirectoryExist("sub"));
+    EXPECT_EQ(files->fullPathForFilename("missing.txt"), "");
+    std::ofstream(dir + "/second/missing.txt") << "here now";  // no answer was kept: found now
+    EXPECT_EQ(files->fullPathForFilename("missing.txt"), dir + "/second/missing.txt");
+
+    files->purgeCachedEntries();
+    EXPECT_EQ(files->fullPathForFilename("only.txt"), dir + "/first/only.txt");
+    EXPECT_EQ(files->getStringFromFile("only.txt"), "new");
+    EXPECT_EQ(files->fullPathForFilename(absolute), "");
+    EXPECT_FALSE(files->isDirectoryExist("sub"));
+
+    // A change of the search, and this class's own removals, forget what was found.
+    std::ofstream(dir + "/second/both2.txt") << "x";
+    EXPECT_EQ(files->fullPathForFilename("both2.txt"), dir + "/second/both2.txt");
+    std::ofstream(dir + "/first/both2.txt") << "y";
+    files->addSearchPath(dir + "/elsewhere");
+    EXPECT_EQ(files->fullPathForFilename("both2.txt"), dir + "/first/both2.txt");
+    EXPECT_TRUE(files->removeFile(dir + "/first/both2.txt"));
+    EXPECT_EQ(files->fullPathForFilename("both2.txt"), dir + "/second/both2.txt");
+    EXPECT_TRUE(files->renameFile(dir + "/second", "both2.txt", "renamed.txt"));
+    EXPECT_EQ(files->fullPathForFilename("both2.txt"), "");
+    files->setFilenameLookupDictionary({{"alias.txt", cocos2d::Value("renamed.txt")}});
+    EXPECT_EQ(files->fullPathForFilename("alias.txt"), dir + "/second/renamed.txt");
+    files->setFilenameLookupDictionary({});
+    EXPECT_EQ(files->fullPathForFilename("alias.txt"), "");
 }
 
 TEST_F(Files, ResolutionFoldersInsideEachSearchPathInOrder) {

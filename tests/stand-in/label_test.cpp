@@ -21,6 +21,7 @@
 #include "2d/LabelTTF.h"
 #include "2d/Sprite.h"
 #include "2d/TileMapAtlas.h"
+#include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "image_fixture.h"
 
@@ -280,6 +281,27 @@ TEST(Label, LettersShowTheirGlyphsFromOneSharedAtlas) {
     EXPECT_GT(again->getFontAtlas()->getLineHeight(), 0);
     drain();
     FontAtlasCache::purgeCachedData();
+}
+
+// A face and size whose atlas is made give labels without a look at the face file; another size
+// reads the file, so a font file removed is refused there, and a purge of the full paths makes
+// a missing face missing again.
+TEST(Label, AFaceWhoseAtlasIsMadeGivesLabelsWithoutItsFile) {
+    const auto copy = folder() / "copied face.ttf";
+    std::filesystem::copy_file(face(), copy, std::filesystem::copy_options::overwrite_existing);
+    Label* first = Label::createWithTTF("one", copy.string(), 23);
+    ASSERT_TRUE(first);
+    first->retain();
+    std::filesystem::remove(copy);
+    Label* second = Label::createWithTTF("two", copy.string(), 23);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->getFontAtlas(), first->getFontAtlas());
+    EXPECT_EQ(Label::createWithTTF("three", copy.string(), 24), nullptr);
+    first->release();
+    drain();
+    FontAtlasCache::purgeCachedData();
+    FileUtils::getInstance()->purgeCachedEntries();
+    EXPECT_EQ(Label::createWithTTF("four", copy.string(), 23), nullptr);
 }
 
 // Atlases no label uses stay up to a bound, the least recently asked for going first; one a

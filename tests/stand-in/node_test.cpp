@@ -42,6 +42,40 @@ TEST(Node, ChildrenAreRetainedFoundAndReleased) {
     a->release();
 }
 
+// The rotation quaternion follows every angle setter, and setting it sets the angles.
+TEST(Node, TheRotationQuaternionFollowsTheAngles) {
+    Node node;
+    const float half = 0.70710678f;
+    const struct {
+        const char* what;
+        void (*turn)(Node&);
+        float x, y, z, w;
+    } cases[] = {
+        {"none", [](Node&) {}, 0, 0, 0, 1},
+        {"90 degrees", [](Node& n) { n.setRotation(90); }, 0, 0, -half, half},
+        {"then 180", [](Node& n) { n.setRotation(180); }, 0, 0, -1, 0},
+        {"about x", [](Node& n) { n.setRotation3D(Vec3(90, 0, 0)); }, half, 0, 0, half},
+        {"skewed apart", [](Node& n) { n.setRotationSkewX(30); }, half, 0, 0, half},
+        {"skews agree again",
+         [](Node& n) {
+             n.setRotation3D(Vec3(0, 0, 0));
+             n.setRotationSkewY(0);
+         },
+         0, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        c.turn(node);
+        const Quaternion& q = node.getRotationQuat();
+        EXPECT_NEAR(q.x, c.x, 1e-5f) << c.what;
+        EXPECT_NEAR(q.y, c.y, 1e-5f) << c.what;
+        EXPECT_NEAR(q.z, c.z, 1e-5f) << c.what;
+        EXPECT_NEAR(q.w, c.w, 1e-5f) << c.what;
+    }
+    node.setRotationQuat(Quaternion(0, 0, -half, half));
+    EXPECT_NEAR(node.getRotation(), 90, 1e-3f);
+    EXPECT_NEAR(node.getRotationQuat().z, -half, 1e-6f);
+}
+
 TEST(Sprite, CreateWithFileNeedsAnImage) {
     EXPECT_EQ(Sprite::create(""), nullptr);
     EXPECT_EQ(Sprite::create("hero.png"), nullptr);  // no such file here: no sprite

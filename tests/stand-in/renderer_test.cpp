@@ -16,7 +16,10 @@
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 
 namespace cocos2d {
@@ -223,6 +226,30 @@ TEST_F(RendererTest, ABatchBeyondSixteenBitIndicesIsDrawnWhole) {
     expectNear(at(image, 8, 32 - 8), {255, 0, 0, 255}, "the first ones");
     expectNear(at(image, 24, 32 - 8), {0, 0, 0, 255}, "nothing else");
     image->release();
+}
+
+// Quads queued alike after a group's mark never join the entry before it: the group draws its
+// own quads alone, and the frame the ones queued before the mark.
+TEST_F(RendererTest, AGroupDrawsOnlyTheQuadsQueuedSinceItsMark) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    GLProgramState* state = GLProgramState::getOrCreateWithBuiltInName(
+        GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    ASSERT_NE(state, nullptr);
+    const unsigned int name = texture({255, 0, 0, 255})->getName();
+    const V3F_C4B_T2F_Quad quads[2] = {};
+    const BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+    renderer->addQuads(0, name, state, blend, quads, 2, Mat4());
+    const std::size_t mark = renderer->beginGroup();
+    renderer->addQuads(0, name, state, blend, quads, 1, Mat4());
+    renderer->addQuads(0, name, state, blend, quads, 2, Mat4());
+    renderer->resetStats();
+    renderer->endGroup(mark);
+    EXPECT_EQ(renderer->getDrawnVertices(), 12u);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1u);
+    renderer->resetStats();
+    renderer->render();
+    EXPECT_EQ(renderer->getDrawnVertices(), 8u);
+    EXPECT_EQ(renderer->getDrawnBatches(), 1u);
 }
 
 // A draw node's filled shapes, round dots and segments, and outlines, with colour alpha.

@@ -47,6 +47,17 @@ struct LastTTF {
 };
 LastTTF g_lastTTF;
 
+void remember(const TTFConfig& config, FontAtlas* atlas) {
+    g_lastTTF = {config.fontFilePath,        config.fontSize, std::max(config.outlineSize, 0),
+                 FileUtils::searchChanges(), g_atlasChanges,  atlas};
+}
+
+// A TrueType atlas's key: its face file's full path, size and outline.
+std::string ttfKey(const TTFConfig& config) {
+    return "ttf:" + FileUtils::getInstance()->fullPathForFilename(config.fontFilePath) + ":" +
+           std::to_string(config.fontSize) + ":" + std::to_string(std::max(config.outlineSize, 0));
+}
+
 uint64_t pairKey(char32_t left, char32_t right) {
     return (static_cast<uint64_t>(left) << 32) | static_cast<uint64_t>(right);
 }
@@ -98,30 +109,6 @@ FntLine splitFntLine(const std::string& line) {
         out.fields[key] = value;
     }
     return out;
-}
-
-// The file a face name resolves to, kept while the search stays as it is (looking a name up walks
-// the file system, and every label asks); a name that resolves to nothing is looked up again.
-const std::string& resolvedFontFile(const std::string& name) {
-    struct Resolved {
-        std::string file;
-        std::uint64_t search = 0;
-    };
-    static std::unordered_map<std::string, Resolved> resolved;
-    const std::uint64_t search = FileUtils::searchChanges();
-    Resolved& r = resolved[name];
-    if (r.file.empty() || r.search != search) {
-        r.file = FileUtils::getInstance()->fullPathForFilename(name);
-        r.search = search;
-        if (resolved.size() > 256) {  // names made up on the fly: start again
-            std::string file = std::move(r.file);
-            resolved.clear();
-            Resolved& kept = resolved[name];
-            kept = {std::move(file), search};
-            return kept.file;
-        }
-    }
-    return r.file;
 }
 
 std::string folderOf(const std::string& path) {
@@ -304,7 +291,7 @@ void FontAtlasCache::letGo(FontAtlas* atlas) {
 
 size_t FontAtlasCache::size() { return atlases().size(); }
 
-FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
+FontAtlas* FontAtlasCache::findTTF(const TTFConfig& config) {
     const int outline = std::max(config.outlineSize, 0);
     LastTTF& last = g_lastTTF;
     if (last.atlas && last.atlases == g_atlasChanges && last.search == FileUtils::searchChanges() &&
@@ -313,14 +300,16 @@ FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
         last.atlas->_lastAsked = ++g_asks;
         return last.atlas;
     }
-    const std::string& path = resolvedFontFile(config.fontFilePath);
-    const std::string key =
-        "ttf:" + path + ":" + std::to_string(config.fontSize) + ":" + std::to_string(outline);
-    FontAtlas* atlas = find(key);
-    if (!atlas) atlas = makeTTF(config, path, outline, key);
-    if (atlas)
-        last = {config.fontFilePath,        config.fontSize, outline,
-                FileUtils::searchChanges(), g_atlasChanges,  atlas};
+    FontAtlas* atlas = find(ttfKey(config));
+    if (atlas) remember(config, atlas);
+    return atlas;
+}
+
+FontAtlas* FontAtlasCache::getFontAtlasTTF(const TTFConfig& config) {
+    if (FontAtlas* known = findTTF(config)) return known;
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(config.fontFilePath);
+    FontAtlas* atlas = makeTTF(config, path, std::max(config.outlineSize, 0), ttfKey(config));
+    if (atlas) remember(config, atlas);
     return atlas;
 }
 

@@ -94,6 +94,8 @@ public:
     // load: a missing or damaged face file, a face size (with its outline) beyond a page, a
     // damaged .fnt file or its missing page image, a missing character map image.
     static FontAtlas* getFontAtlasTTF(const TTFConfig& config);
+    // The TrueType atlas already made for the configuration, or null; never reads the face file.
+    static FontAtlas* findTTF(const TTFConfig& config);
     static FontAtlas* getFontAtlasFNT(const std::string& fntFile, const Vec2& imageOffset = Vec2());
     static FontAtlas* getFontAtlasCharMap(Texture2D* texture, int itemWidth, int itemHeight,
                                           int startChar);

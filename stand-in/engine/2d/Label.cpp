@@ -91,7 +91,9 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
                             const Size& dimensions, TextHAlignment hAlignment,
                             TextVAlignment vAlignment) {
     return make([&](Label* l) {
-        if (!FileUtils::getInstance()->isFileExist(fontFile)) {
+        // A face whose atlas is made needs no look at its file: the label draws from the atlas.
+        const TTFConfig config(fontFile, heldToInt(fontSize));
+        if (!FontAtlasCache::findTTF(config) && !FileUtils::getInstance()->isFileExist(fontFile)) {
             log("Label::createWithTTF - font file \"%s\" not found", fontFile.c_str());
             return false;
         }
@@ -99,7 +101,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
         l->_maxLineWidth = dimensions.width;  // as setDimensions does
         l->_hAlignment = hAlignment;
         l->_vAlignment = vAlignment;
-        if (!l->setTTFConfig(TTFConfig(fontFile, heldToInt(fontSize)))) return false;
+        if (!l->setTTFConfig(config)) return false;
         l->setString(text);
         return true;
     });

@@ -571,11 +571,17 @@ AffineTransform Node::nodeToParentAffine() const {
     }
     float cx = 1, sx = 0, cy = 1, sy = 0;
     if (_rotationZ_X != 0 || _rotationZ_Y != 0) {
-        const float rx = -radians(_rotationZ_X), ry = -radians(_rotationZ_Y);
+        const float rx = -radians(_rotationZ_X);
         cx = std::cos(rx);
         sx = std::sin(rx);
-        cy = std::cos(ry);
-        sy = std::sin(ry);
+        if (_rotationZ_Y == _rotationZ_X) {  // a plain rotation: both axes turn alike
+            cy = cx;
+            sy = sx;
+        } else {
+            const float ry = -radians(_rotationZ_Y);
+            cy = std::cos(ry);
+            sy = std::sin(ry);
+        }
     }
     const bool skewed = _skewX != 0 || _skewY != 0;
     const Vec2& ap = _anchorPointInPoints;
@@ -593,8 +599,16 @@ AffineTransform Node::nodeToParentAffine() const {
     return t;
 }
 
-void Node::updateRotationQuat() {
+void Node::computeRotationQuat() const {
+    _rotationQuatStale = false;
     // Rotation about z (the 2D rotation, when its skew forms agree), then y, then x.
+    if (_rotationX == 0 && _rotationY == 0) {  // about z alone: what the products below give
+        const float hz = _rotationZ_X == _rotationZ_Y ? -radians(_rotationZ_X / 2) : 0.0f;
+        _rotationQuat.x = _rotationQuat.y = 0;
+        _rotationQuat.z = std::sin(hz);
+        _rotationQuat.w = std::cos(hz);
+        return;
+    }
     const float hx = radians(_rotationX / 2), hy = radians(_rotationY / 2);
     const float hz = _rotationZ_X == _rotationZ_Y ? -radians(_rotationZ_X / 2) : 0.0f;
     const float cx = std::cos(hx), sx = std::sin(hx), cy = std::cos(hy), sy = std::sin(hy);
@@ -607,6 +621,7 @@ void Node::updateRotationQuat() {
 
 void Node::setRotationQuat(const Quaternion& q) {
     _rotationQuat = q;
+    _rotationQuatStale = false;
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     const float sy = std::clamp(2 * (w * y - z * x), -1.0f, 1.0f);
     constexpr float kDegrees = 57.29577951f;
@@ -625,7 +640,7 @@ Mat4 Node::nodeToParent3D() const {
     const Vec2 anchor(_anchorPointInPoints.x * _scaleX, _anchorPointInPoints.y * _scaleY);
     Mat4 translation, rotation;
     Mat4::createTranslation(x + anchor.x, y + anchor.y, _positionZ, &translation);
-    Mat4::createRotation(_rotationQuat, &rotation);
+    Mat4::createRotation(getRotationQuat(), &rotation);
     if (_rotationZ_X != _rotationZ_Y) {
         // Rotational skew: the x and y axes turn apart, after the turns about x and y.
         const float rx = -radians(_rotationZ_X), ry = -radians(_rotationZ_Y);

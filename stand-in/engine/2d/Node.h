@@ -162,7 +162,10 @@ public:
         updateRotationQuat();
     }
     // The rotation as a quaternion; setting one sets the angles it gives.
-    const Quaternion& getRotationQuat() const { return _rotationQuat; }
+    const Quaternion& getRotationQuat() const {
+        if (_rotationQuatStale) computeRotationQuat();
+        return _rotationQuat;
+    }
     void setRotationQuat(const Quaternion& q);
     float getSkewX() const { return _skewX; }
     void setSkewX(float s) { _skewX = s; }
@@ -298,7 +301,9 @@ protected:
     AffineTransform nodeToParentAffine() const;
     // The transform with turns about x or y, or a z scale.
     Mat4 nodeToParent3D() const;
-    void updateRotationQuat();
+    // The quaternion follows the angles when it is next asked for (most nodes never ask).
+    void updateRotationQuat() { _rotationQuatStale = true; }
+    void computeRotationQuat() const;
     // True unless a camera is drawing that the node's camera mask leaves out.
     bool isVisitableByVisitingCamera() const;
 
@@ -332,7 +337,8 @@ protected:
     Mat4 _customTransform;
     bool _hasAdditionalTransform = false;
     Mat4 _additionalTransform;
-    Quaternion _rotationQuat;
+    mutable Quaternion _rotationQuat;
+    mutable bool _rotationQuatStale = false;
 
     bool _visible = true;
     uint8_t _realOpacity = 255, _displayedOpacity = 255;

@@ -49,7 +49,7 @@ void FileUtils::destroyInstance() {
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
-    ++s_searchChanges;
+    forgetResolved();
     _searchPaths.clear();
     for (const std::string& p : paths) {
         addSearchPath(p);
@@ -57,7 +57,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-    ++s_searchChanges;
+    forgetResolved();
     std::string p = withTrailingSlash(path);
     if (front) {
         _searchPaths.insert(_searchPaths.begin(), p);
@@ -70,45 +70,71 @@ bool FileUtils::isAbsolutePath(const std::string& path) const {
     return !path.empty() && path[0] == '/';
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& name) const {
+// Names made up on the fly would grow the cache without end: past this many it starts again.
+constexpr std::size_t kMaxRemembered = 4096;
+
+const FileUtils::Found* FileUtils::resolve(const std::string& name) const {
     if (name.empty()) {
-        return "";
+        return nullptr;
+    }
+    if (auto cached = _fullPathCache.find(name); cached != _fullPathCache.end()) {
+        return &cached->second;
     }
     auto looked = _filenameLookup.find(name);
     const std::string filename = looked != _filenameLookup.end() ? looked->second.asString() : name;
-    auto exists = [](const std::string& p) { return isRegularFile(p) || isDirectory(p); };
+    auto found = [&](const std::string& p) -> const Found* {
+        struct stat st {};
+        if (p.empty() || ::stat(p.c_str(), &st) != 0 ||
+            !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+            return nullptr;
+        if (_fullPathCache.size() >= kMaxRemembered) {
+            _fullPathCache.clear();
+        }
+        return &_fullPathCache.insert_or_assign(name, Found{p, S_ISDIR(st.st_mode)}).first->second;
+    };
     if (isAbsolutePath(filename)) {
-        return exists(filename) ? filename : "";
+        return found(filename);
     }
     // Each folder in turn, and in each the resolution folders in their order, placed between the
     // name's own folder and its file name ("ui/a.png" in "hd/" is "ui/hd/a.png").
     const std::size_t slash = filename.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : filename.substr(0, slash + 1);
     const std::string file = filename.substr(folder.size());
-    auto inFolder = [&](const std::string& dir) -> std::string {
+    auto inFolder = [&](const std::string& dir) -> const Found* {
         for (const std::string& resolution : _resolutionsOrder) {
-            std::string candidate = dir + folder + resolution + file;
-            if (exists(candidate)) {
-                return candidate;
+            if (const Found* f = found(dir + folder + resolution + file)) {
+                return f;
             }
         }
-        return "";
+        return nullptr;
     };
     for (const std::string& dir : _searchPaths) {
-        if (std::string found = inFolder(dir); !found.empty()) {
-            return found;
+        if (const Found* f = inFolder(dir)) {
+            return f;
         }
     }
     if (!_defaultResRootPath.empty()) {
-        if (std::string found = inFolder(_defaultResRootPath); !found.empty()) {
-            return found;
+        if (const Found* f = inFolder(_defaultResRootPath)) {
+            return f;
         }
     }
     return inFolder("");
 }
 
-void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders) {
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    const Found* found = resolve(name);
+    return found ? found->path : std::string();
+}
+
+void FileUtils::purgeCachedEntries() { forgetResolved(); }
+
+void FileUtils::forgetResolved() const {
     ++s_searchChanges;
+    _fullPathCache.clear();
+}
+
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders) {
+    forgetResolved();
     _resolutionsOrder.clear();
     for (const std::string& order : orders) {
         _resolutionsOrder.push_back(withTrailingSlash(order));
@@ -121,14 +147,16 @@ void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& orders
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {
-    // A full path no lookup entry renames is one look at the file system.
+    // A full path no lookup entry renames is looked at on disk each time.
     if (isAbsolutePath(filename) && _filenameLookup.find(filename) == _filenameLookup.end())
         return isRegularFile(filename);
-    return isRegularFile(fullPathForFilename(filename));
+    const Found* found = resolve(filename);
+    return found && !found->directory;
 }
 
 bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
-    return isDirectory(fullPathForFilename(dirPath));
+    const Found* found = resolve(dirPath);
+    return found && found->directory;
 }
 
 Data FileUtils::getDataFromFile(const std::string& filename) const {
@@ -176,7 +204,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
-    ++s_searchChanges;
+    forgetResolved();
     _defaultResRootPath = withTrailingSlash(path);
 }
 
@@ -189,7 +217,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setFilenameLookupDictionary(const ValueMap& dictionary) {
-    ++s_searchChanges;
+    forgetResolved();
     _filenameLookup = dictionary;
 }
 
@@ -202,7 +230,7 @@ void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename
 }
 
 void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
-    ++s_searchChanges;
+    forgetResolved();
     std::string entry = withTrailingSlash(order);
     if (front) {
         _resolutionsOrder.insert(_resolutionsOrder.begin(), entry);
@@ -260,16 +288,22 @@ bool FileUtils::removeDirectory(const std::string& dirPath) const {
     auto removeOne = [](const char* path, const struct stat*, int, struct FTW*) {
         return std::remove(path) == 0 ? 0 : -1;
     };
+    forgetResolved();
     return ::nftw(dirPath.c_str(), removeOne, 32, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
 bool FileUtils::removeFile(const std::string& filepath) const {
-    return isRegularFile(filepath) && std::remove(filepath.c_str()) == 0;
+    if (!isRegularFile(filepath)) {
+        return false;
+    }
+    forgetResolved();
+    return std::remove(filepath.c_str()) == 0;
 }
 
 bool FileUtils::renameFile(const std::string& path, const std::string& oldname,
                            const std::string& name) const {
     const std::string dir = withTrailingSlash(path);
+    forgetResolved();
     return std::rename((dir + oldname).c_str(), (dir + name).c_str()) == 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Data.h"
@@ -12,6 +13,12 @@ namespace cocos2d {
 // File access over the real file system. A relative name is looked up in each search path in
 // order, then in the default resource root, then relative to the working directory, each with
 // the resolution folders in their order; the first existing file wins.
+//
+// What a name was found as is remembered (names that resolve to nothing are looked up again), so
+// a file removed or shadowed since is still answered with its old full path until the cache is
+// purged: by purgeCachedEntries, by any change of the search paths, resolution folders, resource
+// root or lookup dictionary, and by this class's own removals and renames. A full path asked of
+// isFileExist is always looked at on disk.
 class FileUtils {
 public:
     static FileUtils* getInstance();
@@ -42,7 +49,8 @@ public:
     const std::vector<std::string>& getSearchResolutionsOrder() const { return _resolutionsOrder; }
     std::string fullPathFromRelativeFile(const std::string& filename,
                                          const std::string& relativeFile) const;
-    void purgeCachedEntries() {}
+    // Forgets every remembered full path: the next lookups see the file system as it is now.
+    void purgeCachedEntries();
 
     // Property lists: the root dictionary or array of a file or of text, and a dictionary saved.
     ValueMap getValueMapFromFile(const std::string& filename) const;
@@ -70,13 +78,22 @@ public:
     bool isPopupNotify() const { return _popupNotify; }
 
     // Counts the changes of what a name resolves through (search paths, resolution folders, the
-    // resource root, the lookup dictionary, the instance itself), for those who keep what names
-    // resolved to.
+    // resource root, the lookup dictionary, the instance itself) and the purges of the remembered
+    // full paths, for those who keep what names resolved to.
     static std::uint64_t searchChanges() { return s_searchChanges; }
 
 private:
     FileUtils() = default;
+    struct Found {
+        std::string path;
+        bool directory = false;
+    };
+    // The remembered answer for a name, found on disk first when it is not; null when none.
+    const Found* resolve(const std::string& name) const;
+    void forgetResolved() const;
+
     static inline std::uint64_t s_searchChanges = 0;
+    mutable std::unordered_map<std::string, Found> _fullPathCache;
     std::vector<std::string> _searchPaths;
     std::string _writablePath;
     std::vector<std::string> _resolutionsOrder{""};

@@ -39,15 +39,25 @@ void Renderer::addQuads(float globalZOrder, unsigned int texture, GLProgramState
                         const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, std::size_t count,
                         const Mat4& modelView) {
     if (!state || !quads || count == 0) return;
-    state->retain();
-    Queued q{globalZOrder, nullptr, nullptr, texture, state, blend, _quads.size(), count};
+    const std::size_t first = _quads.size();
     for (std::size_t i = 0; i < count; ++i) {
         V3F_C4B_T2F_Quad quad = quads[i];
         for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
             modelView.transformPoint(&v->vertices);
         _quads.push_back(quad);
     }
-    _queue.push_back(q);
+    // Quads drawn alike right after the last queued ones join them: one entry for a run of
+    // sprites, as the batch they would be drawn in anyway.
+    if (_batching && _queue.size() > _groupMark) {
+        Queued& last = _queue.back();
+        if (!last.run && last.state == state && last.texture == texture && last.blend == blend &&
+            last.order == globalZOrder && last.stage == 2 && last.first + last.count == first) {
+            last.count += count;
+            return;
+        }
+    }
+    state->retain();
+    _queue.push_back({globalZOrder, nullptr, nullptr, texture, state, blend, first, count});
 }
 
 void Renderer::addVertices(float globalZOrder, unsigned int texture, GLProgramState* state,
@@ -185,6 +195,7 @@ void Renderer::run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Qua
         std::stable_sort(queue.begin(), queue.end(), earlier);
     const bool gl = HeadlessGLContext::isAnyCurrent();
     std::vector<const Queued*> batch;
+    batch.reserve(queue.size());  // grown once, not doubling its way up through the frame
     for (Queued& q : queue) {
         if (q.run) {
             if (gl && !batch.empty()) flush(*batch.front(), quads, batch);

@@ -63,7 +63,10 @@ public:
     void clear();
 
     // Marks the queue; endGroup renders what was queued since its mark, now.
-    std::size_t beginGroup() const { return _queue.size(); }
+    std::size_t beginGroup() {
+        _groupMark = _queue.size();
+        return _groupMark;
+    }
     void endGroup(std::size_t mark);
 
     void setBatching(bool on) { _batching = on; }
@@ -120,6 +123,8 @@ private:
     mutable std::vector<KeptQuads> _kept;       // those of _recorded still to fill in
     std::vector<V3F_C4B_T2F_Quad> _drawnQuads;  // the frame's quad batches, as drawn
     std::vector<V3F_C4B_T2F_Quad> _quads;
+    // Quads join the queued entry before them only at or past the last group's mark.
+    std::size_t _groupMark = 0;
     bool _batching = true;
     unsigned int _drawnBatches = 0, _drawnVertices = 0;
     // GL objects of the context they were made in.
