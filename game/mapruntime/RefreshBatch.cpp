@@ -77,6 +77,12 @@ void pushLoop(lua_State* L) {
 
 }  // namespace
 
+void RefreshBatch::prepare(lua_State* L) {
+    luaL_checkstack(L, 2, "map runtime refresh");
+    pushLoop(L);
+    lua_pop(L, 1);
+}
+
 bool RefreshBatch::gather(lua_State* L, int units) {
     _L = L;
     luaL_checkstack(L, 4, "map runtime refresh");

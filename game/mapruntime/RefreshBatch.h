@@ -42,6 +42,10 @@ public:
     bool gather(lua_State* L, int units);
     void release();
 
+    // Makes this state's loop now, from the library functions as they are before any script runs:
+    // a script that later replaces "rawget", "next" or "require" changes nothing the loop reads.
+    static void prepare(lua_State* L);
+
     int count() const { return _count; }
     const double* entry(int position) const { return _data + position * kSlotCount; }
     bool isDeferred(int position) const { return entry(position)[kDeferred] != 0; }

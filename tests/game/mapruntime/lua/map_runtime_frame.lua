@@ -3,6 +3,27 @@ local t = require("harness")
 local S = dofile("lua/support.lua")
 local unit = S.unit
 
+-- A script that replaces the library's "rawget", "next" and "require" (to trace or reload) changes
+-- nothing the frame step reads: its fast reader was made from the library before any script ran.
+-- First in this file, so that no frame has run before.
+do
+    local saved = {rawget = rawget, next = next, require = require}
+    local calls = 0
+    rawget = function(...) calls = calls + 1; return nil end
+    next = function(...) calls = calls + 1; return nil end
+    require = function(...) calls = calls + 1; error("no modules here") end
+    local ok, events = pcall(function()
+        local rt = MapRuntimeC:create()
+        local V = unit{id_ = "V", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = 100}
+        local T = unit{id_ = "T", index_ = 2, campId_ = 8, maskId_ = 2, x_ = 50}
+        return S.frame(rt, {V, T}, {V, T})
+    end)
+    for name, f in pairs(saved) do _G[name] = f end
+    t.check(ok, "the frame ran: " .. tostring(events))
+    if ok then S.expectEvents(events, {"1 T V"}, "replaced library functions") end
+    t.equal(calls, 0, "the replaced functions were never called")
+end
+
 -- The elliptic range: R = 100 reaches 100 sideways and 80 up and down; a unit at the viewer's very
 -- centre is never in range.
 do
@@ -180,3 +201,4 @@ do
     t.equal(table.concat(misses, " "),
             "destroyed_ y_ curState AImode_ walkLayer_ isHide _willNearAttackIndex", "a camp-8 unit's reads")
 end
+
