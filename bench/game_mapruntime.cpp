@@ -87,6 +87,10 @@ lua_State* scriptState() {
     return L;
 }
 
+double heapBytes(lua_State* L) {
+    return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0);
+}
+
 // search: how the frame step finds its pairs; none times the script's moves alone.
 void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> search) {
     lua_State* L = scriptState();
@@ -115,8 +119,8 @@ void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> s
     }
     const int box = lua_gettop(L);
 
-    auto call = [&](int args) {
-        if (lua_pcall(L, args, 0, 0) == 0) return true;
+    auto call = [&](int args, int results = 0) {
+        if (lua_pcall(L, args, results, 0) == 0) return true;
         state.SkipWithError(lua_tostring(L, -1));
         return false;
     };
@@ -124,11 +128,11 @@ void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> s
         lua_pushvalue(L, move);
         return call(0);
     };
-    auto tickOnce = [&](bool first) {
+    auto tickOnce = [&](bool first, int results = 0) {
         lua_pushvalue(L, tick);
         lua_pushvalue(L, box);
         if (first) lua_pushvalue(L, units);
-        return call(first ? 2 : 1);
+        return call(first ? 2 : 1, results);
     };
     // The first frame adds every unit; the timed frames only move them.
     bool ok = moveUnits() && (!search || tickOnce(true));
@@ -146,6 +150,19 @@ void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> s
         }
     }
     state.counters["units"] = count;
+    if (ok && search) {
+        // One more frame with the collector stopped: what the call allocates, and how many events
+        // it answers.
+        ok = moveUnits();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        lua_gc(L, LUA_GCSTOP, 0);
+        const double before = heapBytes(L);
+        if (ok && tickOnce(false, 1)) {
+            state.counters["bytes/frame"] = heapBytes(L) - before;
+            state.counters["events"] = static_cast<double>(lua_objlen(L, -1));
+        }
+        lua_gc(L, LUA_GCRESTART, 0);
+    }
     lua_settop(L, top);
     runtime->release();
     lua_gc(L, LUA_GCCOLLECT, 0);

@@ -26,8 +26,7 @@ bool insideEllipse(double range, RangeOffset offset, float distance, float bRadi
 }
 
 bool inEllipticRange(double range, RangeOffset offset, float bRadius) {
-    const float box = static_cast<float>(range) + bRadius;
-    if (std::fabs(offset.dx) > box || std::fabs(offset.dy) > box) return false;
+    if (!inRangeBox(range, offset, bRadius)) return false;
     return insideEllipse(range, offset, centreDistance(offset), bRadius);
 }
 

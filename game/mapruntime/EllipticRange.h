@@ -8,6 +8,8 @@
 // replays depend on the very same yes/no answers near the border, so do not "simplify" the
 // arithmetic.
 
+#include <cmath>
+
 namespace mapruntime {
 
 // Centre-to-centre offset of B from A.
@@ -15,6 +17,13 @@ struct RangeOffset {
     float dx;
     float dy;
 };
+
+// The bounding test alone: false when B certainly lies outside A's range R (|dx| or |dy| above
+// R + bRadius); a NaN passes, as the full test must decide about it.
+inline bool inRangeBox(double range, RangeOffset offset, float bRadius) {
+    const float box = static_cast<float>(range) + bRadius;
+    return !(std::fabs(offset.dx) > box || std::fabs(offset.dy) > box);
+}
 
 // True when B (offset from A's centre, radius bRadius) is inside A's range R. Begins with the
 // bounding test |dx|, |dy| <= R + bRadius. At distance 0, or with R = 0, the expression is 0/0 and

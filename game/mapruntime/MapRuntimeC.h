@@ -88,23 +88,26 @@ private:
         int maxFireVision = 0;  // among members with a fire vision above the threshold; 0 when none
 
         void rebuild(double cellHint);
-        // Appends the slots of the members whose centre may lie within `half` of (x, y) on both
-        // axes.
-        void query(double x, double y, double half, std::vector<int>& out) const;
-        void appendSlotsOfId(int idKey, std::vector<int>& out) const {
-            appendSlots(byIdKey, idKey, out);
+        // Appends the positions of the members the grid finds within `half` of (x, y) on both axes
+        // that keep(member) accepts, in no particular order.
+        template <typename Keep>
+        void collect(double x, double y, double half, Keep&& keep, std::vector<int>& out) const {
+            grid.forEachSlotRun(x, y, half, [&](int first, int last) {
+                for (int slot = first; slot < last; ++slot)
+                    if (keep(members[slot])) out.push_back(members[slot].position);
+            });
         }
-        void appendSlotsOfIndex(int index, std::vector<int>& out) const {
-            appendSlots(byIndex, index, out);
+        void appendPositionsOfId(int idKey, std::vector<int>& out) const {
+            byIdKey.append(idKey, out);
         }
-        void appendSlots(const mapruntime::PositionIndex& index, int key,
-                         std::vector<int>& out) const;
+        void appendPositionsOfIndex(int index, std::vector<int>& out) const {
+            byIndex.append(index, out);
+        }
+        int slotAt(int position) const { return slotOf[position]; }
         UnitRecord& unitAt(int slot) const { return *units[members[slot].position]; }
-        // Sorts the slots into group order, without repeats.
-        void sortByPosition(std::vector<int>& slots) const;
         bool idsRepeat() const { return byIdKey.hasRepeats(); }
-        // To the members found in a viewer's box, adds those a vision update may still act on:
-        // members that share an id with a found one, and members whose id the viewer lists (they
+        // To the positions of members found near a viewer, adds those a vision update may still act
+        // on: members that share an id with a found one, and members whose id the viewer lists (they
         // may leave its sight).
         void appendListedAndNamesakes(const std::vector<int>& listed,
                                       std::vector<int>& found) const;
@@ -131,7 +134,6 @@ private:
     // The grid search's pair visits, with the candidate in `slot` of the target set.
     void visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& targets, int slot,
                                   mapruntime::EventWriter& events);
-    void visitShooterCandidate(UnitRecord& p, const TargetSet& targets, int slot);
     void updateAreaVision(const TargetSet& targets, int slot, const UnitRecord& viewer,
                           mapruntime::EventWriter& events);
     // Lists the target in the viewer's sight (inSight) or takes it off, and writes the event.
@@ -145,8 +147,8 @@ private:
     // The same, with whether the viewer lists the target already known.
     void updateVisionPair(const UnitRecord& target, const UnitRecord& viewer, double range,
                           mapruntime::EventWriter& events, bool listed);
-    // The candidate slots collected by the grid search, in group order and without repeats.
-    std::vector<int>& sortedCandidates(const TargetSet& targets);
+    // The candidate positions collected by the grid search, in group order and without repeats.
+    std::vector<int>& sortedCandidates();
     // The shooter's candidate list, made (and the shooter listed for the fire report) when missing.
     CandidateList& candidateListOf(UnitRecord& shooter);
 

@@ -61,43 +61,18 @@ void MapRuntimeC::TargetSet::rebuild(double cellHint) {
     }
 }
 
-void MapRuntimeC::TargetSet::appendSlots(const mapruntime::PositionIndex& index, int key,
-                                         std::vector<int>& out) const {
-    const size_t first = out.size();
-    index.append(key, out);
-    for (size_t i = first; i < out.size(); ++i) out[i] = slotOf[out[i]];
-}
-
-void MapRuntimeC::TargetSet::sortByPosition(std::vector<int>& slots) const {
-    std::sort(slots.begin(), slots.end(),
-              [&](int a, int b) { return members[a].position < members[b].position; });
-    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
-}
-
-void MapRuntimeC::TargetSet::query(double x, double y, double half, std::vector<int>& out) const {
-    const size_t first = out.size();
-    grid.querySlots(x, y, half, out);
-    // The grid answers whole cells; keep what lies in the box, with the grid's own allowance for
-    // rounding. NaN comparisons keep their point, as the range test itself must decide about it.
-    const double reach = half + 1.0 + 1e-5 * (std::fabs(x) + std::fabs(y) + std::fabs(half));
-    auto kept =
-        std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(), [&](int slot) {
-            return std::fabs(members[slot].x - x) > reach || std::fabs(members[slot].y - y) > reach;
-        });
-    out.erase(kept, out.end());
-}
-
 void MapRuntimeC::TargetSet::appendListedAndNamesakes(const std::vector<int>& listed,
                                                       std::vector<int>& found) const {
     if (idsRepeat()) {
         const size_t end = found.size();
-        for (size_t i = 0; i < end; ++i) appendSlotsOfId(members[found[i]].idKey, found);
+        for (size_t i = 0; i < end; ++i) appendPositionsOfId(idKeys[found[i]], found);
     }
-    for (int idKey : listed) appendSlotsOfId(idKey, found);
+    for (int idKey : listed) appendPositionsOfId(idKey, found);
 }
 
-std::vector<int>& MapRuntimeC::sortedCandidates(const TargetSet& targets) {
-    targets.sortByPosition(_scratch);
+std::vector<int>& MapRuntimeC::sortedCandidates() {
+    std::sort(_scratch.begin(), _scratch.end());
+    _scratch.erase(std::unique(_scratch.begin(), _scratch.end()), _scratch.end());
     return _scratch;
 }
 
@@ -213,14 +188,27 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
         const double lookReach = pLooks ? static_cast<double>(p->fireVision) + t.maxRadius : 0.0;
         const double seenReach =
             othersLook ? static_cast<double>(t.maxFireVision) + p->radius : 0.0;
+        const float px = p->centreX(), py = p->centreY();
+        // Of the members in the box, only those inside the bounding box of one direction's range
+        // can come into sight; the others matter only where they are listed, and those are added
+        // below.
+        auto mayBeInSight = [&](const TargetSet::Member& q) {
+            if ((q.campId & p->maskId) == 0) return false;
+            if (pLooks && mapruntime::inRangeBox(p->fireVision, {q.x - px, q.y - py}, q.radius))
+                return true;
+            return q.fireVision > mapruntime::kVisionThreshold &&
+                   mapruntime::inRangeBox(q.fireVision, {px - q.x, py - q.y}, p->radius);
+        };
         if (pLooks || othersLook)
-            t.query(p->centreX(), p->centreY(),
-                    std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach), _scratch);
+            t.collect(px, py, std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
+                      mayBeInSight, _scratch);
         if (pLooks) t.appendListedAndNamesakes(*p->sightList, _scratch);
         if (othersLook) {
-            for (int viewer : _sight.viewersOf(p->idKey)) t.appendSlotsOfIndex(viewer, _scratch);
+            for (int viewer : _sight.viewersOf(p->idKey))
+                t.appendPositionsOfIndex(viewer, _scratch);
         }
-        for (int slot : sortedCandidates(t)) visitSpriteUnitCandidate(*p, pLooks, t, slot, events);
+        for (int position : sortedCandidates())
+            visitSpriteUnitCandidate(*p, pLooks, t, t.slotAt(position), events);
     }
 }
 
@@ -228,15 +216,6 @@ void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q) {
     if (!mapruntime::inRangeOf(p, p.fireRange, q)) return;
     CandidateList& list = candidateListOf(p);
     if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
-}
-
-void MapRuntimeC::visitShooterCandidate(UnitRecord& p, const TargetSet& t, int slot) {
-    const TargetSet::Member& q = t.members[slot];
-    if (!mapruntime::inEllipticRange(p.fireRange, {q.x - p.centreX(), q.y - p.centreY()}, q.radius))
-        return;
-    CandidateList& list = candidateListOf(p);
-    UnitRecord& target = t.unitAt(slot);
-    if (mapruntime::passesWalkLayerRule(p, target)) list.push_back(&target);
 }
 
 void MapRuntimeC::shooterPass() {
@@ -247,9 +226,18 @@ void MapRuntimeC::shooterPass() {
             continue;
         }
         _scratch.clear();
-        _targets8.query(p->centreX(), p->centreY(),
-                        static_cast<double>(p->fireRange) + _targets8.maxRadius, _scratch);
-        for (int slot : sortedCandidates(_targets8)) visitShooterCandidate(*p, _targets8, slot);
+        const float px = p->centreX(), py = p->centreY();
+        auto inRange = [&](const TargetSet::Member& q) {
+            return mapruntime::inEllipticRange(p->fireRange, {q.x - px, q.y - py}, q.radius);
+        };
+        _targets8.collect(px, py, static_cast<double>(p->fireRange) + _targets8.maxRadius, inRange,
+                          _scratch);
+        if (_scratch.empty()) continue;
+        CandidateList& list = candidateListOf(*p);
+        for (int position : sortedCandidates()) {
+            UnitRecord& target = *_targets8.units[position];
+            if (mapruntime::passesWalkLayerRule(*p, target)) list.push_back(&target);
+        }
     }
 }
 
@@ -282,9 +270,13 @@ void MapRuntimeC::areaPass(EventWriter& events) {
             continue;
         }
         _scratch.clear();
-        t.query(p->centreX(), p->centreY(), static_cast<double>(p->radius) + t.maxRadius, _scratch);
+        const float px = p->centreX(), py = p->centreY();
+        auto mayBeInSight = [&](const TargetSet::Member& q) {
+            return mapruntime::inRangeBox(p->radius, {q.x - px, q.y - py}, q.radius);
+        };
+        t.collect(px, py, static_cast<double>(p->radius) + t.maxRadius, mayBeInSight, _scratch);
         t.appendListedAndNamesakes(*p->sightList, _scratch);
-        for (int slot : sortedCandidates(t)) updateAreaVision(t, slot, *p, events);
+        for (int position : sortedCandidates()) updateAreaVision(t, t.slotAt(position), *p, events);
     }
 }
 

@@ -86,30 +86,7 @@ void SpatialGrid::query(double x, double y, double half, std::vector<int>& out) 
 }
 
 void SpatialGrid::querySlots(double x, double y, double half, std::vector<int>& out) const {
-    const int count = static_cast<int>(_items.size());
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(half)) {
-        appendRange(0, count, out);
-        return;
-    }
-    // Widen a little so single-precision differences near the box border never lose a point.
-    const double reach = half + 1.0 + 1e-5 * (std::fabs(x) + std::fabs(y) + half);
-    const double loX = std::floor((x - reach - _minX) / _cell);
-    const double hiX = std::floor((x + reach - _minX) / _cell);
-    const double loY = std::floor((y - reach - _minY) / _cell);
-    const double hiY = std::floor((y + reach - _minY) / _cell);
-    if (hiX < 0 || hiY < 0 || loX >= _cols || loY >= _rows) {
-        appendRange(_placed, count, out);
-        return;
-    }
-    const int x0 = static_cast<int>(std::max(0.0, loX));
-    const int x1 = static_cast<int>(std::min<double>(_cols - 1, hiX));
-    const int y0 = static_cast<int>(std::max(0.0, loY));
-    const int y1 = static_cast<int>(std::min<double>(_rows - 1, hiY));
-    for (int cy = y0; cy <= y1; ++cy) {
-        const int row = cy * _cols;
-        appendRange(_cellStart[row + x0], _cellStart[row + x1 + 1], out);
-    }
-    appendRange(_placed, count, out);
+    forEachSlotRun(x, y, half, [&](int first, int last) { appendRange(first, last, out); });
 }
 
 }  // namespace mapruntime

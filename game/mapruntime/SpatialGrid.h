@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +30,9 @@ public:
     // it cannot place last). Points near each other have slots near each other, so data kept by
     // slot is read from few cache lines.
     void querySlots(double x, double y, double half, std::vector<int>& out) const;
+    // The same answer as runs of slots: calls fn(first, last) for each run [first, last).
+    template <typename Fn>
+    void forEachSlotRun(double x, double y, double half, Fn&& fn) const;
     const std::vector<int>& order() const { return _items; }
 
 private:
@@ -43,5 +48,31 @@ private:
     int _pointCount = 0;
     std::vector<int> _cellOf, _fill;  // working lists of `build`, kept to spare the allocations
 };
+
+template <typename Fn>
+void SpatialGrid::forEachSlotRun(double x, double y, double half, Fn&& fn) const {
+    const int count = static_cast<int>(_items.size());
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(half)) {
+        fn(0, count);
+        return;
+    }
+    // Widen a little so single-precision differences near the box border never lose a point.
+    const double reach = half + 1.0 + 1e-5 * (std::fabs(x) + std::fabs(y) + half);
+    const double loX = std::floor((x - reach - _minX) / _cell);
+    const double hiX = std::floor((x + reach - _minX) / _cell);
+    const double loY = std::floor((y - reach - _minY) / _cell);
+    const double hiY = std::floor((y + reach - _minY) / _cell);
+    if (!(hiX < 0 || hiY < 0 || loX >= _cols || loY >= _rows)) {
+        const int x0 = static_cast<int>(std::max(0.0, loX));
+        const int x1 = static_cast<int>(std::min<double>(_cols - 1, hiX));
+        const int y0 = static_cast<int>(std::max(0.0, loY));
+        const int y1 = static_cast<int>(std::min<double>(_rows - 1, hiY));
+        for (int cy = y0; cy <= y1; ++cy) {
+            const int row = cy * _cols;
+            fn(_cellStart[row + x0], _cellStart[row + x1 + 1]);
+        }
+    }
+    if (_placed < count) fn(_placed, count);
+}
 
 }  // namespace mapruntime
