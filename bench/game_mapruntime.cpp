@@ -4,7 +4,9 @@
 // Each frame the battle script first moves its units and then calls newTick. Only the call is
 // timed (the Lua call, reading the unit tables, moving the sprites, the passes, the result table
 // and the collection steps its garbage causes); BM_ScriptMovesOnly times the script's own moves,
-// which are not the runtime's cost.
+// which are not the runtime's cost, and BM_ScriptReadsFields a plain Lua loop reading every unit
+// table's per-frame fields, the part of the step that no pair search changes. The frame-step runs
+// also report what one frame allocates on the Lua heap (bytes/frame) and its events.
 //
 // The battlefield grows with the number of units (about one unit per 100 x 100 pixels), so each
 // unit sees a similar crowd whatever the battle size; every frame each unit takes a small random
@@ -23,7 +25,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 namespace {
 
@@ -61,7 +62,17 @@ end
 local function tick(runtime, added)
     return runtime:newTick(units, empty, added or empty, empty, 0.016)
 end
-return units, move, tick
+-- Reads every unit table's per-frame fields, as the frame step must.
+local function read()
+    local sum = 0
+    for i = 1, count do
+        local u = units[i]
+        sum = sum + u.index_ + u.mainID_ + u.fireRange_ + (u.curState or 0) + u.x_ + u.y_ + u.AImode_ +
+            u.walkLayer_ + (u._willNearAttackIndex or 0) + (u.destroyed_ and 1 or 0) + (u.isHide and 1 or 0)
+    end
+    return sum
+end
+return units, move, tick, read
 )";
 
 lua_State* scriptState() {
@@ -91,8 +102,12 @@ double heapBytes(lua_State* L) {
     return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0);
 }
 
-// search: how the frame step finds its pairs; none times the script's moves alone.
-void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> search) {
+// What a run times: the frame step, the script's moves alone, or a plain read of the fields.
+enum class Timed { FrameStep, Moves, Reads };
+
+// search: how the frame step finds its pairs (for Timed::FrameStep).
+void runFrames(benchmark::State& state, Timed timed,
+               MapRuntimeC::PairSearch search = MapRuntimeC::PairSearch::Grid) {
     lua_State* L = scriptState();
     const int top = lua_gettop(L);
     const int count = static_cast<int>(state.range(0));
@@ -102,16 +117,17 @@ void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> s
     }
     lua_pushinteger(L, count);
     lua_pushinteger(L, 2024);
-    if (lua_pcall(L, 2, 3, 0) != 0) {
+    if (lua_pcall(L, 2, 4, 0) != 0) {
         state.SkipWithError(lua_tostring(L, -1));
         lua_settop(L, top);
         return;
     }
-    const int units = top + 1, move = top + 2, tick = top + 3;
+    const int units = top + 1, move = top + 2, tick = top + 3, read = top + 4;
+    const bool ticks = timed == Timed::FrameStep;
     MapRuntimeC* runtime = MapRuntimeC::create();
     runtime->retain();
-    if (search) {
-        runtime->setPairSearch(*search);
+    if (ticks) {
+        runtime->setPairSearch(search);
         toluafix_push_ref_object(L, static_cast<int>(runtime->_ID), &runtime->_luaID, runtime,
                                  "MapRuntimeC");
     } else {
@@ -135,10 +151,16 @@ void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> s
         return call(first ? 2 : 1, results);
     };
     // The first frame adds every unit; the timed frames only move them.
-    bool ok = moveUnits() && (!search || tickOnce(true));
+    bool ok = moveUnits() && (!ticks || tickOnce(true));
     for (auto _ : state) {
         if (!ok) break;
-        if (search) {
+        if (timed == Timed::Reads) {
+            state.PauseTiming();
+            ok = moveUnits();
+            state.ResumeTiming();
+            lua_pushvalue(L, read);
+            ok = ok && call(0);
+        } else if (ticks) {
             state.PauseTiming();
             // Between frames, as the director does: the pool lets go of the frame's objects.
             cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -150,7 +172,7 @@ void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> s
         }
     }
     state.counters["units"] = count;
-    if (ok && search) {
+    if (ok && ticks) {
         // One more frame with the collector stopped: what the call allocates, and how many events
         // it answers.
         ok = moveUnits();
@@ -169,13 +191,16 @@ void runFrames(benchmark::State& state, std::optional<MapRuntimeC::PairSearch> s
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
-void BM_NewTickGrid(benchmark::State& state) { runFrames(state, MapRuntimeC::PairSearch::Grid); }
+void BM_NewTickGrid(benchmark::State& state) { runFrames(state, Timed::FrameStep); }
 
 void BM_NewTickAllPairs(benchmark::State& state) {
-    runFrames(state, MapRuntimeC::PairSearch::AllPairs);
+    runFrames(state, Timed::FrameStep, MapRuntimeC::PairSearch::AllPairs);
 }
 
-void BM_ScriptMovesOnly(benchmark::State& state) { runFrames(state, std::nullopt); }
+void BM_ScriptMovesOnly(benchmark::State& state) { runFrames(state, Timed::Moves); }
+
+// The floor of any frame step: one plain Lua loop reading the fields it reads from every unit.
+void BM_ScriptReadsFields(benchmark::State& state) { runFrames(state, Timed::Reads); }
 
 BENCHMARK(BM_NewTickGrid)
     ->Arg(100)
@@ -185,6 +210,7 @@ BENCHMARK(BM_NewTickGrid)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewTickAllPairs)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptMovesOnly)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScriptReadsFields)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -107,8 +107,8 @@ private:
         UnitRecord& unitAt(int slot) const { return *units[members[slot].position]; }
         bool idsRepeat() const { return byIdKey.hasRepeats(); }
         // To the positions of members found near a viewer, adds those a vision update may still act
-        // on: members that share an id with a found one, and members whose id the viewer lists (they
-        // may leave its sight).
+        // on: members that share an id with a found one, and members whose id the viewer lists
+        // (they may leave its sight).
         void appendListedAndNamesakes(const std::vector<int>& listed,
                                       std::vector<int>& found) const;
     };
@@ -125,6 +125,10 @@ private:
     static void placeSprites(UnitRecord& unit, int oldX, int oldY);
     void buildGroups();
 
+    // The records of a group lie scattered in memory, and so do their sight lists: while the
+    // passes work on group[at], this asks for what they will read of the records a few places on,
+    // so that the cache misses overlap.
+    void prefetchViewer(const std::vector<UnitRecord*>& group, size_t at) const;
     void spriteUnitPass(mapruntime::EventWriter& events);
     void shooterPass();
     void areaPass(mapruntime::EventWriter& events);

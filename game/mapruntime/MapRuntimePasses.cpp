@@ -153,6 +153,24 @@ void MapRuntimeC::visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const Tar
     }
 }
 
+void MapRuntimeC::prefetchViewer(const std::vector<UnitRecord*>& group, size_t at) const {
+    if (at + 8 < group.size()) {
+        const char* record = reinterpret_cast<const char*>(group[at + 8]);
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+    }
+    if (at + 4 < group.size()) {
+        const UnitRecord& r = *group[at + 4];
+        __builtin_prefetch(r.sightList);
+        __builtin_prefetch(&_sight.viewersOf(r.idKey));
+    }
+    if (at + 2 < group.size()) {
+        const UnitRecord& r = *group[at + 2];
+        if (r.sightList) __builtin_prefetch(r.sightList->data());
+        __builtin_prefetch(_sight.viewersOf(r.idKey).data());
+    }
+}
+
 void MapRuntimeC::spriteUnitPass(EventWriter& events) {
     _targets8.units.clear();
     for (UnitRecord* q : _group8)
@@ -172,7 +190,9 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
         }
         _targets8.rebuild(cellHintFor(reach, queries));
     }
-    for (UnitRecord* p : _group2) {
+    for (size_t at = 0; at < _group2.size(); ++at) {
+        if (_pairSearch == PairSearch::Grid) prefetchViewer(_group2, at);
+        UnitRecord* p = _group2[at];
         if (!p->isLiveAndShown()) continue;
         testAttackTargetPair(*p);
         const bool pLooks =

@@ -1,6 +1,6 @@
 -- Property: the grid search and the plain all-pairs walk give identical result tables, frame by frame, on
 -- randomised battles (moving units, camps 1, 2 and 8, area objects, shared ids, units added twice, removals,
--- fields served by a metatable, numbers given as strings, missing keys).
+-- fields served by a metatable, numbers given as strings, missing keys, values that are not finite).
 local t = require("harness")
 local S = dofile("lua/support.lua")
 
@@ -33,6 +33,10 @@ local function randomUnit(index, field)
         u.fireRange_, u.mainID_ = tostring(u.fireRange_), tostring(u.mainID_)
     elseif odd < 0.12 then
         u.curState, u._willNearAttackIndex, u.isHide, u.AImode_ = nil, nil, nil, nil
+    elseif odd < 0.15 then
+        -- A value that is not finite: the grid must leave such units to the range test itself.
+        local key = ({"x_", "y_", "radius_", "radiusOffsetX_", "fireVision_"})[r(5)]
+        u[key] = ({0 / 0, math.huge, -math.huge})[r(3)]
     end
     return u
 end
