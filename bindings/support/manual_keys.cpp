@@ -1,9 +1,10 @@
 #include "bindings/support/manual_keys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <unordered_map>
+#include <functional>
 
 #include "base/Log.h"
 #include "bindings/support/error_texts.h"
@@ -48,17 +49,15 @@ void for_each_class_function(lua_State* L, const char* prefix, Fn&& fn) {
     lua_settop(L, top);
 }
 
-// A class function's place by the identity of its type and key strings: the state interns every
-// string, so equal texts alive at the same time share one address.
+// A class function by the identity of its type and key strings: the state interns every string,
+// so equal texts alive at the same time share one address.
 struct Slot {
     const char* type;
     const char* key;
-    bool operator==(const Slot&) const = default;
-};
+    const void* function;
 
-struct SlotHash {
-    size_t operator()(const Slot& slot) const {
-        return std::hash<const void*>()(slot.type) * 31 + std::hash<const void*>()(slot.key);
+    bool operator<(const Slot& other) const {
+        return type != other.type ? std::less<>()(type, other.type) : std::less<>()(key, other.key);
     }
 };
 
@@ -101,36 +100,42 @@ std::vector<std::string> manual_key_problems(const ClassFunctions& before,
     return problems;
 }
 
-// Runs at every start, over thousands of class functions: the looks compare string identities,
-// and only the functions the extenders stored are named.
+// Runs at every start, over thousands of class functions: the first look is one sorted array of
+// string identities, and only the functions the extenders stored are named.
 void check_manual_keys(lua_State* L, const char* prefix, const ManualKey* list,
                        void (*extend)(lua_State*)) {
-    std::unordered_map<Slot, const void*, SlotHash> before;
+    constexpr int kExpected = 8192;  // about the functions of the core classes, with room
+    std::vector<Slot> before;
+    before.reserve(kExpected);
     // The strings of the first look stay referenced until the second, so no text seen in both can
-    // have moved to another address in between.
-    lua_newtable(L);
+    // have moved to another address in between. While a function is visited its key lies at -2
+    // and its type at -4.
+    lua_createtable(L, kExpected, 0);
     const int anchor = lua_gettop(L);
     int anchored = 0;
     const char* lastType = nullptr;
     for_each_class_function(L, prefix,
                             [&](const char* type, const char* key, const void* function) {
-                                before.emplace(Slot{type, key}, function);
+                                before.push_back({type, key, function});
                                 if (type != lastType) {
                                     lastType = type;
-                                    lua_pushstring(L, type);
+                                    lua_pushvalue(L, -4);
                                     lua_rawseti(L, anchor, ++anchored);
                                 }
-                                lua_pushstring(L, key);
+                                lua_pushvalue(L, -2);
                                 lua_rawseti(L, anchor, ++anchored);
                             });
+    std::sort(before.begin(), before.end());
     extend(L);
     ClassFunctions stored;
-    for_each_class_function(L, prefix,
-                            [&](const char* type, const char* key, const void* function) {
-                                const auto old = before.find(Slot{type, key});
-                                if (old == before.end() || old->second != function)
-                                    stored[std::string(type) + ":" + key] = function;
-                            });
+    for_each_class_function(
+        L, prefix, [&](const char* type, const char* key, const void* function) {
+            const Slot slot{type, key, function};
+            const auto old = std::lower_bound(before.begin(), before.end(), slot);
+            if (old == before.end() || old->type != type || old->key != key ||
+                old->function != function)
+                stored[std::string(type) + ":" + key] = function;
+        });
     lua_remove(L, anchor);
     for (const std::string& problem : manual_key_problems(ClassFunctions{}, stored, list)) {
         cocos2d::log("%s", problem.c_str());
