@@ -17,6 +17,11 @@ constexpr std::size_t rounded(std::size_t size) {
     return (size + kAlignment - 1) & ~(kAlignment - 1);
 }
 
+// A piece given back, kept for the next piece of its size.
+struct FreePiece {
+    FreePiece* next;
+};
+
 struct StartBlock {
     lua_State* owner = nullptr;  // an empty state whose LuaJIT allocator takes the rest
     lua_Alloc rest = nullptr;
@@ -27,17 +32,60 @@ struct StartBlock {
     char* last = nullptr;  // the latest piece carved, which may grow or go back in place
     bool open = true;      // new pieces are carved (during registrations)
 
+    // Pieces given back, by size (mostly the hash and array parts of tables that grew): one list
+    // for each size up to 1 KB, and lists for the first few larger sizes seen.
+    static constexpr std::size_t kSmallSizes = 1024 / kAlignment;
+    FreePiece* small[kSmallSizes + 1] = {};
+    struct Large {
+        std::size_t size;
+        FreePiece* pieces;
+    };
+    Large large[32] = {};
+
     bool holds(const void* p) const {
         const auto address = reinterpret_cast<std::uintptr_t>(p);
         return address >= reinterpret_cast<std::uintptr_t>(begin) &&
                address < reinterpret_cast<std::uintptr_t>(end);
     }
 
+    // The list of pieces of this (rounded) size; null for a larger size without a list, which
+    // gets one when `make` is set and a list is still free.
+    FreePiece** pieces(std::size_t size, bool make) {
+        if (size <= kSmallSizes * kAlignment) return &small[size / kAlignment];
+        for (Large& list : large) {
+            if (list.size == size) return &list.pieces;
+            if (list.size == 0) {
+                if (!make) return nullptr;
+                list.size = size;
+                return &list.pieces;
+            }
+        }
+        return nullptr;
+    }
+
     void* carve(std::size_t size) {
-        if (!open || static_cast<std::size_t>(end - next) < rounded(size)) return nullptr;
+        if (!open) return nullptr;
+        const std::size_t whole = rounded(size);
+        if (FreePiece** list = pieces(whole, false); list && *list) {
+            FreePiece* piece = *list;
+            *list = piece->next;
+            return piece;
+        }
+        if (static_cast<std::size_t>(end - next) < whole) return nullptr;
         last = next;
-        next += rounded(size);
+        next += whole;
         return last;
+    }
+
+    void give_back(char* piece, std::size_t size) {
+        if (piece == last) {
+            next = piece;
+            last = nullptr;
+        } else if (FreePiece** list = pieces(rounded(size), true)) {
+            auto* freed = reinterpret_cast<FreePiece*>(piece);
+            freed->next = *list;
+            *list = freed;
+        }
     }
 };
 
@@ -65,20 +113,21 @@ void* allocate(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) 
     }
     char* piece = static_cast<char*>(ptr);
     if (newSize == 0) {
-        if (piece == block.last) {
-            block.next = piece;
-            block.last = nullptr;
-        }
+        block.give_back(piece, oldSize);
         return nullptr;
     }
-    if (piece == block.last && static_cast<std::size_t>(block.end - piece) >= rounded(newSize)) {
+    if (block.open && piece == block.last &&
+        static_cast<std::size_t>(block.end - piece) >= rounded(newSize)) {
         block.next = piece + rounded(newSize);
         return piece;
     }
     if (newSize <= oldSize) return piece;
     void* moved = block.carve(newSize);
     if (!moved) moved = block.rest(block.restData, nullptr, 0, newSize);
-    if (moved) std::memcpy(moved, piece, oldSize);
+    if (moved) {
+        std::memcpy(moved, piece, oldSize);
+        block.give_back(piece, oldSize);
+    }
     return moved;
 }
 

@@ -9,7 +9,7 @@
 // huge pages, so the start-up does not fault in its heap one small page at a time, and the
 // collector does not run over a heap that is only growing. Everything else (what scripts allocate,
 // and the registrations' rest once the block is full) goes to LuaJIT's own allocator, as in a
-// state made by luaL_newstate; a piece freed inside the start-up block is not reused.
+// state made by luaL_newstate. Pieces of the block given back are kept for the next registrations.
 
 // A new Lua state on that memory, with luaL_newstate's panic function, in registrations (see
 // below); null when it cannot be made.

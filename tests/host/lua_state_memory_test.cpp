@@ -77,6 +77,24 @@ TEST_F(LuaStateMemory, RegistrationsComeFromTheBlockAndScriptsFromLuaJIT) {
     EXPECT_LT(kilobytes(L), heap + 4 * 1024);
 }
 
+// A table that grows gives back its old parts; the next tables that grow take them again, so a
+// table costs about its final size, not the sum of every size it had.
+TEST_F(LuaStateMemory, PartsGivenBackAreTakenAgain) {
+    ASSERT_EQ(eval(L, "jit.off() for k = 1, 64 do local _ = 'k' .. k end return 'ok'"), "ok");
+    const std::size_t before = host_lua_start_block(L).used;
+    ASSERT_EQ(eval(L, R"(
+        kept = {}
+        for i = 1, 200 do
+            local t = {}
+            for k = 1, 64 do t["k" .. k] = k end
+            kept[i] = t
+        end
+        return "ok")"),
+              "ok");
+    const std::size_t perTable = (host_lua_start_block(L).used - before) / 200;
+    EXPECT_LT(perTable, 2400u);
+}
+
 TEST_F(LuaStateMemory, CollectorStopsDuringRegistrations) {
     host_lua_end_registrations(L);
     host_lua_begin_registrations(L);
