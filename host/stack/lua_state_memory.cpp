@@ -131,29 +131,44 @@ void* allocate(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) 
     return moved;
 }
 
+// The block's bookkeeping lives in the owner's memory, like the state it serves: a state that
+// stays open until the process ends holds nothing the C library's heap still counts as in use.
+void release(StartBlock* block) {
+    lua_State* owner = block->owner;
+    const lua_Alloc rest = block->rest;
+    void* restData = block->restData;
+    if (block->begin) munmap(block->begin, kStartBlockSize);
+    block->~StartBlock();
+    rest(restData, block, sizeof(StartBlock), 0);
+    lua_close(owner);
+}
+
 }  // namespace
 
 lua_State* host_new_lua_state() {
-    auto* block = new (std::nothrow) StartBlock;
-    if (!block) return nullptr;
-    block->owner = luaL_newstate();
-    if (!block->owner) {
-        delete block;
+    lua_State* owner = luaL_newstate();
+    if (!owner) return nullptr;
+    void* restData = nullptr;
+    const lua_Alloc rest = lua_getallocf(owner, &restData);
+    void* memory = rest(restData, nullptr, 0, sizeof(StartBlock));
+    if (!memory) {
+        lua_close(owner);
         return nullptr;
     }
-    block->rest = lua_getallocf(block->owner, &block->restData);
+    auto* block = new (memory) StartBlock;
+    block->owner = owner;
+    block->rest = rest;
+    block->restData = restData;
     block->begin = map_block(kStartBlockSize);
     block->next = block->begin;
     block->end = block->begin ? block->begin + kStartBlockSize : nullptr;
     lua_State* L = lua_newstate(allocate, block);
     if (!L) {
-        if (block->begin) munmap(block->begin, kStartBlockSize);
-        lua_close(block->owner);
-        delete block;
+        release(block);
         return nullptr;
     }
     // The panic function luaL_newstate installs, taken from the owner.
-    lua_atpanic(L, lua_atpanic(block->owner, nullptr));
+    lua_atpanic(L, lua_atpanic(owner, nullptr));
     lua_gc(L, LUA_GCSTOP, 0);
     return L;
 }
@@ -181,11 +196,7 @@ void host_close_lua_state(lua_State* L) {
     void* data = nullptr;
     const lua_Alloc allocator = lua_getallocf(L, &data);
     lua_close(L);
-    if (allocator != allocate) return;
-    auto* block = static_cast<StartBlock*>(data);
-    if (block->begin) munmap(block->begin, kStartBlockSize);
-    lua_close(block->owner);
-    delete block;
+    if (allocator == allocate) release(static_cast<StartBlock*>(data));
 }
 
 HostLuaStartBlock host_lua_start_block(lua_State* L) {
