@@ -104,10 +104,11 @@ host_dependency(sqlite3 SHARED PkgConfig::SQLITE3 ARCHIVES libsqlite3.a WITH m $
   INCLUDE ${SQLITE3_INCLUDE_DIRS})
 
 # OpenGL through GLEW on the GL vendor-neutral dispatch (EGL for the headless context). A static
-# GLEW finds its functions through GLX.
+# GLEW finds its functions through GLX, which is not linked: the engine's stand-in opens it when
+# GLEW first asks (stand-in/engine/platform/GlxOnFirstUse.cpp).
 find_package(GLEW REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL GLX)
-host_dependency(glew SHARED GLEW::GLEW ARCHIVES libGLEW.a WITH OpenGL::GLX INCLUDE ${GLEW_INCLUDE_DIRS})
+host_dependency(glew SHARED GLEW::GLEW ARCHIVES libGLEW.a INCLUDE ${GLEW_INCLUDE_DIRS})
 
 # TLS (the assets managers' digests, wss) and web sockets.
 find_package(OpenSSL REQUIRED)

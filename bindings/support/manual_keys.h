@@ -31,8 +31,12 @@ ClassFunctions class_functions(lua_State* L, const char* prefix);
 std::vector<std::string> manual_key_problems(const ClassFunctions& before,
                                              const ClassFunctions& after, const ManualKey* list);
 
-// Runs `extend` (the extenders of a module) between two looks at the class tables of `prefix`,
-// logs each problem and keeps them for manual_key_problems_found().
+// Runs `extend` (the extenders of a module) between two looks at the class tables of `prefix` and
+// answers what the functions it stored say against the list (as manual_key_problems).
+std::vector<std::string> stored_key_problems(lua_State* L, const char* prefix,
+                                             const ManualKey* list, void (*extend)(lua_State*));
+
+// stored_key_problems, then logs each problem and keeps them for manual_key_problems_found().
 void check_manual_keys(lua_State* L, const char* prefix, const ManualKey* list,
                        void (*extend)(lua_State*));
 

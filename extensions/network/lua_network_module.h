@@ -1,7 +1,7 @@
 #pragma once
 // The network module entry: LuaSocket made loadable with require ("socket.core", "mime.core" and
-// LuaSocket's own Lua modules, compiled from text embedded in the program), and the registration of
-// "cc.WebSocket" and "cc.XMLHttpRequest".
+// LuaSocket's own Lua modules, loaded from bytecode embedded in the program), and the registration
+// of "cc.WebSocket" and "cc.XMLHttpRequest".
 
 #include "extensions/network/socket_lua_modules.h"
 
@@ -16,9 +16,9 @@ int lua_cocos2dx_network_register_module(lua_State* L);
 // Fills package.preload with the LuaSocket C openers and the compiled Lua modules.
 void lua_cocos2dx_network_preload_socket(lua_State* L);
 
-// Compiles each module text now and stores the chunk in package.preload under its name; raises
-// "LuaSocket module '<name>' does not compile: <message>" for a text that fails, so start-up stops
-// instead of a later require falling through to the file searchers.
+// Loads each module (bytecode or text) now and stores the chunk in package.preload under its name;
+// raises "LuaSocket module '<name>' does not compile: <message>" for one that fails, so start-up
+// stops instead of a later require falling through to the file searchers.
 void preload_lua_source_modules(lua_State* L, const SocketLuaModule* modules);
 
 // Registrations of the network classes, called by the entry.

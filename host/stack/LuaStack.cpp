@@ -11,6 +11,7 @@
 #include "base/Data.h"
 #include "host/loader/ModuleLoader.h"
 #include "host/stack/lua_print.h"
+#include "host/stack/lua_state_memory.h"
 #include "host/tolua/lua_type_tables.h"
 #include "host/tolua/tolua_runtime.h"
 #include "host/tolua/script_references.h"
@@ -114,7 +115,7 @@ LuaStack::~LuaStack() {
         // iterator loop given a table of another shape) would be entered again at once, for
         // ever; dropping the compiled code first leaves nothing to re-enter.
         luaJIT_setmode(_state, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_FLUSH);
-        lua_close(_state);
+        host_close_lua_state(_state);
         _state = nullptr;
         tolua_script_give_back(references);
     }
@@ -122,7 +123,7 @@ LuaStack::~LuaStack() {
 }
 
 bool LuaStack::init() {
-    _state = luaL_newstate();
+    _state = host_new_lua_state();
     if (!_state) {
         return false;
     }
@@ -136,6 +137,7 @@ bool LuaStack::init() {
         registration(_state);
     }
     insertPackageLoader(lua_module_loader);
+    host_lua_end_registrations(_state);
     return true;
 }
 

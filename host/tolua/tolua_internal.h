@@ -38,6 +38,9 @@ inline constexpr char kScriptRefs[] = "tolua_script_refs";
 // constructors, or pushed as Lua-owned): only those may be taken back by tolua.takeownership.
 inline constexpr char kLuaMade[] = "tolua_lua_made";
 inline constexpr char kIndexEvent[] = "tolua_index_event";
+// The class events every type metatable gets (tolua_install_class_events), one function each for
+// all metatables.
+inline constexpr char kClassEvents[] = "tolua_class_events";
 // Boxes let go from the root while nothing but their node's paused actions holds the node:
 // address -> box (weak values), and address -> the node (a light userdata).
 inline constexpr char kLooseBoxes[] = "tolua_loose_boxes";

@@ -365,21 +365,36 @@ void set_event(lua_State* L, const char* name, lua_CFunction fn) {
 }  // namespace
 
 void tolua_install_class_events(lua_State* L) {
-    lua_pushliteral(L, "__index");
-    push_registry(L, kIndexEvent);
-    lua_rawset(L, -3);
-    set_event(L, "__newindex", tolua_meta_newindex);
-    set_event(L, "__add", tolua_meta_add);
-    set_event(L, "__sub", tolua_meta_sub);
-    set_event(L, "__mul", tolua_meta_mul);
-    set_event(L, "__div", tolua_meta_div);
-    set_event(L, "__lt", tolua_meta_lt);
-    set_event(L, "__le", tolua_meta_le);
-    set_event(L, "__eq", tolua_meta_eq);
-    set_event(L, "__call", tolua_meta_call);
-    lua_pushliteral(L, "__gc");
-    push_registry(L, kGcEvent);
-    lua_rawset(L, -3);
+    const int metatable = lua_gettop(L);
+    push_registry(L, kClassEvents);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 11);
+        lua_pushliteral(L, "__index");
+        push_registry(L, kIndexEvent);
+        lua_rawset(L, -3);
+        set_event(L, "__newindex", tolua_meta_newindex);
+        set_event(L, "__add", tolua_meta_add);
+        set_event(L, "__sub", tolua_meta_sub);
+        set_event(L, "__mul", tolua_meta_mul);
+        set_event(L, "__div", tolua_meta_div);
+        set_event(L, "__lt", tolua_meta_lt);
+        set_event(L, "__le", tolua_meta_le);
+        set_event(L, "__eq", tolua_meta_eq);
+        set_event(L, "__call", tolua_meta_call);
+        lua_pushliteral(L, "__gc");
+        push_registry(L, kGcEvent);
+        lua_rawset(L, -3);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kClassEvents);
+    }
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, metatable);
+    }
+    lua_pop(L, 1);
 }
 
 void tolua_install_module_events(lua_State* L) {

@@ -115,8 +115,14 @@ int const_array_error(lua_State* L) {
 }  // namespace
 
 int tolua_create_metatable(lua_State* L, const char* type) {
-    const int created = luaL_newmetatable(L, type);
+    lua_getfield(L, LUA_REGISTRYINDEX, type);
+    const bool created = lua_isnil(L, -1);
     if (created) {
+        lua_pop(L, 1);
+        // luaL_newmetatable's table, made with room for the class events.
+        lua_createtable(L, 0, 16);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, type);
         lua_pushvalue(L, -1);
         lua_pushstring(L, type);
         lua_rawset(L, LUA_REGISTRYINDEX);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # luarun FILE.lua [ARG...] [--frames N]: answers and reports of the script runner.
+#   luarun_cli_test.sh LUARUN ["LIBRARIES OPENED ON FIRST USE"]
 set -u
 luarun=$1
 work=$(mktemp -d)
@@ -22,6 +23,16 @@ expect() {  # name, expected exit code, expected text in the combined output, co
 printf 'local function inner() error("boom") end\ninner()\n' >"$work/raise.lua"
 printf 'x = = 1\n' >"$work/syntax.lua"
 printf 'release_print("ran", arg[0] ~= nil, arg[1], #arg)\n' >"$work/args.lua"
+# The libraries opened on first use (windows, GLX, curl, OpenAL, decoders) are not mapped by a
+# start that needs none of them.
+# The list is the second argument (GLX and X11 join it where GLEW is linked statically).
+cat >"$work/maps.lua" <<'LUA'
+local maps = io.open("/proc/self/maps"):read("*a")
+for name in arg[1]:gmatch("%S+") do
+  if maps:find(name, 1, true) then release_print("mapped at start: " .. name) end
+end
+release_print("maps checked")
+LUA
 printf 'local t = setmetatable({}, {__index = function() error("in handler") end})\nlocal _ = t.x\n' >"$work/meta.lua"
 
 expect "error exits 1 with message" 1 "raise.lua:1: boom" "$luarun" "$work/raise.lua"
@@ -30,6 +41,12 @@ expect "error in a metamethod" 1 "in handler" "$luarun" "$work/meta.lua"
 expect "syntax error exits 1" 1 "unexpected symbol" "$luarun" "$work/syntax.lua"
 expect "missing file exits 1" 1 "cannot read" "$luarun" "$work/none.lua"
 expect "arguments reach arg" 0 "[LUA-print] ran	true	one	2" "$luarun" "$work/args.lua" one --frames 3 two
+opened_on_first_use=${2:-libglfw libcurl libopenal libmpg123 libvorbisfile}
+expect "start maps no library opened on first use" 0 "maps checked" "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 1
+if "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 1 2>&1 | grep -F "mapped at start"; then
+  echo "FAIL a library opened on first use is mapped at start"
+  failures=$((failures + 1))
+fi
 expect "no file is a usage error" 2 "usage:" "$luarun"
 expect "bad frame count is a usage error" 2 "usage:" "$luarun" "$work/args.lua" --frames x
 

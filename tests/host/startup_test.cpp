@@ -7,6 +7,7 @@
 #include "base/ScriptSupport.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
+#include "host/stack/lua_state_memory.h"
 #include "host/startup/host_startup.h"
 
 namespace host_test {
@@ -28,6 +29,25 @@ TEST(StartUp, InstallsOneEngineWhoseStackDetachesDestroyedObjects) {
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the engine destroys it
         EXPECT_EQ(engine->runString("return tolua.isnull(kept)"), 1);
     }
+    cocos2d::ScriptEngineManager::destroyInstance();
+}
+
+// The registrations ran with the collector stopped and carved from the start-up block; once the
+// engine is started, the collector runs and scripts allocate from LuaJIT's allocator.
+TEST(StartUp, ScriptsRunWithTheCollectorOnAfterTheRegistrations) {
+    cocos2d::LuaEngine* engine = host_start_script_engine();
+    ASSERT_NE(engine, nullptr);
+    lua_State* L = engine->stack()->state();
+    const std::size_t registered = host_lua_start_block(L).used;
+    EXPECT_GT(registered, std::size_t{1} << 20);
+    const int heap = lua_gc(L, LUA_GCCOUNT, 0);
+    EXPECT_EQ(engine->runString(R"(
+        jit.off()
+        for round = 1, 2000 do local t = {} for i = 1, 100 do t[i] = {i} end end
+        return 1)"),
+              1);
+    EXPECT_LT(lua_gc(L, LUA_GCCOUNT, 0), heap + 4 * 1024);
+    EXPECT_EQ(host_lua_start_block(L).used, registered);
     cocos2d::ScriptEngineManager::destroyInstance();
 }
 

@@ -38,6 +38,24 @@ TEST_P(ManualKeyCheck, FindsWhatTheListAndTheTablesDisagreeOn) {
         c.problems);
 }
 
+// The check run at start-up finds the same through its own two looks.
+const char* g_extend = nullptr;
+std::string g_extendError;
+
+TEST_P(ManualKeyCheck, StartUpCheckFindsTheSame) {
+    const Case& c = GetParam();
+    std::vector<ManualKey> list = c.list;
+    list.push_back({nullptr, nullptr, false});
+    g_extend = c.extend;
+    const auto problems = bindings::stored_key_problems(L, "cc.", list.data(), [](lua_State* S) {
+        const int top = lua_gettop(S);
+        g_extendError = luaL_dostring(S, g_extend) != 0 ? lua_tostring(S, -1) : "";
+        lua_settop(S, top);
+    });
+    EXPECT_EQ(g_extendError, "");
+    EXPECT_EQ(problems, c.problems);
+}
+
 constexpr char kStoreTwo[] =
     "local r = debug.getregistry() "
     "r['cc.Node'].extraKey = function() end "
@@ -73,6 +91,13 @@ INSTANTIATE_TEST_SUITE_P(
              {{"cc.Node", "extraKey", false}, {"cc.Sprite", "setBlendFunc", true}},
              {"cc.Node:extraKey is stored by the hand-written registration but marked not built "
               "in manual_keys.lua"}},
+        Case{"a table that grew has one function replaced",
+             "local t = debug.getregistry()['cc.Node'] "
+             "for i = 1, 300 do t['grown' .. i] = true end "
+             "t.setPosition = function() end",
+             {},
+             {"cc.Node:setPosition is stored by the hand-written registration but not listed in "
+              "manual_keys.lua"}},
         Case{"an unchanged table stores nothing",
              "local unused = 1",
              {{"cc.Node", "registerScriptHandler", true}},

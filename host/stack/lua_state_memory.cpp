@@ -1,0 +1,207 @@
+#include "host/stack/lua_state_memory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// What the start-up registers fits with room to spare; pages of it never touched cost nothing.
+constexpr std::size_t kStartBlockSize = std::size_t{4} << 20;
+constexpr std::size_t kAlignment = 16;
+
+constexpr std::size_t rounded(std::size_t size) {
+    return (size + kAlignment - 1) & ~(kAlignment - 1);
+}
+
+// A piece given back, kept for the next piece of its size.
+struct FreePiece {
+    FreePiece* next;
+};
+
+struct StartBlock {
+    lua_State* owner = nullptr;  // an empty state whose LuaJIT allocator takes the rest
+    lua_Alloc rest = nullptr;
+    void* restData = nullptr;
+    char* begin = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+    char* last = nullptr;  // the latest piece carved, which may grow or go back in place
+    bool open = true;      // new pieces are carved (during registrations)
+
+    // Pieces given back, by size (mostly the hash and array parts of tables that grew): one list
+    // for each size up to 1 KB, and lists for the first few larger sizes seen.
+    static constexpr std::size_t kSmallSizes = 1024 / kAlignment;
+    FreePiece* small[kSmallSizes + 1] = {};
+    struct Large {
+        std::size_t size;
+        FreePiece* pieces;
+    };
+    Large large[32] = {};
+
+    bool holds(const void* p) const {
+        const auto address = reinterpret_cast<std::uintptr_t>(p);
+        return address >= reinterpret_cast<std::uintptr_t>(begin) &&
+               address < reinterpret_cast<std::uintptr_t>(end);
+    }
+
+    // The list of pieces of this (rounded) size; null for a larger size without a list, which
+    // gets one when `make` is set and a list is still free.
+    FreePiece** pieces(std::size_t size, bool make) {
+        if (size <= kSmallSizes * kAlignment) return &small[size / kAlignment];
+        for (Large& list : large) {
+            if (list.size == size) return &list.pieces;
+            if (list.size == 0) {
+                if (!make) return nullptr;
+                list.size = size;
+                return &list.pieces;
+            }
+        }
+        return nullptr;
+    }
+
+    void* carve(std::size_t size) {
+        if (!open) return nullptr;
+        const std::size_t whole = rounded(size);
+        if (FreePiece** list = pieces(whole, false); list && *list) {
+            FreePiece* piece = *list;
+            *list = piece->next;
+            return piece;
+        }
+        if (static_cast<std::size_t>(end - next) < whole) return nullptr;
+        last = next;
+        next += whole;
+        return last;
+    }
+
+    void give_back(char* piece, std::size_t size) {
+        if (piece == last) {
+            next = piece;
+            last = nullptr;
+        } else if (FreePiece** list = pieces(rounded(size), true)) {
+            auto* freed = reinterpret_cast<FreePiece*>(piece);
+            freed->next = *list;
+            *list = freed;
+        }
+    }
+};
+
+// A block of whole huge pages, aligned to one; null when it cannot be mapped.
+char* map_block(std::size_t size) {
+    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) munmap(mapped, aligned - start);
+    const std::uintptr_t tail = start + size + kHugePage - (aligned + size);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<char*>(aligned);
+}
+
+void* allocate(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) {
+    StartBlock& block = *static_cast<StartBlock*>(data);
+    if (!block.holds(ptr)) {
+        if (!ptr && newSize > 0) {
+            if (void* piece = block.carve(newSize)) return piece;
+        }
+        return block.rest(block.restData, ptr, oldSize, newSize);
+    }
+    char* piece = static_cast<char*>(ptr);
+    if (newSize == 0) {
+        block.give_back(piece, oldSize);
+        return nullptr;
+    }
+    if (block.open && piece == block.last &&
+        static_cast<std::size_t>(block.end - piece) >= rounded(newSize)) {
+        block.next = piece + rounded(newSize);
+        return piece;
+    }
+    if (newSize <= oldSize) return piece;
+    void* moved = block.carve(newSize);
+    if (!moved) moved = block.rest(block.restData, nullptr, 0, newSize);
+    if (moved) {
+        std::memcpy(moved, piece, oldSize);
+        block.give_back(piece, oldSize);
+    }
+    return moved;
+}
+
+// The block's bookkeeping lives in the owner's memory, like the state it serves: a state that
+// stays open until the process ends holds nothing the C library's heap still counts as in use.
+void release(StartBlock* block) {
+    lua_State* owner = block->owner;
+    const lua_Alloc rest = block->rest;
+    void* restData = block->restData;
+    if (block->begin) munmap(block->begin, kStartBlockSize);
+    block->~StartBlock();
+    rest(restData, block, sizeof(StartBlock), 0);
+    lua_close(owner);
+}
+
+}  // namespace
+
+lua_State* host_new_lua_state() {
+    lua_State* owner = luaL_newstate();
+    if (!owner) return nullptr;
+    void* restData = nullptr;
+    const lua_Alloc rest = lua_getallocf(owner, &restData);
+    void* memory = rest(restData, nullptr, 0, sizeof(StartBlock));
+    if (!memory) {
+        lua_close(owner);
+        return nullptr;
+    }
+    auto* block = new (memory) StartBlock;
+    block->owner = owner;
+    block->rest = rest;
+    block->restData = restData;
+    block->begin = map_block(kStartBlockSize);
+    block->next = block->begin;
+    block->end = block->begin ? block->begin + kStartBlockSize : nullptr;
+    lua_State* L = lua_newstate(allocate, block);
+    if (!L) {
+        release(block);
+        return nullptr;
+    }
+    // The panic function luaL_newstate installs, taken from the owner.
+    lua_atpanic(L, lua_atpanic(owner, nullptr));
+    lua_gc(L, LUA_GCSTOP, 0);
+    return L;
+}
+
+namespace {
+
+StartBlock* start_block(lua_State* L) {
+    void* data = nullptr;
+    return lua_getallocf(L, &data) == allocate ? static_cast<StartBlock*>(data) : nullptr;
+}
+
+}  // namespace
+
+void host_lua_begin_registrations(lua_State* L) {
+    lua_gc(L, LUA_GCSTOP, 0);
+    if (StartBlock* block = start_block(L)) block->open = true;
+}
+
+void host_lua_end_registrations(lua_State* L) {
+    if (StartBlock* block = start_block(L)) block->open = false;
+    lua_gc(L, LUA_GCRESTART, 0);
+}
+
+void host_close_lua_state(lua_State* L) {
+    void* data = nullptr;
+    const lua_Alloc allocator = lua_getallocf(L, &data);
+    lua_close(L);
+    if (allocator == allocate) release(static_cast<StartBlock*>(data));
+}
+
+HostLuaStartBlock host_lua_start_block(lua_State* L) {
+    const StartBlock* block = start_block(L);
+    if (!block) return {};
+    return {static_cast<std::size_t>(block->next - block->begin),
+            static_cast<std::size_t>(block->end - block->begin)};
+}

@@ -1,0 +1,131 @@
+// The script stack's Lua state: registrations carved from the start-up block with the collector
+// stopped, everything else on LuaJIT's allocator, all of it given back at close.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/stack/lua_state_memory.h"
+
+namespace host_test {
+namespace {
+
+// Runs `code` and answers its one result as a string.
+std::string eval(lua_State* L, const char* code) {
+    if (luaL_dostring(L, code) != 0) {
+        std::string error = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return "error: " + error;
+    }
+    std::string result = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(not a string)";
+    lua_pop(L, 1);
+    return result;
+}
+
+int kilobytes(lua_State* L) { return lua_gc(L, LUA_GCCOUNT, 0); }
+
+class LuaStateMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L = host_new_lua_state();
+        ASSERT_NE(L, nullptr);
+        luaL_openlibs(L);
+    }
+    void TearDown() override { host_close_lua_state(L); }
+
+    lua_State* L = nullptr;
+};
+
+TEST_F(LuaStateMemory, PanicFunctionIsLuaJITsOwn) {
+    lua_State* plain = luaL_newstate();
+    ASSERT_NE(plain, nullptr);
+    const lua_CFunction panic = lua_atpanic(plain, nullptr);
+    lua_close(plain);
+    EXPECT_EQ(lua_atpanic(L, panic), panic);
+}
+
+TEST_F(LuaStateMemory, RegistrationsComeFromTheBlockAndScriptsFromLuaJIT) {
+    const HostLuaStartBlock made = host_lua_start_block(L);
+    ASSERT_GT(made.size, 0u);
+    EXPECT_GT(made.used, 0u);  // the state itself and its libraries
+
+    // Registrations that grow, shrink, move and free pieces of the block keep every value.
+    ASSERT_EQ(eval(L, R"(
+        names = {}
+        for i = 1, 20000 do names["key" .. i] = i end
+        for i = 1, 20000, 2 do names["key" .. i] = nil end
+        local list = {}
+        for i = 1, 5000 do list[i] = tostring(i) end
+        kept = list
+        return "ok")"),
+              "ok");
+    const std::size_t registered = host_lua_start_block(L).used;
+    EXPECT_GT(registered, made.used + 256 * 1024);
+    const int heap = kilobytes(L);
+
+    host_lua_end_registrations(L);
+    // What scripts allocate after the registrations (and tables of the block that grow) goes to
+    // LuaJIT's allocator; the collector runs again, so garbage does not pile up.
+    ASSERT_EQ(eval(L, R"(
+        for i = 5001, 40000 do kept[i] = tostring(i) end
+        for round = 1, 2000 do local t = {} for i = 1, 100 do t[i] = {i} end end
+        local sum = 0
+        for i = 2, 20000, 2 do sum = sum + names["key" .. i] end
+        return kept[1] .. kept[5000] .. kept[40000] .. " " .. sum)"),
+              "1500040000 100010000");
+    EXPECT_EQ(host_lua_start_block(L).used, registered);
+    EXPECT_LT(kilobytes(L), heap + 4 * 1024);
+}
+
+// A table that grows gives back its old parts; the next tables that grow take them again, so a
+// table costs about its final size, not the sum of every size it had.
+TEST_F(LuaStateMemory, PartsGivenBackAreTakenAgain) {
+    ASSERT_EQ(eval(L, "jit.off() for k = 1, 64 do local _ = 'k' .. k end return 'ok'"), "ok");
+    const std::size_t before = host_lua_start_block(L).used;
+    ASSERT_EQ(eval(L, R"(
+        kept = {}
+        for i = 1, 200 do
+            local t = {}
+            for k = 1, 64 do t["k" .. k] = k end
+            kept[i] = t
+        end
+        return "ok")"),
+              "ok");
+    const std::size_t perTable = (host_lua_start_block(L).used - before) / 200;
+    EXPECT_LT(perTable, 2400u);
+}
+
+TEST_F(LuaStateMemory, CollectorStopsDuringRegistrations) {
+    host_lua_end_registrations(L);
+    host_lua_begin_registrations(L);
+    const int before = kilobytes(L);
+    ASSERT_EQ(eval(L, "jit.off() for i = 1, 100000 do local t = {i} end return 'ok'"), "ok");
+    EXPECT_GT(kilobytes(L), before + 2 * 1024);  // every table is still there
+    host_lua_end_registrations(L);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_LT(kilobytes(L), before + 256);
+}
+
+TEST_F(LuaStateMemory, RegistrationsBeyondTheBlockGoToLuaJIT) {
+    const std::size_t size = host_lua_start_block(L).size;
+    ASSERT_EQ(eval(L, R"(
+        parts = {}
+        for i = 1, 3000 do parts[i] = string.rep(string.char(65 + i % 26), 2000) .. i end
+        return "ok")"),
+              "ok");
+    EXPECT_LE(host_lua_start_block(L).used, size);
+    EXPECT_EQ(eval(L, "return #parts[1] .. parts[3000]:sub(1, 1) .. parts[3000]:sub(-4)"),
+              "2001K3000");
+}
+
+TEST(LuaStateMemoryOther, StateOfAnotherAllocatorHasNoBlock) {
+    lua_State* plain = luaL_newstate();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(host_lua_start_block(plain).size, 0u);
+    host_lua_begin_registrations(plain);
+    host_lua_end_registrations(plain);
+    lua_close(plain);
+}
+
+}  // namespace
+}  // namespace host_test
