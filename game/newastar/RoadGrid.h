@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // The fixed grid of 16-pixel cells that covers the battle map. Row r goes with the x pixel
@@ -19,7 +20,9 @@ struct RoadCell {
 constexpr int kRoadRows = 91;
 constexpr int kRoadColumns = 49;
 
-extern RoadCell roadGrid[kRoadRows][kRoadColumns];
+using RoadGridCells = std::array<std::array<RoadCell, kRoadColumns>, kRoadRows>;
+
+extern RoadGridCells roadGrid;
 
 inline bool roadCellInGrid(int row, int column) {
     return row >= 0 && row < kRoadRows && column >= 0 && column < kRoadColumns;
