@@ -1,6 +1,7 @@
 #include "bindings/support/manual_keys.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -12,6 +13,11 @@
 namespace bindings {
 
 namespace {
+
+bool& checked() {
+    static bool any = false;
+    return any;
+}
 
 std::vector<std::string>& found() {
     static std::vector<std::string> problems;
@@ -172,6 +178,11 @@ std::vector<std::string> stored_key_problems(lua_State* L, const char* prefix,
 
 void check_manual_keys(lua_State* L, const char* prefix, const ManualKey* list,
                        void (*extend)(lua_State*)) {
+    if (!std::getenv("HOST_CHECK_MANUAL_KEYS")) {
+        extend(L);
+        return;
+    }
+    checked() = true;
     for (const std::string& problem : stored_key_problems(L, prefix, list, extend)) {
         cocos2d::log("%s", problem.c_str());
         found().push_back(problem);
@@ -179,5 +190,7 @@ void check_manual_keys(lua_State* L, const char* prefix, const ManualKey* list,
 }
 
 const std::vector<std::string>& manual_key_problems_found() { return found(); }
+
+bool manual_keys_checked() { return checked(); }
 
 }  // namespace bindings

@@ -36,11 +36,17 @@ std::vector<std::string> manual_key_problems(const ClassFunctions& before,
 std::vector<std::string> stored_key_problems(lua_State* L, const char* prefix,
                                              const ManualKey* list, void (*extend)(lua_State*));
 
-// stored_key_problems, then logs each problem and keeps them for manual_key_problems_found().
+// Runs `extend`. With HOST_CHECK_MANUAL_KEYS set in the environment (the tests set it) it does so
+// through stored_key_problems, then logs each problem and keeps them for
+// manual_key_problems_found(): the check walks every class function twice, about a sixth of what
+// a start costs, so a host that is only playing leaves it out.
 void check_manual_keys(lua_State* L, const char* prefix, const ManualKey* list,
                        void (*extend)(lua_State*));
 
 // The problems of every check made since the process started.
 const std::vector<std::string>& manual_key_problems_found();
+
+// Whether a check has run since the process started.
+bool manual_keys_checked();
 
 }  // namespace bindings

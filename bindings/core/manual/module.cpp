@@ -84,8 +84,8 @@ void extend_core_classes(lua_State* L) {
 
 }  // namespace
 
-// The keys the extenders store are checked against manual_keys.lua (a key stored but not listed,
-// or listed but not stored, is logged and kept for the tests).
+// Runs the extenders. Where the tests ask for it, the keys they store are checked against
+// manual_keys.lua (a key stored but not listed, or listed but not stored, is logged and kept).
 int lua_cocos2dx_core_register_manual(lua_State* L) {
     if (!L) return 0;
     bindings::check_manual_keys(L, "cc.", lua_cocos2dx_core_manual_keys, extend_core_classes);

@@ -14,6 +14,8 @@ namespace {
 using bindings::ManualKey;
 
 TEST_F(HostFixture, CoreRegistrationStoresExactlyTheListedKeys) {
+    ASSERT_TRUE(bindings::manual_keys_checked())
+        << "the check runs with HOST_CHECK_MANUAL_KEYS set";
     EXPECT_EQ(bindings::manual_key_problems_found(), std::vector<std::string>{});
 }
 
