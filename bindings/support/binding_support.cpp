@@ -30,24 +30,31 @@ int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected
     return luaL_error(L, error_text::kWrongCountChain, lua_name, argc, expected);
 }
 
-bool is_object_of(lua_State* L, const char* lua_type, const void* mark) {
+bool is_object_of(lua_State* L, const char* type_name, const void* mark) {
     if (!lua_getmetatable(L, 1)) return false;
-    if (lua_rawequal(L, -1, lua_upvalueindex(1))) {
+    // The member's own class, or the derived class it was last called on (add_member's
+    // upvalues; a plain C function has none, and both compare false).
+    if (lua_rawequal(L, -1, lua_upvalueindex(1)) || lua_rawequal(L, -1, lua_upvalueindex(2))) {
         lua_pop(L, 1);
         return true;
     }
     lua_pushlightuserdata(L, const_cast<void*>(mark));
     lua_rawget(L, -2);
-    if (lua_toboolean(L, -1)) {
-        lua_pop(L, 2);
-        return true;
-    }
+    bool is = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
-    const bool is = tolua_is_object_of(L, 1, lua_type) != 0;
-    if (is) {  // remember it in the type's metatable
-        lua_pushlightuserdata(L, const_cast<void*>(mark));
-        lua_pushboolean(L, 1);
-        lua_rawset(L, -3);
+    if (!is) {
+        is = tolua_is_object_of(L, 1, type_name) != 0;
+        if (is) {  // remember it in the type's metatable
+            lua_pushlightuserdata(L, const_cast<void*>(mark));
+            lua_pushboolean(L, 1);
+            lua_rawset(L, -3);
+        }
+    }
+    // A member of a base class called on objects of one derived class (a loop over sprites)
+    // then passes with the second comparison. Only add_member's closures hold a table there.
+    if (is && lua_type(L, lua_upvalueindex(2)) == LUA_TTABLE) {
+        lua_pushvalue(L, -1);
+        lua_replace(L, lua_upvalueindex(2));
     }
     lua_pop(L, 1);
     return is;
@@ -165,7 +172,8 @@ void refuse_nested_frame(lua_State* L, const cocos2d::Director* director, const 
 void add_member(lua_State* L, const char* name, lua_CFunction fn) {
     lua_pushstring(L, name);
     lua_pushvalue(L, -2);  // the class metatable, current table of the registration
-    lua_pushcclosure(L, fn, 1);
+    lua_pushvalue(L, -1);  // then the derived class last called on (is_object_of)
+    lua_pushcclosure(L, fn, 2);
     lua_rawset(L, -3);
 }
 

@@ -49,7 +49,8 @@ int wrong_count_chain(lua_State* L, const char* lua_name, int argc, int expected
 
 // True when index 1 holds an object of the Lua type or of a type derived from it. The answer is
 // remembered in the object's type metatable under the address of `mark` (a key scripts cannot
-// make), so later calls on objects of that type cost one raw lookup.
+// make), so later calls on objects of that type cost one raw lookup, and in the calling
+// member's second upvalue (see add_member), so the next call on that type costs a comparison.
 bool is_object_of(lua_State* L, const char* type_name, const void* mark);
 
 // The object a member is called on. Nil, a dead box or a value of an unrelated type raises
@@ -70,7 +71,8 @@ T* self_of(lua_State* L, const char* type_name, const char* c_name) {
 
 // Enters a member function into the current class table. The function carries the class's
 // metatable as its upvalue, so an object of exactly that class passes the self check with one
-// comparison. (Called as a plain C function, it has no upvalue and takes the longer check.)
+// comparison, and the metatable of the derived class it was last called on, which passes with
+// a second. (Called as a plain C function, it has no upvalue and takes the longer check.)
 void add_member(lua_State* L, const char* name, lua_CFunction fn);
 
 // Arguments after the object or class table at index 1.

@@ -176,6 +176,22 @@ TEST_F(BindingRules, DeadSelfIsRefused) {
               "cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n");
 }
 
+// A base class's member called on objects of derived classes in turn, its own class, and then
+// values of no derived class: each call checks the object it is given, whichever type the
+// member last passed.
+TEST_F(BindingRules, ABaseMemberChecksEachObjectsType) {
+    ASSERT_EQ(run("setTag = cc.Node.setTag\n"
+                  "sprite, layer, node = cc.Sprite:create(), cc.Layer:create(), cc.Node:create()\n"
+                  "setTag(sprite, 1) setTag(layer, 2) setTag(sprite, 3) setTag(node, 4)"),
+              "");
+    EXPECT_EQ(eval("return sprite:getTag() .. layer:getTag() .. node:getTag()"), "324");
+    const char* refused = "invalid arguments in function 'lua_cocos2dx_Node_setTag'";
+    EXPECT_EQ(run("setTag(sprite, 5) setTag(cc.Director:getInstance(), 1)"), refused);
+    EXPECT_EQ(run("setTag(sprite, 5) setTag(setmetatable({}, getmetatable(sprite)), 1)"), refused);
+    frames(1);  // the pool frees the three
+    EXPECT_EQ(run("setTag(sprite, 1)"), refused);
+}
+
 // The one refusal rule behind both script releases (the core's and the game's "Ref" unit's): a
 // script gives back only the references scripts took; the pool's reference and the engine's stay.
 TEST_F(BindingRules, ReleaseGivesBackOnlyReferencesScriptsHold) {

@@ -252,6 +252,75 @@ TEST_F(RendererTest, AGroupDrawsOnlyTheQuadsQueuedSinceItsMark) {
     EXPECT_EQ(renderer->getDrawnBatches(), 1u);
 }
 
+// The frame's batches read back after it is drawn show the quads as drawn: a batch of quads
+// queued apart (gathered), one of a single run (drawn where it was queued), and a render nested
+// in a command's function; quads queued for the next frame change none of them.
+TEST_F(RendererTest, TheFrameKeepsItsQuadBatchesAsDrawn) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    GLProgramState* state = GLProgramState::getOrCreateWithBuiltInName(
+        GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    ASSERT_NE(state, nullptr);
+    const unsigned int a = texture({255, 0, 0, 255})->getName();
+    const unsigned int b = texture({0, 255, 0, 255})->getName();
+    const BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
+    // Quad i has its top left corner at (i, 10 * i); queued moved by (100, 0).
+    const auto quad = [](int i) {
+        V3F_C4B_T2F_Quad q;
+        q.tl.vertices = Vec3(static_cast<float>(i), 10.0f * static_cast<float>(i), 0);
+        return q;
+    };
+    Mat4 moved;
+    moved.m[12] = 100;
+    const auto queue = [&](float order, unsigned int texture, int i) {
+        const V3F_C4B_T2F_Quad q = quad(i);
+        renderer->addQuads(order, texture, state, blend, &q, 1, moved);
+    };
+    // The top left corners of a batch's quads.
+    const auto corners = [](const DrawnBatch& batch) {
+        std::vector<Vec2> found;
+        for (std::size_t v = 0; v < batch.vertices.size(); v += 4)
+            found.push_back(batch.vertices[v].vertices);
+        return found;
+    };
+
+    queue(1, a, 0);
+    queue(2, b, 1);
+    queue(1, a, 2);
+    renderer->render();
+    queue(1, a, 3);  // the next frame's
+    {
+        const std::vector<DrawnBatch>& batches = renderer->getRecordedBatches();
+        ASSERT_EQ(batches.size(), 2u);
+        EXPECT_EQ(batches[0].textureName, a);
+        EXPECT_EQ(corners(batches[0]), (std::vector<Vec2>{{100, 0}, {102, 20}}));
+        EXPECT_EQ(batches[1].textureName, b);
+        EXPECT_EQ(corners(batches[1]), (std::vector<Vec2>{{101, 10}}));
+    }
+    renderer->render();
+    {
+        const std::vector<DrawnBatch>& batches = renderer->getRecordedBatches();
+        ASSERT_EQ(batches.size(), 1u);
+        EXPECT_EQ(corners(batches[0]), (std::vector<Vec2>{{103, 30}}));
+    }
+
+    // A command's function queues a quad and renders: the nested render draws it, and what
+    // the frame draws after the command is kept beside it.
+    CustomCommand command;
+    command.init(2);
+    command.func = [&] {
+        queue(5, b, 4);
+        renderer->render();
+    };
+    queue(1, a, 5);
+    renderer->addCommand(&command);
+    queue(3, a, 6);
+    renderer->render();
+    const std::vector<DrawnBatch>& batches = renderer->getRecordedBatches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(corners(batches[0]), (std::vector<Vec2>{{104, 40}}));
+    EXPECT_EQ(corners(batches[1]), (std::vector<Vec2>{{106, 60}}));
+}
+
 // A draw node's filled shapes, round dots and segments, and outlines, with colour alpha.
 TEST_F(RendererTest, DrawNodeShapes) {
     const Color4F red(1, 0, 0, 1), green(0, 1, 0, 1), halfBlue(0, 0, 1, 0.5f);

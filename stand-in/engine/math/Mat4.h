@@ -13,6 +13,9 @@ class Mat4 {
 public:
     float m[16];
 
+    // A column of four floats, added and multiplied lane by lane.
+    typedef float Column __attribute__((vector_size(16)));
+
     Mat4() { setIdentity(); }
     Mat4(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24,
          float m31, float m32, float m33, float m34, float m41, float m42, float m43, float m44) {
@@ -74,16 +77,16 @@ public:
         dst->m[5] = c;
     }
 
-    // dst = a * b (dst may alias either).
+    // dst = a * b (dst may alias either). Four rows at once, each sum in the order of the
+    // plain loop (0 + a0 b0 + a1 b1 + a2 b2 + a3 b3): the same floats to the last bit.
     static void multiply(const Mat4& a, const Mat4& b, Mat4* dst) {
-        float r[16];
-        for (int c = 0; c < 4; ++c)
-            for (int row = 0; row < 4; ++row) {
-                float s = 0.0f;
-                for (int k = 0; k < 4; ++k) s += a.m[k * 4 + row] * b.m[c * 4 + k];
-                r[c * 4 + row] = s;
-            }
-        dst->set(r);
+        Column col[4], r[4];
+        std::memcpy(col, a.m, sizeof(col));
+        for (int c = 0; c < 4; ++c) {
+            const float* k = b.m + c * 4;
+            r[c] = Column{} + col[0] * k[0] + col[1] * k[1] + col[2] * k[2] + col[3] * k[3];
+        }
+        std::memcpy(dst->m, r, sizeof(r));
     }
     // this = this * mat.
     void multiply(const Mat4& mat) { multiply(*this, mat, this); }
@@ -137,9 +140,10 @@ public:
         transformVector(v.x, v.y, v.z, 0.0f, dst);
     }
     void transformVector(float x, float y, float z, float w, Vec3* dst) const {
-        dst->set(x * m[0] + y * m[4] + z * m[8] + w * m[12],
-                 x * m[1] + y * m[5] + z * m[9] + w * m[13],
-                 x * m[2] + y * m[6] + z * m[10] + w * m[14]);
+        Column col[4];
+        std::memcpy(col, m, sizeof(col));
+        const Column r = col[0] * x + col[1] * y + col[2] * z + col[3] * w;
+        dst->set(r[0], r[1], r[2]);
     }
     void transformVector(Vec4* v) const { transformVector(*v, v); }
     void transformVector(const Vec4& v, Vec4* dst) const {

@@ -160,18 +160,32 @@ void Renderer::release(Queued& q) {
 
 void Renderer::render() {
     std::vector<Queued> queue;
-    std::vector<V3F_C4B_T2F_Quad> quads;
     queue.swap(_queue);  // commands queued while these run wait for the next frame
     _recorded.clear();   // the batches of the frame rendered now
     _kept.clear();
     _drawnQuads.clear();
+    struct Running {
+        int& depth;
+        explicit Running(int& d) : depth(++d) {}
+        ~Running() { --depth; }
+    } running(_rendering);
+    // Storage goes round (growing it anew each frame costs page faults): the frame's quads are
+    // drawn and kept where they were queued, and the next frame queues into the storage of
+    // the frame before.
+    std::vector<V3F_C4B_T2F_Quad> quads;
     quads.swap(_quads);
-    run(queue, quads);
-    // Their storage serves the next frame (growing it anew each frame costs page faults).
+    if (_rendering == 1) {
+        _frameQuads.swap(quads);
+        _quads.swap(quads);
+        _quads.clear();
+        run(queue, _frameQuads);
+    } else {
+        run(queue, quads);  // _frameQuads is still being drawn from
+        quads.clear();
+        if (_quads.empty()) _quads.swap(quads);
+    }
     queue.clear();
-    quads.clear();
     if (_queue.empty()) _queue.swap(queue);
-    if (_quads.empty()) _quads.swap(quads);
 }
 
 void Renderer::endGroup(std::size_t mark) {
@@ -246,21 +260,32 @@ void Renderer::prepareBuffers(std::size_t quads) {
 
 void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,
                      std::vector<const Queued*>& batch) {
-    // The batch's quads, gathered once where the frame keeps them.
-    const std::size_t first = _drawnQuads.size();
-    for (const Queued* q : batch)
-        _drawnQuads.insert(_drawnQuads.end(), quads.begin() + static_cast<std::ptrdiff_t>(q->first),
-                           quads.begin() + static_cast<std::ptrdiff_t>(q->first + q->count));
+    // A batch of one run of quads (the usual case) draws them where they are: the frame's stay
+    // until the next frame renders. Others are gathered once where the frame keeps them.
+    std::size_t first = batch.front()->first, count = 0;
+    bool inPlace = &quads == &_frameQuads;
+    for (const Queued* q : batch) {
+        inPlace = inPlace && q->first == first + count;
+        count += q->count;
+    }
+    const V3F_C4B_T2F_Quad* data = quads.data() + first;
+    if (!inPlace) {
+        first = _drawnQuads.size();
+        for (const Queued* q : batch)
+            _drawnQuads.insert(_drawnQuads.end(),
+                               quads.begin() + static_cast<std::ptrdiff_t>(q->first),
+                               quads.begin() + static_cast<std::ptrdiff_t>(q->first + q->count));
+        data = _drawnQuads.data() + first;
+    }
     batch.clear();
-    const std::size_t count = _drawnQuads.size() - first;
     if (count == 0 || !key.state->getGLProgram()) {
-        _drawnQuads.resize(first);
+        if (!inPlace) _drawnQuads.resize(first);
         return;
     }
 
     prepareBuffers(count);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(V3F_C4B_T2F_Quad)),
-                 _drawnQuads.data() + first, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(V3F_C4B_T2F_Quad)), data,
+                 GL_STREAM_DRAW);
     // The vertices are in world space already: the model-view is the identity.
     key.state->apply(Mat4());
     glActiveTexture(GL_TEXTURE0);
@@ -286,10 +311,10 @@ void Renderer::flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& qua
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ++_drawnBatches;
     _drawnVertices += static_cast<unsigned int>(count * 4);
-    keepQuads(key, first, count);
+    keepQuads(key, inPlace, first, count);
 }
 
-void Renderer::keepQuads(const Queued& key, std::size_t first, std::size_t count) {
+void Renderer::keepQuads(const Queued& key, bool inFrame, std::size_t first, std::size_t count) {
     // Kept as drawn, in world space, in pieces of as many quads as 16-bit indices reach; the
     // vertices and indices are written out when the frame's batches are asked for.
     constexpr std::size_t kQuadsAPiece = 65536 / 4;
@@ -298,18 +323,21 @@ void Renderer::keepQuads(const Queued& key, std::size_t first, std::size_t count
     textureSize(key.texture, &kept.textureWidth, &kept.textureHeight);
     kept.blend = key.blend;
     for (std::size_t done = 0; done < count; done += kQuadsAPiece) {
-        _kept.push_back({_recorded.size(), first + done, std::min(kQuadsAPiece, count - done)});
+        _kept.push_back(
+            {_recorded.size(), inFrame, first + done, std::min(kQuadsAPiece, count - done)});
         _recorded.push_back(kept);
     }
 }
 
 const std::vector<DrawnBatch>& Renderer::getRecordedBatches() const {
     for (const KeptQuads& k : _kept) {
+        const std::vector<V3F_C4B_T2F_Quad>& quads = k.inFrame ? _frameQuads : _drawnQuads;
+        if (k.first + k.count > quads.size()) continue;
         DrawnBatch& batch = _recorded[k.batch];
         batch.vertices.reserve(k.count * 4);
         batch.indices.reserve(k.count * 6);
         for (std::size_t i = 0; i < k.count; ++i) {
-            const V3F_C4B_T2F_Quad& q = _drawnQuads[k.first + i];
+            const V3F_C4B_T2F_Quad& q = quads[k.first + i];
             for (const V3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br})
                 batch.vertices.push_back(
                     {Vec2(v->vertices.x, v->vertices.y), v->colors, v->texCoords});

@@ -97,11 +97,12 @@ private:
         int stage = 2;                     // at global Z 0: 3D opaque, 3D transparent, the rest
         float depth = 0;                   // of a transparent 3D command
     };
-    // A quad batch drawn this frame, kept as its quads in _drawnQuads until someone asks for
-    // the frame's batches: most frames are never read back.
+    // A quad batch drawn this frame, kept as its quads until someone asks for the frame's
+    // batches: most frames are never read back.
     struct KeptQuads {
         std::size_t batch;                 // its place in _recorded
-        std::size_t first = 0, count = 0;  // quads in _drawnQuads
+        bool inFrame = false;              // quads in _frameQuads, else in _drawnQuads
+        std::size_t first = 0, count = 0;  // their place there
     };
     void run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Quad>& quads);
     void flush(const Queued& key, const std::vector<V3F_C4B_T2F_Quad>& quads,
@@ -109,7 +110,7 @@ private:
     // Makes the buffers the quad batches draw from in the current context, with indices for as
     // many quads as that.
     void prepareBuffers(std::size_t quads);
-    void keepQuads(const Queued& key, std::size_t first, std::size_t count);
+    void keepQuads(const Queued& key, bool inFrame, std::size_t first, std::size_t count);
     static void release(Queued& q);
     static void applyBlend(const BlendFunc& blend);
     // Keeps vertices drawn as triangles, a strip or a fan among the frame's batches.
@@ -120,8 +121,13 @@ private:
 
     std::vector<Queued> _queue;
     mutable std::vector<DrawnBatch> _recorded;
-    mutable std::vector<KeptQuads> _kept;       // those of _recorded still to fill in
-    std::vector<V3F_C4B_T2F_Quad> _drawnQuads;  // the frame's quad batches, as drawn
+    mutable std::vector<KeptQuads> _kept;  // those of _recorded still to fill in
+    // The quads of the frame's render, drawn from where they were queued and kept until the
+    // next; batches drawn otherwise (of several runs of quads, by a group or a render nested
+    // in a command's function) are gathered in _drawnQuads.
+    std::vector<V3F_C4B_T2F_Quad> _frameQuads;
+    std::vector<V3F_C4B_T2F_Quad> _drawnQuads;
+    int _rendering = 0;  // renders running (more than one when nested)
     std::vector<V3F_C4B_T2F_Quad> _quads;
     // Quads join the queued entry before them only at or past the last group's mark.
     std::size_t _groupMark = 0;

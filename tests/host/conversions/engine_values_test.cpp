@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -79,6 +80,31 @@ TEST(Mat4Arithmetic, MultiplyComposesInColumnMajorOrder) {
     inPlace.multiply(s);
     EXPECT_EQ(inPlace, t * s);
     EXPECT_EQ(t.m[12], 1.0f);  // translation lives in storage 12..14
+}
+
+// Products and transformed points are the floats of the plain sums, to the last bit (drawn
+// vertices go through them): each sum runs in the order a0 b0 + a1 b1 + a2 b2 + a3 b3.
+TEST(Mat4Arithmetic, ProductsAndPointsMatchThePlainSumsBitForBit) {
+    Mat4 a, b;
+    for (int i = 0; i < 16; ++i) {
+        a.m[i] = std::sin(static_cast<float>(i) * 1.7f) * 1000.0f / static_cast<float>(i + 3);
+        b.m[i] = std::cos(static_cast<float>(i) * 0.9f) / 3.0f;
+    }
+    b.m[5] = -0.0f;
+    const auto same = [](float x, float y) { return std::memcmp(&x, &y, sizeof(float)) == 0; };
+    const Mat4 product = a * b;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k) sum += a.m[k * 4 + row] * b.m[c * 4 + k];
+            EXPECT_TRUE(same(sum, product.m[c * 4 + row])) << c << row;
+        }
+    Vec3 p(0.3f, -7.1f, 2.5f);
+    a.transformPoint(&p);
+    const float x = 0.3f * a.m[0] + -7.1f * a.m[4] + 2.5f * a.m[8] + a.m[12];
+    const float y = 0.3f * a.m[1] + -7.1f * a.m[5] + 2.5f * a.m[9] + a.m[13];
+    const float z = 0.3f * a.m[2] + -7.1f * a.m[6] + 2.5f * a.m[10] + a.m[14];
+    EXPECT_TRUE(same(p.x, x) && same(p.y, y) && same(p.z, z));
 }
 
 TEST(Mat4Arithmetic, TransformVectorIgnoresTranslation) {
