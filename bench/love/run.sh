@@ -1,7 +1,8 @@
 #!/bin/sh
 # Side by side, in one run: this host (build/bin/luarun, headless) and LOVE 11.4 (under Xvfb),
 # the same three scenes, Mesa's software rasterizer for both, 960x640. Prints the main thread's
-# CPU per frame (per 1,000 labels made for "create") and the wall time, medians of 7 blocks.
+# CPU per frame (per 1,000 labels made for "create") and the wall time, medians of 7 blocks,
+# in ROUNDS rounds (5 by default).
 #   bench/love/run.sh [path/to/luarun]      (LOVE: apt-get install love; Xvfb: xvfb)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,20 +11,43 @@ command -v love >/dev/null || { echo "LOVE is not installed (apt-get install lov
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed (apt-get install xvfb)" >&2; exit 1; }
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-for scene in sprites labels create; do
-  HOST_HEADLESS=1 "$luarun" "$here/host_scenes.lua" "$scene" --frames 100000 | grep '^RESULT' >>"$out"
-  (cd "$here" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" love . "$scene") |
-    grep '^RESULT' >>"$out"
+# The machine's load drifts over a run, so the two programs are measured in rounds, one after the
+# other, the first of a round taking turns; a scene's ratio is the median of its rounds' ratios.
+rounds=${ROUNDS:-5}
+host() {
+  HOST_HEADLESS=1 "$luarun" "$here/host_scenes.lua" "$1" --frames 100000 | grep '^RESULT' | sed "s/\$/ $2/" >>"$out"
+}
+love_() {
+  (cd "$here" && LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" love . "$1") |
+    grep '^RESULT' | sed "s/\$/ $2/" >>"$out"
+}
+for round in $(seq 1 "$rounds"); do
+  for scene in sprites labels create; do
+    if [ $((round % 2)) -eq 1 ]; then host "$scene" "$round"; love_ "$scene" "$round"
+    else love_ "$scene" "$round"; host "$scene" "$round"; fi
+  done
 done
-awk '
-  { cpu[$2 " " $3] = $4; wall[$2 " " $3] = $5 }
+awk -v rounds="$rounds" '
+  function median(list, n,    i, j, t, a) {
+    for (i = 1; i <= n; ++i) a[i] = list[i]
+    for (i = 2; i <= n; ++i) for (j = i; j > 1 && a[j - 1] > a[j]; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+    return a[int((n + 1) / 2)]
+  }
+  { cpu[$2 " " $3 " " $6] = $4; wall[$2 " " $3 " " $6] = $5 }
   END {
     split("sprites labels create", scenes, " ")
     split("2,000 rotated moving sprites|the same with 200 labels|1,000 labels created", names, "|")
     split("1.0 1.0 2.0", goals, " ")
-    printf "%-30s %11s %11s %7s %5s %12s %12s\n", "scene (ms)", "host CPU", "LOVE CPU", "ratio", "goal", "host wall", "LOVE wall"
+    printf "%d rounds; medians over the rounds\n", rounds
+    printf "%-30s %11s %11s %7s %5s %12s %12s   %s\n", "scene (ms)", "host CPU", "LOVE CPU", "ratio", "goal", "host wall", "LOVE wall", "ratio of each round"
     for (i = 1; i <= 3; ++i) {
-      s = scenes[i]; h = cpu["host " s]; l = cpu["love " s]
-      printf "%-30s %11.2f %11.2f %6.2fx %4sx %12.2f %12.2f\n", names[i], h, l, (l > 0 ? h / l : 0), goals[i], wall["host " s], wall["love " s]
+      s = scenes[i]; each = ""
+      for (r = 1; r <= rounds; ++r) {
+        h[r] = cpu["host " s " " r]; l[r] = cpu["love " s " " r]
+        hw[r] = wall["host " s " " r]; lw[r] = wall["love " s " " r]
+        q[r] = l[r] > 0 ? h[r] / l[r] : 0
+        each = each sprintf(" %.2f", q[r])
+      }
+      printf "%-30s %11.2f %11.2f %6.2fx %4sx %12.2f %12.2f  %s\n", names[i], median(h, rounds), median(l, rounds), median(q, rounds), goals[i], median(hw, rounds), median(lw, rounds), each
     }
   }' "$out"
