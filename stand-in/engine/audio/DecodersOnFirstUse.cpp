@@ -12,28 +12,24 @@
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
-#include "audio/LibraryOnFirstUse.h"
+#include "platform/LibraryOnFirstUse.h"
 
 namespace {
 
-using cocos2d::audio_libraries::lookup;
-
 void* mpg123() {
-    static void* const library = cocos2d::audio_libraries::open("libmpg123.so.0");
+    static void* const library = cocos2d::first_use::open("audio", "libmpg123.so.0");
     return library;
 }
 
 void* vorbisfile() {
-    static void* const library = cocos2d::audio_libraries::open("libvorbisfile.so.3");
+    static void* const library = cocos2d::first_use::open("audio", "libvorbisfile.so.3");
     return library;
 }
 
 }  // namespace
 
-// Looked up once per function, by whichever thread calls it first.
-#define MPG123_FUNCTION(name) static const auto real = lookup<decltype(&name)>(mpg123(), #name)
-#define VORBISFILE_FUNCTION(name) \
-    static const auto real = lookup<decltype(&name)>(vorbisfile(), #name)
+#define MPG123_FUNCTION(name) FIRST_USE_FUNCTION(mpg123(), name)
+#define VORBISFILE_FUNCTION(name) FIRST_USE_FUNCTION(vorbisfile(), name)
 
 extern "C" {
 

@@ -10,20 +10,18 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "audio/LibraryOnFirstUse.h"
+#include "platform/LibraryOnFirstUse.h"
 
 namespace {
 
 void* openal() {
-    static void* const library = cocos2d::audio_libraries::open("libopenal.so.1");
+    static void* const library = cocos2d::first_use::open("audio", "libopenal.so.1");
     return library;
 }
 
 }  // namespace
 
-// Looked up once per function, by whichever thread calls it first.
-#define OPENAL_FUNCTION(name) \
-    static const auto real = cocos2d::audio_libraries::lookup<decltype(&name)>(openal(), #name)
+#define OPENAL_FUNCTION(name) FIRST_USE_FUNCTION(openal(), name)
 
 extern "C" {
 

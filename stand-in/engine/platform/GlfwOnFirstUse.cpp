@@ -9,27 +9,19 @@
 //
 // A source that calls another GLFW function adds it here (the link fails until it does).
 #include <GLFW/glfw3.h>
-#include <dlfcn.h>
 
-#include "base/Log.h"
+#include "platform/LibraryOnFirstUse.h"
 
 namespace {
 
 void* glfw() {
-    static void* const library = [] {
-        void* opened = dlopen("libglfw.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (!opened) cocos2d::log("window: libglfw.so.3 cannot be loaded: %s", dlerror());
-        return opened;
-    }();
+    static void* const library = cocos2d::first_use::open("window", "libglfw.so.3");
     return library;
 }
 
 }  // namespace
 
-// Looked up once per function, by whichever thread calls it first.
-#define GLFW_FUNCTION(name)  \
-    static const auto real = \
-        glfw() ? reinterpret_cast<decltype(&name)>(dlsym(glfw(), #name)) : nullptr
+#define GLFW_FUNCTION(name) FIRST_USE_FUNCTION(glfw(), name)
 
 extern "C" {
 

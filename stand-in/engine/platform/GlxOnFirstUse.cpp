@@ -9,27 +9,19 @@
 //
 // A source that calls another GLX function adds it here (the link fails until it does).
 #include <GL/glx.h>
-#include <dlfcn.h>
 
-#include "base/Log.h"
+#include "platform/LibraryOnFirstUse.h"
 
 namespace {
 
 void* glx() {
-    static void* const library = [] {
-        void* opened = dlopen("libGLX.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!opened) cocos2d::log("GL: libGLX.so.0 cannot be loaded: %s", dlerror());
-        return opened;
-    }();
+    static void* const library = cocos2d::first_use::open("GL", "libGLX.so.0");
     return library;
 }
 
 }  // namespace
 
-// Looked up once per function, by whichever thread calls it first.
-#define GLX_FUNCTION(name)   \
-    static const auto real = \
-        glx() ? reinterpret_cast<decltype(&name)>(dlsym(glx(), #name)) : nullptr
+#define GLX_FUNCTION(name) FIRST_USE_FUNCTION(glx(), name)
 
 extern "C" {
 
