@@ -31,10 +31,12 @@ engine_core=(stand-in/engine/{2d,3d,audio,base,math,physics,platform,renderer,st
 [[ " $targets " == *" editor_json "* ]] && engine_core=(stand-in/engine)
 mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 host shell/settings shell/device -name '*.cpp' \
   -not -path 'host/luarun/*' -not -path 'host/startup/*' -not -name ScriptCipherSetting.cpp | sort)
-# Several sources to a translation unit; those whose file-local names clash compile alone.
+# Several sources to a translation unit; those whose file-local names clash compile alone, as do
+# the stand-ins for the libraries opened on first use (their library headers, GLX's gl.h above all,
+# must not come before a neighbour's glew.h; the engine's unity build leaves them out too).
 source "$root/tools/fuzz/common/compile_in_batches.sh"
 alone="$root/stand-in/engine/3d/JsonModelReader.cpp $root/stand-in/engine/editor/readers/SceneReader.cpp
-  $root/stand-in/engine/network/WebSocket.cpp"
+  $root/stand-in/engine/network/WebSocket.cpp $(cd "$root" && ls "$root"/stand-in/engine/*/*OnFirstUse.cpp)"
 if [ "$step" != fuzz ]; then
   rm -rf "$out/obj" && mkdir -p "$out/obj"
   compile_in_batches "$out/obj" "$jobs" "$(echo $alone)" $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- \
