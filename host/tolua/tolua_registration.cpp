@@ -114,13 +114,14 @@ int const_array_error(lua_State* L) {
 
 }  // namespace
 
-int tolua_create_metatable(lua_State* L, const char* type) {
+int tolua_create_metatable(lua_State* L, const char* type, int entries) {
     lua_getfield(L, LUA_REGISTRYINDEX, type);
     const bool created = lua_isnil(L, -1);
     if (created) {
         lua_pop(L, 1);
-        // luaL_newmetatable's table, made with room for the class events.
-        lua_createtable(L, 0, 16);
+        // luaL_newmetatable's table, made with room for the class events and the entries the
+        // registration is about to add.
+        lua_createtable(L, 0, 16 + entries);
         lua_pushvalue(L, -1);
         lua_setfield(L, LUA_REGISTRYINDEX, type);
         lua_pushvalue(L, -1);
@@ -176,12 +177,12 @@ void tolua_install_runtime(lua_State* L) {
     lua_settop(L, top);
 }
 
-void tolua_declare_type(lua_State* L, const char* type) {
+void tolua_declare_type(lua_State* L, const char* type, int entries) {
     const std::string constType = const_name(type);
     if (!tolua_create_metatable(L, constType.c_str())) {
         return;
     }
-    if (tolua_create_metatable(L, type)) {
+    if (tolua_create_metatable(L, type, entries)) {
         map_super(L, type, constType.c_str());
     }
 }

@@ -16,8 +16,10 @@ struct tolua_failure {
 
 // --- Set-up and registration ---------------------------------------------------------------
 void tolua_install_runtime(lua_State* L);
-void tolua_declare_type(lua_State* L, const char* type);
-int tolua_create_metatable(lua_State* L, const char* type);
+// entries: how many functions the registration will add to the type's metatable (room made at
+// once).
+void tolua_declare_type(lua_State* L, const char* type, int entries = 0);
+int tolua_create_metatable(lua_State* L, const char* type, int entries = 0);
 void tolua_add_base_type(lua_State* L, const char* type, const char* base);
 void tolua_declare_module(lua_State* L, const char* name, int hasVariables);
 void tolua_enter_module(lua_State* L, const char* name);
