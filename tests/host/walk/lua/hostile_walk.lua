@@ -5,13 +5,14 @@
 -- table and as a member call on a live instance and on a dead one. Any crash, sanitizer report or
 -- hang fails the test; a Lua error is the expected answer.
 --
---   luarun hostile_walk.lua [seed=N] [budget=SECONDS] [rounds=N] [trace] --frames 14
+--   luarun hostile_walk.lua [seed=N] [budget=SECONDS] [rounds=N] [calls=N] [trace] --frames 14
 --
 -- The first round calls each function with each hostile value alone and is always run whole;
 -- the second round draws mixed argument lists from the seed, as many calls as the first round
 -- made times (rounds - 1), or fewer when the time budget ends first. The seed
--- is printed first: run again with the same seed (and "trace", which prints every call before
--- making it) to replay a failure.
+-- is printed first and the number of calls last: run again with the same seed and calls=N (the
+-- walk then stops at that call whatever the time, as the failing run stopped where its budget
+-- ended), and "trace", which prints every call before making it, to replay a failure.
 --
 -- First, in the second frame, the callback pass gives one object of each class a hostile handler
 -- of every kind it takes (a handler that removes its sender or the sender's parent, changes
@@ -26,7 +27,7 @@ local skip = dofile(here .. "walk_skip_list.lua")
 local options = { seed = tonumber(os.getenv("WALK_SEED")) or os.time(), budget = 20, rounds = 2, trace = false }
 for _, a in ipairs(arg) do
   local key, value = a:match("^(%w+)=(.+)$")
-  if key == "seed" or key == "budget" or key == "rounds" then
+  if key == "seed" or key == "budget" or key == "rounds" or key == "calls" then
     options[key] = assert(tonumber(value), a)
   elseif a == "trace" then
     options.trace = true
@@ -514,9 +515,9 @@ local function walk()
   local with_instance = {}
   for _, c in ipairs(classes) do if instance_of(c) then with_instance[#with_instance + 1] = c end end
   local whole = true
-  local target = round_one * options.rounds
+  local target = options.calls or round_one * options.rounds
   while calls < target do
-    if os.clock() - started > options.budget then
+    if not options.calls and os.clock() - started > options.budget then
       whole = false
       break
     end
