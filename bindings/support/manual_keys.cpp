@@ -1,11 +1,9 @@
 #include "bindings/support/manual_keys.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <functional>
 
 #include "base/Log.h"
 #include "bindings/support/error_texts.h"
@@ -55,21 +53,6 @@ void for_each_class_function(lua_State* L, const char* prefix, Fn&& fn) {
     lua_settop(L, top);
 }
 
-// A class function by the identity of its type and key strings: the state interns every string,
-// so equal texts alive at the same time share one address.
-struct Slot {
-    const char* key;
-    const void* function;
-};
-
-// The functions of one class table in the order the first look visited them, [begin, end) of the
-// look's array.
-struct TypeRange {
-    const char* type;
-    std::size_t begin;
-    std::size_t end;
-};
-
 }  // namespace
 
 ClassFunctions class_functions(lua_State* L, const char* prefix) {
@@ -109,71 +92,11 @@ std::vector<std::string> manual_key_problems(const ClassFunctions& before,
     return problems;
 }
 
-// Runs at every start, over thousands of class functions: the looks compare string identities,
-// and only the functions the extenders stored are named. A table the extenders did not touch is
-// visited in the same order both times, so the second look mostly walks the first one's array;
-// where the order differs it searches that class's functions by key.
 std::vector<std::string> stored_key_problems(lua_State* L, const char* prefix,
                                              const ManualKey* list, void (*extend)(lua_State*)) {
-    constexpr int kExpected = 8192;  // about the functions of the core classes, with room
-    std::vector<Slot> before;
-    before.reserve(kExpected);
-    std::vector<TypeRange> types;
-    // The strings of the first look stay referenced until the second, so no text seen in both can
-    // have moved to another address in between. While a function is visited its key lies at -2
-    // and its type at -4.
-    lua_createtable(L, kExpected, 0);
-    const int anchor = lua_gettop(L);
-    int anchored = 0;
-    for_each_class_function(L, prefix,
-                            [&](const char* type, const char* key, const void* function) {
-                                if (types.empty() || types.back().type != type) {
-                                    types.push_back({type, before.size(), before.size()});
-                                    lua_pushvalue(L, -4);
-                                    lua_rawseti(L, anchor, ++anchored);
-                                }
-                                before.push_back({key, function});
-                                types.back().end = before.size();
-                                lua_pushvalue(L, -2);
-                                lua_rawseti(L, anchor, ++anchored);
-                            });
-    const auto byType = [](const TypeRange& a, const TypeRange& b) {
-        return std::less<>()(a.type, b.type);
-    };
-    std::sort(types.begin(), types.end(), byType);
+    const ClassFunctions before = class_functions(L, prefix);
     extend(L);
-
-    ClassFunctions stored;
-    const char* type = nullptr;
-    const TypeRange* range = nullptr;
-    std::size_t cursor = 0;
-    std::vector<Slot> byKey;  // the class's functions sorted by key, made on its first mismatch
-    const auto keyLess = [](const Slot& a, const Slot& b) { return std::less<>()(a.key, b.key); };
-    for_each_class_function(L, prefix, [&](const char* t, const char* key, const void* function) {
-        if (t != type) {
-            type = t;
-            const auto found =
-                std::lower_bound(types.begin(), types.end(), TypeRange{t, 0, 0}, byType);
-            range = found != types.end() && found->type == t ? &*found : nullptr;
-            cursor = range ? range->begin : 0;
-            byKey.clear();
-        }
-        const Slot* old = nullptr;
-        if (range && cursor < range->end && before[cursor].key == key) {
-            old = &before[cursor++];
-        } else if (range) {
-            if (byKey.empty()) {
-                byKey.assign(before.begin() + range->begin, before.begin() + range->end);
-                std::sort(byKey.begin(), byKey.end(), keyLess);
-            }
-            const auto found =
-                std::lower_bound(byKey.begin(), byKey.end(), Slot{key, nullptr}, keyLess);
-            if (found != byKey.end() && found->key == key) old = &*found;
-        }
-        if (!old || old->function != function) stored[std::string(t) + ":" + key] = function;
-    });
-    lua_remove(L, anchor);
-    return manual_key_problems(ClassFunctions{}, stored, list);
+    return manual_key_problems(before, class_functions(L, prefix), list);
 }
 
 void check_manual_keys(lua_State* L, const char* prefix, const ManualKey* list,
