@@ -153,7 +153,14 @@ drop)
     start
     "$tool" drop "Desktop Check" "$work/dropped project" || fail "the drop failed"
     wait_for_line "desktop check: a drop arrived"
-    xdotool windowfocus "$window" key --window "$window" F5
+    # On a loaded machine the focus can come after the key: press F5 again until the project runs.
+    for _ in 1 2 3; do
+        xdotool windowfocus "$window" sleep 0.2 key F5
+        for _ in $(seq 1 50); do
+            grep -q "dropped project running" "$work/out" && break 2
+            sleep 0.1
+        done
+    done
     wait_for_line "dropped project running"
     stop "Dropped Project"
     ;;
