@@ -40,6 +40,15 @@ local function report(...)
 end
 report("walk: seed=%d budget=%gs", options.seed, options.budget)
 
+-- Calls may write files named by their hostile strings into the current folder: the walk works in
+-- a new folder under TMPDIR, wherever it was started.
+do
+  local lfs = require("lfs")
+  local folder = string.format("%s/walk-%d-%d", os.getenv("TMPDIR") or "/tmp", options.seed, os.time())
+  assert(lfs.mkdir(folder) and lfs.chdir(folder), "walk: cannot work in " .. folder)
+  report("walk: in %s", folder)
+end
+
 -- ---- what there is to walk
 
 local modules = { "cc", "ccs", "ccui", "sp", "ccexp", "gl", "tolua", "ScriptHandlerMgr" }
