@@ -56,6 +56,7 @@ Director::Director()
 }
 
 Director::~Director() {
+    _scheduler->stopWorkers();
     purgeDirector();
     FontAtlasCache::purgeCachedData();  // the atlases no label uses go with the director
     _scheduler->unscheduleAllForTarget(_actionManager);
@@ -260,6 +261,7 @@ void Director::runFrame() {
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         _ended = true;
+        _scheduler->stopWorkers();  // no frame will run what they queue
         purgeDirector();
         PoolManager::getInstance()->getCurrentPool()->clear();
         return;

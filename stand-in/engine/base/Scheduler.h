@@ -71,6 +71,16 @@ public:
     // Queues a function to run on the main thread at the start of the next update.
     void performFunctionInCocosThread(std::function<void()> function);
 
+    // Work on another thread that queues functions here registers how to stop it: `cancel` asks
+    // it to end soon (it may still queue its last functions), `join` waits on the main thread
+    // until it has. Answers the id to unregister it with once it has ended (main thread).
+    unsigned int registerWorker(std::function<void()> cancel, std::function<void()> join);
+    void unregisterWorker(unsigned int id);
+    // Stops the registered workers (asks them all, then waits for each), then drops the queued
+    // functions unrun: what they hold is released here, on the main thread. The director does
+    // this when it ends, when no frame will run them any more.
+    void stopWorkers();
+
     // A callback run once every frame, before the timed ones, in ascending priority (ties in
     // the order scheduled). Identified by (target, key) like the timed ones. A script handler
     // given with it belongs to the entry and is released with it.
@@ -116,6 +126,12 @@ private:
     float _timeScale = 1.0f;
     std::mutex _performMutex;
     std::vector<std::function<void()>> _functionsToPerform;
+    struct Worker {
+        unsigned int id;
+        std::function<void()> cancel, join;
+    };
+    std::vector<Worker> _workers;  // main thread only
+    unsigned int _nextWorker = 0;
 };
 
 }  // namespace cocos2d
