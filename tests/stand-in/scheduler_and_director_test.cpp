@@ -107,12 +107,13 @@ TEST(Director, FrameRunsTheSchedulerThenDrainsThePoolAndEndStopsIt) {
     Director::destroyInstance();
 }
 
-// A worker that queues functions for the main thread is stopped when the director ends or goes:
-// asked to stop, waited for, and what it queued (and what the main thread queued) is dropped
-// unrun, releasing the objects the functions hold there and then. A worker still registered
-// when it has finished is unregistered by its last function.
+// A worker that queues functions for the main thread is stopped when the director ends or goes,
+// or stops running its scheduler (another replaces it): asked to stop, waited for, and what it
+// queued (and what the main thread queued) is dropped unrun, releasing the objects the functions
+// hold there and then. A worker still registered when it has finished is unregistered by its
+// last function.
 TEST(Director, EndingStopsTheWorkersAndDropsTheirQueuedFunctions) {
-    for (const bool destroy : {false, true}) {
+    for (const char* how : {"end", "destroy", "replace the scheduler"}) {
         Director* director = Director::getInstance();
         Scheduler* scheduler = director->getScheduler();
         std::atomic<bool> stop{false};
@@ -134,16 +135,21 @@ TEST(Director, EndingStopsTheWorkersAndDropsTheirQueuedFunctions) {
                                       worker.join();
                                   });
         queueHolding();
-        if (destroy) {
+        const std::string way = how;
+        if (way == "destroy") {
             Director::destroyInstance();
-        } else {
+        } else if (way == "end") {
             director->end();
             director->mainLoop();
+        } else {
+            auto* other = new Scheduler();
+            director->setScheduler(other);
+            other->release();
         }
-        EXPECT_EQ(joins, 1) << destroy;
-        EXPECT_FALSE(worker.joinable()) << destroy;
-        EXPECT_EQ(ran, 0) << destroy;
-        EXPECT_EQ(CountedRef::live, 0) << "the dropped functions released what they held";
+        EXPECT_EQ(joins, 1) << how;
+        EXPECT_FALSE(worker.joinable()) << how;
+        EXPECT_EQ(ran, 0) << how;
+        EXPECT_EQ(CountedRef::live, 0) << how << ": the dropped functions released what they held";
         Director::destroyInstance();
         EXPECT_EQ(joins, 1) << "a stopped worker is stopped once";
     }

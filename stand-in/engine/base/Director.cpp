@@ -92,6 +92,7 @@ void Director::setOpenGLView(GLView* view) {
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (scheduler && scheduler != _scheduler) {
+        _scheduler->stopWorkers();  // no frame will run what they queue there any more
         retain_into(_scheduler, scheduler);
     }
 }

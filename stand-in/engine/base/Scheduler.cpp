@@ -197,9 +197,9 @@ void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
     _functionsToPerform.push_back(std::move(function));
 }
 
-unsigned int Scheduler::registerWorker(std::function<void()> cancel, std::function<void()> join) {
+unsigned int Scheduler::registerWorker(std::function<void()> cancel, std::function<void()> finish) {
     const unsigned int id = ++_nextWorker;
-    _workers.push_back(Worker{id, std::move(cancel), std::move(join)});
+    _workers.push_back(Worker{id, std::move(cancel), std::move(finish)});
     return id;
 }
 
@@ -211,7 +211,7 @@ void Scheduler::stopWorkers() {
     std::vector<Worker> workers;
     workers.swap(_workers);
     for (Worker& w : workers) w.cancel();
-    for (Worker& w : workers) w.join();
+    for (Worker& w : workers) w.finish();
     std::vector<std::function<void()>> functions;
     {
         std::lock_guard<std::mutex> lock(_performMutex);

@@ -71,12 +71,13 @@ public:
     // Queues a function to run on the main thread at the start of the next update.
     void performFunctionInCocosThread(std::function<void()> function);
 
-    // Work on another thread that queues functions here registers how to stop it: `cancel` asks
-    // it to end soon (it may still queue its last functions), `join` waits on the main thread
-    // until it has. Answers the id to unregister it with once it has ended (main thread).
-    unsigned int registerWorker(std::function<void()> cancel, std::function<void()> join);
+    // Work on another thread that queues functions here, or that a frame is to finish, registers
+    // how to stop it: `cancel` asks it to end soon (it may still queue its last functions),
+    // `finish` waits on the main thread until it has ended and gives up what the work held for a
+    // frame to give up. Answers the id to unregister it with once it has ended (main thread).
+    unsigned int registerWorker(std::function<void()> cancel, std::function<void()> finish);
     void unregisterWorker(unsigned int id);
-    // Stops the registered workers (asks them all, then waits for each), then drops the queued
+    // Stops the registered workers (asks them all, then finishes each), then drops the queued
     // functions unrun: what they hold is released here, on the main thread. The director does
     // this when it ends, when no frame will run them any more.
     void stopWorkers();
@@ -128,7 +129,7 @@ private:
     std::vector<std::function<void()>> _functionsToPerform;
     struct Worker {
         unsigned int id;
-        std::function<void()> cancel, join;
+        std::function<void()> cancel, finish;
     };
     std::vector<Worker> _workers;  // main thread only
     unsigned int _nextWorker = 0;

@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include "base/Ref.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 
@@ -147,26 +146,16 @@ TEST_F(AssetsManagerTest, AnUpdateOutlivesItsScriptButNotTheDirector) {
     ASSERT_TRUE(waitFor("events[#events] == 'ok'")) << events();
     ASSERT_EQ(run("cc.AssetsManager:new('', '', '" + storage.string() + "'):deleteVersion()"), "");
 
-    // Runs the script in a fresh host until the stalling server has had `stalls` requests, then
-    // ends the host and counts the objects left.
-    const auto liveAfterHost = [&](const std::string& script, int stalls) {
-        TearDown();
-        SetUp();
-        EXPECT_EQ(run(script), "");
-        EXPECT_TRUE(waitUntil([&] { return server.hits("/stall") == stalls; }));
-        frames(3);
-        TearDown();
-        const std::size_t live = cocos2d::Ref::getLiveObjectCount();
-        SetUp();
-        return live;
-    };
     const std::string make = "local am = cc.AssetsManager:new('" + server.url("/big") + "', '" +
                              server.url("/stall") + "', '" + storage.string() +
                              "')\n"
                              "am:setDelegate(function() end, 2)\n";
-    const std::size_t idle = liveAfterHost(make, 0);
+    const std::size_t idle = liveObjectsAfterEnding(make, [] { return true; });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(liveAfterHost(make + "am:update()", 1), idle) << "a stalled update kept objects";
+    EXPECT_EQ(
+        liveObjectsAfterEnding(make + "am:update()", [&] { return server.hits("/stall") == 1; }),
+        idle)
+        << "a stalled update kept objects";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
         << "the director's end waited for the stalled fetch to give up";
 }
