@@ -6,10 +6,10 @@
 
 #include "2d/Camera.h"
 #include "base/Director.h"
-#include "base/SharedRetain.h"
 #include "base/RetainInto.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
+#include "base/SharedRetain.h"
 #include "platform/FileUtils.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
