@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,6 +120,7 @@ bool HTTPRequest::setupTransfer(const char* url, int method) {
 
 HTTPRequest::~HTTPRequest() {
     clearTransfer();
+    if (_scheduler) _scheduler->release();
     if (_listener) {
         if (LuaEngine* engine = installedLuaEngine()) engine->releaseHandler(_listener);
         _listener = 0;
@@ -232,10 +234,15 @@ bool HTTPRequest::start() {
     // Until its last event the request holds its listener, which its box keeps otherwise.
     if (_listener)
         if (LuaEngine* engine = installedLuaEngine()) engine->holdHandler(_listener, true);
+    // The director's scheduler polls the request; the request holds itself until a frame after
+    // its worker has finished, or until the director ends (which cancels the transfer).
     Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->retain();
+    _scheduler = scheduler;
+    retain();
+    _workerId = scheduler->registerWorker([this] { cancel(); }, [this] { finishAtEnd(); });
     if (getState() != kCCHTTPRequestStateIdle) {
         // Cancelled before it ran: nothing is transferred; the next frame reports the cancel.
-        retain();
         scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, 0, false, kUpdateKey);
         return true;
     }
@@ -243,13 +250,11 @@ bool HTTPRequest::start() {
         _errorCode = CURLE_FAILED_INIT;
         _errorMessage = curl_easy_strerror(CURLE_FAILED_INIT);
         _state.store(kCCHTTPRequestStateFailed, std::memory_order_release);
-        retain();
         scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, 0, false, kUpdateKey);
         return true;
     }
     _state.store(kCCHTTPRequestStateInProgress, std::memory_order_release);
     _workerState.store(1, std::memory_order_release);
-    retain();  // dropped by releaseAfterWorker once the worker has finished
 
     CURL* curl = easy(_curl);
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 1L);
@@ -294,8 +299,8 @@ void HTTPRequest::update(float) {
     // The final event: once, and the poll ends with it. The reference taken by start is given
     // up on a frame at which the worker has finished.
     unscheduleAll();
-    Director::getInstance()->getScheduler()->schedule([this](float dt) { releaseAfterWorker(dt); },
-                                                      this, 0.0f, false, kReleaseKey);
+    _scheduler->schedule([this](float dt) { releaseAfterWorker(dt); }, this, 0.0f, false,
+                         kReleaseKey);
     if (_delegate) {
         if (state == kCCHTTPRequestStateCompleted) {
             _delegate->onCompleted(this);
@@ -315,12 +320,20 @@ void HTTPRequest::update(float) {
 void HTTPRequest::releaseAfterWorker(float) {
     if (_workerState.load(std::memory_order_acquire) == 1) return;
     unscheduleAll();
+    _scheduler->unregisterWorker(_workerId);
     release();  // may free this request: nothing follows
 }
 
-void HTTPRequest::unscheduleAll() {
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+// The director ends with the request running (cancelled just before): no frame will poll it
+// again, so its worker is waited for and the start's reference given up here, unheard.
+void HTTPRequest::finishAtEnd() {
+    while (_workerState.load(std::memory_order_acquire) == 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    unscheduleAll();
+    release();  // may free this request: nothing follows
 }
+
+void HTTPRequest::unscheduleAll() { _scheduler->unscheduleAllForTarget(this); }
 
 void HTTPRequest::callLuaListener(const char* name, bool withProgress) {
     LuaEngine* engine = installedLuaEngine();

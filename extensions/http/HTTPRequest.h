@@ -14,6 +14,10 @@
 
 struct lua_State;
 
+namespace cocos2d {
+class Scheduler;
+}
+
 namespace cocos2d::extra {
 
 enum {
@@ -120,6 +124,7 @@ private:
     bool resultsReady() const;
     void unscheduleAll();
     void releaseAfterWorker(float seconds);
+    void finishAtEnd();
     void callLuaListener(const char* name, bool withProgress);
 
     void performTransfer();
@@ -135,6 +140,8 @@ private:
     HTTPRequestDelegateProtocol* _delegate = nullptr;
     int _listener = 0;
     bool _started = false;
+    Scheduler* _scheduler = nullptr;   // the started request's poller, held
+    unsigned int _workerId = 0;        // the request's registration there
     std::atomic<int> _workerState{0};  // 0 none, 1 running, 2 finished
     void* _curl = nullptr;             // CURL*
     void* _form = nullptr;             // curl_mime*, null while it has no part

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "base/Ref.h"
 #include "tests/bindings/binding_fixture.h"
 
 class FrameWaitingFixture : public bindings_test::HostFixture {
@@ -26,6 +27,20 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
+    }
+    // Runs the script in a fresh host and drives frames until `ready` holds, then ends that host
+    // as the program's end does and answers the engine objects still alive. The test goes on in
+    // another fresh host.
+    std::size_t liveObjectsAfterEnding(const std::string& script,
+                                       const std::function<bool()>& ready) {
+        TearDown();
+        SetUp();
+        EXPECT_EQ(run(script), "");
+        EXPECT_TRUE(waitUntil(ready));
+        TearDown();
+        const std::size_t live = cocos2d::Ref::getLiveObjectCount();
+        SetUp();
+        return live;
     }
     // A few frames more, so that finished workers are waited for and their requests freed.
     void settle() {

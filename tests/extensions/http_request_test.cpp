@@ -300,4 +300,20 @@ TEST_F(HttpRequest, NetworkServiceStartsRequestsAndAnswersConsistently) {
     EXPECT_EQ(run("assert(done == 'completed' and n:getResponseString():find('^POST\\n'))"), "");
 }
 
+// A request still running when the director ends (the program's end) is cancelled, waited for
+// and freed with its listener, unheard: nothing of it is left once the host is down, and the end
+// does not wait out a server that never answers.
+TEST_F(HttpRequest, ARequestRunningWhenTheDirectorEndsIsStoppedAndFreed) {
+    const std::string make = "local q = cc.HTTPRequest:createWithUrl(function() end, '" +
+                             server.url("/stall") + "', 0)\n";
+    const std::size_t idle = liveObjectsAfterEnding(make, [] { return true; });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(
+        liveObjectsAfterEnding(make + "q:start()", [&] { return server.hits("/stall") == 1; }),
+        idle)
+        << "a stalled request kept objects";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+        << "the director's end waited for the stalled transfer to give up";
+}
+
 }  // namespace

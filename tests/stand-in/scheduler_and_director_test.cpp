@@ -1,5 +1,7 @@
 // The director's frame (scheduler, then the pool) and the scheduler's timing rules.
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "base/SharedRetain.h"
 
 namespace {
 
@@ -102,6 +105,63 @@ TEST(Director, FrameRunsTheSchedulerThenDrainsThePoolAndEndStopsIt) {
     Director::destroyInstance();
     EXPECT_FALSE(Director::getInstance()->isEnded());
     Director::destroyInstance();
+}
+
+// A worker that queues functions for the main thread is stopped when the director ends or goes,
+// or stops running its scheduler (another replaces it): asked to stop, waited for, and what it
+// queued (and what the main thread queued) is dropped unrun, releasing the objects the functions
+// hold there and then. A worker still registered when it has finished is unregistered by its
+// last function.
+TEST(Director, EndingStopsTheWorkersAndDropsTheirQueuedFunctions) {
+    for (const char* how : {"end", "destroy", "replace the scheduler"}) {
+        Director* director = Director::getInstance();
+        Scheduler* scheduler = director->getScheduler();
+        std::atomic<bool> stop{false};
+        int ran = 0, joins = 0;
+        // Queues a function that holds the only reference to a new object.
+        const auto queueHolding = [&] {
+            auto* object = new CountedRef();
+            std::shared_ptr<Ref> held = shared_retain<Ref>(object);
+            object->release();
+            scheduler->performFunctionInCocosThread([&ran, held] { ++ran; });
+        };
+        std::thread worker([&] {
+            while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            queueHolding();
+        });
+        scheduler->registerWorker([&] { stop = true; },
+                                  [&] {
+                                      ++joins;
+                                      worker.join();
+                                  });
+        queueHolding();
+        const std::string way = how;
+        if (way == "destroy") {
+            Director::destroyInstance();
+        } else if (way == "end") {
+            director->end();
+            director->mainLoop();
+        } else {
+            auto* other = new Scheduler();
+            director->setScheduler(other);
+            other->release();
+        }
+        EXPECT_EQ(joins, 1) << how;
+        EXPECT_FALSE(worker.joinable()) << how;
+        EXPECT_EQ(ran, 0) << how;
+        EXPECT_EQ(CountedRef::live, 0) << how << ": the dropped functions released what they held";
+        Director::destroyInstance();
+        EXPECT_EQ(joins, 1) << "a stopped worker is stopped once";
+    }
+
+    // A worker whose last function ran unregisters in it: ending stops nothing more.
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    int cancels = 0;
+    const unsigned int id = scheduler->registerWorker([&] { ++cancels; }, [] {});
+    scheduler->performFunctionInCocosThread([&] { scheduler->unregisterWorker(id); });
+    Director::getInstance()->mainLoop();
+    Director::destroyInstance();
+    EXPECT_EQ(cancels, 0);
 }
 
 }  // namespace

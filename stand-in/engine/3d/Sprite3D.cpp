@@ -9,6 +9,7 @@
 #include "base/RetainInto.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
+#include "base/SharedRetain.h"
 #include "platform/FileUtils.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
@@ -71,11 +72,11 @@ void Sprite3D::createAsync(const std::string& modelPath, const std::string& text
                            const std::function<void(Sprite3D*, void*)>& callback,
                            void* callbackparam) {
     Sprite3D* sprite = texturePath.empty() ? create(modelPath) : create(modelPath, texturePath);
-    if (sprite) sprite->retain();  // until the callback has run
+    // Held until the callback has run, or until the queued call is dropped unrun (the director
+    // ended first).
     Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-        [sprite, callback, callbackparam] {
-            if (callback) callback(sprite, callbackparam);
-            if (sprite) sprite->release();
+        [held = shared_retain(sprite), callback, callbackparam] {
+            if (callback) callback(held.get(), callbackparam);
         });
 }
 

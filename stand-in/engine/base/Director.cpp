@@ -56,6 +56,7 @@ Director::Director()
 }
 
 Director::~Director() {
+    _scheduler->stopWorkers();
     purgeDirector();
     FontAtlasCache::purgeCachedData();  // the atlases no label uses go with the director
     _scheduler->unscheduleAllForTarget(_actionManager);
@@ -91,6 +92,7 @@ void Director::setOpenGLView(GLView* view) {
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (scheduler && scheduler != _scheduler) {
+        _scheduler->stopWorkers();  // no frame will run what they queue there any more
         retain_into(_scheduler, scheduler);
     }
 }
@@ -260,6 +262,7 @@ void Director::runFrame() {
     if (_purgeDirectorInNextLoop) {
         _purgeDirectorInNextLoop = false;
         _ended = true;
+        _scheduler->stopWorkers();  // no frame will run what they queue
         purgeDirector();
         PoolManager::getInstance()->getCurrentPool()->clear();
         return;

@@ -30,7 +30,9 @@ enum class MATRIX_STACK_TYPE {
 // asked for since the last frame takes effect, the scheduler runs (per-frame updates, actions,
 // timers) with the animation interval, the running scene is visited (drawn), and the current
 // autorelease pool is drained. end() stops it: the frame after the current one purges the
-// director, and later mainLoop() calls run nothing.
+// director, and later mainLoop() calls run nothing. Ending or destroying the director, or giving
+// it another scheduler, stops the workers registered with the scheduler it stops running and
+// drops the functions queued there for the main thread.
 class Director : public Ref {
 public:
     enum class Projection { _2D, _3D, CUSTOM, DEFAULT = _3D };

@@ -197,6 +197,30 @@ void Scheduler::performFunctionInCocosThread(std::function<void()> function) {
     _functionsToPerform.push_back(std::move(function));
 }
 
+unsigned int Scheduler::registerWorker(std::function<void()> cancel, std::function<void()> finish) {
+    const unsigned int id = ++_nextWorker;
+    _workers.push_back(Worker{id, std::move(cancel), std::move(finish)});
+    return id;
+}
+
+void Scheduler::unregisterWorker(unsigned int id) {
+    std::erase_if(_workers, [id](const Worker& w) { return w.id == id; });
+}
+
+void Scheduler::stopWorkers() {
+    std::vector<Worker> workers;
+    workers.swap(_workers);
+    for (Worker& w : workers) w.cancel();
+    for (Worker& w : workers) w.finish();
+    std::vector<std::function<void()>> functions;
+    {
+        std::lock_guard<std::mutex> lock(_performMutex);
+        functions.swap(_functionsToPerform);
+    }
+    // Dropped outside the lock: what they release may use the scheduler.
+    functions.clear();
+}
+
 void Scheduler::update(float dt) {
     std::vector<std::function<void()>> functions;
     {
@@ -206,6 +230,7 @@ void Scheduler::update(float dt) {
     for (auto& f : functions) {
         f();
     }
+    functions.clear();  // what they held goes now, before the timed callbacks
 
     dt *= _timeScale;
     _updating = true;

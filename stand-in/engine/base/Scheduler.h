@@ -71,6 +71,17 @@ public:
     // Queues a function to run on the main thread at the start of the next update.
     void performFunctionInCocosThread(std::function<void()> function);
 
+    // Work on another thread that queues functions here, or that a frame is to finish, registers
+    // how to stop it: `cancel` asks it to end soon (it may still queue its last functions),
+    // `finish` waits on the main thread until it has ended and gives up what the work held for a
+    // frame to give up. Answers the id to unregister it with once it has ended (main thread).
+    unsigned int registerWorker(std::function<void()> cancel, std::function<void()> finish);
+    void unregisterWorker(unsigned int id);
+    // Stops the registered workers (asks them all, then finishes each), then drops the queued
+    // functions unrun: what they hold is released here, on the main thread. The director does
+    // this when it ends, when no frame will run them any more.
+    void stopWorkers();
+
     // A callback run once every frame, before the timed ones, in ascending priority (ties in
     // the order scheduled). Identified by (target, key) like the timed ones. A script handler
     // given with it belongs to the entry and is released with it.
@@ -116,6 +127,12 @@ private:
     float _timeScale = 1.0f;
     std::mutex _performMutex;
     std::vector<std::function<void()>> _functionsToPerform;
+    struct Worker {
+        unsigned int id;
+        std::function<void()> cancel, finish;
+    };
+    std::vector<Worker> _workers;  // main thread only
+    unsigned int _nextWorker = 0;
 };
 
 }  // namespace cocos2d

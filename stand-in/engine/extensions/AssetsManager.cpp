@@ -8,6 +8,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "base/SharedRetain.h"
 #include "base/UserDefault.h"
 #include "base/ZipFile.h"
 #include "extensions/assets/StorageFiles.h"
@@ -20,6 +21,7 @@ namespace {
 struct FetchState {
     std::string* out;
     std::function<void(int)> report;
+    const std::atomic<bool>* cancelled;
 };
 
 size_t assets_write(char* data, size_t size, size_t count, void* user) {
@@ -29,6 +31,7 @@ size_t assets_write(char* data, size_t size, size_t count, void* user) {
 
 int assets_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* state = static_cast<FetchState*>(user);
+    if (state->cancelled->load()) return 1;  // ends the transfer
     if (state->report && total > 0) state->report(static_cast<int>(now * 100 / total));
     return 0;
 }
@@ -100,7 +103,7 @@ void AssetsManager::progress(int percent) {
 bool AssetsManager::fetch(const std::string& url, std::string* out, bool report) {
     CURL* curl = curl_easy_init();
     if (!curl) return false;
-    FetchState state{out, nullptr};
+    FetchState state{out, nullptr, &_cancelled};
     if (report) state.report = [this](int percent) { postProgress(percent); };
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
@@ -154,27 +157,35 @@ void AssetsManager::update() {
     _updating = true;
     _lastPercent = -1;
     _postedPercent = -1;
-    retain();  // released by the update's last notice
-    _worker = std::thread(&AssetsManager::runUpdate, this, getVersion());
+    _cancelled = false;
+    // The director's scheduler runs the notices; when the director ends it stops the worker.
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    _noticeScheduler = scheduler;
+    _workerId = scheduler->registerWorker([this] { _cancelled = true; },
+                                          [this] {
+                                              if (_worker.joinable()) _worker.join();
+                                          });
+    _worker = std::thread(&AssetsManager::runUpdate, this, getVersion(),
+                          UpdateHold{shared_retain<Ref>(this), shared_retain(scheduler)});
 }
 
-void AssetsManager::runUpdate(const std::string& recordedVersion) {
+void AssetsManager::runUpdate(const std::string& recordedVersion, UpdateHold hold) {
     std::string version;
     if (!fetch(_versionFileUrl, &version, false)) {
-        finishUpdate([this] { fail(ErrorCode::NETWORK); });
+        finishUpdate(std::move(hold), [this] { fail(ErrorCode::NETWORK); });
         return;
     }
     if (version == recordedVersion) {
-        finishUpdate([this] { fail(ErrorCode::NO_NEW_VERSION); });
+        finishUpdate(std::move(hold), [this] { fail(ErrorCode::NO_NEW_VERSION); });
         return;
     }
     std::string archive;
     if (!fetch(_packageUrl, &archive, true)) {
-        finishUpdate([this] { fail(ErrorCode::NETWORK); });
-    } else if (!unpack(archive)) {
-        finishUpdate([this] { fail(ErrorCode::UNCOMPRESS); });
+        finishUpdate(std::move(hold), [this] { fail(ErrorCode::NETWORK); });
+    } else if (_cancelled || !unpack(archive)) {
+        finishUpdate(std::move(hold), [this] { fail(ErrorCode::UNCOMPRESS); });
     } else {
-        finishUpdate([this, version] {
+        finishUpdate(std::move(hold), [this, version] {
             _version = version;
             UserDefault::getInstance()->setStringForKey(versionKey().c_str(), version);
             UserDefault::getInstance()->flush();
@@ -190,17 +201,19 @@ void AssetsManager::runUpdate(const std::string& recordedVersion) {
 void AssetsManager::postProgress(int percent) {
     if (percent == _postedPercent) return;
     _postedPercent = percent;
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread(
-        [this, percent] { progress(percent); });
+    // Queued before the last notice, which holds the manager: it runs (or is dropped) first.
+    _noticeScheduler->performFunctionInCocosThread([this, percent] { progress(percent); });
 }
 
-// On the worker, its last step: the notice runs on the main thread and ends the update.
-void AssetsManager::finishUpdate(std::function<void()> notice) {
-    Director::getInstance()->getScheduler()->performFunctionInCocosThread([this, notice] {
-        _updating = false;
-        notice();
-        release();
-    });
+// On the worker, its last step: the notice runs on the main thread and ends the update; the
+// hold it carries goes when the notice has run, or with it when it is dropped.
+void AssetsManager::finishUpdate(UpdateHold hold, std::function<void()> notice) {
+    _noticeScheduler->performFunctionInCocosThread(
+        [this, hold = std::move(hold), notice = std::move(notice)] {
+            hold.scheduler->unregisterWorker(_workerId);
+            _updating = false;
+            notice();
+        });
 }
 
 }  // namespace cocos2d::extension

@@ -5,12 +5,19 @@
 // new version. URLs may be http(s) or file URLs (a local folder). The delegate hears the download
 // progress in percent, success, and errors by code. update() returns at once: the version check,
 // the download and the unpacking run on a worker thread, and the delegate hears every notice on
-// the main thread, from the director's frames.
+// the main thread, from the director's frames. When the director ends, a running update is
+// stopped and its notices are dropped unheard.
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "2d/Node.h"
+
+namespace cocos2d {
+class Scheduler;
+}
 
 namespace cocos2d::extension {
 
@@ -44,7 +51,8 @@ public:
     virtual bool checkUpdate();
     // Starts checking, downloading, unpacking and recording the new version on a worker; the
     // delegate hears how it goes during the next frames. A call while an update runs does
-    // nothing. The manager stays alive until the update's last notice.
+    // nothing. The manager stays alive until the update's last notice has run, or until the
+    // director ends.
     virtual void update();
 
     // The URLs and the path are texts, empty when unset.
@@ -74,10 +82,17 @@ private:
     // true.
     bool fetch(const std::string& url, std::string* out, bool report);
     bool unpack(const std::string& archive);
-    // The worker's part of update(), and how it hands its notices to the main thread.
-    void runUpdate(const std::string& recordedVersion);
+    // What a running update holds until its last notice has run on the main thread or has been
+    // dropped unrun there: the manager and the scheduler its notices go to.
+    struct UpdateHold {
+        std::shared_ptr<Ref> manager;
+        std::shared_ptr<Scheduler> scheduler;
+    };
+    // The worker's part of update(), and how it hands its notices to the main thread; the hold
+    // goes with the last notice, so the worker never gives up a reference itself.
+    void runUpdate(const std::string& recordedVersion, UpdateHold hold);
     void postProgress(int percent);
-    void finishUpdate(std::function<void()> notice);
+    void finishUpdate(UpdateHold hold, std::function<void()> notice);
 
     std::string _packageUrl, _versionFileUrl, _storagePath, _version;
     unsigned int _connectionTimeout = 0;
@@ -85,6 +100,9 @@ private:
     int _postedPercent = -1;  // the worker's last progress notice
     bool _updating = false;
     std::thread _worker;
+    Scheduler* _noticeScheduler = nullptr;  // the running update's, held by its hold
+    unsigned int _workerId = 0;             // the worker's registration there
+    std::atomic<bool> _cancelled{false};    // set when the director ends: the worker gives up
     AssetsManagerDelegateProtocol* _delegate = nullptr;
     ErrorCallback _errorCallback;
     ProgressCallback _progressCallback;

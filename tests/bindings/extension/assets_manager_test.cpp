@@ -1,5 +1,6 @@
 // cc.AssetsManager driven from scripts: a package from a local folder and versions from a
 // loopback HTTP server, with progress, success and errors reaching the Lua delegate.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,6 +129,35 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
             << c.what << ": " << got;
         ASSERT_EQ(run("am:deleteVersion() am:release() am = nil"), "");
     }
+}
+
+// A manager whose script dropped it still runs its update to the end; one whose fetch is still
+// running when the director goes (the program ends) is stopped then and freed with the director:
+// the objects left once the host is down are those of a run that started no update.
+TEST_F(AssetsManagerTest, AnUpdateOutlivesItsScriptButNotTheDirector) {
+    ASSERT_EQ(run("events = {}\n"
+                  "local am = cc.AssetsManager:new('file://" +
+                  kFixtures + "/package.zip', '" + server.url("/ok") + "', '" + storage.string() +
+                  "')\n"
+                  "am:deleteVersion()\n"
+                  "am:setDelegate(function() events[#events + 1] = 'ok' end, 1)\n"
+                  "am:update()"),
+              "");
+    ASSERT_TRUE(waitFor("events[#events] == 'ok'")) << events();
+    ASSERT_EQ(run("cc.AssetsManager:new('', '', '" + storage.string() + "'):deleteVersion()"), "");
+
+    const std::string make = "local am = cc.AssetsManager:new('" + server.url("/big") + "', '" +
+                             server.url("/stall") + "', '" + storage.string() +
+                             "')\n"
+                             "am:setDelegate(function() end, 2)\n";
+    const std::size_t idle = liveObjectsAfterEnding(make, [] { return true; });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(
+        liveObjectsAfterEnding(make + "am:update()", [&] { return server.hits("/stall") == 1; }),
+        idle)
+        << "a stalled update kept objects";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
+        << "the director's end waited for the stalled fetch to give up";
 }
 
 TEST_F(AssetsManagerTest, OneDelegateHoldsTheThreeKindsAndNewTakesNoStrings) {

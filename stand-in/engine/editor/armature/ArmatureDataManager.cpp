@@ -11,6 +11,7 @@
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/Scheduler.h"
+#include "base/SharedRetain.h"
 #include "platform/FileUtils.h"
 
 namespace cocostudio {
@@ -282,13 +283,8 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
                                                    void (cocos2d::Ref::*selector)(float)) {
     // The queued read holds the manager and the target while it exists, whether it runs or is
     // dropped with the scheduler's queue (a program that ends before the next frame).
-    const auto hold = [](cocos2d::Ref* object) {
-        if (object) object->retain();
-        return std::shared_ptr<cocos2d::Ref>(object, [](cocos2d::Ref* held) {
-            if (held) held->release();
-        });
-    };
-    std::shared_ptr<cocos2d::Ref> heldManager = hold(this), heldTarget = hold(target);
+    std::shared_ptr<cocos2d::Ref> heldManager = cocos2d::shared_retain<cocos2d::Ref>(this),
+                                  heldTarget = cocos2d::shared_retain(target);
     cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
         [this, imagePath, plistPath, configFilePath, target, selector, heldManager, heldTarget] {
             if (imagePath.empty() && plistPath.empty()) {
