@@ -23,8 +23,8 @@ expect() {  # name, expected exit code, expected text in the combined output, co
 printf 'local function inner() error("boom") end\ninner()\n' >"$work/raise.lua"
 printf 'x = = 1\n' >"$work/syntax.lua"
 printf 'release_print("ran", arg[0] ~= nil, arg[1], #arg)\n' >"$work/args.lua"
-# The libraries opened on first use (windows, GLX, EGL, OpenGL, curl, OpenAL, decoders) are not
-# mapped by a start that needs none of them, nor by its first frame drawn headless.
+# The libraries opened on first use (windows, GLX, EGL, OpenGL, curl, OpenAL, decoders, XML) are
+# not mapped by a start that needs none of them, nor by its first frame drawn headless.
 # The list is the second argument (GLX, EGL, OpenGL and X11 join it where GLEW is linked
 # statically: a shared GLEW needs them).
 cat >"$work/maps.lua" <<'LUA'
@@ -51,7 +51,7 @@ expect "error in a metamethod" 1 "in handler" "$luarun" "$work/meta.lua"
 expect "syntax error exits 1" 1 "unexpected symbol" "$luarun" "$work/syntax.lua"
 expect "missing file exits 1" 1 "cannot read" "$luarun" "$work/none.lua"
 expect "arguments reach arg" 0 "[LUA-print] ran	true	one	2" "$luarun" "$work/args.lua" one --frames 3 two
-opened_on_first_use=${2:-libglfw libcurl libopenal libmpg123 libvorbisfile}
+opened_on_first_use=${2:-libglfw libcurl libopenal libmpg123 libvorbisfile libtinyxml2}
 expect "start maps no library opened on first use" 0 "maps checked" "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 2
 if "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 2 2>&1 | grep -F "mapped "; then
   echo "FAIL a library opened on first use is mapped at start"
