@@ -155,21 +155,24 @@ int const_array_error(lua_State* L) {
 }  // namespace
 
 int tolua_create_metatable(lua_State* L, const char* type, int entries) {
-    lua_getfield(L, LUA_REGISTRYINDEX, type);
+    lua_pushstring(L, type);  // the name, made once for the three uses below
+    lua_pushvalue(L, -1);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     const bool created = lua_isnil(L, -1);
     if (created) {
         lua_pop(L, 1);
         // luaL_newmetatable's table, made with room for the class events and the entries the
         // registration is about to add.
         lua_createtable(L, 0, 16 + entries);
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
         lua_pushvalue(L, -1);
-        lua_setfield(L, LUA_REGISTRYINDEX, type);
-        lua_pushvalue(L, -1);
-        lua_pushstring(L, type);
+        lua_pushvalue(L, -3);
         lua_rawset(L, LUA_REGISTRYINDEX);
         tolua_install_class_events(L);
     }
-    lua_pop(L, 1);
+    lua_pop(L, 2);
     return created;
 }
 
