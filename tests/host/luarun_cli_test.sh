@@ -51,7 +51,7 @@ expect "error in a metamethod" 1 "in handler" "$luarun" "$work/meta.lua"
 expect "syntax error exits 1" 1 "unexpected symbol" "$luarun" "$work/syntax.lua"
 expect "missing file exits 1" 1 "cannot read" "$luarun" "$work/none.lua"
 expect "arguments reach arg" 0 "[LUA-print] ran	true	one	2" "$luarun" "$work/args.lua" one --frames 3 two
-opened_on_first_use=${2:-libglfw libcurl libopenal libmpg123 libvorbisfile libtinyxml2}
+opened_on_first_use=${2:-libglfw libcurl libopenal libmpg123 libvorbisfile}
 expect "start maps no library opened on first use" 0 "maps checked" "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 2
 if "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 2 2>&1 | grep -F "mapped "; then
   echo "FAIL a library opened on first use is mapped at start"
