@@ -104,8 +104,9 @@ host_dependency(sqlite3 SHARED PkgConfig::SQLITE3 ARCHIVES libsqlite3.a WITH m $
   INCLUDE ${SQLITE3_INCLUDE_DIRS})
 
 # OpenGL through GLEW on the GL vendor-neutral dispatch (EGL for the headless context). A static
-# GLEW finds its functions through GLX, which is not linked: the engine's stand-in opens it when
-# GLEW first asks (stand-in/engine/platform/GlxOnFirstUse.cpp).
+# GLEW finds its functions through GLX. None of GLX, EGL and OpenGL is linked: the engine's stand-in
+# opens each on first use (stand-in/engine/platform/GlxOnFirstUse.cpp, EglOnFirstUse.cpp,
+# OpenGLOnFirstUse.cpp).
 find_package(GLEW REQUIRED)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL GLX)
 host_dependency(glew SHARED GLEW::GLEW ARCHIVES libGLEW.a INCLUDE ${GLEW_INCLUDE_DIRS})

@@ -41,6 +41,8 @@ inline constexpr char kIndexEvent[] = "tolua_index_event";
 // The class events every type metatable gets (tolua_install_class_events), one function each for
 // all metatables.
 inline constexpr char kClassEvents[] = "tolua_class_events";
+// The same events as a list (name, function, name, function, ...) under this array's address.
+inline constexpr char kClassEventList[] = "tolua_class_event_list";
 // Boxes let go from the root while nothing but their node's paused actions holds the node:
 // address -> box (weak values), and address -> the node (a light userdata).
 inline constexpr char kLooseBoxes[] = "tolua_loose_boxes";

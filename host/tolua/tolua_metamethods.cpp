@@ -364,34 +364,63 @@ void set_event(lua_State* L, const char* name, lua_CFunction fn) {
 
 }  // namespace
 
+namespace {
+
+// The class events in the order the list below keeps them; "__index" and "__gc" are the runtime's
+// registry entries of those names, the others plain functions.
+struct ClassEvent {
+    const char* name;
+    lua_CFunction function;
+    const char* registryEntry;
+};
+constexpr ClassEvent kEvents[] = {
+    {"__index", nullptr, kIndexEvent},  {"__newindex", tolua_meta_newindex, nullptr},
+    {"__add", tolua_meta_add, nullptr}, {"__sub", tolua_meta_sub, nullptr},
+    {"__mul", tolua_meta_mul, nullptr}, {"__div", tolua_meta_div, nullptr},
+    {"__lt", tolua_meta_lt, nullptr},   {"__le", tolua_meta_le, nullptr},
+    {"__eq", tolua_meta_eq, nullptr},   {"__call", tolua_meta_call, nullptr},
+    {"__gc", nullptr, kGcEvent},
+};
+constexpr int kEventCount = static_cast<int>(sizeof(kEvents) / sizeof(kEvents[0]));
+
+// Makes the state's class events: the table "tolua_class_events" of the registry (name ->
+// function) and the list every metatable copies them from (kClassEventList), which is pushed.
+void make_class_events(lua_State* L) {
+    lua_createtable(L, 0, kEventCount);
+    lua_createtable(L, 2 * kEventCount, 0);
+    for (int i = 0; i < kEventCount; ++i) {
+        lua_pushstring(L, kEvents[i].name);
+        lua_rawseti(L, -2, 2 * i + 1);
+        if (kEvents[i].function) {
+            lua_pushcfunction(L, kEvents[i].function);
+        } else {
+            push_registry(L, kEvents[i].registryEntry);
+        }
+        lua_rawseti(L, -2, 2 * i + 2);
+        lua_rawgeti(L, -1, 2 * i + 1);
+        lua_rawgeti(L, -2, 2 * i + 2);
+        lua_rawset(L, -4);
+    }
+    lua_insert(L, -2);
+    lua_setfield(L, LUA_REGISTRYINDEX, kClassEvents);
+    lua_pushlightuserdata(L, const_cast<char*>(kClassEventList));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
+
+// Copied by position from the list: no walk of a table, no name looked up.
 void tolua_install_class_events(lua_State* L) {
     const int metatable = lua_gettop(L);
-    push_registry(L, kClassEvents);
+    rawget_pointer(L, LUA_REGISTRYINDEX, const_cast<char*>(kClassEventList));
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        lua_createtable(L, 0, 11);
-        lua_pushliteral(L, "__index");
-        push_registry(L, kIndexEvent);
-        lua_rawset(L, -3);
-        set_event(L, "__newindex", tolua_meta_newindex);
-        set_event(L, "__add", tolua_meta_add);
-        set_event(L, "__sub", tolua_meta_sub);
-        set_event(L, "__mul", tolua_meta_mul);
-        set_event(L, "__div", tolua_meta_div);
-        set_event(L, "__lt", tolua_meta_lt);
-        set_event(L, "__le", tolua_meta_le);
-        set_event(L, "__eq", tolua_meta_eq);
-        set_event(L, "__call", tolua_meta_call);
-        lua_pushliteral(L, "__gc");
-        push_registry(L, kGcEvent);
-        lua_rawset(L, -3);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, LUA_REGISTRYINDEX, kClassEvents);
+        make_class_events(L);
     }
-    lua_pushnil(L);
-    while (lua_next(L, -2)) {
-        lua_pushvalue(L, -2);
-        lua_insert(L, -2);
+    for (int i = 1; i <= 2 * kEventCount; i += 2) {
+        lua_rawgeti(L, -1, i);
+        lua_rawgeti(L, -2, i + 1);
         lua_rawset(L, metatable);
     }
     lua_pop(L, 1);

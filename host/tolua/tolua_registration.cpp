@@ -10,61 +10,103 @@ using namespace tolua_detail;
 
 namespace {
 
-// Records base for type: type's set in "tolua_super" gets base and every entry of base's own set.
-void map_super(lua_State* L, const char* type, const char* base) {
-    const int top = lua_gettop(L);
-    push_runtime_table(L, kSuper);
-    const int super = lua_gettop(L);
-    luaL_getmetatable(L, type);
-    if (lua_isnil(L, -1)) {
-        lua_settop(L, top);
-        return;
-    }
-    lua_pushvalue(L, -1);
-    lua_rawget(L, super);
-    if (!lua_istable(L, -1)) {
+// The number of entries of the table at index.
+int count_entries(lua_State* L, int index) {
+    int count = 0;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
         lua_pop(L, 1);
-        lua_newtable(L);
+        ++count;
+    }
+    return count;
+}
+
+// Copies every entry of the table at from into the table at to.
+void copy_entries(lua_State* L, int from, int to) {
+    lua_pushnil(L);
+    while (lua_next(L, from)) {
         lua_pushvalue(L, -2);
-        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, to);
+    }
+}
+
+// The number of levels of the metatable chain above the table at index (the table itself
+// included, at most 32, whatever a script made of the chain): the room a type's set of base types
+// is made with, which holds each base's name and its read-only twin's. Only a size hint.
+int chain_length(lua_State* L, int index) {
+    constexpr int kLongest = 32;
+    const int top = lua_gettop(L);
+    int length = 0;
+    lua_pushvalue(L, index);
+    while (length < kLongest && lua_istable(L, -1)) {
+        ++length;
+        if (!lua_getmetatable(L, -1)) break;
+    }
+    lua_settop(L, top);
+    return length;
+}
+
+// Records base for the type whose metatable is at mt (absolute; nothing is done unless it is a
+// table): its set in "tolua_super" (at super) gets base and every entry of the set of base's
+// metatable, at baseMt (nil when base is not declared). The set is made (or made again, with the
+// entries it had) with room for all of them at once, so that it never grows step by step.
+void map_super(lua_State* L, int super, int mt, const char* base, int baseMt) {
+    if (!lua_istable(L, mt)) return;
+    const int top = lua_gettop(L);
+    if (lua_istable(L, baseMt)) {
+        lua_pushvalue(L, baseMt);
+        lua_rawget(L, super);
+    } else {
+        lua_pushnil(L);
+    }
+    const int baseSet = lua_gettop(L);
+    const bool baseHasSet = lua_istable(L, baseSet);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, super);
+    const int oldSet = lua_gettop(L);
+    const bool hadSet = lua_istable(L, oldSet);
+    int set = oldSet;
+    if (!hadSet || baseHasSet) {
+        const int oldCount = hadSet ? count_entries(L, oldSet) : 0;
+        lua_createtable(L, 0, oldCount + 1 + (baseHasSet ? 2 * chain_length(L, baseMt) : 0));
+        set = lua_gettop(L);
+        if (hadSet) copy_entries(L, oldSet, set);
+        lua_pushvalue(L, mt);
+        lua_pushvalue(L, set);
         lua_rawset(L, super);
     }
-    const int set = lua_gettop(L);
     lua_pushstring(L, base);
     lua_pushboolean(L, 1);
     lua_rawset(L, set);
-    luaL_getmetatable(L, base);
-    if (!lua_isnil(L, -1)) {
-        lua_rawget(L, super);
-        if (lua_istable(L, -1)) {
-            const int baseSet = lua_gettop(L);
-            lua_pushnil(L);
-            while (lua_next(L, baseSet)) {
-                lua_pushvalue(L, -2);
-                lua_insert(L, -2);
-                lua_rawset(L, set);
-            }
-        }
-    }
+    if (baseHasSet) copy_entries(L, baseSet, set);
     lua_settop(L, top);
 }
 
-// Links type to base: base's metatable becomes the metatable of type's metatable, and type takes
-// base's box cache (all types of one tree share one cache).
-void map_inheritance(lua_State* L, const char* type, const char* base) {
+// map_super by the names of the type and its base.
+void map_super(lua_State* L, const char* type, const char* base) {
     const int top = lua_gettop(L);
+    push_runtime_table(L, kSuper);
     luaL_getmetatable(L, type);
-    const int mt = lua_gettop(L);
-    if (!lua_istable(L, mt)) {
-        lua_settop(L, top);
-        return;
-    }
-    if (base && *base) {
-        luaL_getmetatable(L, base);  // nil when nothing declared base: type stays unlinked
+    luaL_getmetatable(L, base);
+    map_super(L, top + 1, top + 2, base, top + 3);
+    lua_settop(L, top);
+}
+
+// Links the type whose metatable is at mt (absolute; nothing is done unless it is a table) to its
+// base: the base's metatable, at baseMt, becomes the metatable of mt (nil there, when nothing
+// declared the base, leaves the type unlinked); with baseMt 0 (no base named) the metatable mt
+// already has stays, else the common class's. The type takes its base's box cache (all types of
+// one tree share one cache).
+void map_inheritance(lua_State* L, int mt, int baseMt) {
+    if (!lua_istable(L, mt)) return;
+    const int top = lua_gettop(L);
+    if (baseMt) {
+        lua_pushvalue(L, baseMt);
     } else if (!lua_getmetatable(L, mt)) {
         luaL_getmetatable(L, kCommonClass);
     }
-    const int baseMt = lua_gettop(L);
+    baseMt = lua_gettop(L);
 
     if (lua_istable(L, baseMt)) {
         push_type_cache(L, baseMt);
@@ -86,14 +128,12 @@ void map_inheritance(lua_State* L, const char* type, const char* base) {
     lua_settop(L, top);
 }
 
-void set_collector(lua_State* L, const char* type, lua_CFunction collector) {
-    luaL_getmetatable(L, type);
-    if (lua_istable(L, -1)) {
-        lua_pushliteral(L, ".collector");
-        lua_pushcfunction(L, collector);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
+// Sets the collector of the type whose metatable is at mt (absolute), when it is a table.
+void set_collector(lua_State* L, int mt, lua_CFunction collector) {
+    if (!lua_istable(L, mt)) return;
+    lua_pushliteral(L, ".collector");
+    lua_pushcfunction(L, collector);
+    lua_rawset(L, mt);
 }
 
 // Pushes current[".get"] (or ".set"), creating it when missing.
@@ -115,21 +155,24 @@ int const_array_error(lua_State* L) {
 }  // namespace
 
 int tolua_create_metatable(lua_State* L, const char* type, int entries) {
-    lua_getfield(L, LUA_REGISTRYINDEX, type);
+    lua_pushstring(L, type);  // the name, made once for the three uses below
+    lua_pushvalue(L, -1);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     const bool created = lua_isnil(L, -1);
     if (created) {
         lua_pop(L, 1);
         // luaL_newmetatable's table, made with room for the class events and the entries the
         // registration is about to add.
         lua_createtable(L, 0, 16 + entries);
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
         lua_pushvalue(L, -1);
-        lua_setfield(L, LUA_REGISTRYINDEX, type);
-        lua_pushvalue(L, -1);
-        lua_pushstring(L, type);
+        lua_pushvalue(L, -3);
         lua_rawset(L, LUA_REGISTRYINDEX);
         tolua_install_class_events(L);
     }
-    lua_pop(L, 1);
+    lua_pop(L, 2);
     return created;
 }
 
@@ -240,28 +283,44 @@ void tolua_declare_class(lua_State* L, const char* shortName, const char* type, 
                          lua_CFunction collector) {
     const std::string constType = const_name(type);
     const bool hasBase = base && *base;
-    map_inheritance(L, type, base);
-    map_inheritance(L, constType.c_str(), type);
+    const int module = lua_gettop(L);
+    // The metatables of the type, its twin and, with a base, the base's and its twin's: looked up
+    // once for all the steps below.
+    push_runtime_table(L, kSuper);
+    const int super = module + 1;
+    luaL_getmetatable(L, type);
+    const int mt = module + 2;
+    lua_getfield(L, LUA_REGISTRYINDEX, constType.c_str());
+    const int constMt = module + 3;
+    std::string constBase;
     if (hasBase) {
-        map_super(L, constType.c_str(), const_name(base).c_str());
-        map_super(L, type, base);
+        constBase = const_name(base);
+        luaL_getmetatable(L, base);
+        lua_getfield(L, LUA_REGISTRYINDEX, constBase.c_str());
+    }
+    const int baseMt = module + 4;
+    const int constBaseMt = module + 5;
+
+    map_inheritance(L, mt, hasBase ? baseMt : 0);
+    map_inheritance(L, constMt, mt);
+    if (hasBase) {
+        map_super(L, super, constMt, constBase.c_str(), constBaseMt);
+        map_super(L, super, mt, base, baseMt);
     }
     if (collector) {
-        set_collector(L, type, collector);
+        set_collector(L, mt, collector);
+        set_collector(L, constMt, collector);
     }
 
     lua_pushstring(L, shortName);
     lua_newtable(L);
-    luaL_getmetatable(L, type);
+    lua_pushvalue(L, mt);
     lua_setmetatable(L, -2);
     lua_pushliteral(L, ".isclass");
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
-    lua_rawset(L, -3);
-
-    if (collector) {
-        set_collector(L, constType.c_str(), collector);
-    }
+    lua_rawset(L, module);
+    lua_settop(L, module);
 }
 
 void tolua_add_function(lua_State* L, const char* name, lua_CFunction function) {

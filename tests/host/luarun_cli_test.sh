@@ -23,15 +23,25 @@ expect() {  # name, expected exit code, expected text in the combined output, co
 printf 'local function inner() error("boom") end\ninner()\n' >"$work/raise.lua"
 printf 'x = = 1\n' >"$work/syntax.lua"
 printf 'release_print("ran", arg[0] ~= nil, arg[1], #arg)\n' >"$work/args.lua"
-# The libraries opened on first use (windows, GLX, curl, OpenAL, decoders) are not mapped by a
-# start that needs none of them.
-# The list is the second argument (GLX and X11 join it where GLEW is linked statically).
+# The libraries opened on first use (windows, GLX, EGL, OpenGL, curl, OpenAL, decoders, XML) are
+# not mapped by a start that needs none of them, nor by its first frame drawn headless.
+# The list is the second argument (GLX, EGL, OpenGL and X11 join it where GLEW is linked
+# statically: a shared GLEW needs them).
 cat >"$work/maps.lua" <<'LUA'
-local maps = io.open("/proc/self/maps"):read("*a")
-for name in arg[1]:gmatch("%S+") do
-  if maps:find(name, 1, true) then release_print("mapped at start: " .. name) end
+local function check(when)
+  local maps = io.open("/proc/self/maps"):read("*a")
+  for name in arg[1]:gmatch("%S+") do
+    if maps:find(name, 1, true) then release_print("mapped " .. when .. ": " .. name) end
+  end
 end
-release_print("maps checked")
+check("at start")
+local scheduler = cc.Director:getInstance():getScheduler()
+local entry
+entry = scheduler:scheduleScriptFunc(function()
+  scheduler:unscheduleScriptEntry(entry)
+  check("by the first frame")
+  release_print("maps checked")
+end, 0, false)
 LUA
 printf 'local t = setmetatable({}, {__index = function() error("in handler") end})\nlocal _ = t.x\n' >"$work/meta.lua"
 
@@ -42,8 +52,8 @@ expect "syntax error exits 1" 1 "unexpected symbol" "$luarun" "$work/syntax.lua"
 expect "missing file exits 1" 1 "cannot read" "$luarun" "$work/none.lua"
 expect "arguments reach arg" 0 "[LUA-print] ran	true	one	2" "$luarun" "$work/args.lua" one --frames 3 two
 opened_on_first_use=${2:-libglfw libcurl libopenal libmpg123 libvorbisfile}
-expect "start maps no library opened on first use" 0 "maps checked" "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 1
-if "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 1 2>&1 | grep -F "mapped at start"; then
+expect "start maps no library opened on first use" 0 "maps checked" "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 2
+if "$luarun" "$work/maps.lua" "$opened_on_first_use" --frames 2 2>&1 | grep -F "mapped "; then
   echo "FAIL a library opened on first use is mapped at start"
   failures=$((failures + 1))
 fi

@@ -51,5 +51,52 @@ TEST(StartUp, ScriptsRunWithTheCollectorOnAfterTheRegistrations) {
     cocos2d::ScriptEngineManager::destroyInstance();
 }
 
+// Every registered type's set of base types in "tolua_super" names the type's read-only twin (for
+// a type that is no twin) and each base up its metatable chain with its twin (only the twins for a
+// twin), and nothing else that is a registered type; every type metatable holds the shared class
+// events. The sets are made at their full size and the events copied by position, so a slip in
+// either shows here.
+TEST(StartUp, EveryTypeKnowsAllItsBasesAndTheClassEvents) {
+    cocos2d::LuaEngine* engine = host_start_script_engine();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->runString(R"(
+        local reg = debug.getregistry()
+        local super, events = reg.tolua_super, reg.tolua_class_events
+        local eventCount = 0
+        for _ in pairs(events) do eventCount = eventCount + 1 end
+        assert(eventCount == 11, "class events: " .. eventCount)
+        local types, deep = 0, 0
+        for name, mt in pairs(reg) do
+          if type(name) == "string" and type(mt) == "table" and reg[mt] == name
+              and name ~= "tolua_commonclass" then
+            types = types + 1
+            for key, event in pairs(events) do
+              assert(rawget(mt, key) == event, name .. " lacks " .. key)
+            end
+            local twin = name:sub(1, 6) == "const "
+            local expected, bases = {}, 0
+            if not twin then expected["const " .. name] = true end
+            local up = getmetatable(mt)
+            if twin then up = up and getmetatable(up) end
+            while up and reg[up] and reg[up] ~= "tolua_commonclass" do
+              if not twin then expected[reg[up]] = true end
+              expected["const " .. reg[up]] = true
+              bases = bases + 1
+              up = getmetatable(up)
+            end
+            if bases >= 4 then deep = deep + 1 end
+            local set = super[mt] or {}
+            for base in pairs(expected) do assert(set[base], name .. " lacks the base " .. base) end
+            for base in pairs(set) do
+              assert(expected[base] or not reg[base], name .. " has the stray base " .. base)
+            end
+          end
+        end
+        assert(types > 900 and deep > 100, types .. " types, " .. deep .. " deep")
+        return 1)"),
+              1);
+    cocos2d::ScriptEngineManager::destroyInstance();
+}
+
 }  // namespace
 }  // namespace host_test

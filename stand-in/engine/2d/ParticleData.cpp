@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <tinyxml2.h>
+#include "platform/XmlDocument.h"
 
 #include "2d/TMXXMLParser.h"
 #include "base/Log.h"
@@ -48,12 +48,12 @@ Value read_value(const tinyxml2::XMLElement* e, int depth) {
 }  // namespace
 
 bool plist_dictionary_from_text(const std::string& text, ValueMap* out) {
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        log("plist: not well-formed XML: %s", doc.ErrorStr());
+    XmlDocument doc;
+    if (!doc || doc->Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+        log("plist: not well-formed XML: %s", doc.error());
         return false;
     }
-    const tinyxml2::XMLElement* plist = doc.FirstChildElement("plist");
+    const tinyxml2::XMLElement* plist = doc->FirstChildElement("plist");
     const tinyxml2::XMLElement* dict = plist ? plist->FirstChildElement("dict") : nullptr;
     if (!dict) {
         log("plist: no dictionary at the top");

@@ -8,7 +8,7 @@
 #include <new>
 #include <sstream>
 
-#include <tinyxml2.h>
+#include "platform/XmlDocument.h"
 #include <zlib.h>
 
 #include "base/Log.h"
@@ -265,12 +265,12 @@ bool TMXMapInfo::parseXMLString(const std::string& xmlText) { return parse(xmlTe
 
 bool TMXMapInfo::parse(const std::string& text) {
     clear();
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        log("TMX: not well-formed XML: %s", doc.ErrorStr());
+    XmlDocument doc;
+    if (!doc || doc->Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+        log("TMX: not well-formed XML: %s", doc.error());
         return false;
     }
-    const tinyxml2::XMLElement* map = doc.FirstChildElement("map");
+    const tinyxml2::XMLElement* map = doc->FirstChildElement("map");
     if (!map) {
         log("TMX: no <map> element");
         return false;
@@ -300,15 +300,15 @@ bool TMXMapInfo::parse(const std::string& text) {
     for (auto* e = map->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string kind = e->Name();
         if (kind == "tileset") {
-            tinyxml2::XMLDocument external;
+            XmlDocument external;
             const tinyxml2::XMLElement* ts = e;
             const uint32_t firstGid = e->UnsignedAttribute("firstgid", 1);
             if (const char* source = e->Attribute("source")) {
                 const std::string tsx =
                     FileUtils::getInstance()->getStringFromFile(beside(_resources, source));
-                if (tsx.empty() ||
-                    external.Parse(tsx.data(), tsx.size()) != tinyxml2::XML_SUCCESS ||
-                    !(ts = external.FirstChildElement("tileset"))) {
+                if (tsx.empty() || !external ||
+                    external->Parse(tsx.data(), tsx.size()) != tinyxml2::XML_SUCCESS ||
+                    !(ts = external->FirstChildElement("tileset"))) {
                     log("TMX: cannot read the tileset '%s'", source);
                     return false;
                 }

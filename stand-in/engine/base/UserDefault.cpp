@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <tinyxml2.h>
+#include "platform/XmlDocument.h"
 
 #include "base/Log.h"
 #include "platform/FileUtils.h"
@@ -119,17 +119,21 @@ UserDefault::UserDefault() { load(); }
 
 void UserDefault::load() {
     const std::string& path = getXMLFilePath();
-    tinyxml2::XMLDocument doc;
-    const tinyxml2::XMLError status = doc.LoadFile(path.c_str());
+    XmlDocument doc;
+    if (!doc) {
+        log("UserDefault: %s is not read: %s", path.c_str(), doc.error());
+        return;
+    }
+    const tinyxml2::XMLError status = doc->LoadFile(path.c_str());
     if (status == tinyxml2::XML_ERROR_FILE_NOT_FOUND ||
         status == tinyxml2::XML_ERROR_EMPTY_DOCUMENT)
         return;
-    const auto* root = status == tinyxml2::XML_SUCCESS ? doc.FirstChildElement(kRoot) : nullptr;
+    const auto* root = status == tinyxml2::XML_SUCCESS ? doc->FirstChildElement(kRoot) : nullptr;
     if (!root) {
         // Its keys are lost to this run, but the file is kept for whoever can mend it.
         const std::string aside = keep_aside(path);
         log("UserDefault: %s does not read (%s); its values are not loaded, the file is kept as %s",
-            path.c_str(), status == tinyxml2::XML_SUCCESS ? "no root element" : doc.ErrorStr(),
+            path.c_str(), status == tinyxml2::XML_SUCCESS ? "no root element" : doc.error(),
             aside.empty() ? "(cannot move it)" : aside.c_str());
         return;
     }
@@ -194,10 +198,14 @@ void UserDefault::set(const std::string& key, std::string value) {
 }
 
 void UserDefault::flush() {
-    tinyxml2::XMLDocument doc;
-    doc.InsertEndChild(doc.NewDeclaration());
-    auto* root = doc.NewElement(kRoot);
-    doc.InsertEndChild(root);
+    XmlDocument doc;
+    if (!doc) {
+        log("UserDefault: %s is not written: %s", getXMLFilePath().c_str(), doc.error());
+        return;
+    }
+    doc->InsertEndChild(doc->NewDeclaration());
+    auto* root = doc->NewElement(kRoot);
+    doc->InsertEndChild(root);
     for (const auto& [key, value] : _values) {
         if (!survives_xml(key) || !survives_xml(value)) {
             auto* e = root->InsertNewChildElement(kSpelled);
@@ -213,7 +221,7 @@ void UserDefault::flush() {
         }
     }
     const std::string tmp = getXMLFilePath() + ".tmp";
-    if (doc.SaveFile(tmp.c_str()) == tinyxml2::XML_SUCCESS) {
+    if (doc->SaveFile(tmp.c_str()) == tinyxml2::XML_SUCCESS) {
         std::rename(tmp.c_str(),
                     getXMLFilePath().c_str());  // readers never see a half-written file
     } else {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <tinyxml2.h>
+#include "platform/XmlDocument.h"
 
 #include "base/Log.h"
 
@@ -72,10 +72,10 @@ private:
     }
 };
 
-const tinyxml2::XMLElement* root_of(tinyxml2::XMLDocument& doc, const char* data, std::size_t size,
+const tinyxml2::XMLElement* root_of(XmlDocument& doc, const char* data, std::size_t size,
                                     const char* kind) {
-    if (!data || doc.Parse(data, size) != tinyxml2::XML_SUCCESS) return nullptr;
-    const auto* top = doc.FirstChildElement("plist");
+    if (!data || !doc || doc->Parse(data, size) != tinyxml2::XML_SUCCESS) return nullptr;
+    const auto* top = doc->FirstChildElement("plist");
     const auto* root = top ? top->FirstChildElement() : nullptr;
     return root && !std::strcmp(root->Name(), kind) ? root : nullptr;
 }
@@ -195,14 +195,14 @@ std::optional<std::string> finished(Writer& writer) {
 }  // namespace
 
 ValueMap read_map(const char* data, std::size_t size) {
-    tinyxml2::XMLDocument doc;
+    XmlDocument doc;
     const auto* root = root_of(doc, data, size, "dict");
     Reader reader;
     return root ? refused_if_failed(reader, reader.dict(root, 1)) : ValueMap{};
 }
 
 ValueVector read_vector(const char* data, std::size_t size) {
-    tinyxml2::XMLDocument doc;
+    XmlDocument doc;
     const auto* root = root_of(doc, data, size, "array");
     Reader reader;
     return root ? refused_if_failed(reader, reader.array(root, 1)) : ValueVector{};
