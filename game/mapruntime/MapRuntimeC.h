@@ -2,6 +2,7 @@
 
 #include "game/mapruntime/IdStrings.h"
 #include "game/mapruntime/PositionIndex.h"
+#include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/RecordStore.h"
 #include "game/mapruntime/SightLists.h"
 #include "game/mapruntime/SpatialGrid.h"
@@ -87,7 +88,11 @@ private:
         float maxRadius = 0;
         int maxFireVision = 0;  // among members with a fire vision above the threshold; 0 when none
 
+        // Rebuilds every look-up from `units`.
         void rebuild(double cellHint);
+        // Rebuilds only what a search by position needs: the centres, the ids and their index,
+        // and the largest radius.
+        void indexPositions();
         // Appends the positions of the members the grid finds within `half` of (x, y) on both axes
         // that keep(member) accepts, in no particular order.
         template <typename Keep>
@@ -138,8 +143,10 @@ private:
     // The grid search's pair visits, with the candidate in `slot` of the target set.
     void visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& targets, int slot,
                                   mapruntime::EventWriter& events);
-    void updateAreaVision(const TargetSet& targets, int slot, const UnitRecord& viewer,
+    void updateAreaVision(const TargetSet& targets, int position, const UnitRecord& viewer,
                           mapruntime::EventWriter& events);
+    // Pairs (place among the live area objects, target position) whose range box holds the target.
+    void findAreaPairs(const TargetSet& targets);
     // Lists the target in the viewer's sight (inSight) or takes it off, and writes the event.
     void changeSight(const UnitRecord& target, const UnitRecord& viewer, bool inSight,
                      mapruntime::EventWriter& events);
@@ -175,5 +182,11 @@ private:
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;
     TargetSet _targets8;    // live, shown members of group 8
     TargetSet _targetsAll;  // live members of groups 2, 8 and 1, in that order
+    // The area pass's grid over the live area objects (few, with small ranges), in which every
+    // target looks itself up, rather than a grid over all the targets made for a few queries.
+    std::vector<UnitRecord*> _areaViewers;
+    std::vector<mapruntime::ReachGrid::Reach> _areaReaches;
+    mapruntime::ReachGrid _areaGrid;
+    std::vector<std::pair<int, int>> _areaPairs;
     std::vector<int> _scratch;
 };

@@ -30,34 +30,39 @@ double cellHintFor(double totalReach, size_t queries) {
 
 }  // namespace
 
-void MapRuntimeC::TargetSet::rebuild(double cellHint) {
-    std::vector<mapruntime::SpatialGrid::Point>& points = centres;
-    points.clear();
+void MapRuntimeC::TargetSet::indexPositions() {
+    centres.clear();
     idKeys.clear();
-    indices.clear();
     maxRadius = 0;
-    maxFireVision = 0;
     for (int pos = 0; pos < static_cast<int>(units.size()); ++pos) {
         const UnitRecord& u = *units[pos];
-        points.push_back({u.centreX(), u.centreY()});
+        centres.push_back({u.centreX(), u.centreY()});
         idKeys.push_back(u.idKey);
-        indices.push_back(u.index);
         // A NaN radius makes the maximum NaN (std::max keeps a NaN first argument), so queries take
         // all.
         maxRadius = (pos == 0 || std::isnan(u.radius)) ? u.radius : std::max(maxRadius, u.radius);
-        if (u.fireVision > mapruntime::kVisionThreshold)
-            maxFireVision = std::max(maxFireVision, u.fireVision);
     }
     byIdKey.build(idKeys);
+}
+
+void MapRuntimeC::TargetSet::rebuild(double cellHint) {
+    indexPositions();
+    indices.clear();
+    maxFireVision = 0;
+    for (const UnitRecord* u : units) {
+        indices.push_back(u->index);
+        if (u->fireVision > mapruntime::kVisionThreshold)
+            maxFireVision = std::max(maxFireVision, u->fireVision);
+    }
     byIndex.build(indices);
-    grid.build(points, cellHint);
+    grid.build(centres, cellHint);
     members.clear();
     slotOf.resize(units.size());
     for (int pos : grid.order()) {
         const UnitRecord& u = *units[pos];
         slotOf[pos] = static_cast<int>(members.size());
-        members.push_back({points[pos].x, points[pos].y, u.radius, u.campId, u.fireVision, u.idKey,
-                           u.index, pos});
+        members.push_back({centres[pos].x, centres[pos].y, u.radius, u.campId, u.fireVision,
+                           u.idKey, u.index, pos});
     }
 }
 
@@ -261,13 +266,36 @@ void MapRuntimeC::shooterPass() {
     }
 }
 
-void MapRuntimeC::updateAreaVision(const TargetSet& t, int slot, const UnitRecord& viewer,
+void MapRuntimeC::updateAreaVision(const TargetSet& t, int position, const UnitRecord& viewer,
                                    EventWriter& events) {
-    const TargetSet::Member& q = t.members[slot];
+    const UnitRecord& q = *t.units[position];
+    const mapruntime::SpatialGrid::Point& centre = t.centres[position];
     const bool inSight = mapruntime::inEllipticRange(
-        viewer.radius, {q.x - viewer.centreX(), q.y - viewer.centreY()}, q.radius);
+        viewer.radius, {centre.x - viewer.centreX(), centre.y - viewer.centreY()}, q.radius);
     if (inSight != mapruntime::SightLists::contains(*viewer.sightList, q.idKey))
-        changeSight(t.unitAt(slot), viewer, inSight, events);
+        changeSight(q, viewer, inSight, events);
+}
+
+void MapRuntimeC::findAreaPairs(const TargetSet& t) {
+    // An area object's range box, widened by the largest target radius, holds every target whose
+    // own box test may pass.
+    _areaReaches.clear();
+    for (const UnitRecord* p : _areaViewers)
+        _areaReaches.push_back({p->centreX(), p->centreY(),
+                                static_cast<double>(p->radius) + static_cast<double>(t.maxRadius)});
+    _areaGrid.build(_areaReaches);
+    _areaPairs.clear();
+    for (int pos = 0; pos < static_cast<int>(t.units.size()); ++pos) {
+        const mapruntime::SpatialGrid::Point& q = t.centres[pos];
+        const float qRadius = t.units[pos]->radius;
+        _areaGrid.forEachReachAt(q.x, q.y, [&](int v) {
+            const UnitRecord& p = *_areaViewers[v];
+            if (mapruntime::inRangeBox(p.radius, {q.x - p.centreX(), q.y - p.centreY()}, qRadius))
+                _areaPairs.emplace_back(v, pos);
+        });
+    }
+    // By area object, then by position.
+    std::sort(_areaPairs.begin(), _areaPairs.end());
 }
 
 void MapRuntimeC::areaPass(EventWriter& events) {
@@ -277,26 +305,27 @@ void MapRuntimeC::areaPass(EventWriter& events) {
     for (const auto* group : {&_group2, &_group8, &_group1})
         for (UnitRecord* q : *group)
             if (q->isLive()) t.units.push_back(q);
-    if (_pairSearch == PairSearch::Grid) {
-        double reach = 0;
-        for (const UnitRecord* p : _group3)
-            reach += std::isfinite(p->radius) ? std::max(0.0f, p->radius) : 0.0f;
-        t.rebuild(cellHintFor(reach, _group3.size()));
-    }
-    for (UnitRecord* p : _group3) {
-        if (!p->isLive()) continue;
-        if (_pairSearch == PairSearch::AllPairs) {
+    if (_pairSearch == PairSearch::AllPairs) {
+        for (UnitRecord* p : _group3) {
+            if (!p->isLive()) continue;
             for (UnitRecord* q : t.units) updateVisionPair(*q, *p, p->radius, events);
-            continue;
         }
+        return;
+    }
+    _areaViewers.clear();
+    for (UnitRecord* p : _group3)
+        if (p->isLive()) _areaViewers.push_back(p);
+    if (_areaViewers.empty()) return;
+    t.indexPositions();
+    findAreaPairs(t);
+    auto pair = _areaPairs.begin();
+    for (int v = 0; v < static_cast<int>(_areaViewers.size()); ++v) {
+        const UnitRecord& p = *_areaViewers[v];
         _scratch.clear();
-        const float px = p->centreX(), py = p->centreY();
-        auto mayBeInSight = [&](const TargetSet::Member& q) {
-            return mapruntime::inRangeBox(p->radius, {q.x - px, q.y - py}, q.radius);
-        };
-        t.collect(px, py, static_cast<double>(p->radius) + t.maxRadius, mayBeInSight, _scratch);
-        t.appendListedAndNamesakes(*p->sightList, _scratch);
-        for (int position : sortedCandidates()) updateAreaVision(t, t.slotAt(position), *p, events);
+        for (; pair != _areaPairs.end() && pair->first == v; ++pair)
+            _scratch.push_back(pair->second);
+        t.appendListedAndNamesakes(*p.sightList, _scratch);
+        for (int position : sortedCandidates()) updateAreaVision(t, position, p, events);
     }
 }
 
