@@ -94,14 +94,22 @@ private:
         // and the largest radius.
         void indexPositions();
         // Appends the positions of the members the grid finds within `half` of (x, y) on both axes
-        // that keep(member) accepts, in no particular order.
+        // that keep(member) accepts, in no particular order. Whether a member is kept is close to
+        // random, so each one is written and the count moved on only when kept: no branch to miss.
         template <typename Keep>
         void collect(double x, double y, double half, Keep&& keep, std::vector<int>& out) const {
+            // A query finds each slot at most once, so the members' count bounds the answer.
+            kept.resize(members.size());
+            int* next = kept.data();
             grid.forEachSlotRun(x, y, half, [&](int first, int last) {
-                for (int slot = first; slot < last; ++slot)
-                    if (keep(members[slot])) out.push_back(members[slot].position);
+                for (int slot = first; slot < last; ++slot) {
+                    *next = members[slot].position;
+                    next += keep(members[slot]) ? 1 : 0;
+                }
             });
+            out.insert(out.end(), kept.data(), next);
         }
+        mutable std::vector<int> kept;  // working list of `collect`
         void appendPositionsOfId(int idKey, std::vector<int>& out) const {
             byIdKey.append(idKey, out);
         }

@@ -217,12 +217,16 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
         // Of the members in the box, only those inside the bounding box of one direction's range
         // can come into sight; the others matter only where they are listed, and those are added
         // below.
+        // Evaluated whole, without branches (see TargetSet::collect).
+        const int mask = p->maskId;
+        const double vision = p->fireVision;
+        const float radius = p->radius;
         auto mayBeInSight = [&](const TargetSet::Member& q) {
-            if ((q.campId & p->maskId) == 0) return false;
-            if (pLooks && mapruntime::inRangeBox(p->fireVision, {q.x - px, q.y - py}, q.radius))
-                return true;
-            return q.fireVision > mapruntime::kVisionThreshold &&
-                   mapruntime::inRangeBox(q.fireVision, {px - q.x, py - q.y}, p->radius);
+            const bool looked =
+                pLooks & mapruntime::inRangeBox(vision, {q.x - px, q.y - py}, q.radius);
+            const bool seen = (q.fireVision > mapruntime::kVisionThreshold) &
+                              mapruntime::inRangeBox(q.fireVision, {px - q.x, py - q.y}, radius);
+            return ((q.campId & mask) != 0) & (looked | seen);
         };
         if (pLooks || othersLook)
             t.collect(px, py, std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
