@@ -151,6 +151,9 @@ private:
     // The grid search's pair visits, with the candidate in `slot` of the target set.
     void visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& targets, int slot,
                                   mapruntime::EventWriter& events);
+    // The same visit's decisions, kept in _changes instead of made.
+    void decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, const TargetSet& targets,
+                                   int position);
     void updateAreaVision(const TargetSet& targets, int position, const UnitRecord& viewer,
                           mapruntime::EventWriter& events);
     // Pairs (place among the live area objects, target position) whose range box holds the target.
@@ -197,4 +200,19 @@ private:
     mapruntime::ReachGrid _areaGrid;
     std::vector<std::pair<int, int>> _areaPairs;
     std::vector<int> _scratch;
+    // A sight change the camp-2 pass decided: in the order of the visits, by target position, p's
+    // sight of the target first and then the target's sight of p.
+    struct SightChange {
+        int position;
+        bool viewerIsTarget;
+        bool inSight;
+        bool operator<(const SightChange& other) const {
+            return position != other.position ? position < other.position
+                                              : viewerIsTarget < other.viewerIsTarget;
+        }
+    };
+    std::vector<SightChange> _changes;
+    // Which target positions the current viewer has visited: those stamped with _stamp.
+    std::vector<unsigned> _stamps;
+    unsigned _stamp = 0;
 };

@@ -194,6 +194,8 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
             ++queries;
         }
         _targets8.rebuild(cellHintFor(reach, queries));
+        _stamps.assign(_targets8.units.size(), 0);
+        _stamp = 0;
     }
     for (size_t at = 0; at < _group2.size(); ++at) {
         if (_pairSearch == PairSearch::Grid) prefetchViewer(_group2, at);
@@ -236,8 +238,49 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
             for (int viewer : _sight.viewersOf(p->idKey))
                 t.appendPositionsOfIndex(viewer, _scratch);
         }
-        for (int position : sortedCandidates())
-            visitSpriteUnitCandidate(*p, pLooks, t, t.slotAt(position), events);
+        if (t.idsRepeat()) {
+            for (int position : sortedCandidates())
+                visitSpriteUnitCandidate(*p, pLooks, t, t.slotAt(position), events);
+            continue;
+        }
+        // With every id, and so every unit, once among the targets, the visits of one viewer read
+        // and change disjoint list entries: they may be decided in any order, and only the few
+        // changes need the group order.
+        _changes.clear();
+        ++_stamp;
+        for (int position : _scratch) {
+            if (_stamps[position] == _stamp) continue;  // found more than once
+            _stamps[position] = _stamp;
+            decideSpriteUnitCandidate(*p, pLooks, t, position);
+        }
+        std::sort(_changes.begin(), _changes.end());
+        for (const SightChange& change : _changes) {
+            UnitRecord& q = t.unitAt(t.slotAt(change.position));
+            if (change.viewerIsTarget)
+                changeSight(*p, q, change.inSight, events);
+            else
+                changeSight(q, *p, change.inSight, events);
+        }
+    }
+}
+
+void MapRuntimeC::decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, const TargetSet& t,
+                                            int position) {
+    // The decisions of visitSpriteUnitCandidate, kept as changes.
+    const TargetSet::Member& q = t.members[t.slotAt(position)];
+    if ((q.campId & p.maskId) == 0) return;
+    const float px = p.centreX(), py = p.centreY();
+    if (pLooks) {
+        const bool inSight =
+            mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, q.radius);
+        if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
+            _changes.push_back({position, false, inSight});
+    }
+    const int vision = q.fireVision;
+    if (vision > mapruntime::kVisionThreshold) {
+        const bool inSight = mapruntime::inEllipticRange(vision, {px - q.x, py - q.y}, p.radius);
+        if (inSight != _sight.isListedBy(p.idKey, q.index))
+            _changes.push_back({position, true, inSight});
     }
 }
 
