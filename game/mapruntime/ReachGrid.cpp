@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace mapruntime {
 
@@ -51,6 +52,11 @@ void ReachGrid::build(const std::vector<Reach>& reaches) {
         rows = std::floor((maxY - minY) / _cell) + 1.0;
         if (cols * rows <= maxCells) break;
         _cell *= 2.0;
+        if (!std::isfinite(_cell)) {  // bounds beyond any map: one cell holds every reach
+            _cell = std::numeric_limits<double>::max();
+            cols = rows = 1.0;
+            break;
+        }
     }
     _cols = static_cast<int>(cols);
     _rows = static_cast<int>(rows);
