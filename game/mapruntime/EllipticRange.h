@@ -22,7 +22,7 @@ struct RangeOffset {
 // R + bRadius); a NaN passes, as the full test must decide about it.
 inline bool inRangeBox(double range, RangeOffset offset, float bRadius) {
     const float box = static_cast<float>(range) + bRadius;
-    return !(std::fabs(offset.dx) > box || std::fabs(offset.dy) > box);
+    return !(std::fabs(offset.dx) > box) & !(std::fabs(offset.dy) > box);
 }
 
 // True when B (offset from A's centre, radius bRadius) is inside A's range R. Begins with the

@@ -2,6 +2,7 @@
 
 #include "game/mapruntime/IdStrings.h"
 #include "game/mapruntime/PositionIndex.h"
+#include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/RecordStore.h"
 #include "game/mapruntime/SightLists.h"
 #include "game/mapruntime/SpatialGrid.h"
@@ -87,16 +88,28 @@ private:
         float maxRadius = 0;
         int maxFireVision = 0;  // among members with a fire vision above the threshold; 0 when none
 
+        // Rebuilds every look-up from `units`.
         void rebuild(double cellHint);
+        // Rebuilds only what a search by position needs: the centres, the ids and their index,
+        // and the largest radius.
+        void indexPositions();
         // Appends the positions of the members the grid finds within `half` of (x, y) on both axes
-        // that keep(member) accepts, in no particular order.
+        // that keep(member) accepts, in no particular order. Whether a member is kept is close to
+        // random, so each one is written and the count moved on only when kept: no branch to miss.
         template <typename Keep>
         void collect(double x, double y, double half, Keep&& keep, std::vector<int>& out) const {
+            // A query finds each slot at most once, so the members' count bounds the answer.
+            kept.resize(members.size());
+            int* next = kept.data();
             grid.forEachSlotRun(x, y, half, [&](int first, int last) {
-                for (int slot = first; slot < last; ++slot)
-                    if (keep(members[slot])) out.push_back(members[slot].position);
+                for (int slot = first; slot < last; ++slot) {
+                    *next = members[slot].position;
+                    next += keep(members[slot]) ? 1 : 0;
+                }
             });
+            out.insert(out.end(), kept.data(), next);
         }
+        mutable std::vector<int> kept;  // working list of `collect`
         void appendPositionsOfId(int idKey, std::vector<int>& out) const {
             byIdKey.append(idKey, out);
         }
@@ -138,8 +151,13 @@ private:
     // The grid search's pair visits, with the candidate in `slot` of the target set.
     void visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& targets, int slot,
                                   mapruntime::EventWriter& events);
-    void updateAreaVision(const TargetSet& targets, int slot, const UnitRecord& viewer,
+    // The same visit's decisions, kept in _changes instead of made.
+    void decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, const TargetSet& targets,
+                                   int position);
+    void updateAreaVision(const TargetSet& targets, int position, const UnitRecord& viewer,
                           mapruntime::EventWriter& events);
+    // Pairs (place among the live area objects, target position) whose range box holds the target.
+    void findAreaPairs(const TargetSet& targets);
     // Lists the target in the viewer's sight (inSight) or takes it off, and writes the event.
     void changeSight(const UnitRecord& target, const UnitRecord& viewer, bool inSight,
                      mapruntime::EventWriter& events);
@@ -175,5 +193,26 @@ private:
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;
     TargetSet _targets8;    // live, shown members of group 8
     TargetSet _targetsAll;  // live members of groups 2, 8 and 1, in that order
+    // The area pass's grid over the live area objects (few, with small ranges), in which every
+    // target looks itself up, rather than a grid over all the targets made for a few queries.
+    std::vector<UnitRecord*> _areaViewers;
+    std::vector<mapruntime::ReachGrid::Reach> _areaReaches;
+    mapruntime::ReachGrid _areaGrid;
+    std::vector<std::pair<int, int>> _areaPairs;
     std::vector<int> _scratch;
+    // A sight change the camp-2 pass decided: in the order of the visits, by target position, p's
+    // sight of the target first and then the target's sight of p.
+    struct SightChange {
+        int position;
+        bool viewerIsTarget;
+        bool inSight;
+        bool operator<(const SightChange& other) const {
+            return position != other.position ? position < other.position
+                                              : viewerIsTarget < other.viewerIsTarget;
+        }
+    };
+    std::vector<SightChange> _changes;
+    // Which target positions the current viewer has visited: those stamped with _stamp.
+    std::vector<unsigned> _stamps;
+    unsigned _stamp = 0;
 };

@@ -30,34 +30,39 @@ double cellHintFor(double totalReach, size_t queries) {
 
 }  // namespace
 
-void MapRuntimeC::TargetSet::rebuild(double cellHint) {
-    std::vector<mapruntime::SpatialGrid::Point>& points = centres;
-    points.clear();
+void MapRuntimeC::TargetSet::indexPositions() {
+    centres.clear();
     idKeys.clear();
-    indices.clear();
     maxRadius = 0;
-    maxFireVision = 0;
     for (int pos = 0; pos < static_cast<int>(units.size()); ++pos) {
         const UnitRecord& u = *units[pos];
-        points.push_back({u.centreX(), u.centreY()});
+        centres.push_back({u.centreX(), u.centreY()});
         idKeys.push_back(u.idKey);
-        indices.push_back(u.index);
         // A NaN radius makes the maximum NaN (std::max keeps a NaN first argument), so queries take
         // all.
         maxRadius = (pos == 0 || std::isnan(u.radius)) ? u.radius : std::max(maxRadius, u.radius);
-        if (u.fireVision > mapruntime::kVisionThreshold)
-            maxFireVision = std::max(maxFireVision, u.fireVision);
     }
     byIdKey.build(idKeys);
+}
+
+void MapRuntimeC::TargetSet::rebuild(double cellHint) {
+    indexPositions();
+    indices.clear();
+    maxFireVision = 0;
+    for (const UnitRecord* u : units) {
+        indices.push_back(u->index);
+        if (u->fireVision > mapruntime::kVisionThreshold)
+            maxFireVision = std::max(maxFireVision, u->fireVision);
+    }
     byIndex.build(indices);
-    grid.build(points, cellHint);
+    grid.build(centres, cellHint);
     members.clear();
     slotOf.resize(units.size());
     for (int pos : grid.order()) {
         const UnitRecord& u = *units[pos];
         slotOf[pos] = static_cast<int>(members.size());
-        members.push_back({points[pos].x, points[pos].y, u.radius, u.campId, u.fireVision, u.idKey,
-                           u.index, pos});
+        members.push_back({centres[pos].x, centres[pos].y, u.radius, u.campId, u.fireVision,
+                           u.idKey, u.index, pos});
     }
 }
 
@@ -189,6 +194,8 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
             ++queries;
         }
         _targets8.rebuild(cellHintFor(reach, queries));
+        _stamps.assign(_targets8.units.size(), 0);
+        _stamp = 0;
     }
     for (size_t at = 0; at < _group2.size(); ++at) {
         if (_pairSearch == PairSearch::Grid) prefetchViewer(_group2, at);
@@ -212,12 +219,16 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
         // Of the members in the box, only those inside the bounding box of one direction's range
         // can come into sight; the others matter only where they are listed, and those are added
         // below.
+        // Evaluated whole, without branches (see TargetSet::collect).
+        const int mask = p->maskId;
+        const double vision = p->fireVision;
+        const float radius = p->radius;
         auto mayBeInSight = [&](const TargetSet::Member& q) {
-            if ((q.campId & p->maskId) == 0) return false;
-            if (pLooks && mapruntime::inRangeBox(p->fireVision, {q.x - px, q.y - py}, q.radius))
-                return true;
-            return q.fireVision > mapruntime::kVisionThreshold &&
-                   mapruntime::inRangeBox(q.fireVision, {px - q.x, py - q.y}, p->radius);
+            const bool looked =
+                pLooks & mapruntime::inRangeBox(vision, {q.x - px, q.y - py}, q.radius);
+            const bool seen = (q.fireVision > mapruntime::kVisionThreshold) &
+                              mapruntime::inRangeBox(q.fireVision, {px - q.x, py - q.y}, radius);
+            return ((q.campId & mask) != 0) & (looked | seen);
         };
         if (pLooks || othersLook)
             t.collect(px, py, std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
@@ -227,8 +238,49 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
             for (int viewer : _sight.viewersOf(p->idKey))
                 t.appendPositionsOfIndex(viewer, _scratch);
         }
-        for (int position : sortedCandidates())
-            visitSpriteUnitCandidate(*p, pLooks, t, t.slotAt(position), events);
+        if (t.idsRepeat()) {
+            for (int position : sortedCandidates())
+                visitSpriteUnitCandidate(*p, pLooks, t, t.slotAt(position), events);
+            continue;
+        }
+        // With every id, and so every unit, once among the targets, the visits of one viewer read
+        // and change disjoint list entries: they may be decided in any order, and only the few
+        // changes need the group order.
+        _changes.clear();
+        ++_stamp;
+        for (int position : _scratch) {
+            if (_stamps[position] == _stamp) continue;  // found more than once
+            _stamps[position] = _stamp;
+            decideSpriteUnitCandidate(*p, pLooks, t, position);
+        }
+        std::sort(_changes.begin(), _changes.end());
+        for (const SightChange& change : _changes) {
+            UnitRecord& q = t.unitAt(t.slotAt(change.position));
+            if (change.viewerIsTarget)
+                changeSight(*p, q, change.inSight, events);
+            else
+                changeSight(q, *p, change.inSight, events);
+        }
+    }
+}
+
+void MapRuntimeC::decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, const TargetSet& t,
+                                            int position) {
+    // The decisions of visitSpriteUnitCandidate, kept as changes.
+    const TargetSet::Member& q = t.members[t.slotAt(position)];
+    if ((q.campId & p.maskId) == 0) return;
+    const float px = p.centreX(), py = p.centreY();
+    if (pLooks) {
+        const bool inSight =
+            mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, q.radius);
+        if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
+            _changes.push_back({position, false, inSight});
+    }
+    const int vision = q.fireVision;
+    if (vision > mapruntime::kVisionThreshold) {
+        const bool inSight = mapruntime::inEllipticRange(vision, {px - q.x, py - q.y}, p.radius);
+        if (inSight != _sight.isListedBy(p.idKey, q.index))
+            _changes.push_back({position, true, inSight});
     }
 }
 
@@ -261,13 +313,36 @@ void MapRuntimeC::shooterPass() {
     }
 }
 
-void MapRuntimeC::updateAreaVision(const TargetSet& t, int slot, const UnitRecord& viewer,
+void MapRuntimeC::updateAreaVision(const TargetSet& t, int position, const UnitRecord& viewer,
                                    EventWriter& events) {
-    const TargetSet::Member& q = t.members[slot];
+    const UnitRecord& q = *t.units[position];
+    const mapruntime::SpatialGrid::Point& centre = t.centres[position];
     const bool inSight = mapruntime::inEllipticRange(
-        viewer.radius, {q.x - viewer.centreX(), q.y - viewer.centreY()}, q.radius);
+        viewer.radius, {centre.x - viewer.centreX(), centre.y - viewer.centreY()}, q.radius);
     if (inSight != mapruntime::SightLists::contains(*viewer.sightList, q.idKey))
-        changeSight(t.unitAt(slot), viewer, inSight, events);
+        changeSight(q, viewer, inSight, events);
+}
+
+void MapRuntimeC::findAreaPairs(const TargetSet& t) {
+    // An area object's range box, widened by the largest target radius, holds every target whose
+    // own box test may pass.
+    _areaReaches.clear();
+    for (const UnitRecord* p : _areaViewers)
+        _areaReaches.push_back({p->centreX(), p->centreY(),
+                                static_cast<double>(p->radius) + static_cast<double>(t.maxRadius)});
+    _areaGrid.build(_areaReaches);
+    _areaPairs.clear();
+    for (int pos = 0; pos < static_cast<int>(t.units.size()); ++pos) {
+        const mapruntime::SpatialGrid::Point& q = t.centres[pos];
+        const float qRadius = t.units[pos]->radius;
+        _areaGrid.forEachReachAt(q.x, q.y, [&](int v) {
+            const UnitRecord& p = *_areaViewers[v];
+            if (mapruntime::inRangeBox(p.radius, {q.x - p.centreX(), q.y - p.centreY()}, qRadius))
+                _areaPairs.emplace_back(v, pos);
+        });
+    }
+    // By area object, then by position.
+    std::sort(_areaPairs.begin(), _areaPairs.end());
 }
 
 void MapRuntimeC::areaPass(EventWriter& events) {
@@ -277,26 +352,27 @@ void MapRuntimeC::areaPass(EventWriter& events) {
     for (const auto* group : {&_group2, &_group8, &_group1})
         for (UnitRecord* q : *group)
             if (q->isLive()) t.units.push_back(q);
-    if (_pairSearch == PairSearch::Grid) {
-        double reach = 0;
-        for (const UnitRecord* p : _group3)
-            reach += std::isfinite(p->radius) ? std::max(0.0f, p->radius) : 0.0f;
-        t.rebuild(cellHintFor(reach, _group3.size()));
-    }
-    for (UnitRecord* p : _group3) {
-        if (!p->isLive()) continue;
-        if (_pairSearch == PairSearch::AllPairs) {
+    if (_pairSearch == PairSearch::AllPairs) {
+        for (UnitRecord* p : _group3) {
+            if (!p->isLive()) continue;
             for (UnitRecord* q : t.units) updateVisionPair(*q, *p, p->radius, events);
-            continue;
         }
+        return;
+    }
+    _areaViewers.clear();
+    for (UnitRecord* p : _group3)
+        if (p->isLive()) _areaViewers.push_back(p);
+    if (_areaViewers.empty()) return;
+    t.indexPositions();
+    findAreaPairs(t);
+    auto pair = _areaPairs.begin();
+    for (int v = 0; v < static_cast<int>(_areaViewers.size()); ++v) {
+        const UnitRecord& p = *_areaViewers[v];
         _scratch.clear();
-        const float px = p->centreX(), py = p->centreY();
-        auto mayBeInSight = [&](const TargetSet::Member& q) {
-            return mapruntime::inRangeBox(p->radius, {q.x - px, q.y - py}, q.radius);
-        };
-        t.collect(px, py, static_cast<double>(p->radius) + t.maxRadius, mayBeInSight, _scratch);
-        t.appendListedAndNamesakes(*p->sightList, _scratch);
-        for (int position : sortedCandidates()) updateAreaVision(t, t.slotAt(position), *p, events);
+        for (; pair != _areaPairs.end() && pair->first == v; ++pair)
+            _scratch.push_back(pair->second);
+        t.appendListedAndNamesakes(*p.sightList, _scratch);
+        for (int position : sortedCandidates()) updateAreaVision(t, position, p, events);
     }
 }
 

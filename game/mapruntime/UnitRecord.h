@@ -21,7 +21,9 @@ constexpr bool carriesTimelineSprite(int mainId) {
 
 // The map runtime's cached copy of one Lua unit table; fields are named after the table's keys.
 // The fields every range test reads come first and share one cache line: the passes visit records
-// in map order, not in memory order.
+// in map order, not in memory order. The second line holds the rest of what a frame refreshes and
+// the sprite placement reads, so a frame's walk over the records touches two lines of each; what
+// only additions, events and the fire report read comes last.
 struct alignas(64) UnitRecord {
     float x = 0;              // "x_"
     float y = 0;              // "y_"
@@ -40,12 +42,10 @@ struct alignas(64) UnitRecord {
     bool isHide = false;                    // "isHide"
     bool hasCandidateList = false;          // see `candidates`
     std::vector<int>* sightList = nullptr;  // the unit's sight list, fetched when first grouped
-    int willNearAttackIndex = 0;            // "_willNearAttackIndex"
-    int classIndex = 0;                     // "classIndex_"
 
-    std::string id;                  // "id_"
+    int willNearAttackIndex = 0;     // "_willNearAttackIndex"
+    int classIndex = 0;              // "classIndex_"
     int mainId = 0;                  // "mainID_"
-    int collisionLock = 0;           // "collisionLock_"
     int curState = 0;                // "curState"
     int aiMode = 0;                  // "AImode_"
     int offsetX = 0;                 // "offsetX_"
@@ -55,6 +55,9 @@ struct alignas(64) UnitRecord {
     RetainedNode sprite;             // "sprite_" (camp 2 and 8 only)
     RetainedNode hpOutlineSprite;    // "hpOutlineSprite_" (camp 2 and 8 only)
     RetainedNode timeLineOutSprite;  // "timeLineOutSprite_" (timeline main ids only)
+
+    std::string id;         // "id_"
+    int collisionLock = 0;  // "collisionLock_"
     // As a shooter: this frame's candidates, once it has a candidate list (made when a first
     // candidate came into range; it stays until the unit is removed).
     std::vector<const UnitRecord*> candidates;

@@ -1,6 +1,7 @@
 // The elliptic range test and the spatial grid that finds the pairs worth testing.
 #include "game/mapruntime/EllipticRange.h"
 #include "game/mapruntime/PositionIndex.h"
+#include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/RecordStore.h"
 #include "game/mapruntime/SpatialGrid.h"
 
@@ -166,6 +167,42 @@ TEST(RecordStore, KeepsEveryRecordFindableThroughInsertsAndRemovals) {
         EXPECT_EQ(store.find(absent), nullptr) << "absent " << absent;
     for (int index = 1; index <= 400; ++index)
         ASSERT_EQ(store.find(index), kept[index - 1]) << "index " << index;
+}
+
+// The area pass finds the area objects near a target through a grid of their reaches: every reach
+// whose square holds the point must come back, also for reaches and points that are not finite.
+TEST(ReachGrid, FindsEveryReachHoldingAPoint) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 40; ++round) {
+        const double field = (round % 4 == 0) ? 1e38 : 2000.0;
+        std::vector<mapruntime::ReachGrid::Reach> reaches;
+        for (int i = 0; i < 1 + round; ++i) {
+            const double odd = unit(random);
+            reaches.push_back({odd < 0.05 ? nan : unit(random) * field,
+                               odd > 0.95 ? -inf : unit(random) * field,
+                               odd > 0.9 && odd <= 0.95 ? inf : unit(random) * field * 0.05});
+        }
+        mapruntime::ReachGrid grid;
+        grid.build(reaches);
+        for (int k = 0; k < 300; ++k) {
+            const double x = (k % 50 == 0) ? nan : (unit(random) * 1.2 - 0.1) * field;
+            const double y = (k % 70 == 0) ? inf : (unit(random) * 1.2 - 0.1) * field;
+            std::vector<bool> found(reaches.size(), false);
+            grid.forEachReachAt(x, y, [&](int r) { found[r] = true; });
+            for (size_t r = 0; r < reaches.size(); ++r) {
+                const auto& reach = reaches[r];
+                const bool holds = !(std::fabs(x - reach.x) > reach.half) &&
+                                   !(std::fabs(y - reach.y) > reach.half);
+                if (holds && !found[r])
+                    ADD_FAILURE() << "round " << round << ": reach " << r << " at (" << reach.x
+                                  << ", " << reach.y << ") half " << reach.half << " missed for ("
+                                  << x << ", " << y << ")";
+            }
+        }
+    }
 }
 
 }  // namespace

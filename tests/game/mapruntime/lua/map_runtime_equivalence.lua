@@ -7,11 +7,15 @@ local S = dofile("lua/support.lua")
 local SEEDS = tonumber(os.getenv("MAP_RUNTIME_SEEDS") or "") or 60
 local FRAMES = 12
 
+-- The share of units that take the id "shared": with none, every id is unique, and the grid search
+-- decides a viewer's visits in any order before it makes the changes in group order.
+local shareIds = 0.05
+
 local function randomUnit(index, field)
     local r = math.random
     local camps = {1, 2, 8, 8, 2, 0}
     local u = S.unit{
-        id_ = (r() < 0.05) and "shared" or ("u" .. index),
+        id_ = (r() < shareIds) and "shared" or ("u" .. index),
         index_ = index,
         mainID_ = ({160000, 160104, 160201, 170106, 160512})[r(5)],
         classIndex_ = (r() < 0.1) and 3 or ((r() < 0.85) and 4 or 2),
@@ -89,6 +93,9 @@ local function battle(seed)
 end
 
 for seed = 1, SEEDS do battle(seed) end
+shareIds = 0
+for seed = SEEDS + 1, SEEDS + math.floor(SEEDS / 2) do battle(seed) end
+shareIds = 0.05
 
 -- The frame step reads plain unit tables in a compiled loop and leaves the others to the C reader; with
 -- the JIT off it reads every table through the C reader. Both give the same events.
