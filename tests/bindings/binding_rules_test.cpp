@@ -192,6 +192,114 @@ TEST_F(BindingRules, ABaseMemberChecksEachObjectsType) {
     EXPECT_EQ(run("setTag(sprite, 1)"), refused);
 }
 
+// While the JIT is on, "setPosition" and "setRotation" of "cc.Node" are Lua functions that call the
+// engine through the FFI for a live node and plain numbers, and hand every other call to the C
+// function "cc.Node" holds while the JIT is off. Each call below answers the same through both:
+// the same error text, the same results, the same position and rotation afterwards.
+TEST_F(BindingRules, CompiledNodeSettersAnswerAsTheCFunctions) {
+    ASSERT_EQ(run("jit.off() plain = {cc.Node.setPosition, cc.Node.setRotation}\n"
+                  "jit.on() fast = {cc.Node.setPosition, cc.Node.setRotation}\n"
+                  "dead = cc.Sprite:create()"),
+              "");
+    EXPECT_EQ(eval("return debug.getinfo(plain[1]).what .. debug.getinfo(plain[2]).what .. "
+                   "debug.getinfo(fast[1]).what .. debug.getinfo(fast[2]).what"),
+              "CCLuaLua");
+    frames(1);  // the pool frees the dead sprite
+    ASSERT_EQ(run(R"(
+        -- What a call did, as text: its error or its results, then the node's state.
+        local function pack(...) return {n = select("#", ...), ...} end
+        function outcome(f, make)
+          local node = cc.Sprite:create()
+          local args = pack(make(node))
+          local r = pack(pcall(f, unpack(args, 1, args.n)))
+          local text = r[1] and ("results " .. (r.n - 1) .. " " .. tostring(r[2] == args[1]))
+                       or tostring(r[2])
+          local x, y = node:getPosition()
+          return text .. " | " .. x .. "," .. y .. "," .. node:getRotation()
+        end
+        -- The argument lists; a trailing nil counts as an argument.
+        local tableSelf = setmetatable({}, getmetatable(cc.Sprite:create()))
+        positions = {
+          function(node) return node, 3, 4 end,
+          function(node) return node, 1.5, -2e9 end,
+          function(node) return node, 0 / 0, math.huge end,
+          function(node) return node, "3", 4 end,
+          function(node) return node, 3, "4" end,
+          function(node) return node, {x = 5, y = 6} end,
+          function(node) return node, {} end,
+          function(node) return node, 3 end,
+          function(node) return node end,
+          function(node) return node, 3, 4, 5 end,
+          function(node) return node, 3, 4, nil end,
+          function(node) return node, true, 4 end,
+          function(node) return nil, 3, 4 end,
+          function(node) return 42, 3, 4 end,
+          function(node) return io.stdout, 3, 4 end,
+          function(node) return tableSelf, 3, 4 end,
+          function(node) return cc.Director:getInstance(), 3, 4 end,
+          function(node) return dead, 3, 4 end,
+          function(node) return cc.Layer:create(), 3, 4 end,
+          function(node) return cc.Node:create(), 3, 4 end,
+          function(node) return end,
+        }
+        rotations = {
+          function(node) return node, 30 end,
+          function(node) return node, -1e30 end,
+          function(node) return node, "30" end,
+          function(node) return node, {} end,
+          function(node) return node end,
+          function(node) return node, 30, 40 end,
+          function(node) return node, 30, nil end,
+          function(node) return nil, 30 end,
+          function(node) return io.stdout, 30 end,
+          function(node) return tableSelf, 30 end,
+          function(node) return cc.Director:getInstance(), 30 end,
+          function(node) return dead, 30 end,
+          function(node) return cc.Layer:create(), 30 end,
+        }
+    )"),
+              "");
+    for (const char* list : {"positions", "rotations"}) {
+        const int count = std::stoi(eval(std::string("return #") + list));
+        const char* which = std::string(list) == "positions" ? "1" : "2";
+        for (int i = 1; i <= count; ++i) {
+            const std::string make = std::string(list) + "[" + std::to_string(i) + "]";
+            SCOPED_TRACE(make);
+            const std::string through_c =
+                eval("return outcome(plain[" + std::string(which) + "], " + make + ")");
+            EXPECT_EQ(eval("return outcome(fast[" + std::string(which) + "], " + make + ")"),
+                      through_c);
+        }
+    }
+    // A compiled loop hands its last call, on a dead node, to the C function.
+    EXPECT_EQ(run("local nodes = {} for i = 1, 50 do nodes[i] = cc.Sprite:create() end\n"
+                  "for round = 1, 40 do for i, n in ipairs(nodes) do\n"
+                  "  n:setPosition(round, i) n:setRotation(round + i) end end\n"
+                  "assert(nodes[50]:getPositionX() == 40 and nodes[50]:getRotation() == 90)\n"
+                  "for round = 1, 200 do local n = round < 200 and nodes[1] or dead\n"
+                  "  n:setPosition(round, round) end"),
+              "invalid arguments in function 'lua_cocos2dx_Node_setPosition'");
+}
+
+// "jit.off" puts the C functions back into "cc.Node" and "jit.on" the compiled ones; a function a
+// script stored there in their place stays, and a derived class's own entry comes first.
+TEST_F(BindingRules, CompiledNodeSettersFollowTheJitAndYieldToScripts) {
+    const char* kind =
+        "return debug.getinfo(cc.Node.setPosition).what .. "
+        "debug.getinfo(cc.Node.setRotation).what";
+    EXPECT_EQ(eval(kind), "LuaLua");
+    EXPECT_EQ(eval("jit.off() return " + std::string(kind + 7)), "CC");
+    EXPECT_EQ(eval("jit.on() return " + std::string(kind + 7)), "LuaLua");
+    EXPECT_EQ(run("jit.off(1)"), "bad argument #1 to 'off' (function expected, got number)");
+    EXPECT_EQ(eval("mine = function(self) return 'mine' end cc.Node.setPosition = mine\n"
+                   "jit.off() jit.on() return cc.Node.setPosition == mine and "
+                   "cc.Sprite:create():setPosition(1, 2)"),
+              "mine");
+    EXPECT_EQ(eval("cc.Sprite.setRotation = function(self, r) return 'sprite ' .. r end\n"
+                   "return cc.Sprite:create():setRotation(5)"),
+              "sprite 5");
+}
+
 // The one refusal rule behind both script releases (the core's and the game's "Ref" unit's): a
 // script gives back only the references scripts took; the pool's reference and the engine's stay.
 TEST_F(BindingRules, ReleaseGivesBackOnlyReferencesScriptsHold) {

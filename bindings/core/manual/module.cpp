@@ -89,6 +89,7 @@ void extend_core_classes(lua_State* L) {
 int lua_cocos2dx_core_register_manual(lua_State* L) {
     if (!L) return 0;
     bindings::check_manual_keys(L, "cc.", lua_cocos2dx_core_manual_keys, extend_core_classes);
+    lua_cocos2dx_Node_fast_setters(L);
     return 0;
 }
 

@@ -9,3 +9,7 @@
 // "isTouchCaptureEnabled", "setTouchCaptureEnabled", "setTouchMode", "getTouchMode",
 // "removeTouchEvent" and "getCascadeBoundingBox" to "cc.Node"; nothing when it is not registered.
 void lua_cocos2dx_Node_extend_touch(lua_State* L);
+
+// Puts the compiled path of "setPosition" and "setRotation" into "cc.Node" while the JIT is on
+// (node_fast_setters.cpp); nothing when "cc.Node" is not registered or the FFI is missing.
+void lua_cocos2dx_Node_fast_setters(lua_State* L);

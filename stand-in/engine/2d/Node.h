@@ -307,7 +307,31 @@ protected:
     // True unless a camera is drawing that the node's camera mask leaves out.
     bool isVisitableByVisitingCamera() const;
 
+    // What a frame's visit reads and writes of every node, together at the start of the object:
+    // the transform's parts, the flags and orders of the walk, the displayed colour and the
+    // children, then the transform itself.
+    Vec2 _position;
+    float _positionZ = 0.0f;
+    Vec2 _anchorPointInPoints;
+    float _scaleX = 1.0f, _scaleY = 1.0f, _scaleZ = 1.0f;
+    // Turns about the x and y axes, and the 2D rotation of the x and y axes (about z).
+    float _rotationX = 0.0f, _rotationY = 0.0f, _rotationZ_X = 0.0f, _rotationZ_Y = 0.0f;
+    float _skewX = 0.0f, _skewY = 0.0f;
+    Size _contentSize;
+    int _localZOrder = 0;
+    float _globalZOrder = 0.0f;
+    int _drawCount = 0;
+    bool _visible = true;
+    bool _reorderChildDirty = false;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _useAdditionalTransform = false;
+    bool _hasAdditionalTransform = false;
+    uint8_t _realOpacity = 255, _displayedOpacity = 255;
+    Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
+    unsigned short _cameraMask = 1;
     Vector<Node*> _children;
+    mutable Mat4 _transform;
+
     Node* _parent = nullptr;
     bool _parentHoldsNode = true;        // false while _parent is a parent set directly
     std::vector<Node*> _directChildren;  // nodes that name this node as parent without being held
@@ -315,38 +339,17 @@ protected:
     std::string _name;
     Ref* _userObject = nullptr;
     Vector<Component*> _components;
-
-    int _localZOrder = 0;
-    float _globalZOrder = 0.0f;
     int _orderOfArrival = 0;
-    bool _reorderChildDirty = false;
 
-    Vec2 _position;
-    float _positionZ = 0.0f;
     Vec2 _normalizedPosition;
     Vec2 _anchorPoint;
-    Vec2 _anchorPointInPoints;
-    bool _ignoreAnchorPointForPosition = false;
-    Size _contentSize;
-    float _scaleX = 1.0f, _scaleY = 1.0f, _scaleZ = 1.0f;
-    // Turns about the x and y axes, and the 2D rotation of the x and y axes (about z).
-    float _rotationX = 0.0f, _rotationY = 0.0f, _rotationZ_X = 0.0f, _rotationZ_Y = 0.0f;
-    float _skewX = 0.0f, _skewY = 0.0f;
-    mutable Mat4 _transform;
-    bool _useAdditionalTransform = false;
     Mat4 _customTransform;
-    bool _hasAdditionalTransform = false;
     Mat4 _additionalTransform;
     mutable Quaternion _rotationQuat;
     mutable bool _rotationQuatStale = false;
 
-    bool _visible = true;
-    uint8_t _realOpacity = 255, _displayedOpacity = 255;
-    Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
     bool _cascadeOpacityEnabled = false, _cascadeColorEnabled = false, _opacityModifyRGB = false;
-    unsigned short _cameraMask = 1;
     GLProgramState* _glProgramState = nullptr;  // held
-    int _drawCount = 0;
 
     bool _running = false;
     bool _updateScheduled = false;

@@ -40,11 +40,16 @@ void Renderer::addQuads(float globalZOrder, unsigned int texture, GLProgramState
                         const Mat4& modelView) {
     if (!state || !quads || count == 0) return;
     const std::size_t first = _quads.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        V3F_C4B_T2F_Quad quad = quads[i];
-        for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
-            modelView.transformPoint(&v->vertices);
-        _quads.push_back(quad);
+    // Copied in, then moved where they are: the quads come from the callers' own storage, and
+    // the local matrix keeps its columns in registers over the stores.
+    _quads.insert(_quads.end(), quads, quads + count);
+    const Mat4 transform = modelView;
+    for (auto quad = _quads.begin() + static_cast<std::ptrdiff_t>(first); quad != _quads.end();
+         ++quad) {
+        transform.transformPoint(&quad->tl.vertices);
+        transform.transformPoint(&quad->bl.vertices);
+        transform.transformPoint(&quad->tr.vertices);
+        transform.transformPoint(&quad->br.vertices);
     }
     // Quads drawn alike right after the last queued ones join them: one entry for a run of
     // sprites, as the batch they would be drawn in anyway.
