@@ -106,14 +106,15 @@ void AtlasNode::draw() {
     if (_textureAtlas && _quadsToDraw > 0) _textureAtlas->drawQuads();
 }
 
+const char* AtlasNode::defaultGLProgramName() const {
+    return GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+}
+
 void AtlasNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     Texture2D* texture = getTexture();
     if (!renderer || !texture || _quadsToDraw <= 0 || !HeadlessGLContext::isAnyCurrent()) return;
-    GLProgramState* state = _glProgramState;
-    if (!state)
-        state = GLProgramState::getOrCreateWithBuiltInName(
-            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgramState* state = getGLProgramState();
     if (!state) return;
     const auto& all = _textureAtlas->getQuads();
     std::vector<V3F_C4B_T2F_Quad> quads(

@@ -50,6 +50,7 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
+    const char* defaultGLProgramName() const override;
     AtlasNode() = default;
     void calculateMaxItems();
     void updateBlendFunc();

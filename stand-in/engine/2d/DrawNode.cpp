@@ -235,12 +235,13 @@ void DrawNode::onDrawGLLine(const Mat4& transform, uint32_t) {
     if (!lines.empty()) drawVertices(lines, GL_LINES, transform);
 }
 
+const char* DrawNode::defaultGLProgramName() const {
+    return GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR;
+}
+
 void DrawNode::drawVertices(const std::vector<Vertex>& vertices, unsigned int mode,
                             const Mat4& transform) {
-    GLProgramState* state = _glProgramState;
-    if (!state)
-        state = GLProgramState::getOrCreateWithBuiltInName(
-            GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR);
+    GLProgramState* state = getGLProgramState();
     if (!state || !state->getGLProgram()) return;
     ++_batches;
     Director::getInstance()->getRenderer()->drawVertices(0, state, _blendFunc, vertices.data(),

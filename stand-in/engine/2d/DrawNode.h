@@ -117,6 +117,7 @@ public:
     int getBatchCount() const { return _batches; }
 
 private:
+    const char* defaultGLProgramName() const override;
     DrawNode() = default;
     void add(const char* kind, std::vector<Vec2> points, std::vector<float> values,
              const Color4F& color) {

@@ -607,6 +607,13 @@ GLProgramState* Label::glyphState(bool shadow) {
     return _outlineState;
 }
 
+// FreeType glyphs draw as coverage through the label programs (the outline's own state while an
+// outline shows); bitmap fonts and character maps as images.
+GLProgramState* Label::findDefaultGLProgramState() {
+    const bool freeType = _labelType == LabelType::TTF || _labelType == LabelType::STRING_TEXTURE;
+    return freeType ? glyphState(false) : SpriteBatchNode::findDefaultGLProgramState();
+}
+
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || !_fontAtlas || _letters.empty() || !HeadlessGLContext::isAnyCurrent()) return;
@@ -651,9 +658,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         queue(blurredShadow(glyphQuads(glow, Vec2::ZERO, _fontAtlas), glow.a, radius),
               glyphState(true), _fontAtlas);
     }
-    GLProgramState* state = _glProgramState ? _glProgramState
-                            : freeType      ? glyphState(false)
-                                            : plain;
+    GLProgramState* state = getGLProgramState();
     queue(glyphQuads(text, Vec2::ZERO, atlas), state, atlas);
 }
 

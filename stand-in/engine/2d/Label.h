@@ -143,6 +143,7 @@ public:
     Label();
 
 private:
+    GLProgramState* findDefaultGLProgramState() override;
     struct LetterInfo {
         bool valid = false;
         FontLetterDefinition def;

@@ -235,13 +235,14 @@ void LayerColor::cornerColors(Color4F corners[4]) const {
     for (int i = 0; i < 4; ++i) corners[i] = color;
 }
 
+const char* LayerColor::defaultGLProgramName() const {
+    return GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP;
+}
+
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || !HeadlessGLContext::isAnyCurrent()) return;
-    GLProgramState* state = _glProgramState;
-    if (!state)
-        state = GLProgramState::getOrCreateWithBuiltInName(
-            GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
+    GLProgramState* state = getGLProgramState();
     if (!state) return;
     Color4F colors[4];
     cornerColors(colors);

@@ -104,6 +104,7 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
+    const char* defaultGLProgramName() const override;
     // The colours of the corners, bottom left, bottom right, top left, top right, with opacity
     // in alpha (premultiplied for a blend function of source one).
     virtual void cornerColors(Color4F corners[4]) const;

@@ -86,14 +86,15 @@ void MotionStreak::update(float delta) {
     if (far) _points.push_back({_position, 1.0f});
 }
 
+const char* MotionStreak::defaultGLProgramName() const {
+    return _texture ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR
+                    : GLProgram::SHADER_NAME_POSITION_COLOR;
+}
+
 void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || _points.size() < 2 || !HeadlessGLContext::isAnyCurrent()) return;
-    GLProgramState* state = _glProgramState;
-    if (!state)
-        state = GLProgramState::getOrCreateWithBuiltInName(
-            _texture ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR
-                     : GLProgram::SHADER_NAME_POSITION_COLOR);
+    GLProgramState* state = getGLProgramState();
     if (!state) return;
     std::vector<V2F_C4B_T2F> vertices;
     vertices.reserve(_points.size() * 2);

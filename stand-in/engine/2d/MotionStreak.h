@@ -65,6 +65,7 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
+    const char* defaultGLProgramName() const override;
     MotionStreak() = default;
 
     Texture2D* _texture = nullptr;

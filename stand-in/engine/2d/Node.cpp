@@ -260,6 +260,7 @@ Node::~Node() {
     if (_physicsBody) setPhysicsBody(nullptr);
     if (_userObject) _userObject->release();
     if (_glProgramState) _glProgramState->release();
+    if (_defaultGLProgramState) _defaultGLProgramState->release();
     setParent(nullptr);
     for (Node* child : _children)
         if (child->_parent == this) child->_parent = nullptr;
@@ -550,8 +551,9 @@ void Node::setCameraMask(unsigned short mask, bool applyChildren) {
 
 // ---- program
 
-GLProgram* Node::getGLProgram() const {
-    return _glProgramState ? _glProgramState->getGLProgram() : nullptr;
+GLProgram* Node::getGLProgram() {
+    GLProgramState* state = getGLProgramState();
+    return state ? state->getGLProgram() : nullptr;
 }
 
 void Node::setGLProgram(GLProgram* program) {
@@ -560,6 +562,17 @@ void Node::setGLProgram(GLProgram* program) {
 }
 
 void Node::setGLProgramState(GLProgramState* state) { retain_into(_glProgramState, state); }
+
+GLProgramState* Node::findDefaultGLProgramState() {
+    const char* name = defaultGLProgramName();
+    return name ? GLProgramState::getOrCreateWithBuiltInName(name) : nullptr;
+}
+
+GLProgramState* Node::defaultGLProgramState() {
+    GLProgramState* state = findDefaultGLProgramState();
+    if (state != _defaultGLProgramState) retain_into(_defaultGLProgramState, state);
+    return state;
+}
 
 // ---- transforms
 

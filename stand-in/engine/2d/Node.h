@@ -192,10 +192,14 @@ public:
     unsigned short getCameraMask() const { return _cameraMask; }
     void setCameraMask(unsigned short mask, bool applyChildren = true);
     // The node's program is the program of its program state; both are held with a reference.
-    // Setting a program takes the program's shared state (the one it has while it lives).
-    GLProgram* getGLProgram() const;
+    // Setting a program takes the program's shared state (the one it has while it lives). While
+    // none is set, a node that draws answers its kind's default state, the one it draws with
+    // (nil while no GL context can be made).
+    GLProgram* getGLProgram();
     void setGLProgram(GLProgram* program);
-    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    GLProgramState* getGLProgramState() {
+        return _glProgramState ? _glProgramState : defaultGLProgramState();
+    }
     void setGLProgramState(GLProgramState* state);
 
     // ---- transforms
@@ -290,6 +294,12 @@ public:
     }
 
 protected:
+    // The built-in program this kind draws with while no state is set (a name in constant
+    // storage), or none for a node that draws nothing of its own.
+    virtual const char* defaultGLProgramName() const { return nullptr; }
+    // The state this kind draws with while no state is set: by default the shared state of the
+    // program named above.
+    virtual GLProgramState* findDefaultGLProgramState();
     // Makes this node the child's parent and, when running, enters it and passes the cascaded
     // colour and opacity down: the last steps of adding a child of any list.
     void adoptChild(Node* child);
@@ -350,6 +360,8 @@ protected:
 
     bool _cascadeOpacityEnabled = false, _cascadeColorEnabled = false, _opacityModifyRGB = false;
     GLProgramState* _glProgramState = nullptr;  // held
+    // The default last answered, held so that values set on it last while the node does.
+    GLProgramState* _defaultGLProgramState = nullptr;
 
     bool _running = false;
     bool _updateScheduled = false;
@@ -364,6 +376,7 @@ protected:
     std::function<void()> _onEnterTransitionDidFinishCallback, _onExitTransitionDidStartCallback;
 
 private:
+    GLProgramState* defaultGLProgramState();
     friend class ActionManager;
     // Tells the scripts that a node offered to them as held only by its actions is held again.
     void heldAgain();

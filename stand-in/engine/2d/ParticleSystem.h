@@ -252,6 +252,7 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 private:
+    const char* defaultGLProgramName() const override;
     Rect _textureRect;
 };
 

@@ -113,16 +113,17 @@ std::vector<Vec2> ProgressTimer::uncoveredOutline() const {
     return fan;
 }
 
+const char* ProgressTimer::defaultGLProgramName() const {
+    return GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
+}
+
 void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || !_sprite || !_sprite->getTexture() || !HeadlessGLContext::isAnyCurrent())
         return;
     const std::vector<Vec2> outline = uncoveredOutline();
     if (outline.empty()) return;
-    GLProgramState* state = _glProgramState;
-    if (!state)
-        state = GLProgramState::getOrCreateWithBuiltInName(
-            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    GLProgramState* state = getGLProgramState();
     if (!state) return;
     // Unit coordinates map onto the sprite's quad, positions and texture coordinates alike.
     const V3F_C4B_T2F_Quad q = _sprite->getQuad();

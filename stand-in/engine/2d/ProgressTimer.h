@@ -43,6 +43,7 @@ public:
     std::vector<Vec2> uncoveredOutline() const;
 
 private:
+    const char* defaultGLProgramName() const override;
     Sprite* _sprite = nullptr;  // retained
     Type _type = RADIAL;
     float _percentage = 0;

@@ -187,13 +187,14 @@ V3F_C4B_T2F_Quad Sprite::getQuad() const {
     return quad;
 }
 
+const char* Sprite::defaultGLProgramName() const {
+    return GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || !_texture || _batchNode || !HeadlessGLContext::isAnyCurrent()) return;
-    GLProgramState* state = _glProgramState;
-    if (!state)
-        state = GLProgramState::getOrCreateWithBuiltInName(
-            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgramState* state = getGLProgramState();
     if (!state) return;  // no context to draw on
     const V3F_C4B_T2F_Quad quad = getQuad();
     renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, &quad, 1, transform);

@@ -73,6 +73,7 @@ public:
     V3F_C4B_T2F_Quad getQuad() const;
 
 protected:
+    const char* defaultGLProgramName() const override;
     Sprite() = default;
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
 

@@ -366,14 +366,15 @@ V3F_C4B_T2F_Quad SpriteBatchNode::rectQuad(const Texture2D* texture, const Rect&
     return quad;
 }
 
+const char* SpriteBatchNode::defaultGLProgramName() const {
+    return GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+}
+
 void SpriteBatchNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     Texture2D* texture = getTexture();
     if (!renderer || !texture || !HeadlessGLContext::isAnyCurrent()) return;
-    GLProgramState* state = _glProgramState;
-    if (!state)
-        state = GLProgramState::getOrCreateWithBuiltInName(
-            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgramState* state = getGLProgramState();
     if (!state) return;
     std::vector<V3F_C4B_T2F_Quad> quads;
     collectQuads(&quads);

@@ -71,6 +71,7 @@ public:
     ssize_t atlasIndexForChild(Sprite* sprite, int z);
 
 protected:
+    const char* defaultGLProgramName() const override;
     SpriteBatchNode() = default;
     // Whether a node may be a child (sprites only here; a label takes any node).
     virtual bool acceptsChild(Node* child) const;

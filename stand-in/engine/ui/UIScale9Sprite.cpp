@@ -308,14 +308,17 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::getQuads() const {
     return quads;
 }
 
+const char* Scale9Sprite::defaultGLProgramName() const {
+    return _brightState == State::GRAY ? GLProgram::SHADER_NAME_POSITION_GRAYSCALE
+                                       : GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+}
+
 void Scale9Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || !_scale9Image || !_scale9Image->getTexture() ||
         !HeadlessGLContext::isAnyCurrent())
         return;
-    GLProgramState* state = GLProgramState::getOrCreateWithBuiltInName(
-        _brightState == State::GRAY ? GLProgram::SHADER_NAME_POSITION_GRAYSCALE
-                                    : GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    GLProgramState* state = getGLProgramState();
     if (!state) return;
     const std::vector<V3F_C4B_T2F_Quad> quads = getQuads();
     if (quads.empty()) return;

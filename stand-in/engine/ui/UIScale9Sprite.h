@@ -108,6 +108,7 @@ public:
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 private:
+    const char* defaultGLProgramName() const override;
     // The cap insets the parts are cut by: the given ones inside the rectangle, thirds for none.
     Rect slicingInsets() const;
     void setInsetsFrom(const Rect& capInsets);

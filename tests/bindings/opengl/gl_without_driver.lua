@@ -14,3 +14,6 @@ for round, expected in ipairs({"no OpenGL context: the director has no GL view",
   for _, call in ipairs(calls) do t.fails(expected, call) end
 end
 cc.DrawPrimitives.drawColor4F(1, 0, 0, 1)  -- setting the colour needs no context
+-- A drawing node's default program state needs a context: without one it answers nil.
+local sprite, layer = cc.Sprite:create(), cc.LayerColor:create()
+t.check(sprite:getGLProgramState() == nil and layer:getGLProgram() == nil, "no default program state without a context")

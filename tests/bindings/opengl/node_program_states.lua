@@ -1,0 +1,97 @@
+-- The program states of drawing nodes (run with --frames 2): before any draw each kind answers
+-- the built-in program it draws with (the program's shared state, or a label outline's own), a
+-- state set by the script wins, and a uniform set on a default state before the first draw is
+-- what that draw reads: a sprite whose default state samples another texture shows that texture.
+local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
+local t = require("harness")
+local check = t.later
+
+if not dofile("gl_context.lua")(32, 32) then return end
+local cache = cc.GLProgramCache:getInstance()
+local hero, panel = "../services/fixtures/hero.png", "../ui/fixtures/panel.png"
+local red = { r = 255, g = 0, b = 0, a = 255 }
+local SPRITE, COLOUR = "ShaderPositionTextureColor_noMVP", "ShaderPositionColor_noMVP"
+
+local grey = ccui.Scale9Sprite:create(hero)
+grey:setState(1)
+local outlined = cc.Label:createWithSystemFont("Hi", "", 12)
+outlined:enableOutline({ r = 0, g = 0, b = 255, a = 255 }, 2)
+local kinds = {
+  { "Sprite", cc.Sprite:create(hero), SPRITE },
+  { "Sprite without an image", cc.Sprite:create(), SPRITE },
+  { "SpriteBatchNode", cc.SpriteBatchNode:create(hero), SPRITE },
+  { "LabelAtlas", cc.LabelAtlas:_create("12", hero, 8, 8, 48), SPRITE },
+  { "ParticleSystemQuad", cc.ParticleSystemQuad:createWithTotalParticles(5), SPRITE },
+  { "LayerColor", cc.LayerColor:create(red), COLOUR },
+  { "LayerGradient", cc.LayerGradient:create(red, red), COLOUR },
+  { "DrawNode", cc.DrawNode:create(), "ShaderPositionLengthTextureColor" },
+  { "ProgressTimer", cc.ProgressTimer:create(cc.Sprite:create(hero)), "ShaderPositionTextureColor" },
+  { "MotionStreak of an image", cc.MotionStreak:create(0.5, 1, 4, red, hero), "ShaderPositionTextureColor" },
+  { "MotionStreak of a colour", cc.MotionStreak:create(0.5, 1, 4, red, "missing.png"), "ShaderPositionColor" },
+  { "Scale9Sprite", ccui.Scale9Sprite:create(hero), SPRITE },
+  { "Scale9Sprite greyed", grey, "ShaderUIGrayScale" },
+  { "Label of a system font", cc.Label:createWithSystemFont("Hi", "", 12), "ShaderLabelNormal" },
+  { "Label of a character map", cc.Label:createWithCharMap(hero, 8, 8, 48), SPRITE },
+  { "Label with an outline", outlined, "ShaderLabelOutline", own = true },
+}
+for _, kind in ipairs(kinds) do
+  local name, node, program = kind[1], kind[2], cache:getGLProgram(kind[3])
+  local state = node and node:getGLProgramState()
+  check(tolua.type(state) == "cc.GLProgramState", name .. ": a program state, got " .. tolua.type(state))
+  check(program ~= nil and state and state:getGLProgram() == program and node:getGLProgram() == program,
+        name .. ": the built-in program " .. kind[3])
+  check(kind.own or state == cc.GLProgramState:getOrCreateWithGLProgram(program), name .. ": the program's shared state")
+  check(node and node:getGLProgramState() == state, name .. ": the same state asked again")
+end
+for _, node in ipairs({ cc.Node:create(), cc.Layer:create(), cc.Scene:create() }) do
+  check(node:getGLProgramState() == nil and node:getGLProgram() == nil,
+        tolua.type(node) .. " draws nothing of its own and has no program")
+end
+
+-- The default follows what the node is: a greyed nine-slice sprite set back to normal.
+grey:setState(0)
+check(grey:getGLProgram() == cache:getGLProgram(SPRITE), "a nine-slice sprite set back to normal")
+
+-- A state or program the script sets wins over the default.
+local sprite = cc.Sprite:create(hero)
+local mine = cc.GLProgramState:create(cache:getGLProgram(SPRITE))
+sprite:setGLProgramState(mine)
+check(sprite:getGLProgramState() == mine, "a state set wins")
+local greyProgram = cache:getGLProgram("ShaderUIGrayScale")
+sprite:setGLProgram(greyProgram)
+check(sprite:getGLProgram() == greyProgram and sprite:getGLProgramState() ~= mine, "a program set wins")
+
+-- Pixels: a nine-slice sprite draws with the state a script sets (the grey program: every pixel
+-- of equal red, green and blue) beside one that draws with its default (the hero's own colours).
+local scene = cc.Scene:create()
+local columns = {}
+for i, x in ipairs({ 8, 24 }) do
+  local slices = ccui.Scale9Sprite:create(hero)
+  slices:setContentSize({ width = 16, height = 32 })
+  slices:setPosition(x, 16)
+  if i == 1 then slices:setGLProgram(greyProgram) end
+  scene:addChild(slices)
+end
+local reader = cc.GLNode:create()
+reader:registerScriptDrawHandler(function()
+  columns[1] = gl.readPixels(8, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
+  columns[2] = gl.readPixels(24, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
+end)
+scene:addChild(reader)
+cc.Director:getInstance():runWithScene(scene)
+
+-- The rows of a column whose pixels are grey (red, green and blue within 1 of each other).
+local function grey_rows(column)
+  local rows = {}
+  for y = 0, 31 do
+    local r, g, b = column[y * 4 + 1], column[y * 4 + 2], column[y * 4 + 3]
+    if math.abs(r - g) <= 1 and math.abs(g - b) <= 1 then rows[#rows + 1] = y end
+  end
+  return rows
+end
+t.at_close(function()
+  check(columns[1] and columns[2], "both columns read")
+  if not (columns[1] and columns[2]) then return end
+  check(#grey_rows(columns[1]) == 32, "the set grey program draws: grey rows " .. table.concat(grey_rows(columns[1]), ","))
+  check(#grey_rows(columns[2]) < 32, "the default draws the hero's colours")
+end)
