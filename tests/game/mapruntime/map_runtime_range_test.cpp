@@ -3,6 +3,7 @@
 #include "game/mapruntime/PositionIndex.h"
 #include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/RecordStore.h"
+#include "game/mapruntime/SightLists.h"
 #include "game/mapruntime/SpatialGrid.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,53 @@ TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {
     std::vector<int> all;
     grid.query(0, 0, std::numeric_limits<double>::infinity(), all);
     EXPECT_EQ(all.size(), points.size()) << "an unbounded query returns every point";
+}
+
+TEST(SpatialGrid, OrdersOtherPointsCellByCellWithThoseItCannotPlaceLast) {
+    using Point = mapruntime::SpatialGrid::Point;
+    mapruntime::SpatialGrid grid;
+    grid.build({{0, 0}, {99, 99}}, 50);  // 2 x 2 cells of 50
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Point> points = {{nan, 1},  {60, 60}, {10, 70},      {70, 10},
+                                       {-500, 5}, {5, 5},   {1e30f, 1e30f}};
+    std::vector<int> order;
+    grid.orderByCell(points, order);
+    // Cells row by row; beyond the grid counts in its nearest cell; ascending within a cell.
+    EXPECT_EQ(order, (std::vector<int>{4, 5, 3, 2, 1, 6, 0}));
+
+    mapruntime::SpatialGrid empty;
+    empty.build({}, 50);
+    empty.orderByCell(points, order);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "no cells: the given order";
+}
+
+// Lists long enough to leave their cache line, and viewer lists moved as more ids come.
+TEST(SightLists, KeepLongListsWhole) {
+    mapruntime::SightLists sight;
+    mapruntime::KeyList& list = sight.listOf(1);
+    for (int id = 0; id < 40; ++id) sight.add(list, 1, id);
+    for (int viewer = 2; viewer < 30; ++viewer) sight.add(sight.listOf(viewer), viewer, 0);
+    for (int id = 0; id < 40; id += 3) sight.remove(list, 1, id);
+    EXPECT_EQ(&sight.listOf(1), &list) << "a list stays where it is";
+    EXPECT_EQ(list.size(), 40 - 14);
+    for (int id = 0; id < 40; ++id) {
+        EXPECT_EQ(list.contains(id), id % 3 != 0) << id;
+        EXPECT_EQ(sight.isListedBy(id, 1), id % 3 != 0) << id;
+    }
+    for (int viewer = 2; viewer < 30; ++viewer) EXPECT_TRUE(sight.isListedBy(0, viewer));
+    EXPECT_EQ(sight.viewersOf(0).size(), 28);
+    EXPECT_TRUE(sight.viewersOf(99).empty()) << "an id nobody lists";
+
+    // A forgotten list comes back empty; a list that still holds ids is kept.
+    mapruntime::KeyList& other = sight.listOf(2);
+    sight.remove(other, 2, 0);
+    sight.forgetIfEmpty(2);
+    sight.forgetIfEmpty(1);
+    EXPECT_TRUE(sight.listOf(2).empty());
+    EXPECT_EQ(sight.listOf(1).size(), 26);
+    sight.clear();
+    EXPECT_TRUE(sight.listOf(1).empty());
+    EXPECT_TRUE(sight.viewersOf(0).empty());
 }
 
 TEST(PositionIndex, FindsEveryPositionOfAKeyInOrder) {
