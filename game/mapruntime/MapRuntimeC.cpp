@@ -277,16 +277,4 @@ void MapRuntimeC::buildGroups() {
         }
         if (r->classIndex == mapruntime::kClassArea) _group3.push_back(r);
     }
-    // Ids are fixed while a unit is cached, so this too changes only with the list.
-    std::vector<bool> seen;
-    _group2IdsUnique = true;
-    for (const UnitRecord* r : _group2) {
-        const size_t key = static_cast<size_t>(r->idKey);
-        if (key >= seen.size()) seen.resize(std::max(key + 1, 2 * seen.size()));
-        if (seen[key]) {
-            _group2IdsUnique = false;
-            break;
-        }
-        seen[key] = true;
-    }
 }

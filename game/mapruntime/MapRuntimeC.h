@@ -143,14 +143,6 @@ private:
     // so that the cache misses overlap.
     void prefetchViewer(const std::vector<UnitRecord*>& group, size_t at) const;
     void spriteUnitPass(mapruntime::EventWriter& events);
-    // The grid search's camp-2 pass when no id repeats among the viewers or the targets.
-    void spriteUnitPassByPlace(mapruntime::EventWriter& events);
-    // The positions of the targets a visit of p may act on, into _scratch (repeats possible).
-    void gatherSpriteUnitCandidates(const UnitRecord& p, bool pLooks);
-    // Decides the visits of the gathered candidates, once each, into _changes.
-    void decideSpriteUnitCandidates(const UnitRecord& p, bool pLooks, int viewerPlace);
-    // Makes the changes in _changes in their order, writing their events.
-    void applySightChanges(mapruntime::EventWriter& events);
     void shooterPass();
     void areaPass(mapruntime::EventWriter& events);
     void reportFire(mapruntime::EventWriter& events);
@@ -159,10 +151,9 @@ private:
     // The grid search's pair visits, with the candidate in `slot` of the target set.
     void visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& targets, int slot,
                                   mapruntime::EventWriter& events);
-    // The same visit's decisions, kept in _changes instead of made; viewerPlace is p's place in
-    // its group.
+    // The same visit's decisions, kept in _changes instead of made.
     void decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, const TargetSet& targets,
-                                   int position, int viewerPlace);
+                                   int position);
     void updateAreaVision(const TargetSet& targets, int position, const UnitRecord& viewer,
                           mapruntime::EventWriter& events);
     // Pairs (place among the live area objects, target position) whose range box holds the target.
@@ -200,12 +191,6 @@ private:
     // Working groups, in record-list order, made again when the record list changed.
     bool _groupsStale = true;
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;
-    bool _group2IdsUnique = false;  // no id is carried by two places of group 2
-    // The live, shown viewers of the camp-2 pass by place: their centres and group places, the
-    // order of those by map cell, and the viewers in that order.
-    std::vector<mapruntime::SpatialGrid::Point> _viewerCentres;
-    std::vector<int> _viewerPlaces, _viewerOrder;
-    std::vector<UnitRecord*> _byPlace;
     TargetSet _targets8;    // live, shown members of group 8
     TargetSet _targetsAll;  // live members of groups 2, 8 and 1, in that order
     // The area pass's grid over the live area objects (few, with small ranges), in which every
@@ -215,16 +200,13 @@ private:
     mapruntime::ReachGrid _areaGrid;
     std::vector<std::pair<int, int>> _areaPairs;
     std::vector<int> _scratch;
-    // A sight change the camp-2 pass decided: in the order of the visits, by the viewer's place in
-    // its group, then by target position, p's sight of the target first and then the target's
-    // sight of p.
+    // A sight change the camp-2 pass decided: in the order of the visits, by target position, p's
+    // sight of the target first and then the target's sight of p.
     struct SightChange {
-        int viewerPlace;
         int position;
         bool viewerIsTarget;
         bool inSight;
         bool operator<(const SightChange& other) const {
-            if (viewerPlace != other.viewerPlace) return viewerPlace < other.viewerPlace;
             return position != other.position ? position < other.position
                                               : viewerIsTarget < other.viewerIsTarget;
         }

@@ -189,10 +189,6 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
         _targets8.rebuild(cellHintFor(reach, queries));
         _stamps.assign(_targets8.units.size(), 0);
         _stamp = 0;
-        if (!_targets8.idsRepeat() && _group2IdsUnique) {
-            spriteUnitPassByPlace(events);
-            return;
-        }
     }
     for (size_t at = 0; at < _group2.size(); ++at) {
         if (_pairSearch == PairSearch::Grid) prefetchViewer(_group2, at);
@@ -205,8 +201,36 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
             for (UnitRecord* q : _targets8.units) visitSpriteUnitPair(*p, pLooks, *q, events);
             continue;
         }
+        _scratch.clear();
         const TargetSet& t = _targets8;
-        gatherSpriteUnitCandidates(*p, pLooks);
+        // One box covers both directions: p's sight of the others and the others' sight of p.
+        const bool othersLook = t.maxFireVision > 0;
+        const double lookReach = pLooks ? static_cast<double>(p->fireVision) + t.maxRadius : 0.0;
+        const double seenReach =
+            othersLook ? static_cast<double>(t.maxFireVision) + p->radius : 0.0;
+        const float px = p->centreX(), py = p->centreY();
+        // Of the members in the box, only those inside the bounding box of one direction's range
+        // can come into sight; the others matter only where they are listed, and those are added
+        // below.
+        // Evaluated whole, without branches (see TargetSet::collect).
+        const int mask = p->maskId;
+        const double vision = p->fireVision;
+        const float radius = p->radius;
+        auto mayBeInSight = [&](const TargetSet::Member& q) {
+            const bool looked =
+                pLooks & mapruntime::inRangeBox(vision, {q.x - px, q.y - py}, q.radius);
+            const bool seen = (q.fireVision > mapruntime::kVisionThreshold) &
+                              mapruntime::inRangeBox(q.fireVision, {px - q.x, py - q.y}, radius);
+            return ((q.campId & mask) != 0) & (looked | seen);
+        };
+        if (pLooks || othersLook)
+            t.collect(px, py, std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
+                      mayBeInSight, _scratch);
+        if (pLooks) t.appendListedAndNamesakes(*p->sightList, _scratch);
+        if (othersLook) {
+            for (int viewer : _sight.viewersOf(p->idKey))
+                t.appendPositionsOfIndex(viewer, _scratch);
+        }
         if (t.idsRepeat()) {
             for (int position : sortedCandidates())
                 visitSpriteUnitCandidate(*p, pLooks, t, t.slotAt(position), events);
@@ -216,93 +240,25 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
         // and change disjoint list entries: they may be decided in any order, and only the few
         // changes need the group order.
         _changes.clear();
-        decideSpriteUnitCandidates(*p, pLooks, static_cast<int>(at));
-        applySightChanges(events);
-    }
-}
-
-void MapRuntimeC::spriteUnitPassByPlace(EventWriter& events) {
-    // Every id is once among the viewers and once among the targets, so each pair's visit reads
-    // and changes list entries of its own: the visits may be decided in any order, and only the
-    // changes need the group order. The viewers are taken in map order, so that one viewer's
-    // search reads much of what the last one read; their candidate lists are filled in group order.
-    _viewerCentres.clear();
-    _viewerPlaces.clear();
-    for (size_t at = 0; at < _group2.size(); ++at) {
-        UnitRecord* p = _group2[at];
-        if (!p->isLiveAndShown()) continue;
-        testAttackTargetPair(*p);
-        _viewerCentres.push_back({p->centreX(), p->centreY()});
-        _viewerPlaces.push_back(static_cast<int>(at));
-    }
-    _targets8.grid.orderByCell(_viewerCentres, _viewerOrder);
-    _byPlace.clear();
-    for (int i : _viewerOrder) _byPlace.push_back(_group2[_viewerPlaces[i]]);
-    _changes.clear();
-    for (size_t k = 0; k < _byPlace.size(); ++k) {
-        prefetchViewer(_byPlace, k);
-        const UnitRecord& p = *_byPlace[k];
-        const bool pLooks =
-            p.fireVision > mapruntime::kVisionThreshold && p.willNearAttackIndex == 0;
-        gatherSpriteUnitCandidates(p, pLooks);
-        decideSpriteUnitCandidates(p, pLooks, _viewerPlaces[_viewerOrder[k]]);
-    }
-    applySightChanges(events);
-}
-
-void MapRuntimeC::gatherSpriteUnitCandidates(const UnitRecord& p, bool pLooks) {
-    _scratch.clear();
-    const TargetSet& t = _targets8;
-    // One box covers both directions: p's sight of the others and the others' sight of p.
-    const bool othersLook = t.maxFireVision > 0;
-    const double lookReach = pLooks ? static_cast<double>(p.fireVision) + t.maxRadius : 0.0;
-    const double seenReach = othersLook ? static_cast<double>(t.maxFireVision) + p.radius : 0.0;
-    const float px = p.centreX(), py = p.centreY();
-    // Of the members in the box, only those inside the bounding box of one direction's range can
-    // come into sight; the others matter only where they are listed, and those are added below.
-    // Evaluated whole, without branches (see TargetSet::collect).
-    const int mask = p.maskId;
-    const double vision = p.fireVision;
-    const float radius = p.radius;
-    auto mayBeInSight = [&](const TargetSet::Member& q) {
-        const bool looked = pLooks & mapruntime::inRangeBox(vision, {q.x - px, q.y - py}, q.radius);
-        const bool seen = (q.fireVision > mapruntime::kVisionThreshold) &
-                          mapruntime::inRangeBox(q.fireVision, {px - q.x, py - q.y}, radius);
-        return ((q.campId & mask) != 0) & (looked | seen);
-    };
-    if (pLooks || othersLook)
-        t.collect(px, py, std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
-                  mayBeInSight, _scratch);
-    if (pLooks) t.appendListedAndNamesakes(*p.sightList, _scratch);
-    if (othersLook) {
-        for (int viewer : _sight.viewersOf(p.idKey)) t.appendPositionsOfIndex(viewer, _scratch);
-    }
-}
-
-void MapRuntimeC::decideSpriteUnitCandidates(const UnitRecord& p, bool pLooks, int viewerPlace) {
-    ++_stamp;
-    for (int position : _scratch) {
-        if (_stamps[position] == _stamp) continue;  // found more than once
-        _stamps[position] = _stamp;
-        decideSpriteUnitCandidate(p, pLooks, _targets8, position, viewerPlace);
-    }
-}
-
-void MapRuntimeC::applySightChanges(EventWriter& events) {
-    std::sort(_changes.begin(), _changes.end());
-    const TargetSet& t = _targets8;
-    for (const SightChange& change : _changes) {
-        UnitRecord& p = *_group2[change.viewerPlace];
-        UnitRecord& q = t.unitAt(t.slotAt(change.position));
-        if (change.viewerIsTarget)
-            changeSight(p, q, change.inSight, events);
-        else
-            changeSight(q, p, change.inSight, events);
+        ++_stamp;
+        for (int position : _scratch) {
+            if (_stamps[position] == _stamp) continue;  // found more than once
+            _stamps[position] = _stamp;
+            decideSpriteUnitCandidate(*p, pLooks, t, position);
+        }
+        std::sort(_changes.begin(), _changes.end());
+        for (const SightChange& change : _changes) {
+            UnitRecord& q = t.unitAt(t.slotAt(change.position));
+            if (change.viewerIsTarget)
+                changeSight(*p, q, change.inSight, events);
+            else
+                changeSight(q, *p, change.inSight, events);
+        }
     }
 }
 
 void MapRuntimeC::decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, const TargetSet& t,
-                                            int position, int viewerPlace) {
+                                            int position) {
     // The decisions of visitSpriteUnitCandidate, kept as changes.
     const TargetSet::Member& q = t.members[t.slotAt(position)];
     if ((q.campId & p.maskId) == 0) return;
@@ -311,13 +267,13 @@ void MapRuntimeC::decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, co
         const bool inSight =
             mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, q.radius);
         if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
-            _changes.push_back({viewerPlace, position, false, inSight});
+            _changes.push_back({position, false, inSight});
     }
     const int vision = q.fireVision;
     if (vision > mapruntime::kVisionThreshold) {
         const bool inSight = mapruntime::inEllipticRange(vision, {px - q.x, py - q.y}, p.radius);
         if (inSight != _sight.isListedBy(p.idKey, q.index))
-            _changes.push_back({viewerPlace, position, true, inSight});
+            _changes.push_back({position, true, inSight});
     }
 }
 

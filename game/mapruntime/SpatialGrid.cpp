@@ -75,30 +75,6 @@ void SpatialGrid::build(const std::vector<Point>& points, double cellHint) {
     _items.insert(_items.end(), _unplaced.begin(), _unplaced.end());
 }
 
-void SpatialGrid::orderByCell(const std::vector<Point>& points, std::vector<int>& order) {
-    const int count = static_cast<int>(points.size());
-    const int cells = _cols * _rows;
-    std::vector<int>& cellOf = _cellOf;
-    cellOf.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const Point& p = points[i];
-        if (!isFinitePoint(p) || cells == 0) {
-            cellOf[i] = cells;
-            continue;
-        }
-        const double cx = std::clamp(std::floor((p.x - _minX) / _cell), 0.0, _cols - 1.0);
-        const double cy = std::clamp(std::floor((p.y - _minY) / _cell), 0.0, _rows - 1.0);
-        cellOf[i] = static_cast<int>(cy) * _cols + static_cast<int>(cx);
-    }
-    // Counting sort, as in build; the last bucket holds the points that are not finite.
-    std::vector<int>& fill = _fill;
-    fill.assign(static_cast<size_t>(cells) + 2, 0);
-    for (int i = 0; i < count; ++i) ++fill[cellOf[i] + 1];
-    for (size_t c = 1; c < fill.size(); ++c) fill[c] += fill[c - 1];
-    order.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) order[fill[cellOf[i]]++] = i;
-}
-
 void SpatialGrid::appendRange(int first, int last, std::vector<int>& out) {
     for (int slot = first; slot < last; ++slot) out.push_back(slot);
 }

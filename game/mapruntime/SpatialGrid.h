@@ -35,11 +35,6 @@ public:
     void forEachSlotRun(double x, double y, double half, Fn&& fn) const;
     const std::vector<int>& order() const { return _items; }
 
-    // Lists the positions of other points (not those the grid was built from) cell by cell,
-    // ascending within a cell: points near each other come near each other in the order. Points
-    // beyond the grid count in its nearest cell; those with a coordinate that is not finite, last.
-    void orderByCell(const std::vector<Point>& points, std::vector<int>& order);
-
 private:
     static void appendRange(int first, int last, std::vector<int>& out);
 
