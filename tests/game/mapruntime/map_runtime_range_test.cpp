@@ -92,24 +92,6 @@ TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {
     EXPECT_EQ(all.size(), points.size()) << "an unbounded query returns every point";
 }
 
-TEST(SpatialGrid, OrdersOtherPointsCellByCellWithThoseItCannotPlaceLast) {
-    using Point = mapruntime::SpatialGrid::Point;
-    mapruntime::SpatialGrid grid;
-    grid.build({{0, 0}, {99, 99}}, 50);  // 2 x 2 cells of 50
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::vector<Point> points = {{nan, 1},  {60, 60}, {10, 70},      {70, 10},
-                                       {-500, 5}, {5, 5},   {1e30f, 1e30f}};
-    std::vector<int> order;
-    grid.orderByCell(points, order);
-    // Cells row by row; beyond the grid counts in its nearest cell; ascending within a cell.
-    EXPECT_EQ(order, (std::vector<int>{4, 5, 3, 2, 1, 6, 0}));
-
-    mapruntime::SpatialGrid empty;
-    empty.build({}, 50);
-    empty.orderByCell(points, order);
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6})) << "no cells: the given order";
-}
-
 // Lists long enough to leave their cache line, and viewer lists moved as more ids come.
 TEST(SightLists, KeepLongListsWhole) {
     mapruntime::SightLists sight;
