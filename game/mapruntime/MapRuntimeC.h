@@ -122,7 +122,7 @@ private:
         // To the positions of members found near a viewer, adds those a vision update may still act
         // on: members that share an id with a found one, and members whose id the viewer lists
         // (they may leave its sight).
-        void appendListedAndNamesakes(const std::vector<int>& listed,
+        void appendListedAndNamesakes(const mapruntime::KeyList& listed,
                                       std::vector<int>& found) const;
     };
 

@@ -66,7 +66,7 @@ void MapRuntimeC::TargetSet::rebuild(double cellHint) {
     }
 }
 
-void MapRuntimeC::TargetSet::appendListedAndNamesakes(const std::vector<int>& listed,
+void MapRuntimeC::TargetSet::appendListedAndNamesakes(const mapruntime::KeyList& listed,
                                                       std::vector<int>& found) const {
     if (idsRepeat()) {
         const size_t end = found.size();
@@ -95,7 +95,7 @@ void MapRuntimeC::updateVisionPair(const UnitRecord& target, const UnitRecord& v
 
 void MapRuntimeC::changeSight(const UnitRecord& target, const UnitRecord& viewer, bool inSight,
                               EventWriter& events) {
-    std::vector<int>& list = *viewer.sightList;
+    mapruntime::KeyList& list = *viewer.sightList;
     if (inSight) {
         _sight.add(list, viewer.index, target.idKey);
         events.vision(EventWriter::kEnterSight, target, viewer);
@@ -159,20 +159,13 @@ void MapRuntimeC::visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const Tar
 }
 
 void MapRuntimeC::prefetchViewer(const std::vector<UnitRecord*>& group, size_t at) const {
-    if (at + 8 < group.size()) {
-        const char* record = reinterpret_cast<const char*>(group[at + 8]);
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + 64);
-    }
+    // The pass reads one line of a viewer's record, one of its sight list and one of its id's
+    // viewer list; the list lines are found through the record, so they are asked for later.
+    if (at + 8 < group.size()) __builtin_prefetch(group[at + 8]);
     if (at + 4 < group.size()) {
         const UnitRecord& r = *group[at + 4];
         __builtin_prefetch(r.sightList);
         __builtin_prefetch(&_sight.viewersOf(r.idKey));
-    }
-    if (at + 2 < group.size()) {
-        const UnitRecord& r = *group[at + 2];
-        if (r.sightList) __builtin_prefetch(r.sightList->data());
-        __builtin_prefetch(_sight.viewersOf(r.idKey).data());
     }
 }
 

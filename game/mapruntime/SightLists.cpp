@@ -10,58 +10,87 @@ int UnitIdTable::intern(const std::string& id) {
 
 void UnitIdTable::clear() { _keys.clear(); }
 
-const std::vector<int> SightLists::kNone;
+KeyList& KeyList::operator=(KeyList&& other) noexcept {
+    if (this == &other) return *this;
+    _size = other._size;
+    _capacity = other._capacity;
+    _heap = std::move(other._heap);
+    if (_capacity <= kInline) std::copy(other._inline, other._inline + _size, _inline);
+    other._size = 0;
+    other._capacity = kInline;
+    return *this;
+}
 
-namespace {
+bool KeyList::contains(int key) const {
+    const int* keys = data();
+    for (int i = 0; i < _size; ++i)
+        if (keys[i] == key) return true;
+    return false;
+}
 
-// Removes one occurrence; order does not matter in the lists this is used on.
-void eraseOne(std::vector<int>& values, int value) {
-    auto it = std::find(values.begin(), values.end(), value);
-    if (it != values.end()) {
-        *it = values.back();
-        values.pop_back();
+void KeyList::push(int key) {
+    if (_size == _capacity) {
+        const int capacity = _capacity * 2;
+        auto grown = std::make_unique<int[]>(static_cast<size_t>(capacity));
+        std::copy(data(), data() + _size, grown.get());
+        _heap = std::move(grown);
+        _capacity = capacity;
+    }
+    data()[_size++] = key;
+}
+
+void KeyList::eraseOne(int key) {
+    int* keys = data();
+    for (int i = 0; i < _size; ++i) {
+        if (keys[i] == key) {
+            keys[i] = keys[--_size];
+            return;
+        }
     }
 }
 
-}  // namespace
+const KeyList SightLists::kNone{};
 
-SightLists::List& SightLists::listOf(int viewer) { return _lists[viewer]; }
-
-bool SightLists::contains(const List& list, int idKey) {
-    return std::find(list.begin(), list.end(), idKey) != list.end();
+SightLists::List& SightLists::listOf(int viewer) {
+    auto [it, made] = _byViewer.try_emplace(viewer, nullptr);
+    if (made) {
+        if (_freePlaces.empty()) {
+            it->second = &_store.emplace_back();
+        } else {
+            it->second = _freePlaces.back();
+            _freePlaces.pop_back();
+        }
+    }
+    return *it->second;
 }
 
 void SightLists::add(List& list, int viewer, int idKey) {
-    list.push_back(idKey);
+    list.push(idKey);
     const size_t key = static_cast<size_t>(idKey);
     if (key >= _viewers.size()) _viewers.resize(key + 1);
-    _viewers[key].push_back(viewer);
+    _viewers[key].push(viewer);
 }
 
 void SightLists::remove(List& list, int viewer, int idKey) {
-    eraseOne(list, idKey);
+    list.eraseOne(idKey);
     const size_t key = static_cast<size_t>(idKey);
-    if (key < _viewers.size()) eraseOne(_viewers[key], viewer);
+    if (key < _viewers.size()) _viewers[key].eraseOne(viewer);
 }
 
 void SightLists::forgetIfEmpty(int viewer) {
-    auto it = _lists.find(viewer);
-    if (it != _lists.end() && it->second.empty()) _lists.erase(it);
+    auto it = _byViewer.find(viewer);
+    if (it == _byViewer.end() || !it->second->empty()) return;
+    // An emptied list may still hold its heap keys: start the place afresh.
+    *it->second = KeyList();
+    _freePlaces.push_back(it->second);
+    _byViewer.erase(it);
 }
 
 void SightLists::clear() {
-    _lists.clear();
+    _byViewer.clear();
+    _freePlaces.clear();
+    _store.clear();
     _viewers.clear();
-}
-
-const std::vector<int>& SightLists::viewersOf(int idKey) const {
-    const size_t key = static_cast<size_t>(idKey);
-    return key < _viewers.size() ? _viewers[key] : kNone;
-}
-
-bool SightLists::isListedBy(int idKey, int viewer) const {
-    const std::vector<int>& viewers = viewersOf(idKey);
-    return std::find(viewers.begin(), viewers.end(), viewer) != viewers.end();
 }
 
 }  // namespace mapruntime

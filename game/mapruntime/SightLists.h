@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,17 +20,50 @@ private:
     std::unordered_map<std::string, int> _keys;
 };
 
+// A short list of integer keys that lives in one cache line while it holds at most kInline keys
+// (sight lists hold a handful) and moves to the heap beyond that. Order is not kept.
+class alignas(64) KeyList {
+public:
+    static constexpr int kInline = 12;
+
+    KeyList() = default;
+    KeyList(KeyList&& other) noexcept { *this = std::move(other); }
+    KeyList& operator=(KeyList&& other) noexcept;
+
+    const int* begin() const { return data(); }
+    const int* end() const { return data() + _size; }
+    int size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    bool contains(int key) const;
+    void push(int key);
+    // Removes one occurrence, when there is one.
+    void eraseOne(int key);
+    void clear() { _size = 0; }
+
+private:
+    int* data() { return _capacity > kInline ? _heap.get() : _inline; }
+    const int* data() const { return _capacity > kInline ? _heap.get() : _inline; }
+
+    int _size = 0;
+    int _capacity = kInline;
+    std::unique_ptr<int[]> _heap;  // the keys, once more than kInline
+    int _inline[kInline];
+};
+
 // Per viewer (by unit index) the ids of the units currently in its sight, plus the reverse relation
 // (which viewers list an id), so the frame step can find the units that may leave a viewer's sight
 // without testing every pair. Each list holds an id at most once.
+//
+// Lists are kept flat, one cache line each while short: a viewer's list sits in the order it was
+// first asked for (the order the frame step walks its viewers), the viewers of an id by id key.
 class SightLists {
 public:
-    using List = std::vector<int>;
+    using List = KeyList;
 
     // The viewer's list, created empty when missing. The reference stays valid until the viewer is
     // forgotten or the lists are cleared.
     List& listOf(int viewer);
-    static bool contains(const List& list, int idKey);
+    static bool contains(const List& list, int idKey) { return list.contains(idKey); }
     void add(List& list, int viewer, int idKey);
     void remove(List& list, int viewer, int idKey);
     // Drops a viewer's list when it is empty (an empty list and no list behave alike).
@@ -36,16 +72,21 @@ public:
 
     // The viewers whose list holds the id, in no particular order. The reference stays valid until
     // the next add or clear.
-    const std::vector<int>& viewersOf(int idKey) const;
+    const KeyList& viewersOf(int idKey) const {
+        const size_t key = static_cast<size_t>(idKey);
+        return key < _viewers.size() ? _viewers[key] : kNone;
+    }
     // Whether the viewer's list holds the id, answered from the id's (short, often warm) viewer
     // list rather than from the viewer's own.
-    bool isListedBy(int idKey, int viewer) const;
+    bool isListedBy(int idKey, int viewer) const { return viewersOf(idKey).contains(viewer); }
 
 private:
-    static const std::vector<int> kNone;
-    std::unordered_map<int, std::vector<int>> _lists;
+    static const KeyList kNone;
+    std::deque<KeyList> _store;                   // the lists, whose places never move
+    std::vector<KeyList*> _freePlaces;            // places of forgotten lists, to reuse
+    std::unordered_map<int, KeyList*> _byViewer;  // each viewer's list
     // By id key (interned keys are small and dense); an id nobody lists has an empty entry.
-    std::vector<std::vector<int>> _viewers;
+    std::vector<KeyList> _viewers;
 };
 
 }  // namespace mapruntime

@@ -2,6 +2,7 @@
 
 #include "game/mapruntime/EllipticRange.h"
 #include "game/mapruntime/RetainedNode.h"
+#include "game/mapruntime/SightLists.h"
 
 #include <string>
 #include <vector>
@@ -20,10 +21,11 @@ constexpr bool carriesTimelineSprite(int mainId) {
 }
 
 // The map runtime's cached copy of one Lua unit table; fields are named after the table's keys.
-// The fields every range test reads come first and share one cache line: the passes visit records
-// in map order, not in memory order. The second line holds the rest of what a frame refreshes and
-// the sprite placement reads, so a frame's walk over the records touches two lines of each; what
-// only additions, events and the fire report read comes last.
+// The fields every range test reads, and all the camp-2 pass reads of a viewer, come first and
+// share one cache line: the passes visit records in map order, not in memory order. The second line
+// holds the rest of what a frame refreshes and the sprite placement reads, so a frame's walk over
+// the records touches two lines of each; what only additions, events and the fire report read comes
+// last.
 struct alignas(64) UnitRecord {
     float x = 0;              // "x_"
     float y = 0;              // "y_"
@@ -38,12 +40,12 @@ struct alignas(64) UnitRecord {
     int index = 0;            // "index_": the unit's key in every map
     int walkLayer = 0;        // "walkLayer_"
     bool destroyed = false;   // "destroyed_"
-    bool collisionEnabled = false;          // "collisionEnabled_"
-    bool isHide = false;                    // "isHide"
-    bool hasCandidateList = false;          // see `candidates`
-    std::vector<int>* sightList = nullptr;  // the unit's sight list, fetched when first grouped
+    bool collisionEnabled = false;  // "collisionEnabled_"
+    bool isHide = false;            // "isHide"
+    bool hasCandidateList = false;  // see `candidates`
+    int willNearAttackIndex = 0;    // "_willNearAttackIndex"
+    KeyList* sightList = nullptr;   // the unit's sight list, fetched when first grouped
 
-    int willNearAttackIndex = 0;     // "_willNearAttackIndex"
     int classIndex = 0;              // "classIndex_"
     int mainId = 0;                  // "mainID_"
     int curState = 0;                // "curState"

@@ -3,6 +3,7 @@
 #include "game/mapruntime/PositionIndex.h"
 #include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/RecordStore.h"
+#include "game/mapruntime/SightLists.h"
 #include "game/mapruntime/SpatialGrid.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,35 @@ TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {
     std::vector<int> all;
     grid.query(0, 0, std::numeric_limits<double>::infinity(), all);
     EXPECT_EQ(all.size(), points.size()) << "an unbounded query returns every point";
+}
+
+// Lists long enough to leave their cache line, and viewer lists moved as more ids come.
+TEST(SightLists, KeepLongListsWhole) {
+    mapruntime::SightLists sight;
+    mapruntime::KeyList& list = sight.listOf(1);
+    for (int id = 0; id < 40; ++id) sight.add(list, 1, id);
+    for (int viewer = 2; viewer < 30; ++viewer) sight.add(sight.listOf(viewer), viewer, 0);
+    for (int id = 0; id < 40; id += 3) sight.remove(list, 1, id);
+    EXPECT_EQ(&sight.listOf(1), &list) << "a list stays where it is";
+    EXPECT_EQ(list.size(), 40 - 14);
+    for (int id = 0; id < 40; ++id) {
+        EXPECT_EQ(list.contains(id), id % 3 != 0) << id;
+        EXPECT_EQ(sight.isListedBy(id, 1), id % 3 != 0) << id;
+    }
+    for (int viewer = 2; viewer < 30; ++viewer) EXPECT_TRUE(sight.isListedBy(0, viewer));
+    EXPECT_EQ(sight.viewersOf(0).size(), 28);
+    EXPECT_TRUE(sight.viewersOf(99).empty()) << "an id nobody lists";
+
+    // A forgotten list comes back empty; a list that still holds ids is kept.
+    mapruntime::KeyList& other = sight.listOf(2);
+    sight.remove(other, 2, 0);
+    sight.forgetIfEmpty(2);
+    sight.forgetIfEmpty(1);
+    EXPECT_TRUE(sight.listOf(2).empty());
+    EXPECT_EQ(sight.listOf(1).size(), 26);
+    sight.clear();
+    EXPECT_TRUE(sight.listOf(1).empty());
+    EXPECT_TRUE(sight.viewersOf(0).empty());
 }
 
 TEST(PositionIndex, FindsEveryPositionOfAKeyInOrder) {
