@@ -22,6 +22,27 @@ using mapruntime::EventWriter;
 
 namespace {
 
+// The two sight tests of a camp-2 unit p and a member q of the camp-8 targets: p's sight of q when
+// p looks, then q's sight of p when q's vision reaches the threshold. Calls changed(qViews,
+// inSight) for each answer that differs from the sight lists, at once.
+template <class Member, class Changed>
+void decideSight(const mapruntime::UnitRecord& p, bool pLooks, const Member& q,
+                 const mapruntime::SightLists& sight, Changed changed) {
+    if ((q.campId & p.maskId) == 0) return;
+    const float px = p.centreX(), py = p.centreY();
+    if (pLooks) {
+        const bool inSight =
+            mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, q.radius);
+        if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
+            changed(false, inSight);
+    }
+    const int vision = q.fireVision;
+    if (vision > mapruntime::kVisionThreshold) {
+        const bool inSight = mapruntime::inEllipticRange(vision, {px - q.x, py - q.y}, p.radius);
+        if (inSight != sight.isListedBy(p.idKey, q.index)) changed(true, inSight);
+    }
+}
+
 // Cell edge for a grid answering queries of about these half-widths.
 double cellHintFor(double totalReach, size_t queries) {
     const double mean = queries ? totalReach / static_cast<double>(queries) : 64.0;
@@ -140,22 +161,14 @@ void MapRuntimeC::visitSpriteUnitPair(UnitRecord& p, bool pLooks, UnitRecord& q,
 
 void MapRuntimeC::visitSpriteUnitCandidate(UnitRecord& p, bool pLooks, const TargetSet& t, int slot,
                                            EventWriter& events) {
-    // As visitSpriteUnitPair; every member of the target set is live and shown.
-    const TargetSet::Member& q = t.members[slot];
-    if ((q.campId & p.maskId) == 0) return;
-    const float px = p.centreX(), py = p.centreY();
-    if (pLooks) {
-        const bool inSight =
-            mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, q.radius);
-        if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
-            changeSight(t.unitAt(slot), p, inSight, events);
-    }
-    const int vision = q.fireVision;
-    if (vision > mapruntime::kVisionThreshold) {
-        const bool inSight = mapruntime::inEllipticRange(vision, {px - q.x, py - q.y}, p.radius);
-        if (inSight != _sight.isListedBy(p.idKey, q.index))
+    // As visitSpriteUnitPair; every member of the target set is live and shown. A change is made
+    // before the second test, as the plain walk makes it.
+    decideSight(p, pLooks, t.members[slot], _sight, [&](bool qViews, bool inSight) {
+        if (qViews)
             changeSight(p, t.unitAt(slot), inSight, events);
-    }
+        else
+            changeSight(t.unitAt(slot), p, inSight, events);
+    });
 }
 
 void MapRuntimeC::prefetchViewer(const std::vector<UnitRecord*>& group, size_t at) const {
@@ -260,21 +273,9 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
 void MapRuntimeC::decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, const TargetSet& t,
                                             int position) {
     // The decisions of visitSpriteUnitCandidate, kept as changes.
-    const TargetSet::Member& q = t.members[t.slotAt(position)];
-    if ((q.campId & p.maskId) == 0) return;
-    const float px = p.centreX(), py = p.centreY();
-    if (pLooks) {
-        const bool inSight =
-            mapruntime::inEllipticRange(p.fireVision, {q.x - px, q.y - py}, q.radius);
-        if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
-            _changes.push_back({position, false, inSight});
-    }
-    const int vision = q.fireVision;
-    if (vision > mapruntime::kVisionThreshold) {
-        const bool inSight = mapruntime::inEllipticRange(vision, {px - q.x, py - q.y}, p.radius);
-        if (inSight != _sight.isListedBy(p.idKey, q.index))
-            _changes.push_back({position, true, inSight});
-    }
+    decideSight(p, pLooks, t.members[t.slotAt(position)], _sight, [&](bool qViews, bool inSight) {
+        _changes.push_back({position, qViews, inSight});
+    });
 }
 
 void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q) {
