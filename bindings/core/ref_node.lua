@@ -1,6 +1,8 @@
 -- The root object and the scene-graph node.
 
 -- A node added to itself or to one of its descendants is refused with a Lua error.
+-- While the JIT runs, Node's setPosition and setRotation are compiled Lua forms that hand every
+-- call but the plain one to these rows' C functions (manual/node_fast_setters.cpp).
 local ADOPT = 'bindings::refuse_cycle(L, self, a0, "cc.Node:addChild")'
 
 return {
