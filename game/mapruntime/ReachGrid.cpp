@@ -1,5 +1,7 @@
 #include "game/mapruntime/ReachGrid.h"
 
+#include "game/mapruntime/SpatialGrid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -44,22 +46,11 @@ void ReachGrid::build(const std::vector<Reach>& reaches) {
     if (_placed.empty()) return;
     _minX = minX, _minY = minY;
     // Cells about the mean reach's width, but never more than a few per reach.
-    _cell = std::max(1.0, span / static_cast<double>(_placed.size()));
     const double maxCells = 4.0 * static_cast<double>(_placed.size()) + 16.0;
-    double cols = 0, rows = 0;
-    for (;;) {
-        cols = std::floor((maxX - minX) / _cell) + 1.0;
-        rows = std::floor((maxY - minY) / _cell) + 1.0;
-        if (cols * rows <= maxCells) break;
-        _cell *= 2.0;
-        if (!std::isfinite(_cell)) {  // bounds beyond any map: one cell holds every reach
-            _cell = std::numeric_limits<double>::max();
-            cols = rows = 1.0;
-            break;
-        }
-    }
-    _cols = static_cast<int>(cols);
-    _rows = static_cast<int>(rows);
+    const GridShape shape =
+        gridShape(maxX - minX, maxY - minY,
+                  std::max(1.0, span / static_cast<double>(_placed.size())), maxCells);
+    _cell = shape.cell, _cols = shape.cols, _rows = shape.rows;
     // A reach goes into every cell its box overlaps; counting first keeps the list compact.
     _box.clear();
     _cellStart.assign(static_cast<size_t>(_cols) * _rows + 1, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace mapruntime {
 
@@ -10,6 +11,15 @@ namespace {
 bool isFinitePoint(const SpatialGrid::Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 }  // namespace
+
+GridShape gridShape(double spanX, double spanY, double cell, double maxCells) {
+    for (;;) {
+        const double cols = std::floor(spanX / cell) + 1.0, rows = std::floor(spanY / cell) + 1.0;
+        if (cols * rows <= maxCells) return {cell, static_cast<int>(cols), static_cast<int>(rows)};
+        cell *= 2.0;
+        if (!std::isfinite(cell)) return {std::numeric_limits<double>::max(), 1, 1};
+    }
+}
 
 void SpatialGrid::build(const std::vector<Point>& points, double cellHint) {
     _pointCount = static_cast<int>(points.size());
@@ -42,16 +52,10 @@ void SpatialGrid::build(const std::vector<Point>& points, double cellHint) {
     }
     const double placed = static_cast<double>(_pointCount - _unplaced.size());
     const double maxCells = 4.0 * placed + 16.0;
-    _cell = std::isfinite(cellHint) && cellHint >= 1.0 ? cellHint : 1.0;
-    double cols = 0, rows = 0;
-    for (;;) {
-        cols = std::floor((maxX - _minX) / _cell) + 1.0;
-        rows = std::floor((maxY - _minY) / _cell) + 1.0;
-        if (cols * rows <= maxCells) break;
-        _cell *= 2.0;
-    }
-    _cols = static_cast<int>(cols);
-    _rows = static_cast<int>(rows);
+    const GridShape shape =
+        gridShape(maxX - _minX, maxY - _minY,
+                  std::isfinite(cellHint) && cellHint >= 1.0 ? cellHint : 1.0, maxCells);
+    _cell = shape.cell, _cols = shape.cols, _rows = shape.rows;
 
     // Counting sort by cell keeps positions ascending within each cell.
     std::vector<int>& cellOf = _cellOf;

@@ -7,6 +7,14 @@
 
 namespace mapruntime {
 
+// The cells of a grid over a box spanning spanX by spanY: the edge doubles from `cell` until the
+// grid has at most maxCells cells; a box too wide for any edge gets one cell.
+struct GridShape {
+    double cell;
+    int cols, rows;
+};
+GridShape gridShape(double spanX, double spanY, double cell, double maxCells);
+
 // A uniform grid over points, rebuilt every frame, answering "which points may lie within a square
 // around (x, y)". Answers are a superset: the exact range test is the caller's. Points are named by
 // their position in the list given to `build`. Points with a coordinate that is not finite are
