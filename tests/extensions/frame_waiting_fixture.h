@@ -42,6 +42,17 @@ protected:
         SetUp();
         return live;
     }
+    // Ending the host while the work `start` begins is stalled (`stalled` holds) leaves no more
+    // engine objects than `make` alone leaves, and does not wait out the stall.
+    void expectEndingStopsStalledWork(const std::string& make, const std::string& start,
+                                      const std::function<bool()>& stalled) {
+        const std::size_t idle = liveObjectsAfterEnding(make, [] { return true; });
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(liveObjectsAfterEnding(make + start, stalled), idle)
+            << "the stalled work kept objects";
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5))
+            << "the end waited for the stalled work to give up";
+    }
     // A few frames more, so that finished workers are waited for and their requests freed.
     void settle() {
         for (int i = 0; i < 20; ++i) {

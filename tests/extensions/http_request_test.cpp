@@ -306,14 +306,7 @@ TEST_F(HttpRequest, NetworkServiceStartsRequestsAndAnswersConsistently) {
 TEST_F(HttpRequest, ARequestRunningWhenTheDirectorEndsIsStoppedAndFreed) {
     const std::string make = "local q = cc.HTTPRequest:createWithUrl(function() end, '" +
                              server.url("/stall") + "', 0)\n";
-    const std::size_t idle = liveObjectsAfterEnding(make, [] { return true; });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(
-        liveObjectsAfterEnding(make + "q:start()", [&] { return server.hits("/stall") == 1; }),
-        idle)
-        << "a stalled request kept objects";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
-        << "the director's end waited for the stalled transfer to give up";
+    expectEndingStopsStalledWork(make, "q:start()", [&] { return server.hits("/stall") == 1; });
 }
 
 }  // namespace

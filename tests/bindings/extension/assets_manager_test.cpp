@@ -150,14 +150,7 @@ TEST_F(AssetsManagerTest, AnUpdateOutlivesItsScriptButNotTheDirector) {
                              server.url("/stall") + "', '" + storage.string() +
                              "')\n"
                              "am:setDelegate(function() end, 2)\n";
-    const std::size_t idle = liveObjectsAfterEnding(make, [] { return true; });
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(
-        liveObjectsAfterEnding(make + "am:update()", [&] { return server.hits("/stall") == 1; }),
-        idle)
-        << "a stalled update kept objects";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5))
-        << "the director's end waited for the stalled fetch to give up";
+    expectEndingStopsStalledWork(make, "am:update()", [&] { return server.hits("/stall") == 1; });
 }
 
 TEST_F(AssetsManagerTest, OneDelegateHoldsTheThreeKindsAndNewTakesNoStrings) {
