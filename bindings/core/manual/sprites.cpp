@@ -16,27 +16,6 @@ using cocos2d::SpriteBatchNode;
 
 constexpr char kSpriteBatchNode[] = "cc.SpriteBatchNode";
 
-void collect_sprites(const cocos2d::Node& parent, std::vector<Sprite*>* out) {
-    for (cocos2d::Node* child : parent.getChildren()) {
-        if (auto* sprite = dynamic_cast<Sprite*>(child)) out->push_back(sprite);
-        collect_sprites(*child, out);
-    }
-}
-
-// The batch node's sprites: its own list where the class keeps one, else the sprites of its
-// subtree in drawing order.
-template <class Batch>
-std::vector<Sprite*> descendants_of(const Batch& batch) {
-    if constexpr (requires { batch.getDescendants(); }) {
-        const auto& held = batch.getDescendants();
-        return std::vector<Sprite*>(held.begin(), held.end());
-    } else {
-        std::vector<Sprite*> sprites;
-        collect_sprites(batch, &sprites);
-        return sprites;
-    }
-}
-
 // An array of the batch node's sprites. Each is pushed like any other object (its box holds no
 // reference of its own), so a call leaves every reference count as it was.
 int getDescendants(lua_State* L) {
@@ -45,9 +24,12 @@ int getDescendants(lua_State* L) {
     const int argc = bindings::argument_count(L);
     if (argc != 0)
         return bindings::wrong_count_member(L, "cc.SpriteBatchNode:getDescendants", argc, 0);
+    // A copy: pushing can run a script's finalizer, which may change the batch's list.
+    const auto& held = self->getDescendants();
+    const std::vector<Sprite*> sprites(held.begin(), held.end());
     lua_newtable(L);
     int i = 0;
-    for (Sprite* sprite : descendants_of(*self)) {
+    for (Sprite* sprite : sprites) {
         if (!sprite) continue;
         bindings::push_object<Sprite>(L, "cc.Sprite", sprite);
         lua_rawseti(L, -2, ++i);

@@ -85,8 +85,6 @@ private:
     int _width = 0, _height = 0, _format = 0;
     Color4F _clearColor{0, 0, 0, 0};
     FramebufferTarget _target;
-    int _oldFBO = 0;
-    int _oldViewport[4] = {0, 0, 0, 0};
     std::size_t _groupMark = 0;
     bool _inGroup = false;
     class Texture2D* _texture = nullptr;

@@ -24,7 +24,9 @@ public:
     PhysicsWorld* getPhysicsWorld() const { return _physicsWorld; }
     // The frame's physics step (worlds that step themselves).
     void stepPhysics(float delta);
-    std::string getDescription() const { return "<Scene | tag = " + std::to_string(_tag) + ">"; }
+    std::string getDescription() const override {
+        return "<Scene | tag = " + std::to_string(_tag) + ">";
+    }
 
     // The scene's default camera, kept on the director's current projection and window size.
     Camera* getDefaultCamera() const;

@@ -321,10 +321,11 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
                              std::sin(time / 4.0f), std::sin(time / 2.0f), std::sin(time));
     setUniformLocationWith4f(_builtIn[UNIFORM_COS_TIME], std::cos(time / 8.0f),
                              std::cos(time / 4.0f), std::cos(time / 2.0f), std::cos(time));
-    setUniformLocationWith4f(_builtIn[UNIFORM_RANDOM01], static_cast<float>(std::rand()) / RAND_MAX,
-                             static_cast<float>(std::rand()) / RAND_MAX,
-                             static_cast<float>(std::rand()) / RAND_MAX,
-                             static_cast<float>(std::rand()) / RAND_MAX);
+    setUniformLocationWith4f(_builtIn[UNIFORM_RANDOM01],
+                             static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX),
+                             static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX),
+                             static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX),
+                             static_cast<float>(std::rand()) / static_cast<float>(RAND_MAX));
 }
 
 // Each setter reaches GL only for a location of this program, with the program in use.

@@ -22,7 +22,7 @@ public:
     void setString(const std::string& value);
     std::string getString() const;
     int getStringLength() const;
-    void adaptRenderers();
+    void adaptRenderers() override;
 
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override { return _labelAtlasRenderer; }
