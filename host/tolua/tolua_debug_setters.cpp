@@ -39,18 +39,46 @@ int setfenv_noting_peer(lua_State* L) {
     return 1;
 }
 
-// Only a rooted box is pushed from its note; a box is rooted when the registry holds it under the
-// address in its block.
+// True when the userdata at index is a box the registry holds under the address in its block.
+bool is_rooted_box(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(Box)) return false;
+    lua_pushlightuserdata(L, static_cast<Box*>(lua_touserdata(L, index))->object);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool rooted = lua_rawequal(L, -1, index);
+    lua_pop(L, 1);
+    return rooted;
+}
+
+// The name of the type whose metatable is at index, or null when it is no registered type's.
+const char* registered_type_of(lua_State* L, int index) {
+    if (!lua_istable(L, index)) return nullptr;
+    lua_pushvalue(L, index);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    lua_pop(L, 1);  // the registry keeps the name alive
+    return name;
+}
+
+// A type's metatable tells every binding that the value is a box holding a native address. Any
+// other value given one (a light userdata, a proxy, another library's object) would be read as a
+// box and crash the first member call, so it is refused; a box of this runtime may change type.
+void refuse_foreign_type_metatable(lua_State* L) {
+    const int kind = lua_type(L, 1);
+    if (kind != LUA_TUSERDATA && kind != LUA_TLIGHTUSERDATA) return;
+    const char* type = registered_type_of(L, 2);
+    if (!type || is_box(L, 1) || is_rooted_box(L, 1)) return;
+    luaL_error(L,
+               "debug.setmetatable: the metatable of '%s' can only be given to an object of that "
+               "kind made by the engine",
+               type);
+}
+
+// Only a rooted box is pushed from its note.
 int setmetatable_noting_type(lua_State* L) {
+    refuse_foreign_type_metatable(L);
     call_wrapped(L);
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_objlen(L, 1) == sizeof(Box)) {
-        lua_pushlightuserdata(L, static_cast<Box*>(lua_touserdata(L, 1))->object);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        const bool rooted = lua_rawequal(L, -1, 1);
-        lua_pop(L, 1);
-        if (rooted) {
-            note_box_type(L, 1);
-        }
+    if (is_rooted_box(L, 1)) {
+        note_box_type(L, 1);
     }
     return 1;
 }

@@ -39,6 +39,41 @@ TEST_F(Identity, DynamicClassRowTypesThePush) {
     EXPECT_EQ(sprite->_luaID, static_cast<int>(sprite->_ID));
 }
 
+// Only the engine's own boxes may carry a type's metatable: bindings read any value with one as a
+// box holding a native address, so a proxy, a file or a light userdata given one would crash the
+// first member call.
+TEST_F(Identity, DebugSetmetatableGivesTypeMetatablesOnlyToBoxes) {
+    StackBalance balance(L);
+    lua_pushlightuserdata(L, this);
+    lua_setglobal(L, "light");
+    Node* node = Node::create();
+    push_node(L, node);
+    lua_setglobal(L, "n");
+    ASSERT_EQ(run(L, R"(
+        local mt = getmetatable(n)
+        for i, value in ipairs({newproxy(false), newproxy(true), io.stdout, light}) do
+            local before = getmetatable(value)
+            local ok, err = pcall(debug.setmetatable, value, mt)
+            assert(not ok, i)
+            assert(err:find("debug.setmetatable: the metatable of 'cc.Node' can only be given to an " ..
+                            "object of that kind made by the engine", 1, true), err)
+            assert(getmetatable(value) == before, i)
+        end
+        -- Other metatables still go anywhere, and a box may change type and back.
+        local proxy = newproxy(false)
+        debug.setmetatable(proxy, {})
+        debug.setmetatable(n, getmetatable(cc.Ref))
+        assert(tolua.type(n) == "cc.Ref")
+        debug.setmetatable(n, mt)
+        assert(tolua.type(n) == "cc.Node")
+    )"),
+              "");
+    lua_pushnil(L);
+    lua_setglobal(L, "light");
+    lua_pushnil(L);
+    lua_setglobal(L, "n");
+}
+
 // A repeated push of a rooted object answers its box straight away; it must still see every
 // change of the box's type and of the class rows made in between.
 TEST_F(Identity, RepeatedPushSeesRetypesAndChangedRows) {

@@ -17,3 +17,17 @@ t.fails_exactly("Invalid argument #1 to setpeer: userdata expected.", tolua.setp
 
 assert(#package.loaders == 5 and type(package.loaders[2]) == "function", "the module loader is entry 2")
 assert(type(jit) == "table", "LuaJIT is the Lua core")
+
+-- A value that is no engine object cannot be given a class's metatable, so neither the bindings
+-- nor the compiled node setters ever read it as one.
+do
+    local sprite = cc.Sprite:create()
+    local proxy = newproxy(false)
+    t.fails_exactly("debug.setmetatable: the metatable of 'cc.Sprite' can only be given to an object " ..
+                    "of that kind made by the engine", debug.setmetatable, proxy, getmetatable(sprite))
+    for _ = 1, 100 do
+        assert(not pcall(cc.Node.setPosition, proxy, 1, 2))
+    end
+    sprite:setPosition(5, 6)
+    assert(sprite:getPositionY() == 6)
+end
