@@ -15,6 +15,7 @@
 #include "base/NumberTruncation.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
+#include "base/WorkerThread.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
 
@@ -268,7 +269,7 @@ bool HTTPRequest::start() {
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
 
     try {
-        std::thread([this] { performTransfer(); }).detach();
+        start_worker_thread([this] { performTransfer(); }).detach();
     } catch (const std::system_error&) {  // no thread: the request fails on the next frame
         curl_easy_cleanup(curl);
         _curl = nullptr;

@@ -1,5 +1,6 @@
 #include "extensions/network/LuaMinXmlHttpRequest.h"
 
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -108,13 +109,20 @@ void LuaMinXmlHttpRequest::applyRequestHeaders() {
 void LuaMinXmlHttpRequest::startRequest() {
     HttpRequest* request = _httpRequest;
     _httpRequest = nullptr;  // the client owns it from here on
-    request->setResponseCallback([this](network::HttpClient*, network::HttpResponse* response) {
-        handleResponse(response);
-    });
-    // Given back once the response has been handled: the request itself, and its handler, which
-    // its box alone keeps otherwise (scripts may drop the box while the exchange runs).
+    // Held while the request is: this object and its handler, which its box alone keeps otherwise
+    // (scripts may drop the box while the exchange runs). The request's callback carries them, so
+    // they are given up once the response has been handled, or with a request the client drops
+    // unanswered (the director ended first).
     retain();
     ScriptHandlerMgr::getInstance()->holdObjectHandlers(this);
+    std::shared_ptr<LuaMinXmlHttpRequest> held(this, [](LuaMinXmlHttpRequest* xhr) {
+        ScriptHandlerMgr::getInstance()->releaseObjectHandlers(xhr);
+        xhr->release();  // may free it
+    });
+    request->setResponseCallback(
+        [held = std::move(held)](network::HttpClient*, network::HttpResponse* response) {
+            held->handleResponse(response);
+        });
     network::HttpClient::getInstance()->sendImmediate(request);
     request->release();
 }
@@ -147,8 +155,6 @@ void LuaMinXmlHttpRequest::handleResponse(network::HttpResponse* response) {
         }
         notifyScript();
     }
-    ScriptHandlerMgr::getInstance()->releaseObjectHandlers(this);
-    release();  // the reference startRequest took; this object may be gone from here on
 }
 
 void LuaMinXmlHttpRequest::parseHeaderLine(const std::string& line) {

@@ -7,7 +7,8 @@
 // Every open gets a fresh engine request when the last one was handed to the client, so an object
 // can carry one exchange after another. The object holds itself (one reference), and the host
 // holds its handler (otherwise kept by its box alone), from send until its response has been
-// handled, whatever the outcome.
+// handled, whatever the outcome, or until the client drops the exchange unanswered (the director
+// ended first).
 
 #include <map>
 #include <string>

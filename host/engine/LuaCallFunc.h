@@ -36,9 +36,6 @@ public:
     ScheduleHandlerDelegate() = default;
     ~ScheduleHandlerDelegate() override = default;
     virtual void onScheduledTick(float dt) {}
-
-private:
-    int _unused = 0;
 };
 
 }  // namespace cocos2d

@@ -7,6 +7,7 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/Node.h"
+#include "base/Director.h"
 #include "binding_fixture.h"
 #include "bindings/support/binding_support.h"
 #include "standin/Journal.h"
@@ -349,6 +350,29 @@ TEST_F(BindingRules, CallbackSettersClearTheEngineCallback) {
 }
 
 // The journal of the property-holding stand-ins shows which engine overload a call reached.
+// The handler of cc.Sprite3D:createAsync goes once: after its call, and also with the load's
+// callback when the director ends first and drops it uncalled; it is never called after the end.
+TEST_F(BindingRules, AnAsynchronousLoadGivesUpItsHandlerWhetherItRanOrNot) {
+    ASSERT_EQ(run("handlers = setmetatable({}, {__mode = 'k'}) calls = 0\n"
+                  "function load()\n"
+                  "  local handler = function() calls = calls + 1 end\n"
+                  "  handlers[handler] = true\n"
+                  "  cc.Sprite3D:createAsync('missing.obj', handler)\n"
+                  "end\n"
+                  "load()"),
+              "");
+    frames(2);
+    EXPECT_EQ(run("collectgarbage() assert(calls == 1, calls)\n"
+                  "assert(next(handlers) == nil, 'kept after its call')"),
+              "");
+    ASSERT_EQ(run("load()"), "");
+    cocos2d::Director::getInstance()->end();
+    frames(2);
+    EXPECT_EQ(run("collectgarbage() assert(calls == 1, calls)\n"
+                  "assert(next(handlers) == nil, 'kept after the director ended')"),
+              "");
+}
+
 TEST_F(BindingRules, OverloadsReachTheirEngineMethod) {
     ASSERT_EQ(run("local c = cc.ActionCamera:new(); c:setEye(1, 2, 3); c:setEye({x = 4, y = 5, z = "
                   "6}); _G.eye = c:getEye()"),

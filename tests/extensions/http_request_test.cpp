@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/WorkerThread.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 
@@ -164,13 +165,16 @@ TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
         std::string url;
         std::string setup;
         int code;  // CURLE_COULDNT_CONNECT, CURLE_OPERATION_TIMEDOUT,
-                   // CURLE_PEER_FAILED_VERIFICATION
+                   // CURLE_PEER_FAILED_VERIFICATION, CURLE_FAILED_INIT
+        int refusedThreadStarts = 0;
     } cases[] = {
         {"http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/ok", "nil", 7},
         {server.url("/stall"), "function(q) q:setTimeout(1) end", 28},
         {tls.url("/ok"), "nil", 60},
+        {server.url("/ok"), "nil", 2, 1},  // no worker thread for the transfer
     };
     for (const auto& c : cases) {
+        cocos2d::refuse_worker_thread_starts(c.refusedThreadStarts);
         fetchAndWait(c.url, 0, c.setup);
         EXPECT_EQ(run(R"(
             assert(r.final == 'failed' and finalIsLast(r), r.final)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/WorkerThread.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 #include "loopback_ws_server.h"
@@ -40,6 +41,19 @@ protected:
 
     LoopbackWebSocketServer server;
 };
+
+// The sockets' service thread starts with the first socket of the program, which must be this
+// test's: when the system refuses the thread, that socket reports an error and closes, and a later
+// socket gets the service and opens.
+TEST_F(WebSocket, WithoutItsServiceThreadASocketFailsAndALaterOneOpens) {
+    cocos2d::refuse_worker_thread_starts(1);
+    ASSERT_EQ(run("f = open('" + server.url("/echo") + "')"), "");
+    cocos2d::refuse_worker_thread_starts(0);
+    ASSERT_TRUE(waitFor("f.log[#f.log] == 'close'")) << eval("return logged(f)");
+    EXPECT_EQ(eval("return logged(f)"), "error:unknown close");
+    ASSERT_EQ(run("s = open('" + server.url("/echo") + "')"), "");
+    ASSERT_TRUE(waitFor("s.log[1] == 'open'")) << eval("return logged(s)");
+}
 
 TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
     ASSERT_EQ(run("s = open('" + server.url("/echo") + "')"), "");

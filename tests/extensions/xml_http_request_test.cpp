@@ -1,6 +1,7 @@
 // cc.XMLHttpRequest against a loopback server of the test's own.
 #include <string>
 
+#include "base/WorkerThread.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 #include "network/HttpClient.h"
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override {
         settle();
-        cocos2d::network::HttpClient::destroyInstance();
+        if (!keepClient) cocos2d::network::HttpClient::destroyInstance();
         FrameWaitingFixture::TearDown();
     }
     // Sends and waits for the handler's call.
@@ -44,6 +45,7 @@ protected:
     }
 
     LoopbackServer server;
+    bool keepClient = false;  // the client outlives the host, as in a program that restarts it
 };
 
 TEST_F(XmlHttpRequest, KeepsEveryResponsesRealStatusAndBody) {
@@ -143,6 +145,16 @@ TEST_F(XmlHttpRequest, FailuresAbortsAndRefusals) {
                   "assert(r.x.response == '' and r.x.statusText == '')"),
               "");
 
+    // No worker thread for the transfer: it fails the same way, and the next one goes.
+    cocos2d::refuse_worker_thread_starts(1);
+    ASSERT_EQ(run("r = xhr('GET', '" + server.url("/ok") + "')"), "");
+    EXPECT_EQ(run("assert(r.calls == 0, 'told on a frame')"), "");
+    ASSERT_TRUE(waitFor("r.calls > 0"));
+    EXPECT_EQ(run("assert(r.calls == 1 and r.x.status == 0 and r.x.readyState == 1)"), "");
+    EXPECT_EQ(server.hits("/ok"), 0);
+    exchange("GET", "/ok");
+    EXPECT_EQ(run("assert(r.calls == 1 and r.x.status == 200)"), "");
+
     // Aborted before the answer: no handler call, the state stays 0.
     ASSERT_EQ(run("a = xhr('GET', '" + server.url("/ok") + "') a.x:abort()"), "");
     settle();
@@ -178,6 +190,19 @@ TEST_F(XmlHttpRequest, FailuresAbortsAndRefusals) {
         const std::string error = run(c.code);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.code << " gave: " << error;
     }
+}
+
+// An exchange in flight when the director ends (the program's end) is stopped there and dropped
+// unanswered with its request, object and handler, without waiting out a server that never
+// answers; the client, which outlives the director, carries exchanges under the next one.
+TEST_F(XmlHttpRequest, AnExchangeInFlightWhenTheDirectorEndsIsDroppedAndTheClientGoesOn) {
+    keepClient = true;
+    expectEndingStopsStalledWork("", "xhr('GET', '" + server.url("/stall") + "')",
+                                 [&] { return server.hits("/stall") == 1; });
+    EXPECT_EQ(cocos2d::network::HttpClient::getInstance()->getPendingCount(), 0);
+    keepClient = false;
+    exchange("GET", "/ok");
+    EXPECT_EQ(run("assert(r.calls == 1 and r.x.status == 200)"), "");
 }
 
 TEST_F(XmlHttpRequest, OneObjectCarriesOneExchangeAfterAnother) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "base/WorkerThread.h"
 #include "platform/Application.h"
 
 namespace {
@@ -87,20 +89,28 @@ TEST(ApplicationOpenURL, HandsTheURLToXdgOpenAsOneArgument) {
     ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
     App app;
     const std::string url = "http://example.invalid/?a=1&b='2' $(touch " + dir + "/pwned); x";
-    {
-        ScopedEnv path("PATH", (dir + ":/usr/bin:/bin").c_str());
-        EXPECT_TRUE(app.openURL(url));
+    // Without a thread to reap the opener (the system refuses it), the URL is handed on all the
+    // same.
+    for (const int refusedThreadStarts : {0, 1}) {
+        SCOPED_TRACE(refusedThreadStarts);
+        std::remove(seen.c_str());
+        cocos2d::refuse_worker_thread_starts(refusedThreadStarts);
+        {
+            ScopedEnv path("PATH", (dir + ":/usr/bin:/bin").c_str());
+            EXPECT_TRUE(app.openURL(url));
+        }
+        EXPECT_FALSE(cocos2d::worker_thread_start_refused()) << "the reaper's start was refused";
+        std::string got;
+        for (int i = 0; i < 500 && got.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream in(seen);
+            std::stringstream text;
+            text << in.rdbuf();
+            got = text.str();
+        }
+        EXPECT_EQ(got, "1|" + url);
+        EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0) << "no shell read the URL";
     }
-    std::string got;
-    for (int i = 0; i < 500 && got.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::ifstream in(seen);
-        std::stringstream text;
-        text << in.rdbuf();
-        got = text.str();
-    }
-    EXPECT_EQ(got, "1|" + url);
-    EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0) << "no shell read the URL";
     {
         ScopedEnv path("PATH", "/nonexistent");
         EXPECT_FALSE(app.openURL("http://example.invalid/"));

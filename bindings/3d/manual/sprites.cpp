@@ -3,8 +3,12 @@
 // cc.Skeleton3D and cc.AttachNode.
 
 #include "bindings/3d/manual/sprites_rows.h"
+
+#include <memory>
+
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
+#include "host/engine/HeldHandler.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
 #include "3d_bindings.h"
@@ -41,7 +45,8 @@ int getAABB(lua_State* L) {
 }
 
 // createAsync(model[, texture], handler): the handler is called once with the sprite (nil when
-// the model did not load) on a later frame, then released.
+// the model did not load) on a later frame. It is released once, after that call or with the
+// load's callback when that is dropped uncalled (the director ended first).
 int createAsync(lua_State* L) {
     const int argc = bindings::argument_count(L);
     bindings::Text model, texture;
@@ -49,15 +54,14 @@ int createAsync(lua_State* L) {
     const bool read = (argc == 2 || argc == 3) && bindings::read_string(L, 2, &model, lua_name) &&
                       (argc == 2 || bindings::read_string(L, 3, &texture, lua_name));
     if (!read) return bindings::wrong_count_chain(L, lua_name, argc, 3);
-    const int handler = toluafix_store_function(L, argc + 1);
-    auto forward_sprite3d_loaded_to_lua = [handler](Sprite3D* sprite, void*) {
-        cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+    auto held = std::make_shared<cocos2d::HeldHandler>(toluafix_store_function(L, argc + 1));
+    auto forward_sprite3d_loaded_to_lua = [held](Sprite3D* sprite, void*) {
+        auto* engine = dynamic_cast<cocos2d::LuaEngine*>(
+            cocos2d::ScriptEngineManager::getInstance()->getScriptEngine());
         cocos2d::LuaStack* stack = engine ? engine->stack() : nullptr;
-        if (!stack || handler == 0) return;
-        lua_State* state = stack->state();
-        bindings::push_object(state, "cc.Sprite3D", sprite);
-        stack->callHandler(handler, 1);
-        engine->releaseHandler(handler);
+        if (!stack || held->handler == 0) return;
+        bindings::push_object(stack->state(), "cc.Sprite3D", sprite);
+        stack->callHandler(held->handler, 1);
     };
     if (argc == 2)
         Sprite3D::createAsync(model.s, forward_sprite3d_loaded_to_lua, nullptr);

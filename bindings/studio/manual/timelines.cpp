@@ -11,6 +11,7 @@
 #include "bindings/studio/manual/studio_manual.h"
 #include "editor/timeline/ActionTimelineCache.h"
 #include "host/conversions/object_conversions.h"
+#include "host/engine/HeldHandler.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
 #include "host/tolua/toluafix.h"
@@ -48,20 +49,6 @@ int info_integer(lua_State* L, int index, const char* key) {
     return value;
 }
 
-// A handler id a timeline's callback holds: given back to the script engine when the callback
-// goes (replaced, cleared, or with the timeline).
-struct HeldHandler {
-    explicit HeldHandler(int id) : handler(id) {}
-    HeldHandler(const HeldHandler&) = delete;
-    HeldHandler& operator=(const HeldHandler&) = delete;
-    ~HeldHandler() {
-        if (handler == 0) return;
-        if (auto* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine())
-            engine->releaseHandler(handler);
-    }
-    int handler;
-};
-
 // Calls the handler with the numArgs values on top of the engine stack and pops them with the
 // results: the callbacks may come inside a binding (a script's step call), whose stack stays.
 void call_keeping_stack(int handler, int numArgs) {
@@ -76,7 +63,7 @@ int setFrameEventCallFunc(lua_State* L) {
     if (argc != 1)
         return bindings::wrong_count(L, "'setFrameEventCallFunc' function of ActionTimeline", argc,
                                      1);
-    auto held = std::make_shared<HeldHandler>(toluafix_store_function(L, 2));
+    auto held = std::make_shared<cocos2d::HeldHandler>(toluafix_store_function(L, 2));
     self->setFrameEventCallFunc([held](cocostudio::timeline::Frame* frame) {
         lua_cocos2dx_studio_timeline_frame_event_callback(held->handler, frame);
     });
@@ -145,7 +132,7 @@ void set_last_frame_call(lua_State* L, ActionTimeline* self) {
         self->clearLastFrameCallFunc();
         return;
     }
-    auto held = std::make_shared<HeldHandler>(toluafix_store_function(L, 2));
+    auto held = std::make_shared<cocos2d::HeldHandler>(toluafix_store_function(L, 2));
     self->setLastFrameCallFunc([held] { call_keeping_stack(held->handler, 0); });
 }
 

@@ -10,6 +10,7 @@
 #include "base/Scheduler.h"
 #include "base/SharedRetain.h"
 #include "base/UserDefault.h"
+#include "base/WorkerThread.h"
 #include "base/ZipFile.h"
 #include "extensions/assets/StorageFiles.h"
 #include "platform/FileUtils.h"
@@ -165,8 +166,15 @@ void AssetsManager::update() {
                                           [this] {
                                               if (_worker.joinable()) _worker.join();
                                           });
-    _worker = std::thread(&AssetsManager::runUpdate, this, getVersion(),
-                          UpdateHold{shared_retain<Ref>(this), shared_retain(scheduler)});
+    UpdateHold hold{shared_retain<Ref>(this), shared_retain(scheduler)};
+    try {
+        _worker = start_worker_thread(&AssetsManager::runUpdate, this, getVersion(), hold);
+    } catch (const std::system_error& e) {
+        // Nothing can be fetched: the update fails as one without the network does, heard on
+        // the next frame like every notice of an update.
+        log("AssetsManager: no worker thread for the update (%s)", e.what());
+        finishUpdate(std::move(hold), [this] { fail(ErrorCode::NETWORK); });
+    }
 }
 
 void AssetsManager::runUpdate(const std::string& recordedVersion, UpdateHold hold) {

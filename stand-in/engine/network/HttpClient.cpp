@@ -2,13 +2,18 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/Scheduler.h"
+#include "base/WorkerThread.h"
 
 namespace cocos2d::network {
 
@@ -125,7 +130,10 @@ Result perform(const Job& job, std::atomic<bool>* stopping) {
 
 struct HttpClient::Worker {
     HttpRequest* request = nullptr;  // retained; touched on the main thread only
+    Scheduler* scheduler = nullptr;  // delivers the response; the worker is registered there
+    unsigned int registration = 0;
     Result result;
+    std::atomic<bool> cancelled{false};  // the transfer stops at its next progress call
     std::atomic<bool> done{false};
     std::thread thread;
 };
@@ -141,12 +149,8 @@ void HttpClient::destroyInstance() {
 }
 
 HttpClient::~HttpClient() {
-    _stopping->store(true);
-    for (auto& worker : _workers) {
-        if (worker->thread.joinable()) worker->thread.join();
-        worker->request->release();
-    }
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    for (auto& worker : _workers) worker->cancelled.store(true);
+    while (!_workers.empty()) dropWorker(_workers.front().get());
 }
 
 void HttpClient::send(HttpRequest* request) { sendImmediate(request); }
@@ -162,41 +166,73 @@ void HttpClient::sendImmediate(HttpRequest* request) {
     job.connectTimeout = _timeoutForConnect;
     job.readTimeout = _timeoutForRead;
 
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
     auto worker = std::make_unique<Worker>();
     Worker* w = worker.get();
     w->request = request;
-    {
-        std::lock_guard<std::mutex> lock(_workersMutex);
-        _workers.push_back(std::move(worker));
-    }
-    ++_pending;
-    w->thread = std::thread([w, job = std::move(job), stopping = _stopping] {
-        w->result = perform(job, stopping.get());
+    w->scheduler = scheduler;
+    try {
+        w->thread = start_worker_thread([w, job = std::move(job)] {
+            w->result = perform(job, &w->cancelled);
+            w->done.store(true);
+        });
+    } catch (const std::system_error& e) {
+        log("HttpClient: no worker thread for the transfer (%s)", e.what());
+        w->result.error = "no worker thread for the transfer";
         w->done.store(true);
-    });
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    }
+    w->registration =
+        scheduler->registerWorker([w] { w->cancelled.store(true); }, [this, w] { dropWorker(w); });
+    _workers.push_back(std::move(worker));
+    ++_pending;
     if (!scheduler->isScheduled(kDeliveryKey, this)) {
-        scheduler->schedule([this](float) { reapFinishedWorkers(); }, this, 0, false, kDeliveryKey);
+        scheduler->schedule([this, scheduler](float) { reapFinishedWorkers(scheduler); }, this, 0,
+                            false, kDeliveryKey);
     }
 }
 
-// Runs on the main thread each frame while transfers are pending: hands each finished result to
-// its request's callback, in the order the transfers finished being noticed.
-void HttpClient::reapFinishedWorkers() {
+// Waits for the worker and takes it out of the client's books (main thread).
+void HttpClient::endWorker(Worker& worker) {
+    if (worker.thread.joinable()) worker.thread.join();
+    worker.scheduler->unregisterWorker(worker.registration);
+    --_pending;
+}
+
+// A transfer whose response is not to be delivered: stopped, waited for, its request released
+// unanswered.
+void HttpClient::dropWorker(Worker* worker) {
+    auto it =
+        std::find_if(_workers.begin(), _workers.end(),
+                     [worker](const std::unique_ptr<Worker>& w) { return w.get() == worker; });
+    if (it == _workers.end()) return;
+    std::unique_ptr<Worker> dropped = std::move(*it);
+    _workers.erase(it);
+    dropped->cancelled.store(true);
+    endWorker(*dropped);
+    unscheduleWhenIdle(dropped->scheduler);
+    dropped->request->release();
+}
+
+void HttpClient::unscheduleWhenIdle(Scheduler* scheduler) {
+    const bool busy = std::any_of(
+        _workers.begin(), _workers.end(),
+        [scheduler](const std::unique_ptr<Worker>& w) { return w->scheduler == scheduler; });
+    if (!busy) scheduler->unschedule(kDeliveryKey, this);
+}
+
+// Runs on the main thread each frame while transfers it delivers are pending: hands each finished
+// result to its request's callback, in the order the transfers finished being noticed.
+void HttpClient::reapFinishedWorkers(Scheduler* scheduler) {
     std::list<std::unique_ptr<Worker>> finished;
-    {
-        std::lock_guard<std::mutex> lock(_workersMutex);
-        for (auto it = _workers.begin(); it != _workers.end();) {
-            if ((*it)->done.load()) {
-                finished.splice(finished.end(), _workers, it++);
-            } else {
-                ++it;
-            }
+    for (auto it = _workers.begin(); it != _workers.end();) {
+        if ((*it)->scheduler == scheduler && (*it)->done.load()) {
+            finished.splice(finished.end(), _workers, it++);
+        } else {
+            ++it;
         }
     }
+    for (auto& worker : finished) endWorker(*worker);  // before any callback runs
     for (auto& worker : finished) {
-        worker->thread.join();
-        --_pending;
         HttpRequest* request = worker->request;
         auto* response = new HttpResponse(request);
         response->setSucceed(worker->result.succeed);
@@ -210,9 +246,7 @@ void HttpClient::reapFinishedWorkers() {
         response->release();
         request->release();
     }
-    if (_pending.load() == 0) {
-        Director::getInstance()->getScheduler()->unschedule(kDeliveryKey, this);
-    }
+    unscheduleWhenIdle(scheduler);
 }
 
 }  // namespace cocos2d::network

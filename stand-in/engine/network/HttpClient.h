@@ -4,16 +4,21 @@
 // handed to the request's callback on the main thread, through the director's scheduler.
 //
 // The client holds a reference to each request from send to the callback. Worker threads touch no
-// engine object: they get plain copies of what to send and give back plain results.
+// engine object: they get plain copies of what to send and give back plain results. When the
+// director ends (or stops running the scheduler that was its at the send), the transfers it was to
+// deliver are stopped, their workers waited for and their requests released unanswered; requests
+// sent later, under a new director, go as before. A transfer whose worker cannot start fails: its
+// callback hears so on the next frame.
 
-#include <atomic>
 #include <list>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
+
+namespace cocos2d {
+class Scheduler;
+}
 
 namespace cocos2d::network {
 
@@ -34,20 +39,21 @@ public:
     int getTimeoutForRead() const { return _timeoutForRead; }
 
     // Transfers started and not yet delivered.
-    int getPendingCount() const { return _pending.load(); }
+    int getPendingCount() const { return _pending; }
 
 private:
     HttpClient() = default;
     ~HttpClient();
     struct Worker;
-    void reapFinishedWorkers();
+    void reapFinishedWorkers(Scheduler* scheduler);
+    void dropWorker(Worker* worker);
+    void endWorker(Worker& worker);
+    void unscheduleWhenIdle(Scheduler* scheduler);
 
     int _timeoutForConnect = 30;
     int _timeoutForRead = 60;
-    std::atomic<int> _pending{0};
-    // Set when the client goes away: transfers in flight stop at their next progress call.
-    std::shared_ptr<std::atomic<bool>> _stopping = std::make_shared<std::atomic<bool>>(false);
-    std::mutex _workersMutex;
+    // Main thread only; a worker thread touches its own Worker's result and flags alone.
+    int _pending = 0;
     std::list<std::unique_ptr<Worker>> _workers;
 };
 

@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/Scheduler.h"
+#include "base/WorkerThread.h"
 
 namespace cocos2d::network {
 
@@ -81,8 +83,14 @@ SSL_CTX* client_tls(const std::string& caFilePath) {
 // its thread: only that thread calls into the library.
 class WebSocket::Service {
 public:
+    // Main thread. Its thread serves until the process ends; a service that could not start
+    // (no context, no thread) is made again for a later socket.
     static Service& instance() {
-        static auto* service = new Service();  // its thread serves until the process ends
+        static Service* service = nullptr;
+        if (!service || !service->available()) {
+            delete service;
+            service = new Service();
+        }
         return *service;
     }
     bool available() const { return _context != nullptr; }
@@ -152,7 +160,14 @@ private:
             _context = nullptr;
             return;
         }
-        _thread = std::thread([this] { serve(); });
+        try {
+            _thread = start_worker_thread([this] { serve(); });
+        } catch (const std::system_error& e) {  // unavailable: the socket fails
+            log("WebSocket: no thread to serve the sockets (%s)", e.what());
+            lws_context_destroy(_context);
+            _context = nullptr;
+            _plain = nullptr;
+        }
     }
 
     static lws_context_creation_info vhost_info() {

@@ -3,9 +3,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <thread>
-
 #include "base/Log.h"
+#include "base/WorkerThread.h"
 #include "platform/Application.h"
 
 extern char** environ;
@@ -22,10 +21,14 @@ bool Application::openURL(const std::string& url) {
         return false;
     }
     // The opener hands the URL on and ends; it is reaped aside so the frames never wait for it.
-    std::thread([child] {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-    }).detach();
+    try {
+        start_worker_thread([child] {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+        }).detach();
+    } catch (const std::system_error& e) {  // the opener runs all the same, reaped at exit
+        log("Application: xdg-open is not waited for (%s)", e.what());
+    }
     return true;
 }
 

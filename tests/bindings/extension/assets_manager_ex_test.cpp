@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include "base/WorkerThread.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 
@@ -356,6 +357,7 @@ TEST_F(AssetsManagerExTest, TheStepsBeforeTheDownloadReportTheirOutcome) {
         std::string remoteManifest;  // the served manifest ("" for none)
         bool update;                 // update() rather than checkUpdate()
         const char* expected;
+        int refusedThreadStarts = 0;  // the system has no thread for the transfers
     } cases[] = {
         {"no local manifest", false, "", "", true, "0"},
         {"the same version", true, manifest("1.0.0"), "", true, "4"},
@@ -363,9 +365,11 @@ TEST_F(AssetsManagerExTest, TheStepsBeforeTheDownloadReportTheirOutcome) {
         {"a remote manifest that is no JSON", true, manifest("1.0.1"), "not json", true, "2"},
         {"a new version, checked only", true, manifest("1.0.1"), manifest("1.0.1"), false, "3"},
         {"no version file: the manifest decides", true, "", manifest("1.0.0"), true, "4"},
+        {"no worker thread", true, manifest("1.0.1"), manifest("1.0.1"), true, "1", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        cocos2d::refuse_worker_thread_starts(c.refusedThreadStarts);
         fs::remove_all(root);
         if (c.localThere) write(local, manifest("1.0.0"));
         if (!c.remoteVersion.empty()) write(remote / "version.manifest", c.remoteVersion);

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "base/WorkerThread.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 
@@ -108,6 +109,7 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
         std::string version;
         const char* expected;
         const char* setup = "";
+        int refusedThreadStarts = 0;
     } cases[] = {
         {"version file missing", server.url("/big"), server.url("/missing"), "e1"},
         {"nobody listens", server.url("/big"),
@@ -116,8 +118,12 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
         // Connected, then silent: the transfer ends after the timeout instead of never.
         {"server stalls", server.url("/big"), server.url("/stall"), "e1",
          "am:setConnectionTimeout(1) "},
+        // The system has no thread for the worker: the update fails as one without the network.
+        {"no worker thread", "file://" + kFixtures + "/package.zip", server.url("/ok"), "e1", "",
+         1},
     };
     for (const auto& c : cases) {
+        cocos2d::refuse_worker_thread_starts(c.refusedThreadStarts);
         ASSERT_EQ(
             run(managerScript(c.package, c.version, storage.string()) + c.setup + "am:update()"),
             "")
@@ -127,6 +133,7 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
         EXPECT_EQ(got.substr(got.rfind(',') == std::string::npos ? 0 : got.rfind(',') + 1),
                   c.expected)
             << c.what << ": " << got;
+        EXPECT_EQ(eval("return am:getVersion()"), "") << c.what;
         ASSERT_EQ(run("am:deleteVersion() am:release() am = nil"), "");
     }
 }

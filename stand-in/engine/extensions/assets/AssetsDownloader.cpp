@@ -13,7 +13,9 @@
 #include <system_error>
 
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/Scheduler.h"
+#include "base/WorkerThread.h"
 
 namespace cocos2d::extension {
 
@@ -256,12 +258,27 @@ void AssetsDownloader::add(int tag, const std::string& id, const std::string& ur
     ++_pending;
     // Workers start on demand, up to the limit, and stay until the downloader goes.
     if (static_cast<int>(_threads.size()) < _workers) {
-        _threads.emplace_back([shared = _shared.get()] { shared->work(); });
+        try {
+            _threads.push_back(start_worker_thread([shared = _shared.get()] { shared->work(); }));
+        } catch (const std::system_error& e) {
+            log("AssetsDownloader: no worker thread for the transfers (%s)", e.what());
+            if (_threads.empty()) failQueued();
+        }
     }
     _shared->wake.notify_one();
     if (!_scheduler->isScheduled(kDeliveryKey, this)) {
         _scheduler->schedule([this](float) { deliver(); }, this, 0, false, kDeliveryKey);
     }
+}
+
+// Without a worker to take them, the queued files fail; their results come on the next frame.
+void AssetsDownloader::failQueued() {
+    std::lock_guard<std::mutex> lock(_shared->mutex);
+    for (Result& job : _shared->queue) {
+        job.error = "no worker thread for the transfer";
+        _shared->finished.push_back(std::move(job));
+    }
+    _shared->queue.clear();
 }
 
 // On the main thread, each frame while files are pending. The callbacks may destroy the

@@ -55,6 +55,7 @@ public:
 private:
     struct Shared;
     void deliver();
+    void failQueued();
 
     std::shared_ptr<Shared> _shared;
     Scheduler* _scheduler;  // retained: the director may go first
