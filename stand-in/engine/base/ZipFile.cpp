@@ -11,7 +11,8 @@
 
 namespace cocos2d {
 
-namespace {
+// Types the archive's definition holds; named, so that the archive's members have its linkage.
+namespace zip_file_detail {
 
 // minizip reads through these callbacks when the archive lives in memory.
 struct MemoryStream {
@@ -19,6 +20,18 @@ struct MemoryStream {
     ZPOS64_T size;
     ZPOS64_T pos;
 };
+
+struct Entry {
+    std::string name;
+    unz64_file_pos position;
+};
+
+}  // namespace zip_file_detail
+
+namespace {
+
+using zip_file_detail::Entry;
+using zip_file_detail::MemoryStream;
 
 voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int mode) {
     if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
@@ -68,11 +81,6 @@ int ZCALLBACK memClose(voidpf, voidpf stream) {
 }
 
 int ZCALLBACK memError(voidpf, voidpf) { return 0; }
-
-struct Entry {
-    std::string name;
-    unz64_file_pos position;
-};
 
 }  // namespace
 

@@ -17,7 +17,22 @@
 
 namespace cocos2d::network {
 
+// What a transfer answers; named, as the worker's definition holds one.
+namespace http_client_detail {
+
+struct Result {
+    bool succeed = false;
+    long code = 0;
+    std::vector<char> header;
+    std::vector<char> body;
+    std::string error;
+};
+
+}  // namespace http_client_detail
+
 namespace {
+
+using http_client_detail::Result;
 
 HttpClient* instance = nullptr;
 constexpr char kDeliveryKey[] = "HttpClient::deliver";
@@ -30,14 +45,6 @@ struct Job {
     std::vector<char> body;
     long connectTimeout = 30;
     long readTimeout = 60;
-};
-
-struct Result {
-    bool succeed = false;
-    long code = 0;
-    std::vector<char> header;
-    std::vector<char> body;
-    std::string error;
 };
 
 // The largest response kept (header and body each), as the manifest downloader's files.
