@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "skeletal-animation/PolygonBatch.h"
@@ -219,6 +220,10 @@ SkeletonRenderer::~SkeletonRenderer() {
 }
 
 // ---- node
+
+const char* SkeletonRenderer::defaultGLProgramName() const {
+    return cocos2d::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
+}
 
 void SkeletonRenderer::update(float delta) {
     cocos2d::Node::update(delta);

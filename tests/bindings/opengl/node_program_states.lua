@@ -9,6 +9,7 @@ local check = t.later
 if not dofile("gl_context.lua")(32, 32) then return end
 local cache = cc.GLProgramCache:getInstance()
 local hero, panel = "../services/fixtures/hero.png", "../ui/fixtures/panel.png"
+local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 local red = { r = 255, g = 0, b = 0, a = 255 }
 local SPRITE, COLOUR = "ShaderPositionTextureColor_noMVP", "ShaderPositionColor_noMVP"
 
@@ -33,6 +34,13 @@ local kinds = {
   { "Label of a system font", cc.Label:createWithSystemFont("Hi", "", 12), "ShaderLabelNormal" },
   { "Label of a character map", cc.Label:createWithCharMap(hero, 8, 8, 48), SPRITE },
   { "Label with an outline", outlined, "ShaderLabelOutline", own = true },
+  { "Armature", ccs.Armature:create(), "ShaderPositionTextureColor" },
+  { "armature BatchNode", ccs.BatchNode:create(), "ShaderPositionTextureColor" },
+  { "Skin", ccs.Skin:create(hero), SPRITE },
+  { "SkeletonRenderer", sp.SkeletonRenderer:createWithFile(SKELETON, ATLAS), "ShaderPositionTextureColor" },
+  { "SkeletonAnimation", sp.SkeletonAnimation:create(SKELETON, ATLAS), "ShaderPositionTextureColor" },
+  { "SkeletonAnimation over shared data", sp.SkeletonAnimation:createWithData(sp.SkeletonAnimation:create(SKELETON, ATLAS)),
+    "ShaderPositionTextureColor" },
 }
 for _, kind in ipairs(kinds) do
   local name, node, program = kind[1], kind[2], cache:getGLProgram(kind[3])
@@ -43,9 +51,12 @@ for _, kind in ipairs(kinds) do
   check(kind.own or state == cc.GLProgramState:getOrCreateWithGLProgram(program), name .. ": the program's shared state")
   check(node and node:getGLProgramState() == state, name .. ": the same state asked again")
 end
-for _, node in ipairs({ cc.Node:create(), cc.Layer:create(), cc.Scene:create() }) do
-  check(node:getGLProgramState() == nil and node:getGLProgram() == nil,
-        tolua.type(node) .. " draws nothing of its own and has no program")
+-- Nodes that draw nothing of their own have no program; neither have those that draw through
+-- programs of their parts (a 3D sprite's meshes, a 3D particle system's render) or of the vector
+-- kit.
+for _, node in ipairs({ cc.Node:create(), cc.Layer:create(), cc.Scene:create(), cc.Sprite3D:create(),
+                        cc.PUParticleSystem3D:create(), cc.NVGDrawNode:create() }) do
+  check(node:getGLProgramState() == nil and node:getGLProgram() == nil, tolua.type(node) .. " has no program of its own")
 end
 
 -- The default follows what the node is: a greyed nine-slice sprite set back to normal.
@@ -53,13 +64,15 @@ grey:setState(0)
 check(grey:getGLProgram() == cache:getGLProgram(SPRITE), "a nine-slice sprite set back to normal")
 
 -- A state or program the script sets wins over the default.
-local sprite = cc.Sprite:create(hero)
-local mine = cc.GLProgramState:create(cache:getGLProgram(SPRITE))
-sprite:setGLProgramState(mine)
-check(sprite:getGLProgramState() == mine, "a state set wins")
 local greyProgram = cache:getGLProgram("ShaderUIGrayScale")
-sprite:setGLProgram(greyProgram)
-check(sprite:getGLProgram() == greyProgram and sprite:getGLProgramState() ~= mine, "a program set wins")
+for _, node in ipairs({ cc.Sprite:create(hero), ccs.Armature:create(), sp.SkeletonAnimation:create(SKELETON, ATLAS) }) do
+  local name = tolua.type(node)
+  local mine = cc.GLProgramState:create(cache:getGLProgram(SPRITE))
+  node:setGLProgramState(mine)
+  check(node:getGLProgramState() == mine, name .. ": a state set wins")
+  node:setGLProgram(greyProgram)
+  check(node:getGLProgram() == greyProgram and node:getGLProgramState() ~= mine, name .. ": a program set wins")
+end
 
 -- Pixels: a nine-slice sprite draws with the state a script sets (the grey program: every pixel
 -- of equal red, green and blue) beside one that draws with its default (the hero's own colours).
