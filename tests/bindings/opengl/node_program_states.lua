@@ -23,6 +23,7 @@ local kinds = {
   { "SpriteBatchNode", cc.SpriteBatchNode:create(hero), SPRITE },
   { "LabelAtlas", cc.LabelAtlas:_create("12", hero, 8, 8, 48), SPRITE },
   { "ParticleSystemQuad", cc.ParticleSystemQuad:createWithTotalParticles(5), SPRITE },
+  { "ParticleBatchNode", cc.ParticleBatchNode:create(hero), "ShaderPositionTextureColor" },
   { "LayerColor", cc.LayerColor:create(red), COLOUR },
   { "LayerGradient", cc.LayerGradient:create(red, red), COLOUR },
   { "DrawNode", cc.DrawNode:create(), "ShaderPositionLengthTextureColor" },
