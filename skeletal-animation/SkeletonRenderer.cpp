@@ -265,6 +265,7 @@ void SkeletonRenderer::renderSkeleton(const cocos2d::Mat4& transform, uint32_t) 
     _skeleton->a = getDisplayedOpacity() / 255.0f;
 
     _batch->setTransform(transform);
+    _batch->setProgramState(getGLProgramState());
     int additive = -1;  // unknown until the first drawn slot
     for (int i = 0; i < _skeleton->slotsCount; ++i) {
         spSlot* slot = _skeleton->drawOrder[i];
