@@ -81,7 +81,7 @@ void PolygonBatch::flush() {
     batch.modelView = _transform;
     batch.vertices.assign(_vertices, _vertices + _verticesCount);
     batch.indices.assign(_triangles, _triangles + _trianglesCount);
-    cocos2d::Director::getInstance()->getRenderer()->recordBatch(std::move(batch));
+    cocos2d::Director::getInstance()->getRenderer()->drawTriangles(_state, std::move(batch));
     _verticesCount = 0;
     _trianglesCount = 0;
 }

@@ -11,8 +11,9 @@
 #include "renderer/DrawnBatch.h"
 
 namespace cocos2d {
+class GLProgramState;
 class Texture2D;
-}
+}  // namespace cocos2d
 
 namespace spine {
 
@@ -37,6 +38,8 @@ public:
     void setBlendFunc(const cocos2d::BlendFunc& blend) { _blend = blend; }
     const cocos2d::BlendFunc& getBlendFunc() const { return _blend; }
     void setTransform(const cocos2d::Mat4& transform) { _transform = transform; }
+    // The program state the following draws use (not held: its node holds it while it draws).
+    void setProgramState(cocos2d::GLProgramState* state) { _state = state; }
 
     int getCapacity() const { return _capacity; }
     int getVertexCount() const { return _verticesCount; }
@@ -54,6 +57,7 @@ private:
     const cocos2d::Texture2D* _texture = nullptr;
     cocos2d::BlendFunc _blend = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
     cocos2d::Mat4 _transform;
+    cocos2d::GLProgramState* _state = nullptr;
 };
 
 }  // namespace spine

@@ -9,6 +9,7 @@
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "skeletal-animation/PolygonBatch.h"
@@ -220,6 +221,10 @@ SkeletonRenderer::~SkeletonRenderer() {
 
 // ---- node
 
+const char* SkeletonRenderer::defaultGLProgramName() const {
+    return cocos2d::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
+}
+
 void SkeletonRenderer::update(float delta) {
     cocos2d::Node::update(delta);
     if (_skeleton) spSkeleton_addTime(_skeleton, delta * _timeScale);
@@ -260,6 +265,7 @@ void SkeletonRenderer::renderSkeleton(const cocos2d::Mat4& transform, uint32_t) 
     _skeleton->a = getDisplayedOpacity() / 255.0f;
 
     _batch->setTransform(transform);
+    _batch->setProgramState(getGLProgramState());
     int additive = -1;  // unknown until the first drawn slot
     for (int i = 0; i < _skeleton->slotsCount; ++i) {
         spSlot* slot = _skeleton->drawOrder[i];

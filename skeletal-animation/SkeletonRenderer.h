@@ -108,6 +108,9 @@ public:
     virtual cocos2d::Texture2D* textureOfSkinnedMesh(spSkinnedMeshAttachment* attachment) const;
 
 protected:
+    // A skeleton's vertices are in the node's space: it draws with the program that takes the
+    // model-view, textured and coloured.
+    const char* defaultGLProgramName() const override;
     void initDefaults();
     void adoptSkeletonData(std::shared_ptr<SkeletonSetup> setup);
     // The world vertex buffer holding at least floatCount floats; null when it cannot grow.

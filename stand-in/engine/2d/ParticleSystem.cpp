@@ -594,6 +594,10 @@ ParticleBatchNode::~ParticleBatchNode() {
     retain_into<Texture2D>(_texture, nullptr);
 }
 
+const char* ParticleBatchNode::defaultGLProgramName() const {
+    return GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
+}
+
 void ParticleBatchNode::setTexture(Texture2D* texture) {
     retain_into(_texture, texture);
     for (Node* child : getChildren())

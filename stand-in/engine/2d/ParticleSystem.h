@@ -308,6 +308,9 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
 
 private:
+    // The textured, coloured program that takes the model-view, the one a batch of emitters
+    // answers (its emitters draw their own quads).
+    const char* defaultGLProgramName() const override;
     bool joins(Node* child);
 
     Texture2D* _texture = nullptr;

@@ -77,17 +77,15 @@ void Renderer::addVertices(float globalZOrder, unsigned int texture, GLProgramSt
     _queue.push_back(std::move(q));
 }
 
-void Renderer::drawVertices(unsigned int texture, GLProgramState* state, const BlendFunc& blend,
-                            const V2F_C4B_T2F* vertices, std::size_t count, unsigned int mode,
-                            const Mat4& modelView) {
-    if (!state || !state->getGLProgram() || !vertices || count == 0 ||
-        !HeadlessGLContext::isAnyCurrent())
-        return;
+void Renderer::setUpClientVertices(unsigned int texture, GLProgramState* state,
+                                   const BlendFunc& blend, const V2F_C4B_T2F* vertices,
+                                   const Mat4& modelView) {
     state->apply(modelView);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     applyBlend(blend);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     GL::enableVertexAttribs((1u << GLProgram::VERTEX_ATTRIB_POSITION) |
                             (1u << GLProgram::VERTEX_ATTRIB_COLOR) |
                             (1u << GLProgram::VERTEX_ATTRIB_TEX_COORD));
@@ -98,6 +96,15 @@ void Renderer::drawVertices(unsigned int texture, GLProgramState* state, const B
                           &vertices[0].colors);
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, stride,
                           &vertices[0].texCoords);
+}
+
+void Renderer::drawVertices(unsigned int texture, GLProgramState* state, const BlendFunc& blend,
+                            const V2F_C4B_T2F* vertices, std::size_t count, unsigned int mode,
+                            const Mat4& modelView) {
+    if (!state || !state->getGLProgram() || !vertices || count == 0 ||
+        !HeadlessGLContext::isAnyCurrent())
+        return;
+    setUpClientVertices(texture, state, blend, vertices, modelView);
     glDrawArrays(mode, 0, static_cast<GLsizei>(count));
     ++_drawnBatches;
     _drawnVertices += static_cast<unsigned int>(count);
@@ -358,13 +365,20 @@ const std::vector<DrawnBatch>& Renderer::getRecordedBatches() const {
     return _recorded;
 }
 
-void Renderer::recordBatch(DrawnBatch batch) {
+void Renderer::drawTriangles(GLProgramState* state, DrawnBatch batch) {
     addDrawnBatches(1);
     addDrawnVertices(batch.vertices.size());
     if (batch.texture && !batch.textureName) {
         batch.textureName = batch.texture->getName();
         batch.textureWidth = batch.texture->getPixelsWide();
         batch.textureHeight = batch.texture->getPixelsHigh();
+    }
+    if (state && state->getGLProgram() && !batch.indices.empty() &&
+        HeadlessGLContext::isAnyCurrent()) {
+        setUpClientVertices(batch.textureName, state, batch.blend, batch.vertices.data(),
+                            batch.modelView);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_SHORT,
+                       batch.indices.data());
     }
     _recorded.push_back(std::move(batch));
 }

@@ -76,11 +76,14 @@ public:
     unsigned int getDrawnVertices() const { return _drawnVertices; }
     void resetStats() { _drawnBatches = _drawnVertices = 0; }
 
-    // ---- the triangle batches of the frame: those the renderer draws itself (quads, and
-    // vertices in triangles, strips or fans) and those commands record here (counted with the
-    // draw calls), kept until the next frame starts rendering. Lines, points and what custom
-    // commands draw through GL themselves are not kept.
-    void recordBatch(DrawnBatch batch);
+    // Draws an indexed triangle batch now, in the node's space with the state's program and the
+    // batch's model-view, texture and blend function (nothing is drawn without a current context
+    // or a program), and keeps it among the frame's batches, counted with the draw calls.
+    void drawTriangles(GLProgramState* state, DrawnBatch batch);
+
+    // ---- the triangle batches of the frame: those the renderer draws (quads, vertices in
+    // triangles, strips or fans, and indexed triangles), kept until the next frame starts
+    // rendering. Lines, points and what custom commands draw through GL themselves are not kept.
     const std::vector<DrawnBatch>& getRecordedBatches() const;
     void addDrawnBatches(std::size_t count) { _drawnBatches += static_cast<unsigned int>(count); }
     void addDrawnVertices(std::size_t count) { _drawnVertices += static_cast<unsigned int>(count); }
@@ -112,6 +115,11 @@ private:
     void prepareBuffers(std::size_t quads);
     void keepQuads(const Queued& key, bool inFrame, std::size_t first, std::size_t count);
     static void release(Queued& q);
+    // Uses the state with the model-view, the texture and the blend function, and points the
+    // position, colour and texture-coordinate attributes at the client vertices.
+    static void setUpClientVertices(unsigned int texture, GLProgramState* state,
+                                    const BlendFunc& blend, const V2F_C4B_T2F* vertices,
+                                    const Mat4& modelView);
     static void applyBlend(const BlendFunc& blend);
     // Keeps vertices drawn as triangles, a strip or a fan among the frame's batches.
     void keepDrawn(unsigned int texture, const BlendFunc& blend, const Mat4& modelView,

@@ -2,8 +2,8 @@
 // Triangle batches as they are drawn: interleaved vertices with 16-bit indices of triangles,
 // drawn with one texture and one blend function. The renderer keeps those of the last frame, so
 // the frame can be read back: the quads it batches itself (in world space), the vertices it
-// draws in triangles, strips or fans (in the node's space, with its model-view), and those that
-// commands hand it (the skeletons').
+// draws in triangles, strips or fans (in the node's space, with its model-view), and the indexed
+// triangles commands have it draw (the skeletons').
 
 #include <cstdint>
 #include <vector>

@@ -15,5 +15,8 @@ for round, expected in ipairs({"no OpenGL context: the director has no GL view",
 end
 cc.DrawPrimitives.drawColor4F(1, 0, 0, 1)  -- setting the colour needs no context
 -- A drawing node's default program state needs a context: without one it answers nil.
-local sprite, layer = cc.Sprite:create(), cc.LayerColor:create()
-t.check(sprite:getGLProgramState() == nil and layer:getGLProgram() == nil, "no default program state without a context")
+local skeleton = sp.SkeletonAnimation:create("../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas")
+t.check(skeleton ~= nil, "a skeleton is made without a context")
+for _, node in ipairs({ cc.Sprite:create(), cc.LayerColor:create(), ccs.Armature:create(), skeleton }) do
+  t.check(node:getGLProgramState() == nil and node:getGLProgram() == nil, tolua.type(node) .. ": no default program state without a context")
+end

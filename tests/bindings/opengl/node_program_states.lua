@@ -6,9 +6,10 @@ local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
 local t = require("harness")
 local check = t.later
 
-if not dofile("gl_context.lua")(32, 32) then return end
+if not dofile("gl_context.lua")(64, 32) then return end
 local cache = cc.GLProgramCache:getInstance()
 local hero, panel = "../services/fixtures/hero.png", "../ui/fixtures/panel.png"
+local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 local red = { r = 255, g = 0, b = 0, a = 255 }
 local SPRITE, COLOUR = "ShaderPositionTextureColor_noMVP", "ShaderPositionColor_noMVP"
 
@@ -22,6 +23,7 @@ local kinds = {
   { "SpriteBatchNode", cc.SpriteBatchNode:create(hero), SPRITE },
   { "LabelAtlas", cc.LabelAtlas:_create("12", hero, 8, 8, 48), SPRITE },
   { "ParticleSystemQuad", cc.ParticleSystemQuad:createWithTotalParticles(5), SPRITE },
+  { "ParticleBatchNode", cc.ParticleBatchNode:create(hero), "ShaderPositionTextureColor" },
   { "LayerColor", cc.LayerColor:create(red), COLOUR },
   { "LayerGradient", cc.LayerGradient:create(red, red), COLOUR },
   { "DrawNode", cc.DrawNode:create(), "ShaderPositionLengthTextureColor" },
@@ -33,6 +35,13 @@ local kinds = {
   { "Label of a system font", cc.Label:createWithSystemFont("Hi", "", 12), "ShaderLabelNormal" },
   { "Label of a character map", cc.Label:createWithCharMap(hero, 8, 8, 48), SPRITE },
   { "Label with an outline", outlined, "ShaderLabelOutline", own = true },
+  { "Armature", ccs.Armature:create(), "ShaderPositionTextureColor" },
+  { "armature BatchNode", ccs.BatchNode:create(), "ShaderPositionTextureColor" },
+  { "Skin", ccs.Skin:create(hero), SPRITE },
+  { "SkeletonRenderer", sp.SkeletonRenderer:createWithFile(SKELETON, ATLAS), "ShaderPositionTextureColor" },
+  { "SkeletonAnimation", sp.SkeletonAnimation:create(SKELETON, ATLAS), "ShaderPositionTextureColor" },
+  { "SkeletonAnimation over shared data", sp.SkeletonAnimation:createWithData(sp.SkeletonAnimation:create(SKELETON, ATLAS)),
+    "ShaderPositionTextureColor" },
 }
 for _, kind in ipairs(kinds) do
   local name, node, program = kind[1], kind[2], cache:getGLProgram(kind[3])
@@ -43,9 +52,12 @@ for _, kind in ipairs(kinds) do
   check(kind.own or state == cc.GLProgramState:getOrCreateWithGLProgram(program), name .. ": the program's shared state")
   check(node and node:getGLProgramState() == state, name .. ": the same state asked again")
 end
-for _, node in ipairs({ cc.Node:create(), cc.Layer:create(), cc.Scene:create() }) do
-  check(node:getGLProgramState() == nil and node:getGLProgram() == nil,
-        tolua.type(node) .. " draws nothing of its own and has no program")
+-- Nodes that draw nothing of their own have no program; neither have those that draw through
+-- programs of their parts (a 3D sprite's meshes, a 3D particle system's render) or of the vector
+-- kit.
+for _, node in ipairs({ cc.Node:create(), cc.Layer:create(), cc.Scene:create(), cc.Sprite3D:create(),
+                        cc.PUParticleSystem3D:create(), cc.NVGDrawNode:create() }) do
+  check(node:getGLProgramState() == nil and node:getGLProgram() == nil, tolua.type(node) .. " has no program of its own")
 end
 
 -- The default follows what the node is: a greyed nine-slice sprite set back to normal.
@@ -53,16 +65,19 @@ grey:setState(0)
 check(grey:getGLProgram() == cache:getGLProgram(SPRITE), "a nine-slice sprite set back to normal")
 
 -- A state or program the script sets wins over the default.
-local sprite = cc.Sprite:create(hero)
-local mine = cc.GLProgramState:create(cache:getGLProgram(SPRITE))
-sprite:setGLProgramState(mine)
-check(sprite:getGLProgramState() == mine, "a state set wins")
 local greyProgram = cache:getGLProgram("ShaderUIGrayScale")
-sprite:setGLProgram(greyProgram)
-check(sprite:getGLProgram() == greyProgram and sprite:getGLProgramState() ~= mine, "a program set wins")
+for _, node in ipairs({ cc.Sprite:create(hero), ccs.Armature:create(), sp.SkeletonAnimation:create(SKELETON, ATLAS) }) do
+  local name = tolua.type(node)
+  local mine = cc.GLProgramState:create(cache:getGLProgram(SPRITE))
+  node:setGLProgramState(mine)
+  check(node:getGLProgramState() == mine, name .. ": a state set wins")
+  node:setGLProgram(greyProgram)
+  check(node:getGLProgram() == greyProgram and node:getGLProgramState() ~= mine, name .. ": a program set wins")
+end
 
 -- Pixels: a nine-slice sprite draws with the state a script sets (the grey program: every pixel
--- of equal red, green and blue) beside one that draws with its default (the hero's own colours).
+-- of equal red, green and blue) beside one that draws with its default (the hero's own colours);
+-- a skeleton likewise, with a set state whose program paints the colour of its uniform.
 local scene = cc.Scene:create()
 local columns = {}
 for i, x in ipairs({ 8, 24 }) do
@@ -72,10 +87,23 @@ for i, x in ipairs({ 8, 24 }) do
   if i == 1 then slices:setGLProgram(greyProgram) end
   scene:addChild(slices)
 end
+local paint = cc.GLProgram:createWithByteArrays(
+  "attribute vec4 a_position; void main() { gl_Position = CC_MVPMatrix * a_position; }",
+  "uniform vec4 u_paint; void main() { gl_FragColor = u_paint; }")
+local painted = cc.GLProgramState:create(paint)
+painted:setUniformVec4("u_paint", { x = 0, y = 1, z = 0, w = 1 })
+for i, x in ipairs({ 40, 56 }) do
+  local skeleton = sp.SkeletonAnimation:create(SKELETON, ATLAS)
+  skeleton:setScale(0.5)
+  skeleton:setPosition(x, 4)
+  if i == 2 then skeleton:setGLProgramState(painted) end
+  scene:addChild(skeleton)
+end
 local reader = cc.GLNode:create()
 reader:registerScriptDrawHandler(function()
-  columns[1] = gl.readPixels(8, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
-  columns[2] = gl.readPixels(24, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
+  for i, x in ipairs({ 8, 24, 40, 56 }) do
+    columns[i] = gl.readPixels(x, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
+  end
 end)
 scene:addChild(reader)
 cc.Director:getInstance():runWithScene(scene)
@@ -89,9 +117,22 @@ local function grey_rows(column)
   end
   return rows
 end
+-- The colours of a column's lit rows, as "r,g,b" keys.
+local function lit_colours(column)
+  local colours = {}
+  for y = 0, 31 do
+    local r, g, b = column[y * 4 + 1], column[y * 4 + 2], column[y * 4 + 3]
+    if r + g + b > 0 then colours[r .. "," .. g .. "," .. b] = true end
+  end
+  return colours
+end
 t.at_close(function()
   check(columns[1] and columns[2], "both columns read")
   if not (columns[1] and columns[2]) then return end
   check(#grey_rows(columns[1]) == 32, "the set grey program draws: grey rows " .. table.concat(grey_rows(columns[1]), ","))
   check(#grey_rows(columns[2]) < 32, "the default draws the hero's colours")
+  if not (columns[3] and columns[4]) then return check(false, "both skeleton columns read") end
+  local default, set = lit_colours(columns[3]), lit_colours(columns[4])
+  check(next(default) and not default["0,255,0"], "a skeleton draws its images with its default state")
+  check(set["0,255,0"] and next(set, next(set)) == nil, "a skeleton draws with the state set on it")
 end)

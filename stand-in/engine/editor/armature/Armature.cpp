@@ -9,6 +9,7 @@
 #include "base/RetainScope.h"
 #include "editor/armature/ArmatureDataManager.h"
 #include "math/AffineTransform.h"
+#include "renderer/GLProgram.h"
 
 namespace cocostudio {
 
@@ -221,6 +222,14 @@ void Armature::update(float dt) {
         animation->release();
     }
     _armatureTransformDirty = false;
+}
+
+const char* Armature::defaultGLProgramName() const {
+    return cocos2d::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
+}
+
+const char* BatchNode::defaultGLProgramName() const {
+    return cocos2d::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
 }
 
 BatchNode* BatchNode::create() {

@@ -59,6 +59,11 @@ public:
     void onExit() override;
     void update(float dt) override;
 
+protected:
+    // An armature's bones show their own skins; the armature answers the textured, coloured
+    // program that takes the model-view.
+    const char* defaultGLProgramName() const override;
+
 private:
     void buildFromData(const std::string& name);
 
@@ -79,6 +84,10 @@ class BatchNode : public cocos2d::Node {
 public:
     static BatchNode* create();
     bool init() override { return cocos2d::Node::init(); }
+
+protected:
+    // The armatures' program, as an armature answers it.
+    const char* defaultGLProgramName() const override;
 };
 
 }  // namespace cocostudio
