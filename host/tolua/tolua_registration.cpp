@@ -148,21 +148,24 @@ void push_accessor_table(lua_State* L, const char* key) {
     }
 }
 
+// The room "tolua_super" is made with: one entry for each type metatable the start-up registers
+// (about 900), which it would otherwise reach by doubling.
+constexpr int kSuperRoom = 1024;
+
 int const_array_error(lua_State* L) {
     return luaL_error(L, "value of const array cannot be changed");
 }
 
-}  // namespace
-
-int tolua_create_metatable(lua_State* L, const char* type, int entries) {
-    lua_pushstring(L, type);  // the name, made once for the three uses below
+// Pushes the metatable of the type named by (name, length), made when missing as
+// luaL_newmetatable's table, with room for the class events and the entries the registration is
+// about to add; answers whether it was made.
+bool push_metatable(lua_State* L, const char* name, std::size_t length, int entries) {
+    lua_pushlstring(L, name, length);  // the name, made once for the three uses below
     lua_pushvalue(L, -1);
     lua_rawget(L, LUA_REGISTRYINDEX);
     const bool created = lua_isnil(L, -1);
     if (created) {
         lua_pop(L, 1);
-        // luaL_newmetatable's table, made with room for the class events and the entries the
-        // registration is about to add.
         lua_createtable(L, 0, 16 + entries);
         lua_pushvalue(L, -2);
         lua_pushvalue(L, -2);
@@ -172,7 +175,15 @@ int tolua_create_metatable(lua_State* L, const char* type, int entries) {
         lua_rawset(L, LUA_REGISTRYINDEX);
         tolua_install_class_events(L);
     }
-    lua_pop(L, 2);
+    lua_remove(L, -2);
+    return created;
+}
+
+}  // namespace
+
+int tolua_create_metatable(lua_State* L, const char* type, int entries) {
+    const bool created = push_metatable(L, type, std::strlen(type), entries);
+    lua_pop(L, 1);
     return created;
 }
 
@@ -190,7 +201,7 @@ void tolua_install_runtime(lua_State* L) {
     set_runtime_entry(L, kValueRoot);
     new_weak_table(L, "v");
     set_runtime_entry(L, kUbox);
-    lua_newtable(L);
+    lua_createtable(L, 0, kSuperRoom);
     set_runtime_entry(L, kSuper);
     lua_newtable(L);
     set_runtime_entry(L, kGc);
@@ -222,12 +233,13 @@ void tolua_install_runtime(lua_State* L) {
 
 void tolua_declare_type(lua_State* L, const char* type, int entries) {
     const std::string constType = const_name(type);
-    if (!tolua_create_metatable(L, constType.c_str())) {
-        return;
+    const int top = lua_gettop(L);
+    if (push_metatable(L, constType.data(), constType.size(), 0) &&
+        push_metatable(L, type, std::strlen(type), entries)) {
+        push_runtime_table(L, kSuper);
+        map_super(L, top + 3, top + 2, constType.c_str(), top + 1);
     }
-    if (tolua_create_metatable(L, type, entries)) {
-        map_super(L, type, constType.c_str());
-    }
+    lua_settop(L, top);
 }
 
 void tolua_add_base_type(lua_State* L, const char* type, const char* base) {
