@@ -10,17 +10,6 @@ using namespace tolua_detail;
 
 namespace {
 
-// The number of entries of the table at index.
-int count_entries(lua_State* L, int index) {
-    int count = 0;
-    lua_pushnil(L);
-    while (lua_next(L, index)) {
-        lua_pop(L, 1);
-        ++count;
-    }
-    return count;
-}
-
 // Copies every entry of the table at from into the table at to.
 void copy_entries(lua_State* L, int from, int to) {
     lua_pushnil(L);
@@ -49,9 +38,9 @@ int chain_length(lua_State* L, int index) {
 
 // Records base for the type whose metatable is at mt (absolute; nothing is done unless it is a
 // table): its set in "tolua_super" (at super) gets base and every entry of the set of base's
-// metatable, at baseMt (nil when base is not declared). The set is made (or made again, with the
-// entries it had) with room for all of them at once, so that it never grows step by step.
-void map_super(lua_State* L, int super, int mt, const char* base, int baseMt) {
+// metatable, at baseMt (nil when base is not declared). A missing set is made with room for all
+// of them and room more, so that it does not grow step by step; a set that exists grows as needed.
+void map_super(lua_State* L, int super, int mt, const char* base, int baseMt, int room = 0) {
     if (!lua_istable(L, mt)) return;
     const int top = lua_gettop(L);
     if (lua_istable(L, baseMt)) {
@@ -64,14 +53,10 @@ void map_super(lua_State* L, int super, int mt, const char* base, int baseMt) {
     const bool baseHasSet = lua_istable(L, baseSet);
     lua_pushvalue(L, mt);
     lua_rawget(L, super);
-    const int oldSet = lua_gettop(L);
-    const bool hadSet = lua_istable(L, oldSet);
-    int set = oldSet;
-    if (!hadSet || baseHasSet) {
-        const int oldCount = hadSet ? count_entries(L, oldSet) : 0;
-        lua_createtable(L, 0, oldCount + 1 + (baseHasSet ? 2 * chain_length(L, baseMt) : 0));
+    int set = lua_gettop(L);
+    if (!lua_istable(L, set)) {
+        lua_createtable(L, 0, room + 1 + (baseHasSet ? 2 * chain_length(L, baseMt) : 0));
         set = lua_gettop(L);
-        if (hadSet) copy_entries(L, oldSet, set);
         lua_pushvalue(L, mt);
         lua_pushvalue(L, set);
         lua_rawset(L, super);
@@ -147,6 +132,10 @@ void push_accessor_table(lua_State* L, const char* key) {
         lua_rawset(L, -4);
     }
 }
+
+// The room a type's set of base types is made with for the bases its class declaration adds:
+// seven levels of bases, each with its read-only twin. A deeper type's set grows.
+constexpr int kBaseRoom = 14;
 
 // The room "tolua_super" is made with: one entry for each type metatable the start-up registers
 // (about 900), which it would otherwise reach by doubling.
@@ -232,12 +221,12 @@ void tolua_install_runtime(lua_State* L) {
 }
 
 void tolua_declare_type(lua_State* L, const char* type, int entries) {
-    const std::string constType = const_name(type);
+    const ConstName constType = const_name(type);
     const int top = lua_gettop(L);
-    if (push_metatable(L, constType.data(), constType.size(), 0) &&
+    if (push_metatable(L, constType.text, constType.size, 0) &&
         push_metatable(L, type, std::strlen(type), entries)) {
         push_runtime_table(L, kSuper);
-        map_super(L, top + 3, top + 2, constType.c_str(), top + 1);
+        map_super(L, top + 3, top + 2, constType.c_str(), top + 1, kBaseRoom);
     }
     lua_settop(L, top);
 }
@@ -293,7 +282,7 @@ void tolua_leave_module(lua_State* L) { lua_pop(L, 1); }
 
 void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
                          lua_CFunction collector) {
-    const std::string constType = const_name(type);
+    const ConstName constType = const_name(type);
     const bool hasBase = base && *base;
     const int module = lua_gettop(L);
     // The metatables of the type, its twin and, with a base, the base's and its twin's: looked up
@@ -304,7 +293,7 @@ void tolua_declare_class(lua_State* L, const char* shortName, const char* type, 
     const int mt = module + 2;
     lua_getfield(L, LUA_REGISTRYINDEX, constType.c_str());
     const int constMt = module + 3;
-    std::string constBase;
+    ConstName constBase{};
     if (hasBase) {
         constBase = const_name(base);
         luaL_getmetatable(L, base);
