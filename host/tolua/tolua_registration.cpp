@@ -280,48 +280,94 @@ void tolua_enter_module(lua_State* L, const char* name) {
 
 void tolua_leave_module(lua_State* L) { lua_pop(L, 1); }
 
-void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
-                         lua_CFunction collector) {
-    const ConstName constType = const_name(type);
-    const bool hasBase = base && *base;
-    const int module = lua_gettop(L);
-    // The metatables of the type, its twin and, with a base, the base's and its twin's: looked up
-    // once for all the steps below.
-    push_runtime_table(L, kSuper);
-    const int super = module + 1;
-    luaL_getmetatable(L, type);
-    const int mt = module + 2;
-    lua_getfield(L, LUA_REGISTRYINDEX, constType.c_str());
-    const int constMt = module + 3;
-    ConstName constBase{};
-    if (hasBase) {
-        constBase = const_name(base);
-        luaL_getmetatable(L, base);
-        lua_getfield(L, LUA_REGISTRYINDEX, constBase.c_str());
-    }
-    const int baseMt = module + 4;
-    const int constBaseMt = module + 5;
+namespace {
 
-    map_inheritance(L, mt, hasBase ? baseMt : 0);
-    map_inheritance(L, constMt, mt);
-    if (hasBase) {
-        map_super(L, super, constMt, constBase.c_str(), constBaseMt);
-        map_super(L, super, mt, base, baseMt);
+// The metatables a class declaration works on (absolute indices): the type's, its twin's and,
+// when a base is named, the base's and its twin's (baseMt 0 when none is named).
+struct ClassMetatables {
+    int super;
+    int mt;
+    int constMt;
+    int baseMt;
+    int constBaseMt;
+};
+
+// Pushes the metatables of base and of its twin (named constBase).
+void push_base_metatables(lua_State* L, const char* base, const ConstName& constBase) {
+    luaL_getmetatable(L, base);
+    lua_getfield(L, LUA_REGISTRYINDEX, constBase.c_str());
+}
+
+// The steps of tolua_declare_class once the metatables are looked up; leaves the new class
+// table on top.
+void declare_class(lua_State* L, int module, const ClassMetatables& at, const char* shortName,
+                   const char* base, const ConstName& constBase, lua_CFunction collector) {
+    map_inheritance(L, at.mt, at.baseMt);
+    map_inheritance(L, at.constMt, at.mt);
+    if (at.baseMt) {
+        map_super(L, at.super, at.constMt, constBase.c_str(), at.constBaseMt);
+        map_super(L, at.super, at.mt, base, at.baseMt);
     }
     if (collector) {
-        set_collector(L, mt, collector);
-        set_collector(L, constMt, collector);
+        set_collector(L, at.mt, collector);
+        set_collector(L, at.constMt, collector);
     }
 
     lua_pushstring(L, shortName);
     lua_newtable(L);
-    lua_pushvalue(L, mt);
+    lua_pushvalue(L, at.mt);
     lua_setmetatable(L, -2);
     lua_pushliteral(L, ".isclass");
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
+    lua_pushvalue(L, -1);
+    lua_insert(L, -3);
     lua_rawset(L, module);
+}
+
+}  // namespace
+
+void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
+                         lua_CFunction collector) {
+    const ConstName constType = const_name(type);
+    const bool hasBase = base && *base;
+    const ConstName constBase = hasBase ? const_name(base) : ConstName{};
+    const int module = lua_gettop(L);
+    // The metatables of the type, its twin and, with a base, the base's and its twin's: looked up
+    // once for all the steps.
+    push_runtime_table(L, kSuper);
+    luaL_getmetatable(L, type);
+    lua_getfield(L, LUA_REGISTRYINDEX, constType.c_str());
+    if (hasBase) push_base_metatables(L, base, constBase);
+    const ClassMetatables at{module + 1, module + 2, module + 3, hasBase ? module + 4 : 0,
+                             module + 5};
+    declare_class(L, module, at, shortName, base, constBase, collector);
     lua_settop(L, module);
+}
+
+void tolua_open_class(lua_State* L, const char* shortName, const char* type, const char* base,
+                      lua_CFunction collector, int entries) {
+    const ConstName constType = const_name(type);
+    const bool hasBase = base && *base;
+    const ConstName constBase = hasBase ? const_name(base) : ConstName{};
+    const int module = lua_gettop(L);
+    push_runtime_table(L, kSuper);
+    // tolua_declare_type, keeping both metatables.
+    if (push_metatable(L, constType.text, constType.size, 0)) {
+        if (push_metatable(L, type, std::strlen(type), entries)) {
+            map_super(L, module + 1, module + 3, constType.c_str(), module + 2, kBaseRoom);
+        }
+    } else {
+        luaL_getmetatable(L, type);
+    }
+    if (hasBase) push_base_metatables(L, base, constBase);
+    const ClassMetatables at{module + 1, module + 3, module + 2, hasBase ? module + 4 : 0,
+                             module + 5};
+    declare_class(L, module, at, shortName, base, constBase, collector);
+    // tolua_enter_module: the class table's metatable (the type's) becomes the current table.
+    if (!lua_getmetatable(L, -1)) lua_pushvalue(L, -1);
+    lua_replace(L, module + 1);
+    lua_settop(L, module + 1);
 }
 
 void tolua_add_function(lua_State* L, const char* name, lua_CFunction function) {
