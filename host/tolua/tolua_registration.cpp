@@ -36,11 +36,12 @@ int chain_length(lua_State* L, int index) {
     return length;
 }
 
-// Records base for the type whose metatable is at mt (absolute; nothing is done unless it is a
-// table): its set in "tolua_super" (at super) gets base and every entry of the set of base's
-// metatable, at baseMt (nil when base is not declared). A missing set is made with room for all
-// of them and room more, so that it does not grow step by step; a set that exists grows as needed.
-void map_super(lua_State* L, int super, int mt, const char* base, int baseMt, int room = 0) {
+// Records base (the name at that absolute index) for the type whose metatable is at mt (absolute;
+// nothing is done unless it is a table): its set in "tolua_super" (at super) gets base and every
+// entry of the set of base's metatable, at baseMt (nil when base is not declared). A missing set is
+// made with room for all of them and room more, so that it does not grow step by step; a set that
+// exists grows as needed.
+void map_super(lua_State* L, int super, int mt, int base, int baseMt, int room = 0) {
     if (!lua_istable(L, mt)) return;
     const int top = lua_gettop(L);
     if (lua_istable(L, baseMt)) {
@@ -61,7 +62,7 @@ void map_super(lua_State* L, int super, int mt, const char* base, int baseMt, in
         lua_pushvalue(L, set);
         lua_rawset(L, super);
     }
-    lua_pushstring(L, base);
+    lua_pushvalue(L, base);
     lua_pushboolean(L, 1);
     lua_rawset(L, set);
     if (baseHasSet) copy_entries(L, baseSet, set);
@@ -73,8 +74,10 @@ void map_super(lua_State* L, const char* type, const char* base) {
     const int top = lua_gettop(L);
     push_runtime_table(L, kSuper);
     luaL_getmetatable(L, type);
-    luaL_getmetatable(L, base);
-    map_super(L, top + 1, top + 2, base, top + 3);
+    lua_pushstring(L, base);
+    lua_pushvalue(L, -1);
+    lua_gettable(L, LUA_REGISTRYINDEX);
+    map_super(L, top + 1, top + 2, top + 3, top + 4);
     lua_settop(L, top);
 }
 
@@ -145,34 +148,39 @@ int const_array_error(lua_State* L) {
     return luaL_error(L, "value of const array cannot be changed");
 }
 
-// Pushes the metatable of the type named by (name, length), made when missing as
-// luaL_newmetatable's table, with room for the class events and the entries the registration is
-// about to add; answers whether it was made.
-bool push_metatable(lua_State* L, const char* name, std::size_t length, int entries) {
-    lua_pushlstring(L, name, length);  // the name, made once for the three uses below
-    lua_pushvalue(L, -1);
+// Pushes the metatable of the type named by the string at index name (absolute), made when
+// missing as luaL_newmetatable's table, with room for the class events and the entries the
+// registration is about to add; answers whether it was made.
+bool push_metatable(lua_State* L, int name, int entries) {
+    lua_pushvalue(L, name);
     lua_rawget(L, LUA_REGISTRYINDEX);
     const bool created = lua_isnil(L, -1);
     if (created) {
         lua_pop(L, 1);
         lua_createtable(L, 0, 16 + entries);
-        lua_pushvalue(L, -2);
+        lua_pushvalue(L, name);
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);
         lua_pushvalue(L, -1);
-        lua_pushvalue(L, -3);
+        lua_pushvalue(L, name);
         lua_rawset(L, LUA_REGISTRYINDEX);
         tolua_install_class_events(L);
     }
-    lua_remove(L, -2);
     return created;
+}
+
+// Pushes the metatable registered under the name at index name (absolute), nil when none is.
+void push_registered_metatable(lua_State* L, int name) {
+    lua_pushvalue(L, name);
+    lua_gettable(L, LUA_REGISTRYINDEX);
 }
 
 }  // namespace
 
 int tolua_create_metatable(lua_State* L, const char* type, int entries) {
-    const bool created = push_metatable(L, type, std::strlen(type), entries);
-    lua_pop(L, 1);
+    lua_pushstring(L, type);
+    const bool created = push_metatable(L, lua_gettop(L), entries);
+    lua_pop(L, 2);
     return created;
 }
 
@@ -223,10 +231,11 @@ void tolua_install_runtime(lua_State* L) {
 void tolua_declare_type(lua_State* L, const char* type, int entries) {
     const ConstName constType = const_name(type);
     const int top = lua_gettop(L);
-    if (push_metatable(L, constType.text, constType.size, 0) &&
-        push_metatable(L, type, std::strlen(type), entries)) {
+    lua_pushlstring(L, constType.text, constType.size);
+    lua_pushstring(L, type);
+    if (push_metatable(L, top + 1, 0) && push_metatable(L, top + 2, entries)) {
         push_runtime_table(L, kSuper);
-        map_super(L, top + 3, top + 2, constType.c_str(), top + 1, kBaseRoom);
+        map_super(L, top + 5, top + 4, top + 1, top + 3, kBaseRoom);
     }
     lua_settop(L, top);
 }
@@ -282,31 +291,42 @@ void tolua_leave_module(lua_State* L) { lua_pop(L, 1); }
 
 namespace {
 
-// The metatables a class declaration works on (absolute indices): the type's, its twin's and,
-// when a base is named, the base's and its twin's (baseMt 0 when none is named).
-struct ClassMetatables {
+// The stack slots (absolute) of what a class declaration works on: "tolua_super", the type's
+// metatable and its twin's and, when a base is named, the base's name, its twin's and their
+// metatables (all 0 when none is named).
+struct ClassSlots {
     int super;
     int mt;
     int constMt;
-    int baseMt;
-    int constBaseMt;
+    int base = 0;
+    int constBase = 0;
+    int baseMt = 0;
+    int constBaseMt = 0;
 };
 
-// Pushes the metatables of base and of its twin (named constBase).
-void push_base_metatables(lua_State* L, const char* base, const ConstName& constBase) {
-    luaL_getmetatable(L, base);
-    lua_getfield(L, LUA_REGISTRYINDEX, constBase.c_str());
+// Pushes the names of base and of its twin and their metatables, noting their slots.
+void push_base(lua_State* L, const char* base, ClassSlots& at) {
+    const ConstName constBase = const_name(base);
+    const int top = lua_gettop(L);
+    lua_pushstring(L, base);
+    lua_pushlstring(L, constBase.text, constBase.size);
+    push_registered_metatable(L, top + 1);
+    push_registered_metatable(L, top + 2);
+    at.base = top + 1;
+    at.constBase = top + 2;
+    at.baseMt = top + 3;
+    at.constBaseMt = top + 4;
 }
 
 // The steps of tolua_declare_class once the metatables are looked up; leaves the new class
 // table on top.
-void declare_class(lua_State* L, int module, const ClassMetatables& at, const char* shortName,
-                   const char* base, const ConstName& constBase, lua_CFunction collector) {
+void declare_class(lua_State* L, int module, const ClassSlots& at, const char* shortName,
+                   lua_CFunction collector) {
     map_inheritance(L, at.mt, at.baseMt);
     map_inheritance(L, at.constMt, at.mt);
     if (at.baseMt) {
-        map_super(L, at.super, at.constMt, constBase.c_str(), at.constBaseMt);
-        map_super(L, at.super, at.mt, base, at.baseMt);
+        map_super(L, at.super, at.constMt, at.constBase, at.constBaseMt);
+        map_super(L, at.super, at.mt, at.base, at.baseMt);
     }
     if (collector) {
         set_collector(L, at.mt, collector);
@@ -330,40 +350,38 @@ void declare_class(lua_State* L, int module, const ClassMetatables& at, const ch
 void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
                          lua_CFunction collector) {
     const ConstName constType = const_name(type);
-    const bool hasBase = base && *base;
-    const ConstName constBase = hasBase ? const_name(base) : ConstName{};
     const int module = lua_gettop(L);
     // The metatables of the type, its twin and, with a base, the base's and its twin's: looked up
     // once for all the steps.
     push_runtime_table(L, kSuper);
-    luaL_getmetatable(L, type);
-    lua_getfield(L, LUA_REGISTRYINDEX, constType.c_str());
-    if (hasBase) push_base_metatables(L, base, constBase);
-    const ClassMetatables at{module + 1, module + 2, module + 3, hasBase ? module + 4 : 0,
-                             module + 5};
-    declare_class(L, module, at, shortName, base, constBase, collector);
+    lua_pushstring(L, type);
+    lua_pushlstring(L, constType.text, constType.size);
+    push_registered_metatable(L, module + 2);
+    push_registered_metatable(L, module + 3);
+    ClassSlots at{module + 1, module + 4, module + 5};
+    if (base && *base) push_base(L, base, at);
+    declare_class(L, module, at, shortName, collector);
     lua_settop(L, module);
 }
 
 void tolua_open_class(lua_State* L, const char* shortName, const char* type, const char* base,
                       lua_CFunction collector, int entries) {
     const ConstName constType = const_name(type);
-    const bool hasBase = base && *base;
-    const ConstName constBase = hasBase ? const_name(base) : ConstName{};
     const int module = lua_gettop(L);
     push_runtime_table(L, kSuper);
+    lua_pushlstring(L, constType.text, constType.size);
+    lua_pushstring(L, type);
     // tolua_declare_type, keeping both metatables.
-    if (push_metatable(L, constType.text, constType.size, 0)) {
-        if (push_metatable(L, type, std::strlen(type), entries)) {
-            map_super(L, module + 1, module + 3, constType.c_str(), module + 2, kBaseRoom);
+    if (push_metatable(L, module + 2, 0)) {
+        if (push_metatable(L, module + 3, entries)) {
+            map_super(L, module + 1, module + 5, module + 2, module + 4, kBaseRoom);
         }
     } else {
-        luaL_getmetatable(L, type);
+        push_registered_metatable(L, module + 3);
     }
-    if (hasBase) push_base_metatables(L, base, constBase);
-    const ClassMetatables at{module + 1, module + 3, module + 2, hasBase ? module + 4 : 0,
-                             module + 5};
-    declare_class(L, module, at, shortName, base, constBase, collector);
+    ClassSlots at{module + 1, module + 5, module + 4};
+    if (base && *base) push_base(L, base, at);
+    declare_class(L, module, at, shortName, collector);
     // tolua_enter_module: the class table's metatable (the type's) becomes the current table.
     if (!lua_getmetatable(L, -1)) lua_pushvalue(L, -1);
     lua_replace(L, module + 1);
