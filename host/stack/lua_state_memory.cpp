@@ -12,6 +12,10 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // What the start-up registers fits with room to spare; pages of it never touched cost nothing.
 constexpr std::size_t kStartBlockSize = std::size_t{4} << 20;
 constexpr std::size_t kAlignment = 16;
+// The registry's room: the start-up registers about 1,900 entries in it (each type metatable under
+// its name and the name under the metatable), which it would otherwise reach by doubling, moving
+// every entry each time.
+constexpr int kRegistryRoom = 2048;
 
 constexpr std::size_t rounded(std::size_t size) {
     return (size + kAlignment - 1) & ~(kAlignment - 1);
@@ -31,6 +35,7 @@ struct StartBlock {
     char* end = nullptr;
     char* last = nullptr;  // the latest piece carved, which may grow or go back in place
     bool open = true;      // new pieces are carved (during registrations)
+    bool closing = false;  // the state is being closed: pieces given back are not kept
 
     // Pieces given back, by size (mostly the hash and array parts of tables that grew): one list
     // for each size up to 1 KB, and lists for the first few larger sizes seen.
@@ -113,7 +118,7 @@ void* allocate(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) 
     }
     char* piece = static_cast<char*>(ptr);
     if (newSize == 0) {
-        block.give_back(piece, oldSize);
+        if (!block.closing) block.give_back(piece, oldSize);  // else the whole block goes at once
         return nullptr;
     }
     if (block.open && piece == block.last &&
@@ -129,6 +134,18 @@ void* allocate(void* data, void* ptr, std::size_t oldSize, std::size_t newSize) 
         block.give_back(piece, oldSize);
     }
     return moved;
+}
+
+// Replaces the registry of a new state by a copy made with room for what the start-up registers.
+void presize_registry(lua_State* L) {
+    lua_createtable(L, 0, kRegistryRoom);
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX)) {
+        lua_pushvalue(L, -2);
+        lua_insert(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_replace(L, LUA_REGISTRYINDEX);
 }
 
 // The block's bookkeeping lives in the owner's memory, like the state it serves: a state that
@@ -170,6 +187,7 @@ lua_State* host_new_lua_state() {
     // The panic function luaL_newstate installs, taken from the owner.
     lua_atpanic(L, lua_atpanic(owner, nullptr));
     lua_gc(L, LUA_GCSTOP, 0);
+    presize_registry(L);
     return L;
 }
 
@@ -195,6 +213,7 @@ void host_lua_end_registrations(lua_State* L) {
 void host_close_lua_state(lua_State* L) {
     void* data = nullptr;
     const lua_Alloc allocator = lua_getallocf(L, &data);
+    if (allocator == allocate) static_cast<StartBlock*>(data)->closing = true;
     lua_close(L);
     if (allocator == allocate) release(static_cast<StartBlock*>(data));
 }

@@ -2,8 +2,14 @@
 
 #include <unordered_set>
 
-LuaTypeTable lua_type_by_rtti_name;
-LuaTypeTable lua_type_by_class_name;
+namespace {
+// The buckets each table is made with: room for the classes the start-up registers (about 460),
+// which the tables would otherwise reach by rehashing step by step.
+constexpr std::size_t kTypeRowRoom = 1024;
+}  // namespace
+
+LuaTypeTable lua_type_by_rtti_name(kTypeRowRoom);
+LuaTypeTable lua_type_by_class_name(kTypeRowRoom);
 
 void lua_register_type_rows(const std::type_info& type, const char* className,
                             const char* luaType) {
@@ -32,7 +38,6 @@ const char* lua_lookup_registered_type(const std::type_info& dynamicType) {
 }
 
 void lua_reset_rtti_table() {
-    LuaTypeTable empty;
-    empty.rehash(8);
+    LuaTypeTable empty(kTypeRowRoom);
     lua_type_by_rtti_name.swap(empty);
 }

@@ -50,9 +50,20 @@ inline constexpr char kLooseNodes[] = "tolua_loose_nodes";
 inline constexpr char kPeers[] = "tolua_peers";
 
 // The name of a type's read-only twin: "const " and at most 120 characters of the type name.
-inline std::string const_name(const char* type) {
-    std::string name = "const ";
-    name.append(type, strnlen(type, 120));
+struct ConstName {
+    char text[128];
+    std::size_t size;
+    const char* c_str() const { return text; }
+};
+inline ConstName const_name(const char* type) {
+    constexpr char kPrefix[] = "const ";
+    constexpr std::size_t kPrefixSize = sizeof(kPrefix) - 1;
+    ConstName name;
+    const std::size_t length = strnlen(type, 120);
+    std::memcpy(name.text, kPrefix, kPrefixSize);
+    std::memcpy(name.text + kPrefixSize, type, length);
+    name.size = kPrefixSize + length;
+    name.text[name.size] = '\0';
     return name;
 }
 

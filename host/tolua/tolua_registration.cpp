@@ -10,17 +10,6 @@ using namespace tolua_detail;
 
 namespace {
 
-// The number of entries of the table at index.
-int count_entries(lua_State* L, int index) {
-    int count = 0;
-    lua_pushnil(L);
-    while (lua_next(L, index)) {
-        lua_pop(L, 1);
-        ++count;
-    }
-    return count;
-}
-
 // Copies every entry of the table at from into the table at to.
 void copy_entries(lua_State* L, int from, int to) {
     lua_pushnil(L);
@@ -47,11 +36,12 @@ int chain_length(lua_State* L, int index) {
     return length;
 }
 
-// Records base for the type whose metatable is at mt (absolute; nothing is done unless it is a
-// table): its set in "tolua_super" (at super) gets base and every entry of the set of base's
-// metatable, at baseMt (nil when base is not declared). The set is made (or made again, with the
-// entries it had) with room for all of them at once, so that it never grows step by step.
-void map_super(lua_State* L, int super, int mt, const char* base, int baseMt) {
+// Records base (the name at that absolute index) for the type whose metatable is at mt (absolute;
+// nothing is done unless it is a table): its set in "tolua_super" (at super) gets base and every
+// entry of the set of base's metatable, at baseMt (nil when base is not declared). A missing set is
+// made with room for all of them and room more, so that it does not grow step by step; a set that
+// exists grows as needed.
+void map_super(lua_State* L, int super, int mt, int base, int baseMt, int room = 0) {
     if (!lua_istable(L, mt)) return;
     const int top = lua_gettop(L);
     if (lua_istable(L, baseMt)) {
@@ -64,19 +54,15 @@ void map_super(lua_State* L, int super, int mt, const char* base, int baseMt) {
     const bool baseHasSet = lua_istable(L, baseSet);
     lua_pushvalue(L, mt);
     lua_rawget(L, super);
-    const int oldSet = lua_gettop(L);
-    const bool hadSet = lua_istable(L, oldSet);
-    int set = oldSet;
-    if (!hadSet || baseHasSet) {
-        const int oldCount = hadSet ? count_entries(L, oldSet) : 0;
-        lua_createtable(L, 0, oldCount + 1 + (baseHasSet ? 2 * chain_length(L, baseMt) : 0));
+    int set = lua_gettop(L);
+    if (!lua_istable(L, set)) {
+        lua_createtable(L, 0, room + 1 + (baseHasSet ? 2 * chain_length(L, baseMt) : 0));
         set = lua_gettop(L);
-        if (hadSet) copy_entries(L, oldSet, set);
         lua_pushvalue(L, mt);
         lua_pushvalue(L, set);
         lua_rawset(L, super);
     }
-    lua_pushstring(L, base);
+    lua_pushvalue(L, base);
     lua_pushboolean(L, 1);
     lua_rawset(L, set);
     if (baseHasSet) copy_entries(L, baseSet, set);
@@ -88,8 +74,10 @@ void map_super(lua_State* L, const char* type, const char* base) {
     const int top = lua_gettop(L);
     push_runtime_table(L, kSuper);
     luaL_getmetatable(L, type);
-    luaL_getmetatable(L, base);
-    map_super(L, top + 1, top + 2, base, top + 3);
+    lua_pushstring(L, base);
+    lua_pushvalue(L, -1);
+    lua_gettable(L, LUA_REGISTRYINDEX);
+    map_super(L, top + 1, top + 2, top + 3, top + 4);
     lua_settop(L, top);
 }
 
@@ -148,30 +136,50 @@ void push_accessor_table(lua_State* L, const char* key) {
     }
 }
 
+// The room a type's set of base types is made with for the bases its class declaration adds:
+// seven levels of bases, each with its read-only twin. A deeper type's set grows.
+constexpr int kBaseRoom = 14;
+
+// The room "tolua_super" is made with: one entry for each type metatable the start-up registers
+// (about 900), which it would otherwise reach by doubling.
+constexpr int kSuperRoom = 1024;
+
 int const_array_error(lua_State* L) {
     return luaL_error(L, "value of const array cannot be changed");
+}
+
+// Pushes the metatable of the type named by the string at index name (absolute), made when
+// missing as luaL_newmetatable's table, with room for the class events and the entries the
+// registration is about to add; answers whether it was made.
+bool push_metatable(lua_State* L, int name, int entries) {
+    lua_pushvalue(L, name);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool created = lua_isnil(L, -1);
+    if (created) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 16 + entries);
+        lua_pushvalue(L, name);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+        lua_pushvalue(L, -1);
+        lua_pushvalue(L, name);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+        tolua_install_class_events(L);
+    }
+    return created;
+}
+
+// Pushes the metatable registered under the name at index name (absolute), nil when none is.
+void push_registered_metatable(lua_State* L, int name) {
+    lua_pushvalue(L, name);
+    lua_gettable(L, LUA_REGISTRYINDEX);
 }
 
 }  // namespace
 
 int tolua_create_metatable(lua_State* L, const char* type, int entries) {
-    lua_pushstring(L, type);  // the name, made once for the three uses below
-    lua_pushvalue(L, -1);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool created = lua_isnil(L, -1);
-    if (created) {
-        lua_pop(L, 1);
-        // luaL_newmetatable's table, made with room for the class events and the entries the
-        // registration is about to add.
-        lua_createtable(L, 0, 16 + entries);
-        lua_pushvalue(L, -2);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-        lua_pushvalue(L, -1);
-        lua_pushvalue(L, -3);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-        tolua_install_class_events(L);
-    }
+    lua_pushstring(L, type);
+    const bool created = push_metatable(L, lua_gettop(L), entries);
     lua_pop(L, 2);
     return created;
 }
@@ -190,7 +198,7 @@ void tolua_install_runtime(lua_State* L) {
     set_runtime_entry(L, kValueRoot);
     new_weak_table(L, "v");
     set_runtime_entry(L, kUbox);
-    lua_newtable(L);
+    lua_createtable(L, 0, kSuperRoom);
     set_runtime_entry(L, kSuper);
     lua_newtable(L);
     set_runtime_entry(L, kGc);
@@ -221,13 +229,15 @@ void tolua_install_runtime(lua_State* L) {
 }
 
 void tolua_declare_type(lua_State* L, const char* type, int entries) {
-    const std::string constType = const_name(type);
-    if (!tolua_create_metatable(L, constType.c_str())) {
-        return;
+    const ConstName constType = const_name(type);
+    const int top = lua_gettop(L);
+    lua_pushlstring(L, constType.text, constType.size);
+    lua_pushstring(L, type);
+    if (push_metatable(L, top + 1, 0) && push_metatable(L, top + 2, entries)) {
+        push_runtime_table(L, kSuper);
+        map_super(L, top + 5, top + 4, top + 1, top + 3, kBaseRoom);
     }
-    if (tolua_create_metatable(L, type, entries)) {
-        map_super(L, type, constType.c_str());
-    }
+    lua_settop(L, top);
 }
 
 void tolua_add_base_type(lua_State* L, const char* type, const char* base) {
@@ -279,48 +289,103 @@ void tolua_enter_module(lua_State* L, const char* name) {
 
 void tolua_leave_module(lua_State* L) { lua_pop(L, 1); }
 
-void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
-                         lua_CFunction collector) {
-    const std::string constType = const_name(type);
-    const bool hasBase = base && *base;
-    const int module = lua_gettop(L);
-    // The metatables of the type, its twin and, with a base, the base's and its twin's: looked up
-    // once for all the steps below.
-    push_runtime_table(L, kSuper);
-    const int super = module + 1;
-    luaL_getmetatable(L, type);
-    const int mt = module + 2;
-    lua_getfield(L, LUA_REGISTRYINDEX, constType.c_str());
-    const int constMt = module + 3;
-    std::string constBase;
-    if (hasBase) {
-        constBase = const_name(base);
-        luaL_getmetatable(L, base);
-        lua_getfield(L, LUA_REGISTRYINDEX, constBase.c_str());
-    }
-    const int baseMt = module + 4;
-    const int constBaseMt = module + 5;
+namespace {
 
-    map_inheritance(L, mt, hasBase ? baseMt : 0);
-    map_inheritance(L, constMt, mt);
-    if (hasBase) {
-        map_super(L, super, constMt, constBase.c_str(), constBaseMt);
-        map_super(L, super, mt, base, baseMt);
+// The stack slots (absolute) of what a class declaration works on: "tolua_super", the type's
+// metatable and its twin's and, when a base is named, the base's name, its twin's and their
+// metatables (all 0 when none is named).
+struct ClassSlots {
+    int super;
+    int mt;
+    int constMt;
+    int base = 0;
+    int constBase = 0;
+    int baseMt = 0;
+    int constBaseMt = 0;
+};
+
+// Pushes the names of base and of its twin and their metatables, noting their slots.
+void push_base(lua_State* L, const char* base, ClassSlots& at) {
+    const ConstName constBase = const_name(base);
+    const int top = lua_gettop(L);
+    lua_pushstring(L, base);
+    lua_pushlstring(L, constBase.text, constBase.size);
+    push_registered_metatable(L, top + 1);
+    push_registered_metatable(L, top + 2);
+    at.base = top + 1;
+    at.constBase = top + 2;
+    at.baseMt = top + 3;
+    at.constBaseMt = top + 4;
+}
+
+// The steps of tolua_declare_class once the metatables are looked up; leaves the new class
+// table on top.
+void declare_class(lua_State* L, int module, const ClassSlots& at, const char* shortName,
+                   lua_CFunction collector) {
+    map_inheritance(L, at.mt, at.baseMt);
+    map_inheritance(L, at.constMt, at.mt);
+    if (at.baseMt) {
+        map_super(L, at.super, at.constMt, at.constBase, at.constBaseMt);
+        map_super(L, at.super, at.mt, at.base, at.baseMt);
     }
     if (collector) {
-        set_collector(L, mt, collector);
-        set_collector(L, constMt, collector);
+        set_collector(L, at.mt, collector);
+        set_collector(L, at.constMt, collector);
     }
 
     lua_pushstring(L, shortName);
     lua_newtable(L);
-    lua_pushvalue(L, mt);
+    lua_pushvalue(L, at.mt);
     lua_setmetatable(L, -2);
     lua_pushliteral(L, ".isclass");
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
+    lua_pushvalue(L, -1);
+    lua_insert(L, -3);
     lua_rawset(L, module);
+}
+
+}  // namespace
+
+void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
+                         lua_CFunction collector) {
+    const ConstName constType = const_name(type);
+    const int module = lua_gettop(L);
+    // The metatables of the type, its twin and, with a base, the base's and its twin's: looked up
+    // once for all the steps.
+    push_runtime_table(L, kSuper);
+    lua_pushstring(L, type);
+    lua_pushlstring(L, constType.text, constType.size);
+    push_registered_metatable(L, module + 2);
+    push_registered_metatable(L, module + 3);
+    ClassSlots at{module + 1, module + 4, module + 5};
+    if (base && *base) push_base(L, base, at);
+    declare_class(L, module, at, shortName, collector);
     lua_settop(L, module);
+}
+
+void tolua_open_class(lua_State* L, const char* shortName, const char* type, const char* base,
+                      lua_CFunction collector, int entries) {
+    const ConstName constType = const_name(type);
+    const int module = lua_gettop(L);
+    push_runtime_table(L, kSuper);
+    lua_pushlstring(L, constType.text, constType.size);
+    lua_pushstring(L, type);
+    // tolua_declare_type, keeping both metatables.
+    if (push_metatable(L, module + 2, 0)) {
+        if (push_metatable(L, module + 3, entries)) {
+            map_super(L, module + 1, module + 5, module + 2, module + 4, kBaseRoom);
+        }
+    } else {
+        push_registered_metatable(L, module + 3);
+    }
+    ClassSlots at{module + 1, module + 5, module + 4};
+    if (base && *base) push_base(L, base, at);
+    declare_class(L, module, at, shortName, collector);
+    // tolua_enter_module: the class table's metatable (the type's) becomes the current table.
+    if (!lua_getmetatable(L, -1)) lua_pushvalue(L, -1);
+    lua_replace(L, module + 1);
+    lua_settop(L, module + 1);
 }
 
 void tolua_add_function(lua_State* L, const char* name, lua_CFunction function) {

@@ -26,6 +26,10 @@ void tolua_enter_module(lua_State* L, const char* name);
 void tolua_leave_module(lua_State* L);
 void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
                          lua_CFunction collector);
+// tolua_declare_type (with entries), tolua_declare_class and tolua_enter_module of the class in one
+// step, which looks each metatable up once: the type's metatable is left on top, the current table.
+void tolua_open_class(lua_State* L, const char* shortName, const char* type, const char* base,
+                      lua_CFunction collector, int entries);
 void tolua_add_function(lua_State* L, const char* name, lua_CFunction function);
 void tolua_add_constant(lua_State* L, const char* name, lua_Number value);
 void tolua_add_property(lua_State* L, const char* name, lua_CFunction getter, lua_CFunction setter);

@@ -98,5 +98,93 @@ TEST(StartUp, EveryTypeKnowsAllItsBasesAndTheClassEvents) {
     cocos2d::ScriptEngineManager::destroyInstance();
 }
 
+int class_function(lua_State*) { return 0; }
+
+// Every type's metatable chain, set of base types, keys and class table, as text.
+constexpr char kDescribeTypes[] = R"(
+    local reg = debug.getregistry()
+    local function keys(t)
+      local list = {}
+      for key, value in pairs(t) do
+        list[#list + 1] = tostring(type(key) == "string" and key or type(key)) .. "=" .. type(value)
+      end
+      table.sort(list)
+      return table.concat(list, " ")
+    end
+    local names = {}
+    for name, mt in pairs(reg) do
+      if type(name) == "string" and type(mt) == "table" and reg[mt] == name then
+        names[#names + 1] = name
+      end
+    end
+    table.sort(names)
+    local out = {}
+    for _, name in ipairs(names) do
+      local mt, chain = reg[name], {}
+      local up = getmetatable(mt)
+      while up do chain[#chain + 1] = tostring(reg[up]) up = getmetatable(up) end
+      out[#out + 1] = name .. " < " .. table.concat(chain, " < ") .. " | " .. keys(reg.tolua_super[mt] or {})
+        .. " | " .. keys(mt) .. " | " .. tostring(rawget(mt, "tolua_ubox") == rawget(getmetatable(mt) or {}, "tolua_ubox"))
+    end
+    for _, short in ipairs({"A", "B", "C", "Orphan"}) do
+      local class = test[short]
+      out[#out + 1] = short .. ": " .. keys(class) .. " " .. tostring(reg[getmetatable(class)])
+    end
+    return table.concat(out, "\n"))";
+
+// Declares A <- B <- C, a class whose base nothing declared, and A again, with entries in each,
+// in one step each or in the three steps (tolua_declare_type, tolua_declare_class,
+// tolua_enter_module); answers the types as text.
+std::string declare_classes(bool oneStep) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    tolua_install_runtime(L);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    tolua_declare_module(L, "test", 0);
+    tolua_enter_module(L, "test");
+    const struct {
+        const char* shortName;
+        const char* type;
+        const char* base;
+        lua_CFunction collector;
+    } classes[] = {{"A", "test.A", "", nullptr},
+                   {"B", "test.B", "test.A", tolua_free_collector},
+                   {"C", "test.C", "test.B", nullptr},
+                   {"Orphan", "test.Orphan", "test.Missing", nullptr},
+                   {"A", "test.A", "", nullptr}};
+    for (const auto& c : classes) {
+        const int top = lua_gettop(L);
+        if (oneStep) {
+            tolua_open_class(L, c.shortName, c.type, c.base, c.collector, 1);
+        } else {
+            tolua_declare_type(L, c.type, 1);
+            tolua_declare_class(L, c.shortName, c.type, c.base, c.collector);
+            tolua_enter_module(L, c.shortName);
+        }
+        EXPECT_EQ(lua_gettop(L), top + 1) << c.type;
+        lua_getfield(L, LUA_REGISTRYINDEX, c.type);
+        EXPECT_TRUE(lua_rawequal(L, -1, -2)) << c.type << ": the type's metatable is entered";
+        lua_pop(L, 1);
+        tolua_add_function(L, "f", class_function);
+        tolua_leave_module(L);
+    }
+    lua_settop(L, 0);
+    std::string text = test_support::eval_chunk(L, kDescribeTypes, "=describe");
+    lua_close(L);
+    return text;
+}
+
+// The generated registrations open each class in one step: it makes exactly what the three steps
+// make.
+TEST(StartUp, OpeningAClassInOneStepMakesWhatTheThreeStepsMake) {
+    const std::string oneStep = declare_classes(true);
+    EXPECT_NE(
+        oneStep.find("test.C < test.B < test.A < tolua_commonclass | const test.A=boolean "
+                     "const test.B=boolean const test.C=boolean test.A=boolean test.B=boolean"),
+        std::string::npos)
+        << oneStep;
+    EXPECT_EQ(oneStep, declare_classes(false));
+}
+
 }  // namespace
 }  // namespace host_test

@@ -222,11 +222,10 @@ function M.registration(module, cls)
   local out = {
     "int " .. M.register_name(module, cls) .. "(lua_State* L)",
     "{",
-    -- The class's functions go into its metatable: made with room for them.
-    string.format("    tolua_declare_type(L, %q, %d);", lua_type, #cls.functions),
-    string.format("    tolua_declare_class(L, %q, %q, %q, %s);", cls.name, lua_type, base,
-      (module.collectors or {})[cls.name] or "nullptr"),
-    string.format("    tolua_enter_module(L, %q);", cls.name),
+    -- Declared and entered in one step; the class's functions go into its metatable, made with
+    -- room for them.
+    string.format("    tolua_open_class(L, %q, %q, %q, %s, %d);", cls.name, lua_type, base,
+      (module.collectors or {})[cls.name] or "nullptr", #cls.functions),
   }
   for _, fn in ipairs(cls.functions) do
     local _, c_name = M.names(module, cls, fn)

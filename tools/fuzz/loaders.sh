@@ -37,8 +37,12 @@ mapfile -t sources < <(cd "$root" && find "${engine_core[@]}" stand-in/win32 hos
 source "$root/tools/fuzz/common/compile_in_batches.sh"
 alone="$root/stand-in/engine/3d/JsonModelReader.cpp $root/stand-in/engine/editor/readers/SceneReader.cpp
   $root/stand-in/engine/network/WebSocket.cpp $(cd "$root" && ls "$root"/stand-in/engine/*/*OnFirstUse.cpp)"
+# The host's member lookup is embedded as LuaJIT bytecode, which the build generates.
+flags+=(-I"$out/generated")
 if [ "$step" != fuzz ]; then
-  rm -rf "$out/obj" && mkdir -p "$out/obj"
+  rm -rf "$out/obj" "$out/generated" && mkdir -p "$out/obj" "$out/generated"
+  luajit "$root/host/tolua/member_lookup_source.lua" "$out/generated/member_lookup.lua"
+  (cd "$out/generated" && luajit -b -g -t h member_lookup.lua member_lookup_bc.h)
   compile_in_batches "$out/obj" "$jobs" "$(echo $alone)" $launcher "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -- \
     "${sources[@]/#/$root/}"
   rm -f "$out/libloaders.a" && ar rcs "$out/libloaders.a" "$out"/obj/*.o

@@ -71,7 +71,7 @@ local director = { name = "Director", base = "", functions = {
 local registration = emit.registration(module, director)
 assert(registration:find('bindings::add_member(L, "endToLua", lua_cocos2dx_Director_end);', 1, true), registration)
 assert(registration:find('tolua_add_function(L, "getInstance", lua_cocos2dx_Director_getInstance);', 1, true))
-assert(registration:find('tolua_declare_class(L, "Director", "cc.Director", "", nullptr);', 1, true))
+assert(registration:find('tolua_open_class(L, "Director", "cc.Director", "", nullptr, 2);', 1, true))
 local ending = emit.binding(module, director, director.functions[1])
 assert(ending:find('"cc.Director:end", argc, 0', 1, true) and ending:find("self->end()", 1, true), ending)
 
