@@ -36,6 +36,11 @@ function(host_add_gtest name)
     set_target_properties(${name} PROPERTIES HOST_SHARED_DEPENDENCIES ON)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  # Files a program writes go to a folder of its own in this build tree: two runs of the tests at
+  # once (another build tree, a clean clone) never share them.
+  set(_tmp ${CMAKE_BINARY_DIR}/test-tmp/${name})
+  file(MAKE_DIRECTORY ${_tmp})
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TEST_TMPDIR=${_tmp}")
 endfunction()
 
 function(host_add_lua_test name)

@@ -289,6 +289,7 @@ TEST_F(HttpRequest, ANonRequestAsObjectIsAClearError) {
 }
 
 TEST_F(HttpRequest, NetworkServiceStartsRequestsAndAnswersConsistently) {
+    server.holdAnswers(true);  // the request is seen in progress
     EXPECT_EQ(run(R"(
         assert(cc.Network:isLocalWiFiAvailable() == true and cc.Network:isInternetConnectionAvailable() == true)
         assert(cc.Network:isHostNameReachable('example.invalid') == true)
@@ -300,6 +301,7 @@ TEST_F(HttpRequest, NetworkServiceStartsRequestsAndAnswersConsistently) {
         assert(n:getState() == cc.kCCHTTPRequestStateInProgress)
     )"),
               "");
+    server.holdAnswers(false);
     ASSERT_TRUE(waitFor("done"));
     EXPECT_EQ(run("assert(done == 'completed' and n:getResponseString():find('^POST\\n'))"), "");
 }

@@ -210,6 +210,8 @@ void LoopbackServer::serve(int fd) {
         ++hits_[path];
         heads_[path] = head;
     }
+    for (int waited = 0; holdAnswers_.load() && !stopping_.load() && waited < 2000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::string reply = answer(fd, method, path, head, body);
     if (!reply.empty()) sendAll(fd, reply);
 }

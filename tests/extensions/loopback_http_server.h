@@ -43,6 +43,9 @@ public:
     void cutFolderAfter(std::size_t bytes);
     // The head of the last request to the path ("" when none came).
     std::string lastHead(const std::string& path);
+    // While held, answers wait before they are sent (at most two seconds), so a test sees a
+    // request that is still in progress.
+    void holdAnswers(bool hold) { holdAnswers_.store(hold); }
 
     // A port on 127.0.0.1 that nothing listens on.
     static int closedPort();
@@ -59,6 +62,7 @@ private:
     bool tls_ = false;
     void* tlsContext_ = nullptr;  // SSL_CTX*
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> holdAnswers_{false};
     std::thread acceptor_;
     std::mutex mutex_;
     std::vector<std::thread> connections_;

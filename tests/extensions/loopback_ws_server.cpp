@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -232,6 +233,8 @@ void LoopbackWebSocketServer::serveChannel(Channel& channel) {
         std::lock_guard<std::mutex> lock(mutex_);
         protocols_.push_back(offered);
     }
+    for (int waited = 0; holdHandshakes_.load() && !stopping_.load() && waited < 2000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::string reply =
         "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
         "Sec-WebSocket-Accept: " +

@@ -39,6 +39,9 @@ public:
     std::vector<std::string> protocolsOffered();
     // Messages received, as "text:<bytes>" or "binary:<bytes>", in order.
     std::vector<std::string> received();
+    // While held, opening handshakes wait before they are answered (at most two seconds), so a
+    // test sees a socket that is still connecting.
+    void holdHandshakes(bool hold) { holdHandshakes_.store(hold); }
 
     int port() const { return port_; }
     struct Channel;  // one accepted connection, plain or TLS
@@ -56,6 +59,7 @@ private:
     int port_ = 0;
     void* tlsContext_ = nullptr;  // SSL_CTX*, with a test certificate
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> holdHandshakes_{false};
     std::thread acceptor_;
     std::mutex mutex_;
     std::vector<Connection> connections_;  // finished ones are joined as new ones come

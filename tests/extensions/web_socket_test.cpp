@@ -56,8 +56,10 @@ TEST_F(WebSocket, WithoutItsServiceThreadASocketFailsAndALaterOneOpens) {
 }
 
 TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
+    server.holdHandshakes(true);
     ASSERT_EQ(run("s = open('" + server.url("/echo") + "')"), "");
     EXPECT_EQ(eval("return s.ws:getReadyState()"), "0");  // connecting
+    server.holdHandshakes(false);
     ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
     EXPECT_EQ(eval("return s.ws:getReadyState()"), "1");
     ASSERT_EQ(run("s.ws:sendString('hello') s.ws:sendString('a\\0b') s.ws:sendString('')"), "");
