@@ -171,20 +171,25 @@ void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& read
         });
         return;
     }
-    // Each read entry's record is looked up once. The records and sprites are scattered in memory:
-    // the loop asks for those of the entries a few places ahead while it works on this one, so
-    // their cache misses overlap.
+    // Each read entry's record is looked up once, eight entries ahead of its refresh. The records
+    // and sprites are scattered in memory: the loop asks for those of the entries a few places
+    // ahead while it works on this one, so their cache misses overlap.
     std::vector<UnitRecord*>& records = _refreshed;
     records.resize(static_cast<size_t>(batch.count()));
-    for (int pos = 0; pos < batch.count(); ++pos) {
+    auto lookUp = [&](int pos) {
         records[pos] = batch.isDeferred(pos) ? nullptr
                                              : _records.find(mapruntime::truncateToInt(batch.entry(
                                                    pos)[mapruntime::RefreshBatch::kIndex]));
-    }
+    };
+    constexpr int kAhead = 8;
+    for (int pos = 0; pos < std::min(kAhead, batch.count()); ++pos) lookUp(pos);
     for (int pos = 0; pos < batch.count(); ++pos) {
-        if (pos + 8 < batch.count() && records[pos + 8]) __builtin_prefetch(records[pos + 8], 1);
-        if (pos + 4 < batch.count() && records[pos + 4]) {
-            const UnitRecord* ahead = records[pos + 4];
+        if (pos + kAhead < batch.count()) {
+            lookUp(pos + kAhead);
+            if (records[pos + kAhead]) __builtin_prefetch(records[pos + kAhead], 1);
+        }
+        if (pos + kAhead / 2 < batch.count() && records[pos + kAhead / 2]) {
+            const UnitRecord* ahead = records[pos + kAhead / 2];
             if (ahead->sprite) __builtin_prefetch(&ahead->sprite->getPosition(), 1);
             if (ahead->hpOutlineSprite)
                 __builtin_prefetch(&ahead->hpOutlineSprite->getPosition(), 1);
