@@ -4,13 +4,6 @@
 
 namespace mapruntime {
 
-float centreDistance(RangeOffset offset) {
-    const float dx2 = offset.dx * offset.dx;
-    const float dy2 = offset.dy * offset.dy;
-    const float sum = dx2 + dy2;
-    return static_cast<float>(std::sqrt(static_cast<double>(sum)));
-}
-
 bool insideEllipse(double range, RangeOffset offset, float distance, float bRadius) {
     const float dx2 = offset.dx * offset.dx;
     const float dy2 = offset.dy * offset.dy;
@@ -23,11 +16,6 @@ bool insideEllipse(double range, RangeOffset offset, float distance, float bRadi
     const float root = static_cast<float>(std::sqrt(static_cast<double>(sum)));
     const float ellipseRadius = static_cast<float>(0.8 * range2 / root);
     return distance - ellipseRadius - bRadius <= 0.0f;
-}
-
-bool inEllipticRange(double range, RangeOffset offset, float bRadius) {
-    if (!inRangeBox(range, offset, bRadius)) return false;
-    return insideEllipse(range, offset, centreDistance(offset), bRadius);
 }
 
 bool inFireTargetRange(double range, double dx, double dy, double bRadius) {

@@ -19,23 +19,64 @@ struct RangeOffset {
 };
 
 // The bounding test alone: false when B certainly lies outside A's range R (|dx| or |dy| above
-// R + bRadius); a NaN passes, as the full test must decide about it.
+// R + bRadius); a NaN passes, as the full test must decide about it. Both halves are evaluated
+// whole: which way a pair goes is close to random, so a branch would often be mispredicted.
 inline bool inRangeBox(double range, RangeOffset offset, float bRadius) {
     const float box = static_cast<float>(range) + bRadius;
-    return !(std::fabs(offset.dx) > box) & !(std::fabs(offset.dy) > box);
+    const int insideX = !(std::fabs(offset.dx) > box);
+    const int insideY = !(std::fabs(offset.dy) > box);
+    return (insideX & insideY) != 0;
+}
+
+// Single-precision centre distance, as the range test computes it.
+inline float centreDistance(RangeOffset offset) {
+    const float dx2 = offset.dx * offset.dx;
+    const float dy2 = offset.dy * offset.dy;
+    const float sum = dx2 + dy2;
+    return static_cast<float>(std::sqrt(static_cast<double>(sum)));
+}
+
+// The elliptic part alone, with the centre distance already known (the stateless sight pass
+// computes each distance once per pair and reuses it for the sight and the fire test). This is the
+// exact arithmetic every answer must agree with.
+bool insideEllipse(double range, RangeOffset offset, float distance, float bRadius);
+
+// What the squared centre distance alone tells about the elliptic test.
+enum class EllipseAnswer { kOut, kIn, kUndecided };
+
+// The elliptic test's answer where it is certain without the exact arithmetic, kUndecided near the
+// border and wherever the exact arithmetic may overflow, underflow or meet 0/0.
+//
+// The ellipse's radius in any direction lies between 0.8 |R| and |R|, so B is certainly in range
+// within 0.8 |R| + bRadius of A's centre and certainly out beyond |R| + bRadius. The exact
+// arithmetic is a chain of about a dozen single- and double-precision steps whose combined error
+// stays below 1e-5 (|R| + |bRadius| + distance); the margin here is ten times that, so a pair
+// decided here is decided the same way by insideEllipse. squaredDistance is dx² + dy² in single
+// precision, as centreDistance sums it.
+inline EllipseAnswer quickEllipseAnswer(double range, float squaredDistance, float bRadius) {
+    const double r = std::fabs(range), b = bRadius, s = squaredDistance;
+    // Within these bounds every step of the exact arithmetic stays a normal single-precision
+    // number (R² dy² below 1e36, d² above 1e-12); NaN fails them all.
+    if (!(r >= 1e-3 && r <= 1e6 && std::fabs(b) <= 1e30 && s >= 1e-12 && s <= 1e24))
+        return EllipseAnswer::kUndecided;
+    const double margin = 1e-4 * (r + std::fabs(b));
+    const double inner = 0.8 * r + b - margin;
+    if (inner > 0 && s <= inner * inner) return EllipseAnswer::kIn;
+    const double outer = r + b + margin;
+    if (outer <= 0 || s >= outer * outer) return EllipseAnswer::kOut;
+    return EllipseAnswer::kUndecided;
 }
 
 // True when B (offset from A's centre, radius bRadius) is inside A's range R. Begins with the
 // bounding test |dx|, |dy| <= R + bRadius. At distance 0, or with R = 0, the expression is 0/0 and
 // B is not in range.
-bool inEllipticRange(double range, RangeOffset offset, float bRadius);
-
-// The elliptic part alone, with the centre distance already known (the stateless sight pass
-// computes each distance once per pair and reuses it for the sight and the fire test).
-bool insideEllipse(double range, RangeOffset offset, float distance, float bRadius);
-
-// Single-precision centre distance, as the range test computes it.
-float centreDistance(RangeOffset offset);
+inline bool inEllipticRange(double range, RangeOffset offset, float bRadius) {
+    if (!inRangeBox(range, offset, bRadius)) return false;
+    const float squaredDistance = offset.dx * offset.dx + offset.dy * offset.dy;
+    const EllipseAnswer answer = quickEllipseAnswer(range, squaredDistance, bRadius);
+    if (answer != EllipseAnswer::kUndecided) return answer == EllipseAnswer::kIn;
+    return insideEllipse(range, offset, centreDistance(offset), bRadius);
+}
 
 // The variant used when picking fire targets for one shooter: no bounding test, w = range², and a
 // candidate at the shooter's very centre is in range whenever the range is not 0.

@@ -165,40 +165,50 @@ void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& read
     mapruntime::RefreshBatch batch;
     if (!batch.gather(L, allUnits)) {
         mapruntime::forEachValue(L, allUnits, [&](int unit) {
-            refreshRecord(TableFields{reader, unit});
+            const TableFields fields{reader, unit};
+            if (UnitRecord* record = _records.find(fields.integer(Key::kIndex)))
+                refreshRecord(*record, fields);
         });
         return;
     }
-    // The records and sprites are scattered in memory: the loop asks for those of the entries a few
-    // places ahead while it works on this one, so their cache misses overlap.
-    auto recordAt = [&](int pos) -> const UnitRecord* {
-        if (pos >= batch.count() || batch.isDeferred(pos)) return nullptr;
-        return _records.find(
-            mapruntime::truncateToInt(batch.entry(pos)[mapruntime::RefreshBatch::kIndex]));
+    // Each read entry's record is looked up once, eight entries ahead of its refresh. The records
+    // and sprites are scattered in memory: the loop asks for those of the entries a few places
+    // ahead while it works on this one, so their cache misses overlap.
+    std::vector<UnitRecord*>& records = _refreshed;
+    records.resize(static_cast<size_t>(batch.count()));
+    auto lookUp = [&](int pos) {
+        records[pos] = batch.isDeferred(pos) ? nullptr
+                                             : _records.find(mapruntime::truncateToInt(batch.entry(
+                                                   pos)[mapruntime::RefreshBatch::kIndex]));
     };
+    constexpr int kAhead = 8;
+    for (int pos = 0; pos < std::min(kAhead, batch.count()); ++pos) lookUp(pos);
     for (int pos = 0; pos < batch.count(); ++pos) {
-        if (const UnitRecord* ahead = recordAt(pos + 8)) __builtin_prefetch(ahead, 1);
-        if (const UnitRecord* ahead = recordAt(pos + 4)) {
+        if (pos + kAhead < batch.count()) {
+            lookUp(pos + kAhead);
+            if (records[pos + kAhead]) __builtin_prefetch(records[pos + kAhead], 1);
+        }
+        if (pos + kAhead / 2 < batch.count() && records[pos + kAhead / 2]) {
+            const UnitRecord* ahead = records[pos + kAhead / 2];
             if (ahead->sprite) __builtin_prefetch(&ahead->sprite->getPosition(), 1);
             if (ahead->hpOutlineSprite)
                 __builtin_prefetch(&ahead->hpOutlineSprite->getPosition(), 1);
         }
         if (!batch.isDeferred(pos)) {
-            refreshRecord(EntryFields{batch.entry(pos)});
+            if (records[pos]) refreshRecord(*records[pos], EntryFields{batch.entry(pos)});
             continue;
         }
         batch.pushDeferred(pos);
-        refreshRecord(TableFields{reader, lua_gettop(L)});
+        const TableFields fields{reader, lua_gettop(L)};
+        if (UnitRecord* record = _records.find(fields.integer(Key::kIndex)))
+            refreshRecord(*record, fields);
         lua_pop(L, 1);
     }
     batch.release();
 }
 
 template <typename Fields>
-void MapRuntimeC::refreshRecord(const Fields& unit) {
-    UnitRecord* record = _records.find(unit.integer(Key::kIndex));
-    if (!record) return;
-    UnitRecord& r = *record;
+void MapRuntimeC::refreshRecord(UnitRecord& r, const Fields& unit) {
     switch (r.campId) {
         case mapruntime::kCampShooter:
             r.mainId = unit.integer(Key::kMainId);

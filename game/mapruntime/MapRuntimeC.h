@@ -134,7 +134,7 @@ private:
     void refreshUnits(lua_State* L, int allUnits, mapruntime::UnitTableReader& reader);
     // Refreshes the record of one unit from its per-frame fields (see refreshUnits).
     template <typename Fields>
-    void refreshRecord(const Fields& unit);
+    void refreshRecord(UnitRecord& record, const Fields& unit);
     static void placeSprites(UnitRecord& unit, int oldX, int oldY);
     void buildGroups();
 
@@ -176,7 +176,8 @@ private:
 
     // The records in order of addition; a unit added while cached is listed once more.
     std::vector<UnitRecord*> _recordList;
-    mapruntime::RecordStore _records;  // the live record of each cached unit, by index
+    std::vector<UnitRecord*> _refreshed;  // working list of refreshUnits: each entry's record
+    mapruntime::RecordStore _records;     // the live record of each cached unit, by index
     std::vector<UnitRecord>
         _removedRecords;  // records removed this frame, released after the additions
     mapruntime::UnitIdTable _ids;

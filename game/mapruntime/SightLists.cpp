@@ -21,13 +21,6 @@ KeyList& KeyList::operator=(KeyList&& other) noexcept {
     return *this;
 }
 
-bool KeyList::contains(int key) const {
-    const int* keys = data();
-    for (int i = 0; i < _size; ++i)
-        if (keys[i] == key) return true;
-    return false;
-}
-
 void KeyList::push(int key) {
     if (_size == _capacity) {
         const int capacity = _capacity * 2;

@@ -34,7 +34,12 @@ public:
     const int* end() const { return data() + _size; }
     int size() const { return _size; }
     bool empty() const { return _size == 0; }
-    bool contains(int key) const;
+    bool contains(int key) const {
+        const int* keys = data();
+        for (int i = 0; i < _size; ++i)
+            if (keys[i] == key) return true;
+        return false;
+    }
     void push(int key);
     // Removes one occurrence, when there is one.
     void eraseOne(int key);

@@ -46,23 +46,6 @@ constexpr std::array<const char*, UnitTableReader::kKeyCount> kKeyNames = {
 
 }  // namespace
 
-int truncateToInt(double value) {
-    if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-float narrowToFloat(double value) {
-    constexpr double kMax = std::numeric_limits<float>::max();
-    if (value > kMax)
-        return value >= kMax * (1.0 + 0x1p-24) ? std::numeric_limits<float>::infinity()
-                                               : static_cast<float>(kMax);
-    if (value < -kMax)
-        return value <= -kMax * (1.0 + 0x1p-24) ? -std::numeric_limits<float>::infinity()
-                                                : -static_cast<float>(kMax);
-    return static_cast<float>(value);
-}
-
 UnitTableReader::UnitTableReader(lua_State* L) : _L(L), _keyBase(lua_gettop(L) + 1) {
     luaL_checkstack(L, kKeyCount + 8, "map runtime keys");
     for (const char* name : kKeyNames) lua_pushstring(L, name);

@@ -4,6 +4,8 @@
 
 #include <lua.hpp>
 
+#include <climits>
+#include <limits>
 #include <string>
 
 namespace mapruntime {
@@ -93,8 +95,22 @@ void forEachValue(lua_State* L, int table, Fn&& fn) {
 }
 
 // Truncation toward zero into an int; NaN or values beyond 32 bits give -2147483648.
-int truncateToInt(double value);
+inline int truncateToInt(double value) {
+    if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
 // Narrowing that saturates to ±infinity instead of overflowing.
-float narrowToFloat(double value);
+inline float narrowToFloat(double value) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (value > kMax)
+        return value >= kMax * (1.0 + 0x1p-24) ? std::numeric_limits<float>::infinity()
+                                               : static_cast<float>(kMax);
+    if (value < -kMax)
+        return value <= -kMax * (1.0 + 0x1p-24) ? -std::numeric_limits<float>::infinity()
+                                                : -static_cast<float>(kMax);
+    return static_cast<float>(value);
+}
 
 }  // namespace mapruntime

@@ -60,6 +60,106 @@ TEST(EllipticRange, FireTargetVariantHasNoBoundingTestAndAcceptsTheCentre) {
             << "R " << c.range << " at (" << c.dx << ", " << c.dy << ") radius " << c.radius;
 }
 
+// The range test as the exact arithmetic alone answers it.
+bool exactlyInRange(double range, mapruntime::RangeOffset offset, float radius) {
+    return mapruntime::inRangeBox(range, offset, radius) &&
+           mapruntime::insideEllipse(range, offset, mapruntime::centreDistance(offset), radius);
+}
+
+// Counts the cases where the range test, and the quick answer when it has one, differ from the
+// exact arithmetic; and the cases the quick answer decided.
+struct QuickAnswerCheck {
+    long cases = 0, decided = 0, wrong = 0;
+
+    void check(double range, float dx, float dy, float radius) {
+        const mapruntime::RangeOffset offset{dx, dy};
+        const bool exact = exactlyInRange(range, offset, radius);
+        ++cases;
+        bool agrees = mapruntime::inEllipticRange(range, offset, radius) == exact;
+        if (mapruntime::inRangeBox(range, offset, radius)) {
+            const auto answer = mapruntime::quickEllipseAnswer(range, dx * dx + dy * dy, radius);
+            if (answer != mapruntime::EllipseAnswer::kUndecided) {
+                ++decided;
+                agrees = agrees && (answer == mapruntime::EllipseAnswer::kIn) == exact;
+            }
+        }
+        if (!agrees && ++wrong <= 5)
+            ADD_FAILURE() << "R " << range << " at (" << dx << ", " << dy << ") radius " << radius
+                          << ": exact answer " << exact;
+    }
+    // Points along the direction `angle` at `distance`, and at the neighbouring floats.
+    void checkAlong(double range, double angle, double distance, float radius) {
+        const float dx = static_cast<float>(distance * std::cos(angle));
+        const float dy = static_cast<float>(distance * std::sin(angle));
+        for (float x : {std::nextafter(dx, -1e38f), dx, std::nextafter(dx, 1e38f)})
+            for (float y : {std::nextafter(dy, -1e38f), dy, std::nextafter(dy, 1e38f)})
+                check(range, x, y, radius);
+    }
+};
+
+TEST(EllipticRange, QuickAnswersAgreeWithTheExactArithmetic) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    QuickAnswerCheck c;
+    const double kPi = std::acos(-1.0);
+    // Hard cases: the ellipse's border, and the distances where the quick answer gives way to the
+    // exact arithmetic (tightest on the axes), for tiny to huge ranges and radii, some beyond the
+    // quick answer's bounds.
+    for (double range : {1e-4, 1e-3, 0.5, 1.0, 7.0, 90.0, 100.0, 150.0, 200.0, 1234.5, 1e5, 1e6,
+                         1.5e6, 1e10, -100.0}) {
+        for (float radius : {0.0f, 1e-7f, 0.5f, 5.0f, 20.0f, -3.0f, -200.0f, 1e3f, 1e12f}) {
+            const double r = std::fabs(range), margin = 1e-4 * (r + std::fabs(radius));
+            for (int step = 0; step <= 48; ++step) {
+                const double angle = step * kPi / 24 + (step % 5 == 4 ? 0.0123 : 0.0);
+                const double c2 = std::cos(angle) * std::cos(angle);
+                const double border =
+                    0.8 * r / std::sqrt(0.64 * c2 + (1.0 - c2)) + static_cast<double>(radius);
+                for (double distance : {border, 0.8 * r + radius - margin, r + radius + margin}) {
+                    for (double nudge : {-1e-3, -1e-4, -2e-5, -1e-5, -3e-6, -1e-6, -1e-7, 0.0, 1e-7,
+                                         1e-6, 3e-6, 1e-5, 2e-5, 1e-4, 1e-3})
+                        c.checkAlong(range, angle, distance * (1.0 + nudge), radius);
+                }
+            }
+        }
+    }
+    // Values the exact arithmetic meets as 0/0, infinity or NaN, and tiny offsets.
+    for (double range : {0.0, 1e-300, 100.0, 1e30, static_cast<double>(kInf), std::nan("")})
+        for (float radius : {0.0f, 10.0f, -10.0f, kInf, -kInf, kNaN})
+            for (float dx : {0.0f, -0.0f, 1e-40f, 1e-20f, 1e-6f, 50.0f, 1e20f, kInf, kNaN})
+                for (float dy : {0.0f, 1e-40f, 1e-7f, 79.0f, -1e20f, -kInf, kNaN})
+                    c.check(range, dx, dy, radius);
+    // A random sweep over every scale, half of it close to the border.
+    std::mt19937 random(51);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 400000; ++i) {
+        const double range =
+            std::pow(10.0, -4.0 + 12.0 * unit(random)) * (unit(random) < 0.05 ? -1 : 1);
+        const float radius =
+            static_cast<float>(unit(random) < 0.3 ? 0.0 : (unit(random) - 0.2) * std::fabs(range));
+        const double angle = 2 * kPi * unit(random);
+        const double c2 = std::cos(angle) * std::cos(angle);
+        const double border = 0.8 * std::fabs(range) / std::sqrt(0.64 * c2 + (1.0 - c2)) +
+                              static_cast<double>(radius);
+        const double distance = i % 2 ? border * (1.0 + 1e-4 * (unit(random) - 0.5))
+                                      : (std::fabs(range) + std::fabs(radius)) * 1.5 * unit(random);
+        c.check(range, static_cast<float>(distance * std::cos(angle)),
+                static_cast<float>(distance * std::sin(angle)), radius);
+    }
+    EXPECT_EQ(c.wrong, 0) << "of " << c.cases;
+    // And it pays: a battle's pairs inside the bounding box are mostly decided without the exact
+    // arithmetic.
+    QuickAnswerCheck battle;
+    for (int i = 0; i < 100000; ++i) {
+        const double range = 90 + 110 * unit(random);
+        const float radius = static_cast<float>(5 + 15 * unit(random));
+        const double half = range + radius;
+        battle.check(range, static_cast<float>(half * (2 * unit(random) - 1)),
+                     static_cast<float>(half * (2 * unit(random) - 1)), radius);
+    }
+    EXPECT_EQ(battle.wrong, 0);
+    EXPECT_GT(battle.decided, battle.cases * 6 / 10);
+}
+
 TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-500, 500);
