@@ -1,4 +1,4 @@
--- What "ccexp.TMXLayer" draws of its own tiles (luarun --frames 8), read back from the frames: the
+-- What "ccexp.TMXLayer" draws of its own tiles (luarun --frames 10), read back from the frames: the
 -- text tests' TMX fixture (4 x 3 tiles of 32 x 16, every tile of one colour, 200 160 90) fills a
 -- surface of its size; layer "ground" leaves (1, 1) empty, where layer "decor" (opacity 0.5) has
 -- its one tile. At a frame's update the surface still holds the frame before.
@@ -22,6 +22,9 @@ local ground, decor = map:getLayer("ground"), map:getLayer("decor")
 -- A tile taken as a sprite and left in place: drawn by the sprite alone, not over the layer's own.
 local kept = decor:getTileAt(p(1, 1))
 t.check(kept ~= nil, "decor's tile as a sprite")
+local cache = cc.GLProgramCache:getInstance()
+t.check(ground:getGLProgramState() == cc.GLProgramState:getOrCreateWithGLProgram(
+          cache:getGLProgram("ShaderPositionTextureColor_noMVP")), "the default textured, coloured state")
 local scene = cc.Scene:create()
 scene:addChild(map)
 director:runWithScene(scene)
@@ -66,6 +69,13 @@ t.at_frames({
       { 3, 2, NONE, "still empty" },
     })
     t.check(decor:getTileGIDAt(p(1, 1)) == 0, "decor's tile went with its sprite")
+    ground:setColor({ r = 255, g = 255, b = 255 })
+    ground:setGLProgram(cache:getGLProgram("ShaderUIGrayScale"))
+  end,
+  [9] = function()
+    local got = cell(2, 1)
+    t.check(got[1] > 0 and got[1] == got[2] and got[2] == got[3], "drawn with the program a script sets: "
+            .. table.concat(got, ","))
     t.done()
   end,
 })
