@@ -1,10 +1,12 @@
 // 2,000 sprites of one texture drawn at 960 x 640 on the headless context, alone and with 200
 // TrueType labels beside them, one frame per iteration, with batching on and off: frame time,
-// and draw calls per frame as a counter.
+// and draw calls per frame as a counter. Then a faster tile-map layer filling the view with 2,400
+// tiles, unchanged or with one tile edited every frame.
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,8 +15,12 @@
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "2d/TMXXMLParser.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "experimental/TMXLayer.h"
+#include "experimental/TMXTiledMap.h"
+#include "platform/FileUtils.h"
 #include "headless_view.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
@@ -71,6 +77,54 @@ BENCHMARK(BM_TwoThousandSprites)
     ->Args({0, 200})
     ->ArgNames({"batching", "labels"})
     ->Unit(benchmark::kMillisecond);
+
+// A map of 60 x 40 tiles of 16 x 16 from the pattern's four quarters.
+std::string fastTileMap(const std::string& image) {
+    std::string ids;
+    for (int i = 0; i < 60 * 40; ++i) ids += (i ? "," : "") + std::to_string(i % 4 + 1);
+    return "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" "
+           "width=\"60\" height=\"40\" tilewidth=\"16\" tileheight=\"16\"><tileset "
+           "firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\"><image source=\"" +
+           image +
+           "\" width=\"32\" height=\"32\"/></tileset><layer name=\"ground\" width=\"60\" "
+           "height=\"40\"><data encoding=\"csv\">" +
+           ids + "</data></layer></map>";
+}
+
+void BM_FastTileLayer(benchmark::State& state) {
+    const bool edits = state.range(0) != 0;
+    setenv("HOST_HEADLESS", "1", 1);
+    Director* director = Director::getInstance();
+    if (!bench::openHeadlessView(state)) return;
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string file = "bench_fast_tiles.png";
+    std::vector<unsigned char> pixels(32 * 32 * 4, 255);
+    auto* image = new Image();
+    image->initWithRawData(pixels.data(), 32, 32, 4);
+    image->saveToFile(folder + file, false);
+    image->release();
+    auto* map = experimental::TMXTiledMap::createWithXML(fastTileMap(file), folder);
+    if (!map) {
+        state.SkipWithError("the tile map was not made");
+        return;
+    }
+    experimental::TMXLayer* layer = map->getLayer("ground");
+    Scene* scene = Scene::create();
+    scene->addChild(map);
+    director->runWithScene(scene);
+    director->mainLoop();
+    uint32_t gid = 1;
+    for (auto _ : state) {
+        if (edits) layer->setTileGID(gid = gid % 4 + 1, Vec2(7, 5));
+        director->mainLoop();
+        glFinish();
+    }
+    state.counters["draw_calls"] = director->getRenderer()->getDrawnBatches();
+    Director::destroyInstance();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    std::remove((folder + file).c_str());
+}
+BENCHMARK(BM_FastTileLayer)->Arg(0)->Arg(1)->ArgName("edits")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -30,6 +30,8 @@
 #include "2d/TMXLayer.h"
 #include "2d/TMXTiledMap.h"
 #include "editor/armature/Armature.h"
+#include "experimental/TMXLayer.h"
+#include "experimental/TMXTiledMap.h"
 #include "editor/armature/ArmatureDataManager.h"
 #include "platform/FileUtils.h"
 #include "renderer/CCRenderer.h"
@@ -856,6 +858,47 @@ TEST_F(NodeDrawingTest, TMXLayerTiles) {
     tile->setPosition(8, 0);  // moved onto the empty tile
     image = render({map}, {0, 0, 0, 1});
     expectProbes(image, {{12, 20, black}, {20, 12, red}, {12, 12, green}}, "a tile sprite moved");
+    image->release();
+    std::remove(tiles.c_str());
+}
+
+// The faster layer draws its own tiles of 16 x 8 (red left half, green right half) on a 2 x 4 map,
+// turned by their flags: none and horizontal on the top row; diagonal (8 x 16, red on top) and
+// diagonal with vertical on the third; then the same ids placed by the isometric orientation.
+TEST_F(NodeDrawingTest, FastTMXLayerFlippedTiles) {
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string tiles = writeStrip("node_drawing_fast_tiles.png", {red, green});
+    const std::string tmx =
+        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" "
+        "height=\"4\" tilewidth=\"16\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+        "tilewidth=\"16\" tileheight=\"8\"><image source=\"node_drawing_fast_tiles.png\" "
+        "width=\"16\" height=\"8\"/></tileset><layer name=\"ground\" width=\"2\" height=\"4\">"
+        "<data "
+        "encoding=\"csv\">1,2147483649,\n0,0,\n536870913,1610612737,\n0,0</data></layer></map>";
+    experimental::TMXTiledMap* map = experimental::TMXTiledMap::createWithXML(tmx, folder);
+    ASSERT_NE(map, nullptr);
+    Image* image = render({map}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    expectProbes(image,
+                 {{4, 28, red},
+                  {12, 28, green},
+                  {20, 28, green},
+                  {28, 28, red},  // none, horizontal
+                  {4, 20, red},
+                  {4, 12, green},
+                  {12, 12, black},  // diagonal
+                  {20, 20, green},
+                  {20, 12, red}},  // and vertical
+                 "flipped tiles");
+    image->release();
+    experimental::TMXLayer* layer = map->getLayer("ground");
+    ASSERT_NE(layer, nullptr);
+    layer->setLayerOrientation(TMXOrientationIso);
+    image = render({map}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    expectProbes(image,
+                 {{12, 28, red}, {20, 30, green}, {28, 22, red}, {4, 24, green}, {4, 16, red}},
+                 "isometric");
     image->release();
     std::remove(tiles.c_str());
 }

@@ -6,6 +6,7 @@
 
 #include "2d/TMXMapLayers.h"
 #include "2d/TMXTileGrid.h"
+#include "2d/TMXTileQuads.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
@@ -131,34 +132,15 @@ Value TMXLayer::getProperty(const std::string& name) const {
 }
 
 void TMXLayer::collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const {
-    Texture2D* texture = getTexture();
-    const float width = std::floor(_layerSize.width);
-    const long columns =
-        width >= 1 && width <= static_cast<float>(kMaxTiles) ? static_cast<long>(width) : 0;
-    if (texture && columns > 0) {
-        std::vector<bool> hasSprite(_tiles.size(), false);
-        for (Node* child : getChildren()) {
-            const int tag = child->getTag();
-            if (tag >= 0 && static_cast<size_t>(tag) < hasSprite.size())
-                hasSprite[static_cast<size_t>(tag)] = true;
-        }
-        Color4B color(getDisplayedColor(), getDisplayedOpacity());
-        if (_blendFunc.src == BlendFunc::ONE_FACTOR) {
-            color.r = static_cast<GLubyte>(color.r * color.a / 255);
-            color.g = static_cast<GLubyte>(color.g * color.a / 255);
-            color.b = static_cast<GLubyte>(color.b * color.a / 255);
-        }
-        for (size_t i = 0; i < _tiles.size(); ++i) {
-            const uint32_t raw = _tiles[i];
-            const uint32_t gid = raw & kTMXFlippedMask;
-            if (gid == 0 || hasSprite[i]) continue;
-            const Vec2 at(static_cast<float>(static_cast<long>(i) % columns),
-                          static_cast<float>(static_cast<long>(i) / columns));
-            quads->push_back(rectQuad(texture, tileRect(gid), getPositionAt(at), color,
-                                      (raw & kTMXTileHorizontalFlag) != 0,
-                                      (raw & kTMXTileVerticalFlag) != 0));
-        }
+    std::vector<bool> hasSprite(_tiles.size(), false);
+    for (Node* child : getChildren()) {
+        const int tag = child->getTag();
+        if (tag >= 0 && static_cast<size_t>(tag) < hasSprite.size())
+            hasSprite[static_cast<size_t>(tag)] = true;
     }
+    tmx_grid::appendTileQuads(
+        _tiles, hasSprite, {_layerOrientation, _layerSize, _mapTileSize}, _tileSet, getTexture(),
+        tmx_grid::tileColor(getDisplayedColor(), getDisplayedOpacity(), _blendFunc), quads);
     SpriteBatchNode::collectQuads(quads);
 }
 

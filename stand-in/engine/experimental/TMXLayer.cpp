@@ -6,8 +6,12 @@
 #include "2d/Sprite.h"
 #include "2d/TMXMapLayers.h"
 #include "2d/TMXTileGrid.h"
+#include "2d/TMXTileQuads.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
 #include "renderer/Texture2D.h"
 
 namespace cocos2d::experimental {
@@ -37,6 +41,8 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerI
     Texture2D* texture = tmx_map::tilesetTexture(tileset, layerInfo);
     if (!texture) return false;
     retain_into(_texture, texture);
+    _blendFunc = texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_PREMULTIPLIED
+                                                  : BlendFunc::ALPHA_NON_PREMULTIPLIED;
     tmx_map::readLayerRecords(this, &_tiles, tileset, layerInfo, mapInfo);
     return true;
 }
@@ -44,9 +50,13 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerI
 void TMXLayer::setupTiles() {
     if (_texture) _texture->setAliasTexParameters();
     tmx_grid::gidRange(_tiles, &_minGID, &_maxGID);
+    _quadsDirty = true;
 }
 
-void TMXLayer::setTileSet(TMXTilesetInfo* tileset) { retain_into(_tileSet, tileset); }
+void TMXLayer::setTileSet(TMXTilesetInfo* tileset) {
+    retain_into(_tileSet, tileset);
+    _quadsDirty = true;
+}
 
 long TMXLayer::tileIndex(const Vec2& pos) const {
     return tmx_grid::tileIndex(_layerSize, _tiles.size(), pos);
@@ -70,6 +80,7 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos) {
     addChild(tile, static_cast<int>(index));
     tile->retain();
     _tileSprites[index] = tile;
+    _quadsDirty = true;  // the sprite shows the tile from now on
     return tile;
 }
 
@@ -114,6 +125,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags_ flags) {
     uint32_t& slot = _tiles[static_cast<size_t>(index)];
     if (slot == raw) return;
     slot = raw;
+    _quadsDirty = true;
     Sprite* tile = tileSprite(index);
     if (!tile || !_tileSet) return;
     const Rect rect = _tileSet->getRectForGID(gid);
@@ -126,29 +138,78 @@ void TMXLayer::removeTileAt(const Vec2& pos) {
     const long index = tileIndex(pos);
     if (index < 0) return;
     _tiles[static_cast<size_t>(index)] = 0;
+    _quadsDirty = true;
     if (Sprite* tile = tileSprite(index)) removeChild(tile, true);
 }
 
 Sprite* TMXLayer::tileSprite(long index) {
     auto it = _tileSprites.find(index);
     if (it == _tileSprites.end()) return nullptr;
-    // A sprite taken off the layer by other means no longer shows its tile.
     if (it->second->getParent() == this) return it->second;
-    it->second->release();
-    _tileSprites.erase(it);
+    // A sprite taken off the layer by other means took its tile with it.
+    dropLostTileSprites();
     return nullptr;
+}
+
+void TMXLayer::dropLostTileSprites() {
+    for (auto it = _tileSprites.begin(); it != _tileSprites.end();) {
+        if (it->second->getParent() == this) {
+            ++it;
+            continue;
+        }
+        _tiles[static_cast<size_t>(it->first)] = 0;
+        it->second->release();
+        it = _tileSprites.erase(it);
+        _quadsDirty = true;
+    }
 }
 
 void TMXLayer::removeChild(Node* child, bool cleanup) {
     for (auto it = _tileSprites.begin(); it != _tileSprites.end(); ++it) {
         if (it->second == child) {
-            // The child list still holds the sprite, so this reference is not the last.
+            // The sprite held the tile: the layer does not draw it again. The child list still
+            // holds the sprite, so this reference is not the last.
+            _tiles[static_cast<size_t>(it->first)] = 0;
             it->second->release();
             _tileSprites.erase(it);
+            _quadsDirty = true;
             break;
         }
     }
     Node::removeChild(child, cleanup);
+}
+
+void TMXLayer::removeAllChildrenWithCleanup(bool cleanup) {
+    Node::removeAllChildrenWithCleanup(cleanup);
+    dropLostTileSprites();
+}
+
+const char* TMXLayer::defaultGLProgramName() const {
+    return GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+}
+
+void TMXLayer::rebuildQuads(const Color4B& color) {
+    _quads.clear();
+    std::vector<bool> shownBySprite(_tiles.size(), false);
+    for (const auto& entry : _tileSprites) shownBySprite[static_cast<size_t>(entry.first)] = true;
+    tmx_grid::appendTileQuads(_tiles, shownBySprite, {_layerOrientation, _layerSize, _mapTileSize},
+                              _tileSet, _texture, color, &_quads);
+    _quadColor = color;
+    _quadsDirty = false;
+}
+
+void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || !_texture || !HeadlessGLContext::isAnyCurrent()) return;
+    GLProgramState* state = getGLProgramState();
+    if (!state) return;
+    dropLostTileSprites();
+    const Color4B color =
+        tmx_grid::tileColor(getDisplayedColor(), getDisplayedOpacity(), _blendFunc);
+    if (_quadsDirty || color != _quadColor) rebuildQuads(color);
+    if (_quads.empty()) return;
+    renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, _quads.data(),
+                       _quads.size(), transform);
 }
 
 Vec2 TMXLayer::getPositionAt(const Vec2& pos) const {

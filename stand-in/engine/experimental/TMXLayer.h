@@ -1,10 +1,13 @@
 #pragma once
 // One layer of a TMX map of the faster tile-map kind: a plain node that draws its tiles from its
-// tileset's image itself. It keeps the layer's tile ids (row by row from the top, flip flags in
-// the high bits); a tile asked for as a sprite becomes a child of the layer (z order and tag = the
-// tile's index) that the layer shows in place of its own drawing of that tile. A layer whose
-// tileset image does not load, or that is given no infos, is not made. Coordinates outside the
-// layer read as an empty tile and are not written.
+// tileset's image itself, as one run of quads (one per tile with an id, placed by the map's
+// orientation and turned by the tile's flip flags) with its program state, transform, blend
+// function, colour and opacity. The quads are rebuilt only when a tile, the layer's shape or its
+// colour changes. It keeps the layer's tile ids (row by row from the top, flip flags in the high
+// bits); a tile asked for as a sprite becomes a child of the layer (z order and tag = the tile's
+// index) that shows the tile in place of the layer's own quad; the sprite taken off the layer
+// takes the tile with it. A layer whose tileset image does not load, or that is given no infos, is
+// not made. Coordinates outside the layer read as an empty tile and are not written.
 
 #include <cstdint>
 #include <map>
@@ -13,7 +16,9 @@
 
 #include "2d/Node.h"
 #include "2d/TMXXMLParser.h"
+#include "base/BlendFunc.h"
 #include "base/Value.h"
+#include "renderer/VertexTypes.h"
 
 namespace cocos2d {
 class Sprite;
@@ -53,11 +58,20 @@ public:
     const std::string& getLayerName() const { return _layerName; }
     void setLayerName(const std::string& name) { _layerName = name; }
     const Size& getLayerSize() const { return _layerSize; }
-    void setLayerSize(const Size& size) { _layerSize = size; }
+    void setLayerSize(const Size& size) {
+        _layerSize = size;
+        _quadsDirty = true;
+    }
     const Size& getMapTileSize() const { return _mapTileSize; }
-    void setMapTileSize(const Size& size) { _mapTileSize = size; }
+    void setMapTileSize(const Size& size) {
+        _mapTileSize = size;
+        _quadsDirty = true;
+    }
     int getLayerOrientation() const { return _layerOrientation; }
-    void setLayerOrientation(int orientation) { _layerOrientation = orientation; }
+    void setLayerOrientation(int orientation) {
+        _layerOrientation = orientation;
+        _quadsDirty = true;
+    }
     TMXTilesetInfo* getTileSet() const { return _tileSet; }
     void setTileSet(TMXTilesetInfo* tileset);
     // The property, or an empty value.
@@ -65,10 +79,23 @@ public:
     ValueMap& getProperties() { return _properties; }
     void setProperties(const ValueMap& properties) { _properties = properties; }
 
-    // A tile sprite removed here leaves the layer's list of tile sprites too.
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    // The quads of the tiles the layer draws itself, in its own space, as of its last draw.
+    const std::vector<V3F_C4B_T2F_Quad>& getTileQuads() const { return _quads; }
+
+    // A tile sprite removed here takes its tile with it.
     void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+
+    using Node::draw;
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
+    const char* defaultGLProgramName() const override;
+    // Drops the tile sprites no longer children of the layer, emptying their tiles.
+    void dropLostTileSprites();
+    void rebuildQuads(const Color4B& color);
+
     long tileIndex(const Vec2& tileCoordinate) const;
     // The sprite showing the tile of that index while it is still this layer's child.
     Sprite* tileSprite(long index);
@@ -84,6 +111,11 @@ protected:
     // The tiles shown by sprites, by index, each sprite held with a reference.
     std::map<long, Sprite*> _tileSprites;
     uint32_t _minGID = 0, _maxGID = 0;
+    // Follows the texture's alpha: premultiplied unless the image is not.
+    BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    std::vector<V3F_C4B_T2F_Quad> _quads;
+    Color4B _quadColor;
+    bool _quadsDirty = true;
 };
 
 }  // namespace cocos2d::experimental

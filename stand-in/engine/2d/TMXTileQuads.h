@@ -1,0 +1,42 @@
+#pragma once
+// The quads both kinds of TMX layer draw their tiles with: one per tile that has an id, showing
+// its rectangle of the tileset's image at its place by the map's orientation, turned by its flip
+// flags, in the layer's colour.
+
+#include <cstdint>
+#include <vector>
+
+#include "2d/TMXXMLParser.h"
+#include "base/BlendFunc.h"
+#include "base/Color.h"
+#include "renderer/VertexTypes.h"
+
+namespace cocos2d {
+class Texture2D;
+}  // namespace cocos2d
+
+namespace cocos2d::tmx_grid {
+
+// The colour of a layer's tiles: its displayed colour and opacity, the colour scaled by the
+// opacity when the blend function takes premultiplied colours.
+Color4B tileColor(const Color3B& color, uint8_t opacity, const BlendFunc& blend);
+
+// A quad showing `rect` of the texture (in pixels) with its lower-left corner at `origin`, turned
+// by the flags in the high bits of `raw`: the diagonal flip first (a swap of the tile's axes, which
+// also swaps its width and height), then the horizontal and vertical ones.
+V3F_C4B_T2F_Quad tileQuad(const Texture2D* texture, const Rect& rect, const Vec2& origin,
+                          const Color4B& color, uint32_t raw);
+
+// The layer's tiles as quads, in the layer's space, appended in the order of the ids (row by row
+// from the top); a tile with id 0, or whose index `skip` marks, has none.
+struct TileLayerShape {
+    int orientation = TMXOrientationOrtho;
+    Size layerSize;
+    Size tileSize;
+};
+void appendTileQuads(const std::vector<uint32_t>& tiles, const std::vector<bool>& skip,
+                     const TileLayerShape& shape, const TMXTilesetInfo* tileset,
+                     const Texture2D* texture, const Color4B& color,
+                     std::vector<V3F_C4B_T2F_Quad>* quads);
+
+}  // namespace cocos2d::tmx_grid
