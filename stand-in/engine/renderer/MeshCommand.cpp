@@ -339,7 +339,11 @@ bool MeshCommand::applyState() const {
     bindMeshBuffers(*mesh, mesh->getBuffers());
     state->apply(model);  // builds the program again first when it was made on another context
     GLProgram* program = state->getGLProgram();
-    if (!program || !program->getProgram()) return false;
+    if (!program || !program->getProgram()) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        return false;
+    }
     const GLint at = glGetUniformLocation(program->getProgram(), "u_color");
     if (at >= 0) glUniform4f(at, color.x, color.y, color.z, color.w);
     return true;
