@@ -200,7 +200,8 @@ public:
     GLProgramState* getGLProgramState() {
         return _glProgramState ? _glProgramState : defaultGLProgramState();
     }
-    void setGLProgramState(GLProgramState* state);
+    // A kind whose parts draw with states of their own (a 3D sprite's meshes) hands them the state.
+    virtual void setGLProgramState(GLProgramState* state);
 
     // ---- transforms
     const Mat4& getNodeToParentTransform() const;

@@ -353,7 +353,9 @@ const char* ParticleSystemQuad::defaultGLProgramName() const {
 void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || !_texture || _particleCount == 0 || !HeadlessGLContext::isAnyCurrent()) return;
-    GLProgramState* state = getGLProgramState();
+    // In a batch, the particles draw with the batch's program state, as one draw with the other
+    // emitters of the batch.
+    GLProgramState* state = _batchNode ? _batchNode->getGLProgramState() : getGLProgramState();
     if (!state) return;
     const float tw = static_cast<float>(_texture->getPixelsWide());
     const float th = static_cast<float>(_texture->getPixelsHigh());

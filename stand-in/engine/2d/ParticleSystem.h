@@ -280,7 +280,8 @@ CC_PARTICLE_PRESET(ParticleRain)
 
 #undef CC_PARTICLE_PRESET
 
-// Draws many emitters of one texture: its children are emitters, each told it is in the batch.
+// Draws many emitters of one texture: its children are emitters, each told it is in the batch,
+// whose particles draw with the batch's program state.
 class ParticleBatchNode : public Node {
 public:
     static constexpr int kDefaultCapacity = 500;
@@ -308,8 +309,8 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
 
 private:
-    // The textured, coloured program that takes the model-view, the one a batch of emitters
-    // answers (its emitters draw their own quads).
+    // The textured, coloured program that takes the model-view: the batch's emitters draw their
+    // particles with the batch's state, this one or the one a script sets.
     const char* defaultGLProgramName() const override;
     bool joins(Node* child);
 

@@ -4,10 +4,11 @@
 #include <new>
 
 #include "2d/Camera.h"
+#include "base/SharedRetain.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Quads3D.h"
-
 #include "renderer/Texture2D.h"
 
 namespace cocos2d {
@@ -96,6 +97,7 @@ void BillBoard::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) 
     Quads3D command;
     command.texture = _texture->getName();
     command.blend = _blendFunc;
+    command.state = shared_retain(getGLProgramState());
     V3F_C4B_T2F_Quad quad = getQuad();
     for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
         facing.transformPoint(&v->vertices);

@@ -2,7 +2,8 @@
 // A sprite that turns to face the camera drawing it: towards the camera's position
 // (VIEW_POINT_ORIENTED) or parallel to the view plane (VIEW_PLANE_ORIENTED), upright along the
 // camera's up axis, turned about its anchor point and keeping its scale. It draws in the
-// renderer's 3D stage as a transparent quad, depth tested against the meshes.
+// renderer's 3D stage as a transparent quad, depth tested against the meshes, with the node's
+// program state (the sprite's default, or the one a script sets).
 
 #include "2d/Sprite.h"
 

@@ -4,6 +4,7 @@
 
 #include "base/Director.h"
 #include "base/RetainInto.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -29,6 +30,7 @@ Mesh* Mesh::create(const std::string& name, const std::vector<MeshVertexAttrib>&
 Mesh::~Mesh() {
     _buffers.release();
     retain_into<Texture2D>(_texture, nullptr);
+    retain_into<GLProgramState>(_glProgramState, nullptr);
 }
 
 bool Mesh::hasVertexAttrib(int vertexAttrib) const {
@@ -56,6 +58,8 @@ ssize_t Mesh::getVertexCount() const {
 }
 
 void Mesh::setTexture(Texture2D* texture) { retain_into(_texture, texture); }
+
+void Mesh::setGLProgramState(GLProgramState* state) { retain_into(_glProgramState, state); }
 
 void Mesh::setTexture(const std::string& texPath) {
     setTexture(Director::getInstance()->getTextureCache()->addImage(texPath));

@@ -1,7 +1,7 @@
 #pragma once
 // A mesh of a 3D sprite: a named part with its vertex layout (positions, then normals and
 // texture coordinates when the model has them), its triangles, its box, a texture, a blend
-// function and visibility.
+// function, visibility and the program state it draws with (none: the built-in mesh program).
 
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "renderer/MeshCommand.h"
 
 namespace cocos2d {
+class GLProgramState;
 class Texture2D;
 
 class Mesh : public Ref {
@@ -44,6 +45,8 @@ public:
     Texture2D* getTexture() const { return _texture; }
     void setBlendFunc(const BlendFunc& blend) { _blend = blend; }
     const BlendFunc& getBlendFunc() const { return _blend; }
+    GLProgramState* getGLProgramState() const { return _glProgramState; }
+    void setGLProgramState(GLProgramState* state);  // held; null for the built-in program
     bool isVisible() const { return _visible; }
     void setVisible(bool visible) { _visible = visible; }
 
@@ -55,7 +58,8 @@ private:
     std::vector<unsigned int> _indices;
     AABB _aabb;
     mutable MeshBuffers _buffers;
-    Texture2D* _texture = nullptr;  // held
+    Texture2D* _texture = nullptr;              // held
+    GLProgramState* _glProgramState = nullptr;  // held
     BlendFunc _blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool _visible = true;
 };

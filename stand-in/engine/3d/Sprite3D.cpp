@@ -13,6 +13,7 @@
 #include "platform/FileUtils.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/MeshCommand.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -238,6 +239,11 @@ Rect Sprite3D::getBoundingBox() const {
     return Rect(box._min.x, box._min.y, box._max.x - box._min.x, box._max.y - box._min.y);
 }
 
+void Sprite3D::setGLProgramState(GLProgramState* state) {
+    Node::setGLProgramState(state);
+    for (Mesh* mesh : _meshes) mesh->setGLProgramState(state);
+}
+
 void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || _meshes.empty() || !HeadlessGLContext::isAnyCurrent()) return;
@@ -256,6 +262,7 @@ void Sprite3D::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         if (!mesh->isVisible()) continue;
         MeshCommand command;
         command.mesh = mesh;
+        command.state = shared_retain(mesh->getGLProgramState());
         command.texture = mesh->getTexture() ? mesh->getTexture()->getName() : 0;
         command.color = colour;
         command.blend = mesh->getBlendFunc();

@@ -87,6 +87,8 @@ public:
     void removeAttachNode(const std::string& boneName);
     void removeAllAttachNode();
 
+    // The state is the node's and each mesh's: the meshes draw with it.
+    void setGLProgramState(GLProgramState* state) override;
     void setBlendFunc(const BlendFunc& blendFunc);
     const BlendFunc& getBlendFunc() const { return _blend; }
     // The union of the visible meshes' boxes in world space (the sprite keeps it).

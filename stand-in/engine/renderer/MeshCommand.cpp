@@ -13,6 +13,7 @@
 #include "renderer/Draw3DState.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
@@ -275,16 +276,14 @@ std::shared_ptr<const MeshLights> MeshLights::collect(const Scene* scene, unsign
     return lights;
 }
 
-void MeshCommand::execute(Renderer* renderer) const {
-    if (!mesh || mesh->getIndices().empty() || !HeadlessGLContext::isAnyCurrent()) return;
-    const int vertexBytes = mesh->getVertexSizeInBytes();
+bool MeshCommand::applyBuiltInProgram() const {
     const bool hasNormal = mesh->hasVertexAttrib(GLProgram::VERTEX_ATTRIB_NORMAL);
     // A palette longer than the program takes draws the bind pose.
     const bool hasSkin = mesh->hasVertexAttrib(kBlendIndexAttrib) &&
                          mesh->hasVertexAttrib(kBlendWeightAttrib) && !palette.empty() &&
                          palette.size() <= static_cast<std::size_t>(kMaxBones);
     const MeshProgram mp = meshProgram(hasNormal, hasSkin);
-    if (!mp.program) return;
+    if (!mp.program) return false;
 
     bindMeshBuffers(*mesh, mesh->getBuffers());
 
@@ -333,13 +332,34 @@ void MeshCommand::execute(Renderer* renderer) const {
             glUniform1f(at.spotCosOuter + k, s.cosOuter);
         }
     }
+    return true;
+}
 
-    const Draw3DState state(texture, blend, depthWrite);
+bool MeshCommand::applyState() const {
+    bindMeshBuffers(*mesh, mesh->getBuffers());
+    state->apply(model);  // builds the program again first when it was made on another context
+    GLProgram* program = state->getGLProgram();
+    if (!program || !program->getProgram()) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        return false;
+    }
+    const GLint at = glGetUniformLocation(program->getProgram(), "u_color");
+    if (at >= 0) glUniform4f(at, color.x, color.y, color.z, color.w);
+    return true;
+}
+
+void MeshCommand::execute(Renderer* renderer) const {
+    if (!mesh || mesh->getIndices().empty() || !HeadlessGLContext::isAnyCurrent()) return;
+    if (state ? !applyState() : !applyBuiltInProgram()) return;
+
+    const Draw3DState drawState(texture, blend, depthWrite);
     if (cullFace) {
         glEnable(GL_CULL_FACE);
         glCullFace(cullFaceMode);
     }
 
+    const int vertexBytes = mesh->getVertexSizeInBytes();
     std::uint32_t enabled = 0;
     std::size_t offset = 0;
     for (ssize_t i = 0; i < mesh->getMeshVertexAttribCount(); ++i) {

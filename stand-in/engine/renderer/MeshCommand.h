@@ -9,6 +9,10 @@
 //
 // The vertex layout is the mesh's own: a position, then any of a normal, a texture coordinate,
 // blend weights and blend indices (four each: a vertex follows up to four bones of the palette).
+//
+// A mesh given a program state draws with it instead: its program with the model-view, its
+// attributes and uniforms, and "u_color" (the colour above) when the program has it; the
+// built-in skinning and lights are the built-in program's.
 
 #include <memory>
 #include <vector>
@@ -20,6 +24,7 @@
 
 namespace cocos2d {
 
+class GLProgramState;
 class Mesh;
 class Ref;
 class Renderer;
@@ -62,8 +67,9 @@ struct MeshCommand {
     // Attribute locations of the blend weights and indices.
     static constexpr unsigned int kBlendWeightAttrib = 5, kBlendIndexAttrib = 6;
 
-    Mesh* mesh = nullptr;      // kept alive by the command's owner
-    unsigned int texture = 0;  // a GL name; 0 draws the material colour
+    Mesh* mesh = nullptr;                   // kept alive by the command's owner
+    std::shared_ptr<GLProgramState> state;  // held (shared_retain); null for the built-in program
+    unsigned int texture = 0;               // a GL name; 0 draws the material colour
     Vec4 color{1, 1, 1, 1};
     BlendFunc blend = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool depthWrite = true;
@@ -75,6 +81,11 @@ struct MeshCommand {
 
     // Draws now on the current context, counted among the renderer's draws.
     void execute(Renderer* renderer) const;
+
+private:
+    // Bind the mesh's buffers and use a program with its uniforms; false when none can be used.
+    bool applyBuiltInProgram() const;
+    bool applyState() const;
 };
 
 }  // namespace cocos2d

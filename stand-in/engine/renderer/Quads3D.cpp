@@ -10,18 +10,25 @@
 #include "renderer/Draw3DState.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
 
 void Quads3D::execute(Renderer* renderer) const {
     if (quads.empty() || !HeadlessGLContext::isAnyCurrent()) return;
-    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(
-        texture ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP
-                : GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
-    if (!program) return;
-    program->setUniformsForBuiltins(Mat4());  // the corners are in world space
-    const Draw3DState state(texture, blend, depthWrite, depthTest);
+    // The corners are in world space: the model-view is the identity.
+    if (state) {
+        if (!state->getGLProgram() || !state->getGLProgram()->getProgram()) return;
+        state->apply(Mat4());
+    } else {
+        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(
+            texture ? GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP
+                    : GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP);
+        if (!program) return;
+        program->setUniformsForBuiltins(Mat4());
+    }
+    const Draw3DState drawState(texture, blend, depthWrite, depthTest);
 
     std::vector<GLuint> indices;
     indices.reserve(quads.size() * 6);

@@ -2,14 +2,16 @@
 -- the built-in program it draws with (the program's shared state, or a label outline's own), a
 -- state set by the script wins, and a uniform set on a default state before the first draw is
 -- what that draw reads: a sprite whose default state samples another texture shows that texture.
+-- Pixels: the kinds that draw with their state (or their meshes') draw with one a script sets.
 local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
 local t = require("harness")
 local check = t.later
 
-if not dofile("gl_context.lua")(64, 32) then return end
+if not dofile("gl_context.lua")(160, 32) then return end
 local cache = cc.GLProgramCache:getInstance()
 local hero, panel = "../services/fixtures/hero.png", "../ui/fixtures/panel.png"
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
+local CUBE = "../../stand-in/fixtures/3d/cube.obj"
 local red = { r = 255, g = 0, b = 0, a = 255 }
 local SPRITE, COLOUR = "ShaderPositionTextureColor_noMVP", "ShaderPositionColor_noMVP"
 
@@ -99,9 +101,48 @@ for i, x in ipairs({ 40, 56 }) do
   if i == 2 then skeleton:setGLProgramState(painted) end
   scene:addChild(skeleton)
 end
+-- Beside them, pairs of columns of the kinds that draw with their own (or their meshes') state:
+-- the default state, then the painted state set. A 3D sprite's cube (white, unlit) draws with its
+-- meshes, near the middle where the perspective moves it least; a bill-board faces the camera; a
+-- particle batch draws its emitter's particles.
+local function batch()
+  local node = cc.ParticleBatchNode:create(hero)
+  local emitter = cc.ParticleSystemQuad:createWithTotalParticles(20)
+  emitter:setDuration(-1):setEmissionRate(1000):setLife(100):setLifeVar(0):setSpeed(0):setSpeedVar(0)
+  emitter:setStartSize(12):setStartSizeVar(0):setEndSize(-1):setPosVar({ x = 0, y = 0 })
+  emitter:setStartColor({ r = 1, g = 1, b = 1, a = 1 }):setStartColorVar({ r = 0, g = 0, b = 0, a = 0 })
+  emitter:setEndColor({ r = 1, g = 1, b = 1, a = 1 }):setEndColorVar({ r = 0, g = 0, b = 0, a = 0 })
+  node:addChild(emitter)
+  return node
+end
+local function cube()
+  local node = cc.Sprite3D:create(CUBE)
+  node:setScale(3)
+  return node
+end
+local stateKinds = {
+  { "Sprite3D", cube },
+  { "BillBoard", function()
+    local node = cc.BillBoard:create(hero)
+    node:setScale(0.25)
+    return node
+  end },
+  { "ParticleBatchNode", batch },
+}
+for k, kind in ipairs(stateKinds) do
+  for i = 1, 2 do
+    local node = kind[2]()
+    node:setPosition(40 + k * 32 + (i - 1) * 16, 16)
+    if i == 2 then
+      node:setGLProgramState(painted)
+      check(node:getGLProgramState() == painted, kind[1] .. ": the painted state set")
+    end
+    scene:addChild(node)
+  end
+end
 local reader = cc.GLNode:create()
 reader:registerScriptDrawHandler(function()
-  for i, x in ipairs({ 8, 24, 40, 56 }) do
+  for i, x in ipairs({ 8, 24, 40, 56, 72, 88, 104, 120, 136, 152 }) do
     columns[i] = gl.readPixels(x, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
   end
 end)
@@ -135,4 +176,13 @@ t.at_close(function()
   local default, set = lit_colours(columns[3]), lit_colours(columns[4])
   check(next(default) and not default["0,255,0"], "a skeleton draws its images with its default state")
   check(set["0,255,0"] and next(set, next(set)) == nil, "a skeleton draws with the state set on it")
+  for k, kind in ipairs(stateKinds) do
+    local default, set = columns[3 + 2 * k], columns[4 + 2 * k]
+    if not (default and set) then return check(false, kind[1] .. ": both columns read") end
+    default, set = lit_colours(default), lit_colours(set)
+    check(next(default) and not default["0,255,0"], kind[1] .. " draws with its default state")
+    local seen = {}
+    for colour in pairs(set) do seen[#seen + 1] = colour end
+    check(set["0,255,0"] and #seen == 1, kind[1] .. " draws with the state set on it: " .. table.concat(seen, " "))
+  end
 end)
