@@ -552,6 +552,52 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
     }
 }
 
+// A batch's particles blend by the batch's function, not their emitter's: a half-transparent
+// green particle over red shows red and green added (additive batch, normal emitter) or mixed
+// (normal batch, additive emitter); out of the batch the emitter's own function holds again.
+TEST_F(NodeDrawingTest, ParticleBatchBlendsItsParticlesByItsOwnFunction) {
+    const Pixel added{255, 128, 0, 255}, mixed{128, 128, 0, 191};
+    const struct {
+        const char* what;
+        BlendFunc batch, emitter;
+        Pixel expected;
+    } cases[] = {
+        {"additive batch", BlendFunc::ADDITIVE, BlendFunc::ALPHA_NON_PREMULTIPLIED, added},
+        {"normal batch", BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE, mixed},
+    };
+    Texture2D* white = texture({255, 255, 255, 255}, 16);
+    for (const auto& c : cases) {
+        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+        p->setPositionType(ParticleSystem::GROUPED);
+        p->setStartSize(8);
+        p->setEndSize(ParticleSystem::START_SIZE_EQUAL_TO_END_SIZE);
+        p->setStartColor(Color4F(0, 1, 0, 0.5f));
+        p->setEndColor(Color4F(0, 1, 0, 0.5f));
+        p->setLife(10);
+        p->setPosition(16, 16);
+        p->setBlendFunc(c.emitter);
+        ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white);
+        batch->setBlendFunc(c.batch);
+        batch->addChild(p);
+        p->addParticle();
+        EXPECT_EQ(batch->getBlendFunc(), c.batch) << c.what;
+        EXPECT_EQ(p->getBlendFunc(), c.emitter) << c.what;
+        Image* image = render({batch}, {1, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, c.expected}, {24, 24, red}}, c.what);
+        image->release();
+        // Out of the batch, the emitter draws by its own function: the other case's colour.
+        p->retain();
+        batch->removeChild(p, false);
+        image = render({p}, {1, 0, 0, 1});
+        p->release();
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, c.expected == added ? mixed : added}},
+                     std::string(c.what) + ", its emitter alone");
+        image->release();
+    }
+}
+
 // Filters, wrap modes and mipmaps reach the GL texture object and show in what is drawn: a 2 x 2
 // texture of a red and a green column scaled up 16 times, a sprite over twice the texture's width,
 // a 4 x 4 one (one red column, three blue) drawn into one pixel.

@@ -353,9 +353,11 @@ const char* ParticleSystemQuad::defaultGLProgramName() const {
 void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     Node::draw(renderer, transform, flags);
     if (!renderer || !_texture || _particleCount == 0 || !HeadlessGLContext::isAnyCurrent()) return;
-    // In a batch, the particles draw with the batch's program state, as one draw with the other
-    // emitters of the batch.
+    // In a batch, the particles draw with the batch's program state and blend function, as one
+    // draw with the other emitters of the batch; the emitter's own blend function waits until it
+    // leaves the batch.
     GLProgramState* state = _batchNode ? _batchNode->getGLProgramState() : getGLProgramState();
+    const BlendFunc& blend = _batchNode ? _batchNode->getBlendFunc() : _blendFunc;
     if (!state) return;
     const float tw = static_cast<float>(_texture->getPixelsWide());
     const float th = static_cast<float>(_texture->getPixelsHigh());
@@ -395,8 +397,8 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
         q.tr = {corner(half, half), color, {right, top}};
         quads.push_back(q);
     }
-    renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, quads.data(),
-                       quads.size(), transform);
+    renderer->addQuads(_globalZOrder, _texture->getName(), state, blend, quads.data(), quads.size(),
+                       transform);
 }
 
 void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {

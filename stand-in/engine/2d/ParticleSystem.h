@@ -281,7 +281,7 @@ CC_PARTICLE_PRESET(ParticleRain)
 #undef CC_PARTICLE_PRESET
 
 // Draws many emitters of one texture: its children are emitters, each told it is in the batch,
-// whose particles draw with the batch's program state.
+// whose particles draw with the batch's program state and blend function.
 class ParticleBatchNode : public Node {
 public:
     static constexpr int kDefaultCapacity = 500;
