@@ -949,5 +949,86 @@ TEST_F(NodeDrawingTest, FastTMXLayerFlippedTiles) {
     std::remove(tiles.c_str());
 }
 
+// A tile taken as a sprite shows what the layer drew there, for every flip of a 16 x 8 tile of four
+// colours (a diagonal one stands 8 x 16): the sprite made of a flipped tile, and one made before
+// its tile is set with the flags. Both kinds of layer, on a one-tile map of 16 x 16.
+TEST_F(NodeDrawingTest, FlippedTileSpritesShowWhatTheLayerShows) {
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string tiles = folder + "node_drawing_quarters.png";
+    {
+        // Red and green on the top row, blue and white below.
+        const Pixel quarters[2][2] = {{red, green}, {blue, {255, 255, 255, 255}}};
+        std::vector<unsigned char> data;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 16; ++x)
+                for (int k = 0; k < 4; ++k)
+                    data.push_back(static_cast<unsigned char>(quarters[y / 4][x / 8][k]));
+        auto* image = new Image();
+        image->initWithRawData(data.data(), 16, 8, 4);
+        ASSERT_TRUE(image->saveToFile(tiles, false));
+        image->release();
+    }
+    auto tmx = [](uint32_t raw) {
+        return "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" "
+               "width=\"1\" height=\"1\" tilewidth=\"16\" tileheight=\"16\"><tileset "
+               "firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"8\"><image "
+               "source=\"node_drawing_quarters.png\" width=\"16\" height=\"8\"/></tileset>"
+               "<layer name=\"ground\" width=\"1\" height=\"1\"><data encoding=\"csv\">" +
+               std::to_string(raw) + "</data></layer></map>";
+    };
+    auto expectSame = [](Image* got, Image* want, const std::string& what) {
+        ASSERT_NE(got, nullptr);
+        int lit = 0, differ = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Pixel a = at(got, x, y), b = at(want, x, y);
+                lit += b[0] + b[1] + b[2] > 0 ? 1 : 0;
+                for (int k = 0; k < 4; ++k) differ += std::abs(a[k] - b[k]) > 2 ? 1 : 0;
+            }
+        EXPECT_EQ(lit, 128) << what << ": the layer draws the tile";
+        EXPECT_EQ(differ, 0) << what << ": channels off from the layer's";
+    };
+    // Draws the map as its layer draws the tile, then with the tile as a sprite (taken from the
+    // flipped tile, or taken first and then set flipped).
+    auto check = [&](auto* (*make)(const std::string&, const std::string&), uint32_t flags,
+                     const std::string& what) {
+        auto* layerDrawn = make(tmx(1 | flags), folder);
+        ASSERT_NE(layerDrawn, nullptr);
+        Image* want = render({layerDrawn}, {0, 0, 0, 1});
+        ASSERT_NE(want, nullptr);
+        auto* taken = make(tmx(1 | flags), folder);
+        ASSERT_NE(taken->getLayer("ground")->getTileAt(Vec2(0, 0)), nullptr);
+        Image* got = render({taken}, {0, 0, 0, 1});
+        expectSame(got, want, what + ", taken flipped");
+        if (got) got->release();
+        auto* set = make(tmx(1), folder);
+        ASSERT_NE(set->getLayer("ground")->getTileAt(Vec2(0, 0)), nullptr);
+        set->getLayer("ground")->setTileGID(1, Vec2(0, 0), static_cast<TMXTileFlags_>(flags));
+        got = render({set}, {0, 0, 0, 1});
+        expectSame(got, want, what + ", set flipped");
+        if (got) got->release();
+        want->release();
+    };
+    for (uint32_t flags = 0; flags < 8; ++flags) {
+        const uint32_t raw = (flags & 1 ? kTMXTileHorizontalFlag : 0) |
+                             (flags & 2 ? kTMXTileVerticalFlag : 0) |
+                             (flags & 4 ? kTMXTileDiagonalFlag : 0);
+        const std::string what = std::string("flipped") + (flags & 1 ? " horizontally" : "") +
+                                 (flags & 2 ? " vertically" : "") +
+                                 (flags & 4 ? " diagonally" : "");
+        check(
+            +[](const std::string& xml, const std::string& at) {
+                return TMXTiledMap::createWithXML(xml, at);
+            },
+            raw, "TMXLayer " + what);
+        check(
+            +[](const std::string& xml, const std::string& at) {
+                return experimental::TMXTiledMap::createWithXML(xml, at);
+            },
+            raw, "faster TMXLayer " + what);
+    }
+    std::remove(tiles.c_str());
+}
+
 }  // namespace
 }  // namespace cocos2d

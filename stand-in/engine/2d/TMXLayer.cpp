@@ -75,8 +75,8 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos) {
     if (auto* tile = dynamic_cast<Sprite*>(getChildByTag(tag))) return tile;
     Sprite* tile = Sprite::createWithTexture(getTexture(), tileRect(gid));
     if (!tile) return nullptr;
-    tile->setPosition(getPositionAt(pos));
-    tile->setAnchorPoint(Vec2(0.0f, 0.0f));
+    // Turned by the tile's flags, the sprite shows what the layer showed there.
+    tmx_grid::turnTileSprite(tile, getPositionAt(pos), _tiles[static_cast<size_t>(index)]);
     tile->setOpacity(getOpacity());
     addSpriteWithoutQuad(tile, tag, tag);
     return tile;
@@ -98,10 +98,12 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags) {
     if (slot == raw) return;
     slot = raw;
     if (auto* tile = dynamic_cast<Sprite*>(getChildByTag(static_cast<int>(index)))) {
+        // The sprite stays where it is (its lower-left corner, turned or not) and shows the new
+        // tile as the layer would.
+        const Vec2 origin = tile->getBoundingBox().origin;
         const Rect rect = tileRect(gid);
         tile->setTextureRect(rect, false, rect.size);
-        tile->setFlippedX((flags & kTMXTileHorizontalFlag) != 0);
-        tile->setFlippedY((flags & kTMXTileVerticalFlag) != 0);
+        tmx_grid::turnTileSprite(tile, origin, raw);
     }
 }
 

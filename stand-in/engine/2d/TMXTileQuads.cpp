@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "2d/Sprite.h"
 #include "2d/TMXTileGrid.h"
 #include "renderer/Texture2D.h"
 
@@ -57,6 +58,31 @@ V3F_C4B_T2F_Quad tileQuad(const Texture2D* texture, const Rect& rect, const Vec2
     quad.bl = {Vec3(x0, y0, 0), color, bl};
     quad.br = {Vec3(x1, y0, 0), color, br};
     return quad;
+}
+
+void turnTileSprite(Sprite* sprite, const Vec2& origin, uint32_t raw) {
+    if (!sprite) return;
+    sprite->setAnchorPoint(Vec2(0.0f, 0.0f));
+    sprite->setPosition(origin);
+    sprite->setFlippedX(false);
+    sprite->setFlippedY(false);
+    sprite->setRotation(0.0f);
+    const uint32_t turn = raw & (kTMXTileHorizontalFlag | kTMXTileVerticalFlag);
+    if (raw & kTMXTileDiagonalFlag) {
+        // The quad swaps the tile's axes: a quarter turn about the middle of the tile's place (its
+        // width and height swapped), mirrored when both or neither of the other flags are set.
+        const Size& size = sprite->getContentSize();
+        sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+        sprite->setPosition(origin.x + size.height / 2, origin.y + size.width / 2);
+        sprite->setRotation(turn == kTMXTileHorizontalFlag ? 90.0f
+                            : turn == kTMXTileVerticalFlag ? 270.0f
+                            : turn != 0                    ? 90.0f
+                                                           : 270.0f);
+        sprite->setFlippedX(turn == 0 || turn == (kTMXTileHorizontalFlag | kTMXTileVerticalFlag));
+    } else {
+        sprite->setFlippedX((raw & kTMXTileHorizontalFlag) != 0);
+        sprite->setFlippedY((raw & kTMXTileVerticalFlag) != 0);
+    }
 }
 
 void appendTileQuads(const std::vector<uint32_t>& tiles, const std::vector<bool>& skip,

@@ -1,7 +1,7 @@
 #pragma once
 // The quads both kinds of TMX layer draw their tiles with: one per tile that has an id, showing
 // its rectangle of the tileset's image at its place by the map's orientation, turned by its flip
-// flags, in the layer's colour.
+// flags, in the layer's colour; and the turn of a tile's sprite that shows the same picture.
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "renderer/VertexTypes.h"
 
 namespace cocos2d {
+class Sprite;
 class Texture2D;
 }  // namespace cocos2d
 
@@ -26,6 +27,12 @@ Color4B tileColor(const Color3B& color, uint8_t opacity, const BlendFunc& blend)
 // also swaps its width and height), then the horizontal and vertical ones.
 V3F_C4B_T2F_Quad tileQuad(const Texture2D* texture, const Rect& rect, const Vec2& origin,
                           const Color4B& color, uint32_t raw);
+
+// Places and turns a tile's sprite (showing the tile's rectangle) so that it shows what `tileQuad`
+// of the same flags shows with its lower-left corner at `origin`: flipped by the horizontal and
+// vertical flags, or, with the diagonal flag, turned a quarter about its middle and mirrored as the
+// other flags say. A sprite turned before is set straight first.
+void turnTileSprite(Sprite* sprite, const Vec2& origin, uint32_t raw);
 
 // The layer's tiles as quads, in the layer's space, appended in the order of the ids (row by row
 // from the top); a tile with id 0, or whose index `skip` marks, has none.

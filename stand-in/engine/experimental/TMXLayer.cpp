@@ -73,9 +73,8 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos) {
     if (Sprite* shown = tileSprite(index)) return shown;
     Sprite* tile = Sprite::createWithTexture(_texture, _tileSet->getRectForGID(gid));
     if (!tile) return nullptr;
-    tile->setAnchorPoint(Vec2(0.0f, 0.0f));
-    tile->setPosition(getPositionAt(pos));
-    tile->setOpacity(getOpacity());
+    // Turned by the tile's flags, the sprite shows what the layer showed there.
+    setupTileSprite(tile, pos, _tiles[static_cast<size_t>(index)]);
     tile->setTag(static_cast<int>(index));
     addChild(tile, static_cast<int>(index));
     tile->retain();
@@ -86,28 +85,8 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos) {
 
 void TMXLayer::setupTileSprite(Sprite* sprite, const Vec2& pos, uint32_t gid) {
     if (!sprite) return;
-    const Vec2 at = getPositionAt(pos);
-    sprite->setPosition(at);
-    sprite->setAnchorPoint(Vec2(0.0f, 0.0f));
     sprite->setOpacity(getOpacity());
-    sprite->setFlippedX(false);
-    sprite->setFlippedY(false);
-    sprite->setRotation(0.0f);
-    const uint32_t turn = gid & (kTMXTileHorizontalFlag | kTMXTileVerticalFlag);
-    if (gid & kTMXTileDiagonalFlag) {
-        // A diagonal flip is a quarter turn about the tile's centre, mirrored for some flags.
-        const Size& size = sprite->getContentSize();
-        sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
-        sprite->setPosition(at.x + size.height / 2, at.y + size.width / 2);
-        sprite->setRotation(turn == kTMXTileHorizontalFlag ? 90.0f
-                            : turn == kTMXTileVerticalFlag ? 270.0f
-                            : turn != 0                    ? 90.0f
-                                                           : 270.0f);
-        sprite->setFlippedX(turn == 0 || turn == (kTMXTileHorizontalFlag | kTMXTileVerticalFlag));
-    } else {
-        sprite->setFlippedX((gid & kTMXTileHorizontalFlag) != 0);
-        sprite->setFlippedY((gid & kTMXTileVerticalFlag) != 0);
-    }
+    tmx_grid::turnTileSprite(sprite, getPositionAt(pos), gid);
 }
 
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags_ flags) {
