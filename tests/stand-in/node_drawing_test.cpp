@@ -950,8 +950,9 @@ TEST_F(NodeDrawingTest, FastTMXLayerFlippedTiles) {
 }
 
 // A tile taken as a sprite shows what the layer drew there, for every flip of a 16 x 8 tile of four
-// colours (a diagonal one stands 8 x 16): the sprite made of a flipped tile, and one made before
-// its tile is set with the flags. Both kinds of layer, on a one-tile map of 16 x 16.
+// colours (a diagonal one stands 8 x 16): the sprite made of a flipped tile, one made before its
+// tile is set with the flags, and that one set back without flags. Both kinds of layer, on a
+// one-tile map of 16 x 16.
 TEST_F(NodeDrawingTest, FlippedTileSpritesShowWhatTheLayerShows) {
     const std::string folder = FileUtils::getInstance()->getWritablePath();
     const std::string tiles = folder + "node_drawing_quarters.png";
@@ -1006,6 +1007,14 @@ TEST_F(NodeDrawingTest, FlippedTileSpritesShowWhatTheLayerShows) {
         set->getLayer("ground")->setTileGID(1, Vec2(0, 0), static_cast<TMXTileFlags_>(flags));
         got = render({set}, {0, 0, 0, 1});
         expectSame(got, want, what + ", set flipped");
+        if (got) got->release();
+        want->release();
+        // Set back without flags, the sprite shows the plain tile again.
+        set->getLayer("ground")->setTileGID(1, Vec2(0, 0), static_cast<TMXTileFlags_>(0));
+        got = render({set}, {0, 0, 0, 1});
+        want = render({make(tmx(1), folder)}, {0, 0, 0, 1});
+        ASSERT_NE(want, nullptr);
+        expectSame(got, want, what + ", set back");
         if (got) got->release();
         want->release();
     };

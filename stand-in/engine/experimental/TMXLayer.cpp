@@ -107,10 +107,15 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags_ flags) {
     _quadsDirty = true;
     Sprite* tile = tileSprite(index);
     if (!tile || !_tileSet) return;
+    const Vec2 origin = tile->getBoundingBox().origin;
     const Rect rect = _tileSet->getRectForGID(gid);
     tile->setTextureRect(rect, false, rect.size);
     reorderChild(tile, static_cast<int>(index));
-    if (flags != 0) setupTileSprite(tile, pos, raw);
+    // Flipped, the sprite is set up on its tile; plain, it keeps its place, turned straight.
+    if (flags != 0)
+        setupTileSprite(tile, pos, raw);
+    else
+        tmx_grid::turnTileSprite(tile, origin, raw);
 }
 
 void TMXLayer::removeTileAt(const Vec2& pos) {
