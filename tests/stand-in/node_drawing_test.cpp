@@ -1019,9 +1019,9 @@ TEST_F(NodeDrawingTest, FlippedTileSpritesShowWhatTheLayerShows) {
         want->release();
     };
     for (uint32_t flags = 0; flags < 8; ++flags) {
-        const uint32_t raw = (flags & 1 ? kTMXTileHorizontalFlag : 0) |
-                             (flags & 2 ? kTMXTileVerticalFlag : 0) |
-                             (flags & 4 ? kTMXTileDiagonalFlag : 0);
+        const uint32_t raw = (flags & 1 ? uint32_t{kTMXTileHorizontalFlag} : 0) |
+                             (flags & 2 ? uint32_t{kTMXTileVerticalFlag} : 0) |
+                             (flags & 4 ? uint32_t{kTMXTileDiagonalFlag} : 0);
         const std::string what = std::string("flipped") + (flags & 1 ? " horizontally" : "") +
                                  (flags & 2 ? " vertically" : "") +
                                  (flags & 4 ? " diagonally" : "");

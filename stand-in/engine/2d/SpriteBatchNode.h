@@ -70,6 +70,11 @@ public:
     ssize_t lowestAtlasIndexInChild(Sprite* sprite);
     ssize_t atlasIndexForChild(Sprite* sprite, int z);
 
+    // A quad showing a rectangle of the texture (in pixels) with its lower left corner at the
+    // origin, in one colour, flipped as asked.
+    static V3F_C4B_T2F_Quad rectQuad(const Texture2D* texture, const Rect& rect, const Vec2& origin,
+                                     const Color4B& color, bool flipX = false, bool flipY = false);
+
 protected:
     const char* defaultGLProgramName() const override;
     SpriteBatchNode() = default;
@@ -82,10 +87,6 @@ protected:
     bool shownQuadOf(Sprite* sprite, V3F_C4B_T2F_Quad* quad) const;
     // The quads the batch draws now, in the batch's space.
     virtual void collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const;
-    // A quad showing a rectangle of the texture (in pixels) with its lower left corner at the
-    // origin, in one colour, flipped as asked.
-    static V3F_C4B_T2F_Quad rectQuad(const Texture2D* texture, const Rect& rect, const Vec2& origin,
-                                     const Color4B& color, bool flipX = false, bool flipY = false);
 
     TextureAtlas* _textureAtlas = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "2d/SpriteTint.h"
 #include "2d/TMXMapLayers.h"
 #include "2d/TMXTileGrid.h"
 #include "2d/TMXTileQuads.h"
@@ -142,7 +143,7 @@ void TMXLayer::collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const {
     }
     tmx_grid::appendTileQuads(
         _tiles, hasSprite, {_layerOrientation, _layerSize, _mapTileSize}, _tileSet, getTexture(),
-        tmx_grid::tileColor(getDisplayedColor(), getDisplayedOpacity(), _blendFunc), quads);
+        spriteTint(getDisplayedColor(), getDisplayedOpacity(), _blendFunc), quads);
     SpriteBatchNode::collectQuads(quads);
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "2d/Sprite.h"
+#include "2d/SpriteBatchNode.h"
 #include "2d/TMXTileGrid.h"
 #include "renderer/Texture2D.h"
 
@@ -14,44 +15,27 @@ namespace {
 constexpr float kMaxColumns = 1 << 24;
 }  // namespace
 
-Color4B tileColor(const Color3B& color, uint8_t opacity, const BlendFunc& blend) {
-    Color4B out(color, opacity);
-    if (blend.src == BlendFunc::ONE_FACTOR) {
-        out.r = static_cast<GLubyte>(out.r * opacity / 255);
-        out.g = static_cast<GLubyte>(out.g * opacity / 255);
-        out.b = static_cast<GLubyte>(out.b * opacity / 255);
-    }
-    return out;
-}
-
 V3F_C4B_T2F_Quad tileQuad(const Texture2D* texture, const Rect& rect, const Vec2& origin,
                           const Color4B& color, uint32_t raw) {
-    const float w = texture ? static_cast<float>(texture->getPixelsWide()) : 0;
-    const float h = texture ? static_cast<float>(texture->getPixelsHigh()) : 0;
-    float left = 0, right = 0, top = 0, bottom = 0;
-    if (w > 0 && h > 0) {
-        left = rect.origin.x / w;
-        right = (rect.origin.x + rect.size.width) / w;
-        top = rect.origin.y / h;
-        bottom = (rect.origin.y + rect.size.height) / h;
-    }
-    // The image's corner each corner of the quad shows: top-left, top-right, bottom-left,
-    // bottom-right.
-    Tex2F tl{left, top}, tr{right, top}, bl{left, bottom}, br{right, bottom};
-    float width = rect.size.width, height = rect.size.height;
-    if (raw & kTMXTileDiagonalFlag) {
-        std::swap(tr, bl);
-        std::swap(width, height);
-    }
-    if (raw & kTMXTileHorizontalFlag) {
+    const bool flipX = (raw & kTMXTileHorizontalFlag) != 0;
+    const bool flipY = (raw & kTMXTileVerticalFlag) != 0;
+    if (!(raw & kTMXTileDiagonalFlag))
+        return SpriteBatchNode::rectQuad(texture, rect, origin, color, flipX, flipY);
+    // The diagonal flip swaps the tile's axes: the image corners shown at the top right and the
+    // bottom left, and the width and height; the other flips then mirror that.
+    const V3F_C4B_T2F_Quad plain = SpriteBatchNode::rectQuad(texture, rect, origin, color);
+    Tex2F tl = plain.tl.texCoords, tr = plain.bl.texCoords, bl = plain.tr.texCoords,
+          br = plain.br.texCoords;
+    if (flipX) {
         std::swap(tl, tr);
         std::swap(bl, br);
     }
-    if (raw & kTMXTileVerticalFlag) {
+    if (flipY) {
         std::swap(tl, bl);
         std::swap(tr, br);
     }
-    const float x0 = origin.x, y0 = origin.y, x1 = x0 + width, y1 = y0 + height;
+    const float x0 = origin.x, y0 = origin.y;
+    const float x1 = x0 + rect.size.height, y1 = y0 + rect.size.width;
     V3F_C4B_T2F_Quad quad;
     quad.tl = {Vec3(x0, y1, 0), color, tl};
     quad.tr = {Vec3(x1, y1, 0), color, tr};

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "2d/TMXXMLParser.h"
-#include "base/BlendFunc.h"
 #include "base/Color.h"
 #include "renderer/VertexTypes.h"
 
@@ -17,10 +16,6 @@ class Texture2D;
 }  // namespace cocos2d
 
 namespace cocos2d::tmx_grid {
-
-// The colour of a layer's tiles: its displayed colour and opacity, the colour scaled by the
-// opacity when the blend function takes premultiplied colours.
-Color4B tileColor(const Color3B& color, uint8_t opacity, const BlendFunc& blend);
 
 // A quad showing `rect` of the texture (in pixels) with its lower-left corner at `origin`, turned
 // by the flags in the high bits of `raw`: the diagonal flip first (a swap of the tile's axes, which

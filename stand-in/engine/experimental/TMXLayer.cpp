@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/Sprite.h"
+#include "2d/SpriteTint.h"
 #include "2d/TMXMapLayers.h"
 #include "2d/TMXTileGrid.h"
 #include "2d/TMXTileQuads.h"
@@ -188,8 +189,7 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     GLProgramState* state = getGLProgramState();
     if (!state) return;
     dropLostTileSprites();
-    const Color4B color =
-        tmx_grid::tileColor(getDisplayedColor(), getDisplayedOpacity(), _blendFunc);
+    const Color4B color = spriteTint(getDisplayedColor(), getDisplayedOpacity(), _blendFunc);
     if (_quadsDirty || color != _quadColor) rebuildQuads(color);
     if (_quads.empty()) return;
     renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, _quads.data(),

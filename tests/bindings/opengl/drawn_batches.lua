@@ -5,7 +5,7 @@
 local t = require("harness")
 local check = t.later
 
-if not dofile("gl_context.lua")(64, 64) then return end
+if not t.gl_view(64, 64) then return end
 
 local scene = cc.Scene:create()
 local layer = cc.LayerColor:create({ r = 255, g = 0, b = 0, a = 255 }, 16, 8)

@@ -7,7 +7,7 @@ local GL_VERTEX_SHADER, GL_FRAGMENT_SHADER, GL_COMPILE_STATUS, GL_LINK_STATUS = 
 local GL_FLOAT_VEC4, GL_UNSIGNED_SHORT = 0x8B52, 0x1403
 
 local t = require("harness")
-if not dofile("gl_context.lua")(32, 32) then return end
+if not t.gl_view(32, 32) then return end
 
 -- Bytes read back: as many as expected, each within 1.
 local function pixels(got, want, what)

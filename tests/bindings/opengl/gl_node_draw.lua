@@ -35,7 +35,7 @@ local count = 0
 for _ in pairs(D) do count = count + 1 end
 check(count == 16, "sixteen draw functions, found " .. count)
 
-if not dofile("gl_context.lua")(32, 32) then return end
+if not t.gl_view(32, 32) then return end
 D.drawPoints({7, "x"}, 0)  -- a count of 0 draws nothing whatever the table holds
 D.drawPoints({}, 0)
 

@@ -7,7 +7,7 @@ local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
 local t = require("harness")
 local check = t.later
 
-if not dofile("gl_context.lua")(160, 32) then return end
+if not t.gl_view(160, 32) then return end
 local cache = cc.GLProgramCache:getInstance()
 local hero, panel = "../services/fixtures/hero.png", "../ui/fixtures/panel.png"
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"

@@ -177,6 +177,20 @@ function t.later(ok, what)
   if not ok then t.failures[#t.failures + 1] = what or "check failed" end
 end
 
+-- Gives the director a GL view of the given size whose headless context the "gl" entries and the
+-- drawing use. Answers false (after printing why) on a machine where no context can be made.
+function t.gl_view(width, height)
+  local view = cc.GLViewImpl:createWithRect("test", { x = 0, y = 0, width = width, height = height })
+  cc.Director:getInstance():setOpenGLView(view)
+  local ok, err = pcall(gl.getError)
+  if not ok then
+    assert(tostring(err):find("no OpenGL context", 1, true), tostring(err))
+    io.stderr:write("skipped: ", tostring(err), "\n")
+    return false
+  end
+  return true
+end
+
 -- Runs f when the state closes, before the verdict: checks of what the last frame left. An error
 -- it raises is a failure.
 function t.at_close(f)

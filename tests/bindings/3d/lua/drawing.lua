@@ -7,13 +7,7 @@ local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
 local SIDE, USER1 = 64, 2
 
 local director = cc.Director:getInstance()
-director:setOpenGLView(cc.GLViewImpl:createWithRect("3d", { x = 0, y = 0, width = SIDE, height = SIDE }))
-local ok, err = pcall(gl.getError)
-if not ok then
-  assert(tostring(err):find("no OpenGL context", 1, true), tostring(err))
-  io.stderr:write("skipped: ", tostring(err), "\n")
-  return
-end
+if not t.gl_view(SIDE, SIDE) then return end
 director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
 
 local scene = cc.Scene:create()
