@@ -2,7 +2,7 @@
 
 -- A node added to itself or to one of its descendants is refused with a Lua error.
 -- While the JIT runs, Node's setPosition and setRotation are compiled Lua forms that hand every
--- call but the plain one to these rows' C functions (manual/node_fast_setters.cpp).
+-- call but the plain one to these rows' C functions (manual/ref_node.cpp).
 local ADOPT = 'bindings::refuse_cycle(L, self, a0, "cc.Node:addChild")'
 
 return {

@@ -1,4 +1,4 @@
--- The compiled path of "setPosition" and "setRotation" of "cc.Node" (node_fast_setters.cpp, which
+-- The compiled path of "setPosition" and "setRotation" of "cc.Node" (ref_node.cpp, which
 -- embeds this chunk as LuaJIT bytecode). Called with (the "cc.Node" metatable, is_node, the two
 -- entry addresses as light userdata).
 local methods, is_node, position_entry, rotation_entry = ...

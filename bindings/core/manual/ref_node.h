@@ -11,5 +11,5 @@
 void lua_cocos2dx_Node_extend_touch(lua_State* L);
 
 // Puts the compiled path of "setPosition" and "setRotation" into "cc.Node" while the JIT is on
-// (node_fast_setters.cpp); nothing when "cc.Node" is not registered or the FFI is missing.
+// (node_fast_setters.lua); nothing when "cc.Node" is not registered or the FFI is missing.
 void lua_cocos2dx_Node_fast_setters(lua_State* L);
