@@ -54,7 +54,10 @@ case "${1:-}" in
     fi
     timed "sanitizer build" configure_and_build build/asan -DHOST_SANITIZE=ON -DHOST_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 "${sanitizer_compilers[@]}"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    # intercept_tls_get_addr=0: this sanitizer runtime misreads glibc 2.36's dynamic TLS slots (of
+    # the GL driver's libraries) and its leak check then crashes at exit, depending on the memory
+    # layout; the TLS blocks are still scanned through the threads' own TLS.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
       timed "sanitizer tests" ctest --test-dir build/asan --output-on-failure -j "$jobs"
     start=$SECONDS
     wait "$fuzz_compile" || { cat "$fuzz_compile_log"; exit 1; }
