@@ -344,8 +344,8 @@ bool MeshCommand::applyState() const {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         return false;
     }
-    const GLint at = glGetUniformLocation(program->getProgram(), "u_color");
-    if (at >= 0) glUniform4f(at, color.x, color.y, color.z, color.w);
+    if (const Uniform* tint = program->getUniform("u_color"))
+        glUniform4f(tint->location, color.x, color.y, color.z, color.w);
     return true;
 }
 
