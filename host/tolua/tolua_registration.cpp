@@ -175,6 +175,29 @@ void push_registered_metatable(lua_State* L, int name) {
     lua_gettable(L, LUA_REGISTRYINDEX);
 }
 
+// Declares type: pushes the names of its read-only twin and of the type, then the twin's
+// metatable and the type's (made when missing, the type's with room for entries; the type's is
+// not made when the twin's was there). A type made now records its twin in its set of base types
+// in "tolua_super", at index super (absolute; 0: looked up here).
+void push_declared_type(lua_State* L, const char* type, int entries, int super) {
+    const ConstName constType = const_name(type);
+    const int top = lua_gettop(L);
+    lua_pushlstring(L, constType.text, constType.size);
+    lua_pushstring(L, type);
+    if (!push_metatable(L, top + 1, 0)) {
+        push_registered_metatable(L, top + 2);
+        return;
+    }
+    if (!push_metatable(L, top + 2, entries)) return;
+    if (super) {
+        map_super(L, super, top + 4, top + 1, top + 3, kBaseRoom);
+        return;
+    }
+    push_runtime_table(L, kSuper);
+    map_super(L, top + 5, top + 4, top + 1, top + 3, kBaseRoom);
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 int tolua_create_metatable(lua_State* L, const char* type, int entries) {
@@ -229,14 +252,8 @@ void tolua_install_runtime(lua_State* L) {
 }
 
 void tolua_declare_type(lua_State* L, const char* type, int entries) {
-    const ConstName constType = const_name(type);
     const int top = lua_gettop(L);
-    lua_pushlstring(L, constType.text, constType.size);
-    lua_pushstring(L, type);
-    if (push_metatable(L, top + 1, 0) && push_metatable(L, top + 2, entries)) {
-        push_runtime_table(L, kSuper);
-        map_super(L, top + 5, top + 4, top + 1, top + 3, kBaseRoom);
-    }
+    push_declared_type(L, type, entries, 0);
     lua_settop(L, top);
 }
 
@@ -366,19 +383,10 @@ void tolua_declare_class(lua_State* L, const char* shortName, const char* type, 
 
 void tolua_open_class(lua_State* L, const char* shortName, const char* type, const char* base,
                       lua_CFunction collector, int entries) {
-    const ConstName constType = const_name(type);
     const int module = lua_gettop(L);
     push_runtime_table(L, kSuper);
-    lua_pushlstring(L, constType.text, constType.size);
-    lua_pushstring(L, type);
-    // tolua_declare_type, keeping both metatables.
-    if (push_metatable(L, module + 2, 0)) {
-        if (push_metatable(L, module + 3, entries)) {
-            map_super(L, module + 1, module + 5, module + 2, module + 4, kBaseRoom);
-        }
-    } else {
-        push_registered_metatable(L, module + 3);
-    }
+    push_declared_type(L, type, entries,
+                       module + 1);  // tolua_declare_type, keeping both metatables
     ClassSlots at{module + 1, module + 5, module + 4};
     if (base && *base) push_base(L, base, at);
     declare_class(L, module, at, shortName, collector);
