@@ -1,9 +1,11 @@
 // The application's language from the locale variables, URLs handed to the desktop opener, and
 // the end of its frame loop.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,21 +78,21 @@ TEST(ApplicationLanguage, FollowsTheLocaleVariables) {
     }
 }
 
-TEST(ApplicationOpenURL, HandsTheURLToXdgOpenAsOneArgument) {
+TEST(ApplicationOpenURL, HandsTheURLToXdgOpenAsOneArgumentAndReapsIt) {
     char pattern[] = "/tmp/standin_opener_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
     const std::string seen = dir + "/seen";
     {
         std::ofstream opener(dir + "/xdg-open");
-        opener << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > " << seen << ".part && mv " << seen
-               << ".part " << seen << "\n";
+        opener << "#!/bin/sh\nprintf '%s|%s|%s' \"$$\" \"$#\" \"$1\" > " << seen << ".part && mv "
+               << seen << ".part " << seen << "\n";
     }
     ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
     App app;
     const std::string url = "http://example.invalid/?a=1&b='2' $(touch " + dir + "/pwned); x";
     // Without a thread to reap the opener (the system refuses it), the URL is handed on all the
-    // same.
+    // same, and the frames reap the opener once it has ended.
     for (const int refusedThreadStarts : {0, 1}) {
         SCOPED_TRACE(refusedThreadStarts);
         std::remove(seen.c_str());
@@ -108,8 +110,19 @@ TEST(ApplicationOpenURL, HandsTheURLToXdgOpenAsOneArgument) {
             text << in.rdbuf();
             got = text.str();
         }
-        EXPECT_EQ(got, "1|" + url);
+        const std::size_t bar = got.find('|');
+        ASSERT_NE(bar, std::string::npos) << got;
+        EXPECT_EQ(got.substr(bar + 1), "1|" + url);
         EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0) << "no shell read the URL";
+        const pid_t opener = std::stoi(got.substr(0, bar));
+        // It has ended (or is about to): a few frames later it is gone, not left a zombie.
+        bool gone = false;
+        for (int i = 0; i < 500 && !gone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            cocos2d::Director::getInstance()->getScheduler()->update(1.0f / 60);
+            gone = kill(opener, 0) != 0 && errno == ESRCH;
+        }
+        EXPECT_TRUE(gone) << "the opener " << opener << " was left a zombie";
     }
     {
         ScopedEnv path("PATH", "/nonexistent");

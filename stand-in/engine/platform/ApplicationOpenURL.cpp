@@ -3,7 +3,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <vector>
+
+#include "base/Director.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "base/WorkerThread.h"
 #include "platform/Application.h"
 
@@ -11,7 +15,35 @@ extern char** environ;
 
 namespace cocos2d {
 
+namespace {
+
+constexpr char kReapKey[] = "Application::reapOpeners";
+
+// Openers no thread waits for (the system refused one); main thread only.
+std::vector<pid_t> unreaped;
+
+// Reaps the openers that have ended, without waiting; answers whether any is left.
+bool reapEndedOpeners() {
+    std::erase_if(unreaped, [](pid_t child) { return ::waitpid(child, nullptr, WNOHANG) != 0; });
+    return !unreaped.empty();
+}
+
+// The opener is reaped by a frame after it has ended, or by a later openURL.
+void reapAtFrames(pid_t child) {
+    unreaped.push_back(child);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (scheduler->isScheduled(kReapKey, &unreaped)) return;
+    scheduler->schedule(
+        [scheduler](float) {
+            if (!reapEndedOpeners()) scheduler->unschedule(kReapKey, &unreaped);
+        },
+        &unreaped, 0, false, kReapKey);
+}
+
+}  // namespace
+
 bool Application::openURL(const std::string& url) {
+    reapEndedOpeners();
     // Started directly, never through a shell: the URL reaches the opener as one argument.
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
@@ -26,8 +58,9 @@ bool Application::openURL(const std::string& url) {
             int status = 0;
             ::waitpid(child, &status, 0);
         }).detach();
-    } catch (const std::system_error& e) {  // the opener runs all the same, reaped at exit
-        log("Application: xdg-open is not waited for (%s)", e.what());
+    } catch (const std::system_error& e) {
+        log("Application: xdg-open is reaped by the frames (%s)", e.what());
+        reapAtFrames(child);
     }
     return true;
 }
