@@ -288,6 +288,7 @@ int HTTPRequest::cancel() {
     while ((state == kCCHTTPRequestStateIdle || state == kCCHTTPRequestStateInProgress) &&
            !_state.compare_exchange_weak(state, kCCHTTPRequestStateCancelled,
                                          std::memory_order_acq_rel)) {}
+    if (state == kCCHTTPRequestStateInProgress) _stop.stop();  // the transfer ends now
     return state;
 }
 
@@ -378,7 +379,7 @@ void HTTPRequest::performTransfer() {
     if (_form) curl_easy_setopt(curl, CURLOPT_MIMEPOST, static_cast<curl_mime*>(_form));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = _stop.perform(curl);
 
     long code = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);

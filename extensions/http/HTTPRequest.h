@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "network/TransferStop.h"
 
 struct lua_State;
 
@@ -89,7 +90,8 @@ public:
     // before it started transfers nothing and reports "cancelled" on the next frame. A second
     // start does nothing and answers false.
     bool start();
-    // Drops the delegate; Idle or InProgress becomes Cancelled. Answers the state before.
+    // Drops the delegate; Idle or InProgress becomes Cancelled, and a running transfer ends at
+    // once. Answers the state before.
     int cancel();
 
     int getState() const { return _state.load(std::memory_order_acquire); }
@@ -145,6 +147,7 @@ private:
     std::atomic<int> _workerState{0};  // 0 none, 1 running, 2 finished
     void* _curl = nullptr;             // CURL*
     void* _form = nullptr;             // curl_mime*, null while it has no part
+    network::TransferStop _stop;       // a cancel ends the running transfer with it
     std::atomic<int> _state{kCCHTTPRequestStateIdle};
     int _errorCode = 0;
     std::string _errorMessage;

@@ -226,6 +226,18 @@ TEST_F(HttpRequest, CancelDuringATransferGivesOneCancelledAndNothingAfter) {
               "");
 }
 
+// A cancel ends a transfer stalled on a server that never answers at once (a frame or so), not at
+// the transport's next progress call (about 200 ms later here, up to a second elsewhere).
+TEST_F(HttpRequest, ACancelEndsAStalledTransferAtOnce) {
+    ASSERT_EQ(run("r = fetch('" + server.url("/stall") + "')"), "");
+    ASSERT_TRUE(waitUntil([&] { return server.hits("/stall") == 1; }));
+    const auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(run("r.req:cancel()"), "");
+    ASSERT_TRUE(waitFor("r.req:getErrorCode() == 42", 3)) << "the worker ends with the abort";
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(100));
+    EXPECT_EQ(run("assert(r.final == 'cancelled' and finalIsLast(r))"), "");
+}
+
 TEST_F(HttpRequest, CancelledBeforeStartNeverRuns) {
     ASSERT_EQ(run("r = fetch('" + server.url("/echo") + "', 0, function(q) q:cancel() end)"), "");
     ASSERT_TRUE(waitFor("r.final"));

@@ -138,6 +138,11 @@ void LoopbackServer::cutFolderAfter(std::size_t bytes) {
     cutAfter_ = bytes;
 }
 
+int LoopbackServer::closedByClient(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return closed_[path];
+}
+
 std::string LoopbackServer::lastHead(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = heads_.find(path);
@@ -292,7 +297,15 @@ std::string LoopbackServer::answer(int fd, const std::string& method, const std:
                         "Content-Encoding: gzip\r\n");
     }
     if (path == "/stall") {
-        while (!stopping_) std::this_thread::sleep_for(10ms);
+        while (!stopping_) {
+            pollfd p{fd, POLLIN, 0};
+            char byte;
+            if (poll(&p, 1, 10) > 0 && recv(fd, &byte, 1, 0) <= 0) {  // the client went away
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++closed_[path];
+                break;
+            }
+        }
         return "";
     }
     if (path == "/trickle") {

@@ -4,9 +4,9 @@
 //   /ok        200 "hello"                 /missing  404 "no"
 //   /redirect  302 to /ok                  /echo     200: method, request head and body, as sent
 //   /cookie    200 with a Set-Cookie       /gzip     200, body gzip-encoded when asked for
-//   /zero      200 "ab\0cd"                /data.json 200 {"a":[1,2]} as JSON                /big
-//   200, 100,000 bytes of 'x' /stall     reads the request and never answers /trickle   announces
-//   1,000,000 bytes and sends one every 20 ms until the client goes away
+//   /zero      200 "ab\0cd"                /data.json 200 {"a":[1,2]} as JSON
+//   /big       200, 100,000 bytes of 'x'   /stall    reads the request and never answers
+//   /trickle   announces 1,000,000 bytes and sends one every 20 ms until the client goes away
 //   /to-file   302 to a file:// URL        /loop     302 to itself
 // With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok.
 // serveFolder adds paths under a prefix answered with the files of a folder (404 when missing);
@@ -41,6 +41,8 @@ public:
     // Folder answers then announce their whole length but close after `bytes` bytes of the body
     // (0: whole).
     void cutFolderAfter(std::size_t bytes);
+    // How many connections to /stall their client closed while they waited.
+    int closedByClient(const std::string& path);
     // The head of the last request to the path ("" when none came).
     std::string lastHead(const std::string& path);
     // While held, answers wait before they are sent (at most two seconds), so a test sees a
@@ -67,6 +69,7 @@ private:
     std::mutex mutex_;
     std::vector<std::thread> connections_;
     std::map<std::string, int> hits_;
+    std::map<std::string, int> closed_;
     std::map<std::string, std::string> heads_;
     std::size_t paceChunk_ = 0, cutAfter_ = 0;
     int paceMs_ = 0;

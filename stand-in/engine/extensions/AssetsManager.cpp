@@ -22,7 +22,6 @@ namespace {
 struct FetchState {
     std::string* out;
     std::function<void(int)> report;
-    const std::atomic<bool>* cancelled;
 };
 
 size_t assets_write(char* data, size_t size, size_t count, void* user) {
@@ -32,7 +31,6 @@ size_t assets_write(char* data, size_t size, size_t count, void* user) {
 
 int assets_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* state = static_cast<FetchState*>(user);
-    if (state->cancelled->load()) return 1;  // ends the transfer
     if (state->report && total > 0) state->report(static_cast<int>(now * 100 / total));
     return 0;
 }
@@ -104,7 +102,7 @@ void AssetsManager::progress(int percent) {
 bool AssetsManager::fetch(const std::string& url, std::string* out, bool report) {
     CURL* curl = curl_easy_init();
     if (!curl) return false;
-    FetchState state{out, nullptr, &_cancelled};
+    FetchState state{out, nullptr};
     if (report) state.report = [this](int percent) { postProgress(percent); };
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
@@ -123,7 +121,7 @@ bool AssetsManager::fetch(const std::string& url, std::string* out, bool report)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
                      static_cast<long>(_connectionTimeout ? _connectionTimeout : 30));
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = _cancel.perform(curl);
     curl_easy_cleanup(curl);
     return code == CURLE_OK;
 }
@@ -158,11 +156,11 @@ void AssetsManager::update() {
     _updating = true;
     _lastPercent = -1;
     _postedPercent = -1;
-    _cancelled = false;
+    _cancel.reset();
     // The director's scheduler runs the notices; when the director ends it stops the worker.
     Scheduler* scheduler = Director::getInstance()->getScheduler();
     _noticeScheduler = scheduler;
-    _workerId = scheduler->registerWorker([this] { _cancelled = true; },
+    _workerId = scheduler->registerWorker([this] { _cancel.stop(); },
                                           [this] {
                                               if (_worker.joinable()) _worker.join();
                                           });
@@ -190,7 +188,7 @@ void AssetsManager::runUpdate(const std::string& recordedVersion, UpdateHold hol
     std::string archive;
     if (!fetch(_packageUrl, &archive, true)) {
         finishUpdate(std::move(hold), [this] { fail(ErrorCode::NETWORK); });
-    } else if (_cancelled || !unpack(archive)) {
+    } else if (_cancel.stopped() || !unpack(archive)) {
         finishUpdate(std::move(hold), [this] { fail(ErrorCode::UNCOMPRESS); });
     } else {
         finishUpdate(std::move(hold), [this, version] {

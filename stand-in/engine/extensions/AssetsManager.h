@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "2d/Node.h"
+#include "network/TransferStop.h"
 
 namespace cocos2d {
 class Scheduler;
@@ -102,7 +103,7 @@ private:
     std::thread _worker;
     Scheduler* _noticeScheduler = nullptr;  // the running update's, held by its hold
     unsigned int _workerId = 0;             // the worker's registration there
-    std::atomic<bool> _cancelled{false};    // set when the director ends: the worker gives up
+    network::TransferStop _cancel;          // stopped when the director ends: the worker gives up
     AssetsManagerDelegateProtocol* _delegate = nullptr;
     ErrorCallback _errorCallback;
     ProgressCallback _progressCallback;

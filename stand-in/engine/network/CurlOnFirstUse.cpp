@@ -46,6 +46,14 @@ struct CurlFunctions {
     decltype(&curl_mime_filedata) mimeFiledata = nullptr;
     decltype(&curl_mime_type) mimeType = nullptr;
     decltype(&curl_mime_data) mimeData = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_poll) multiPoll = nullptr;
+    decltype(&curl_multi_wakeup) multiWakeup = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
 };
 
 template <typename Fn>
@@ -61,23 +69,32 @@ CurlFunctions load() {
         std::fprintf(stderr, "network: libcurl cannot be loaded: %s\n", dlerror());
         return f;
     }
-    f.loaded =
-        find(library, "curl_global_init", f.globalInit) &&
-        find(library, "curl_easy_init", f.easyInit) &&
-        find(library, "curl_easy_setopt", f.easySetopt) &&
-        find(library, "curl_easy_perform", f.easyPerform) &&
-        find(library, "curl_easy_cleanup", f.easyCleanup) &&
-        find(library, "curl_easy_getinfo", f.easyGetinfo) &&
-        find(library, "curl_easy_strerror", f.easyStrerror) &&
-        find(library, "curl_easy_escape", f.easyEscape) && find(library, "curl_free", f.free) &&
-        find(library, "curl_slist_append", f.slistAppend) &&
-        find(library, "curl_slist_free_all", f.slistFreeAll) &&
-        find(library, "curl_mime_init", f.mimeInit) &&
-        find(library, "curl_mime_free", f.mimeFree) &&
-        find(library, "curl_mime_addpart", f.mimeAddpart) &&
-        find(library, "curl_mime_name", f.mimeName) &&
-        find(library, "curl_mime_filedata", f.mimeFiledata) &&
-        find(library, "curl_mime_type", f.mimeType) && find(library, "curl_mime_data", f.mimeData);
+    f.loaded = find(library, "curl_global_init", f.globalInit) &&
+               find(library, "curl_easy_init", f.easyInit) &&
+               find(library, "curl_easy_setopt", f.easySetopt) &&
+               find(library, "curl_easy_perform", f.easyPerform) &&
+               find(library, "curl_easy_cleanup", f.easyCleanup) &&
+               find(library, "curl_easy_getinfo", f.easyGetinfo) &&
+               find(library, "curl_easy_strerror", f.easyStrerror) &&
+               find(library, "curl_easy_escape", f.easyEscape) &&
+               find(library, "curl_free", f.free) &&
+               find(library, "curl_slist_append", f.slistAppend) &&
+               find(library, "curl_slist_free_all", f.slistFreeAll) &&
+               find(library, "curl_mime_init", f.mimeInit) &&
+               find(library, "curl_mime_free", f.mimeFree) &&
+               find(library, "curl_mime_addpart", f.mimeAddpart) &&
+               find(library, "curl_mime_name", f.mimeName) &&
+               find(library, "curl_mime_filedata", f.mimeFiledata) &&
+               find(library, "curl_mime_type", f.mimeType) &&
+               find(library, "curl_mime_data", f.mimeData) &&
+               find(library, "curl_multi_init", f.multiInit) &&
+               find(library, "curl_multi_add_handle", f.multiAddHandle) &&
+               find(library, "curl_multi_remove_handle", f.multiRemoveHandle) &&
+               find(library, "curl_multi_perform", f.multiPerform) &&
+               find(library, "curl_multi_poll", f.multiPoll) &&
+               find(library, "curl_multi_wakeup", f.multiWakeup) &&
+               find(library, "curl_multi_info_read", f.multiInfoRead) &&
+               find(library, "curl_multi_cleanup", f.multiCleanup);
     if (!f.loaded) std::fprintf(stderr, "network: libcurl lacks a function this program calls\n");
     // The library stays mapped for the rest of the process.
     return f;
@@ -191,6 +208,38 @@ CURLcode(curl_mime_type)(curl_mimepart* part, const char* type) {
 
 CURLcode(curl_mime_data)(curl_mimepart* part, const char* data, size_t size) {
     return curl().loaded ? curl().mimeData(part, data, size) : CURLE_FAILED_INIT;
+}
+
+CURLM*(curl_multi_init)(void) { return curl().loaded ? curl().multiInit() : nullptr; }
+
+CURLMcode(curl_multi_add_handle)(CURLM* multi, CURL* handle) {
+    return curl().loaded ? curl().multiAddHandle(multi, handle) : CURLM_INTERNAL_ERROR;
+}
+
+CURLMcode(curl_multi_remove_handle)(CURLM* multi, CURL* handle) {
+    return curl().loaded ? curl().multiRemoveHandle(multi, handle) : CURLM_INTERNAL_ERROR;
+}
+
+CURLMcode(curl_multi_perform)(CURLM* multi, int* running) {
+    return curl().loaded ? curl().multiPerform(multi, running) : CURLM_INTERNAL_ERROR;
+}
+
+CURLMcode(curl_multi_poll)(CURLM* multi, curl_waitfd* extra, unsigned int count, int timeoutMs,
+                           int* ready) {
+    return curl().loaded ? curl().multiPoll(multi, extra, count, timeoutMs, ready)
+                         : CURLM_INTERNAL_ERROR;
+}
+
+CURLMcode(curl_multi_wakeup)(CURLM* multi) {
+    return curl().loaded ? curl().multiWakeup(multi) : CURLM_INTERNAL_ERROR;
+}
+
+CURLMsg*(curl_multi_info_read)(CURLM* multi, int* left) {
+    return curl().loaded ? curl().multiInfoRead(multi, left) : nullptr;
+}
+
+CURLMcode(curl_multi_cleanup)(CURLM* multi) {
+    return curl().loaded ? curl().multiCleanup(multi) : CURLM_INTERNAL_ERROR;
 }
 
 }  // extern "C"

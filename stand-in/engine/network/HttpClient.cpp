@@ -13,6 +13,7 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/WorkerThread.h"
+#include "network/TransferStop.h"
 
 namespace cocos2d::network {
 
@@ -57,12 +58,8 @@ size_t append(char* data, size_t size, size_t count, void* out) {
     return n;
 }
 
-int progress(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;  // non-zero aborts
-}
-
 // Carries one job with libcurl. Peer and host verification stay as libcurl has them (on).
-Result perform(const Job& job, std::atomic<bool>* stopping) {
+Result perform(const Job& job, TransferStop& stop) {
     Result result;
     if (job.type == HttpRequest::Type::UNKNOWN) {
         result.error = "request type unknown";
@@ -96,9 +93,6 @@ Result perform(const Job& job, std::atomic<bool>* stopping) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &append);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result.header);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, stopping);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     const auto bodyLength = static_cast<curl_off_t>(job.body.size());
     switch (job.type) {
         case HttpRequest::Type::POST:
@@ -117,7 +111,7 @@ Result perform(const Job& job, std::atomic<bool>* stopping) {
         default:
             break;
     }
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = stop.perform(curl);
     if (code == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.code);
         result.succeed = result.code != 0;
@@ -139,7 +133,7 @@ struct HttpClient::Worker {
     Scheduler* scheduler = nullptr;  // delivers the response; the worker is registered there
     unsigned int registration = 0;
     Result result;
-    std::atomic<bool> cancelled{false};  // the transfer stops at its next progress call
+    TransferStop cancel;  // ends the transfer at once
     std::atomic<bool> done{false};
     std::thread thread;
 };
@@ -155,7 +149,7 @@ void HttpClient::destroyInstance() {
 }
 
 HttpClient::~HttpClient() {
-    for (auto& worker : _workers) worker->cancelled.store(true);
+    for (auto& worker : _workers) worker->cancel.stop();
     while (!_workers.empty()) dropWorker(_workers.front().get());
 }
 
@@ -179,7 +173,7 @@ void HttpClient::sendImmediate(HttpRequest* request) {
     w->scheduler = scheduler;
     try {
         w->thread = start_worker_thread([w, job = std::move(job)] {
-            w->result = perform(job, &w->cancelled);
+            w->result = perform(job, w->cancel);
             w->done.store(true);
         });
     } catch (const std::system_error& e) {
@@ -188,7 +182,7 @@ void HttpClient::sendImmediate(HttpRequest* request) {
         w->done.store(true);
     }
     w->registration =
-        scheduler->registerWorker([w] { w->cancelled.store(true); }, [this, w] { dropWorker(w); });
+        scheduler->registerWorker([w] { w->cancel.stop(); }, [this, w] { dropWorker(w); });
     _workers.push_back(std::move(worker));
     ++_pending;
     if (!scheduler->isScheduled(kDeliveryKey, this)) {
@@ -213,7 +207,7 @@ void HttpClient::dropWorker(Worker* worker) {
     if (it == _workers.end()) return;
     std::unique_ptr<Worker> dropped = std::move(*it);
     _workers.erase(it);
-    dropped->cancelled.store(true);
+    dropped->cancel.stop();
     endWorker(*dropped);
     unscheduleWhenIdle(dropped->scheduler);
     dropped->request->release();

@@ -1,9 +1,11 @@
 // cc.AssetsManagerEx driven from scripts against a loopback HTTP server serving a folder: the
 // events reaching a cc.EventListenerAssetsManagerEx handler in order, the files written into the
 // storage folder, the cached manifest and the search paths, and every way an update fails.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <openssl/evp.h>
 #include <unistd.h>
@@ -381,6 +383,40 @@ TEST_F(AssetsManagerExTest, TheStepsBeforeTheDownloadReportTheirOutcome) {
         ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener("
                       "listener) am:release() am = nil updating = nil"),
                   "");
+    }
+}
+
+// A transfer the server never answers ends at once when its manager is freed, and when the
+// director ends (the program's end) while the script still holds the manager: the client closes
+// the connection and nothing is heard of it. Neither waits for the transport's next progress call
+// (about 200 ms later here, up to a second elsewhere).
+TEST_F(AssetsManagerExTest, AStalledTransferEndsAtOnceWithTheManagerOrTheDirector) {
+    using Clock = std::chrono::steady_clock;
+    write(local,
+          manifest("1.0.0", "{}", "\"remoteVersionUrl\": \"" + server.url("/stall") + "\", "));
+    const struct {
+        const char* what;
+        const char* end;
+    } cases[] = {
+        {"the manager freed",
+         "cc.Director:getInstance():getEventDispatcher():removeEventListener(listener) "
+         "am:release() am = nil"},
+        {"the director ended", "cc.Director:getInstance():endToLua()"},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_EQ(run(start() + "am:checkUpdate()"), "");
+        ASSERT_TRUE(waitUntil([&] { return server.hits("/stall") == i + 1; }));
+        const auto began = Clock::now();
+        ASSERT_EQ(run(cases[i].end), "");
+        frames(1);  // the director ends in its next frame
+        EXPECT_LT(Clock::now() - began, std::chrono::milliseconds(100))
+            << "the end waited for the stalled transfer";
+        const auto deadline = Clock::now() + std::chrono::seconds(3);
+        while (server.closedByClient("/stall") < i + 1 && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(server.closedByClient("/stall"), i + 1) << "the transfer went on";
+        EXPECT_EQ(codes(), "");
     }
 }
 

@@ -16,6 +16,7 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/WorkerThread.h"
+#include "network/TransferStop.h"
 
 namespace cocos2d::extension {
 
@@ -50,8 +51,8 @@ struct AssetsDownloader::Shared {
     std::deque<Result> queue;                      // files not started yet
     std::deque<Result> finished;                   // results not delivered yet
     std::map<std::string, TransferProgress> live;  // files being fetched, by id
-    std::atomic<bool> stopping{false};
-    bool gone = false;  // main thread only: the downloader was destroyed
+    network::TransferStop stop;                    // ends the transfers and the workers
+    bool ended = false;  // main thread only: nothing more is delivered from here
 
     void work();
     void fetch(Result& result);
@@ -63,7 +64,6 @@ namespace {
 struct Transfer {
     std::mutex* mutex;
     std::map<std::string, TransferProgress>* live;
-    std::atomic<bool>* stopping;
     CURL* curl;
     const std::string* id;
     std::string* data;  // the bytes, when there is no target file
@@ -126,7 +126,6 @@ size_t on_body(char* bytes, size_t size, size_t count, void* user) {
 
 int on_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* transfer = static_cast<Transfer*>(user);
-    if (transfer->stopping->load()) return 1;  // non-zero aborts
     const long long base = transfer->appending ? transfer->offset : 0;
     const long long received = base + now;
     const long long whole = total > 0 ? base + total : 0;
@@ -153,7 +152,7 @@ void AssetsDownloader::Shared::fetch(Result& result) {
         result.error = curl_easy_strerror(CURLE_FAILED_INIT);
         return;
     }
-    Transfer transfer{&mutex, &live, &stopping, curl, &result.id, &result.data, result.target};
+    Transfer transfer{&mutex, &live, curl, &result.id, &result.data, result.target};
     std::string range;
     if (!result.target.empty()) {
         std::error_code error;
@@ -185,7 +184,7 @@ void AssetsDownloader::Shared::fetch(Result& result) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = stop.perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_easy_cleanup(curl);
@@ -211,8 +210,8 @@ void AssetsDownloader::Shared::work() {
         Result job;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            wake.wait(lock, [this] { return stopping.load() || !queue.empty(); });
-            if (stopping.load()) return;
+            wake.wait(lock, [this] { return stop.stopped() || !queue.empty(); });
+            if (stop.stopped()) return;
             job = std::move(queue.front());
             queue.pop_front();
         }
@@ -223,29 +222,57 @@ void AssetsDownloader::Shared::work() {
 }
 
 AssetsDownloader::AssetsDownloader(Done done, Progress progress, int workers, long connectTimeout)
-    : _shared(std::make_shared<Shared>()),
-      _scheduler(Director::getInstance()->getScheduler()),
-      _workers(workers < 1 ? 1 : workers) {
-    _scheduler->retain();
+    : _shared(std::make_shared<Shared>()), _workers(workers < 1 ? 1 : workers) {
     _shared->done = std::move(done);
     _shared->progress = std::move(progress);
     _shared->connectTimeout = connectTimeout;
 }
 
 AssetsDownloader::~AssetsDownloader() {
-    _shared->gone = true;
+    if (!_scheduler) return;
+    _scheduler->unregisterWorker(_registration);
+    stopAll();
+}
+
+// The files added from here go with the current director: it delivers them, and its end stops
+// them.
+void AssetsDownloader::attach() {
+    if (_shared->ended) {  // a director ended the transfers before: start afresh
+        auto fresh = std::make_shared<Shared>();
+        fresh->done = _shared->done;
+        fresh->progress = _shared->progress;
+        fresh->connectTimeout = _shared->connectTimeout;
+        _shared = std::move(fresh);
+    }
+    _scheduler = Director::getInstance()->getScheduler();
+    _scheduler->retain();
+    _registration = _scheduler->registerWorker([this] { stopTransfers(); }, [this] { stopAll(); });
+}
+
+// Any transfer running ends now; the workers end when they see it.
+void AssetsDownloader::stopTransfers() {
     {
         std::lock_guard<std::mutex> lock(_shared->mutex);
-        _shared->stopping.store(true);
+        _shared->stop.stop();
     }
     _shared->wake.notify_all();
+}
+
+// Waits for the workers and drops what was not delivered (main thread).
+void AssetsDownloader::stopAll() {
+    _shared->ended = true;
+    stopTransfers();
     for (std::thread& thread : _threads) thread.join();
+    _threads.clear();
+    _pending = 0;
     _scheduler->unschedule(kDeliveryKey, this);
     _scheduler->release();
+    _scheduler = nullptr;
 }
 
 void AssetsDownloader::add(int tag, const std::string& id, const std::string& url,
                            const std::string& target) {
+    if (!_scheduler) attach();
     {
         std::lock_guard<std::mutex> lock(_shared->mutex);
         Result job;
@@ -256,7 +283,8 @@ void AssetsDownloader::add(int tag, const std::string& id, const std::string& ur
         _shared->queue.push_back(std::move(job));
     }
     ++_pending;
-    // Workers start on demand, up to the limit, and stay until the downloader goes.
+    // Workers start on demand, up to the limit, and stay until the downloader or the director
+    // goes.
     if (static_cast<int>(_threads.size()) < _workers) {
         try {
             _threads.push_back(start_worker_thread([shared = _shared.get()] { shared->work(); }));
@@ -282,7 +310,7 @@ void AssetsDownloader::failQueued() {
 }
 
 // On the main thread, each frame while files are pending. The callbacks may destroy the
-// downloader: the shared part is kept for the loop, which stops when that happens.
+// downloader or end the director: the shared part is kept for the loop, which stops then.
 void AssetsDownloader::deliver() {
     std::shared_ptr<Shared> shared = _shared;
     struct Step {
@@ -303,15 +331,15 @@ void AssetsDownloader::deliver() {
         }
     }
     for (const Step& step : steps) {
-        if (shared->gone) return;
+        if (shared->ended) return;
         if (shared->progress) shared->progress(step.id, step.live.received, step.live.total);
     }
     for (Result& result : results) {
-        if (shared->gone) return;
+        if (shared->ended) return;
         --_pending;
         shared->done(result);
     }
-    if (!shared->gone && _pending == 0) _scheduler->unschedule(kDeliveryKey, this);
+    if (!shared->ended && _pending == 0) _scheduler->unschedule(kDeliveryKey, this);
 }
 
 }  // namespace cocos2d::extension

@@ -7,8 +7,10 @@
 // transfer is resumed with a range request (and written again from the start when the server
 // answers with the whole file). While files come, the progress callback hears, once a frame, the
 // bytes each unfinished one has so far (its partial copy included). The workers touch no engine
-// object. Destroying the downloader stops the transfers in flight, waits for the workers and
-// drops the results not yet delivered; partial copies stay for a later transfer.
+// object. The end of the director the files were added under, or destroying the downloader,
+// stops the transfers in flight at once, waits for the workers and drops the results not yet
+// delivered; partial copies stay for a later transfer. Files added after a director's end go with
+// the director of that time.
 
 #include <functional>
 #include <memory>
@@ -54,11 +56,15 @@ public:
 
 private:
     struct Shared;
+    void attach();
+    void stopTransfers();
+    void stopAll();
     void deliver();
     void failQueued();
 
     std::shared_ptr<Shared> _shared;
-    Scheduler* _scheduler;  // retained: the director may go first
+    Scheduler* _scheduler = nullptr;  // retained while files go with its director
+    unsigned int _registration = 0;   // the transfers' entry in its worker registry
     std::vector<std::thread> _threads;
     int _workers;
     int _pending = 0;  // added and not yet delivered
