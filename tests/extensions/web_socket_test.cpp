@@ -42,10 +42,12 @@ protected:
     LoopbackWebSocketServer server;
 };
 
-// The sockets' service thread starts with the first socket of the program, which must be this
-// test's: when the system refuses the thread, that socket reports an error and closes, and a later
-// socket gets the service and opens.
+// The sockets' service thread starts with the first socket after the service was ended: when the
+// system refuses the thread, that socket reports an error and closes, and a later socket gets the
+// service and opens.
 TEST_F(WebSocket, WithoutItsServiceThreadASocketFailsAndALaterOneOpens) {
+    ASSERT_TRUE(cocos2d::network::WebSocket::endServiceWhenUnused())
+        << "a socket of an earlier test is still alive";
     cocos2d::refuse_worker_thread_starts(1);
     ASSERT_EQ(run("f = open('" + server.url("/echo") + "')"), "");
     cocos2d::refuse_worker_thread_starts(0);
@@ -53,6 +55,10 @@ TEST_F(WebSocket, WithoutItsServiceThreadASocketFailsAndALaterOneOpens) {
     EXPECT_EQ(eval("return logged(f)"), "error:unknown close");
     ASSERT_EQ(run("s = open('" + server.url("/echo") + "')"), "");
     ASSERT_TRUE(waitFor("s.log[1] == 'open'")) << eval("return logged(s)");
+    // The service stays while a socket uses it.
+    EXPECT_FALSE(cocos2d::network::WebSocket::endServiceWhenUnused());
+    ASSERT_EQ(run("s.ws:sendString('still')"), "");
+    ASSERT_TRUE(waitFor("s.log[2] == 'msg:still'")) << eval("return logged(s)");
 }
 
 TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {

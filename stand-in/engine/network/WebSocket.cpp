@@ -76,25 +76,34 @@ SSL_CTX* client_tls(const std::string& caFilePath) {
 }  // namespace
 
 // The one client context of every socket and the thread that services it, made on the first
-// socket and kept for the process (a context per socket, each on a thread of its own, set the
-// TLS library up again each time, raced the other sockets' set-ups and kept about 0.8 MB a wss
-// socket). Plain sockets connect through a vhost without TLS; wss sockets through one vhost per
-// CA file, over a client TLS context made once for it. Sockets hand it commands, run in order on
-// its thread: only that thread calls into the library.
+// socket and kept (a context per socket, each on a thread of its own, set the TLS library up again
+// each time, raced the other sockets' set-ups and kept about 0.8 MB a wss socket). Plain sockets
+// connect through a vhost without TLS; wss sockets through one vhost per CA file, over a client TLS
+// context made once for it. Sockets hand it commands, run in order on its thread: only that
+// thread calls into the library.
 class WebSocket::Service {
 public:
-    // Main thread. Its thread serves until the process ends; a service that could not start
-    // (no context, no thread) is made again for a later socket.
+    // Main thread. A service that could not start (no context, no thread) is made again for a
+    // later socket.
     static Service& instance() {
-        static Service* service = nullptr;
-        if (!service || !service->available()) {
-            delete service;
-            service = new Service();
+        if (!current || !current->available()) {
+            delete current;
+            current = new Service();
         }
-        return *service;
+        return *current;
+    }
+    // Main thread: ends the service when no socket uses it.
+    static bool endWhenUnused() {
+        if (current && current->_users > 0) return false;
+        delete current;
+        current = nullptr;
+        return true;
     }
     bool available() const { return _context != nullptr; }
     lws_context* context() const { return _context; }
+    // Main thread: the sockets handed to the service and not yet deleted.
+    void addUser() { ++_users; }
+    void dropUser() { --_users; }
 
     // The one protocol of every connection: its events go to the socket they belong to.
     static const lws_protocols* protocols() {
@@ -128,20 +137,20 @@ public:
     lws_vhost* vhostFor(bool secure, const std::string& caFilePath) {
         if (!secure) return _plain;
         const auto found = _secure.find(caFilePath);
-        if (found != _secure.end()) return found->second;
+        if (found != _secure.end()) return found->second.vhost;
         SSL_CTX* tls = client_tls(caFilePath);
         if (!tls) return nullptr;  // a later socket tries again
         lws_context_creation_info info = vhost_info();
         const std::string name = "wss" + std::to_string(_secure.size());
         info.vhost_name = name.c_str();
         info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
-        info.provided_client_ssl_ctx = tls;  // kept with its vhost for the process
+        info.provided_client_ssl_ctx = tls;  // kept with its vhost, freed by the service
         lws_vhost* vhost = lws_create_vhost(_context, &info);
         if (!vhost) {
             SSL_CTX_free(tls);
             return nullptr;
         }
-        _secure.emplace(caFilePath, vhost);
+        _secure.emplace(caFilePath, Secure{vhost, tls});
         return vhost;
     }
 
@@ -170,6 +179,16 @@ private:
         }
     }
 
+    // Main thread, with no socket left: the thread ends, then the context and its TLS contexts.
+    ~Service() {
+        if (_thread.joinable()) {
+            run([this] { _ending = true; });
+            _thread.join();
+        }
+        if (_context) lws_context_destroy(_context);
+        for (auto& [caFile, secure] : _secure) SSL_CTX_free(secure.tls);
+    }
+
     static lws_context_creation_info vhost_info() {
         lws_context_creation_info info;
         std::memset(&info, 0, sizeof info);
@@ -181,7 +200,7 @@ private:
     }
 
     void serve() {
-        for (;;) {
+        while (!_ending) {
             lws_service(_context, 0);
             std::deque<std::function<void()>> commands;
             {
@@ -192,18 +211,34 @@ private:
         }
     }
 
+    struct Secure {
+        lws_vhost* vhost;
+        SSL_CTX* tls;
+    };
+
+    static Service* current;  // main thread only
     lws_context* _context = nullptr;
     lws_vhost* _plain = nullptr;
-    std::map<std::string, lws_vhost*> _secure;  // by CA file; service thread only
-    std::mutex _mutex;                          // guards the commands
+    std::map<std::string, Secure> _secure;  // by CA file; service thread only while it serves
+    std::mutex _mutex;                      // guards the commands
     std::deque<std::function<void()>> _commands;
+    bool _ending = false;  // service thread only
+    int _users = 0;        // main thread only
     std::thread _thread;
 };
+
+WebSocket::Service* WebSocket::Service::current = nullptr;
+
+bool WebSocket::endServiceWhenUnused() { return Service::endWhenUnused(); }
 
 WebSocket::WebSocket() = default;
 
 WebSocket::~WebSocket() {
-    if (_started) Service::instance().runAndWait([this] { drop(); });
+    if (_started) {
+        Service& service = Service::instance();
+        service.runAndWait([this] { drop(); });
+        service.dropUser();
+    }
     if (_delegate) Director::getInstance()->getScheduler()->unschedule(kDeliveryKey, this);
 }
 
@@ -235,6 +270,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url,
         return true;
     }
     _started = true;
+    service.addUser();
     service.run([this, &service] { connect(service); });
     return true;
 }

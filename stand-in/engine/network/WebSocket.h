@@ -1,9 +1,9 @@
 #pragma once
 // The engine's web socket client over libwebsockets: one connection per socket, every connection
-// carried by one client context and its service thread, made on the first socket and kept for
-// the process (transport security with peer verification for wss, over one client TLS context
-// per CA file), with every notification (open, message, close, error) handed to the delegate on
-// the main thread through the director's scheduler.
+// carried by one client context and its service thread, made on the first socket and kept until
+// the service is ended while no socket uses it (transport security with peer verification for
+// wss, over one client TLS context per CA file), with every notification (open, message, close,
+// error) handed to the delegate on the main thread through the director's scheduler.
 
 #include <atomic>
 #include <deque>
@@ -64,6 +64,11 @@ public:
 
     State getReadyState() const { return _state.load(); }
     const std::string& getUrl() const { return _url; }
+
+    // Ends the sockets' service (its thread, client context and TLS contexts) when no socket is
+    // left that was handed to it, and answers true; false, with nothing ended, while one is. The
+    // next socket starts the service again. Main thread.
+    static bool endServiceWhenUnused();
 
 private:
     class Service;
