@@ -8,7 +8,6 @@
 // the main thread, from the director's frames. When the director ends, a running update is
 // stopped and its notices are dropped unheard.
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
