@@ -530,6 +530,27 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
              return t;
          },
          {{16, 9, {0, 0, 0, 255}}, {16, 13, {255, 255, 255, 255}}, {20, 22, {255, 255, 255, 255}}}},
+        // A timer's colour and opacity are its sprite's: a tint or a fade of the timer shows.
+        {"full radial timer tinted green",
+         [](Texture2D* white) {
+             ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
+             t->setPercentage(100);
+             t->setColor(Color3B(0, 255, 0));
+             t->setPosition(16, 16);
+             EXPECT_EQ(t->getSprite()->getColor(), Color3B(0, 255, 0));
+             return t;
+         },
+         {{16, 16, {0, 255, 0, 255}}, {10, 22, {0, 255, 0, 255}}}},
+        {"full radial timer faded out",
+         [](Texture2D* white) {
+             ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
+             t->setPercentage(100);
+             t->setOpacity(0);
+             t->setPosition(16, 16);
+             EXPECT_EQ(t->getSprite()->getOpacity(), 0);
+             return t;
+         },
+         {{16, 16, {0, 0, 0, 255}}, {10, 22, {0, 0, 0, 255}}}},
         {"bar timer at the middle, half way, reversed",
          [](Texture2D* white) {
              ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
