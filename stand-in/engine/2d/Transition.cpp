@@ -18,6 +18,7 @@
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 
@@ -105,6 +106,8 @@ bool TransitionScene::initWithDuration(float t, Scene* scene) {
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
+    // No touches, keys or other events reach the scenes while the transition runs.
+    if (_eventDispatcher) _eventDispatcher->setEnabled(false);
     // Without a running scene the outgoing one is an empty stand-in: it enters here so that its
     // part of the effect runs (onExit sends it off again).
     if (!_outScene->isRunning()) _outScene->onEnter();
@@ -132,7 +135,11 @@ void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t f
 
 void TransitionScene::onExit() {
     Scene::onExit();
+    if (_eventDispatcher) _eventDispatcher->setEnabled(true);
     _outScene->onExit();
+    // Replaced by the incoming scene, the outgoing one is shown again for when it runs anew (a
+    // scene pushed with a transition, then popped).
+    if (_finished) _outScene->setVisible(true);
     _inScene->onEnterTransitionDidFinish();
 }
 

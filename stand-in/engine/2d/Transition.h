@@ -3,7 +3,9 @@
 // over a duration. Entering a transition enters the incoming scene and starts the class's effect
 // on the two scenes (moves, slides, zooms, flips, fades, grid effects, progress wipes); the
 // effect's last step finishes the transition: the incoming scene is shown at its plain position,
-// scale and rotation and replaces the transition as the director's running scene.
+// scale and rotation and replaces the transition as the director's running scene, and the
+// outgoing one is shown again once the transition has left. The event dispatcher is off while a
+// transition runs.
 
 #include <new>
 
