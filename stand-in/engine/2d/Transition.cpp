@@ -19,6 +19,7 @@
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 
@@ -97,9 +98,13 @@ TransitionScene::~TransitionScene() {
 
 bool TransitionScene::initWithDuration(float t, Scene* scene) {
     if (!scene || scene == this) return false;
+    Scene* out = runningSceneOf(Director::getInstance());
+    if (scene == out) {
+        log("TransitionScene: the incoming scene is the running one; no transition is made");
+        return false;
+    }
     _duration = t;
     retain_into(_inScene, scene);
-    Scene* out = runningSceneOf(Director::getInstance());
     retain_into(_outScene, out ? out : Scene::create());
     return _outScene != nullptr;
 }

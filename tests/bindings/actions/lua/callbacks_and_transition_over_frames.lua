@@ -79,6 +79,8 @@ local at = {
   [26] = function()
     check(rawequal(director:getRunningScene(), second), "the scene under it runs again")
     check(second:isVisible(), "the scene a transition went away from is visible again")
+    -- A transition from the running scene to itself would leave it exited: none is made.
+    check(cc.TransitionFade:create(0.3, second) == nil, "no transition from the running scene to itself")
     t.done()
   end,
 }
