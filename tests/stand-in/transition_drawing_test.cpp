@@ -384,6 +384,31 @@ TEST_F(TransitionDrawingTest, GridEffectsDeformThePictureWhileTheyRun) {
     texture->release();
 }
 
+// A grid whose texture is set flipped lays its texture coordinates out again: its picture shows
+// upside down, and right way up once set back.
+TEST_F(TransitionDrawingTest, AFlippedGridShowsItsPictureUpsideDown) {
+    Scene* scene = Scene::create();
+    NodeGrid* node = NodeGrid::create();
+    LayerColor* top = LayerColor::create(Color4B(255, 0, 0, 255), kSize, kSize / 2.0f);
+    top->setPosition(0, kSize / 2.0f);
+    node->addChild(top);
+    scene->addChild(node);
+    Director* director = Director::getInstance();
+    director->runWithScene(scene);
+    node->runAction(Waves3D::create(10, Size(4, 4), 1, 0));
+    runFor(0.2f);
+    ASSERT_NE(node->getGrid(), nullptr);
+    expectProbe(windowAt(0.5f, 0.9f), {0, 0, red}, "upright, at the top");
+    expectProbe(windowAt(0.5f, 0.1f), {0, 0, black}, "upright, at the bottom");
+    node->getGrid()->setTextureFlipped(true);
+    runFor(0.1f);
+    expectProbe(windowAt(0.5f, 0.9f), {0, 0, black}, "flipped, at the top");
+    expectProbe(windowAt(0.5f, 0.1f), {0, 0, red}, "flipped, at the bottom");
+    node->getGrid()->setTextureFlipped(false);
+    runFor(0.1f);
+    expectProbe(windowAt(0.5f, 0.9f), {0, 0, red}, "set back, at the top");
+}
+
 // A grid makes its picture the size of the window in pixels; a window scaled beyond the largest
 // picture (or to no size a number can give) makes none, and the grid goes on without it.
 TEST_F(TransitionDrawingTest, GridInAWindowBeyondTheLargestPictureMakesNone) {
