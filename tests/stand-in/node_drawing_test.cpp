@@ -469,6 +469,29 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
              return s;
          },
          {{16, 16, {0, 255, 0, 255}}, {16, 18, {0, 255, 0, 255}}, {16, 24, {0, 0, 0, 255}}}},
+        // Each point keeps the colour the streak had when it was laid; a tint recolours them all.
+        {"motion streak turning red",
+         [](Texture2D*) {
+             MotionStreak* s = MotionStreak::create(1, 1, 6, Color3B(0, 255, 0), nullptr);
+             for (int x = 2; x <= 30; x += 4) {
+                 if (x == 18) s->setColor(Color3B(255, 0, 0));
+                 s->setPosition(static_cast<float>(x), 16);
+                 s->update(0.001f);
+             }
+             return s;
+         },
+         {{6, 16, {0, 255, 0, 255}}, {26, 16, {255, 0, 0, 255}}}},
+        {"motion streak tinted blue",
+         [](Texture2D*) {
+             MotionStreak* s = MotionStreak::create(1, 1, 6, Color3B(0, 255, 0), nullptr);
+             for (int x = 2; x <= 30; x += 4) {
+                 s->setPosition(static_cast<float>(x), 16);
+                 s->update(0.001f);
+             }
+             s->tintWithColor(Color3B(0, 0, 255));
+             return s;
+         },
+         {{6, 16, {0, 0, 255, 255}}, {26, 16, {0, 0, 255, 255}}}},
         {"radial timer at a quarter",
          [](Texture2D* white) {
              ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
@@ -530,6 +553,27 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
              return t;
          },
          {{16, 9, {0, 0, 0, 255}}, {16, 13, {255, 255, 255, 255}}, {20, 22, {255, 255, 255, 255}}}},
+        // A timer's colour and opacity are its sprite's: a tint or a fade of the timer shows.
+        {"full radial timer tinted green",
+         [](Texture2D* white) {
+             ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
+             t->setPercentage(100);
+             t->setColor(Color3B(0, 255, 0));
+             t->setPosition(16, 16);
+             EXPECT_EQ(t->getSprite()->getColor(), Color3B(0, 255, 0));
+             return t;
+         },
+         {{16, 16, {0, 255, 0, 255}}, {10, 22, {0, 255, 0, 255}}}},
+        {"full radial timer faded out",
+         [](Texture2D* white) {
+             ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
+             t->setPercentage(100);
+             t->setOpacity(0);
+             t->setPosition(16, 16);
+             EXPECT_EQ(t->getSprite()->getOpacity(), 0);
+             return t;
+         },
+         {{16, 16, {0, 0, 0, 255}}, {10, 22, {0, 0, 0, 255}}}},
         {"bar timer at the middle, half way, reversed",
          [](Texture2D* white) {
              ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "2d/Sprite.h"
+#include "2d/Transition.h"
 #include "base/AutoreleasePool.h"
+#include "base/Director.h"
 
 namespace {
 
@@ -74,6 +76,24 @@ TEST(Node, TheRotationQuaternionFollowsTheAngles) {
     node.setRotationQuat(Quaternion(0, 0, -half, half));
     EXPECT_NEAR(node.getRotation(), 90, 1e-3f);
     EXPECT_NEAR(node.getRotationQuat().z, -half, 1e-6f);
+}
+
+// A scene spans the window and turns and scales about its centre, while its position stays its
+// lower left corner; a transition is such a scene too.
+TEST(Scene, SpansTheWindowAboutItsCentre) {
+    const Size win = Director::getInstance()->getWinSize();
+    ASSERT_GT(win.width, 0);
+    Scene* in = Scene::create();
+    for (Scene* scene :
+         {in, Scene::createWithPhysics(), static_cast<Scene*>(TransitionFade::create(1, in))}) {
+        ASSERT_NE(scene, nullptr);
+        EXPECT_TRUE(scene->getContentSize().equals(win));
+        EXPECT_EQ(scene->getAnchorPoint(), Vec2(0.5f, 0.5f));
+        EXPECT_TRUE(scene->isIgnoreAnchorPointForPosition());
+        EXPECT_EQ(scene->getBoundingBox().origin, Vec2(0, 0));
+    }
+    EXPECT_TRUE(Scene::createWithSize(Size(10, 20))->getContentSize().equals(Size(10, 20)));
+    PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(Sprite, CreateWithFileNeedsAnImage) {

@@ -73,6 +73,17 @@ protected:
         return n;
     }
 
+    // Pixels of the colour.
+    static int showing(const std::vector<unsigned char>& pixels, Pixel c) {
+        int n = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4)
+            n += std::abs(pixels[i] - c[0]) <= 2 && std::abs(pixels[i + 1] - c[1]) <= 2 &&
+                         std::abs(pixels[i + 2] - c[2]) <= 2
+                     ? 1
+                     : 0;
+        return n;
+    }
+
     static constexpr Pixel red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255},
         white{255, 255, 255, 255};
 };
@@ -89,6 +100,7 @@ struct TransitionCase {
     std::function<TransitionScene*(Scene* in)> make;
     float at;  // seconds into the one-second transition
     std::vector<Probe> probes;
+    float eachShare = 0;  // the least share of the window each scene's colour covers
 };
 
 void expectProbe(const Pixel& got, const Probe& p, const std::string& what) {
@@ -154,6 +166,107 @@ TEST_F(TransitionDrawingTest, TransitionsShowBothScenesOverTheirDuration) {
          [](Scene* in) { return TransitionPageTurn::create(1, in, false); },
          0.3f,
          {{0.1f, 0.5f, red}, {0.9f, 0.5f, blue}, {0.9f, 0.9f, blue}}},
+        // Backwards the incoming page turns back in over the outgoing scene.
+        {"page turn backwards, half turned back",
+         [](Scene* in) { return TransitionPageTurn::create(1, in, true); },
+         0.7f,
+         {{0.1f, 0.5f, blue}, {0.9f, 0.5f, red}, {0.9f, 0.9f, red}}},
+        // The flips turn each scene about its vertical (horizontal) middle, seen in perspective:
+        // the side turning towards the eye leaves the window, the other uncovers black.
+        {"flip x, the outgoing scene a quarter turned",
+         [](Scene* in) { return TransitionFlipX::create(1, in); },
+         0.25f,
+         {{0.1f, 0.5f, black}, {0.5f, 0.5f, red}, {0.9f, 0.5f, red}}},
+        {"flip x, the incoming scene a quarter from plain",
+         [](Scene* in) { return TransitionFlipX::create(1, in); },
+         0.75f,
+         {{0.1f, 0.5f, blue}, {0.5f, 0.5f, blue}, {0.9f, 0.5f, black}}},
+        {"flip y, the outgoing scene a quarter turned",
+         [](Scene* in) { return TransitionFlipY::create(1, in); },
+         0.25f,
+         {{0.5f, 0.1f, black}, {0.5f, 0.5f, red}, {0.5f, 0.9f, red}}},
+        {"zoom flip x, the outgoing scene turned and shrunk",
+         [](Scene* in) { return TransitionZoomFlipX::create(1, in); },
+         0.25f,
+         {{0.05f, 0.5f, black}, {0.5f, 0.5f, red}, {0.5f, 0.05f, black}}},
+        // Zooms scale about each scene's middle.
+        {"roto-zoom, the outgoing scene at half its size",
+         [](Scene* in) { return TransitionRotoZoom::create(1, in); },
+         0.25f,
+         {{0.5f, 0.5f, red}, {0.6f, 0.45f, red}, {0.05f, 0.05f, black}, {0.95f, 0.95f, black}}},
+        {"roto-zoom, the incoming scene at half its size",
+         [](Scene* in) { return TransitionRotoZoom::create(1, in); },
+         0.75f,
+         {{0.5f, 0.5f, blue}, {0.4f, 0.55f, blue}, {0.05f, 0.95f, black}, {0.95f, 0.05f, black}}},
+        {"jump zoom, the outgoing scene shrinking",
+         [](Scene* in) { return TransitionJumpZoom::create(1, in); },
+         0.125f,
+         {{0.5f, 0.5f, red}, {0.03f, 0.03f, black}, {0.97f, 0.97f, black}}},
+        // The outgoing scene shrinks about a third of its width, the incoming one grows about two
+        // thirds, on top.
+        {"shrink and grow",
+         [](Scene* in) { return TransitionShrinkGrow::create(1, in); },
+         0.2f,
+         {{0.2f, 0.5f, red}, {0.6f, 0.5f, blue}, {0.95f, 0.5f, black}, {0.5f, 0.05f, black}}},
+        // The eased move has brought the incoming scene 0.71 of the way in.
+        {"move in from the right",
+         [](Scene* in) { return TransitionMoveInR::create(1, in); },
+         0.5f,
+         {{0.1f, 0.5f, red}, {0.5f, 0.5f, blue}, {0.9f, 0.5f, blue}}},
+        {"move in from the top",
+         [](Scene* in) { return TransitionMoveInT::create(1, in); },
+         0.5f,
+         {{0.5f, 0.1f, red}, {0.5f, 0.5f, blue}, {0.5f, 0.9f, blue}}},
+        // Half way, the tile fades have shrunk the outgoing scene's tiles away on the side they
+        // start from and left them whole on the other.
+        {"tile fade towards the top right",
+         [](Scene* in) { return TransitionFadeTR::create(1, in); },
+         0.5f,
+         {{0.1f, 0.1f, blue}, {0.9f, 0.9f, red}}},
+        {"tile fade towards the bottom left",
+         [](Scene* in) { return TransitionFadeBL::create(1, in); },
+         0.5f,
+         {{0.1f, 0.1f, red}, {0.9f, 0.9f, blue}}},
+        {"tile fade upwards",
+         [](Scene* in) { return TransitionFadeUp::create(1, in); },
+         0.5f,
+         {{0.5f, 0.1f, blue}, {0.5f, 0.9f, red}}},
+        {"tile fade downwards",
+         [](Scene* in) { return TransitionFadeDown::create(1, in); },
+         0.5f,
+         {{0.5f, 0.1f, red}, {0.5f, 0.9f, blue}}},
+        {"tiles turned off",
+         [](Scene* in) { return TransitionTurnOffTiles::create(1, in); },
+         0.5f,
+         {},
+         0.25f},
+        // The even rows move left, the odd one right.
+        {"split rows apart",
+         [](Scene* in) { return TransitionSplitRows::create(1, in); },
+         0.25f,
+         {{0.5f, 0.5f, red}, {0.95f, 0.15f, black}, {0.05f, 0.5f, black}}},
+        // The wipes: bars shrinking to the right edge, to the bottom edge and to the middle, one
+        // growing from the middle, and the radial one clockwise.
+        {"wipe to the right",
+         [](Scene* in) { return TransitionProgressHorizontal::create(1, in); },
+         0.5f,
+         {{0.25f, 0.5f, blue}, {0.75f, 0.5f, red}}},
+        {"wipe to the bottom",
+         [](Scene* in) { return TransitionProgressVertical::create(1, in); },
+         0.5f,
+         {{0.5f, 0.25f, red}, {0.5f, 0.75f, blue}}},
+        {"wipe in from the middle",
+         [](Scene* in) { return TransitionProgressInOut::create(1, in); },
+         0.5f,
+         {{0.5f, 0.5f, blue}, {0.1f, 0.1f, red}, {0.9f, 0.9f, red}}},
+        {"wipe out to the middle",
+         [](Scene* in) { return TransitionProgressOutIn::create(1, in); },
+         0.5f,
+         {{0.5f, 0.5f, red}, {0.1f, 0.1f, blue}, {0.9f, 0.9f, blue}}},
+        {"radial wipe clockwise",
+         [](Scene* in) { return TransitionProgressRadialCW::create(1, in); },
+         0.5f,
+         {{0.8f, 0.5f, blue}, {0.8f, 0.9f, blue}, {0.2f, 0.5f, red}, {0.2f, 0.1f, red}}},
     };
     for (const TransitionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +285,12 @@ TEST_F(TransitionDrawingTest, TransitionsShowBothScenesOverTheirDuration) {
         for (const Probe& p : c.probes)
             expectProbe(windowAt(p.fx, p.fy), p,
                         "at " + std::to_string(p.fx) + "," + std::to_string(p.fy));
+        if (c.eachShare > 0) {
+            const std::vector<unsigned char> pixels = window();
+            const int reds = showing(pixels, red), blues = showing(pixels, blue);
+            EXPECT_GT(reds, c.eachShare * kSize * kSize) << "red pixels";
+            EXPECT_GT(blues, c.eachShare * kSize * kSize) << "blue pixels";
+        }
         runFor(1.2f - c.at);
         EXPECT_EQ(director->getRunningScene(), in);
         EXPECT_TRUE(in->isVisible() && in->getPosition() == Vec2(0, 0) && in->getScale() == 1.0f &&
@@ -215,13 +334,18 @@ TEST_F(TransitionDrawingTest, GridEffectsDeformThePictureWhileTheyRun) {
         {"shaky", [&] { return Shaky3D::create(1, grid, 4, false); }, true},
         {"liquid", [&] { return Liquid::create(1, grid, 2, 4); }, true},
         {"twirl", [&] { return Twirl::create(1, grid, centre, 1, 2); }, true},
+        {"waves", [&] { return Waves::create(1, grid, 2, 4, true, true); }, true},
+        {"waves of neither direction", [&] { return Waves::create(1, grid, 2, 4, false, false); },
+         false},
         {"flip x", [&] { return FlipX3D::create(1); }, true},
+        {"flip y", [&] { return FlipY3D::create(1); }, true},
         {"page turn", [&] { return PageTurn3D::create(1, grid); }, true},
         {"shuffle tiles", [&] { return ShuffleTiles::create(1, grid, 7); }, true},
         {"shaky tiles", [&] { return ShakyTiles3D::create(1, grid, 4, false); }, true},
         {"shattered tiles", [&] { return ShatteredTiles3D::create(1, grid, 4, false); }, true},
         {"turn off tiles", [&] { return TurnOffTiles::create(1, grid, 3); }, true},
         {"fade out tiles", [&] { return FadeOutTRTiles::create(1, grid); }, true},
+        {"fade out tiles upwards", [&] { return FadeOutUpTiles::create(1, grid); }, true},
         {"waves tiles", [&] { return WavesTiles3D::create(1, grid, 2, 20); }, true},
         {"jump tiles", [&] { return JumpTiles3D::create(1, grid, 2, 20); }, true},
         {"split rows", [&] { return SplitRows::create(1, 4); }, true},
@@ -258,6 +382,31 @@ TEST_F(TransitionDrawingTest, GridEffectsDeformThePictureWhileTheyRun) {
         Director::getInstance()->setAnimationInterval(1.0 / kFramesPerSecond);
     }
     texture->release();
+}
+
+// A grid whose texture is set flipped lays its texture coordinates out again: its picture shows
+// upside down, and right way up once set back.
+TEST_F(TransitionDrawingTest, AFlippedGridShowsItsPictureUpsideDown) {
+    Scene* scene = Scene::create();
+    NodeGrid* node = NodeGrid::create();
+    LayerColor* top = LayerColor::create(Color4B(255, 0, 0, 255), kSize, kSize / 2.0f);
+    top->setPosition(0, kSize / 2.0f);
+    node->addChild(top);
+    scene->addChild(node);
+    Director* director = Director::getInstance();
+    director->runWithScene(scene);
+    node->runAction(Waves3D::create(10, Size(4, 4), 1, 0));
+    runFor(0.2f);
+    ASSERT_NE(node->getGrid(), nullptr);
+    expectProbe(windowAt(0.5f, 0.9f), {0, 0, red}, "upright, at the top");
+    expectProbe(windowAt(0.5f, 0.1f), {0, 0, black}, "upright, at the bottom");
+    node->getGrid()->setTextureFlipped(true);
+    runFor(0.1f);
+    expectProbe(windowAt(0.5f, 0.9f), {0, 0, black}, "flipped, at the top");
+    expectProbe(windowAt(0.5f, 0.1f), {0, 0, red}, "flipped, at the bottom");
+    node->getGrid()->setTextureFlipped(false);
+    runFor(0.1f);
+    expectProbe(windowAt(0.5f, 0.9f), {0, 0, red}, "set back, at the top");
 }
 
 // A grid makes its picture the size of the window in pixels; a window scaled beyond the largest

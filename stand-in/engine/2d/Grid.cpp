@@ -85,6 +85,12 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
     return true;
 }
 
+void GridBase::setTextureFlipped(bool flipped) {
+    if (flipped == _isTextureFlipped) return;
+    _isTextureFlipped = flipped;
+    calculateVertexPoints();
+}
+
 void GridBase::reuse() {
     if (_reuseGrid > 0) --_reuseGrid;
 }

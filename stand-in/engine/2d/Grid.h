@@ -46,7 +46,8 @@ public:
     bool isActive() const { return _active; }
     void setActive(bool active) { _active = active; }
     bool isTextureFlipped() const { return _isTextureFlipped; }
-    void setTextureFlipped(bool flipped) { _isTextureFlipped = flipped; }
+    // A change lays the vertices and texture coordinates out afresh.
+    void setTextureFlipped(bool flipped);
     int getReuseGrid() const { return _reuseGrid; }
     void setReuseGrid(int reuseGrid) { _reuseGrid = reuseGrid; }
     Texture2D* getTexture() const { return _texture; }

@@ -67,6 +67,11 @@ bool MotionStreak::initWithFade(float fadeTime, float minSegment, float strokeWi
 
 void MotionStreak::setTexture(Texture2D* texture) { retain_into(_texture, texture); }
 
+void MotionStreak::tintWithColor(const Color3B& color) {
+    setColor(color);
+    for (Point& p : _points) p.color = color;
+}
+
 void MotionStreak::setPosition(float x, float y) {
     _startingPositionInitialized = true;
     Node::setPosition(x, y);
@@ -83,7 +88,7 @@ void MotionStreak::update(float delta) {
     if (_points.size() >= _maxPoints) return;
     const bool far = _points.empty() || _points.back().position.distanceSquared(_position) >=
                                             _minSegment * _minSegment;
-    if (far) _points.push_back({_position, 1.0f});
+    if (far) _points.push_back({_position, 1.0f, getDisplayedColor()});
 }
 
 const char* MotionStreak::defaultGLProgramName() const {
@@ -98,7 +103,6 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     if (!state) return;
     std::vector<V2F_C4B_T2F> vertices;
     vertices.reserve(_points.size() * 2);
-    const Color3B& color = getDisplayedColor();
     const size_t last = _points.size() - 1;
     for (size_t i = 0; i <= last; ++i) {
         const Vec2& p = _points[i].position;
@@ -108,7 +112,7 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
         const Vec2 side = Vec2(-along.y, along.x) * (_stroke / 2);
         const auto alpha = static_cast<GLubyte>(std::clamp(_points[i].life, 0.0f, 1.0f) *
                                                 static_cast<float>(getDisplayedOpacity()));
-        const Color4B c(color, alpha);
+        const Color4B c(_points[i].color, alpha);
         const float v = static_cast<float>(i) / static_cast<float>(last);
         vertices.push_back({p + side, c, {0, v}});
         vertices.push_back({p - side, c, {1, v}});

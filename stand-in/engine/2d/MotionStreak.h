@@ -1,8 +1,8 @@
 #pragma once
 // A fading ribbon behind a moving node: each frame, once its position was set, a point is added
 // where the streak moved at least the minimum segment from the last point, and every point fades
-// out over the fade time. The texture is held with a reference; the ribbon's colour is the
-// node's colour.
+// out over the fade time. The texture is held with a reference. Each point keeps the colour the
+// streak had when it was added; tintWithColor recolours the whole ribbon.
 
 #include <string>
 #include <vector>
@@ -32,7 +32,7 @@ public:
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
 
-    void tintWithColor(const Color3B& color) { setColor(color); }
+    void tintWithColor(const Color3B& color);
     // Drops every point of the ribbon.
     void reset() { _points.clear(); }
 
@@ -51,17 +51,18 @@ public:
     void setPosition(float x, float y) override;
     using Node::setPosition;
 
-    // The ribbon's points now (each with what is left of it, from 1 down to 0).
+    // The ribbon's points now (each with what is left of it, from 1 down to 0, and its colour).
     struct Point {
         Vec2 position;
         float life;
+        Color3B color;
     };
     const std::vector<Point>& getPoints() const { return _points; }
     size_t getMaxPoints() const { return _maxPoints; }
 
     void update(float delta) override;
     // The ribbon as a triangle strip through its points, in its parent's space, each point's
-    // pair fading with its life; the texture runs along it.
+    // pair of its colour fading with its life; the texture runs along it.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:

@@ -37,6 +37,16 @@ void ProgressTimer::setSprite(Sprite* sprite) {
     if (_sprite) setContentSize(_sprite->getContentSize());
 }
 
+void ProgressTimer::setColor(const Color3B& color) {
+    Node::setColor(color);
+    if (_sprite) _sprite->setColor(color);
+}
+
+void ProgressTimer::setOpacity(uint8_t opacity) {
+    Node::setOpacity(opacity);
+    if (_sprite) _sprite->setOpacity(opacity);
+}
+
 void ProgressTimer::setPercentage(float percentage) {
     _percentage = std::clamp(percentage, 0.0f, 100.0f);
 }

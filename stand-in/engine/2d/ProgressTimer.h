@@ -36,6 +36,10 @@ public:
     void setReverseDirection(bool reverse) { _reverseDirection = reverse; }
     void setReverseProgress(bool reverse) { _reverseDirection = reverse; }
 
+    // The timer's colour and opacity are its sprite's: it draws with the sprite's.
+    void setColor(const Color3B& color) override;
+    void setOpacity(uint8_t opacity) override;
+
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     // The uncovered part as a triangle fan (radial) or strip (bar), in unit coordinates of the
     // sprite's rectangle (0, 0 its lower left); empty when nothing shows. A reversed bar shows

@@ -12,7 +12,12 @@
 
 namespace cocos2d {
 
+// A scene spans the window and turns and scales about its centre; its position stays its lower
+// left corner.
 Scene::Scene() {
+    _ignoreAnchorPointForPosition = true;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(Director::getInstance()->getWinSize());
     _defaultCamera = Camera::create();
     _projectionVersion = Director::getInstance()->getProjectionVersion();
     // Held by the scene too: a script that removes all children still draws through it.

@@ -1,6 +1,7 @@
 #pragma once
-// The root of a running node tree. Each scene makes its default camera (a child) with the
-// director's projection; the cameras that run in the scene draw it in the order of their depth.
+// The root of a running node tree, of the window's size, turned and scaled about its centre. Each
+// scene makes its default camera (a child) with the director's projection; the cameras that run
+// in the scene draw it in the order of their depth.
 
 #include <vector>
 

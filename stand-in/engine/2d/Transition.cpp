@@ -18,6 +18,8 @@
 #include "2d/RenderTexture.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 
@@ -96,15 +98,21 @@ TransitionScene::~TransitionScene() {
 
 bool TransitionScene::initWithDuration(float t, Scene* scene) {
     if (!scene || scene == this) return false;
+    Scene* out = runningSceneOf(Director::getInstance());
+    if (scene == out) {
+        log("TransitionScene: the incoming scene is the running one; no transition is made");
+        return false;
+    }
     _duration = t;
     retain_into(_inScene, scene);
-    Scene* out = runningSceneOf(Director::getInstance());
     retain_into(_outScene, out ? out : Scene::create());
     return _outScene != nullptr;
 }
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
+    // No touches, keys or other events reach the scenes while the transition runs.
+    if (_eventDispatcher) _eventDispatcher->setEnabled(false);
     // Without a running scene the outgoing one is an empty stand-in: it enters here so that its
     // part of the effect runs (onExit sends it off again).
     if (!_outScene->isRunning()) _outScene->onEnter();
@@ -132,7 +140,11 @@ void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t f
 
 void TransitionScene::onExit() {
     Scene::onExit();
+    if (_eventDispatcher) _eventDispatcher->setEnabled(true);
     _outScene->onExit();
+    // Replaced by the incoming scene, the outgoing one is shown again for when it runs anew (a
+    // scene pushed with a transition, then popped).
+    if (_finished) _outScene->setVisible(true);
     _inScene->onEnterTransitionDidFinish();
 }
 

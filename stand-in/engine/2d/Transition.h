@@ -3,7 +3,9 @@
 // over a duration. Entering a transition enters the incoming scene and starts the class's effect
 // on the two scenes (moves, slides, zooms, flips, fades, grid effects, progress wipes); the
 // effect's last step finishes the transition: the incoming scene is shown at its plain position,
-// scale and rotation and replaces the transition as the director's running scene.
+// scale and rotation and replaces the transition as the director's running scene, and the
+// outgoing one is shown again once the transition has left. The event dispatcher is off while a
+// transition runs.
 
 #include <new>
 
@@ -33,7 +35,8 @@ public:
     static TransitionScene* create(float t, Scene* scene);
     ~TransitionScene() override;
 
-    // Refuses a null incoming scene. The outgoing scene is the director's running one.
+    // Refuses a null incoming scene, and the running one. The outgoing scene is the director's
+    // running one.
     bool initWithDuration(float t, Scene* scene);
     // Shows the incoming scene, hides the outgoing one and hands the incoming one to the director.
     void finish();

@@ -42,7 +42,7 @@ director:runWithScene(first)
 
 -- Per-frame checks, run after the frame's actions.
 -- The incoming scene is made on the frame that asks for it: nothing holds an unused scene.
-local second, transition = nil, nil
+local second, third, transition = nil, nil, nil
 local secondEvents = {}
 local at = {
   [7] = function() check(t.near(mover:getPositionX(), 50, EPS), "the move is half-way at 0.5 s: " .. mover:getPositionX()) end,
@@ -56,6 +56,7 @@ local at = {
   [13] = function()
     check(rawequal(director:getRunningScene(), transition), "the transition runs from the next frame")
     check(#secondEvents == 1 and secondEvents[1][1] == "enter", "the incoming scene entered with the transition")
+    check(not director:getEventDispatcher():isEnabled(), "no events are dispatched while a transition runs")
   end,
   [18] = function()
     check(rawequal(director:getRunningScene(), transition), "the transition still runs on its last frame")
@@ -66,6 +67,20 @@ local at = {
     check(show(firstEvents) == "enter 1, enterTransitionFinish 1, exitTransitionStart 12, exit 18, cleanup 18",
           "the outgoing scene's events: " .. show(firstEvents))
     check(show(secondEvents) == "enter 12, enterTransitionFinish 18", "the incoming scene's events: " .. show(secondEvents))
+    check(director:getEventDispatcher():isEnabled(), "events are dispatched again once the transition has ended")
+    -- A scene pushed with a transition, then popped: the scene under it shows again.
+    third = cc.Scene:create()
+    director:pushScene(cc.TransitionSlideInL:create(0.2, third))
+  end,
+  [25] = function()
+    check(rawequal(director:getRunningScene(), third), "the pushed scene runs once its transition has ended")
+    director:popScene()
+  end,
+  [26] = function()
+    check(rawequal(director:getRunningScene(), second), "the scene under it runs again")
+    check(second:isVisible(), "the scene a transition went away from is visible again")
+    -- A transition from the running scene to itself would leave it exited: none is made.
+    check(cc.TransitionFade:create(0.3, second) == nil, "no transition from the running scene to itself")
     t.done()
   end,
 }
