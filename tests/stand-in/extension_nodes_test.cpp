@@ -1,10 +1,14 @@
-// What the extension's views and controls show (read back from a render texture) and how they
-// take touches.
+// What the extension's views and controls show (read back from a render
+// texture) and how they take touches.
 
 #include <string>
 #include <vector>
 
+#include "2d/ActionManager.h"
 #include "2d/Layer.h"
+#include "2d/Sprite.h"
+#include "base/Touch.h"
+#include "extensions/ControlSwitch.h"
 #include "extensions/ScrollView.h"
 #include "render_fixture.h"
 
@@ -19,7 +23,8 @@ const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
 
 class ExtensionNodesTest : public render_fixture::SceneTest {
 protected:
-    // A probe: (x, y from the bottom of the 32 x 32 target) and the colour expected there.
+    // A probe: (x, y from the bottom of the 32 x 32 target) and the colour
+    // expected there.
     struct Probe {
         int x, y;
         Pixel expected;
@@ -32,10 +37,19 @@ protected:
                        what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
         image->release();
     }
+    static Sprite* sprite(Pixel colour, int size) {
+        return Sprite::createWithTexture(texture(colour, size));
+    }
+    // A touch at (x, y) of the world (the view's own coordinates run down from
+    // its top).
+    static void touchAt(Touch* touch, float x, float y) {
+        touch->setTouchInfo(0, x, Director::getInstance()->getWinSize().height - y);
+    }
 };
 
-// A view 16 wide over a container of a red strip (x 0..8) and a blue one (8..32): only what lies
-// in the view's rectangle shows, wherever the view and its content are.
+// A view 16 wide over a container of a red strip (x 0..8) and a blue one
+// (8..32): only what lies in the view's rectangle shows, wherever the view and
+// its content are.
 TEST_F(ExtensionNodesTest, ScrollViewShowsOnlyItsViewRect) {
     const struct {
         const char* what;
@@ -72,6 +86,80 @@ TEST_F(ExtensionNodesTest, ScrollViewShowsOnlyItsViewRect) {
         expectNear(at(image, 28, 16), kGreen, std::string(c.what) + ", after");
         image->release();
     }
+}
+
+// A 32 x 32 mask, transparent in its two right columns, over a red on side and
+// a blue off side (24 x 24 each) with a green thumb (16 x 16): on, the thumb
+// sits at x 16..32 with the on side left of it; off, the slider has moved left
+// by 24 - 8 = 16 and the thumb sits at 0..16.
+TEST_F(ExtensionNodesTest, SwitchShowsTheSideItIsOnThroughItsMask) {
+    Texture2D* maskTexture = textureOfColumns(32, [](int x) {
+        return Pixel{255, 255, 255, x < 30 ? 255 : 0};
+    });
+    ControlSwitch* sw =
+        ControlSwitch::create(Sprite::createWithTexture(maskTexture), sprite(kRed, 24),
+                              sprite(kBlue, 24), sprite(kGreen, 16));
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->getContentSize(), Size(32, 32));
+    sw->setPosition(16, 16);  // anchored at its middle
+    expectDrawn(sw,
+                {{4, 4, kRed},
+                 {20, 4, kRed},
+                 {27, 4, kBlue},
+                 {20, 16, kGreen},
+                 {31, 4, kBlack},
+                 {4, 28, kBlack}},
+                "on");
+    sw->setOn(false);
+    expectDrawn(sw,
+                {{4, 4, kRed},
+                 {12, 4, kBlue},
+                 {20, 4, kBlue},
+                 {4, 16, kGreen},
+                 {24, 16, kBlue},
+                 {31, 4, kBlack}},
+                "off");
+    // Animated, the thumb slides over 0.2 s: half-way the slider is at -8.
+    sw->onEnter();
+    sw->setOn(true, true);
+    Director::getInstance()->getActionManager()->update(0);
+    Director::getInstance()->getActionManager()->update(0.1f);
+    expectDrawn(sw, {{12, 4, kRed}, {20, 4, kBlue}, {20, 16, kGreen}}, "half-way");
+    Director::getInstance()->getActionManager()->update(0.15f);
+    expectDrawn(sw, {{20, 4, kRed}, {27, 4, kBlue}, {24, 16, kGreen}}, "on again");
+    sw->setEnabled(false);
+    expectDrawn(sw, {{4, 4, {128, 0, 0, 255}}}, "disabled at half opacity");
+    sw->onExit();
+}
+
+// A touch drags the thumb with it; the switch ends on the side of the middle
+// where it is let go.
+TEST_F(ExtensionNodesTest, SwitchFollowsADrag) {
+    ControlSwitch* sw = ControlSwitch::create(sprite({255, 255, 255, 255}, 32), sprite(kRed, 24),
+                                              sprite(kBlue, 24), sprite(kGreen, 16));
+    ASSERT_NE(sw, nullptr);
+    sw->setPosition(16, 16);
+    sw->onEnter();
+    ControlSwitchSprite* drawn = sw->getSwitchSprite();
+    auto* touch = new Touch();
+    const float top = Director::getInstance()->getWinSize().height;  // the view's y runs down
+    touch->setTouchInfo(0, 24, top - 16);
+    ASSERT_TRUE(sw->onTouchBegan(touch, nullptr));
+    touch->setTouchInfo(0, 14, top - 16);
+    sw->onTouchMoved(touch, nullptr);
+    EXPECT_FLOAT_EQ(drawn->getSliderXPosition(), -10) << "the thumb follows the touch";
+    expectDrawn(sw, {{14, 16, {0, 166, 0, 255}}}, "a held thumb is greyed");
+    touch->setTouchInfo(0, 2, top - 16);
+    sw->onTouchMoved(touch, nullptr);
+    EXPECT_FLOAT_EQ(drawn->getSliderXPosition(), -16) << "kept at the off position";
+    touch->setTouchInfo(0, 10, top - 16);
+    sw->onTouchEnded(touch, nullptr);
+    EXPECT_FALSE(sw->isOn()) << "let go left of the middle";
+    Director::getInstance()->getActionManager()->update(0);
+    Director::getInstance()->getActionManager()->update(0.3f);
+    expectDrawn(sw, {{8, 16, kGreen}, {24, 4, kBlue}}, "slid off, the thumb white again");
+    touch->release();
+    sw->onExit();
 }
 
 }  // namespace
