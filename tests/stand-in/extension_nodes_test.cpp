@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "2d/ActionManager.h"
+#include "2d/Label.h"
 #include "2d/Layer.h"
 #include "2d/Sprite.h"
 #include "base/Touch.h"
+#include "extensions/ControlStepper.h"
 #include "extensions/ControlSwitch.h"
 #include "extensions/ScrollView.h"
 #include "render_fixture.h"
@@ -160,6 +162,50 @@ TEST_F(ExtensionNodesTest, SwitchFollowsADrag) {
     expectDrawn(sw, {{8, 16, kGreen}, {24, 4, kBlue}}, "slid off, the thumb white again");
     touch->release();
     sw->onExit();
+}
+
+// A tap steps when it ends; held, the part repeats its step 0.45 s in, then at
+// every third tick of 0.15 s. The labels are dark grey, light grey at their end
+// of the range.
+TEST_F(ExtensionNodesTest, StepperStepsOnReleaseAndRepeatsWhileHeld) {
+    ControlStepper* stepper = ControlStepper::create(sprite(kRed, 16), sprite(kBlue, 16));
+    ASSERT_NE(stepper, nullptr);
+    stepper->setPosition(16, 8);  // minus at x 0..16, plus at 16..32
+    int changes = 0;
+    stepper->setEventObserver([&](Ref*, int events) { changes += events == 256 ? 1 : 0; });
+    EXPECT_EQ(stepper->getMinusLabel()->getColor(), Color3B(147, 147, 147)) << "at the minimum";
+    EXPECT_EQ(stepper->getPlusLabel()->getColor(), Color3B(55, 55, 55));
+    auto* touch = new Touch();
+    touchAt(touch, 24, 8);
+    ASSERT_TRUE(stepper->onTouchBegan(touch, nullptr));
+    EXPECT_EQ(stepper->getValue(), 0) << "nothing before the touch ends";
+    EXPECT_EQ(stepper->getPlusSprite()->getColor(), Color3B::GRAY);
+    stepper->onTouchEnded(touch, nullptr);
+    EXPECT_EQ(stepper->getValue(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(stepper->getMinusLabel()->getColor(), Color3B(55, 55, 55));
+
+    ASSERT_TRUE(stepper->onTouchBegan(touch, nullptr));
+    const struct {
+        float at;  // seconds held
+        double value;
+    } held[] = {{0.4f, 1}, {0.46f, 2}, {0.61f, 2}, {0.76f, 2}, {0.91f, 3}, {1.36f, 4}};
+    float time = 0;
+    for (const auto& h : held) {
+        stepper->update(h.at - time);
+        time = h.at;
+        EXPECT_EQ(stepper->getValue(), h.value) << "held " << h.at << " s";
+    }
+    stepper->update(0.9f);  // ticks 7 to 12: steps at 9 and 12; from 12 on every tick steps
+    EXPECT_EQ(stepper->getValue(), 6);
+    stepper->update(0.3f);
+    EXPECT_EQ(stepper->getValue(), 8);
+    touchAt(touch, 4, 8);
+    stepper->onTouchEnded(touch, nullptr);  // let go over the minus part
+    EXPECT_EQ(stepper->getValue(), 7);
+    stepper->update(1);
+    EXPECT_EQ(stepper->getValue(), 7) << "no repeat after the touch";
+    touch->release();
 }
 
 }  // namespace
