@@ -7,8 +7,10 @@
 #include "2d/ActionManager.h"
 #include "2d/Label.h"
 #include "2d/Layer.h"
+#include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "base/Touch.h"
+#include "extensions/ControlPotentiometer.h"
 #include "extensions/ControlStepper.h"
 #include "extensions/ControlSwitch.h"
 #include "extensions/ScrollView.h"
@@ -206,6 +208,18 @@ TEST_F(ExtensionNodesTest, StepperStepsOnReleaseAndRepeatsWhileHeld) {
     stepper->update(1);
     EXPECT_EQ(stepper->getValue(), 7) << "no repeat after the touch";
     touch->release();
+}
+
+// The dial's track lies under its progress timer and its thumb.
+TEST_F(ExtensionNodesTest, PotentiometerDrawsProgressAndThumbOverItsTrack) {
+    ProgressTimer* progress = ProgressTimer::create(sprite(kRed, 32));
+    ControlPotentiometer* dial = new ControlPotentiometer();
+    ASSERT_TRUE(dial->initWithTrackSprite_ProgressTimer_ThumbSprite(sprite(kBlue, 32), progress,
+                                                                    sprite(kGreen, 8)));
+    dial->autorelease();
+    dial->setPosition(16, 16);
+    dial->setValue(0.5f);  // the timer's right half, clockwise from the top
+    expectDrawn(dial, {{16, 16, kGreen}, {26, 16, kRed}, {6, 16, kBlue}}, "half");
 }
 
 }  // namespace
