@@ -7,6 +7,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/RetainInto.h"
+#include "ui/UIScale9Sprite.h"
 
 namespace cocos2d::extension {
 
@@ -46,7 +47,7 @@ ControlButton* ControlButton::create() {
 
 ControlButton* ControlButton::create(Node* background) {
     return made_button(new (std::nothrow) ControlButton(), [background](ControlButton* b) {
-        return b->initWithLabelAndBackgroundSprite(Label::createWithSystemFont("", "Helvetica", 12),
+        return b->initWithLabelAndBackgroundSprite(Label::createWithSystemFont("", "Arial", 30),
                                                    background);
     });
 }
@@ -61,7 +62,7 @@ ControlButton* ControlButton::create(const std::string& title, const std::string
                                      float fontSize) {
     return made_button(new (std::nothrow) ControlButton(), [&](ControlButton* b) {
         return b->initWithLabelAndBackgroundSprite(
-            Label::createWithSystemFont(title, fontName, fontSize), nullptr);
+            Label::createWithSystemFont(title, fontName, fontSize), ui::Scale9Sprite::create());
     });
 }
 
@@ -74,7 +75,7 @@ ControlButton::~ControlButton() {
 
 bool ControlButton::init() {
     return initWithLabelAndBackgroundSprite(Label::createWithSystemFont("", "Helvetica", 12),
-                                            nullptr);
+                                            ui::Scale9Sprite::create());
 }
 
 bool ControlButton::initWithLabelAndBackgroundSprite(Node* label, Node* background) {
@@ -254,10 +255,9 @@ void ControlButton::needsLayout() {
         size.height = std::max(size.height, titleSize.height);
     }
     setContentSize(size);
-    if (_titleLabel) {
+    if (_titleLabel) {  // its anchor point at the middle
         _titleLabel->setAnchorPoint(_labelAnchorPoint);
-        _titleLabel->setPosition(size.width * _labelAnchorPoint.x,
-                                 size.height * _labelAnchorPoint.y);
+        _titleLabel->setPosition(size.width / 2, size.height / 2);
     }
     if (_backgroundSprite) {
         _backgroundSprite->setContentSize(size);
