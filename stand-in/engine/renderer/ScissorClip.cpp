@@ -12,8 +12,8 @@
 
 namespace cocos2d {
 
-void ScissorClip::queue(Renderer* renderer, Node* owner, const Rect& region,
-                        const Mat4& transform, const std::function<void()>& visit) {
+void ScissorClip::queue(Renderer* renderer, Node* owner, const Rect& region, const Mat4& transform,
+                        const std::function<void()>& visit) {
     if (!HeadlessGLContext::isAnyCurrent()) {
         visit();
         return;
