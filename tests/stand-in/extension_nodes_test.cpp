@@ -10,7 +10,9 @@
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "base/Touch.h"
+#include "extensions/ControlButton.h"
 #include "extensions/ControlPotentiometer.h"
+#include "extensions/ControlSlider.h"
 #include "extensions/ControlStepper.h"
 #include "extensions/ControlSwitch.h"
 #include "extensions/ScrollView.h"
@@ -208,6 +210,51 @@ TEST_F(ExtensionNodesTest, StepperStepsOnReleaseAndRepeatsWhileHeld) {
     stepper->update(1);
     EXPECT_EQ(stepper->getValue(), 7) << "no repeat after the touch";
     touch->release();
+}
+
+// A slider takes touches on its thumb beyond either end: its box widened by half the thumb.
+TEST_F(ExtensionNodesTest, SliderTakesTouchesOnItsThumbAtEitherEnd) {
+    ControlSlider* slider =
+        ControlSlider::create(sprite(kBlue, 32), sprite(kRed, 32), sprite(kGreen, 8));
+    ASSERT_NE(slider, nullptr);
+    slider->setPosition(24, 16);  // x 8..40
+    auto* touch = new Touch();
+    const struct {
+        float x;
+        bool taken;
+        float value;
+    } cases[] = {{3, false, 0}, {5, true, 0}, {30, true, 0.6875f}, {43, true, 1}, {45, false, 0}};
+    for (const auto& c : cases) {
+        touchAt(touch, c.x, 16);
+        EXPECT_EQ(slider->onTouchBegan(touch, nullptr), c.taken) << c.x;
+        if (!c.taken) continue;
+        EXPECT_FLOAT_EQ(slider->getValue(), c.value) << c.x;
+        slider->onTouchEnded(touch, nullptr);
+    }
+    touch->release();
+}
+
+// A highlighted button zooms to its scale ratio over 0.05 s, and back when it is not.
+TEST_F(ExtensionNodesTest, ButtonZoomsOverFramesWhileHighlighted) {
+    ControlButton* button = ControlButton::create();
+    ASSERT_NE(button, nullptr);
+    button->onEnter();
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    button->setHighlighted(true);
+    actions->update(0);
+    actions->update(0.025f);
+    EXPECT_NEAR(button->getScale(), 1.05f, 1e-4f) << "half-way";
+    actions->update(0.05f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.1f);
+    button->setHighlighted(false);
+    actions->update(0);
+    actions->update(0.05f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
+    button->setZoomOnTouchDown(false);
+    button->setHighlighted(true);
+    actions->update(0.05f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.0f) << "no zoom";
+    button->onExit();
 }
 
 // The dial's track lies under its progress timer and its thumb.

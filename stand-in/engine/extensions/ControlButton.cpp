@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/ActionInterval.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
@@ -14,6 +15,8 @@ namespace cocos2d::extension {
 namespace {
 
 constexpr int kNormal = static_cast<int>(Control::State::NORMAL);
+constexpr int kZoomActionTag = 0xCCB0001;  // the zoom on touch down
+constexpr float kZoomDuration = 0.05f;
 
 template <class T>
 ControlButton* made_button(ControlButton* button, T init) {
@@ -231,7 +234,13 @@ void ControlButton::setMargins(int marginH, int marginV) {
 
 void ControlButton::setHighlighted(bool highlighted) {
     Control::setHighlighted(highlighted);
-    if (_zoomOnTouchDown) setScale(_isPushed && highlighted ? _scaleRatio : 1.0f);
+    if (Action* zoom = getActionByTag(kZoomActionTag)) stopAction(zoom);
+    if (!_zoomOnTouchDown) return;
+    const float scale = isHighlighted() && isEnabled() && !isSelected() ? _scaleRatio : 1.0f;
+    if (Action* zoom = ScaleTo::create(kZoomDuration, scale)) {
+        zoom->setTag(kZoomActionTag);
+        runAction(zoom);
+    }
 }
 
 void ControlButton::needsLayout() {

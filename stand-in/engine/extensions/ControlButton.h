@@ -1,8 +1,9 @@
 #pragma once
 // A push button: a title label and a background node per control state (falling back to the
-// normal state's), zoom on touch down, and the touch events of a button: TOUCH_DOWN on a touch
-// that starts inside, DRAG_ENTER / DRAG_EXIT / DRAG_INSIDE / DRAG_OUTSIDE while it moves,
-// TOUCH_UP_INSIDE or TOUCH_UP_OUTSIDE when it ends, TOUCH_CANCEL when it is cancelled.
+// normal state's), zoom on touch down (to the scale ratio over 0.05 s while highlighted), and the
+// touch events of a button: TOUCH_DOWN on a touch that starts inside, DRAG_ENTER / DRAG_EXIT /
+// DRAG_INSIDE / DRAG_OUTSIDE while it moves, TOUCH_UP_INSIDE or TOUCH_UP_OUTSIDE when it ends,
+// TOUCH_CANCEL when it is cancelled.
 
 #include <map>
 #include <string>
