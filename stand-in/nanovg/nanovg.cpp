@@ -336,6 +336,7 @@ void nvgDeleteGL2(NVGcontext* ctx) {
 NVGcolor nvgRGBAf(float r, float g, float b, float a) { return {r, g, b, a}; }
 
 void nvgBeginFrame(NVGcontext* ctx, float w, float h, float ratio) {
+    ctx->records.clear();  // a context draws every frame: it keeps only the frame being made
     ctx->record("nvgBeginFrame", {w, h, ratio});
     ctx->width = w;
     ctx->height = h;

@@ -51,7 +51,8 @@ struct NVGrecord {
     std::vector<float> args;
 };
 
-// Every call made on the context since it was made or last forgotten, in order.
+// The calls made on the context since its last frame began (or, before any frame, since it was
+// made), in order.
 const std::vector<NVGrecord>& nvgStandinRecords(NVGcontext* ctx);
 void nvgStandinForgetRecords(NVGcontext* ctx);
 // Triangles drawn by the context's fills and strokes since it was made.

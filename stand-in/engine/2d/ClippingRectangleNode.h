@@ -4,7 +4,7 @@
 
 #include "2d/Node.h"
 #include "math/Rect.h"
-#include "renderer/CCCustomCommand.h"
+#include "renderer/ScissorClip.h"
 
 namespace cocos2d {
 
@@ -23,14 +23,8 @@ public:
 
 protected:
     ClippingRectangleNode() = default;
-    // Sets the scissor box to the region as the target shows it (the region's corners through
-    // the model-view, the projection and the viewport); the second restores what was before.
-    void onBeforeChildren(const Mat4& transform);
-    void onAfterChildren();
 
-    CustomCommand _beforeChildren, _afterChildren;
-    bool _scissorWasOn = false;
-    int _oldScissor[4] = {};
+    ScissorClip _scissor;
 
     Rect _clippingRegion;
     bool _clippingEnabled = true;

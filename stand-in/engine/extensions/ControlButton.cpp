@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <new>
 
+#include "2d/ActionInterval.h"
 #include "2d/Label.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/RetainInto.h"
+#include "ui/UIScale9Sprite.h"
 
 namespace cocos2d::extension {
 
 namespace {
 
 constexpr int kNormal = static_cast<int>(Control::State::NORMAL);
+constexpr int kZoomActionTag = 0xCCB0001;  // the zoom on touch down
+constexpr float kZoomDuration = 0.05f;
 
 template <class T>
 ControlButton* made_button(ControlButton* button, T init) {
@@ -46,7 +50,7 @@ ControlButton* ControlButton::create() {
 
 ControlButton* ControlButton::create(Node* background) {
     return made_button(new (std::nothrow) ControlButton(), [background](ControlButton* b) {
-        return b->initWithLabelAndBackgroundSprite(Label::createWithSystemFont("", "Helvetica", 12),
+        return b->initWithLabelAndBackgroundSprite(Label::createWithSystemFont("", "Arial", 30),
                                                    background);
     });
 }
@@ -61,7 +65,7 @@ ControlButton* ControlButton::create(const std::string& title, const std::string
                                      float fontSize) {
     return made_button(new (std::nothrow) ControlButton(), [&](ControlButton* b) {
         return b->initWithLabelAndBackgroundSprite(
-            Label::createWithSystemFont(title, fontName, fontSize), nullptr);
+            Label::createWithSystemFont(title, fontName, fontSize), ui::Scale9Sprite::create());
     });
 }
 
@@ -74,7 +78,7 @@ ControlButton::~ControlButton() {
 
 bool ControlButton::init() {
     return initWithLabelAndBackgroundSprite(Label::createWithSystemFont("", "Helvetica", 12),
-                                            nullptr);
+                                            ui::Scale9Sprite::create());
 }
 
 bool ControlButton::initWithLabelAndBackgroundSprite(Node* label, Node* background) {
@@ -230,7 +234,13 @@ void ControlButton::setMargins(int marginH, int marginV) {
 
 void ControlButton::setHighlighted(bool highlighted) {
     Control::setHighlighted(highlighted);
-    if (_zoomOnTouchDown) setScale(_isPushed && highlighted ? _scaleRatio : 1.0f);
+    if (Action* zoom = getActionByTag(kZoomActionTag)) stopAction(zoom);
+    if (!_zoomOnTouchDown) return;
+    const float scale = isHighlighted() && isEnabled() && !isSelected() ? _scaleRatio : 1.0f;
+    if (Action* zoom = ScaleTo::create(kZoomDuration, scale)) {
+        zoom->setTag(kZoomActionTag);
+        runAction(zoom);
+    }
 }
 
 void ControlButton::needsLayout() {
@@ -254,10 +264,9 @@ void ControlButton::needsLayout() {
         size.height = std::max(size.height, titleSize.height);
     }
     setContentSize(size);
-    if (_titleLabel) {
+    if (_titleLabel) {  // its anchor point at the middle
         _titleLabel->setAnchorPoint(_labelAnchorPoint);
-        _titleLabel->setPosition(size.width * _labelAnchorPoint.x,
-                                 size.height * _labelAnchorPoint.y);
+        _titleLabel->setPosition(size.width / 2, size.height / 2);
     }
     if (_backgroundSprite) {
         _backgroundSprite->setContentSize(size);

@@ -1,8 +1,9 @@
 #pragma once
 // A push button: a title label and a background node per control state (falling back to the
-// normal state's), zoom on touch down, and the touch events of a button: TOUCH_DOWN on a touch
-// that starts inside, DRAG_ENTER / DRAG_EXIT / DRAG_INSIDE / DRAG_OUTSIDE while it moves,
-// TOUCH_UP_INSIDE or TOUCH_UP_OUTSIDE when it ends, TOUCH_CANCEL when it is cancelled.
+// normal state's), zoom on touch down (to the scale ratio over 0.05 s while highlighted), and the
+// touch events of a button: TOUCH_DOWN on a touch that starts inside, DRAG_ENTER / DRAG_EXIT /
+// DRAG_INSIDE / DRAG_OUTSIDE while it moves, TOUCH_UP_INSIDE or TOUCH_UP_OUTSIDE when it ends,
+// TOUCH_CANCEL when it is cancelled.
 
 #include <map>
 #include <string>
@@ -18,10 +19,12 @@ namespace extension {
 
 class ControlButton : public Control {
 public:
+    // An empty title over an empty nine-slice background.
     static ControlButton* create();
-    // A button with the background node (a nine-slice sprite).
+    // A button with the background node (a nine-slice sprite) and an empty title (30 points).
     static ControlButton* create(Node* background);
     static ControlButton* create(Node* label, Node* background);
+    // The title over an empty nine-slice background.
     static ControlButton* create(const std::string& title, const std::string& fontName,
                                  float fontSize);
     ~ControlButton() override;
@@ -88,8 +91,8 @@ private:
     bool _adjustBackgroundImage = true;
     bool _zoomOnTouchDown = true;
     float _scaleRatio = 1.1f;
-    int _marginH = 24;
-    int _marginV = 12;
+    int _marginH = 8;  // beside the title, when the background follows it
+    int _marginV = 2;  // above and below it
     Vec2 _labelAnchorPoint{0.5f, 0.5f};
     Size _preferredSize;
     Node* _titleLabel = nullptr;        // held

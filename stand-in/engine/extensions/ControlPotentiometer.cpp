@@ -12,12 +12,16 @@ namespace cocos2d::extension {
 
 namespace {
 
+// The track draws at z 0, the progress timer over it at 1 and the thumb on top at 2.
+constexpr int kProgressZ = 1;
+constexpr int kThumbZ = 2;
+
 template <class T>
-void replace_dial_part(Node* owner, T*& slot, T* part) {
+void replace_dial_part(Node* owner, T*& slot, T* part, int z) {
     if (slot == part) return;
     if (slot && slot->getParent() == owner) owner->removeChild(slot);
     retain_into(slot, part);
-    if (part && !part->getParent()) owner->addChild(part);
+    if (part && !part->getParent()) owner->addChild(part, z);
 }
 
 }  // namespace
@@ -64,11 +68,11 @@ bool ControlPotentiometer::initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite*
 }
 
 void ControlPotentiometer::setThumbSprite(Sprite* sprite) {
-    replace_dial_part(this, _thumbSprite, sprite);
+    replace_dial_part(this, _thumbSprite, sprite, kThumbZ);
 }
 
 void ControlPotentiometer::setProgressTimer(ProgressTimer* timer) {
-    replace_dial_part(this, _progressTimer, timer);
+    replace_dial_part(this, _progressTimer, timer, kProgressZ);
 }
 
 void ControlPotentiometer::setValue(float value) {

@@ -156,6 +156,17 @@ Vec2 ControlSlider::locationFromTouch(Touch* touch) {
     return location;
 }
 
+bool ControlSlider::isTouchInside(Touch* touch) {
+    if (!touch) return false;
+    Vec2 location = touch->getLocation();
+    if (Node* parent = getParent()) location = parent->convertToNodeSpace(location);
+    Rect box = getBoundingBox();
+    const float thumb = _thumbSprite ? _thumbSprite->getContentSize().width : 0.0f;
+    box.size.width += thumb;
+    box.origin.x -= thumb / 2;
+    return box.containsPoint(location);
+}
+
 float ControlSlider::valueForLocation(const Vec2& location) const {
     const float width = _backgroundSprite ? _backgroundSprite->getContentSize().width : 0.0f;
     const float percent = width > 0 ? location.x / width : 0.0f;

@@ -1,7 +1,8 @@
 #pragma once
 // A slider: a background, a progress sprite clipped to the value and a thumb. Its value lies in
 // [minimum allowed, maximum allowed] inside [minimum, maximum]; a changed value sends
-// VALUE_CHANGED. A touch inside moves the thumb to the touch and the value with it.
+// VALUE_CHANGED. A touch inside (or on the thumb at either end) moves the thumb to the touch and
+// the value with it.
 
 #include <string>
 
@@ -50,6 +51,8 @@ public:
 
     // The touch in the slider's space, clamped to the background's width.
     Vec2 locationFromTouch(Touch* touch);
+    // The bounding box widened by half the thumb's width on each side.
+    bool isTouchInside(Touch* touch) override;
     void setEnabled(bool enabled) override;
     void needsLayout() override;
 

@@ -13,6 +13,13 @@ namespace cocos2d::extension {
 
 namespace {
 
+const Color3B kLabelEnabled(55, 55, 55);
+const Color3B kLabelDisabled(147, 147, 147);
+constexpr const char* kLabelFont = "CourierNewPSMT";
+constexpr float kRepeatDelay = 0.45f;
+constexpr float kRepeatInterval = 0.15f;
+constexpr int kRepeatSpeedUp = 12;  // ticks before every tick steps
+
 template <class T>
 void replace_part(Node* owner, T*& slot, T* part) {
     if (slot == part) return;
@@ -43,7 +50,7 @@ ControlStepper::~ControlStepper() {
 bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprite* plusSprite) {
     if (!minusSprite || !plusSprite) return false;
     if (!Control::init()) return false;
-    _autorepeat = false;
+    _repeating = false;
     _continuous = true;
     _minimumValue = 0;
     _maximumValue = 100;
@@ -54,12 +61,14 @@ bool ControlStepper::initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprit
     setMinusSprite(minusSprite);
     const Size minus = minusSprite->getContentSize();
     minusSprite->setPosition(minus.width / 2, minus.height / 2);
-    setMinusLabel(Label::createWithSystemFont("-", "Courier-Bold", 40));
+    setMinusLabel(Label::createWithSystemFont("-", kLabelFont, 40));
+    _minusLabel->setColor(kLabelDisabled);
     _minusLabel->setPosition(minus.width / 2, minus.height / 2);
     setPlusSprite(plusSprite);
     const Size plus = plusSprite->getContentSize();
     plusSprite->setPosition(minus.width + plus.width / 2, minus.height / 2);
-    setPlusLabel(Label::createWithSystemFont("+", "Courier-Bold", 40));
+    setPlusLabel(Label::createWithSystemFont("+", kLabelFont, 40));
+    _plusLabel->setColor(kLabelEnabled);
     _plusLabel->setPosition(minus.width + plus.width / 2, minus.height / 2);
     setContentSize(Size(minus.width + plus.width, std::max(minus.height, plus.height)));
     return true;
@@ -95,11 +104,9 @@ void ControlStepper::setValueWithSendingEvent(double value, bool send) {
     _value = value;
     if (!_wraps) {
         if (_minusLabel)
-            _minusLabel->setTextColor(value == _minimumValue ? Color4B(166, 166, 166, 255)
-                                                             : Color4B::WHITE);
+            _minusLabel->setColor(value == _minimumValue ? kLabelDisabled : kLabelEnabled);
         if (_plusLabel)
-            _plusLabel->setTextColor(value == _maximumValue ? Color4B(166, 166, 166, 255)
-                                                            : Color4B::WHITE);
+            _plusLabel->setColor(value == _maximumValue ? kLabelDisabled : kLabelEnabled);
     }
     if (send) sendActionsForControlEvents(static_cast<int>(EventType::VALUE_CHANGED));
 }
@@ -128,54 +135,69 @@ void ControlStepper::updateLayoutUsingTouchLocation(Vec2 location) {
 }
 
 void ControlStepper::startAutorepeat() {
-    _autorepeat = true;
-    _repeatTime = -0.5f;  // the first repeat waits half a second
+    _repeating = true;
+    _repeatCount = -1;
+    _repeatTime = kRepeatInterval - kRepeatDelay;  // the first tick comes after the delay
     scheduleUpdate();
 }
 
 void ControlStepper::stopAutorepeat() {
-    _autorepeat = false;
+    _repeating = false;
     unscheduleUpdate();
+}
+
+void ControlStepper::repeatTick() {
+    ++_repeatCount;
+    if (_repeatCount < kRepeatSpeedUp && _repeatCount % 3 != 0) return;
+    step();
 }
 
 void ControlStepper::update(float delta) {
     Control::update(delta);
     RetainScope<ControlStepper> hold(this);  // a value handler may remove the stepper
-    if (!_autorepeat) return;
-    // One step per tenth of a second; a frame that long (or a time that is no number) steps at
-    // most 1000 times and starts the count again.
+    // The ticks due by now; a frame that long (or a time that is no number) ticks at most 1000
+    // times and starts the count again.
     _repeatTime += delta;
     if (std::isnan(_repeatTime) || _repeatTime == -INFINITY) _repeatTime = 0;
-    if (_repeatTime < 0.1f) return;
-    const float due = std::floor(_repeatTime / 0.1f);
-    const int steps = due < 1000.0f ? static_cast<int>(due) : 1000;
-    _repeatTime = due < 1000.0f ? _repeatTime - static_cast<float>(steps) * 0.1f : 0.0f;
-    for (int i = 0; i < steps; ++i) step();
+    if (_repeatTime < kRepeatInterval) return;
+    const float due = std::floor(_repeatTime / kRepeatInterval);
+    const int ticks = due < 1000.0f ? static_cast<int>(due) : 1000;
+    _repeatTime = due < 1000.0f ? _repeatTime - static_cast<float>(ticks) * kRepeatInterval : 0.0f;
+    for (int i = 0; i < ticks && _repeating; ++i) repeatTick();
 }
 
 bool ControlStepper::onTouchBegan(Touch* touch, Event*) {
     if (!acceptsTouch(touch)) return false;
     updateLayoutUsingTouchLocation(getTouchLocation(touch));
-    step();
-    if (_touchedPart != Part::NONE) startAutorepeat();
+    _touchInside = true;
+    startAutorepeat();
     return true;
 }
 
 void ControlStepper::onTouchMoved(Touch* touch, Event*) {
     if (isTouchInside(touch)) {
         updateLayoutUsingTouchLocation(getTouchLocation(touch));
+        if (!_touchInside) {
+            _touchInside = true;
+            startAutorepeat();
+        }
         return;
     }
+    _touchInside = false;
     _touchedPart = Part::NONE;
+    if (_minusSprite) _minusSprite->setColor(Color3B::WHITE);
+    if (_plusSprite) _plusSprite->setColor(Color3B::WHITE);
     stopAutorepeat();
 }
 
-void ControlStepper::onTouchEnded(Touch*, Event*) {
+void ControlStepper::onTouchEnded(Touch* touch, Event*) {
     if (_minusSprite) _minusSprite->setColor(Color3B::WHITE);
     if (_plusSprite) _plusSprite->setColor(Color3B::WHITE);
-    if (_autorepeat) stopAutorepeat();
-    if (!_continuous) sendActionsForControlEvents(static_cast<int>(EventType::VALUE_CHANGED));
-    _touchedPart = Part::NONE;
+    stopAutorepeat();
+    if (isTouchInside(touch)) {
+        const float minusWidth = _minusSprite ? _minusSprite->getContentSize().width : 0.0f;
+        setValue(_value + (getTouchLocation(touch).x < minusWidth ? -_stepValue : _stepValue));
+    }
 }
 
 }  // namespace cocos2d::extension

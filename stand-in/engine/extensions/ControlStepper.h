@@ -1,8 +1,9 @@
 #pragma once
-// A stepper: a minus and a plus part, each a sprite with a label. A touch on the left half steps
-// the value down, on the right half up (by the step value, wrapping or clamped to
-// [minimum, maximum]); holding it repeats the step every 0.1 s after 0.5 s. Each change of value
-// sends VALUE_CHANGED.
+// A stepper: a minus and a plus part, each a sprite with a label (dark grey, light grey while the
+// value is at that part's end). A tap on the minus sprite steps the value down when the touch
+// ends, elsewhere up (by the step value, wrapping or clamped to [minimum, maximum]). Held, the
+// touched part repeats its step: 0.45 s after the touch, then at every third tick of 0.15 s, and
+// from the twelfth tick on at every tick. Each change of value sends VALUE_CHANGED.
 
 #include "extensions/Control.h"
 
@@ -40,6 +41,7 @@ public:
 
     // Marks the part under the location as touched (left half minus, right half plus).
     void updateLayoutUsingTouchLocation(Vec2 location);
+    // Starts and stops the repeating of the touched part's step.
     void startAutorepeat();
     void stopAutorepeat();
     void update(float delta) override;
@@ -51,6 +53,8 @@ public:
 private:
     enum class Part { NONE, MINUS, PLUS };
     void step();
+    // One tick of the repeat.
+    void repeatTick();
 
     double _value = 0;
     double _minimumValue = 0;
@@ -58,8 +62,10 @@ private:
     double _stepValue = 1;
     bool _wraps = false;
     bool _continuous = true;
-    bool _autorepeat = false;
-    float _repeatTime = 0;
+    bool _repeating = false;
+    float _repeatTime = 0;  // since the last tick; below zero before the first
+    int _repeatCount = -1;  // ticks so far, less one
+    bool _touchInside = false;
     Part _touchedPart = Part::NONE;
     Sprite* _minusSprite = nullptr;  // all four held
     Sprite* _plusSprite = nullptr;

@@ -286,6 +286,17 @@ void ScrollView::relocateContainer(bool animated) {
     if (x != old.x || y != old.y) setContentOffset(Vec2(x, y), animated);
 }
 
+void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible || !renderer) return;
+    if (!_clippingToBounds) {
+        Layer::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    _clip.queue(renderer, this, Rect(Vec2::ZERO, _viewSize),
+                parentTransform * getNodeToParentTransform(),
+                [&] { Layer::visit(renderer, parentTransform, parentFlags); });
+}
+
 void ScrollView::startFrames() { scheduleUpdate(); }
 
 void ScrollView::update(float delta) {

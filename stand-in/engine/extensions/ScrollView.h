@@ -9,6 +9,7 @@
 
 #include "2d/ActionTween.h"
 #include "2d/Layer.h"
+#include "renderer/ScissorClip.h"
 
 namespace cocos2d {
 class EventListenerTouchOneByOne;
@@ -85,6 +86,9 @@ public:
     void addChild(Node* child, int zOrder, int tag) override;
     void addChild(Node* child, int zOrder, const std::string& name) override;
     void update(float delta) override;
+    // While clipping to bounds (the default) only what lies in the view's rectangle shows.
+    using Layer::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     void updateTweenAction(float value, const std::string& key) override;
 
 protected:
@@ -112,6 +116,7 @@ protected:
     Size _viewSize;
     std::vector<Touch*> _touches;
     EventListenerTouchOneByOne* _scrollListener = nullptr;  // held while touch is on
+    ScissorClip _clip;
 };
 
 }  // namespace extension

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "extensions/filters/BlurFilters.h"
 #include "extensions/filters/ColorFilters.h"
@@ -107,6 +108,46 @@ TEST_F(FilterPrograms, ColourFiltersReadBack) {
         auto* sprite = FilteredSpriteWithOne::createWithTexture(texture(texel));
         sprite->setFilter(c.make());
         expectNear(drawn(sprite), c.expected, c.what);
+    }
+}
+
+// The blurs on a 16 x 16 texture, black left of column 8 and white from it: a blur along x greys
+// the column beside the edge, one along y leaves it black.
+TEST_F(FilterPrograms, BlursSpreadAnEdgeAlongTheirDirectionOnly) {
+    std::vector<unsigned char> data;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            for (const unsigned char c : {x < 8 ? 0 : 255, x < 8 ? 0 : 255, x < 8 ? 0 : 255, 255})
+                data.push_back(c);
+    auto* image = new Image();
+    image->initWithRawData(data.data(), 16, 16, 4);
+    auto* edge = new Texture2D();
+    ASSERT_TRUE(edge->initWithImage(image));
+    image->release();
+    edge->autorelease();
+    const struct {
+        const char* what;
+        std::function<Filter*()> make;
+        bool spreads;
+    } cases[] = {
+        {"line blur along x", [] { return HBlurFilter::create(0.25f); }, true},
+        {"line blur along y", [] { return VBlurFilter::create(0.25f); }, false},
+        {"gaussian along x, a pixel a step", [] { return GaussianHBlurFilter::create(64); }, true},
+        {"gaussian along y", [] { return GaussianVBlurFilter::create(64); }, false},
+        {"motion at 0 degrees", [] { return MotionBlurFilter::create(1, 0); }, true},
+        {"motion at 90 degrees", [] { return MotionBlurFilter::create(1, 90); }, false},
+    };
+    for (const auto& c : cases) {
+        auto* sprite = FilteredSpriteWithOne::createWithTexture(edge);
+        sprite->setFilter(c.make());
+        const Pixel beside = drawn(sprite, 7, 8);
+        if (c.spreads) {
+            EXPECT_GT(beside[0], 20) << c.what;
+            EXPECT_LT(beside[0], 235) << c.what;
+        } else {
+            expectNear(beside, {0, 0, 0, 255}, c.what);
+        }
+        expectNear(drawn(sprite, 0, 8), {0, 0, 0, 255}, std::string(c.what) + ", far left");
     }
 }
 

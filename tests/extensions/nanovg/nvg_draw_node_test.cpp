@@ -88,6 +88,18 @@ TEST_F(NVGDrawNodeTest, ShapesAreRecordedInOrderWithTheYFlip) {
     }
 }
 
+// A context draws every frame for as long as the game runs: what it records stays one frame's.
+TEST_F(NVGDrawNodeTest, RecordsStayOneFramesWorth) {
+    auto* node = NVGDrawNode::create();
+    node->drawLine(Vec2(0, 0), Vec2(5, 5), kRed);
+    for (int frame = 0; frame < 3; ++frame) {
+        Image* image = drawnInView(node);
+        ASSERT_NE(image, nullptr);
+        image->release();
+        EXPECT_EQ(nvgStandinRecords(getSharedNVGContext()).size(), 7u) << "frame " << frame;
+    }
+}
+
 TEST_F(NVGDrawNodeTest, FilledRectangleReadsBack) {
     auto* node = NVGDrawNode::create();
     node->setPosition(Vec2(10, 10));

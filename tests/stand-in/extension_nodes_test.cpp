@@ -1,0 +1,273 @@
+// What the extension's views and controls show (read back from a render
+// texture) and how they take touches.
+
+#include <string>
+#include <vector>
+
+#include "2d/ActionManager.h"
+#include "2d/Label.h"
+#include "2d/Layer.h"
+#include "2d/ProgressTimer.h"
+#include "2d/Sprite.h"
+#include "base/Touch.h"
+#include "extensions/ControlButton.h"
+#include "extensions/ControlPotentiometer.h"
+#include "extensions/ControlSlider.h"
+#include "extensions/ControlStepper.h"
+#include "extensions/ControlSwitch.h"
+#include "extensions/ScrollView.h"
+#include "render_fixture.h"
+
+namespace cocos2d {
+namespace {
+
+using render_fixture::Pixel;
+using namespace cocos2d::extension;
+
+const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kBlack{0, 0, 0, 255};
+
+class ExtensionNodesTest : public render_fixture::SceneTest {
+protected:
+    // A probe: (x, y from the bottom of the 32 x 32 target) and the colour
+    // expected there.
+    struct Probe {
+        int x, y;
+        Pixel expected;
+    };
+    void expectDrawn(Node* node, const std::vector<Probe>& probes, const std::string& what) {
+        Image* image = render({node}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        for (const Probe& p : probes)
+            expectNear(at(image, p.x, 31 - p.y), p.expected,
+                       what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        image->release();
+    }
+    static Sprite* sprite(Pixel colour, int size) {
+        return Sprite::createWithTexture(texture(colour, size));
+    }
+    // A touch at (x, y) of the world (the view's own coordinates run down from
+    // its top).
+    static void touchAt(Touch* touch, float x, float y) {
+        touch->setTouchInfo(0, x, Director::getInstance()->getWinSize().height - y);
+    }
+};
+
+// A view 16 wide over a container of a red strip (x 0..8) and a blue one
+// (8..32): only what lies in the view's rectangle shows, wherever the view and
+// its content are.
+TEST_F(ExtensionNodesTest, ScrollViewShowsOnlyItsViewRect) {
+    const struct {
+        const char* what;
+        bool clipping;
+        Vec2 position, offset;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"clipped", true, {0, 0}, {0, 0}, {{4, 16, kRed}, {12, 16, kBlue}, {24, 16, kBlack}}},
+        {"not clipped", false, {0, 0}, {0, 0}, {{4, 16, kRed}, {24, 16, kBlue}}},
+        {"scrolled", true, {0, 0}, {-8, 0}, {{4, 16, kBlue}, {12, 16, kBlue}, {20, 16, kBlack}}},
+        {"moved",
+         true,
+         {8, 0},
+         {0, 0},
+         {{4, 16, kBlack}, {12, 16, kRed}, {20, 16, kBlue}, {28, 16, kBlack}}},
+    };
+    for (const auto& c : cases) {
+        ScrollView* view = ScrollView::create(Size(16, 32));
+        ASSERT_NE(view, nullptr);
+        LayerColor* red = LayerColor::create(Color4B(255, 0, 0, 255), 8, 32);
+        LayerColor* blue = LayerColor::create(Color4B(0, 0, 255, 255), 24, 32);
+        blue->setPosition(8, 0);
+        view->addChild(red);
+        view->addChild(blue);
+        view->setContentSize(Size(32, 32));
+        view->setClippingToBounds(c.clipping);
+        view->setContentOffset(c.offset);
+        view->setPosition(c.position);
+        expectDrawn(view, c.probes, c.what);
+        // Nothing stays clipped after the view.
+        LayerColor* after = LayerColor::create(Color4B(0, 255, 0, 255), 32, 32);
+        Image* image = render({view, after}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectNear(at(image, 28, 16), kGreen, std::string(c.what) + ", after");
+        image->release();
+    }
+}
+
+// A 32 x 32 mask, transparent in its two right columns, over a red on side and
+// a blue off side (24 x 24 each) with a green thumb (16 x 16): on, the thumb
+// sits at x 16..32 with the on side left of it; off, the slider has moved left
+// by 24 - 8 = 16 and the thumb sits at 0..16.
+TEST_F(ExtensionNodesTest, SwitchShowsTheSideItIsOnThroughItsMask) {
+    Texture2D* maskTexture = textureOfColumns(32, [](int x) {
+        return Pixel{255, 255, 255, x < 30 ? 255 : 0};
+    });
+    ControlSwitch* sw =
+        ControlSwitch::create(Sprite::createWithTexture(maskTexture), sprite(kRed, 24),
+                              sprite(kBlue, 24), sprite(kGreen, 16));
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->getContentSize(), Size(32, 32));
+    sw->setPosition(16, 16);  // anchored at its middle
+    expectDrawn(sw,
+                {{4, 4, kRed},
+                 {20, 4, kRed},
+                 {27, 4, kBlue},
+                 {20, 16, kGreen},
+                 {31, 4, kBlack},
+                 {4, 28, kBlack}},
+                "on");
+    sw->setOn(false);
+    expectDrawn(sw,
+                {{4, 4, kRed},
+                 {12, 4, kBlue},
+                 {20, 4, kBlue},
+                 {4, 16, kGreen},
+                 {24, 16, kBlue},
+                 {31, 4, kBlack}},
+                "off");
+    // Animated, the thumb slides over 0.2 s: half-way the slider is at -8.
+    sw->onEnter();
+    sw->setOn(true, true);
+    Director::getInstance()->getActionManager()->update(0);
+    Director::getInstance()->getActionManager()->update(0.1f);
+    expectDrawn(sw, {{12, 4, kRed}, {20, 4, kBlue}, {20, 16, kGreen}}, "half-way");
+    Director::getInstance()->getActionManager()->update(0.15f);
+    expectDrawn(sw, {{20, 4, kRed}, {27, 4, kBlue}, {24, 16, kGreen}}, "on again");
+    sw->setEnabled(false);
+    expectDrawn(sw, {{4, 4, {128, 0, 0, 255}}}, "disabled at half opacity");
+    sw->onExit();
+}
+
+// A touch drags the thumb with it; the switch ends on the side of the middle
+// where it is let go.
+TEST_F(ExtensionNodesTest, SwitchFollowsADrag) {
+    ControlSwitch* sw = ControlSwitch::create(sprite({255, 255, 255, 255}, 32), sprite(kRed, 24),
+                                              sprite(kBlue, 24), sprite(kGreen, 16));
+    ASSERT_NE(sw, nullptr);
+    sw->setPosition(16, 16);
+    sw->onEnter();
+    ControlSwitchSprite* drawn = sw->getSwitchSprite();
+    auto* touch = new Touch();
+    const float top = Director::getInstance()->getWinSize().height;  // the view's y runs down
+    touch->setTouchInfo(0, 24, top - 16);
+    ASSERT_TRUE(sw->onTouchBegan(touch, nullptr));
+    touch->setTouchInfo(0, 14, top - 16);
+    sw->onTouchMoved(touch, nullptr);
+    EXPECT_FLOAT_EQ(drawn->getSliderXPosition(), -10) << "the thumb follows the touch";
+    expectDrawn(sw, {{14, 16, {0, 166, 0, 255}}}, "a held thumb is greyed");
+    touch->setTouchInfo(0, 2, top - 16);
+    sw->onTouchMoved(touch, nullptr);
+    EXPECT_FLOAT_EQ(drawn->getSliderXPosition(), -16) << "kept at the off position";
+    touch->setTouchInfo(0, 10, top - 16);
+    sw->onTouchEnded(touch, nullptr);
+    EXPECT_FALSE(sw->isOn()) << "let go left of the middle";
+    Director::getInstance()->getActionManager()->update(0);
+    Director::getInstance()->getActionManager()->update(0.3f);
+    expectDrawn(sw, {{8, 16, kGreen}, {24, 4, kBlue}}, "slid off, the thumb white again");
+    touch->release();
+    sw->onExit();
+}
+
+// A tap steps when it ends; held, the part repeats its step 0.45 s in, then at
+// every third tick of 0.15 s. The labels are dark grey, light grey at their end
+// of the range.
+TEST_F(ExtensionNodesTest, StepperStepsOnReleaseAndRepeatsWhileHeld) {
+    ControlStepper* stepper = ControlStepper::create(sprite(kRed, 16), sprite(kBlue, 16));
+    ASSERT_NE(stepper, nullptr);
+    stepper->setPosition(16, 8);  // minus at x 0..16, plus at 16..32
+    int changes = 0;
+    stepper->setEventObserver([&](Ref*, int events) { changes += events == 256 ? 1 : 0; });
+    EXPECT_EQ(stepper->getMinusLabel()->getColor(), Color3B(147, 147, 147)) << "at the minimum";
+    EXPECT_EQ(stepper->getPlusLabel()->getColor(), Color3B(55, 55, 55));
+    auto* touch = new Touch();
+    touchAt(touch, 24, 8);
+    ASSERT_TRUE(stepper->onTouchBegan(touch, nullptr));
+    EXPECT_EQ(stepper->getValue(), 0) << "nothing before the touch ends";
+    EXPECT_EQ(stepper->getPlusSprite()->getColor(), Color3B::GRAY);
+    stepper->onTouchEnded(touch, nullptr);
+    EXPECT_EQ(stepper->getValue(), 1);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(stepper->getMinusLabel()->getColor(), Color3B(55, 55, 55));
+
+    ASSERT_TRUE(stepper->onTouchBegan(touch, nullptr));
+    const struct {
+        float at;  // seconds held
+        double value;
+    } held[] = {{0.4f, 1}, {0.46f, 2}, {0.61f, 2}, {0.76f, 2}, {0.91f, 3}, {1.36f, 4}};
+    float time = 0;
+    for (const auto& h : held) {
+        stepper->update(h.at - time);
+        time = h.at;
+        EXPECT_EQ(stepper->getValue(), h.value) << "held " << h.at << " s";
+    }
+    stepper->update(0.9f);  // ticks 7 to 12: steps at 9 and 12; from 12 on every tick steps
+    EXPECT_EQ(stepper->getValue(), 6);
+    stepper->update(0.3f);
+    EXPECT_EQ(stepper->getValue(), 8);
+    touchAt(touch, 4, 8);
+    stepper->onTouchEnded(touch, nullptr);  // let go over the minus part
+    EXPECT_EQ(stepper->getValue(), 7);
+    stepper->update(1);
+    EXPECT_EQ(stepper->getValue(), 7) << "no repeat after the touch";
+    touch->release();
+}
+
+// A slider takes touches on its thumb beyond either end: its box widened by half the thumb.
+TEST_F(ExtensionNodesTest, SliderTakesTouchesOnItsThumbAtEitherEnd) {
+    ControlSlider* slider =
+        ControlSlider::create(sprite(kBlue, 32), sprite(kRed, 32), sprite(kGreen, 8));
+    ASSERT_NE(slider, nullptr);
+    slider->setPosition(24, 16);  // x 8..40
+    auto* touch = new Touch();
+    const struct {
+        float x;
+        bool taken;
+        float value;
+    } cases[] = {{3, false, 0}, {5, true, 0}, {30, true, 0.6875f}, {43, true, 1}, {45, false, 0}};
+    for (const auto& c : cases) {
+        touchAt(touch, c.x, 16);
+        EXPECT_EQ(slider->onTouchBegan(touch, nullptr), c.taken) << c.x;
+        if (!c.taken) continue;
+        EXPECT_FLOAT_EQ(slider->getValue(), c.value) << c.x;
+        slider->onTouchEnded(touch, nullptr);
+    }
+    touch->release();
+}
+
+// A highlighted button zooms to its scale ratio over 0.05 s, and back when it is not.
+TEST_F(ExtensionNodesTest, ButtonZoomsOverFramesWhileHighlighted) {
+    ControlButton* button = ControlButton::create();
+    ASSERT_NE(button, nullptr);
+    button->onEnter();
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    button->setHighlighted(true);
+    actions->update(0);
+    actions->update(0.025f);
+    EXPECT_NEAR(button->getScale(), 1.05f, 1e-4f) << "half-way";
+    actions->update(0.05f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.1f);
+    button->setHighlighted(false);
+    actions->update(0);
+    actions->update(0.05f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.0f);
+    button->setZoomOnTouchDown(false);
+    button->setHighlighted(true);
+    actions->update(0.05f);
+    EXPECT_FLOAT_EQ(button->getScale(), 1.0f) << "no zoom";
+    button->onExit();
+}
+
+// The dial's track lies under its progress timer and its thumb.
+TEST_F(ExtensionNodesTest, PotentiometerDrawsProgressAndThumbOverItsTrack) {
+    ProgressTimer* progress = ProgressTimer::create(sprite(kRed, 32));
+    ControlPotentiometer* dial = new ControlPotentiometer();
+    ASSERT_TRUE(dial->initWithTrackSprite_ProgressTimer_ThumbSprite(sprite(kBlue, 32), progress,
+                                                                    sprite(kGreen, 8)));
+    dial->autorelease();
+    dial->setPosition(16, 16);
+    dial->setValue(0.5f);  // the timer's right half, clockwise from the top
+    expectDrawn(dial, {{16, 16, kGreen}, {26, 16, kRed}, {6, 16, kBlue}}, "half");
+}
+
+}  // namespace
+}  // namespace cocos2d
