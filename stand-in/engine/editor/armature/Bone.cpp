@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "2d/ParticleSystem.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/RetainInto.h"
 #include "editor/armature/Armature.h"
@@ -132,7 +133,7 @@ void DisplayManager::addDisplay(cocos2d::Node* display, int index) {
 }
 
 // A sprite display makes a skin of its image (by frame name, else by file); an armature display
-// makes the armature of its name.
+// makes the armature of its name; a particle display the particle system of its file.
 void DisplayManager::addDisplay(DisplayData* displayData, int index) {
     cocos2d::Node* node = nullptr;
     if (displayData) {
@@ -150,6 +151,8 @@ void DisplayManager::addDisplay(DisplayData* displayData, int index) {
             Armature* armature = Armature::create(displayData->displayName);
             if (armature) armature->attachToParentBone(_bone.get());
             node = armature;
+        } else if (displayData->displayType == CS_DISPLAY_PARTICLE) {
+            node = cocos2d::ParticleSystemQuad::create(displayData->displayName);
         }
     }
     place(DecorativeDisplay::create(displayData, node), index);
@@ -207,7 +210,7 @@ void DisplayManager::changeDisplayWithName(const std::string& name, bool force) 
 }
 
 // The shown display's node becomes a child of the bone; the one shown before leaves it. A shown
-// armature is the bone's child armature.
+// armature is the bone's child armature; a shown particle system starts emitting afresh.
 void DisplayManager::show(int index) {
     Bone* bone = _bone.get();
     auto* leaving = dynamic_cast<Armature*>(_displayRenderNode);
@@ -221,6 +224,8 @@ void DisplayManager::show(int index) {
         _displayRenderNode = display->getDisplay();
         if (display->getDisplayData()) _displayType = display->getDisplayData()->displayType;
     }
+    if (auto* particles = dynamic_cast<cocos2d::ParticleSystem*>(_displayRenderNode))
+        particles->resetSystem();
     if (_displayRenderNode) {
         _displayRenderNode->setVisible(_visible);
         if (bone && !_displayRenderNode->getParent()) bone->addChild(_displayRenderNode);
