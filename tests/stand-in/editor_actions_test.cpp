@@ -9,6 +9,7 @@
 #include "2d/ActionEase.h"
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
+#include "2d/TweenFunction.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -114,6 +115,36 @@ TEST(EditorActionFrames, EachKindMakesItsAction) {
     ActionFrame plain;
     EXPECT_EQ(plain.getAction(1), nullptr);
     EXPECT_EQ(plain.getFrameType(), kKeyframeMax);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// Half way, a move eased by its frame's parameters: the custom Bezier curve (0, 0, 0, 1) has gone
+// an eighth of the way, elastic-in the way of its period; without parameters the custom easing is
+// linear and elastic-in takes the period 0.3.
+TEST(EditorActionFrames, CustomAndElasticEasingsTakeTheirParameters) {
+    const struct {
+        int easing;
+        std::vector<float> parameter;
+        float x;
+    } cases[] = {
+        {-1, {0, 0, 0, 1}, 12.5f},
+        {-1, {}, 50},
+        {22, {0.6f}, 100 * cocos2d::tweenfunc::elasticEaseIn(0.5f, 0.6f)},
+        {22, {}, 100 * cocos2d::tweenfunc::elasticEaseIn(0.5f, 0.3f)},
+    };
+    for (auto c : cases) {
+        ActionMoveFrame move;
+        move.setPosition({100, 0});
+        move.setEasingType(c.easing);
+        move.setEasingParameter(c.parameter);
+        Node* node = Node::create();
+        cocos2d::ActionInterval* action = move.getAction(1);
+        ASSERT_NE(action, nullptr);
+        action->startWithTarget(node);
+        action->update(0.5f);
+        EXPECT_NEAR(node->getPosition().x, c.x, 1e-3)
+            << "easing " << c.easing << " with " << c.parameter.size() << " parameter(s)";
+    }
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

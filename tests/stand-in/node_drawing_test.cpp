@@ -33,6 +33,7 @@
 #include "experimental/TMXLayer.h"
 #include "experimental/TMXTiledMap.h"
 #include "editor/armature/ArmatureDataManager.h"
+#include "editor/components/Components.h"
 #include "platform/FileUtils.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/TextureCache.h"
@@ -150,8 +151,9 @@ TEST_F(NodeDrawingTest, ArmatureKeyFramesTurnAndTintTheirBone) {
 }
 
 // A child bone follows its parent bone: a 4 x 4 green hand 10 to the right of an arm at (16, 16)
-// goes round with the arm as the arm's key frames turn it a quarter clockwise (the hand has no key
-// frames of its own); the armature finds it where it is drawn and takes its box for its offset.
+// goes round with the arm as the arm's key frames turn it a quarter clockwise (the hand's one key
+// frame keeps its rest pose); the armature finds it where it is drawn and takes its box for its
+// offset.
 TEST_F(NodeDrawingTest, AChildBoneFollowsItsParentsTurn) {
     using namespace cocostudio;
     const Pixel clear{0, 0, 0, 0};
@@ -181,11 +183,16 @@ TEST_F(NodeDrawingTest, AChildBoneFollowsItsParentsTurn) {
         frame->skewY = -turn;
         track->addFrameData(frame);
     }
+    auto* still = MovementBoneData::create();  // the hand's one key frame: its rest pose
+    still->name = "hand";
+    still->duration = 10;
+    still->addFrameData(FrameData::create());
     auto* movement = MovementData::create();
     movement->name = "reach";
     movement->duration = 10;
     movement->loop = false;
     movement->addMovementBoneData(track);
+    movement->addMovementBoneData(still);
     auto* animation = AnimationData::create();
     animation->name = "reaching";
     animation->addMovement(movement);
@@ -223,6 +230,28 @@ TEST_F(NodeDrawingTest, AChildBoneFollowsItsParentsTurn) {
     manager->removeArmatureData("reaching");
     manager->removeAnimationData("reaching");
     SpriteFrameCache::getInstance()->removeSpriteFrameByName("armature_hand");
+}
+
+// A render component shows its node as a child of the node that takes it, until that node lets
+// it go: an 8 x 8 red sprite at (8, 8) on an owner at (8, 8) covers (16, 16).
+TEST_F(NodeDrawingTest, ARenderComponentShowsItsNodeOnItsOwner) {
+    const Pixel clear{0, 0, 0, 0};
+    auto* sprite = Sprite::createWithTexture(texture(red, 8));
+    sprite->setPosition(8, 8);
+    auto* owner = Node::create();
+    owner->setPosition(8, 8);
+    auto* component = cocostudio::ComRender::create(sprite, "look");
+    ASSERT_TRUE(owner->addComponent(component));
+    EXPECT_EQ(sprite->getParent(), owner);
+    for (const auto& [what, shown] : {std::pair{"taken", true}, {"let go", false}}) {
+        Image* image = render({owner}, Color4F(0, 0, 0, 0));
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, shown ? red : clear}, {24, 16, clear}}, what);
+        image->release();
+        owner->removeComponent("look");
+    }
+    EXPECT_EQ(sprite->getParent(), nullptr);
+    EXPECT_EQ(component->getNode(), sprite) << "the component still holds its node";
 }
 
 // A bitmap font of two pages: "A" on the red page, "B" on the green one; each page's letters are

@@ -21,6 +21,10 @@ public:
     bool isEnabled() const { return _enabled; }
     void setEnabled(bool enabled) { _enabled = enabled; }
     virtual void update(float) {}
+    // Called by the node that takes the component (its owner is set) and by the node that lets
+    // it go (its owner still set).
+    virtual void onAdd() {}
+    virtual void onRemove() {}
 
 private:
     std::string _name;

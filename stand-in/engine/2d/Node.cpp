@@ -268,7 +268,9 @@ Node::~Node() {
         child->_parent = nullptr;
         child->_parentHoldsNode = true;
     }
-    removeAllComponents();
+    // The components are let go without their removal step: the node is no longer whole.
+    for (Component* c : _components) c->setOwner(nullptr);
+    _components.clear();
     if (_actionManager) {
         _actionManager->removeAllActionsFromTarget(this);
         _actionManager->release();
@@ -461,6 +463,7 @@ bool Node::addComponent(Component* component) {
     if (!component || component->getOwner() || getComponent(component->getName())) return false;
     _components.pushBack(component);
     component->setOwner(this);
+    component->onAdd();
     return true;
 }
 
@@ -473,16 +476,18 @@ Component* Node::getComponent(const std::string& name) const {
 bool Node::removeComponent(Component* component) {
     if (!component) return false;
     if (!_components.contains(component)) return false;
-    component->setOwner(nullptr);
+    component->retain();  // the list's reference goes first
     _components.eraseObject(component);
+    component->onRemove();
+    component->setOwner(nullptr);
+    component->release();
     return true;
 }
 
 bool Node::removeComponent(const std::string& name) { return removeComponent(getComponent(name)); }
 
 void Node::removeAllComponents() {
-    for (Component* c : _components) c->setOwner(nullptr);
-    _components.clear();
+    while (!_components.empty()) removeComponent(_components.back());
 }
 
 // ---- identity

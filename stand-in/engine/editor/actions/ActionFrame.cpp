@@ -59,11 +59,23 @@ ActionInterval* ActionFrame::getAction(float) {
 
 ActionInterval* ActionFrame::getAction(float duration, ActionFrame*) { return getAction(duration); }
 
+// The custom easing is the Bezier curve of the frame's four parameters (linear without them); an
+// elastic easing takes its period from the first parameter when there is one.
 ActionInterval* ActionFrame::getEasingAction(ActionInterval* action) {
     if (!action) return nullptr;
+    if (_easingType == static_cast<int>(FrameEaseType::Custom)) {
+        if (_parameter.size() < 4) return action;
+        auto* bezier = cocos2d::EaseBezierAction::create(action);
+        if (bezier)
+            bezier->setBezierParamer(_parameter[0], _parameter[1], _parameter[2], _parameter[3]);
+        return bezier;
+    }
     const int count = static_cast<int>(sizeof(kFrameEasings) / sizeof(kFrameEasings[0]));
     if (_easingType < 1 || _easingType > count) return action;
-    return kFrameEasings[_easingType - 1](action);
+    ActionInterval* eased = kFrameEasings[_easingType - 1](action);
+    if (auto* elastic = dynamic_cast<cocos2d::EaseElastic*>(eased); elastic && !_parameter.empty())
+        elastic->setPeriod(_parameter[0]);
+    return eased;
 }
 
 ActionInterval* ActionMoveFrame::getAction(float duration) {

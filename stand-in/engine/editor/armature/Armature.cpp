@@ -105,6 +105,7 @@ void Armature::buildFromData(const std::string& name) {
         bone->changeDisplayWithIndex(boneData->displayDataList.size() > 0 ? 0 : -1, false);
         addBone(bone, boneData->parentName);
     }
+    updateOffsetPoint();
 }
 
 void Armature::addBone(Bone* bone, const std::string& parentName) {
@@ -184,8 +185,7 @@ void Armature::setAnimation(ArmatureAnimation* animation) {
 
 void Armature::setArmatureData(ArmatureData* data) { retain_into(_armatureData, data); }
 
-// The offset is the lower-left corner of the boxes of the armature's bones that show something.
-void Armature::updateOffsetPoint() {
+cocos2d::Rect Armature::displaysBox() const {
     bool first = true;
     cocos2d::Rect box;
     for (const auto& [name, bone] : _boneDic) {
@@ -197,8 +197,27 @@ void Armature::updateOffsetPoint() {
         box = first ? r : box.unionWithRect(r);
         first = false;
     }
+    return box;
+}
+
+void Armature::updateOffsetPoint() {
+    const cocos2d::Rect box = displaysBox();
+    setContentSize(box.size);
     _offsetPoint = cocos2d::Vec2(-box.origin.x, -box.origin.y);
+    if (box.size.width != 0 && box.size.height != 0)
+        setAnchorPoint(
+            cocos2d::Vec2(_offsetPoint.x / box.size.width, _offsetPoint.y / box.size.height));
     _armatureTransformDirty = true;
+}
+
+cocos2d::Rect Armature::getBoundingBox() const {
+    return cocos2d::RectApplyAffineTransform(displaysBox(), getNodeToParentAffineTransform());
+}
+
+void Armature::setAnchorPoint(const cocos2d::Vec2& point) {
+    cocos2d::Node::setAnchorPoint(point);
+    _anchorPointInPoints.set(_contentSize.width * point.x - _offsetPoint.x,
+                             _contentSize.height * point.y - _offsetPoint.y);
 }
 
 void Armature::onEnter() {

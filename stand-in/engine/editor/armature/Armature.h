@@ -53,7 +53,14 @@ public:
     const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
     bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
     const cocos2d::Vec2& getOffsetPoints() const { return _offsetPoint; }
+    // The box of what the bones show becomes the content size, the offset is minus its lower-left
+    // corner, and the anchor point the offset's share of the size (so the armature's origin stays
+    // where it is drawn). Run when the armature is built.
     void updateOffsetPoint();
+    // The box of what the bones show, through the armature's transform.
+    cocos2d::Rect getBoundingBox() const override;
+    // An anchor point is a share of the displays' box, measured from its lower-left corner.
+    void setAnchorPoint(const cocos2d::Vec2& point) override;
 
     void onEnter() override;
     void onExit() override;
@@ -66,6 +73,8 @@ protected:
 
 private:
     void buildFromData(const std::string& name);
+    // The boxes of what the bones show, in the armature's space (zero when nothing shows).
+    cocos2d::Rect displaysBox() const;
 
     ArmatureData* _armatureData = nullptr;    // held
     ArmatureAnimation* _animation = nullptr;  // held

@@ -51,6 +51,28 @@ float eased(int easing, float t) {
     return easing >= 1 && easing <= count ? kCurves[easing - 1](t) : t;
 }
 
+// The pose a part of the way (0 to 1) from a to b: transform, and colour when either has one.
+void blendPose(FrameData& out, const FrameData& a, const FrameData& b, float t) {
+    auto lerp = [t](float from, float to) { return from + (to - from) * t; };
+    out.x = lerp(a.x, b.x);
+    out.y = lerp(a.y, b.y);
+    out.skewX = lerp(a.skewX, b.skewX);
+    out.skewY = lerp(a.skewY, b.skewY);
+    out.scaleX = lerp(a.scaleX, b.scaleX);
+    out.scaleY = lerp(a.scaleY, b.scaleY);
+    if (!a.isUseColorInfo && !b.isUseColorInfo) return;
+    auto channel = [&](int from, int to) {
+        return std::clamp(
+            static_cast<int>(std::lround(lerp(static_cast<float>(from), static_cast<float>(to)))),
+            0, 255);
+    };
+    out.a = channel(a.a, b.a);
+    out.r = channel(a.r, b.r);
+    out.g = channel(a.g, b.g);
+    out.b = channel(a.b, b.b);
+    out.isUseColorInfo = true;
+}
+
 }  // namespace
 
 using cocos2d::retain_into;
@@ -70,6 +92,7 @@ Tween* Tween::create(Bone* bone) {
 
 Tween::~Tween() {
     if (_movementBoneData) _movementBoneData->release();
+    if (_leadFrom) _leadFrom->release();
 }
 
 bool Tween::init(Bone* bone) {
@@ -78,7 +101,16 @@ bool Tween::init(Bone* bone) {
     return true;
 }
 
-void Tween::play(MovementBoneData* movementBoneData, int, int, int loop, int tweenEasing) {
+void Tween::play(MovementBoneData* movementBoneData, int durationTo, int, int loop,
+                 int tweenEasing) {
+    Bone* bone = _bone.get();
+    _leading = durationTo > 0 && movementBoneData && movementBoneData != _movementBoneData &&
+               bone && bone->getTweenData();
+    if (_leading) {
+        if (!_leadFrom) retain_into(_leadFrom, FrameData::create());
+        if (_leadFrom) _leadFrom->copy(bone->getTweenData());
+        _leading = _leadFrom != nullptr;
+    }
     retain_into(_movementBoneData, movementBoneData);
     _movementEasing = tweenEasing;
     _loop = loop > 0;
@@ -87,7 +119,9 @@ void Tween::play(MovementBoneData* movementBoneData, int, int, int loop, int twe
     _isPlaying = movementBoneData != nullptr;
     _isPause = false;
     _isComplete = !_isPlaying;
+    _keyIndex = -1;
     arriveAt(0);
+    if (_leading) leadIn(0);
 }
 
 void Tween::gotoAndPlay(int frameIndex) {
@@ -95,12 +129,16 @@ void Tween::gotoAndPlay(int frameIndex) {
     _isPlaying = true;
     _isPause = false;
     _isComplete = false;
+    _keyIndex = -1;
+    _leading = false;
     arriveAt(_currentFrame);
 }
 
 void Tween::gotoAndPause(int frameIndex) {
     gotoFrame(frameIndex);
     _isPause = true;
+    _keyIndex = -1;
+    _leading = false;
     arriveAt(_currentFrame);
 }
 
@@ -114,6 +152,8 @@ void Tween::arriveAt(float frame) {
         if (static_cast<float>(frames.at(i)->frameID) <= frame) at = i;
     }
     FrameData* key = frames.at(at);
+    const bool arrived = static_cast<int>(at) != _keyIndex;
+    _keyIndex = static_cast<int>(at);
     FrameData* tweenData = bone->getTweenData();
     if (tweenData) {
         tweenData->copy(key);
@@ -122,38 +162,39 @@ void Tween::arriveAt(float frame) {
         if (key->isTween && at + 1 < frames.size()) {
             FrameData* next = frames.at(at + 1);
             const float span = static_cast<float>(next->frameID - key->frameID);
-            float t = span > 0 ? (frame - static_cast<float>(key->frameID)) / span : 0;
+            const float t = span > 0 ? (frame - static_cast<float>(key->frameID)) / span : 0;
             if (t > 0) {
-                t = eased(key->tweenEasing != 0 ? key->tweenEasing : _movementEasing,
-                          std::min(t, 1.0f));
-                auto lerp = [t](float a, float b) { return a + (b - a) * t; };
-                tweenData->x = lerp(key->x, next->x);
-                tweenData->y = lerp(key->y, next->y);
-                tweenData->skewX = lerp(key->skewX, next->skewX);
-                tweenData->skewY = lerp(key->skewY, next->skewY);
-                tweenData->scaleX = lerp(key->scaleX, next->scaleX);
-                tweenData->scaleY = lerp(key->scaleY, next->scaleY);
-                if (key->isUseColorInfo || next->isUseColorInfo) {
-                    auto channel = [&](int a, int b) {
-                        return std::clamp(static_cast<int>(std::lround(
-                                              lerp(static_cast<float>(a), static_cast<float>(b)))),
-                                          0, 255);
-                    };
-                    tweenData->a = channel(key->a, next->a);
-                    tweenData->r = channel(key->r, next->r);
-                    tweenData->g = channel(key->g, next->g);
-                    tweenData->b = channel(key->b, next->b);
-                    tweenData->isUseColorInfo = true;
-                }
+                const int easing = key->tweenEasing != 0 ? key->tweenEasing : _movementEasing;
+                blendPose(*tweenData, *key, *next, eased(easing, std::min(t, 1.0f)));
             }
         }
     }
-    if (key->displayIndex != bone->getDisplayManager()->getCurrentDisplayIndex())
-        bone->changeDisplayWithIndex(key->displayIndex, false);
+    if (arrived) {
+        const DisplayManager* displays = bone->getDisplayManager();
+        if (!displays->isForceChangeDisplay() &&
+            key->displayIndex != displays->getCurrentDisplayIndex())
+            bone->changeDisplayWithIndex(key->displayIndex, false);
+        Armature* child = bone->getChildArmature();
+        if (child && !key->strMovement.empty() && child->getAnimation())
+            child->getAnimation()->play(key->strMovement);
+    }
     bone->setBlendFunc(key->blendFunc);
     bone->applyTweenData();
     bone->updateColor();
     bone->updateZOrder();
+}
+
+void Tween::leadIn(float percent) {
+    Bone* bone = _bone.get();
+    if (!_leading || !bone || !bone->getTweenData() || !_movementBoneData ||
+        _movementBoneData->frameList.size() == 0)
+        return;
+    const FrameData* first = _movementBoneData->frameList.at(0);
+    FrameData* tweenData = bone->getTweenData();
+    tweenData->copy(first);
+    blendPose(*tweenData, *_leadFrom, *first, std::clamp(percent, 0.0f, 1.0f));
+    bone->applyTweenData();
+    bone->updateColor();
 }
 
 // ArmatureAnimation ------------------------------------------------------------------------------
@@ -186,14 +227,17 @@ std::string ArmatureAnimation::getCurrentMovementID() const {
     return _isComplete ? std::string() : _movementID;
 }
 
-void ArmatureAnimation::play(const std::string& animationName, int, int loop) {
+void ArmatureAnimation::play(const std::string& animationName, int durationTo, int loop) {
     MovementData* movement = _animationData ? _animationData->getMovement(animationName) : nullptr;
     if (!movement) return;  // the engine ignores an unknown movement
     _onMovementList = false;
-    startMovement(movement, loop);
+    startMovement(movement, durationTo, loop);
 }
 
-void ArmatureAnimation::startMovement(MovementData* movement, int loop) {
+void ArmatureAnimation::startMovement(MovementData* movement, int durationTo, int loop) {
+    if (durationTo < 0) durationTo = movement->durationTo;
+    _leadFrames = static_cast<float>(std::max(0, durationTo));
+    _leadFrame = 0;
     retain_into(_movementData, movement);
     _movementID = movement->name;
     _rawDuration = movement->duration;
@@ -205,14 +249,35 @@ void ArmatureAnimation::startMovement(MovementData* movement, int loop) {
     _isComplete = false;
     if (Armature* armature = _armature.get()) {
         for (const auto& [name, bone] : armature->getBoneDic()) {
+            if (bone->isIgnoreMovementBoneData()) continue;
             MovementBoneData* boneMovement = movement->getMovementBoneData(name);
-            if (!boneMovement || bone->isIgnoreMovementBoneData()) continue;
+            if (!boneMovement || boneMovement->frameList.empty()) {
+                // A bone the movement leaves out shows nothing and no longer follows key frames.
+                bone->changeDisplayWithIndex(-1, false);
+                bone->getTween()->play(nullptr, 0, 0, 0, 0);
+                continue;
+            }
             bone->getTween()->setAnimation(this);
-            bone->getTween()->play(boneMovement, 0, movement->durationTween, _loop ? 1 : 0,
-                                   movement->tweenEasing);
+            bone->getTween()->play(boneMovement, std::max(0, durationTo), movement->durationTween,
+                                   _loop ? 1 : 0, movement->tweenEasing);
         }
     }
-    _movementNotices.push_back({START, _movementID});
+    if (_leadFrames == 0) _movementNotices.push_back({START, _movementID});
+}
+
+float ArmatureAnimation::leadIn(float frames) {
+    _leadFrame += frames;
+    if (_leadFrame >= _leadFrames || !std::isfinite(_leadFrame)) {
+        const float left = _leadFrame - _leadFrames;
+        _leadFrames = _leadFrame = 0;
+        _movementNotices.push_back({START, _movementID});
+        return left;
+    }
+    if (Armature* armature = _armature.get()) {
+        for (const auto& [name, bone] : armature->getBoneDic())
+            bone->getTween()->leadIn(_leadFrame / _leadFrames);
+    }
+    return 0;
 }
 
 void ArmatureAnimation::playWithIndex(int animationIndex, int durationTo, int loop) {
@@ -222,17 +287,18 @@ void ArmatureAnimation::playWithIndex(int animationIndex, int durationTo, int lo
     play(_animationData->movementNames[static_cast<std::size_t>(animationIndex)], durationTo, loop);
 }
 
-void ArmatureAnimation::playWithNames(const std::vector<std::string>& movementNames, int,
+void ArmatureAnimation::playWithNames(const std::vector<std::string>& movementNames, int durationTo,
                                       bool loop) {
     _movementList.clear();
     for (const auto& name : movementNames) {
         if (_animationData && _animationData->getMovement(name)) _movementList.push_back(name);
     }
     _movementListLoop = loop;
+    _movementListDurationTo = durationTo;
     _movementIndex = 0;
     if (_movementList.empty()) return;
     _onMovementList = true;
-    startMovement(_animationData->getMovement(_movementList[0]), 0);
+    startMovement(_animationData->getMovement(_movementList[0]), durationTo, 0);
 }
 
 void ArmatureAnimation::playWithIndexes(const std::vector<int>& movementIndexes, int durationTo,
@@ -249,6 +315,7 @@ void ArmatureAnimation::playWithIndexes(const std::vector<int>& movementIndexes,
 
 void ArmatureAnimation::gotoAndPlay(int frameIndex) {
     if (!_movementData || frameIndex < 0 || frameIndex >= _rawDuration) return;
+    _leadFrames = _leadFrame = 0;
     _currentFrame = static_cast<float>(frameIndex);
     _lastFrameIndex = frameIndex - 1;
     _isPlaying = true;
@@ -282,6 +349,7 @@ void ArmatureAnimation::resume() {
 void ArmatureAnimation::stop() {
     ProcessBase::stop();
     _onMovementList = false;
+    _leadFrames = _leadFrame = 0;
     if (Armature* armature = _armature.get()) {
         for (const auto& [name, bone] : armature->getBoneDic()) bone->getTween()->stop();
     }
@@ -316,14 +384,21 @@ void ArmatureAnimation::nextInList() {
     }
     MovementData* next =
         _animationData ? _animationData->getMovement(_movementList[_movementIndex]) : nullptr;
-    if (next) startMovement(next, 0);
+    if (next) startMovement(next, _movementListDurationTo, 0);
 }
 
 void ArmatureAnimation::update(float dt) {
     if (_isPlaying && !_isPause && _movementData) {
         const int duration = std::max(1, _rawDuration);
-        _currentFrame +=
-            dt / _animationInternal * _speedScale * _movementData->scale * _processScale;
+        float frames = dt / _animationInternal * _speedScale * _movementData->scale * _processScale;
+        if (_leadFrames > 0) {
+            frames = leadIn(frames);
+            if (_leadFrames > 0) {
+                notify();
+                return;
+            }
+        }
+        _currentFrame += frames;
         if (!std::isfinite(_currentFrame) || _currentFrame < 0) _currentFrame = 0;
         // The end of the movement is its last frame (the duration): a looping movement starts
         // over there, any other stops on it.

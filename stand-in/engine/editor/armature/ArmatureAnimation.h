@@ -3,13 +3,16 @@
 // ArmatureAnimation (plays an armature's movements and notifies movement and frame events) and
 // Tween (one bone's key frames within the playing movement).
 //
-// Over frames: play() starts a movement at frame 0; each update advances it by the elapsed time
-// at 60 frames a second (times the speed scale and the movement's own scale). Every key frame
-// that carries an event name notifies a frame event when the animation reaches its index; the
-// end of a movement notifies LOOP_COMPLETE (a looping movement, which starts over) or COMPLETE
-// (which stops on the last frame, or goes on with the next movement of a played list). START is
-// notified on the first update after play(). Within one update, frame events come before
-// movement events.
+// Over frames: play() starts a movement at frame 0 (the bones it leaves out show nothing); each
+// update advances it by the elapsed time at 60 frames a second (times the speed scale and the
+// movement's own scale). Every key frame that carries an event name notifies a frame event when
+// the animation reaches its index; the end of a movement notifies LOOP_COMPLETE (a looping
+// movement, which starts over) or COMPLETE (which stops on the last frame, or goes on with the
+// next movement of a played list). A movement played with a lead-in (durationTo frames: the
+// movement's own "to" when play() is given -1) first moves each bone from the pose it has to the
+// movement's first key frame over those frames, then starts at frame 0. START is notified when
+// the movement starts: on the first update after play() without a lead-in. Within one update,
+// frame events come before movement events.
 
 #include <functional>
 #include <string>
@@ -67,6 +70,8 @@ public:
     ~Tween() override;
     bool init(Bone* bone);
 
+    // With durationTo frames above 0 and key frames other than those it plays, the bone leads in
+    // from the pose it has (see leadIn).
     void play(MovementBoneData* movementBoneData, int durationTo, int durationTween, int loop,
               int tweenEasing);
     void gotoAndPlay(int frameIndex);
@@ -76,15 +81,23 @@ public:
     // Set by the bone that owns the tween.
     void attachToBone(Bone* bone) { _bone.point(bone); }
 
-    // Places the bone at the frame position of its movement.
+    // Places the bone at the frame position of its movement. Arriving at a key frame, the bone
+    // shows the frame's display (unless a script forced one) and the armature it shows plays the
+    // frame's movement.
     void arriveAt(float frame);
+    // Places the bone part of the way (0 to 1) from the pose it had when played to the first key
+    // frame.
+    void leadIn(float percent);
     MovementBoneData* getMovementBoneData() const { return _movementBoneData; }
 
 private:
     BackLink<Bone> _bone;
     BackLink<ArmatureAnimation> _animation;
     MovementBoneData* _movementBoneData = nullptr;  // held
-    int _movementEasing = 0;  // the movement's easing, for key frames without their own
+    int _movementEasing = 0;         // the movement's easing, for key frames without their own
+    int _keyIndex = -1;              // the key frame last arrived at; -1: none since play or goto
+    FrameData* _leadFrom = nullptr;  // held; the pose a lead-in starts from
+    bool _leading = false;
 };
 
 class ArmatureAnimation : public ProcessBase {
@@ -136,7 +149,9 @@ private:
         std::string movementID;
     };
 
-    void startMovement(MovementData* movement, int loop);
+    void startMovement(MovementData* movement, int durationTo, int loop);
+    // Moves the lead-in on by the frames; answers the frames left over once it is done.
+    float leadIn(float frames);
     void reachFrames(int upTo);
     void nextInList();
     void notify();
@@ -149,6 +164,9 @@ private:
     int _lastFrameIndex = -1;
     std::vector<std::string> _movementList;
     bool _movementListLoop = false;
+    int _movementListDurationTo = -1;
+    float _leadFrames = 0;  // the lead-in's length; 0: none under way
+    float _leadFrame = 0;
     std::size_t _movementIndex = 0;
     bool _onMovementList = false;
     std::vector<FrameNotice> _frameNotices;

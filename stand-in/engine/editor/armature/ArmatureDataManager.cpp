@@ -107,6 +107,14 @@ ArmatureData* read_armature(const JsonValue& v) {
             }
             if (!display) return;
             display->displayName = json_text(d, "name");
+            // A sprite's own place on its bone: "skin_data", an array of one transform.
+            auto skin = d.FindMember("skin_data");
+            auto* sprite = dynamic_cast<SpriteDisplayData*>(display);
+            if (sprite && skin != d.MemberEnd()) {
+                const JsonValue* s = &skin->value;
+                if (s->IsArray() && !s->Empty()) s = &(*s)[0];
+                if (s->IsObject()) read_transform(*s, &sprite->skinData);
+            }
             bone->addDisplayData(display);
         });
         data->addBoneData(bone);

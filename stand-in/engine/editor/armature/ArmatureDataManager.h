@@ -3,14 +3,14 @@
 // from the editor's exported JSON files.
 //
 // File format (JSON): { "armature_data": [ { "name", "version", "bone_data": [ { "name",
-// "parent", "x", "y", "z", "cX", "cY", "kX", "kY", "display_data": [ { "name", "displayType" }
-// ] } ] } ], "animation_data": [ { "name", "mov_data": [ { "name", "dr", "lp", "to", "drTW",
-// "sc", "twE", "mov_bone_data": [ { "name", "dl", "frame_data": [ { "fi", "dr", "dI", "x", "y",
-// "cX", "cY", "kX", "kY", "z", "color": { "a", "r", "g", "b" }, "tweenFrame", "twE", "evt",
-// "mov", "sound" } ] } ] } ] } ], "texture_data": [ { "name", "width", "height", "pX", "pY",
-// "contour_data": [ { "vertex": [ { "x", "y" } ] } ] } ] }. Skews ("kX", "kY") are radians; a
-// bone or frame "color" may also be an array of that one object. Missing members take the
-// records' defaults. docs/editor-json-forms.md describes every field.
+// "parent", "x", "y", "z", "cX", "cY", "kX", "kY", "display_data": [ { "name", "displayType",
+// "skin_data": [ { "x", "y", "cX", "cY", "kX", "kY" } ] } ] } ] } ], "animation_data": [ { "name",
+// "mov_data": [ { "name", "dr", "lp", "to", "drTW", "sc", "twE", "mov_bone_data": [ { "name", "dl",
+// "frame_data": [ { "fi", "dr", "dI", "x", "y", "cX", "cY", "kX", "kY", "z", "color": { "a", "r",
+// "g", "b" }, "tweenFrame", "twE", "evt", "mov", "sound" } ] } ] } ] } ], "texture_data": [ {
+// "name", "width", "height", "pX", "pY", "contour_data": [ { "vertex": [ { "x", "y" } ] } ] } ] }.
+// Skews ("kX", "kY") are radians; a bone or frame "color" may also be an array of that one object.
+// Missing members take the records' defaults. docs/editor-json-forms.md describes every field.
 
 #include <string>
 #include <vector>

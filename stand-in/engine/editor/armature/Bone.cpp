@@ -2,14 +2,22 @@
 
 #include <cmath>
 
+#include "2d/ParticleSystem.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/RetainInto.h"
 #include "editor/armature/Armature.h"
 #include "editor/armature/ArmatureAnimation.h"
+#include "editor/armature/ArmatureDataManager.h"
 
 namespace cocostudio {
 
 using cocos2d::retain_into;
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29577951308232f;
+
+}  // namespace
 
 // Skin -------------------------------------------------------------------------------------------
 
@@ -43,13 +51,29 @@ bool Skin::initWithSpriteFrameName(const std::string& frameName) {
     return true;
 }
 
-// The skin follows its bone: the bone's transform is the skin's.
+void Skin::setSkinData(const BaseData& skinData) {
+    _skinData.copy(&skinData);
+    placeBySkinData();
+}
+
+// The skin is a child of its bone, so the bone's transform reaches it through the node tree.
 void Skin::updateArmatureTransform() {
-    Bone* bone = _bone.get();
-    if (!bone) return;
-    setPosition(bone->getPositionX(), bone->getPositionY());
-    setScaleX(bone->getScaleX());
-    setScaleY(bone->getScaleY());
+    if (_bone.get()) placeBySkinData();
+}
+
+// Skews are radians, as a bone's are.
+void Skin::placeBySkinData() {
+    setPosition(_skinData.x, _skinData.y);
+    setScaleX(_skinData.scaleX);
+    setScaleY(_skinData.scaleY);
+    setRotationSkewX(_skinData.skewX * kDegreesPerRadian);
+    setRotationSkewY(-_skinData.skewY * kDegreesPerRadian);
+}
+
+void Skin::anchorAtTexturePivot() {
+    const std::string name = DisplayData::changeDisplayToTexture(_displayName);
+    if (TextureData* texture = ArmatureDataManager::getInstance()->getTextureData(name))
+        setAnchorPoint(cocos2d::Vec2(texture->pivotX, texture->pivotY));
 }
 
 // DecorativeDisplay ------------------------------------------------------------------------------
@@ -90,9 +114,17 @@ void DisplayManager::addDisplay(cocos2d::Node* display, int index) {
     if (auto* skin = dynamic_cast<Skin*>(display)) {
         skin->attachToBone(_bone.get());
         auto* sprite = SpriteDisplayData::create();
-        if (sprite) sprite->displayName = skin->getDisplayName();
+        if (sprite) {
+            sprite->displayName = skin->getDisplayName();
+            if (const SpriteDisplayData* source = skinDataSource(index))
+                sprite->skinData.copy(&source->skinData);
+            skin->setSkinData(sprite->skinData);
+        }
+        skin->anchorAtTexturePivot();
         data = sprite;
-    } else if (dynamic_cast<Armature*>(display)) {
+    } else if (auto* armature = dynamic_cast<Armature*>(display)) {
+        // The bone holds the armature through the display: the armature points back.
+        armature->attachToParentBone(_bone.get());
         data = ArmatureDisplayData::create();
     } else {
         data = DisplayData::create();
@@ -101,22 +133,40 @@ void DisplayManager::addDisplay(cocos2d::Node* display, int index) {
 }
 
 // A sprite display makes a skin of its image (by frame name, else by file); an armature display
-// makes the armature of its name.
+// makes the armature of its name; a particle display the particle system of its file.
 void DisplayManager::addDisplay(DisplayData* displayData, int index) {
     cocos2d::Node* node = nullptr;
     if (displayData) {
         if (displayData->displayType == CS_DISPLAY_SPRITE) {
             Skin* skin = Skin::createWithSpriteFrameName(displayData->displayName);
             if (!skin) skin = Skin::create(displayData->displayName);
-            if (skin) skin->attachToBone(_bone.get());
+            if (skin) {
+                skin->attachToBone(_bone.get());
+                if (auto* sprite = dynamic_cast<SpriteDisplayData*>(displayData))
+                    skin->setSkinData(sprite->skinData);
+                skin->anchorAtTexturePivot();
+            }
             node = skin;
         } else if (displayData->displayType == CS_DISPLAY_ARMATURE) {
             Armature* armature = Armature::create(displayData->displayName);
             if (armature) armature->attachToParentBone(_bone.get());
             node = armature;
+        } else if (displayData->displayType == CS_DISPLAY_PARTICLE) {
+            node = cocos2d::ParticleSystemQuad::create(displayData->displayName);
         }
     }
     place(DecorativeDisplay::create(displayData, node), index);
+}
+
+const SpriteDisplayData* DisplayManager::skinDataSource(int index) const {
+    const std::size_t count = _displays.size();
+    const bool replaces = index >= 0 && static_cast<std::size_t>(index) < count;
+    for (std::size_t i = replaces ? static_cast<std::size_t>(index) + 1 : count; i-- > 0;) {
+        if (auto* sprite = dynamic_cast<SpriteDisplayData*>(_displays.at(i)->getDisplayData()))
+            return sprite;
+        if (replaces) break;
+    }
+    return nullptr;
 }
 
 // A display at an index in range replaces the one there (shown again when it was shown); any
@@ -159,22 +209,33 @@ void DisplayManager::changeDisplayWithName(const std::string& name, bool force) 
     }
 }
 
-// The shown display's node becomes a child of the bone; the one shown before leaves it.
+// The shown display's node becomes a child of the bone; the one shown before leaves it. A shown
+// armature is the bone's child armature; a shown particle system starts emitting afresh.
 void DisplayManager::show(int index) {
     Bone* bone = _bone.get();
+    auto* leaving = dynamic_cast<Armature*>(_displayRenderNode);
     if (_displayRenderNode && bone && _displayRenderNode->getParent() == bone)
         _displayRenderNode->removeFromParent();
     _displayRenderNode = nullptr;
     _displayType = CS_DISPLAY_MAX;
     _displayIndex = index;
-    if (index < 0) return;
-    DecorativeDisplay* display = _displays.at(static_cast<std::size_t>(index));
-    _displayRenderNode = display->getDisplay();
-    if (display->getDisplayData()) _displayType = display->getDisplayData()->displayType;
+    if (index >= 0) {
+        DecorativeDisplay* display = _displays.at(static_cast<std::size_t>(index));
+        _displayRenderNode = display->getDisplay();
+        if (display->getDisplayData()) _displayType = display->getDisplayData()->displayType;
+    }
+    if (auto* particles = dynamic_cast<cocos2d::ParticleSystem*>(_displayRenderNode))
+        particles->resetSystem();
     if (_displayRenderNode) {
         _displayRenderNode->setVisible(_visible);
         if (bone && !_displayRenderNode->getParent()) bone->addChild(_displayRenderNode);
         if (bone) bone->applyBlendToDisplay();
+    }
+    if (!bone) return;
+    if (auto* shown = dynamic_cast<Armature*>(_displayRenderNode)) {
+        bone->setChildArmature(shown);
+    } else if (leaving && bone->getChildArmature() == leaving) {
+        bone->setChildArmature(nullptr);
     }
 }
 
@@ -219,9 +280,20 @@ Bone::Bone() {
 
 Bone::~Bone() {
     for (Bone* child : _childBones) child->_parentBone.reset();
-    if (_displayManager) _displayManager->release();
+    // Armatures that outlive the bone (a script holds them) no longer point at it.
+    if (_displayManager) {
+        for (DecorativeDisplay* display : _displayManager->getDecorativeDisplayList()) {
+            auto* armature = dynamic_cast<Armature*>(display->getDisplay());
+            if (armature && armature->getParentBone() == this)
+                armature->attachToParentBone(nullptr);
+        }
+        _displayManager->release();
+    }
     if (_boneData) _boneData->release();
-    if (_childArmature) _childArmature->release();
+    if (_childArmature) {
+        if (_childArmature->getParentBone() == this) _childArmature->attachToParentBone(nullptr);
+        _childArmature->release();
+    }
     if (_tween) _tween->release();
     if (_tweenData) _tweenData->release();
     if (_worldInfo) _worldInfo->release();
@@ -354,7 +426,6 @@ void Bone::updateZOrder() {
 // its skews added and its scales multiplied. Bones are all children of the armature, so a child
 // bone is drawn by that world information.
 void Bone::applyTweenData() {
-    constexpr float kDegrees = 57.29577951308232f;
     if (!_worldInfo) return;
     BaseData& world = *_worldInfo;
     const float restX = _boneData ? _boneData->x : 0, restY = _boneData ? _boneData->y : 0;
@@ -373,8 +444,8 @@ void Bone::applyTweenData() {
         world.scaleY = getScaleY();
     }
     setPosition(world.x, world.y);
-    setRotationSkewX(world.skewX * kDegrees);
-    setRotationSkewY(-world.skewY * kDegrees);
+    setRotationSkewX(world.skewX * kDegreesPerRadian);
+    setRotationSkewY(-world.skewY * kDegreesPerRadian);
     if (_placedByParent) {  // no longer: the node's own pose places it again
         _useAdditionalTransform = false;
         _placedByParent = false;

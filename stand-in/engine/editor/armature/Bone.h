@@ -16,7 +16,8 @@ class Armature;
 class Bone;
 class Tween;
 
-// A sprite shown by a bone.
+// A sprite shown by a bone, placed in the bone's space by its skin data (the display's own
+// offset, scale and skews).
 class Skin : public cocos2d::Sprite {
 public:
     static Skin* create();
@@ -31,11 +32,20 @@ public:
     Bone* getBone() const { return _bone.get(); }
     const std::string& getDisplayName() const { return _displayName; }
     cocos2d::Mat4 getNodeToWorldTransformAR() const { return getNodeToWorldTransform(); }
+    // Takes the skin data and places the skin by it.
+    void setSkinData(const BaseData& skinData);
+    const BaseData& getSkinData() const { return _skinData; }
+    // Places the skin of a bone in the bone's space by its skin data again.
     void updateArmatureTransform();
+    // Anchors the skin at the pivot of the texture data named after its image, when there is one.
+    void anchorAtTexturePivot();
 
 private:
+    void placeBySkinData();
+
     BackLink<Bone> _bone;
     std::string _displayName;
+    BaseData _skinData;
 };
 
 // One display of a bone: its data and the node that draws it (null when it could not be made).
@@ -86,6 +96,9 @@ public:
 
 private:
     void place(DecorativeDisplay* decorative, int index);
+    // The sprite display whose skin data a skin placed at the index takes: the one it replaces,
+    // else the last one before it; null when there is none.
+    const SpriteDisplayData* skinDataSource(int index) const;
     void show(int index);
 
     BackLink<Bone> _bone;

@@ -83,4 +83,14 @@ ComRender* ComRender::create(cocos2d::Node* node, const char* comName) {
 
 void ComRender::setNode(cocos2d::Node* node) { cocos2d::retain_into(_render, node); }
 
+void ComRender::onAdd() {
+    cocos2d::Node* owner = getOwner();
+    if (owner && _render && !_render->getParent()) owner->addChild(_render);
+}
+
+void ComRender::onRemove() {
+    cocos2d::Node* owner = getOwner();
+    if (owner && _render && _render->getParent() == owner) owner->removeChild(_render, true);
+}
+
 }  // namespace cocostudio

@@ -42,7 +42,8 @@ public:
     static cocos2d::Ref* createInstance() { return create(); }
 };
 
-// Holds its render node with a reference.
+// Holds its render node with a reference; the node that takes the component shows the render node
+// as its child until it lets the component go.
 class ComRender : public cocos2d::Component {
 public:
     ComRender();
@@ -52,6 +53,8 @@ public:
     static cocos2d::Ref* createInstance() { return create(); }
     cocos2d::Node* getNode() const { return _render; }
     void setNode(cocos2d::Node* node);
+    void onAdd() override;
+    void onRemove() override;
 
 private:
     cocos2d::Node* _render = nullptr;

@@ -186,10 +186,7 @@ Node* SceneReader::createObject(const Json& object, Node* parent, int depth) {
         node = render->getNode();
     } else {
         node = Node::create();
-        if (render) {
-            node->addChild(render->getNode());
-            components.push_back(render);
-        }
+        if (render) components.push_back(render);  // taken, it shows its node as a child
     }
     if (!node) return nullptr;
     readNodeProperties(node, object);
