@@ -3,6 +3,7 @@
 // while clipping is enabled (it is from the start).
 
 #include "2d/Node.h"
+#include "2d/ScissorBox.h"
 #include "math/Rect.h"
 #include "renderer/CCCustomCommand.h"
 
@@ -23,14 +24,12 @@ public:
 
 protected:
     ClippingRectangleNode() = default;
-    // Sets the scissor box to the region as the target shows it (the region's corners through
-    // the model-view, the projection and the viewport); the second restores what was before.
+    // Sets the scissor box to the region as the target shows it; the second restores it.
     void onBeforeChildren(const Mat4& transform);
     void onAfterChildren();
 
     CustomCommand _beforeChildren, _afterChildren;
-    bool _scissorWasOn = false;
-    int _oldScissor[4] = {};
+    ScissorBox _scissor;
 
     Rect _clippingRegion;
     bool _clippingEnabled = true;
