@@ -155,6 +155,22 @@ TEST_F(WidgetDrawingTest, ImagesStretchOrSliceToTheirSize) {
     expectDrawn(image, {{3, 3, kBlue}, {28, 5, kRed}}, "flipped");
 }
 
+TEST_F(WidgetDrawingTest, ColourAndOpacityReachTheRenderersAndChildren) {
+    const Pixel white{255, 255, 255, 255};
+    ImageView* image = placed(
+        ImageView::create(frame("widget_white", &white), Widget::TextureResType::PLIST), 2, 2);
+    image->setColor(Color3B::RED);
+    expectDrawn(image, {{4, 4, kRed}}, "tinted");
+    image->setOpacity(0);
+    expectDrawn(image, {{4, 4, kClear}}, "faded out");
+    image->setOpacity(255);
+    Layout* panel = Layout::create();
+    panel->setContentSize(Size(32, 32));
+    panel->addChild(image);
+    panel->setOpacity(128);
+    expectDrawn(panel, {{4, 4, {128, 0, 0, 255}}}, "half faded with its layout");
+}
+
 TEST_F(WidgetDrawingTest, ButtonImagesFollowItsSizeAndState) {
     Button* button = placed(
         Button::create(frame("widget_button_bands"), "", "", Widget::TextureResType::PLIST), 1, 1);

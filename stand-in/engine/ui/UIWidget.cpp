@@ -30,6 +30,9 @@ bool Widget::init() {
     setBright(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     ignoreContentAdaptWithSize(true);
+    // A widget's colour and opacity reach its renderers and child widgets.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     return true;
 }
 
