@@ -16,6 +16,7 @@
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
 #include "ui/UILoadingBar.h"
+#include "ui/UISlider.h"
 
 namespace cocos2d::ui {
 namespace {
@@ -244,6 +245,39 @@ TEST_F(WidgetDrawingTest, LoadingBarFillsItsSizeToThePercent) {
     bar->setDirection(LoadingBar::Direction::LEFT);
     bar->setPercent(100);
     expectDrawn(bar, {{3, 3, kGreen}, {21, 7, kGreen}, {23, 3, kClear}}, "sliced, full");
+}
+
+TEST_F(WidgetDrawingTest, SliderBarsStretchToItsSize) {
+    const Pixel green = kGreen, blue = kBlue, red = kRed;
+    Slider* slider =
+        Slider::create(frame("widget_slider_bar", &blue), frame("widget_slider_ball", &red),
+                       Widget::TextureResType::PLIST);
+    slider->loadProgressBarTexture(frame("widget_slider_progress", &green),
+                                   Widget::TextureResType::PLIST);
+    placed(slider, 2, 2);
+    slider->ignoreContentAdaptWithSize(false);
+    slider->setContentSize(Size(24, 8));
+    slider->setPercent(50);
+    // The ball (8 x 8) stands at 12 of 24, the progress bar reaches it.
+    expectDrawn(slider,
+                {{3, 3, kGreen},
+                 {9, 9, kGreen},
+                 {13, 6, kRed},
+                 {20, 3, kBlue},
+                 {25, 9, kBlue},
+                 {27, 3, kClear}},
+                "half way");
+    slider->setScale9Enabled(true);
+    slider->setPercent(25);
+    expectDrawn(slider, {{3, 3, kGreen}, {7, 3, kRed}, {12, 3, kBlue}, {25, 9, kBlue}},
+                "sliced, a quarter");
+    // Pressed without a pressed ball: the ball grows by the zoom scale.
+    slider->setZoomScale(1.0f);
+    expectDrawn(slider, {{1, 6, kClear}}, "before the press");
+    slider->setHighlighted(true);
+    expectDrawn(slider, {{1, 6, kRed}}, "pressed");
+    slider->setHighlighted(false);
+    expectDrawn(slider, {{1, 6, kClear}}, "released");
 }
 
 }  // namespace
