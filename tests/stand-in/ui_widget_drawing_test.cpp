@@ -13,6 +13,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "render_fixture.h"
 #include "ui/UIButton.h"
+#include "ui/UICheckBox.h"
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
 #include "ui/UILoadingBar.h"
@@ -278,6 +279,24 @@ TEST_F(WidgetDrawingTest, SliderBarsStretchToItsSize) {
     expectDrawn(slider, {{1, 6, kRed}}, "pressed");
     slider->setHighlighted(false);
     expectDrawn(slider, {{1, 6, kClear}}, "released");
+}
+
+TEST_F(WidgetDrawingTest, CheckBoxImagesStretchAndGrowWhilePressed) {
+    const Pixel blue = kBlue, green = kGreen;
+    CheckBox* box = CheckBox::create(frame("widget_box", &blue), frame("widget_cross", &green),
+                                     Widget::TextureResType::PLIST);
+    placed(box, 4, 4);
+    box->ignoreContentAdaptWithSize(false);
+    box->setContentSize(Size(16, 12));
+    expectDrawn(box, {{5, 5, kBlue}, {19, 15, kBlue}, {21, 10, kClear}, {10, 17, kClear}},
+                "stretched");
+    box->setSelected(true);
+    expectDrawn(box, {{5, 5, kGreen}, {19, 15, kGreen}}, "the cross over it");
+    box->setZoomScale(0.5f);
+    box->setHighlighted(true);
+    expectDrawn(box, {{2, 10, kGreen}, {21, 10, kGreen}}, "grown while pressed");
+    box->setHighlighted(false);
+    expectDrawn(box, {{2, 10, kClear}, {21, 10, kClear}}, "released");
 }
 
 }  // namespace
