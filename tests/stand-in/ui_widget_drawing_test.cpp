@@ -11,6 +11,7 @@
 #include "2d/Layer.h"
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "platform/FileUtils.h"
 #include "render_fixture.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
@@ -297,6 +298,31 @@ TEST_F(WidgetDrawingTest, CheckBoxImagesStretchAndGrowWhilePressed) {
     expectDrawn(box, {{2, 10, kGreen}, {21, 10, kGreen}}, "grown while pressed");
     box->setHighlighted(false);
     expectDrawn(box, {{2, 10, kClear}, {21, 10, kClear}}, "released");
+}
+
+TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {
+    const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!FileUtils::getInstance()->isFileExist(face)) GTEST_SKIP() << "no " << face;
+    Button* button = Button::create();
+    button->setTitleText("HH");
+    button->setTitleFontName(face);
+    button->setTitleFontSize(20);
+    EXPECT_EQ(button->getTitleFontName(), face);
+    EXPECT_FLOAT_EQ(button->getTitleFontSize(), 20);
+    EXPECT_EQ(button->getTitleRenderer()->getTTFConfig().fontFilePath, face);
+    EXPECT_FLOAT_EQ(button->getTitleRenderer()->getTTFConfig().fontSize, 20);
+    EXPECT_EQ(button->getContentSize(), button->getTitleRenderer()->getContentSize());
+    placed(button, 0, 0);
+    Image* image = render({button}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    int lit = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) lit += at(image, x, y)[0] > 128 ? 1 : 0;
+    image->release();
+    EXPECT_GT(lit, 20) << "the title's glyphs";
+    button->setTitleFontName("Arial");
+    EXPECT_EQ(button->getTitleFontName(), "Arial");
+    EXPECT_EQ(button->getTitleRenderer()->getSystemFontSize(), 20) << "a system font again";
 }
 
 }  // namespace

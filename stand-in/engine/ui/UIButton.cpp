@@ -4,6 +4,7 @@
 
 #include "2d/ActionInterval.h"
 #include "ui/UICreate.h"
+#include "ui/UILabelFont.h"
 #include "ui/UITextures.h"
 
 namespace cocos2d::ui {
@@ -29,7 +30,7 @@ bool Button::init() {
     _titleRenderer = Label::create();
     if (!_normalRenderer || !_pressedRenderer || !_disabledRenderer || !_titleRenderer)
         return false;
-    _titleRenderer->setSystemFontSize(14);
+    _titleRenderer->setSystemFontSize(_titleFontSize);
     _titleRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
     addProtectedChild(_titleRenderer, -1, -1);
     showOnly(_normalRenderer);
@@ -115,23 +116,25 @@ Color3B Button::getTitleColor() const {
 
 void Button::setTitleFontSize(float size) {
     if (!_titleRenderer) return;
-    _titleRenderer->setSystemFontSize(size);
+    _titleFontSize = size;
+    setLabelFontSize(_titleRenderer, size, _titleTrueType);
     if (_ignoreSize) ProtectedNode::setContentSize(getVirtualRendererSize());
     onSizeChanged();
 }
 
-float Button::getTitleFontSize() const {
-    return _titleRenderer ? _titleRenderer->getSystemFontSize() : 0.0f;
-}
+float Button::getTitleFontSize() const { return _titleRenderer ? _titleFontSize : 0.0f; }
 
 void Button::setTitleFontName(const std::string& fontName) {
     if (!_titleRenderer) return;
-    _titleRenderer->setSystemFontName(fontName);
+    _titleTrueType = setLabelFont(_titleRenderer, fontName, _titleFontSize, _titleTrueType);
+    if (_ignoreSize) ProtectedNode::setContentSize(getVirtualRendererSize());
     onSizeChanged();
 }
 
 std::string Button::getTitleFontName() const {
-    return _titleRenderer ? _titleRenderer->getSystemFontName() : std::string();
+    if (!_titleRenderer) return std::string();
+    return _titleTrueType ? _titleRenderer->getTTFConfig().fontFilePath
+                          : _titleRenderer->getSystemFontName();
 }
 
 Size Button::getVirtualRendererSize() const {

@@ -81,6 +81,8 @@ protected:
     bool _normalLoaded = false, _pressedLoaded = false, _disabledLoaded = false;
     Rect _capInsetsNormal, _capInsetsPressed, _capInsetsDisabled;
     bool _pressedActionEnabled = false;
+    float _titleFontSize = 14.0f;
+    bool _titleTrueType = false;  // the title's font is a font file
     float _zoomScale = 0.1f;
 };
 
