@@ -109,6 +109,22 @@ TEST_F(WidgetDrawingTest, LayoutBackgroundColours) {
     expectDrawn(gradient, {{16, 16, kClear}}, "none again");
 }
 
+TEST_F(WidgetDrawingTest, LayoutBackgroundImage) {
+    Layout* layout = placed(Layout::create(), 1, 1);
+    layout->setContentSize(Size(30, 20));
+    layout->setBackGroundImage(frame("widget_layout_bands"), Widget::TextureResType::PLIST);
+    EXPECT_EQ(layout->getBackGroundImageTextureSize(), Size(12, 12));
+    // Centred in its own size: 10 to 22 across, 5 to 17 up.
+    expectDrawn(layout, {{11, 10, kRed}, {21, 16, kBlue}, {8, 10, kClear}, {16, 3, kClear}},
+                "centred");
+    layout->setBackGroundImageScale9Enabled(true);
+    layout->setBackGroundImageCapInsets(Rect(4, 4, 4, 4));
+    expectDrawn(layout, {{3, 3, kRed}, {6, 5, kGreen}, {26, 20, kGreen}, {28, 5, kBlue}},
+                "sliced to the layout");
+    layout->setBackGroundImageColor(Color3B(0, 0, 128));
+    expectDrawn(layout, {{28, 5, {0, 0, 128, 255}}}, "tinted");
+}
+
 TEST_F(WidgetDrawingTest, LayoutClipsWhatItHolds) {
     for (auto type : {Layout::ClippingType::STENCIL, Layout::ClippingType::SCISSOR}) {
         const std::string what = type == Layout::ClippingType::STENCIL ? "stencil" : "scissor";
