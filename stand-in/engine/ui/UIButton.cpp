@@ -168,7 +168,6 @@ void Button::fitRenderers(float normalZoom, float pressedZoom) {
         {_disabledRenderer, &_disabledTextureSize}};
     for (const auto& [renderer, natural] : images) {
         if (!renderer) continue;
-        renderer->stopAllActions();
         fitRenderer(renderer, *natural, _contentSize, adapt, _scale9Enabled);
         const float zoom = renderer == _pressedRenderer ? pressedZoom : normalZoom;
         renderer->setScaleX(renderer->getScaleX() + zoom);
@@ -176,9 +175,12 @@ void Button::fitRenderers(float normalZoom, float pressedZoom) {
     }
 }
 
+// Shows one image, ending a zoom under way.
 void Button::showOnly(Scale9Sprite* shown) {
     for (Scale9Sprite* r : {_normalRenderer, _pressedRenderer, _disabledRenderer}) {
-        if (r) r->setVisible(r == shown);
+        if (!r) continue;
+        r->stopAllActions();
+        r->setVisible(r == shown);
     }
     if (_normalRenderer) _normalRenderer->setState(Scale9Sprite::State::NORMAL);
 }
