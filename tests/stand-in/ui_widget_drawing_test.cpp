@@ -15,6 +15,7 @@
 #include "render_fixture.h"
 #include "ui/UIButton.h"
 #include "ui/UICheckBox.h"
+#include "ui/UIEditBox.h"
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
 #include "ui/UILoadingBar.h"
@@ -339,6 +340,23 @@ TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {
     button->setTitleFontName("Arial");
     EXPECT_EQ(button->getTitleFontName(), "Arial");
     EXPECT_EQ(button->getTitleRenderer()->getSystemFontSize(), 20) << "a system font again";
+}
+
+TEST_F(WidgetDrawingTest, EditBoxBackgroundIsSlicedToItsSize) {
+    const std::string bands = frame("widget_edit_bands");
+    for (int kind = 0; kind < 2; ++kind) {
+        EditBox* box =
+            kind == 0
+                ? EditBox::create(Size(30, 20), bands, Widget::TextureResType::PLIST)
+                : EditBox::create(Size(30, 20), Scale9Sprite::createWithSpriteFrameName(bands));
+        ASSERT_NE(box, nullptr);
+        placed(box, 1, 1);
+        // The image cut in thirds: corners of 4, the centre stretched.
+        expectDrawn(box, {{3, 3, kRed}, {6, 5, kGreen}, {26, 20, kGreen}, {28, 5, kBlue}},
+                    kind == 0 ? "from its file" : "its nine-slice sprite");
+        box->setContentSize(Size(20, 10));
+        expectDrawn(box, {{18, 9, kBlue}, {23, 5, kClear}}, "resized");
+    }
 }
 
 }  // namespace
