@@ -1,6 +1,10 @@
 #include "ui/UIButton.h"
 
+#include <utility>
+
+#include "2d/ActionInterval.h"
 #include "ui/UICreate.h"
+#include "ui/UILabelFont.h"
 #include "ui/UITextures.h"
 
 namespace cocos2d::ui {
@@ -20,13 +24,13 @@ Ref* Button::createInstance() { return create(); }
 
 bool Button::init() {
     if (!Widget::init()) return false;
-    _normalRenderer = makeRenderer(this, -2);
-    _pressedRenderer = makeRenderer(this, -2);
-    _disabledRenderer = makeRenderer(this, -2);
+    _normalRenderer = makeScale9Renderer(this, -2);
+    _pressedRenderer = makeScale9Renderer(this, -2);
+    _disabledRenderer = makeScale9Renderer(this, -2);
     _titleRenderer = Label::create();
     if (!_normalRenderer || !_pressedRenderer || !_disabledRenderer || !_titleRenderer)
         return false;
-    _titleRenderer->setSystemFontSize(14);
+    _titleRenderer->setSystemFontSize(_titleFontSize);
     _titleRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
     addProtectedChild(_titleRenderer, -1, -1);
     showOnly(_normalRenderer);
@@ -69,7 +73,24 @@ void Button::loadTextureDisabled(const std::string& disabled, TextureResType tex
 }
 
 void Button::setCapInsets(const Rect& capInsets) {
-    _capInsetsNormal = _capInsetsPressed = _capInsetsDisabled = capInsets;
+    setCapInsetsNormalRenderer(capInsets);
+    setCapInsetsPressedRenderer(capInsets);
+    setCapInsetsDisabledRenderer(capInsets);
+}
+
+void Button::setCapInsetsNormalRenderer(const Rect& capInsets) {
+    _capInsetsNormal = capInsets;
+    if (_normalRenderer) _normalRenderer->setCapInsets(capInsets);
+}
+
+void Button::setCapInsetsPressedRenderer(const Rect& capInsets) {
+    _capInsetsPressed = capInsets;
+    if (_pressedRenderer) _pressedRenderer->setCapInsets(capInsets);
+}
+
+void Button::setCapInsetsDisabledRenderer(const Rect& capInsets) {
+    _capInsetsDisabled = capInsets;
+    if (_disabledRenderer) _disabledRenderer->setCapInsets(capInsets);
 }
 
 void Button::setTitleText(const std::string& text) {
@@ -95,23 +116,25 @@ Color3B Button::getTitleColor() const {
 
 void Button::setTitleFontSize(float size) {
     if (!_titleRenderer) return;
-    _titleRenderer->setSystemFontSize(size);
+    _titleFontSize = size;
+    setLabelFontSize(_titleRenderer, size, _titleTrueType);
     if (_ignoreSize) ProtectedNode::setContentSize(getVirtualRendererSize());
     onSizeChanged();
 }
 
-float Button::getTitleFontSize() const {
-    return _titleRenderer ? _titleRenderer->getSystemFontSize() : 0.0f;
-}
+float Button::getTitleFontSize() const { return _titleRenderer ? _titleFontSize : 0.0f; }
 
 void Button::setTitleFontName(const std::string& fontName) {
     if (!_titleRenderer) return;
-    _titleRenderer->setSystemFontName(fontName);
+    _titleTrueType = setLabelFont(_titleRenderer, fontName, _titleFontSize, _titleTrueType);
+    if (_ignoreSize) ProtectedNode::setContentSize(getVirtualRendererSize());
     onSizeChanged();
 }
 
 std::string Button::getTitleFontName() const {
-    return _titleRenderer ? _titleRenderer->getSystemFontName() : std::string();
+    if (!_titleRenderer) return std::string();
+    return _titleTrueType ? _titleRenderer->getTTFConfig().fontFilePath
+                          : _titleRenderer->getSystemFontName();
 }
 
 Size Button::getVirtualRendererSize() const {
@@ -128,40 +151,77 @@ Node* Button::getVirtualRenderer() {
 void Button::onSizeChanged() {
     Widget::onSizeChanged();
     const Vec2 centre(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
-    for (Sprite* r : {_normalRenderer, _pressedRenderer, _disabledRenderer}) {
+    for (Scale9Sprite* r : {_normalRenderer, _pressedRenderer, _disabledRenderer}) {
         if (r) r->setPosition(centre);
     }
     if (_titleRenderer) _titleRenderer->setPosition(centre);
+    const bool pressed = _bright && _brightStyle == BrightStyle::HIGHLIGHT;
+    fitRenderers(pressed && !_pressedLoaded ? _zoomScale : 0.0f,
+                 pressed && _pressedActionEnabled ? _zoomScale : 0.0f);
 }
 
-void Button::showOnly(Sprite* shown) {
-    for (Sprite* r : {_normalRenderer, _pressedRenderer, _disabledRenderer}) {
-        if (r) r->setVisible(r == shown);
+void Button::fitRenderers(float normalZoom, float pressedZoom) {
+    const bool adapt = _ignoreSize && !_unifySize;
+    const std::pair<Scale9Sprite*, const Size*> images[] = {
+        {_normalRenderer, &_normalTextureSize},
+        {_pressedRenderer, &_pressedTextureSize},
+        {_disabledRenderer, &_disabledTextureSize}};
+    for (const auto& [renderer, natural] : images) {
+        if (!renderer) continue;
+        fitRenderer(renderer, *natural, _contentSize, adapt, _scale9Enabled);
+        const float zoom = renderer == _pressedRenderer ? pressedZoom : normalZoom;
+        renderer->setScaleX(renderer->getScaleX() + zoom);
+        renderer->setScaleY(renderer->getScaleY() + zoom);
     }
+}
+
+// Shows one image, ending a zoom under way.
+void Button::showOnly(Scale9Sprite* shown) {
+    for (Scale9Sprite* r : {_normalRenderer, _pressedRenderer, _disabledRenderer}) {
+        if (!r) continue;
+        r->stopAllActions();
+        r->setVisible(r == shown);
+    }
+    if (_normalRenderer) _normalRenderer->setState(Scale9Sprite::State::NORMAL);
 }
 
 void Button::onPressStateChangedToNormal() {
     showOnly(_normalRenderer);
-    if (_pressedActionEnabled) {
-        setScaleX(1.0f);
-        setScaleY(1.0f);
+    fitRenderers(0.0f, 0.0f);
+    if (_titleRenderer) {
+        _titleRenderer->stopAllActions();
+        _titleRenderer->setScale(1.0f);
     }
 }
 
 void Button::onPressStateChangedToPressed() {
-    if (_pressedLoaded) {
-        showOnly(_pressedRenderer);
-    } else {
+    if (!_titleRenderer) return;
+    _titleRenderer->stopAllActions();
+    if (!_pressedLoaded) {
+        // No pressed image: the normal one and the title grow at once.
         showOnly(_normalRenderer);
+        fitRenderers(_zoomScale, 0.0f);
+        _titleRenderer->setScale(1.0f + _zoomScale);
+        return;
     }
-    if (_pressedActionEnabled) {
-        setScaleX(1.0f + _zoomScale);
-        setScaleY(1.0f + _zoomScale);
-    }
+    showOnly(_pressedRenderer);
+    fitRenderers(0.0f, 0.0f);
+    if (!_pressedActionEnabled) return;
+    const float sx = _pressedRenderer->getScaleX() + _zoomScale;
+    const float sy = _pressedRenderer->getScaleY() + _zoomScale;
+    _pressedRenderer->runAction(ScaleTo::create(0.05f, sx, sy));
+    _titleRenderer->runAction(ScaleTo::create(0.05f, 1.0f + _zoomScale));
 }
 
 void Button::onPressStateChangedToDisabled() {
     showOnly(_disabledLoaded ? _disabledRenderer : _normalRenderer);
+    if (!_disabledLoaded && _normalLoaded && _normalRenderer)
+        _normalRenderer->setState(Scale9Sprite::State::GRAY);
+    fitRenderers(0.0f, 0.0f);
+    if (_titleRenderer) {
+        _titleRenderer->stopAllActions();
+        _titleRenderer->setScale(1.0f);
+    }
 }
 
 void Button::copySpecialProperties(Widget* model) {
@@ -172,15 +232,29 @@ void Button::copySpecialProperties(Widget* model) {
     loadTextureNormal(button->_normalFile, button->_normalTexType);
     loadTexturePressed(button->_pressedFile, button->_pressedTexType);
     loadTextureDisabled(button->_disabledFile, button->_disabledTexType);
-    _capInsetsNormal = button->_capInsetsNormal;
-    _capInsetsPressed = button->_capInsetsPressed;
-    _capInsetsDisabled = button->_capInsetsDisabled;
+    setCapInsetsNormalRenderer(button->_capInsetsNormal);
+    setCapInsetsPressedRenderer(button->_capInsetsPressed);
+    setCapInsetsDisabledRenderer(button->_capInsetsDisabled);
     setTitleText(button->getTitleText());
     setTitleFontName(button->getTitleFontName());
     setTitleFontSize(button->getTitleFontSize());
     setTitleColor(button->getTitleColor());
     _pressedActionEnabled = button->_pressedActionEnabled;
     _zoomScale = button->_zoomScale;
+}
+
+void Button::setFlippedX(bool flippedX) {
+    Widget::setFlippedX(flippedX);
+    if (_normalRenderer) _normalRenderer->setFlippedX(flippedX);
+    if (_pressedRenderer) _pressedRenderer->setFlippedX(flippedX);
+    if (_disabledRenderer) _disabledRenderer->setFlippedX(flippedX);
+}
+
+void Button::setFlippedY(bool flippedY) {
+    Widget::setFlippedY(flippedY);
+    if (_normalRenderer) _normalRenderer->setFlippedY(flippedY);
+    if (_pressedRenderer) _pressedRenderer->setFlippedY(flippedY);
+    if (_disabledRenderer) _disabledRenderer->setFlippedY(flippedY);
 }
 
 }  // namespace cocos2d::ui

@@ -1,9 +1,12 @@
 #pragma once
-// A push button: normal, pressed and disabled textures shown by its bright style, a title label
-// centred on it, and optionally a zoom while pressed. Touch is on from its creation.
+// A push button: normal, pressed and disabled images shown by its bright style (stretched to the
+// button's size, or nine-sliced to it), a title label centred on it. Pressed without a pressed
+// image, the normal image and the title grow by the zoom scale; with one and the pressed action
+// on, they grow to it over 0.05 s. Disabled without a disabled image, the normal image is drawn
+// gray. Touch is on from its creation.
 
 #include "2d/Label.h"
-#include "2d/Sprite.h"
+#include "ui/UIScale9Sprite.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d::ui {
@@ -29,11 +32,11 @@ public:
                              TextureResType texType = TextureResType::LOCAL);
 
     void setCapInsets(const Rect& capInsets);
-    void setCapInsetsNormalRenderer(const Rect& capInsets) { _capInsetsNormal = capInsets; }
+    void setCapInsetsNormalRenderer(const Rect& capInsets);
     const Rect& getCapInsetsNormalRenderer() const { return _capInsetsNormal; }
-    void setCapInsetsPressedRenderer(const Rect& capInsets) { _capInsetsPressed = capInsets; }
+    void setCapInsetsPressedRenderer(const Rect& capInsets);
     const Rect& getCapInsetsPressedRenderer() const { return _capInsetsPressed; }
-    void setCapInsetsDisabledRenderer(const Rect& capInsets) { _capInsetsDisabled = capInsets; }
+    void setCapInsetsDisabledRenderer(const Rect& capInsets);
     const Rect& getCapInsetsDisabledRenderer() const { return _capInsetsDisabled; }
     void setPressedActionEnabled(bool enabled) { _pressedActionEnabled = enabled; }
     bool isPressedActionEnabled() const { return _pressedActionEnabled; }
@@ -50,6 +53,8 @@ public:
     std::string getTitleFontName() const;
     Label* getTitleRenderer() const { return _titleRenderer; }
 
+    void setFlippedX(bool flippedX) override;
+    void setFlippedY(bool flippedY) override;
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;
     Widget* createCloneInstance() override { return Button::create(); }
@@ -60,11 +65,13 @@ protected:
     void onPressStateChangedToPressed() override;
     void onPressStateChangedToDisabled() override;
     void copySpecialProperties(Widget* model) override;
-    void showOnly(Sprite* shown);
+    void showOnly(Scale9Sprite* shown);
+    // Fits the images to the button's size; the zoom is added to their scale.
+    void fitRenderers(float normalZoom, float pressedZoom);
 
-    Sprite* _normalRenderer = nullptr;
-    Sprite* _pressedRenderer = nullptr;
-    Sprite* _disabledRenderer = nullptr;
+    Scale9Sprite* _normalRenderer = nullptr;
+    Scale9Sprite* _pressedRenderer = nullptr;
+    Scale9Sprite* _disabledRenderer = nullptr;
     Label* _titleRenderer = nullptr;
     std::string _normalFile, _pressedFile, _disabledFile;
     TextureResType _normalTexType = TextureResType::LOCAL;
@@ -74,6 +81,8 @@ protected:
     bool _normalLoaded = false, _pressedLoaded = false, _disabledLoaded = false;
     Rect _capInsetsNormal, _capInsetsPressed, _capInsetsDisabled;
     bool _pressedActionEnabled = false;
+    float _titleFontSize = 14.0f;
+    bool _titleTrueType = false;  // the title's font is a font file
     float _zoomScale = 0.1f;
 };
 

@@ -42,6 +42,7 @@ void CheckBox::loadPart(int part, const std::string& file, TextureResType type) 
     _files[part] = file;
     _types[part] = type;
     const Size size = loadRendererTexture(_parts[part], file, type);
+    _partSizes[part] = size;
     if (part == kBackGround) {
         _backGroundTextureSize = size;
         updateContentSizeWithTextureSize(size);
@@ -102,6 +103,18 @@ void CheckBox::onSizeChanged() {
     for (Sprite* part : _parts) {
         if (part) part->setPosition(centre);
     }
+    const bool pressed = _bright && _brightStyle == BrightStyle::HIGHLIGHT;
+    scaleParts(pressed && _files[kBackGroundSelected].empty() ? _zoomScale : 0.0f);
+}
+
+void CheckBox::scaleParts(float zoom) {
+    for (int part = 0; part < kParts; ++part) {
+        const Size& natural = _partSizes[part];
+        const bool stretch = !_ignoreSize && natural.width > 0 && natural.height > 0;
+        if (!_parts[part]) continue;
+        _parts[part]->setScaleX((stretch ? _contentSize.width / natural.width : 1.0f) + zoom);
+        _parts[part]->setScaleY((stretch ? _contentSize.height / natural.height : 1.0f) + zoom);
+    }
 }
 
 void CheckBox::onPressStateChangedToNormal() {
@@ -109,6 +122,7 @@ void CheckBox::onPressStateChangedToNormal() {
     if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(false);
     if (_parts[kBackGroundDisabled]) _parts[kBackGroundDisabled]->setVisible(false);
     showCross();
+    scaleParts(0.0f);
 }
 
 void CheckBox::onPressStateChangedToPressed() {
@@ -116,6 +130,7 @@ void CheckBox::onPressStateChangedToPressed() {
     if (_parts[kBackGround]) _parts[kBackGround]->setVisible(!selectedLoaded);
     if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(selectedLoaded);
     showCross();
+    scaleParts(selectedLoaded ? 0.0f : _zoomScale);
 }
 
 void CheckBox::onPressStateChangedToDisabled() {
@@ -124,6 +139,7 @@ void CheckBox::onPressStateChangedToDisabled() {
     if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(false);
     if (_parts[kBackGroundDisabled]) _parts[kBackGroundDisabled]->setVisible(disabledLoaded);
     showCross();
+    scaleParts(0.0f);
 }
 
 void CheckBox::copySpecialProperties(Widget* model) {

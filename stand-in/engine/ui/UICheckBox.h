@@ -1,6 +1,7 @@
 #pragma once
-// A check box: a background box and a front cross shown while selected. A release inside the box
-// flips the selection and reports it (after the touch callback) to the event listener.
+// A check box: a background box and a front cross shown while selected, stretched to the box's
+// size; pressed without a selected background, they grow by the zoom scale. A release inside the
+// box flips the selection and reports it (after the touch callback) to the event listener.
 
 #include "2d/Sprite.h"
 #include "ui/UIWidget.h"
@@ -56,6 +57,8 @@ protected:
     void onPressStateChangedToDisabled() override;
     void copySpecialProperties(Widget* model) override;
     void showCross();
+    // Scales each image to the box's size (its own size while the box adapts), plus the zoom.
+    void scaleParts(float zoom);
 
     enum Part {
         kBackGround,
@@ -70,6 +73,7 @@ protected:
     Sprite* _parts[kParts] = {};
     std::string _files[kParts];
     TextureResType _types[kParts] = {};
+    Size _partSizes[kParts];
     Size _backGroundTextureSize;
     bool _isSelected = false;
     float _zoomScale = 0.1f;

@@ -58,7 +58,7 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSpri
 
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, const std::string& normalImage,
                                               TextureResType texType) {
-    Sprite* background = Sprite::create();
+    Scale9Sprite* background = Scale9Sprite::create();
     if (background) loadRendererTexture(background, normalImage, texType);
     return initWithSizeAndBackgroundSprite(size, background);
 }
@@ -138,8 +138,10 @@ void EditBox::refreshLabel() {
 
 void EditBox::onSizeChanged() {
     Widget::onSizeChanged();
-    if (_background)
+    if (_background) {  // nine-sliced to the box's size
         _background->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+        _background->setContentSize(_contentSize);
+    }
     if (_label) _label->setPosition(0, _contentSize.height / 2.0f);
 }
 

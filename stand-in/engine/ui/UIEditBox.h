@@ -111,7 +111,7 @@ protected:
         EditBox& _box;
     };
 
-    Node* _background = nullptr;  // a Scale9Sprite or a sprite, held as a protected child
+    Node* _background = nullptr;  // a Scale9Sprite sized to the box, held as a protected child
     Label* _label = nullptr;
     std::string _text, _placeHolder;
     std::string _fontName, _placeholderFontName;

@@ -19,7 +19,7 @@ Ref* ImageView::createInstance() { return create(); }
 
 bool ImageView::init() {
     if (!Widget::init()) return false;
-    _imageRenderer = makeRenderer(this, -1);
+    _imageRenderer = makeScale9Renderer(this, -1);
     return _imageRenderer != nullptr;
 }
 
@@ -32,21 +32,22 @@ void ImageView::loadTexture(const std::string& file, TextureResType texType) {
 }
 
 void ImageView::setTextureRect(const Rect& rect) {
-    if (_scale9Enabled || !_imageRenderer) return;
-    _imageRenderer->setTextureRect(rect);
-    _imageTextureSize = _imageRenderer->getContentSize();
+    if (_scale9Enabled || !_imageRenderer || !_imageRenderer->getSprite()) return;
+    _imageRenderer->updateWithSprite(_imageRenderer->getSprite(), rect, false, _capInsets);
+    _imageTextureSize = _imageRenderer->getOriginalSize();
     updateContentSizeWithTextureSize(_imageTextureSize);
+}
+
+void ImageView::setCapInsets(const Rect& capInsets) {
+    _capInsets = capInsets;
+    if (_imageRenderer) _imageRenderer->setCapInsets(capInsets);
 }
 
 void ImageView::onSizeChanged() {
     Widget::onSizeChanged();
     if (!_imageRenderer) return;
     _imageRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
-    // The texture stretches to the widget's size.
-    const bool stretch =
-        !_ignoreSize && _imageTextureSize.width > 0 && _imageTextureSize.height > 0;
-    _imageRenderer->setScaleX(stretch ? _contentSize.width / _imageTextureSize.width : 1.0f);
-    _imageRenderer->setScaleY(stretch ? _contentSize.height / _imageTextureSize.height : 1.0f);
+    fitRenderer(_imageRenderer, _imageTextureSize, _contentSize, _ignoreSize, _scale9Enabled);
 }
 
 void ImageView::copySpecialProperties(Widget* model) {
@@ -55,7 +56,17 @@ void ImageView::copySpecialProperties(Widget* model) {
     _prevIgnoreSize = image->_prevIgnoreSize;
     setScale9Enabled(image->_scale9Enabled);
     loadTexture(image->_textureFile, image->_imageTexType);
-    _capInsets = image->_capInsets;
+    setCapInsets(image->_capInsets);
+}
+
+void ImageView::setFlippedX(bool flippedX) {
+    Widget::setFlippedX(flippedX);
+    if (_imageRenderer) _imageRenderer->setFlippedX(flippedX);
+}
+
+void ImageView::setFlippedY(bool flippedY) {
+    Widget::setFlippedY(flippedY);
+    if (_imageRenderer) _imageRenderer->setFlippedY(flippedY);
 }
 
 }  // namespace cocos2d::ui

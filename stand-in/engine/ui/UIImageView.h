@@ -1,8 +1,8 @@
 #pragma once
 // An image: one texture shown at the widget's size (its natural size while the widget adapts to
-// it), optionally a part of the texture only.
+// it; nine-sliced to it when nine-slicing is on), optionally a part of the texture only.
 
-#include "2d/Sprite.h"
+#include "ui/UIScale9Sprite.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d::ui {
@@ -18,9 +18,11 @@ public:
 
     void loadTexture(const std::string& file, TextureResType texType = TextureResType::LOCAL);
     void setTextureRect(const Rect& rect);
-    void setCapInsets(const Rect& capInsets) { _capInsets = capInsets; }
+    void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
 
+    void setFlippedX(bool flippedX) override;
+    void setFlippedY(bool flippedY) override;
     Size getVirtualRendererSize() const override { return _imageTextureSize; }
     Node* getVirtualRenderer() override { return _imageRenderer; }
     Widget* createCloneInstance() override { return ImageView::create(); }
@@ -29,7 +31,7 @@ protected:
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
 
-    Sprite* _imageRenderer = nullptr;
+    Scale9Sprite* _imageRenderer = nullptr;
     std::string _textureFile;
     TextureResType _imageTexType = TextureResType::LOCAL;
     Size _imageTextureSize;

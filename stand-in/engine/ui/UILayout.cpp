@@ -2,13 +2,21 @@
 
 #include <vector>
 
+#include "2d/Layer.h"
+#include "2d/StencilClipping.h"
+#include "platform/HeadlessGLContext.h"
+#include "renderer/CCRenderer.h"
 #include "ui/UICreate.h"
 #include "ui/UILayoutParameter.h"
+#include "ui/UIScale9Sprite.h"
+#include "ui/UITextures.h"
 
 namespace cocos2d::ui {
 
 Layout::~Layout() {
     if (_backGroundImage) _backGroundImage->release();
+    if (_colorRenderer) _colorRenderer->release();
+    if (_clippingStencil) _clippingStencil->release();
 }
 
 Layout* Layout::create() { return createDefault<Layout>(); }
@@ -73,9 +81,8 @@ void Layout::supplyTheLayoutParameterLackToChild(Widget* child) {
 void Layout::onSizeChanged() {
     Widget::onSizeChanged();
     _doLayoutDirty = true;
-    if (_backGroundImage) {
-        _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
-    }
+    updateBackGroundImageSize();
+    if (_colorRenderer) _colorRenderer->setContentSize(_contentSize);
 }
 
 void Layout::forceDoLayout() {
@@ -104,7 +111,41 @@ void Layout::doLayout() {
 void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!isVisible()) return;
     doLayout();
+    if (_clippingEnabled && renderer && HeadlessGLContext::isAnyCurrent()) {
+        addClippedVisit(renderer, parentTransform, parentFlags);
+    } else {
+        Widget::visit(renderer, parentTransform, parentFlags);
+    }
+}
+
+// What the layout draws (background and children) shows only inside its rectangle: the scissor
+// box of its bounds on the target, or the stencil of the rectangle itself (turned and skewed with
+// the layout).
+void Layout::addClippedVisit(Renderer* renderer, const Mat4& parentTransform,
+                             uint32_t parentFlags) {
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    if (_clippingType == ClippingType::SCISSOR) {
+        _scissor.queue(renderer, this, Rect(Vec2::ZERO, _contentSize), transform,
+                       [&] { Widget::visit(renderer, parentTransform, parentFlags); });
+        return;
+    }
+    _beforeClip.init(_globalZOrder);
+    _afterClip.init(_globalZOrder);
+    if (!_clippingStencil) {
+        _clippingStencil = LayerColor::create(Color4B::WHITE);
+        if (!_clippingStencil) return Widget::visit(renderer, parentTransform, parentFlags);
+        _clippingStencil->retain();
+    }
+    _clippingStencil->setContentSize(_contentSize);
+    _beforeClip.func = [] { stencilClipBegin(false, 1.0f); };
+    renderer->addCommand(&_beforeClip, this);
+    _clippingStencil->visit(renderer, transform, parentFlags);
+    _afterStencil.init(_globalZOrder);
+    _afterStencil.func = [] { stencilClipAfterStencil(); };
+    renderer->addCommand(&_afterStencil, this);
     Widget::visit(renderer, parentTransform, parentFlags);
+    _afterClip.func = [] { stencilClipEnd(); };
+    renderer->addCommand(&_afterClip, this);
 }
 
 namespace {
@@ -337,24 +378,86 @@ void Layout::doRelativeLayout() {
     }
 }
 
+void Layout::setBackGroundColorType(BackGroundColorType type) {
+    if (_colorType == type) return;
+    _colorType = type;
+    updateBackGroundColorRenderer();
+}
+
+void Layout::setBackGroundColor(const Color3B& color) {
+    _color = color;
+    updateBackGroundColorRenderer();
+}
+
+void Layout::setBackGroundColor(const Color3B& start, const Color3B& end) {
+    _startColor = start;
+    _endColor = end;
+    updateBackGroundColorRenderer();
+}
+
+void Layout::setBackGroundColorOpacity(uint8_t opacity) {
+    _colorOpacity = opacity;
+    updateBackGroundColorRenderer();
+}
+
+void Layout::setBackGroundColorVector(const Vec2& vector) {
+    _alongVector = vector;
+    updateBackGroundColorRenderer();
+}
+
+void Layout::updateBackGroundColorRenderer() {
+    const bool gradient = _colorType == BackGroundColorType::GRADIENT;
+    const bool wanted = _colorType == BackGroundColorType::SOLID || gradient;
+    const bool isGradient = dynamic_cast<LayerGradient*>(_colorRenderer) != nullptr;
+    if (_colorRenderer && (!wanted || gradient != isGradient)) {
+        removeProtectedChild(_colorRenderer);
+        _colorRenderer->release();
+        _colorRenderer = nullptr;
+    }
+    if (!wanted) return;
+    if (!_colorRenderer) {
+        _colorRenderer = gradient ? LayerGradient::create() : LayerColor::create();
+        if (!_colorRenderer) return;
+        _colorRenderer->retain();
+        _colorRenderer->setContentSize(_contentSize);
+        addProtectedChild(_colorRenderer, -2, -1);
+    }
+    if (auto* layer = dynamic_cast<LayerGradient*>(_colorRenderer)) {
+        layer->setStartColor(_startColor);
+        layer->setEndColor(_endColor);
+        layer->setStartOpacity(_colorOpacity);
+        layer->setEndOpacity(_colorOpacity);
+        layer->setVector(_alongVector);
+    } else {
+        _colorRenderer->setColor(_color);
+        _colorRenderer->setOpacity(_colorOpacity);
+    }
+}
+
 void Layout::setBackGroundImage(const std::string& fileName, TextureResType texType) {
     if (fileName.empty()) return;
     if (!_backGroundImage) {
-        _backGroundImage = Sprite::create();
+        _backGroundImage = Scale9Sprite::create();
         if (!_backGroundImage) return;
         _backGroundImage->retain();
         addProtectedChild(_backGroundImage, -1, -1);
     }
     _backGroundImageFileName = fileName;
-    if (texType == TextureResType::PLIST) {
-        _backGroundImage->setSpriteFrame(fileName);
-    } else {
-        _backGroundImage->setTexture(fileName);
-    }
-    _backGroundImageTextureSize = _backGroundImage->getContentSize();
-    _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    _backGroundImageTexType = texType;
+    _backGroundImageTextureSize = loadRendererTexture(_backGroundImage, fileName, texType);
     _backGroundImage->setColor(_backGroundImageColor);
     _backGroundImage->setOpacity(_backGroundImageOpacity);
+    updateBackGroundImageSize();
+}
+
+// The image stands at the layout's centre, in its own size, or sliced to the layout's size.
+void Layout::updateBackGroundImageSize() {
+    if (!_backGroundImage) return;
+    _backGroundImage->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    if (_backGroundImage->getSprite()) {
+        fitRenderer(_backGroundImage, _backGroundImageTextureSize, _contentSize,
+                    !_backGroundScale9Enabled, _backGroundScale9Enabled);
+    }
 }
 
 void Layout::removeBackGroundImage() {
@@ -366,7 +469,17 @@ void Layout::removeBackGroundImage() {
     _backGroundImageTextureSize = Size::ZERO;
 }
 
-void Layout::setBackGroundImageScale9Enabled(bool enabled) { _backGroundScale9Enabled = enabled; }
+void Layout::setBackGroundImageCapInsets(const Rect& capInsets) {
+    _backGroundImageCapInsets = capInsets;
+    if (_backGroundImage && _backGroundScale9Enabled) _backGroundImage->setCapInsets(capInsets);
+}
+
+void Layout::setBackGroundImageScale9Enabled(bool enabled) {
+    _backGroundScale9Enabled = enabled;
+    if (_backGroundImage)
+        _backGroundImage->setCapInsets(enabled ? _backGroundImageCapInsets : Rect::ZERO);
+    updateBackGroundImageSize();
+}
 
 void Layout::setBackGroundImageColor(const Color3B& color) {
     _backGroundImageColor = color;
@@ -413,14 +526,17 @@ void Layout::copySpecialProperties(Widget* model) {
     if (!layout) return;
     setBackGroundImageScale9Enabled(layout->_backGroundScale9Enabled);
     if (!layout->_backGroundImageFileName.empty())
-        setBackGroundImage(layout->_backGroundImageFileName);
+        setBackGroundImage(layout->_backGroundImageFileName, layout->_backGroundImageTexType);
     setBackGroundImageCapInsets(layout->_backGroundImageCapInsets);
+    setBackGroundImageColor(layout->_backGroundImageColor);
+    setBackGroundImageOpacity(layout->_backGroundImageOpacity);
     _colorType = layout->_colorType;
     _color = layout->_color;
     _startColor = layout->_startColor;
     _endColor = layout->_endColor;
     _colorOpacity = layout->_colorOpacity;
     _alongVector = layout->_alongVector;
+    updateBackGroundColorRenderer();
     _layoutType = layout->_layoutType;
     _clippingEnabled = layout->_clippingEnabled;
     _clippingType = layout->_clippingType;

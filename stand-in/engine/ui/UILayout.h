@@ -5,10 +5,18 @@
 // placing runs on the next visit after a change, or at once with forceDoLayout. A layout also
 // draws a background colour or image and may clip its children to its rectangle.
 
-#include "2d/Sprite.h"
+#include "renderer/CCCustomCommand.h"
+#include "renderer/ScissorClip.h"
 #include "ui/UIWidget.h"
 
+namespace cocos2d {
+class LayerColor;
+class LayerGradient;
+}  // namespace cocos2d
+
 namespace cocos2d::ui {
+
+class Scale9Sprite;
 
 class Layout : public Widget {
 public:
@@ -40,27 +48,24 @@ public:
     void setClippingType(ClippingType type) { _clippingType = type; }
     ClippingType getClippingType() const { return _clippingType; }
 
-    void setBackGroundColorType(BackGroundColorType type) { _colorType = type; }
+    // The background: nothing, a solid colour or a gradient over the layout's rectangle.
+    void setBackGroundColorType(BackGroundColorType type);
     BackGroundColorType getBackGroundColorType() const { return _colorType; }
-    void setBackGroundColor(const Color3B& color) { _color = color; }
-    void setBackGroundColor(const Color3B& start, const Color3B& end) {
-        _startColor = start;
-        _endColor = end;
-    }
+    void setBackGroundColor(const Color3B& color);
+    void setBackGroundColor(const Color3B& start, const Color3B& end);
     const Color3B& getBackGroundColor() const { return _color; }
     const Color3B& getBackGroundStartColor() const { return _startColor; }
     const Color3B& getBackGroundEndColor() const { return _endColor; }
-    void setBackGroundColorOpacity(uint8_t opacity) { _colorOpacity = opacity; }
+    void setBackGroundColorOpacity(uint8_t opacity);
     uint8_t getBackGroundColorOpacity() const { return _colorOpacity; }
-    void setBackGroundColorVector(const Vec2& vector) { _alongVector = vector; }
+    void setBackGroundColorVector(const Vec2& vector);
     const Vec2& getBackGroundColorVector() const { return _alongVector; }
 
     void setBackGroundImage(const std::string& fileName,
                             TextureResType texType = TextureResType::LOCAL);
     void removeBackGroundImage();
-    void setBackGroundImageCapInsets(const Rect& capInsets) {
-        _backGroundImageCapInsets = capInsets;
-    }
+    // The image at the layout's centre in its own size; nine-sliced, stretched to the layout.
+    void setBackGroundImageCapInsets(const Rect& capInsets);
     const Rect& getBackGroundImageCapInsets() const { return _backGroundImageCapInsets; }
     void setBackGroundImageScale9Enabled(bool enabled);
     bool isBackGroundImageScale9Enabled() const { return _backGroundScale9Enabled; }
@@ -87,6 +92,10 @@ protected:
     void supplyTheLayoutParameterLackToChild(Widget* child);
     void doLinearLayout(bool vertical);
     void doRelativeLayout();
+    // The background colour's renderer made, dropped and dressed as the colour type has it.
+    void updateBackGroundColorRenderer();
+    void updateBackGroundImageSize();
+    void addClippedVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
 
     Type _layoutType = Type::ABSOLUTE;
     bool _doLayoutDirty = true;
@@ -98,8 +107,10 @@ protected:
     Color3B _endColor = Color3B::WHITE;
     Vec2 _alongVector = Vec2(0.0f, -1.0f);
     uint8_t _colorOpacity = 255;
-    Sprite* _backGroundImage = nullptr;  // a protected child while shown
+    LayerColor* _colorRenderer = nullptr;      // a protected child while the colour type shows one
+    Scale9Sprite* _backGroundImage = nullptr;  // a protected child while shown
     std::string _backGroundImageFileName;
+    TextureResType _backGroundImageTexType = TextureResType::LOCAL;
     Rect _backGroundImageCapInsets;
     bool _backGroundScale9Enabled = false;
     Color3B _backGroundImageColor = Color3B::WHITE;
@@ -107,6 +118,10 @@ protected:
     Size _backGroundImageTextureSize;
     bool _loopFocus = false;
     bool _passFocusToChild = true;
+    // Clipping: the scissor box, or the stencil drawn as the layout's rectangle.
+    CustomCommand _beforeClip, _afterStencil, _afterClip;
+    ScissorClip _scissor;
+    LayerColor* _clippingStencil = nullptr;  // held, made when first needed
 };
 
 // A layout of a fixed type from its creation.

@@ -24,11 +24,15 @@ LoadingBar* LoadingBar::create(const std::string& file, TextureResType texType, 
 
 Ref* LoadingBar::createInstance() { return create(); }
 
+LoadingBar::~LoadingBar() {
+    if (_barImage) _barImage->release();
+}
+
 bool LoadingBar::init() {
     if (!Widget::init()) return false;
-    _barRenderer = makeRenderer(this, -1);
+    _barRenderer = makeScale9Renderer(this, -1);
     if (!_barRenderer) return false;
-    _barRenderer->setAnchorPoint(Vec2::ZERO);
+    _barRenderer->setAnchorPoint(Vec2(0.0f, 0.5f));
     return true;
 }
 
@@ -37,8 +41,19 @@ void LoadingBar::loadTexture(const std::string& file, TextureResType texType) {
     _textureFile = file;
     _texType = texType;
     _barTextureSize = loadRendererTexture(_barRenderer, file, texType);
+    if (Sprite* image = _barRenderer->getSprite(); image && image != _barImage) {
+        image->retain();
+        if (_barImage) _barImage->release();
+        _barImage = image;
+        _barTextureRect = image->getTextureRect();
+    }
     updateContentSizeWithTextureSize(_barTextureSize);
     updateProgress();
+}
+
+void LoadingBar::setCapInsets(const Rect& capInsets) {
+    _capInsets = capInsets;
+    if (_barRenderer) _barRenderer->setCapInsets(capInsets);
 }
 
 void LoadingBar::setPercent(float percent) {
@@ -54,13 +69,17 @@ void LoadingBar::setDirection(Direction direction) {
     updateProgress();
 }
 
-// The bar's texture is cut to the percent of its width, kept at the start side.
+// The bar stands at its start side: the image's start cut to the percent (mirrored for a bar
+// from the right), at the bar's scale; nine-sliced, the whole image sliced to the percent of the
+// bar's length.
 void LoadingBar::updateProgress() {
-    if (!_barRenderer || !_barRenderer->getTexture()) return;
-    const float shown = _barTextureSize.width * _percent / 100.0f;
-    const float x = _direction == Direction::LEFT ? 0.0f : _barTextureSize.width - shown;
-    _barRenderer->setTextureRect(Rect(x, 0, shown, _barTextureSize.height));
-    _barRenderer->setPosition(_direction == Direction::LEFT ? 0.0f : _contentSize.width - shown, 0);
+    if (!_barRenderer || !_barImage) return;
+    const bool left = _direction == Direction::LEFT;
+    _barRenderer->setAnchorPoint(Vec2(left ? 0.0f : 1.0f, 0.5f));
+    _barRenderer->setPosition(left ? 0.0f : _contentSize.width, _contentSize.height / 2.0f);
+    _barRenderer->setFlippedX(!left && !_scale9Enabled);
+    fitRendererPart(_barRenderer, _barImage, _barTextureRect, _percent / 100.0f, _contentSize,
+                    _ignoreSize, _scale9Enabled);
 }
 
 void LoadingBar::onSizeChanged() {

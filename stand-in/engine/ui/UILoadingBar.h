@@ -1,7 +1,9 @@
 #pragma once
-// A progress bar: a texture cut to the percent (0 to 100) from the left or from the right.
+// A progress bar: its texture cut to the percent (0 to 100) and stretched to the bar's size, from
+// the left, or mirrored from the right; nine-sliced, the image is sliced to the percent of the
+// bar's length instead.
 
-#include "2d/Sprite.h"
+#include "ui/UIScale9Sprite.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d::ui {
@@ -11,6 +13,7 @@ public:
     enum class Direction { LEFT, RIGHT };
 
     LoadingBar() = default;
+    ~LoadingBar() override;
     static LoadingBar* create();
     static LoadingBar* create(const std::string& file, float percent = 0);
     static LoadingBar* create(const std::string& file, TextureResType texType, float percent = 0);
@@ -22,7 +25,7 @@ public:
     float getPercent() const { return _percent; }
     void setDirection(Direction direction);
     Direction getDirection() const { return _direction; }
-    void setCapInsets(const Rect& capInsets) { _capInsets = capInsets; }
+    void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
 
     Size getVirtualRendererSize() const override { return _barTextureSize; }
@@ -34,7 +37,9 @@ protected:
     void copySpecialProperties(Widget* model) override;
     void updateProgress();
 
-    Sprite* _barRenderer = nullptr;
+    Scale9Sprite* _barRenderer = nullptr;
+    Sprite* _barImage = nullptr;  // the loaded image, held; cut to the percent
+    Rect _barTextureRect;         // the loaded image's rectangle of its texture
     std::string _textureFile;
     TextureResType _texType = TextureResType::LOCAL;
     Size _barTextureSize;

@@ -22,10 +22,14 @@ Slider* Slider::create(const std::string& barTextureName, const std::string& nor
 
 Ref* Slider::createInstance() { return create(); }
 
+Slider::~Slider() {
+    if (_progressImage) _progressImage->release();
+}
+
 bool Slider::init() {
     if (!Widget::init()) return false;
-    _barRenderer = makeRenderer(this, -3);
-    _progressBarRenderer = makeRenderer(this, -2);
+    _barRenderer = makeScale9Renderer(this, -3);
+    _progressBarRenderer = makeScale9Renderer(this, -2);
     _ballNormal = makeRenderer(this, -1);
     _ballPressed = makeRenderer(this, -1);
     _ballDisabled = makeRenderer(this, -1);
@@ -49,6 +53,12 @@ void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType 
     if (fileName.empty() || !_progressBarRenderer) return;
     _progressFile = fileName;
     _progressTextureSize = loadRendererTexture(_progressBarRenderer, fileName, texType);
+    if (Sprite* image = _progressBarRenderer->getSprite(); image && image != _progressImage) {
+        image->retain();
+        if (_progressImage) _progressImage->release();
+        _progressImage = image;
+        _progressTextureRect = image->getTextureRect();
+    }
     placeBall();
 }
 
@@ -91,17 +101,25 @@ void Slider::placeBall() {
     }
     if (_progressBarRenderer) {
         _progressBarRenderer->setPosition(0, y);
-        if (_progressBarRenderer->getTexture() && _progressTextureSize.width > 0) {
-            _progressBarRenderer->setTextureRect(
-                Rect(0, 0, _progressTextureSize.width * static_cast<float>(_percent) / 100.0f,
-                     _progressTextureSize.height));
-        }
+        fitRendererPart(_progressBarRenderer, _progressImage, _progressTextureRect,
+                        static_cast<float>(_percent) / 100.0f, _contentSize, _ignoreSize,
+                        _scale9Enabled);
     }
 }
 
 void Slider::setCapInsets(const Rect& capInsets) {
+    setCapInsetsBarRenderer(capInsets);
+    setCapInsetProgressBarRebderer(capInsets);
+}
+
+void Slider::setCapInsetsBarRenderer(const Rect& capInsets) {
     _capInsetsBar = capInsets;
+    if (_barRenderer) _barRenderer->setCapInsets(capInsets);
+}
+
+void Slider::setCapInsetProgressBarRebderer(const Rect& capInsets) {
     _capInsetsProgress = capInsets;
+    if (_progressBarRenderer) _progressBarRenderer->setCapInsets(capInsets);
 }
 
 bool Slider::hitTest(const Vec2& point) const {
@@ -143,8 +161,10 @@ void Slider::percentChangedEvent() {
 void Slider::onSizeChanged() {
     Widget::onSizeChanged();
     _barLength = _ignoreSize ? _barTextureSize.width : _contentSize.width;
-    if (_barRenderer)
+    if (_barRenderer) {
         _barRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+        fitRenderer(_barRenderer, _barTextureSize, _contentSize, _ignoreSize, _scale9Enabled);
+    }
     placeBall();
 }
 
@@ -152,12 +172,14 @@ void Slider::showBall(Sprite* shown) {
     for (Sprite* ball : {_ballNormal, _ballPressed, _ballDisabled}) {
         if (ball) ball->setVisible(ball == shown);
     }
+    if (_ballNormal) _ballNormal->setScale(1.0f);
 }
 
 void Slider::onPressStateChangedToNormal() { showBall(_ballNormal); }
 
 void Slider::onPressStateChangedToPressed() {
     showBall(_ballPressedFile.empty() ? _ballNormal : _ballPressed);
+    if (_ballPressedFile.empty() && _ballNormal) _ballNormal->setScale(1.0f + _zoomScale);
 }
 
 void Slider::onPressStateChangedToDisabled() {
@@ -173,8 +195,8 @@ void Slider::copySpecialProperties(Widget* model) {
     loadProgressBarTexture(slider->_progressFile, slider->_texType);
     loadSlidBallTextures(slider->_ballNormalFile, slider->_ballPressedFile,
                          slider->_ballDisabledFile, slider->_texType);
-    _capInsetsBar = slider->_capInsetsBar;
-    _capInsetsProgress = slider->_capInsetsProgress;
+    setCapInsetsBarRenderer(slider->_capInsetsBar);
+    setCapInsetProgressBarRebderer(slider->_capInsetsProgress);
     _zoomScale = slider->_zoomScale;
     _sliderCallback = slider->_sliderCallback;
     setPercent(slider->_percent);

@@ -1,9 +1,12 @@
 #pragma once
-// A slider: a bar, a progress bar filled to the percent and a ball at the percent's place. A
-// touch that begins on the slider, and each move of it, sets the percent from where the touch is
-// along the bar and reports the change to the event listener.
+// A slider: a bar, a progress bar filled to the percent and a ball at the percent's place; the
+// bars are stretched to the slider's size, or nine-sliced to it. Pressed without a pressed ball
+// image, the ball grows by the zoom scale. A touch that begins on the slider, and each move of it,
+// sets the percent from where the touch is along the bar and reports the change to the event
+// listener.
 
 #include "2d/Sprite.h"
+#include "ui/UIScale9Sprite.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d::ui {
@@ -14,6 +17,7 @@ public:
     using ccSliderCallback = std::function<void(Ref*, EventType)>;
 
     Slider() = default;
+    ~Slider() override;
     static Slider* create();
     static Slider* create(const std::string& barTextureName,
                           const std::string& normalBallTextureName,
@@ -39,9 +43,9 @@ public:
     int getPercent() const { return _percent; }
     void addEventListener(const ccSliderCallback& callback) { _sliderCallback = callback; }
     void setCapInsets(const Rect& capInsets);
-    void setCapInsetsBarRenderer(const Rect& capInsets) { _capInsetsBar = capInsets; }
+    void setCapInsetsBarRenderer(const Rect& capInsets);
     const Rect& getCapInsetsBarRenderer() const { return _capInsetsBar; }
-    void setCapInsetProgressBarRebderer(const Rect& capInsets) { _capInsetsProgress = capInsets; }
+    void setCapInsetProgressBarRebderer(const Rect& capInsets);
     const Rect& getCapInsetsProgressBarRebderer() const { return _capInsetsProgress; }
     void setZoomScale(float scale) { _zoomScale = scale; }
     float getZoomScale() const { return _zoomScale; }
@@ -65,8 +69,10 @@ protected:
     void placeBall();
     void showBall(Sprite* shown);
 
-    Sprite* _barRenderer = nullptr;
-    Sprite* _progressBarRenderer = nullptr;
+    Scale9Sprite* _barRenderer = nullptr;
+    Scale9Sprite* _progressBarRenderer = nullptr;
+    Sprite* _progressImage = nullptr;  // the loaded image, held; cut to the percent
+    Rect _progressTextureRect;
     Sprite* _ballNormal = nullptr;
     Sprite* _ballPressed = nullptr;
     Sprite* _ballDisabled = nullptr;

@@ -1,8 +1,7 @@
 #include "ui/UIText.h"
 
-#include "2d/TTFConfig.h"
-#include "platform/FileUtils.h"
 #include "ui/UICreate.h"
+#include "ui/UILabelFont.h"
 
 namespace cocos2d::ui {
 
@@ -46,36 +45,19 @@ const std::string& Text::getString() const {
     return _labelRenderer ? _labelRenderer->getString() : kNoText;
 }
 
-// A font file that exists makes a TTF label; any other name is a system font.
 void Text::setFontName(const std::string& name) {
     _fontName = name;
     if (!_labelRenderer) return;
-    if (!name.empty() && FileUtils::getInstance()->isFileExist(name)) {
-        TTFConfig config = _labelRenderer->getTTFConfig();
-        config.fontFilePath = name;
-        config.fontSize = _fontSize;
-        if (_labelRenderer->setTTFConfig(config)) {
-            _type = Type::TTF;
-            labelChanged();
-            return;
-        }
-    }
-    _labelRenderer->setSystemFontName(name);
-    if (_type == Type::TTF) _labelRenderer->requestSystemFontRefresh();
-    _type = Type::SYSTEM;
+    const bool trueType =
+        setLabelFont(_labelRenderer, name, static_cast<float>(_fontSize), _type == Type::TTF);
+    _type = trueType ? Type::TTF : Type::SYSTEM;
     labelChanged();
 }
 
 void Text::setFontSize(int size) {
     _fontSize = size;
     if (!_labelRenderer) return;
-    if (_type == Type::TTF) {
-        TTFConfig config = _labelRenderer->getTTFConfig();
-        config.fontSize = size;
-        _labelRenderer->setTTFConfig(config);
-    } else {
-        _labelRenderer->setSystemFontSize(static_cast<float>(size));
-    }
+    setLabelFontSize(_labelRenderer, static_cast<float>(size), _type == Type::TTF);
     labelChanged();
 }
 

@@ -30,6 +30,9 @@ bool Widget::init() {
     setBright(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));
     ignoreContentAdaptWithSize(true);
+    // A widget's colour and opacity reach its renderers and child widgets.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     return true;
 }
 
@@ -150,6 +153,7 @@ void Widget::setScale9Enabled(bool enabled) {
     } else {
         ignoreContentAdaptWithSize(_prevIgnoreSize);
     }
+    onSizeChanged();  // the renderers are sliced, or stretched whole, again
 }
 
 void Widget::updateContentSizeWithTextureSize(const Size& size) {
@@ -442,8 +446,8 @@ void Widget::copyProperties(Widget* model) {
     _focusEnabled = model->_focusEnabled;
     _callbackName = model->_callbackName;
     _callbackType = model->_callbackType;
-    _flippedX = model->_flippedX;
-    _flippedY = model->_flippedY;
+    setFlippedX(model->_flippedX);
+    setFlippedY(model->_flippedY);
     _touchCallback = model->_touchCallback;
     _clickCallback = model->_clickCallback;
     copySpecialProperties(model);

@@ -1,0 +1,33 @@
+#include "ui/UILabelFont.h"
+
+#include "2d/TTFConfig.h"
+#include "platform/FileUtils.h"
+
+namespace cocos2d::ui {
+
+bool setLabelFont(Label* label, const std::string& name, float size, bool wasTrueType) {
+    if (!label) return false;
+    if (!name.empty() && FileUtils::getInstance()->isFileExist(name)) {
+        TTFConfig config = label->getTTFConfig();
+        config.fontFilePath = name;
+        config.fontSize = size;
+        if (label->setTTFConfig(config)) return true;
+    }
+    label->setSystemFontName(name);
+    if (wasTrueType) label->requestSystemFontRefresh();
+    label->setSystemFontSize(size);
+    return false;
+}
+
+void setLabelFontSize(Label* label, float size, bool trueType) {
+    if (!label) return;
+    if (trueType) {
+        TTFConfig config = label->getTTFConfig();
+        config.fontSize = size;
+        label->setTTFConfig(config);
+    } else {
+        label->setSystemFontSize(size);
+    }
+}
+
+}  // namespace cocos2d::ui

@@ -1,0 +1,16 @@
+#pragma once
+// The font of a widget's label by name: a font file that exists makes it a TrueType label of the
+// size, any other name a system font of the size.
+
+#include <string>
+
+#include "2d/Label.h"
+
+namespace cocos2d::ui {
+
+// Answers whether the label draws a TrueType face now.
+bool setLabelFont(Label* label, const std::string& name, float size, bool wasTrueType);
+// Sets the size of the label's present font.
+void setLabelFontSize(Label* label, float size, bool trueType);
+
+}  // namespace cocos2d::ui

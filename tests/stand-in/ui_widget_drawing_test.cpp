@@ -1,0 +1,363 @@
+// Widgets drawn on the headless context: layout backgrounds and clipping, buttons, images and
+// loading bars at the sizes they are given (stretched or nine-sliced), and the button's pressed
+// and disabled looks. A 32 x 32 target; probes are (x, y from the bottom).
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "2d/Layer.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "platform/FileUtils.h"
+#include "render_fixture.h"
+#include "ui/UIButton.h"
+#include "ui/UICheckBox.h"
+#include "ui/UIEditBox.h"
+#include "ui/UIImageView.h"
+#include "ui/UILayout.h"
+#include "ui/UILoadingBar.h"
+#include "ui/UISlider.h"
+
+namespace cocos2d::ui {
+namespace {
+
+using render_fixture::Pixel;
+
+const Pixel kClear{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255},
+    kBlue{0, 0, 255, 255};
+
+// A 12 x 12 image in bands of 4 texels across: red, green, blue from the left.
+Pixel band(int column) { return column == 0 ? kRed : column == 1 ? kGreen : kBlue; }
+
+class WidgetDrawingTest : public render_fixture::SceneTest {
+protected:
+    struct Probe {
+        int x, y;
+        Pixel expected;
+    };
+    static void expectProbes(Image* image, const std::vector<Probe>& probes,
+                             const std::string& what) {
+        ASSERT_NE(image, nullptr);
+        for (const Probe& p : probes)
+            expectNear(at(image, p.x, 31 - p.y), p.expected,
+                       what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    static void expectDrawn(Node* node, const std::vector<Probe>& probes, const std::string& what) {
+        Image* image = render({node}, {0, 0, 0, 1});
+        expectProbes(image, probes, what);
+        if (image) image->release();
+    }
+    // Where a gradient starts or ends: the channel given (0 red, 2 blue) nearly full, the others
+    // nearly empty.
+    static void expectMostly(Node* node, const std::vector<std::array<int, 3>>& probes,
+                             const std::string& what) {
+        Image* image = render({node}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        for (const auto& [x, y, channel] : probes) {
+            const Pixel p = at(image, x, 31 - y);
+            for (int k = 0; k < 3; ++k) {
+                if (k == channel) {
+                    EXPECT_GT(p[k], 235) << what << " at " << x << "," << y;
+                } else {
+                    EXPECT_LT(p[k], 20) << what << " at " << x << "," << y;
+                }
+            }
+        }
+        image->release();
+    }
+    // A sprite frame of the name: the banded image, or one colour (8 x 8).
+    static std::string frame(const std::string& name, const Pixel* colour = nullptr) {
+        Texture2D* texture = colour ? SceneTest::texture(*colour)
+                                    : textureOfColumns(12, [](int x) { return band(x / 4); });
+        texture->setAliasTexParameters();
+        const Size size = texture->getContentSize();
+        SpriteFrameCache::getInstance()->addSpriteFrame(
+            SpriteFrame::createWithTexture(texture, Rect(Vec2::ZERO, size)), name);
+        return name;
+    }
+    template <class W>
+    static W* placed(W* widget, float x, float y) {
+        widget->setAnchorPoint(Vec2::ZERO);
+        widget->setPosition(Vec2(x, y));
+        return widget;
+    }
+};
+
+TEST_F(WidgetDrawingTest, LayoutBackgroundColours) {
+    Layout* solid = placed(Layout::create(), 2, 2);
+    solid->setContentSize(Size(20, 10));
+    solid->setBackGroundColor(Color3B::RED);
+    EXPECT_EQ(solid->getBackGroundColorOpacity(), 255);
+    expectDrawn(solid, {{5, 5, kClear}}, "no colour type: nothing");
+    solid->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+    expectDrawn(solid, {{3, 3, kRed}, {21, 11, kRed}, {23, 5, kClear}, {5, 13, kClear}}, "solid");
+    solid->setBackGroundColorOpacity(128);
+    expectDrawn(solid, {{10, 6, {128, 0, 0, 255}}}, "half opaque");
+    solid->setContentSize(Size(28, 10));
+    expectDrawn(solid, {{27, 6, {128, 0, 0, 255}}}, "follows the layout's size");
+
+    Layout* gradient = placed(Layout::create(), 0, 0);
+    gradient->setContentSize(Size(32, 32));
+    gradient->setBackGroundColorType(Layout::BackGroundColorType::GRADIENT);
+    gradient->setBackGroundColor(Color3B::RED, Color3B::BLUE);
+    expectMostly(gradient, {{16, 31, 0}, {16, 0, 2}}, "gradient along the default vector, down");
+    gradient->setBackGroundColorVector(Vec2(1, 0));
+    expectMostly(gradient, {{0, 16, 0}, {31, 16, 2}}, "gradient to the right");
+    gradient->setBackGroundColorType(Layout::BackGroundColorType::NONE);
+    expectDrawn(gradient, {{16, 16, kClear}}, "none again");
+}
+
+TEST_F(WidgetDrawingTest, LayoutBackgroundImage) {
+    Layout* layout = placed(Layout::create(), 1, 1);
+    layout->setContentSize(Size(30, 20));
+    layout->setBackGroundImage(frame("widget_layout_bands"), Widget::TextureResType::PLIST);
+    EXPECT_EQ(layout->getBackGroundImageTextureSize(), Size(12, 12));
+    // Centred in its own size: 10 to 22 across, 5 to 17 up.
+    expectDrawn(layout, {{11, 10, kRed}, {21, 16, kBlue}, {8, 10, kClear}, {16, 3, kClear}},
+                "centred");
+    layout->setBackGroundImageScale9Enabled(true);
+    layout->setBackGroundImageCapInsets(Rect(4, 4, 4, 4));
+    expectDrawn(layout, {{3, 3, kRed}, {6, 5, kGreen}, {26, 20, kGreen}, {28, 5, kBlue}},
+                "sliced to the layout");
+    layout->setBackGroundImageColor(Color3B(0, 0, 128));
+    expectDrawn(layout, {{28, 5, {0, 0, 128, 255}}}, "tinted");
+}
+
+TEST_F(WidgetDrawingTest, LayoutClipsWhatItHolds) {
+    for (auto type : {Layout::ClippingType::STENCIL, Layout::ClippingType::SCISSOR}) {
+        const std::string what = type == Layout::ClippingType::STENCIL ? "stencil" : "scissor";
+        Layout* outer = placed(Layout::create(), 4, 4);
+        outer->setContentSize(Size(16, 16));
+        outer->setClippingType(type);
+        outer->addChild(LayerColor::create(Color4B(0, 255, 0, 255), 40, 40));
+        expectDrawn(outer, {{2, 2, kClear}, {24, 24, kGreen}}, what + ", clipping off");
+        outer->setClippingEnabled(true);
+        expectDrawn(outer, {{5, 5, kGreen}, {19, 19, kGreen}, {21, 10, kClear}, {10, 21, kClear}},
+                    what);
+        // A clipping layout inside another shows only where both hold.
+        Layout* inner = placed(Layout::create(), 8, 8);
+        inner->setContentSize(Size(16, 16));
+        inner->setClippingType(type);
+        inner->setClippingEnabled(true);
+        inner->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 40, 40));
+        outer->addChild(inner);
+        expectDrawn(outer, {{14, 14, kBlue}, {10, 10, kGreen}, {22, 22, kClear}},
+                    what + ", nested");
+    }
+    // The stencil turns with the layout.
+    Layout* turned = Layout::create();
+    turned->setContentSize(Size(12, 12));
+    turned->setAnchorPoint(Vec2(0.5f, 0.5f));
+    turned->setPosition(Vec2(16, 16));
+    turned->setRotation(45);
+    turned->setClippingEnabled(true);
+    turned->addChild(LayerColor::create(Color4B(0, 255, 0, 255), 40, 40));
+    expectDrawn(turned, {{16, 16, kGreen}, {16, 22, kGreen}, {11, 11, kClear}, {21, 21, kClear}},
+                "turned stencil");
+}
+
+TEST_F(WidgetDrawingTest, ImagesStretchOrSliceToTheirSize) {
+    ImageView* image =
+        placed(ImageView::create(frame("widget_bands"), Widget::TextureResType::PLIST), 1, 1);
+    expectDrawn(image, {{1, 1, kRed}, {12, 12, kBlue}, {14, 5, kClear}}, "its own size");
+    image->ignoreContentAdaptWithSize(false);
+    image->setContentSize(Size(30, 20));
+    // Stretched whole: texel 2.4 at x 6 is still red, texel 6 at x 16 green.
+    expectDrawn(image, {{6, 5, kRed}, {16, 18, kGreen}, {30, 20, kBlue}}, "stretched whole");
+    image->setScale9Enabled(true);
+    image->setCapInsets(Rect(4, 4, 4, 4));
+    // Sliced: the corners keep their 4 texels, the centre band stretches.
+    expectDrawn(image, {{3, 3, kRed}, {6, 5, kGreen}, {26, 5, kGreen}, {28, 5, kBlue}}, "sliced");
+    image->setFlippedX(true);
+    expectDrawn(image, {{3, 3, kBlue}, {28, 5, kRed}}, "flipped");
+}
+
+TEST_F(WidgetDrawingTest, ColourAndOpacityReachTheRenderersAndChildren) {
+    const Pixel white{255, 255, 255, 255};
+    ImageView* image = placed(
+        ImageView::create(frame("widget_white", &white), Widget::TextureResType::PLIST), 2, 2);
+    image->setColor(Color3B::RED);
+    expectDrawn(image, {{4, 4, kRed}}, "tinted");
+    image->setOpacity(0);
+    expectDrawn(image, {{4, 4, kClear}}, "faded out");
+    image->setOpacity(255);
+    Layout* panel = Layout::create();
+    panel->setContentSize(Size(32, 32));
+    panel->addChild(image);
+    panel->setOpacity(128);
+    expectDrawn(panel, {{4, 4, {128, 0, 0, 255}}}, "half faded with its layout");
+}
+
+TEST_F(WidgetDrawingTest, ButtonImagesFollowItsSizeAndState) {
+    Button* button = placed(
+        Button::create(frame("widget_button_bands"), "", "", Widget::TextureResType::PLIST), 1, 1);
+    button->setScale9Enabled(true);
+    button->setCapInsets(Rect(4, 4, 4, 4));
+    button->setContentSize(Size(30, 20));
+    expectDrawn(button, {{3, 3, kRed}, {6, 5, kGreen}, {26, 18, kGreen}, {28, 20, kBlue}},
+                "sliced to its size");
+    button->setScale9Enabled(false);
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(Size(24, 24));
+    expectDrawn(button, {{3, 3, kRed}, {12, 12, kGreen}, {23, 23, kBlue}, {27, 12, kClear}},
+                "stretched whole");
+
+    // Disabled without a disabled image: the normal image in gray.
+    button->setEnabled(false);
+    Image* shot = render({button}, {0, 0, 0, 1});
+    ASSERT_NE(shot, nullptr);
+    for (int x : {3, 12, 23}) {
+        const Pixel p = at(shot, x, 31 - 12);
+        EXPECT_GT(p[0], 10) << "gray at " << x;
+        EXPECT_NEAR(p[0], p[1], 2) << "gray at " << x;
+        EXPECT_NEAR(p[1], p[2], 2) << "gray at " << x;
+    }
+    shot->release();
+    button->setEnabled(true);
+    expectDrawn(button, {{3, 3, kRed}}, "enabled again");
+
+    // Pressed without a pressed image: the normal image's scale grows by the zoom scale (2.2 x 12
+    // = 26.4 wide, about its centre); the button keeps its own scale.
+    button->setZoomScale(0.2f);
+    expectDrawn(button, {{0, 12, kClear}, {25, 12, kClear}}, "before the press");
+    button->setHighlighted(true);
+    expectDrawn(button, {{0, 12, kRed}, {25, 12, kBlue}}, "zoomed while pressed");
+    EXPECT_FLOAT_EQ(button->getScaleX(), 1.0f);
+    button->setHighlighted(false);
+    expectDrawn(button, {{0, 12, kClear}, {25, 12, kClear}}, "back to its size");
+}
+
+TEST_F(WidgetDrawingTest, PressedActionZoomsTheImageNotTheButton) {
+    const Pixel green = kGreen;
+    Button* button =
+        Button::create(frame("widget_button_red", &kRed), frame("widget_button_green", &green), "",
+                       Widget::TextureResType::PLIST);
+    button->setScale(2.0f);
+    button->setPressedActionEnabled(true);
+    button->setHighlighted(true);
+    EXPECT_FLOAT_EQ(button->getScaleX(), 2.0f);
+    button->setHighlighted(false);
+    EXPECT_FLOAT_EQ(button->getScaleX(), 2.0f) << "a press leaves the script's scale";
+    placed(button, 8, 8);
+    expectDrawn(button, {{10, 10, kRed}, {22, 22, kRed}, {25, 12, kClear}}, "released");
+    button->setHighlighted(true);
+    expectDrawn(button, {{10, 10, kGreen}}, "pressed image");
+}
+
+TEST_F(WidgetDrawingTest, LoadingBarFillsItsSizeToThePercent) {
+    const Pixel green = kGreen;
+    LoadingBar* bar = placed(
+        LoadingBar::create(frame("widget_bar", &green), Widget::TextureResType::PLIST, 50), 2, 2);
+    expectDrawn(bar, {{3, 5, kGreen}, {6, 5, kClear}}, "its own size, half");
+    bar->ignoreContentAdaptWithSize(false);
+    bar->setContentSize(Size(20, 6));
+    expectDrawn(bar, {{3, 3, kGreen}, {11, 7, kGreen}, {13, 3, kClear}, {3, 9, kClear}},
+                "stretched, half");
+    bar->setDirection(LoadingBar::Direction::RIGHT);
+    expectDrawn(bar, {{11, 3, kClear}, {13, 3, kGreen}, {21, 7, kGreen}}, "from the right");
+    bar->setScale9Enabled(true);
+    bar->setPercent(25);
+    expectDrawn(bar, {{16, 3, kClear}, {18, 3, kGreen}, {21, 7, kGreen}}, "sliced, a quarter");
+    bar->setDirection(LoadingBar::Direction::LEFT);
+    bar->setPercent(100);
+    expectDrawn(bar, {{3, 3, kGreen}, {21, 7, kGreen}, {23, 3, kClear}}, "sliced, full");
+}
+
+TEST_F(WidgetDrawingTest, SliderBarsStretchToItsSize) {
+    const Pixel green = kGreen, blue = kBlue, red = kRed;
+    Slider* slider =
+        Slider::create(frame("widget_slider_bar", &blue), frame("widget_slider_ball", &red),
+                       Widget::TextureResType::PLIST);
+    slider->loadProgressBarTexture(frame("widget_slider_progress", &green),
+                                   Widget::TextureResType::PLIST);
+    placed(slider, 2, 2);
+    slider->ignoreContentAdaptWithSize(false);
+    slider->setContentSize(Size(24, 8));
+    slider->setPercent(50);
+    // The ball (8 x 8) stands at 12 of 24, the progress bar reaches it.
+    expectDrawn(slider,
+                {{3, 3, kGreen},
+                 {9, 9, kGreen},
+                 {13, 6, kRed},
+                 {20, 3, kBlue},
+                 {25, 9, kBlue},
+                 {27, 3, kClear}},
+                "half way");
+    slider->setScale9Enabled(true);
+    slider->setPercent(25);
+    expectDrawn(slider, {{3, 3, kGreen}, {7, 3, kRed}, {12, 3, kBlue}, {25, 9, kBlue}},
+                "sliced, a quarter");
+    // Pressed without a pressed ball: the ball grows by the zoom scale.
+    slider->setZoomScale(1.0f);
+    expectDrawn(slider, {{1, 6, kClear}}, "before the press");
+    slider->setHighlighted(true);
+    expectDrawn(slider, {{1, 6, kRed}}, "pressed");
+    slider->setHighlighted(false);
+    expectDrawn(slider, {{1, 6, kClear}}, "released");
+}
+
+TEST_F(WidgetDrawingTest, CheckBoxImagesStretchAndGrowWhilePressed) {
+    const Pixel blue = kBlue, green = kGreen;
+    CheckBox* box = CheckBox::create(frame("widget_box", &blue), frame("widget_cross", &green),
+                                     Widget::TextureResType::PLIST);
+    placed(box, 4, 4);
+    box->ignoreContentAdaptWithSize(false);
+    box->setContentSize(Size(16, 12));
+    expectDrawn(box, {{5, 5, kBlue}, {19, 15, kBlue}, {21, 10, kClear}, {10, 17, kClear}},
+                "stretched");
+    box->setSelected(true);
+    expectDrawn(box, {{5, 5, kGreen}, {19, 15, kGreen}}, "the cross over it");
+    box->setZoomScale(0.5f);
+    box->setHighlighted(true);
+    expectDrawn(box, {{2, 10, kGreen}, {21, 10, kGreen}}, "grown while pressed");
+    box->setHighlighted(false);
+    expectDrawn(box, {{2, 10, kClear}, {21, 10, kClear}}, "released");
+}
+
+TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {
+    const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!FileUtils::getInstance()->isFileExist(face)) GTEST_SKIP() << "no " << face;
+    Button* button = Button::create();
+    button->setTitleText("HH");
+    button->setTitleFontName(face);
+    button->setTitleFontSize(20);
+    EXPECT_EQ(button->getTitleFontName(), face);
+    EXPECT_FLOAT_EQ(button->getTitleFontSize(), 20);
+    EXPECT_EQ(button->getTitleRenderer()->getTTFConfig().fontFilePath, face);
+    EXPECT_FLOAT_EQ(button->getTitleRenderer()->getTTFConfig().fontSize, 20);
+    EXPECT_EQ(button->getContentSize(), button->getTitleRenderer()->getContentSize());
+    placed(button, 0, 0);
+    Image* image = render({button}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    int lit = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) lit += at(image, x, y)[0] > 128 ? 1 : 0;
+    image->release();
+    EXPECT_GT(lit, 20) << "the title's glyphs";
+    button->setTitleFontName("Arial");
+    EXPECT_EQ(button->getTitleFontName(), "Arial");
+    EXPECT_EQ(button->getTitleRenderer()->getSystemFontSize(), 20) << "a system font again";
+}
+
+TEST_F(WidgetDrawingTest, EditBoxBackgroundIsSlicedToItsSize) {
+    const std::string bands = frame("widget_edit_bands");
+    for (int kind = 0; kind < 2; ++kind) {
+        EditBox* box =
+            kind == 0
+                ? EditBox::create(Size(30, 20), bands, Widget::TextureResType::PLIST)
+                : EditBox::create(Size(30, 20), Scale9Sprite::createWithSpriteFrameName(bands));
+        ASSERT_NE(box, nullptr);
+        placed(box, 1, 1);
+        // The image cut in thirds: corners of 4, the centre stretched.
+        expectDrawn(box, {{3, 3, kRed}, {6, 5, kGreen}, {26, 20, kGreen}, {28, 5, kBlue}},
+                    kind == 0 ? "from its file" : "its nine-slice sprite");
+        box->setContentSize(Size(20, 10));
+        expectDrawn(box, {{18, 9, kBlue}, {23, 5, kClear}}, "resized");
+    }
+}
+
+}  // namespace
+}  // namespace cocos2d::ui
