@@ -80,6 +80,20 @@ protected:
         return path;
     }
 
+    // An emitter of one half-transparent green particle of 8 x 8 at (16, 16), not yet emitted.
+    static ParticleSystemQuad* halfGreenEmitter(const BlendFunc& blend) {
+        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+        p->setPositionType(ParticleSystem::GROUPED);
+        p->setStartSize(8);
+        p->setEndSize(ParticleSystem::START_SIZE_EQUAL_TO_END_SIZE);
+        p->setStartColor(Color4F(0, 1, 0, 0.5f));
+        p->setEndColor(Color4F(0, 1, 0, 0.5f));
+        p->setLife(10);
+        p->setPosition(16, 16);
+        p->setBlendFunc(blend);
+        return p;
+    }
+
     const Pixel black{0, 0, 0, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255},
         blue{0, 0, 255, 255};
 };
@@ -567,15 +581,7 @@ TEST_F(NodeDrawingTest, ParticleBatchBlendsItsParticlesByItsOwnFunction) {
     };
     Texture2D* white = texture({255, 255, 255, 255}, 16);
     for (const auto& c : cases) {
-        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
-        p->setPositionType(ParticleSystem::GROUPED);
-        p->setStartSize(8);
-        p->setEndSize(ParticleSystem::START_SIZE_EQUAL_TO_END_SIZE);
-        p->setStartColor(Color4F(0, 1, 0, 0.5f));
-        p->setEndColor(Color4F(0, 1, 0, 0.5f));
-        p->setLife(10);
-        p->setPosition(16, 16);
-        p->setBlendFunc(c.emitter);
+        ParticleSystemQuad* p = halfGreenEmitter(c.emitter);
         ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white);
         batch->setBlendFunc(c.batch);
         batch->addChild(p);
@@ -596,6 +602,76 @@ TEST_F(NodeDrawingTest, ParticleBatchBlendsItsParticlesByItsOwnFunction) {
                      std::string(c.what) + ", its emitter alone");
         image->release();
     }
+}
+
+// A batch's particles carry their alpha in their colours as the batch's blend function takes
+// them, whatever their emitter's: a half-transparent green particle over red mixes the two, by a
+// premultiplied batch over a non-premultiplied emitter and the other way round.
+TEST_F(NodeDrawingTest, ParticleBatchColoursFollowTheBlendTheyAreDrawnWith) {
+    const struct {
+        const char* what;
+        BlendFunc batch, emitter;
+        Pixel expected;  // the target's alpha is the blend function's
+    } cases[] = {
+        {"premultiplied batch",
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         BlendFunc::ALPHA_NON_PREMULTIPLIED,
+         {128, 128, 0, 255}},
+        {"non-premultiplied batch",
+         BlendFunc::ALPHA_NON_PREMULTIPLIED,
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         {128, 128, 0, 191}},
+    };
+    Texture2D* white = texture({255, 255, 255, 255}, 16);
+    for (const auto& c : cases) {
+        ParticleSystemQuad* p = halfGreenEmitter(c.emitter);
+        ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white);
+        batch->setBlendFunc(c.batch);
+        batch->addChild(p);
+        p->addParticle();
+        Image* image = render({batch}, {1, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, c.expected}}, c.what);
+        image->release();
+    }
+}
+
+// A batch made with a texture without premultiplied alpha blends by source alpha, as its
+// emitters would alone (a half-transparent particle leaves the target three quarters opaque); one
+// with premultiplied alpha keeps the premultiplied function, and so does one a script set.
+TEST_F(NodeDrawingTest, ParticleBatchPicksItsBlendFunctionByItsTexture) {
+    RenderTexture* target = RenderTexture::create(16, 16);
+    ASSERT_NE(target, nullptr);
+    target->beginWithClear(1, 1, 1, 1);
+    target->end();
+    Texture2D* premultiplied = target->getSprite()->getTexture();
+    Texture2D* straight = texture({255, 255, 255, 255}, 16);
+    ASSERT_TRUE(premultiplied->hasPremultipliedAlpha());
+    ASSERT_FALSE(straight->hasPremultipliedAlpha());
+    const struct {
+        const char* what;
+        Texture2D* texture;
+        BlendFunc expected;
+        Pixel drawn;
+    } cases[] = {
+        {"straight alpha", straight, BlendFunc::ALPHA_NON_PREMULTIPLIED, {128, 128, 0, 191}},
+        {"premultiplied alpha", premultiplied, BlendFunc::ALPHA_PREMULTIPLIED, {128, 128, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(c.texture);
+        EXPECT_EQ(batch->getBlendFunc(), c.expected) << c.what;
+        ParticleSystemQuad* p = halfGreenEmitter(c.expected);
+        batch->addChild(p);
+        p->addParticle();
+        Image* image = render({batch}, {1, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, c.drawn}}, c.what);
+        image->release();
+    }
+    ParticleBatchNode* chosen = ParticleBatchNode::createWithTexture(premultiplied);
+    chosen->setBlendFunc(BlendFunc::ADDITIVE);
+    chosen->setTexture(straight);
+    EXPECT_EQ(chosen->getBlendFunc(), BlendFunc::ADDITIVE) << "a blend function a script set";
 }
 
 // Filters, wrap modes and mipmaps reach the GL texture object and show in what is drawn: a 2 x 2
