@@ -1025,6 +1025,45 @@ TEST_F(NodeDrawingTest, FastTMXLayerFlippedTiles) {
     std::remove(tiles.c_str());
 }
 
+// On the faster layer, a tile sprite a script moved stays where it was put when its tile is set
+// again, with flags or without: only its picture and turn change (16 x 8 tiles, red left half,
+// green right half; the sprite moved from the lower left to (16, 16)).
+TEST_F(NodeDrawingTest, FastTMXLayerTileSpriteKeepsItsPlaceWhenItsTileIsSet) {
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string tiles = writeStrip("node_drawing_moved_tile.png", {red, green});
+    const std::string tmx =
+        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" "
+        "height=\"1\" tilewidth=\"16\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+        "tilewidth=\"16\" tileheight=\"8\"><image source=\"node_drawing_moved_tile.png\" "
+        "width=\"16\" height=\"8\"/></tileset><layer name=\"ground\" width=\"2\" height=\"1\">"
+        "<data encoding=\"csv\">1,0</data></layer></map>";
+    experimental::TMXTiledMap* map = experimental::TMXTiledMap::createWithXML(tmx, folder);
+    ASSERT_NE(map, nullptr);
+    experimental::TMXLayer* layer = map->getLayer("ground");
+    Sprite* tile = layer->getTileAt(Vec2(0, 0));
+    ASSERT_NE(tile, nullptr);
+    tile->setPosition(16, 16);
+    const struct {
+        const char* what;
+        uint32_t flags;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"flipped horizontally", kTMXTileHorizontalFlag, {{20, 20, green}, {28, 20, red}}},
+        {"flipped diagonally", kTMXTileDiagonalFlag, {{20, 28, red}, {20, 20, green}}},
+        {"without flags", 0, {{20, 20, red}, {28, 20, green}, {20, 28, black}}},
+    };
+    for (const auto& c : cases) {
+        layer->setTileGID(1, Vec2(0, 0), static_cast<TMXTileFlags_>(c.flags));
+        Image* image = render({map}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        std::vector<Probe> probes = c.probes;
+        probes.insert(probes.end(), {{4, 4, black}, {12, 4, black}});  // its tile's own place
+        expectProbes(image, probes, c.what);
+        image->release();
+    }
+    std::remove(tiles.c_str());
+}
+
 // A tile taken as a sprite shows what the layer drew there, for every flip of a 16 x 8 tile of four
 // colours (a diagonal one stands 8 x 16): the sprite made of a flipped tile, one made before its
 // tile is set with the flags, and that one set back without flags. Both kinds of layer, on a

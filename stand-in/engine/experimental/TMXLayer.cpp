@@ -112,11 +112,9 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags_ flags) {
     const Rect rect = _tileSet->getRectForGID(gid);
     tile->setTextureRect(rect, false, rect.size);
     reorderChild(tile, static_cast<int>(index));
-    // Flipped, the sprite is set up on its tile; plain, it keeps its place, turned straight.
-    if (flags != 0)
-        setupTileSprite(tile, pos, raw);
-    else
-        tmx_grid::turnTileSprite(tile, origin, raw);
+    // With or without flags, the sprite keeps the place a script gave it: only its picture and
+    // its turn change.
+    tmx_grid::turnTileSprite(tile, origin, raw);
 }
 
 void TMXLayer::removeTileAt(const Vec2& pos) {

@@ -44,7 +44,8 @@ public:
     void setTileGID(uint32_t gid, const Vec2& tileCoordinate) {
         setTileGID(gid, tileCoordinate, static_cast<TMXTileFlags_>(0));
     }
-    // Id 0 removes the tile; a tile sprite already made shows the new tile.
+    // Id 0 removes the tile; a tile sprite already made shows the new tile, turned by the flags,
+    // where it stands.
     void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags_ flags);
     void removeTileAt(const Vec2& tileCoordinate);
     // Where a tile sits in the layer, in points, by the layer's orientation.
