@@ -1064,6 +1064,73 @@ TEST_F(NodeDrawingTest, FastTMXLayerTileSpriteKeepsItsPlaceWhenItsTileIsSet) {
     std::remove(tiles.c_str());
 }
 
+// The faster layer sends only the tiles the view shows, and draws the same pixels as the plain
+// layer, which sends them all: a map of 40 x 40 tiles of 8 x 8 in four colours seen through the
+// 32 x 32 target moved, scaled and turned, turned in depth, and shrunk to fit whole.
+TEST_F(NodeDrawingTest, FastTMXLayerSendsOnlyTheTilesInView) {
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string tiles =
+        writeStrip("node_drawing_culled_tiles.png", {red, green, blue, {255, 255, 255, 255}});
+    std::string ids;
+    for (int i = 0; i < 40 * 40; ++i)
+        ids += (i ? "," : "") + std::to_string((i % 40 * 7 + i / 40 * 3) % 4 + 1);
+    const std::string tmx =
+        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"40\" "
+        "height=\"40\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+        "tilewidth=\"8\" tileheight=\"8\"><image source=\"node_drawing_culled_tiles.png\" "
+        "width=\"32\" height=\"8\"/></tileset><layer name=\"ground\" width=\"40\" "
+        "height=\"40\"><data encoding=\"csv\">" +
+        ids + "</data></layer></map>";
+    const struct {
+        const char* what;
+        std::function<void(Node*)> place;
+        unsigned int mostQuads;
+    } cases[] = {
+        {"moved", [](Node* n) { n->setPosition(-100, -60); }, 25},
+        {"scaled and turned",
+         [](Node* n) {
+             n->setPosition(-40, 10);
+             n->setScale(1.5f);
+             n->setRotation(30);
+         },
+         40},
+        {"turned in depth",
+         [](Node* n) {
+             n->setPosition(-60, -60);
+             n->setRotation3D(Vec3(-30, 0, 0));
+         },
+         120},
+        {"shrunk to fit", [](Node* n) { n->setScale(0.08f); }, 1600},
+    };
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    for (const auto& c : cases) {
+        Node* fast = experimental::TMXTiledMap::createWithXML(tmx, folder);
+        Node* plain = TMXTiledMap::createWithXML(tmx, folder);
+        ASSERT_TRUE(fast && plain);
+        c.place(fast);
+        c.place(plain);
+        Image* want = render({plain}, {0, 0, 0, 1});
+        const unsigned int before = renderer->getDrawnVertices();
+        Image* got = render({fast}, {0, 0, 0, 1});
+        ASSERT_TRUE(want && got);
+        const unsigned int quads = (renderer->getDrawnVertices() - before) / 4;
+        EXPECT_GT(quads, 0u) << c.what;
+        EXPECT_LE(quads, c.mostQuads) << c.what;
+        int lit = 0, differ = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Pixel a = at(got, x, y), b = at(want, x, y);
+                lit += b[0] + b[1] + b[2] > 0 ? 1 : 0;
+                for (int k = 0; k < 4; ++k) differ += std::abs(a[k] - b[k]) > 2 ? 1 : 0;
+            }
+        EXPECT_GT(lit, 0) << c.what << ": the plain layer draws tiles";
+        EXPECT_EQ(differ, 0) << c.what << ": channels off from the plain layer's";
+        want->release();
+        got->release();
+    }
+    std::remove(tiles.c_str());
+}
+
 // A tile taken as a sprite shows what the layer drew there, for every flip of a 16 x 8 tile of four
 // colours (a diagonal one stands 8 x 16): the sprite made of a flipped tile, one made before its
 // tile is set with the flags, and that one set back without flags. Both kinds of layer, on a
