@@ -82,10 +82,9 @@ public:
     void setProperties(const ValueMap& properties) { _properties = properties; }
 
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
-    // The quads of the tiles the layer draws itself, in its own space, as of its last draw: all
-    // of them, and those the view showed, which alone were sent.
+    // The quads of all the tiles the layer draws itself (in view or not), in its own space, as of
+    // its last draw.
     const std::vector<V3F_C4B_T2F_Quad>& getTileQuads() const { return _quads; }
-    const std::vector<V3F_C4B_T2F_Quad>& getVisibleTileQuads() const { return _visibleQuads; }
 
     // A tile sprite removed here takes its tile with it.
     void removeChild(Node* child, bool cleanup = true) override;
@@ -122,6 +121,7 @@ protected:
     std::vector<V3F_C4B_T2F_Quad> _quads;
     Color4B _quadColor;
     bool _quadsDirty = true;
+    // The quads that reach into the view's rectangle `_culledFor`, the ones sent.
     std::vector<V3F_C4B_T2F_Quad> _visibleQuads;
     Rect _culledFor;
     bool _cullDirty = true;
