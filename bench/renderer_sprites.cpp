@@ -1,7 +1,8 @@
 // 2,000 sprites of one texture drawn at 960 x 640 on the headless context, alone and with 200
 // TrueType labels beside them, one frame per iteration, with batching on and off: frame time,
 // and draw calls per frame as a counter. Then a faster tile-map layer filling the view with 2,400
-// tiles, unchanged or with one tile edited every frame.
+// tiles, or a map 10 views wide and high of which the view shows as many, unchanged or with one
+// tile edited every frame.
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
@@ -78,21 +79,26 @@ BENCHMARK(BM_TwoThousandSprites)
     ->ArgNames({"batching", "labels"})
     ->Unit(benchmark::kMillisecond);
 
-// A map of 60 x 40 tiles of 16 x 16 from the pattern's four quarters.
-std::string fastTileMap(const std::string& image) {
+// A map of 60 x 40 tiles of 16 x 16 (the view's size) times `scale` on each side, from the
+// pattern's four quarters.
+std::string fastTileMap(const std::string& image, int scale) {
+    const std::string width = std::to_string(60 * scale), height = std::to_string(40 * scale);
     std::string ids;
-    for (int i = 0; i < 60 * 40; ++i) ids += (i ? "," : "") + std::to_string(i % 4 + 1);
+    for (int i = 0; i < 60 * 40 * scale * scale; ++i)
+        ids += (i ? "," : "") + std::to_string(i % 4 + 1);
     return "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" "
-           "width=\"60\" height=\"40\" tilewidth=\"16\" tileheight=\"16\"><tileset "
+           "width=\"" +
+           width + "\" height=\"" + height +
+           "\" tilewidth=\"16\" tileheight=\"16\"><tileset "
            "firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"16\"><image source=\"" +
-           image +
-           "\" width=\"32\" height=\"32\"/></tileset><layer name=\"ground\" width=\"60\" "
-           "height=\"40\"><data encoding=\"csv\">" +
-           ids + "</data></layer></map>";
+           image + "\" width=\"32\" height=\"32\"/></tileset><layer name=\"ground\" width=\"" +
+           width + "\" height=\"" + height + "\"><data encoding=\"csv\">" + ids +
+           "</data></layer></map>";
 }
 
 void BM_FastTileLayer(benchmark::State& state) {
     const bool edits = state.range(0) != 0;
+    const int scale = static_cast<int>(state.range(1));
     setenv("HOST_HEADLESS", "1", 1);
     Director* director = Director::getInstance();
     if (!bench::openHeadlessView(state)) return;
@@ -103,7 +109,7 @@ void BM_FastTileLayer(benchmark::State& state) {
     image->initWithRawData(pixels.data(), 32, 32, 4);
     image->saveToFile(folder + file, false);
     image->release();
-    auto* map = experimental::TMXTiledMap::createWithXML(fastTileMap(file), folder);
+    auto* map = experimental::TMXTiledMap::createWithXML(fastTileMap(file, scale), folder);
     if (!map) {
         state.SkipWithError("the tile map was not made");
         return;
@@ -124,7 +130,13 @@ void BM_FastTileLayer(benchmark::State& state) {
     PoolManager::getInstance()->getCurrentPool()->clear();
     std::remove((folder + file).c_str());
 }
-BENCHMARK(BM_FastTileLayer)->Arg(0)->Arg(1)->ArgName("edits")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastTileLayer)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->ArgNames({"edits", "map_side_in_views"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

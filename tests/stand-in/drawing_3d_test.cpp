@@ -22,7 +22,9 @@
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -314,6 +316,75 @@ TEST_F(Drawing3DTest, ASkinnedArmLightsPixelsWhereTheBoneMovedIt) {
     EXPECT_NEAR(bounds.origin.x, -2, 1e-4);
     EXPECT_NEAR(bounds.size.width, 2.5f, 1e-4);
     EXPECT_NEAR(bounds.size.height, 2.5f, 1e-4);
+}
+
+// A skinned arm drawn with a program state a script set takes the bone palette as the built-in
+// program does, in either form a script's program may declare it (matrices, or three rows of
+// each): bent a quarter turn, the arm is drawn up, in the colour of its state.
+TEST_F(Drawing3DTest, AScriptsProgramStateTakesTheBonePalette) {
+    const std::string attributes =
+        "attribute vec4 a_position; attribute vec4 a_blendWeight; attribute vec4 a_blendIndex;\n";
+    const struct {
+        const char* what;
+        std::string vertex;
+    } cases[] = {
+        {"matrices", attributes + R"(
+uniform mat4 u_matrixPalette[60];
+void main() {
+    mat4 skin = u_matrixPalette[int(a_blendIndex.x)] * a_blendWeight.x
+              + u_matrixPalette[int(a_blendIndex.y)] * a_blendWeight.y
+              + u_matrixPalette[int(a_blendIndex.z)] * a_blendWeight.z
+              + u_matrixPalette[int(a_blendIndex.w)] * a_blendWeight.w;
+    gl_Position = CC_MVPMatrix * (skin * a_position);
+})"},
+        {"rows", attributes + R"(
+uniform vec4 u_matrixPalette[180];
+vec3 bone(float index, float weight) {
+    int i = int(index) * 3;
+    return vec3(dot(a_position, u_matrixPalette[i]), dot(a_position, u_matrixPalette[i + 1]),
+                dot(a_position, u_matrixPalette[i + 2])) * weight;
+}
+void main() {
+    vec3 p = bone(a_blendIndex.x, a_blendWeight.x) + bone(a_blendIndex.y, a_blendWeight.y)
+           + bone(a_blendIndex.z, a_blendWeight.z) + bone(a_blendIndex.w, a_blendWeight.w);
+    gl_Position = CC_MVPMatrix * vec4(p, 1.0);
+})"},
+    };
+    const char* paint = "uniform vec4 u_color; void main() { gl_FragColor = u_color; }";
+    const float half = std::sqrt(0.5f);
+    const Pixel green{0, 255, 0, 255}, black{0, 0, 0, 255};
+    for (const auto& c : cases) {
+        GLProgram* program = GLProgram::createWithByteArrays(c.vertex, paint);
+        ASSERT_NE(program, nullptr) << c.what;
+        Sprite3D* body = add(Sprite3D::create("fixtures/3d/skinned_arm.json"));
+        ASSERT_NE(body, nullptr);
+        body->setGLProgramState(GLProgramState::create(program));
+        body->setColor(Color3B(0, 255, 0));
+        body->setPosition3D(Vec3(-2, 0, 0));
+        body->getSkeleton()->getBoneByName("arm")->setAnimationValue(
+            Vec3(2, 0, 0), Quaternion(0, 0, half, half), Vec3(1, 1, 1), 1);
+        frames();
+        expectNear(at(Vec3(0, 1.5f, 0)), green, c.what);
+        expectNear(at(Vec3(1.5f, 0, 0)), black, c.what);
+        body->removeFromParent();
+    }
+}
+
+// A script's program that declares the built-in light uniforms reads the scene's lights in them:
+// here it paints the ambient plus the first directional light's colour.
+TEST_F(Drawing3DTest, AScriptsProgramStateTakesTheLights) {
+    add(AmbientLight::create(Color3B(0, 0, 100)));
+    add(DirectionLight::create(Vec3(0, 0, -1), Color3B(120, 0, 0)));
+    GLProgram* program = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position; void main() { gl_Position = CC_MVPMatrix * a_position; }",
+        "uniform vec3 u_ambient; uniform vec3 u_directionalColor[4]; uniform float u_lit;\n"
+        "void main() { gl_FragColor = vec4((u_ambient + u_directionalColor[0]) * u_lit, 1.0); }");
+    ASSERT_NE(program, nullptr);
+    Sprite3D* cube = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    ASSERT_NE(cube, nullptr);
+    cube->setGLProgramState(GLProgramState::create(program));
+    frames();
+    expectNear(at(Vec3(0, 0, 1)), {120, 0, 100, 255}, "the lights' colours");
 }
 
 // Animate3D bends the arm over the frames: half way through, the drawn arm stands at 45 degrees;

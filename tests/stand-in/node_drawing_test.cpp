@@ -81,6 +81,20 @@ protected:
         return path;
     }
 
+    // An emitter of one half-transparent green particle of 8 x 8 at (16, 16), not yet emitted.
+    static ParticleSystemQuad* halfGreenEmitter(const BlendFunc& blend) {
+        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+        p->setPositionType(ParticleSystem::GROUPED);
+        p->setStartSize(8);
+        p->setEndSize(ParticleSystem::START_SIZE_EQUAL_TO_END_SIZE);
+        p->setStartColor(Color4F(0, 1, 0, 0.5f));
+        p->setEndColor(Color4F(0, 1, 0, 0.5f));
+        p->setLife(10);
+        p->setPosition(16, 16);
+        p->setBlendFunc(blend);
+        return p;
+    }
+
     const Pixel black{0, 0, 0, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255},
         blue{0, 0, 255, 255};
 };
@@ -640,15 +654,7 @@ TEST_F(NodeDrawingTest, ParticleBatchBlendsItsParticlesByItsOwnFunction) {
     };
     Texture2D* white = texture({255, 255, 255, 255}, 16);
     for (const auto& c : cases) {
-        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
-        p->setPositionType(ParticleSystem::GROUPED);
-        p->setStartSize(8);
-        p->setEndSize(ParticleSystem::START_SIZE_EQUAL_TO_END_SIZE);
-        p->setStartColor(Color4F(0, 1, 0, 0.5f));
-        p->setEndColor(Color4F(0, 1, 0, 0.5f));
-        p->setLife(10);
-        p->setPosition(16, 16);
-        p->setBlendFunc(c.emitter);
+        ParticleSystemQuad* p = halfGreenEmitter(c.emitter);
         ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white);
         batch->setBlendFunc(c.batch);
         batch->addChild(p);
@@ -669,6 +675,76 @@ TEST_F(NodeDrawingTest, ParticleBatchBlendsItsParticlesByItsOwnFunction) {
                      std::string(c.what) + ", its emitter alone");
         image->release();
     }
+}
+
+// A batch's particles carry their alpha in their colours as the batch's blend function takes
+// them, whatever their emitter's: a half-transparent green particle over red mixes the two, by a
+// premultiplied batch over a non-premultiplied emitter and the other way round.
+TEST_F(NodeDrawingTest, ParticleBatchColoursFollowTheBlendTheyAreDrawnWith) {
+    const struct {
+        const char* what;
+        BlendFunc batch, emitter;
+        Pixel expected;  // the target's alpha is the blend function's
+    } cases[] = {
+        {"premultiplied batch",
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         BlendFunc::ALPHA_NON_PREMULTIPLIED,
+         {128, 128, 0, 255}},
+        {"non-premultiplied batch",
+         BlendFunc::ALPHA_NON_PREMULTIPLIED,
+         BlendFunc::ALPHA_PREMULTIPLIED,
+         {128, 128, 0, 191}},
+    };
+    Texture2D* white = texture({255, 255, 255, 255}, 16);
+    for (const auto& c : cases) {
+        ParticleSystemQuad* p = halfGreenEmitter(c.emitter);
+        ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white);
+        batch->setBlendFunc(c.batch);
+        batch->addChild(p);
+        p->addParticle();
+        Image* image = render({batch}, {1, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, c.expected}}, c.what);
+        image->release();
+    }
+}
+
+// A batch made with a texture without premultiplied alpha blends by source alpha, as its
+// emitters would alone (a half-transparent particle leaves the target three quarters opaque); one
+// with premultiplied alpha keeps the premultiplied function, and so does one a script set.
+TEST_F(NodeDrawingTest, ParticleBatchPicksItsBlendFunctionByItsTexture) {
+    RenderTexture* target = RenderTexture::create(16, 16);
+    ASSERT_NE(target, nullptr);
+    target->beginWithClear(1, 1, 1, 1);
+    target->end();
+    Texture2D* premultiplied = target->getSprite()->getTexture();
+    Texture2D* straight = texture({255, 255, 255, 255}, 16);
+    ASSERT_TRUE(premultiplied->hasPremultipliedAlpha());
+    ASSERT_FALSE(straight->hasPremultipliedAlpha());
+    const struct {
+        const char* what;
+        Texture2D* texture;
+        BlendFunc expected;
+        Pixel drawn;
+    } cases[] = {
+        {"straight alpha", straight, BlendFunc::ALPHA_NON_PREMULTIPLIED, {128, 128, 0, 191}},
+        {"premultiplied alpha", premultiplied, BlendFunc::ALPHA_PREMULTIPLIED, {128, 128, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(c.texture);
+        EXPECT_EQ(batch->getBlendFunc(), c.expected) << c.what;
+        ParticleSystemQuad* p = halfGreenEmitter(c.expected);
+        batch->addChild(p);
+        p->addParticle();
+        Image* image = render({batch}, {1, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, c.drawn}}, c.what);
+        image->release();
+    }
+    ParticleBatchNode* chosen = ParticleBatchNode::createWithTexture(premultiplied);
+    chosen->setBlendFunc(BlendFunc::ADDITIVE);
+    chosen->setTexture(straight);
+    EXPECT_EQ(chosen->getBlendFunc(), BlendFunc::ADDITIVE) << "a blend function a script set";
 }
 
 // Filters, wrap modes and mipmaps reach the GL texture object and show in what is drawn: a 2 x 2
@@ -1019,6 +1095,112 @@ TEST_F(NodeDrawingTest, FastTMXLayerFlippedTiles) {
                  {{12, 28, red}, {20, 30, green}, {28, 22, red}, {4, 24, green}, {4, 16, red}},
                  "isometric");
     image->release();
+    std::remove(tiles.c_str());
+}
+
+// On the faster layer, a tile sprite a script moved stays where it was put when its tile is set
+// again, with flags or without: only its picture and turn change (16 x 8 tiles, red left half,
+// green right half; the sprite moved from the lower left to (16, 16)).
+TEST_F(NodeDrawingTest, FastTMXLayerTileSpriteKeepsItsPlaceWhenItsTileIsSet) {
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string tiles = writeStrip("node_drawing_moved_tile.png", {red, green});
+    const std::string tmx =
+        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" "
+        "height=\"1\" tilewidth=\"16\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+        "tilewidth=\"16\" tileheight=\"8\"><image source=\"node_drawing_moved_tile.png\" "
+        "width=\"16\" height=\"8\"/></tileset><layer name=\"ground\" width=\"2\" height=\"1\">"
+        "<data encoding=\"csv\">1,0</data></layer></map>";
+    experimental::TMXTiledMap* map = experimental::TMXTiledMap::createWithXML(tmx, folder);
+    ASSERT_NE(map, nullptr);
+    experimental::TMXLayer* layer = map->getLayer("ground");
+    Sprite* tile = layer->getTileAt(Vec2(0, 0));
+    ASSERT_NE(tile, nullptr);
+    tile->setPosition(16, 16);
+    const struct {
+        const char* what;
+        uint32_t flags;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"flipped horizontally", kTMXTileHorizontalFlag, {{20, 20, green}, {28, 20, red}}},
+        {"flipped diagonally", kTMXTileDiagonalFlag, {{20, 28, red}, {20, 20, green}}},
+        {"without flags", 0, {{20, 20, red}, {28, 20, green}, {20, 28, black}}},
+    };
+    for (const auto& c : cases) {
+        layer->setTileGID(1, Vec2(0, 0), static_cast<TMXTileFlags_>(c.flags));
+        Image* image = render({map}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        std::vector<Probe> probes = c.probes;
+        probes.insert(probes.end(), {{4, 4, black}, {12, 4, black}});  // its tile's own place
+        expectProbes(image, probes, c.what);
+        image->release();
+    }
+    std::remove(tiles.c_str());
+}
+
+// The faster layer sends only the tiles the view shows, and draws the same pixels as the plain
+// layer, which sends them all: a map of 40 x 40 tiles of 8 x 8 in four colours seen through the
+// 32 x 32 target moved, scaled and turned, turned in depth, and shrunk to fit whole.
+TEST_F(NodeDrawingTest, FastTMXLayerSendsOnlyTheTilesInView) {
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string tiles =
+        writeStrip("node_drawing_culled_tiles.png", {red, green, blue, {255, 255, 255, 255}});
+    std::string ids;
+    for (int i = 0; i < 40 * 40; ++i)
+        ids += (i ? "," : "") + std::to_string((i % 40 * 7 + i / 40 * 3) % 4 + 1);
+    const std::string tmx =
+        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"40\" "
+        "height=\"40\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+        "tilewidth=\"8\" tileheight=\"8\"><image source=\"node_drawing_culled_tiles.png\" "
+        "width=\"32\" height=\"8\"/></tileset><layer name=\"ground\" width=\"40\" "
+        "height=\"40\"><data encoding=\"csv\">" +
+        ids + "</data></layer></map>";
+    const struct {
+        const char* what;
+        std::function<void(Node*)> place;
+        unsigned int mostQuads;
+    } cases[] = {
+        {"moved", [](Node* n) { n->setPosition(-100, -60); }, 25},
+        {"scaled and turned",
+         [](Node* n) {
+             n->setPosition(-40, 10);
+             n->setScale(1.5f);
+             n->setRotation(30);
+         },
+         40},
+        {"turned in depth",
+         [](Node* n) {
+             n->setPosition(-60, -60);
+             n->setRotation3D(Vec3(-30, 0, 0));
+         },
+         120},
+        {"shrunk to fit", [](Node* n) { n->setScale(0.08f); }, 1600},
+    };
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    for (const auto& c : cases) {
+        Node* fast = experimental::TMXTiledMap::createWithXML(tmx, folder);
+        Node* plain = TMXTiledMap::createWithXML(tmx, folder);
+        ASSERT_TRUE(fast && plain);
+        c.place(fast);
+        c.place(plain);
+        Image* want = render({plain}, {0, 0, 0, 1});
+        const unsigned int before = renderer->getDrawnVertices();
+        Image* got = render({fast}, {0, 0, 0, 1});
+        ASSERT_TRUE(want && got);
+        const unsigned int quads = (renderer->getDrawnVertices() - before) / 4;
+        EXPECT_GT(quads, 0u) << c.what;
+        EXPECT_LE(quads, c.mostQuads) << c.what;
+        int lit = 0, differ = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Pixel a = at(got, x, y), b = at(want, x, y);
+                lit += b[0] + b[1] + b[2] > 0 ? 1 : 0;
+                for (int k = 0; k < 4; ++k) differ += std::abs(a[k] - b[k]) > 2 ? 1 : 0;
+            }
+        EXPECT_GT(lit, 0) << c.what << ": the plain layer draws tiles";
+        EXPECT_EQ(differ, 0) << c.what << ": channels off from the plain layer's";
+        want->release();
+        got->release();
+    }
     std::remove(tiles.c_str());
 }
 

@@ -355,7 +355,7 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     if (!renderer || !_texture || _particleCount == 0 || !HeadlessGLContext::isAnyCurrent()) return;
     // In a batch, the particles draw with the batch's program state and blend function, as one
     // draw with the other emitters of the batch; the emitter's own blend function waits until it
-    // leaves the batch.
+    // leaves the batch. The colours carry their alpha when the blend drawn with takes them so.
     GLProgramState* state = _batchNode ? _batchNode->getGLProgramState() : getGLProgramState();
     const BlendFunc& blend = _batchNode ? _batchNode->getBlendFunc() : _blendFunc;
     if (!state) return;
@@ -372,7 +372,7 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
         current = convertToWorldSpace(Vec2::ZERO);
     else if (_positionType == RELATIVE)
         current = getPosition();
-    const bool premultiply = _blendFunc.src == BlendFunc::ONE_FACTOR;
+    const bool premultiply = blend.src == BlendFunc::ONE_FACTOR;
     auto byte = [](float v) {
         return static_cast<GLubyte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
     };
@@ -604,6 +604,10 @@ const char* ParticleBatchNode::defaultGLProgramName() const {
 
 void ParticleBatchNode::setTexture(Texture2D* texture) {
     retain_into(_texture, texture);
+    // A texture without premultiplied alpha blends by source alpha, unless a script chose.
+    if (texture && !texture->hasPremultipliedAlpha() &&
+        _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED)
+        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     for (Node* child : getChildren())
         if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setTexture(texture);
 }

@@ -304,7 +304,9 @@ public:
     void disableParticle(int particleIndex) { (void)particleIndex; }
 
     Texture2D* getTexture() const { return _texture; }
-    void setTexture(Texture2D* texture);  // retained
+    // Retained; a texture without premultiplied alpha turns the default blend function to the
+    // non-premultiplied one.
+    void setTexture(Texture2D* texture);
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
 

@@ -8,12 +8,14 @@
 #include "2d/TMXMapLayers.h"
 #include "2d/TMXTileGrid.h"
 #include "2d/TMXTileQuads.h"
+#include "base/Director.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
 #include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/GLProgram.h"
 #include "renderer/Texture2D.h"
+#include "renderer/VisibleRect.h"
 
 namespace cocos2d::experimental {
 
@@ -112,11 +114,9 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags_ flags) {
     const Rect rect = _tileSet->getRectForGID(gid);
     tile->setTextureRect(rect, false, rect.size);
     reorderChild(tile, static_cast<int>(index));
-    // Flipped, the sprite is set up on its tile; plain, it keeps its place, turned straight.
-    if (flags != 0)
-        setupTileSprite(tile, pos, raw);
-    else
-        tmx_grid::turnTileSprite(tile, origin, raw);
+    // With or without flags, the sprite keeps the place a script gave it: only its picture and
+    // its turn change.
+    tmx_grid::turnTileSprite(tile, origin, raw);
 }
 
 void TMXLayer::removeTileAt(const Vec2& pos) {
@@ -181,6 +181,19 @@ void TMXLayer::rebuildQuads(const Color4B& color) {
                               _tileSet, _texture, color, &_quads);
     _quadColor = color;
     _quadsDirty = false;
+    _cullDirty = true;
+}
+
+void TMXLayer::cullQuads(const Rect& view) {
+    _visibleQuads.clear();
+    for (const V3F_C4B_T2F_Quad& q : _quads) {
+        Rect bounds(q.bl.vertices.x, q.bl.vertices.y, 0, 0);
+        for (const V3F_C4B_T2F* corner : {&q.br, &q.tl, &q.tr})
+            bounds = bounds.unionWithRect(Rect(corner->vertices.x, corner->vertices.y, 0, 0));
+        if (bounds.intersectsRect(view)) _visibleQuads.push_back(q);
+    }
+    _culledFor = view;
+    _cullDirty = false;
 }
 
 void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
@@ -191,9 +204,18 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     dropLostTileSprites();
     const Color4B color = spriteTint(getDisplayedColor(), getDisplayedOpacity(), _blendFunc);
     if (_quadsDirty || color != _quadColor) rebuildQuads(color);
-    if (_quads.empty()) return;
-    renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, _quads.data(),
-                       _quads.size(), transform);
+    // Only the tiles the view shows are sent: those that fall at least partly inside it.
+    const std::vector<V3F_C4B_T2F_Quad>* quads = &_quads;
+    Rect view;
+    const Mat4 clip =
+        Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) * transform;
+    if (visibleRectOfPlane(clip, &view)) {
+        if (_cullDirty || view != _culledFor) cullQuads(view);
+        quads = &_visibleQuads;
+    }
+    if (quads->empty()) return;
+    renderer->addQuads(_globalZOrder, _texture->getName(), state, _blendFunc, quads->data(),
+                       quads->size(), transform);
 }
 
 Vec2 TMXLayer::getPositionAt(const Vec2& pos) const {

@@ -3,11 +3,12 @@
 // tileset's image itself, as one run of quads (one per tile with an id, placed by the map's
 // orientation and turned by the tile's flip flags) with its program state, transform, blend
 // function, colour and opacity. The quads are rebuilt only when a tile, the layer's shape or its
-// colour changes. It keeps the layer's tile ids (row by row from the top, flip flags in the high
-// bits); a tile asked for as a sprite becomes a child of the layer (z order and tag = the tile's
-// index) that shows the tile in place of the layer's own quad; the sprite taken off the layer
-// takes the tile with it. A layer whose tileset image does not load, or that is given no infos, is
-// not made. Coordinates outside the layer read as an empty tile and are not written.
+// colour changes, and only those the view shows are sent. It keeps the layer's tile ids (row by
+// row from the top, flip flags in the high bits); a tile asked for as a sprite becomes a child of
+// the layer (z order and tag = the tile's index) that shows the tile in place of the layer's own
+// quad; the sprite taken off the layer takes the tile with it. A layer whose tileset image does not
+// load, or that is given no infos, is not made. Coordinates outside the layer read as an empty tile
+// and are not written.
 
 #include <cstdint>
 #include <map>
@@ -44,7 +45,8 @@ public:
     void setTileGID(uint32_t gid, const Vec2& tileCoordinate) {
         setTileGID(gid, tileCoordinate, static_cast<TMXTileFlags_>(0));
     }
-    // Id 0 removes the tile; a tile sprite already made shows the new tile.
+    // Id 0 removes the tile; a tile sprite already made shows the new tile, turned by the flags,
+    // where it stands.
     void setTileGID(uint32_t gid, const Vec2& tileCoordinate, TMXTileFlags_ flags);
     void removeTileAt(const Vec2& tileCoordinate);
     // Where a tile sits in the layer, in points, by the layer's orientation.
@@ -80,7 +82,8 @@ public:
     void setProperties(const ValueMap& properties) { _properties = properties; }
 
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
-    // The quads of the tiles the layer draws itself, in its own space, as of its last draw.
+    // The quads of all the tiles the layer draws itself (in view or not), in its own space, as of
+    // its last draw.
     const std::vector<V3F_C4B_T2F_Quad>& getTileQuads() const { return _quads; }
 
     // A tile sprite removed here takes its tile with it.
@@ -95,6 +98,8 @@ protected:
     // Drops the tile sprites no longer children of the layer, emptying their tiles.
     void dropLostTileSprites();
     void rebuildQuads(const Color4B& color);
+    // Keeps the quads that reach into the view's rectangle (in the layer's space).
+    void cullQuads(const Rect& view);
 
     long tileIndex(const Vec2& tileCoordinate) const;
     // The sprite showing the tile of that index while it is still this layer's child.
@@ -116,6 +121,10 @@ protected:
     std::vector<V3F_C4B_T2F_Quad> _quads;
     Color4B _quadColor;
     bool _quadsDirty = true;
+    // The quads that reach into the view's rectangle `_culledFor`, the ones sent.
+    std::vector<V3F_C4B_T2F_Quad> _visibleQuads;
+    Rect _culledFor;
+    bool _cullDirty = true;
 };
 
 }  // namespace cocos2d::experimental

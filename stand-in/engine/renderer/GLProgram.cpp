@@ -214,6 +214,8 @@ bool GLProgram::link() {
     glBindAttribLocation(_program, VERTEX_ATTRIB_TEX_COORD, ATTRIBUTE_NAME_TEX_COORD);
     glBindAttribLocation(_program, VERTEX_ATTRIB_TEX_COORD1, ATTRIBUTE_NAME_TEX_COORD1);
     glBindAttribLocation(_program, VERTEX_ATTRIB_NORMAL, ATTRIBUTE_NAME_NORMAL);
+    glBindAttribLocation(_program, VERTEX_ATTRIB_BLEND_WEIGHT, ATTRIBUTE_NAME_BLEND_WEIGHT);
+    glBindAttribLocation(_program, VERTEX_ATTRIB_BLEND_INDEX, ATTRIBUTE_NAME_BLEND_INDEX);
     for (const auto& [name, index] : _boundAttribs)
         glBindAttribLocation(_program, index, name.c_str());
     glLinkProgram(_program);

@@ -72,6 +72,10 @@ public:
     static constexpr const char* ATTRIBUTE_NAME_TEX_COORD = "a_texCoord";
     static constexpr const char* ATTRIBUTE_NAME_TEX_COORD1 = "a_texCoord1";
     static constexpr const char* ATTRIBUTE_NAME_NORMAL = "a_normal";
+    // A skinned mesh's blend weights and bone indices (four each), bound in every program.
+    static constexpr const char* ATTRIBUTE_NAME_BLEND_WEIGHT = "a_blendWeight";
+    static constexpr const char* ATTRIBUTE_NAME_BLEND_INDEX = "a_blendIndex";
+    static constexpr unsigned int VERTEX_ATTRIB_BLEND_WEIGHT = 5, VERTEX_ATTRIB_BLEND_INDEX = 6;
 
     GLProgram() = default;
     ~GLProgram() override;

@@ -110,20 +110,32 @@ void main() {
 }
 )";
 
-// The uniforms a mesh program takes, found once for each program object.
+// Where a mesh uniform is in a program: its location (-1 when the program does not declare it)
+// and its number of elements.
+struct Slot {
+    GLint location = -1;
+    GLint size = 0;
+    // The location of element k; -1 beyond the uniform.
+    GLint operator[](std::size_t k) const {
+        return location >= 0 && k < static_cast<std::size_t>(size)
+                   ? location + static_cast<GLint>(k)
+                   : -1;
+    }
+};
+
+// The uniforms a mesh program takes, found once for each built-in program object.
 struct Locations {
     GLuint program = 0;
     const void* context = nullptr;
-    GLint normalMatrix, palette, color, textured, lit, ambient;
-    GLint directionalCount, directionalDirection, directionalColor;
-    GLint pointCount, pointPosition, pointColor, pointRangeInverse;
-    GLint spotCount, spotPosition, spotDirection, spotColor, spotRangeInverse, spotCosInner,
+    Slot normalMatrix, palette, color, textured, lit, ambient;
+    Slot directionalCount, directionalDirection, directionalColor;
+    Slot pointCount, pointPosition, pointColor, pointRangeInverse;
+    Slot spotCount, spotPosition, spotDirection, spotColor, spotRangeInverse, spotCosInner,
         spotCosOuter;
 
-    void find(GLuint p) {
-        program = p;
-        context = HeadlessGLContext::currentHandle();
-        const auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
+    // Each slot as `at` (name) answers it.
+    template <class At>
+    void fill(At at) {
         normalMatrix = at("u_normalMatrix");
         palette = at("u_matrixPalette");
         color = at("u_color");
@@ -144,6 +156,22 @@ struct Locations {
         spotRangeInverse = at("u_spotRangeInverse");
         spotCosInner = at("u_spotCosInner");
         spotCosOuter = at("u_spotCosOuter");
+    }
+    // The built-in program's, whose light arrays hold as many as a mesh takes.
+    void find(GLuint p) {
+        program = p;
+        context = HeadlessGLContext::currentHandle();
+        fill([p](const char* name) {
+            return Slot{glGetUniformLocation(p, name), MeshLights::kMaxOfAKind};
+        });
+    }
+    Locations() = default;
+    // From the uniform table of a program a script gave.
+    explicit Locations(const GLProgram& p) {
+        fill([&p](const char* name) {
+            const Uniform* u = p.getUniform(name);
+            return u ? Slot{u->location, u->size} : Slot{};
+        });
     }
 };
 
@@ -167,10 +195,6 @@ MeshProgram meshProgram(bool normal, bool skin) {
                        std::to_string(MeshCommand::kMaxBones) + "\n";
         program = new GLProgram();
         const bool made = program->initWithByteArrays(defines + kMeshVert, defines + kMeshFrag);
-        if (made) {
-            program->bindAttribLocation("a_blendWeight", MeshCommand::kBlendWeightAttrib);
-            program->bindAttribLocation("a_blendIndex", MeshCommand::kBlendIndexAttrib);
-        }
         if (made && program->link()) {
             program->updateUniforms();
             cache->addGLProgram(program, key);
@@ -276,62 +300,84 @@ std::shared_ptr<const MeshLights> MeshLights::collect(const Scene* scene, unsign
     return lights;
 }
 
+bool MeshCommand::skinned() const {
+    return mesh->hasVertexAttrib(kBlendIndexAttrib) && mesh->hasVertexAttrib(kBlendWeightAttrib) &&
+           !palette.empty();
+}
+
+namespace {
+
+// The uniforms both kinds of program take from the command, at the locations the program has
+// (the palette aside); the lights only on lit meshes with normals.
+void setMeshUniforms(const Locations& at, const MeshCommand& c, bool hasNormal) {
+    Mat4 normal = c.model.getInversed();
+    const float n[9] = {normal.m[0], normal.m[4], normal.m[8], normal.m[1], normal.m[5],
+                        normal.m[9], normal.m[2], normal.m[6], normal.m[10]};
+    glUniformMatrix3fv(at.normalMatrix[0], 1, GL_FALSE, n);
+    glUniform4f(at.color[0], c.color.x, c.color.y, c.color.z, c.color.w);
+    glUniform1f(at.textured[0], c.texture ? 1.0f : 0.0f);
+    glUniform1f(at.lit[0], c.lights ? 1.0f : 0.0f);
+    if (!c.lights || !hasNormal) return;
+    const MeshLights& l = *c.lights;
+    glUniform3f(at.ambient[0], l.ambient.x, l.ambient.y, l.ambient.z);
+    glUniform1i(at.directionalCount[0], static_cast<GLint>(l.directional.size()));
+    for (std::size_t i = 0; i < l.directional.size(); ++i) {
+        const auto& d = l.directional[i];
+        glUniform3f(at.directionalDirection[i], d.direction.x, d.direction.y, d.direction.z);
+        glUniform3f(at.directionalColor[i], d.color.x, d.color.y, d.color.z);
+    }
+    glUniform1i(at.pointCount[0], static_cast<GLint>(l.points.size()));
+    for (std::size_t i = 0; i < l.points.size(); ++i) {
+        const auto& p = l.points[i];
+        glUniform3f(at.pointPosition[i], p.position.x, p.position.y, p.position.z);
+        glUniform3f(at.pointColor[i], p.color.x, p.color.y, p.color.z);
+        glUniform1f(at.pointRangeInverse[i], p.rangeInverse);
+    }
+    glUniform1i(at.spotCount[0], static_cast<GLint>(l.spots.size()));
+    for (std::size_t i = 0; i < l.spots.size(); ++i) {
+        const auto& s = l.spots[i];
+        glUniform3f(at.spotPosition[i], s.position.x, s.position.y, s.position.z);
+        glUniform3f(at.spotDirection[i], s.direction.x, s.direction.y, s.direction.z);
+        glUniform3f(at.spotColor[i], s.color.x, s.color.y, s.color.z);
+        glUniform1f(at.spotRangeInverse[i], s.rangeInverse);
+        glUniform1f(at.spotCosInner[i], s.cosInner);
+        glUniform1f(at.spotCosOuter[i], s.cosOuter);
+    }
+}
+
+// The palette into a script's program when its "u_matrixPalette" holds every bone: as matrices,
+// or as the first three rows of each.
+void setScriptPalette(const Uniform& u, const std::vector<Mat4>& palette) {
+    const auto bones = static_cast<GLint>(palette.size());
+    if (u.type == GL_FLOAT_MAT4 && bones <= u.size) {
+        glUniformMatrix4fv(u.location, bones, GL_FALSE, palette[0].m);
+    } else if (u.type == GL_FLOAT_VEC4 && bones * 3 <= u.size) {
+        std::vector<float> rows;
+        rows.reserve(palette.size() * 12);
+        for (const Mat4& m : palette)
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 4; ++column) rows.push_back(m.m[column * 4 + row]);
+        glUniform4fv(u.location, bones * 3, rows.data());
+    }
+}
+
+}  // namespace
+
 bool MeshCommand::applyBuiltInProgram() const {
     const bool hasNormal = mesh->hasVertexAttrib(GLProgram::VERTEX_ATTRIB_NORMAL);
     // A palette longer than the program takes draws the bind pose.
-    const bool hasSkin = mesh->hasVertexAttrib(kBlendIndexAttrib) &&
-                         mesh->hasVertexAttrib(kBlendWeightAttrib) && !palette.empty() &&
-                         palette.size() <= static_cast<std::size_t>(kMaxBones);
+    const bool hasSkin = skinned() && palette.size() <= static_cast<std::size_t>(kMaxBones);
     const MeshProgram mp = meshProgram(hasNormal, hasSkin);
     if (!mp.program) return false;
 
     bindMeshBuffers(*mesh, mesh->getBuffers());
 
-    GLProgram* program = mp.program;
-    const Locations& at = *mp.at;
-    program->setUniformsForBuiltins(model);  // leaves the program in use
-    Mat4 normal = model.getInversed();
-    const float n[9] = {normal.m[0], normal.m[4], normal.m[8], normal.m[1], normal.m[5],
-                        normal.m[9], normal.m[2], normal.m[6], normal.m[10]};
-    glUniformMatrix3fv(at.normalMatrix, 1, GL_FALSE, n);
+    mp.program->setUniformsForBuiltins(model);  // leaves the program in use
     if (hasSkin) {
-        glUniformMatrix4fv(at.palette, static_cast<GLsizei>(palette.size()), GL_FALSE,
+        glUniformMatrix4fv(mp.at->palette.location, static_cast<GLsizei>(palette.size()), GL_FALSE,
                            palette[0].m);
     }
-    glUniform4f(at.color, color.x, color.y, color.z, color.w);
-    glUniform1f(at.textured, texture ? 1.0f : 0.0f);
-    glUniform1f(at.lit, lights ? 1.0f : 0.0f);
-    if (lights && hasNormal) {
-        const MeshLights& l = *lights;
-        glUniform3f(at.ambient, l.ambient.x, l.ambient.y, l.ambient.z);
-        glUniform1i(at.directionalCount, static_cast<GLint>(l.directional.size()));
-        for (std::size_t i = 0; i < l.directional.size(); ++i) {
-            const auto& d = l.directional[i];
-            glUniform3f(at.directionalDirection + static_cast<GLint>(i), d.direction.x,
-                        d.direction.y, d.direction.z);
-            glUniform3f(at.directionalColor + static_cast<GLint>(i), d.color.x, d.color.y,
-                        d.color.z);
-        }
-        glUniform1i(at.pointCount, static_cast<GLint>(l.points.size()));
-        for (std::size_t i = 0; i < l.points.size(); ++i) {
-            const auto& p = l.points[i];
-            const auto k = static_cast<GLint>(i);
-            glUniform3f(at.pointPosition + k, p.position.x, p.position.y, p.position.z);
-            glUniform3f(at.pointColor + k, p.color.x, p.color.y, p.color.z);
-            glUniform1f(at.pointRangeInverse + k, p.rangeInverse);
-        }
-        glUniform1i(at.spotCount, static_cast<GLint>(l.spots.size()));
-        for (std::size_t i = 0; i < l.spots.size(); ++i) {
-            const auto& s = l.spots[i];
-            const auto k = static_cast<GLint>(i);
-            glUniform3f(at.spotPosition + k, s.position.x, s.position.y, s.position.z);
-            glUniform3f(at.spotDirection + k, s.direction.x, s.direction.y, s.direction.z);
-            glUniform3f(at.spotColor + k, s.color.x, s.color.y, s.color.z);
-            glUniform1f(at.spotRangeInverse + k, s.rangeInverse);
-            glUniform1f(at.spotCosInner + k, s.cosInner);
-            glUniform1f(at.spotCosOuter + k, s.cosOuter);
-        }
-    }
+    setMeshUniforms(*mp.at, *this, hasNormal);
     return true;
 }
 
@@ -344,8 +390,10 @@ bool MeshCommand::applyState() const {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         return false;
     }
-    if (const Uniform* tint = program->getUniform("u_color"))
-        glUniform4f(tint->location, color.x, color.y, color.z, color.w);
+    const Uniform* skin = program->getUniform("u_matrixPalette");
+    if (skin && skinned()) setScriptPalette(*skin, palette);
+    setMeshUniforms(Locations(*program), *this,
+                    mesh->hasVertexAttrib(GLProgram::VERTEX_ATTRIB_NORMAL));
     return true;
 }
 

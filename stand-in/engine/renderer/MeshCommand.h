@@ -11,14 +11,17 @@
 // blend weights and blend indices (four each: a vertex follows up to four bones of the palette).
 //
 // A mesh given a program state draws with it instead: its program with the model-view, its
-// attributes and uniforms, and "u_color" (the colour above) when the program has it; the
-// built-in skinning and lights are the built-in program's.
+// attributes and uniforms, then the built-in program's uniforms that the program declares, by
+// the same names: "u_color" (the colour above), "u_textured", "u_normalMatrix", the bone palette
+// "u_matrixPalette" (an array of mat4, or of vec4 holding three rows of each bone's matrix) when
+// it holds every bone, "u_lit" and the lights.
 
 #include <memory>
 #include <vector>
 
 #include "base/BlendFunc.h"
 #include "math/Mat4.h"
+#include "renderer/GLProgram.h"
 #include "math/Vec3.h"
 #include "math/Vec4.h"
 
@@ -65,7 +68,8 @@ struct MeshLights {
 struct MeshCommand {
     static constexpr int kMaxBones = 60;
     // Attribute locations of the blend weights and indices.
-    static constexpr unsigned int kBlendWeightAttrib = 5, kBlendIndexAttrib = 6;
+    static constexpr unsigned int kBlendWeightAttrib = GLProgram::VERTEX_ATTRIB_BLEND_WEIGHT,
+                                  kBlendIndexAttrib = GLProgram::VERTEX_ATTRIB_BLEND_INDEX;
 
     Mesh* mesh = nullptr;                   // kept alive by the command's owner
     std::shared_ptr<GLProgramState> state;  // held (shared_retain); null for the built-in program
@@ -86,6 +90,8 @@ private:
     // Bind the mesh's buffers and use a program with its uniforms; false when none can be used.
     bool applyBuiltInProgram() const;
     bool applyState() const;
+    // Whether the mesh has blend weights and indices and a palette.
+    bool skinned() const;
 };
 
 }  // namespace cocos2d
