@@ -4,6 +4,7 @@
 #include "game/mapruntime/PositionIndex.h"
 #include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/RecordStore.h"
+#include "game/mapruntime/RefreshBatch.h"
 #include "game/mapruntime/SightLists.h"
 #include "game/mapruntime/SpatialGrid.h"
 #include "game/mapruntime/UnitRecord.h"
@@ -136,6 +137,8 @@ private:
     template <typename Fields>
     void refreshRecord(UnitRecord& record, const Fields& unit);
     static void placeSprites(UnitRecord& unit, int oldX, int oldY);
+    // Groups the records again when the record list changed, and notes what the refresh reads of
+    // each unit.
     void buildGroups();
 
     // The records of a group lie scattered in memory, and so do their sight lists: while the
@@ -192,6 +195,9 @@ private:
     // Working groups, in record-list order, made again when the record list changed.
     bool _groupsStale = true;
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;
+    // By unit index, what the refresh reads of a unit table (empty when the indices are too
+    // sparse).
+    std::vector<mapruntime::RefreshBatch::Reads> _refreshReads;
     TargetSet _targets8;    // live, shown members of group 8
     TargetSet _targetsAll;  // live members of groups 2, 8 and 1, in that order
     // The area pass's grid over the live area objects (few, with small ranges), in which every

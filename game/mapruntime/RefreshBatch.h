@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
+
 namespace mapruntime {
 
 // The per-frame fields of every unit table, read in one pass by a small compiled Lua loop.
@@ -9,16 +11,18 @@ namespace mapruntime {
 // Reading a field through the C API costs a handful of calls and a string-keyed look-up each; at
 // thousands of units per frame those reads dominated the frame step. The loop instead runs under
 // the JIT, where a field read is a few instructions and the reads of many tables overlap their
-// cache misses, and writes plain numbers into a buffer the frame step then walks.
+// cache misses, and writes plain numbers into a buffer the frame step then walks. The buffer grows
+// with the number of units and shrinks again when far fewer are read.
 //
 // Only plain unit tables are read there: without a metatable a read has no side effects, so the
-// loop may read every per-frame field whatever the unit's camp. A unit table with a metatable, or
-// with a value that is neither a number nor nil in a numeric field, is left to the C reader
-// (`isDeferred`), which reads exactly the fields the frame step needs, metamethods and string
-// conversions included.
+// loop may read them in any order, and it reads only the fields the refresh of the unit's cached
+// record needs (`Reads`, looked up by unit index). A unit table with a metatable, or with a value
+// that is neither a number nor nil in a field read, is left to the C reader (`isDeferred`), which
+// reads exactly the fields the frame step needs, metamethods and string conversions included.
 class RefreshBatch {
 public:
-    // Slots of one entry; numbers as read, truth values as 0 or 1.
+    // Slots of one entry; numbers as read, truth values as 0 or 1. An entry holds the slots its
+    // unit's reads need, and always kDeferred and kIndex.
     enum Slot {
         kDeferred,  // 0 for a read entry, else the key of its unit table in the deferred table
         kIndex,
@@ -35,11 +39,21 @@ public:
         kSlotCount
     };
 
-    // Reads the values of the table at `units` (absolute index), in table order. Leaves two values
-    // on the stack (the buffer and the deferred table) until `release`. Answers false, with nothing
-    // left on the stack, when the loop cannot run in this state (no FFI); the caller then reads
-    // every unit itself.
-    bool gather(lua_State* L, int units);
+    // What the refresh reads of a unit, by the camp and class of its cached record. Units whose
+    // index has no entry in the table given to `gather` are read whole.
+    enum Reads : uint8_t {
+        kReadsNothing,     // no record, or a record the refresh leaves alone
+        kReadsShooter,     // camp 1: "mainID_", "fireRange_", "curState", "isHide"
+        kReadsSpriteUnit,  // camps 2 and 8: "destroyed_" to "_willNearAttackIndex"
+        kReadsArea,        // an area object of another camp: "x_", "y_"
+    };
+
+    // Reads the values of the table at `units` (absolute index), in table order; readsByIndex[i]
+    // tells what to read of a unit whose "index_" is i (0 <= i < indexCount), and a unit that reads
+    // nothing gets no entry. Leaves two values on the stack (the buffer and the deferred table)
+    // until `release`. Answers false, with nothing left on the stack, when the loop cannot run in
+    // this state (no FFI, or the JIT off); the caller then reads every unit itself.
+    bool gather(lua_State* L, int units, const Reads* readsByIndex, int indexCount);
     void release();
 
     // Makes this state's loop now, from the library functions as they are before any script runs:

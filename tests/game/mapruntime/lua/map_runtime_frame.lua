@@ -202,3 +202,23 @@ do
             "destroyed_ y_ curState AImode_ walkLayer_ isHide _willNearAttackIndex", "a camp-8 unit's reads")
 end
 
+
+-- The compiled refresh's buffer follows the number of units read: after a frame of many units, frames of
+-- few give its memory back.
+if jit.status() then
+    local rt = MapRuntimeC:create()
+    local many = {}
+    for i = 1, 20000 do many[i] = {id_ = "m", index_ = i, campId_ = 8, classIndex_ = 4} end
+    S.frame(rt, many, many)
+    many = nil
+    rt:clearData()
+    local few = {unit{id_ = "F", index_ = 1, campId_ = 8}}
+    S.frame(rt, few, few)
+    collectgarbage()
+    collectgarbage()
+    local held = collectgarbage("count")
+    S.frame(rt, few)
+    collectgarbage()
+    collectgarbage()
+    t.check(held - collectgarbage("count") > 1000, "the buffer of 20,000 entries (1.9 MB) was given back")
+end
