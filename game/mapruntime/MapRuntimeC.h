@@ -13,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <span>
 #include <vector>
 
 namespace mapruntime {
@@ -94,11 +95,12 @@ private:
         // Rebuilds only what a search by position needs: the centres, the ids and their index,
         // and the largest radius.
         void indexPositions();
-        // Appends the positions of the members the grid finds within `half` of (x, y) on both axes
-        // that keep(member) accepts, in no particular order. Whether a member is kept is close to
-        // random, so each one is written and the count moved on only when kept: no branch to miss.
+        // The positions of the members the grid finds within `half` of (x, y) on both axes that
+        // keep(member) accepts, each once, in no particular order; valid until the next search.
+        // Whether a member is kept is close to random, so each one is written and the count moved
+        // on only when kept: no branch to miss.
         template <typename Keep>
-        void collect(double x, double y, double half, Keep&& keep, std::vector<int>& out) const {
+        std::span<const int> search(double x, double y, double half, Keep&& keep) const {
             // A query finds each slot at most once, so the members' count bounds the answer.
             kept.resize(members.size());
             int* next = kept.data();
@@ -108,9 +110,15 @@ private:
                     next += keep(members[slot]) ? 1 : 0;
                 }
             });
-            out.insert(out.end(), kept.data(), next);
+            return {kept.data(), next};
         }
-        mutable std::vector<int> kept;  // working list of `collect`
+        // The same, appended to `out`.
+        template <typename Keep>
+        void collect(double x, double y, double half, Keep&& keep, std::vector<int>& out) const {
+            const std::span<const int> found = search(x, y, half, keep);
+            out.insert(out.end(), found.begin(), found.end());
+        }
+        mutable std::vector<int> kept;  // working list of `search`
         void appendPositionsOfId(int idKey, std::vector<int>& out) const {
             byIdKey.append(idKey, out);
         }
