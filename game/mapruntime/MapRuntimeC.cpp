@@ -171,6 +171,13 @@ void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& read
         });
         return;
     }
+    do refreshChunk(L, batch, reader);
+    while (batch.next());
+    batch.release();
+}
+
+void MapRuntimeC::refreshChunk(lua_State* L, const mapruntime::RefreshBatch& batch,
+                               UnitTableReader& reader) {
     // Each read entry's record is looked up once, eight entries ahead of its refresh. The records
     // and sprites are scattered in memory: the loop asks for those of the entries a few places
     // ahead while it works on this one, so their cache misses overlap.
@@ -204,7 +211,6 @@ void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& read
             refreshRecord(*record, fields);
         lua_pop(L, 1);
     }
-    batch.release();
 }
 
 template <typename Fields>

@@ -141,6 +141,9 @@ private:
     void addUnits(lua_State* L, int addedUnits, mapruntime::UnitTableReader& reader,
                   const mapruntime::IdStrings& ids);
     void refreshUnits(lua_State* L, int allUnits, mapruntime::UnitTableReader& reader);
+    // Refreshes the records of the units of the batch's current chunk.
+    void refreshChunk(lua_State* L, const mapruntime::RefreshBatch& batch,
+                      mapruntime::UnitTableReader& reader);
     // Refreshes the record of one unit from its per-frame fields (see refreshUnits).
     template <typename Fields>
     void refreshRecord(UnitRecord& record, const Fields& unit);
@@ -187,7 +190,7 @@ private:
 
     // The records in order of addition; a unit added while cached is listed once more.
     std::vector<UnitRecord*> _recordList;
-    std::vector<UnitRecord*> _refreshed;  // working list of refreshUnits: each entry's record
+    std::vector<UnitRecord*> _refreshed;  // working list of refreshChunk: each entry's record
     mapruntime::RecordStore _records;     // the live record of each cached unit, by index
     std::vector<UnitRecord>
         _removedRecords;  // records removed this frame, released after the additions

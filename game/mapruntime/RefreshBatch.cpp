@@ -7,19 +7,19 @@ namespace {
 constexpr char kRegistryKey[] = "MapRuntimeC refresh loop";
 
 // Made once per Lua state: the chunk answers the loop, or fails when the FFI is not there. The loop
-// answers false while the JIT is off (interpreted FFI stores are slower than the C reader), else
-// the buffer, the number of entries and the table of deferred units (false when none).
+// answers false while the JIT is off (interpreted FFI stores are slower than the C reader). Else it
+// yields, for each full chunk, and at last answers, for the rest: the buffer, the number of entries
+// and the table of the chunk's deferred units (false when none).
 // Slots: 0 deferred key, 1 "index_", 2 "mainID_", 3 "fireRange_", 4 "curState", 5 "x_", 6 "y_",
 // 7 "AImode_", 8 "walkLayer_", 9 "_willNearAttackIndex", 10 "destroyed_", 11 "isHide".
 // Reads: 0 nothing, 1 shooter, 2 sprite unit, 3 area object, anything else every field.
 constexpr char kLoop[] = R"(
 local ffi, jit = require("ffi"), require("jit")
 local rawget, getmetatable, type, next, status = rawget, getmetatable, type, next, jit.status
-local floor, max = math.floor, math.max
-local SLOTS, LEAST = 12, 256
+local floor, yield = math.floor, coroutine.yield
+local SLOTS, CHUNK = 12, 256
 local readsType = ffi.typeof("const uint8_t*")
-local capacity, lastCount = LEAST, 0
-local buffer = ffi.new("double[?]", capacity * SLOTS)
+local buffer = ffi.new("double[?]", CHUNK * SLOTS)
 local function number(v)
     if type(v) == "number" then return v end
     if v == nil then return 0 end
@@ -30,17 +30,12 @@ local function truth(v)
 end
 return function(units, readsAt, indexCount)
     if not status() then return false end
-    if capacity > LEAST and 4 * lastCount < capacity then
-        capacity = max(LEAST, 2 * lastCount)
-        buffer = ffi.new("double[?]", capacity * SLOTS)
-    end
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
     for _, u in next, units do
-        if n >= capacity then
-            local grown = ffi.new("double[?]", 2 * capacity * SLOTS)
-            ffi.copy(grown, buffer, n * SLOTS * 8)
-            buffer, capacity = grown, 2 * capacity
+        if n == CHUNK then
+            yield(buffer, n, deferred)
+            n, deferred, held = 0, false, 0
         end
         local at = n * SLOTS
         local index = number(rawget(u, "index_"))
@@ -101,7 +96,6 @@ return function(units, readsAt, indexCount)
             n = n + 1
         end
     end
-    lastCount = n
     return buffer, n, deferred
 end
 )";
@@ -140,21 +134,38 @@ bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, in
         lua_pop(L, 1);
         return false;
     }
+    _loop = lua_newthread(L);
+    lua_insert(L, -2);
+    lua_xmove(L, _loop, 1);
     lua_pushvalue(L, units);
-    lua_pushlightuserdata(L, const_cast<Reads*>(readsByIndex));
-    lua_pushinteger(L, readsByIndex ? indexCount : 0);
-    lua_call(L, 3, 3);
-    if (!lua_toboolean(L, -3)) {
-        lua_pop(L, 3);
-        return false;
-    }
-    _data = static_cast<const double*>(lua_topointer(L, -3));
-    _count = static_cast<int>(lua_tointeger(L, -2));
-    lua_remove(L, -2);
+    lua_xmove(L, _loop, 1);
+    lua_pushlightuserdata(_loop, const_cast<Reads*>(readsByIndex));
+    lua_pushinteger(_loop, readsByIndex ? indexCount : 0);
+    lua_pushboolean(L, 0);  // the place of the chunks' deferred tables
     _deferred = lua_gettop(L);
-    if (_data || _count == 0) return true;
+    _ended = false;
+    if (resume(3)) return true;
     release();
     return false;
+}
+
+bool RefreshBatch::next() { return !_ended && resume(0); }
+
+bool RefreshBatch::resume(int arguments) {
+    const int status = lua_resume(_loop, arguments);
+    if (status != 0 && status != LUA_YIELD) {
+        lua_xmove(_loop, _L, 1);
+        lua_error(_L);
+    }
+    _ended = status == 0;
+    if (!lua_toboolean(_loop, 1)) return false;  // the JIT is off
+    _data = static_cast<const double*>(lua_topointer(_loop, 1));
+    _count = static_cast<int>(lua_tointeger(_loop, 2));
+    lua_settop(_loop, 3);
+    lua_xmove(_loop, _L, 1);
+    lua_replace(_L, _deferred);
+    lua_settop(_loop, 0);
+    return _data != nullptr;
 }
 
 void RefreshBatch::release() { lua_pop(_L, 2); }

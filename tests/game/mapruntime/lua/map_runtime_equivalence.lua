@@ -12,6 +12,8 @@ local FRAMES = 12
 local shareIds = 0.05
 -- Unit indices are 1, 2, 3, ... times this: sparse indices take the refresh's reading of whole tables.
 local indexSpread = 1
+-- The number of units at the start, when set; else 20 to 120.
+local battleSize = nil
 
 local function randomUnit(index, field)
     local r = math.random
@@ -50,7 +52,7 @@ end
 local function battle(seed)
     math.randomseed(seed)
     local r = math.random
-    local count = r(20, 120)
+    local count = battleSize or r(20, 120)
     local field = ({150, 400, 1200})[r(3)]
     local grid, plain = MapRuntimeC:create(), MapRuntimeC:create()
     testing.useAllPairs(plain)
@@ -101,9 +103,11 @@ shareIds = 0.05
 
 -- The frame step reads plain unit tables in a compiled loop and leaves the others to the C reader; with
 -- the JIT off it reads every table through the C reader. Both give the same events, with indices dense
--- (the loop reads what each unit's camp needs) or sparse (it reads every field).
-for seed = 1, 12 do
-    indexSpread = (seed > 8) and 100003 or 1
+-- (the loop reads what each unit's camp needs) or sparse (it reads every field), and in battles the loop
+-- reads in several chunks.
+for seed = 1, 14 do
+    indexSpread = (seed > 8 and seed <= 12) and 100003 or 1
+    battleSize = (seed > 12) and 700 or nil
     local compiled = battle(seed)
     jit.off()
     local ok, read = pcall(battle, seed)
@@ -113,4 +117,4 @@ for seed = 1, 12 do
         t.equal(read[frame], events, string.format("seed %d frame %d: read with the JIT off", seed, frame))
     end
 end
-indexSpread = 1
+indexSpread, battleSize = 1, nil

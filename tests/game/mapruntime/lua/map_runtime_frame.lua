@@ -203,22 +203,22 @@ do
 end
 
 
--- The compiled refresh's buffer follows the number of units read: after a frame of many units, frames of
--- few give its memory back.
+-- The compiled refresh reads the units a chunk at a time: a frame of many units leaves no buffer of
+-- their size behind.
 if jit.status() then
     local rt = MapRuntimeC:create()
+    local few = {unit{id_ = "F", index_ = 1, campId_ = 8}}
+    S.frame(rt, few, few)
+    collectgarbage()
+    collectgarbage()
+    local before = collectgarbage("count")
     local many = {}
     for i = 1, 20000 do many[i] = {id_ = "m", index_ = i, campId_ = 8, classIndex_ = 4} end
     S.frame(rt, many, many)
     many = nil
     rt:clearData()
-    local few = {unit{id_ = "F", index_ = 1, campId_ = 8}}
     S.frame(rt, few, few)
     collectgarbage()
     collectgarbage()
-    local held = collectgarbage("count")
-    S.frame(rt, few)
-    collectgarbage()
-    collectgarbage()
-    t.check(held - collectgarbage("count") > 1000, "the buffer of 20,000 entries (1.9 MB) was given back")
+    t.check(collectgarbage("count") - before < 500, "no buffer of 20,000 entries (1.9 MB) is kept")
 end
