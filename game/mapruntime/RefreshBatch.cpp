@@ -6,10 +6,15 @@ namespace {
 
 constexpr char kRegistryKey[] = "MapRuntimeC refresh loop";
 
+// The refreshes under way, each inside the one before.
+int g_depth = 0;
+
 // Made once per Lua state: the chunk answers the loop, or fails when the FFI is not there. The loop
 // answers false while the JIT is off (interpreted FFI stores are slower than the C reader). Else it
 // yields, for each full chunk, and at last answers, for the rest: the buffer, the number of entries
-// and the table of the chunk's deferred units (false when none).
+// and the table of the chunk's deferred units (false when none). Each depth of refreshes running
+// inside one another (a unit's metamethod may run another runtime's frame step) has a buffer of its
+// own.
 // Slots: 0 deferred key, 1 "index_", 2 "mainID_", 3 "fireRange_", 4 "curState", 5 "x_", 6 "y_",
 // 7 "AImode_", 8 "walkLayer_", 9 "_willNearAttackIndex", 10 "destroyed_", 11 "isHide".
 // Reads: 0 nothing, 1 shooter, 2 sprite unit, 3 area object, anything else every field.
@@ -19,7 +24,7 @@ local rawget, getmetatable, type, next, status = rawget, getmetatable, type, nex
 local floor, yield = math.floor, coroutine.yield
 local SLOTS, CHUNK = 12, 256
 local readsType = ffi.typeof("const uint8_t*")
-local buffer = ffi.new("double[?]", CHUNK * SLOTS)
+local buffers = {}
 local function number(v)
     if type(v) == "number" then return v end
     if v == nil then return 0 end
@@ -28,8 +33,13 @@ end
 local function truth(v)
     return (v ~= nil and v ~= false) and 1 or 0
 end
-return function(units, readsAt, indexCount)
+return function(units, readsAt, indexCount, depth)
     if not status() then return false end
+    local buffer = buffers[depth]
+    if not buffer then
+        buffer = ffi.new("double[?]", CHUNK * SLOTS)
+        buffers[depth] = buffer
+    end
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
     for _, u in next, units do
@@ -141,12 +151,18 @@ bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, in
     lua_xmove(L, _loop, 1);
     lua_pushlightuserdata(_loop, const_cast<Reads*>(readsByIndex));
     lua_pushinteger(_loop, readsByIndex ? indexCount : 0);
+    lua_pushinteger(_loop, ++g_depth);
+    _running = true;
     lua_pushboolean(L, 0);  // the place of the chunks' deferred tables
     _deferred = lua_gettop(L);
     _ended = false;
-    if (resume(3)) return true;
+    if (resume(4)) return true;
     release();
     return false;
+}
+
+RefreshBatch::~RefreshBatch() {
+    if (_running) --g_depth;
 }
 
 bool RefreshBatch::next() { return !_ended && resume(0); }

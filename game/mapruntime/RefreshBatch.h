@@ -50,6 +50,11 @@ public:
         kReadsArea,        // an area object of another camp: "x_", "y_"
     };
 
+    RefreshBatch() = default;
+    ~RefreshBatch();
+    RefreshBatch(const RefreshBatch&) = delete;
+    RefreshBatch& operator=(const RefreshBatch&) = delete;
+
     // Reads the first chunk of the values of the table at `units` (absolute index), in table order;
     // readsByIndex[i] tells what to read of a unit whose "index_" is i (0 <= i < indexCount), and a
     // unit that reads nothing gets no entry. Leaves two values on the stack (the loop's coroutine
@@ -80,6 +85,7 @@ private:
     lua_State* _loop = nullptr;  // the coroutine, held at stack index _deferred - 1 of _L
     int _deferred = 0;           // stack index of the chunk's deferred table
     bool _ended = false;
+    bool _running = false;  // counted among the refreshes under way (until destroyed)
     const double* _data = nullptr;
     int _count = 0;
 };
