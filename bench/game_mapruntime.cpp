@@ -8,6 +8,11 @@
 // table's per-frame fields, the part of the step that no pair search changes. The frame-step runs
 // also report what one frame allocates on the Lua heap (bytes/frame) and its events.
 //
+// BM_WarmedNewTick times the same frames after 300 untimed ones: by then the Lua heap has been
+// through a full collection and reuses its memory, where the first frames of a new battle also pay
+// for the pages the growing heap touches for the first time (page faults, costly in some virtual
+// machines).
+//
 // The battlefield grows with the number of units (about one unit per 100 x 100 pixels), so each
 // unit sees a similar crowd whatever the battle size; every frame each unit takes a small random
 // step.
@@ -105,9 +110,10 @@ double heapBytes(lua_State* L) {
 // What a run times: the frame step, the script's moves alone, or a plain read of the fields.
 enum class Timed { FrameStep, Moves, Reads };
 
-// search: how the frame step finds its pairs (for Timed::FrameStep).
+// search: how the frame step finds its pairs (for Timed::FrameStep); warmUp: untimed frames (moves
+// and frame steps) before the timed ones.
 void runFrames(benchmark::State& state, Timed timed,
-               MapRuntimeC::PairSearch search = MapRuntimeC::PairSearch::Grid) {
+               MapRuntimeC::PairSearch search = MapRuntimeC::PairSearch::Grid, int warmUp = 0) {
     lua_State* L = scriptState();
     const int top = lua_gettop(L);
     const int count = static_cast<int>(state.range(0));
@@ -152,6 +158,10 @@ void runFrames(benchmark::State& state, Timed timed,
     };
     // The first frame adds every unit; the timed frames only move them.
     bool ok = moveUnits() && (!ticks || tickOnce(true));
+    for (int frame = 0; ok && ticks && frame < warmUp; ++frame) {
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+        ok = moveUnits() && tickOnce(false);
+    }
     for (auto _ : state) {
         if (!ok) break;
         if (timed == Timed::Reads) {
@@ -193,6 +203,10 @@ void runFrames(benchmark::State& state, Timed timed,
 
 void BM_NewTickGrid(benchmark::State& state) { runFrames(state, Timed::FrameStep); }
 
+void BM_WarmedNewTick(benchmark::State& state) {
+    runFrames(state, Timed::FrameStep, MapRuntimeC::PairSearch::Grid, 300);
+}
+
 void BM_NewTickAllPairs(benchmark::State& state) {
     runFrames(state, Timed::FrameStep, MapRuntimeC::PairSearch::AllPairs);
 }
@@ -208,6 +222,7 @@ BENCHMARK(BM_NewTickGrid)
     ->Arg(5000)
     ->Arg(20000)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmedNewTick)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewTickAllPairs)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptMovesOnly)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptReadsFields)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);

@@ -48,13 +48,13 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     // Removed records let their sprites go only now, so a unit removed and added again in this
     // frame does not lose a sprite that nothing else holds.
     _removedRecords.clear();
+    buildGroups();
     refreshUnits(L, allUnits, reader);
 
     // Sized for as many events as the last frame had: frames change little from one to the next,
     // and a result table that grows as it fills leaves its smaller parts behind as garbage.
     lua_createtable(L, _lastEventCount, 0);
     EventWriter events(L, lua_gettop(L), ids);
-    buildGroups();
     spriteUnitPass(events);
     shooterPass();
     areaPass(events);
@@ -163,7 +163,7 @@ struct EntryFields {
 
 void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& reader) {
     mapruntime::RefreshBatch batch;
-    if (!batch.gather(L, allUnits)) {
+    if (!batch.gather(L, allUnits, _refreshReads.data(), static_cast<int>(_refreshReads.size()))) {
         mapruntime::forEachValue(L, allUnits, [&](int unit) {
             const TableFields fields{reader, unit};
             if (UnitRecord* record = _records.find(fields.integer(Key::kIndex)))
@@ -171,6 +171,13 @@ void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& read
         });
         return;
     }
+    do refreshChunk(L, batch, reader);
+    while (batch.next());
+    batch.release();
+}
+
+void MapRuntimeC::refreshChunk(lua_State* L, const mapruntime::RefreshBatch& batch,
+                               UnitTableReader& reader) {
     // Each read entry's record is looked up once, eight entries ahead of its refresh. The records
     // and sprites are scattered in memory: the loop asks for those of the entries a few places
     // ahead while it works on this one, so their cache misses overlap.
@@ -204,7 +211,6 @@ void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& read
             refreshRecord(*record, fields);
         lua_pop(L, 1);
     }
-    batch.release();
 }
 
 template <typename Fields>
@@ -261,6 +267,25 @@ void MapRuntimeC::placeSprites(UnitRecord& r, int oldX, int oldY) {
                                          static_cast<float>(r.hpDiffY) + r.y + 5.0f);
 }
 
+namespace {
+
+// What the refresh reads of a unit with this record.
+mapruntime::RefreshBatch::Reads refreshReadsOf(const mapruntime::UnitRecord& r) {
+    using Batch = mapruntime::RefreshBatch;
+    switch (r.campId) {
+        case mapruntime::kCampShooter:
+            return Batch::kReadsShooter;
+        case mapruntime::kCampSpriteUnit:
+        case mapruntime::kCampTarget:
+            return Batch::kReadsSpriteUnit;
+        default:
+            return r.classIndex == mapruntime::kClassArea ? Batch::kReadsArea
+                                                          : Batch::kReadsNothing;
+    }
+}
+
+}  // namespace
+
 void MapRuntimeC::buildGroups() {
     // Camp and class index are fixed while a unit is cached: the groups change only with the list.
     if (!_groupsStale) return;
@@ -269,7 +294,16 @@ void MapRuntimeC::buildGroups() {
     _group8.clear();
     _group1.clear();
     _group3.clear();
+    // Indices are mostly small and dense; where they are not, the refresh reads every unit whole.
+    int maxIndex = -1;
+    for (const UnitRecord* r : _recordList) maxIndex = std::max(maxIndex, r->index);
+    const size_t indexCount =
+        static_cast<size_t>(maxIndex) < 4 * _recordList.size() + 1024 ? maxIndex + 1 : 0;
+    if (_refreshReads.capacity() > 2 * indexCount + 1024) _refreshReads = {};
+    _refreshReads.assign(indexCount, mapruntime::RefreshBatch::kReadsNothing);
     for (UnitRecord* r : _recordList) {
+        if (r->index >= 0 && static_cast<size_t>(r->index) < indexCount)
+            _refreshReads[r->index] = refreshReadsOf(*r);
         // A list stays where it is until its unit is removed, so the record keeps its handle.
         if (!r->sightList) r->sightList = &_sight.listOf(r->index);
         switch (r->campId) {

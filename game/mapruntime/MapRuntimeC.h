@@ -4,6 +4,7 @@
 #include "game/mapruntime/PositionIndex.h"
 #include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/RecordStore.h"
+#include "game/mapruntime/RefreshBatch.h"
 #include "game/mapruntime/SightLists.h"
 #include "game/mapruntime/SpatialGrid.h"
 #include "game/mapruntime/UnitRecord.h"
@@ -12,6 +13,7 @@
 
 #include <lua.hpp>
 
+#include <span>
 #include <vector>
 
 namespace mapruntime {
@@ -93,11 +95,12 @@ private:
         // Rebuilds only what a search by position needs: the centres, the ids and their index,
         // and the largest radius.
         void indexPositions();
-        // Appends the positions of the members the grid finds within `half` of (x, y) on both axes
-        // that keep(member) accepts, in no particular order. Whether a member is kept is close to
-        // random, so each one is written and the count moved on only when kept: no branch to miss.
+        // The positions of the members the grid finds within `half` of (x, y) on both axes that
+        // keep(member) accepts, each once, in no particular order; valid until the next search.
+        // Whether a member is kept is close to random, so each one is written and the count moved
+        // on only when kept: no branch to miss.
         template <typename Keep>
-        void collect(double x, double y, double half, Keep&& keep, std::vector<int>& out) const {
+        std::span<const int> search(double x, double y, double half, Keep&& keep) const {
             // A query finds each slot at most once, so the members' count bounds the answer.
             kept.resize(members.size());
             int* next = kept.data();
@@ -107,9 +110,15 @@ private:
                     next += keep(members[slot]) ? 1 : 0;
                 }
             });
-            out.insert(out.end(), kept.data(), next);
+            return {kept.data(), next};
         }
-        mutable std::vector<int> kept;  // working list of `collect`
+        // The same, appended to `out`.
+        template <typename Keep>
+        void collect(double x, double y, double half, Keep&& keep, std::vector<int>& out) const {
+            const std::span<const int> found = search(x, y, half, keep);
+            out.insert(out.end(), found.begin(), found.end());
+        }
+        mutable std::vector<int> kept;  // working list of `search`
         void appendPositionsOfId(int idKey, std::vector<int>& out) const {
             byIdKey.append(idKey, out);
         }
@@ -132,10 +141,15 @@ private:
     void addUnits(lua_State* L, int addedUnits, mapruntime::UnitTableReader& reader,
                   const mapruntime::IdStrings& ids);
     void refreshUnits(lua_State* L, int allUnits, mapruntime::UnitTableReader& reader);
+    // Refreshes the records of the units of the batch's current chunk.
+    void refreshChunk(lua_State* L, const mapruntime::RefreshBatch& batch,
+                      mapruntime::UnitTableReader& reader);
     // Refreshes the record of one unit from its per-frame fields (see refreshUnits).
     template <typename Fields>
     void refreshRecord(UnitRecord& record, const Fields& unit);
     static void placeSprites(UnitRecord& unit, int oldX, int oldY);
+    // Groups the records again when the record list changed, and notes what the refresh reads of
+    // each unit.
     void buildGroups();
 
     // The records of a group lie scattered in memory, and so do their sight lists: while the
@@ -176,7 +190,7 @@ private:
 
     // The records in order of addition; a unit added while cached is listed once more.
     std::vector<UnitRecord*> _recordList;
-    std::vector<UnitRecord*> _refreshed;  // working list of refreshUnits: each entry's record
+    std::vector<UnitRecord*> _refreshed;  // working list of refreshChunk: each entry's record
     mapruntime::RecordStore _records;     // the live record of each cached unit, by index
     std::vector<UnitRecord>
         _removedRecords;  // records removed this frame, released after the additions
@@ -192,6 +206,9 @@ private:
     // Working groups, in record-list order, made again when the record list changed.
     bool _groupsStale = true;
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;
+    // By unit index, what the refresh reads of a unit table (empty when the indices are too
+    // sparse).
+    std::vector<mapruntime::RefreshBatch::Reads> _refreshReads;
     TargetSet _targets8;    // live, shown members of group 8
     TargetSet _targetsAll;  // live members of groups 2, 8 and 1, in that order
     // The area pass's grid over the live area objects (few, with small ranges), in which every

@@ -214,7 +214,6 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
             for (UnitRecord* q : _targets8.units) visitSpriteUnitPair(*p, pLooks, *q, events);
             continue;
         }
-        _scratch.clear();
         const TargetSet& t = _targets8;
         // One box covers both directions: p's sight of the others and the others' sight of p.
         const bool othersLook = t.maxFireVision > 0;
@@ -236,28 +235,39 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
                               mapruntime::inRangeBox(q.fireVision, {px - q.x, py - q.y}, radius);
             return ((q.campId & mask) != 0) & (looked | seen);
         };
+        std::span<const int> found;
         if (pLooks || othersLook)
-            t.collect(px, py, std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
-                      mayBeInSight, _scratch);
-        if (pLooks) t.appendListedAndNamesakes(*p->sightList, _scratch);
-        if (othersLook) {
-            for (int viewer : _sight.viewersOf(p->idKey))
-                t.appendPositionsOfIndex(viewer, _scratch);
-        }
+            found =
+                t.search(px, py, std::isnan(seenReach) ? seenReach : std::max(lookReach, seenReach),
+                         mayBeInSight);
         if (t.idsRepeat()) {
+            _scratch.assign(found.begin(), found.end());
+            if (pLooks) t.appendListedAndNamesakes(*p->sightList, _scratch);
+            if (othersLook) {
+                for (int viewer : _sight.viewersOf(p->idKey))
+                    t.appendPositionsOfIndex(viewer, _scratch);
+            }
             for (int position : sortedCandidates())
                 visitSpriteUnitCandidate(*p, pLooks, t, t.slotAt(position), events);
             continue;
         }
         // With every id, and so every unit, once among the targets, the visits of one viewer read
         // and change disjoint list entries: they may be decided in any order, and only the few
-        // changes need the group order.
+        // changes need the group order. The members found, those p lists and those that list p
+        // are each decided once.
         _changes.clear();
         ++_stamp;
-        for (int position : _scratch) {
-            if (_stamps[position] == _stamp) continue;  // found more than once
+        auto decide = [&](int position) {
+            if (_stamps[position] == _stamp) return;
             _stamps[position] = _stamp;
             decideSpriteUnitCandidate(*p, pLooks, t, position);
+        };
+        for (int position : found) decide(position);
+        if (pLooks) {
+            for (int idKey : *p->sightList) t.byIdKey.forEach(idKey, decide);
+        }
+        if (othersLook) {
+            for (int viewer : _sight.viewersOf(p->idKey)) t.byIndex.forEach(viewer, decide);
         }
         std::sort(_changes.begin(), _changes.end());
         for (const SightChange& change : _changes) {

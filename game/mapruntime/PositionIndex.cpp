@@ -39,16 +39,4 @@ void PositionIndex::build(const std::vector<int>& keys) {
                }) != _sorted.end();
 }
 
-void PositionIndex::append(int key, std::vector<int>& out) const {
-    if (_dense) {
-        const long long slot = static_cast<long long>(key) - _min;
-        if (slot < 0 || slot >= static_cast<long long>(_head.size())) return;
-        for (int pos = _head[static_cast<size_t>(slot)]; pos >= 0; pos = _next[pos])
-            out.push_back(pos);
-        return;
-    }
-    auto it = std::lower_bound(_sorted.begin(), _sorted.end(), std::pair<int, int>{key, INT_MIN});
-    for (; it != _sorted.end() && it->first == key; ++it) out.push_back(it->second);
-}
-
 }  // namespace mapruntime

@@ -10,13 +10,17 @@ local FRAMES = 12
 -- The share of units that take the id "shared": with none, every id is unique, and the grid search
 -- decides a viewer's visits in any order before it makes the changes in group order.
 local shareIds = 0.05
+-- Unit indices are 1, 2, 3, ... times this: sparse indices take the refresh's reading of whole tables.
+local indexSpread = 1
+-- The number of units at the start, when set; else 20 to 120.
+local battleSize = nil
 
 local function randomUnit(index, field)
     local r = math.random
     local camps = {1, 2, 8, 8, 2, 0}
     local u = S.unit{
         id_ = (r() < shareIds) and "shared" or ("u" .. index),
-        index_ = index,
+        index_ = index * indexSpread,
         mainID_ = ({160000, 160104, 160201, 170106, 160512})[r(5)],
         classIndex_ = (r() < 0.1) and 3 or ((r() < 0.85) and 4 or 2),
         campId_ = camps[r(#camps)],
@@ -48,7 +52,7 @@ end
 local function battle(seed)
     math.randomseed(seed)
     local r = math.random
-    local count = r(20, 120)
+    local count = battleSize or r(20, 120)
     local field = ({150, 400, 1200})[r(3)]
     local grid, plain = MapRuntimeC:create(), MapRuntimeC:create()
     testing.useAllPairs(plain)
@@ -66,7 +70,7 @@ local function battle(seed)
             u.x_ = u.x_ + r(-25, 25) + ((r() < 0.2) and 0.5 or 0)
             u.y_ = u.y_ + r(-25, 25)
             if r() < 0.01 then u.x_ = tostring(u.x_) end
-            if r() < 0.3 then u._willNearAttackIndex = (r() < 0.5) and 0 or r(1, nextIndex) end
+            if r() < 0.3 then u._willNearAttackIndex = (r() < 0.5) and 0 or r(1, nextIndex) * indexSpread end
             if r() < 0.05 then u.isHide = not u.isHide end
             if r() < 0.02 then u.destroyed_ = true end
         end
@@ -98,8 +102,12 @@ for seed = SEEDS + 1, SEEDS + math.floor(SEEDS / 2) do battle(seed) end
 shareIds = 0.05
 
 -- The frame step reads plain unit tables in a compiled loop and leaves the others to the C reader; with
--- the JIT off it reads every table through the C reader. Both give the same events.
-for seed = 1, 8 do
+-- the JIT off it reads every table through the C reader. Both give the same events, with indices dense
+-- (the loop reads what each unit's camp needs) or sparse (it reads every field), and in battles the loop
+-- reads in several chunks.
+for seed = 1, 14 do
+    indexSpread = (seed > 8 and seed <= 12) and 100003 or 1
+    battleSize = (seed > 12) and 700 or nil
     local compiled = battle(seed)
     jit.off()
     local ok, read = pcall(battle, seed)
@@ -109,3 +117,4 @@ for seed = 1, 8 do
         t.equal(read[frame], events, string.format("seed %d frame %d: read with the JIT off", seed, frame))
     end
 end
+indexSpread, battleSize = 1, nil

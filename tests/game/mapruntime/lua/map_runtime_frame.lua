@@ -202,3 +202,58 @@ do
             "destroyed_ y_ curState AImode_ walkLayer_ isHide _willNearAttackIndex", "a camp-8 unit's reads")
 end
 
+
+-- The compiled refresh reads the units a chunk at a time: a frame of many units leaves no buffer of
+-- their size behind.
+if jit.status() then
+    local rt = MapRuntimeC:create()
+    local few = {unit{id_ = "F", index_ = 1, campId_ = 8}}
+    S.frame(rt, few, few)
+    collectgarbage()
+    collectgarbage()
+    local before = collectgarbage("count")
+    local many = {}
+    for i = 1, 20000 do many[i] = {id_ = "m", index_ = i, campId_ = 8, classIndex_ = 4} end
+    S.frame(rt, many, many)
+    many = nil
+    rt:clearData()
+    S.frame(rt, few, few)
+    collectgarbage()
+    collectgarbage()
+    t.check(collectgarbage("count") - before < 500, "no buffer of 20,000 entries (1.9 MB) is kept")
+end
+
+-- A unit table's metamethod that runs the frame step of another runtime while this one's refresh walks
+-- its units changes nothing this runtime reads: each refresh reads into its own buffer.
+if jit.status() then
+    local function field(count, seed)
+        math.randomseed(seed)
+        local units = {}
+        for i = 1, count do
+            units[i] = unit{id_ = "u" .. i, index_ = i, campId_ = 8, x_ = math.random(0, 500),
+                            y_ = math.random(0, 500), sprite_ = cc.Node:create()}
+        end
+        return units
+    end
+    local function placed(nested)
+        local a, b = MapRuntimeC:create(), MapRuntimeC:create()
+        local aUnits, bUnits = field(600, 1), field(600, 2)
+        S.frame(b, bUnits, bUnits)
+        local trigger = setmetatable({id_ = "T", index_ = 1000, campId_ = 8, classIndex_ = 4}, {
+            __index = function(_, key)
+                if nested and key == "curState" then S.frame(b, bUnits) end
+            end,
+        })
+        table.insert(aUnits, 1, trigger)
+        S.frame(a, aUnits, aUnits)
+        for i = 2, #aUnits do aUnits[i].x_, aUnits[i].y_ = aUnits[i].x_ + 1.5, aUnits[i].y_ - 2.5 end
+        S.frame(a, aUnits)
+        local positions = {}
+        for i = 2, #aUnits do
+            local sprite = aUnits[i].sprite_
+            positions[i - 1] = sprite:getPositionX() .. "," .. sprite:getPositionY()
+        end
+        return table.concat(positions, " ")
+    end
+    t.equal(placed(true), placed(false), "sprites placed while another runtime's frame ran inside")
+end
