@@ -323,13 +323,14 @@ protected:
     // children, then the transform itself.
     Vec2 _position;
     float _positionZ = 0.0f;
+    int _localZOrder = 0;
+    Node* _parent = nullptr;  // beside the position: a move and a z-order change read both
     Vec2 _anchorPointInPoints;
     float _scaleX = 1.0f, _scaleY = 1.0f, _scaleZ = 1.0f;
     // Turns about the x and y axes, and the 2D rotation of the x and y axes (about z).
     float _rotationX = 0.0f, _rotationY = 0.0f, _rotationZ_X = 0.0f, _rotationZ_Y = 0.0f;
     float _skewX = 0.0f, _skewY = 0.0f;
     Size _contentSize;
-    int _localZOrder = 0;
     float _globalZOrder = 0.0f;
     int _drawCount = 0;
     bool _visible = true;
@@ -343,7 +344,6 @@ protected:
     Vector<Node*> _children;
     mutable Mat4 _transform;
 
-    Node* _parent = nullptr;
     bool _parentHoldsNode = true;        // false while _parent is a parent set directly
     std::vector<Node*> _directChildren;  // nodes that name this node as parent without being held
     int _tag = INVALID_TAG;
