@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Director.h"
+#include "base/Ref.h"
 #include "base/WorkerThread.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
@@ -31,6 +33,19 @@ function open(url, socket)
 end
 function logged(s) return table.concat(s.log, ' ') end
 )";
+
+// Logs each notification of its socket: "open", "msg:<text>", "close", "error".
+struct SocketLog : cocos2d::network::WebSocket::Delegate {
+    using Socket = cocos2d::network::WebSocket;
+    std::vector<std::string> entries;
+    void onOpen(Socket*) override { entries.push_back("open"); }
+    void onMessage(Socket*, const Socket::Data& data) override {
+        entries.push_back("msg:" + std::string(data.bytes, data.len));
+    }
+    void onClose(Socket*) override { entries.push_back("close"); }
+    void onError(Socket*, const Socket::ErrorCode&) override { entries.push_back("error"); }
+    bool closed() const { return !entries.empty() && entries.back() == "close"; }
+};
 
 class WebSocket : public FrameWaitingFixture {
 protected:
@@ -161,22 +176,25 @@ TEST_F(WebSocket, RefusalsAndMissingSockets) {
     }
 }
 
+// A socket that outlives the director it was made under goes without making another one (as at
+// the end of a program, where the script state closes after the director).
+TEST_F(WebSocket, ASocketOutlivingItsDirectorMakesNoNewOne) {
+    SocketLog log;
+    auto socket = std::make_unique<cocos2d::network::WebSocket>();
+    ASSERT_TRUE(socket->init(log, server.url("/echo")));
+    ASSERT_TRUE(waitUntil([&] { return !log.entries.empty(); }));
+    EXPECT_EQ(log.entries[0], "open");
+    cocos2d::Director::destroyInstance();
+    const std::size_t live = cocos2d::Ref::getLiveObjectCount();
+    socket.reset();
+    EXPECT_LE(cocos2d::Ref::getLiveObjectCount(), live) << "a director was made";
+}
+
 // The engine's socket over TLS (wss), trusting a CA file of the test's own.
 class SecureWebSocket : public FrameWaitingFixture {
 protected:
     using Socket = cocos2d::network::WebSocket;
-
-    // Logs each notification of its socket: "open", "msg:<text>", "close", "error".
-    struct Log : Socket::Delegate {
-        std::vector<std::string> entries;
-        void onOpen(Socket*) override { entries.push_back("open"); }
-        void onMessage(Socket*, const Socket::Data& data) override {
-            entries.push_back("msg:" + std::string(data.bytes, data.len));
-        }
-        void onClose(Socket*) override { entries.push_back("close"); }
-        void onError(Socket*, const Socket::ErrorCode&) override { entries.push_back("error"); }
-        bool closed() const { return !entries.empty() && entries.back() == "close"; }
-    };
+    using Log = SocketLog;
 
     TestCertificate certificate;
     LoopbackWebSocketServer server{&certificate};

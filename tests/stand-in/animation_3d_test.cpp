@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "test_files.h"
 #include "3d/Animation3D.h"
 #include "3d/Sprite3D.h"
 #include "base/AutoreleasePool.h"
@@ -16,7 +17,7 @@ namespace {
 
 using namespace cocos2d;
 
-constexpr const char* kModel = "fixtures/3d/arm.json";
+const std::string kModel = testFile("stand-in/fixtures/3d/arm.json");
 constexpr float kFrame = 1.0f / 30.0f;
 
 Vec3 place(const Mat4& m) { return Vec3(m.m[12], m.m[13], m.m[14]); }
@@ -130,8 +131,8 @@ TEST_F(AnimationFiles, FilesNotOfTheFormMakeNothing) {
         Sprite3DCache::Sprite3DData data;
         EXPECT_FALSE(readJsonModel(text, &data)) << text;
     }
-    EXPECT_EQ(Sprite3D::create("fixtures/3d/missing.json"), nullptr);
-    EXPECT_EQ(Animation3D::create("fixtures/3d/missing.json"), nullptr);
+    EXPECT_EQ(Sprite3D::create(testFile("stand-in/fixtures/3d/missing.json")), nullptr);
+    EXPECT_EQ(Animation3D::create(testFile("stand-in/fixtures/3d/missing.json")), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "2d/Camera.h"
 #include "2d/Light.h"
 #include "2d/Scene.h"
@@ -124,11 +125,11 @@ protected:
 TEST_F(Drawing3DTest, ATexturedCubeLightsItsFacesAndOccludesTheCubeBehind) {
     add(AmbientLight::create(Color3B(51, 51, 51)));
     add(DirectionLight::create(Vec3(-1, 0, 0), Color3B(255, 255, 255)));
-    Sprite3D* near = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* near = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(near, nullptr);
     near->setTexture(texture({255, 255, 0, 255}));
     near->setRotation3D(Vec3(0, 45, 0));
-    Sprite3D* far = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* far = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     far->setTexture(texture({255, 0, 255, 255}));
     far->setPosition3D(Vec3(0, 0, -6));
     far->setScale(3);
@@ -192,7 +193,7 @@ TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
          },
          Vec3(0, 0, 1), 255},
     };
-    Sprite3D* face = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* face = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(face, nullptr);
     for (const Case& c : cases) {
         BaseLight* light = add(c.light());
@@ -206,10 +207,10 @@ TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
 // Each camera's meshes are depth tested against its own drawing: a later camera's far cube
 // draws over an earlier camera's near one.
 TEST_F(Drawing3DTest, ALaterCameraDrawsItsMeshesOverTheEarlierOnes) {
-    Sprite3D* near = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* near = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(near, nullptr);
     near->setColor(Color3B(255, 0, 0));
-    Sprite3D* far = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* far = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     far->setColor(Color3B(0, 0, 255));
     far->setPosition3D(Vec3(0, 0, -6));
     far->setCameraMask(static_cast<unsigned short>(CameraFlag::USER2));
@@ -227,10 +228,10 @@ TEST_F(Drawing3DTest, ALaterCameraDrawsItsMeshesOverTheEarlierOnes) {
 // and blends over it by its opacity. It writes no depth: moved to a later global Z, the red cube
 // draws over it; unless its depth writes are forced, which hide the red cube behind it.
 TEST_F(Drawing3DTest, AHalfTransparentCubeBlendsOverTheOpaqueOneBehind) {
-    Sprite3D* glass = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* glass = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(glass, nullptr);
     glass->setOpacity(128);
-    Sprite3D* wall = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* wall = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     wall->setColor(Color3B(255, 0, 0));
     wall->setPosition3D(Vec3(0, 0, -4));
     frames();
@@ -246,7 +247,7 @@ TEST_F(Drawing3DTest, AHalfTransparentCubeBlendsOverTheOpaqueOneBehind) {
 // A sprite kept across a new director and context draws on the new one: its program and buffers
 // are made again there, whatever names the new context gives out.
 TEST_F(Drawing3DTest, ASpriteKeptAcrossANewContextDrawsThere) {
-    Sprite3D* cube = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* cube = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(cube, nullptr);
     cube->retain();
     frames();
@@ -256,7 +257,7 @@ TEST_F(Drawing3DTest, ASpriteKeptAcrossANewContextDrawsThere) {
     view->release();
     start();
     // Another model draws first here, taking the first buffer names of the new context.
-    Sprite3D* other = add(Sprite3D::create("fixtures/3d/skinned_arm.json"));
+    Sprite3D* other = add(Sprite3D::create(testFile("stand-in/fixtures/3d/skinned_arm.json")));
     ASSERT_NE(other, nullptr);
     other->setPosition3D(Vec3(-2, 3, 0));
     add(cube)->setColor(Color3B(0, 0, 255));
@@ -269,7 +270,7 @@ TEST_F(Drawing3DTest, ASpriteKeptAcrossANewContextDrawsThere) {
 // culling front faces, the far face shows, in the node's colour (no light in the scene: unlit).
 // A hidden mesh draws nothing.
 TEST_F(Drawing3DTest, BackFacesAreCulledUnlessCullingIsOff) {
-    Sprite3D* room = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* room = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(room, nullptr);
     room->setScale(5);
     room->setColor(Color3B(0, 200, 0));
@@ -291,7 +292,7 @@ TEST_F(Drawing3DTest, BackFacesAreCulledUnlessCullingIsOff) {
 // A bar of two bones: turning the arm bone a quarter turn bends its half up. The frame shows it
 // where the bone moved it, and the sprite's box and bounding box follow the pose.
 TEST_F(Drawing3DTest, ASkinnedArmLightsPixelsWhereTheBoneMovedIt) {
-    Sprite3D* body = add(Sprite3D::create("fixtures/3d/skinned_arm.json"));
+    Sprite3D* body = add(Sprite3D::create(testFile("stand-in/fixtures/3d/skinned_arm.json")));
     ASSERT_NE(body, nullptr);
     ASSERT_NE(body->getSkeleton(), nullptr);
     body->setColor(Color3B(0, 255, 0));
@@ -356,7 +357,7 @@ void main() {
     for (const auto& c : cases) {
         GLProgram* program = GLProgram::createWithByteArrays(c.vertex, paint);
         ASSERT_NE(program, nullptr) << c.what;
-        Sprite3D* body = add(Sprite3D::create("fixtures/3d/skinned_arm.json"));
+        Sprite3D* body = add(Sprite3D::create(testFile("stand-in/fixtures/3d/skinned_arm.json")));
         ASSERT_NE(body, nullptr);
         body->setGLProgramState(GLProgramState::create(program));
         body->setColor(Color3B(0, 255, 0));
@@ -380,7 +381,7 @@ TEST_F(Drawing3DTest, AScriptsProgramStateTakesTheLights) {
         "uniform vec3 u_ambient; uniform vec3 u_directionalColor[4]; uniform float u_lit;\n"
         "void main() { gl_FragColor = vec4((u_ambient + u_directionalColor[0]) * u_lit, 1.0); }");
     ASSERT_NE(program, nullptr);
-    Sprite3D* cube = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* cube = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(cube, nullptr);
     cube->setGLProgramState(GLProgramState::create(program));
     frames();
@@ -390,13 +391,13 @@ TEST_F(Drawing3DTest, AScriptsProgramStateTakesTheLights) {
 // Animate3D bends the arm over the frames: half way through, the drawn arm stands at 45 degrees;
 // at its end, straight up. A cube attached to the arm bone is drawn where the bone took it.
 TEST_F(Drawing3DTest, Animate3DMovesTheDrawnArmAndTheNodeAttachedToItsBone) {
-    Sprite3D* body = add(Sprite3D::create("fixtures/3d/skinned_arm.json"));
+    Sprite3D* body = add(Sprite3D::create(testFile("stand-in/fixtures/3d/skinned_arm.json")));
     ASSERT_NE(body, nullptr);
     body->setColor(Color3B(0, 255, 0));
     body->setPosition3D(Vec3(-2, 0, 0));
     AttachNode* hand = body->getAttachNode("arm");
     ASSERT_NE(hand, nullptr);
-    Sprite3D* ring = Sprite3D::create("fixtures/3d/cube.obj");
+    Sprite3D* ring = Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj"));
     ring->setColor(Color3B(255, 0, 0));
     ring->setScale(0.25f);
     ring->setPosition3D(Vec3(1.5f, 0, 0));  // along the bone, in front of the arm's face
@@ -407,7 +408,8 @@ TEST_F(Drawing3DTest, Animate3DMovesTheDrawnArmAndTheNodeAttachedToItsBone) {
     expectNear(at(Vec3(1.5f, 0, 0.25f)), red, "the attached cube, straight");
     expectNear(at(Vec3(0.9f, 0, 0)), green, "the arm, straight");
 
-    Animation3D* bend = Animation3D::create("fixtures/3d/skinned_arm.json", "bend");
+    Animation3D* bend =
+        Animation3D::create(testFile("stand-in/fixtures/3d/skinned_arm.json"), "bend");
     ASSERT_NE(bend, nullptr);
     body->runAction(Animate3D::create(bend));
     const int half = std::lround(0.5 / director->getAnimationInterval());
@@ -427,7 +429,7 @@ TEST_F(Drawing3DTest, Animate3DMovesTheDrawnArmAndTheNodeAttachedToItsBone) {
 // Each mesh draws with its own texture and visibility; a mesh without texture draws in the
 // node's colour (its material colour, white, times the node's).
 TEST_F(Drawing3DTest, EachMeshDrawsWithItsOwnTextureAndVisibility) {
-    Sprite3D* faces = add(Sprite3D::create("fixtures/3d/two_faces.obj"));
+    Sprite3D* faces = add(Sprite3D::create(testFile("stand-in/fixtures/3d/two_faces.obj")));
     ASSERT_NE(faces, nullptr);
     ASSERT_EQ(faces->getMeshCount(), 2);
     const Vec3 left(-1.5f, 0, 0), right(1.5f, 0, 0);
@@ -469,14 +471,14 @@ TEST_F(Drawing3DTest, CascadedColourOpacityAndTheBlendFunctionReachTheDraw) {
          {255, 128, 128, 255}},
         {"an additive blend", Color3B(0, 0, 255), 255, BlendFunc::ADDITIVE, {255, 0, 255, 255}},
     };
-    Sprite3D* wall = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* wall = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(wall, nullptr);
     wall->setColor(Color3B(255, 0, 0));
     wall->setPosition3D(Vec3(0, 0, -4));
     Node* parent = add(Node::create());
     parent->setCascadeColorEnabled(true);
     parent->setCascadeOpacityEnabled(true);
-    Sprite3D* cube = Sprite3D::create("fixtures/3d/cube.obj");
+    Sprite3D* cube = Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj"));
     parent->addChild(cube);
     cube->setCameraMask(kUser);
     for (const Case& c : cases) {
@@ -494,10 +496,10 @@ TEST_F(Drawing3DTest, TwoDimensionalNodesDrawOverTheMeshesOfTheirCamera) {
     Sprite* flat = add(Sprite::createWithTexture(texture({255, 0, 0, 255})));
     ASSERT_NE(flat, nullptr);
     flat->setScale(0.125f);  // 8 texels: 1 unit, at z 0 inside the cube
-    Sprite3D* cube = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* cube = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(cube, nullptr);
     cube->setScale(2);
-    Sprite3D* unseen = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* unseen = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     unseen->setPosition3D(Vec3(0, 3.5f, 0));
     unseen->setCameraMask(static_cast<unsigned short>(CameraFlag::USER3));
     look(Vec3(0, 0, 12));
@@ -560,8 +562,9 @@ TEST_F(Drawing3DTest, AParticleSystemLightsPixelsOverFrames) {
     red->initWithRawData(texels.data(), 8, 8, 4);
     director->getTextureCache()->addImage(red, "flare.png");  // the material's texture
     red->release();
-    auto* system = add(PUParticleSystem3D::create("fixtures/3d/fountain.pu.json",
-                                                  "fixtures/3d/flare.material.json"));
+    auto* system =
+        add(PUParticleSystem3D::create(testFile("stand-in/fixtures/3d/fountain.pu.json"),
+                                       testFile("stand-in/fixtures/3d/flare.material.json")));
     ASSERT_NE(system, nullptr);
     look(Vec3(0, 0, 30));
     frames(2);
@@ -578,12 +581,12 @@ TEST_F(Drawing3DTest, AParticleSystemLightsPixelsOverFrames) {
 // A PU script's renderer settings: a streak along the particle's travel (x), drawn over the
 // nearer cube without a depth test; facing the camera (upright) and hidden by the cube with it.
 TEST_F(Drawing3DTest, AParticleScriptsRendererSetsFacingAndDepthTest) {
-    Sprite3D* cube = add(Sprite3D::create("fixtures/3d/cube.obj"));
+    Sprite3D* cube = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(cube, nullptr);
     cube->setColor(Color3B(0, 0, 255));
     cube->setScale(0.5f);
     cube->setPosition3D(Vec3(0, 0, 3));
-    auto* system = add(PUParticleSystem3D::create("fixtures/3d/streak.pu.json"));
+    auto* system = add(PUParticleSystem3D::create(testFile("stand-in/fixtures/3d/streak.pu.json")));
     ASSERT_NE(system, nullptr);
     auto* render = dynamic_cast<Particle3DQuadRender*>(system->getRender());
     ASSERT_NE(render, nullptr);

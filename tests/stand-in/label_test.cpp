@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "2d/FontAtlas.h"
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
@@ -348,7 +349,8 @@ TEST(Label, FaceSizesBeyondAnAtlasPageAreRefusedFirst) {
 // A bitmap-only face (a BDF file under a .ttf name, which FreeType opens) gives 1-bit glyphs whose
 // rows are narrower than their width in pixels: a 10x12 box, edges set, inside clear.
 TEST(Label, GlyphsOfABitmapOnlyFaceAreReadByTheirPixelMode) {
-    std::unique_ptr<FontFreeType> font(FontFreeType::create("fixtures/fonts/bitmap_only.ttf", 12));
+    std::unique_ptr<FontFreeType> font(
+        FontFreeType::create(testFile("stand-in/fixtures/fonts/bitmap_only.ttf"), 12));
     ASSERT_TRUE(font);
     const FontGlyph glyph = font->renderGlyph(U'A');
     ASSERT_TRUE(glyph.found);
@@ -359,7 +361,8 @@ TEST(Label, GlyphsOfABitmapOnlyFaceAreReadByTheirPixelMode) {
             const bool edge = y == 0 || y == 11 || x == 0 || x == 9;
             ASSERT_EQ(glyph.bitmap[y * 10 + x], edge ? 255 : 0) << x << "," << y;
         }
-    Label* label = Label::createWithTTF("AA", "fixtures/fonts/bitmap_only.ttf", 12);
+    Label* label =
+        Label::createWithTTF("AA", testFile("stand-in/fixtures/fonts/bitmap_only.ttf"), 12);
     ASSERT_TRUE(label);
     EXPECT_NE(label->getLetter(1), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_files.h"
 #include "2d/Sprite.h"
 #include "2d/Transition.h"
 #include "base/AutoreleasePool.h"
@@ -99,7 +100,7 @@ TEST(Scene, SpansTheWindowAboutItsCentre) {
 TEST(Sprite, CreateWithFileNeedsAnImage) {
     EXPECT_EQ(Sprite::create(""), nullptr);
     EXPECT_EQ(Sprite::create("hero.png"), nullptr);  // no such file here: no sprite
-    const std::string file = "../bindings/services/fixtures/hero.png";
+    const std::string file = testFile("bindings/services/fixtures/hero.png");
     Sprite* sprite = Sprite::create(file);
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getFileName(), file);

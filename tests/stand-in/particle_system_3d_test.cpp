@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "test_files.h"
 #include "3d/PUParticleSystem3D.h"
 #include "3d/ParticleSystem3D.h"
 #include "base/AutoreleasePool.h"
@@ -152,8 +153,9 @@ TEST_F(ParticleFrames, AffectorsAndBlendFunc) {
 }
 
 TEST_F(ParticleFrames, ScriptedSystemReadsItsScriptAndMaterial) {
-    PUParticleSystem3D* system = add(PUParticleSystem3D::create("fixtures/3d/fountain.pu.json",
-                                                                "fixtures/3d/flare.material.json"));
+    PUParticleSystem3D* system =
+        add(PUParticleSystem3D::create(testFile("stand-in/fixtures/3d/fountain.pu.json"),
+                                       testFile("stand-in/fixtures/3d/flare.material.json")));
     ASSERT_NE(system, nullptr);
     EXPECT_EQ(system->getParticleQuota(), 40u);
     EXPECT_EQ(system->getEmitterCount(), 2);
@@ -192,7 +194,8 @@ TEST_F(ParticleFrames, ScriptedSystemReadsItsScriptAndMaterial) {
         << "an empty stopped system leaves the frames";
 
     // A later system of the same material, made from the script alone, finds the material.
-    PUParticleSystem3D* again = PUParticleSystem3D::create("fixtures/3d/fountain.pu.json");
+    PUParticleSystem3D* again =
+        PUParticleSystem3D::create(testFile("stand-in/fixtures/3d/fountain.pu.json"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getBlendFunc(), (BlendFunc{770, 1}));
 }
@@ -200,7 +203,7 @@ TEST_F(ParticleFrames, ScriptedSystemReadsItsScriptAndMaterial) {
 // A material's blend is a pair of GL blend factors; any other pair of numbers (negative, too
 // large for a GL enumeration, fractional, or no factor) keeps the default blend.
 TEST(PUMaterials, BlendsThatAreNoBlendFactorsKeepTheDefault) {
-    ASSERT_TRUE(loadPUMaterials("fixtures/3d/blends.material.json"));
+    ASSERT_TRUE(loadPUMaterials(testFile("stand-in/fixtures/3d/blends.material.json")));
     const struct {
         const char* name;
         BlendFunc blend;
@@ -219,8 +222,10 @@ TEST(PUMaterials, BlendsThatAreNoBlendFactorsKeepTheDefault) {
 }
 
 TEST_F(ParticleFrames, ScriptedSystemRestartsChildrenAndClones) {
-    PUParticleSystem3D* parent = add(PUParticleSystem3D::create("fixtures/3d/fountain.pu.json"));
-    PUParticleSystem3D* child = PUParticleSystem3D::create("fixtures/3d/fountain.pu.json");
+    PUParticleSystem3D* parent =
+        add(PUParticleSystem3D::create(testFile("stand-in/fixtures/3d/fountain.pu.json")));
+    PUParticleSystem3D* child =
+        PUParticleSystem3D::create(testFile("stand-in/fixtures/3d/fountain.pu.json"));
     parent->addChild(child);
     EXPECT_EQ(child->getParentParticleSystem(), parent);
     EXPECT_EQ(parent->getParentParticleSystem(), nullptr);
@@ -266,15 +271,18 @@ TEST(ParticleScripts, FilesThatDoNotReadMakeNoSystem) {
         const char* script;
         const char* material;
     } cases[] = {
-        {"fixtures/3d/missing.pu.json", nullptr},
-        {"fixtures/3d/unknown_emitter.pu.json", nullptr},
-        {"fixtures/3d/unknown_renderer.pu.json", nullptr},
-        {"fixtures/3d/flare.material.json", "fixtures/3d/fountain.pu.json"},  // no materials
-        {"fixtures/3d/fountain.pu.json", "fixtures/3d/missing.material.json"},
+        {"missing.pu.json", nullptr},
+        {"unknown_emitter.pu.json", nullptr},
+        {"unknown_renderer.pu.json", nullptr},
+        {"flare.material.json", "fountain.pu.json"},  // no materials
+        {"fountain.pu.json", "missing.material.json"},
     };
     for (const auto& c : cases) {
-        PUParticleSystem3D* system = c.material ? PUParticleSystem3D::create(c.script, c.material)
-                                                : PUParticleSystem3D::create(c.script);
+        const std::string script = testFile(std::string("stand-in/fixtures/3d/") + c.script);
+        PUParticleSystem3D* system =
+            c.material ? PUParticleSystem3D::create(
+                             script, testFile(std::string("stand-in/fixtures/3d/") + c.material))
+                       : PUParticleSystem3D::create(script);
         EXPECT_EQ(system, nullptr) << c.script;
     }
     PUParticleSystem3D* empty = PUParticleSystem3D::create();

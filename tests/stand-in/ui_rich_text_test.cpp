@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "image_fixture.h"
@@ -146,7 +147,7 @@ TEST_F(RichTextTest, BlankLinesHaveTheirHeightAndAClonePlaysTheSameText) {
 }
 
 TEST_F(RichTextTest, ImagesAndNodesWrapWhole) {
-    const std::string png = "../bindings/ui/fixtures/panel.png";  // 24 x 16
+    const std::string png = testFile("bindings/ui/fixtures/panel.png");  // 24 x 16
     const float width = sizeOf("aa").width + 0.5f;
     text->ignoreContentAdaptWithSize(false);
     text->setContentSize(Size(width, 100));

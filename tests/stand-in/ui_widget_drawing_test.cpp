@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ui/UILayout.h"
 #include "ui/UILoadingBar.h"
 #include "ui/UISlider.h"
+#include "ui/UIText.h"
 
 namespace cocos2d::ui {
 namespace {
@@ -315,6 +317,84 @@ TEST_F(WidgetDrawingTest, CheckBoxImagesStretchAndGrowWhilePressed) {
     expectDrawn(box, {{2, 10, kGreen}, {21, 10, kGreen}}, "grown while pressed");
     box->setHighlighted(false);
     expectDrawn(box, {{2, 10, kClear}, {21, 10, kClear}}, "released");
+}
+
+// Disabled, a check box shows its disabled images; without both of them, its own images in gray
+// (the cross while selected).
+TEST_F(WidgetDrawingTest, DisabledCheckBoxShowsItsDisabledImagesOrGray) {
+    const Pixel blue = kBlue, green = kGreen, red = kRed, yellow{255, 255, 0, 255};
+    CheckBox* box =
+        placed(CheckBox::create(frame("widget_gray_box", &blue), frame("widget_gray_cross", &green),
+                                Widget::TextureResType::PLIST),
+               4, 4);
+    // The gray of the grayscale program: (0.2126, 0.7152, 0.0722) weights.
+    const Pixel grayGreen{182, 182, 182, 255}, grayBlue{18, 18, 18, 255};
+    box->setSelected(true);
+    box->setEnabled(false);
+    expectDrawn(box, {{8, 8, grayGreen}, {2, 8, kClear}}, "the cross in gray");
+    box->setSelected(false);
+    expectDrawn(box, {{8, 8, grayBlue}}, "the box in gray");
+    box->loadTextureBackGroundDisabled(frame("widget_gray_box_off", &red),
+                                       Widget::TextureResType::PLIST);
+    expectDrawn(box, {{8, 8, grayBlue}}, "one disabled image only");
+    box->loadTextureFrontCrossDisabled(frame("widget_gray_cross_off", &yellow),
+                                       Widget::TextureResType::PLIST);
+    expectDrawn(box, {{8, 8, kRed}}, "the disabled box");
+    box->setSelected(true);
+    expectDrawn(box, {{8, 8, yellow}}, "the disabled cross");
+    box->setEnabled(true);
+    expectDrawn(box, {{8, 8, kGreen}}, "enabled again, the cross");
+    box->setSelected(false);
+    expectDrawn(box, {{8, 8, kBlue}}, "enabled again, the box");
+}
+
+// Given a size, a text widget lays its label out in it: the text wraps to the width and stands
+// where its alignments put it in the box.
+TEST_F(WidgetDrawingTest, TextWrapsAndAlignsInTheSizeItIsGiven) {
+    Text* text = placed(Text::create("HH HH", "Arial", 8), 1, 1);
+    const Size line = text->getContentSize();
+    text->ignoreContentAdaptWithSize(false);
+    text->setContentSize(Size(20, 29));
+    EXPECT_EQ(text->getContentSize(), Size(20, 29));
+    auto* label = dynamic_cast<Label*>(text->getVirtualRenderer());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getDimensions(), Size(20, 29));
+    EXPECT_EQ(label->getContentSize(), Size(20, 29));
+    EXPECT_EQ(text->getTextAreaSize(), Size(20, 29));
+    EXPECT_EQ(text->getAutoRenderSize(), line);
+
+    struct Box {
+        int left = 32, right = -1, bottom = 32, top = -1;  // lit pixels, y from the bottom
+    };
+    auto lit = [&](const std::string& what) {
+        Box box;
+        Image* image = render({text}, {0, 0, 0, 1});
+        EXPECT_NE(image, nullptr) << what;
+        if (!image) return box;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                if (at(image, x, 31 - y)[0] < 100) continue;  // the glyphs' stems, not their rims
+                box = {std::min(box.left, x), std::max(box.right, x), std::min(box.bottom, y),
+                       std::max(box.top, y)};
+            }
+        image->release();
+        return box;
+    };
+    const Box topLeft = lit("top left");
+    EXPECT_GE(topLeft.left, 1);
+    EXPECT_LE(topLeft.right, 20);
+    EXPECT_GE(topLeft.top, 29 - 4) << "at the top";
+    EXPECT_GT(topLeft.top - topLeft.bottom + 1, line.height) << "two lines";
+    EXPECT_LT(topLeft.right - topLeft.left + 1, line.width) << "shorter than one line";
+
+    text->setTextHorizontalAlignment(TextHAlignment::RIGHT);
+    text->setTextVerticalAlignment(TextVAlignment::BOTTOM);
+    const Box bottomRight = lit("bottom right");
+    EXPECT_GE(bottomRight.right, 20 - 3);
+    EXPECT_LE(bottomRight.right, 20);
+    EXPECT_GT(bottomRight.left, topLeft.left);
+    EXPECT_LE(bottomRight.bottom, 1 + 4) << "at the bottom";
+    EXPECT_EQ(bottomRight.top - bottomRight.bottom, topLeft.top - topLeft.bottom);
 }
 
 TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {

@@ -239,7 +239,10 @@ WebSocket::~WebSocket() {
         service.runAndWait([this] { drop(); });
         service.dropUser();
     }
-    if (_delegate) Director::getInstance()->getScheduler()->unschedule(kDeliveryKey, this);
+    if (_scheduler) {
+        _scheduler->unschedule(kDeliveryKey, this);
+        _scheduler->release();
+    }
 }
 
 bool WebSocket::init(Delegate& delegate, const std::string& url,
@@ -257,8 +260,9 @@ bool WebSocket::init(Delegate& delegate, const std::string& url,
         }
     }
     _state.store(State::CONNECTING);
-    Director::getInstance()->getScheduler()->schedule([this](float) { deliver(); }, this, 0, false,
-                                                      kDeliveryKey);
+    _scheduler = Director::getInstance()->getScheduler();
+    _scheduler->retain();
+    _scheduler->schedule([this](float) { deliver(); }, this, 0, false, kDeliveryKey);
     _host = address.host;
     _port = address.port;
     _path = address.path;

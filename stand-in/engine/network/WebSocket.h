@@ -3,7 +3,8 @@
 // carried by one client context and its service thread, made on the first socket and kept until
 // the service is ended while no socket uses it (transport security with peer verification for
 // wss, over one client TLS context per CA file), with every notification (open, message, close,
-// error) handed to the delegate on the main thread through the director's scheduler.
+// error) handed to the delegate on the main thread through the scheduler of the director at
+// init (a socket that outlives that director leaves the next one alone).
 
 #include <atomic>
 #include <deque>
@@ -14,6 +15,10 @@
 
 struct lws;
 struct lws_context;
+
+namespace cocos2d {
+class Scheduler;
+}
 
 namespace cocos2d::network {
 
@@ -89,6 +94,7 @@ private:
     void deliver();
 
     Delegate* _delegate = nullptr;
+    Scheduler* _scheduler = nullptr;  // retained: the one delivering the notices
     std::string _url;
     std::vector<std::string> _protocols;
     std::string _protocolList;

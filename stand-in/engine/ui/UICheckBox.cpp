@@ -49,6 +49,7 @@ void CheckBox::loadPart(int part, const std::string& file, TextureResType type) 
     } else {
         onSizeChanged();
     }
+    if (!_bright) onPressStateChangedToDisabled();  // the images it has decide its look
 }
 
 void CheckBox::loadTextures(const std::string& backGround, const std::string& backGroundSelected,
@@ -82,9 +83,14 @@ void CheckBox::setSelected(bool selected) {
     showCross();
 }
 
+bool CheckBox::hasDisabledImages() const {
+    return !_files[kBackGroundDisabled].empty() && !_files[kCrossDisabled].empty();
+}
+
 void CheckBox::showCross() {
-    if (_parts[kCross]) _parts[kCross]->setVisible(_isSelected && _bright);
-    if (_parts[kCrossDisabled]) _parts[kCrossDisabled]->setVisible(_isSelected && !_bright);
+    const bool disabledCross = !_bright && hasDisabledImages();
+    if (_parts[kCross]) _parts[kCross]->setVisible(_isSelected && !disabledCross);
+    if (_parts[kCrossDisabled]) _parts[kCrossDisabled]->setVisible(_isSelected && disabledCross);
 }
 
 void CheckBox::releaseUpEvent() {
@@ -118,28 +124,32 @@ void CheckBox::scaleParts(float zoom) {
 }
 
 void CheckBox::onPressStateChangedToNormal() {
-    if (_parts[kBackGround]) _parts[kBackGround]->setVisible(true);
-    if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(false);
-    if (_parts[kBackGroundDisabled]) _parts[kBackGroundDisabled]->setVisible(false);
-    showCross();
+    showLook(false, false, false);
     scaleParts(0.0f);
 }
 
 void CheckBox::onPressStateChangedToPressed() {
     const bool selectedLoaded = !_files[kBackGroundSelected].empty();
-    if (_parts[kBackGround]) _parts[kBackGround]->setVisible(!selectedLoaded);
-    if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(selectedLoaded);
-    showCross();
+    showLook(selectedLoaded, false, false);
     scaleParts(selectedLoaded ? 0.0f : _zoomScale);
 }
 
+// Disabled, the box shows its disabled images; without both, its own images in gray.
 void CheckBox::onPressStateChangedToDisabled() {
-    const bool disabledLoaded = !_files[kBackGroundDisabled].empty();
-    if (_parts[kBackGround]) _parts[kBackGround]->setVisible(!disabledLoaded);
-    if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(false);
-    if (_parts[kBackGroundDisabled]) _parts[kBackGroundDisabled]->setVisible(disabledLoaded);
-    showCross();
+    const bool disabledLoaded = hasDisabledImages();
+    showLook(false, disabledLoaded, !disabledLoaded);
     scaleParts(0.0f);
+}
+
+void CheckBox::showLook(bool selectedBackGround, bool disabledBackGround, bool gray) {
+    if (_parts[kBackGround])
+        _parts[kBackGround]->setVisible(!selectedBackGround && !disabledBackGround);
+    if (_parts[kBackGroundSelected]) _parts[kBackGroundSelected]->setVisible(selectedBackGround);
+    if (_parts[kBackGroundDisabled]) _parts[kBackGroundDisabled]->setVisible(disabledBackGround);
+    showCross();
+    for (int part : {kBackGround, kCross}) {
+        if (_parts[part]) setRendererGray(_parts[part], gray);
+    }
 }
 
 void CheckBox::copySpecialProperties(Widget* model) {

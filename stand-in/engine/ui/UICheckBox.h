@@ -1,7 +1,8 @@
 #pragma once
 // A check box: a background box and a front cross shown while selected, stretched to the box's
-// size; pressed without a selected background, they grow by the zoom scale. A release inside the
-// box flips the selection and reports it (after the touch callback) to the event listener.
+// size; pressed without a selected background, they grow by the zoom scale; disabled, its disabled
+// images show, or without both of them its own images in gray. A release inside the box flips the
+// selection and reports it (after the touch callback) to the event listener.
 
 #include "2d/Sprite.h"
 #include "ui/UIWidget.h"
@@ -57,6 +58,10 @@ protected:
     void onPressStateChangedToDisabled() override;
     void copySpecialProperties(Widget* model) override;
     void showCross();
+    bool hasDisabledImages() const;
+    // Shows the background (or the selected or disabled one), the cross while selected, the
+    // background and cross in gray or not.
+    void showLook(bool selectedBackGround, bool disabledBackGround, bool gray);
     // Scales each image to the box's size (its own size while the box adapts), plus the zoom.
     void scaleParts(float zoom);
 

@@ -118,13 +118,13 @@ Size Text::getVirtualRendererSize() const {
     return _labelRenderer ? _labelRenderer->getContentSize() : Size::ZERO;
 }
 
-// The label's own size, measured without the text area.
+// The label's size: while the widget is given a size, the text's own size, measured without it.
 Size Text::getAutoRenderSize() {
     if (!_labelRenderer) return Size::ZERO;
-    const Size area = _labelRenderer->getDimensions();
+    if (_ignoreSize) return _labelRenderer->getContentSize();
     _labelRenderer->setDimensions(0, 0);
     const Size natural = _labelRenderer->getContentSize();
-    _labelRenderer->setDimensions(area.width, area.height);
+    _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
     return natural;
 }
 
@@ -132,17 +132,38 @@ void Text::labelChanged() { updateContentSizeWithTextureSize(getVirtualRendererS
 
 void Text::onSizeChanged() {
     Widget::onSizeChanged();
-    if (_labelRenderer)
-        _labelRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    fitLabel();
+}
+
+// Adapting to its text, the widget shows the label at its own size. Given a size, the label takes
+// it as its dimensions, so the text wraps and aligns in it; a side the label measures otherwise
+// (a zero one) is stretched to the widget's.
+void Text::fitLabel() {
+    if (!_labelRenderer) return;
+    _normalScaleX = _normalScaleY = 1.0f;
+    if (_unifySize || !_ignoreSize) {
+        _labelRenderer->setDimensions(_contentSize.width, _contentSize.height);
+        const Size measured = _labelRenderer->getContentSize();
+        if (!_unifySize && measured.width > 0 && measured.height > 0) {
+            _normalScaleX = _contentSize.width / measured.width;
+            _normalScaleY = _contentSize.height / measured.height;
+        }
+    }
+    _labelRenderer->setScaleX(_normalScaleX);
+    _labelRenderer->setScaleY(_normalScaleY);
+    _labelRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
 }
 
 void Text::onPressStateChangedToNormal() {
-    if (_touchScaleChangeEnabled && _labelRenderer) _labelRenderer->setScale(1.0f);
+    if (!_touchScaleChangeEnabled || !_labelRenderer) return;
+    _labelRenderer->setScaleX(_normalScaleX);
+    _labelRenderer->setScaleY(_normalScaleY);
 }
 
 void Text::onPressStateChangedToPressed() {
-    if (_touchScaleChangeEnabled && _labelRenderer)
-        _labelRenderer->setScale(1.0f + _onSelectedScaleOffset);
+    if (!_touchScaleChangeEnabled || !_labelRenderer) return;
+    _labelRenderer->setScaleX(_normalScaleX + _onSelectedScaleOffset);
+    _labelRenderer->setScaleY(_normalScaleY + _onSelectedScaleOffset);
 }
 
 void Text::copySpecialProperties(Widget* model) {

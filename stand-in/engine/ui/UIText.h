@@ -1,6 +1,7 @@
 #pragma once
 // A text widget over a label: the widget's size is the label's measured size while it adapts to
-// it, else the text area given. Fonts are system font names or font files (TTF).
+// it; given a size (or a text area), the label takes that size as its dimensions, so the text
+// wraps and aligns in it. Fonts are system font names or font files (TTF).
 
 #include "2d/Label.h"
 #include "ui/UIWidget.h"
@@ -52,6 +53,7 @@ protected:
     void onPressStateChangedToPressed() override;
     void copySpecialProperties(Widget* model) override;
     void labelChanged();
+    void fitLabel();
 
     Label* _labelRenderer = nullptr;
     std::string _fontName = "Thonburi";
@@ -59,6 +61,7 @@ protected:
     Type _type = Type::SYSTEM;
     bool _touchScaleChangeEnabled = false;
     float _onSelectedScaleOffset = 0.5f;
+    float _normalScaleX = 1.0f, _normalScaleY = 1.0f;  // the label's scale while not pressed
 };
 
 }  // namespace cocos2d::ui

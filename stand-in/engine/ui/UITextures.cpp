@@ -1,6 +1,8 @@
 #include "ui/UITextures.h"
 
 #include "2d/SpriteFrameCache.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramState.h"
 
 namespace cocos2d::ui {
 
@@ -62,6 +64,12 @@ Sprite* makeRenderer(Widget* owner, int zOrder) {
     Sprite* renderer = Sprite::create();
     if (renderer) owner->addProtectedChild(renderer, zOrder, -1);
     return renderer;
+}
+
+void setRendererGray(Sprite* renderer, bool gray) {
+    renderer->setGLProgramState(
+        gray ? GLProgramState::getOrCreateWithBuiltInName(GLProgram::SHADER_NAME_POSITION_GRAYSCALE)
+             : nullptr);
 }
 
 Scale9Sprite* makeScale9Renderer(Widget* owner, int zOrder) {

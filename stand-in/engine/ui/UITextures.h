@@ -29,6 +29,8 @@ void fitRendererPart(Scale9Sprite* renderer, Sprite* image, const Rect& imageRec
                      const Size& size, bool adapt, bool scale9);
 
 Sprite* makeRenderer(Widget* owner, int zOrder);
+// Draws the renderer through the grayscale program, or through its own kind's program again.
+void setRendererGray(Sprite* renderer, bool gray);
 Scale9Sprite* makeScale9Renderer(Widget* owner, int zOrder);
 
 }  // namespace cocos2d::ui

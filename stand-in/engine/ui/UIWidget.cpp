@@ -161,6 +161,8 @@ void Widget::updateContentSizeWithTextureSize(const Size& size) {
         // The custom size stays; the renderers stretch to it.
         ProtectedNode::setContentSize(_customSize);
     } else {
+        // Adapting, the renderer's size is also the size kept once the widget stops adapting.
+        _customSize = size;
         ProtectedNode::setContentSize(size);
     }
     onSizeChanged();

@@ -149,7 +149,8 @@ protected:
     // Clones the model's widget children into this copy (a list view copies its items itself).
     virtual void copyClonedWidgetChildren(Widget* model);
     virtual void adaptRenderers() {}
-    // Sets the content size from a renderer's natural size when the widget adapts to it.
+    // Sets the content size from a renderer's natural size when the widget adapts to it, and keeps
+    // it as the custom size (the size once it stops adapting).
     void updateContentSizeWithTextureSize(const Size& size);
     Widget* getWidgetParent() const;
     Size parentSizeForPolicies() const;

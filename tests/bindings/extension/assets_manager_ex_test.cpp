@@ -4,12 +4,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include "base/Director.h"
 #include "base/WorkerThread.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
@@ -418,6 +420,62 @@ TEST_F(AssetsManagerExTest, AStalledTransferEndsAtOnceWithTheManagerOrTheDirecto
         EXPECT_EQ(server.closedByClient("/stall"), i + 1) << "the transfer went on";
         EXPECT_EQ(codes(), "");
     }
+}
+
+// The director's end drops the transfers in flight unheard; under the next director an update
+// takes that step again and finishes: the version file held by the server, or an update cut short
+// while an asset comes (the stored one is not fetched again, the other resumes where it stopped).
+TEST_F(AssetsManagerExTest, AnUpdateDroppedWithTheDirectorRunsAgainUnderTheNext) {
+    const std::string big(20000, 'b');
+    const struct {
+        const char* what;
+        std::function<void()> slow;
+        const char* inFlight;  // Lua: the transfer to drop is under way
+        const char* stateAfter;
+    } cases[] = {
+        {"the version file", [&] { server.holdAnswers(true); }, "am:getState() == 2",
+         "1"},  // DOWNLOADING_VERSION, then PREDOWNLOAD_VERSION
+        {"an asset", [&] { server.paceFolder(500, 20); },
+         "(function() local a, b for _, e in ipairs(events) do "
+         "a = a or (e.code == 6 and e.id == 'res/a.txt') "
+         "b = b or (e.code == 5 and e.id == 'big.bin') end return a and b end)()",
+         "10"},  // UPDATING, then FAIL_TO_UPDATE
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root);
+        publish(std::string("{") + R"("res/a.txt": {"md5": ")" + kAlphaMd5 +
+                R"(", "size": 5}, "big.bin": {"md5": ")" + md5(big) + R"(", "size": 20000}})");
+        write(remote / "res/a.txt", "alpha");
+        write(remote / "big.bin", big);
+        c.slow();
+        ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+        ASSERT_TRUE(waitFor(c.inFlight)) << codes();
+        const std::string heard = codes();
+        cocos2d::Director::destroyInstance();
+        EXPECT_EQ(codes(), heard) << "a dropped transfer was heard";
+        EXPECT_EQ(eval("return am:getState()"), c.stateAfter);
+
+        server.holdAnswers(false);
+        server.paceFolder(0, 0);
+        ASSERT_EQ(run("events = {}\n"
+                      "listener = cc.EventListenerAssetsManagerEx:create(am, function(e)\n"
+                      "  events[#events + 1] = { code = e:getEventCode() } end)\n"
+                      "cc.Director:getInstance():getEventDispatcher()"
+                      ":addEventListenerWithFixedPriority(listener, 1)\n"
+                      "am:update()"),
+                  "");
+        ASSERT_TRUE(waitForEnd()) << codes();
+        EXPECT_EQ(codes().back(), '8') << codes();
+        EXPECT_EQ(read(storage / "res/a.txt"), "alpha");
+        EXPECT_EQ(read(storage / "big.bin"), big);
+        EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.1");
+        ASSERT_EQ(run("cc.Director:getInstance():getEventDispatcher():removeEventListener(listener)"
+                      " listener = nil am:release() am = nil"),
+                  "");
+    }
+    EXPECT_EQ(server.hits("/files/res/a.txt"), 2);  // once in each case
+    EXPECT_NE(server.lastHead("/files/big.bin").find("Range: bytes="), std::string::npos);
 }
 
 TEST_F(AssetsManagerExTest, TheListenersFunctionIsReleasedWithTheListener) {

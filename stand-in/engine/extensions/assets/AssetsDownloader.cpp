@@ -220,8 +220,11 @@ void AssetsDownloader::Shared::work() {
     }
 }
 
-AssetsDownloader::AssetsDownloader(Done done, Progress progress, int workers, long connectTimeout)
-    : _shared(std::make_shared<Shared>()), _workers(workers < 1 ? 1 : workers) {
+AssetsDownloader::AssetsDownloader(Done done, Progress progress, std::function<void()> dropped,
+                                   int workers, long connectTimeout)
+    : _shared(std::make_shared<Shared>()),
+      _dropped(std::move(dropped)),
+      _workers(workers < 1 ? 1 : workers) {
     _shared->done = std::move(done);
     _shared->progress = std::move(progress);
     _shared->connectTimeout = connectTimeout;
@@ -245,7 +248,15 @@ void AssetsDownloader::attach() {
     }
     _scheduler = Director::getInstance()->getScheduler();
     _scheduler->retain();
-    _registration = _scheduler->registerWorker([this] { stopTransfers(); }, [this] { stopAll(); });
+    _registration =
+        _scheduler->registerWorker([this] { stopTransfers(); }, [this] { endWithDirector(); });
+}
+
+// The director ends: what was in flight is dropped, and the owner hears of it.
+void AssetsDownloader::endWithDirector() {
+    const bool undelivered = _pending > 0;
+    stopAll();
+    if (undelivered && _dropped) _dropped();
 }
 
 // Any transfer running ends now; the workers end when they see it.

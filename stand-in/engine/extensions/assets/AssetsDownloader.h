@@ -9,7 +9,8 @@
 // bytes each unfinished one has so far (its partial copy included). The workers touch no engine
 // object. The end of the director the files were added under, or destroying the downloader,
 // stops the transfers in flight at once, waits for the workers and drops the results not yet
-// delivered; partial copies stay for a later transfer. Files added after a director's end go with
+// delivered; partial copies stay for a later transfer. The director's end then tells the
+// `dropped` callback when files were left undelivered. Files added after a director's end go with
 // the director of that time.
 
 #include <functional>
@@ -42,7 +43,8 @@ public:
         std::function<void(const std::string& id, long long received, long long total)>;
 
     // The callbacks run on the main thread: `done` once per added file.
-    AssetsDownloader(Done done, Progress progress, int workers, long connectTimeout);
+    AssetsDownloader(Done done, Progress progress, std::function<void()> dropped, int workers,
+                     long connectTimeout);
     ~AssetsDownloader();
     AssetsDownloader(const AssetsDownloader&) = delete;
     AssetsDownloader& operator=(const AssetsDownloader&) = delete;
@@ -59,10 +61,12 @@ private:
     void attach();
     void stopTransfers();
     void stopAll();
+    void endWithDirector();
     void deliver();
     void failQueued();
 
     std::shared_ptr<Shared> _shared;
+    std::function<void()> _dropped;
     Scheduler* _scheduler = nullptr;  // retained while files go with its director
     unsigned int _registration = 0;   // the transfers' entry in its worker registry
     std::vector<std::thread> _threads;

@@ -165,9 +165,41 @@ AssetsDownloader& AssetsManagerEx::downloader() {
             [this](const std::string& id, long long received, long long total) {
                 onFileProgress(id, received, total);
             },
-            kConcurrentDownloads, 30L);
+            [this] { onTransfersDropped(); }, kConcurrentDownloads, 30L);
     }
     return *_downloader;
+}
+
+// The director's end dropped the files in flight, unheard. The step they were for starts again
+// with the next checkUpdate or update; the assets not stored yet count as failed, so that
+// downloadFailedAssets fetches them too.
+void AssetsManagerEx::onTransfersDropped() {
+    _waitToUpdate = false;
+    switch (_updateState) {
+        case State::DOWNLOADING_VERSION:
+            _updateState = State::PREDOWNLOAD_VERSION;
+            break;
+        case State::DOWNLOADING_MANIFEST:
+            _updateState = State::PREDOWNLOAD_MANIFEST;
+            break;
+        case State::UPDATING: {
+            const auto& states = _tempManifest->getAssets();
+            for (const auto& [id, asset] : _downloadUnits) {
+                auto it = states.find(id);
+                if (it == states.end() ||
+                    it->second.downloadState != Manifest::DownloadState::SUCCESSED) {
+                    _failedUnits[id] = asset;
+                }
+            }
+            _received.clear();
+            _receivedSum = 0;
+            saveTempManifest();
+            _updateState = State::FAIL_TO_UPDATE;
+            break;
+        }
+        default:
+            break;
+    }
 }
 
 // ---- the steps before the download

@@ -24,6 +24,9 @@
 // the whole percent changes; each stored asset gives one without an id, then ASSET_UPDATED.
 // Only http and https URLs are fetched; an asset path that would leave the storage folder
 // (absolute, or with a ".." part) is refused and reported as an ERROR_UPDATING event.
+// The director's end drops the transfers in flight unheard; the manager then stands where the
+// next checkUpdate or update (under a later director) takes that step again: an update cut short
+// so is FAIL_TO_UPDATE with the assets not stored among the failed ones.
 
 #include <map>
 #include <memory>
@@ -103,6 +106,7 @@ private:
     void onFileDone(int tag, const std::string& id, int curleCode, const std::string& error,
                     std::string& data);
     void onFileProgress(const std::string& id, long long received, long long total);
+    void onTransfersDropped();
     // Checks a fetched asset's partial copy and puts it in place in the temporary folder; the
     // error text, or empty when it is there.
     std::string storeAsset(const Manifest::Asset& asset);

@@ -1,0 +1,30 @@
+-- Widgets that adapt to their image or text keep that size once they stop adapting (nine-slicing
+-- switched on, or adapting switched off), and a text widget shows its text in the size it has.
+local t = require("harness")
+
+local PANEL = "fixtures/panel.png" -- 24 x 16
+
+t.run({
+  { "a widget that stops adapting keeps the size it had", function()
+      local text = ccui.Text:create("hello", "Arial", 20)
+      local natural = text:getContentSize()
+      local cases = {
+        { "button, nine-sliced", ccui.Button:create(PANEL), function(w) w:setScale9Enabled(true) end,
+          { width = 24, height = 16 } },
+        { "image, not adapting", ccui.ImageView:create(PANEL),
+          function(w) w:ignoreContentAdaptWithSize(false) end, { width = 24, height = 16 } },
+        { "text, not adapting", text, function(w) w:ignoreContentAdaptWithSize(false) end, natural },
+      }
+      for _, c in ipairs(cases) do
+        local name, widget, stop, size = c[1], c[2], c[3], c[4]
+        stop(widget)
+        t.close(widget:getContentSize(), size, name .. ": its size")
+        t.close(widget:getCustomSize(), size, name .. ": its custom size")
+      end
+      -- The text's label takes that size as its area and shows the text unscaled.
+      local label = text:getVirtualRenderer()
+      t.close(label:getDimensions(), natural, "the label's area")
+      t.equal(label:getScaleX(), 1, "the label's scale across")
+      t.equal(label:getScaleY(), 1, "the label's scale up")
+    end },
+})
