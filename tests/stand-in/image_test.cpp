@@ -1,16 +1,21 @@
 // Images are refused by the size their header announces, before anything is decoded: a side
 // beyond the largest texture or more pixels than the budget. A one-pixel GIF frame on a canvas of
-// the announced size stands for the small files that claim huge pictures.
+// the announced size stands for the small files that claim huge pictures. A PNG with alpha loads
+// premultiplied and says so, and a texture made from an image takes its pixels and its flag.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/Image.h"
+#include "renderer/Texture2D.h"
 
 namespace {
 
 using cocos2d::Image;
+using cocos2d::Texture2D;
 
 std::string gifOfCanvas(int width, int height) {
     std::string gif = "GIF89a";
@@ -45,6 +50,80 @@ TEST(Image, SizesBeyondTheLimitsAreRefusedBeforeDecoding) {
             << c.width << "x" << c.height;
         EXPECT_EQ(image.getWidth(), c.decodes ? c.width : 0);
         EXPECT_EQ(image.getHeight(), c.decodes ? c.height : 0);
+    }
+}
+
+// Three RGBA pixels, straight and premultiplied.
+const std::vector<unsigned char> kStraight = {
+    255, 255, 255, 128,  // half-transparent white
+    200, 100, 50,  255,  // opaque orange
+    90,  90,  90,  0,    // transparent grey
+};
+const std::vector<unsigned char> kPremultiplied = {
+    128, 128, 128, 128,  //
+    200, 100, 50,  255,  //
+    0,   0,   0,   0,    //
+};
+
+// The three pixels saved as a file of that name in the temporary folder.
+std::string savedPixels(const std::string& name, bool toRGB) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("image_test_" + name)).string();
+    Image image;
+    EXPECT_TRUE(image.initWithRawData(kStraight.data(), 3, 1, 4));
+    EXPECT_TRUE(image.saveToFile(path, toRGB));
+    return path;
+}
+
+TEST(Image, PngAlphaIsPremultipliedAsItLoadsAndTexturesTakeTheFlag) {
+    const std::vector<unsigned char> opaque = {
+        255, 255, 255, 255,  // saved without alpha, loaded opaque
+        200, 100, 50,  255,  //
+        90,  90,  90,  255,  //
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        bool enabled;  // PNG premultiplication for the process
+        bool premultiplied;
+        std::vector<unsigned char> rgba;  // the texture's pixels
+    };
+    const Case cases[] = {
+        {"PNG with alpha", savedPixels("rgba.png", false), true, true, kPremultiplied},
+        {"PNG with alpha, premultiplication off", savedPixels("rgba_straight.png", false), false,
+         false, kStraight},
+        {"PNG without alpha", savedPixels("rgb.png", true), true, false, opaque},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image::setPNGPremultipliedAlphaEnabled(c.enabled);
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithImageFile(c.file));
+        Image::setPNGPremultipliedAlphaEnabled(true);
+        EXPECT_EQ(image->hasPremultipliedAlpha(), c.premultiplied);
+        auto* texture = new Texture2D();
+        ASSERT_TRUE(texture->initWithImage(image));
+        EXPECT_EQ(texture->hasPremultipliedAlpha(), c.premultiplied);
+        EXPECT_EQ(texture->getPixels(), c.rgba);
+        texture->release();
+        image->release();
+        std::filesystem::remove(c.file);
+    }
+}
+
+// A JPEG has no alpha; raw pixels are kept as given, premultiplied only when the caller says so.
+TEST(Image, JpegAndRawDataSayWhetherTheyArePremultiplied) {
+    const std::string jpeg = savedPixels("rgb.jpg", true);
+    Image fromJpeg;
+    ASSERT_TRUE(fromJpeg.initWithImageFile(jpeg));
+    EXPECT_FALSE(fromJpeg.hasPremultipliedAlpha());
+    std::filesystem::remove(jpeg);
+    for (bool preMulti : {false, true}) {
+        Image raw;
+        ASSERT_TRUE(raw.initWithRawData(kStraight.data(), 3, 1, 4, preMulti));
+        EXPECT_EQ(raw.hasPremultipliedAlpha(), preMulti);
+        EXPECT_EQ(std::vector<unsigned char>(raw.getData(), raw.getData() + kStraight.size()),
+                  kStraight);
     }
 }
 

@@ -1294,5 +1294,140 @@ TEST_F(NodeDrawingTest, FlippedTileSpritesShowWhatTheLayerShows) {
     std::remove(tiles.c_str());
 }
 
+// A half-transparent white PNG over black draws at half brightness whichever node shows it: the
+// PNG loads premultiplied, so every node that picks its blend function by the texture blends it
+// once (about 128, not 64). Loaded with premultiplication off, it stays straight and sprites and
+// emitters blend by source alpha, leaving the same colour (the target's alpha takes it too).
+TEST_F(NodeDrawingTest, HalfTransparentPngBlendsOnceInEveryNodeKind) {
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string soft = writeStrip("node_drawing_soft.png", {{255, 255, 255, 128}});
+    const std::string fnt = folder + "node_drawing_soft.fnt";
+    FILE* f = std::fopen(fnt.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "common lineHeight=8 base=8 scaleW=8 scaleH=8 pages=1 packed=0\n"
+        "page id=0 file=\"node_drawing_soft.png\"\n"
+        "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n",
+        f);
+    std::fclose(f);
+    const std::string tmx =
+        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"1\" "
+        "height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+        "tilewidth=\"8\" tileheight=\"8\"><image source=\"node_drawing_soft.png\" width=\"8\" "
+        "height=\"8\"/></tileset><layer name=\"ground\" width=\"1\" height=\"1\"><data "
+        "encoding=\"csv\">1</data></layer></map>";
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* texture = cache->addImage(soft);
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->hasPremultipliedAlpha());
+    Image::setPNGPremultipliedAlphaEnabled(false);
+    const std::string straightFile =
+        writeStrip("node_drawing_straight.png", {{255, 255, 255, 128}});
+    Texture2D* straight = cache->addImage(straightFile);
+    Image::setPNGPremultipliedAlphaEnabled(true);
+    ASSERT_NE(straight, nullptr);
+    ASSERT_FALSE(straight->hasPremultipliedAlpha());
+    // One white particle of 8 x 8 at (16, 16) with the texture.
+    auto emitter = [](Texture2D* t) {
+        ParticleSystemQuad* p = halfGreenEmitter(BlendFunc::ALPHA_PREMULTIPLIED);
+        p->setStartColor(Color4F(1, 1, 1, 1));
+        p->setEndColor(Color4F(1, 1, 1, 1));
+        p->setTexture(t);
+        return p;
+    };
+    const Pixel half{128, 128, 128, 255}, halfOverStraight{128, 128, 128, 191};
+    const struct {
+        const char* what;
+        std::function<Node*()> make;
+        Pixel expected;
+    } cases[] = {
+        {"sprite",
+         [&] {
+             Sprite* s = Sprite::create(soft);
+             s->setPosition(16, 16);
+             return s;
+         },
+         half},
+        {"sprite batch node",
+         [&] {
+             SpriteBatchNode* batch = SpriteBatchNode::create(soft);
+             Sprite* s = Sprite::createWithTexture(batch->getTexture());
+             s->setPosition(16, 16);
+             batch->addChild(s);
+             return batch;
+         },
+         half},
+        {"atlas node",
+         [&] {
+             LabelAtlas* label = LabelAtlas::create("0", soft, 8, 8, '0');
+             label->setPosition(12, 12);
+             return label;
+         },
+         half},
+        {"bitmap font label",
+         [&] {
+             Label* label = Label::createWithBMFont(fnt, "A");
+             label->setPosition(16, 16);
+             return label;
+         },
+         half},
+        {"tile map layer",
+         [&] {
+             TMXTiledMap* map = TMXTiledMap::createWithXML(tmx, folder);
+             map->setPosition(12, 12);
+             return map;
+         },
+         half},
+        {"faster tile map layer",
+         [&] {
+             auto* map = experimental::TMXTiledMap::createWithXML(tmx, folder);
+             map->setPosition(12, 12);
+             return map;
+         },
+         half},
+        {"particle system",
+         [&] {
+             ParticleSystemQuad* p = emitter(texture);
+             p->addParticle();
+             return p;
+         },
+         half},
+        {"particle batch node",
+         [&] {
+             ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(texture);
+             ParticleSystemQuad* p = emitter(texture);
+             batch->addChild(p);
+             p->addParticle();
+             return batch;
+         },
+         half},
+        {"sprite of a PNG loaded straight",
+         [&] {
+             Sprite* s = Sprite::createWithTexture(straight);
+             EXPECT_EQ(s->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+             s->setPosition(16, 16);
+             return s;
+         },
+         halfOverStraight},
+        {"particle system of a PNG loaded straight",
+         [&] {
+             ParticleSystemQuad* p = emitter(straight);
+             EXPECT_EQ(p->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+             p->addParticle();
+             return p;
+         },
+         halfOverStraight},
+    };
+    for (const auto& c : cases) {
+        Node* node = c.make();
+        ASSERT_NE(node, nullptr) << c.what;
+        Image* image = render({node}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, c.expected}, {8, 8, black}}, c.what);
+        image->release();
+    }
+    for (const std::string& file : {soft, fnt, straightFile}) std::remove(file.c_str());
+}
+
 }  // namespace
 }  // namespace cocos2d

@@ -11,6 +11,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
 #include "base/Director.h"
+#include "platform/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "image_fixture.h"
@@ -53,9 +54,14 @@ TEST(SpriteBatchNode, CreateHoldsTheTextureOfItsFileAndAnswersNullWithoutOne) {
         EXPECT_EQ(texture->getContentSize().width, 64);
         EXPECT_EQ(batch->getCapacity(), c.expectedCapacity);
         EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0);
-        // A texture without premultiplied alpha blends by source alpha.
-        EXPECT_EQ(batch->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        // A PNG with alpha loads premultiplied: the batch blends with source one.
+        EXPECT_EQ(batch->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
     }
+    // A texture without premultiplied alpha blends by source alpha.
+    auto* straight = new Texture2D();
+    EXPECT_EQ(SpriteBatchNode::createWithTexture(straight)->getBlendFunc(),
+              BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    straight->release();
     EXPECT_EQ(SpriteBatchNode::createWithTexture(nullptr), nullptr);
     drain();
 }
@@ -169,22 +175,33 @@ TEST(AtlasNode, CutsItsImageIntoItems) {
         EXPECT_EQ(node->getTextureAtlas()->getCapacity(), c.items);
         EXPECT_EQ(node->getTexture(),
                   Director::getInstance()->getTextureCache()->getTextureForKey(file));
-        EXPECT_EQ(node->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        EXPECT_EQ(node->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);  // a PNG with alpha
     }
     EXPECT_EQ(AtlasNode::create(file + ".missing.png", 10, 10, 1), nullptr);
     drain();
 }
 
+// A premultiplied texture (a PNG with alpha) has the node modify RGB by opacity; one loaded with
+// premultiplication off does not, and blends by source alpha.
 TEST(AtlasNode, QuadColourTakesOpacityOnlyWhenModifyingRGB) {
-    const std::string file = writePng("tint", 16, 16);
-    AtlasNode* node = AtlasNode::create(file, 8, 8, 4);
-    ASSERT_NE(node, nullptr);
-    node->setColor(Color3B(200, 100, 50));
-    node->setOpacity(128);
-    EXPECT_EQ(node->getColor(), Color3B(200, 100, 50));  // the colour as set
-    EXPECT_EQ(node->getQuadColor(), Color3B(200, 100, 50));
-    node->setOpacityModifyRGB(true);
-    EXPECT_EQ(node->getQuadColor(), Color3B(100, 50, 25));
+    const Color3B set(200, 100, 50), modified(100, 50, 25);
+    for (bool premultiplied : {true, false}) {
+        SCOPED_TRACE(premultiplied ? "premultiplied" : "straight");
+        Image::setPNGPremultipliedAlphaEnabled(premultiplied);
+        AtlasNode* node =
+            AtlasNode::create(writePng(premultiplied ? "tint" : "tint_straight", 16, 16), 8, 8, 4);
+        Image::setPNGPremultipliedAlphaEnabled(true);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->isOpacityModifyRGB(), premultiplied);
+        EXPECT_EQ(node->getBlendFunc(), premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED
+                                                      : BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        node->setColor(set);
+        node->setOpacity(128);
+        EXPECT_EQ(node->getColor(), set);  // the colour as set
+        EXPECT_EQ(node->getQuadColor(), premultiplied ? modified : set);
+        node->setOpacityModifyRGB(!premultiplied);
+        EXPECT_EQ(node->getQuadColor(), premultiplied ? set : modified);
+    }
     drain();
 }
 

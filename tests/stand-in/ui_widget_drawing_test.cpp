@@ -190,7 +190,9 @@ TEST_F(WidgetDrawingTest, ColourAndOpacityReachTheRenderersAndChildren) {
     panel->setContentSize(Size(32, 32));
     panel->addChild(image);
     panel->setOpacity(128);
-    expectDrawn(panel, {{4, 4, {128, 0, 0, 255}}}, "half faded with its layout");
+    // The image's texture, made from straight pixels, blends by source alpha: the target keeps
+    // three quarters of its alpha.
+    expectDrawn(panel, {{4, 4, {128, 0, 0, 191}}}, "half faded with its layout");
 }
 
 TEST_F(WidgetDrawingTest, ButtonImagesFollowItsSizeAndState) {

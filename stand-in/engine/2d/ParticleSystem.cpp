@@ -43,6 +43,14 @@ Color4F fileColor(const ValueMap& d, const std::string& prefix) {
         plist_number(d, (prefix + "Blue").c_str()), plist_number(d, (prefix + "Alpha").c_str()));
 }
 
+// The blend function kept with a new texture: one without premultiplied alpha turns the default
+// function to blending by source alpha; a function a script chose stays.
+BlendFunc blendForTexture(const BlendFunc& current, const Texture2D* texture) {
+    return texture && !texture->hasPremultipliedAlpha() && current == BlendFunc::ALPHA_PREMULTIPLIED
+               ? BlendFunc::ALPHA_NON_PREMULTIPLIED
+               : current;
+}
+
 template <class T>
 T* autoreleasedOrNull(T* made, bool ok) {
     if (made && ok) {
@@ -167,7 +175,11 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     return true;
 }
 
-void ParticleSystem::setTexture(Texture2D* texture) { retain_into(_texture, texture); }
+void ParticleSystem::setTexture(Texture2D* texture) {
+    if (texture == _texture) return;
+    retain_into(_texture, texture);
+    if (!_batchNode) _blendFunc = blendForTexture(_blendFunc, texture);
+}
 
 void ParticleSystem::setBlendAdditive(bool additive) {
     if (additive)
@@ -522,16 +534,17 @@ Texture2D* defaultParticleTexture() {
     TextureCache* cache = Director::getInstance()->getTextureCache();
     if (!cache) return nullptr;
     if (Texture2D* made = cache->getTextureForKey(kKey)) return made;
-    std::vector<unsigned char> pixels(kSize * kSize * 4, 255);
+    std::vector<unsigned char> pixels(kSize * kSize * 4);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float dx = (x + 0.5f) / (kSize / 2) - 1, dy = (y + 0.5f) / (kSize / 2) - 1;
             const float fall = clamp01(1 - std::sqrt(dx * dx + dy * dy));
-            pixels[(y * kSize + x) * 4 + 3] =
+            const auto alpha =
                 static_cast<unsigned char>(std::lround(255 * fall * fall * (3 - 2 * fall)));
+            std::fill_n(&pixels[(y * kSize + x) * 4], 4, alpha);  // white, premultiplied
         }
     Image image;
-    if (!image.initWithRawData(pixels.data(), kSize, kSize, 4)) return nullptr;
+    if (!image.initWithRawData(pixels.data(), kSize, kSize, 4, true)) return nullptr;
     return cache->addImage(&image, kKey);
 }
 
@@ -604,10 +617,7 @@ const char* ParticleBatchNode::defaultGLProgramName() const {
 
 void ParticleBatchNode::setTexture(Texture2D* texture) {
     retain_into(_texture, texture);
-    // A texture without premultiplied alpha blends by source alpha, unless a script chose.
-    if (texture && !texture->hasPremultipliedAlpha() &&
-        _blendFunc == BlendFunc::ALPHA_PREMULTIPLIED)
-        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    _blendFunc = blendForTexture(_blendFunc, texture);
     for (Node* child : getChildren())
         if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setTexture(texture);
 }

@@ -99,7 +99,9 @@ public:
     // The batch node the emitter draws through (its parent keeps it alive: not retained).
     void setBatchNode(ParticleBatchNode* batchNode) { _batchNode = batchNode; }
     Texture2D* getTexture() const { return _texture; }
-    void setTexture(Texture2D* texture);  // retained
+    // Retained; without a batch, a texture without premultiplied alpha turns the default blend
+    // function to the non-premultiplied one.
+    void setTexture(Texture2D* texture);
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
     bool isBlendAdditive() const { return _blendFunc == BlendFunc::ADDITIVE; }

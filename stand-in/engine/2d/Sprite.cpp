@@ -84,6 +84,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     if (!init()) return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setTexture(texture);
+    updateBlendFunc();  // a sprite without texture blends by source alpha too
     setTextureRect(rect, rotated, rect.size);
     return true;
 }
@@ -101,6 +102,14 @@ void Sprite::setTexture(Texture2D* texture) {
     if (texture) texture->retain();
     if (_texture) _texture->release();
     _texture = texture;
+    if (!_batchNode) updateBlendFunc();
+}
+
+void Sprite::updateBlendFunc() {
+    const bool premultiplied = _texture && _texture->hasPremultipliedAlpha();
+    _blendFunc =
+        premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    setOpacityModifyRGB(premultiplied);
 }
 
 void Sprite::setTexture(const std::string& filename) {

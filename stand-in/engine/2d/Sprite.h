@@ -76,6 +76,9 @@ protected:
     const char* defaultGLProgramName() const override;
     Sprite() = default;
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
+    // The blend function and opacity-modifies-RGB flag by the texture's alpha: premultiplied
+    // or not (a sprite without texture counts as not).
+    void updateBlendFunc();
 
     std::string _fileName;
     Texture2D* _texture = nullptr;

@@ -21,6 +21,15 @@ Image::Format sniff(const unsigned char* d, long n) {
     return Image::Format::UNKNOWN;
 }
 
+// Each colour channel times its pixel's alpha, as c * (a + 1) / 256 (RGBA pixels).
+void premultiply(std::vector<unsigned char>& rgba) {
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned scale = rgba[i + 3] + 1u;
+        for (std::size_t c = i; c < i + 3; ++c)
+            rgba[c] = static_cast<unsigned char>((rgba[c] * scale) >> 8);
+    }
+}
+
 std::string lower_extension(const std::string& name) {
     const auto dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? "" : name.substr(dot);
@@ -58,16 +67,20 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
     _height = h;
     _channels = channels;
     _fileType = sniff(data, size);
+    _premultiplied = _fileType == Format::PNG && channels == 4 && s_pngPremultiplied;
+    if (_premultiplied) premultiply(_pixels);
     return true;
 }
 
-bool Image::initWithRawData(const unsigned char* data, int width, int height, int channels) {
+bool Image::initWithRawData(const unsigned char* data, int width, int height, int channels,
+                            bool preMulti) {
     if (!data || width <= 0 || height <= 0 || (channels != 3 && channels != 4)) return false;
     _pixels.assign(data, data + static_cast<std::size_t>(width) * height * channels);
     _width = width;
     _height = height;
     _channels = channels;
     _fileType = Format::RAW_DATA;
+    _premultiplied = preMulti;
     return true;
 }
 

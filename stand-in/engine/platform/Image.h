@@ -1,6 +1,7 @@
 #pragma once
 // A decoded picture in memory: loaded from an image file (PNG, JPEG, BMP, TGA, GIF) with its
-// real size and channel count, and saved to PNG or JPEG.
+// real size and channel count, and saved to PNG or JPEG. A PNG with an alpha channel has its
+// colours multiplied by alpha as it loads (unless that is turned off for the process), and says so.
 
 #include <string>
 #include <vector>
@@ -23,14 +24,18 @@ public:
     bool initWithImageFile(const std::string& path);
     // False, with a log line for an image beyond the size limits, when the data does not decode.
     bool initWithImageData(const unsigned char* data, long size);
-    // 8-bit RGBA or RGB pixels, row 0 at the top.
-    bool initWithRawData(const unsigned char* data, int width, int height, int channels);
+    // 8-bit RGBA or RGB pixels, row 0 at the top, kept as given; preMulti tells whether their
+    // colours are already multiplied by alpha.
+    bool initWithRawData(const unsigned char* data, int width, int height, int channels,
+                         bool preMulti = false);
     // PNG for a ".png" name, JPEG for ".jpg"/".jpeg"; isToRGB drops the alpha channel.
     bool saveToFile(const std::string& filename, bool isToRGB = true);
 
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
         s_pvrPremultiplied = haveAlphaPremultiplied;
     }
+    // Whether PNGs loaded from now on have their alpha premultiplied (on by default).
+    static void setPNGPremultipliedAlphaEnabled(bool enabled) { s_pngPremultiplied = enabled; }
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
@@ -40,17 +45,19 @@ public:
     int getRenderFormat() const;
     int getNumberOfMipmaps() const { return _width > 0 ? 1 : 0; }
     bool hasAlpha() const { return _channels == 4 || _channels == 2; }
-    bool hasPremultipliedAlpha() const { return false; }
+    bool hasPremultipliedAlpha() const { return _premultiplied; }
     bool isCompressed() const { return false; }
     const unsigned char* getData() const { return _pixels.data(); }
     int getChannels() const { return _channels; }
 
 private:
     static inline bool s_pvrPremultiplied = false;
+    static inline bool s_pngPremultiplied = true;
     std::vector<unsigned char> _pixels;
     int _width = 0;
     int _height = 0;
     int _channels = 0;
+    bool _premultiplied = false;
     Format _fileType = Format::UNKNOWN;
 };
 

@@ -226,20 +226,14 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     _maxS = _maxT = 1;
     _premultiplied = image->hasPremultipliedAlpha();
     _name = g_nextName++;
-    // RGBA with the alpha premultiplied, as drawing with the default blend function wants.
+    // The image's pixels as RGBA, their colours as it holds them (opaque where it has no alpha).
     const int channels = image->getChannels();
     const unsigned char* data = image->getData();
     const size_t count = static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh);
     _pixels.assign(count * 4, 255);
     if (data && (channels == 3 || channels == 4)) {
-        for (size_t i = 0; i < count; ++i) {
-            const unsigned char* in = data + i * static_cast<size_t>(channels);
-            unsigned char* out = &_pixels[i * 4];
-            const unsigned alpha = channels == 4 && !_premultiplied ? in[3] : 255;
-            for (int c = 0; c < 3; ++c)
-                out[c] = static_cast<unsigned char>((in[c] * alpha + 127) / 255);
-            out[3] = channels == 4 ? in[3] : 255;
-        }
+        for (size_t i = 0; i < count; ++i)
+            std::copy_n(data + i * static_cast<size_t>(channels), channels, &_pixels[i * 4]);
     }
     return true;
 }
