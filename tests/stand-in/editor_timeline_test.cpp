@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/ActionManager.h"
 #include "2d/Node.h"
 #include "base/AutoreleasePool.h"
 #include "editor/timeline/ActionTimeline.h"
@@ -285,6 +286,38 @@ TEST(TimelineNode, HoldsItsRootAsChildAndItsTimeline) {
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(action->getReferenceCount(), 1u);  // the node's
     node->release();
+}
+
+TEST(TimelineNode, RunsItsTimelineOnItsRootFromFrameZeroWhenItEnters) {
+    Node* root = Node::create();
+    Node* hero = Node::create();
+    hero->setUserObject(ActionTimelineData::create(3));
+    root->addChild(hero);
+    auto* move10 = at(PositionFrame::create(), 10);
+    move10->setPosition({100, 50});
+    ActionTimeline* action = ActionTimeline::create();
+    action->setDuration(10);
+    action->addTimeline(track(3, {at(PositionFrame::create(), 0), move10}));
+    ActionTimelineNode* node = ActionTimelineNode::create(root, action);
+    node->retain();
+    EXPECT_EQ(root->getNumberOfRunningActions(), 0);
+
+    node->onEnter();
+    EXPECT_TRUE(action->isPlaying());
+    EXPECT_EQ(root->getNumberOfRunningActions(), 1);
+    cocos2d::ActionManager* actions = root->getActionManager();
+    for (int i = 0; i < 5; ++i) actions->update(kFrame);
+    EXPECT_NEAR(hero->getPositionX(), 50, 1e-3);
+
+    // Entering again starts it over from frame 0, still run once.
+    node->onExit();
+    node->onEnter();
+    EXPECT_EQ(action->getCurrentFrame(), 0);
+    EXPECT_EQ(root->getNumberOfRunningActions(), 1);
+    node->onExit();
+    node->cleanup();
+    node->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 }  // namespace

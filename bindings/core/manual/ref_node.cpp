@@ -10,8 +10,6 @@
 
 #include "2d/Node.h"
 #include "base/NumberTruncation.h"
-#include "base/Scheduler.h"
-#include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 #include "base/ccUtils.h"
 #include "bindings/core/manual/extend_support.h"
@@ -57,9 +55,6 @@ int unregisterScriptHandler(lua_State* L) {
     return 0;
 }
 
-const char kScriptUpdateKey[] =
-    "Node::update";  // the key of the node's own update: one update per node
-
 int scheduleUpdateWithPriorityLua(lua_State* L) {
     Node* self = node_self(L, "lua_cocos2dx_Node_scheduleUpdateWithPriorityLua");
     const int argc = lua_gettop(L) - 1;
@@ -67,19 +62,7 @@ int scheduleUpdateWithPriorityLua(lua_State* L) {
         return bindings::wrong_count(L, "cc.Node:scheduleUpdateWithPriorityLua", argc, 2);
     int priority = 0;
     if (!luaval_to_int32(L, 3, &priority, "cc.Node:scheduleUpdateWithPriorityLua")) return 0;
-    cocos2d::Scheduler* scheduler = self->getScheduler();
-    if (!scheduler) return 0;
-    const int handler = toluafix_store_function(L, 2);
-    scheduler->scheduleUpdate(
-        [handler](float dt) {
-            cocos2d::ScriptEngineProtocol* engine =
-                cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
-            if (!engine || !handler) return;
-            cocos2d::ScheduleTickPayload payload{handler, dt};
-            cocos2d::ScriptEventPacket packet{cocos2d::kScheduleEvent, &payload};
-            engine->dispatchEngineEvent(&packet);
-        },
-        self, priority, !self->isRunning(), kScriptUpdateKey, handler);
+    self->scheduleUpdateWithPriorityLua(toluafix_store_function(L, 2), priority);
     return 0;
 }
 

@@ -13,8 +13,10 @@
 #include "2d/Scene.h"
 #include "base/EventDispatcher.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
+#include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 #include "base/Log.h"
 #include "base/Touch.h"
@@ -911,14 +913,56 @@ namespace {
 const char* const kUpdateKey = "Node::update";
 }
 
+void Node::update(float delta) {
+    _lastUpdateDelta = delta;
+    if (_components.empty()) return;
+    RetainScope<Node> hold(this);
+    // An update may remove components, or the node from its parent.
+    const Vector<Component*> components = _components;
+    for (Component* c : components)
+        if (c->getOwner() == this && c->isEnabled()) c->update(delta);
+}
+
 void Node::scheduleUpdate() {
+    if (_updateScriptHandler && !isScheduled(kUpdateKey))
+        _updateScriptHandler = 0;  // its entry went with all of the node's callbacks
+    scheduleUpdateAt(0);
+}
+
+void Node::scheduleUpdateWithPriorityLua(int handler, int priority) {
+    unscheduleUpdate();
+    if (!_scheduler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+            engine->releaseHandler(handler);
+        return;
+    }
+    _updateScriptHandler = handler;
+    scheduleUpdateAt(priority);
+}
+
+// One per-frame entry per node; node updates of priority 0 run before the timed and script
+// callbacks. The entry owns the script handler.
+void Node::scheduleUpdateAt(int priority) {
     if (!_scheduler) return;
-    // A per-frame entry of priority 0: node updates run before the timed and script callbacks.
-    _scheduler->scheduleUpdate([this](float dt) { update(dt); }, this, 0, !_running, kUpdateKey);
+    _scheduler->scheduleUpdate([this](float dt) { updateFrame(dt); }, this, priority, !_running,
+                               kUpdateKey, _updateScriptHandler);
+}
+
+void Node::updateFrame(float delta) {
+    RetainScope<Node> hold(this);  // the script's handler may let the node go
+    if (_updateScriptHandler) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+            ScheduleTickPayload payload{_updateScriptHandler, delta};
+            ScriptEventPacket packet{kScheduleEvent, &payload};
+            engine->dispatchEngineEvent(&packet);
+        }
+    }
+    update(delta);
 }
 
 void Node::unscheduleUpdate() {
     if (_scheduler) _scheduler->unschedule(kUpdateKey, this);
+    _updateScriptHandler = 0;
 }
 
 bool Node::isScheduled(const std::string& key) const {

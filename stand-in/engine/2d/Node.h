@@ -249,11 +249,18 @@ public:
     virtual void cleanup();
     void pause();
     void resume();
-    virtual void update(float delta) { _lastUpdateDelta = delta; }
+    // The node's per-frame work; the base runs its enabled components' update, in the order
+    // they were added.
+    virtual void update(float delta);
     float getLastUpdateDelta() const { return _lastUpdateDelta; }
 
     // ---- scheduling and actions
+    // Every frame: the script's update handler when one is set, then update(). scheduleUpdate
+    // keeps a handler set by scheduleUpdateWithPriorityLua, at priority 0.
     void scheduleUpdate();
+    // Takes the handler id (released when the update is unscheduled, or at once without a
+    // scheduler) in place of an earlier one.
+    void scheduleUpdateWithPriorityLua(int handler, int priority);
     void unscheduleUpdate();
     bool isScheduled(const std::string& key) const;
     Scheduler* getScheduler() const { return _scheduler; }
@@ -365,7 +372,7 @@ protected:
     GLProgramState* _defaultGLProgramState = nullptr;
 
     bool _running = false;
-    bool _updateScheduled = false;
+    int _updateScriptHandler = 0;  // owned by the scheduler's update entry
     float _lastUpdateDelta = 0.0f;
     Scheduler* _scheduler = nullptr;
     ActionManager* _actionManager = nullptr;
@@ -382,6 +389,8 @@ private:
     // Tells the scripts that a node offered to them as held only by its actions is held again.
     void heldAgain();
     bool _heldOnlyByActions = false;  // offered to the scripts by the action manager
+    void scheduleUpdateAt(int priority);
+    void updateFrame(float delta);
 };
 
 }  // namespace cocos2d

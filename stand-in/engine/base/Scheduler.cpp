@@ -102,7 +102,9 @@ void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, in
         return;
     }
     if (Entry* existing = find(key, target)) {
-        releaseEntry(*existing);  // a new priority: the entry moves to its new place
+        // A new priority: the entry moves to its new place, with its handler when given again.
+        if (scriptHandler && existing->scriptHandler == scriptHandler) existing->scriptHandler = 0;
+        releaseEntry(*existing);
     }
     Entry entry{callback, target, key, 0.0f, 0.0f, kRepeatForever, 0.0f, paused};
     entry.perFrame = true;

@@ -84,7 +84,8 @@ public:
 
     // A callback run once every frame, before the timed ones, in ascending priority (ties in
     // the order scheduled). Identified by (target, key) like the timed ones. A script handler
-    // given with it belongs to the entry and is released with it.
+    // given with it belongs to the entry and is released with it; scheduled again with the same
+    // handler, the new entry takes it over.
     void scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused,
                         const std::string& key, int scriptHandler = 0);
 

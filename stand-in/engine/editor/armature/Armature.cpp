@@ -10,6 +10,7 @@
 #include "editor/armature/ArmatureDataManager.h"
 #include "math/AffineTransform.h"
 #include "renderer/GLProgram.h"
+#include "renderer/Texture2D.h"
 
 namespace cocostudio {
 
@@ -120,8 +121,23 @@ void Armature::addBone(Bone* bone, const std::string& parentName) {
         _topBones.pushBack(bone);
     }
     bone->attachToArmature(this);
+    bone->applyBlendToDisplay();
     _boneDic.insert(bone->getName(), bone);
     addChild(bone, bone->getLocalZOrder());
+}
+
+void Armature::setBlendFunc(const cocos2d::BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+    for (const auto& entry : _boneDic) entry.second->applyBlendToDisplay();
+}
+
+cocos2d::BlendFunc Armature::blendFuncForDisplay(const cocos2d::BlendFunc& boneBlend,
+                                                 const cocos2d::Texture2D* texture) const {
+    if (boneBlend.src != _blendFunc.src && boneBlend.dst != _blendFunc.dst) return boneBlend;
+    if (_blendFunc == cocos2d::BlendFunc::ALPHA_PREMULTIPLIED && texture &&
+        !texture->hasPremultipliedAlpha())
+        return cocos2d::BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    return _blendFunc;
 }
 
 Bone* Armature::getBone(const std::string& name) const { return _boneDic.at(name); }

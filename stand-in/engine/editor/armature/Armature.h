@@ -11,6 +11,10 @@
 #include "editor/armature/ArmatureDatas.h"
 #include "editor/armature/Bone.h"
 
+namespace cocos2d {
+class Texture2D;
+}
+
 namespace cocostudio {
 
 class BatchNode;
@@ -49,8 +53,13 @@ public:
     Bone* getParentBone() const { return _parentBone.get(); }
     void setVersion(float version) { _version = version; }
     float getVersion() const { return _version; }
-    void setBlendFunc(const cocos2d::BlendFunc& blendFunc) { _blendFunc = blendFunc; }
+    void setBlendFunc(const cocos2d::BlendFunc& blendFunc);
     const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }
+    // What a bone's sprite display of this texture blends with: the bone's own blend function
+    // where both its factors differ from the armature's, else the armature's (premultiplied
+    // alpha drawn as plain alpha for a texture without it).
+    cocos2d::BlendFunc blendFuncForDisplay(const cocos2d::BlendFunc& boneBlend,
+                                           const cocos2d::Texture2D* texture) const;
     bool getArmatureTransformDirty() const { return _armatureTransformDirty; }
     const cocos2d::Vec2& getOffsetPoints() const { return _offsetPoint; }
     // The box of what the bones show becomes the content size, the offset is minus its lower-left

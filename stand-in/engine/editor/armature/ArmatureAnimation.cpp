@@ -73,6 +73,11 @@ void blendPose(FrameData& out, const FrameData& a, const FrameData& b, float t) 
     out.isUseColorInfo = true;
 }
 
+void pass_speed_to_child_armature(const Bone& bone, float speed) {
+    if (Armature* child = bone.getChildArmature())
+        if (ArmatureAnimation* animation = child->getAnimation()) animation->setSpeedScale(speed);
+}
+
 }  // namespace
 
 using cocos2d::retain_into;
@@ -260,9 +265,23 @@ void ArmatureAnimation::startMovement(MovementData* movement, int durationTo, in
             bone->getTween()->setAnimation(this);
             bone->getTween()->play(boneMovement, std::max(0, durationTo), movement->durationTween,
                                    _loop ? 1 : 0, movement->tweenEasing);
+            pass_speed_to_child_armature(*bone, childArmatureSpeed());
         }
     }
     if (_leadFrames == 0) _movementNotices.push_back({START, _movementID});
+}
+
+void ArmatureAnimation::setSpeedScale(float speedScale) {
+    if (speedScale == _speedScale) return;
+    _speedScale = speedScale;
+    if (Armature* armature = _armature.get()) {
+        for (const auto& [name, bone] : armature->getBoneDic())
+            pass_speed_to_child_armature(*bone, childArmatureSpeed());
+    }
+}
+
+float ArmatureAnimation::childArmatureSpeed() const {
+    return _movementData ? _speedScale * _movementData->scale : _speedScale;
 }
 
 float ArmatureAnimation::leadIn(float frames) {

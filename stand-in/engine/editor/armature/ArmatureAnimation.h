@@ -123,7 +123,8 @@ public:
 
     ssize_t getMovementCount() const;
     std::string getCurrentMovementID() const;
-    void setSpeedScale(float speedScale) { _speedScale = speedScale; }
+    // Also sets the speed of the bones' child armatures: this speed times the movement's scale.
+    void setSpeedScale(float speedScale);
     float getSpeedScale() const { return _speedScale; }
     void setAnimationData(AnimationData* data);
     AnimationData* getAnimationData() const { return _animationData; }
@@ -154,6 +155,8 @@ private:
     float leadIn(float frames);
     void reachFrames(int upTo);
     void nextInList();
+    // The speed a child armature plays at: this speed times the movement's scale.
+    float childArmatureSpeed() const;
     void notify();
 
     BackLink<Armature> _armature;

@@ -386,7 +386,11 @@ void Bone::setBlendFunc(const cocos2d::BlendFunc& blendFunc) {
 }
 
 void Bone::applyBlendToDisplay() {
-    if (auto* skin = dynamic_cast<Skin*>(getDisplayRenderNode())) skin->setBlendFunc(_blendFunc);
+    auto* skin = dynamic_cast<Skin*>(getDisplayRenderNode());
+    if (!skin) return;
+    const Armature* armature = getArmature();
+    skin->setBlendFunc(armature ? armature->blendFuncForDisplay(_blendFunc, skin->getTexture())
+                                : _blendFunc);
 }
 
 cocos2d::Node* Bone::getDisplayRenderNode() const {

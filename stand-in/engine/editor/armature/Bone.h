@@ -154,7 +154,7 @@ public:
     }
     cocos2d::Mat4 getNodeToArmatureTransform() const;
 
-    // The skin the bone shows draws with it.
+    // The skin the bone shows draws with it, as its armature's blendFuncForDisplay decides.
     void setBlendFunc(const cocos2d::BlendFunc& blendFunc);
     void applyBlendToDisplay();
     const cocos2d::BlendFunc& getBlendFunc() const { return _blendFunc; }

@@ -19,6 +19,11 @@ ComAudio::ComAudio() { setName("CCComAudio"); }
 
 ComAudio* ComAudio::create() { return make_autoreleased<ComAudio>(); }
 
+void ComAudio::onRemove() {
+    stopBackgroundMusic(true);
+    stopAllEffects();
+}
+
 void ComAudio::end() { SimpleAudioEngine::end(); }
 
 void ComAudio::preloadBackgroundMusic(const char* filePath) {

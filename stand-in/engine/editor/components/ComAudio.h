@@ -3,6 +3,7 @@
 // file and a loop flag of its own that the calls without a file play (playBackgroundMusic() and
 // playEffect()). Preloading a file makes it the component's file and clears its loop flag. The
 // engine is shared: every audio component drives the one music track and the same effects.
+// Removed from its node, the component stops the music (releasing its data) and all effects.
 
 #include <string>
 
@@ -15,6 +16,7 @@ public:
     ComAudio();
     static ComAudio* create();
     static cocos2d::Ref* createInstance() { return create(); }
+    void onRemove() override;
 
     // Stops all sound and resets the audio engine (volumes back to 1).
     void end();

@@ -65,6 +65,10 @@ ComController::ComController() { setName("CCComController"); }
 
 ComController* ComController::create() { return make_autoreleased<ComController>(); }
 
+void ComController::onAdd() {
+    if (cocos2d::Node* owner = getOwner()) owner->scheduleUpdate();
+}
+
 ComRender::ComRender() { setName("CCComRender"); }
 
 ComRender::~ComRender() {

@@ -35,11 +35,13 @@ private:
     cocos2d::ValueMap _dict;
 };
 
+// Taken by a node, it schedules the node's update, which runs its components' update.
 class ComController : public cocos2d::Component {
 public:
     ComController();
     static ComController* create();
     static cocos2d::Ref* createInstance() { return create(); }
+    void onAdd() override;
 };
 
 // Holds its render node with a reference; the node that takes the component shows the render node

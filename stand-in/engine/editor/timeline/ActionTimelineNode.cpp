@@ -25,6 +25,13 @@ bool ActionTimelineNode::init(cocos2d::Node* root, ActionTimeline* action) {
     return cocos2d::Node::init();
 }
 
+void ActionTimelineNode::onEnter() {
+    cocos2d::Node::onEnter();
+    if (!_root || !_action) return;
+    _root->runAction(_action);  // binds the tracks to the tree; refused while it runs there
+    _action->gotoFrameAndPlay(0);
+}
+
 void ActionTimelineNode::setRoot(cocos2d::Node* root) {
     if (root == _root) return;
     if (root) root->retain();

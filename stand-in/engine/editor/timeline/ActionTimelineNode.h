@@ -1,6 +1,6 @@
 #pragma once
 // A node that holds a root node (as its child) and the timeline that plays on it; both are
-// retained. Running the timeline stays the script's (root:runAction(timeline)).
+// retained. Entering the scene, it runs the timeline on the root from frame 0, looping.
 #include "2d/Node.h"
 #include "editor/timeline/ActionTimeline.h"
 
@@ -19,6 +19,8 @@ public:
     virtual cocos2d::Node* getRoot() const { return _root; }
     virtual void setActionTimeline(ActionTimeline* action);
     virtual ActionTimeline* getActionTimeline() const { return _action; }
+
+    void onEnter() override;
 
 private:
     cocos2d::Node* _root = nullptr;

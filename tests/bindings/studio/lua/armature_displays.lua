@@ -2,7 +2,8 @@
 -- 16 x 8 red block): a sprite display stands on its bone by its skin data, anchored at the pivot
 -- of its texture record; a key frame shows an armature display, which becomes the bone's child
 -- armature and plays the key frame's movement; a display a script forces stays through the key
--- frames; a bone the playing movement leaves out shows nothing. Run with --frames 24.
+-- frames; a bone the playing movement leaves out shows nothing; the armature's speed reaches its
+-- child armatures. Run with --frames 24.
 
 local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
 local W, H = 200, 100
@@ -60,6 +61,16 @@ t.close({ skin:getPositionX(), skin:getPositionY(), skin:getScaleX(), skin:getAn
 t.close(ccs.Armature:create("rig"):getBone("tail"):getDisplayManager():getCurrentDisplayIndex(), 0,
         "a bone shows its first display until a movement leaves it out")
 
+-- A movement started passes the armature's speed on to the child armatures of the bones it moves.
+local geared = ccs.Armature:create("rig")
+geared:getBone("mount"):changeDisplayWithIndex(1, true)
+local gear = geared:getBone("mount"):getChildArmature()
+geared:getAnimation():setSpeedScale(3)
+t.close(gear:getAnimation():getSpeedScale(), 3, "set, the speed reaches the child armature")
+gear:getAnimation():setSpeedScale(1)
+geared:getAnimation():play("mount")
+t.close(gear:getAnimation():getSpeedScale(), 3, "a movement started passes it on again")
+
 local mount = rig:getBone("mount")
 t.at_frames({
   [3] = function()
@@ -82,6 +93,8 @@ t.at_frames({
     t.close(red_box(shot, 100, 0, W, 50), { x0 = 150, y0 = 20, x1 = 165, y1 = 27 },
            "the wheel's spoke moved by the key frame's movement")
     t.close(red_box(shot, 100, 50, W, H), "none", "the forced display stays hidden through the key frames")
+    rig:getAnimation():setSpeedScale(2)
+    t.close(wheel:getAnimation():getSpeedScale(), 2, "the speed reaches the child armature")
     t.done()
   end,
 })

@@ -58,6 +58,22 @@ t.run({
     audio:stopBackgroundMusic(true)
     t.equal(audio:isBackgroundMusicPlaying(), false, "stopped, data released")
   end },
+  { "removed from its node, the component stops the music and every effect", function()
+    for _, remove in ipairs({
+      function(holder, com) return holder:removeComponent(com) end,
+      function(holder) return holder:removeComponent("CCComAudio") end,
+      function(holder) holder:removeAllComponents() return true end,
+    }) do
+      local holder = cc.Node:create()
+      local com = ccs.ComAudio:create()
+      holder:addComponent(com)
+      com:playBackgroundMusic(tone, true)
+      local id = com:playEffect(tone, true)
+      t.equal(remove(holder, com), true, "removed")
+      t.equal(com:isBackgroundMusicPlaying(), false, "the music stops")
+      t.equal(A:getState(id), GONE, "the effect stops")
+    end
+  end },
   { "overload counts", function()
     local cases = {
       { "playEffect", { tone, 1 }, 2, 0 },

@@ -1,0 +1,89 @@
+// Components on a node: the node's update runs each enabled component's update in the order they
+// were added (also when an update removes components), and a controller schedules its owner's
+// update so that its components run every frame.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "2d/Component.h"
+#include "2d/Node.h"
+#include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/Scheduler.h"
+#include "editor/components/Components.h"
+
+namespace {
+
+using namespace cocos2d;
+
+// Logs its name for each update; may remove a component of its owner on its first update.
+class LoggedComponent : public Component {
+public:
+    static LoggedComponent* create(const std::string& name, std::vector<std::string>* log) {
+        auto* c = new LoggedComponent();
+        c->setName(name);
+        c->_log = log;
+        c->autorelease();
+        return c;
+    }
+    void update(float) override {
+        _log->push_back(getName());
+        if (!_removes.empty() && getOwner()) {
+            getOwner()->removeComponent(_removes);
+            _removes.clear();
+        }
+    }
+    std::string _removes;
+
+private:
+    std::vector<std::string>* _log = nullptr;
+};
+
+TEST(Components, TheNodeUpdateRunsEnabledComponentsInTheOrderAdded) {
+    std::vector<std::string> log;
+    Node* node = Node::create();
+    node->retain();
+    LoggedComponent* first = LoggedComponent::create("first", &log);
+    LoggedComponent* second = LoggedComponent::create("second", &log);
+    LoggedComponent* third = LoggedComponent::create("third", &log);
+    for (Component* c : {static_cast<Component*>(first), static_cast<Component*>(second),
+                         static_cast<Component*>(third)})
+        ASSERT_TRUE(node->addComponent(c));
+    second->setEnabled(false);
+    node->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "third"}));
+
+    // The first removes the third, which then is not updated in the same pass.
+    log.clear();
+    second->setEnabled(true);
+    first->_removes = "third";
+    node->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(node->getComponent("third"), nullptr);
+    node->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST(Components, AControllerSchedulesItsOwnerSoComponentsUpdateEveryFrame) {
+    std::vector<std::string> log;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    Node* node = Node::create();
+    node->retain();
+    node->addComponent(LoggedComponent::create("logged", &log));
+    node->onEnter();
+    scheduler->update(0.1f);
+    EXPECT_TRUE(log.empty()) << "nothing schedules a plain node's update";
+
+    node->addComponent(cocostudio::ComController::create());
+    scheduler->update(0.1f);
+    scheduler->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"logged", "logged"}));
+    node->onExit();
+    node->cleanup();
+    node->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+}  // namespace
