@@ -40,12 +40,11 @@ end
 t.close(blade:getDisplayRenderNode():getDisplayedColor(), { r = 255, g = 0, b = 0 },
         "the bone's tint reaches its skin")
 -- The half-way key frame blends additively from there on; before it the bone has the armature's
--- blend, which its skin draws as plain alpha (the texture's alpha is not premultiplied).
-for _, case in ipairs({ { 5, { src = 770, dst = 1 }, { src = 770, dst = 1 } },
-                        { 2, { src = 1, dst = 771 }, { src = 770, dst = 771 } } }) do
+-- blend, which its skin keeps (the texture's alpha is premultiplied).
+for _, case in ipairs({ { 5, { src = 770, dst = 1 } }, { 2, { src = 1, dst = 771 } } }) do
   anim:gotoAndPause(case[1])
   t.close(blade:getBlendFunc(), case[2], "blade's blend at frame " .. case[1])
-  t.close(blade:getDisplayRenderNode():getBlendFunc(), case[3], "its skin's at frame " .. case[1])
+  t.close(blade:getDisplayRenderNode():getBlendFunc(), case[2], "its skin's at frame " .. case[1])
 end
 
 -- Played through, the 64 x 32 image of each bone's skin lies upright (32 wide, 64 high) around
