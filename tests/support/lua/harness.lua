@@ -191,6 +191,37 @@ function t.gl_view(width, height)
   return true
 end
 
+-- Adds to scene a node that reads the whole view (width x height, RGBA bytes from the bottom row
+-- up) each time it is drawn, after what the scene drew before it. Answers the shots by frame
+-- number, the latest also as `last`.
+function t.read_frames(scene, width, height)
+  local shots = {}
+  local reader = cc.GLNode:create()
+  reader:registerScriptDrawHandler(function()
+    shots.last = gl.readPixels(0, 0, width, height, 0x1908, 0x1401, width * height * 4)
+    shots[t.frame()] = shots.last
+  end)
+  scene:addChild(reader)
+  return shots
+end
+
+-- The box { x0, y0, x1, y1 } (inclusive) of the pixels of a shot width pixels wide, within the
+-- region x0 <= x < x1, y0 <= y < y1, for which matches(r, g, b, a) holds; "none" when none does.
+function t.pixel_box(shot, width, matches, x0, y0, x1, y1)
+  local box
+  for y = y0, y1 - 1 do
+    for x = x0, x1 - 1 do
+      local i = (y * width + x) * 4
+      if matches(shot[i + 1], shot[i + 2], shot[i + 3], shot[i + 4]) then
+        box = box or { x0 = x, y0 = y, x1 = x, y1 = y }
+        box.x0, box.y0 = math.min(box.x0, x), math.min(box.y0, y)
+        box.x1, box.y1 = math.max(box.x1, x), math.max(box.y1, y)
+      end
+    end
+  end
+  return box or "none"
+end
+
 -- Runs f when the state closes, before the verdict: checks of what the last frame left. An error
 -- it raises is a failure.
 function t.at_close(f)

@@ -3,7 +3,6 @@
 -- of the bone's own factors (one and one-minus-source-alpha from its key frames) differ from it.
 -- Run with --frames 3.
 
-local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
 local ONE, SRC_ALPHA = 1, 0x0302
 local W, H = 200, 100
 local t = require("harness")
@@ -32,12 +31,7 @@ for _, c in ipairs(cases) do
   rig:getAnimation():play("mount")
 end
 
-local shots = {}
-local reader = cc.GLNode:create()
-reader:registerScriptDrawHandler(function()
-  shots[t.frame()] = gl.readPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, W * H * 4)
-end)
-scene:addChild(reader)
+local shots = t.read_frames(scene, W, H)
 cc.Director:getInstance():runWithScene(scene)
 
 t.at_frames({

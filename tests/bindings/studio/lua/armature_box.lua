@@ -4,7 +4,6 @@
 -- place and (0.5, 0) stands the box's bottom middle on its position, where it is then drawn.
 -- Run with --frames 3.
 
-local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
 local W, H = 200, 100
 local t = require("harness")
 if not t.gl_view(W, H) then return end
@@ -24,27 +23,12 @@ t.close(rig:getBoundingBox(), { x = 37, y = 50, width = 126, height = 37 },
 
 local scene = cc.Scene:create()
 scene:addChild(rig)
-local shot
-local reader = cc.GLNode:create()
-reader:registerScriptDrawHandler(function()
-  shot = gl.readPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, W * H * 4)
-end)
-scene:addChild(reader)
+local shots = t.read_frames(scene, W, H)
 cc.Director:getInstance():runWithScene(scene)
 
 t.at_frames({
   [3] = function()
-    local box
-    for y = 0, H - 1 do
-      for x = 0, W - 1 do
-        local i = (y * W + x) * 4
-        if shot[i + 1] > 200 and shot[i + 2] < 50 then
-          box = box or { x0 = x, y0 = y, x1 = x, y1 = y }
-          box.x0, box.y0 = math.min(box.x0, x), math.min(box.y0, y)
-          box.x1, box.y1 = math.max(box.x1, x), math.max(box.y1, y)
-        end
-      end
-    end
+    local box = t.pixel_box(shots.last, W, function(r, g) return r > 200 and g < 50 end, 0, 0, W, H)
     t.close(box, { x0 = 37, y0 = 50, x1 = 162, y1 = 86 }, "drawn where its box says")
     t.done()
   end,

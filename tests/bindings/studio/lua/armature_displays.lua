@@ -5,7 +5,6 @@
 -- frames; a bone the playing movement leaves out shows nothing; the armature's speed reaches its
 -- child armatures. Run with --frames 24.
 
-local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
 local W, H = 200, 100
 local t = require("harness")
 if not t.gl_view(W, H) then return end
@@ -21,28 +20,12 @@ rig:getAnimation():play("mount")
 forced:getAnimation():play("mount")
 forced:getBone("mount"):changeDisplayWithIndex(-1, true)
 
-local shots = {}
-local reader = cc.GLNode:create()
-reader:registerScriptDrawHandler(function()
-  shots[t.frame()] = gl.readPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, W * H * 4)
-end)
-scene:addChild(reader)
+local shots = t.read_frames(scene, W, H)
 cc.Director:getInstance():runWithScene(scene)
 
 -- The box of the red pixels within a region of a shot, or "none".
 local function red_box(shot, x0, y0, x1, y1)
-  local box
-  for y = y0, y1 - 1 do
-    for x = x0, x1 - 1 do
-      local i = (y * W + x) * 4
-      if shot[i + 1] > 200 and shot[i + 2] < 50 then
-        box = box or { x0 = x, y0 = y, x1 = x, y1 = y }
-        box.x0, box.y0 = math.min(box.x0, x), math.min(box.y0, y)
-        box.x1, box.y1 = math.max(box.x1, x), math.max(box.y1, y)
-      end
-    end
-  end
-  return box or "none"
+  return t.pixel_box(shot, W, function(r, g) return r > 200 and g < 50 end, x0, y0, x1, y1)
 end
 
 -- Skin data {x 10, y 4, scale x 2} on the bone at (40, 30), anchored at the pivot (0, 0).
