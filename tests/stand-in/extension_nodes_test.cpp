@@ -29,20 +29,6 @@ const Pixel kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
 
 class ExtensionNodesTest : public render_fixture::SceneTest {
 protected:
-    // A probe: (x, y from the bottom of the 32 x 32 target) and the colour
-    // expected there.
-    struct Probe {
-        int x, y;
-        Pixel expected;
-    };
-    void expectDrawn(Node* node, const std::vector<Probe>& probes, const std::string& what) {
-        Image* image = render({node}, {0, 0, 0, 1});
-        ASSERT_NE(image, nullptr);
-        for (const Probe& p : probes)
-            expectNear(at(image, p.x, 31 - p.y), p.expected,
-                       what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
-        image->release();
-    }
     static Sprite* sprite(Pixel colour, int size) {
         return Sprite::createWithTexture(texture(colour, size));
     }

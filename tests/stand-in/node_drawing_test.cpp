@@ -47,17 +47,6 @@ using render_fixture::Pixel;
 
 class NodeDrawingTest : public render_fixture::SceneTest {
 protected:
-    // A probe: (x, y from the bottom) and the colour expected there.
-    struct Probe {
-        int x, y;
-        Pixel expected;
-    };
-    static void expectProbes(Image* image, const std::vector<Probe>& probes,
-                             const std::string& what) {
-        for (const Probe& p : probes)
-            expectNear(at(image, p.x, 31 - p.y), p.expected,
-                       what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
-    }
     // How many pixels match the predicate.
     static int count(Image* image, const std::function<bool(const Pixel&)>& match) {
         int n = 0;

@@ -72,6 +72,25 @@ public:
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 2) << what << ", channel " << k;
     }
 
+    // A probe of a 32 x 32 target: (x, y from the bottom) and the colour expected there.
+    struct Probe {
+        int x, y;
+        Pixel expected;
+    };
+    static void expectProbes(Image* image, const std::vector<Probe>& probes,
+                             const std::string& what) {
+        ASSERT_NE(image, nullptr);
+        for (const Probe& p : probes)
+            expectNear(at(image, p.x, 31 - p.y), p.expected,
+                       what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+    // Draws the node alone over black and checks the probes.
+    static void expectDrawn(Node* node, const std::vector<Probe>& probes, const std::string& what) {
+        Image* image = render({node}, {0, 0, 0, 1});
+        expectProbes(image, probes, what);
+        if (image) image->release();
+    }
+
     // Draws the nodes into a new 32 x 32 target cleared to the colour; its pixels, top down.
     static Image* render(const std::vector<Node*>& nodes, Color4F clear) {
         RenderTexture* rt = RenderTexture::create(32, 32);

@@ -3,6 +3,4 @@
 
 #include <string>
 
-inline std::string testFile(const std::string& path) {
-    return std::string(TESTS_DIR) + "/" + path;
-}
+inline std::string testFile(const std::string& path) { return std::string(TESTS_DIR) + "/" + path; }

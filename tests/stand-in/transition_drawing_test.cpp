@@ -89,7 +89,7 @@ protected:
 };
 
 // What a point of the window shows: a colour, or a mix of the two scenes' colours.
-struct Probe {
+struct WindowProbe {
     float fx, fy;
     Pixel expected;  // all -1: some of both red and blue
 };
@@ -99,11 +99,11 @@ struct TransitionCase {
     std::string name;
     std::function<TransitionScene*(Scene* in)> make;
     float at;  // seconds into the one-second transition
-    std::vector<Probe> probes;
+    std::vector<WindowProbe> probes;
     float eachShare = 0;  // the least share of the window each scene's colour covers
 };
 
-void expectProbe(const Pixel& got, const Probe& p, const std::string& what) {
+void expectProbe(const Pixel& got, const WindowProbe& p, const std::string& what) {
     if (p.expected == kMix) {
         EXPECT_TRUE(got[0] > 30 && got[0] < 225 && got[2] > 30 && got[2] < 225)
             << what << ": " << got[0] << "," << got[1] << "," << got[2] << " is no mix";
@@ -282,7 +282,7 @@ TEST_F(TransitionDrawingTest, TransitionsShowBothScenesOverTheirDuration) {
         expectProbe(windowAt(0.9f, 0.1f), {0, 0, red}, "at the start");
         runFor(c.at);
         director->mainLoop();  // (the effect's clock started a frame after it entered)
-        for (const Probe& p : c.probes)
+        for (const WindowProbe& p : c.probes)
             expectProbe(windowAt(p.fx, p.fy), p,
                         "at " + std::to_string(p.fx) + "," + std::to_string(p.fy));
         if (c.eachShare > 0) {
@@ -295,8 +295,8 @@ TEST_F(TransitionDrawingTest, TransitionsShowBothScenesOverTheirDuration) {
         EXPECT_EQ(director->getRunningScene(), in);
         EXPECT_TRUE(in->isVisible() && in->getPosition() == Vec2(0, 0) && in->getScale() == 1.0f &&
                     in->getRotation() == 0.0f);
-        for (const Probe& p :
-             {Probe{0.5f, 0.5f, blue}, Probe{0.05f, 0.95f, blue}, Probe{0.95f, 0.05f, blue}})
+        for (const WindowProbe& p : {WindowProbe{0.5f, 0.5f, blue}, WindowProbe{0.05f, 0.95f, blue},
+                                     WindowProbe{0.95f, 0.05f, blue}})
             expectProbe(windowAt(p.fx, p.fy), p, "at the end");
         Director::destroyInstance();
         PoolManager::getInstance()->getCurrentPool()->clear();

@@ -36,22 +36,6 @@ Pixel band(int column) { return column == 0 ? kRed : column == 1 ? kGreen : kBlu
 
 class WidgetDrawingTest : public render_fixture::SceneTest {
 protected:
-    struct Probe {
-        int x, y;
-        Pixel expected;
-    };
-    static void expectProbes(Image* image, const std::vector<Probe>& probes,
-                             const std::string& what) {
-        ASSERT_NE(image, nullptr);
-        for (const Probe& p : probes)
-            expectNear(at(image, p.x, 31 - p.y), p.expected,
-                       what + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
-    }
-    static void expectDrawn(Node* node, const std::vector<Probe>& probes, const std::string& what) {
-        Image* image = render({node}, {0, 0, 0, 1});
-        expectProbes(image, probes, what);
-        if (image) image->release();
-    }
     // Where a gradient starts or ends: the channel given (0 red, 2 blue) nearly full, the others
     // nearly empty.
     static void expectMostly(Node* node, const std::vector<std::array<int, 3>>& probes,
