@@ -47,6 +47,27 @@ using render_fixture::Pixel;
 
 class NodeDrawingTest : public render_fixture::SceneTest {
 protected:
+    // A one-layer ("ground") orthogonal TMX map of columns x rows tiles of tileW x tileH, its ids
+    // as CSV, from one tileset of setW x setH tiles in the image (imageW x imageH pixels).
+    struct TileMapText {
+        int columns, rows, tileW, tileH;
+        std::string image;
+        int imageW, imageH;
+        std::string ids;
+        int setW = 0, setH = 0;  // 0: the map's tile size
+    };
+    static std::string tmxText(const TileMapText& m) {
+        const auto q = [](auto v) { return "\"" + std::to_string(v) + "\""; };
+        const int setW = m.setW ? m.setW : m.tileW, setH = m.setH ? m.setH : m.tileH;
+        return "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=" +
+               q(m.columns) + " height=" + q(m.rows) + " tilewidth=" + q(m.tileW) +
+               " tileheight=" + q(m.tileH) +
+               "><tileset firstgid=\"1\" name=\"t\" tilewidth=" + q(setW) +
+               " tileheight=" + q(setH) + "><image source=\"" + m.image +
+               "\" width=" + q(m.imageW) + " height=" + q(m.imageH) +
+               "/></tileset><layer name=\"ground\" width=" + q(m.columns) + " height=" + q(m.rows) +
+               "><data encoding=\"csv\">" + m.ids + "</data></layer></map>";
+    }
     // How many pixels match the predicate.
     static int count(Image* image, const std::function<bool(const Pixel&)>& match) {
         int n = 0;
@@ -1021,12 +1042,7 @@ TEST_F(NodeDrawingTest, ClippingByStencilAndScissor) {
 TEST_F(NodeDrawingTest, TMXLayerTiles) {
     const std::string folder = FileUtils::getInstance()->getWritablePath();
     const std::string tiles = writeStrip("node_drawing_tiles.png", {red, green});
-    const std::string tmx =
-        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" "
-        "height=\"2\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
-        "tilewidth=\"8\" tileheight=\"8\"><image source=\"node_drawing_tiles.png\" width=\"16\" "
-        "height=\"8\"/></tileset><layer name=\"ground\" width=\"2\" height=\"2\"><data "
-        "encoding=\"csv\">1,2,\n2,0</data></layer></map>";
+    const std::string tmx = tmxText({2, 2, 8, 8, "node_drawing_tiles.png", 16, 8, "1,2,\n2,0"});
     TMXTiledMap* map = TMXTiledMap::createWithXML(tmx, folder);
     ASSERT_NE(map, nullptr);
     map->setPosition(8, 8);  // the map spans (8, 8) to (24, 24); row 0 is the top one
@@ -1052,13 +1068,8 @@ TEST_F(NodeDrawingTest, TMXLayerTiles) {
 TEST_F(NodeDrawingTest, FastTMXLayerFlippedTiles) {
     const std::string folder = FileUtils::getInstance()->getWritablePath();
     const std::string tiles = writeStrip("node_drawing_fast_tiles.png", {red, green});
-    const std::string tmx =
-        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" "
-        "height=\"4\" tilewidth=\"16\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
-        "tilewidth=\"16\" tileheight=\"8\"><image source=\"node_drawing_fast_tiles.png\" "
-        "width=\"16\" height=\"8\"/></tileset><layer name=\"ground\" width=\"2\" height=\"4\">"
-        "<data "
-        "encoding=\"csv\">1,2147483649,\n0,0,\n536870913,1610612737,\n0,0</data></layer></map>";
+    const std::string tmx = tmxText({2, 4, 16, 8, "node_drawing_fast_tiles.png", 16, 8,
+                                     "1,2147483649,\n0,0,\n536870913,1610612737,\n0,0"});
     experimental::TMXTiledMap* map = experimental::TMXTiledMap::createWithXML(tmx, folder);
     ASSERT_NE(map, nullptr);
     Image* image = render({map}, {0, 0, 0, 1});
@@ -1093,12 +1104,7 @@ TEST_F(NodeDrawingTest, FastTMXLayerFlippedTiles) {
 TEST_F(NodeDrawingTest, FastTMXLayerTileSpriteKeepsItsPlaceWhenItsTileIsSet) {
     const std::string folder = FileUtils::getInstance()->getWritablePath();
     const std::string tiles = writeStrip("node_drawing_moved_tile.png", {red, green});
-    const std::string tmx =
-        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"2\" "
-        "height=\"1\" tilewidth=\"16\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
-        "tilewidth=\"16\" tileheight=\"8\"><image source=\"node_drawing_moved_tile.png\" "
-        "width=\"16\" height=\"8\"/></tileset><layer name=\"ground\" width=\"2\" height=\"1\">"
-        "<data encoding=\"csv\">1,0</data></layer></map>";
+    const std::string tmx = tmxText({2, 1, 16, 8, "node_drawing_moved_tile.png", 16, 8, "1,0"});
     experimental::TMXTiledMap* map = experimental::TMXTiledMap::createWithXML(tmx, folder);
     ASSERT_NE(map, nullptr);
     experimental::TMXLayer* layer = map->getLayer("ground");
@@ -1136,13 +1142,7 @@ TEST_F(NodeDrawingTest, FastTMXLayerSendsOnlyTheTilesInView) {
     std::string ids;
     for (int i = 0; i < 40 * 40; ++i)
         ids += (i ? "," : "") + std::to_string((i % 40 * 7 + i / 40 * 3) % 4 + 1);
-    const std::string tmx =
-        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"40\" "
-        "height=\"40\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
-        "tilewidth=\"8\" tileheight=\"8\"><image source=\"node_drawing_culled_tiles.png\" "
-        "width=\"32\" height=\"8\"/></tileset><layer name=\"ground\" width=\"40\" "
-        "height=\"40\"><data encoding=\"csv\">" +
-        ids + "</data></layer></map>";
+    const std::string tmx = tmxText({40, 40, 8, 8, "node_drawing_culled_tiles.png", 32, 8, ids});
     const struct {
         const char* what;
         std::function<void(Node*)> place;
@@ -1214,12 +1214,8 @@ TEST_F(NodeDrawingTest, FlippedTileSpritesShowWhatTheLayerShows) {
         image->release();
     }
     auto tmx = [](uint32_t raw) {
-        return "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" "
-               "width=\"1\" height=\"1\" tilewidth=\"16\" tileheight=\"16\"><tileset "
-               "firstgid=\"1\" name=\"t\" tilewidth=\"16\" tileheight=\"8\"><image "
-               "source=\"node_drawing_quarters.png\" width=\"16\" height=\"8\"/></tileset>"
-               "<layer name=\"ground\" width=\"1\" height=\"1\"><data encoding=\"csv\">" +
-               std::to_string(raw) + "</data></layer></map>";
+        return tmxText(
+            {1, 1, 16, 16, "node_drawing_quarters.png", 16, 8, std::to_string(raw), 16, 8});
     };
     auto expectSame = [](Image* got, Image* want, const std::string& what) {
         ASSERT_NE(got, nullptr);
@@ -1299,12 +1295,7 @@ TEST_F(NodeDrawingTest, HalfTransparentPngBlendsOnceInEveryNodeKind) {
         "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=15\n",
         f);
     std::fclose(f);
-    const std::string tmx =
-        "<?xml version=\"1.0\"?><map version=\"1.0\" orientation=\"orthogonal\" width=\"1\" "
-        "height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
-        "tilewidth=\"8\" tileheight=\"8\"><image source=\"node_drawing_soft.png\" width=\"8\" "
-        "height=\"8\"/></tileset><layer name=\"ground\" width=\"1\" height=\"1\"><data "
-        "encoding=\"csv\">1</data></layer></map>";
+    const std::string tmx = tmxText({1, 1, 8, 8, "node_drawing_soft.png", 8, 8, "1"});
     TextureCache* cache = Director::getInstance()->getTextureCache();
     Texture2D* texture = cache->addImage(soft);
     ASSERT_NE(texture, nullptr);
