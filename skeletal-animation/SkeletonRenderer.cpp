@@ -4,10 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include <GL/glew.h>
+
 #include "2d/CCDrawingPrimitives.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
+#include "platform/HeadlessGLContext.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/GLProgram.h"
 #include "renderer/Texture2D.h"
@@ -52,6 +55,11 @@ char* readThroughFileUtils(const char* path, int* length) {
     block[size] = 0;
     *length = (int)size;
     return block;
+}
+
+// The width of the debug lines drawn next.
+void setLineWidth(float width) {
+    if (cocos2d::HeadlessGLContext::isAnyCurrent()) glLineWidth(width);
 }
 
 cocos2d::Texture2D* textureOfRect(void* rendererObject) {
@@ -324,6 +332,7 @@ void SkeletonRenderer::drawDebug(const cocos2d::Mat4& transform) {
     director->loadMatrix(cocos2d::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, transform);
     if (_debugSlots) {
         draw::setDrawColor4B(0, 0, 255, 255);
+        setLineWidth(1);
         for (int i = 0; i < _skeleton->slotsCount; ++i) {
             spSlot* slot = _skeleton->drawOrder[i];
             if (!slot->attachment || slot->attachment->kind != SP_ATTACHMENT_REGION) continue;
@@ -339,6 +348,7 @@ void SkeletonRenderer::drawDebug(const cocos2d::Mat4& transform) {
         }
     }
     if (_debugBones) {
+        setLineWidth(2);
         draw::setDrawColor4B(255, 0, 0, 255);
         for (int i = 0; i < _skeleton->bonesCount; ++i) {
             const spBone* bone = _skeleton->bones[i];
@@ -346,6 +356,7 @@ void SkeletonRenderer::drawDebug(const cocos2d::Mat4& transform) {
             draw::drawLine({bone->worldX, bone->worldY},
                            {bone->m00 * length + bone->worldX, bone->m10 * length + bone->worldY});
         }
+        setLineWidth(1);  // what the other drawings of lines take
         draw::setPointSize(4);
         draw::setDrawColor4B(0, 0, 255, 255);  // the root bone
         for (int i = 0; i < _skeleton->bonesCount; ++i) {
