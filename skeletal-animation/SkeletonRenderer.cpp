@@ -390,6 +390,8 @@ cocos2d::Rect SkeletonRenderer::getBoundingBox() const {
         }
     }
     const cocos2d::Vec2& position = getPosition();
+    // Nothing shown: an empty box at the position, not one from the extremes' starting values.
+    if (minX > maxX) return cocos2d::Rect(position.x, position.y, 0, 0);
     return cocos2d::Rect(position.x + minX, position.y + minY, maxX - minX, maxY - minY);
 }
 

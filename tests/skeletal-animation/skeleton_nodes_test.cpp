@@ -117,6 +117,17 @@ TEST_F(SkeletonNodes, SetupPoseDrawsAndBoundsEveryAttachment) {
     EXPECT_FLOAT_EQ(box.size.height, 44);  // body from -6, head and glow up to 38
 }
 
+TEST_F(SkeletonNodes, BoundingBoxWithoutAttachmentsIsAnEmptyBoxAtThePosition) {
+    auto* node = make<SkeletonRenderer>(kSkeleton, kAtlas, 1.0f);
+    node->setPosition(cocos2d::Vec2(100, 50));
+    for (const char* slot : {"body", "glow", "head"})
+        ASSERT_TRUE(spSkeleton_attach(node->getSkeleton(), slot, nullptr));
+    const cocos2d::Rect box = node->getBoundingBox();
+    EXPECT_EQ(box.origin, cocos2d::Vec2(100, 50));
+    EXPECT_EQ(box.size.width, 0);
+    EXPECT_EQ(box.size.height, 0);
+}
+
 TEST_F(SkeletonNodes, TimeScaleScalesSkeletonTimeAndAnimations) {
     for (float scale : {0.0f, 1.0f, 2.0f}) {
         SCOPED_TRACE(scale);
