@@ -1,14 +1,17 @@
--- The debug outlines of the handmade hero skeleton (see skeleton_animation.lua), read back from the
--- view (run with --frames 5): each region slot's quad outlined in blue one pixel wide, each bone a
+-- The handmade hero skeleton (see skeleton_animation.lua) as the view shows it (run with
+-- --frames 5). Its pages are one colour each: hero.png (200, 100, 50), glow.png (255, 255, 0).
+--
+-- The debugged node draws outlines: each region slot's quad in blue one pixel wide, each bone a
 -- red line two pixels wide along its length, and a 4-pixel point at each bone's origin, blue for
--- the root and green for the others. The node stands at (32, 8): root at (32, 8), hip at (32, 18),
--- head at (32, 38) with length 10 along x; the body quad spans x 16..48, y 2..34.
+-- the root and green for the others. It stands at (32, 8): root at (32, 8), hip at (32, 18),
+-- head at (32, 38) with length 10 along x; the body quad spans x 16..48, y 2..34. The plain node
+-- stands at (80, 8) on a blue layer.
 local SKELETON, ATLAS = "../../skeletal-animation/fixtures/hero.json", "../../skeletal-animation/fixtures/hero.atlas"
 
 local t = require("harness")
 local check = t.later
 
-local W, H = 64, 64
+local W, H = 112, 64
 if not t.gl_view(W, H) then return end
 local scene = cc.Scene:create()
 local hero = sp.SkeletonAnimation:create(SKELETON, ATLAS)
@@ -16,6 +19,12 @@ hero:setPosition(32, 8)
 hero:setDebugSlotsEnabled(true)
 hero:setDebugBonesEnabled(true)
 scene:addChild(hero)
+local backdrop = cc.LayerColor:create({ r = 0, g = 0, b = 255, a = 255 }, 48, 64)
+backdrop:setPosition(56, 0)
+scene:addChild(backdrop)
+local plain = sp.SkeletonAnimation:create(SKELETON, ATLAS)
+plain:setPosition(80, 8)
+scene:addChild(plain)
 local shots = t.read_frames(scene, W, H)
 cc.Director:getInstance():runWithScene(scene)
 
@@ -25,6 +34,10 @@ local function blue(r, g, b) return b > 200 and r < 60 and g < 60 end
 local function is(shot, x, y, matches)
   local i = (y * W + x) * 4
   return matches(shot[i + 1], shot[i + 2], shot[i + 3])
+end
+local function colour(shot, x, y)
+  local i = (y * W + x) * 4
+  return string.format("%d %d %d", shot[i + 1], shot[i + 2], shot[i + 3])
 end
 local function box_text(box)
   return type(box) == "table" and string.format("%d,%d..%d,%d", box.x0, box.y0, box.x1, box.y1) or box
@@ -42,5 +55,10 @@ t.at_frames({ [3] = function()
     if is(shot, x, 20, blue) then edge[#edge + 1] = x end
   end
   check(#edge == 1, "the body's left side is one blue column, got columns " .. table.concat(edge, ","))
+  -- The body's slot alpha 0x80 premultiplied: half its colour over half the blue.
+  check(colour(shot, 70, 10) == "100 50 152", "the body half over the blue, got " .. colour(shot, 70, 10))
+  check(colour(shot, 80, 38) == "200 100 50", "the opaque head in its page's colour, got " .. colour(shot, 80, 38))
+  local body = t.pixel_box(shot, W, function(r, g, b) return r == 100 and g == 50 end, 56, 0, 104, 64)
+  check(box_text(body) == "64,2..95,33", "the body's 32 pixels square around the hip, got " .. box_text(body))
   t.done()
 end })
