@@ -35,9 +35,8 @@ struct EventDispatcherOrder : ::testing::Test {
     }
 
     EventListenerCustom* listener(const std::string& name) {
-        return EventListenerCustom::create("e", [this, name](EventCustom*) {
-            heard.push_back(name);
-        });
+        return EventListenerCustom::create("e",
+                                           [this, name](EventCustom*) { heard.push_back(name); });
     }
     void listen(Node* node, const std::string& name) {
         events->addEventListenerWithSceneGraphPriority(listener(name), node);
@@ -65,11 +64,8 @@ TEST_F(EventDispatcherOrder, SceneGraphListenersGoTopmostFirst) {
     scene->addChild(b, 1);
     b->addChild(d, -1);
     scene->addChild(e, 2);
-    for (auto [node, name] : {std::pair<Node*, const char*>{a, "a"},
-                              {b, "b"},
-                              {c, "c"},
-                              {d, "d"},
-                              {e, "e"}})
+    for (auto [node, name] :
+         {std::pair<Node*, const char*>{a, "a"}, {b, "b"}, {c, "c"}, {d, "d"}, {e, "e"}})
         listen(node, name);
 
     const struct {
@@ -78,10 +74,10 @@ TEST_F(EventDispatcherOrder, SceneGraphListenersGoTopmostFirst) {
         const char* order;
     } cases[] = {
         {"draw order alone", [](Node*, Node*) {}, "e,b,d,a,c"},
-        {"the first drawn raised above the rest",
-         [](Node* c, Node*) { c->setGlobalZOrder(5); }, "c,e,b,d,a"},
-        {"the last drawn lowered under the rest",
-         [](Node*, Node* e) { e->setGlobalZOrder(-3); }, "c,b,d,a,e"},
+        {"the first drawn raised above the rest", [](Node* c, Node*) { c->setGlobalZOrder(5); },
+         "c,e,b,d,a"},
+        {"the last drawn lowered under the rest", [](Node*, Node* e) { e->setGlobalZOrder(-3); },
+         "c,b,d,a,e"},
         {"raised again to the others' level",
          [](Node* c, Node* e) {
              c->setGlobalZOrder(0);

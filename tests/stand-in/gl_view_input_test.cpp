@@ -110,6 +110,8 @@ TEST_F(GLViewInput, KeysReachKeyboardListeners) {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithFixedPriority(listener, 1);
     view->handleKeyEvent(59, true);
+    view->handleKeyEvent(59, true, true);  // held down: the window repeats the press
+    view->handleKeyEvent(59, true, true);
     view->handleKeyEvent(59, false);
     dispatcher->removeEventListener(listener);
     EXPECT_EQ(keys, (std::vector<std::string>{"down 59", "up 59"}));

@@ -123,10 +123,11 @@ public:
     void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
     // The touches currently down, in order of their ids.
     std::vector<Touch*> getAllTouches() const;
-    // A key went down or up: one keyboard event through the director's event dispatcher. A
-    // press of the delete key (backspace) also deletes backward in the input method, and one of
-    // the return key (enter) types its "\n".
-    void handleKeyEvent(int keyCode, bool isPressed);
+    // A key went down or up: one keyboard event through the director's event dispatcher. A key
+    // held down repeats its press without a keyboard event. A press of the delete key
+    // (backspace), repeats included, also deletes backward in the input method, and one of the
+    // return key (enter) types its "\n".
+    void handleKeyEvent(int keyCode, bool isPressed, bool isRepeat = false);
     // Characters typed (UTF-8) go to the input method.
     void handleCharInput(const std::string& text);
 

@@ -111,8 +111,9 @@ constexpr int kKeyBackspace = 7;
 constexpr int kKeyEnter = 35;
 }  // namespace
 
-void GLView::handleKeyEvent(int keyCode, bool isPressed) {
-    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
+void GLView::handleKeyEvent(int keyCode, bool isPressed, bool isRepeat) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (dispatcher && !isRepeat) {
         EventKeyboard event(keyCode, isPressed);
         dispatcher->dispatchEvent(&event);
     }

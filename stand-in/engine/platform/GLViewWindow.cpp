@@ -225,7 +225,8 @@ struct GLViewWindowEvents {
             if (hwnd && action == GLFW_PRESS && key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
                 SendMessageW(hwnd, WM_KEYDOWN, static_cast<WPARAM>(0x70 + (key - GLFW_KEY_F1)), 0);
             const int code = engineKeyCode(key);
-            if (code != 0) view->handleKeyEvent(code, action != GLFW_RELEASE);
+            if (code != 0)
+                view->handleKeyEvent(code, action != GLFW_RELEASE, action == GLFW_REPEAT);
         });
     }
 
