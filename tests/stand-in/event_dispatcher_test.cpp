@@ -1,5 +1,6 @@
 // The event dispatcher's order of scene-graph listeners (the node drawn on top first, by global
-// Z order and then by draw order) and listeners added again after their node was paused.
+// Z order and then by draw order), listeners added again after their node was paused, and
+// removal by listener kind.
 
 #include <cmath>
 #include <string>
@@ -120,6 +121,20 @@ TEST_F(EventDispatcherOrder, ListenerAddedAgainAfterItsNodePausedIsHeard) {
         EXPECT_EQ(dispatch(), "again") << c.what;
         events->removeEventListener(l);
     }
+}
+
+// Removal by kind takes the listeners of that kind only; custom listeners are removed by their
+// event's name, never by kind.
+TEST_F(EventDispatcherOrder, RemovalByKindLeavesCustomListeners) {
+    EventListenerKeyboard* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [](int, Event*) {};
+    events->addEventListenerWithFixedPriority(keys, 1);
+    events->addEventListenerWithFixedPriority(listener("custom"), 1);
+    events->removeEventListenersForType(EventListener::Type::CUSTOM);
+    EXPECT_EQ(dispatch(), "custom");
+    events->removeEventListenersForType(EventListener::Type::KEYBOARD);
+    EXPECT_FALSE(keys->isRegistered());
+    EXPECT_EQ(dispatch(), "custom");
 }
 
 }  // namespace

@@ -192,6 +192,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type listenerType) {
+    // Custom listeners go by their event's name only (removeCustomEventListeners).
+    if (listenerType == EventListener::Type::CUSTOM) return;
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         if (!_entries[i].removed && _entries[i].listener->getType() == listenerType)
             remove(_entries[i]);

@@ -34,6 +34,7 @@ public:
                                                 const std::function<void(EventCustom*)>& callback);
 
     void removeEventListener(EventListener* listener);
+    // Every listener of a kind; custom listeners stay (they go by name).
     void removeEventListenersForType(EventListener::Type listenerType);
     void removeEventListenersForTarget(Node* target, bool recursive = false);
     void removeCustomEventListeners(const std::string& customEventName);
