@@ -10,6 +10,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "base/EventTypes.h"
 #include "base/Touch.h"
 #include "platform/GLView.h"
 
@@ -110,9 +111,41 @@ TEST_F(GLViewInput, KeysReachKeyboardListeners) {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     dispatcher->addEventListenerWithFixedPriority(listener, 1);
     view->handleKeyEvent(59, true);
+    view->handleKeyEvent(59, true, true);  // held down: the window repeats the press
+    view->handleKeyEvent(59, true, true);
     view->handleKeyEvent(59, false);
     dispatcher->removeEventListener(listener);
     EXPECT_EQ(keys, (std::vector<std::string>{"down 59", "up 59"}));
+}
+
+// A move carries the button held down (left before right before middle), none once all are up.
+TEST_F(GLViewInput, MouseMovesCarryTheButtonHeldDown) {
+    using Type = EventMouse::MouseEventType;
+    std::vector<std::string> events;
+    EventListenerMouse* listener = EventListenerMouse::create();
+    listener->onMouseDown = [&](EventMouse* e) {
+        events.push_back("down " + std::to_string(e->getMouseButton()));
+    };
+    listener->onMouseUp = [&](EventMouse* e) {
+        events.push_back("up " + std::to_string(e->getMouseButton()));
+    };
+    listener->onMouseMove = [&](EventMouse* e) {
+        events.push_back("move " + std::to_string(e->getMouseButton()));
+    };
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    const struct {
+        Type type;
+        int button;
+    } steps[] = {{Type::MOUSE_MOVE, -1}, {Type::MOUSE_DOWN, 1},  {Type::MOUSE_MOVE, -1},
+                 {Type::MOUSE_DOWN, 0},  {Type::MOUSE_MOVE, -1}, {Type::MOUSE_UP, 0},
+                 {Type::MOUSE_DOWN, 2},  {Type::MOUSE_MOVE, -1}, {Type::MOUSE_UP, 1},
+                 {Type::MOUSE_MOVE, -1}, {Type::MOUSE_UP, 2},    {Type::MOUSE_MOVE, -1}};
+    for (const auto& step : steps) view->handleMouseEvent(static_cast<int>(step.type), step.button);
+    dispatcher->removeEventListener(listener);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"move -1", "down 1", "move 1", "down 0", "move 0", "up 0",
+                                        "down 2", "move 1", "up 1", "move 2", "up 2", "move -1"}));
 }
 
 }  // namespace

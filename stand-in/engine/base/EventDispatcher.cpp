@@ -1,6 +1,7 @@
 #include "base/EventDispatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -139,6 +140,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         dispatchers.push_back(this);
     listener->setAssociatedNode(node);
     listener->setFixedPriority(0);
+    listener->setPaused(false);  // from now on paused with its node (not running: not heard)
     listener->setRegistered(true);
     listener->retain();
     _entries.push_back({listener, _nextOrder++});
@@ -150,6 +152,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         return;
     listener->setAssociatedNode(nullptr);
     listener->setFixedPriority(fixedPriority);
+    listener->setPaused(false);
     listener->setRegistered(true);
     listener->retain();
     _entries.push_back({listener, _nextOrder++});
@@ -189,6 +192,8 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type listenerType) {
+    // Custom listeners go by their event's name only (removeCustomEventListeners).
+    if (listenerType == EventListener::Type::CUSTOM) return;
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         if (!_entries[i].removed && _entries[i].listener->getType() == listenerType)
             remove(_entries[i]);
@@ -251,8 +256,9 @@ std::size_t EventDispatcher::getListenerCount() const {
 
 std::vector<EventListener*> EventDispatcher::ordered(const std::string& listenerID) const {
     struct Ranked {
-        int band;  // 0 fixed below zero, 1 scene graph, 2 fixed above zero
-        long key;  // priority, or minus the draw order
+        int band;     // 0 fixed below zero, 1 scene graph, 2 fixed above zero
+        float depth;  // scene graph: minus the node's global Z order (drawn on top first)
+        long key;     // priority, or minus the draw order
         long order;
         EventListener* listener;
     };
@@ -266,16 +272,19 @@ std::vector<EventListener*> EventDispatcher::ordered(const std::string& listener
             if (!order) order = &draw_order_for(this);  // numbered only for a scene-graph listener
             auto found = order->find(node);
             if (found == order->end()) continue;
-            ranked.push_back({1, -found->second, e.order, l});
+            const float z = node->getGlobalZOrder();
+            // A NaN would leave the sort without an order: it counts as 0.
+            ranked.push_back({1, std::isnan(z) ? 0.0f : -z, -found->second, e.order, l});
         } else {
             ranked.push_back(
-                {l->getFixedPriority() < 0 ? 0 : 2, l->getFixedPriority(), e.order, l});
+                {l->getFixedPriority() < 0 ? 0 : 2, 0.0f, l->getFixedPriority(), e.order, l});
         }
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        return a.band != b.band ? a.band < b.band
-               : a.key != b.key ? a.key < b.key
-                                : a.order < b.order;
+        return a.band != b.band     ? a.band < b.band
+               : a.depth != b.depth ? a.depth < b.depth
+               : a.key != b.key     ? a.key < b.key
+                                    : a.order < b.order;
     });
     std::vector<EventListener*> out;
     out.reserve(ranked.size());

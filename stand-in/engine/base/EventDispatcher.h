@@ -1,12 +1,13 @@
 #pragma once
 // Hands events to listeners. Order for one event: listeners with a fixed priority below 0
-// (ascending), then the scene-graph listeners (the node drawn last first; only nodes of the
-// running scene that are running), then fixed priorities above 0 (ascending); among equals, the
-// earlier added first. Touches go to one-by-one listeners first: a listener whose began
-// callback answers true claims the touch, and a swallowing one takes it from all later
-// listeners; the remaining touches then go to the all-at-once listeners. Listeners may be added
-// and removed while an event is dispatched: removal takes effect at once, additions from the
-// next event.
+// (ascending), then the scene-graph listeners (the node drawn on top first: the higher global Z
+// order, then the later drawn; only nodes of the running scene that are running), then fixed
+// priorities above 0 (ascending); among equals, the earlier added first. Adding a listener
+// resumes it: one added to a node is paused and resumed with the node from then on. Touches go to
+// one-by-one listeners first: a listener whose began callback answers true claims the touch, and a
+// swallowing one takes it from all later listeners; the remaining touches then go to the
+// all-at-once listeners. Listeners may be added and removed while an event is dispatched: removal
+// takes effect at once, additions from the next event.
 
 #include <functional>
 #include <string>
@@ -33,6 +34,7 @@ public:
                                                 const std::function<void(EventCustom*)>& callback);
 
     void removeEventListener(EventListener* listener);
+    // Every listener of a kind; custom listeners stay (they go by name).
     void removeEventListenersForType(EventListener::Type listenerType);
     void removeEventListenersForTarget(Node* target, bool recursive = false);
     void removeCustomEventListeners(const std::string& customEventName);

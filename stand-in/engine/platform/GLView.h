@@ -123,12 +123,18 @@ public:
     void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
     // The touches currently down, in order of their ids.
     std::vector<Touch*> getAllTouches() const;
-    // A key went down or up: one keyboard event through the director's event dispatcher. A
-    // press of the delete key (backspace) also deletes backward in the input method, and one of
-    // the return key (enter) types its "\n".
-    void handleKeyEvent(int keyCode, bool isPressed);
+    // A key went down or up: one keyboard event through the director's event dispatcher. A key
+    // held down repeats its press without a keyboard event. A press of the delete key
+    // (backspace), repeats included, also deletes backward in the input method, and one of the
+    // return key (enter) types its "\n".
+    void handleKeyEvent(int keyCode, bool isPressed, bool isRepeat = false);
     // Characters typed (UTF-8) go to the input method.
     void handleCharInput(const std::string& text);
+    // The mouse at the window's cursor: one mouse event (EventMouse::MouseEventType) through the
+    // director's event dispatcher, its cursor in view coordinates with y up. A press or release
+    // carries its button; a move carries the button held down (left before right before middle),
+    // or none (-1); a wheel turn carries its scroll.
+    void handleMouseEvent(int type, int button, float scrollX = 0, float scrollY = 0);
 
 protected:
     GLView() = default;
@@ -168,6 +174,7 @@ protected:
     // The window's cursor (window coordinates) and whether its left button is down (a touch).
     float _mouseX = 0, _mouseY = 0;
     bool _mouseTouching = false;
+    unsigned _mouseButtonsDown = 0;  // bit n: button n is down
     std::vector<std::function<void()>> _windowInput;
 
     friend struct GLViewWindowEvents;

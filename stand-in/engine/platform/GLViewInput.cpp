@@ -109,16 +109,50 @@ std::vector<Touch*> GLView::getAllTouches() const {
 namespace {
 constexpr int kKeyBackspace = 7;
 constexpr int kKeyEnter = 35;
+// The window's mouse buttons.
+constexpr int kMouseButtonLeft = 0;
+constexpr int kMouseButtonRight = 1;
+constexpr int kMouseButtonMiddle = 2;
 }  // namespace
 
-void GLView::handleKeyEvent(int keyCode, bool isPressed) {
-    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) {
+void GLView::handleKeyEvent(int keyCode, bool isPressed, bool isRepeat) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (dispatcher && !isRepeat) {
         EventKeyboard event(keyCode, isPressed);
         dispatcher->dispatchEvent(&event);
     }
     if (!isPressed) return;
     if (keyCode == kKeyBackspace) IMEDispatcher::sharedDispatcher()->dispatchDeleteBackward();
     if (keyCode == kKeyEnter) IMEDispatcher::sharedDispatcher()->dispatchInsertText("\n", 1);
+}
+
+void GLView::handleMouseEvent(int type, int button, float scrollX, float scrollY) {
+    using Type = EventMouse::MouseEventType;
+    const auto kind = static_cast<Type>(type);
+    const unsigned bit = button >= 0 && button < 32 ? 1u << button : 0u;
+    if (kind == Type::MOUSE_DOWN) _mouseButtonsDown |= bit;
+    if (kind == Type::MOUSE_UP) _mouseButtonsDown &= ~bit;
+    if (kind == Type::MOUSE_MOVE) {
+        button = -1;
+        for (int held : {kMouseButtonLeft, kMouseButtonRight, kMouseButtonMiddle}) {
+            if (_mouseButtonsDown & (1u << held)) {
+                button = held;
+                break;
+            }
+        }
+    }
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (!dispatcher) return;
+    const float zoom = _frameZoomFactor > 0 ? _frameZoomFactor : 1.0f;
+    const float sx = _scaleX != 0 ? _scaleX : 1.0f;
+    const float sy = _scaleY != 0 ? _scaleY : 1.0f;
+    EventMouse event(kind);
+    event.setCursorPosition(
+        (_mouseX / zoom - _viewPortRect.origin.x) / sx,
+        (_viewPortRect.origin.y + _viewPortRect.size.height - _mouseY / zoom) / sy);
+    event.setMouseButton(button);
+    if (kind == Type::MOUSE_SCROLL) event.setScrollData(scrollX, scrollY);
+    dispatcher->dispatchEvent(&event);
 }
 
 void GLView::handleCharInput(const std::string& text) {

@@ -141,19 +141,7 @@ void followMovedWindow(HWND, const RECT& rect, void* user) {
 struct GLViewWindowEvents {
     static void dispatchMouse(GLView* view, EventMouse::MouseEventType type, int button,
                               float scrollX = 0, float scrollY = 0) {
-        EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
-        if (!dispatcher) return;
-        const float zoom = view->_frameZoomFactor > 0 ? view->_frameZoomFactor : 1.0f;
-        const float sx = view->_scaleX != 0 ? view->_scaleX : 1.0f;
-        const float sy = view->_scaleY != 0 ? view->_scaleY : 1.0f;
-        const Rect& port = view->_viewPortRect;
-        EventMouse event(type);
-        // In view coordinates, y up.
-        event.setCursorPosition((view->_mouseX / zoom - port.origin.x) / sx,
-                                (port.origin.y + port.size.height - view->_mouseY / zoom) / sy);
-        event.setMouseButton(button);
-        if (type == EventMouse::MouseEventType::MOUSE_SCROLL) event.setScrollData(scrollX, scrollY);
-        dispatcher->dispatchEvent(&event);
+        view->handleMouseEvent(static_cast<int>(type), button, scrollX, scrollY);
     }
 
     static void touch(GLView* view, int phase) {
@@ -225,7 +213,8 @@ struct GLViewWindowEvents {
             if (hwnd && action == GLFW_PRESS && key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
                 SendMessageW(hwnd, WM_KEYDOWN, static_cast<WPARAM>(0x70 + (key - GLFW_KEY_F1)), 0);
             const int code = engineKeyCode(key);
-            if (code != 0) view->handleKeyEvent(code, action != GLFW_RELEASE);
+            if (code != 0)
+                view->handleKeyEvent(code, action != GLFW_RELEASE, action == GLFW_REPEAT);
         });
     }
 
