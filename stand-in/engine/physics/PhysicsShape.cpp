@@ -153,26 +153,16 @@ Vec2 PhysicsShape::getPolyonCenter(const Vec2* points, int count) {
     return vec2_of(cpCentroidForPoly(count, cp.data()));
 }
 
-void PhysicsShape::setCategoryBitmask(int bitmask) {
-    _categoryBitmask = bitmask;
-    updateFilter();
-}
-
-void PhysicsShape::setCollisionBitmask(int bitmask) {
-    _collisionBitmask = bitmask;
-    updateFilter();
-}
-
 void PhysicsShape::setGroup(int group) {
     _group = group;
     updateFilter();
 }
 
 void PhysicsShape::updateFilter() {
-    // A negative group keeps its members from colliding with each other.
+    // A negative group keeps its members from ever meeting; the masks and positive groups are
+    // the world's to weigh when shapes begin to touch (see PhysicsWorld).
     const cpGroup group = _group < 0 ? static_cast<cpGroup>(static_cast<unsigned>(_group)) : 0;
-    const cpShapeFilter filter = cpShapeFilterNew(group, static_cast<unsigned>(_categoryBitmask),
-                                                  static_cast<unsigned>(_collisionBitmask));
+    const cpShapeFilter filter = cpShapeFilterNew(group, CP_ALL_CATEGORIES, CP_ALL_CATEGORIES);
     for (cpShape* s : _cpShapes) cpShapeSetFilter(s, filter);
 }
 

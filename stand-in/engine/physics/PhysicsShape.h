@@ -56,11 +56,11 @@ public:
     // The centroid of the polygon; the zero point for no points.
     static Vec2 getPolyonCenter(const Vec2* points, int count);
 
-    void setCategoryBitmask(int bitmask);
+    void setCategoryBitmask(int bitmask) { _categoryBitmask = bitmask; }
     int getCategoryBitmask() const { return _categoryBitmask; }
     void setContactTestBitmask(int bitmask) { _contactTestBitmask = bitmask; }
     int getContactTestBitmask() const { return _contactTestBitmask; }
-    void setCollisionBitmask(int bitmask);
+    void setCollisionBitmask(int bitmask) { _collisionBitmask = bitmask; }
     int getCollisionBitmask() const { return _collisionBitmask; }
     void setGroup(int group);
     int getGroup() const { return _group; }

@@ -36,16 +36,27 @@ bool notifies(PhysicsShape* a, PhysicsShape* b) {
            (b->getCategoryBitmask() & a->getContactTestBitmask()) != 0;
 }
 
+// Shapes of one non-zero group collide when it is positive (a negative one never gets here: the
+// shapes' filters part them); others when each one's category is in the other's collision mask.
+bool collides(PhysicsShape* a, PhysicsShape* b) {
+    if (a->getGroup() != 0 && a->getGroup() == b->getGroup()) return a->getGroup() > 0;
+    return (a->getCategoryBitmask() & b->getCollisionBitmask()) != 0 &&
+           (b->getCategoryBitmask() & a->getCollisionBitmask()) != 0;
+}
+
 cpBool on_begin(cpArbiter* arb, cpSpace* space, cpDataPointer) {
     CP_ARBITER_GET_SHAPES(arb, a, b);
     auto* contact = new PhysicsContact(PhysicsShape::of(a), PhysicsShape::of(b));
     contact->setWorld(world_of(space));
     contact->setNotificationEnabled(notifies(contact->getShapeA(), contact->getShapeB()));
     cpArbiterSetUserData(arb, contact);
-    if (!contact->isNotificationEnabled()) return cpTrue;
-    contact->readPoints(arb);
-    dispatch(contact, PhysicsContact::EventCode::BEGIN);
-    return contact->getResult() ? cpTrue : cpFalse;
+    // A pair that does not collide still reports its begin and separate (a sensor's overlap).
+    const bool collide = collides(contact->getShapeA(), contact->getShapeB());
+    if (contact->isNotificationEnabled()) {
+        contact->readPoints(arb);
+        dispatch(contact, PhysicsContact::EventCode::BEGIN);
+    }
+    return collide && contact->getResult() ? cpTrue : cpFalse;
 }
 
 cpBool on_pre_solve(cpArbiter* arb, cpSpace*, cpDataPointer) {
@@ -107,6 +118,8 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& [body, change] : _deferred) body->release();
     _deferred.clear();
     cpSpaceFree(_cpSpace);
+    // The scene, going now, still holds the drawing as its child.
+    if (_debugDraw) _debugDraw->release();
     if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
         engine->forgetPlainObject(this, "cc.PhysicsWorld");
 }
@@ -427,34 +440,44 @@ void PhysicsWorld::update(float delta, bool userCall) {
             _updateTime = 0.0f;
         }
     }
+    debugDraw();
     syncNodesFromBodies();
 }
 
+// A body follows its node where the node's place in the world changed since the last hand-over
+// (the node or one of its parents moved), and its turn where the node turned.
 void PhysicsWorld::syncBodiesFromNodes() {
     for (PhysicsBody* body : _bodies) {
         Node* node = body->getNode();
         if (!node) continue;
-        if (!body->nodeSynced || node->getPosition() != body->nodePosition)
-            body->setPosition(node_world_position(node));
+        const Vec2 world = node_world_position(node);
+        if (!body->nodeSynced || world != body->nodePosition) body->setPosition(world);
         if (!body->nodeSynced || node->getRotation() != body->nodeRotation)
             body->setRotation(node->getRotation());
         body->nodeSynced = true;
-        body->nodePosition = node->getPosition();
+        body->nodePosition = world;
         body->nodeRotation = node->getRotation();
     }
 }
 
+// Every node follows its body where the step moved or turned it: dynamic bodies, and the others
+// moved by their velocities.
 void PhysicsWorld::syncNodesFromBodies() {
     const Vector<PhysicsBody*> bodies = _bodies;
     for (PhysicsBody* body : bodies) {
         Node* node = body->getNode();
-        if (!node || !body->isDynamic()) continue;
-        Node* parent = node->getParent();
+        if (!node) continue;
         const Vec2 world = body->getPosition();
-        node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
-        node->setRotation(body->getRotation());
-        body->nodePosition = node->getPosition();
-        body->nodeRotation = node->getRotation();
+        if (world != body->nodePosition) {
+            Node* parent = node->getParent();
+            node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
+            body->nodePosition = node_world_position(node);
+        }
+        const float rotation = body->getRotation();
+        if (rotation != body->nodeRotation) {
+            node->setRotation(rotation);
+            body->nodeRotation = node->getRotation();
+        }
     }
 }
 
