@@ -90,6 +90,16 @@ void on_separate(cpArbiter* arb, cpSpace* space, cpDataPointer destroying) {
 
 bool g_destroying = false;  // a world being destroyed separates its contacts silently
 
+// The node's scale in the world: its own times its parents'.
+Vec2 node_world_scale(Node* node) {
+    Vec2 scale(1.0f, 1.0f);
+    for (Node* n = node; n; n = n->getParent()) {
+        scale.x *= n->getScaleX();
+        scale.y *= n->getScaleY();
+    }
+    return scale;
+}
+
 Vec2 node_world_position(Node* node) {
     Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
@@ -445,11 +455,14 @@ void PhysicsWorld::update(float delta, bool userCall) {
 }
 
 // A body follows its node where the node's place in the world changed since the last hand-over
-// (the node or one of its parents moved), and its turn where the node turned.
+// (the node or one of its parents moved), and its turn where the node turned; its shapes take
+// the node's scale in the world.
 void PhysicsWorld::syncBodiesFromNodes() {
     for (PhysicsBody* body : _bodies) {
         Node* node = body->getNode();
         if (!node) continue;
+        const Vec2 scale = node_world_scale(node);
+        for (PhysicsShape* shape : body->getShapes()) shape->setScale(scale.x, scale.y);
         const Vec2 world = node_world_position(node);
         if (!body->nodeSynced || world != body->nodePosition) body->setPosition(world);
         if (!body->nodeSynced || node->getRotation() != body->nodeRotation)

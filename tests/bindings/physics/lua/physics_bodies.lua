@@ -66,6 +66,18 @@ local post = box(10, 10, { category = 16, collision = 0 })
 post:setDynamic(false)
 place(post, -600, 300, layer)
 
+-- Shapes take their node's scale in the world: a box on a node scaled 2, a circle on a child of
+-- a layer scaled 0.5, both resting on the floor.
+local bigBox = box(20, 20, { category = 32, collision = 1 })
+local bigNode = place(bigBox, -800, 100)
+bigNode:setScale(2)
+local small = cc.PhysicsBody:createCircle(10)
+small:setCollisionBitmask(1)
+local half = cc.Node:create()
+half:setScale(0.5)
+scene:addChild(half)
+local smallNode = place(small, -1800, 100, half)
+
 cc.Director:getInstance():runWithScene(scene)
 
 t.at_frames({
@@ -86,6 +98,13 @@ t.at_frames({
     local p = post:getPosition()
     t.later(math.abs(p.y - 350) < 1e-3 and math.abs(p.x + 600) < 1e-3,
             string.format("the post's body follows its moved layer: %g, %g", p.x, p.y))
+    y = bigNode:getPositionY()
+    t.later(math.abs(y - 20) < 2, "a box on a node scaled 2 rests on its doubled half height: " .. y)
+    local size = bigBox:getFirstShape():getSize()
+    t.later(size.width == 40 and size.height == 40, "the box's size is scaled")
+    y = smallNode:convertToWorldSpace({ x = 0, y = 0 }).y
+    t.later(math.abs(y - 5) < 2 and math.abs(small:getFirstShape():getRadius() - 5) < 1e-4,
+            "a circle under a layer scaled 0.5 rests on its halved radius: " .. y)
     t.done()
   end,
 })
