@@ -129,7 +129,7 @@ public:
     void setWorld(PhysicsWorld* world) { _world = world; }
     void addJoint(PhysicsJoint* joint);
     void forgetJoint(PhysicsJoint* joint);
-    // The node's world position and its rotation last handed between the node and the body
+    // The node's position and rotation in the world last handed between the node and the body
     // (see PhysicsWorld).
     bool nodeSynced = false;
     Vec2 nodePosition;

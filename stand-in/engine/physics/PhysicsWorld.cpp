@@ -100,6 +100,13 @@ Vec2 node_world_scale(Node* node) {
     return scale;
 }
 
+// The turn of the node's parents in the world (degrees, clockwise).
+float parents_rotation(Node* node) {
+    float rotation = 0.0f;
+    for (Node* n = node->getParent(); n; n = n->getParent()) rotation += n->getRotation();
+    return rotation;
+}
+
 Vec2 node_world_position(Node* node) {
     Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
@@ -454,9 +461,9 @@ void PhysicsWorld::update(float delta, bool userCall) {
     syncNodesFromBodies();
 }
 
-// A body follows its node where the node's place in the world changed since the last hand-over
-// (the node or one of its parents moved), and its turn where the node turned; its shapes take
-// the node's scale in the world.
+// A body follows its node where the node's place or turn in the world changed since the last
+// hand-over (the node or one of its parents moved or turned); its shapes take the node's scale
+// in the world.
 void PhysicsWorld::syncBodiesFromNodes() {
     for (PhysicsBody* body : _bodies) {
         Node* node = body->getNode();
@@ -465,11 +472,11 @@ void PhysicsWorld::syncBodiesFromNodes() {
         for (PhysicsShape* shape : body->getShapes()) shape->setScale(scale.x, scale.y);
         const Vec2 world = node_world_position(node);
         if (!body->nodeSynced || world != body->nodePosition) body->setPosition(world);
-        if (!body->nodeSynced || node->getRotation() != body->nodeRotation)
-            body->setRotation(node->getRotation());
+        const float rotation = node->getRotation() + parents_rotation(node);
+        if (!body->nodeSynced || rotation != body->nodeRotation) body->setRotation(rotation);
         body->nodeSynced = true;
         body->nodePosition = world;
-        body->nodeRotation = node->getRotation();
+        body->nodeRotation = rotation;
     }
 }
 
@@ -488,8 +495,9 @@ void PhysicsWorld::syncNodesFromBodies() {
         }
         const float rotation = body->getRotation();
         if (rotation != body->nodeRotation) {
-            node->setRotation(rotation);
-            body->nodeRotation = node->getRotation();
+            const float parents = parents_rotation(node);
+            node->setRotation(rotation - parents);
+            body->nodeRotation = node->getRotation() + parents;
         }
     }
 }

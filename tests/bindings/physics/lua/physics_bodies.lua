@@ -66,6 +66,21 @@ local post = box(10, 10, { category = 16, collision = 0 })
 post:setDynamic(false)
 place(post, -600, 300, layer)
 
+-- Bodies on children of a layer turned by 30 degrees turn with it, their nodes turned back by the
+-- layer's turn: one still, one spinning.
+local turned = cc.Node:create()
+turned:setRotation(30)
+scene:addChild(turned)
+local function wheel(x, spin)
+  local body = cc.PhysicsBody:createCircle(5)
+  body:setGravityEnable(false)
+  body:setCollisionBitmask(0)
+  body:setAngularVelocity(spin)
+  return body, place(body, x, 400, turned)
+end
+local still, stillNode = wheel(-1000, 0)
+local spinning, spinningNode = wheel(-1100, 2)
+
 -- Shapes take their node's scale in the world: a box on a node scaled 2, a circle on a child of
 -- a layer scaled 0.5, both resting on the floor.
 local bigBox = box(20, 20, { category = 32, collision = 1 })
@@ -98,6 +113,11 @@ t.at_frames({
     local p = post:getPosition()
     t.later(math.abs(p.y - 350) < 1e-3 and math.abs(p.x + 600) < 1e-3,
             string.format("the post's body follows its moved layer: %g, %g", p.x, p.y))
+    t.later(math.abs(still:getRotation() - 30) < 1e-3 and stillNode:getRotation() == 0,
+            "a still body takes its layer's turn: " .. still:getRotation())
+    local r, n = spinning:getRotation(), spinningNode:getRotation()
+    t.later(math.abs(r - (n + 30)) < 1e-3 and n < -90, string.format(
+      "a spinning body's node turns by the body's turn less its layer's: %g, %g", r, n))
     y = bigNode:getPositionY()
     t.later(math.abs(y - 20) < 2, "a box on a node scaled 2 rests on its doubled half height: " .. y)
     local size = bigBox:getFirstShape():getSize()
