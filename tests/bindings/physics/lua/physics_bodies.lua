@@ -1,5 +1,6 @@
 -- Bodies over the director's frames (luarun --frames 100), side by side on one floor: masks and
--- groups deciding collisions and contact events, and nodes and bodies following each other.
+-- groups deciding collisions and contact events, nodes and bodies following each other (place,
+-- turn and scale), and each body's limits, damping and enables.
 
 local t = require("harness")
 
@@ -81,6 +82,33 @@ end
 local still, stillNode = wheel(-1000, 0)
 local spinning, spinningNode = wheel(-1100, 2)
 
+-- Limits, damping and enables, one per body, far above the rest and touching nothing: each row
+-- sets a body up and tests it after the frames.
+local settings = {
+  { "the velocity limit holds a falling body", function(b) b:setVelocityLimit(100) end,
+    function(b) return math.abs(b:getVelocity().y + 100) < 1e-3 end },
+  { "without gravity a body stays", function(b) b:setGravityEnable(false) end,
+    function(b, node) return node:getPositionY() == 5000 and b:getVelocity().y == 0 end },
+  { "linear damping slows a body", function(b)
+      b:setGravityEnable(false); b:setLinearDamping(2); b:setVelocity({ x = 100, y = 0 }) end,
+    function(b) local v = b:getVelocity().x; return v > 1 and v < 50 end },
+  { "the angular velocity limit holds a spin", function(b)
+      b:setGravityEnable(false); b:setAngularVelocityLimit(1); b:setAngularVelocity(5) end,
+    function(b) return math.abs(b:getAngularVelocity() - 1) < 1e-4 end },
+  { "angular damping slows a spin", function(b)
+      b:setGravityEnable(false); b:setAngularDamping(2); b:setAngularVelocity(3) end,
+    function(b) local w = b:getAngularVelocity(); return w > 0.1 and w < 1.5 end },
+  { "a body without rotation does not turn", function(b)
+      b:setGravityEnable(false); b:setRotationEnable(false); b:applyTorque(100000) end,
+    function(b, node) return math.abs(node:getRotation()) < 1e-6 end },
+}
+for i, row in ipairs(settings) do
+  local body = cc.PhysicsBody:createCircle(5)
+  body:setCollisionBitmask(0)
+  row[2](body)
+  row.body, row.node = body, place(body, 100 * i, 5000)
+end
+
 -- Shapes take their node's scale in the world: a box on a node scaled 2, a circle on a child of
 -- a layer scaled 0.5, both resting on the floor.
 local bigBox = box(20, 20, { category = 32, collision = 1 })
@@ -118,6 +146,7 @@ t.at_frames({
     local r, n = spinning:getRotation(), spinningNode:getRotation()
     t.later(math.abs(r - (n + 30)) < 1e-3 and n < -90, string.format(
       "a spinning body's node turns by the body's turn less its layer's: %g, %g", r, n))
+    for _, row in ipairs(settings) do t.later(row[3](row.body, row.node), row[1]) end
     y = bigNode:getPositionY()
     t.later(math.abs(y - 20) < 2, "a box on a node scaled 2 rests on its doubled half height: " .. y)
     local size = bigBox:getFirstShape():getSize()
