@@ -72,7 +72,7 @@ void PhysicsWorld::setDebugDrawMask(int mask) {
 }
 
 void PhysicsWorld::debugDraw() {
-    if (_debugDrawMask == DEBUGDRAW_NONE) return;
+    if (_debugDrawMask == DEBUGDRAW_NONE || !_scene) return;
     if (!_debugDraw) {
         _debugDraw = DrawNode::create();
         if (!_debugDraw) return;
