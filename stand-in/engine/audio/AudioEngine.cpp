@@ -107,14 +107,16 @@ public:
         _sounds.erase(it);
     }
 
-    // Moves the sounds on with the frames of the director's current scheduler.
+    // Moves the sounds on with the frames of the director's current scheduler, by each frame's
+    // real time: sounds keep their pace whatever the scheduler's time scale.
     void hook() {
         Scheduler* current = Director::getInstance()->getScheduler();
         if (current == _scheduler) return;
         unhook();
         _scheduler = current;
         _scheduler->retain();
-        _scheduler->schedule([this](float dt) { update(dt); }, this, 0.0f, false, kAudioFrameKey);
+        _scheduler->schedule([this](float) { update(Director::getInstance()->getDeltaTime()); },
+                             this, 0.0f, false, kAudioFrameKey);
     }
 
 private:

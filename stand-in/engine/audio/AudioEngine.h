@@ -2,9 +2,10 @@
 // The audio engine of static functions: each sound played gets an audio id, by which scripts
 // pause, resume, stop, seek, loop and time it. Files are decoded once (AudioDecoder) and kept until
 // uncached; sounds go to a sound device or to a silent sink on the engine's clock (AudioOutput).
-// The director's scheduler moves the sounds on every frame: a sound that plays to its end (and
-// does not loop) is done, its id is forgotten and its finish callback is called once, with the id
-// and the path it was played with. Stopping or uncaching a sound calls no callback.
+// The director's scheduler moves the sounds on every frame by the frame's real time (its time
+// scale aside): a sound that plays to its end (and does not loop) is done, its id is forgotten
+// and its finish callback is called once, with the id and the path it was played with. Stopping
+// or uncaching a sound calls no callback.
 //
 // Profiles limit the sounds played under them: at most `maxInstances` at once (0: no limit) and
 // not two started within `minDelay` seconds. The engine's profiles (the default one and one per

@@ -129,7 +129,8 @@ public:
     void setWorld(PhysicsWorld* world) { _world = world; }
     void addJoint(PhysicsJoint* joint);
     void forgetJoint(PhysicsJoint* joint);
-    // The node placement last handed between the node and the body (see PhysicsWorld).
+    // The node's position and rotation in the world last handed between the node and the body
+    // (see PhysicsWorld).
     bool nodeSynced = false;
     Vec2 nodePosition;
     float nodeRotation = 0.0f;

@@ -1,5 +1,7 @@
 #include "physics/PhysicsShape.h"
 
+#include <chipmunk/chipmunk_unsafe.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <new>
@@ -31,6 +33,16 @@ std::vector<cpVect> cp_points(const Vec2* points, int count, const Vec2& offset)
     for (int i = 0; i < count; ++i) out[i] = cpv_of(points[i] + offset);
     return out;
 }
+
+cpVect scaled(cpVect v, float fx, float fy) { return cpv(v.x * fx, v.y * fy); }
+
+void scale_segment(cpShape* s, float fx, float fy) {
+    cpSegmentShapeSetEndpoints(s, scaled(cpSegmentShapeGetA(s), fx, fy),
+                               scaled(cpSegmentShapeGetB(s), fx, fy));
+}
+
+// Below this a scale is taken as none: the geometry would collapse and could not grow back.
+constexpr float kSmallestScale = 1e-4f;
 
 bool finite_points(const Vec2* points, int count) {
     for (int i = 0; i < count; ++i)
@@ -72,6 +84,15 @@ void PhysicsShape::attachTo(PhysicsBody* body) {
     _body = body;
     cpBody* cp = body ? body->getCPBody() : originBody();
     for (cpShape* s : _cpShapes) cpShapeSetBody(s, cp);
+}
+
+void PhysicsShape::setScale(float scaleX, float scaleY) {
+    if (!(std::abs(scaleX) >= kSmallestScale) || !(std::abs(scaleY) >= kSmallestScale) ||
+        !finite(scaleX) || !finite(scaleY) || (scaleX == _scaleX && scaleY == _scaleY))
+        return;
+    rescale(scaleX / _scaleX, scaleY / _scaleY);
+    _scaleX = scaleX;
+    _scaleY = scaleY;
 }
 
 void PhysicsShape::setMass(float mass) {
@@ -153,26 +174,16 @@ Vec2 PhysicsShape::getPolyonCenter(const Vec2* points, int count) {
     return vec2_of(cpCentroidForPoly(count, cp.data()));
 }
 
-void PhysicsShape::setCategoryBitmask(int bitmask) {
-    _categoryBitmask = bitmask;
-    updateFilter();
-}
-
-void PhysicsShape::setCollisionBitmask(int bitmask) {
-    _collisionBitmask = bitmask;
-    updateFilter();
-}
-
 void PhysicsShape::setGroup(int group) {
     _group = group;
     updateFilter();
 }
 
 void PhysicsShape::updateFilter() {
-    // A negative group keeps its members from colliding with each other.
+    // A negative group keeps its members from ever meeting; the masks and positive groups are
+    // the world's to weigh when shapes begin to touch (see PhysicsWorld).
     const cpGroup group = _group < 0 ? static_cast<cpGroup>(static_cast<unsigned>(_group)) : 0;
-    const cpShapeFilter filter = cpShapeFilterNew(group, static_cast<unsigned>(_categoryBitmask),
-                                                  static_cast<unsigned>(_collisionBitmask));
+    const cpShapeFilter filter = cpShapeFilterNew(group, CP_ALL_CATEGORIES, CP_ALL_CATEGORIES);
     for (cpShape* s : _cpShapes) cpShapeSetFilter(s, filter);
 }
 
@@ -208,6 +219,13 @@ float PhysicsShapeCircle::getRadius() const {
 }
 
 Vec2 PhysicsShapeCircle::getOffset() { return vec2_of(cpCircleShapeGetOffset(_cpShapes.front())); }
+
+// A circle stays round: its radius takes the horizontal factor.
+void PhysicsShapeCircle::rescale(float fx, float fy) {
+    cpShape* s = _cpShapes.front();
+    cpCircleShapeSetOffset(s, scaled(cpCircleShapeGetOffset(s), fx, fy));
+    cpCircleShapeSetRadius(s, cpCircleShapeGetRadius(s) * std::abs(fx));
+}
 
 // ---- polygon and box
 
@@ -265,6 +283,20 @@ void PhysicsShapePolygon::getPoints(Vec2* outPoints) const {
         outPoints[i] = vec2_of(cpPolyShapeGetVert(_cpShapes.front(), i));
 }
 
+void PhysicsShapePolygon::rescale(float fx, float fy) {
+    cpShape* s = _cpShapes.front();
+    std::vector<cpVect> verts(static_cast<size_t>(cpPolyShapeGetCount(s)));
+    for (size_t i = 0; i < verts.size(); ++i)
+        verts[i] = scaled(cpPolyShapeGetVert(s, static_cast<int>(i)), fx, fy);
+    // A mirrored polygon winds the other way: Chipmunk takes the hull again.
+    cpPolyShapeSetVerts(s, static_cast<int>(verts.size()), verts.data(), cpTransformIdentity);
+}
+
+void PhysicsShapeBox::rescale(float fx, float fy) {
+    PhysicsShapePolygon::rescale(fx, fy);
+    _size = Size(_size.width * std::abs(fx), _size.height * std::abs(fy));
+}
+
 Vec2 PhysicsShapePolygon::getCenter() {
     std::vector<Vec2> points(static_cast<size_t>(getPointsCount()));
     getPoints(points.data());
@@ -304,6 +336,10 @@ Vec2 PhysicsShapeEdgeSegment::getPointA() const {
 
 Vec2 PhysicsShapeEdgeSegment::getPointB() const {
     return vec2_of(cpSegmentShapeGetB(_cpShapes.front()));
+}
+
+void PhysicsShapeEdgeSegment::rescale(float fx, float fy) {
+    scale_segment(_cpShapes.front(), fx, fy);
 }
 
 Vec2 PhysicsShapeEdgeSegment::getCenter() {
@@ -347,6 +383,10 @@ void PhysicsShapeEdgePolygon::getPoints(Vec2* outPoints) const {
     for (cpShape* s : _cpShapes) outPoints[i++] = vec2_of(cpSegmentShapeGetA(s));
     if (_type == Type::EDGECHAIN && !_cpShapes.empty())
         outPoints[i] = vec2_of(cpSegmentShapeGetB(_cpShapes.back()));
+}
+
+void PhysicsShapeEdgePolygon::rescale(float fx, float fy) {
+    for (cpShape* s : _cpShapes) scale_segment(s, fx, fy);
 }
 
 Vec2 PhysicsShapeEdgePolygon::getCenter() {

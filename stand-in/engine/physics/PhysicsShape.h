@@ -56,16 +56,19 @@ public:
     // The centroid of the polygon; the zero point for no points.
     static Vec2 getPolyonCenter(const Vec2* points, int count);
 
-    void setCategoryBitmask(int bitmask);
+    void setCategoryBitmask(int bitmask) { _categoryBitmask = bitmask; }
     int getCategoryBitmask() const { return _categoryBitmask; }
     void setContactTestBitmask(int bitmask) { _contactTestBitmask = bitmask; }
     int getContactTestBitmask() const { return _contactTestBitmask; }
-    void setCollisionBitmask(int bitmask);
+    void setCollisionBitmask(int bitmask) { _collisionBitmask = bitmask; }
     int getCollisionBitmask() const { return _collisionBitmask; }
     void setGroup(int group);
     int getGroup() const { return _group; }
 
     // ---- for the body and the world
+    // Scales the geometry (offset, radius, points) to the scale of the body's node in the world;
+    // a scale near zero, which would leave no geometry to scale back, is passed over.
+    void setScale(float scaleX, float scaleY);
     const std::vector<cpShape*>& cpShapes() const { return _cpShapes; }
     void attachTo(PhysicsBody* body);  // null: back to the origin body
     static PhysicsShape* of(const cpShape* shape);
@@ -77,6 +80,8 @@ protected:
     // Area and default moment from the geometry; sets the mass from the density.
     void settle(float area, const PhysicsMaterial& material);
     void updateFilter();
+    // Multiplies the geometry by these factors.
+    virtual void rescale(float, float) {}
     static cpBody* originBody();
 
     std::vector<cpShape*> _cpShapes;
@@ -91,6 +96,8 @@ protected:
     int _contactTestBitmask = 0;
     int _collisionBitmask = -1;
     int _group = 0;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
 };
 
 class PhysicsShapeCircle : public PhysicsShape {
@@ -102,6 +109,9 @@ public:
     float calculateDefaultMoment() override;
     float getRadius() const;
     Vec2 getOffset() override;
+
+protected:
+    void rescale(float fx, float fy) override;
 };
 
 class PhysicsShapePolygon : public PhysicsShape {
@@ -120,6 +130,7 @@ public:
     Vec2 getCenter() override;
 
 protected:
+    void rescale(float fx, float fy) override;
     bool initPolygon(const Vec2* points, int count, const PhysicsMaterial& material,
                      const Vec2& offset, Type type);
 };
@@ -130,6 +141,9 @@ public:
                                    const Vec2& offset = Vec2::ZERO);
     Size getSize() const { return _size; }
     Vec2 getOffset() override { return getCenter(); }
+
+protected:
+    void rescale(float fx, float fy) override;
 
 private:
     Size _size;
@@ -143,6 +157,9 @@ public:
     Vec2 getPointA() const;
     Vec2 getPointB() const;
     Vec2 getCenter() override;
+
+protected:
+    void rescale(float fx, float fy) override;
 };
 
 class PhysicsShapeEdgePolygon : public PhysicsShape {
@@ -154,6 +171,7 @@ public:
     int getPointsCount() const;
 
 protected:
+    void rescale(float fx, float fy) override;
     bool initEdges(const Vec2* points, int count, bool closed, const PhysicsMaterial& material,
                    float border, Type type);
 };

@@ -36,16 +36,27 @@ bool notifies(PhysicsShape* a, PhysicsShape* b) {
            (b->getCategoryBitmask() & a->getContactTestBitmask()) != 0;
 }
 
+// Shapes of one non-zero group collide when it is positive (a negative one never gets here: the
+// shapes' filters part them); others when each one's category is in the other's collision mask.
+bool collides(PhysicsShape* a, PhysicsShape* b) {
+    if (a->getGroup() != 0 && a->getGroup() == b->getGroup()) return a->getGroup() > 0;
+    return (a->getCategoryBitmask() & b->getCollisionBitmask()) != 0 &&
+           (b->getCategoryBitmask() & a->getCollisionBitmask()) != 0;
+}
+
 cpBool on_begin(cpArbiter* arb, cpSpace* space, cpDataPointer) {
     CP_ARBITER_GET_SHAPES(arb, a, b);
     auto* contact = new PhysicsContact(PhysicsShape::of(a), PhysicsShape::of(b));
     contact->setWorld(world_of(space));
     contact->setNotificationEnabled(notifies(contact->getShapeA(), contact->getShapeB()));
     cpArbiterSetUserData(arb, contact);
-    if (!contact->isNotificationEnabled()) return cpTrue;
-    contact->readPoints(arb);
-    dispatch(contact, PhysicsContact::EventCode::BEGIN);
-    return contact->getResult() ? cpTrue : cpFalse;
+    // A pair that does not collide still reports its begin and separate (a sensor's overlap).
+    const bool collide = collides(contact->getShapeA(), contact->getShapeB());
+    if (contact->isNotificationEnabled()) {
+        contact->readPoints(arb);
+        dispatch(contact, PhysicsContact::EventCode::BEGIN);
+    }
+    return collide && contact->getResult() ? cpTrue : cpFalse;
 }
 
 cpBool on_pre_solve(cpArbiter* arb, cpSpace*, cpDataPointer) {
@@ -79,6 +90,23 @@ void on_separate(cpArbiter* arb, cpSpace* space, cpDataPointer destroying) {
 
 bool g_destroying = false;  // a world being destroyed separates its contacts silently
 
+// The node's scale in the world: its own times its parents'.
+Vec2 node_world_scale(Node* node) {
+    Vec2 scale(1.0f, 1.0f);
+    for (Node* n = node; n; n = n->getParent()) {
+        scale.x *= n->getScaleX();
+        scale.y *= n->getScaleY();
+    }
+    return scale;
+}
+
+// The turn of the node's parents in the world (degrees, clockwise).
+float parents_rotation(Node* node) {
+    float rotation = 0.0f;
+    for (Node* n = node->getParent(); n; n = n->getParent()) rotation += n->getRotation();
+    return rotation;
+}
+
 Vec2 node_world_position(Node* node) {
     Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
@@ -107,6 +135,8 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& [body, change] : _deferred) body->release();
     _deferred.clear();
     cpSpaceFree(_cpSpace);
+    // The scene, going now, still holds the drawing as its child.
+    if (_debugDraw) _debugDraw->release();
     if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
         engine->forgetPlainObject(this, "cc.PhysicsWorld");
 }
@@ -427,34 +457,48 @@ void PhysicsWorld::update(float delta, bool userCall) {
             _updateTime = 0.0f;
         }
     }
+    debugDraw();
     syncNodesFromBodies();
 }
 
+// A body follows its node where the node's place or turn in the world changed since the last
+// hand-over (the node or one of its parents moved or turned); its shapes take the node's scale
+// in the world.
 void PhysicsWorld::syncBodiesFromNodes() {
     for (PhysicsBody* body : _bodies) {
         Node* node = body->getNode();
         if (!node) continue;
-        if (!body->nodeSynced || node->getPosition() != body->nodePosition)
-            body->setPosition(node_world_position(node));
-        if (!body->nodeSynced || node->getRotation() != body->nodeRotation)
-            body->setRotation(node->getRotation());
+        const Vec2 scale = node_world_scale(node);
+        for (PhysicsShape* shape : body->getShapes()) shape->setScale(scale.x, scale.y);
+        const Vec2 world = node_world_position(node);
+        if (!body->nodeSynced || world != body->nodePosition) body->setPosition(world);
+        const float rotation = node->getRotation() + parents_rotation(node);
+        if (!body->nodeSynced || rotation != body->nodeRotation) body->setRotation(rotation);
         body->nodeSynced = true;
-        body->nodePosition = node->getPosition();
-        body->nodeRotation = node->getRotation();
+        body->nodePosition = world;
+        body->nodeRotation = rotation;
     }
 }
 
+// Every node follows its body where the step moved or turned it: dynamic bodies, and the others
+// moved by their velocities.
 void PhysicsWorld::syncNodesFromBodies() {
     const Vector<PhysicsBody*> bodies = _bodies;
     for (PhysicsBody* body : bodies) {
         Node* node = body->getNode();
-        if (!node || !body->isDynamic()) continue;
-        Node* parent = node->getParent();
+        if (!node) continue;
         const Vec2 world = body->getPosition();
-        node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
-        node->setRotation(body->getRotation());
-        body->nodePosition = node->getPosition();
-        body->nodeRotation = node->getRotation();
+        if (world != body->nodePosition) {
+            Node* parent = node->getParent();
+            node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
+            body->nodePosition = node_world_position(node);
+        }
+        const float rotation = body->getRotation();
+        if (rotation != body->nodeRotation) {
+            const float parents = parents_rotation(node);
+            node->setRotation(rotation - parents);
+            body->nodeRotation = node->getRotation() + parents;
+        }
     }
 }
 

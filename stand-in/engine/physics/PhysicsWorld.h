@@ -1,9 +1,11 @@
 #pragma once
 // The physics world of a scene, on a Chipmunk space. The director's frames step it: each frame
 // adds its time; every updateRate-th frame steps the space substeps times over that time scaled
-// by the speed. Bodies come from the nodes of the scene (or the world's own calls); contacts
-// between shapes whose category and contact-test masks meet are dispatched to the contact
-// listeners as PhysicsContact events, whose answers decide whether a contact goes on.
+// by the speed. Bodies come from the nodes of the scene (or the world's own calls). Shapes collide
+// where each one's category is in the other's collision mask, or where they share a positive
+// group; contacts between shapes whose category and contact-test masks meet (colliding or not)
+// are dispatched to the contact listeners as PhysicsContact events, whose answers decide whether
+// a collision goes on.
 
 #include <functional>
 #include <utility>
@@ -19,6 +21,7 @@ struct cpSpace;
 
 namespace cocos2d {
 
+class DrawNode;
 class PhysicsJoint;
 class PhysicsWorld;
 class Scene;
@@ -28,7 +31,7 @@ using PhysicsQueryRectCallbackFunc = PhysicsQueryPointCallbackFunc;
 using PhysicsRayCastCallbackFunc =
     std::function<bool(PhysicsWorld&, const PhysicsRayCastInfo&, void*)>;
 
-// The class scripts know for the debug drawing of a world (nothing is drawn here).
+// The class scripts know for the debug drawing of a world (the world draws through a DrawNode).
 class PhysicsDebugDraw {
 public:
     virtual ~PhysicsDebugDraw() = default;
@@ -77,7 +80,9 @@ public:
     int getUpdateRate() const { return _updateRate; }
     void setSubsteps(int steps);
     int getSubsteps() const { return _substeps; }
-    void setDebugDrawMask(int mask) { _debugDrawMask = mask; }
+    // What the world draws over its scene after each step: shapes (red), joints (green) and
+    // contact points (red), by the DEBUGDRAW_ bits; DEBUGDRAW_NONE takes the drawing away.
+    void setDebugDrawMask(int mask);
     int getDebugDrawMask() const { return _debugDrawMask; }
     void setAutoStep(bool autoStep) { _autoStep = autoStep; }
     bool isAutoStep() const { return _autoStep; }
@@ -103,6 +108,7 @@ private:
     void placeJoint(PhysicsJoint* joint, bool inSpace);
     void syncBodiesFromNodes();
     void syncNodesFromBodies();
+    void debugDraw();
 
     cpSpace* _cpSpace = nullptr;
     Scene* _scene = nullptr;
@@ -116,6 +122,7 @@ private:
     float _updateTime = 0.0f;
     int _substeps = 1;
     int _debugDrawMask = DEBUGDRAW_NONE;
+    DrawNode* _debugDraw = nullptr;  // retained; a child of the scene while the mask draws
     bool _autoStep = true;
 };
 
