@@ -374,6 +374,49 @@ TEST_F(RendererTest, DrawNodeShapes) {
     }
 }
 
+// A draw node's outlines are two pixels wide: each shape crosses column 16 horizontally at y = 16
+// and lights two rows there, whatever width GL was left with.
+TEST_F(RendererTest, DrawNodeOutlinesAreTwoPixelsWide) {
+    const Color4F red(1, 0, 0, 1);
+    const struct {
+        const char* what;
+        void (*draw)(DrawNode*, const Color4F&);
+    } cases[] = {
+        {"line",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawLine({4, 16}, {28, 16}, c);
+         }},
+        {"rect",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawRect({4, 16}, {28, 30}, c);
+         }},
+        {"circle",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawCircle({16, 26}, 10, 0, 32, false, c);
+         }},
+        {"quadratic Bezier",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawQuadBezier({4, 16}, {16, 16}, {28, 16}, 8, c);
+         }},
+        {"cubic Bezier",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawCubicBezier({4, 16}, {10, 16}, {22, 16}, {28, 16}, 8, c);
+         }},
+    };
+    glLineWidth(5);  // a script's GL width does not reach the node
+    for (const auto& c : cases) {
+        DrawNode* node = DrawNode::create();
+        c.draw(node, red);
+        Image* image = render({node}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int rows = 0;
+        for (int y = 8; y < 24; ++y) rows += at(image, 16, 31 - y)[0] > 128 ? 1 : 0;
+        EXPECT_EQ(rows, 2) << c.what;
+        image->release();
+    }
+    glLineWidth(1);
+}
+
 // The frame draws the running scene into the view; a render texture's sprite shows what was
 // drawn into it, upright; saved, it reads back as the same pixels.
 TEST_F(RendererTest, FrameDrawsTheSceneAndARenderTextureSavesItsPixels) {
