@@ -474,6 +474,38 @@ TEST_F(NodeDrawingTest, LabelGlyphQuadsShowOnlyTheirCoverage) {
     }
 }
 
+// A letter had as a sprite shows its own colour and opacity over the label's text colour: one
+// block tinted blue, one faded out, one left as it was.
+TEST_F(NodeDrawingTest, LabelLettersShowTheirOwnColourAndOpacity) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    Label* label = Label::createWithTTF("\u2588\u2588\u2588", font, 10);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 0, 255, 255));
+    label->setPosition(16, 16);
+    Sprite* tinted = label->getLetter(0);
+    Sprite* faded = label->getLetter(1);
+    Sprite* plain = label->getLetter(2);
+    ASSERT_TRUE(tinted && faded && plain);
+    tinted->setColor(Color3B(0, 0, 255));
+    faded->setOpacity(0);
+    Image* image = render({label}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    const struct {
+        Sprite* letter;
+        Pixel expected;
+        const char* what;
+    } letters[] = {{tinted, blue, "tinted blue"},
+                   {faded, black, "faded out"},
+                   {plain, {255, 0, 255, 255}, "in the text colour"}};
+    for (const auto& l : letters) {
+        const Vec2 centre = label->convertToWorldSpace(l.letter->getPosition());
+        expectNear(at(image, static_cast<int>(centre.x), 31 - static_cast<int>(centre.y)),
+                   l.expected, l.what);
+    }
+    image->release();
+}
+
 // Character map items: a label atlas shows the item of each character, tinted by its colour.
 TEST_F(NodeDrawingTest, LabelAtlasItems) {
     const std::string map = writeStrip("node_drawing_charmap.png", {red, green, blue});

@@ -106,7 +106,9 @@ public:
     float getAdditionalKerning() const { return _additionalKerning; }
     void setLineBreakWithoutSpace(bool breakWithoutSpace);
     bool isLineBreakWithoutSpace() const { return _lineBreakWithoutSpaces; }
-    void setClipMarginEnabled(bool enabled) { _clipEnabled = enabled; }
+    // A TrueType label with its margins clipped is only as tall as its glyphs: the space above
+    // the first line's glyphs and below the last line's is cut off.
+    void setClipMarginEnabled(bool enabled);
     bool isClipMarginEnabled() const { return _clipEnabled; }
 
     // Look and effects.
@@ -160,6 +162,8 @@ private:
     float advanceOf(size_t i, char32_t previous, bool first);
     void layout();
     void placeLetters(float contentHeight, float textHeight);
+    // Cuts the empty margins above the first line's glyphs and below the last line's.
+    void clipMargins(float lineHeight);
     void updateLetterSprites();
     // The glyph quads by page of the atlas (the label's own, or one of the same font with
     // outlined glyphs, centred where the label's glyphs are), in the colour given, moved by the
