@@ -544,6 +544,10 @@ TEST(Label, OlderLabelClassesTakeTheSizeOfTheirLabel) {
     bm->setString("A B");
     EXPECT_EQ(bm->getContentSize().width, 25);
     EXPECT_NE(bm->getLetter(0), nullptr);
+    bm->setColor(Color3B(0, 0, 255));
+    bm->setOpacity(10);
+    EXPECT_EQ(bm->getLabel()->getDisplayedColor(), Color3B(0, 0, 255));  // the label shows both
+    EXPECT_EQ(bm->getLabel()->getDisplayedOpacity(), 10);
     EXPECT_EQ(LabelBMFont::create("AB", (folder() / "none.fnt").string()), nullptr);
     EXPECT_FALSE(LabelBMFont::create()->initWithString("AB", (folder() / "none.fnt").string()));
 

@@ -18,6 +18,7 @@
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
+#include "2d/LabelTTF.h"
 #include "2d/Layer.h"
 #include "2d/MotionStreak.h"
 #include "2d/ParticleData.h"
@@ -506,7 +507,59 @@ TEST_F(NodeDrawingTest, LabelLettersShowTheirOwnColourAndOpacity) {
     image->release();
 }
 
-// Character map items: a label atlas shows the item of each character, tinted by its colour.
+// The older system-font label: its colour and opacity tint and fade its text, and its flips
+// mirror the text in place. An "L" has more of its pixels left of its middle and below it.
+TEST_F(NodeDrawingTest, OlderTextLabelTintsFadesAndFlipsItsText) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    const struct {
+        const char* what;
+        Color3B color;
+        GLubyte opacity;
+        bool flipX, flipY;
+        Pixel ink;  // the colour of the text's pixels
+        bool moreLeft, moreBelow;
+    } cases[] = {
+        {"plain", Color3B::WHITE, 255, false, false, {255, 255, 255, 255}, true, true},
+        {"tinted", Color3B(0, 0, 255), 255, false, false, {0, 0, 255, 255}, true, true},
+        {"half faded", Color3B::WHITE, 128, false, false, {128, 128, 128, 191}, true, true},
+        {"flipped across", Color3B::WHITE, 255, true, false, {255, 255, 255, 255}, false, true},
+        {"flipped upside down",
+         Color3B::WHITE,
+         255,
+         false,
+         true,
+         {255, 255, 255, 255},
+         true,
+         false},
+    };
+    for (const auto& c : cases) {
+        LabelTTF* label = LabelTTF::create("L", font, 24);
+        ASSERT_NE(label, nullptr);
+        label->setPosition(16, 16);
+        label->setColor(c.color);
+        label->setOpacity(c.opacity);
+        label->setFlippedX(c.flipX);
+        label->setFlippedY(c.flipY);
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int left = 0, right = 0, above = 0, below = 0;
+        Pixel brightest{0, 0, 0, 0};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Pixel p = at(image, x, y);
+                if (p[0] + p[1] + p[2] < 100) continue;
+                (x < 16 ? left : right) += 1;
+                (y < 16 ? above : below) += 1;  // y from the top
+                if (p[0] + p[1] + p[2] > brightest[0] + brightest[1] + brightest[2]) brightest = p;
+            }
+        expectNear(brightest, c.ink, std::string(c.what) + ": the text's colour");
+        EXPECT_EQ(left > right, c.moreLeft) << c.what << ": " << left << " left, " << right;
+        EXPECT_EQ(below > above, c.moreBelow) << c.what << ": " << below << " below, " << above;
+        image->release();
+    }
+}
+
 TEST_F(NodeDrawingTest, LabelAtlasItems) {
     const std::string map = writeStrip("node_drawing_charmap.png", {red, green, blue});
     LabelAtlas* label = LabelAtlas::create("20", map, 8, 8, '0');
