@@ -507,6 +507,40 @@ TEST_F(NodeDrawingTest, LabelLettersShowTheirOwnColourAndOpacity) {
     image->release();
 }
 
+// Given a height two and a half lines tall, a label of three lines of blocks shows the two that
+// fit, aligned in it; the third line's letter is not there.
+TEST_F(NodeDrawingTest, LabelShowsOnlyTheLinesItsHeightHolds) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    for (TextVAlignment v : {TextVAlignment::TOP, TextVAlignment::CENTER, TextVAlignment::BOTTOM}) {
+        Label* label = Label::createWithTTF("\u2588\n\u2588\n\u2588", font, 6);
+        ASSERT_NE(label, nullptr);
+        const float line = label->getLineHeight();
+        label->setDimensions(0, line * 2.5f);
+        label->setVerticalAlignment(v);
+        label->setPosition(16, 16);
+        EXPECT_EQ(label->getStringNumLines(), 3);
+        EXPECT_NE(label->getLetter(2), nullptr);
+        EXPECT_EQ(label->getLetter(4), nullptr);
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int rows = 0, highest = 32, lowest = -1;  // rows from the top
+        for (int y = 0; y < 32; ++y)
+            if (at(image, 16, y)[0] > 128) {
+                ++rows;
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+            }
+        const int v_ = static_cast<int>(v);
+        EXPECT_NEAR(rows, 2 * line, 2) << v_;
+        // The box spans 16 -+ 1.25 lines; the two lines sit at its top, middle or bottom.
+        const float top = 16 - 1.25f * line + 0.25f * line * static_cast<float>(v_);
+        EXPECT_NEAR(highest, top, 2) << v_;
+        EXPECT_NEAR(lowest + 1, top + 2 * line, 2) << v_;
+        image->release();
+    }
+}
+
 // The older system-font label: its colour and opacity tint and fade its text, and its flips
 // mirror the text in place. An "L" has more of its pixels left of its middle and below it.
 TEST_F(NodeDrawingTest, OlderTextLabelTintsFadesAndFlipsItsText) {

@@ -426,7 +426,18 @@ void Label::layout() {
     for (const Line& line : _lines) textWidth = std::max(textWidth, line.width);
     const float lineHeight =
         _lineHeight > 0 ? _lineHeight : (_fontAtlas ? _fontAtlas->getLineHeight() : 0);
-    const float textHeight = lineHeight * static_cast<float>(_lines.size());
+    float textHeight = lineHeight * static_cast<float>(_lines.size());
+    // Of a font's glyphs, only the lines that fit a height that is set show (the first always
+    // does); those are aligned.
+    size_t shown = _lines.size();
+    if (_labelType != LabelType::STRING_TEXTURE && _dimensions.height > 0 && lineHeight > 0 &&
+        textHeight > _dimensions.height) {
+        const auto fit = static_cast<size_t>(_dimensions.height / lineHeight);
+        textHeight = lineHeight * static_cast<float>(fit);
+        shown = std::max<size_t>(fit, 1);
+        for (size_t l = shown; l < _lines.size(); ++l)
+            for (size_t i = _lines[l].begin; i < _lines[l].end; ++i) _letters[i].valid = false;
+    }
     Size size(_dimensions.width > 0 ? _dimensions.width : textWidth,
               _dimensions.height > 0 ? _dimensions.height : textHeight);
     if (_labelType == LabelType::STRING_TEXTURE && !_lines.empty()) {
@@ -439,10 +450,11 @@ void Label::layout() {
     }
     setContentSize(size);
     placeLetters(size.height, textHeight);
-    if (_clipEnabled && _labelType == LabelType::TTF && !_lines.empty()) clipMargins(lineHeight);
+    if (_clipEnabled && _labelType == LabelType::TTF && shown > 0)
+        clipMargins(lineHeight, _lines[shown - 1]);
 }
 
-void Label::clipMargins(float lineHeight) {
+void Label::clipMargins(float lineHeight, const Line& last) {
     // The first line's space above its highest glyph, the last line's below its lowest.
     auto margin = [&](const Line& line, auto measure) {
         float least = -1;
@@ -456,9 +468,8 @@ void Label::clipMargins(float lineHeight) {
     };
     const float top =
         margin(_lines.front(), [](const FontLetterDefinition& d) { return d.offsetY; });
-    const float bottom = margin(_lines.back(), [&](const FontLetterDefinition& d) {
-        return lineHeight - d.offsetY - d.height;
-    });
+    const float bottom = margin(
+        last, [&](const FontLetterDefinition& d) { return lineHeight - d.offsetY - d.height; });
     Size size = getContentSize();
     size.height = std::max(0.0f, size.height - top - bottom);
     setContentSize(size);
