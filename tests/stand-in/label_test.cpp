@@ -284,6 +284,28 @@ TEST(Label, LettersShowTheirGlyphsFromOneSharedAtlas) {
     FontAtlasCache::purgeCachedData();
 }
 
+// With its margins clipped a TrueType label is as tall as its glyphs: the highest glyph of its
+// first line touches its top, the lowest of its last line its bottom.
+TEST(Label, ClippedMarginsLeaveTheGlyphsHeight) {
+    Label* label = Label::createWithTTF("Hx\nxg", face(), 20);
+    ASSERT_NE(label, nullptr);
+    const float full = label->getContentSize().height;
+    label->setClipMarginEnabled(true);
+    EXPECT_TRUE(label->isClipMarginEnabled());
+    const float clipped = label->getContentSize().height;
+    EXPECT_LT(clipped, full - 4);
+    auto edge = [&](int index, float side) {
+        Sprite* letter = label->getLetter(index);
+        return letter->getPosition().y + side * letter->getContentSize().height / 2;
+    };
+    EXPECT_NEAR(edge(0, 1), clipped, 0.5f) << "the top of the H";
+    EXPECT_NEAR(edge(4, -1), 0, 0.5f) << "the bottom of the g";
+    label->setClipMarginEnabled(false);
+    EXPECT_EQ(label->getContentSize().height, full);
+    EXPECT_LT(edge(0, 1), full - 2);
+    drain();
+}
+
 // A face and size whose atlas is made give labels without a look at the face file; another size
 // reads the file, so a font file removed is refused there, and a purge of the full paths makes
 // a missing face missing again.
@@ -522,6 +544,10 @@ TEST(Label, OlderLabelClassesTakeTheSizeOfTheirLabel) {
     bm->setString("A B");
     EXPECT_EQ(bm->getContentSize().width, 25);
     EXPECT_NE(bm->getLetter(0), nullptr);
+    bm->setColor(Color3B(0, 0, 255));
+    bm->setOpacity(10);
+    EXPECT_EQ(bm->getLabel()->getDisplayedColor(), Color3B(0, 0, 255));  // the label shows both
+    EXPECT_EQ(bm->getLabel()->getDisplayedOpacity(), 10);
     EXPECT_EQ(LabelBMFont::create("AB", (folder() / "none.fnt").string()), nullptr);
     EXPECT_FALSE(LabelBMFont::create()->initWithString("AB", (folder() / "none.fnt").string()));
 

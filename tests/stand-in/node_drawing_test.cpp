@@ -18,6 +18,7 @@
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
+#include "2d/LabelTTF.h"
 #include "2d/Layer.h"
 #include "2d/MotionStreak.h"
 #include "2d/ParticleData.h"
@@ -474,7 +475,125 @@ TEST_F(NodeDrawingTest, LabelGlyphQuadsShowOnlyTheirCoverage) {
     }
 }
 
-// Character map items: a label atlas shows the item of each character, tinted by its colour.
+// A letter had as a sprite shows its own colour and opacity over the label's text colour: one
+// block tinted blue, one faded out, one left as it was.
+TEST_F(NodeDrawingTest, LabelLettersShowTheirOwnColourAndOpacity) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    Label* label = Label::createWithTTF("\u2588\u2588\u2588", font, 10);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 0, 255, 255));
+    label->setPosition(16, 16);
+    Sprite* tinted = label->getLetter(0);
+    Sprite* faded = label->getLetter(1);
+    Sprite* plain = label->getLetter(2);
+    ASSERT_TRUE(tinted && faded && plain);
+    tinted->setColor(Color3B(0, 0, 255));
+    faded->setOpacity(0);
+    Image* image = render({label}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    const struct {
+        Sprite* letter;
+        Pixel expected;
+        const char* what;
+    } letters[] = {{tinted, blue, "tinted blue"},
+                   {faded, black, "faded out"},
+                   {plain, {255, 0, 255, 255}, "in the text colour"}};
+    for (const auto& l : letters) {
+        const Vec2 centre = label->convertToWorldSpace(l.letter->getPosition());
+        expectNear(at(image, static_cast<int>(centre.x), 31 - static_cast<int>(centre.y)),
+                   l.expected, l.what);
+    }
+    image->release();
+}
+
+// Given a height two and a half lines tall, a label of three lines of blocks shows the two that
+// fit, aligned in it; the third line's letter is not there.
+TEST_F(NodeDrawingTest, LabelShowsOnlyTheLinesItsHeightHolds) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    for (TextVAlignment v : {TextVAlignment::TOP, TextVAlignment::CENTER, TextVAlignment::BOTTOM}) {
+        Label* label = Label::createWithTTF("\u2588\n\u2588\n\u2588", font, 6);
+        ASSERT_NE(label, nullptr);
+        const float line = label->getLineHeight();
+        label->setDimensions(0, line * 2.5f);
+        label->setVerticalAlignment(v);
+        label->setPosition(16, 16);
+        EXPECT_EQ(label->getStringNumLines(), 3);
+        EXPECT_NE(label->getLetter(2), nullptr);
+        EXPECT_EQ(label->getLetter(4), nullptr);
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int rows = 0, highest = 32, lowest = -1;  // rows from the top
+        for (int y = 0; y < 32; ++y)
+            if (at(image, 16, y)[0] > 128) {
+                ++rows;
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+            }
+        const int v_ = static_cast<int>(v);
+        EXPECT_NEAR(rows, 2 * line, 2) << v_;
+        // The box spans 16 -+ 1.25 lines; the two lines sit at its top, middle or bottom.
+        const float top = 16 - 1.25f * line + 0.25f * line * static_cast<float>(v_);
+        EXPECT_NEAR(highest, top, 2) << v_;
+        EXPECT_NEAR(lowest + 1, top + 2 * line, 2) << v_;
+        image->release();
+    }
+}
+
+// The older system-font label: its colour and opacity tint and fade its text, and its flips
+// mirror the text in place. An "L" has more of its pixels left of its middle and below it.
+TEST_F(NodeDrawingTest, OlderTextLabelTintsFadesAndFlipsItsText) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    const struct {
+        const char* what;
+        Color3B color;
+        GLubyte opacity;
+        bool flipX, flipY;
+        Pixel ink;  // the colour of the text's pixels
+        bool moreLeft, moreBelow;
+    } cases[] = {
+        {"plain", Color3B::WHITE, 255, false, false, {255, 255, 255, 255}, true, true},
+        {"tinted", Color3B(0, 0, 255), 255, false, false, {0, 0, 255, 255}, true, true},
+        {"half faded", Color3B::WHITE, 128, false, false, {128, 128, 128, 191}, true, true},
+        {"flipped across", Color3B::WHITE, 255, true, false, {255, 255, 255, 255}, false, true},
+        {"flipped upside down",
+         Color3B::WHITE,
+         255,
+         false,
+         true,
+         {255, 255, 255, 255},
+         true,
+         false},
+    };
+    for (const auto& c : cases) {
+        LabelTTF* label = LabelTTF::create("L", font, 24);
+        ASSERT_NE(label, nullptr);
+        label->setPosition(16, 16);
+        label->setColor(c.color);
+        label->setOpacity(c.opacity);
+        label->setFlippedX(c.flipX);
+        label->setFlippedY(c.flipY);
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int left = 0, right = 0, above = 0, below = 0;
+        Pixel brightest{0, 0, 0, 0};
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Pixel p = at(image, x, y);
+                if (p[0] + p[1] + p[2] < 100) continue;
+                (x < 16 ? left : right) += 1;
+                (y < 16 ? above : below) += 1;  // y from the top
+                if (p[0] + p[1] + p[2] > brightest[0] + brightest[1] + brightest[2]) brightest = p;
+            }
+        expectNear(brightest, c.ink, std::string(c.what) + ": the text's colour");
+        EXPECT_EQ(left > right, c.moreLeft) << c.what << ": " << left << " left, " << right;
+        EXPECT_EQ(below > above, c.moreBelow) << c.what << ": " << below << " below, " << above;
+        image->release();
+    }
+}
+
 TEST_F(NodeDrawingTest, LabelAtlasItems) {
     const std::string map = writeStrip("node_drawing_charmap.png", {red, green, blue});
     LabelAtlas* label = LabelAtlas::create("20", map, 8, 8, '0');

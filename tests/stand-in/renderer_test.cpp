@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/ActionInterval.h"
 #include "2d/DrawNode.h"
 #include "render_fixture.h"
 #include "2d/RenderTexture.h"
@@ -16,6 +17,7 @@
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/Image.h"
+#include "renderer/CCCustomCommand.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -374,6 +376,49 @@ TEST_F(RendererTest, DrawNodeShapes) {
     }
 }
 
+// A draw node's outlines are two pixels wide: each shape crosses column 16 horizontally at y = 16
+// and lights two rows there, whatever width GL was left with.
+TEST_F(RendererTest, DrawNodeOutlinesAreTwoPixelsWide) {
+    const Color4F red(1, 0, 0, 1);
+    const struct {
+        const char* what;
+        void (*draw)(DrawNode*, const Color4F&);
+    } cases[] = {
+        {"line",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawLine({4, 16}, {28, 16}, c);
+         }},
+        {"rect",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawRect({4, 16}, {28, 30}, c);
+         }},
+        {"circle",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawCircle({16, 26}, 10, 0, 32, false, c);
+         }},
+        {"quadratic Bezier",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawQuadBezier({4, 16}, {16, 16}, {28, 16}, 8, c);
+         }},
+        {"cubic Bezier",
+         [](DrawNode* d, const Color4F& c) {
+             d->drawCubicBezier({4, 16}, {10, 16}, {22, 16}, {28, 16}, 8, c);
+         }},
+    };
+    glLineWidth(5);  // a script's GL width does not reach the node
+    for (const auto& c : cases) {
+        DrawNode* node = DrawNode::create();
+        c.draw(node, red);
+        Image* image = render({node}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int rows = 0;
+        for (int y = 8; y < 24; ++y) rows += at(image, 16, 31 - y)[0] > 128 ? 1 : 0;
+        EXPECT_EQ(rows, 2) << c.what;
+        image->release();
+    }
+    glLineWidth(1);
+}
+
 // The frame draws the running scene into the view; a render texture's sprite shows what was
 // drawn into it, upright; saved, it reads back as the same pixels.
 TEST_F(RendererTest, FrameDrawsTheSceneAndARenderTextureSavesItsPixels) {
@@ -422,6 +467,126 @@ TEST_F(RendererTest, FrameDrawsTheSceneAndARenderTextureSavesItsPixels) {
     expectNear(lower, {0, 0, 255, 255}, "the target's lower half in the window");
     expectNear(outside, {0, 0, 0, 255}, "the window's clear colour");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// beginWithClear clears the buffers its arguments name and keeps the values as the target's
+// clear values and flags: clear() of a colour makes auto draw clear that colour every time.
+TEST_F(RendererTest, RenderTextureClearsWhatItIsAsked) {
+    RenderTexture* rt = RenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    const struct {
+        const char* what;
+        void (*begin)(RenderTexture*);
+        unsigned int flags;
+        float depth;
+        int stencil;
+    } cases[] = {
+        {"colour", [](RenderTexture* r) { r->beginWithClear(1, 0, 0, 1); }, GL_COLOR_BUFFER_BIT, 0,
+         0},
+        {"colour and depth", [](RenderTexture* r) { r->beginWithClear(1, 0, 0, 1, 0.5f); },
+         GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, 0.5f, 0},
+        {"colour, depth and stencil",
+         [](RenderTexture* r) { r->beginWithClear(1, 0, 0, 1, 0.25f, 3); },
+         GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, 0.25f, 3},
+    };
+    for (const auto& c : cases) {
+        c.begin(rt);
+        rt->end();
+        EXPECT_EQ(rt->getClearFlags(), c.flags) << c.what;
+        EXPECT_EQ(rt->getClearColor(), Color4F(1, 0, 0, 1)) << c.what;
+        EXPECT_EQ(rt->getClearDepth(), c.depth) << c.what;
+        EXPECT_EQ(rt->getClearStencil(), c.stencil) << c.what;
+    }
+
+    Sprite* mover = Sprite::createWithTexture(texture({255, 0, 0, 255}, 8));
+    mover->setPosition(8, 16);
+    rt->addChild(mover);
+    rt->setAutoDraw(true);
+    rt->clear(0, 0, 1, 1);
+    rt->visit();
+    mover->setPosition(24, 16);
+    rt->visit();
+    Image* image = rt->newImage();
+    ASSERT_NE(image, nullptr);
+    expectProbes(image, {{8, 16, {0, 0, 255, 255}}, {24, 16, {255, 0, 0, 255}}},
+                 "auto draw after clear");
+    image->release();
+}
+
+// clearDepth and clearStencil clear the target's own buffers; a colour-only beginWithClear
+// leaves them.
+TEST_F(RendererTest, RenderTextureClearsItsDepthAndStencil) {
+    RenderTexture* rt = RenderTexture::create(8, 8);
+    ASSERT_NE(rt, nullptr);
+    float depth = -1;
+    GLubyte stencil = 0;
+    auto read = [&] {
+        CustomCommand command;
+        command.init(0);
+        command.func = [&] {
+            glReadPixels(2, 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+            glReadPixels(2, 2, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &stencil);
+        };
+        rt->begin();
+        Director::getInstance()->getRenderer()->addCommand(&command);
+        rt->end();
+    };
+    rt->clearDepth(0.25f);
+    rt->clearStencil(7);
+    read();
+    EXPECT_NEAR(depth, 0.25f, 1e-3);
+    EXPECT_EQ(stencil, 7);
+    EXPECT_EQ(rt->getClearDepth(), 0.25f);
+    EXPECT_EQ(rt->getClearStencil(), 0);
+    rt->beginWithClear(0, 0, 0, 1);
+    rt->end();
+    read();
+    EXPECT_NEAR(depth, 0.25f, 1e-3) << "after a colour clear";
+    EXPECT_EQ(stencil, 7) << "after a colour clear";
+    rt->beginWithClear(0, 0, 0, 1, 0.75f, 2);
+    rt->end();
+    read();
+    EXPECT_NEAR(depth, 0.75f, 1e-3);
+    EXPECT_EQ(stencil, 2);
+}
+
+// A virtual viewport with the window's matrix kept captures a region of the window: the
+// target's corner is the region's start.
+TEST_F(RendererTest, RenderTextureVirtualViewportCapturesARegion) {
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    ASSERT_NE(rt, nullptr);
+    rt->setKeepMatrix(true);
+    rt->setVirtualViewport(Vec2(16, 16), Rect(0, 0, 64, 64), Rect(0, 0, 64, 64));
+    Sprite* red = Sprite::createWithTexture(texture({255, 0, 0, 255}, 8));
+    red->setPosition(20, 20);  // the window's (16, 16) to (24, 24)
+    rt->beginWithClear(0, 0, 0, 1);
+    red->visit();
+    rt->end();
+    Image* image = rt->newImage();
+    ASSERT_NE(image, nullptr);
+    expectNear(at(image, 1, 14), {255, 0, 0, 255}, "the region's start");
+    expectNear(at(image, 6, 9), {255, 0, 0, 255}, "inside the sprite");
+    expectNear(at(image, 12, 3), {0, 0, 0, 255}, "past the sprite");
+    image->release();
+}
+
+// The target's sprite is its child: it runs with the target, so its actions play.
+TEST_F(RendererTest, RenderTextureSpriteRunsWithItsTarget) {
+    RenderTexture* rt = RenderTexture::create(16, 16);
+    ASSERT_NE(rt, nullptr);
+    Sprite* sprite = rt->getSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getParent(), rt);
+    Scene* scene = Scene::create();
+    scene->addChild(rt);
+    Director* director = Director::getInstance();
+    director->runWithScene(scene);
+    director->mainLoop();
+    EXPECT_TRUE(sprite->isRunning());
+    sprite->runAction(FadeTo::create(0, 0));
+    director->mainLoop();
+    director->mainLoop();
+    EXPECT_EQ(sprite->getOpacity(), 0);
 }
 
 }  // namespace

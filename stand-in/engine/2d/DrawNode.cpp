@@ -232,7 +232,13 @@ void DrawNode::onDraw(const Mat4& transform, uint32_t) {
 void DrawNode::onDrawGLLine(const Mat4& transform, uint32_t) {
     std::vector<Vertex> tris, lines;
     tessellate(&tris, &lines);
-    if (!lines.empty()) drawVertices(lines, GL_LINES, transform);
+    if (lines.empty()) return;
+    // Outlines are two pixels wide; the width GL had is given back.
+    GLfloat width = 1;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glLineWidth(kLineWidth);
+    drawVertices(lines, GL_LINES, transform);
+    glLineWidth(width);
 }
 
 const char* DrawNode::defaultGLProgramName() const {

@@ -53,6 +53,15 @@ std::u32string toUtf32(const std::u16string& text) {
 
 bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
+// One colour channel over another.
+GLubyte times(GLubyte a, GLubyte b) { return static_cast<GLubyte>(a * b / 255); }
+
+// The colour with its channels under the tint and its alpha under the opacity.
+Color4B under(const Color4B& color, const Color3B& tint, GLubyte opacity) {
+    return Color4B(times(color.r, tint.r), times(color.g, tint.g), times(color.b, tint.b),
+                   times(color.a, opacity));
+}
+
 }  // namespace
 
 // A label is placed by its middle.
@@ -274,6 +283,12 @@ void Label::setAdditionalKerning(float space) {
     updateContent();
 }
 
+void Label::setClipMarginEnabled(bool enabled) {
+    if (enabled == _clipEnabled) return;
+    _clipEnabled = enabled;
+    updateContent();
+}
+
 void Label::setLineBreakWithoutSpace(bool breakWithoutSpace) {
     _lineBreakWithoutSpaces = breakWithoutSpace;
     updateContent();
@@ -411,7 +426,18 @@ void Label::layout() {
     for (const Line& line : _lines) textWidth = std::max(textWidth, line.width);
     const float lineHeight =
         _lineHeight > 0 ? _lineHeight : (_fontAtlas ? _fontAtlas->getLineHeight() : 0);
-    const float textHeight = lineHeight * static_cast<float>(_lines.size());
+    float textHeight = lineHeight * static_cast<float>(_lines.size());
+    // Of a font's glyphs, only the lines that fit a height that is set show (the first always
+    // does); those are aligned.
+    size_t shown = _lines.size();
+    if (_labelType != LabelType::STRING_TEXTURE && _dimensions.height > 0 && lineHeight > 0 &&
+        textHeight > _dimensions.height) {
+        const auto fit = static_cast<size_t>(_dimensions.height / lineHeight);
+        textHeight = lineHeight * static_cast<float>(fit);
+        shown = std::max<size_t>(fit, 1);
+        for (size_t l = shown; l < _lines.size(); ++l)
+            for (size_t i = _lines[l].begin; i < _lines[l].end; ++i) _letters[i].valid = false;
+    }
     Size size(_dimensions.width > 0 ? _dimensions.width : textWidth,
               _dimensions.height > 0 ? _dimensions.height : textHeight);
     if (_labelType == LabelType::STRING_TEXTURE && !_lines.empty()) {
@@ -424,6 +450,30 @@ void Label::layout() {
     }
     setContentSize(size);
     placeLetters(size.height, textHeight);
+    if (_clipEnabled && _labelType == LabelType::TTF && shown > 0)
+        clipMargins(lineHeight, _lines[shown - 1]);
+}
+
+void Label::clipMargins(float lineHeight, const Line& last) {
+    // The first line's space above its highest glyph, the last line's below its lowest.
+    auto margin = [&](const Line& line, auto measure) {
+        float least = -1;
+        for (size_t i = line.begin; i < line.end; ++i) {
+            const LetterInfo& info = _letters[i];
+            if (!info.valid || info.def.height <= 0) continue;
+            const float m = measure(info.def);
+            if (least < 0 || m < least) least = m;
+        }
+        return std::max(least, 0.0f);
+    };
+    const float top =
+        margin(_lines.front(), [](const FontLetterDefinition& d) { return d.offsetY; });
+    const float bottom = margin(
+        last, [&](const FontLetterDefinition& d) { return lineHeight - d.offsetY - d.height; });
+    Size size = getContentSize();
+    size.height = std::max(0.0f, size.height - top - bottom);
+    setContentSize(size);
+    for (LetterInfo& info : _letters) info.position.y -= bottom;
 }
 
 void Label::placeLetters(float contentHeight, float textHeight) {
@@ -573,10 +623,13 @@ std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& co
             const Rect rect(def.U, def.V, def.width, def.height);
             quad = rectQuad(texture, rect, centre - Vec2(def.width / 2, def.height / 2), color);
         }
+        // A letter had as a sprite shows its own colour and opacity over the label's.
+        const Color4B shown =
+            child ? under(color, sprite->second->getColor(), sprite->second->getOpacity()) : color;
         for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br}) {
             v->vertices.x += offset.x;
             v->vertices.y += offset.y;
-            v->colors = color;
+            v->colors = shown;
         }
         pages[page].push_back(quad);
     }
@@ -622,16 +675,13 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     const bool freeType = _labelType == LabelType::TTF || _labelType == LabelType::STRING_TEXTURE;
     const GLubyte opacity = getDisplayedOpacity();
     const Color3B& tint = getDisplayedColor();
-    auto mix = [](GLubyte a, GLubyte b) { return static_cast<GLubyte>(a * b / 255); };
     const bool outline = freeType && drawsOutline();
     // A system font's outline comes from the outlined glyphs of the same font.
     FontAtlas* atlas =
         outline && _labelType == LabelType::STRING_TEXTURE ? systemOutlineAtlas() : _fontAtlas;
     if (!atlas) atlas = _fontAtlas;
-    const Color4B text = freeType && !outline
-                             ? Color4B(mix(tint.r, _textColor.r), mix(tint.g, _textColor.g),
-                                       mix(tint.b, _textColor.b), mix(opacity, _textColor.a))
-                             : Color4B(tint, opacity);
+    const Color4B text =
+        freeType && !outline ? under(_textColor, tint, opacity) : Color4B(tint, opacity);
     auto queue = [&](const std::map<int, std::vector<V3F_C4B_T2F_Quad>>& pages,
                      GLProgramState* state, FontAtlas* from) {
         if (!state) return;
@@ -643,8 +693,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                                      : GLProgramState::getOrCreateWithBuiltInName(
                                            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (_shadowEnabled) {
-        const Color4B shadow(mix(tint.r, _shadowColor.r), mix(tint.g, _shadowColor.g),
-                             mix(tint.b, _shadowColor.b), mix(opacity, _shadowColor.a));
+        const Color4B shadow = under(_shadowColor, tint, opacity);
         auto quads =
             glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), _fontAtlas);
         if (_shadowBlurRadius > 0) quads = blurredShadow(quads, shadow.a, _shadowBlurRadius);
@@ -652,8 +701,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     }
     if (_labelType == LabelType::TTF && _currLabelEffect == LabelEffect::GLOW) {
         // The glow: a halo of the glow colour round the glyphs, fading over a sixth of the size.
-        const Color4B glow(mix(tint.r, _effectColor.r), mix(tint.g, _effectColor.g),
-                           mix(tint.b, _effectColor.b), mix(opacity, _effectColor.a));
+        const Color4B glow = under(_effectColor, tint, opacity);
         const int radius = std::max(2, static_cast<int>(std::lround(_fontConfig.fontSize / 6.0)));
         queue(blurredShadow(glyphQuads(glow, Vec2::ZERO, _fontAtlas), glow.a, radius),
               glyphState(true), _fontAtlas);

@@ -8,7 +8,8 @@
 //
 // Sizes: without dimensions the content is as wide as the longest line (the sum of its advances,
 // kerning and additional kerning) and as tall as its lines times the line height; a dimension
-// that is set replaces the measured one. An outline of a TrueType label widens every glyph and
+// that is set replaces the measured one. Given a height, a font label shows only the lines that
+// fit it (at least the first). An outline of a TrueType label widens every glyph and
 // the line height by twice its size; on a system-font label an outline adds twice its size to
 // both sides of the box and a shadow adds its offset.
 
@@ -106,7 +107,9 @@ public:
     float getAdditionalKerning() const { return _additionalKerning; }
     void setLineBreakWithoutSpace(bool breakWithoutSpace);
     bool isLineBreakWithoutSpace() const { return _lineBreakWithoutSpaces; }
-    void setClipMarginEnabled(bool enabled) { _clipEnabled = enabled; }
+    // A TrueType label with its margins clipped is only as tall as its glyphs: the space above
+    // the first line's glyphs and below the last line's is cut off.
+    void setClipMarginEnabled(bool enabled);
     bool isClipMarginEnabled() const { return _clipEnabled; }
 
     // Look and effects.
@@ -160,6 +163,8 @@ private:
     float advanceOf(size_t i, char32_t previous, bool first);
     void layout();
     void placeLetters(float contentHeight, float textHeight);
+    // Cuts the empty margins above the first line's glyphs and below the last shown line's.
+    void clipMargins(float lineHeight, const Line& last);
     void updateLetterSprites();
     // The glyph quads by page of the atlas (the label's own, or one of the same font with
     // outlined glyphs, centred where the label's glyphs are), in the colour given, moved by the

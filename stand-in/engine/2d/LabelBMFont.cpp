@@ -25,6 +25,9 @@ LabelBMFont* LabelBMFont::create(const std::string& str, const std::string& fntF
 
 LabelBMFont::LabelBMFont() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
+    // Its colour and opacity reach the label it shows.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     _label = Label::create();
     _label->retain();
     _label->setAnchorPoint(Vec2::ZERO);

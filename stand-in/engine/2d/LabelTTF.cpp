@@ -39,15 +39,31 @@ LabelTTF* LabelTTF::createWithFontDefinition(const std::string& string,
 
 LabelTTF::LabelTTF() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
+    // Its colour and opacity reach the label it shows.
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
     _renderLabel = Label::create();
     _renderLabel->retain();
-    _renderLabel->setAnchorPoint(Vec2::ZERO);
-    addChild(_renderLabel);
+    addChild(_renderLabel);  // placed by its middle, as labels are
 }
 
 LabelTTF::~LabelTTF() { _renderLabel->release(); }
 
-void LabelTTF::follow() { setContentSize(_renderLabel->getContentSize()); }
+void LabelTTF::follow() {
+    const Size& size = _renderLabel->getContentSize();
+    setContentSize(size);
+    _renderLabel->setPosition(size.width / 2, size.height / 2);
+}
+
+void LabelTTF::setFlippedX(bool flipped) {
+    _flippedX = flipped;
+    _renderLabel->setScaleX(flipped ? -1.0f : 1.0f);
+}
+
+void LabelTTF::setFlippedY(bool flipped) {
+    _flippedY = flipped;
+    _renderLabel->setScaleY(flipped ? -1.0f : 1.0f);
+}
 
 bool LabelTTF::initWithString(const std::string& string, const std::string& fontName,
                               float fontSize, const Size& dimensions, TextHAlignment hAlignment,

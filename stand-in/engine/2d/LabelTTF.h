@@ -1,6 +1,7 @@
 #pragma once
-// The older system-font label: a node that shows a system-font Label and takes its size; its
-// shadow, stroke and fill colour are the label's effects and text colour.
+// The older system-font label: a node that shows a system-font Label in its middle and takes its
+// size; its shadow, stroke and fill colour are the label's effects and text colour, and its flips
+// mirror the label.
 
 #include <string>
 
@@ -52,9 +53,10 @@ public:
     void enableStroke(const Color3B& strokeColor, float strokeSize, bool mustUpdateTexture = true);
     void disableStroke(bool mustUpdateTexture = true);
     void setFontFillColor(const Color3B& tintColor, bool mustUpdateTexture = true);
-    void setFlippedX(bool flipped) { _flippedX = flipped; }
+    // Mirrors the text in place, across its middle.
+    void setFlippedX(bool flipped);
     bool isFlippedX() const { return _flippedX; }
-    void setFlippedY(bool flipped) { _flippedY = flipped; }
+    void setFlippedY(bool flipped);
     bool isFlippedY() const { return _flippedY; }
     const BlendFunc& getBlendFunc() const;
     void setBlendFunc(const BlendFunc& blendFunc);

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -45,6 +47,12 @@ void clearWith(const Color4F& colour, float depth, int stencil, GLbitfield mask)
     glClearStencil(oldStencil);
 }
 
+// Whole pixels of a script's viewport value, bounded (not a number: 0).
+GLint pixels(float value) {
+    constexpr float kBound = 1 << 20;
+    return std::isnan(value) ? 0 : static_cast<GLint>(std::clamp(value, -kBound, kBound));
+}
+
 }  // namespace
 
 RenderTexture::~RenderTexture() {
@@ -86,6 +94,8 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, int format, unsigned in
     _height = h;
     _format = format;
     setContentSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    _rtBegin = Vec2::ZERO;
+    _fullRect = _fullViewport = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
 
     GLint old = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
@@ -102,7 +112,10 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, int format, unsigned in
     sprite->setFlippedY(true);  // GL's rows run bottom up
     sprite->setBlendFunc(BlendFunc::ALPHA_PREMULTIPLIED);
     sprite->setOpacityModifyRGB(true);
+    if (_sprite && _sprite->getParent() == this) removeChild(_sprite, true);
     setSprite(sprite);
+    // A child, so that it runs with the target (its actions play); the target draws it itself.
+    addChild(sprite);
     return true;
 }
 
@@ -113,7 +126,13 @@ void RenderTexture::inTarget(Fn&& fn) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
     glGetIntegerv(GL_VIEWPORT, viewport);
     glBindFramebuffer(GL_FRAMEBUFFER, _target.fbo);
-    glViewport(0, 0, _width, _height);
+    const float sx = _fullRect.size.width > 0 ? _fullViewport.size.width / _fullRect.size.width : 1;
+    const float sy =
+        _fullRect.size.height > 0 ? _fullViewport.size.height / _fullRect.size.height : 1;
+    glViewport(pixels((_fullRect.origin.x - _rtBegin.x) * sx),
+               pixels((_fullRect.origin.y - _rtBegin.y) * sy),
+               std::max(0, pixels(_fullViewport.size.width)),
+               std::max(0, pixels(_fullViewport.size.height)));
     fn();
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(old));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
@@ -139,14 +158,36 @@ void RenderTexture::begin() {
     _inGroup = true;
 }
 
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    beginWithClear(Color4F(r, g, b, a), 0, 0, GL_COLOR_BUFFER_BIT);
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float depth) {
+    beginWithClear(Color4F(r, g, b, a), depth, 0, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void RenderTexture::beginWithClear(float r, float g, float b, float a, float depth, int stencil) {
-    begin();
+    beginWithClear(Color4F(r, g, b, a), depth, stencil,
+                   GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void RenderTexture::beginWithClear(const Color4F& color, float depth, int stencil,
+                                   unsigned int flags) {
+    _clearColor = color;
     _clearDepth = depth;
     _clearStencil = stencil;
-    inTarget([&] {
-        clearWith(Color4F(r, g, b, a), depth, stencil,
-                  GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    });
+    _clearFlags = flags;
+    begin();
+    inTarget([&] { clearWith(_clearColor, _clearDepth, _clearStencil, _clearFlags); });
+}
+
+void RenderTexture::clearDepth(float depth) {
+    _clearDepth = depth;
+    inTarget([&] { clearWith(_clearColor, depth, _clearStencil, GL_DEPTH_BUFFER_BIT); });
+}
+
+void RenderTexture::clearStencil(int stencil) {
+    inTarget([&] { clearWith(_clearColor, _clearDepth, stencil, GL_STENCIL_BUFFER_BIT); });
 }
 
 void RenderTexture::end() {
@@ -186,8 +227,11 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint3
 
 void RenderTexture::setSprite(Sprite* sprite) { retain_into(_sprite, sprite); }
 
-void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect&) {
-    _viewport = Rect(rtBegin, fullRect.size);
+void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect,
+                                       const Rect& fullViewport) {
+    _rtBegin = rtBegin;
+    _fullRect = fullRect;
+    _fullViewport = fullViewport;
 }
 
 Image* RenderTexture::newImage(bool flipImage) {

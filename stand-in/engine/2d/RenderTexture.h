@@ -1,6 +1,7 @@
 #pragma once
 // An off-screen render target of a given size: a GL framebuffer with a colour texture (shown by
-// the target's sprite, flipped upright) and a depth-stencil buffer. What is visited between
+// the target's sprite, flipped upright, a child of the target drawn by it) and a depth-stencil
+// buffer. What is visited between
 // begin and end is drawn into it when end is called; newImage and saveToFile read its pixels
 // back. Made on the current context (the director's view makes one when needed); without any
 // GL, create answers nil.
@@ -33,20 +34,20 @@ public:
 
     // Draws what is visited from now on into the target, under a projection over its size.
     void begin();
-    void beginWithClear(float r, float g, float b, float a) {
-        beginWithClear(r, g, b, a, _clearDepth, _clearStencil);
-    }
-    void beginWithClear(float r, float g, float b, float a, float depth) {
-        beginWithClear(r, g, b, a, depth, _clearStencil);
-    }
+    // begin, after clearing the target's colour (and depth, and stencil, as given) with these
+    // values, which become its clear values and flags (auto draw clears with them).
+    void beginWithClear(float r, float g, float b, float a);
+    void beginWithClear(float r, float g, float b, float a, float depth);
     void beginWithClear(float r, float g, float b, float a, float depth, int stencil);
     // Draws what was visited since begin into the target now.
     void end();
     void endToLua() { end(); }
-    // Clears the target's colour (begin, clear, end).
+    // Clears the target's colour (beginWithClear, end).
     void clear(float r, float g, float b, float a);
-    void clearDepth(float depth) { _clearDepth = depth; }
-    void clearStencil(int stencil) { _clearStencil = stencil; }
+    // Clears the target's depth buffer with the value, which becomes its clear depth.
+    void clearDepth(float depth);
+    // Clears the target's stencil buffer with the value (its clear stencil stays).
+    void clearStencil(int stencil);
 
     const Color4F& getClearColor() const { return _clearColor; }
     void setClearColor(const Color4F& color) { _clearColor = color; }
@@ -61,6 +62,9 @@ public:
     void setKeepMatrix(bool keepMatrix) { _keepMatrix = keepMatrix; }
     Sprite* getSprite() const { return _sprite; }
     void setSprite(Sprite* sprite);
+    // Draws into the target the part from rtBegin of a full picture: what fullRect covers (in
+    // points) is drawn over fullViewport's size (in pixels), offset so that rtBegin falls on the
+    // target's corner (scripts keep the window's matrix with setKeepMatrix to capture a region).
     void setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport);
 
     // A new image of the target's pixels, owned by the caller (reference count 1, not
@@ -75,9 +79,11 @@ public:
     int getBeginCount() const { return _begins; }
 
     // Visits the target's sprite (and, with auto draw, its children into the target).
+    using Node::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 private:
+    void beginWithClear(const Color4F& color, float depth, int stencil, unsigned int flags);
     // Runs fn with the target's framebuffer bound and the viewport over it.
     template <class Fn>
     void inTarget(Fn&& fn);
@@ -94,7 +100,9 @@ private:
     bool _autoDraw = false;
     bool _keepMatrix = false;
     Sprite* _sprite = nullptr;
-    Rect _viewport;
+    // The virtual viewport; by default the target itself.
+    Vec2 _rtBegin;
+    Rect _fullRect, _fullViewport;
     int _begins = 0, _ends = 0;
 };
 
