@@ -1,6 +1,7 @@
 #include "ui/UILabelFont.h"
 
 #include "2d/TTFConfig.h"
+#include "base/NumberTruncation.h"
 #include "platform/FileUtils.h"
 
 namespace cocos2d::ui {
@@ -10,7 +11,7 @@ bool setLabelFont(Label* label, const std::string& name, float size, bool wasTru
     if (!name.empty() && FileUtils::getInstance()->isFileExist(name)) {
         TTFConfig config = label->getTTFConfig();
         config.fontFilePath = name;
-        config.fontSize = size;
+        config.fontSize = heldToInt(size);
         if (label->setTTFConfig(config)) return true;
     }
     label->setSystemFontName(name);
@@ -23,7 +24,7 @@ void setLabelFontSize(Label* label, float size, bool trueType) {
     if (!label) return;
     if (trueType) {
         TTFConfig config = label->getTTFConfig();
-        config.fontSize = size;
+        config.fontSize = heldToInt(size);
         label->setTTFConfig(config);
     } else {
         label->setSystemFontSize(size);

@@ -109,6 +109,15 @@ t.run({
         cc.Label:createWithTTF({ fontFilePath = "none.ttf", fontSize = 12 }, "a", v, v)
         cc.Label:createWithTTF("a", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", v)
       end },
+      { "a widget's TrueType title and text size", function(v)
+        local ttf = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+        local text = ccui.Text:create("a", ttf, 12)
+        text:setFontSize(v)
+        text:setFontName(ttf)
+        local button = ccui.Button:create()
+        button:setTitleFontName(ttf)
+        button:setTitleFontSize(v)
+      end },
       { "a system-font label's size read back and its stroke", function(v)
         label:setFontSize(v)
         label:getTextDefinition()
