@@ -48,6 +48,22 @@ TEST_F(ActionSteps, SequenceRunsItsPartsInTurnAndCallsBack) {
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
 }
 
+// A list of one action is paired with an empty instant: it lasts exactly as long, runs the action
+// to its end, and copies and reverses like it.
+TEST_F(ActionSteps, OneActionListsLastAsLongAsTheirAction) {
+    auto* seq = Sequence::create(Vector<FiniteTimeAction*>{MoveBy::create(0.5f, Vec2(10, 0))});
+    auto* spawn = Spawn::create(Vector<FiniteTimeAction*>{RotateBy::create(0.5f, 90)});
+    for (FiniteTimeAction* a :
+         std::vector<FiniteTimeAction*>{seq, spawn->reverse(), seq->clone(), seq->reverse()})
+        EXPECT_EQ(a->getDuration(), 0.5f);
+    manager->addAction(seq, node, false);
+    manager->addAction(spawn, node, false);
+    run(6);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10);
+    EXPECT_FLOAT_EQ(node->getRotation(), 90);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+}
+
 TEST_F(ActionSteps, RepeatEndsOnItsLastValue) {
     manager->addAction(Repeat::create(RotateBy::create(0.2f, 90), 3), node, false);
     run(1);
