@@ -123,6 +123,29 @@ TEST_F(ActionSteps, ManagerKeepsItsTargetAlive) {
     target->release();
 }
 
+// An action kept after its run points at its node only while the node lives: once it goes, the
+// action's targets read null, for inner actions and actions started by hand too.
+TEST_F(ActionSteps, ActionsKeptAfterTheirNodeGoesLetItGo) {
+    Node* gone = Node::create();
+    auto* inner = MoveBy::create(1, Vec2(10, 0));
+    auto* seq = Sequence::createWithTwoActions(inner, DelayTime::create(1));
+    auto* byHand = RotateBy::create(1, 90);
+    const std::vector<Action*> kept{inner, seq, byHand};
+    for (Action* a : kept) a->retain();
+    manager->addAction(seq, gone, false);
+    run(2);
+    byHand->startWithTarget(gone);
+    manager->removeAllActionsFromTarget(gone);  // removal does not stop: the targets stay
+    EXPECT_EQ(seq->getTarget(), gone);
+    EXPECT_EQ(inner->getOriginalTarget(), gone);
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the node goes
+    for (Action* a : kept) {
+        EXPECT_EQ(a->getTarget(), nullptr);
+        EXPECT_EQ(a->getOriginalTarget(), nullptr);
+        a->release();
+    }
+}
+
 TEST_F(ActionSteps, FadeInReadsItsReverseFade) {
     // The reverse fade stays alive while it is set: it is read when the fade starts.
     auto* in = FadeIn::create(1);
