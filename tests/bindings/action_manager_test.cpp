@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "2d/ActionGrid.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/ActionManager.h"
 #include "2d/Node.h"
+#include "2d/NodeGrid.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 
@@ -138,12 +140,20 @@ TEST_F(ActionSteps, ActionsKeptAfterTheirNodeGoesLetItGo) {
     manager->removeAllActionsFromTarget(gone);  // removal does not stop: the targets stay
     EXPECT_EQ(seq->getTarget(), gone);
     EXPECT_EQ(inner->getOriginalTarget(), gone);
-    PoolManager::getInstance()->getCurrentPool()->clear();  // the node goes
+    // A grid effect started by hand on a node grid that then goes, and stepped after.
+    NodeGrid* gridGone = NodeGrid::create();
+    auto* waves = Waves3D::create(1, Size(4, 4), 2, 5);
+    waves->retain();
+    waves->startWithTarget(gridGone);
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the nodes go
     for (Action* a : kept) {
         EXPECT_EQ(a->getTarget(), nullptr);
         EXPECT_EQ(a->getOriginalTarget(), nullptr);
         a->release();
     }
+    waves->update(0.5f);  // nothing left to change
+    EXPECT_EQ(waves->getOriginalTarget(), nullptr);
+    waves->release();
 }
 
 TEST_F(ActionSteps, FadeInReadsItsReverseFade) {
