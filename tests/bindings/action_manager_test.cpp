@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "2d/ActionGrid.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/ActionManager.h"
 #include "2d/Node.h"
+#include "2d/NodeGrid.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 
@@ -45,6 +47,22 @@ TEST_F(ActionSteps, SequenceRunsItsPartsInTurnAndCallsBack) {
     run(6);
     EXPECT_EQ(seen, (std::vector<float>{10}));
     EXPECT_FLOAT_EQ(node->getPositionY(), 10);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+}
+
+// A list of one action is paired with an empty instant: it lasts exactly as long, runs the action
+// to its end, and copies and reverses like it.
+TEST_F(ActionSteps, OneActionListsLastAsLongAsTheirAction) {
+    auto* seq = Sequence::create(Vector<FiniteTimeAction*>{MoveBy::create(0.5f, Vec2(10, 0))});
+    auto* spawn = Spawn::create(Vector<FiniteTimeAction*>{RotateBy::create(0.5f, 90)});
+    for (FiniteTimeAction* a :
+         std::vector<FiniteTimeAction*>{seq, spawn->reverse(), seq->clone(), seq->reverse()})
+        EXPECT_EQ(a->getDuration(), 0.5f);
+    manager->addAction(seq, node, false);
+    manager->addAction(spawn, node, false);
+    run(6);
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10);
+    EXPECT_FLOAT_EQ(node->getRotation(), 90);
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
 }
 
@@ -105,6 +123,37 @@ TEST_F(ActionSteps, ManagerKeepsItsTargetAlive) {
     run(5);
     EXPECT_EQ(target->getReferenceCount(), 2u);  // finished: the manager let go
     target->release();
+}
+
+// An action kept after its run points at its node only while the node lives: once it goes, the
+// action's targets read null, for inner actions and actions started by hand too.
+TEST_F(ActionSteps, ActionsKeptAfterTheirNodeGoesLetItGo) {
+    Node* gone = Node::create();
+    auto* inner = MoveBy::create(1, Vec2(10, 0));
+    auto* seq = Sequence::createWithTwoActions(inner, DelayTime::create(1));
+    auto* byHand = RotateBy::create(1, 90);
+    const std::vector<Action*> kept{inner, seq, byHand};
+    for (Action* a : kept) a->retain();
+    manager->addAction(seq, gone, false);
+    run(2);
+    byHand->startWithTarget(gone);
+    manager->removeAllActionsFromTarget(gone);  // removal does not stop: the targets stay
+    EXPECT_EQ(seq->getTarget(), gone);
+    EXPECT_EQ(inner->getOriginalTarget(), gone);
+    // A grid effect started by hand on a node grid that then goes, and stepped after.
+    NodeGrid* gridGone = NodeGrid::create();
+    auto* waves = Waves3D::create(1, Size(4, 4), 2, 5);
+    waves->retain();
+    waves->startWithTarget(gridGone);
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the nodes go
+    for (Action* a : kept) {
+        EXPECT_EQ(a->getTarget(), nullptr);
+        EXPECT_EQ(a->getOriginalTarget(), nullptr);
+        a->release();
+    }
+    waves->update(0.5f);  // nothing left to change
+    EXPECT_EQ(waves->getOriginalTarget(), nullptr);
+    waves->release();
 }
 
 TEST_F(ActionSteps, FadeInReadsItsReverseFade) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
@@ -10,11 +11,57 @@
 
 namespace cocos2d {
 
+namespace {
+// The actions that point at each node, once for either target or both. Never destroyed: nodes
+// may go during exit.
+std::unordered_multimap<const Node*, Action*>& aimedAt() {
+    static auto* actions = new std::unordered_multimap<const Node*, Action*>();
+    return *actions;
+}
+
+void unlink(const Node* node, const Action* action) {
+    auto [it, end] = aimedAt().equal_range(node);
+    for (; it != end; ++it) {
+        if (it->second == action) {
+            aimedAt().erase(it);
+            return;
+        }
+    }
+}
+}  // namespace
+
+Action::~Action() {
+    aim(&_target, nullptr);
+    aim(&_originalTarget, nullptr);
+}
+
+void Action::aim(Node** slot, Node* node) {
+    Node* const old = *slot;
+    if (old == node) return;
+    const Node* other = slot == &_target ? _originalTarget : _target;
+    *slot = node;
+    if (node && node != other) aimedAt().emplace(node, this);
+    if (old && old != other) unlink(old, this);
+}
+
+void Action::forgetTarget(const Node* node) {
+    auto [it, end] = aimedAt().equal_range(node);
+    for (auto i = it; i != end; ++i) {
+        Action* action = i->second;
+        if (action->_target == node) action->_target = nullptr;
+        if (action->_originalTarget == node) action->_originalTarget = nullptr;
+    }
+    aimedAt().erase(it, end);
+}
+
 std::string Action::description() const { return "<Action | Tag = " + std::to_string(_tag) + ">"; }
 
-void Action::startWithTarget(Node* target) { _originalTarget = _target = target; }
+void Action::startWithTarget(Node* target) {
+    aim(&_originalTarget, target);
+    aim(&_target, target);
+}
 
-void Action::stop() { _target = nullptr; }
+void Action::stop() { aim(&_target, nullptr); }
 
 // ---- Speed
 
@@ -99,10 +146,5 @@ void Follow::step(float) {
 }
 
 bool Follow::isDone() const { return !_followedNode->isRunning(); }
-
-void Follow::stop() {
-    _target = nullptr;
-    Action::stop();
-}
 
 }  // namespace cocos2d

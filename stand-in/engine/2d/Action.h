@@ -27,18 +27,26 @@ public:
     virtual void update(float time) {}
 
     Node* getTarget() const { return _target; }
-    void setTarget(Node* target) { _target = target; }
+    void setTarget(Node* target) { aim(&_target, target); }
     Node* getOriginalTarget() const { return _originalTarget; }
-    void setOriginalTarget(Node* target) { _originalTarget = target; }
+    void setOriginalTarget(Node* target) { aim(&_originalTarget, target); }
     int getTag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
 
+    // A node that goes clears the targets of the actions that point at it.
+    static void forgetTarget(const Node* node);
+
     Action() = default;
-    ~Action() override = default;
+    ~Action() override;
 
 protected:
+    // Points a target at a node without retaining it: the action manager keeps the target alive
+    // while the action runs, and an action kept after that finds its target cleared once the
+    // node goes.
+    void aim(Node** slot, Node* node);
+
     Node* _originalTarget = nullptr;
-    Node* _target = nullptr;  // not retained: the action manager keeps the target alive
+    Node* _target = nullptr;
     int _tag = INVALID_TAG;
 };
 
@@ -94,7 +102,6 @@ public:
 
     void step(float dt) override;
     bool isDone() const override;
-    void stop() override;
     Follow* clone() const override { return create(_followedNode, _worldRect); }
     Follow* reverse() const override { return clone(); }
 

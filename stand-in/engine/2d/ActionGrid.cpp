@@ -68,12 +68,12 @@ bool GridAction::initWithDuration(float duration, const Size& gridSize) {
 
 void GridAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    _gridNodeTarget = dynamic_cast<NodeGrid*>(target);
-    if (!_gridNodeTarget) {
+    NodeGrid* node = gridNodeTarget();
+    if (!node) {
         log("GridAction: the target is no node grid; the effect changes nothing");
         return;
     }
-    GridBase* current = _gridNodeTarget->getGrid();
+    GridBase* current = node->getGrid();
     if (current && current->getReuseGrid() > 0 && current->isActive() &&
         current->getGridSize().equals(_gridSize)) {
         current->reuse();
@@ -81,9 +81,11 @@ void GridAction::startWithTarget(Node* target) {
     }
     if (current && current->isActive()) current->setActive(false);
     GridBase* grid = getGrid();
-    _gridNodeTarget->setGrid(grid);
+    node->setGrid(grid);
     if (grid) grid->setActive(true);
 }
+
+NodeGrid* GridAction::gridNodeTarget() const { return dynamic_cast<NodeGrid*>(_originalTarget); }
 
 GridAction* GridAction::reverse() const {
     auto* copy = dynamic_cast<GridAction*>(clone());
@@ -91,7 +93,8 @@ GridAction* GridAction::reverse() const {
 }
 
 GridBase* GridAction::targetGrid() const {
-    return _gridNodeTarget ? _gridNodeTarget->getGrid() : nullptr;
+    NodeGrid* node = gridNodeTarget();
+    return node ? node->getGrid() : nullptr;
 }
 
 int GridAction::columns() const {
@@ -784,7 +787,6 @@ ReversedGridAction::~ReversedGridAction() { retain_into<GridAction>(_effect, nul
 void ReversedGridAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);  // the effect sets up the grid
     _effect->startWithTarget(target);
-    _gridNodeTarget = dynamic_cast<NodeGrid*>(target);
 }
 
 void ReversedGridAction::stop() {

@@ -37,7 +37,8 @@ protected:
     int rows() const;
 
     Size _gridSize;
-    NodeGrid* _gridNodeTarget = nullptr;  // the target, kept alive by the action manager
+    // The node grid the effect was started on, while it lives (null for any other target).
+    NodeGrid* gridNodeTarget() const;
 };
 
 class Grid3DAction : public GridAction {

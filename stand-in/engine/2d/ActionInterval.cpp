@@ -23,12 +23,24 @@ T* autoreleased(T* action, bool ok) {
     return nullptr;
 }
 
-// A list of actions as nested pairs, left to right; one action is paired with an empty delay.
+// The instant that pairs a lone action: it does nothing and takes no time.
+class ExtraAction : public ActionInstant {
+public:
+    static ExtraAction* create() {
+        auto* a = new (std::nothrow) ExtraAction();
+        if (a) a->autorelease();
+        return a;
+    }
+    ExtraAction* clone() const override { return create(); }
+    ExtraAction* reverse() const override { return create(); }
+};
+
+// A list of actions as nested pairs, left to right; one action is paired with an empty instant.
 template <class Pair>
 Pair* chainOfTwos(const Vector<FiniteTimeAction*>& actions) {
     if (actions.empty()) return nullptr;
     FiniteTimeAction* prev = actions.at(0);
-    if (actions.size() == 1) return Pair::createWithTwoActions(prev, DelayTime::create(0));
+    if (actions.size() == 1) return Pair::createWithTwoActions(prev, ExtraAction::create());
     for (std::size_t i = 1; i < actions.size(); ++i) {
         prev = Pair::createWithTwoActions(prev, actions.at(i));
         if (!prev) return nullptr;

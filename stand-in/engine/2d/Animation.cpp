@@ -7,13 +7,18 @@
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "platform/FileUtils.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
 namespace cocos2d {
+
+const char AnimationFrameDisplayedNotification[] = "CCAnimationFrameDisplayedNotification";
 
 // ---- AnimationFrame
 
@@ -288,7 +293,6 @@ void Animate::setAnimation(Animation* animation) {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     _nextFrame = 0;
-    _currentFrameIndex = -1;
     _executedLoops = 0;
     auto* sprite = dynamic_cast<Sprite*>(target);
     retain_into<Ref>(_origFrame, sprite && _animation->getRestoreOriginalFrame()
@@ -313,16 +317,27 @@ void Animate::update(float t) {
         }
         t = std::fmod(t, 1.0f);
     }
-    const int frames = static_cast<int>(_splitTimes.size());
-    for (int i = _nextFrame; i < frames; ++i) {
+    // A listener of the frame-displayed event may stop this action or let its target go.
+    RetainScope<Animate> holdSelf(this);
+    RetainScope<Node> holdTarget(_target);
+    for (int i = _nextFrame; i < static_cast<int>(_splitTimes.size()) && _target; ++i) {
         if (_splitTimes[static_cast<std::size_t>(i)] > t) break;
         _currentFrameIndex = i;
         _nextFrame = i + 1;
-        auto* frame = dynamic_cast<SpriteFrame*>(
-            _animation->getFrames().at(static_cast<std::size_t>(i))->getSpriteFrameRef());
+        AnimationFrame* shown = _animation->getFrames().at(static_cast<std::size_t>(i));
+        auto* frame = dynamic_cast<SpriteFrame*>(shown->getSpriteFrameRef());
         if (auto* sprite = dynamic_cast<Sprite*>(_target); sprite && frame)
             sprite->setSpriteFrame(frame);
+        if (!shown->getUserInfo().empty()) sendFrameDisplayed(shown);
     }
+}
+
+void Animate::sendFrameDisplayed(AnimationFrame* frame) {
+    RetainScope<AnimationFrame> hold(frame);  // the listener may change the animation's frames
+    AnimationFrame::DisplayedEventInfo info{_target, &frame->getUserInfo()};
+    EventCustom event(AnimationFrameDisplayedNotification);
+    event.setUserData(&info);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 
 Animate* Animate::reverse() const {

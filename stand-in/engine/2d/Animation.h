@@ -20,8 +20,17 @@ namespace cocos2d {
 class SpriteFrame;
 class Texture2D;
 
+// The custom event an Animate sends when it shows a frame with user information; its user data
+// is an AnimationFrame::DisplayedEventInfo, valid while the event is dispatched.
+extern const char AnimationFrameDisplayedNotification[];
+
 class AnimationFrame : public Ref {
 public:
+    struct DisplayedEventInfo {
+        Node* target;
+        const ValueMap* userInfo;
+    };
+
     template <class Frame = SpriteFrame>
     static AnimationFrame* create(Frame* spriteFrame, float delayUnits, const ValueMap& userInfo) {
         return createWith(static_cast<Ref*>(spriteFrame), delayUnits, userInfo);
@@ -135,11 +144,12 @@ public:
 
     Animation* getAnimation() const { return _animation; }
     void setAnimation(Animation* animation);
-    // The index of the frame shown last, -1 before the first.
+    // The index of the frame shown last (0 before the first).
     int getCurrentFrameIndex() const { return _currentFrameIndex; }
 
     // A sprite target shows each frame as its time comes (frames without a sprite frame are
-    // skipped); with restoreOriginalFrame, stopping shows the frame it had at the start again.
+    // skipped), and a frame with user information sends the frame-displayed event; with
+    // restoreOriginalFrame, stopping shows the frame it had at the start again.
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
@@ -148,11 +158,12 @@ public:
 
 private:
     bool initWithAnimation(Animation* animation);
+    void sendFrameDisplayed(AnimationFrame* frame);
 
     Animation* _animation = nullptr;
     std::vector<float> _splitTimes;
     int _nextFrame = 0;
-    int _currentFrameIndex = -1;
+    int _currentFrameIndex = 0;
     unsigned int _executedLoops = 0;
     Ref* _origFrame = nullptr;  // retained while the action runs with restoreOriginalFrame
 };

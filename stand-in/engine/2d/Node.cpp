@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "2d/Action.h"
 #include "2d/ActionManager.h"
 #include "2d/Camera.h"
 #include "2d/Component.h"
@@ -258,6 +259,7 @@ Node::Node() {
 }
 
 Node::~Node() {
+    Action::forgetTarget(this);
     node_graph_changed();
     if (_physicsBody) setPhysicsBody(nullptr);
     if (_userObject) _userObject->release();

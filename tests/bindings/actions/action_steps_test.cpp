@@ -20,6 +20,8 @@
 #include "2d/Transition.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
 #include "host/conversions/LuaBasicConversions.h"
 
 namespace {
@@ -105,6 +107,46 @@ TEST_F(Steps, AnimateShowsEachFrameForItsDelayUnitsAndLoops) {
         EXPECT_EQ(animate->getCurrentFrameIndex(), s.frame);
     }
     EXPECT_EQ(Animate::create(nullptr), nullptr);
+}
+
+// A frame with user information tells the listeners of the frame-displayed event when it shows,
+// with its target and information; frames without any send nothing. The index reads 0 before
+// the first frame shows.
+TEST_F(Steps, AnimateSendsTheUserInfoOfEachFrameItShows) {
+    Vector<AnimationFrame*> frames;
+    frames.pushBack(AnimationFrame::createWith(nullptr, 1, ValueMap{{"hit", Value(1)}}));
+    frames.pushBack(AnimationFrame::createWith(nullptr, 1, ValueMap()));
+    frames.pushBack(AnimationFrame::createWith(nullptr, 1, ValueMap{{"hit", Value(3)}}));
+    auto* animate = Animate::create(Animation::create(frames, 0.1f, 2));
+    EXPECT_EQ(animate->getCurrentFrameIndex(), 0);
+    std::vector<int> hits;
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    events->addCustomEventListener(AnimationFrameDisplayedNotification, [&](EventCustom* e) {
+        const auto* info = static_cast<AnimationFrame::DisplayedEventInfo*>(e->getUserData());
+        EXPECT_EQ(info->target, node);
+        hits.push_back(info->userInfo->at("hit").asInt());
+    });
+    // Frames start at 0, 0.1 and 0.2 s of each 0.3 s loop.
+    run(animate, node, 6, 0.05f);  // 0.25 s
+    EXPECT_EQ(hits, (std::vector<int>{1, 3}));
+    advance(6, 0.05f);
+    EXPECT_EQ(hits, (std::vector<int>{1, 3, 1, 3}));
+    advance(2, 0.05f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+
+    // A listener may remove the animation and its target: the frames due in the same step are
+    // still sent.
+    hits.clear();
+    Node* parent = Node::create();
+    parent->addChild(node);
+    events->addCustomEventListener(AnimationFrameDisplayedNotification,
+                                   [&](EventCustom*) { node->removeFromParentAndCleanup(true); });
+    Vector<AnimationFrame*> late{frames.at(1), frames.at(2), frames.at(0)};  // -, 3, 1
+    run(Animate::create(Animation::create(late, 0.1f, 1)), node, 1);
+    EXPECT_TRUE(hits.empty());
+    advance(1, 1.0f);  // both frames with information are due at once
+    EXPECT_EQ(hits, (std::vector<int>{3, 1}));
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
 }
 
 TEST_F(Steps, ProgressActionsDriveTimersOnlyAndClamp) {

@@ -101,7 +101,8 @@ TEST_F(NodeActionExtras, AnimateReportsItsCurrentFrame) {
                   "sprite:runAction(animate)"),
               "");
     frames(2);
-    EXPECT_EQ(eval("return before .. ',' .. animate:getCurrentFrameIndex()"), "-1,0");
+    // 0 before the first frame shows, as while it shows.
+    EXPECT_EQ(eval("return before .. ',' .. animate:getCurrentFrameIndex()"), "0,0");
     check_rows({
         {"getCurrentFrameIndex count", "animate:getCurrentFrameIndex(1)",
          "cc.Animate:getCurrentFrameIndex has wrong number of arguments: 1, was expecting 0 \n"},

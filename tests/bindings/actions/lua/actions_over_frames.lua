@@ -174,6 +174,27 @@ fader:runAction(cc.Repeat:create(cc.TintBy:create(0.25, 10, 0, -10), 2))
 for _, n in ipairs({ mover, jumper, fader }) do n:resume() end
 check(not eased:isDone(), "the eased move is not done before its frames")
 
+-- A frame with user information sends the frame-displayed event when it shows.
+local shown = 0
+local frameEvents = cc.EventListenerCustom:create("CCAnimationFrameDisplayedNotification",
+  function() shown = shown + 1 end)
+cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(frameEvents, 1)
+local animated = sprite()
+animated:retain()
+local plain, hit = cc.AnimationFrame:create(frameAt(0), 1, {}), cc.AnimationFrame:create(frameAt(10), 1, { hit = 1 })
+animated:runAction(cc.Repeat:create(cc.Animate:create(cc.Animation:create({ plain, hit, plain }, 0.1)), 2))
+animated:resume()
+
+-- An action kept after its node goes answers no target (the node is gone once its frame ends).
+local kept = cc.MoveBy:create(1, { x = 1, y = 0 })
+kept:retain()
+do
+  local gone = cc.Node:create()
+  gone:runAction(kept)
+  gone:stopAllActions()
+end
+collectgarbage()
+
 t.at_close(function()
   check(t.near(mover:getPositionX(), 100, EPS) and t.near(mover:getPositionY(), 40, EPS), "the eased move ends at (100, 40)")
   check(t.near(jumper:getPositionX(), 30, EPS) and t.near(jumper:getPositionY(), 0, EPS), "the jumps land at (30, 0)")
@@ -181,4 +202,8 @@ t.at_close(function()
   check(c.r == 120 and c.g == 100 and c.b == 80, "two tints by (10, 0, -10) from grey: " .. t.describe({ c.r, c.g, c.b }))
   check(mover:getNumberOfRunningActions() == 0 and jumper:getNumberOfRunningActions() == 0, "finished actions are dropped")
   for _, n in ipairs({ mover, jumper, fader }) do n:release() end
+  check(shown == 2, "frames with user information shown: " .. shown)
+  check(kept:getTarget() == nil and kept:getOriginalTarget() == nil, "a kept action forgets the node that went")
+  kept:release()
+  animated:release()
 end)
