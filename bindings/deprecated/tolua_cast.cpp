@@ -24,8 +24,7 @@ bool takes_prefix_rule(const char* name) {
 
 // The Lua type of a plain class name, or null.
 const char* lua_type_of(const std::string& class_name) {
-    const auto found = lua_type_by_class_name.find(class_name);
-    return found == lua_type_by_class_name.end() ? nullptr : found->second.c_str();
+    return lua_type_by_class_name.find(class_name);
 }
 
 // (object, type name): the runtime's cast (upvalue 1) on the name's Lua type.

@@ -211,7 +211,7 @@ void add_type_rows(const std::type_info& type, const char* class_name, const cha
 }
 
 void add_rtti_row(const std::type_info& type, const char* lua_type) {
-    lua_type_by_rtti_name[std::string(lua_rtti_key(type))] = lua_type;
+    lua_type_by_rtti_name.set(lua_rtti_key(type), lua_type);
 }
 
 }  // namespace bindings

@@ -4,83 +4,47 @@
 // both rows of their class; object pushes read lua_type_by_rtti_name to type an object by its
 // dynamic class.
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <string_view>
 #include <typeinfo>
-#include <unordered_map>
-#include <utility>
+#include <vector>
 
-struct LuaTypeNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-        return std::hash<std::string_view>{}(s);
-    }
-};
-using LuaTypeMap = std::unordered_map<std::string, std::string, LuaTypeNameHash, std::equal_to<>>;
-
-// A type table counts the calls that may change it (non-const access included), so that a reader
-// may keep an answer while the count stands.
-class LuaTypeTable : public LuaTypeMap {
+// A table from names to Lua type names. It keeps the texts it is given, not copies: keys and
+// values must live as long as the table (registrations pass literals and run-time type names).
+// The rows sit in one array with an open-addressing index over it: writing a row allocates
+// nothing, and the rows of a start-up fill a few pages.
+class LuaTypeTable {
 public:
-    using LuaTypeMap::LuaTypeMap;
+    struct Row {
+        std::string_view key;
+        const char* value;
+    };
 
+    // The value of key, or null.
+    const char* find(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    // Writes a row; a later row for the same key replaces the earlier one.
+    void set(std::string_view key, const char* value);
+    // Answers whether a row was there.
+    bool erase(std::string_view key);
+    void clear();
+
+    // The rows, in the order they were first written.
+    const Row* begin() const { return rows_.data(); }
+    const Row* end() const { return rows_.data() + rows_.size(); }
+    std::size_t size() const { return rows_.size(); }
+
+    // Counts the changes, so that a reader may keep an answer while the count stands.
     std::uint64_t generation() const { return generation_; }
 
-    template <class K>
-    std::string& operator[](K&& key) {
-        return changing().LuaTypeMap::operator[](std::forward<K>(key));
-    }
-    template <class... A>
-    auto erase(A&&... args) {
-        return changing().LuaTypeMap::erase(std::forward<A>(args)...);
-    }
-    template <class... A>
-    auto insert(A&&... args) {
-        return changing().LuaTypeMap::insert(std::forward<A>(args)...);
-    }
-    template <class... A>
-    auto insert_or_assign(A&&... args) {
-        return changing().LuaTypeMap::insert_or_assign(std::forward<A>(args)...);
-    }
-    template <class... A>
-    auto emplace(A&&... args) {
-        return changing().LuaTypeMap::emplace(std::forward<A>(args)...);
-    }
-    template <class K>
-    auto find(const K& key) {
-        return changing().LuaTypeMap::find(key);
-    }
-    template <class K>
-    auto find(const K& key) const {
-        return LuaTypeMap::find(key);
-    }
-    template <class K>
-    std::string& at(const K& key) {
-        return changing().LuaTypeMap::at(key);
-    }
-    template <class K>
-    const std::string& at(const K& key) const {
-        return LuaTypeMap::at(key);
-    }
-    auto begin() { return changing().LuaTypeMap::begin(); }
-    auto end() { return changing().LuaTypeMap::end(); }
-    auto begin() const { return LuaTypeMap::begin(); }
-    auto end() const { return LuaTypeMap::end(); }
-    void clear() { changing().LuaTypeMap::clear(); }
-    void rehash(std::size_t buckets) { changing().LuaTypeMap::rehash(buckets); }
-    void swap(LuaTypeTable& other) {
-        other.changing();
-        changing().LuaTypeMap::swap(other);
-    }
-
 private:
-    LuaTypeTable& changing() {
-        ++generation_;
-        return *this;
-    }
+    // Slot of key in index_: its row + 1, or 0 where key would go.
+    std::size_t slot(std::string_view key) const;
+    void reindex(std::size_t slots);
 
+    std::vector<Row> rows_;
+    std::vector<std::uint32_t> index_;  // open addressing, a power of two long
     std::uint64_t generation_ = 0;
 };
 

@@ -70,8 +70,8 @@ TEST_F(ExtraClasses, TypesWithoutPrefixAndWithoutTypeRows) {
             << name;
         EXPECT_EQ(eval(std::string("return type(debug.getregistry()['cc.") + name + "'])"), "nil")
             << name;
-        EXPECT_EQ(lua_type_by_class_name.count(name), 0u) << name;
-        for (const auto& row : lua_type_by_rtti_name) EXPECT_NE(row.second, name);
+        EXPECT_FALSE(lua_type_by_class_name.contains(name)) << name;
+        for (const auto& row : lua_type_by_rtti_name) EXPECT_STRNE(row.value, name);
     }
 }
 

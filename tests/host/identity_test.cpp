@@ -18,7 +18,7 @@ TEST_F(Identity, SameObjectGivesOneBoxRetypedToMostSpecificType) {
     StackBalance balance(L);
     Node* sprite = Sprite::create();
     // Pushed as a plain node first (no row for its class yet), then under its own type.
-    lua_type_by_rtti_name.erase(std::string(lua_rtti_key_of<Sprite>()));
+    lua_type_by_rtti_name.erase(lua_rtti_key_of<Sprite>());
     push_node(L, sprite, "cc.Node");
     EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Node");
     lua_pop(L, 2);
@@ -94,13 +94,12 @@ TEST_F(Identity, RepeatedPushSeesRetypesAndChangedRows) {
     push_node(L, first);
     EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Sprite");
     lua_pop(L, 3);
-    lua_type_by_rtti_name[std::string(lua_rtti_key_of<Sprite>())] = "cc.Node";  // the row changes
+    lua_type_by_rtti_name.set(lua_rtti_key_of<Sprite>(), "cc.Node");  // the row changes
     Sprite* second = Sprite::create();
     push_node(L, second, "cc.Ref");
     EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Node");
     lua_pop(L, 2);
-    lua_type_by_rtti_name.erase(
-        std::string(lua_rtti_key_of<Sprite>()));  // and goes: the caller's type
+    lua_type_by_rtti_name.erase(lua_rtti_key_of<Sprite>());  // and goes: the caller's type
     Sprite* third = Sprite::create();
     push_node(L, third, "cc.Ref");
     EXPECT_STREQ(tolua_value_type_name(L, -1), "cc.Ref");

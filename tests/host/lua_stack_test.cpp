@@ -61,12 +61,12 @@ TEST_F(Stack, StartUpInstallsGlobalsRuntimeAndLoader) {
 }
 
 TEST_F(Stack, StartUpEmptiesTheRunTimeTypeTableOnly) {
-    lua_type_by_rtti_name["stale"] = "cc.Stale";
-    lua_type_by_class_name["Stale"] = "cc.Stale";
+    lua_type_by_rtti_name.set("stale", "cc.Stale");
+    lua_type_by_class_name.set("Stale", "cc.Stale");
     LuaStack* second = LuaStack::create();
     second->retain();
-    EXPECT_EQ(lua_type_by_rtti_name.count("stale"), 0u);
-    EXPECT_EQ(lua_type_by_class_name.count("Stale"), 1u);
+    EXPECT_FALSE(lua_type_by_rtti_name.contains("stale"));
+    EXPECT_STREQ(lua_type_by_class_name.find("Stale"), "cc.Stale");
     lua_type_by_class_name.erase("Stale");
     second->release();
 }
