@@ -1,5 +1,7 @@
 #include "game/mapruntime/RefreshBatch.h"
 
+#include "game/mapruntime/TablePrefetch.h"
+
 namespace mapruntime {
 
 namespace {
@@ -12,9 +14,9 @@ int g_depth = 0;
 // Made once per Lua state: the chunk answers the loop, or fails when the FFI is not there. The loop
 // answers false while the JIT is off (interpreted FFI stores are slower than the C reader). Else it
 // yields, for each full chunk, and at last answers, for the rest: the buffer, the number of entries
-// and the table of the chunk's deferred units (false when none). Each depth of refreshes running
-// inside one another (a unit's metamethod may run another runtime's frame step) has a buffer of its
-// own.
+// and the table of the chunk's deferred units (false when none); a yield adds the key of the next
+// unit to read. Each depth of refreshes running inside one another (a unit's metamethod may run
+// another runtime's frame step) has a buffer of its own.
 // Slots: 0 deferred key, 1 "index_", 2 "mainID_", 3 "fireRange_", 4 "curState", 5 "x_", 6 "y_",
 // 7 "AImode_", 8 "walkLayer_", 9 "_willNearAttackIndex", 10 "destroyed_", 11 "isHide".
 // Reads: 0 nothing, 1 shooter, 2 sprite unit, 3 area object, anything else every field.
@@ -42,9 +44,9 @@ return function(units, readsAt, indexCount, depth)
     end
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
-    for _, u in next, units do
+    for key, u in next, units do
         if n == CHUNK then
-            yield(buffer, n, deferred)
+            yield(buffer, n, deferred, key)
             n, deferred, held = 0, false, 0
         end
         local at = n * SLOTS
@@ -113,6 +115,7 @@ end
 static_assert(RefreshBatch::kSlotCount == 12 && RefreshBatch::kIsHide == 11 &&
                   RefreshBatch::kReadsArea == 3,
               "the slots and reads of the loop above");
+constexpr uint32_t kChunkUnits = 256;  // CHUNK above
 
 // Pushes the loop, or false when it cannot be made in this state.
 void pushLoop(lua_State* L) {
@@ -134,6 +137,7 @@ void RefreshBatch::prepare(lua_State* L) {
     luaL_checkstack(L, 2, "map runtime refresh");
     pushLoop(L);
     lua_pop(L, 1);
+    TablePrefetch::available(L);
 }
 
 bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, int indexCount) {
@@ -156,6 +160,13 @@ bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, in
     lua_pushboolean(L, 0);  // the place of the chunks' deferred tables
     _deferred = lua_gettop(L);
     _ended = false;
+    // The first chunk's tables are asked for all at once; later chunks are asked for a chunk
+    // ahead (see `next`), while units sit in the array part.
+    _units = TablePrefetch::available(L) ? lua_topointer(L, units) : nullptr;
+    if (_units) {
+        TablePrefetch::headers(_units, 1, 2 * kChunkUnits);
+        TablePrefetch::hashParts(_units, 1, kChunkUnits);
+    }
     if (resume(4)) return true;
     release();
     return false;
@@ -165,7 +176,15 @@ RefreshBatch::~RefreshBatch() {
     if (_running) --g_depth;
 }
 
-bool RefreshBatch::next() { return !_ended && resume(0); }
+bool RefreshBatch::next() {
+    if (_ended) return false;
+    if (_units && _nextPosition > 0) {
+        // The headers of this chunk were asked for with the last one.
+        TablePrefetch::hashParts(_units, _nextPosition, kChunkUnits);
+        TablePrefetch::headers(_units, _nextPosition + kChunkUnits, kChunkUnits);
+    }
+    return resume(0);
+}
 
 bool RefreshBatch::resume(int arguments) {
     const int status = lua_resume(_loop, arguments);
@@ -177,6 +196,11 @@ bool RefreshBatch::resume(int arguments) {
     if (!lua_toboolean(_loop, 1)) return false;  // the JIT is off
     _data = static_cast<const double*>(lua_topointer(_loop, 1));
     _count = static_cast<int>(lua_tointeger(_loop, 2));
+    // Where the next chunk starts, when the loop is still in the units' array part.
+    const lua_Number key = lua_type(_loop, 4) == LUA_TNUMBER ? lua_tonumber(_loop, 4) : 0;
+    _nextPosition = key >= 1 && key < 0x1p31 && key == static_cast<uint32_t>(key)
+                        ? static_cast<uint32_t>(key)
+                        : 0;
     lua_settop(_loop, 3);
     lua_xmove(_loop, _L, 1);
     lua_replace(_L, _deferred);
