@@ -160,8 +160,8 @@ bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, in
     lua_pushboolean(L, 0);  // the place of the chunks' deferred tables
     _deferred = lua_gettop(L);
     _ended = false;
-    // The first chunk's tables are asked for all at once; later chunks are asked for a chunk
-    // ahead (see `next`), while units sit in the array part.
+    // The first chunk's tables are asked for all at once; those of later chunks while the one
+    // before is refreshed (see `prefetchAhead`), as long as units sit in the array part.
     _units = TablePrefetch::available(L) ? lua_topointer(L, units) : nullptr;
     if (_units) {
         TablePrefetch::headers(_units, 1, 2 * kChunkUnits);
@@ -176,14 +176,13 @@ RefreshBatch::~RefreshBatch() {
     if (_running) --g_depth;
 }
 
-bool RefreshBatch::next() {
-    if (_ended) return false;
-    if (_units && _nextPosition > 0) {
-        // The headers of this chunk were asked for with the last one.
-        TablePrefetch::hashParts(_units, _nextPosition, kChunkUnits);
-        TablePrefetch::headers(_units, _nextPosition + kChunkUnits, kChunkUnits);
-    }
-    return resume(0);
+bool RefreshBatch::next() { return !_ended && resume(0); }
+
+void RefreshBatch::prefetchAhead(int position) const {
+    if (_nextPosition == 0) return;
+    const uint32_t unit = _nextPosition + static_cast<uint32_t>(position);
+    TablePrefetch::hashParts(_units, unit, 1);
+    TablePrefetch::headers(_units, unit + kChunkUnits, 1);
 }
 
 bool RefreshBatch::resume(int arguments) {
@@ -198,7 +197,7 @@ bool RefreshBatch::resume(int arguments) {
     _count = static_cast<int>(lua_tointeger(_loop, 2));
     // Where the next chunk starts, when the loop is still in the units' array part.
     const lua_Number key = lua_type(_loop, 4) == LUA_TNUMBER ? lua_tonumber(_loop, 4) : 0;
-    _nextPosition = key >= 1 && key < 0x1p31 && key == static_cast<uint32_t>(key)
+    _nextPosition = _units && key >= 1 && key < 0x1p31 && key == static_cast<uint32_t>(key)
                         ? static_cast<uint32_t>(key)
                         : 0;
     lua_settop(_loop, 3);

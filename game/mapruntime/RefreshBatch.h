@@ -74,6 +74,9 @@ public:
     int count() const { return _count; }
     const double* entry(int position) const { return _data + position * kSlotCount; }
     bool isDeferred(int position) const { return entry(position)[kDeferred] != 0; }
+    // Asks the cache for what the next chunk will read of its unit at this position; called for
+    // each entry of the current chunk while it is refreshed, so the misses spread over that work.
+    void prefetchAhead(int position) const;
     // Pushes the unit table of a deferred entry of the current chunk.
     void pushDeferred(int position) const;
 
