@@ -162,7 +162,8 @@ bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, in
     _ended = false;
     // The first chunk's tables are asked for all at once; those of later chunks while the one
     // before is refreshed (see `prefetchAhead`), as long as units sit in the array part.
-    _units = TablePrefetch::available(L) ? lua_topointer(L, units) : nullptr;
+    _units =
+        lua_istable(L, units) && TablePrefetch::available(L) ? lua_topointer(L, units) : nullptr;
     if (_units) {
         TablePrefetch::headers(_units, 1, 2 * kChunkUnits);
         TablePrefetch::hashParts(_units, 1, kChunkUnits);
