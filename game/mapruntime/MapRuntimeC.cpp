@@ -191,6 +191,7 @@ void MapRuntimeC::refreshChunk(lua_State* L, const mapruntime::RefreshBatch& bat
     constexpr int kAhead = 8;
     for (int pos = 0; pos < std::min(kAhead, batch.count()); ++pos) lookUp(pos);
     for (int pos = 0; pos < batch.count(); ++pos) {
+        batch.prefetchAhead(pos);
         if (pos + kAhead < batch.count()) {
             lookUp(pos + kAhead);
             if (records[pos + kAhead]) __builtin_prefetch(records[pos + kAhead], 1);

@@ -1,5 +1,6 @@
 #include "game/mapruntime/RefreshBatch.h"
 
+#include "game/mapruntime/TablePrefetch.h"
 #include "refresh_loop_bc.h"  // luaJIT_BC_refresh_loop, made from refresh_loop.lua
 
 namespace mapruntime {
@@ -17,6 +18,7 @@ int g_depth = 0;
 static_assert(RefreshBatch::kSlotCount == 12 && RefreshBatch::kIsHide == 11 &&
                   RefreshBatch::kReadsArea == 3,
               "the slots and reads of refresh_loop.lua");
+constexpr uint32_t kChunkUnits = 256;  // CHUNK in refresh_loop.lua
 
 // Pushes the loop, or false when it cannot be made in this state.
 void pushLoop(lua_State* L) {
@@ -39,6 +41,7 @@ void RefreshBatch::prepare(lua_State* L) {
     luaL_checkstack(L, 2, "map runtime refresh");
     pushLoop(L);
     lua_pop(L, 1);
+    TablePrefetch::available(L);
 }
 
 bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, int indexCount) {
@@ -61,6 +64,14 @@ bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, in
     lua_pushboolean(L, 0);  // the place of the chunks' deferred tables
     _deferred = lua_gettop(L);
     _ended = false;
+    // The first chunk's tables are asked for all at once; those of later chunks while the one
+    // before is refreshed (see `prefetchAhead`), as long as units sit in the array part.
+    _units =
+        lua_istable(L, units) && TablePrefetch::available(L) ? lua_topointer(L, units) : nullptr;
+    if (_units) {
+        TablePrefetch::headers(_units, 1, 2 * kChunkUnits);
+        TablePrefetch::hashParts(_units, 1, kChunkUnits);
+    }
     if (resume(4)) return true;
     release();
     return false;
@@ -72,6 +83,13 @@ RefreshBatch::~RefreshBatch() {
 
 bool RefreshBatch::next() { return !_ended && resume(0); }
 
+void RefreshBatch::prefetchAhead(int position) const {
+    if (_nextPosition == 0) return;
+    const uint32_t unit = _nextPosition + static_cast<uint32_t>(position);
+    TablePrefetch::hashParts(_units, unit, 1);
+    TablePrefetch::headers(_units, unit + kChunkUnits, 1);
+}
+
 bool RefreshBatch::resume(int arguments) {
     const int status = lua_resume(_loop, arguments);
     if (status != 0 && status != LUA_YIELD) {
@@ -82,6 +100,11 @@ bool RefreshBatch::resume(int arguments) {
     if (!lua_toboolean(_loop, 1)) return false;  // the JIT is off
     _data = static_cast<const double*>(lua_topointer(_loop, 1));
     _count = static_cast<int>(lua_tointeger(_loop, 2));
+    // Where the next chunk starts, when the loop is still in the units' array part.
+    const lua_Number key = lua_type(_loop, 4) == LUA_TNUMBER ? lua_tonumber(_loop, 4) : 0;
+    _nextPosition = _units && key >= 1 && key < 0x1p31 && key == static_cast<uint32_t>(key)
+                        ? static_cast<uint32_t>(key)
+                        : 0;
     lua_settop(_loop, 3);
     lua_xmove(_loop, _L, 1);
     lua_replace(_L, _deferred);

@@ -68,11 +68,15 @@ public:
 
     // Makes this state's loop now, from the library functions as they are before any script runs:
     // a script that later replaces "rawget", "next" or "require" changes nothing the loop reads.
+    // Checks the table layout the prefetch reads as well.
     static void prepare(lua_State* L);
 
     int count() const { return _count; }
     const double* entry(int position) const { return _data + position * kSlotCount; }
     bool isDeferred(int position) const { return entry(position)[kDeferred] != 0; }
+    // Asks the cache for what the next chunk will read of its unit at this position; called for
+    // each entry of the current chunk while it is refreshed, so the misses spread over that work.
+    void prefetchAhead(int position) const;
     // Pushes the unit table of a deferred entry of the current chunk.
     void pushDeferred(int position) const;
 
@@ -82,8 +86,10 @@ private:
     bool resume(int arguments);
 
     lua_State* _L = nullptr;
-    lua_State* _loop = nullptr;  // the coroutine, held at stack index _deferred - 1 of _L
-    int _deferred = 0;           // stack index of the chunk's deferred table
+    const void* _units = nullptr;  // the units table, when its tables may be prefetched
+    uint32_t _nextPosition = 0;    // array position of the next chunk's first unit, or 0
+    lua_State* _loop = nullptr;    // the coroutine, held at stack index _deferred - 1 of _L
+    int _deferred = 0;             // stack index of the chunk's deferred table
     bool _ended = false;
     bool _running = false;  // counted among the refreshes under way (until destroyed)
     const double* _data = nullptr;

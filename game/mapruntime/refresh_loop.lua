@@ -3,8 +3,9 @@
 -- The chunk answers the loop, or fails when the FFI is not there. The loop answers false while
 -- the JIT is off (interpreted FFI stores are slower than the C reader). Else it yields, for each
 -- full chunk, and at last answers, for the rest: the buffer, the number of entries and the table
--- of the chunk's deferred units (false when none). Each depth of refreshes running inside one
--- another (a unit's metamethod may run another runtime's frame step) has a buffer of its own.
+-- of the chunk's deferred units (false when none); a yield adds the key of the next unit to read.
+-- Each depth of refreshes running inside one another (a unit's metamethod may run another
+-- runtime's frame step) has a buffer of its own.
 -- Slots: 0 deferred key, 1 "index_", 2 "mainID_", 3 "fireRange_", 4 "curState", 5 "x_", 6 "y_",
 -- 7 "AImode_", 8 "walkLayer_", 9 "_willNearAttackIndex", 10 "destroyed_", 11 "isHide".
 -- Reads: 0 nothing, 1 shooter, 2 sprite unit, 3 area object, anything else every field.
@@ -31,9 +32,9 @@ return function(units, readsAt, indexCount, depth)
     end
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
-    for _, u in next, units do
+    for key, u in next, units do
         if n == CHUNK then
-            yield(buffer, n, deferred)
+            yield(buffer, n, deferred, key)
             n, deferred, held = 0, false, 0
         end
         local at = n * SLOTS
