@@ -183,6 +183,12 @@ void MapRuntimeC::prefetchViewer(const std::vector<UnitRecord*>& group, size_t a
 }
 
 void MapRuntimeC::spriteUnitPass(EventWriter& events) {
+    _pairsKept = _pairSearch == PairSearch::Grid &&
+                 _keptPairs.refresh(_groupGeneration, _group2, _group8, _group1);
+    if (_pairsKept) {
+        spriteUnitPassKept(events);
+        return;
+    }
     _targets8.units.clear();
     for (UnitRecord* q : _group8)
         if (q->isLiveAndShown()) _targets8.units.push_back(q);
@@ -280,6 +286,74 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
     }
 }
 
+void MapRuntimeC::spriteUnitPassKept(EventWriter& events) {
+    // As the grid search without repeated ids: each viewer's visits are decided in any order and
+    // only the changes are made in group order. The visits are those of the viewer's kept pairs and
+    // of the targets it lists or that list it; a kept pair is tested again only once its offset
+    // moved as far as its answers allow.
+    using Target = mapruntime::KeptPairs::Target;
+    using Pairs = mapruntime::KeptPairs;
+    Pairs& kept = _keptPairs;
+    const std::vector<Target>& targets = kept.targets();
+    for (size_t at = 0; at < _group2.size(); ++at) {
+        prefetchViewer(_group2, at);
+        UnitRecord& p = *_group2[at];
+        if (!p.isLiveAndShown()) continue;
+        testAttackTargetPair(p);
+        const bool looks = p.fireVision > mapruntime::kVisionThreshold;
+        const bool pLooks = looks && p.willNearAttackIndex == 0;
+        const float px = p.centreX(), py = p.centreY();
+        const mapruntime::KeyList& listed = *p.sightList;
+        _changes.clear();
+        kept.nextViewer();
+        for (Pairs::Entry& e : kept.viewerPairs(static_cast<int>(at))) {
+            const Target& q = targets[e.target];
+            if (!q.shown) continue;
+            kept.stamp(e.target);
+            const float dx = q.x - px, dy = q.y - py;
+            if (!Pairs::holds(e, dx, dy)) {
+                double certain = HUGE_VAL;
+                e.first = e.second = false;
+                if (looks) {
+                    e.first = mapruntime::inEllipticRange(p.fireVision, {dx, dy}, q.radius);
+                    certain = mapruntime::certainReach(p.fireVision, {dx, dy}, q.radius);
+                }
+                if (q.fireVision > mapruntime::kVisionThreshold) {
+                    const mapruntime::RangeOffset back{px - q.x, py - q.y};
+                    e.second = mapruntime::inEllipticRange(q.fireVision, back, p.radius);
+                    certain =
+                        std::min(certain, mapruntime::certainReach(q.fireVision, back, p.radius));
+                }
+                e.dx = dx, e.dy = dy, e.reach = Pairs::reachOf(certain);
+            }
+            if (pLooks && e.first != mapruntime::SightLists::contains(listed, q.idKey))
+                _changes.push_back({e.target, false, e.first});
+            if (q.fireVision > mapruntime::kVisionThreshold &&
+                e.second != _sight.isListedBy(p.idKey, q.index))
+                _changes.push_back({e.target, true, e.second});
+        }
+        // The targets p lists and those that list p may leave sight from beyond the kept pairs.
+        auto decide = [&](int target) {
+            if (!targets[target].shown || !kept.stamp(target)) return;
+            decideSight(p, pLooks, targets[target], _sight, [&](bool qViews, bool inSight) {
+                _changes.push_back({target, qViews, inSight});
+            });
+        };
+        if (pLooks) {
+            for (int idKey : listed) kept.byIdKey().forEach(idKey, decide);
+        }
+        for (int viewer : _sight.viewersOf(p.idKey)) kept.byIndex().forEach(viewer, decide);
+        std::sort(_changes.begin(), _changes.end());
+        for (const SightChange& change : _changes) {
+            UnitRecord& q = *_group8[change.position];
+            if (change.viewerIsTarget)
+                changeSight(p, q, change.inSight, events);
+            else
+                changeSight(q, p, change.inSight, events);
+        }
+    }
+}
+
 void MapRuntimeC::decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, const TargetSet& t,
                                             int position) {
     // The decisions of visitSpriteUnitCandidate, kept as changes.
@@ -294,7 +368,55 @@ void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q) {
     if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
 }
 
+void MapRuntimeC::shooterPassKept() {
+    // As the grid search: each shooter's targets in range, in group order. A kept pair is tested
+    // again only once its offset moved as far as its answer allows; a shooter whose fire range
+    // changed since its pairs were found searches the targets near it.
+    using Pairs = mapruntime::KeptPairs;
+    const std::vector<Pairs::Target>& targets = _keptPairs.targets();
+    for (size_t at = 0; at < _group1.size(); ++at) {
+        UnitRecord& p = *_group1[at];
+        if (!p.isLiveAndShown()) continue;
+        const float px = p.centreX(), py = p.centreY();
+        _scratch.clear();
+        if (p.fireRange >= 1 && p.fireRange == _keptPairs.shooterRange(static_cast<int>(at))) {
+            for (Pairs::Entry& e : _keptPairs.shooterPairs(static_cast<int>(at))) {
+                const Pairs::Target& q = targets[e.target];
+                if (!q.shown) continue;
+                const float dx = q.x - px, dy = q.y - py;
+                if (!Pairs::holds(e, dx, dy)) {
+                    e.first = mapruntime::inEllipticRange(p.fireRange, {dx, dy}, q.radius);
+                    e.dx = dx, e.dy = dy;
+                    e.reach =
+                        Pairs::reachOf(mapruntime::certainReach(p.fireRange, {dx, dy}, q.radius));
+                }
+                if (e.first) _scratch.push_back(e.target);
+            }
+        } else {
+            _keptPairs.forEachTargetNear(
+                px, py, static_cast<double>(p.fireRange) + _keptPairs.largestTargetRadius(),
+                [&](int target) {
+                    const Pairs::Target& q = targets[target];
+                    if (q.shown &&
+                        mapruntime::inEllipticRange(p.fireRange, {q.x - px, q.y - py}, q.radius))
+                        _scratch.push_back(target);
+                });
+            std::sort(_scratch.begin(), _scratch.end());
+        }
+        if (_scratch.empty()) continue;
+        CandidateList& list = candidateListOf(p);
+        for (int target : _scratch) {
+            UnitRecord& q = *_group8[target];
+            if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
+        }
+    }
+}
+
 void MapRuntimeC::shooterPass() {
+    if (_pairsKept) {
+        shooterPassKept();
+        return;
+    }
     for (UnitRecord* p : _group1) {
         if (!p->isLiveAndShown()) continue;
         if (_pairSearch == PairSearch::AllPairs) {
