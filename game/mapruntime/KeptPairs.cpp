@@ -49,6 +49,7 @@ void KeptPairs::index(const std::vector<UnitRecord*>& viewers,
                       const std::vector<UnitRecord*>& shooters) {
     _indexed = true;
     _built = false;
+    _listed = false;
     _ordinary = true;
     std::vector<int> idKeys, indices;
     for (const UnitRecord* q : targets) {
@@ -62,7 +63,7 @@ void KeptPairs::index(const std::vector<UnitRecord*>& viewers,
     _byIdKey.build(idKeys);
     _byIndex.build(indices);
     _ordinary &= !_byIdKey.hasRepeats() && !_byIndex.hasRepeats();
-    _stamps.assign(targets.size(), 0);
+    _marks.assign(targets.size(), 0);
     _stamp = 0;
 }
 
@@ -109,9 +110,26 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
         if (q.fireVision > kVisionThreshold) maxVision = std::max(maxVision, q.fireVision);
     }
     _grid.build(_targetAnchors, maxVision + _maxRadius + kWidening);
+    // A pair found again keeps its answers: they depend on its offset alone.
+    std::swap(_entries, _oldEntries);
+    std::swap(_viewerStart, _oldViewerStart);
+    std::swap(_shooterStart, _oldShooterStart);
+    std::swap(_shooterRange, _oldShooterRange);
+    const bool carry = _listed;
+    _listed = true;
     _entries.clear();
+    _oldAt.assign(_targets.size(), -1);
+    // Marks the targets of a unit's old list (or unmarks them with `at` -1).
+    auto mark = [&](const std::vector<int>& start, size_t unit, bool on) {
+        if (!carry) return;
+        for (int at = start[unit]; at < start[unit + 1]; ++at)
+            _oldAt[_oldEntries[at].target] = on ? at : -1;
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    auto keep = [&](int target) { _entries.push_back({target, nan, nan, 0, false, false}); };
+    auto keep = [&](int target) {
+        const int old = _oldAt[target];
+        _entries.push_back(old >= 0 ? _oldEntries[old] : Entry{target, nan, nan, 0, false, false});
+    };
 
     // Camp 2: pairs within either sight test's box.
     _viewerStart.assign(1, 0);
@@ -119,6 +137,7 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
         const UnitRecord& p = *viewers[v];
         const SpatialGrid::Point pc = _viewerAnchors[v];
         const int vision = p.fireVision > kVisionThreshold ? p.fireVision : 0;
+        mark(_oldViewerStart, v, true);
         if (vision > 0 || maxVision > 0) {
             const double half = std::max(vision > 0 ? vision + _maxRadius : 0.0,
                                          maxVision > 0 ? maxVision + p.radius : 0.0) +
@@ -139,15 +158,20 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
                 }
             });
         }
+        mark(_oldViewerStart, v, false);
         _viewerStart.push_back(static_cast<int>(_entries.size()));
     }
 
     // Camp 1: pairs within the fire range's box, in group order. A range below 1 is not kept.
     _shooterStart.assign(1, static_cast<int>(_entries.size()));
     _shooterRange.clear();
-    for (const UnitRecord* s : shooters) {
+    for (size_t at = 0; at < shooters.size(); ++at) {
+        const UnitRecord* s = shooters[at];
         const int range = s->fireRange;
         _shooterRange.push_back(range);
+        // The answers of a shooter's pairs are for the range they were found for.
+        const bool sameRange = carry && _oldShooterRange[at] == range;
+        if (sameRange) mark(_oldShooterStart, at, true);
         if (range >= 1) {
             const size_t first = _entries.size();
             const float sx = s->centreX(), sy = s->centreY();
@@ -162,6 +186,7 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
             std::sort(_entries.begin() + static_cast<long>(first), _entries.end(),
                       [](const Entry& a, const Entry& b) { return a.target < b.target; });
         }
+        if (sameRange) mark(_oldShooterStart, at, false);
         _shooterStart.push_back(static_cast<int>(_entries.size()));
     }
 }

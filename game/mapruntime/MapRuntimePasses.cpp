@@ -305,11 +305,22 @@ void MapRuntimeC::spriteUnitPassKept(EventWriter& events) {
         const float px = p.centreX(), py = p.centreY();
         const mapruntime::KeyList& listed = *p.sightList;
         _changes.clear();
+        // Marks the targets p lists and those that list p: their visits read the sight lists from
+        // the marks, and those not among p's kept pairs (they may leave sight from beyond them)
+        // are visited after these.
         kept.nextViewer();
+        if (pLooks) {
+            for (int idKey : listed)
+                kept.byIdKey().forEach(idKey, [&](int t) { kept.mark(t, Pairs::kListed); });
+        }
+        for (int viewer : _sight.viewersOf(p.idKey))
+            kept.byIndex().forEach(viewer, [&](int t) { kept.mark(t, Pairs::kListsViewer); });
+        const size_t listedOnes = kept.marked().size();
         for (Pairs::Entry& e : kept.viewerPairs(static_cast<int>(at))) {
             const Target& q = targets[e.target];
             if (!q.shown) continue;
-            kept.stamp(e.target);
+            const unsigned marks = kept.marksOf(e.target);
+            if (marks != 0) kept.mark(e.target, Pairs::kVisited);
             const float dx = q.x - px, dy = q.y - py;
             if (!Pairs::holds(e, dx, dy)) {
                 double certain = HUGE_VAL;
@@ -326,23 +337,19 @@ void MapRuntimeC::spriteUnitPassKept(EventWriter& events) {
                 }
                 e.dx = dx, e.dy = dy, e.reach = Pairs::reachOf(certain);
             }
-            if (pLooks && e.first != mapruntime::SightLists::contains(listed, q.idKey))
+            if (pLooks && e.first != ((marks & Pairs::kListed) != 0))
                 _changes.push_back({e.target, false, e.first});
             if (q.fireVision > mapruntime::kVisionThreshold &&
-                e.second != _sight.isListedBy(p.idKey, q.index))
+                e.second != ((marks & Pairs::kListsViewer) != 0))
                 _changes.push_back({e.target, true, e.second});
         }
-        // The targets p lists and those that list p may leave sight from beyond the kept pairs.
-        auto decide = [&](int target) {
-            if (!targets[target].shown || !kept.stamp(target)) return;
+        for (size_t i = 0; i < listedOnes; ++i) {
+            const int target = kept.marked()[i];
+            if (!targets[target].shown || (kept.marksOf(target) & Pairs::kVisited)) continue;
             decideSight(p, pLooks, targets[target], _sight, [&](bool qViews, bool inSight) {
                 _changes.push_back({target, qViews, inSight});
             });
-        };
-        if (pLooks) {
-            for (int idKey : listed) kept.byIdKey().forEach(idKey, decide);
         }
-        for (int viewer : _sight.viewersOf(p.idKey)) kept.byIndex().forEach(viewer, decide);
         std::sort(_changes.begin(), _changes.end());
         for (const SightChange& change : _changes) {
             UnitRecord& q = *_group8[change.position];
