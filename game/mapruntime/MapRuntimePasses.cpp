@@ -463,14 +463,15 @@ void MapRuntimeC::findAreaPairs(const TargetSet& t) {
     for (const UnitRecord* p : _areaViewers)
         _areaReaches.push_back({p->centreX(), p->centreY(),
                                 static_cast<double>(p->radius) + static_cast<double>(t.maxRadius)});
-    _areaGrid.build(_areaReaches);
+    _areaGrid.build(_areaReaches, t.units.size());
     _areaPairs.clear();
     for (int pos = 0; pos < static_cast<int>(t.units.size()); ++pos) {
         const mapruntime::SpatialGrid::Point& q = t.centres[pos];
-        const float qRadius = t.units[pos]->radius;
+        // Most targets meet no reach: their records are read only when they do.
         _areaGrid.forEachReachAt(q.x, q.y, [&](int v) {
             const UnitRecord& p = *_areaViewers[v];
-            if (mapruntime::inRangeBox(p.radius, {q.x - p.centreX(), q.y - p.centreY()}, qRadius))
+            if (mapruntime::inRangeBox(p.radius, {q.x - p.centreX(), q.y - p.centreY()},
+                                       t.units[pos]->radius))
                 _areaPairs.emplace_back(v, pos);
         });
     }
