@@ -8,6 +8,7 @@
 // replays depend on the very same yes/no answers near the border, so do not "simplify" the
 // arithmetic.
 
+#include <algorithm>
 #include <cmath>
 
 namespace mapruntime {
@@ -76,6 +77,41 @@ inline bool inEllipticRange(double range, RangeOffset offset, float bRadius) {
     const EllipseAnswer answer = quickEllipseAnswer(range, squaredDistance, bRadius);
     if (answer != EllipseAnswer::kUndecided) return answer == EllipseAnswer::kIn;
     return insideEllipse(range, offset, centreDistance(offset), bRadius);
+}
+
+// How far (Euclidean) the offset may move from `offset` while inEllipticRange keeps its answer for
+// it; 0 where that is not known. Proven for R from 1 to 1e5, bRadius from 0 to 1e4 and offsets up
+// to 1e6 on each axis (0 outside them), by two bounds, of which it answers the larger:
+//  - the band between 0.8 R + bRadius and R + bRadius, outside which quickEllipseAnswer decides:
+//    the distance to its nearer edge (and, inside, to a distance of 1e-3), less the same margin and
+//    a slack for the single-precision sums;
+//  - the test's margin F = d - r - bRadius, which the exact arithmetic gets right to within
+//    1e-4 (R + bRadius + d): as the offset moves by m, staying at least 0.7 R from the centre,
+//    F moves by at most 2.25 m (its gradient is at most |1 - k| + 1.25 k with k = r / d <= 1/0.7).
+// A caller may compare a move computed in single precision with the answer less a
+// hundred-thousandth of it.
+inline double certainReach(double range, RangeOffset offset, float bRadius) {
+    const double r = range, b = bRadius;
+    const double dx = offset.dx, dy = offset.dy;
+    if (!(r >= 1 && r <= 1e5 && b >= 0 && b <= 1e4 && std::fabs(dx) <= 1e6 && std::fabs(dy) <= 1e6))
+        return 0;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    const double margin = 1e-4 * (r + b);
+    const double slack = 1e-6 * (r + b + d) + 1e-9;
+    const double inner = 0.8 * r + b - margin, outer = r + b + margin;
+    double band = 0;
+    if (d < inner) band = std::min(inner - d, d - 1e-3) - slack;
+    if (d > outer) band = d - outer - slack;
+    double border = 0;
+    const double nearest = d - 0.7 * r;
+    if (nearest > 0) {
+        const double ellipse = std::sqrt(0.64 * dx * dx + dy * dy);
+        const double f = d - 0.8 * r * d / ellipse - b;
+        // The error at both ends, the far one at most nearest + d from the centre.
+        const double error = 1e-4 * (2 * (r + b + d) + nearest) + slack;
+        border = std::min((std::fabs(f) - error) / 2.25, nearest);
+    }
+    return std::max({0.0, band, border});
 }
 
 // The variant used when picking fire targets for one shooter: no bounding test, w = range², and a

@@ -291,6 +291,7 @@ void MapRuntimeC::buildGroups() {
     // Camp and class index are fixed while a unit is cached: the groups change only with the list.
     if (!_groupsStale) return;
     _groupsStale = false;
+    ++_groupGeneration;
     _group2.clear();
     _group8.clear();
     _group1.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/mapruntime/IdStrings.h"
+#include "game/mapruntime/KeptPairs.h"
 #include "game/mapruntime/PositionIndex.h"
 #include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/RecordStore.h"
@@ -157,6 +158,9 @@ private:
     // so that the cache misses overlap.
     void prefetchViewer(const std::vector<UnitRecord*>& group, size_t at) const;
     void spriteUnitPass(mapruntime::EventWriter& events);
+    // The camp-2 and camp-1 passes over the pairs kept from the last frames (see KeptPairs).
+    void spriteUnitPassKept(mapruntime::EventWriter& events);
+    void shooterPassKept();
     void shooterPass();
     void areaPass(mapruntime::EventWriter& events);
     void reportFire(mapruntime::EventWriter& events);
@@ -205,12 +209,15 @@ private:
 
     // Working groups, in record-list order, made again when the record list changed.
     bool _groupsStale = true;
+    unsigned _groupGeneration = 0;  // counts the groupings
     std::vector<UnitRecord*> _group2, _group8, _group1, _group3;
     // By unit index, what the refresh reads of a unit table (empty when the indices are too
     // sparse).
     std::vector<mapruntime::RefreshBatch::Reads> _refreshReads;
-    TargetSet _targets8;    // live, shown members of group 8
-    TargetSet _targetsAll;  // live members of groups 2, 8 and 1, in that order
+    TargetSet _targets8;  // live, shown members of group 8
+    mapruntime::KeptPairs _keptPairs;
+    bool _pairsKept = false;  // this frame's passes go over the kept pairs
+    TargetSet _targetsAll;    // live members of groups 2, 8 and 1, in that order
     // The area pass's grid over the live area objects (few, with small ranges), in which every
     // target looks itself up, rather than a grid over all the targets made for a few queries.
     std::vector<UnitRecord*> _areaViewers;

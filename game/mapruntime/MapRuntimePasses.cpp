@@ -183,6 +183,12 @@ void MapRuntimeC::prefetchViewer(const std::vector<UnitRecord*>& group, size_t a
 }
 
 void MapRuntimeC::spriteUnitPass(EventWriter& events) {
+    _pairsKept = _pairSearch == PairSearch::Grid &&
+                 _keptPairs.refresh(_groupGeneration, _group2, _group8, _group1);
+    if (_pairsKept) {
+        spriteUnitPassKept(events);
+        return;
+    }
     _targets8.units.clear();
     for (UnitRecord* q : _group8)
         if (q->isLiveAndShown()) _targets8.units.push_back(q);
@@ -280,6 +286,81 @@ void MapRuntimeC::spriteUnitPass(EventWriter& events) {
     }
 }
 
+void MapRuntimeC::spriteUnitPassKept(EventWriter& events) {
+    // As the grid search without repeated ids: each viewer's visits are decided in any order and
+    // only the changes are made in group order. The visits are those of the viewer's kept pairs and
+    // of the targets it lists or that list it; a kept pair is tested again only once its offset
+    // moved as far as its answers allow.
+    using Target = mapruntime::KeptPairs::Target;
+    using Pairs = mapruntime::KeptPairs;
+    Pairs& kept = _keptPairs;
+    const std::vector<Target>& targets = kept.targets();
+    for (size_t at = 0; at < _group2.size(); ++at) {
+        prefetchViewer(_group2, at);
+        UnitRecord& p = *_group2[at];
+        if (!p.isLiveAndShown()) continue;
+        testAttackTargetPair(p);
+        const bool looks = p.fireVision > mapruntime::kVisionThreshold;
+        const bool pLooks = looks && p.willNearAttackIndex == 0;
+        const float px = p.centreX(), py = p.centreY();
+        const mapruntime::KeyList& listed = *p.sightList;
+        _changes.clear();
+        // Marks the targets p lists and those that list p: their visits read the sight lists from
+        // the marks, and those not among p's kept pairs (they may leave sight from beyond them)
+        // are visited after these.
+        kept.nextViewer();
+        if (pLooks) {
+            for (int idKey : listed)
+                kept.byIdKey().forEach(idKey, [&](int t) { kept.mark(t, Pairs::kListed); });
+        }
+        for (int viewer : _sight.viewersOf(p.idKey))
+            kept.byIndex().forEach(viewer, [&](int t) { kept.mark(t, Pairs::kListsViewer); });
+        const size_t listedOnes = kept.marked().size();
+        for (Pairs::Entry& e : kept.viewerPairs(static_cast<int>(at))) {
+            const Target& q = targets[e.target];
+            if (!q.shown) continue;
+            const unsigned marks = kept.marksOf(e.target);
+            if (marks != 0) kept.mark(e.target, Pairs::kVisited);
+            const float dx = q.x - px, dy = q.y - py;
+            if (!Pairs::holds(e, dx, dy)) {
+                double certain = HUGE_VAL;
+                e.first = e.second = false;
+                if (looks) {
+                    e.first = mapruntime::inEllipticRange(p.fireVision, {dx, dy}, q.radius);
+                    certain = mapruntime::certainReach(p.fireVision, {dx, dy}, q.radius);
+                }
+                if (q.fireVision > mapruntime::kVisionThreshold) {
+                    const mapruntime::RangeOffset back{px - q.x, py - q.y};
+                    e.second = mapruntime::inEllipticRange(q.fireVision, back, p.radius);
+                    certain =
+                        std::min(certain, mapruntime::certainReach(q.fireVision, back, p.radius));
+                }
+                e.dx = dx, e.dy = dy, e.reach = Pairs::reachOf(certain);
+            }
+            if (pLooks && e.first != ((marks & Pairs::kListed) != 0))
+                _changes.push_back({e.target, false, e.first});
+            if (q.fireVision > mapruntime::kVisionThreshold &&
+                e.second != ((marks & Pairs::kListsViewer) != 0))
+                _changes.push_back({e.target, true, e.second});
+        }
+        for (size_t i = 0; i < listedOnes; ++i) {
+            const int target = kept.marked()[i];
+            if (!targets[target].shown || (kept.marksOf(target) & Pairs::kVisited)) continue;
+            decideSight(p, pLooks, targets[target], _sight, [&](bool qViews, bool inSight) {
+                _changes.push_back({target, qViews, inSight});
+            });
+        }
+        std::sort(_changes.begin(), _changes.end());
+        for (const SightChange& change : _changes) {
+            UnitRecord& q = *_group8[change.position];
+            if (change.viewerIsTarget)
+                changeSight(p, q, change.inSight, events);
+            else
+                changeSight(q, p, change.inSight, events);
+        }
+    }
+}
+
 void MapRuntimeC::decideSpriteUnitCandidate(const UnitRecord& p, bool pLooks, const TargetSet& t,
                                             int position) {
     // The decisions of visitSpriteUnitCandidate, kept as changes.
@@ -294,7 +375,55 @@ void MapRuntimeC::visitShooterPair(UnitRecord& p, const UnitRecord& q) {
     if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
 }
 
+void MapRuntimeC::shooterPassKept() {
+    // As the grid search: each shooter's targets in range, in group order. A kept pair is tested
+    // again only once its offset moved as far as its answer allows; a shooter whose fire range
+    // changed since its pairs were found searches the targets near it.
+    using Pairs = mapruntime::KeptPairs;
+    const std::vector<Pairs::Target>& targets = _keptPairs.targets();
+    for (size_t at = 0; at < _group1.size(); ++at) {
+        UnitRecord& p = *_group1[at];
+        if (!p.isLiveAndShown()) continue;
+        const float px = p.centreX(), py = p.centreY();
+        _scratch.clear();
+        if (p.fireRange >= 1 && p.fireRange == _keptPairs.shooterRange(static_cast<int>(at))) {
+            for (Pairs::Entry& e : _keptPairs.shooterPairs(static_cast<int>(at))) {
+                const Pairs::Target& q = targets[e.target];
+                if (!q.shown) continue;
+                const float dx = q.x - px, dy = q.y - py;
+                if (!Pairs::holds(e, dx, dy)) {
+                    e.first = mapruntime::inEllipticRange(p.fireRange, {dx, dy}, q.radius);
+                    e.dx = dx, e.dy = dy;
+                    e.reach =
+                        Pairs::reachOf(mapruntime::certainReach(p.fireRange, {dx, dy}, q.radius));
+                }
+                if (e.first) _scratch.push_back(e.target);
+            }
+        } else {
+            _keptPairs.forEachTargetNear(
+                px, py, static_cast<double>(p.fireRange) + _keptPairs.largestTargetRadius(),
+                [&](int target) {
+                    const Pairs::Target& q = targets[target];
+                    if (q.shown &&
+                        mapruntime::inEllipticRange(p.fireRange, {q.x - px, q.y - py}, q.radius))
+                        _scratch.push_back(target);
+                });
+            std::sort(_scratch.begin(), _scratch.end());
+        }
+        if (_scratch.empty()) continue;
+        CandidateList& list = candidateListOf(p);
+        for (int target : _scratch) {
+            UnitRecord& q = *_group8[target];
+            if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
+        }
+    }
+}
+
 void MapRuntimeC::shooterPass() {
+    if (_pairsKept) {
+        shooterPassKept();
+        return;
+    }
     for (UnitRecord* p : _group1) {
         if (!p->isLiveAndShown()) continue;
         if (_pairSearch == PairSearch::AllPairs) {
@@ -334,14 +463,15 @@ void MapRuntimeC::findAreaPairs(const TargetSet& t) {
     for (const UnitRecord* p : _areaViewers)
         _areaReaches.push_back({p->centreX(), p->centreY(),
                                 static_cast<double>(p->radius) + static_cast<double>(t.maxRadius)});
-    _areaGrid.build(_areaReaches);
+    _areaGrid.build(_areaReaches, t.units.size());
     _areaPairs.clear();
     for (int pos = 0; pos < static_cast<int>(t.units.size()); ++pos) {
         const mapruntime::SpatialGrid::Point& q = t.centres[pos];
-        const float qRadius = t.units[pos]->radius;
+        // Most targets meet no reach: their records are read only when they do.
         _areaGrid.forEachReachAt(q.x, q.y, [&](int v) {
             const UnitRecord& p = *_areaViewers[v];
-            if (mapruntime::inRangeBox(p.radius, {q.x - p.centreX(), q.y - p.centreY()}, qRadius))
+            if (mapruntime::inRangeBox(p.radius, {q.x - p.centreX(), q.y - p.centreY()},
+                                       t.units[pos]->radius))
                 _areaPairs.emplace_back(v, pos);
         });
     }

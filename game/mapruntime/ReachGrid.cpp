@@ -17,7 +17,7 @@ double widened(const ReachGrid::Reach& r) {
 
 }  // namespace
 
-void ReachGrid::build(const std::vector<Reach>& reaches) {
+void ReachGrid::build(const std::vector<Reach>& reaches, size_t lookUps) {
     _placed.clear();
     _everywhere.clear();
     double minX = 0, minY = 0, maxX = 0, maxY = 0, span = 0;
@@ -45,8 +45,8 @@ void ReachGrid::build(const std::vector<Reach>& reaches) {
     _cols = _rows = 0;
     if (_placed.empty()) return;
     _minX = minX, _minY = minY;
-    // Cells about the mean reach's width, but never more than a few per reach.
-    const double maxCells = 4.0 * static_cast<double>(_placed.size()) + 16.0;
+    // Cells about the mean reach's width, but never more than a few per reach or look-up.
+    const double maxCells = 4.0 * static_cast<double>(_placed.size() + lookUps) + 16.0;
     const GridShape shape =
         gridShape(maxX - minX, maxY - minY,
                   std::max(1.0, span / static_cast<double>(_placed.size())), maxCells);

@@ -16,7 +16,9 @@ public:
         double x, y, half;
     };
 
-    void build(const std::vector<Reach>& reaches);
+    // `lookUps`: about how many points will be looked up; with many of them the cells may be as
+    // small as the reaches (a few per reach or look-up), so that most points meet no reach.
+    void build(const std::vector<Reach>& reaches, size_t lookUps = 0);
 
     // Calls fn(reach) for each reach that may hold (x, y), in no particular order.
     template <typename Fn>

@@ -1,5 +1,6 @@
 // The elliptic range test and the spatial grid that finds the pairs worth testing.
 #include "game/mapruntime/EllipticRange.h"
+#include "game/mapruntime/KeptPairs.h"
 #include "game/mapruntime/PositionIndex.h"
 #include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/RecordStore.h"
@@ -13,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -158,6 +160,67 @@ TEST(EllipticRange, QuickAnswersAgreeWithTheExactArithmetic) {
     }
     EXPECT_EQ(battle.wrong, 0);
     EXPECT_GT(battle.decided, battle.cases * 6 / 10);
+}
+
+// A kept answer must be the one the range test gives anywhere within its reach: offsets near the
+// ellipse's border and the quick answer's bounds, moved as far as the reach allows (as the kept
+// pairs compare the move, in single precision) towards and away from the centre and around it.
+TEST(EllipticRange, CertainReachKeepsTheAnswerWithinIt) {
+    std::mt19937 random(83);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double kPi = std::acos(-1.0);
+    long checked = 0, kept = 0, wrong = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double range = i % 50 == 0 ? 1.0 + 1e5 * unit(random) : 81 + 140 * unit(random);
+        const float radius = static_cast<float>(i % 7 == 0 ? 0.0 : 25 * unit(random));
+        const double angle = 2 * kPi * unit(random);
+        const double c2 = std::cos(angle) * std::cos(angle);
+        const double border = 0.8 * range / std::sqrt(0.64 * c2 + (1.0 - c2)) + radius;
+        // Half of them within a few pixels of the border, the rest anywhere up to twice the range.
+        const double distance =
+            i % 2 ? border + 8 * (unit(random) - 0.5) : 2 * (range + radius) * unit(random);
+        const mapruntime::RangeOffset from{static_cast<float>(distance * std::cos(angle)),
+                                           static_cast<float>(distance * std::sin(angle))};
+        const bool answer = mapruntime::inEllipticRange(range, from, radius);
+        const double reach = mapruntime::certainReach(range, from, radius);
+        ASSERT_GE(reach, 0.0);
+        if (reach == 0) continue;
+        ++kept;
+        const float limit = mapruntime::KeptPairs::reachOf(reach);
+        for (int move = 0; move < 12; ++move) {
+            // Radial moves first (the worst for the distance), then random directions.
+            const double towards =
+                move < 2 ? std::atan2(from.dy, from.dx) + move * kPi : 2 * kPi * unit(random);
+            const double length = limit * (move % 3 == 0 ? 0.99999 : unit(random));
+            const mapruntime::RangeOffset to{
+                static_cast<float>(from.dx + length * std::cos(towards)),
+                static_cast<float>(from.dy + length * std::sin(towards))};
+            mapruntime::KeptPairs::Entry entry{0, from.dx, from.dy, limit, answer, false};
+            if (!mapruntime::KeptPairs::holds(entry, to.dx, to.dy)) continue;
+            ++checked;
+            if (mapruntime::inEllipticRange(range, to, radius) != answer && ++wrong <= 5)
+                ADD_FAILURE() << "R " << range << " radius " << radius << " from (" << from.dx
+                              << ", " << from.dy << ") reach " << reach << " to (" << to.dx << ", "
+                              << to.dy << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << checked;
+    EXPECT_GT(kept, 150000) << "most offsets have a reach, border ones included";
+    // No reach where the answer may change at once, or outside the proven ranges.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [range, dx, dy, radius] : {std::tuple{100.0, 0.0f, 0.0f, 0.0f},
+                                                {100.0, 1e-4f, 0.0f, 5.0f},
+                                                {0.5, 10.0f, 0.0f, 0.0f},
+                                                {-100.0, 10.0f, 0.0f, 50.0f},
+                                                {2e5, 10.0f, 0.0f, 0.0f},
+                                                {100.0, 10.0f, 0.0f, -1.0f},
+                                                {100.0, 10.0f, 0.0f, 2e4f},
+                                                {100.0, 2e6f, 0.0f, 0.0f},
+                                                {100.0, kNaN, 0.0f, 0.0f},
+                                                {100.0, 10.0f, 0.0f, kNaN},
+                                                {std::nan(""), 10.0f, 0.0f, 0.0f}})
+        EXPECT_EQ(mapruntime::certainReach(range, {dx, dy}, radius), 0.0)
+            << "R " << range << " at (" << dx << ", " << dy << ") radius " << radius;
 }
 
 TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {

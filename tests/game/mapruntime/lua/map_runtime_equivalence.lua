@@ -14,6 +14,12 @@ local shareIds = 0.05
 local indexSpread = 1
 -- The number of units at the start, when set; else 20 to 120.
 local battleSize = nil
+-- How battles move: the largest step per frame, and the number of frames. Small steps let the grid
+-- search keep its pairs from frame to frame (they are found again once units moved a few tens of
+-- pixels, and a pair is tested again only once it moved as far as its answers are certain for).
+local step, frameCount = 25, FRAMES
+-- Whether units may have values that are not finite (the kept pairs then give way to the grid).
+local nonFinite = true
 
 local function randomUnit(index, field)
     local r = math.random
@@ -41,7 +47,7 @@ local function randomUnit(index, field)
         u.fireRange_, u.mainID_ = tostring(u.fireRange_), tostring(u.mainID_)
     elseif odd < 0.12 then
         u.curState, u._willNearAttackIndex, u.isHide, u.AImode_ = nil, nil, nil, nil
-    elseif odd < 0.15 then
+    elseif odd < 0.15 and nonFinite then
         -- A value that is not finite: the grid must leave such units to the range test itself.
         local key = ({"x_", "y_", "radius_", "radiusOffsetX_", "fireVision_"})[r(5)]
         u[key] = ({0 / 0, math.huge, -math.huge})[r(3)]
@@ -64,17 +70,17 @@ local function battle(seed)
         units[#units + 1] = u
         added[#added + 1] = u
     end
-    for frame = 1, FRAMES do
+    for frame = 1, frameCount do
         local removed = {}
         for _, u in ipairs(units) do
-            u.x_ = u.x_ + r(-25, 25) + ((r() < 0.2) and 0.5 or 0)
-            u.y_ = u.y_ + r(-25, 25)
+            u.x_ = u.x_ + r(-step, step) + ((r() < 0.2) and 0.5 or 0)
+            u.y_ = u.y_ + r(-step, step)
             if r() < 0.01 then u.x_ = tostring(u.x_) end
             if r() < 0.3 then u._willNearAttackIndex = (r() < 0.5) and 0 or r(1, nextIndex) * indexSpread end
             if r() < 0.05 then u.isHide = not u.isHide end
             if r() < 0.02 then u.destroyed_ = true end
         end
-        if frame > 1 then
+        if frame > 1 and (frameCount == FRAMES or r() < 0.4) then
             for _ = 1, r(0, 4) do
                 local victim = table.remove(units, r(#units))
                 if victim then removed[#removed + 1] = victim end
@@ -100,6 +106,15 @@ for seed = 1, SEEDS do battle(seed) end
 shareIds = 0
 for seed = SEEDS + 1, SEEDS + math.floor(SEEDS / 2) do battle(seed) end
 shareIds = 0.05
+
+-- Slow battles without shared ids or values that are not finite, over many frames: the grid search
+-- keeps its pairs, and takes over the answers of the pairs it finds again, through moves, hides,
+-- attack targets, removals and additions (fewer of them, so that most frames keep the groups).
+step, frameCount, nonFinite, shareIds = 3, 60, false, 0
+for seed = 1, math.floor(SEEDS / 2) do battle(1000 + seed) end
+battleSize = 400
+for seed = 1, 3 do battle(2000 + seed) end
+step, frameCount, nonFinite, shareIds, battleSize = 25, FRAMES, true, 0.05, nil
 
 -- The frame step reads plain unit tables in a compiled loop and leaves the others to the C reader; with
 -- the JIT off it reads every table through the C reader. Both give the same events, with indices dense

@@ -1,0 +1,194 @@
+#include "game/mapruntime/KeptPairs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace mapruntime {
+
+namespace {
+
+// Coordinates and radii within these bounds keep the lists' rounding well inside their one-pixel
+// widening and the ranges of certainReach.
+constexpr float kOrdinaryCoordinate = 1e6f;
+constexpr float kOrdinaryRadius = 1e4f;
+
+bool ordinaryRadius(float radius) { return radius >= 0 && radius <= kOrdinaryRadius; }
+
+// Reads the centres of the group into `centres`; false when one is not ordinary.
+bool readCentres(const std::vector<UnitRecord*>& group, std::vector<SpatialGrid::Point>& centres) {
+    centres.resize(group.size());
+    bool ordinary = true;
+    for (size_t at = 0; at < group.size(); ++at) {
+        const SpatialGrid::Point c{group[at]->centreX(), group[at]->centreY()};
+        centres[at] = c;
+        ordinary &= std::fabs(c.x) <= kOrdinaryCoordinate && std::fabs(c.y) <= kOrdinaryCoordinate;
+    }
+    return ordinary;
+}
+
+// The largest distance between a centre and its anchor.
+double largestMove(const std::vector<SpatialGrid::Point>& centres,
+                   const std::vector<SpatialGrid::Point>& anchors) {
+    double largest = 0;
+    for (size_t at = 0; at < centres.size(); ++at) {
+        const double mx = static_cast<double>(centres[at].x) - anchors[at].x;
+        const double my = static_cast<double>(centres[at].y) - anchors[at].y;
+        largest = std::max(largest, mx * mx + my * my);
+    }
+    return std::sqrt(largest);
+}
+
+// A pair is kept when it lies within its box widened by the skin and a pixel for rounding.
+constexpr double kWidening = KeptPairs::kSkin + 1.0;
+
+}  // namespace
+
+void KeptPairs::index(const std::vector<UnitRecord*>& viewers,
+                      const std::vector<UnitRecord*>& targets,
+                      const std::vector<UnitRecord*>& shooters) {
+    _indexed = true;
+    _built = false;
+    _listed = false;
+    _ordinary = true;
+    std::vector<int> idKeys, indices;
+    for (const UnitRecord* q : targets) {
+        idKeys.push_back(q->idKey);
+        indices.push_back(q->index);
+        _ordinary &= ordinaryRadius(q->radius);
+    }
+    for (const UnitRecord* p : viewers) _ordinary &= ordinaryRadius(p->radius);
+    std::vector<SpatialGrid::Point> shooterCentres;
+    _ordinary &= readCentres(shooters, shooterCentres);
+    _byIdKey.build(idKeys);
+    _byIndex.build(indices);
+    _ordinary &= !_byIdKey.hasRepeats() && !_byIndex.hasRepeats();
+    _marks.assign(targets.size(), 0);
+    _stamp = 0;
+}
+
+bool KeptPairs::refresh(unsigned groupGeneration, const std::vector<UnitRecord*>& viewers,
+                        const std::vector<UnitRecord*>& targets,
+                        const std::vector<UnitRecord*>& shooters) {
+    if (!_indexed || groupGeneration != _generation) {
+        _generation = groupGeneration;
+        index(viewers, targets, shooters);
+    }
+    if (!_ordinary) return false;
+    if (!(readCentres(viewers, _viewerCentres) & readCentres(targets, _targetCentres))) {
+        _built = false;
+        return false;
+    }
+    _targets.resize(targets.size());
+    for (size_t at = 0; at < targets.size(); ++at) {
+        const UnitRecord& q = *targets[at];
+        _targets[at] = {_targetCentres[at].x,
+                        _targetCentres[at].y,
+                        q.radius,
+                        q.campId,
+                        q.fireVision,
+                        q.idKey,
+                        q.index,
+                        q.isLiveAndShown()};
+    }
+    if (!_built || !(largestMove(_viewerCentres, _viewerAnchors) +
+                         largestMove(_targetCentres, _targetAnchors) <
+                     kSkin))
+        build(viewers, shooters);
+    return true;
+}
+
+void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
+                      const std::vector<UnitRecord*>& shooters) {
+    _built = true;
+    _viewerAnchors = _viewerCentres;
+    _targetAnchors = _targetCentres;
+    _maxRadius = 0;
+    int maxVision = 0;
+    for (const Target& q : _targets) {
+        _maxRadius = std::max(_maxRadius, q.radius);
+        if (q.fireVision > kVisionThreshold) maxVision = std::max(maxVision, q.fireVision);
+    }
+    _grid.build(_targetAnchors, maxVision + _maxRadius + kWidening);
+    // A pair found again keeps its answers: they depend on its offset alone.
+    std::swap(_entries, _oldEntries);
+    std::swap(_viewerStart, _oldViewerStart);
+    std::swap(_shooterStart, _oldShooterStart);
+    std::swap(_shooterRange, _oldShooterRange);
+    const bool carry = _listed;
+    _listed = true;
+    _entries.clear();
+    _oldAt.assign(_targets.size(), -1);
+    // Marks the targets of a unit's old list (or unmarks them with `at` -1).
+    auto mark = [&](const std::vector<int>& start, size_t unit, bool on) {
+        if (!carry) return;
+        for (int at = start[unit]; at < start[unit + 1]; ++at)
+            _oldAt[_oldEntries[at].target] = on ? at : -1;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto keep = [&](int target) {
+        const int old = _oldAt[target];
+        _entries.push_back(old >= 0 ? _oldEntries[old] : Entry{target, nan, nan, 0, false, false});
+    };
+
+    // Camp 2: pairs within either sight test's box.
+    _viewerStart.assign(1, 0);
+    for (size_t v = 0; v < viewers.size(); ++v) {
+        const UnitRecord& p = *viewers[v];
+        const SpatialGrid::Point pc = _viewerAnchors[v];
+        const int vision = p.fireVision > kVisionThreshold ? p.fireVision : 0;
+        mark(_oldViewerStart, v, true);
+        if (vision > 0 || maxVision > 0) {
+            const double half = std::max(vision > 0 ? vision + _maxRadius : 0.0,
+                                         maxVision > 0 ? maxVision + p.radius : 0.0) +
+                                kWidening;
+            _grid.forEachSlotRun(pc.x, pc.y, half, [&](int first, int last) {
+                for (int slot = first; slot < last; ++slot) {
+                    const int at = _grid.order()[slot];
+                    const Target& q = _targets[at];
+                    const SpatialGrid::Point qc = _targetAnchors[at];
+                    if ((q.campId & p.maskId) == 0) continue;
+                    const bool looked =
+                        vision > 0 &&
+                        inRangeBox(vision + kWidening, {qc.x - pc.x, qc.y - pc.y}, q.radius);
+                    const bool seen =
+                        q.fireVision > kVisionThreshold &&
+                        inRangeBox(q.fireVision + kWidening, {pc.x - qc.x, pc.y - qc.y}, p.radius);
+                    if (looked || seen) keep(at);
+                }
+            });
+        }
+        mark(_oldViewerStart, v, false);
+        _viewerStart.push_back(static_cast<int>(_entries.size()));
+    }
+
+    // Camp 1: pairs within the fire range's box, in group order. A range below 1 is not kept.
+    _shooterStart.assign(1, static_cast<int>(_entries.size()));
+    _shooterRange.clear();
+    for (size_t at = 0; at < shooters.size(); ++at) {
+        const UnitRecord* s = shooters[at];
+        const int range = s->fireRange;
+        _shooterRange.push_back(range);
+        // The answers of a shooter's pairs are for the range they were found for.
+        const bool sameRange = carry && _oldShooterRange[at] == range;
+        if (sameRange) mark(_oldShooterStart, at, true);
+        if (range >= 1) {
+            const size_t first = _entries.size();
+            const float sx = s->centreX(), sy = s->centreY();
+            _grid.forEachSlotRun(sx, sy, range + _maxRadius + kWidening, [&](int from, int to) {
+                for (int slot = from; slot < to; ++slot) {
+                    const int at = _grid.order()[slot];
+                    const SpatialGrid::Point qc = _targetAnchors[at];
+                    if (inRangeBox(range + kWidening, {qc.x - sx, qc.y - sy}, _targets[at].radius))
+                        keep(at);
+                }
+            });
+            std::sort(_entries.begin() + static_cast<long>(first), _entries.end(),
+                      [](const Entry& a, const Entry& b) { return a.target < b.target; });
+        }
+        if (sameRange) mark(_oldShooterStart, at, false);
+        _shooterStart.push_back(static_cast<int>(_entries.size()));
+    }
+}
+
+}  // namespace mapruntime

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "game/mapruntime/EllipticRange.h"
+#include "game/mapruntime/PositionIndex.h"
+#include "game/mapruntime/SpatialGrid.h"
+#include "game/mapruntime/UnitRecord.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+namespace mapruntime {
+
+// The pairs of the camp-2 and camp-1 passes kept from frame to frame. For each camp-2 viewer: the
+// camp-8 units within a skin of the bounding box of a sight test in either direction; for each
+// camp-1 shooter: those within a skin of its fire range's box. Each pair keeps its last answers and
+// how far its offset may move with them kept (certainReach). The lists are made again once the
+// largest move of a viewer and the largest move of a target since they were made add up to the
+// skin: until then every pair left out stays outside the boxes. (Camp-1 units do not move while
+// cached; a shooter whose fire range changed is searched afresh.)
+//
+// Units are named by their place in group 2, group 8 and group 1; the lists are made again when
+// the groups change.
+class KeptPairs {
+public:
+    // The pixels a pair may move before the lists must be made again.
+    static constexpr double kSkin = 32.0;
+
+    // What the tests read of a camp-8 unit, refreshed every frame, by place in group 8.
+    struct Target {
+        float x, y;  // centre
+        float radius;
+        int campId, fireVision, idKey, index;
+        bool shown;  // live and not hidden: a member of the passes' targets
+    };
+    // A kept pair: the target's place, the offset (target centre less the other's centre) when
+    // last tested, how far the offset may move from there with the answers kept, and the answers.
+    struct Entry {
+        int target;
+        float dx, dy;
+        float reach;
+        bool first;   // camp 2: the target in the viewer's sight; camp 1: the target in range
+        bool second;  // camp 2: the viewer in the target's sight
+    };
+
+    // Reads the groups' centres and the targets for this frame. Answers false when the lists
+    // cannot serve this frame (a centre that is not finite or beyond 1e6, a radius outside 0 to
+    // 1e4, an id or index twice among the targets).
+    bool refresh(unsigned groupGeneration, const std::vector<UnitRecord*>& viewers,
+                 const std::vector<UnitRecord*>& targets, const std::vector<UnitRecord*>& shooters);
+
+    std::span<Entry> viewerPairs(int viewer) { return slice(_viewerStart, viewer); }
+    std::span<Entry> shooterPairs(int shooter) { return slice(_shooterStart, shooter); }
+    // The fire range the shooter's pairs were found for.
+    int shooterRange(int shooter) const { return _shooterRange[shooter]; }
+    // Calls fn(target) for the targets that may lie within `half` of (x, y) on both axes, each
+    // once, in no particular order.
+    template <typename Fn>
+    void forEachTargetNear(double x, double y, double half, Fn&& fn) const {
+        _grid.forEachSlotRun(x, y, half + kSkin + 1.0, [&](int first, int last) {
+            for (int slot = first; slot < last; ++slot) fn(_grid.order()[slot]);
+        });
+    }
+    float largestTargetRadius() const { return _maxRadius; }
+
+    const std::vector<Target>& targets() const { return _targets; }
+    const PositionIndex& byIdKey() const { return _byIdKey; }
+    const PositionIndex& byIndex() const { return _byIndex; }
+
+    // What the current viewer's visits know of a target: marks kept per target for one viewer at a
+    // time (a new viewer clears them all at once).
+    enum Mark : unsigned { kListed = 1, kListsViewer = 2, kVisited = 4 };
+    void nextViewer() {
+        _stamp += 8;
+        if (_stamp == 0) {  // wrapped: no old stamp may match a new one
+            std::fill(_marks.begin(), _marks.end(), 0u);
+            _stamp = 8;
+        }
+        _marked.clear();
+    }
+    unsigned marksOf(int target) const {
+        const unsigned m = _marks[target];
+        return (m & ~7u) == _stamp ? m & 7u : 0;
+    }
+    // Adds marks; a target first marked is listed among the marked ones.
+    void mark(int target, unsigned marks) {
+        const unsigned old = marksOf(target);
+        if (old == 0) _marked.push_back(target);
+        _marks[target] = _stamp | old | marks;
+    }
+    const std::vector<int>& marked() const { return _marked; }
+
+    // Whether an entry's answers still hold at the offset (dx, dy), and the entry's reach for the
+    // certain distance of a new test.
+    static bool holds(const Entry& e, float dx, float dy) {
+        const float mx = dx - e.dx, my = dy - e.dy;
+        return mx * mx + my * my < e.reach * e.reach;
+    }
+    static float reachOf(double certain) { return static_cast<float>(certain * (1 - 1e-5)); }
+
+private:
+    std::span<Entry> slice(const std::vector<int>& start, int at) {
+        return {_entries.data() + start[at], _entries.data() + start[at + 1]};
+    }
+    void index(const std::vector<UnitRecord*>& viewers, const std::vector<UnitRecord*>& targets,
+               const std::vector<UnitRecord*>& shooters);
+    void build(const std::vector<UnitRecord*>& viewers, const std::vector<UnitRecord*>& shooters);
+
+    bool _indexed = false;   // the look-ups below are those of _generation
+    bool _ordinary = false;  // radii in bounds and every target's id and index once
+    bool _built = false;     // the lists hold for the anchors
+    bool _listed = false;    // _entries are pairs of this grouping (their answers stay true)
+    unsigned _generation = 0;
+    std::vector<Target> _targets;
+    std::vector<SpatialGrid::Point> _viewerCentres, _viewerAnchors, _targetCentres, _targetAnchors;
+    std::vector<Entry> _entries;
+    std::vector<int> _viewerStart, _shooterStart;  // into _entries, one more than the units
+    std::vector<int> _shooterRange;
+    float _maxRadius = 0;
+    PositionIndex _byIdKey, _byIndex;  // the targets' places by id key and by unit index
+    SpatialGrid _grid;                 // over the targets' anchors
+    std::vector<unsigned> _marks;  // by target: the viewer's stamp with the marks in the low bits
+    unsigned _stamp = 0;           // a multiple of 8
+    std::vector<int> _marked;      // the targets with marks for the current viewer
+    // The lists before the last build, whose answers a pair found again takes over.
+    std::vector<Entry> _oldEntries;
+    std::vector<int> _oldViewerStart, _oldShooterStart, _oldShooterRange;
+    std::vector<int> _oldAt;  // by target: the place of its entry in the unit's old list
+};
+
+}  // namespace mapruntime
