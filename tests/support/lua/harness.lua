@@ -224,6 +224,15 @@ end
 
 -- Runs f when the state closes, before the verdict: checks of what the last frame left. An error
 -- it raises is a failure.
+-- A new node at (x, y) under parent, carrying the physics body; answers the node.
+function t.body_node(parent, body, x, y)
+  local node = cc.Node:create()
+  node:setPosition(x, y)
+  node:setPhysicsBody(body)
+  parent:addChild(node)
+  return node
+end
+
 function t.at_close(f)
   arm(true)
   closing[#closing + 1] = f

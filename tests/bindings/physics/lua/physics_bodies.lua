@@ -8,13 +8,7 @@ local scene = cc.Scene:createWithPhysics()
 local world = scene:getPhysicsWorld()
 world:setGravity({ x = 0, y = -980 })
 
-local function place(body, x, y, parent)
-  local node = cc.Node:create()
-  node:setPosition(x, y)
-  node:setPhysicsBody(body)
-  ;(parent or scene):addChild(node)
-  return node
-end
+local function place(body, x, y, parent) return t.body_node(parent or scene, body, x, y) end
 local function box(w, h, masks)
   local body = cc.PhysicsBody:createBox({ width = w, height = h }, { density = 1, restitution = 0, friction = 1 })
   body:setCategoryBitmask(masks.category or -1)

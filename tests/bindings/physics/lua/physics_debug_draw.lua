@@ -15,13 +15,7 @@ local scene = cc.Scene:createWithPhysics()
 local world = scene:getPhysicsWorld()
 world:setGravity({ x = 0, y = 0 })
 
-local function place(body, x, y)
-  local node = cc.Node:create()
-  node:setPosition(x, y)
-  node:setPhysicsBody(body)
-  scene:addChild(node)
-  return node
-end
+local function place(body, x, y) return t.body_node(scene, body, x, y) end
 local boxBody = cc.PhysicsBody:createBox({ width = 16, height = 16 })
 boxBody:setDynamic(false)
 local boxNode = place(boxBody, 16, 40)

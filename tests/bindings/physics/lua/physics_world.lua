@@ -13,13 +13,7 @@ local scene = cc.Scene:createWithPhysics()
 local world = scene:getPhysicsWorld()
 world:setGravity({ x = 0, y = -980 })
 
-local function place(body, x, y)
-  local node = cc.Node:create()
-  node:setPosition(x, y)
-  node:setPhysicsBody(body)
-  scene:addChild(node)
-  return node
-end
+local function place(body, x, y) return t.body_node(scene, body, x, y) end
 
 -- The floor collides with the boxes but reports no contacts (its contact-test mask is 0).
 local floor = cc.PhysicsBody:createEdgeSegment({ x = -1000, y = 0 }, { x = 1000, y = 0 })
