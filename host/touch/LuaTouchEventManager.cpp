@@ -1,6 +1,7 @@
 #include "host/touch/LuaTouchEventManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "2d/Scene.h"
@@ -337,7 +338,10 @@ void LuaTouchEventManager::collectDrawOrder(Node* node, bool isRoot) {
     std::size_t i = 0;
     for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
         collectDrawOrder(children.at(i), false);
-    if (_eventNodeByNode.count(node)) _nodesByGlobalZOrder[node->getGlobalZOrder()].push_back(node);
+    if (_eventNodeByNode.count(node)) {
+        const float z = node->getGlobalZOrder();
+        _nodesByGlobalZOrder[std::isnan(z) ? 0.0f : z].push_back(node);  // NaN has no place: 0
+    }
     for (; i < children.size(); ++i) collectDrawOrder(children.at(i), false);
 
     if (!isRoot) return;

@@ -43,6 +43,13 @@ local scenarios = {
              "a 3 cancelled capturing (10,10)(10,10)", "a 2 cancelled targeting (10,10)(10,10)" },
   },
   {
+    name = "a NaN global z order counts as 0: the node added later is still drawn later",
+    rows = { { "b", 0, 0, 100, 100, touch = ONE }, { "a", 0, 0, 100, 100, gz = 0 / 0, touch = ONE } },
+    steps = { { "began", { { 0, 10, 10 } } }, { "ended", { { 0, 10, 10 } } } },
+    want = { "a 3 began capturing (10,10)(10,10)", "a 2 began targeting (10,10)(10,10)",
+             "a 3 ended capturing (10,10)(10,10)", "a 2 ended targeting (10,10)(10,10)" },
+  },
+  {
     name = "a child below local z 0 is drawn before its parent; its capture pass runs through the parent",
     rows = { { "p", 0, 0, 100, 100, touch = no_swallow() }, { "c", 0, 0, 50, 50, parent = "p", z = -1, touch = ONE } },
     steps = { { "began", { { 0, 10, 10 } } } , { "ended", { { 0, 10, 10 } } } },
