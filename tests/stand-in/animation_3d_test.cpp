@@ -113,6 +113,37 @@ TEST_F(AnimationFiles, WeightMixesWithTheBindPose) {
                "half of the lift");
 }
 
+TEST_F(AnimationFiles, SpeedScalesTheDurationAndANegativeOnePlaysBackwards) {
+    // "lift" moves the root from y 10 to y 40 in one second.
+    const struct {
+        float speed, duration, elapsed, y;
+    } cases[] = {{1, 1, 0.25f, 17.5f},
+                 {2, 0.5f, 0.125f, 17.5f},
+                 {-1, 1, 0.25f, 32.5f},
+                 {-2, 0.5f, 0.125f, 32.5f}};
+    for (const auto& c : cases) {
+        Sprite3D* sprite = Sprite3D::create(kModel);
+        Animate3D* animate = Animate3D::create(Animation3D::create(kModel, "lift"));
+        animate->setSpeed(c.speed);
+        EXPECT_FLOAT_EQ(animate->getSpeed(), c.speed);
+        EXPECT_FLOAT_EQ(animate->getDuration(), c.duration) << c.speed;
+        animate->startWithTarget(sprite);
+        animate->step(0);
+        animate->step(c.elapsed);
+        EXPECT_NEAR(sprite->getSkeleton()->getBoneByName("root")->getTranslation().y, c.y, 1e-3)
+            << "speed " << c.speed;
+    }
+    Animate3D* forward = Animate3D::create(Animation3D::create(kModel, "lift"));
+    Animate3D* backward = forward->reverse();
+    ASSERT_NE(backward, nullptr);
+    EXPECT_FLOAT_EQ(backward->getSpeed(), -1.0f);
+    Sprite3D* sprite = Sprite3D::create(kModel);
+    backward->startWithTarget(sprite);
+    backward->step(0);
+    EXPECT_NEAR(sprite->getSkeleton()->getBoneByName("root")->getTranslation().y, 40, 1e-3)
+        << "the reverse starts at the end";
+}
+
 TEST_F(AnimationFiles, FilesNotOfTheFormMakeNothing) {
     const char* const bad[] = {
         R"({ "bones": [ { "name": "a", "parent": "b" } ] })",  // unknown parent

@@ -120,14 +120,14 @@ bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
 
 void Animate3D::setSpeed(float speed) {
     _speed = speed;
-    if (speed > 0) _duration = _originInterval / speed;
+    if (speed != 0) _duration = _originInterval / std::fabs(speed);
 }
 
 void Animate3D::update(float t) {
     auto* sprite = dynamic_cast<Sprite3D*>(_target);
     Skeleton3D* skeleton = sprite ? sprite->getSkeleton() : nullptr;
     if (!skeleton) return;
-    const float at = _start + t * _last;
+    const float at = _start + (_speed < 0 ? 1.0f - t : t) * _last;
     for (const auto& [name, curve] : _animation->getBoneCurves()) {
         Bone3D* bone = skeleton->getBoneByName(name);
         if (!bone) continue;
@@ -147,6 +147,12 @@ Animate3D* Animate3D::clone() const {
         copy->setSpeed(_speed);
         copy->_weight = _weight;
     }
+    return copy;
+}
+
+Animate3D* Animate3D::reverse() const {
+    Animate3D* copy = clone();
+    if (copy) copy->setSpeed(-_speed);
     return copy;
 }
 

@@ -71,7 +71,8 @@ public:
     ~Animate3D() override;
 
     float getSpeed() const { return _speed; }
-    // The duration follows: the original interval over the speed.
+    // The duration follows: the original interval over the speed's size. A negative speed plays
+    // the part backwards; speed 0 leaves the duration as it was.
     void setSpeed(float speed);
     float getWeight() const { return _weight; }
     void setWeight(float weight) { _weight = weight; }
@@ -89,6 +90,8 @@ public:
     }
 
     Animate3D* clone() const override;
+    // A copy playing the same part backwards (its speed negated).
+    Animate3D* reverse() const override;
     // Poses the target's bones at the fraction t of the played part, and moves the nodes
     // attached to them; a target that is no Sprite3D with a skeleton is left unmoved.
     void update(float t) override;
