@@ -144,6 +144,50 @@ TEST_F(AnimationFiles, SpeedScalesTheDurationAndANegativeOnePlaysBackwards) {
         << "the reverse starts at the end";
 }
 
+// "lift" moves the root from y 10 to y 40 in one second; "hold" keeps it at y 100. Started while
+// "lift" plays, "hold" fades in over the transition time and "lift" then stops.
+TEST_F(AnimationFiles, ANewAnimateFadesInOverThePlayingOneForTheTransitionTime) {
+    Node* root = Node::create();
+    root->retain();
+    root->onEnter();
+    Sprite3D* sprite = Sprite3D::create(kModel);
+    root->addChild(sprite);
+    Bone3D* bone = sprite->getSkeleton()->getBoneByName("root");
+    Animation3D* hold = Animation3D::createWithDuration(1);
+    AnimationCurve3D still;
+    still.translation.push_back({0, Vec3(0, 100, 0)});
+    hold->setBoneCurve("root", still);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const float before = Animate3D::getTransitionTime();
+    Animate3D::setTransitionTime(0.2f);
+    Animate3D* lift = Animate3D::create(Animation3D::create(kModel, "lift"));
+    sprite->runAction(lift);
+    scheduler->update(0);
+    for (int i = 0; i < 10; ++i) scheduler->update(0.05f);  // half a second: y 25
+    EXPECT_NEAR(bone->getTranslation().y, 25, 1e-3);
+    sprite->runAction(Animate3D::create(hold));
+    scheduler->update(0.05f);  // the new one's first step: none of it yet
+    EXPECT_NEAR(bone->getTranslation().y, 26.5f, 1e-3);
+    scheduler->update(0.05f);  // a quarter of the way from lift's 28 to 100
+    EXPECT_NEAR(bone->getTranslation().y, 46, 1e-3);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 2);
+    for (int i = 0; i < 3; ++i) scheduler->update(0.05f);
+    EXPECT_NEAR(bone->getTranslation().y, 100, 1e-3);
+    EXPECT_EQ(sprite->getNumberOfRunningActions(), 1) << "lift stopped after the transition";
+
+    // With no transition time the new one takes over at once.
+    Animate3D::setTransitionTime(0);
+    sprite->stopAllActions();
+    sprite->runAction(Animate3D::create(Animation3D::create(kModel, "lift")));
+    scheduler->update(0.05f);
+    sprite->runAction(Animate3D::create(hold));
+    scheduler->update(0.05f);
+    EXPECT_NEAR(bone->getTranslation().y, 100, 1e-3);
+    Animate3D::setTransitionTime(before);
+    root->onExit();
+    root->release();
+}
+
 TEST_F(AnimationFiles, FilesNotOfTheFormMakeNothing) {
     const char* const bad[] = {
         R"({ "bones": [ { "name": "a", "parent": "b" } ] })",  // unknown parent

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 
 #include "3d/Sprite3D.h"
 #include "base/RetainInto.h"
@@ -10,6 +11,20 @@
 namespace cocos2d {
 
 float Animate3D::_transTime = 0.1f;
+
+namespace {
+// The Animate3D started last on each target, while it plays.
+std::unordered_map<Node*, Animate3D*> g_latestAnimate;
+
+void forget_animate(Animate3D* animate) {
+    for (auto it = g_latestAnimate.begin(); it != g_latestAnimate.end();) {
+        if (it->second == animate)
+            it = g_latestAnimate.erase(it);
+        else
+            ++it;
+    }
+}
+}  // namespace
 
 // ---- curves
 
@@ -103,7 +118,39 @@ Animate3D* Animate3D::createWithFrames(Animation3D* animation, int startFrame, i
                   static_cast<float>(endFrame - startFrame) * perFrame);
 }
 
-Animate3D::~Animate3D() { retain_into<Animation3D>(_animation, nullptr); }
+Animate3D::~Animate3D() {
+    forget_animate(this);
+    retain_into<Animation3D>(_animation, nullptr);
+}
+
+void Animate3D::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _fade = Fade::NONE;
+    _fadeElapsed = 0;
+    if (_retired || !target) return;
+    auto it = g_latestAnimate.find(target);
+    if (it != g_latestAnimate.end() && it->second != this && _transTime > 0) {
+        Animate3D* playing = it->second;
+        playing->_fade = Fade::OUT;
+        playing->_fadeTime = _transTime;
+        playing->_fadeElapsed = 0;
+        _fade = Fade::IN;
+        _fadeTime = _transTime;
+    }
+    g_latestAnimate[target] = this;
+}
+
+void Animate3D::stop() {
+    forget_animate(this);
+    _fade = Fade::NONE;
+    _retired = false;
+    ActionInterval::stop();
+}
+
+void Animate3D::step(float dt) {
+    if (_fade != Fade::NONE && !_firstTick) _fadeElapsed += dt;
+    ActionInterval::step(dt);
+}
 
 bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
     const float whole = animation->getDuration();
@@ -124,6 +171,18 @@ void Animate3D::setSpeed(float speed) {
 }
 
 void Animate3D::update(float t) {
+    if (_retired) return;
+    // How far this pose replaces the one the bones hold.
+    float fade = 1;
+    if (_fade == Fade::IN) {
+        fade = std::min(1.0f, _fadeElapsed / _fadeTime);
+        if (fade >= 1) _fade = Fade::NONE;
+    } else if (_fade == Fade::OUT && _fadeElapsed >= _fadeTime) {
+        _retired = true;
+        forget_animate(this);
+        if (_target) _target->stopAction(this);
+        return;
+    }
     auto* sprite = dynamic_cast<Sprite3D*>(_target);
     Skeleton3D* skeleton = sprite ? sprite->getSkeleton() : nullptr;
     if (!skeleton) return;
@@ -136,7 +195,7 @@ void Animate3D::update(float t) {
         curve.translationAt(at, &translation);
         curve.rotationAt(at, &rotation);
         curve.scaleAt(at, &scale);
-        bone->setAnimationValue(translation, rotation, scale, _weight);
+        bone->setAnimationValue(translation, rotation, scale, _weight, fade);
     }
     sprite->followBones();
 }

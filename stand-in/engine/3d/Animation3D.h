@@ -5,8 +5,10 @@
 // code. Between key frames values are blended linearly (rotations along the short way); before
 // the first key and after the last the nearest key holds. Animate3D plays a part of an animation
 // (from a time, for a duration) on a Sprite3D's skeleton at a speed and with a weight (1: the
-// animation's pose; less: mixed with the bind pose); the transition time between animations is
-// one value for the whole class.
+// animation's pose; less: mixed with the bind pose). The transition time is one value for the
+// whole class: an Animate3D started on a sprite while another one plays there fades in over it
+// from that one's pose, and the other one stops once that time has passed (under a repeat it
+// stays still until stopped).
 
 #include <map>
 #include <string>
@@ -89,6 +91,10 @@ public:
         if (transTime >= 0) _transTime = transTime;
     }
 
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    // Steps the fade in real seconds, then the animation at its speed.
+    void step(float dt) override;
     Animate3D* clone() const override;
     // A copy playing the same part backwards (its speed negated).
     Animate3D* reverse() const override;
@@ -105,6 +111,11 @@ private:
     float _originInterval = 0;
     float _start = 0;
     float _last = 1;
+    enum class Fade { NONE, IN, OUT };
+    Fade _fade = Fade::NONE;
+    float _fadeTime = 0;
+    float _fadeElapsed = 0;
+    bool _retired = false;  // faded out: poses nothing until stopped
     static float _transTime;
 };
 

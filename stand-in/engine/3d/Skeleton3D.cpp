@@ -1,5 +1,6 @@
 #include "3d/Skeleton3D.h"
 
+#include <algorithm>
 #include <new>
 
 namespace cocos2d {
@@ -35,17 +36,21 @@ void Bone3D::resetPose() {
 }
 
 void Bone3D::setAnimationValue(const Vec3& translation, const Quaternion& rotation,
-                               const Vec3& scale, float weight) {
-    if (weight >= 1.0f) {
-        _translation = translation;
-        _rotation = rotation;
-        _scale = scale;
+                               const Vec3& scale, float weight, float fade) {
+    const float w = std::clamp(weight, 0.0f, 1.0f);
+    const Vec3 t = _bindTranslation + (translation - _bindTranslation) * w;
+    const Quaternion r = w >= 1.0f ? rotation : blendRotation(_bindRotation, rotation, w);
+    const Vec3 s = _bindScale + (scale - _bindScale) * w;
+    if (fade >= 1.0f) {
+        _translation = t;
+        _rotation = r;
+        _scale = s;
         return;
     }
-    const float w = weight > 0 ? weight : 0.0f;
-    _translation = _bindTranslation + (translation - _bindTranslation) * w;
-    _rotation = blendRotation(_bindRotation, rotation, w);
-    _scale = _bindScale + (scale - _bindScale) * w;
+    const float f = fade > 0 ? fade : 0.0f;
+    _translation += (t - _translation) * f;
+    _rotation = blendRotation(_rotation, r, f);
+    _scale += (s - _scale) * f;
 }
 
 Mat4 Bone3D::getLocalMat() const {

@@ -29,9 +29,10 @@ public:
     void setBindPose(const Vec3& translation, const Quaternion& rotation, const Vec3& scale);
     // Back to the bind pose.
     void resetPose();
-    // The pose an animation gives, mixed with the bind pose by weight (1: the animation's).
+    // The pose an animation gives, mixed with the bind pose by weight (1: the animation's), and
+    // that mix with the bone's current pose by fade (1: the mix alone).
     void setAnimationValue(const Vec3& translation, const Quaternion& rotation, const Vec3& scale,
-                           float weight);
+                           float weight, float fade = 1.0f);
     const Vec3& getTranslation() const { return _translation; }
     const Quaternion& getRotation() const { return _rotation; }
     const Vec3& getScale() const { return _scale; }
