@@ -175,6 +175,12 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     return true;
 }
 
+ParticleBatchNode* ParticleSystem::getBatchNode() const {
+    // The parent is alive; the batch set may not be, so it is only compared.
+    auto* parent = dynamic_cast<ParticleBatchNode*>(getParent());
+    return parent && parent == _batchNode ? parent : nullptr;
+}
+
 void ParticleSystem::setTexture(Texture2D* texture) {
     if (texture == _texture) return;
     retain_into(_texture, texture);
@@ -368,8 +374,9 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     // In a batch, the particles draw with the batch's program state and blend function, as one
     // draw with the other emitters of the batch; the emitter's own blend function waits until it
     // leaves the batch. The colours carry their alpha when the blend drawn with takes them so.
-    GLProgramState* state = _batchNode ? _batchNode->getGLProgramState() : getGLProgramState();
-    const BlendFunc& blend = _batchNode ? _batchNode->getBlendFunc() : _blendFunc;
+    ParticleBatchNode* batch = getBatchNode();
+    GLProgramState* state = batch ? batch->getGLProgramState() : getGLProgramState();
+    const BlendFunc& blend = batch ? batch->getBlendFunc() : _blendFunc;
     if (!state) return;
     const float tw = static_cast<float>(_texture->getPixelsWide());
     const float th = static_cast<float>(_texture->getPixelsHigh());

@@ -95,7 +95,9 @@ public:
     void setAtlasIndex(int index) { _atlasIndex = index; }
 
     // ---- drawing settings
-    ParticleBatchNode* getBatchNode() const { return _batchNode; }
+    // The batch the emitter is a child of; one given by hand that it is not in is not kept (the
+    // emitter holds no reference to it) and the emitter draws by itself.
+    ParticleBatchNode* getBatchNode() const;
     // The batch node the emitter draws through (its parent keeps it alive: not retained).
     void setBatchNode(ParticleBatchNode* batchNode) { _batchNode = batchNode; }
     Texture2D* getTexture() const { return _texture; }
