@@ -16,6 +16,7 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
 #include "standin/Journal.h"
 
@@ -597,8 +598,8 @@ ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int c
     Texture2D* texture = cache ? cache->addImage(imageFile) : nullptr;
     auto* batch = new (std::nothrow) ParticleBatchNode();
     if (batch) {
-        batch->setTexture(texture);
         batch->_capacity = capacity;
+        batch->setTexture(texture);
     }
     return autoreleasedOrNull(batch, batch != nullptr);
 }
@@ -606,8 +607,8 @@ ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int c
 ParticleBatchNode* ParticleBatchNode::createWithTexture(Texture2D* texture, int capacity) {
     auto* batch = new (std::nothrow) ParticleBatchNode();
     if (batch) {
-        batch->setTexture(texture);
         batch->_capacity = capacity;
+        batch->setTexture(texture);
     }
     return autoreleasedOrNull(batch, batch != nullptr);
 }
@@ -615,7 +616,15 @@ ParticleBatchNode* ParticleBatchNode::createWithTexture(Texture2D* texture, int 
 ParticleBatchNode::~ParticleBatchNode() {
     for (Node* child : getChildren())
         if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setBatchNode(nullptr);
-    retain_into<Texture2D>(_texture, nullptr);
+    retain_into<TextureAtlas>(_textureAtlas, nullptr);
+}
+
+int ParticleBatchNode::getCapacity() const {
+    return _textureAtlas ? static_cast<int>(_textureAtlas->getCapacity()) : _capacity;
+}
+
+Texture2D* ParticleBatchNode::getTexture() const {
+    return _textureAtlas ? _textureAtlas->getTexture() : nullptr;
 }
 
 const char* ParticleBatchNode::defaultGLProgramName() const {
@@ -623,7 +632,20 @@ const char* ParticleBatchNode::defaultGLProgramName() const {
 }
 
 void ParticleBatchNode::setTexture(Texture2D* texture) {
-    retain_into(_texture, texture);
+    if (_textureAtlas)
+        _textureAtlas->setTexture(texture);
+    else if (texture)
+        retain_into(_textureAtlas, TextureAtlas::createWithTexture(texture, _capacity));
+    textureChanged();
+}
+
+void ParticleBatchNode::setTextureAtlas(TextureAtlas* atlas) {
+    retain_into(_textureAtlas, atlas);
+    textureChanged();
+}
+
+void ParticleBatchNode::textureChanged() {
+    Texture2D* texture = getTexture();
     _blendFunc = blendForTexture(_blendFunc, texture);
     for (Node* child : getChildren())
         if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setTexture(texture);
@@ -637,7 +659,7 @@ bool ParticleBatchNode::joins(Node* child) {
     }
     if (child->getParent()) return true;  // Node::addChild refuses it with its own message
     system->setBatchNode(this);
-    if (_texture) system->setTexture(_texture);
+    if (Texture2D* texture = getTexture()) system->setTexture(texture);
     return true;
 }
 
