@@ -120,8 +120,8 @@ return {
     setTexture(texture: "cc.Texture2D")
     getBlendFunc() -> BlendFunc
     setBlendFunc(blendFunc: BlendFunc)
-    getTextureAtlas() -> "cc.TextureAtlas" => rows::held<cocos2d::TextureAtlas>(self, "TextureAtlas")
-    setTextureAtlas(atlas: "cc.TextureAtlas"!) => rows::hold(self, "TextureAtlas", a0)
+    getTextureAtlas() -> "cc.TextureAtlas"
+    setTextureAtlas(atlas: "cc.TextureAtlas"!)
   ]],
 
   ParticleExplosion = [[

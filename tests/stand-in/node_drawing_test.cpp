@@ -23,6 +23,7 @@
 #include "2d/MotionStreak.h"
 #include "2d/ParticleData.h"
 #include "2d/ParticleSystem.h"
+#include "renderer/TextureAtlas.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteBatchNode.h"
@@ -874,6 +875,36 @@ TEST_F(NodeDrawingTest, ParticleBatchPicksItsBlendFunctionByItsTexture) {
     chosen->setBlendFunc(BlendFunc::ADDITIVE);
     chosen->setTexture(straight);
     EXPECT_EQ(chosen->getBlendFunc(), BlendFunc::ADDITIVE) << "a blend function a script set";
+}
+
+// A batch keeps its texture in its own texture atlas, made with the batch at the capacity asked
+// for; an atlas given in its place brings its texture to the batch and its emitters: a white
+// particle drawn from a white texture shows green once the batch takes an atlas of green.
+TEST_F(NodeDrawingTest, ParticleBatchDrawsFromItsTextureAtlas) {
+    Texture2D* white = texture({255, 255, 255, 255}, 16);
+    Texture2D* green = texture({0, 255, 0, 255}, 16);
+    ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white, 40);
+    TextureAtlas* own = batch->getTextureAtlas();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getTexture(), white);
+    EXPECT_EQ(own->getCapacity(), 40);
+    ParticleSystemQuad* p = halfGreenEmitter(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    p->setStartColor(Color4F(1, 1, 1, 1));
+    p->setEndColor(Color4F(1, 1, 1, 1));
+    batch->addChild(p);
+    p->addParticle();
+    const Pixel whitePixel{255, 255, 255, 255};
+    Image* image = render({batch}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    expectProbes(image, {{16, 16, whitePixel}}, "from its own atlas");
+    image->release();
+    batch->setTextureAtlas(TextureAtlas::createWithTexture(green, 10));
+    EXPECT_EQ(batch->getTexture(), green);
+    EXPECT_EQ(p->getTexture(), green);
+    image = render({batch}, {0, 0, 0, 1});
+    ASSERT_NE(image, nullptr);
+    expectProbes(image, {{16, 16, {0, 255, 0, 255}}}, "from the atlas given");
+    image->release();
 }
 
 // Filters, wrap modes and mipmaps reach the GL texture object and show in what is drawn: a 2 x 2

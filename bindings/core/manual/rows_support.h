@@ -4,7 +4,6 @@
 
 #include <lua.hpp>
 
-#include <any>
 #include <string>
 #include <type_traits>
 
@@ -58,21 +57,6 @@ namespace rows {
 
 // The text of a file found through the file utilities; empty when it cannot be read.
 std::string file_text(const std::string& file);
-
-// An engine object kept in a property of its owner with a reference; storing another object (or
-// null) releases the one held before. The holder of a property releases it when it goes.
-inline void hold(const void* owner, const char* key, cocos2d::Ref* object) {
-    cocos2d::Vector<cocos2d::Ref*> slot;
-    if (object) slot.pushBack(object);
-    cocos2d::standin::put(owner, key, slot);
-}
-
-template <class T>
-T* held(const void* owner, const char* key) {
-    const std::any* v = cocos2d::standin::find_any(owner, key);
-    const auto* slot = v ? std::any_cast<cocos2d::Vector<cocos2d::Ref*>>(v) : nullptr;
-    return slot && !slot->empty() ? dynamic_cast<T*>(slot->front()) : nullptr;
-}
 
 using NodeList = cocos2d::Vector<cocos2d::Node*>;
 

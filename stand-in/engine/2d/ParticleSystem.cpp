@@ -16,6 +16,7 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureAtlas.h"
 #include "renderer/TextureCache.h"
 #include "standin/Journal.h"
 
@@ -173,6 +174,12 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     }
     if (tex) setTexture(tex);
     return true;
+}
+
+ParticleBatchNode* ParticleSystem::getBatchNode() const {
+    // The parent is alive; the batch set may not be, so it is only compared.
+    auto* parent = dynamic_cast<ParticleBatchNode*>(getParent());
+    return parent && parent == _batchNode ? parent : nullptr;
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
@@ -368,8 +375,9 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     // In a batch, the particles draw with the batch's program state and blend function, as one
     // draw with the other emitters of the batch; the emitter's own blend function waits until it
     // leaves the batch. The colours carry their alpha when the blend drawn with takes them so.
-    GLProgramState* state = _batchNode ? _batchNode->getGLProgramState() : getGLProgramState();
-    const BlendFunc& blend = _batchNode ? _batchNode->getBlendFunc() : _blendFunc;
+    ParticleBatchNode* batch = getBatchNode();
+    GLProgramState* state = batch ? batch->getGLProgramState() : getGLProgramState();
+    const BlendFunc& blend = batch ? batch->getBlendFunc() : _blendFunc;
     if (!state) return;
     const float tw = static_cast<float>(_texture->getPixelsWide());
     const float th = static_cast<float>(_texture->getPixelsHigh());
@@ -590,8 +598,8 @@ ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int c
     Texture2D* texture = cache ? cache->addImage(imageFile) : nullptr;
     auto* batch = new (std::nothrow) ParticleBatchNode();
     if (batch) {
-        batch->setTexture(texture);
         batch->_capacity = capacity;
+        batch->setTexture(texture);
     }
     return autoreleasedOrNull(batch, batch != nullptr);
 }
@@ -599,8 +607,8 @@ ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int c
 ParticleBatchNode* ParticleBatchNode::createWithTexture(Texture2D* texture, int capacity) {
     auto* batch = new (std::nothrow) ParticleBatchNode();
     if (batch) {
-        batch->setTexture(texture);
         batch->_capacity = capacity;
+        batch->setTexture(texture);
     }
     return autoreleasedOrNull(batch, batch != nullptr);
 }
@@ -608,7 +616,15 @@ ParticleBatchNode* ParticleBatchNode::createWithTexture(Texture2D* texture, int 
 ParticleBatchNode::~ParticleBatchNode() {
     for (Node* child : getChildren())
         if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setBatchNode(nullptr);
-    retain_into<Texture2D>(_texture, nullptr);
+    retain_into<TextureAtlas>(_textureAtlas, nullptr);
+}
+
+int ParticleBatchNode::getCapacity() const {
+    return _textureAtlas ? static_cast<int>(_textureAtlas->getCapacity()) : _capacity;
+}
+
+Texture2D* ParticleBatchNode::getTexture() const {
+    return _textureAtlas ? _textureAtlas->getTexture() : nullptr;
 }
 
 const char* ParticleBatchNode::defaultGLProgramName() const {
@@ -616,7 +632,20 @@ const char* ParticleBatchNode::defaultGLProgramName() const {
 }
 
 void ParticleBatchNode::setTexture(Texture2D* texture) {
-    retain_into(_texture, texture);
+    if (_textureAtlas)
+        _textureAtlas->setTexture(texture);
+    else if (texture)
+        retain_into(_textureAtlas, TextureAtlas::createWithTexture(texture, _capacity));
+    textureChanged();
+}
+
+void ParticleBatchNode::setTextureAtlas(TextureAtlas* atlas) {
+    retain_into(_textureAtlas, atlas);
+    textureChanged();
+}
+
+void ParticleBatchNode::textureChanged() {
+    Texture2D* texture = getTexture();
     _blendFunc = blendForTexture(_blendFunc, texture);
     for (Node* child : getChildren())
         if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setTexture(texture);
@@ -630,7 +659,7 @@ bool ParticleBatchNode::joins(Node* child) {
     }
     if (child->getParent()) return true;  // Node::addChild refuses it with its own message
     system->setBatchNode(this);
-    if (_texture) system->setTexture(_texture);
+    if (Texture2D* texture = getTexture()) system->setTexture(texture);
     return true;
 }
 

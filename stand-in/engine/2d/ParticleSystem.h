@@ -95,7 +95,9 @@ public:
     void setAtlasIndex(int index) { _atlasIndex = index; }
 
     // ---- drawing settings
-    ParticleBatchNode* getBatchNode() const { return _batchNode; }
+    // The batch the emitter is a child of; one given by hand that it is not in is not kept (the
+    // emitter holds no reference to it) and the emitter draws by itself.
+    ParticleBatchNode* getBatchNode() const;
     // The batch node the emitter draws through (its parent keeps it alive: not retained).
     void setBatchNode(ParticleBatchNode* batchNode) { _batchNode = batchNode; }
     Texture2D* getTexture() const { return _texture; }
@@ -293,7 +295,7 @@ public:
                                                 int capacity = kDefaultCapacity);
     ~ParticleBatchNode() override;
 
-    int getCapacity() const { return _capacity; }
+    int getCapacity() const;
     // Only emitters join; each takes the batch's texture and is told its batch.
     void addChild(Node* child, int zOrder, int tag) override;
     void addChild(Node* child, int zOrder, const std::string& name) override;
@@ -305,10 +307,15 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
     void disableParticle(int particleIndex) { (void)particleIndex; }
 
-    Texture2D* getTexture() const { return _texture; }
-    // Retained; a texture without premultiplied alpha turns the default blend function to the
-    // non-premultiplied one.
+    // The texture of the batch's atlas, which its emitters draw with.
+    Texture2D* getTexture() const;
+    // Kept by the atlas (made with the first texture, at the batch's capacity); a texture without
+    // premultiplied alpha turns the default blend function to the non-premultiplied one.
     void setTexture(Texture2D* texture);
+    // Null until the batch has a texture.
+    TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
+    // Retained; its texture becomes the batch's and its emitters'.
+    void setTextureAtlas(TextureAtlas* atlas);
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
 
@@ -317,8 +324,10 @@ private:
     // particles with the batch's state, this one or the one a script sets.
     const char* defaultGLProgramName() const override;
     bool joins(Node* child);
+    // The blend function and the emitters follow a new texture.
+    void textureChanged();
 
-    Texture2D* _texture = nullptr;
+    TextureAtlas* _textureAtlas = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     int _capacity = kDefaultCapacity;
 };
