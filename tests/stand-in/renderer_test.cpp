@@ -12,6 +12,7 @@
 #include "2d/RenderTexture.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "platform/FileUtils.h"
@@ -138,6 +139,39 @@ TEST_F(RendererTest, TextureRectanglesAndFlips) {
         expectNear(at(out, static_cast<int>(16 + half - 2), 16), c.right,
                    std::string(c.what) + " right");
         out->release();
+    }
+}
+
+// A trimmed frame (a 4 x 4 red rectangle, its centre 2 right and 2 up from that of its 8 x 8
+// original) is shown in its place, and a flip mirrors that place with the pixels.
+TEST_F(RendererTest, FlipsMirrorWhereATrimmedFrameSits) {
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture({255, 0, 0, 255}), Rect(0, 0, 4, 4),
+                                                        false, Vec2(2, 2), Size(8, 8));
+    const Pixel red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    const struct {
+        const char* what;
+        bool flipX, flipY;
+        Vec2 offsetPosition;
+        int redX, redY;  // the quarter of the 16 x 16 sprite where the rectangle shows
+    } cases[] = {
+        {"not flipped", false, false, Vec2(4, 4), 20, 20},
+        {"flipped across", true, false, Vec2(0, 4), 12, 20},
+        {"flipped upside down", false, true, Vec2(4, 0), 20, 12},
+        {"flipped both ways", true, true, Vec2(0, 0), 12, 12},
+    };
+    for (const auto& c : cases) {
+        Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+        sprite->setFlippedX(c.flipX);
+        sprite->setFlippedY(c.flipY);
+        sprite->setScale(2);
+        sprite->setPosition(16, 16);  // covers (8, 8) to (24, 24)
+        EXPECT_EQ(sprite->getContentSize(), Size(8, 8)) << c.what;
+        EXPECT_EQ(sprite->getOffsetPosition(), c.offsetPosition) << c.what;
+        std::vector<Probe> probes;
+        for (int x : {12, 20})
+            for (int y : {12, 20})
+                probes.push_back({x, y, x == c.redX && y == c.redY ? red : black});
+        expectDrawn(sprite, probes, c.what);
     }
 }
 
