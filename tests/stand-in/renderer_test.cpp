@@ -175,6 +175,46 @@ TEST_F(RendererTest, FlipsMirrorWhereATrimmedFrameSits) {
     }
 }
 
+// A texture shows its image as its pixel format keeps it: fewer bits, no alpha, alpha alone or
+// grey. Texel (55, 154, 197) drawn over black, opaque or at alpha 128 (not premultiplied).
+TEST_F(RendererTest, PixelFormatsShowWhatTheyKeepOfTheImage) {
+    using F = Texture2D::PixelFormat;
+    const struct {
+        F format;
+        int alpha;
+        Pixel expected;
+    } cases[] = {
+        {F::RGBA8888, 255, {55, 154, 197, 255}},
+        {F::RGBA8888, 128, {28, 77, 99, 191}},
+        {F::RGB888, 128, {55, 154, 197, 255}},
+        {F::RGB565, 128, {49, 154, 197, 255}},
+        {F::RGBA4444, 255, {51, 153, 204, 255}},
+        {F::RGB5A1, 255, {49, 156, 197, 255}},
+        {F::RGB5A1, 128, {49, 156, 197, 255}},
+        {F::RGB5A1, 127, {0, 0, 0, 255}},
+        {F::A8, 255, {0, 0, 0, 255}},
+        {F::I8, 128, {129, 129, 129, 255}},
+        {F::AI88, 128, {65, 65, 65, 191}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = "format " + std::to_string(static_cast<int>(c.format)) +
+                                 ", alpha " + std::to_string(c.alpha);
+        std::vector<unsigned char> data;
+        for (int i = 0; i < 64; ++i)
+            data.insert(data.end(), {55, 154, 197, static_cast<unsigned char>(c.alpha)});
+        auto* image = new Image();
+        image->initWithRawData(data.data(), 8, 8, 4);
+        auto* tex = new Texture2D();
+        ASSERT_TRUE(tex->initWithImage(image, c.format)) << what;
+        image->release();
+        EXPECT_EQ(tex->getPixelFormat(), c.format) << what;
+        Sprite* sprite = Sprite::createWithTexture(tex);
+        tex->release();
+        sprite->setPosition(16, 16);
+        expectDrawn(sprite, {{16, 16, c.expected}}, what);
+    }
+}
+
 // Children of negative z under their parent, the others over it in z then arrival order; a
 // global z puts a node after every node of a lower one.
 TEST_F(RendererTest, SceneOrderFollowsLocalAndGlobalZ) {
