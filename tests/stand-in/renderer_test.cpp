@@ -215,6 +215,23 @@ TEST_F(RendererTest, PixelFormatsShowWhatTheyKeepOfTheImage) {
     }
 }
 
+// A texture drawn once and then given a new image (as reloading its file does) shows the new one.
+TEST_F(RendererTest, ATextureGivenANewImageShowsIt) {
+    Texture2D* tex = texture({255, 0, 0, 255});
+    tex->retain();
+    Sprite* sprite = Sprite::createWithTexture(tex);
+    sprite->setPosition(16, 16);
+    expectDrawn(sprite, {{16, 16, {255, 0, 0, 255}}}, "first image");
+    std::vector<unsigned char> data(8 * 8 * 4, 255);  // green
+    for (size_t i = 0; i < data.size(); i += 4) data[i] = data[i + 2] = 0;
+    auto* image = new Image();
+    image->initWithRawData(data.data(), 8, 8, 4);
+    ASSERT_TRUE(tex->initWithImage(image));
+    image->release();
+    expectDrawn(sprite, {{16, 16, {0, 255, 0, 255}}}, "new image");
+    tex->release();
+}
+
 // Children of negative z under their parent, the others over it in z then arrival order; a
 // global z puts a node after every node of a lower one.
 TEST_F(RendererTest, SceneOrderFollowsLocalAndGlobalZ) {

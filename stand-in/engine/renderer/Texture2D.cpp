@@ -100,8 +100,14 @@ void withBound(GLuint name, Body body) {
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
-    if (_glName && _glContext == HeadlessGLContext::currentHandle()) glDeleteTextures(1, &_glName);
+    dropGLTexture();
     retain_into<GLProgram>(_program, nullptr);
+}
+
+void Texture2D::dropGLTexture() {
+    if (_glName && _glContext == HeadlessGLContext::currentHandle()) glDeleteTextures(1, &_glName);
+    _glName = 0;
+    _glContext = nullptr;
 }
 
 void Texture2D::setGLProgram(GLProgram* program) { retain_into(_program, program); }
@@ -258,6 +264,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
         return false;
     }
+    dropGLTexture();  // the new pixels upload when the texture is next drawn
     _pixelsWide = image->getWidth();
     _pixelsHigh = image->getHeight();
     _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));

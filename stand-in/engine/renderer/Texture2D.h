@@ -121,6 +121,8 @@ public:
     int getDrawCount() const { return _draws; }
 
 private:
+    // Deletes the GL texture (when it is in the current context) and forgets it.
+    void dropGLTexture();
     // True when the GL texture was made in the current context (its name is known there).
     bool inCurrentContext() const;
     // The parameters to the texture object, bound now in the current context.
