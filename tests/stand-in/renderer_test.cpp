@@ -12,6 +12,7 @@
 #include "2d/RenderTexture.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "platform/FileUtils.h"
@@ -139,6 +140,96 @@ TEST_F(RendererTest, TextureRectanglesAndFlips) {
                    std::string(c.what) + " right");
         out->release();
     }
+}
+
+// A trimmed frame (a 4 x 4 red rectangle, its centre 2 right and 2 up from that of its 8 x 8
+// original) is shown in its place, and a flip mirrors that place with the pixels.
+TEST_F(RendererTest, FlipsMirrorWhereATrimmedFrameSits) {
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture({255, 0, 0, 255}), Rect(0, 0, 4, 4),
+                                                        false, Vec2(2, 2), Size(8, 8));
+    const Pixel red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    const struct {
+        const char* what;
+        bool flipX, flipY;
+        Vec2 offsetPosition;
+        int redX, redY;  // the quarter of the 16 x 16 sprite where the rectangle shows
+    } cases[] = {
+        {"not flipped", false, false, Vec2(4, 4), 20, 20},
+        {"flipped across", true, false, Vec2(0, 4), 12, 20},
+        {"flipped upside down", false, true, Vec2(4, 0), 20, 12},
+        {"flipped both ways", true, true, Vec2(0, 0), 12, 12},
+    };
+    for (const auto& c : cases) {
+        Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+        sprite->setFlippedX(c.flipX);
+        sprite->setFlippedY(c.flipY);
+        sprite->setScale(2);
+        sprite->setPosition(16, 16);  // covers (8, 8) to (24, 24)
+        EXPECT_EQ(sprite->getContentSize(), Size(8, 8)) << c.what;
+        EXPECT_EQ(sprite->getOffsetPosition(), c.offsetPosition) << c.what;
+        std::vector<Probe> probes;
+        for (int x : {12, 20})
+            for (int y : {12, 20})
+                probes.push_back({x, y, x == c.redX && y == c.redY ? red : black});
+        expectDrawn(sprite, probes, c.what);
+    }
+}
+
+// A texture shows its image as its pixel format keeps it: fewer bits, no alpha, alpha alone or
+// grey. Texel (55, 154, 197) drawn over black, opaque or at alpha 128 (not premultiplied).
+TEST_F(RendererTest, PixelFormatsShowWhatTheyKeepOfTheImage) {
+    using F = Texture2D::PixelFormat;
+    const struct {
+        F format;
+        int alpha;
+        Pixel expected;
+    } cases[] = {
+        {F::RGBA8888, 255, {55, 154, 197, 255}},
+        {F::RGBA8888, 128, {28, 77, 99, 191}},
+        {F::RGB888, 128, {55, 154, 197, 255}},
+        {F::RGB565, 128, {49, 154, 197, 255}},
+        {F::RGBA4444, 255, {51, 153, 204, 255}},
+        {F::RGB5A1, 255, {49, 156, 197, 255}},
+        {F::RGB5A1, 128, {49, 156, 197, 255}},
+        {F::RGB5A1, 127, {0, 0, 0, 255}},
+        {F::A8, 255, {0, 0, 0, 255}},
+        {F::I8, 128, {129, 129, 129, 255}},
+        {F::AI88, 128, {65, 65, 65, 191}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = "format " + std::to_string(static_cast<int>(c.format)) +
+                                 ", alpha " + std::to_string(c.alpha);
+        std::vector<unsigned char> data;
+        for (int i = 0; i < 64; ++i)
+            data.insert(data.end(), {55, 154, 197, static_cast<unsigned char>(c.alpha)});
+        auto* image = new Image();
+        image->initWithRawData(data.data(), 8, 8, 4);
+        auto* tex = new Texture2D();
+        ASSERT_TRUE(tex->initWithImage(image, c.format)) << what;
+        image->release();
+        EXPECT_EQ(tex->getPixelFormat(), c.format) << what;
+        Sprite* sprite = Sprite::createWithTexture(tex);
+        tex->release();
+        sprite->setPosition(16, 16);
+        expectDrawn(sprite, {{16, 16, c.expected}}, what);
+    }
+}
+
+// A texture drawn once and then given a new image (as reloading its file does) shows the new one.
+TEST_F(RendererTest, ATextureGivenANewImageShowsIt) {
+    Texture2D* tex = texture({255, 0, 0, 255});
+    tex->retain();
+    Sprite* sprite = Sprite::createWithTexture(tex);
+    sprite->setPosition(16, 16);
+    expectDrawn(sprite, {{16, 16, {255, 0, 0, 255}}}, "first image");
+    std::vector<unsigned char> data(8 * 8 * 4, 255);  // green
+    for (size_t i = 0; i < data.size(); i += 4) data[i] = data[i + 2] = 0;
+    auto* image = new Image();
+    image->initWithRawData(data.data(), 8, 8, 4);
+    ASSERT_TRUE(tex->initWithImage(image));
+    image->release();
+    expectDrawn(sprite, {{16, 16, {0, 255, 0, 255}}}, "new image");
+    tex->release();
 }
 
 // Children of negative z under their parent, the others over it in z then arrival order; a

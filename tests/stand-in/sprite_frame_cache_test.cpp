@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "renderer/Texture2D.h"
@@ -56,6 +61,58 @@ TEST(SpriteFrameText, RectanglesReadNumberByNumber) {
         EXPECT_EQ(r.size.height, c.rect.size.height);
     }
     SpriteFrameCache::getInstance()->removeSpriteFrames();
+}
+
+// A sheet of format 3 whose frame "hero.png" is also named "hero-alias.png" and "hero-old.png".
+const char kAliasedSheet[] =
+    "<plist version=\"1.0\"><dict><key>frames</key><dict>"
+    "<key>hero.png</key><dict>"
+    "<key>aliases</key><array><string>hero-alias.png</string><string>hero-old.png</string></array>"
+    "<key>spriteSize</key><string>{4,6}</string>"
+    "<key>textureRect</key><string>{{1,2},{4,6}}</string>"
+    "</dict>"
+    "<key>other.png</key><dict><key>textureRect</key><string>{{0,0},{2,2}}</string></dict>"
+    "</dict><key>metadata</key><dict><key>format</key><integer>3</integer></dict></dict></plist>";
+
+// Aliases find their frame, and removing by an alias removes the frame it names.
+TEST(SpriteFrameAliases, FindAndRemoveTheirFrame) {
+    auto* texture = new cocos2d::Texture2D();
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->removeSpriteFrames();
+    cache->addSpriteFramesWithFileContent(kAliasedSheet, texture);
+    cocos2d::SpriteFrame* hero = cache->getSpriteFrameByName("hero.png");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->getRect(), Rect(1, 2, 4, 6));
+    EXPECT_EQ(cache->getSpriteFrameByName("hero-alias.png"), hero);
+    EXPECT_EQ(cache->getSpriteFrameByName("hero-old.png"), hero);
+    EXPECT_EQ(cache->getFrameCount(), 2u);
+
+    cache->removeSpriteFrameByName("hero-old.png");
+    EXPECT_EQ(cache->getSpriteFrameByName("hero.png"), nullptr);
+    EXPECT_EQ(cache->getSpriteFrameByName("hero-alias.png"), nullptr);
+    EXPECT_NE(cache->getSpriteFrameByName("other.png"), nullptr);
+
+    cache->removeSpriteFrames();
+    texture->release();
+}
+
+// A sheet one of whose frames was removed by name loads that frame again when it is added again.
+TEST(SpriteFrameAliases, ASheetMissingAFrameLoadsAgain) {
+    const auto plist = std::filesystem::temp_directory_path() /
+                       ("frames-" + std::to_string(::getpid()) + ".plist");
+    std::ofstream(plist) << kAliasedSheet;
+    auto* texture = new cocos2d::Texture2D();
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->removeSpriteFrames();
+    cache->addSpriteFramesWithFile(plist.string(), texture);
+    ASSERT_NE(cache->getSpriteFrameByName("hero.png"), nullptr);
+    cache->removeSpriteFrameByName("hero.png");
+    cache->addSpriteFramesWithFile(plist.string(), texture);
+    EXPECT_NE(cache->getSpriteFrameByName("hero.png"), nullptr);
+    EXPECT_NE(cache->getSpriteFrameByName("hero-alias.png"), nullptr);
+    cache->removeSpriteFrames();
+    texture->release();
+    std::filesystem::remove(plist);
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (_frame) _frame->release();
     _frame = frame;
     setTexture(frame->getTexture());
+    _unflippedOffset = frame->getOffset();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
-    _offsetPosition = frame->getOffset();
 }
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
@@ -159,13 +159,29 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     _rect = rect;
     _rectRotated = rotated;
     setContentSize(untrimmedSize);
+    updateOffsetPosition();
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    _flippedX = flipped;
+    updateOffsetPosition();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    _flippedY = flipped;
+    updateOffsetPosition();
+}
+
+void Sprite::updateOffsetPosition() {
+    _offsetPosition.x = (_flippedX ? -_unflippedOffset.x : _unflippedOffset.x) +
+                        (_contentSize.width - _rect.size.width) / 2;
+    _offsetPosition.y = (_flippedY ? -_unflippedOffset.y : _unflippedOffset.y) +
+                        (_contentSize.height - _rect.size.height) / 2;
 }
 
 V3F_C4B_T2F_Quad Sprite::getQuad() const {
     V3F_C4B_T2F_Quad quad;
-    // Where the rectangle sits inside the untrimmed content.
-    const float x1 = _offsetPosition.x + (_contentSize.width - _rect.size.width) / 2;
-    const float y1 = _offsetPosition.y + (_contentSize.height - _rect.size.height) / 2;
+    const float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
     const float x2 = x1 + _rect.size.width, y2 = y1 + _rect.size.height;
     quad.bl.vertices = Vec3(x1, y1, 0);
     quad.br.vertices = Vec3(x2, y1, 0);

@@ -47,12 +47,14 @@ public:
     void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
     void setVertexRect(const Rect& rect) { _rect = rect; }
     bool isTextureRectRotated() const { return _rectRotated; }
+    // The lower left corner of the rectangle's quad inside the untrimmed content: the frame's
+    // offset from the centre, mirrored by the flips.
     const Vec2& getOffsetPosition() const { return _offsetPosition; }
 
     bool isFlippedX() const { return _flippedX; }
-    void setFlippedX(bool flipped) { _flippedX = flipped; }
+    void setFlippedX(bool flipped);
     bool isFlippedY() const { return _flippedY; }
-    void setFlippedY(bool flipped) { _flippedY = flipped; }
+    void setFlippedY(bool flipped);
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
 
@@ -79,12 +81,14 @@ protected:
     // The blend function and opacity-modifies-RGB flag by the texture's alpha: premultiplied
     // or not (a sprite without texture counts as not).
     void updateBlendFunc();
+    void updateOffsetPosition();
 
     std::string _fileName;
     Texture2D* _texture = nullptr;
     SpriteFrame* _frame = nullptr;
     Rect _rect;
     bool _rectRotated = false;
+    Vec2 _unflippedOffset;  // the frame's offset of the rectangle's centre from the content's
     Vec2 _offsetPosition;
     bool _flippedX = false;
     bool _flippedY = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "2d/SpriteFrame.h"
+#include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/PropertyList.h"
 #include "renderer/Texture2D.h"
@@ -118,6 +119,16 @@ void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture,
             offset = point_of(field(f, "spriteOffset"));
             original = size_of(field(f, "spriteSourceSize"));
             rotated = field(f, "textureRotated").asBool();
+            const Value& aliases = field(f, "aliases");
+            if (aliases.getType() == Value::Type::VECTOR) {
+                for (const Value& alias : aliases.asValueVector()) {
+                    const std::string aliasName = alias.asString();
+                    if (_aliases.count(aliasName))
+                        log("SpriteFrameCache: an alias named '%s' already exists",
+                            aliasName.c_str());
+                    _aliases[aliasName] = name;
+                }
+            }
         } else {
             rect = rect_of(field(f, "frame"));
             offset = point_of(field(f, "offset"));
@@ -179,12 +190,17 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& fra
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto found = _frames.find(name);
+    if (found == _frames.end()) {
+        auto alias = _aliases.find(name);
+        if (alias != _aliases.end()) found = _frames.find(alias->second);
+    }
     return found == _frames.end() ? nullptr : found->second;
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     auto frames = std::move(_frames);
     _frames.clear();
+    _aliases.clear();
     _loadedFiles.clear();
     for (auto& entry : frames) entry.second->release();
 }
@@ -201,7 +217,7 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     _loadedFiles.clear();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+void SpriteFrameCache::eraseFrame(const std::string& name) {
     auto found = _frames.find(name);
     if (found != _frames.end()) {
         SpriteFrame* frame = found->second;
@@ -210,8 +226,16 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     }
 }
 
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    if (name.empty()) return;
+    auto alias = _aliases.find(name);
+    eraseFrame(alias == _aliases.end() ? name : alias->second);
+    // A sheet that lost a frame loads again when it is added again.
+    _loadedFiles.clear();
+}
+
 void SpriteFrameCache::removeFrames(const ValueMap& sheet) {
-    for (const auto& entry : map_field(sheet, "frames")) removeSpriteFrameByName(entry.first);
+    for (const auto& entry : map_field(sheet, "frames")) eraseFrame(entry.first);
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {

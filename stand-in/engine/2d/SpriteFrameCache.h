@@ -43,8 +43,11 @@ private:
     // Adds the frames of a parsed sheet; the texture is the given one, else the named file.
     void addFrames(const ValueMap& sheet, Texture2D* texture, const std::string& textureFile);
     void removeFrames(const ValueMap& sheet);
+    // Drops the frame of that (real) name, if there is one.
+    void eraseFrame(const std::string& name);
 
     std::map<std::string, SpriteFrame*> _frames;
+    std::map<std::string, std::string> _aliases;  // alias -> frame name
     std::set<std::string> _loadedFiles;
 };
 

@@ -41,6 +41,51 @@ bool isWrap(unsigned int v) {
 
 bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
+// A channel kept to its top bits, widened back to eight as GL widens it.
+unsigned char keepBits(unsigned char v, int bits) {
+    const int top = v >> (8 - bits);
+    return static_cast<unsigned char>(top * 255 / ((1 << bits) - 1));
+}
+
+// The RGBA pixels as a texture of the format holds them (and GL reads them back): fewer bits
+// per channel, no alpha, alpha alone or grey. Other formats keep the pixels as they are.
+void storeAs(Texture2D::PixelFormat format, std::vector<unsigned char>& rgba) {
+    using F = Texture2D::PixelFormat;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned char* p = &rgba[i];
+        const auto grey =
+            static_cast<unsigned char>((p[0] * 299 + p[1] * 587 + p[2] * 114 + 500) / 1000);
+        switch (format) {
+            case F::RGB888:
+                p[3] = 255;
+                break;
+            case F::RGB565:
+                p[0] = keepBits(p[0], 5), p[1] = keepBits(p[1], 6), p[2] = keepBits(p[2], 5);
+                p[3] = 255;
+                break;
+            case F::RGBA4444:
+                for (int k = 0; k < 4; ++k) p[k] = keepBits(p[k], 4);
+                break;
+            case F::RGB5A1:
+                for (int k = 0; k < 3; ++k) p[k] = keepBits(p[k], 5);
+                p[3] = keepBits(p[3], 1);
+                break;
+            case F::A8:
+                p[0] = p[1] = p[2] = 0;
+                break;
+            case F::I8:
+                p[0] = p[1] = p[2] = grey;
+                p[3] = 255;
+                break;
+            case F::AI88:
+                p[0] = p[1] = p[2] = grey;
+                break;
+            default:
+                return;
+        }
+    }
+}
+
 // Runs the function with the texture bound to unit 0's 2D target, then binds back what was there.
 template <class Body>
 void withBound(GLuint name, Body body) {
@@ -55,8 +100,14 @@ void withBound(GLuint name, Body body) {
 Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
-    if (_glName && _glContext == HeadlessGLContext::currentHandle()) glDeleteTextures(1, &_glName);
+    dropGLTexture();
     retain_into<GLProgram>(_program, nullptr);
+}
+
+void Texture2D::dropGLTexture() {
+    if (_glName && _glContext == HeadlessGLContext::currentHandle()) glDeleteTextures(1, &_glName);
+    _glName = 0;
+    _glContext = nullptr;
 }
 
 void Texture2D::setGLProgram(GLProgram* program) { retain_into(_program, program); }
@@ -213,6 +264,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
         return false;
     }
+    dropGLTexture();  // the new pixels upload when the texture is next drawn
     _pixelsWide = image->getWidth();
     _pixelsHigh = image->getHeight();
     _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
@@ -235,6 +287,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
         for (size_t i = 0; i < count; ++i)
             std::copy_n(data + i * static_cast<size_t>(channels), channels, &_pixels[i * 4]);
     }
+    storeAs(_pixelFormat, _pixels);
     return true;
 }
 

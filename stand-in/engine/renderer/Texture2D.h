@@ -1,6 +1,7 @@
 #pragma once
-// A texture: the size and pixel format of the image it was made from, and its pixels (RGBA,
-// alpha premultiplied when the image's was, as its flag tells), uploaded to the current OpenGL
+// A texture: the size and pixel format of the image it was made from, and its pixels (RGBA as
+// its pixel format keeps them, alpha premultiplied when the image's was, as its flag tells),
+// uploaded to the current OpenGL
 // context when it is first drawn or its name is asked for there. Without a context its name is a
 // number of its own. Its filters, wrap modes and mipmaps are applied to the GL texture object at
 // once when it is in the current context, else when it is uploaded.
@@ -106,7 +107,8 @@ public:
     // An empty RGBA texture of that size made in the current context (a render target's);
     // false without a context.
     bool initAsRenderTarget(int width, int height);
-    // The pixels as loaded (RGBA, row 0 at the top); empty for a render target.
+    // The pixels as the pixel format keeps them (RGBA, row 0 at the top); empty for a render
+    // target.
     const std::vector<unsigned char>& getPixels() const { return _pixels; }
     float getMaxS() const { return _maxS; }
     void setMaxS(float maxS) { _maxS = maxS; }
@@ -119,6 +121,8 @@ public:
     int getDrawCount() const { return _draws; }
 
 private:
+    // Deletes the GL texture (when it is in the current context) and forgets it.
+    void dropGLTexture();
     // True when the GL texture was made in the current context (its name is known there).
     bool inCurrentContext() const;
     // The parameters to the texture object, bound now in the current context.
@@ -138,7 +142,7 @@ private:
     TexParams _texParams;
     int _draws = 0;
     GLProgram* _program = nullptr;       // held
-    std::vector<unsigned char> _pixels;  // RGBA, as the image held them
+    std::vector<unsigned char> _pixels;  // RGBA, as the pixel format keeps them
     mutable const void* _glContext = nullptr;
     mutable unsigned int _glName = 0;
 };

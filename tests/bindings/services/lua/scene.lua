@@ -36,7 +36,9 @@ check(walker:getContentSize().width == 30 and walker:getContentSize().height == 
 check(walker:getTexture():getPixelsWide() == 64, "the sheet's texture file")
 check(rawequal(walker:getSpriteFrame(), frame), "the sprite shows the cached frame box")
 local first = cc.Sprite:createWithSpriteFrameName("walk_01.png")
-check(first:getOffsetPosition().x == 1 and first:getOffsetPosition().y == -2, "offset from the sheet")
+-- The trimmed 32 x 40 rectangle's lower left corner in the 34 x 44 original: the sheet's offset
+-- {1,-2} of its centre plus half the trimmed margins.
+check(first:getOffsetPosition().x == 2 and first:getOffsetPosition().y == 0, "offset from the sheet")
 
 local scene = cc.Scene:create()
 scene:addChild(hero, 1, 7)
