@@ -449,6 +449,46 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
     }
 }
 
+// A texture made from a string holds the text as a system-font label lays it out: a sprite of
+// it shows a full block where the glyph is, in white or in a font definition's fill colour, and
+// is as large as that label.
+TEST_F(NodeDrawingTest, TextureFromAStringShowsItsText) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    FontDefinition red;
+    red._fontName = font;
+    red._fontSize = 16;
+    red._alignment = TextHAlignment::LEFT;
+    red._fontFillColor = Color3B(255, 0, 0);
+    const struct {
+        const char* what;
+        bool definition;
+        Pixel expected;
+    } cases[] = {{"font name form", false, {255, 255, 255, 255}},
+                 {"font definition form", true, {255, 0, 0, 255}}};
+    for (const auto& c : cases) {
+        auto* texture = new Texture2D();
+        const bool made = c.definition ? texture->initWithString("\u2588", red)
+                                       : texture->initWithString("\u2588", font, 16);
+        ASSERT_TRUE(made) << c.what;
+        Label* same = Label::createWithSystemFont("\u2588", font, 16);
+        EXPECT_EQ(texture->getContentSize().width, same->getContentSize().width) << c.what;
+        EXPECT_EQ(texture->getContentSize().height, same->getContentSize().height) << c.what;
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        texture->release();
+        sprite->setPosition(16, 16);
+        Image* image = render({sprite}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectNear(at(image, 16, 16), c.expected, std::string(c.what) + ": the block's middle");
+        EXPECT_GT(count(image, [&](const Pixel& p) { return p == c.expected; }), 30) << c.what;
+        expectNear(at(image, 0, 0), black, std::string(c.what) + ": outside the sprite");
+        image->release();
+    }
+    auto* empty = new Texture2D();
+    EXPECT_FALSE(empty->initWithString("", font, 16));
+    empty->release();
+}
+
 // The quad of a glyph shows only its coverage: the empty corner of an "L" keeps the background,
 // for the first label of a font as for the others.
 TEST_F(NodeDrawingTest, LabelGlyphQuadsShowOnlyTheirCoverage) {

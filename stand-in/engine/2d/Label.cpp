@@ -504,6 +504,40 @@ void Label::placeLetters(float contentHeight, float textHeight) {
     }
 }
 
+bool Label::renderGlyphPixels(std::vector<unsigned char>& rgba, int& width, int& height) const {
+    width = heldToInt(std::ceil(getContentSize().width));
+    height = heldToInt(std::ceil(getContentSize().height));
+    if (!_fontAtlas || width <= 0 || height <= 0 || width > Texture2D::kMaxSide ||
+        height > Texture2D::kMaxSide)
+        return false;
+    rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    for (const LetterInfo& info : _letters) {
+        const Texture2D* page = info.valid ? _fontAtlas->getTexture(info.def.textureID) : nullptr;
+        if (!page) continue;
+        const std::vector<unsigned char>& texels = page->getPixels();
+        const int pageWide = page->getPixelsWide();
+        if (texels.size() != static_cast<size_t>(pageWide) * page->getPixelsHigh() * 4) continue;
+        const int w = heldToInt(info.def.width), h = heldToInt(info.def.height);
+        const int left = heldToInt(std::round(info.position.x - info.def.width / 2));
+        const int top = heldToInt(
+            std::round(static_cast<float>(height) - info.position.y - info.def.height / 2));
+        const int u = heldToInt(info.def.U), v = heldToInt(info.def.V);
+        for (int y = std::max(0, -top); y < h && top + y < height; ++y) {
+            for (int x = std::max(0, -left); x < w && left + x < width; ++x) {
+                const unsigned char* in =
+                    &texels[(static_cast<size_t>(v + y) * pageWide + static_cast<size_t>(u + x)) *
+                            4];
+                unsigned char* out =
+                    &rgba[(static_cast<size_t>(top + y) * width + static_cast<size_t>(left + x)) *
+                          4];
+                // Neighbouring glyphs may overlap: keep the stronger coverage.
+                for (int c = 0; c < 4; ++c) out[c] = std::max(out[c], in[c]);
+            }
+        }
+    }
+    return true;
+}
+
 Sprite* Label::getLetter(int letterIndex) {
     if (_labelType == LabelType::STRING_TEXTURE || !_fontAtlas || letterIndex < 0 ||
         static_cast<size_t>(letterIndex) >= _letters.size() || !_letters[letterIndex].valid)

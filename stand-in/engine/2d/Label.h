@@ -133,6 +133,9 @@ public:
     Sprite* getLetter(int letterIndex);
     // Lays the text out again (every setter already does).
     void updateContent();
+    // The glyphs laid out as now, drawn in white (premultiplied) into RGBA pixels of the
+    // content size, rows from the top; false when the label has no font or no area.
+    bool renderGlyphPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
 
     // A label takes any node as a child (its letters are sprites).
     bool acceptsChild(Node*) const override { return true; }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "2d/Label.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
@@ -292,21 +293,40 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
 }
 
 bool Texture2D::initWithString(const char* text, const FontDefinition& definition) {
-    return initWithString(text, definition._fontName, definition._fontSize, definition._dimensions);
+    if (!initWithString(text, definition._fontName, static_cast<float>(definition._fontSize),
+                        definition._dimensions, static_cast<int>(definition._alignment),
+                        static_cast<int>(definition._vertAlignment)))
+        return false;
+    // The white glyphs in the fill colour and alpha (premultiplied).
+    const Color3B& fill = definition._fontFillColor;
+    const unsigned tint[4] = {fill.r * definition._fontAlpha / 255u,
+                              fill.g * definition._fontAlpha / 255u,
+                              fill.b * definition._fontAlpha / 255u, definition._fontAlpha};
+    for (size_t i = 0; i < _pixels.size(); ++i)
+        _pixels[i] = static_cast<unsigned char>(_pixels[i] * tint[i % 4] / 255u);
+    return true;
 }
 
-bool Texture2D::initWithString(const char* text, const std::string&, float fontSize,
-                               const Size& dimensions, int, int) {
+bool Texture2D::initWithString(const char* text, const std::string& fontName, float fontSize,
+                               const Size& dimensions, int hAlignment, int vAlignment) {
     if (!text || !*text) {
         return false;
     }
-    // Without a font renderer: a box as wide as the text's characters at half the font size.
-    const std::string s(text);
-    _pixelsWide = heldToInt(dimensions.width > 0 ? dimensions.width : s.size() * fontSize / 2);
-    _pixelsHigh = heldToInt(dimensions.height > 0 ? dimensions.height : fontSize);
-    _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
+    // The text as a system-font label lays it out, its glyphs drawn in white.
+    Label* label = Label::createWithSystemFont(text, fontName, fontSize, dimensions,
+                                               static_cast<TextHAlignment>(hAlignment),
+                                               static_cast<TextVAlignment>(vAlignment));
+    std::vector<unsigned char> rgba;
+    int wide = 0, high = 0;
+    if (!label || !label->renderGlyphPixels(rgba, wide, high)) return false;
+    dropGLTexture();  // the new pixels upload when the texture is next drawn
+    _pixelsWide = wide;
+    _pixelsHigh = high;
+    _contentSize = Size(static_cast<float>(wide), static_cast<float>(high));
     _pixelFormat = PixelFormat::RGBA8888;
     _maxS = _maxT = 1;
+    _premultiplied = true;
+    _pixels = std::move(rgba);
     _name = g_nextName++;
     return true;
 }

@@ -22,6 +22,10 @@ class Image;
 
 class Texture2D : public Ref {
 public:
+    // The largest side of a texture made here from text (a larger one fails, as on devices
+    // whose GL takes no larger texture).
+    static constexpr int kMaxSide = 8192;
+
     // Filters and wrap modes as GL enum values; a value GL does not take for its parameter is
     // kept here and never reaches GL. The default: linear filters, clamped to the edge.
     struct TexParams {

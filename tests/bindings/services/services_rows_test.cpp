@@ -223,10 +223,12 @@ TEST_F(ServiceRows, TexturesAndTextureCache) {
          "cc.Texture2D:initWithImage has wrong number of arguments: 2, was expecting 1 \n"},
         {"initWithString names 3", "cc.Texture2D:new():initWithString('a', 'b', 1, {}, 1, 0, 7)",
          "cc.Texture2D:initWithString has wrong number of arguments: 7, was expecting 3 \n"},
-        {"initWithString defaults",
-         "local t = cc.Texture2D:new(); return tostring(t:initWithString('ab', 'Arial', 10)) .. "
-         "t:getPixelsHigh()",
-         "true10"},
+        {"initWithString defaults: the size of the same system-font label",
+         "local t = cc.Texture2D:new(); local l = cc.Label:createWithSystemFont('ab', 'Arial', 10);"
+         " return tostring(t:initWithString('ab', 'Arial', 10)) .. "
+         "tostring(t:getPixelsHigh() == l:getContentSize().height and t:getPixelsWide() =="
+         " l:getContentSize().width)",
+         "truetrue"},
         {"setMaxS chains",
          "local t = cc.Texture2D:new(); return t:setMaxS(0.5) == t and t:getMaxS()", "0.5"},
         {"addImage table names 1", "cc.Director:getInstance():getTextureCache():addImage({})",
