@@ -160,7 +160,8 @@ int stmt_run(lua_State* L) {
     return 1;
 }
 
-// finalize(), also the collector: the SQLite code (OK when already finalized).
+// finalize(), also the collector, which scripts reach through the metatable: the SQLite code (OK
+// when already finalized).
 int stmt_finalize(lua_State* L) {
     auto* stmt = static_cast<Stmt*>(luaL_checkudata(L, 1, kStmtType));
     int rc = SQLITE_OK;
@@ -170,12 +171,6 @@ int stmt_finalize(lua_State* L) {
     }
     lua_pushinteger(L, rc);
     return 1;
-}
-
-int stmt_gc(lua_State* L) {
-    auto* stmt = static_cast<Stmt*>(lua_touserdata(L, 1));
-    if (stmt->handle != nullptr) finalize(L, stmt);
-    return 0;
 }
 
 int stmt_isopen(lua_State* L) {
@@ -330,7 +325,7 @@ void register_statement(lua_State* L) {
                                        {"rows", stmt_iterate<RowShape::array>},
                                        {"nrows", stmt_iterate<RowShape::named>},
                                        {"urows", stmt_iterate<RowShape::values>},
-                                       {"__gc", stmt_gc},
+                                       {"__gc", stmt_finalize},
                                        {"__tostring", stmt_tostring},
                                        {nullptr, nullptr}};
     new_class(L, kStmtType, methods);

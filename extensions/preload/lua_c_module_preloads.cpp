@@ -14,9 +14,10 @@ int luaopen_lfs(lua_State* L);
 
 namespace {
 
-// lfs's directory close takes its object from argument 1 without checking it, so a call without
-// one (`dir.close()`) crashes inside the module. The preloaded lfs checks the object first and
-// raises the standard argument error.
+// lfs's directory close, which is also the directory's collector, takes its object from argument
+// 1 without checking it, so a call without one (`dir.close()`, `getmetatable(dir).__gc()`)
+// crashes inside the module. The preloaded lfs checks the object first and raises the standard
+// argument error.
 int checked_dir_close(lua_State* L) {
     luaL_checkudata(L, 1, "directory metatable");
     lua_pushvalue(L, lua_upvalueindex(1));
@@ -25,20 +26,24 @@ int checked_dir_close(lua_State* L) {
     return lua_gettop(L);
 }
 
+// Replaces the C function at key of the table on top of the stack with the checked close.
+void check_dir_close_at(lua_State* L, const char* key) {
+    lua_getfield(L, -1, key);
+    if (lua_iscfunction(L, -1)) {
+        lua_pushcclosure(L, checked_dir_close, 1);
+        lua_setfield(L, -2, key);
+    } else {
+        lua_pop(L, 1);
+    }
+}
+
 int luaopen_lfs_checked(lua_State* L) {
     const int results = luaopen_lfs(L);
     luaL_getmetatable(L, "directory metatable");
     if (lua_istable(L, -1)) {
+        check_dir_close_at(L, "__gc");
         lua_getfield(L, -1, "__index");
-        if (lua_istable(L, -1)) {
-            lua_getfield(L, -1, "close");
-            if (lua_isfunction(L, -1)) {
-                lua_pushcclosure(L, checked_dir_close, 1);
-                lua_setfield(L, -2, "close");
-            } else {
-                lua_pop(L, 1);
-            }
-        }
+        if (lua_istable(L, -1)) check_dir_close_at(L, "close");
         lua_pop(L, 1);
     }
     lua_pop(L, 1);

@@ -332,7 +332,7 @@ t.run({
             t.fails(closing, function() for _ in db:rows(sql) do end end)
         end
         local touching = 'attempt to use a sqlite statement from its own callbacks'
-        for _, method in ipairs({ 'step', 'reset', 'finalize', 'get_value', 'bind' }) do
+        for _, method in ipairs({ 'step', 'reset', 'finalize', '__gc', 'get_value', 'bind' }) do
             TOUCH = method
             stmt = db:prepare('SELECT touch(x) FROM v')
             assert(stmt:step() == sqlite3.ERROR and db:errmsg():find(touching, 1, true), db:errmsg())
@@ -365,6 +365,15 @@ t.run({
         t.fails("bad argument #3 to 'create_function' (function expected", function() db:create_function('f', 0, 1) end)
         t.fails("bad argument #4 to 'create_aggregate' (function expected", function() db:create_aggregate('f', 0, print) end)
         assert(db:create_function('f', 500, print) == false)
+        -- The collectors, reachable through the metatables, take only their own boxes.
+        local stmt = db:prepare('SELECT 1')
+        for _, box in ipairs({ stmt, db }) do
+            for _, args in ipairs({ {}, { 1 }, { io.stdout } }) do
+                t.fails(' expected, got ', getmetatable(box).__gc, unpack(args))
+            end
+            getmetatable(box).__gc(box)
+            assert(not box:isopen())
+        end
     end },
 })
 

@@ -29,9 +29,13 @@ assert(lfs.attributes(base, 'mode') == 'directory')
 assert(os.remove(base .. '/one.txt') and lfs.rmdir(base))
 assert(lfs.attributes(base) == nil)
 
--- The directory object's close refuses a call without its object instead of crashing.
+-- The directory object's close and collector refuse a call without their object instead of
+-- crashing.
 local _, dir = lfs.dir('.')
-for _, args in ipairs({ {}, { 1 }, { io.stdout } }) do
-  t.fails('directory metatable expected', dir.close, unpack(args))
+for _, close in ipairs({ dir.close, getmetatable(dir).__gc }) do
+  for _, args in ipairs({ {}, { 1 }, { io.stdout } }) do
+    t.fails('directory metatable expected', close, unpack(args))
+  end
 end
 assert(pcall(dir.close, dir), 'the object itself still closes')
+assert(pcall(getmetatable(dir).__gc, dir), 'and is collected as before')
