@@ -119,7 +119,9 @@ long long pixel_bytes(GLenum format, GLenum type) {
 }
 
 // The bytes a width x height image occupies in client memory under the pack (readPixels) or
-// unpack (uploads) settings: row length, alignment and skipped rows and pixels.
+// unpack (uploads) settings: row length, alignment and skipped rows and pixels. Counted in
+// doubles (exact below 2^53) and capped at 2^62: the product of a huge rectangle's sides must not
+// wrap round to a size a short array passes.
 long long image_bytes(GLenum format, GLenum type, GLint width, GLint height, bool pack) {
     if (width <= 0 || height <= 0) return 0;
     GLint row_length = 0, alignment = 4, skip_rows = 0, skip_pixels = 0;
@@ -131,8 +133,10 @@ long long image_bytes(GLenum format, GLenum type, GLint width, GLint height, boo
     const long long row_pixels = row_length > 0 ? row_length : width;
     const long long align = std::max(alignment, 1);
     const long long stride = (row_pixels * bpp + align - 1) / align * align;
-    return (std::max(skip_rows, 0) + height - 1LL) * stride +
-           (std::max(skip_pixels, 0) + static_cast<long long>(width)) * bpp;
+    const double bytes = (static_cast<double>(std::max(skip_rows, 0)) + height - 1) * stride +
+                         (static_cast<double>(std::max(skip_pixels, 0)) + width) * bpp;
+    constexpr long long kCap = 1LL << 62;
+    return bytes < static_cast<double>(kCap) ? static_cast<long long>(bytes) : kCap;
 }
 
 // --- entries ------------------------------------------------------------------------------
