@@ -399,8 +399,40 @@ int disableVertexAttribArray(lua_State* L) {
     glDisableVertexAttribArray(u(L, 1));
     return 0;
 }
+// Keeps a script's draw off the attribute arrays that read client memory, for its length. Only
+// the engine's own drawing points arrays at client memory (a script's vertexAttribPointer takes
+// buffer offsets), and that memory is stale once the engine's draw is done: a script's count or
+// indices would read past it. Those arrays are disabled for the draw and enabled again after it,
+// as the engine's state cache has them.
+class ClientArraysOff {
+public:
+    ClientArraysOff() {
+        GLint arrays = 0;
+        glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &arrays);
+        for (GLuint i = 0; i < static_cast<GLuint>(std::clamp(arrays, 0, 32)); ++i) {
+            GLint enabled = 0, buffer = 0;
+            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            if (!enabled) continue;
+            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+            if (buffer) continue;
+            glDisableVertexAttribArray(i);
+            _off |= 1u << i;
+        }
+    }
+    ~ClientArraysOff() {
+        for (GLuint i = 0; i < 32; ++i)
+            if (_off & (1u << i)) glEnableVertexAttribArray(i);
+    }
+    ClientArraysOff(const ClientArraysOff&) = delete;
+    ClientArraysOff& operator=(const ClientArraysOff&) = delete;
+
+private:
+    std::uint32_t _off = 0;
+};
+
 int drawArrays(lua_State* L) {
     args(L, "nnn", "glDrawArrays");
+    const ClientArraysOff client_arrays_off;
     glDrawArrays(u(L, 1), i32(L, 2), i32(L, 3));
     return 0;
 }
@@ -416,6 +448,7 @@ void draw_indices(lua_State* L, GLenum mode, GLsizei count, GLenum type, GLuint 
     GLint bound = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
     if (bound) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const ClientArraysOff client_arrays_off;
     glDrawElements(mode, count, type, indices.data());
     if (bound) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(bound));
 }
@@ -432,6 +465,7 @@ int drawElements(lua_State* L) {
         glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
         if (!bound)
             raise_strict(L, "glDrawElements");  // a null pointer would be read as client memory
+        const ClientArraysOff client_arrays_off;
         glDrawElements(mode, count, type, nullptr);
         return 0;
     }
