@@ -58,7 +58,7 @@ local figures = {
 
 local node = cc.GLNode:create()
 node:setPosition(6, 8)
-local results, moved, colours = {}, nil, {}
+local results, moved, colours, silent = {}, nil, {}, {}
 node:registerScriptDrawHandler(function(transform)
   gl.clearColor(0, 0, 0, 1)
   for _, f in ipairs(figures) do
@@ -68,6 +68,11 @@ node:registerScriptDrawHandler(function(transform)
     f[2]()
     results[f[1]] = shot()
   end
+  -- A spline list with an entry that is not a point draws nothing and raises nothing.
+  gl.clear(GL_COLOR_BUFFER_BIT)
+  silent = { catmull = pcall(D.drawCatmullRom, { p(2.5, 2.5), true, p(30.5, 2.5) }, 8),
+             cardinal = pcall(D.drawCardinalSpline, { p(2.5, 2.5), 7 }, 0.5, 8) }
+  silent.drawn = box(shot())
   -- The current colour, as bytes and as floats.
   gl.clear(GL_COLOR_BUFFER_BIT)
   D.drawColor4F(1, 0.5, 0, 1)
@@ -107,6 +112,7 @@ t.at_close(function()
     if not ok then failed[#failed + 1] = name .. ": " .. tostring(err) end
   end
   t.check(#failed == 0, table.concat(failed, "\n"))
+  t.close(silent, { catmull = true, cardinal = true, drawn = "none" }, "splines of a bad list")
   t.close(colours, { { 255, 128, 0 }, { 0, 64, 255 } }, "the current colour", 1)
   t.close(box(moved), { x0 = 5, y0 = 7, x1 = 6, y1 = 8 }, "the point at the node's position", 0)
 end)
