@@ -5,6 +5,7 @@
 
 #include "2d/ActionCatmullRom.h"
 #include "2d/CCDrawingPrimitives.h"
+#include "bindings/core/manual/actions_rows.h"
 #include "bindings/opengl/draw_primitives.h"
 #include "bindings/support/binding_support.h"
 #include "bindings/support/strict_arguments.h"
@@ -135,21 +136,11 @@ int drawCubicBezier(lua_State* L) {
     return 0;
 }
 
-// The whole array as a point array; null when an entry does not convert.
-cocos2d::PointArray* point_array(lua_State* L, const char* name) {
-    std::vector<Vec2> points;
-    const auto length = static_cast<unsigned int>(lua_objlen(L, 1));
-    if (!strict_points(L, 1, length, &points, name)) return nullptr;
-    cocos2d::PointArray* array = cocos2d::PointArray::create(static_cast<ssize_t>(points.size()));
-    if (!array) return nullptr;
-    for (const Vec2& p : points) array->addControlPoint(p);
-    return array;
-}
-
+// The splines take the whole list: one whose entries are not all points draws nothing.
 int drawCatmullRom(lua_State* L) {
     args(L, "tn", "drawCatmullRom");
-    cocos2d::PointArray* points = point_array(L, "drawCatmullRom");
-    if (!points) return 0;
+    cocos2d::PointArray* points = nullptr;
+    if (!read_point_array(L, 1, "drawCatmullRom", &points)) return 0;
     need_context(L);
     draw::drawCatmullRom(points, strict_unsigned(L, 2));
     return 0;
@@ -157,8 +148,8 @@ int drawCatmullRom(lua_State* L) {
 
 int drawCardinalSpline(lua_State* L) {
     args(L, "tnn", "drawCardinalSpline");
-    cocos2d::PointArray* points = point_array(L, "drawCardinalSpline");
-    if (!points) return 0;
+    cocos2d::PointArray* points = nullptr;
+    if (!read_point_array(L, 1, "drawCardinalSpline", &points)) return 0;
     need_context(L);
     draw::drawCardinalSpline(points, strict_float(L, 2), strict_unsigned(L, 3));
     return 0;

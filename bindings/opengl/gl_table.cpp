@@ -119,7 +119,9 @@ long long pixel_bytes(GLenum format, GLenum type) {
 }
 
 // The bytes a width x height image occupies in client memory under the pack (readPixels) or
-// unpack (uploads) settings: row length, alignment and skipped rows and pixels.
+// unpack (uploads) settings: row length, alignment and skipped rows and pixels. Counted in
+// doubles (exact below 2^53) and capped at 2^62: the product of a huge rectangle's sides must not
+// wrap round to a size a short array passes.
 long long image_bytes(GLenum format, GLenum type, GLint width, GLint height, bool pack) {
     if (width <= 0 || height <= 0) return 0;
     GLint row_length = 0, alignment = 4, skip_rows = 0, skip_pixels = 0;
@@ -131,8 +133,10 @@ long long image_bytes(GLenum format, GLenum type, GLint width, GLint height, boo
     const long long row_pixels = row_length > 0 ? row_length : width;
     const long long align = std::max(alignment, 1);
     const long long stride = (row_pixels * bpp + align - 1) / align * align;
-    return (std::max(skip_rows, 0) + height - 1LL) * stride +
-           (std::max(skip_pixels, 0) + static_cast<long long>(width)) * bpp;
+    const double bytes = (static_cast<double>(std::max(skip_rows, 0)) + height - 1) * stride +
+                         (static_cast<double>(std::max(skip_pixels, 0)) + width) * bpp;
+    constexpr long long kCap = 1LL << 62;
+    return bytes < static_cast<double>(kCap) ? static_cast<long long>(bytes) : kCap;
 }
 
 // --- entries ------------------------------------------------------------------------------
@@ -395,8 +399,40 @@ int disableVertexAttribArray(lua_State* L) {
     glDisableVertexAttribArray(u(L, 1));
     return 0;
 }
+// Keeps a script's draw off the attribute arrays that read client memory, for its length. Only
+// the engine's own drawing points arrays at client memory (a script's vertexAttribPointer takes
+// buffer offsets), and that memory is stale once the engine's draw is done: a script's count or
+// indices would read past it. Those arrays are disabled for the draw and enabled again after it,
+// as the engine's state cache has them.
+class ClientArraysOff {
+public:
+    ClientArraysOff() {
+        GLint arrays = 0;
+        glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &arrays);
+        for (GLuint i = 0; i < static_cast<GLuint>(std::clamp(arrays, 0, 32)); ++i) {
+            GLint enabled = 0, buffer = 0;
+            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+            if (!enabled) continue;
+            glGetVertexAttribiv(i, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+            if (buffer) continue;
+            glDisableVertexAttribArray(i);
+            _off |= 1u << i;
+        }
+    }
+    ~ClientArraysOff() {
+        for (GLuint i = 0; i < 32; ++i)
+            if (_off & (1u << i)) glEnableVertexAttribArray(i);
+    }
+    ClientArraysOff(const ClientArraysOff&) = delete;
+    ClientArraysOff& operator=(const ClientArraysOff&) = delete;
+
+private:
+    std::uint32_t _off = 0;
+};
+
 int drawArrays(lua_State* L) {
     args(L, "nnn", "glDrawArrays");
+    const ClientArraysOff client_arrays_off;
     glDrawArrays(u(L, 1), i32(L, 2), i32(L, 3));
     return 0;
 }
@@ -412,6 +448,7 @@ void draw_indices(lua_State* L, GLenum mode, GLsizei count, GLenum type, GLuint 
     GLint bound = 0;
     glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
     if (bound) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    const ClientArraysOff client_arrays_off;
     glDrawElements(mode, count, type, indices.data());
     if (bound) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLuint>(bound));
 }
@@ -428,6 +465,7 @@ int drawElements(lua_State* L) {
         glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &bound);
         if (!bound)
             raise_strict(L, "glDrawElements");  // a null pointer would be read as client memory
+        const ClientArraysOff client_arrays_off;
         glDrawElements(mode, count, type, nullptr);
         return 0;
     }

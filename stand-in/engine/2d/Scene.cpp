@@ -86,7 +86,6 @@ void Scene::render(Renderer* renderer) {
     }
     // Held while drawing: a draw handler may remove them.
     for (Camera* camera : cameras) camera->retain();
-    const Mat4 transform = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     const bool gl = HeadlessGLContext::isAnyCurrent();
     bool first = true;
     for (Camera* camera : cameras) {
@@ -99,7 +98,9 @@ void Scene::render(Renderer* renderer) {
         director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION,
                              camera->getViewProjectionMatrix());
-        visit(renderer, transform, 0);
+        // The scene's nodes start from the identity: what a script left on the model-view stack
+        // ("kmGLTranslatef") moves only what draws through the stack.
+        visit(renderer, Mat4::IDENTITY, 0);
         renderer->render();
         director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     }

@@ -299,7 +299,7 @@ void Director::drawFrame() {
     // Each camera of the scene draws it (rendering what it queued), then the notification node
     // and the statistics draw under the director's projection.
     if (_runningScene) _runningScene->render(&_renderer);
-    if (_notificationNode) _notificationNode->visit();
+    if (_notificationNode) _notificationNode->visit(&_renderer, Mat4::IDENTITY, 0);
     if (_displayStats) showStats();
     // (What the cameras drew stays the frame's recorded batches unless more was queued.)
     if (_renderer.queuedCommands() > 0) _renderer.render();

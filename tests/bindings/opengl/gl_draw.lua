@@ -96,6 +96,10 @@ t.fails("error in function 'glDrawElements'.", gl.drawElements, GL_TRIANGLES, 6,
 t.fails("error in function 'glDrawElements'.", gl.drawElements, GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, 0)  -- no element buffer
 t.fails("error in function 'glTexSubImage2D'.", gl._texSubImage2D, GL_TEXTURE_2D, 0, 0, 0, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, 15)
 t.fails("error in function 'glTexImage2D'.", gl._texImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, 15, {})
+-- A rectangle too big for any array is refused too (its byte count once wrapped round to a
+-- negative number, and GL wrote past the 4 bytes).
+t.fails("error in function 'glReadPixels'.", gl.readPixels, 0, 0, 2147483647, 2147483647, GL_RGBA, GL_UNSIGNED_BYTE, 4)
+t.fails("error in function 'glTexSubImage2D'.", gl._texSubImage2D, GL_TEXTURE_2D, 0, 0, 0, 2147483647, 2147483647, GL_RGBA, GL_UNSIGNED_BYTE, 4)
 -- A count past the script's own array is refused before anything is sized from it (a huge count
 -- once filled a vector of 2^31 entries).
 t.fails("error in function 'glVertexAttrib2fv'.", gl.vertexAttrib2fv, 1, 2147483647, {1, 2})

@@ -3,6 +3,7 @@
 -- across the middle of the surface, whose pixels are read back. The checks after the frames run
 -- when the state closes.
 local GL_RGBA, GL_UNSIGNED_BYTE, GL_COLOR_BUFFER_BIT = 0x1908, 0x1401, 0x4000
+local GL_TRIANGLES, GL_UNSIGNED_INT = 4, 0x1405
 local t = require("harness")
 local check = t.later
 
@@ -70,6 +71,11 @@ textured:registerScriptDrawHandler(function()
   texture:drawInRect({x = 28, y = 24, width = 4, height = 8})
   at_point = gl.readPixels(10, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
   in_rect = gl.readPixels(30, 0, 1, 32, GL_RGBA, GL_UNSIGNED_BYTE, 128)
+  -- The texture's draws left arrays pointing into memory of their own: a script's draw reads none
+  -- of them, whatever its count or indices (these once crashed the process), and the next
+  -- frame's texture draws as before.
+  gl.drawArrays(GL_TRIANGLES, 0, 3000000)
+  gl.drawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, 3, {0, 1, 300000000})
 end)
 cc.Director:getInstance():runWithScene(scene)
 
