@@ -300,11 +300,13 @@ void WebSocket::send(const unsigned char* binaryMsg, unsigned int len) {
 void WebSocket::close() { closeAsync(); }
 
 void WebSocket::closeAsync() {
-    State state = _state.load();
-    if (state != State::OPEN && state != State::CONNECTING) return;
-    _state.store(State::CLOSING);
     _closeRequested.store(true);
-    askWritable();
+    State state = State::CONNECTING;
+    if (_state.compare_exchange_strong(state, State::CLOSING)) {
+        abandon();
+    } else if (state == State::OPEN && _state.compare_exchange_strong(state, State::CLOSING)) {
+        askWritable();
+    }
 }
 
 void WebSocket::deleteWhenIdle() {
@@ -322,6 +324,15 @@ void WebSocket::askWritable() {
     if (!_started) return;
     Service::instance().run([this] {
         if (_wsi) lws_callback_on_writable(_wsi);
+    });
+}
+
+// Closed before it opened: the attempt is dropped at once, and only the close notice follows.
+void WebSocket::abandon() {
+    Service::instance().run([this] {
+        if (_closedNoticePosted) return;
+        drop();
+        finish();
     });
 }
 
@@ -372,11 +383,13 @@ int WebSocket::callback(lws* wsi, int reason, void*, void* in, size_t len) {
 
 int WebSocket::onEvent(lws* wsi, int reason, void* in, size_t len) {
     switch (reason) {
-        case LWS_CALLBACK_CLIENT_ESTABLISHED:
-            _state.store(_closeRequested.load() ? State::CLOSING : State::OPEN);
+        case LWS_CALLBACK_CLIENT_ESTABLISHED: {
+            State connecting = State::CONNECTING;
+            if (!_state.compare_exchange_strong(connecting, State::OPEN)) break;  // abandoned
             post([this] { _delegate->onOpen(this); });
             lws_callback_on_writable(wsi);
             break;
+        }
         case LWS_CALLBACK_CLIENT_RECEIVE: {
             _incoming.append(static_cast<const char*>(in), len);
             if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {

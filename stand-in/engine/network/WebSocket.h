@@ -59,7 +59,8 @@ public:
 
     void send(const std::string& message);
     void send(const unsigned char* binaryMsg, unsigned int len);
-    // Both close the connection; its close notification follows on a later frame.
+    // Both close the connection; its close notification follows on a later frame. A socket still
+    // connecting gives up the attempt and has no open notification.
     void close();
     void closeAsync();
 
@@ -85,6 +86,7 @@ private:
     // On the service thread.
     void connect(Service& service);
     void askWritable();
+    void abandon();
     void drop();
     static int callback(lws* wsi, int reason, void* user, void* in, size_t len);
     int onEvent(lws* wsi, int reason, void* in, size_t len);
