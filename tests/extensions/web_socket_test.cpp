@@ -188,6 +188,11 @@ TEST_F(WebSocket, RefusalsAndMissingSockets) {
         {"return cc.WebSocket:create('http://127.0.0.1/')", "nil"},
         {"return cc.WebSocket:create('not a url')", "nil"},
         {"return cc.WebSocket:create(nil)", "nil"},
+        // Line breaks, other control characters and blanks would reach the handshake's lines.
+        {"return cc.WebSocket:create('ws://127.0.0.1/a\\r\\nX-Evil: 1')", "nil"},
+        {"return cc.WebSocket:create('ws://127.0.0.1/a b')", "nil"},
+        {"return cc.WebSocket:create('ws://127.0.0.1/a\\0b')", "nil"},
+        {"return cc.WebSocket:createByAProtocol('ws://127.0.0.1/', 'chat\\r\\nX-Evil: 1')", "nil"},
         {"return cc.WebSocket.getReadyState(nil)", "-1"},
         {"cc.WebSocket.close(nil) cc.WebSocket.sendString(nil, 'x') return 'ok'", "ok"},
     };

@@ -3,6 +3,7 @@
 #include <libwebsockets.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <map>
@@ -27,8 +28,16 @@ struct Address {
     std::string path;
 };
 
-// ws://host[:port][/path] or wss://...; false for anything else.
+// False for text holding a control character (a line break would add lines to the handshake).
+bool fits_a_line(const std::string& text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+// ws://host[:port][/path] or wss://...; false for anything else, blanks and control characters
+// included.
 bool parse_url(const std::string& url, Address* out) {
+    if (!fits_a_line(url) || url.find(' ') != std::string::npos) return false;
     std::string rest;
     if (url.rfind("ws://", 0) == 0) {
         rest = url.substr(5);
@@ -247,8 +256,14 @@ WebSocket::~WebSocket() {
 
 bool WebSocket::init(Delegate& delegate, const std::string& url,
                      const std::vector<std::string>* protocols, const std::string& caFilePath) {
+    if (_delegate) return false;
     Address address;
-    if (_delegate || !parse_url(url, &address)) return false;
+    if (!parse_url(url, &address) ||
+        (protocols && !std::all_of(protocols->begin(), protocols->end(), fits_a_line))) {
+        log("WebSocket::init - refused: not a ws:// or wss:// URL, or a protocol holding a "
+            "control character");
+        return false;
+    }
     _delegate = &delegate;
     _url = url;
     _caFilePath = caFilePath;

@@ -51,8 +51,9 @@ public:
     WebSocket(const WebSocket&) = delete;
     WebSocket& operator=(const WebSocket&) = delete;
 
-    // Starts connecting to a ws:// or wss:// URL. False, with nothing started, for a URL that is
-    // not one.
+    // Starts connecting to a ws:// or wss:// URL. False, with nothing started and a log line, for a
+    // URL that is not one (blanks and control characters refused) or a protocol holding a control
+    // character.
     bool init(Delegate& delegate, const std::string& url,
               const std::vector<std::string>* protocols = nullptr,
               const std::string& caFilePath = "");
