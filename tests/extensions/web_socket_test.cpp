@@ -101,7 +101,7 @@ TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
 TEST_F(WebSocket, ASocketClosedWhileConnectingClosesAtOnceWithoutOpening) {
     server.holdHandshakes(true);
     ASSERT_EQ(run("s = open('" + server.url("/echo") + "') s.ws:close()"), "");
-    EXPECT_EQ(eval("return s.ws:getReadyState()"), "2");  // closing
+    EXPECT_EQ(eval("return s.ws:getReadyState() >= 2"), "true");  // closing or closed already
     EXPECT_TRUE(waitFor("s.log[#s.log] == 'close'", 1.5)) << eval("return logged(s)");
     server.holdHandshakes(false);
     settle();
