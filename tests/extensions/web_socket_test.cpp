@@ -125,7 +125,16 @@ TEST_F(WebSocket, OffersTheScriptsProtocols) {
     ASSERT_EQ(run("s = open(nil, cc.WebSocket:createByAProtocol('" + server.url() + "', 'chat'))"),
               "");
     ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
-    EXPECT_EQ(server.protocolsOffered(), (std::vector<std::string>{"chat"}));
+    // An array's texts in order, up to the first element that is not one.
+    ASSERT_EQ(
+        run("local list = CCArray:create()\n"
+            "for _, p in ipairs({CCString:create('a'), CCString:create('b'), cc.Node:create(),"
+            " CCString:create('c')}) do list:addObject(p) end\n"
+            "t = open(nil, cc.WebSocket:createByProtocolArray('" +
+            server.url() + "', list))"),
+        "");
+    ASSERT_TRUE(waitFor("t.log[1] == 'open'"));
+    EXPECT_EQ(server.protocolsOffered(), (std::vector<std::string>{"chat", "a, b"}));
 }
 
 TEST_F(WebSocket, ASocketDroppedInsideItsOwnHandlerGoesAfterIt) {
