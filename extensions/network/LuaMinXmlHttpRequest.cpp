@@ -76,6 +76,7 @@ void LuaMinXmlHttpRequest::send(const std::string* body) {
 void LuaMinXmlHttpRequest::abort() {
     _readyState = 0;
     _isAborted = true;
+    _abortedThrough = _exchanges;
 }
 
 bool LuaMinXmlHttpRequest::setRequestHeader(const std::string& name, const std::string& value) {
@@ -119,9 +120,11 @@ void LuaMinXmlHttpRequest::startRequest() {
         ScriptHandlerMgr::getInstance()->releaseObjectHandlers(xhr);
         xhr->release();  // may free it
     });
+    // An exchange aborted stays unheard, even once the object has been opened again.
+    const unsigned exchange = ++_exchanges;
     request->setResponseCallback(
-        [held = std::move(held)](network::HttpClient*, network::HttpResponse* response) {
-            held->handleResponse(response);
+        [held = std::move(held), exchange](network::HttpClient*, network::HttpResponse* response) {
+            if (exchange > held->_abortedThrough) held->handleResponse(response);
         });
     network::HttpClient::getInstance()->sendImmediate(request);
     request->release();

@@ -30,6 +30,7 @@ public:
     void open(const std::string& method, const std::string& url, bool async);
     // Sends the body when the method carries one (POST or PUT) and it is not empty.
     void send(const std::string* body);
+    // The answers of the exchanges sent so far go unheard.
     void abort();
 
     // A repeated name joins the values with ",". Answers false, changing nothing, for a name or a
@@ -79,6 +80,8 @@ private:
     std::map<std::string, std::string> _requestHeaders;
     bool _errorFlag = false;
     bool _isAborted = false;
+    unsigned _exchanges = 0;       // sent so far
+    unsigned _abortedThrough = 0;  // the exchanges up to this one were aborted
 };
 
 }  // namespace cocos2d

@@ -38,6 +38,14 @@ void check_socket_call(lua_State* L, const char* name, int next, More&& more) {
     }
 }
 
+// A checked string argument with all its bytes (a zero byte is refused by the socket, not cut
+// short).
+std::string text_argument(lua_State* L, int index, const char* name) {
+    bindings::Text text;
+    bindings::read_string(L, index, &text, name);
+    return text.s;
+}
+
 // Makes, starts and pushes a socket owned by its box; nil when no socket can be made from the
 // URL (missing or not a web socket URL).
 int create_socket(lua_State* L, const std::vector<std::string>* protocols) {
@@ -46,7 +54,7 @@ int create_socket(lua_State* L, const std::vector<std::string>* protocols) {
         return 1;
     }
     auto* socket = new (std::nothrow) LuaWebSocket();
-    if (!socket || !socket->init(*socket, lua_tostring(L, 2), protocols)) {
+    if (!socket || !socket->init(*socket, text_argument(L, 2, "create"), protocols)) {
         delete socket;
         lua_pushnil(L);
         return 1;
@@ -75,7 +83,7 @@ int ws_createByAProtocol(lua_State* L) {
         bindings::raise_function_error(L, "createByAProtocol", &err);
     }
     std::vector<std::string> protocols;
-    if (lua_isstring(L, 3)) protocols.emplace_back(lua_tostring(L, 3));
+    if (lua_isstring(L, 3)) protocols.push_back(text_argument(L, 3, "createByAProtocol"));
     return create_socket(L, &protocols);
 }
 

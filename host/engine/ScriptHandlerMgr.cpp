@@ -80,11 +80,11 @@ void ScriptHandlerMgr::unregisterScriptHandler(void* object, int kind) {
 
 void ScriptHandlerMgr::removeObjectAllHandlers(void* object) {
     if (!object) return;
+    _heldObjects.erase(object);  // held with no handler yet: a later object there starts unheld
     auto found = _mapObjectHandlers.find(object);
     if (found == _mapObjectHandlers.end()) return;
     VecHandlerPairs pairs = std::move(found->second);
     _mapObjectHandlers.erase(found);
-    _heldObjects.erase(object);
     for (const HandlerPair& pair : pairs) releaseHandler(pair.second);
 }
 

@@ -96,6 +96,18 @@ TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
     EXPECT_EQ(server.received().size(), 3u);
 }
 
+// Closed while its handshake is still unanswered, a socket gives up at once: the close notice
+// comes on a frame, with no open notice before it, however long the server takes.
+TEST_F(WebSocket, ASocketClosedWhileConnectingClosesAtOnceWithoutOpening) {
+    server.holdHandshakes(true);
+    ASSERT_EQ(run("s = open('" + server.url("/echo") + "') s.ws:close()"), "");
+    EXPECT_EQ(eval("return s.ws:getReadyState() >= 2"), "true");  // closing or closed already
+    EXPECT_TRUE(waitFor("s.log[#s.log] == 'close'", 1.5)) << eval("return logged(s)");
+    server.holdHandshakes(false);
+    settle();
+    EXPECT_EQ(eval("return logged(s) .. ' ' .. s.ws:getReadyState()"), "close 3");
+}
+
 TEST_F(WebSocket, HearsTheServerCloseAndConnectionFailures) {
     ASSERT_EQ(run("s = open('" + server.url() + "')"), "");
     ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
@@ -113,7 +125,16 @@ TEST_F(WebSocket, OffersTheScriptsProtocols) {
     ASSERT_EQ(run("s = open(nil, cc.WebSocket:createByAProtocol('" + server.url() + "', 'chat'))"),
               "");
     ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
-    EXPECT_EQ(server.protocolsOffered(), (std::vector<std::string>{"chat"}));
+    // An array's texts in order, up to the first element that is not one.
+    ASSERT_EQ(
+        run("local list = CCArray:create()\n"
+            "for _, p in ipairs({CCString:create('a'), CCString:create('b'), cc.Node:create(),"
+            " CCString:create('c')}) do list:addObject(p) end\n"
+            "t = open(nil, cc.WebSocket:createByProtocolArray('" +
+            server.url() + "', list))"),
+        "");
+    ASSERT_TRUE(waitFor("t.log[1] == 'open'"));
+    EXPECT_EQ(server.protocolsOffered(), (std::vector<std::string>{"chat", "a, b"}));
 }
 
 TEST_F(WebSocket, ASocketDroppedInsideItsOwnHandlerGoesAfterIt) {
@@ -146,6 +167,28 @@ TEST_F(WebSocket, HandlersThatReferToTheirSocketKeepItOnlyUntilItCloses) {
     EXPECT_EQ(eval("collectgarbage() collectgarbage() return weak.ws == nil"), "true");
 }
 
+// Sockets dropped before they were given any handler leave nothing behind in the handler
+// registry: later sockets (made where the dropped ones were) still let their handlers go once they
+// have closed.
+TEST_F(WebSocket, SocketsDroppedWithoutHandlersLeaveLaterSocketsFreeToGo) {
+    const std::string url = server.url("/echo");
+    ASSERT_EQ(run("for i = 1, 8 do cc.WebSocket:create('" + url +
+                  "') end collectgarbage() collectgarbage()\n"
+                  "weak, closed = setmetatable({}, {__mode = 'v'}), 0\n"
+                  "for i = 1, 8 do local ws = cc.WebSocket:create('" +
+                  url +
+                  "')\n"
+                  "  ws:registerScriptHandler(function() ws:close() end, 0)\n"
+                  "  ws:registerScriptHandler(function() closed = closed + 1 end, 2)\n"
+                  "  weak[i] = ws end"),
+              "");
+    ASSERT_TRUE(waitFor("closed == 8")) << eval("return closed");
+    settle();
+    EXPECT_EQ(run("collectgarbage() collectgarbage()\n"
+                  "for k in pairs(weak) do error('still alive: ' .. k) end"),
+              "");
+}
+
 TEST_F(WebSocket, RefusalsAndMissingSockets) {
     const struct {
         const char* code;
@@ -154,6 +197,11 @@ TEST_F(WebSocket, RefusalsAndMissingSockets) {
         {"return cc.WebSocket:create('http://127.0.0.1/')", "nil"},
         {"return cc.WebSocket:create('not a url')", "nil"},
         {"return cc.WebSocket:create(nil)", "nil"},
+        // Line breaks, other control characters and blanks would reach the handshake's lines.
+        {"return cc.WebSocket:create('ws://127.0.0.1/a\\r\\nX-Evil: 1')", "nil"},
+        {"return cc.WebSocket:create('ws://127.0.0.1/a b')", "nil"},
+        {"return cc.WebSocket:create('ws://127.0.0.1/a\\0b')", "nil"},
+        {"return cc.WebSocket:createByAProtocol('ws://127.0.0.1/', 'chat\\r\\nX-Evil: 1')", "nil"},
         {"return cc.WebSocket.getReadyState(nil)", "-1"},
         {"cc.WebSocket.close(nil) cc.WebSocket.sendString(nil, 'x') return 'ok'", "ok"},
     };

@@ -192,6 +192,24 @@ TEST_F(XmlHttpRequest, FailuresAbortsAndRefusals) {
     }
 }
 
+// The answer to an aborted exchange is never heard, even when the object was opened and sent again
+// before it came: the handler hears the new exchange alone, once.
+TEST_F(XmlHttpRequest, AnAbortedExchangeStaysUnheardAfterTheObjectIsSentAgain) {
+    server.holdAnswers(true);
+    ASSERT_EQ(run("r = xhr('GET', '" + server.url("/ok") +
+                  "') r.x:abort()\n"
+                  "r.x:open('GET', '" +
+                  server.url("/missing") + "') r.x:send()"),
+              "");
+    ASSERT_TRUE(waitUntil([&] { return server.hits("/ok") == 1 && server.hits("/missing") == 1; }));
+    server.holdAnswers(false);
+    ASSERT_TRUE(waitFor("r.calls > 0"));
+    settle();
+    EXPECT_EQ(run("assert(r.calls == 1, r.calls)\n"
+                  "assert(r.x.status == 404 and r.x.responseText == 'no', r.x.responseText)"),
+              "");
+}
+
 // An exchange in flight when the director ends (the program's end) is stopped there and dropped
 // unanswered with its request, object and handler, without waiting out a server that never
 // answers; the client, which outlives the director, carries exchanges under the next one.

@@ -3,6 +3,7 @@
 #include <libwebsockets.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
 #include <map>
@@ -27,8 +28,16 @@ struct Address {
     std::string path;
 };
 
-// ws://host[:port][/path] or wss://...; false for anything else.
+// False for text holding a control character (a line break would add lines to the handshake).
+bool fits_a_line(const std::string& text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](unsigned char c) { return c < 0x20 || c == 0x7f; });
+}
+
+// ws://host[:port][/path] or wss://...; false for anything else, blanks and control characters
+// included.
 bool parse_url(const std::string& url, Address* out) {
+    if (!fits_a_line(url) || url.find(' ') != std::string::npos) return false;
     std::string rest;
     if (url.rfind("ws://", 0) == 0) {
         rest = url.substr(5);
@@ -247,8 +256,14 @@ WebSocket::~WebSocket() {
 
 bool WebSocket::init(Delegate& delegate, const std::string& url,
                      const std::vector<std::string>* protocols, const std::string& caFilePath) {
+    if (_delegate) return false;
     Address address;
-    if (_delegate || !parse_url(url, &address)) return false;
+    if (!parse_url(url, &address) ||
+        (protocols && !std::all_of(protocols->begin(), protocols->end(), fits_a_line))) {
+        log("WebSocket::init - refused: not a ws:// or wss:// URL, or a protocol holding a "
+            "control character");
+        return false;
+    }
     _delegate = &delegate;
     _url = url;
     _caFilePath = caFilePath;
@@ -300,11 +315,13 @@ void WebSocket::send(const unsigned char* binaryMsg, unsigned int len) {
 void WebSocket::close() { closeAsync(); }
 
 void WebSocket::closeAsync() {
-    State state = _state.load();
-    if (state != State::OPEN && state != State::CONNECTING) return;
-    _state.store(State::CLOSING);
     _closeRequested.store(true);
-    askWritable();
+    State state = State::CONNECTING;
+    if (_state.compare_exchange_strong(state, State::CLOSING)) {
+        abandon();
+    } else if (state == State::OPEN && _state.compare_exchange_strong(state, State::CLOSING)) {
+        askWritable();
+    }
 }
 
 void WebSocket::deleteWhenIdle() {
@@ -322,6 +339,15 @@ void WebSocket::askWritable() {
     if (!_started) return;
     Service::instance().run([this] {
         if (_wsi) lws_callback_on_writable(_wsi);
+    });
+}
+
+// Closed before it opened: the attempt is dropped at once, and only the close notice follows.
+void WebSocket::abandon() {
+    Service::instance().run([this] {
+        if (_closedNoticePosted) return;
+        drop();
+        finish();
     });
 }
 
@@ -372,11 +398,13 @@ int WebSocket::callback(lws* wsi, int reason, void*, void* in, size_t len) {
 
 int WebSocket::onEvent(lws* wsi, int reason, void* in, size_t len) {
     switch (reason) {
-        case LWS_CALLBACK_CLIENT_ESTABLISHED:
-            _state.store(_closeRequested.load() ? State::CLOSING : State::OPEN);
+        case LWS_CALLBACK_CLIENT_ESTABLISHED: {
+            State connecting = State::CONNECTING;
+            if (!_state.compare_exchange_strong(connecting, State::OPEN)) break;  // abandoned
             post([this] { _delegate->onOpen(this); });
             lws_callback_on_writable(wsi);
             break;
+        }
         case LWS_CALLBACK_CLIENT_RECEIVE: {
             _incoming.append(static_cast<const char*>(in), len);
             if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {

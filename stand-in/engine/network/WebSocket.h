@@ -51,15 +51,17 @@ public:
     WebSocket(const WebSocket&) = delete;
     WebSocket& operator=(const WebSocket&) = delete;
 
-    // Starts connecting to a ws:// or wss:// URL. False, with nothing started, for a URL that is
-    // not one.
+    // Starts connecting to a ws:// or wss:// URL. False, with nothing started and a log line, for a
+    // URL that is not one (blanks and control characters refused) or a protocol holding a control
+    // character.
     bool init(Delegate& delegate, const std::string& url,
               const std::vector<std::string>* protocols = nullptr,
               const std::string& caFilePath = "");
 
     void send(const std::string& message);
     void send(const unsigned char* binaryMsg, unsigned int len);
-    // Both close the connection; its close notification follows on a later frame.
+    // Both close the connection; its close notification follows on a later frame. A socket still
+    // connecting gives up the attempt and has no open notification.
     void close();
     void closeAsync();
 
@@ -85,6 +87,7 @@ private:
     // On the service thread.
     void connect(Service& service);
     void askWritable();
+    void abandon();
     void drop();
     static int callback(lws* wsi, int reason, void* user, void* in, size_t len);
     int onEvent(lws* wsi, int reason, void* in, size_t len);
