@@ -48,7 +48,10 @@ PlayerTaskWin* PlayerTaskWin::create(const std::string& name, const std::string&
     return task;
 }
 
-PlayerTaskWin::~PlayerTaskWin() { finish(); }
+// A task that has not ended yet ends as a cancel does (its process is stopped, its end announced).
+PlayerTaskWin::~PlayerTaskWin() {
+    if (!isCompleted()) cancel();
+}
 
 bool PlayerTaskWin::run() {
     if (!isIdle()) {
@@ -142,7 +145,9 @@ void PlayerTaskWin::runInConsole() {
         _executable.c_str());
 }
 
+// Runs once: a task's end is announced a single time, however it ends.
 void PlayerTaskWin::finish() {
+    if (isCompleted()) return;
     if (_outputRead >= 0) {
         ::close(_outputRead);
         _outputRead = -1;

@@ -355,6 +355,41 @@ TEST_F(PlayerTaskTest, MissingProgramAndCancelComplete) {
     EXPECT_EQ(tasks->findTask("sleep"), nullptr);
 }
 
+// The end of a task is announced once: not again when its listener drops it (which frees it), nor
+// when the service goes.
+TEST_F(PlayerTaskTest, EndIsAnnouncedOnceWhenTheListenerDropsTheTask) {
+    PlayerWin* player = create();
+    auto* tasks = player->getTaskService();
+    std::vector<std::string> heard;
+    cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        "quick", [&](cocos2d::EventCustom*) {
+            PlayerTask* task = tasks->findTask("quick");
+            heard.push_back(task ? task->getOutput() : "gone");
+            tasks->dropTask("quick");
+        });
+    const int kept = eventsFor("kept");
+    PlayerTask* task = tasks->addTask("quick", "/bin/sh", "-c \"echo hi\"");
+    PlayerTask* keptTask = tasks->addTask("kept", "/bin/true", "");
+    ASSERT_TRUE(task->run());
+    ASSERT_TRUE(keptTask->run());
+    {
+        LogCapture quiet;
+        for (int i = 0; i < 500 && (heard.empty() || !keptTask->isCompleted()); ++i) {
+            cocos2d::Director::getInstance()->mainLoop();
+            usleep(5000);
+        }
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"hi\n"});
+    EXPECT_EQ(tasks->findTask("quick"), nullptr);
+    EXPECT_EQ(*counters[kept], 1);
+    made = nullptr;
+    {
+        LogCapture quiet;
+        player->release();
+    }
+    EXPECT_EQ(*counters[kept], 1);
+}
+
 TEST_F(PlayerTaskTest, OutputStopsGrowingPastTheLimit) {
     PlayerTask* task = create()->getTaskService()->addTask(
         "big", "/bin/sh", "-c \"head -c 100000 /dev/zero | tr '\\\\0' a\"");
