@@ -131,6 +131,12 @@ GLFWwindowposfun glfwSetWindowPosCallback(GLFWwindow* window, GLFWwindowposfun c
     return real ? real(window, callback) : nullptr;
 }
 
+GLFWwindowiconifyfun glfwSetWindowIconifyCallback(GLFWwindow* window,
+                                                  GLFWwindowiconifyfun callback) {
+    GLFW_FUNCTION(glfwSetWindowIconifyCallback);
+    return real ? real(window, callback) : nullptr;
+}
+
 GLFWwindowfocusfun glfwSetWindowFocusCallback(GLFWwindow* window, GLFWwindowfocusfun callback) {
     GLFW_FUNCTION(glfwSetWindowFocusCallback);
     return real ? real(window, callback) : nullptr;

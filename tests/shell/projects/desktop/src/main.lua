@@ -2,7 +2,8 @@
 -- says when it runs, with its frame size, each key it gets, when a drop arrives and how an alert
 -- was answered (the alert, or the text input, shows after its first frames when
 -- DESKTOP_CHECK_ALERT, or DESKTOP_CHECK_INPUT, is set). With DESKTOP_CHECK_EDITBOX set it shows an
--- edit box of 200x40 in the middle of its frame and says what its handler hears.
+-- edit box of 200x40 in the middle of its frame and says what its handler hears. With
+-- DESKTOP_CHECK_FRAMES set it counts its frames aloud, one line every tenth frame.
 local director = cc.Director:getInstance()
 local frame = director:getOpenGLView():getFrameSize()
 release_print(string.format("desktop check running at %dx%d", frame.width, frame.height))
@@ -22,6 +23,14 @@ local function soon(ask)
   local scene = cc.Scene:create()
   director:runWithScene(scene)
   scene:runAction(cc.Sequence:create(cc.DelayTime:create(0.3), cc.CallFunc:create(ask)))
+end
+
+if os.getenv("DESKTOP_CHECK_FRAMES") then
+  local frames = 0
+  director:getScheduler():scheduleScriptFunc(function()
+    frames = frames + 1
+    if frames % 10 == 0 then release_print("desktop check: frame " .. frames) end
+  end, 0, false)
 end
 
 if os.getenv("DESKTOP_CHECK_ALERT") then
