@@ -16,6 +16,8 @@
 #                click beside the control; saves the edit control
 #   dpi          on a screen of 144 DPI, "-retina-display" grows the frame by 1.5
 #   background   minimizing the window stops the game's frames; showing it again resumes them
+#   huge         a frame larger than the screen (from the command line, or a script's) is shown
+#                in a window held at the screen's size (1280x1024), and the game runs on
 # SHOTS is the folder the screenshots go to.
 case=$1
 player=$2
@@ -233,6 +235,18 @@ background)
         fail "the frames went on while the window was minimized"
     "$tool" iconic "Desktop Check" off || fail "cannot show the window again"
     wait_for_line "desktop check: frame $(( (frames + 1) * 10 ))"
+    stop "Desktop Check" "$pid"
+    ;;
+huge)
+    start -resolution 40000x30000
+    window_size 1280 1024
+    stop "Desktop Check" "$pid"
+    DESKTOP_CHECK_FRAMES=1 DESKTOP_CHECK_GROW=1
+    export DESKTOP_CHECK_FRAMES DESKTOP_CHECK_GROW
+    start
+    wait_for_line "desktop check: grown"
+    wait_for_line "desktop check: frame 30"
+    window_size 1280 1024
     stop "Desktop Check" "$pid"
     ;;
 *)

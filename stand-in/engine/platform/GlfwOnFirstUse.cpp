@@ -232,6 +232,18 @@ GLFWmonitor* glfwGetPrimaryMonitor(void) {
     return real ? real() : nullptr;
 }
 
+GLFWmonitor** glfwGetMonitors(int* count) {
+    GLFW_FUNCTION(glfwGetMonitors);
+    if (real) return real(count);
+    if (count) *count = 0;
+    return nullptr;
+}
+
+void glfwGetMonitorPos(GLFWmonitor* monitor, int* xpos, int* ypos) {
+    GLFW_FUNCTION(glfwGetMonitorPos);
+    if (real) real(monitor, xpos, ypos);
+}
+
 GLFWmonitorfun glfwSetMonitorCallback(GLFWmonitorfun callback) {
     GLFW_FUNCTION(glfwSetMonitorCallback);
     return real ? real(callback) : nullptr;
