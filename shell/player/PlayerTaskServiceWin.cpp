@@ -24,7 +24,8 @@ namespace {
 
 const char kPollKey[] = "PlayerTaskWin::pollProcess";
 
-// The words of the task's command line, split by the Windows rules.
+// The words of the task's command line, split by the Windows rules. A program named without a
+// folder is looked for along PATH, as Windows looks for it.
 std::vector<std::string> commandWords(const std::string& executable, const std::string& arguments) {
     const std::u16string line = win32_standin::utf8ToUtf16("\"" + executable + "\" " + arguments);
     int count = 0;
@@ -77,7 +78,7 @@ bool PlayerTaskWin::run() {
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     const int error = words.empty()
                           ? ENOENT
-                          : ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+                          : ::posix_spawnp(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     _outputRead = pipeEnds[0];

@@ -883,7 +883,7 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, B
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (state().processStartEnabled) {
-        const int error = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+        const int error = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
         if (error != 0) {
             return fail(static_cast<DWORD>(error));
         }

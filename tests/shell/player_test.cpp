@@ -330,6 +330,12 @@ TEST_F(PlayerTaskTest, ProgramOutputAndExitCodeAreCollected) {
     LogCapture again;
     EXPECT_FALSE(task->run());
     EXPECT_EQ(again.text(), "PlayerTaskWin::run() - task is not idle\n");
+
+    // A program named without a folder is looked for along PATH, as Windows does.
+    PlayerTask* bare = tasks->addTask("bare", "sh", "-c \"echo found\"");
+    ASSERT_TRUE(bare->run());
+    runUntilCompleted(bare);
+    EXPECT_EQ(bare->getOutput(), "found\n");
 }
 
 TEST_F(PlayerTaskTest, MissingProgramAndCancelComplete) {
