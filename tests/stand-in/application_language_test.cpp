@@ -160,4 +160,35 @@ TEST(ApplicationRun, EndsWithTheFrameThatEndedTheDirector) {
     cocos2d::Director::destroyInstance();
 }
 
+// A frame that stalls (a long load, a modal box) is not made up for afterwards by frames without
+// pause: the frames go on at their interval, so the game does not race through the lost time.
+TEST(ApplicationRun, AStalledFrameIsNotMadeUpByABurstOfFrames) {
+    using Clock = std::chrono::steady_clock;
+    class Stalls : public cocos2d::Application {
+    public:
+        bool startGame() override {
+            cocos2d::Director* director = cocos2d::Director::getInstance();
+            director->setAnimationInterval(0.02);
+            director->getScheduler()->schedule(
+                [this, director](float) {
+                    if (stallEnded == Clock::time_point()) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                        stallEnded = Clock::now();
+                        return;
+                    }
+                    ++framesAfter;
+                    if (Clock::now() - stallEnded > std::chrono::milliseconds(200)) director->end();
+                },
+                this, 0, false, "stall");
+            return true;
+        }
+        Clock::time_point stallEnded;
+        int framesAfter = 0;
+    } app;
+    EXPECT_EQ(app.run(), 0);
+    // 0.2 s hold about 10 frames of 0.02 s; making up the stall would add 25 more.
+    EXPECT_LE(app.framesAfter, 16);
+    cocos2d::Director::destroyInstance();
+}
+
 }  // namespace
