@@ -76,6 +76,8 @@ bool PlayerTaskWin::run() {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    // The program gets these streams and nothing more of the player's (its sockets and files).
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const int error = words.empty()
                           ? ENOENT
                           : ::posix_spawnp(&_pid, argv[0], &actions, nullptr, argv.data(), environ);

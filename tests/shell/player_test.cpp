@@ -396,6 +396,39 @@ TEST_F(PlayerTaskTest, EndIsAnnouncedOnceWhenTheListenerDropsTheTask) {
     EXPECT_EQ(*counters[kept], 1);
 }
 
+// A started program gets its standard streams and nothing more of the player's: a socket or file
+// the game holds open stays the game's (a relaunched player used to keep its predecessor's).
+TEST_F(PlayerTaskTest, StartedProgramsInheritNoOtherDescriptors) {
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const int low = held[0];
+    held[0] = dup2(low, 200);  // clear of the descriptors a shell takes for itself
+    close(low);
+    const std::string probe =
+        "test -e /proc/self/fd/" + std::to_string(held[0]) + " && echo inherited || echo closed";
+    PlayerTask* task =
+        create()->getTaskService()->addTask("probe", "/bin/sh", "-c \"" + probe + "\"");
+    ASSERT_TRUE(task->run());
+    {
+        LogCapture quiet;
+        runUntilCompleted(task);
+    }
+    EXPECT_EQ(task->getOutput(), "closed\n");
+
+    TempDir dir;
+    const std::string line = "/bin/sh -c \"(" + probe + ") > '" + dir.file("out") + "'\"";
+    std::u16string wide = win32_standin::utf8ToUtf16(line);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    for (int i = 0; i < 500 && dir.read("out").empty(); ++i) usleep(5000);
+    EXPECT_EQ(dir.read("out"), "closed\n");
+    close(held[0]);
+    close(held[1]);
+}
+
 TEST_F(PlayerTaskTest, OutputStopsGrowingPastTheLimit) {
     PlayerTask* task = create()->getTaskService()->addTask(
         "big", "/bin/sh", "-c \"head -c 100000 /dev/zero | tr '\\\\0' a\"");
