@@ -327,7 +327,15 @@ void SimulatorWin::growWindowByMenuBar(bool repaint) {
 
 void SimulatorWin::exitPlayer() { cocos2d::Director::getInstance()->end(); }
 
+bool SimulatorWin::isEnding(const char* what) const {
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    if (!director->isEnding() && !director->isEnded()) return false;
+    cocos2d::log("SimulatorWin::%s() - this player is ending; no other is started", what);
+    return true;
+}
+
 void SimulatorWin::restartPlayer() {
+    if (isEnding("restartPlayer")) return;
     _config.setWindowPosition(
         cocos2d::Vec2(static_cast<float>(getWindowLeft()), static_cast<float>(getWindowTop())));
     spawnPlayerWithConfig(_config);
@@ -355,6 +363,7 @@ void SimulatorWin::spawnPlayerWithConfig(const LaunchConfig& config) {
 }
 
 void SimulatorWin::switchProject(const LaunchConfig& config) {
+    if (isEnding("switchProject")) return;
     spawnPlayerWithConfig(config);
     exitPlayer();
 }

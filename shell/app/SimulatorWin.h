@@ -70,6 +70,9 @@ public:
 private:
     SimulatorWin() = default;
     void growWindowByMenuBar(bool repaint);
+    // A player that is already ending (a restart or switch was asked for, or the game ended)
+    // hands over to no other: a second request is logged under `what` and answers true.
+    bool isEnding(const char* what) const;
 
     LaunchConfig _config;
     HWND _hwnd = nullptr;

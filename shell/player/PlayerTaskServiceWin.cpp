@@ -24,7 +24,8 @@ namespace {
 
 const char kPollKey[] = "PlayerTaskWin::pollProcess";
 
-// The words of the task's command line, split by the Windows rules.
+// The words of the task's command line, split by the Windows rules. A program named without a
+// folder is looked for along PATH, as Windows looks for it.
 std::vector<std::string> commandWords(const std::string& executable, const std::string& arguments) {
     const std::u16string line = win32_standin::utf8ToUtf16("\"" + executable + "\" " + arguments);
     int count = 0;
@@ -48,7 +49,10 @@ PlayerTaskWin* PlayerTaskWin::create(const std::string& name, const std::string&
     return task;
 }
 
-PlayerTaskWin::~PlayerTaskWin() { finish(); }
+// A task that has not ended yet ends as a cancel does (its process is stopped, its end announced).
+PlayerTaskWin::~PlayerTaskWin() {
+    if (!isCompleted()) cancel();
+}
 
 bool PlayerTaskWin::run() {
     if (!isIdle()) {
@@ -72,9 +76,11 @@ bool PlayerTaskWin::run() {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    // The program gets these streams and nothing more of the player's (its sockets and files).
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const int error = words.empty()
                           ? ENOENT
-                          : ::posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+                          : ::posix_spawnp(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     _outputRead = pipeEnds[0];
@@ -142,7 +148,9 @@ void PlayerTaskWin::runInConsole() {
         _executable.c_str());
 }
 
+// Runs once: a task's end is announced a single time, however it ends.
 void PlayerTaskWin::finish() {
+    if (isCompleted()) return;
     if (_outputRead >= 0) {
         ::close(_outputRead);
         _outputRead = -1;

@@ -64,6 +64,7 @@ private:
                   const std::string& arguments)
         : PlayerTask(name, executable, arguments) {}
     void readOutput();
+    // Closes what is open, completes the task and announces its end, once.
     void finish();
 
     int _outputRead = -1;

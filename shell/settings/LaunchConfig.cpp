@@ -280,7 +280,8 @@ std::vector<std::string> LaunchConfig::buildArgumentList(int mask) const {
         size << static_cast<int>(_frameSize.width) << "x" << static_cast<int>(_frameSize.height);
         args.insert(args.end(), {"-resolution", size.str()});
     }
-    if ((mask & kFrameScale) && _frameScale < 1.0f) {
+    // Any zoom but 1 (the default) is written, so a zoom above 1 survives a restart too.
+    if ((mask & kFrameScale) && _frameScale != 1.0f) {
         std::ostringstream scale;
         scale.precision(2);
         scale << _frameScale;

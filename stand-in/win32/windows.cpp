@@ -862,8 +862,9 @@ LPWSTR* CommandLineToArgvW(LPCWSTR commandLine, int* count) {
 
 void LocalFree(void* memory) { std::free(memory); }
 
-BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, BOOL, DWORD, LPVOID,
-                    LPCWSTR, STARTUPINFOW* startupInfo, PROCESS_INFORMATION* processInformation) {
+BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, BOOL inheritHandles,
+                    DWORD, LPVOID, LPCWSTR, STARTUPINFOW* startupInfo,
+                    PROCESS_INFORMATION* processInformation) {
     if (!commandLine || !startupInfo || startupInfo->cb != sizeof(STARTUPINFOW) ||
         applicationName) {
         return fail(ERROR_INVALID_PARAMETER);
@@ -883,7 +884,12 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void*, void*, B
     argv.push_back(nullptr);
     pid_t pid = 0;
     if (state().processStartEnabled) {
-        const int error = ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+        // Without inheritance the program gets the standard streams alone, as on Windows.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!inheritHandles) posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        const int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
         if (error != 0) {
             return fail(static_cast<DWORD>(error));
         }

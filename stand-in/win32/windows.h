@@ -244,8 +244,9 @@ struct PROCESS_INFORMATION {
     DWORD dwProcessId;
     DWORD dwThreadId;
 };
-// Starts the program named by the first word of the command line (split by the Windows rules)
-// with the other words as its arguments.
+// Starts the program named by the first word of the command line (split by the Windows rules;
+// a name without a folder is looked for along PATH) with the other words as its arguments.
+// Without inheritHandles it gets the standard streams and no other descriptor of this process.
 BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, void* processAttributes,
                     void* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
                     LPVOID environment, LPCWSTR currentDirectory, STARTUPINFOW* startupInfo,

@@ -161,9 +161,10 @@ TEST(LaunchConfigWriter, OptionalGroupsInOrderAndMaskBits) {
 
 // The relaunch line must give every value back, whatever characters it holds.
 TEST(LaunchConfigWriter, CommandLineRoundTripKeepsBlanksQuotesAndNonAsciiWords) {
-    LaunchConfig config = applied(
-        {"-workdir", "/home/u/my game", "-entry", "/home/u/Spiele/grüße \"x\"/main.lua",
-         "-write-debug-log", "/home/u/logs dir\\", "-search-path", "a b;c", "-listen", "::1 x"});
+    LaunchConfig config =
+        applied({"-workdir", "/home/u/my game", "-entry", "/home/u/Spiele/grüße \"x\"/main.lua",
+                 "-write-debug-log", "/home/u/logs dir\\", "-search-path", "a b;c", "-listen",
+                 "::1 x", "-scale", "1.5"});
     std::vector<std::string> words =
         splitCommandLine("player " + config.buildArgumentString(LaunchConfig::kAll));
     LaunchConfig back;
@@ -174,6 +175,8 @@ TEST(LaunchConfigWriter, CommandLineRoundTripKeepsBlanksQuotesAndNonAsciiWords) 
     EXPECT_EQ(back.debugLogPath(), config.debugLogPath());
     EXPECT_EQ(back.getSearchPaths(), config.getSearchPaths());
     EXPECT_EQ(back.getListenAddress(), config.getListenAddress());
+    // A zoom above 1 is kept too (a restart used to come back at 1).
+    EXPECT_EQ(back.getFrameScale(), 1.5f);
     EXPECT_EQ(back.buildArgumentString(LaunchConfig::kAll),
               config.buildArgumentString(LaunchConfig::kAll));
 }

@@ -15,6 +15,9 @@
 #                reaches the box's handler as it is typed, and Return ends the editing, as does a
 #                click beside the control; saves the edit control
 #   dpi          on a screen of 144 DPI, "-retina-display" grows the frame by 1.5
+#   background   minimizing the window stops the game's frames; showing it again resumes them
+#   huge         a frame larger than the screen (from the command line, or a script's) is shown
+#                in a window held at the screen's size (1280x1024), and the game runs on
 # SHOTS is the folder the screenshots go to.
 case=$1
 player=$2
@@ -217,6 +220,33 @@ dpi)
     start -retina-display
     wait_for_line "desktop check running at 480x360"
     window_size 480 380
+    stop "Desktop Check" "$pid"
+    ;;
+background)
+    DESKTOP_CHECK_FRAMES=1
+    export DESKTOP_CHECK_FRAMES
+    start
+    wait_for_line "desktop check: frame 20"
+    "$tool" iconic "Desktop Check" on || fail "cannot minimize the window"
+    sleep 0.5
+    frames=$(grep -c "desktop check: frame" "$work/out")
+    sleep 1
+    [ "$(grep -c "desktop check: frame" "$work/out")" -eq "$frames" ] ||
+        fail "the frames went on while the window was minimized"
+    "$tool" iconic "Desktop Check" off || fail "cannot show the window again"
+    wait_for_line "desktop check: frame $(( (frames + 1) * 10 ))"
+    stop "Desktop Check" "$pid"
+    ;;
+huge)
+    start -resolution 40000x30000
+    window_size 1280 1024
+    stop "Desktop Check" "$pid"
+    DESKTOP_CHECK_FRAMES=1 DESKTOP_CHECK_GROW=1
+    export DESKTOP_CHECK_FRAMES DESKTOP_CHECK_GROW
+    start
+    wait_for_line "desktop check: grown"
+    wait_for_line "desktop check: frame 30"
+    window_size 1280 1024
     stop "Desktop Check" "$pid"
     ;;
 *)

@@ -330,6 +330,12 @@ TEST_F(PlayerTaskTest, ProgramOutputAndExitCodeAreCollected) {
     LogCapture again;
     EXPECT_FALSE(task->run());
     EXPECT_EQ(again.text(), "PlayerTaskWin::run() - task is not idle\n");
+
+    // A program named without a folder is looked for along PATH, as Windows does.
+    PlayerTask* bare = tasks->addTask("bare", "sh", "-c \"echo found\"");
+    ASSERT_TRUE(bare->run());
+    runUntilCompleted(bare);
+    EXPECT_EQ(bare->getOutput(), "found\n");
 }
 
 TEST_F(PlayerTaskTest, MissingProgramAndCancelComplete) {
@@ -353,6 +359,74 @@ TEST_F(PlayerTaskTest, MissingProgramAndCancelComplete) {
     EXPECT_EQ(sleeper->getExitCode(), -1);
     tasks->dropTask("sleep");
     EXPECT_EQ(tasks->findTask("sleep"), nullptr);
+}
+
+// The end of a task is announced once: not again when its listener drops it (which frees it), nor
+// when the service goes.
+TEST_F(PlayerTaskTest, EndIsAnnouncedOnceWhenTheListenerDropsTheTask) {
+    PlayerWin* player = create();
+    auto* tasks = player->getTaskService();
+    std::vector<std::string> heard;
+    cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        "quick", [&](cocos2d::EventCustom*) {
+            PlayerTask* task = tasks->findTask("quick");
+            heard.push_back(task ? task->getOutput() : "gone");
+            tasks->dropTask("quick");
+        });
+    const int kept = eventsFor("kept");
+    PlayerTask* task = tasks->addTask("quick", "/bin/sh", "-c \"echo hi\"");
+    PlayerTask* keptTask = tasks->addTask("kept", "/bin/true", "");
+    ASSERT_TRUE(task->run());
+    ASSERT_TRUE(keptTask->run());
+    {
+        LogCapture quiet;
+        for (int i = 0; i < 500 && (heard.empty() || !keptTask->isCompleted()); ++i) {
+            cocos2d::Director::getInstance()->mainLoop();
+            usleep(5000);
+        }
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{"hi\n"});
+    EXPECT_EQ(tasks->findTask("quick"), nullptr);
+    EXPECT_EQ(*counters[kept], 1);
+    made = nullptr;
+    {
+        LogCapture quiet;
+        player->release();
+    }
+    EXPECT_EQ(*counters[kept], 1);
+}
+
+// A started program gets its standard streams and nothing more of the player's: a socket or file
+// the game holds open stays the game's (a relaunched player used to keep its predecessor's).
+TEST_F(PlayerTaskTest, StartedProgramsInheritNoOtherDescriptors) {
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const int low = held[0];
+    held[0] = dup2(low, 200);  // clear of the descriptors a shell takes for itself
+    close(low);
+    const std::string probe =
+        "test -e /proc/self/fd/" + std::to_string(held[0]) + " && echo inherited || echo closed";
+    PlayerTask* task =
+        create()->getTaskService()->addTask("probe", "/bin/sh", "-c \"" + probe + "\"");
+    ASSERT_TRUE(task->run());
+    {
+        LogCapture quiet;
+        runUntilCompleted(task);
+    }
+    EXPECT_EQ(task->getOutput(), "closed\n");
+
+    TempDir dir;
+    const std::string line = "/bin/sh -c \"(" + probe + ") > '" + dir.file("out") + "'\"";
+    std::u16string wide = win32_standin::utf8ToUtf16(line);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+    for (int i = 0; i < 500 && dir.read("out").empty(); ++i) usleep(5000);
+    EXPECT_EQ(dir.read("out"), "closed\n");
+    close(held[0]);
+    close(held[1]);
 }
 
 TEST_F(PlayerTaskTest, OutputStopsGrowingPastTheLimit) {

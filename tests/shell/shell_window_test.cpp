@@ -253,6 +253,15 @@ TEST_F(ShellWindowTest, F5StartsAPlayerAtTheWindowPositionAndEndsThisOne) {
     EXPECT_EQ(line.rfind(LaunchConfig::quoteArgument(getExecutablePath()), 0), 0u) << line;
     EXPECT_NE(line.find("-workdir \"\\games\\my game\\\\\""), std::string::npos) << line;
     EXPECT_NE(line.find("-position 30,40"), std::string::npos) << line;
+    // A second F5 before this player has gone (a quick double press) starts no third player.
+    win32_standin::clearLastProcessCommandLine();
+    {
+        LogCapture log;
+        SendMessageW(window, WM_KEYDOWN, VK_F5, 0);
+        EXPECT_EQ(log.text(),
+                  "SimulatorWin::restartPlayer() - this player is ending; no other is started\n");
+    }
+    EXPECT_EQ(win32_standin::lastProcessCommandLine(), u"");
     cocos2d::Director::getInstance()->mainLoop();
     EXPECT_TRUE(cocos2d::Director::getInstance()->isEnded());
 }

@@ -5,6 +5,8 @@
 //   drop TITLE PATH       drops PATH on the window's middle as a file manager does, through the
 //                         drag-and-drop protocol (XDND, version 5) with a "text/uri-list" of one
 //                         file URI; waits until the window says it has finished with the drop
+//   iconic TITLE on|off   marks the window minimized (or shown again) as a window manager does,
+//                         through its WM_STATE property
 // Exits 1 when the window is missing or does not take the drop.
 
 #include <X11/Xatom.h>
@@ -147,15 +149,25 @@ bool dropFile(Display* display, Window target, const std::string& path) {
     return false;
 }
 
+// What a window manager writes when it minimizes or shows a window: WM_STATE, Iconic (3) or
+// Normal (1), without an icon window.
+void setIconic(Display* display, Window window, bool iconic) {
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    const long value[2] = {iconic ? IconicState : NormalState, None};
+    XChangeProperty(display, window, state, state, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(value), 2);
+    XSync(display, False);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (!((command == "shot" && argc == 4) || (command == "pixel" && argc == 5) ||
-          (command == "drop" && argc == 4))) {
+          (command == "drop" && argc == 4) || (command == "iconic" && argc == 4))) {
         std::fprintf(stderr,
                      "usage: x11_desktop_tool shot TITLE FILE.png | pixel TITLE X Y | drop TITLE "
-                     "PATH\n");
+                     "PATH | iconic TITLE on|off\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -169,6 +181,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x11_desktop_tool: no window named \"%s\"\n", argv[2]);
     } else if (command == "drop") {
         status = dropFile(display, window, argv[3]) ? 0 : 1;
+    } else if (command == "iconic") {
+        setIconic(display, window, std::strcmp(argv[3], "on") == 0);
+        status = 0;
     } else {
         int width = 0, height = 0;
         const std::vector<unsigned char> rgb = windowPixels(display, window, width, height);

@@ -83,10 +83,20 @@ TEST(ApplicationOpenURL, HandsTheURLToXdgOpenAsOneArgumentAndReapsIt) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
     const std::string seen = dir + "/seen";
+    // A descriptor the game holds open (a socket, a file) is not handed to the opener, nor to the
+    // browser it starts, which may outlive the game.
+    // (numbered high, clear of the descriptors the shell running the opener takes for itself)
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const int low = held[0];
+    held[0] = dup2(low, 200);
+    close(low);
     {
         std::ofstream opener(dir + "/xdg-open");
-        opener << "#!/bin/sh\nprintf '%s|%s|%s' \"$$\" \"$#\" \"$1\" > " << seen << ".part && mv "
-               << seen << ".part " << seen << "\n";
+        opener << "#!/bin/sh\nheld=$(test -e /proc/$$/fd/" << held[0]
+               << " && echo inherited || echo closed)\nprintf '%s|%s|%s|%s' \"$$\" \"$#\" \"$1\" "
+                  "\"$held\" > "
+               << seen << ".part && mv " << seen << ".part " << seen << "\n";
     }
     ASSERT_EQ(chmod((dir + "/xdg-open").c_str(), 0755), 0);
     App app;
@@ -112,7 +122,7 @@ TEST(ApplicationOpenURL, HandsTheURLToXdgOpenAsOneArgumentAndReapsIt) {
         }
         const std::size_t bar = got.find('|');
         ASSERT_NE(bar, std::string::npos) << got;
-        EXPECT_EQ(got.substr(bar + 1), "1|" + url);
+        EXPECT_EQ(got.substr(bar + 1), "1|" + url + "|closed");
         EXPECT_NE(access((dir + "/pwned").c_str(), F_OK), 0) << "no shell read the URL";
         const pid_t opener = std::stoi(got.substr(0, bar));
         // It has ended (or is about to): a few frames later it is gone, not left a zombie.
@@ -128,6 +138,8 @@ TEST(ApplicationOpenURL, HandsTheURLToXdgOpenAsOneArgumentAndReapsIt) {
         ScopedEnv path("PATH", "/nonexistent");
         EXPECT_FALSE(app.openURL("http://example.invalid/"));
     }
+    close(held[0]);
+    close(held[1]);
     std::system(("rm -rf " + dir).c_str());
 }
 
@@ -157,6 +169,37 @@ TEST(ApplicationRun, EndsWithTheFrameThatEndedTheDirector) {
     EXPECT_EQ(app.frames, 1);
     EXPECT_TRUE(cocos2d::Director::getInstance()->isEnded());
     EXPECT_LT(after_end.count(), 0.125) << "the loop waited for the next frame's time";
+    cocos2d::Director::destroyInstance();
+}
+
+// A frame that stalls (a long load, a modal box) is not made up for afterwards by frames without
+// pause: the frames go on at their interval, so the game does not race through the lost time.
+TEST(ApplicationRun, AStalledFrameIsNotMadeUpByABurstOfFrames) {
+    using Clock = std::chrono::steady_clock;
+    class Stalls : public cocos2d::Application {
+    public:
+        bool startGame() override {
+            cocos2d::Director* director = cocos2d::Director::getInstance();
+            director->setAnimationInterval(0.02);
+            director->getScheduler()->schedule(
+                [this, director](float) {
+                    if (stallEnded == Clock::time_point()) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                        stallEnded = Clock::now();
+                        return;
+                    }
+                    ++framesAfter;
+                    if (Clock::now() - stallEnded > std::chrono::milliseconds(200)) director->end();
+                },
+                this, 0, false, "stall");
+            return true;
+        }
+        Clock::time_point stallEnded;
+        int framesAfter = 0;
+    } app;
+    EXPECT_EQ(app.run(), 0);
+    // 0.2 s hold about 10 frames of 0.02 s; making up the stall would add 25 more.
+    EXPECT_LE(app.framesAfter, 16);
     cocos2d::Director::destroyInstance();
 }
 

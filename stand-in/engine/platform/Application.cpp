@@ -57,8 +57,13 @@ int Application::run() {
             if (view->windowShouldClose()) break;
         }
         director->mainLoop();
-        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(director->getAnimationInterval()));
+        next += interval;
+        // A frame that ran late by more than an interval (a long load, a modal box) is not made
+        // up for: the next frames keep their interval from now instead of following at once.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - next > interval) next = now;
         // Once the director is ending no frame is left to pace: it is purged, and the loop ends,
         // at once.
         if (!director->isEnding() && !director->isEnded()) std::this_thread::sleep_until(next);

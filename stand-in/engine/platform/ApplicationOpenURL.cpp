@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -48,7 +49,14 @@ bool Application::openURL(const std::string& url) {
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t child = 0;
-    if (const int failed = ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv, environ)) {
+    // The opener (and the browser it starts, which may outlive the game) gets the standard
+    // streams alone, none of the game's sockets and files.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    const int failed = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) {
         log("Application: xdg-open does not start (error %d)", failed);
         return false;
     }

@@ -3,7 +3,7 @@
 // codes and the characters it types go to the input method. Window coordinates are divided by
 // the zoom to give frame coordinates. As on Windows, the game window's own window procedure (which
 // the player hooks) sees the function keys and the dropped files first, and the desktop window
-// stays where that window is moved.
+// stays where that window is moved. Minimizing the window sends the game to the background.
 
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
@@ -13,6 +13,7 @@
 #include "base/EventTypes.h"
 #include "base/ccUTF8.h"
 #include "desktop.h"
+#include "platform/Application.h"
 #include "platform/GLView.h"
 #include "win32_control.h"
 #include "windows.h"
@@ -243,6 +244,21 @@ struct GLViewWindowEvents {
                      0);
     }
 
+    // A minimized window is a game in the background: its application stops the frames (and its
+    // music) until the window is shown again.
+    static void onIconify(GLFWwindow* window, int iconified) {
+        GLView* view = windowViewOf(window);
+        if (!view) return;
+        view->queueWindowInput([iconified] {
+            Application* app = Application::getInstance();
+            if (!app) return;
+            if (iconified)
+                app->suspendGame();
+            else
+                app->resumeGame();
+        });
+    }
+
     static void onMoved(GLFWwindow* window, int x, int y) {
         GLView* view = windowViewOf(window);
         if (HWND hwnd = view ? win32WindowOf(view) : nullptr)
@@ -261,6 +277,7 @@ void GLView::listenToWindow() {
     glfwSetCharCallback(window, &GLViewWindowEvents::onChar);
     glfwSetDropCallback(window, &GLViewWindowEvents::onDrop);
     glfwSetWindowPosCallback(window, &GLViewWindowEvents::onMoved);
+    glfwSetWindowIconifyCallback(window, &GLViewWindowEvents::onIconify);
     if (HWND hwnd = win32WindowOf(this)) {
         win32_standin::setWindowMoved(hwnd, &followMovedWindow, window);
         // The window's menu bar takes a strip above the frame: the window grows by it.

@@ -131,6 +131,12 @@ GLFWwindowposfun glfwSetWindowPosCallback(GLFWwindow* window, GLFWwindowposfun c
     return real ? real(window, callback) : nullptr;
 }
 
+GLFWwindowiconifyfun glfwSetWindowIconifyCallback(GLFWwindow* window,
+                                                  GLFWwindowiconifyfun callback) {
+    GLFW_FUNCTION(glfwSetWindowIconifyCallback);
+    return real ? real(window, callback) : nullptr;
+}
+
 GLFWwindowfocusfun glfwSetWindowFocusCallback(GLFWwindow* window, GLFWwindowfocusfun callback) {
     GLFW_FUNCTION(glfwSetWindowFocusCallback);
     return real ? real(window, callback) : nullptr;
@@ -224,6 +230,18 @@ void glfwSetClipboardString(GLFWwindow* window, const char* string) {
 GLFWmonitor* glfwGetPrimaryMonitor(void) {
     GLFW_FUNCTION(glfwGetPrimaryMonitor);
     return real ? real() : nullptr;
+}
+
+GLFWmonitor** glfwGetMonitors(int* count) {
+    GLFW_FUNCTION(glfwGetMonitors);
+    if (real) return real(count);
+    if (count) *count = 0;
+    return nullptr;
+}
+
+void glfwGetMonitorPos(GLFWmonitor* monitor, int* xpos, int* ypos) {
+    GLFW_FUNCTION(glfwGetMonitorPos);
+    if (real) real(monitor, xpos, ypos);
 }
 
 GLFWmonitorfun glfwSetMonitorCallback(GLFWmonitorfun callback) {

@@ -37,6 +37,42 @@ std::unique_ptr<HeadlessGLContext> fail(const char* reason) {
     return nullptr;
 }
 
+// The largest window the desktop holds: the screen (all its monitors together), as Windows keeps
+// a window within the screen's size. Without a monitor, GL's largest viewport.
+void screenExtent(int& width, int& height) {
+    constexpr int kLargestViewport = 16384;
+    width = height = kLargestViewport;
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int k = 0; monitors && k < count; ++k) {
+        const GLFWvidmode* mode = glfwGetVideoMode(monitors[k]);
+        if (!mode || mode->width <= 0 || mode->height <= 0) continue;
+        int x = 0, y = 0;
+        glfwGetMonitorPos(monitors[k], &x, &y);
+        const bool first = right == left;
+        left = first ? x : std::min(left, x);
+        top = first ? y : std::min(top, y);
+        right = first ? x + mode->width : std::max(right, x + mode->width);
+        bottom = first ? y + mode->height : std::max(bottom, y + mode->height);
+    }
+    if (right > left && bottom > top) {
+        width = std::min(width, right - left);
+        height = std::min(height, bottom - top);
+    }
+}
+
+// A window's size held within the screen; a size it does not fit is logged.
+void holdWithinScreen(int& width, int& height) {
+    int screenWidth = 0, screenHeight = 0;
+    screenExtent(screenWidth, screenHeight);
+    if (width <= screenWidth && height <= screenHeight) return;
+    std::fprintf(stderr, "GL context: a window of %dx%d pixels is held at the screen's %dx%d\n",
+                 width, height, std::min(width, screenWidth), std::min(height, screenHeight));
+    width = std::min(width, screenWidth);
+    height = std::min(height, screenHeight);
+}
+
 EGLDisplay surfaceless_display() {
     auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -152,6 +188,7 @@ std::unique_ptr<HeadlessGLContext> HeadlessGLContext::createWindow(int width, in
     context->_serial = ++g_lastSerial;
     context->_width = std::max(width, 1);
     context->_height = std::max(height, 1);
+    holdWithinScreen(context->_width, context->_height);
     GLFWwindow* window =
         glfwCreateWindow(context->_width, context->_height, title.c_str(), nullptr, nullptr);
     if (!window) return fail("no GLFW window with an EGL context on this display");
@@ -192,6 +229,7 @@ bool HeadlessGLContext::shouldClose() const {
 
 void HeadlessGLContext::resize(int width, int height) {
     if (!_window || width < 1 || height < 1) return;
+    holdWithinScreen(width, height);
     _width = width;
     _height = height;
     glfwSetWindowSize(static_cast<GLFWwindow*>(_window), width, height);

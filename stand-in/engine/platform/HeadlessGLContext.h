@@ -16,7 +16,8 @@ public:
     // Creates the context and makes it current; null when no context can be had.
     static std::unique_ptr<HeadlessGLContext> create(int width, int height);
     // A desktop window of that size and title with its context, made current; null when no
-    // window can be had (no display, no GLFW, no EGL on the display).
+    // window can be had (no display, no GLFW, no EGL on the display). A window larger than the
+    // screen is held at the screen's size (logged).
     static std::unique_ptr<HeadlessGLContext> createWindow(int width, int height,
                                                            const std::string& title);
     // True when a desktop window may be tried: an X display is named (DISPLAY) and the
@@ -41,7 +42,7 @@ public:
     void pollEvents() const;
     // True once the window was asked to close (never headless).
     bool shouldClose() const;
-    // Resizes the window's client area (the pbuffer keeps its size).
+    // Resizes the window's client area, held within the screen (the pbuffer keeps its size).
     void resize(int width, int height);
 
     // True when some context is current on this thread (the GL entry points may be called).

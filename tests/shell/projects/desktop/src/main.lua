@@ -2,7 +2,9 @@
 -- says when it runs, with its frame size, each key it gets, when a drop arrives and how an alert
 -- was answered (the alert, or the text input, shows after its first frames when
 -- DESKTOP_CHECK_ALERT, or DESKTOP_CHECK_INPUT, is set). With DESKTOP_CHECK_EDITBOX set it shows an
--- edit box of 200x40 in the middle of its frame and says what its handler hears.
+-- edit box of 200x40 in the middle of its frame and says what its handler hears. With
+-- DESKTOP_CHECK_FRAMES set it counts its frames aloud, one line every tenth frame; with
+-- DESKTOP_CHECK_GROW set it asks for a frame of 30000x30000 at its fifth frame.
 local director = cc.Director:getInstance()
 local frame = director:getOpenGLView():getFrameSize()
 release_print(string.format("desktop check running at %dx%d", frame.width, frame.height))
@@ -22,6 +24,18 @@ local function soon(ask)
   local scene = cc.Scene:create()
   director:runWithScene(scene)
   scene:runAction(cc.Sequence:create(cc.DelayTime:create(0.3), cc.CallFunc:create(ask)))
+end
+
+if os.getenv("DESKTOP_CHECK_FRAMES") then
+  local frames = 0
+  director:getScheduler():scheduleScriptFunc(function()
+    frames = frames + 1
+    if frames % 10 == 0 then release_print("desktop check: frame " .. frames) end
+    if frames == 5 and os.getenv("DESKTOP_CHECK_GROW") then
+      director:getOpenGLView():setFrameSize(30000, 30000)
+      release_print("desktop check: grown")
+    end
+  end, 0, false)
 end
 
 if os.getenv("DESKTOP_CHECK_ALERT") then
