@@ -122,11 +122,14 @@ TextureCache* Director::getTextureCache() const {
 void Director::setNotificationNode(Node* node) {
     if (node == _notificationNode) return;
     Node* old = _notificationNode;
+    const bool oldEntered = _notificationNodeEntered;
     if (node) node->retain();
     _notificationNode = node;
+    _notificationNodeEntered = false;
     if (old) {
-        // A node that has a parent lives in that tree: its life there is left alone.
-        if (old->isRunning() && !old->getParent()) {
+        // Only what entered here exits here: a node running in a tree of its own (a scene, a
+        // parent's child) is left to it.
+        if (oldEntered && old->isRunning() && !old->getParent()) {
             old->onExitTransitionDidStart();
             old->onExit();
             old->cleanup();
@@ -137,6 +140,7 @@ void Director::setNotificationNode(Node* node) {
     // handlers may replace it in turn: it is held while it enters.
     if (node && node == _notificationNode && !node->isRunning()) {
         node->retain();
+        _notificationNodeEntered = true;
         node->onEnter();
         if (node == _notificationNode) node->onEnterTransitionDidFinish();
         node->release();

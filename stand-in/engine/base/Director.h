@@ -188,6 +188,7 @@ private:
     mutable Console* _console = nullptr;
     GLView* _openGLView = nullptr;
     Node* _notificationNode = nullptr;
+    bool _notificationNodeEntered = false;  // it entered when set (it was not running)
 
     std::vector<Scene*> _scenesStack;  // each retained
     Scene* _runningScene = nullptr;

@@ -29,6 +29,13 @@ bool isDirectory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool writeInPlace(const std::string& text, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && ok;
+}
+
 std::string withTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') {
         path += '/';
@@ -214,7 +221,7 @@ bool FileUtils::writeStringToFile(const std::string& text, const std::string& fu
         }
     }
     const bool existed = ::stat(target.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode)) return false;
+    if (existed && !S_ISREG(st.st_mode)) return writeInPlace(text, target);  // a device, a pipe
     static std::atomic<unsigned> counter{0};
     const std::string temp =
         target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);

@@ -88,6 +88,14 @@ t.at_frames({
     director:setNotificationNode(nil)
     t.equal(heard_second[#heard_second], "cleanup", "none set")
     t.later(not second:isRunning(), "the last one no longer runs")
+    -- A node running in a tree of its own (here the running scene) is neither entered nor
+    -- exited by it.
+    local scene = director:getRunningScene()
+    local heard_scene = events_of(scene)
+    director:setNotificationNode(scene)
+    director:setNotificationNode(nil)
+    t.equal(#heard_scene, 0, "the scene's life-cycle events")
+    t.check(scene:isRunning(), "the scene runs on")
 
     -- While paused the director draws four frames a second; resuming restores the interval and
     -- starts the time over from zero.
