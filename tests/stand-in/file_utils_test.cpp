@@ -1,8 +1,10 @@
 // File utilities over the real file system: search paths, full paths, whole-file reads.
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -156,6 +158,44 @@ TEST_F(Files, RemoveDirectoryTakesWhatItHoldsWithoutFollowingLinks) {
     EXPECT_NE(lstat(doomed.c_str(), &st), 0);
     EXPECT_EQ(files->getStringFromFile(outside + "/keep.txt"), "keep");
     EXPECT_TRUE(files->isFileExist(dir + "/first/both.txt"));
+}
+
+// A save that cannot be written whole (here the file-size limit cuts it short) fails and leaves
+// the file as it was, with nothing beside it; one that can replaces it whole, through a link to
+// it too, and keeps its permissions.
+TEST_F(Files, FailedWritesKeepTheFileAsItWas) {
+    const std::string save = dir + "/save.plist";
+    ASSERT_TRUE(files->writeToFile({{"level", cocos2d::Value(3)}}, save));
+    ASSERT_EQ(chmod(save.c_str(), 0640), 0);
+    const std::string before = files->getStringFromFile(save);
+    const cocos2d::ValueMap big{{"notes", cocos2d::Value(std::string(64 * 1024, 'x'))}};
+
+    struct rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit small { 4096, limit.rlim_max };
+    auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool wroteBig = files->writeToFile(big, save);
+    const bool wroteText = files->writeStringToFile(std::string(64 * 1024, 'y'), save);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(wroteBig);
+    EXPECT_FALSE(wroteText);
+    EXPECT_EQ(files->getStringFromFile(save), before);
+    EXPECT_EQ(files->getValueMapFromFile(save).at("level").asInt(), 3);
+    std::string left = "[ $(ls " + dir + " | grep -c save) -eq 1 ]";
+    EXPECT_EQ(std::system(left.c_str()), 0) << "only the save itself is there";
+
+    const std::string link = dir + "/save_link.plist";
+    ASSERT_EQ(symlink(save.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(files->writeToFile(big, link));
+    EXPECT_EQ(files->getValueMapFromFile(save).at("notes").asString().size(), 64u * 1024);
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    ASSERT_EQ(stat(save.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 }  // namespace

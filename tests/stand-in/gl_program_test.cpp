@@ -12,6 +12,7 @@
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
+#include "renderer/GLProgramStateCache.h"
 #include "renderer/ccShaders.h"
 
 namespace cocos2d {
@@ -160,7 +161,8 @@ TEST_F(GLProgramTest, StateAppliesItsUniformsAndAttributesAtDraw) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// A node holds its program state, and the state its program, with a reference each.
+// A node holds its program state, and the state its program, with a reference each; the
+// program's shared state stays in the state cache until the cache drops it unused.
 TEST_F(GLProgramTest, NodeHoldsItsProgramWithAReference) {
     GLProgram* program = GLProgram::createWithByteArrays(kFlatVertex, kFlatFragment);
     ASSERT_NE(program, nullptr);
@@ -171,12 +173,14 @@ TEST_F(GLProgramTest, NodeHoldsItsProgramWithAReference) {
     drain();
     ASSERT_NE(node->getGLProgramState(), nullptr);
     EXPECT_EQ(node->getGLProgram(), program);
-    EXPECT_EQ(node->getGLProgramState()->getReferenceCount(), 1u);
+    EXPECT_EQ(node->getGLProgramState()->getReferenceCount(), 2u) << "the node's and the cache's";
     EXPECT_EQ(program->getReferenceCount(), 2u) << "ours and the state's";
     node->setGLProgram(program);
     EXPECT_EQ(program->getReferenceCount(), 2u) << "the same program again changes nothing";
     node->release();
-    EXPECT_EQ(program->getReferenceCount(), 1u) << "the node's state went with it";
+    EXPECT_EQ(program->getReferenceCount(), 2u) << "the shared state stays cached";
+    GLProgramStateCache::getInstance()->removeUnusedGLProgramState();
+    EXPECT_EQ(program->getReferenceCount(), 1u) << "the unused state went";
     program->release();
 }
 

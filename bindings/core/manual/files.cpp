@@ -23,7 +23,11 @@ int getStringFromFile(lua_State* L) {
     const std::string full = self->fullPathForFilename(name);
     cocos2d::Data data = full.empty() ? cocos2d::Data() : self->getDataFromFile(full);
     if (data.isNull()) {
-        lua_pushnil(L);
+        // No bytes: an empty file is the empty text, a missing or unreadable one nil.
+        if (full.empty() || self->getFileSize(full) != 0)
+            lua_pushnil(L);
+        else
+            lua_pushliteral(L, "");
         return 1;
     }
     const auto* bytes = reinterpret_cast<const char*>(data.getBytes());

@@ -3,6 +3,7 @@
 #include "2d/FontAtlas.h"
 
 #include "2d/ActionManager.h"
+#include "2d/SpriteFrameCache.h"
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "2d/Transition.h"
@@ -18,7 +19,9 @@
 #include <cstdio>
 
 #include "platform/GLView.h"
+#include "platform/FileUtils.h"
 #include "platform/HeadlessGLContext.h"
+#include "renderer/GLProgramStateCache.h"
 #include "renderer/TextureCache.h"
 
 #include <climits>
@@ -116,7 +119,33 @@ TextureCache* Director::getTextureCache() const {
     return _textureCache;
 }
 
-void Director::setNotificationNode(Node* node) { retain_into(_notificationNode, node); }
+void Director::setNotificationNode(Node* node) {
+    if (node == _notificationNode) return;
+    Node* old = _notificationNode;
+    const bool oldEntered = _notificationNodeEntered;
+    if (node) node->retain();
+    _notificationNode = node;
+    _notificationNodeEntered = false;
+    if (old) {
+        // Only what entered here exits here: a node running in a tree of its own (a scene, a
+        // parent's child) is left to it.
+        if (oldEntered && old->isRunning() && !old->getParent()) {
+            old->onExitTransitionDidStart();
+            old->onExit();
+            old->cleanup();
+        }
+        old->release();
+    }
+    // The old node's exit handlers may have set another one already, and the new node's enter
+    // handlers may replace it in turn: it is held while it enters.
+    if (node && node == _notificationNode && !node->isRunning()) {
+        node->retain();
+        _notificationNodeEntered = true;
+        node->onEnter();
+        if (node == _notificationNode) node->onEnterTransitionDidFinish();
+        node->release();
+    }
+}
 
 // ---- scenes
 
@@ -381,12 +410,29 @@ void Director::purgeDirector() {
     for (Scene* scene : _scenesStack) scene->release();
     _scenesStack.clear();
     setNotificationNode(nullptr);
+    GLProgramStateCache::destroyInstance();  // the programs' shared states and their uniforms
     resetMatrixStack();
 }
 
 void Director::purgeCachedData() {
     FontAtlasCache::purgeCachedData();  // before the textures: their pages go with them
+    SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();  // and the frames' textures
     if (_textureCache) _textureCache->removeUnusedTextures();
+    FileUtils::getInstance()->purgeCachedEntries();
+}
+
+void Director::pause() {
+    if (_paused) return;
+    _oldAnimationInterval = _animationInterval;
+    _animationInterval = 1.0 / 4;
+    _paused = true;
+}
+
+void Director::resume() {
+    if (!_paused) return;
+    _animationInterval = _oldAnimationInterval;
+    _paused = false;
+    _nextDeltaTimeZero = true;
 }
 
 // ---- drawing state

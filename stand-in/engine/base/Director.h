@@ -62,6 +62,8 @@ public:
     // projection over it.
     void setOpenGLView(GLView* view);
     Node* getNotificationNode() const { return _notificationNode; }
+    // The node drawn over every scene (retained). It enters when set, so its actions and
+    // scheduled functions run; the one it replaces exits and is cleaned up.
     void setNotificationNode(Node* node);
 
     // ---- scenes: changes take effect at the start of the next frame
@@ -96,8 +98,10 @@ public:
     float getSecondsPerFrame() const { return static_cast<float>(_animationInterval); }
     bool isNextDeltaTimeZero() const { return _nextDeltaTimeZero; }
     void setNextDeltaTimeZero(bool zero) { _nextDeltaTimeZero = zero; }
-    void pause() { _paused = true; }
-    void resume() { _paused = false; }
+    // Pausing stops the scheduler and slows the frames to four a second; resuming brings back
+    // the interval and starts the next frame's time from zero.
+    void pause();
+    void resume();
     bool isPaused() const { return _paused; }
     void startAnimation() { _invalid = false; }
     void stopAnimation() { _invalid = true; }
@@ -184,6 +188,7 @@ private:
     mutable Console* _console = nullptr;
     GLView* _openGLView = nullptr;
     Node* _notificationNode = nullptr;
+    bool _notificationNodeEntered = false;  // it entered when set (it was not running)
 
     std::vector<Scene*> _scenesStack;  // each retained
     Scene* _runningScene = nullptr;
@@ -193,6 +198,7 @@ private:
     Size _winSizeInPoints{960, 640};
     float _contentScaleFactor = 1.0f;
     double _animationInterval = 1.0 / 60;
+    double _oldAnimationInterval = 1.0 / 60;  // the interval before a pause
     float _deltaTime = 0;
     unsigned int _totalFrames = 0;
     bool _nextDeltaTimeZero = false;

@@ -6,7 +6,8 @@ namespace cocos2d {
 
 class Device {
 public:
-    static int getDPI() { return 160; }
+    // The screen's DPI, as the desktop reports it to the window code (96 without a display).
+    static int getDPI();
     static void setAccelerometerEnabled(bool enabled) { state().accelerometerEnabled = enabled; }
     static bool isAccelerometerEnabled() { return state().accelerometerEnabled; }
     static void setAccelerometerInterval(float interval) {

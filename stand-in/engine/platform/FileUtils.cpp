@@ -2,11 +2,14 @@
 
 #include "platform/PropertyList.h"
 
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +27,13 @@ bool isRegularFile(const std::string& path) {
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool writeInPlace(const std::string& text, const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && ok;
 }
 
 std::string withTrailingSlash(std::string path) {
@@ -155,6 +165,9 @@ bool FileUtils::isFileExist(const std::string& filename) const {
 }
 
 bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
+    // A full path no lookup entry renames is looked at on disk each time.
+    if (isAbsolutePath(dirPath) && _filenameLookup.find(dirPath) == _filenameLookup.end())
+        return isDirectory(dirPath);
     const Found* found = resolve(dirPath);
     return found && found->directory;
 }
@@ -195,12 +208,36 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
-    std::FILE* file = std::fopen(fullPath.c_str(), "wb");
-    if (!file) {
-        return false;
+    // Written beside the file under a name of its own, then renamed over it: a write cut short
+    // (a full disk, the process ending) fails and leaves the file as it was. A link is followed,
+    // and the file keeps its permissions.
+    if (fullPath.empty()) return false;
+    std::string target = fullPath;
+    struct stat st {};
+    if (::lstat(fullPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(fullPath.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
     }
-    const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && ok;
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) return writeInPlace(text, target);  // a device, a pipe
+    static std::atomic<unsigned> counter{0};
+    const std::string temp =
+        target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = !existed || ::fchmod(fd, st.st_mode & 07777) == 0;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {

@@ -18,7 +18,7 @@ namespace cocos2d {
 // a file removed or shadowed since is still answered with its old full path until the cache is
 // purged: by purgeCachedEntries, by any change of the search paths, resolution folders, resource
 // root or lookup dictionary, and by this class's own removals and renames. A full path asked of
-// isFileExist is always looked at on disk.
+// isFileExist or isDirectoryExist is always looked at on disk.
 class FileUtils {
 public:
     static FileUtils* getInstance();
@@ -37,6 +37,7 @@ public:
     // The whole file; a null Data when the file cannot be read.
     Data getDataFromFile(const std::string& filename) const;
     std::string getStringFromFile(const std::string& filename) const;
+    // Replaces the file whole, or (false) leaves it as it was.
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
 
     // Names looked up before the search: filename -> the name to search for instead.

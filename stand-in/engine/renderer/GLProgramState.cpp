@@ -6,26 +6,17 @@
 #include <cstring>
 #include <iterator>
 #include <new>
-#include <unordered_map>
 
 #include "platform/HeadlessGLContext.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
+#include "renderer/GLProgramStateCache.h"
 #include "renderer/Texture2D.h"
 #include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
 
 namespace {
-
-// The state each program has answered with, while that state lives (it leaves on its own end).
-std::unordered_map<GLProgram*, GLProgramState*>& shared_states() {
-    static std::unordered_map<GLProgram*, GLProgramState*> states;
-    return states;
-}
-
-// Counts changes of the shared states, which the remembered names below rest on.
-std::uint64_t g_sharedStatesChanged = 0;
 
 // The states last answered for keys in constant storage, by the key's address.
 struct NamedState {
@@ -52,16 +43,7 @@ GLProgramState* GLProgramState::create(GLProgram* program) {
 }
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {
-    if (!program) return nullptr;
-    auto& states = shared_states();
-    const auto found = states.find(program);
-    if (found != states.end()) return found->second;
-    GLProgramState* state = create(program);
-    if (state) {
-        states[program] = state;
-        ++g_sharedStatesChanged;
-    }
-    return state;
+    return GLProgramStateCache::getInstance()->getGLProgramState(program);
 }
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& key) {
@@ -71,27 +53,20 @@ GLProgramState* GLProgramState::getOrCreateWithGLProgramName(const std::string& 
 GLProgramState* GLProgramState::getOrCreateWithBuiltInName(const char* key) {
     if (!key) return nullptr;
     const std::uint64_t programs = GLProgramCache::changes();
+    const std::uint64_t states = GLProgramStateCache::changes();
     for (const NamedState& n : g_named)
-        if (n.key == key && n.programs == programs && n.states == g_sharedStatesChanged)
-            return n.state;
+        if (n.key == key && n.programs == programs && n.states == states) return n.state;
     GLProgramState* state = getOrCreateWithGLProgramName(std::string(key));
     if (state) {
         // Read the counts after the ask: making the program or the state counts as a change.
-        g_named[g_nextNamed] = {key, state, GLProgramCache::changes(), g_sharedStatesChanged};
+        g_named[g_nextNamed] = {key, state, GLProgramCache::changes(),
+                                GLProgramStateCache::changes()};
         g_nextNamed = (g_nextNamed + 1) % std::size(g_named);
     }
     return state;
 }
 
 GLProgramState::~GLProgramState() {
-    auto& states = shared_states();
-    for (auto it = states.begin(); it != states.end(); ++it) {
-        if (it->second == this) {
-            states.erase(it);
-            ++g_sharedStatesChanged;
-            break;
-        }
-    }
     dropValues();
     if (_program) _program->release();
 }

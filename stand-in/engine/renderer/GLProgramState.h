@@ -3,8 +3,8 @@
 // of its vertex attributes, applied to GL when the state is applied at draw. A uniform is set by
 // its name or its location; one the program does not have is refused with a log line.
 //
-// getOrCreateWithGLProgram answers the one state of a program while it lives, so nodes sharing
-// a program share its state.
+// getOrCreateWithGLProgram answers the program's shared state, which the state cache holds
+// (GLProgramStateCache.h), so nodes sharing a program share its state and its uniforms.
 
 #include <cstdint>
 #include <map>

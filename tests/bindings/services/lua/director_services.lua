@@ -1,0 +1,117 @@
+-- The director's notification node, pause and resume, purgeCachedData, the device's DPI and
+-- the file utilities' answers for empty files and removed folders (luarun director_services.lua
+-- DIR --frames 12, with HOST_HEADLESS=1).
+local t = require("harness")
+local dir = assert(arg[1], "usage: director_services.lua DIR")
+local director = cc.Director:getInstance()
+local files = cc.FileUtils:getInstance()
+
+-- The life-cycle events a node's script handler hears.
+local function events_of(node)
+  local heard = {}
+  node:registerScriptHandler(function(event) heard[#heard + 1] = event end)
+  return heard
+end
+
+t.run({
+  { "the device answers the screen's DPI (96 without a display)", function()
+    t.equal(cc.Device:getDPI(), 96, "DPI")
+  end },
+
+  { "an empty file reads as an empty text, a missing one as nil", function()
+    local empty = dir .. "/empty.txt"
+    io.open(empty, "wb"):close()
+    t.equal(files:getStringFromFile(empty), "", "empty file")
+    t.equal(files:getStringFromFile(dir .. "/missing.txt"), nil, "missing file")
+    os.remove(empty)
+  end },
+
+  { "a folder removed by other means is gone for isDirectoryExist", function()
+    local folder = dir .. "/made"
+    t.check(files:createDirectory(folder), "created")
+    t.check(files:isDirectoryExist(folder), "there")
+    t.check(os.remove(folder), "removed")
+    t.check(not files:isDirectoryExist(folder), "no longer there")
+    t.check(files:createDirectory(folder) and files:isDirectoryExist(folder), "made again")
+    os.remove(folder)
+  end },
+
+})
+
+-- Made in one frame, purged in a later one (when the frames no longer wait in the autorelease
+-- pool): unused sprite frames go, the one a sprite shows stays, and remembered full paths go.
+local frames = cc.SpriteFrameCache:getInstance()
+local shown_sprite, moved = nil, dir .. "/moved.txt"
+local function add_frames()
+  local texture = director:getTextureCache():addImage("fixtures/hero.png")
+  t.check(texture ~= nil, "fixture image")
+  frames:addSpriteFrame(cc.SpriteFrame:createWithTexture(texture, { x = 0, y = 0, width = 8, height = 8 }), "unused")
+  frames:addSpriteFrame(cc.SpriteFrame:createWithTexture(texture, { x = 8, y = 0, width = 8, height = 8 }), "shown")
+  shown_sprite = cc.Sprite:createWithSpriteFrameName("shown")
+  shown_sprite:retain()
+  io.open(moved, "wb"):close()
+  t.equal(files:fullPathForFilename(moved), moved, "found")
+  os.remove(moved)
+end
+local function purge()
+  director:purgeCachedData()
+  t.equal(frames:getSpriteFrame("unused"), nil, "the unused frame")
+  t.check(frames:getSpriteFrame("shown") ~= nil, "the frame a sprite shows stays")
+  t.equal(files:fullPathForFilename(moved), "", "the removed file's path")
+  shown_sprite:release()
+end
+
+-- The notification node enters (its actions run over the frames), is left alone when set again,
+-- and exits (cleaned up) when another takes its place or none does.
+local first = cc.Node:create()
+local heard_first = events_of(first)
+director:setNotificationNode(first)
+t.close(heard_first, { "enter", "enterTransitionFinish" }, "first set")
+t.check(first:isRunning(), "the notification node runs")
+first:runAction(cc.MoveBy:create(0.05, { x = 30, y = 0 }))
+director:setNotificationNode(first)
+t.equal(#heard_first, 2, "set again: no exit and no second enter")
+director:runWithScene(cc.Scene:create())
+
+local resumed_dt
+t.at_frames({
+  [2] = add_frames,
+  [3] = purge,
+  [6] = function()
+    t.later(first:getPositionX() == 30, "the notification node's action ran: x = " .. first:getPositionX())
+    local second = cc.Node:create()
+    local heard_second = events_of(second)
+    director:setNotificationNode(second)
+    t.close(heard_first, { "enter", "enterTransitionFinish", "exitTransitionStart", "exit", "cleanup" },
+            "replaced")
+    t.close(heard_second, { "enter", "enterTransitionFinish" }, "the new one")
+    director:setNotificationNode(nil)
+    t.equal(heard_second[#heard_second], "cleanup", "none set")
+    t.later(not second:isRunning(), "the last one no longer runs")
+    -- A node running in a tree of its own (here the running scene) is neither entered nor
+    -- exited by it.
+    local scene = director:getRunningScene()
+    local heard_scene = events_of(scene)
+    director:setNotificationNode(scene)
+    director:setNotificationNode(nil)
+    t.equal(#heard_scene, 0, "the scene's life-cycle events")
+    t.check(scene:isRunning(), "the scene runs on")
+
+    -- While paused the director draws four frames a second; resuming restores the interval and
+    -- starts the time over from zero.
+    director:setAnimationInterval(1 / 30)
+    director:pause()
+    t.equal(director:getAnimationInterval(), 0.25, "paused interval")
+    director:pause()
+    director:resume()
+    t.equal(director:getAnimationInterval(), 1 / 30, "resumed interval")
+    t.check(director:isNextDeltaTimeZero(), "the next frame's time starts from zero")
+    director:getScheduler():scheduleScriptFunc(function(dt)
+      resumed_dt = resumed_dt or dt
+    end, 0, false)
+  end,
+  [8] = function()
+    t.equal(resumed_dt, 0, "the first frame after resuming")
+    t.done()
+  end,
+})
