@@ -135,13 +135,15 @@ constexpr char kDescribeTypes[] = R"(
 // Declares A <- B <- C, a class whose base nothing declared, and A again, with entries in each,
 // in one step each or in the three steps (tolua_declare_type, tolua_declare_class,
 // tolua_enter_module), then adds a base to A (checking objects of A and C on the way); answers the
-// types as text. With eager, the registry
-// is shown to a script first, so that every set of base types is built at its declaration.
+// types as text. With eager, the registry is shown to a script first, so that every set of base
+// types is built at its declaration.
 std::string declare_classes(bool oneStep, bool eager = false) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     tolua_install_runtime(L);
-    if (eager) EXPECT_EQ(luaL_dostring(L, "debug.getregistry()"), 0);
+    if (eager) {
+        EXPECT_EQ(luaL_dostring(L, "debug.getregistry()"), 0);
+    }
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     tolua_declare_module(L, "test", 0);
     tolua_enter_module(L, "test");
