@@ -110,8 +110,8 @@ void map_super(lua_State* L, const char* type, const char* base) {
 // base: the base's metatable, at baseMt, becomes the metatable of mt (nil there, when nothing
 // declared the base, leaves the type unlinked); with baseMt 0 (no base named) the metatable mt
 // already has stays, else the common class's. The type takes its base's box cache (all types of
-// one tree share one cache).
-void map_inheritance(lua_State* L, int mt, int baseMt) {
+// one tree share one cache), under both its keys (the name "tolua_ubox" at uboxName, absolute).
+void map_inheritance(lua_State* L, int mt, int baseMt, int uboxName) {
     if (!lua_istable(L, mt)) return;
     const int top = lua_gettop(L);
     if (baseMt) {
@@ -134,7 +134,12 @@ void map_inheritance(lua_State* L, int mt, int baseMt) {
             new_weak_table(L, "v");
         }
     }
-    set_runtime_entry(L, kUbox, mt);
+    lua_pushlightuserdata(L, const_cast<char*>(kUbox));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, mt);
+    lua_pushvalue(L, uboxName);
+    lua_insert(L, -2);
+    lua_rawset(L, mt);
 
     lua_pushvalue(L, baseMt);
     lua_setmetatable(L, mt);
@@ -265,19 +270,23 @@ void build_base_set(lua_State* L, int super, int pending, int mt, int recipe) {
 }
 
 // Puts off the two sets of a class just declared (its type made by this or an earlier
-// declaration, its twin without a set), when its base allows; answers whether it did.
+// declaration, its twin without a set; fresh: both made by this declaration), when its base
+// allows; answers whether it did.
 bool defer_base_sets(lua_State* L, int super, int mt, int constMt, int base, int constBase,
-                     int baseMt, int constBaseMt) {
+                     int baseMt, int constBaseMt, bool fresh) {
     const int top = lua_gettop(L);
     push_pending(L);
     const int pending = top + 1;
     bool deferred = false;
     if (lua_istable(L, pending) && lua_istable(L, mt) && lua_istable(L, constMt)) {
-        lua_pushvalue(L, mt);
-        lua_rawget(L, pending);
-        const bool fresh = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
-        lua_pop(L, 1);
-        if (fresh && !has_base_set(L, super, constMt)) {
+        if (!fresh) {
+            lua_pushvalue(L, mt);
+            lua_rawget(L, pending);
+            fresh = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1) &&
+                    !has_base_set(L, super, constMt);
+            lua_pop(L, 1);
+        }
+        if (fresh) {
             if (!baseMt) {
                 lua_pushvalue(L, mt);
                 lua_pushboolean(L, 0);
@@ -334,33 +343,35 @@ void push_registered_metatable(lua_State* L, int name) {
 // Declares type: pushes the names of its read-only twin and of the type, then the twin's
 // metatable and the type's (made when missing, the type's with room for entries; the type's is
 // not made when the twin's was there). A type made now records its twin in its set of base types
-// in "tolua_super", at index super (absolute; 0: looked up here).
-void push_declared_type(lua_State* L, const char* type, int entries, int super) {
+// (put off, or at once in "tolua_super", at index super (absolute; 0: looked up here)). Answers
+// whether both metatables were made now with their set put off.
+bool push_declared_type(lua_State* L, const char* type, int entries, int super) {
     const ConstName constType = const_name(type);
     const int top = lua_gettop(L);
     lua_pushlstring(L, constType.text, constType.size);
     lua_pushstring(L, type);
     if (!push_metatable(L, top + 1, 0)) {
         push_registered_metatable(L, top + 2);
-        return;
+        return false;
     }
-    if (!push_metatable(L, top + 2, entries)) return;
+    if (!push_metatable(L, top + 2, entries)) return false;
     push_pending(L);
     if (lua_istable(L, -1)) {  // the set {twin} is put off, as a type without a base yet
         lua_pushvalue(L, top + 4);
         lua_pushboolean(L, 1);
         lua_rawset(L, -3);
         lua_pop(L, 1);
-        return;
+        return true;
     }
     lua_pop(L, 1);
     if (super) {
         map_super(L, super, top + 4, top + 1, top + 3, kBaseRoom);
-        return;
+        return false;
     }
     push_runtime_table(L, kSuper);
     map_super(L, top + 5, top + 4, top + 1, top + 3, kBaseRoom);
     lua_pop(L, 1);
+    return false;
 }
 
 }  // namespace
@@ -528,6 +539,7 @@ struct ClassSlots {
     int constBase = 0;
     int baseMt = 0;
     int constBaseMt = 0;
+    bool fresh = false;  // both metatables made by this declaration, their sets put off
 };
 
 // Pushes the names of base and of its twin and their metatables, noting their slots.
@@ -548,10 +560,13 @@ void push_base(lua_State* L, const char* base, ClassSlots& at) {
 // table on top.
 void declare_class(lua_State* L, int module, const ClassSlots& at, const char* shortName,
                    lua_CFunction collector) {
-    map_inheritance(L, at.mt, at.baseMt);
-    map_inheritance(L, at.constMt, at.mt);
+    lua_pushlstring(L, kUbox, sizeof(kUbox) - 1);
+    const int uboxName = lua_gettop(L);
+    map_inheritance(L, at.mt, at.baseMt, uboxName);
+    map_inheritance(L, at.constMt, at.mt, uboxName);
+    lua_pop(L, 1);
     if (!defer_base_sets(L, at.super, at.mt, at.constMt, at.base, at.constBase, at.baseMt,
-                         at.constBaseMt) &&
+                         at.constBaseMt, at.fresh) &&
         at.baseMt) {
         map_super(L, at.super, at.constMt, at.constBase, at.constBaseMt);
         map_super(L, at.super, at.mt, at.base, at.baseMt);
@@ -596,9 +611,9 @@ void tolua_open_class(lua_State* L, const char* shortName, const char* type, con
                       lua_CFunction collector, int entries) {
     const int module = lua_gettop(L);
     push_runtime_table(L, kSuper);
-    push_declared_type(L, type, entries,
-                       module + 1);  // tolua_declare_type, keeping both metatables
     ClassSlots at{module + 1, module + 5, module + 4};
+    // tolua_declare_type, keeping both metatables
+    at.fresh = push_declared_type(L, type, entries, module + 1);
     if (base && *base) push_base(L, base, at);
     declare_class(L, module, at, shortName, collector);
     // tolua_enter_module: the class table's metatable (the type's) becomes the current table.
