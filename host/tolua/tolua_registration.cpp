@@ -577,7 +577,7 @@ void declare_class(lua_State* L, int module, const ClassSlots& at, const char* s
     }
 
     lua_pushstring(L, shortName);
-    lua_newtable(L);
+    lua_createtable(L, 0, 1);  // room for ".isclass": the table it grows to
     lua_pushvalue(L, at.mt);
     lua_setmetatable(L, -2);
     lua_pushliteral(L, ".isclass");
