@@ -253,8 +253,7 @@ int tolua_metatable_is_a(lua_State* L, int metatable, int baseMetatable, int sup
     } else {
         push_runtime_table(L, kSuper);
     }
-    lua_pushvalue(L, metatable);
-    lua_rawget(L, -2);
+    push_base_set(L, metatable, lua_gettop(L));
     int ok = 0;
     if (lua_istable(L, -1)) {
         push_registered_name(L, baseMetatable);

@@ -1,6 +1,6 @@
 // debug.setfenv and debug.setmetatable change what the runtime notes of a box: its peer (mirrored
 // for member lookup) and its type (noted in the block for pushes). The wrappers call the library
-// function and then note the change.
+// function and then note the change. debug.getregistry first builds what the runtime put off.
 
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/tolua_runtime.h"
@@ -83,6 +83,16 @@ int setmetatable_noting_type(lua_State* L) {
     return 1;
 }
 
+// Scripts see the registry with every set of base types built (see push_base_set), and from then
+// on declarations build theirs at once.
+int getregistry_with_base_sets(lua_State* L) {
+    build_base_sets(L, true);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 void wrap(lua_State* L, const char* name, lua_CFunction wrapper) {
     lua_getfield(L, -1, name);
     if (lua_isfunction(L, -1)) {
@@ -100,6 +110,7 @@ void tolua_wrap_debug_setters(lua_State* L) {
     if (lua_istable(L, -1)) {
         wrap(L, "setfenv", setfenv_noting_peer);
         wrap(L, "setmetatable", setmetatable_noting_type);
+        wrap(L, "getregistry", getregistry_with_base_sets);
     }
     lua_pop(L, 1);
 }

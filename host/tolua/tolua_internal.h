@@ -18,7 +18,8 @@ int tolua_meta_index_class_chain(lua_State* L);
 // Creates the peer mirror and the "__index" event of the class metatables (runtime set-up).
 void tolua_install_member_lookup(lua_State* L);
 // Wraps debug.setfenv and debug.setmetatable so that what the runtime notes of a box (its peer in
-// the mirror, its type in the block) follows changes made through them.
+// the mirror, its type in the block) follows changes made through them, and debug.getregistry so
+// that scripts find every set of base types built.
 void tolua_wrap_debug_setters(lua_State* L);
 
 namespace tolua_detail {
@@ -29,6 +30,9 @@ inline constexpr char kOpened[] = "tolua_opened";
 inline constexpr char kValueRoot[] = "tolua_value_root";
 inline constexpr char kUbox[] = "tolua_ubox";
 inline constexpr char kSuper[] = "tolua_super";
+// Type metatable -> how to build its set of base types, for the sets not built yet (address key
+// only; see push_base_set).
+inline constexpr char kSuperPending[] = "tolua_super_pending";
 inline constexpr char kGc[] = "tolua_gc";
 inline constexpr char kGcEvent[] = "tolua_gc_event";
 inline constexpr char kCommonClass[] = "tolua_commonclass";
@@ -87,13 +91,20 @@ inline void push_runtime_table(lua_State* L, const char* key) {
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
+// Pushes the set of base types of the type whose metatable is at mt (absolute) from "tolua_super",
+// at super (absolute), building it first when a declaration put it off; pushes nil when the type
+// has none. Sets are built on first use: a start-up declares hundreds of types that most runs
+// never test. Scripts see them all built (debug.getregistry builds every set put off).
+void push_base_set(lua_State* L, int mt, int super);
+// Builds every set put off; with stop_deferring, declarations build their sets at once from now on.
+void build_base_sets(lua_State* L, bool stop_deferring);
+
 // True when the type whose metatable is at index has type among its bases (the metatable's
 // set in "tolua_super"; a type's own name is not in its set). The stack is left as found.
 inline bool metatable_has_base(lua_State* L, int index, const char* type) {
     index = absolute(L, index);
     push_runtime_table(L, kSuper);
-    lua_pushvalue(L, index);
-    lua_rawget(L, -2);
+    push_base_set(L, index, lua_gettop(L));
     bool found = false;
     if (lua_istable(L, -1)) {
         lua_getfield(L, -1, type);

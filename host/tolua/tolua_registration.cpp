@@ -36,6 +36,29 @@ int chain_length(lua_State* L, int index) {
     return length;
 }
 
+// Pushes the table of sets put off (nil once sets are built at declaration).
+void push_pending(lua_State* L) { push_runtime_table(L, kSuperPending); }
+
+// True when the type whose metatable is at mt (absolute) has a set of base types, built or put
+// off.
+bool has_base_set(lua_State* L, int super, int mt) {
+    lua_pushvalue(L, mt);
+    lua_rawget(L, super);
+    bool has = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!has) {
+        push_pending(L);
+        if (lua_istable(L, -1)) {
+            lua_pushvalue(L, mt);
+            lua_rawget(L, -2);
+            has = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    return has;
+}
+
 // Records base (the name at that absolute index) for the type whose metatable is at mt (absolute;
 // nothing is done unless it is a table): its set in "tolua_super" (at super) gets base and every
 // entry of the set of base's metatable, at baseMt (nil when base is not declared). A missing set is
@@ -44,9 +67,11 @@ int chain_length(lua_State* L, int index) {
 void map_super(lua_State* L, int super, int mt, int base, int baseMt, int room = 0) {
     if (!lua_istable(L, mt)) return;
     const int top = lua_gettop(L);
+    // A set that exists, or was put off, changes: every set put off first copies its base's as
+    // it is now.
+    if (has_base_set(L, super, mt)) build_base_sets(L, false);
     if (lua_istable(L, baseMt)) {
-        lua_pushvalue(L, baseMt);
-        lua_rawget(L, super);
+        push_base_set(L, baseMt, super);
     } else {
         lua_pushnil(L);
     }
@@ -85,8 +110,8 @@ void map_super(lua_State* L, const char* type, const char* base) {
 // base: the base's metatable, at baseMt, becomes the metatable of mt (nil there, when nothing
 // declared the base, leaves the type unlinked); with baseMt 0 (no base named) the metatable mt
 // already has stays, else the common class's. The type takes its base's box cache (all types of
-// one tree share one cache).
-void map_inheritance(lua_State* L, int mt, int baseMt) {
+// one tree share one cache), under both its keys (the name "tolua_ubox" at uboxName, absolute).
+void map_inheritance(lua_State* L, int mt, int baseMt, int uboxName) {
     if (!lua_istable(L, mt)) return;
     const int top = lua_gettop(L);
     if (baseMt) {
@@ -109,7 +134,12 @@ void map_inheritance(lua_State* L, int mt, int baseMt) {
             new_weak_table(L, "v");
         }
     }
-    set_runtime_entry(L, kUbox, mt);
+    lua_pushlightuserdata(L, const_cast<char*>(kUbox));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, mt);
+    lua_pushvalue(L, uboxName);
+    lua_insert(L, -2);
+    lua_rawset(L, mt);
 
     lua_pushvalue(L, baseMt);
     lua_setmetatable(L, mt);
@@ -143,6 +173,141 @@ constexpr int kBaseRoom = 14;
 // The room "tolua_super" is made with: one entry for each type metatable the start-up registers
 // (about 900), which it would otherwise reach by doubling.
 constexpr int kSuperRoom = 1024;
+
+// Sets of base types put off. A declaration that makes a type and its class in the usual order
+// (the type, then its class under a base whose set is complete) records in "tolua_super_pending"
+// how each of the two sets is built, instead of building them:
+//   true   a type whose class is not declared yet: {twin};
+//   false  a class without a base: {twin};
+//   a base's metatable: {twin (not for a twin), the base's name} and the base's set;
+//   a name (a base without a set, or not declared): {twin (not for a twin), that name}.
+// push_base_set builds a set from its recipe on first use, exactly as the declaration would have
+// built it then: the recipes copy only complete sets, and a set that exists is changed only after
+// every set put off is built (map_super). Anything else (a class declared again, a base added)
+// builds its sets at once.
+
+// Pushes, for a set put off, what it copies: the base's metatable (at baseMt) when that has a
+// complete set, else the base's name (at base); answers false, with nothing pushed, when the set
+// cannot be put off (the base's set is not complete, or its metatable names another type).
+bool push_recipe(lua_State* L, int super, int pending, int base, int baseMt) {
+    if (!lua_istable(L, baseMt)) {
+        lua_pushvalue(L, base);
+        return true;
+    }
+    lua_pushvalue(L, baseMt);  // the name its metatable is registered under
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool named = lua_rawequal(L, -1, base);
+    lua_pop(L, 1);
+    if (!named) return false;
+    lua_pushvalue(L, baseMt);
+    lua_rawget(L, super);
+    const bool built = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (built) {
+        lua_pushvalue(L, baseMt);
+        return true;
+    }
+    lua_pushvalue(L, baseMt);
+    lua_rawget(L, pending);
+    const int kind = lua_type(L, -1);
+    const bool incomplete = kind == LUA_TBOOLEAN && lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    if (incomplete) return false;
+    lua_pushvalue(L, kind == LUA_TNIL ? base : baseMt);  // without a set nothing is copied
+    return true;
+}
+
+// Builds the set of the type whose metatable is at mt from its recipe (at recipe) and pushes it:
+// the steps its declaration put off, in their order.
+void build_base_set(lua_State* L, int super, int pending, int mt, int recipe) {
+    luaL_checkstack(L, 8, "base types");
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    std::size_t length = 0;
+    const char* name = lua_tolstring(L, top + 1, &length);
+    constexpr char kConst[] = "const ";
+    const bool twin =
+        name && length >= sizeof(kConst) - 1 && std::memcmp(name, kConst, sizeof(kConst) - 1) == 0;
+    if (lua_istable(L, recipe)) {
+        push_base_set(L, recipe, super);
+    } else {
+        lua_pushnil(L);
+    }
+    const int baseSet = top + 2;
+    const bool baseHasSet = lua_istable(L, baseSet);
+    if (twin) {
+        lua_createtable(L, 0, 1 + (baseHasSet ? 2 * chain_length(L, recipe) : 0));
+    } else {
+        lua_createtable(L, 0, kBaseRoom + 1);
+    }
+    const int set = top + 3;
+    if (!twin && name) {
+        const ConstName constType = const_name(name);
+        lua_pushlstring(L, constType.text, constType.size);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, set);
+    }
+    if (lua_istable(L, recipe)) {
+        lua_pushvalue(L, recipe);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, set);
+    } else if (lua_type(L, recipe) == LUA_TSTRING) {
+        lua_pushvalue(L, recipe);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, set);
+    }
+    if (baseHasSet) copy_entries(L, baseSet, set);
+    lua_pushvalue(L, mt);
+    lua_pushvalue(L, set);
+    lua_rawset(L, super);
+    lua_pushvalue(L, mt);
+    lua_pushnil(L);
+    lua_rawset(L, pending);
+    lua_replace(L, top + 1);
+    lua_settop(L, top + 1);
+}
+
+// Puts off the two sets of a class just declared (its type made by this or an earlier
+// declaration, its twin without a set; fresh: both made by this declaration), when its base
+// allows; answers whether it did.
+bool defer_base_sets(lua_State* L, int super, int mt, int constMt, int base, int constBase,
+                     int baseMt, int constBaseMt, bool fresh) {
+    const int top = lua_gettop(L);
+    push_pending(L);
+    const int pending = top + 1;
+    bool deferred = false;
+    if (lua_istable(L, pending) && lua_istable(L, mt) && lua_istable(L, constMt)) {
+        if (!fresh) {
+            lua_pushvalue(L, mt);
+            lua_rawget(L, pending);
+            fresh = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1) &&
+                    !has_base_set(L, super, constMt);
+            lua_pop(L, 1);
+        }
+        if (fresh) {
+            if (!baseMt) {
+                lua_pushvalue(L, mt);
+                lua_pushboolean(L, 0);
+                lua_rawset(L, pending);
+                deferred = true;
+            } else if (push_recipe(L, super, pending, base, baseMt)) {
+                if (push_recipe(L, super, pending, constBase, constBaseMt)) {
+                    lua_pushvalue(L, constMt);
+                    lua_insert(L, -2);
+                    lua_rawset(L, pending);
+                    lua_pushvalue(L, mt);
+                    lua_insert(L, -2);
+                    lua_rawset(L, pending);
+                    deferred = true;
+                }
+            }
+        }
+    }
+    lua_settop(L, top);
+    return deferred;
+}
 
 int const_array_error(lua_State* L) {
     return luaL_error(L, "value of const array cannot be changed");
@@ -178,27 +343,79 @@ void push_registered_metatable(lua_State* L, int name) {
 // Declares type: pushes the names of its read-only twin and of the type, then the twin's
 // metatable and the type's (made when missing, the type's with room for entries; the type's is
 // not made when the twin's was there). A type made now records its twin in its set of base types
-// in "tolua_super", at index super (absolute; 0: looked up here).
-void push_declared_type(lua_State* L, const char* type, int entries, int super) {
+// (put off, or at once in "tolua_super", at index super (absolute; 0: looked up here)). Answers
+// whether both metatables were made now with their set put off.
+bool push_declared_type(lua_State* L, const char* type, int entries, int super) {
     const ConstName constType = const_name(type);
     const int top = lua_gettop(L);
     lua_pushlstring(L, constType.text, constType.size);
     lua_pushstring(L, type);
     if (!push_metatable(L, top + 1, 0)) {
         push_registered_metatable(L, top + 2);
-        return;
+        return false;
     }
-    if (!push_metatable(L, top + 2, entries)) return;
+    if (!push_metatable(L, top + 2, entries)) return false;
+    push_pending(L);
+    if (lua_istable(L, -1)) {  // the set {twin} is put off, as a type without a base yet
+        lua_pushvalue(L, top + 4);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+        return true;
+    }
+    lua_pop(L, 1);
     if (super) {
         map_super(L, super, top + 4, top + 1, top + 3, kBaseRoom);
-        return;
+        return false;
     }
     push_runtime_table(L, kSuper);
     map_super(L, top + 5, top + 4, top + 1, top + 3, kBaseRoom);
     lua_pop(L, 1);
+    return false;
 }
 
 }  // namespace
+
+void tolua_detail::push_base_set(lua_State* L, int mt, int super) {
+    lua_pushvalue(L, mt);
+    lua_rawget(L, super);
+    if (!lua_isnil(L, -1)) return;
+    lua_pop(L, 1);
+    push_pending(L);
+    if (!lua_istable(L, -1)) return;  // the nil stays as the answer
+    const int pending = lua_gettop(L);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, pending);
+    if (lua_isnil(L, -1)) {
+        lua_remove(L, pending);
+        return;
+    }
+    build_base_set(L, super, pending, mt, pending + 1);
+    lua_replace(L, pending);
+    lua_settop(L, pending);
+}
+
+void tolua_detail::build_base_sets(lua_State* L, bool stop_deferring) {
+    const int top = lua_gettop(L);
+    push_pending(L);
+    if (!lua_istable(L, top + 1)) {
+        lua_settop(L, top);
+        return;
+    }
+    push_runtime_table(L, kSuper);
+    lua_pushnil(L);
+    while (lua_next(L, top + 1)) {
+        lua_pop(L, 1);
+        push_base_set(L, top + 3, top + 2);  // clears the entry (and those of its bases)
+        lua_pop(L, 1);
+    }
+    if (stop_deferring) {
+        lua_pushlightuserdata(L, const_cast<char*>(kSuperPending));
+        lua_pushnil(L);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_settop(L, top);
+}
 
 int tolua_create_metatable(lua_State* L, const char* type, int entries) {
     lua_pushstring(L, type);
@@ -223,6 +440,9 @@ void tolua_install_runtime(lua_State* L) {
     set_runtime_entry(L, kUbox);
     lua_createtable(L, 0, kSuperRoom);
     set_runtime_entry(L, kSuper);
+    lua_pushlightuserdata(L, const_cast<char*>(kSuperPending));  // not under its name: see
+    lua_createtable(L, 0, kSuperRoom);                           // build_base_sets
+    lua_rawset(L, LUA_REGISTRYINDEX);
     lua_newtable(L);
     set_runtime_entry(L, kGc);
     lua_newtable(L);
@@ -319,6 +539,7 @@ struct ClassSlots {
     int constBase = 0;
     int baseMt = 0;
     int constBaseMt = 0;
+    bool fresh = false;  // both metatables made by this declaration, their sets put off
 };
 
 // Pushes the names of base and of its twin and their metatables, noting their slots.
@@ -339,9 +560,14 @@ void push_base(lua_State* L, const char* base, ClassSlots& at) {
 // table on top.
 void declare_class(lua_State* L, int module, const ClassSlots& at, const char* shortName,
                    lua_CFunction collector) {
-    map_inheritance(L, at.mt, at.baseMt);
-    map_inheritance(L, at.constMt, at.mt);
-    if (at.baseMt) {
+    lua_pushlstring(L, kUbox, sizeof(kUbox) - 1);
+    const int uboxName = lua_gettop(L);
+    map_inheritance(L, at.mt, at.baseMt, uboxName);
+    map_inheritance(L, at.constMt, at.mt, uboxName);
+    lua_pop(L, 1);
+    if (!defer_base_sets(L, at.super, at.mt, at.constMt, at.base, at.constBase, at.baseMt,
+                         at.constBaseMt, at.fresh) &&
+        at.baseMt) {
         map_super(L, at.super, at.constMt, at.constBase, at.constBaseMt);
         map_super(L, at.super, at.mt, at.base, at.baseMt);
     }
@@ -351,7 +577,7 @@ void declare_class(lua_State* L, int module, const ClassSlots& at, const char* s
     }
 
     lua_pushstring(L, shortName);
-    lua_newtable(L);
+    lua_createtable(L, 0, 1);  // room for ".isclass": the table it grows to
     lua_pushvalue(L, at.mt);
     lua_setmetatable(L, -2);
     lua_pushliteral(L, ".isclass");
@@ -385,9 +611,9 @@ void tolua_open_class(lua_State* L, const char* shortName, const char* type, con
                       lua_CFunction collector, int entries) {
     const int module = lua_gettop(L);
     push_runtime_table(L, kSuper);
-    push_declared_type(L, type, entries,
-                       module + 1);  // tolua_declare_type, keeping both metatables
     ClassSlots at{module + 1, module + 5, module + 4};
+    // tolua_declare_type, keeping both metatables
+    at.fresh = push_declared_type(L, type, entries, module + 1);
     if (base && *base) push_base(L, base, at);
     declare_class(L, module, at, shortName, collector);
     // tolua_enter_module: the class table's metatable (the type's) becomes the current table.

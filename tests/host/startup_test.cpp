@@ -134,11 +134,16 @@ constexpr char kDescribeTypes[] = R"(
 
 // Declares A <- B <- C, a class whose base nothing declared, and A again, with entries in each,
 // in one step each or in the three steps (tolua_declare_type, tolua_declare_class,
-// tolua_enter_module); answers the types as text.
-std::string declare_classes(bool oneStep) {
+// tolua_enter_module), then adds a base to A (checking objects of A and C on the way); answers the
+// types as text. With eager, the registry is shown to a script first, so that every set of base
+// types is built at its declaration.
+std::string declare_classes(bool oneStep, bool eager = false) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     tolua_install_runtime(L);
+    if (eager) {
+        EXPECT_EQ(luaL_dostring(L, "debug.getregistry()"), 0);
+    }
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     tolua_declare_module(L, "test", 0);
     tolua_enter_module(L, "test");
@@ -169,6 +174,23 @@ std::string declare_classes(bool oneStep) {
         tolua_leave_module(L);
     }
     lua_settop(L, 0);
+    // A's set is read, then changed after B and C copied it: theirs stay as they were, also when
+    // they are read only afterwards.
+    const auto object_of = [L](const char* type) {
+        lua_newuserdata(L, sizeof(void*));
+        luaL_getmetatable(L, type);
+        lua_setmetatable(L, -2);
+    };
+    object_of("test.A");
+    EXPECT_TRUE(tolua_is_object_of(L, 1, "const test.A"));
+    tolua_add_base_type(L, "test.A", "test.X");
+    EXPECT_TRUE(tolua_is_object_of(L, 1, "test.X"));
+    object_of("test.C");
+    for (const char* type : {"test.A", "const test.B", "test.C"}) {
+        EXPECT_TRUE(tolua_is_object_of(L, 2, type)) << type;
+    }
+    EXPECT_FALSE(tolua_is_object_of(L, 2, "test.X"));
+    lua_settop(L, 0);
     std::string text = test_support::eval_chunk(L, kDescribeTypes, "=describe");
     lua_close(L);
     return text;
@@ -184,6 +206,21 @@ TEST(StartUp, OpeningAClassInOneStepMakesWhatTheThreeStepsMake) {
         std::string::npos)
         << oneStep;
     EXPECT_EQ(oneStep, declare_classes(false));
+}
+
+// Sets of base types are built on first use, or when a script gets the registry: what a check, a
+// script or a later change finds is what building them at each declaration makes.
+TEST(StartUp, SetsOfBaseTypesBuiltLaterAreTheSetsBuiltAtOnce) {
+    const std::string later = declare_classes(true);
+    EXPECT_NE(later.find("test.A < tolua_commonclass | const test.A=boolean test.X=boolean"),
+              std::string::npos)
+        << later;
+    EXPECT_EQ(later.find("test.B < test.A < tolua_commonclass | const test.A=boolean "
+                         "const test.B=boolean test.A=boolean test.X"),
+              std::string::npos)
+        << later;
+    EXPECT_EQ(later, declare_classes(true, true));
+    EXPECT_EQ(declare_classes(false), declare_classes(false, true));
 }
 
 }  // namespace
