@@ -63,8 +63,6 @@ void KeptPairs::index(const std::vector<UnitRecord*>& viewers,
     _byIdKey.build(idKeys);
     _byIndex.build(indices);
     _ordinary &= !_byIdKey.hasRepeats() && !_byIndex.hasRepeats();
-    _marks.assign(targets.size(), 0);
-    _stamp = 0;
 }
 
 bool KeptPairs::refresh(unsigned groupGeneration, const std::vector<UnitRecord*>& viewers,

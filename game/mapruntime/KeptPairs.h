@@ -67,29 +67,6 @@ public:
     const PositionIndex& byIdKey() const { return _byIdKey; }
     const PositionIndex& byIndex() const { return _byIndex; }
 
-    // What the current viewer's visits know of a target: marks kept per target for one viewer at a
-    // time (a new viewer clears them all at once).
-    enum Mark : unsigned { kListed = 1, kListsViewer = 2, kVisited = 4 };
-    void nextViewer() {
-        _stamp += 8;
-        if (_stamp == 0) {  // wrapped: no old stamp may match a new one
-            std::fill(_marks.begin(), _marks.end(), 0u);
-            _stamp = 8;
-        }
-        _marked.clear();
-    }
-    unsigned marksOf(int target) const {
-        const unsigned m = _marks[target];
-        return (m & ~7u) == _stamp ? m & 7u : 0;
-    }
-    // Adds marks; a target first marked is listed among the marked ones.
-    void mark(int target, unsigned marks) {
-        const unsigned old = marksOf(target);
-        if (old == 0) _marked.push_back(target);
-        _marks[target] = _stamp | old | marks;
-    }
-    const std::vector<int>& marked() const { return _marked; }
-
     // Whether an entry's answers still hold at the offset (dx, dy), and the entry's reach for the
     // certain distance of a new test.
     static bool holds(const Entry& e, float dx, float dy) {
@@ -119,9 +96,6 @@ private:
     float _maxRadius = 0;
     PositionIndex _byIdKey, _byIndex;  // the targets' places by id key and by unit index
     SpatialGrid _grid;                 // over the targets' anchors
-    std::vector<unsigned> _marks;  // by target: the viewer's stamp with the marks in the low bits
-    unsigned _stamp = 0;           // a multiple of 8
-    std::vector<int> _marked;      // the targets with marks for the current viewer
     // The lists before the last build, whose answers a pair found again takes over.
     std::vector<Entry> _oldEntries;
     std::vector<int> _oldViewerStart, _oldShooterStart, _oldShooterRange;
