@@ -184,7 +184,7 @@ void MapRuntimeC::prefetchViewer(const std::vector<UnitRecord*>& group, size_t a
 
 void MapRuntimeC::spriteUnitPass(EventWriter& events) {
     _pairsKept = _pairSearch == PairSearch::Grid &&
-                 _keptPairs.refresh(_groupGeneration, _group2, _group8, _group1);
+                 _keptPairs.refresh(_groupGeneration, _group2, _group8, _group1, _group3);
     if (_pairsKept) {
         spriteUnitPassKept(events);
         return;
@@ -512,8 +512,39 @@ void MapRuntimeC::findAreaPairs(const TargetSet& t) {
     std::sort(_areaPairs.begin(), _areaPairs.end());
 }
 
+void MapRuntimeC::areaPassKept(EventWriter& events) {
+    // As the grid search: each live area object's kept units and the units it lists, with their
+    // namesakes, live ones only, in group order.
+    const std::vector<UnitRecord*>& units = _keptPairs.areaTargets();
+    const mapruntime::PositionIndex& byIdKey = _keptPairs.areaTargetsByIdKey();
+    auto addLive = [&](int place) {
+        if (units[place]->isLive()) _scratch.push_back(place);
+    };
+    for (size_t at = 0; at < _group3.size(); ++at) {
+        const UnitRecord& p = *_group3[at];
+        if (!p.isLive()) continue;
+        _scratch.clear();
+        for (int place : _keptPairs.areaPairs(static_cast<int>(at))) addLive(place);
+        if (byIdKey.hasRepeats()) {
+            const size_t end = _scratch.size();
+            for (size_t i = 0; i < end; ++i) byIdKey.forEach(units[_scratch[i]]->idKey, addLive);
+        }
+        for (int idKey : *p.sightList) byIdKey.forEach(idKey, addLive);
+        for (int place : sortedCandidates()) {
+            const UnitRecord& q = *units[place];
+            const bool inSight = mapruntime::inRangeOf(p, p.radius, q);
+            if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
+                changeSight(q, p, inSight, events);
+        }
+    }
+}
+
 void MapRuntimeC::areaPass(EventWriter& events) {
     if (_group3.empty()) return;
+    if (_pairsKept) {
+        areaPassKept(events);
+        return;
+    }
     TargetSet& t = _targetsAll;
     t.units.clear();
     for (const auto* group : {&_group2, &_group8, &_group1})
