@@ -46,7 +46,8 @@ constexpr double kWidening = KeptPairs::kSkin + 1.0;
 
 void KeptPairs::index(const std::vector<UnitRecord*>& viewers,
                       const std::vector<UnitRecord*>& targets,
-                      const std::vector<UnitRecord*>& shooters) {
+                      const std::vector<UnitRecord*>& shooters,
+                      const std::vector<UnitRecord*>& areaObjects) {
     _indexed = true;
     _built = false;
     _listed = false;
@@ -55,27 +56,36 @@ void KeptPairs::index(const std::vector<UnitRecord*>& viewers,
     for (const UnitRecord* q : targets) {
         idKeys.push_back(q->idKey);
         indices.push_back(q->index);
-        _ordinary &= ordinaryRadius(q->radius);
     }
-    for (const UnitRecord* p : viewers) _ordinary &= ordinaryRadius(p->radius);
-    std::vector<SpatialGrid::Point> shooterCentres;
-    _ordinary &= readCentres(shooters, shooterCentres);
+    _ordinary &= readCentres(shooters, _shooterCentres);
     _byIdKey.build(idKeys);
     _byIndex.build(indices);
     _ordinary &= !_byIdKey.hasRepeats() && !_byIndex.hasRepeats();
-    _marks.assign(targets.size(), 0);
-    _stamp = 0;
+    _areaTargets.clear();
+    for (const auto* group : {&viewers, &targets, &shooters})
+        _areaTargets.insert(_areaTargets.end(), group->begin(), group->end());
+    idKeys.clear();
+    _maxAreaTargetRadius = 0;
+    for (const UnitRecord* u : _areaTargets) {
+        idKeys.push_back(u->idKey);
+        _ordinary &= ordinaryRadius(u->radius);
+        _maxAreaTargetRadius = std::max(_maxAreaTargetRadius, u->radius);
+    }
+    for (const UnitRecord* a : areaObjects) _ordinary &= ordinaryRadius(a->radius);
+    _areaByIdKey.build(idKeys);
 }
 
 bool KeptPairs::refresh(unsigned groupGeneration, const std::vector<UnitRecord*>& viewers,
                         const std::vector<UnitRecord*>& targets,
-                        const std::vector<UnitRecord*>& shooters) {
+                        const std::vector<UnitRecord*>& shooters,
+                        const std::vector<UnitRecord*>& areaObjects) {
     if (!_indexed || groupGeneration != _generation) {
         _generation = groupGeneration;
-        index(viewers, targets, shooters);
+        index(viewers, targets, shooters, areaObjects);
     }
     if (!_ordinary) return false;
-    if (!(readCentres(viewers, _viewerCentres) & readCentres(targets, _targetCentres))) {
+    if (!(readCentres(viewers, _viewerCentres) & readCentres(targets, _targetCentres) &
+          readCentres(areaObjects, _areaCentres))) {
         _built = false;
         return false;
     }
@@ -91,18 +101,27 @@ bool KeptPairs::refresh(unsigned groupGeneration, const std::vector<UnitRecord*>
                         q.index,
                         q.isLiveAndShown()};
     }
-    if (!_built || !(largestMove(_viewerCentres, _viewerAnchors) +
-                         largestMove(_targetCentres, _targetAnchors) <
-                     kSkin))
-        build(viewers, shooters);
+    if (!_built) {
+        build(viewers, shooters, areaObjects);
+        return true;
+    }
+    // Camp-1 units do not move while cached.
+    const double viewerMove = largestMove(_viewerCentres, _viewerAnchors);
+    const double targetMove = largestMove(_targetCentres, _targetAnchors);
+    const double areaMove = areaObjects.empty() ? 0 : largestMove(_areaCentres, _areaAnchors);
+    if (!(viewerMove + targetMove < kSkin && areaMove + std::max(viewerMove, targetMove) < kSkin))
+        build(viewers, shooters, areaObjects);
     return true;
 }
 
 void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
-                      const std::vector<UnitRecord*>& shooters) {
+                      const std::vector<UnitRecord*>& shooters,
+                      const std::vector<UnitRecord*>& areaObjects) {
     _built = true;
     _viewerAnchors = _viewerCentres;
     _targetAnchors = _targetCentres;
+    _areaAnchors = _areaCentres;
+    buildAreaPairs(areaObjects);
     _maxRadius = 0;
     int maxVision = 0;
     for (const Target& q : _targets) {
@@ -189,6 +208,38 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
         if (sameRange) mark(_oldShooterStart, at, false);
         _shooterStart.push_back(static_cast<int>(_entries.size()));
     }
+}
+
+void KeptPairs::buildAreaPairs(const std::vector<UnitRecord*>& areaObjects) {
+    _areaStart.assign(areaObjects.size() + 1, 0);
+    _areaPairs.clear();
+    if (areaObjects.empty()) return;
+    // Each unit looks itself up among the area objects' widened range boxes.
+    _areaReaches.clear();
+    for (size_t a = 0; a < areaObjects.size(); ++a)
+        _areaReaches.push_back(
+            {_areaAnchors[a].x, _areaAnchors[a].y,
+             static_cast<double>(areaObjects[a]->radius) + _maxAreaTargetRadius + kWidening});
+    _areaGrid.build(_areaReaches, _areaTargets.size());
+    _areaFound.clear();
+    const size_t fromTargets = _viewerAnchors.size(), fromShooters = fromTargets + _targets.size();
+    for (size_t place = 0; place < _areaTargets.size(); ++place) {
+        const SpatialGrid::Point q = place < fromTargets    ? _viewerAnchors[place]
+                                     : place < fromShooters ? _targetAnchors[place - fromTargets]
+                                                            : _shooterCentres[place - fromShooters];
+        const float radius = _areaTargets[place]->radius;
+        _areaGrid.forEachReachAt(q.x, q.y, [&](int a) {
+            const SpatialGrid::Point c = _areaAnchors[a];
+            if (inRangeBox(areaObjects[a]->radius + kWidening, {q.x - c.x, q.y - c.y}, radius))
+                _areaFound.emplace_back(a, static_cast<int>(place));
+        });
+    }
+    std::sort(_areaFound.begin(), _areaFound.end());
+    for (const auto& [a, place] : _areaFound) {
+        ++_areaStart[a + 1];
+        _areaPairs.push_back(place);
+    }
+    for (size_t a = 1; a < _areaStart.size(); ++a) _areaStart[a] += _areaStart[a - 1];
 }
 
 }  // namespace mapruntime

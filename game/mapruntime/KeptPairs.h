@@ -2,6 +2,7 @@
 
 #include "game/mapruntime/EllipticRange.h"
 #include "game/mapruntime/PositionIndex.h"
+#include "game/mapruntime/ReachGrid.h"
 #include "game/mapruntime/SpatialGrid.h"
 #include "game/mapruntime/UnitRecord.h"
 
@@ -18,6 +19,10 @@ namespace mapruntime {
 // largest move of a viewer and the largest move of a target since they were made add up to the
 // skin: until then every pair left out stays outside the boxes. (Camp-1 units do not move while
 // cached; a shooter whose fire range changed is searched afresh.)
+//
+// For the area pass, each area object (group 3) keeps the units of groups 2, 8 and 1 within a skin
+// of its range box; these are made again with the others, and also once the largest move of an
+// area object and the largest move of a unit add up to the skin.
 //
 // Units are named by their place in group 2, group 8 and group 1; the lists are made again when
 // the groups change.
@@ -47,7 +52,8 @@ public:
     // cannot serve this frame (a centre that is not finite or beyond 1e6, a radius outside 0 to
     // 1e4, an id or index twice among the targets).
     bool refresh(unsigned groupGeneration, const std::vector<UnitRecord*>& viewers,
-                 const std::vector<UnitRecord*>& targets, const std::vector<UnitRecord*>& shooters);
+                 const std::vector<UnitRecord*>& targets, const std::vector<UnitRecord*>& shooters,
+                 const std::vector<UnitRecord*>& areaObjects);
 
     std::span<Entry> viewerPairs(int viewer) { return slice(_viewerStart, viewer); }
     std::span<Entry> shooterPairs(int shooter) { return slice(_shooterStart, shooter); }
@@ -63,32 +69,18 @@ public:
     }
     float largestTargetRadius() const { return _maxRadius; }
 
+    // The area pass's units: groups 2, 8 and 1 in that order, by place; the places of an area
+    // object's (by place in group 3) kept units, ascending; the places by id key.
+    const std::vector<UnitRecord*>& areaTargets() const { return _areaTargets; }
+    std::span<const int> areaPairs(int areaObject) const {
+        return {_areaPairs.data() + _areaStart[areaObject],
+                _areaPairs.data() + _areaStart[areaObject + 1]};
+    }
+    const PositionIndex& areaTargetsByIdKey() const { return _areaByIdKey; }
+
     const std::vector<Target>& targets() const { return _targets; }
     const PositionIndex& byIdKey() const { return _byIdKey; }
     const PositionIndex& byIndex() const { return _byIndex; }
-
-    // What the current viewer's visits know of a target: marks kept per target for one viewer at a
-    // time (a new viewer clears them all at once).
-    enum Mark : unsigned { kListed = 1, kListsViewer = 2, kVisited = 4 };
-    void nextViewer() {
-        _stamp += 8;
-        if (_stamp == 0) {  // wrapped: no old stamp may match a new one
-            std::fill(_marks.begin(), _marks.end(), 0u);
-            _stamp = 8;
-        }
-        _marked.clear();
-    }
-    unsigned marksOf(int target) const {
-        const unsigned m = _marks[target];
-        return (m & ~7u) == _stamp ? m & 7u : 0;
-    }
-    // Adds marks; a target first marked is listed among the marked ones.
-    void mark(int target, unsigned marks) {
-        const unsigned old = marksOf(target);
-        if (old == 0) _marked.push_back(target);
-        _marks[target] = _stamp | old | marks;
-    }
-    const std::vector<int>& marked() const { return _marked; }
 
     // Whether an entry's answers still hold at the offset (dx, dy), and the entry's reach for the
     // certain distance of a new test.
@@ -103,8 +95,11 @@ private:
         return {_entries.data() + start[at], _entries.data() + start[at + 1]};
     }
     void index(const std::vector<UnitRecord*>& viewers, const std::vector<UnitRecord*>& targets,
-               const std::vector<UnitRecord*>& shooters);
-    void build(const std::vector<UnitRecord*>& viewers, const std::vector<UnitRecord*>& shooters);
+               const std::vector<UnitRecord*>& shooters,
+               const std::vector<UnitRecord*>& areaObjects);
+    void build(const std::vector<UnitRecord*>& viewers, const std::vector<UnitRecord*>& shooters,
+               const std::vector<UnitRecord*>& areaObjects);
+    void buildAreaPairs(const std::vector<UnitRecord*>& areaObjects);
 
     bool _indexed = false;   // the look-ups below are those of _generation
     bool _ordinary = false;  // radii in bounds and every target's id and index once
@@ -119,13 +114,20 @@ private:
     float _maxRadius = 0;
     PositionIndex _byIdKey, _byIndex;  // the targets' places by id key and by unit index
     SpatialGrid _grid;                 // over the targets' anchors
-    std::vector<unsigned> _marks;  // by target: the viewer's stamp with the marks in the low bits
-    unsigned _stamp = 0;           // a multiple of 8
-    std::vector<int> _marked;      // the targets with marks for the current viewer
     // The lists before the last build, whose answers a pair found again takes over.
     std::vector<Entry> _oldEntries;
     std::vector<int> _oldViewerStart, _oldShooterStart, _oldShooterRange;
     std::vector<int> _oldAt;  // by target: the place of its entry in the unit's old list
+    // The area pass's lists: its units and their look-ups (made with the groups), the area objects'
+    // centres and anchors, and each area object's kept places.
+    std::vector<UnitRecord*> _areaTargets;
+    PositionIndex _areaByIdKey;
+    std::vector<SpatialGrid::Point> _shooterCentres, _areaCentres, _areaAnchors;
+    float _maxAreaTargetRadius = 0;
+    std::vector<int> _areaStart, _areaPairs;
+    std::vector<std::pair<int, int>> _areaFound;  // working list: (area object, place)
+    std::vector<ReachGrid::Reach> _areaReaches;
+    ReachGrid _areaGrid;
 };
 
 }  // namespace mapruntime

@@ -163,6 +163,8 @@ private:
     void shooterPassKept();
     void shooterPass();
     void areaPass(mapruntime::EventWriter& events);
+    // The area pass over the units kept near each area object (see KeptPairs).
+    void areaPassKept(mapruntime::EventWriter& events);
     void reportFire(mapruntime::EventWriter& events);
 
     void testAttackTargetPair(UnitRecord& unit);

@@ -184,7 +184,7 @@ void MapRuntimeC::prefetchViewer(const std::vector<UnitRecord*>& group, size_t a
 
 void MapRuntimeC::spriteUnitPass(EventWriter& events) {
     _pairsKept = _pairSearch == PairSearch::Grid &&
-                 _keptPairs.refresh(_groupGeneration, _group2, _group8, _group1);
+                 _keptPairs.refresh(_groupGeneration, _group2, _group8, _group1, _group3);
     if (_pairsKept) {
         spriteUnitPassKept(events);
         return;
@@ -303,24 +303,19 @@ void MapRuntimeC::spriteUnitPassKept(EventWriter& events) {
         const bool looks = p.fireVision > mapruntime::kVisionThreshold;
         const bool pLooks = looks && p.willNearAttackIndex == 0;
         const float px = p.centreX(), py = p.centreY();
+        // The ids p lists and the units that list p; both short and in one cache line each.
         const mapruntime::KeyList& listed = *p.sightList;
+        const mapruntime::KeyList& listers = _sight.viewersOf(p.idKey);
+        // The lists usually hold exactly the targets whose pairs answer "in sight": then no pair
+        // changes anything. Each direction's lists are checked entry by entry only where they do
+        // not. (Ids and indices are unique among the targets and each list holds an entry once,
+        // so no two pairs meet the same entry.)
+        int firstIn = 0, firstListed = 0, secondIn = 0, secondListed = 0;
         _changes.clear();
-        // Marks the targets p lists and those that list p: their visits read the sight lists from
-        // the marks, and those not among p's kept pairs (they may leave sight from beyond them)
-        // are visited after these.
-        kept.nextViewer();
-        if (pLooks) {
-            for (int idKey : listed)
-                kept.byIdKey().forEach(idKey, [&](int t) { kept.mark(t, Pairs::kListed); });
-        }
-        for (int viewer : _sight.viewersOf(p.idKey))
-            kept.byIndex().forEach(viewer, [&](int t) { kept.mark(t, Pairs::kListsViewer); });
-        const size_t listedOnes = kept.marked().size();
-        for (Pairs::Entry& e : kept.viewerPairs(static_cast<int>(at))) {
+        const std::span<Pairs::Entry> pairs = kept.viewerPairs(static_cast<int>(at));
+        for (Pairs::Entry& e : pairs) {
             const Target& q = targets[e.target];
             if (!q.shown) continue;
-            const unsigned marks = kept.marksOf(e.target);
-            if (marks != 0) kept.mark(e.target, Pairs::kVisited);
             const float dx = q.x - px, dy = q.y - py;
             if (!Pairs::holds(e, dx, dy)) {
                 double certain = HUGE_VAL;
@@ -337,19 +332,57 @@ void MapRuntimeC::spriteUnitPassKept(EventWriter& events) {
                 }
                 e.dx = dx, e.dy = dy, e.reach = Pairs::reachOf(certain);
             }
-            if (pLooks && e.first != ((marks & Pairs::kListed) != 0))
-                _changes.push_back({e.target, false, e.first});
-            if (q.fireVision > mapruntime::kVisionThreshold &&
-                e.second != ((marks & Pairs::kListsViewer) != 0))
-                _changes.push_back({e.target, true, e.second});
+            if (e.first) {
+                ++firstIn;
+                firstListed += listed.contains(q.idKey);
+            }
+            if (e.second) {  // only where q looks
+                ++secondIn;
+                secondListed += listers.contains(q.index);
+            }
         }
-        for (size_t i = 0; i < listedOnes; ++i) {
-            const int target = kept.marked()[i];
-            if (!targets[target].shown || (kept.marksOf(target) & Pairs::kVisited)) continue;
-            decideSight(p, pLooks, targets[target], _sight, [&](bool qViews, bool inSight) {
-                _changes.push_back({target, qViews, inSight});
-            });
+        const bool firstMatches = !pLooks || (firstListed == firstIn && firstIn == listed.size());
+        const bool secondMatches = secondListed == secondIn && secondIn == listers.size();
+        if (firstMatches && secondMatches) continue;
+        int listedMet = 0, listersMet = 0;
+        for (const Pairs::Entry& e : pairs) {
+            const Target& q = targets[e.target];
+            if (!q.shown) continue;
+            if (!firstMatches) {
+                const bool isListed = listed.contains(q.idKey);
+                listedMet += isListed;
+                if (e.first != isListed) _changes.push_back({e.target, false, e.first});
+            }
+            if (!secondMatches && q.fireVision > mapruntime::kVisionThreshold) {
+                const bool listsP = listers.contains(q.index);
+                listersMet += listsP;
+                if (e.second != listsP) _changes.push_back({e.target, true, e.second});
+            }
         }
+        // Targets listed either way but not among the kept pairs (they may leave sight from beyond
+        // them), each decided once.
+        if ((!firstMatches && listedMet < listed.size()) ||
+            (!secondMatches && listersMet < listers.size())) {
+            _scratch.clear();
+            auto keep = [&](int target) {
+                if (!targets[target].shown) return;
+                for (const Pairs::Entry& e : pairs)
+                    if (e.target == target) return;
+                _scratch.push_back(target);
+            };
+            if (!firstMatches) {
+                for (int idKey : listed) kept.byIdKey().forEach(idKey, keep);
+            }
+            if (!secondMatches) {
+                for (int viewer : listers) kept.byIndex().forEach(viewer, keep);
+            }
+            for (int target : sortedCandidates()) {
+                decideSight(p, pLooks, targets[target], _sight, [&](bool qViews, bool inSight) {
+                    _changes.push_back({target, qViews, inSight});
+                });
+            }
+        }
+        if (_changes.empty()) continue;
         std::sort(_changes.begin(), _changes.end());
         for (const SightChange& change : _changes) {
             UnitRecord& q = *_group8[change.position];
@@ -479,8 +512,39 @@ void MapRuntimeC::findAreaPairs(const TargetSet& t) {
     std::sort(_areaPairs.begin(), _areaPairs.end());
 }
 
+void MapRuntimeC::areaPassKept(EventWriter& events) {
+    // As the grid search: each live area object's kept units and the units it lists, with their
+    // namesakes, live ones only, in group order.
+    const std::vector<UnitRecord*>& units = _keptPairs.areaTargets();
+    const mapruntime::PositionIndex& byIdKey = _keptPairs.areaTargetsByIdKey();
+    auto addLive = [&](int place) {
+        if (units[place]->isLive()) _scratch.push_back(place);
+    };
+    for (size_t at = 0; at < _group3.size(); ++at) {
+        const UnitRecord& p = *_group3[at];
+        if (!p.isLive()) continue;
+        _scratch.clear();
+        for (int place : _keptPairs.areaPairs(static_cast<int>(at))) addLive(place);
+        if (byIdKey.hasRepeats()) {
+            const size_t end = _scratch.size();
+            for (size_t i = 0; i < end; ++i) byIdKey.forEach(units[_scratch[i]]->idKey, addLive);
+        }
+        for (int idKey : *p.sightList) byIdKey.forEach(idKey, addLive);
+        for (int place : sortedCandidates()) {
+            const UnitRecord& q = *units[place];
+            const bool inSight = mapruntime::inRangeOf(p, p.radius, q);
+            if (inSight != mapruntime::SightLists::contains(*p.sightList, q.idKey))
+                changeSight(q, p, inSight, events);
+        }
+    }
+}
+
 void MapRuntimeC::areaPass(EventWriter& events) {
     if (_group3.empty()) return;
+    if (_pairsKept) {
+        areaPassKept(events);
+        return;
+    }
     TargetSet& t = _targetsAll;
     t.units.clear();
     for (const auto* group : {&_group2, &_group8, &_group1})

@@ -18,6 +18,9 @@ local battleSize = nil
 -- search keep its pairs from frame to frame (they are found again once units moved a few tens of
 -- pixels, and a pair is tested again only once it moved as far as its answers are certain for).
 local step, frameCount = 25, FRAMES
+-- The largest step of area objects outside camps 1, 2 and 8 (the frame step moves them too), when
+-- they walk apart from the others.
+local areaStep = nil
 -- Whether units may have values that are not finite (the kept pairs then give way to the grid).
 local nonFinite = true
 
@@ -73,8 +76,9 @@ local function battle(seed)
     for frame = 1, frameCount do
         local removed = {}
         for _, u in ipairs(units) do
-            u.x_ = u.x_ + r(-step, step) + ((r() < 0.2) and 0.5 or 0)
-            u.y_ = u.y_ + r(-step, step)
+            local s = (areaStep and u.classIndex_ == 3 and u.campId_ == 0) and areaStep or step
+            u.x_ = u.x_ + r(-s, s) + ((r() < 0.2) and 0.5 or 0)
+            u.y_ = u.y_ + r(-s, s)
             if r() < 0.01 then u.x_ = tostring(u.x_) end
             if r() < 0.3 then u._willNearAttackIndex = (r() < 0.5) and 0 or r(1, nextIndex) * indexSpread end
             if r() < 0.05 then u.isHide = not u.isHide end
@@ -114,6 +118,10 @@ step, frameCount, nonFinite, shareIds = 3, 60, false, 0
 for seed = 1, math.floor(SEEDS / 2) do battle(1000 + seed) end
 battleSize = 400
 for seed = 1, 3 do battle(2000 + seed) end
+-- Area objects that walk fast among slow units: their kept units are found again as they move.
+step, areaStep = 1, 12
+for seed = 1, 3 do battle(3000 + seed) end
+step, areaStep = 3, nil
 step, frameCount, nonFinite, shareIds, battleSize = 25, FRAMES, true, 0.05, nil
 
 -- The frame step reads plain unit tables in a compiled loop and leaves the others to the C reader; with
