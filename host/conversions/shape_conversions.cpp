@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
 #include "host/conversions/LuaBasicConversions.h"
 #include "host/conversions/conversion_support.h"
@@ -315,18 +316,21 @@ bool luaval_to_array_of_vec2(lua_State* L, int lo, Vec2** points, int* numPoints
     lo = absolute_index(L, lo);
     const int n = table_length(L, lo);
     if (n == 0) return true;
-    Vec2* array = new (std::nothrow) Vec2[static_cast<std::size_t>(n)];
-    if (!array) return false;
-    StackGuard guard(L);
-    for (int i = 1; i <= n; ++i) {
-        push_element(L, lo, i);
-        if (!lua_istable(L, -1)) {
-            delete[] array;
-            return false;
+    // The points are read before the array is sized: #t of a sparse table can be far beyond the
+    // entries it holds, and each point must be there.
+    std::vector<Vec2> read;
+    {
+        StackGuard guard(L);
+        for (int i = 1; i <= n; ++i) {
+            push_element(L, lo, i);
+            if (!lua_istable(L, -1)) return false;
+            luaval_to_vec2(L, lua_gettop(L), &read.emplace_back(), "");
+            lua_pop(L, 1);
         }
-        luaval_to_vec2(L, lua_gettop(L), &array[i - 1], "");
-        lua_pop(L, 1);
     }
+    Vec2* array = new (std::nothrow) Vec2[read.size()];
+    if (!array) return false;
+    std::copy(read.begin(), read.end(), array);
     *points = array;
     *numPoints = n;
     return true;

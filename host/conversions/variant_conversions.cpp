@@ -284,6 +284,8 @@ namespace {
 bool read_array(lua_State* L, int table, __Array** out, NestingPath& path);
 bool read_dictionary(lua_State* L, int table, __Dictionary** out, NestingPath& path);
 
+constexpr std::size_t kArrayRoomLimit = 1024;
+
 // The object an element becomes: engine objects as they are, tables as nested containers,
 // strings, booleans and numbers boxed; null when the element is skipped.
 ElementRead read_object_element(lua_State* L, int index, Ref** out, NestingPath& path) {
@@ -325,7 +327,8 @@ bool read_array(lua_State* L, int table, __Array** out, NestingPath& path) {
     if (!enter_table(L, table, path, scope)) return false;
     const int n = table_length(L, table);
     if (n == 0) return true;
-    __Array* array = __Array::createWithCapacity(static_cast<std::size_t>(n));
+    // #t of a sparse table can be far beyond the entries it holds: room grows with what is read.
+    __Array* array = __Array::createWithCapacity(std::min<std::size_t>(n, kArrayRoomLimit));
     if (!array) return false;
     StackGuard guard(L);
     for (int i = 1; i <= n; ++i) {

@@ -135,6 +135,18 @@ protected:
         lua_setglobal(L, name);
     }
 
+    // Sets a global to a table of a few entries whose length (#t) is `length` or more: 1..16
+    // hold make(i) and the rest sit at 17 * 2^k, so the length search lands on the last of them.
+    void setSparseLongTable(const char* name, double length, const char* make) {
+        run(std::string("local make = ") + make +
+            "\nlocal t = require('table.new')(16, 64)\n"
+            "for i = 1, 16 do t[i] = make(i) end\n"
+            "local k = 17\n"
+            "repeat t[k] = make(k); k = k * 2 until k / 2 >= " +
+            std::to_string(length) + "\n" + name + " = t");
+        EXPECT_TRUE(check(std::string("#") + name + " >= " + std::to_string(length)));
+    }
+
     // Evaluates a Lua boolean expression.
     bool check(const std::string& expr) {
         push(expr);

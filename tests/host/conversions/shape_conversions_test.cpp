@@ -1,5 +1,6 @@
 // Engine value shapes: missing fields, wrong field types, defaults and round trips.
 #include <limits>
+#include <sys/resource.h>
 #include <typeinfo>
 
 #include "conversion_fixture.h"
@@ -368,6 +369,28 @@ TEST_F(ShapeReaders, PointListRoundTrip) {
     EXPECT_TRUE(check("#pts == 3 and pts[1].x == 1 and pts[1].y == 2 and pts[2].x == 3"));
     writeGlobal("none", [&](lua_State* S) { vec2_array_to_luaval(S, nullptr, 4); });
     EXPECT_TRUE(check("next(none) == nil"));
+}
+
+// The process's peak resident size in megabytes.
+long peak_megabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Regression: the reader sized its array from #t before reading a point, so a table of a few
+// dozen points whose length reads as 18 million took 140 MB (a length near 2^30, 8 GB).
+TEST_F(ShapeReaders, PointListOfAHugeSparseTableAllocatesNoMoreThanItsPoints) {
+    setSparseLongTable("sparse", 1e7, "function(i) return {x = i} end");
+    Vec2* points = nullptr;
+    int count = 0;
+    const long before = peak_megabytes();
+    EXPECT_FALSE(readValue("sparse", [&](lua_State* S, int i) {
+        return luaval_to_array_of_vec2(S, i, &points, &count, "");
+    }));
+    EXPECT_LT(peak_megabytes() - before, 64);
+    EXPECT_EQ(points, nullptr);
+    EXPECT_EQ(count, 0);
 }
 
 // ---- physics records ----

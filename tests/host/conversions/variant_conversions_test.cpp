@@ -198,6 +198,19 @@ TEST_F(VariantConversions, ArrayReaderBuildsBoxedScalarsAndNestedContainers) {
     EXPECT_EQ(none, nullptr);
 }
 
+// Regression: the array reader reserved room for #t elements, so a table of a few dozen strings
+// whose length reads as 18 million reserved 140 MB (a length near 2^30, 8 GB).
+TEST_F(VariantConversions, ArrayReaderOfAHugeSparseTableReservesNoMoreThanItHolds) {
+    setSparseLongTable("sparse", 1e7, "function(i) return tostring(i) end");
+    __Array* array = nullptr;
+    ASSERT_TRUE(readValue("sparse",
+                          [&](lua_State* S, int i) { return luaval_to_array(S, i, &array, ""); }));
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->count(), 16u + 21u);  // 1..16 and 17 * 2^k for k = 0..20
+    EXPECT_STREQ(dynamic_cast<__String*>(array->getObjectAtIndex(16))->getCString(), "17");
+    EXPECT_LT(array->capacity(), 4096u);
+}
+
 // Regression: pushing an array took a reference to each registered element that nothing released.
 TEST_F(VariantConversions, ArrayWriterAddsNoReference) {
     TestNode* node = make<TestNode>();
