@@ -132,10 +132,8 @@ int LuaEngine::runGlobalFunction(const char* name) {
 bool LuaEngine::reportAssert(const char* message) { return _stack->reportAssert(message); }
 
 bool LuaEngine::forwardConfig(int type, const std::string& text) {
-    lua_State* L = _stack->state();
-    StackDepth depth(L);
-    lua_getglobal(L, "__onParseConfig");
-    if (!lua_isfunction(L, -1)) return false;
+    StackDepth depth(_stack->state());
+    if (!_stack->pushGlobalFunction("__onParseConfig")) return false;
     _stack->pushInteger(type);
     _stack->pushBytes(text.data(), static_cast<int>(text.size()));
     return _stack->callPushedFunction(2) != 0;

@@ -18,6 +18,8 @@ using cocos2d::FileUtils;
 namespace {
 
 // "app.views.Main" -> "app/views/Main"; a ".luac" (anywhere) or final ".lua" ending is cut first.
+// Leading dots give no leading "/": the path stays relative to the path entry, so a module name
+// never names a file from the root.
 std::string modulePath(std::string name) {
     size_t luac = name.rfind(".luac");
     if (luac != std::string::npos)
@@ -25,6 +27,7 @@ std::string modulePath(std::string name) {
     else if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".lua") == 0)
         name.resize(name.size() - 4);
     std::replace(name.begin(), name.end(), '.', '/');
+    name.erase(0, name.find_first_not_of('/'));
     return name;
 }
 

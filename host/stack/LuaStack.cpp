@@ -235,12 +235,7 @@ int LuaStack::runScriptFile(const char* path) {
 }
 
 int LuaStack::runGlobalFunction(const char* name) {
-    push_global(_state, name ? name : "");
-    if (!lua_isfunction(_state, -1)) {
-        lua_pop(_state, 1);
-        return 0;
-    }
-    return callPushedFunction(0);
+    return pushGlobalFunction(name) ? callPushedFunction(0) : 0;
 }
 
 void LuaStack::clearStack() { lua_settop(_state, 0); }
@@ -268,6 +263,15 @@ void LuaStack::pushRefObject(Ref* object, const char* typeName) {
     }
     toluafix_push_ref_object(_state, static_cast<int>(object->_ID), &object->_luaID, object,
                              typeName);
+}
+
+bool LuaStack::pushGlobalFunction(const char* name) {
+    push_global(_state, name ? name : "");
+    if (!lua_isfunction(_state, -1)) {
+        lua_pop(_state, 1);
+        return false;
+    }
+    return true;
 }
 
 bool LuaStack::pushHandler(int handler) {

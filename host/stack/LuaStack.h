@@ -62,6 +62,9 @@ public:
     virtual void pushVariantList(const LuaVariantList& list);
 
     virtual bool pushHandler(int handler);
+    // Pushes the plain global of that name (no metamethod of the globals runs) when it is a
+    // function; otherwise pushes nothing and answers false.
+    bool pushGlobalFunction(const char* name);
     // Calls the handler with the numArgs values on top; the collector reads and pops the results.
     // Answers 1 only when the function ran without error; otherwise 0, and the arguments are gone.
     virtual int callHandlerCollect(int handler, int numArgs, int numResults,

@@ -165,6 +165,8 @@ bool ZipFile::openArchive() {
                                                        static_cast<uLong>(e.name.size()), nullptr,
                                                        0, nullptr, 0) != UNZ_OK)
             return false;
+        // A nameless entry cannot be asked for, and an empty name ends a listing: it is left out.
+        if (e.name.empty()) continue;
         if (unzGetFilePos64(a.handle, &e.position) != UNZ_OK) return false;
         a.byName.emplace(e.name, a.entries.size());
         a.entries.push_back(std::move(e));

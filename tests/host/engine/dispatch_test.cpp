@@ -409,6 +409,22 @@ TEST_F(DispatchTest, ScriptRunnersAnswerTheScriptsResultAndKeepTheStack) {
     EXPECT_EQ(takeCalls(), "tick(0.25)");
 }
 
+// Games often make undefined globals raise; a global the engine looks for and does not find must
+// not raise outside a script call (that would end the process).
+TEST_F(DispatchTest, StrictGlobalsDoNotRaiseFromTheEnginesOwnLookups) {
+    run("__onParseConfig = nil; missing = nil; setmetatable(_G, {__index = function(_, name) "
+        "error('undefined ' .. name, 2) end})");
+    EXPECT_EQ(balanced([&] { return int(engine->forwardConfig(2, "cfg")); }), 0);
+    EXPECT_EQ(balanced([&] { return engine->runGlobalFunction("missing"); }), 0);
+    EXPECT_EQ(balanced([&] { return engine->runString("return 3"); }), 3);
+    Probe* node = probe("node");
+    handle(node, K::HANDLER_NODE_LIFECYCLE, recorder("node", 2));
+    int enter = 0;
+    EXPECT_EQ(sendTarget(SCRIPT_EVENT_NODE, node, &enter), 2);
+    run("setmetatable(_G, nil)");
+    EXPECT_EQ(takeCalls(), "node(enter)");
+}
+
 TEST_F(DispatchTest, NotificationsReachTheScriptObserverOfTheirName) {
     auto* center = new __NotificationCenter();
     objects.push_back(center);

@@ -2,6 +2,8 @@
 // in each entry, enciphered or plain.
 #include "chunk_fixture.h"
 
+#include <algorithm>
+
 namespace loadertest {
 namespace {
 
@@ -52,6 +54,23 @@ TEST_F(ModuleLoaderTest, APathEntryWithoutQuestionMarkOrWithDotSlashIsAPrefix) {
     write("lib/app/Prefixed.lua", "return 'prefixed'");
     setPath("./nothing/here/?.lua;" + (dir / "lib/").string());
     EXPECT_EQ(require("app.Prefixed"), "prefixed");
+}
+
+// A name that starts with a dot turns into a path that starts with "/"; behind an empty prefix
+// ("./?.lua") it must stay relative to the search paths, not name a file from the root.
+TEST_F(ModuleLoaderTest, ALeadingDotNeverMakesTheModulePathAbsolute) {
+    write("escape.lua", "return 'outside the search paths'");
+    write("lib/inside.lua", "return 'inside'");
+    std::string dotted = dir.string();
+    ASSERT_EQ(dotted.find('.'), std::string::npos) << dotted;
+    std::replace(dotted.begin(), dotted.end(), '/', '.');
+
+    setPath("./?.lua");
+    std::string escaped = require(dotted + ".escape");
+    EXPECT_NE(escaped.find("not found"), std::string::npos) << escaped;
+
+    setPath((dir / "lib").string() + "/?.lua");
+    EXPECT_EQ(require(".inside"), "inside");
 }
 
 TEST_F(ModuleLoaderTest, LoadErrorsAndMissingModulesReachRequiresReport) {

@@ -139,6 +139,17 @@ TEST_F(ZipChunksTest, LongEntryNamesAreReadWhole) {
               "at the limit|past it");
 }
 
+// An entry without a name is no module; the entries after it still load.
+TEST_F(ZipChunksTest, AnEntryWithoutANameDoesNotEndTheListing) {
+    std::string path = (dir / "unnamed.zip").string();
+    makeZip(path, {{"game/first.lua", "return 'first'"},
+                   {"", "return 'nameless'"},
+                   {"game/after.lua", "return 'after'"}});
+    EXPECT_EQ(preload({path.c_str()}), "1:true");
+    EXPECT_EQ(preloaded(), "game.after game.first");
+    EXPECT_EQ(eval("return package.preload[''] == nil"), "true");
+}
+
 TEST(ZipFileTest, ListsEntriesInOrderAndReadsTheirBytes) {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("host-zipfile-" + std::to_string(::getpid()) + ".zip");
