@@ -32,6 +32,8 @@ public:
 private:
     void store();  // stores the record on top under the next key
     void pushId(const UnitRecord& unit) const;
+    // The same, asking the cache for the string at once.
+    void pushIdAhead(const UnitRecord& unit) const;
 
     lua_State* _L;
     int _table;

@@ -12,6 +12,8 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // What the start-up registers fits with room to spare; pages of it never touched cost nothing.
 constexpr std::size_t kStartBlockSize = std::size_t{4} << 20;
 constexpr std::size_t kAlignment = 16;
+// Virtual room for the scripts' small pieces; pages are taken only as pieces are first carved.
+constexpr std::size_t kSmallRegionSize = std::size_t{4} << 30;
 // The registry's room: the start-up registers about 1,900 entries in it (each type metatable under
 // its name and the name under the metatable), which it would otherwise reach by doubling, moving
 // every entry each time.
@@ -36,6 +38,14 @@ struct StartBlock {
     char* last = nullptr;  // the latest piece carved, which may grow or go back in place
     bool open = true;      // new pieces are carved (during registrations)
     bool closing = false;  // the state is being closed: pieces given back are not kept
+    // After the registrations, pieces of up to 1 KB (most of what scripts allocate: tables, their
+    // small parts, short strings) are carved from this region, and pieces given back are kept for
+    // the next of their size. Its pages are never given back while the state lives: a heap that
+    // the collector empties and the allocator trims after every cycle would take each page again
+    // through a page fault, every cycle.
+    char* smallBegin = nullptr;
+    char* smallNext = nullptr;
+    char* smallEnd = nullptr;
 
     // Pieces given back, by size (mostly the hash and array parts of tables that grew): one list
     // for each size up to 1 KB, and lists for the first few larger sizes seen.
@@ -47,10 +57,13 @@ struct StartBlock {
     };
     Large large[32] = {};
 
-    bool holds(const void* p) const {
+    static bool within(const void* p, const char* from, const char* to) {
         const auto address = reinterpret_cast<std::uintptr_t>(p);
-        return address >= reinterpret_cast<std::uintptr_t>(begin) &&
-               address < reinterpret_cast<std::uintptr_t>(end);
+        return address >= reinterpret_cast<std::uintptr_t>(from) &&
+               address < reinterpret_cast<std::uintptr_t>(to);
+    }
+    bool holds(const void* p) const {
+        return within(p, begin, end) || within(p, smallBegin, smallEnd);
     }
 
     // The list of pieces of this (rounded) size; null for a larger size without a list, which
@@ -69,11 +82,18 @@ struct StartBlock {
     }
 
     void* carve(std::size_t size) {
-        if (!open) return nullptr;
         const std::size_t whole = rounded(size);
+        const bool small_piece = whole <= kSmallSizes * kAlignment;
+        if (!open && !small_piece) return nullptr;
         if (FreePiece** list = pieces(whole, false); list && *list) {
             FreePiece* piece = *list;
             *list = piece->next;
+            return piece;
+        }
+        if (!open) {
+            if (static_cast<std::size_t>(smallEnd - smallNext) < whole) return nullptr;
+            char* piece = smallNext;
+            smallNext += whole;
             return piece;
         }
         if (static_cast<std::size_t>(end - next) < whole) return nullptr;
@@ -155,6 +175,7 @@ void release(StartBlock* block) {
     const lua_Alloc rest = block->rest;
     void* restData = block->restData;
     if (block->begin) munmap(block->begin, kStartBlockSize);
+    if (block->smallBegin) munmap(block->smallBegin, kSmallRegionSize);
     block->~StartBlock();
     rest(restData, block, sizeof(StartBlock), 0);
     lua_close(owner);
@@ -179,6 +200,9 @@ lua_State* host_new_lua_state() {
     block->begin = map_block(kStartBlockSize);
     block->next = block->begin;
     block->end = block->begin ? block->begin + kStartBlockSize : nullptr;
+    block->smallBegin = map_block(kSmallRegionSize);
+    block->smallNext = block->smallBegin;
+    block->smallEnd = block->smallBegin ? block->smallBegin + kSmallRegionSize : nullptr;
     lua_State* L = lua_newstate(allocate, block);
     if (!L) {
         release(block);
@@ -223,4 +247,11 @@ HostLuaStartBlock host_lua_start_block(lua_State* L) {
     if (!block) return {};
     return {static_cast<std::size_t>(block->next - block->begin),
             static_cast<std::size_t>(block->end - block->begin)};
+}
+
+HostLuaStartBlock host_lua_small_region(lua_State* L) {
+    const StartBlock* block = start_block(L);
+    if (!block) return {};
+    return {static_cast<std::size_t>(block->smallNext - block->smallBegin),
+            static_cast<std::size_t>(block->smallEnd - block->smallBegin)};
 }

@@ -7,16 +7,20 @@
 // The memory of the script stack's Lua state. What the registrations allocate at start-up (about
 // 2 MB that live as long as the state) is carved from one block mapped at once and asked for as
 // huge pages, so the start-up does not fault in its heap one small page at a time, and the
-// collector does not run over a heap that is only growing. Everything else (what scripts allocate,
-// and the registrations' rest once the block is full) goes to LuaJIT's own allocator, as in a
-// state made by luaL_newstate. Pieces of the block given back are kept for the next registrations.
+// collector does not run over a heap that is only growing. After the registrations, small pieces
+// (up to 1 KB) come from a second region, also asked for as huge pages, whose pages stay with the
+// state: the collector frees a frame's garbage in bursts, and an allocator that gave those pages
+// back would fault them in again in every cycle. Everything else (larger pieces, and what the
+// regions cannot hold) goes to LuaJIT's own allocator, as in a state made by luaL_newstate. Pieces
+// given back are kept for the next pieces of their size.
 
 // A new Lua state on that memory, with luaL_newstate's panic function, in registrations (see
 // below); null when it cannot be made.
 lua_State* host_new_lua_state();
 
 // Registrations begin: the collector stops, and new memory comes from the start-up block while it
-// has room. They end: new memory comes from LuaJIT's allocator again, and the collector restarts.
+// has room. They end: new memory comes from the small region or LuaJIT's allocator, and the
+// collector restarts.
 // On a state of another allocator only the collector stops and restarts.
 void host_lua_begin_registrations(lua_State* L);
 void host_lua_end_registrations(lua_State* L);
@@ -31,3 +35,7 @@ struct HostLuaStartBlock {
     std::size_t size = 0;
 };
 HostLuaStartBlock host_lua_start_block(lua_State* L);
+
+// Bytes of the small-piece region carved so far and its size (both 0 for a state of another
+// allocator, or when the region could not be mapped).
+HostLuaStartBlock host_lua_small_region(lua_State* L);

@@ -1,5 +1,6 @@
 // The script stack's Lua state: registrations carved from the start-up block with the collector
-// stopped, everything else on LuaJIT's allocator, all of it given back at close.
+// stopped, scripts' small pieces from a region that keeps its pages, everything else on LuaJIT's
+// allocator, all of it given back at close.
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST_F(LuaStateMemory, RegistrationsComeFromTheBlockAndScriptsFromLuaJIT) {
 
     host_lua_end_registrations(L);
     // What scripts allocate after the registrations (and tables of the block that grow) goes to
-    // LuaJIT's allocator; the collector runs again, so garbage does not pile up.
+    // the small region or LuaJIT's allocator; the collector runs again, so garbage does not pile
+    // up.
     ASSERT_EQ(eval(L, R"(
         for i = 5001, 40000 do kept[i] = tostring(i) end
         for round = 1, 2000 do local t = {} for i = 1, 100 do t[i] = {i} end end
@@ -118,10 +120,39 @@ TEST_F(LuaStateMemory, RegistrationsBeyondTheBlockGoToLuaJIT) {
               "2001K3000");
 }
 
+// After the registrations, scripts' small pieces come from the small region, and the garbage of one
+// round is taken again by the next: rounds of the same work do not take new memory.
+TEST_F(LuaStateMemory, SmallPiecesOfScriptsAreTakenAgainAfterEachCollection) {
+    host_lua_end_registrations(L);
+    ASSERT_GT(host_lua_small_region(L).size, 0u);
+    const char* round = R"(
+        local events = {}
+        for i = 1, 20000 do events[i] = {i % 4, "u" .. (i % 500), "v" .. i} end
+        local t = {}
+        for i = 1, 300 do t["key" .. i] = i end
+        local answer = tostring(#events) .. events[20000][3] .. t.key300
+        events, t = nil, nil
+        collectgarbage()
+        return answer)";
+    ASSERT_EQ(eval(L, round), "20000v20000300");
+    const std::size_t first = host_lua_small_region(L).used;
+    EXPECT_GT(first, 20000u * 64);  // the event tables and their strings
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(eval(L, round), "20000v20000300");
+    EXPECT_LT(host_lua_small_region(L).used, first + first / 8);
+    // Pieces that grow past the region's largest size move to LuaJIT's allocator whole.
+    EXPECT_EQ(eval(L, R"(
+        local s = {}
+        for i = 1, 2000 do s[i] = i end
+        local text = string.rep("x", 3000)
+        return #s .. s[2000] .. #text)"),
+              "200020003000");
+}
+
 TEST(LuaStateMemoryOther, StateOfAnotherAllocatorHasNoBlock) {
     lua_State* plain = luaL_newstate();
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(host_lua_start_block(plain).size, 0u);
+    EXPECT_EQ(host_lua_small_region(plain).size, 0u);
     host_lua_begin_registrations(plain);
     host_lua_end_registrations(plain);
     lua_close(plain);
