@@ -80,8 +80,32 @@ bool ANode::init() {
     costMultiplier = 1.0f;
     buriedDepth = -1;
     walkable_ = false;
-    parent = nullptr;
+    dropParent();
     return true;
+}
+
+void ANode::setParent(ANode* node) {
+    if (node != nullptr) node->retain();
+    dropParent();
+    parent = node;
+    ownsParent_ = node != nullptr;
+}
+
+void ANode::dropParent() {
+    ANode* held = ownsParent_ ? parent : nullptr;
+    parent = nullptr;
+    ownsParent_ = false;
+    // A long chain of held parents is let go one by one, not by nested destructors.
+    while (held != nullptr) {
+        ANode* next = nullptr;
+        if (held->getReferenceCount() == 1 && held->ownsParent_) {
+            next = held->parent;
+            held->parent = nullptr;
+            held->ownsParent_ = false;
+        }
+        held->release();
+        held = next;
+    }
 }
 
 float ANode::getDistanceTo(const ANode* other) {

@@ -97,7 +97,7 @@ bool AStar::search() {
                     r->g = g;
                     r->f = g + h;
                     r->h = h;
-                    r->parent = p;
+                    r->linkParent(p);
                     s = CellState{openMark, g, r->costMultiplier};
                     open_.push_back(OpenEntry{r->f, at});
                     heapSiftUp(open_, static_cast<int>(open_.size()) - 1, place);
@@ -114,7 +114,7 @@ bool AStar::search() {
                 r->g = g;
                 r->f = g + h;
                 r->h = h;
-                r->parent = p;
+                r->linkParent(p);
                 s.g = g;
                 if (s.mark == openMark) {  // a closed node is not reopened
                     open_[static_cast<std::size_t>(positions[at])].f = r->f;

@@ -20,7 +20,7 @@ AStarNodeGrid::~AStarNodeGrid() { dropNodes(); }
 
 void AStarNodeGrid::dropNodes() {
     // A node that outlives the grid keeps no pointer into it.
-    for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->parent = nullptr;
+    for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->dropParent();
     for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->release();
     nodes_ = nullptr;
     columns_ = 0;
