@@ -109,8 +109,8 @@ void ANode::dropParent() {
 }
 
 float ANode::getDistanceTo(const ANode* other) {
-    const float dx = static_cast<float>(other->x - x);
-    const float dy = static_cast<float>(other->y - y);
+    const float dx = static_cast<float>(static_cast<long long>(other->x) - x);
+    const float dy = static_cast<float>(static_cast<long long>(other->y) - y);
     distance = std::sqrt(dx * dx + dy * dy);
     return distance;
 }
