@@ -130,4 +130,16 @@ TEST_F(GridAStar, KeepsItsGridAliveForLaterSmoothing) {
     astar->release();
 }
 
+// Scripts can put any object into the path array they are given: only nodes are read as nodes.
+TEST_F(GridAStar, ForeignObjectsInThePathAreNeitherNodesNorSmoothed) {
+    ASSERT_EQ(find(drawGrid({"...."}), {0, 0}, {3, 0}).size(), 4u);
+    cocos2d::__Array* foreign = cocos2d::__Array::create();
+    astar->getFloydPath()->addObject(foreign);
+    EXPECT_EQ(astar->getCount(), 5);
+    EXPECT_EQ(astar->getNodeAtIndex(4), nullptr);
+    astar->floyd();  // left as it is
+    EXPECT_EQ(astar->getCount(), 5);
+    EXPECT_EQ(astar->getFloydPath()->getObjectAtIndex(4), foreign);
+}
+
 }  // namespace
