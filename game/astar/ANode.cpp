@@ -80,6 +80,7 @@ bool ANode::init() {
     costMultiplier = 1.0f;
     buriedDepth = -1;
     walkable_ = false;
+    if (gridFlag_ != nullptr) *gridFlag_ = 0;
     dropParent();
     return true;
 }

@@ -72,6 +72,7 @@ private:
     friend class AStar;
     bool walkable_ = false;
     bool ownsParent_ = false;
+    unsigned char* gridFlag_ = nullptr;  // the grid's packed copy of walkable_, while in a grid
     // The heap that holds this node and where: lets a heap find its nodes without a scan.
     // A node held by more than one heap at once is marked shared and found by scanning.
     Binary* heapOwner_ = nullptr;

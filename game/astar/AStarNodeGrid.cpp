@@ -20,7 +20,10 @@ AStarNodeGrid::~AStarNodeGrid() { dropNodes(); }
 
 void AStarNodeGrid::dropNodes() {
     // A node that outlives the grid keeps no pointer into it.
-    for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->dropParent();
+    for (std::size_t i = 0; i < cellCount(); ++i) {
+        nodeAt(i)->dropParent();
+        nodeAt(i)->gridFlag_ = nullptr;
+    }
     for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->release();
     nodes_ = nullptr;
     columns_ = 0;
@@ -47,6 +50,8 @@ void AStarNodeGrid::setSize(int columns, int rows) {
             ANode* node = getNode(i, j);
             node->x = i;
             node->y = j;
+            node->gridFlag_ = &walkable_[static_cast<std::size_t>(i) * static_cast<std::size_t>(r) +
+                                         static_cast<std::size_t>(j)];
             node->init();
         }
     }
@@ -55,8 +60,7 @@ void AStarNodeGrid::setSize(int columns, int rows) {
 void AStarNodeGrid::setWalkable(int x, int y, bool walkable) {
     if (ANode* node = getNode(x, y)) {
         node->walkable_ = walkable;
-        walkable_[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) +
-                  static_cast<std::size_t>(y)] = walkable;
+        *node->gridFlag_ = walkable;
     }
 }
 

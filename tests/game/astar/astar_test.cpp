@@ -142,4 +142,14 @@ TEST_F(GridAStar, ForeignObjectsInThePathAreNeitherNodesNorSmoothed) {
     EXPECT_EQ(astar->getFloydPath()->getObjectAtIndex(4), foreign);
 }
 
+// A node reset by init is blocked for the search too, as it says it is.
+TEST_F(GridAStar, NodeResetByInitIsBlockedForTheSearch) {
+    AStarNodeGrid* grid = drawGrid({"...", "..."});
+    EXPECT_TRUE(grid->getNode(1, 0)->init());
+    EXPECT_TRUE(grid->getNode(1, 1)->init());
+    EXPECT_FALSE(grid->getNode(1, 0)->isWalkable());
+    EXPECT_TRUE(find(grid, {0, 0}, {2, 0}).empty());
+    EXPECT_TRUE(grid->hasBarrier(0, 0, 2, 0));
+}
+
 }  // namespace
