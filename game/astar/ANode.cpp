@@ -80,13 +80,38 @@ bool ANode::init() {
     costMultiplier = 1.0f;
     buriedDepth = -1;
     walkable_ = false;
-    parent = nullptr;
+    if (gridFlag_ != nullptr) *gridFlag_ = 0;
+    dropParent();
     return true;
 }
 
+void ANode::setParent(ANode* node) {
+    if (node != nullptr) node->retain();
+    dropParent();
+    parent = node;
+    ownsParent_ = node != nullptr;
+}
+
+void ANode::dropParent() {
+    ANode* held = ownsParent_ ? parent : nullptr;
+    parent = nullptr;
+    ownsParent_ = false;
+    // A long chain of held parents is let go one by one, not by nested destructors.
+    while (held != nullptr) {
+        ANode* next = nullptr;
+        if (held->getReferenceCount() == 1 && held->ownsParent_) {
+            next = held->parent;
+            held->parent = nullptr;
+            held->ownsParent_ = false;
+        }
+        held->release();
+        held = next;
+    }
+}
+
 float ANode::getDistanceTo(const ANode* other) {
-    const float dx = static_cast<float>(other->x - x);
-    const float dy = static_cast<float>(other->y - y);
+    const float dx = static_cast<float>(static_cast<long long>(other->x) - x);
+    const float dy = static_cast<float>(static_cast<long long>(other->y) - y);
     distance = std::sqrt(dx * dx + dy * dy);
     return distance;
 }

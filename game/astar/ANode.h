@@ -16,6 +16,7 @@ public:
 
     ANode() = default;
     ANode(int x, int y) : x(x), y(y) {}
+    ~ANode() override { dropParent(); }
 
     // count nodes in one block of memory, kBlockStride bytes apart (so that the fields a search
     // works on share one cache line), each holding one reference for the caller; the block is
@@ -36,7 +37,14 @@ public:
     int getX() const { return x; }
     int getY() const { return y; }
     ANode* getParent() const { return parent; }
-    void setParent(ANode* node) { parent = node; }
+    // A parent given from outside a search is held: it lives as long as this link.
+    void setParent(ANode* node);
+    // The search's link between two nodes of one grid, which keeps both alive.
+    void linkParent(ANode* node) {
+        if (ownsParent_) dropParent();
+        parent = node;
+    }
+    void dropParent();
 
     // Euclidean distance in cells (single precision); also kept in `distance`.
     float getDistanceTo(const ANode* other);
@@ -52,7 +60,7 @@ public:
     float g = 0.0f;  // cost from the start
     float h = 0.0f;  // estimate to the end
     float costMultiplier = 1.0f;
-    ANode* parent = nullptr;  // not owned
+    ANode* parent = nullptr;  // held only when ownsParent_
     float positionX = 0.0f;
     float positionY = 0.0f;
     int buriedDepth = -1;  // -1 until measured
@@ -63,6 +71,8 @@ private:
     friend class Binary;
     friend class AStar;
     bool walkable_ = false;
+    bool ownsParent_ = false;
+    unsigned char* gridFlag_ = nullptr;  // the grid's packed copy of walkable_, while in a grid
     // The heap that holds this node and where: lets a heap find its nodes without a scan.
     // A node held by more than one heap at once is marked shared and found by scanning.
     Binary* heapOwner_ = nullptr;

@@ -97,7 +97,7 @@ bool AStar::search() {
                     r->g = g;
                     r->f = g + h;
                     r->h = h;
-                    r->parent = p;
+                    r->linkParent(p);
                     s = CellState{openMark, g, r->costMultiplier};
                     open_.push_back(OpenEntry{r->f, at});
                     heapSiftUp(open_, static_cast<int>(open_.size()) - 1, place);
@@ -114,7 +114,7 @@ bool AStar::search() {
                 r->g = g;
                 r->f = g + h;
                 r->h = h;
-                r->parent = p;
+                r->linkParent(p);
                 s.g = g;
                 if (s.mark == openMark) {  // a closed node is not reopened
                     open_[static_cast<std::size_t>(positions[at])].f = r->f;
@@ -170,14 +170,19 @@ int AStar::getCount() const { return path_ == nullptr ? 0 : static_cast<int>(pat
 
 ANode* AStar::getNodeAtIndex(int index) const {
     if (index < 0 || index >= getCount()) return nullptr;
-    return static_cast<ANode*>(path_->getObjectAtIndex(index));
+    // Scripts may have put other objects into the array: those are no nodes.
+    return dynamic_cast<ANode*>(path_->getObjectAtIndex(index));
 }
 
 std::vector<ANode*> AStar::pathNodes() const {
     std::vector<ANode*> nodes;
     const int count = getCount();
     nodes.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) nodes.push_back(getNodeAtIndex(i));
+    for (int i = 0; i < count; ++i) {
+        ANode* node = getNodeAtIndex(i);
+        if (node == nullptr) return {};
+        nodes.push_back(node);
+    }
     return nodes;
 }
 
@@ -195,6 +200,7 @@ void AStar::setPath(const std::vector<ANode*>& nodes) {
 void AStar::floyd() {
     if (path_ == nullptr) return;
     std::vector<ANode*> nodes = pathNodes();
+    if (static_cast<int>(nodes.size()) != getCount()) return;  // not all nodes: left as it is
     const std::size_t before = nodes.size();
     if (nodes.size() > 2) {
         // Merge collinear steps, walking back from the end.

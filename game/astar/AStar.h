@@ -47,6 +47,7 @@ private:
     }
     void buildPath();
     void setPath(const std::vector<ANode*>& nodes);
+    // The path's nodes; empty when the array holds anything else.
     std::vector<ANode*> pathNodes() const;
 
     // The open list: a heap with Binary's order whose entries are grid cells; the closed list

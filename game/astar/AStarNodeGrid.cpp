@@ -20,7 +20,10 @@ AStarNodeGrid::~AStarNodeGrid() { dropNodes(); }
 
 void AStarNodeGrid::dropNodes() {
     // A node that outlives the grid keeps no pointer into it.
-    for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->parent = nullptr;
+    for (std::size_t i = 0; i < cellCount(); ++i) {
+        nodeAt(i)->dropParent();
+        nodeAt(i)->gridFlag_ = nullptr;
+    }
     for (std::size_t i = 0; i < cellCount(); ++i) nodeAt(i)->release();
     nodes_ = nullptr;
     columns_ = 0;
@@ -47,6 +50,8 @@ void AStarNodeGrid::setSize(int columns, int rows) {
             ANode* node = getNode(i, j);
             node->x = i;
             node->y = j;
+            node->gridFlag_ = &walkable_[static_cast<std::size_t>(i) * static_cast<std::size_t>(r) +
+                                         static_cast<std::size_t>(j)];
             node->init();
         }
     }
@@ -55,23 +60,24 @@ void AStarNodeGrid::setSize(int columns, int rows) {
 void AStarNodeGrid::setWalkable(int x, int y, bool walkable) {
     if (ANode* node = getNode(x, y)) {
         node->walkable_ = walkable;
-        walkable_[static_cast<std::size_t>(x) * static_cast<std::size_t>(rows_) +
-                  static_cast<std::size_t>(y)] = walkable;
+        *node->gridFlag_ = walkable;
     }
 }
 
 int AStarNodeGrid::measureBuriedDepth(const ANode* node, int limit) const {
     // Each ring of half-width i is the part of square i that square i - 1 did not cover.
-    for (int i = 1; i <= limit; ++i) {
-        const int x0 = node->x - i, x1 = node->x + i, y0 = node->y - i, y1 = node->y + i;
-        for (int x = std::max(x0, 0); x <= std::min(x1, columns_ - 1); ++x) {
+    // In 64 bits: a node made by a script may lie anywhere an int reaches.
+    for (long long i = 1; i <= limit; ++i) {
+        const long long x0 = node->x - i, x1 = node->x + i, y0 = node->y - i, y1 = node->y + i;
+        for (long long x = std::max(x0, 0LL); x <= std::min<long long>(x1, columns_ - 1); ++x) {
             const bool edgeColumn = x == x0 || x == x1;
-            for (int y = std::max(y0, 0); y <= std::min(y1, rows_ - 1); ++y) {
+            for (long long y = std::max(y0, 0LL); y <= std::min<long long>(y1, rows_ - 1); ++y) {
                 if (!edgeColumn && y != y0 && y != y1) {
                     y = y1 - 1;  // jump over the inside of the ring
                     continue;
                 }
-                if (isWalkable(x, y)) return i;
+                if (isWalkable(static_cast<int>(x), static_cast<int>(y)))
+                    return static_cast<int>(i);
             }
         }
     }
@@ -91,11 +97,15 @@ ANode* AStarNodeGrid::findReplacer(ANode* from, ANode* to) {
     if (to->isWalkable()) return to;
     if (from == nullptr) return nullptr;
     if (to->buriedDepth == -1) to->buriedDepth = measureBuriedDepth(to, std::max(columns_, rows_));
-    const int e = to->buriedDepth;
+    const long long e = to->buriedDepth;
     ANode* best = nullptr;
     float bestDistance = 0.0f;
-    for (int x = std::max(to->x - e, 0); x <= std::min(to->x + e, columns_ - 1); ++x) {
-        for (int y = std::max(to->y - e, 0); y <= std::min(to->y + e, rows_ - 1); ++y) {
+    const int x0 = static_cast<int>(std::max(to->x - e, 0LL));
+    const int x1 = static_cast<int>(std::min<long long>(to->x + e, columns_ - 1));
+    const int y0 = static_cast<int>(std::max(to->y - e, 0LL));
+    const int y1 = static_cast<int>(std::min<long long>(to->y + e, rows_ - 1));
+    for (int x = x0; x <= x1; ++x) {
+        for (int y = y0; y <= y1; ++y) {
             ANode* candidate = getNode(x, y);
             if (!candidate->isWalkable()) continue;
             const float d = candidate->getDistanceTo(from);

@@ -130,4 +130,26 @@ TEST_F(GridAStar, KeepsItsGridAliveForLaterSmoothing) {
     astar->release();
 }
 
+// Scripts can put any object into the path array they are given: only nodes are read as nodes.
+TEST_F(GridAStar, ForeignObjectsInThePathAreNeitherNodesNorSmoothed) {
+    ASSERT_EQ(find(drawGrid({"...."}), {0, 0}, {3, 0}).size(), 4u);
+    cocos2d::__Array* foreign = cocos2d::__Array::create();
+    astar->getFloydPath()->addObject(foreign);
+    EXPECT_EQ(astar->getCount(), 5);
+    EXPECT_EQ(astar->getNodeAtIndex(4), nullptr);
+    astar->floyd();  // left as it is
+    EXPECT_EQ(astar->getCount(), 5);
+    EXPECT_EQ(astar->getFloydPath()->getObjectAtIndex(4), foreign);
+}
+
+// A node reset by init is blocked for the search too, as it says it is.
+TEST_F(GridAStar, NodeResetByInitIsBlockedForTheSearch) {
+    AStarNodeGrid* grid = drawGrid({"...", "..."});
+    EXPECT_TRUE(grid->getNode(1, 0)->init());
+    EXPECT_TRUE(grid->getNode(1, 1)->init());
+    EXPECT_FALSE(grid->getNode(1, 0)->isWalkable());
+    EXPECT_TRUE(find(grid, {0, 0}, {2, 0}).empty());
+    EXPECT_TRUE(grid->hasBarrier(0, 0, 2, 0));
+}
+
 }  // namespace

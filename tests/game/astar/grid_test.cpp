@@ -102,6 +102,51 @@ TEST_F(NodeGrid, FindReplacerKeepsTheFirstOfTheNearestFreeCells) {
     EXPECT_EQ(solid->findReplacer(solid->getNode(0, 0), solid->getNode(1, 1)), nullptr);
 }
 
+// Script-made nodes may lie anywhere an int reaches: no arithmetic on them may overflow.
+TEST_F(NodeGrid, NodesAtTheEndsOfTheIntRangeMeasureWithoutOverflow) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    AStarNodeGrid* grid = drawGrid({"#.", "##"});
+    ANode* inside = grid->getNode(0, 0);
+    // With the deepest burial the square around (max, max) covers the grid; the others miss it.
+    const std::vector<std::pair<Cell, ANode*>> cases = {{{kMax, kMax}, grid->getNode(1, 0)},
+                                                        {{kMin, kMin}, nullptr},
+                                                        {{kMax, kMin}, nullptr},
+                                                        {{kMin, 0}, nullptr}};
+    for (const auto& [far, replacer] : cases) {
+        ANode* node = ANode::create(far.first, far.second);
+        EXPECT_EQ(grid->measureBuriedDepth(node, 2), 3) << far.first << "," << far.second;
+        node->buriedDepth = kMax;
+        EXPECT_EQ(grid->findReplacer(inside, node), replacer) << far.first << "," << far.second;
+    }
+    ANode* low = ANode::create(kMin, kMin);
+    ANode* high = ANode::create(kMax, kMax);
+    const float span = static_cast<float>(static_cast<double>(kMax) - kMin);
+    EXPECT_FLOAT_EQ(low->getDistanceTo(high), std::sqrt(2.0f) * span);
+}
+
+TEST_F(NodeGrid, HeldParentsOutliveTheirMakersAndLongChainsLetGo) {
+    ANode* child = ANode::create(0, 0);
+    child->retain();
+    ANode* parent = ANode::create(7, 8);
+    child->setParent(parent);
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_EQ(child->getParent(), parent);
+    EXPECT_EQ(parent->getX(), 7);  // still alive: the child holds it
+    EXPECT_TRUE(child->init());
+    EXPECT_EQ(child->getParent(), nullptr);
+    // A long chain of held parents is freed with its last holder, without deep recursion.
+    ANode* tail = child;
+    for (int i = 0; i < 300000; ++i) {
+        ANode* next = ANode::create(i, 0);
+        tail->setParent(next);
+        tail = next;
+    }
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(tail->getReferenceCount(), 1u);
+    child->release();
+}
+
 TEST_F(NodeGrid, HasBarrierSamplesTheCellsAlongTheLine) {
     // From (0,0) to (4,1) the samples x = 0.5, 1, 2, 3, 4 touch exactly these cells.
     const std::vector<Cell> sampled = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 1}, {4, 1}};
