@@ -2,7 +2,9 @@
 # Start-up side by side, in one run: bare LuaJIT (`luajit -e ''`), luarun of an empty script up to
 # its first frame (`luarun empty.lua --frames 1`) and the player up to its first headless frame
 # (the project first-frame/ ends the game once that frame is drawn). For each: the wall time
-# (hyperfine, median of 40), the CPU time and page faults (perf stat, mean of 40), the peak
+# (hyperfine, median of 40), the CPU time and page faults (perf stat: the median of 8 rounds, each
+# the mean of 5 runs of every program in turn, so that a machine whose speed drifts during the run
+# weighs on all the programs alike), the peak
 # resident size (/usr/bin/time, median of 5), the shared objects loaded before main and by the end
 # of the run, and the relocations (the executable's own, readelf; those the loader processed,
 # LD_DEBUG); then what is resident at the player's and luarun's first frame, by mapping.
@@ -54,15 +56,24 @@ done
 hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/wall.json" "${commands[@]}" >/dev/null
 
 declare -A wall cpu cpu_spread faults rss so_start so_all relocs_exe relocs_run
+rounds=8
+for round in $(seq "$rounds"); do
+    for i in "${!names[@]}"; do
+        eval "set -- ${commands[$i]}"
+        perf stat -x, -e task-clock,page-faults -r $((runs / rounds)) -o "$work/perf" -- "$@" >/dev/null 2>&1
+        grep ',task-clock' "$work/perf" | cut -d, -f1 >>"$work/cpu.$i"
+        grep ',page-faults' "$work/perf" | cut -d, -f1 | cut -d. -f1 >>"$work/faults.$i"
+    done
+done
+median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for i in "${!names[@]}"; do
     name=${names[$i]}
     eval "set -- ${commands[$i]}"
     wall[$name]=$(jq -r ".results[$i].median * 1000" "$work/wall.json")
-    perf stat -x, -e task-clock,page-faults -r "$runs" -o "$work/perf" -- "$@" >/dev/null 2>&1
-    line=$(grep ',task-clock' "$work/perf")
-    cpu[$name]=$(echo "$line" | cut -d, -f1)
-    cpu_spread[$name]=$(echo "$line" | cut -d, -f4)
-    faults[$name]=$(grep ',page-faults' "$work/perf" | cut -d, -f1 | cut -d. -f1)
+    cpu[$name]=$(median "$work/cpu.$i")
+    # The spread: the rounds' lowest and highest, as a share of the median.
+    cpu_spread[$name]=$(sort -n "$work/cpu.$i" | awk -v m="${cpu[$name]}" 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%d%%", 100 * (hi - lo) / m }')
+    faults[$name]=$(median "$work/faults.$i")
     for _ in 1 2 3 4 5; do
         /usr/bin/time -f %M -o "$work/rss1" "$@" >/dev/null 2>&1
         cat "$work/rss1"
@@ -76,7 +87,7 @@ for i in "${!names[@]}"; do
     relocs_run[$name]=$(awk -F: '/final number of relocations:/ { n = $NF } END { print n + 0 }' "$work/stats")
 done
 
-printf '%-9s %9s %7s %9s %9s %10s %14s %12s %12s %12s\n' program "CPU ms" "+-" "wall ms" "RSS MB" "SOs start" "SOs by the end" "relocs exe" "relocs run" "page faults"
+printf '%-9s %9s %7s %9s %9s %10s %14s %12s %12s %12s\n' program "CPU ms" "range" "wall ms" "RSS MB" "SOs start" "SOs by the end" "relocs exe" "relocs run" "page faults"
 for name in "${names[@]}"; do
     printf '%-9s %9.1f %7s %9.1f %9s %10s %14s %12s %12s %12s\n' "$name" "${cpu[$name]}" "${cpu_spread[$name]}" \
         "${wall[$name]}" "${rss[$name]}" "${so_start[$name]}" "${so_all[$name]}" "${relocs_exe[$name]}" "${relocs_run[$name]}" \
