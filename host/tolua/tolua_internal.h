@@ -125,13 +125,19 @@ inline void new_weak_table(lua_State* L, const char* mode) {
 }
 
 // Stores the value on top (popped) as a runtime table of the registry, or, with table set, as a
-// field of the table at that index under both keys.
-inline void set_runtime_entry(lua_State* L, const char* key, int table = LUA_REGISTRYINDEX) {
+// field of the table at that index under both keys. A caller storing many entries under one key
+// may pass the key's name already pushed, at name (absolute).
+inline void set_runtime_entry(lua_State* L, const char* key, int table = LUA_REGISTRYINDEX,
+                              int name = 0) {
     table = absolute(L, table);
     lua_pushlightuserdata(L, const_cast<char*>(key));
     lua_pushvalue(L, -2);
     lua_rawset(L, table);
-    lua_pushstring(L, key);
+    if (name) {
+        lua_pushvalue(L, name);
+    } else {
+        lua_pushstring(L, key);
+    }
     lua_insert(L, -2);
     lua_rawset(L, table);
 }

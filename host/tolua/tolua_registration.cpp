@@ -134,12 +134,7 @@ void map_inheritance(lua_State* L, int mt, int baseMt, int uboxName) {
             new_weak_table(L, "v");
         }
     }
-    lua_pushlightuserdata(L, const_cast<char*>(kUbox));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, mt);
-    lua_pushvalue(L, uboxName);
-    lua_insert(L, -2);
-    lua_rawset(L, mt);
+    set_runtime_entry(L, kUbox, mt, uboxName);
 
     lua_pushvalue(L, baseMt);
     lua_setmetatable(L, mt);
