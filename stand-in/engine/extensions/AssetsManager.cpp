@@ -76,14 +76,16 @@ void AssetsManager::setStoragePath(const char* path) {
     FileUtils::getInstance()->createDirectory(_storagePath);
 }
 
-std::string AssetsManager::versionKey() const { return "current-version-code" + _storagePath; }
+std::string AssetsManager::versionKey(const std::string& storagePath) {
+    return "current-version-code" + storagePath;
+}
 
 std::string AssetsManager::getVersion() {
-    return UserDefault::getInstance()->getStringForKey(versionKey().c_str());
+    return UserDefault::getInstance()->getStringForKey(versionKey(_storagePath).c_str());
 }
 
 void AssetsManager::deleteVersion() {
-    UserDefault::getInstance()->setStringForKey(versionKey().c_str(), "");
+    UserDefault::getInstance()->setStringForKey(versionKey(_storagePath).c_str(), "");
     UserDefault::getInstance()->flush();
 }
 
@@ -99,7 +101,8 @@ void AssetsManager::progress(int percent) {
     if (_delegate) _delegate->onUpdateProgress(percent);
 }
 
-bool AssetsManager::fetch(const std::string& url, std::string* out, bool report) {
+bool AssetsManager::fetch(const std::string& url, unsigned int connectionTimeout, std::string* out,
+                          bool report) {
     CURL* curl = curl_easy_init();
     if (!curl) return false;
     FetchState state{out, nullptr};
@@ -114,13 +117,13 @@ bool AssetsManager::fetch(const std::string& url, std::string* out, bool report)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    if (_connectionTimeout)
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(_connectionTimeout));
+    if (connectionTimeout)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectionTimeout));
     // A server that stalls (less than a byte a second for the connection timeout, 30 s when none
     // is set) ends the transfer instead of holding the frame for good.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(_connectionTimeout ? _connectionTimeout : 30));
+                     static_cast<long>(connectionTimeout ? connectionTimeout : 30));
     const CURLcode code = _cancel.perform(curl);
     curl_easy_cleanup(curl);
     return code == CURLE_OK;
@@ -129,7 +132,7 @@ bool AssetsManager::fetch(const std::string& url, std::string* out, bool report)
 bool AssetsManager::checkUpdate() {
     if (_versionFileUrl.empty()) return false;
     std::string text;
-    if (!fetch(_versionFileUrl, &text, false)) {
+    if (!fetch(_versionFileUrl, _connectionTimeout, &text, false)) {
         fail(ErrorCode::NETWORK);
         return false;
     }
@@ -139,11 +142,6 @@ bool AssetsManager::checkUpdate() {
     }
     _version = text;
     return true;
-}
-
-bool AssetsManager::unpack(const std::string& archive) {
-    std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
-    return zip && assets::unpackZip(*zip, _storagePath, "AssetsManager");
 }
 
 void AssetsManager::update() {
@@ -166,7 +164,8 @@ void AssetsManager::update() {
                                           });
     UpdateHold hold{shared_retain<Ref>(this), shared_retain(scheduler)};
     try {
-        _worker = start_worker_thread(&AssetsManager::runUpdate, this, getVersion(), hold);
+        const UpdatePlan plan{_packageUrl, _versionFileUrl, _storagePath, _connectionTimeout};
+        _worker = start_worker_thread(&AssetsManager::runUpdate, this, plan, getVersion(), hold);
     } catch (const std::system_error& e) {
         // Nothing can be fetched: the update fails as one without the network does, heard on
         // the next frame like every notice of an update.
@@ -175,9 +174,10 @@ void AssetsManager::update() {
     }
 }
 
-void AssetsManager::runUpdate(const std::string& recordedVersion, UpdateHold hold) {
+void AssetsManager::runUpdate(const UpdatePlan& plan, const std::string& recordedVersion,
+                              UpdateHold hold) {
     std::string version;
-    if (!fetch(_versionFileUrl, &version, false)) {
+    if (!fetch(plan.versionFileUrl, plan.connectionTimeout, &version, false)) {
         finishUpdate(std::move(hold), [this] { fail(ErrorCode::NETWORK); });
         return;
     }
@@ -186,16 +186,20 @@ void AssetsManager::runUpdate(const std::string& recordedVersion, UpdateHold hol
         return;
     }
     std::string archive;
-    if (!fetch(_packageUrl, &archive, true)) {
+    if (!fetch(plan.packageUrl, plan.connectionTimeout, &archive, true)) {
         finishUpdate(std::move(hold), [this] { fail(ErrorCode::NETWORK); });
-    } else if (_cancel.stopped() || !unpack(archive)) {
+        return;
+    }
+    std::unique_ptr<ZipFile> zip(ZipFile::createWithBuffer(archive.data(), archive.size()));
+    if (_cancel.stopped() || !zip || !assets::unpackZip(*zip, plan.storagePath, "AssetsManager")) {
         finishUpdate(std::move(hold), [this] { fail(ErrorCode::UNCOMPRESS); });
     } else {
-        finishUpdate(std::move(hold), [this, version] {
+        // The version goes with the folder the package went to.
+        finishUpdate(std::move(hold), [this, version, folder = plan.storagePath] {
             _version = version;
-            UserDefault::getInstance()->setStringForKey(versionKey().c_str(), version);
+            UserDefault::getInstance()->setStringForKey(versionKey(folder).c_str(), version);
             UserDefault::getInstance()->flush();
-            FileUtils::getInstance()->addSearchPath(_storagePath, true);
+            FileUtils::getInstance()->addSearchPath(folder, true);
             progress(100);
             if (_successCallback) _successCallback();
             if (_delegate) _delegate->onUpdateSuccess();

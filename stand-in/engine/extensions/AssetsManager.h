@@ -49,10 +49,10 @@ public:
     // Fetches the version text; true when it differs from the recorded one (else the delegate
     // hears NO_NEW_VERSION, or NETWORK when it cannot be fetched).
     virtual bool checkUpdate();
-    // Starts checking, downloading, unpacking and recording the new version on a worker; the
-    // delegate hears how it goes during the next frames. A call while an update runs does
-    // nothing. The manager stays alive until the update's last notice has run, or until the
-    // director ends.
+    // Starts checking, downloading, unpacking and recording the new version on a worker, with
+    // the URLs, storage path and timeout set at this call; the delegate hears how it goes
+    // during the next frames. A call while an update runs does nothing. The manager stays alive
+    // until the update's last notice has run, or until the director ends.
     virtual void update();
 
     // The URLs and the path are texts, empty when unset.
@@ -75,13 +75,19 @@ public:
     unsigned int getConnectionTimeout() const { return _connectionTimeout; }
 
 private:
-    std::string versionKey() const;
+    // What one update works with, taken when it starts: a script may change the manager's URLs,
+    // path and timeout while the worker runs.
+    struct UpdatePlan {
+        std::string packageUrl, versionFileUrl, storagePath;
+        unsigned int connectionTimeout = 0;
+    };
+    static std::string versionKey(const std::string& storagePath);
     void fail(ErrorCode code);
     void progress(int percent);
     // Downloads the URL into out; on the worker, progress goes to the delegate when report is
     // true.
-    bool fetch(const std::string& url, std::string* out, bool report);
-    bool unpack(const std::string& archive);
+    bool fetch(const std::string& url, unsigned int connectionTimeout, std::string* out,
+               bool report);
     // What a running update holds until its last notice has run on the main thread or has been
     // dropped unrun there: the manager and the scheduler its notices go to.
     struct UpdateHold {
@@ -90,7 +96,7 @@ private:
     };
     // The worker's part of update(), and how it hands its notices to the main thread; the hold
     // goes with the last notice, so the worker never gives up a reference itself.
-    void runUpdate(const std::string& recordedVersion, UpdateHold hold);
+    void runUpdate(const UpdatePlan& plan, const std::string& recordedVersion, UpdateHold hold);
     void postProgress(int percent);
     void finishUpdate(UpdateHold hold, std::function<void()> notice);
 

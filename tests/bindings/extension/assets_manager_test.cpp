@@ -102,6 +102,32 @@ TEST_F(AssetsManagerTest, DownloadsOnAWorkerWhileTheFramesGoOn) {
     EXPECT_TRUE(fs::exists(storage / "hello.txt"));
 }
 
+// A running update keeps the URLs and the storage path it started with: a script that sets others
+// while the package comes changes the next update, not this one (the worker read them as they
+// changed, and unpacked into the new folder while recording the version for it).
+TEST_F(AssetsManagerTest, AnUpdateKeepsTheUrlsAndPathItStartedWith) {
+    server.serveFolder("/files", kFixtures);
+    const fs::path other = storage.string() + "_other";
+    ASSERT_EQ(run(managerScript(server.url("/files/package.zip?slow"), server.url("/ok"),
+                                storage.string()) +
+                  "am:update()\n"
+                  "am:setStoragePath('" +
+                  other.string() +
+                  "')\n"
+                  "am:setPackageUrl('" +
+                  server.url("/missing") + "')"),
+              "");
+    ASSERT_TRUE(waitFor("events[#events] == 'ok' or (events[#events] or ''):sub(1, 1) == 'e'"))
+        << events();
+    EXPECT_EQ(events().substr(events().size() - 2), "ok") << events();
+    EXPECT_TRUE(fs::exists(storage / "hello.txt"));
+    EXPECT_FALSE(fs::exists(other / "hello.txt"));
+    EXPECT_EQ(eval("return am:getVersion()"), "") << "nothing recorded for the new folder";
+    ASSERT_EQ(run("am:setStoragePath('" + storage.string() + "')"), "");
+    EXPECT_EQ(eval("return am:getVersion()"), "hello");
+    fs::remove_all(other);
+}
+
 TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
     const struct {
         const char* what;
