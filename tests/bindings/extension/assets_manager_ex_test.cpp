@@ -335,6 +335,37 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
     }
 }
 
+// A fetched asset that cannot join the storage folder (a folder stands in its place) fails the
+// update instead of finishing it without the file: the old manifest stays, the file waits in the
+// temporary folder, and once the way is clear the next update moves it in without fetching it
+// again.
+TEST_F(AssetsManagerExTest, AnAssetThatCannotBeStoredFailsTheUpdateAndWaits) {
+    publish(std::string("{") + R"("res/a.txt": {"md5": ")" + kAlphaMd5 + R"(", "size": 5},)" +
+            R"("res/b.txt": {"md5": ")" + kBravoMd5 + R"(", "size": 6}})");
+    write(remote / "res/a.txt", "alpha");
+    write(remote / "res/b.txt", "bravo!");
+    write(storage / "res/a.txt/in the way", "");
+
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_TRUE(codes().ends_with(",7,9")) << codes();
+    EXPECT_EQ(eventOf(UPDATING), "res/a.txt|Cannot move res/a.txt into the storage folder|0");
+    EXPECT_EQ(eval("return am:getLocalManifest():getVersion() .. ' ' .. am:getState()"),
+              "1.0.0 10");
+    EXPECT_FALSE(fs::exists(storage / "project.manifest"));
+    EXPECT_EQ(read(root / "storage_temp/res/a.txt"), "alpha");
+
+    fs::remove_all(storage / "res/a.txt");
+    ASSERT_EQ(run("events = {} am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "8");
+    EXPECT_EQ(read(storage / "res/a.txt"), "alpha");
+    EXPECT_EQ(read(storage / "res/b.txt"), "bravo!");
+    EXPECT_EQ(eval("return am:getLocalManifest():getVersion()"), "1.0.1");
+    EXPECT_EQ(server.hits("/files/res/a.txt"), 1);
+    EXPECT_FALSE(fs::exists(root / "storage_temp"));
+}
+
 TEST_F(AssetsManagerExTest, TheFailedAssetsDownloadAgainOnRequest) {
     publish(std::string(R"({"res/a.txt": {"md5": ")") + kAlphaMd5 +
             R"("}, "res/b.txt": {"md5": ")" + kBravoMd5 + "\"}}");

@@ -41,9 +41,11 @@ struct KeepAlive {
 };
 
 // Moves every file of the folder `from` (ending with a slash) to the same place under `to`,
-// replacing what is there, except the names `keep` tells; false when one cannot be moved.
+// replacing what is there, except the names `keep` tells; false when the folder cannot be read
+// or a file cannot be moved (its name relative to `from` joins `stuck`, and it stays).
 template <typename Keep>
-bool move_files(const std::string& from, const std::string& to, Keep keep) {
+bool move_files(const std::string& from, const std::string& to, Keep keep,
+                std::vector<std::string>* stuck) {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<std::string> names;
@@ -61,6 +63,7 @@ bool move_files(const std::string& from, const std::string& to, Keep keep) {
         fs::rename(from + relative, target, moved);
         if (moved) {
             log("AssetsManagerEx: cannot move %s into %s", relative.c_str(), to.c_str());
+            stuck->push_back(relative);
             ok = false;
         }
     }
@@ -568,10 +571,29 @@ void AssetsManagerEx::updateSucceed() {
         return;
     }
     // The fetched assets join the storage folder, and the new manifest becomes the cached one
-    // (as it was served), then the local one.
-    move_files(_tempStoragePath, _storagePath, [](const std::string& relative) {
-        return relative == TEMP_MANIFEST_FILENAME || relative.ends_with(TEMP_FILE_SUFFIX);
-    });
+    // (as it was served), then the local one. A file that cannot join it fails the update: it
+    // waits in the temporary folder with the download states, the old manifest stays, and the
+    // next update (or a later run) moves it in without fetching anything again.
+    std::vector<std::string> stuck;
+    if (!move_files(
+            _tempStoragePath, _storagePath,
+            [](const std::string& relative) {
+                return relative == TEMP_MANIFEST_FILENAME || relative.ends_with(TEMP_FILE_SUFFIX);
+            },
+            &stuck)) {
+        for (const std::string& relative : stuck) {
+            std::string id = relative;
+            for (const auto& [assetId, asset] : _remoteManifest->getAssets()) {
+                if (asset.path == relative) id = assetId;
+            }
+            dispatchUpdateEvent(Code::ERROR_UPDATING, id,
+                                "Cannot move " + relative + " into the storage folder");
+        }
+        saveTempManifest();
+        _updateState = State::FAIL_TO_UPDATE;
+        dispatchUpdateEvent(Code::UPDATE_FAILED);
+        return;
+    }
     files->removeDirectory(_tempStoragePath);
     if (!writeFile(_storagePath + MANIFEST_FILENAME, _remoteManifest->getText())) {
         log("AssetsManagerEx: cannot write %s", (_storagePath + MANIFEST_FILENAME).c_str());

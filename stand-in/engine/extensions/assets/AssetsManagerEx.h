@@ -14,8 +14,10 @@
 // assets not yet stored, continuing partial copies with range requests. A temporary manifest of
 // another version is dropped with its folder.
 // An archive that does not unpack fails the update (ERROR_DECOMPRESS, then UPDATE_FAILED): the
-// old manifest stays and downloadFailedAssets fetches the archive again. Manifest search paths
-// that would leave the storage folder are refused.
+// old manifest stays and downloadFailedAssets fetches the archive again. A fetched file that
+// cannot be moved into the storage folder fails the update too (ERROR_UPDATING with its asset,
+// then UPDATE_FAILED): it waits in the temporary folder, the old manifest stays, and the next
+// update moves it in. Manifest search paths that would leave the storage folder are refused.
 //
 // Progress, results and errors go out as EventAssetsManagerEx events through the director's
 // event dispatcher under the manager's event name, on the main thread. While assets come,
