@@ -24,6 +24,7 @@
 #include "host/startup/registrations.h"
 #include "host/tolua/toluafix.h"
 #include "scene_builder_bindings.h"
+#include "ui/UIScale9Sprite.h"
 
 // ---- the proxy
 
@@ -61,6 +62,7 @@ const char* CCBProxy::getNodeTypeName(cocos2d::Node* pNode) {
     if (dynamic_cast<cocos2d::extension::ControlButton*>(pNode)) return "cc.ControlButton";
     if (dynamic_cast<cocos2d::LayerGradient*>(pNode)) return "cc.LayerGradient";
     if (dynamic_cast<cocos2d::LayerColor*>(pNode)) return "cc.LayerColor";
+    if (dynamic_cast<cocos2d::ui::Scale9Sprite*>(pNode)) return "ccui.Scale9Sprite";
     if (dynamic_cast<cocos2d::Menu*>(pNode)) return "cc.Menu";
     if (dynamic_cast<cocos2d::MenuItemAtlasFont*>(pNode)) return "cc.MenuItemAtlasFont";
     if (dynamic_cast<cocos2d::MenuItemFont*>(pNode)) return "cc.MenuItemFont";

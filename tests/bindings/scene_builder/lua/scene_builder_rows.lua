@@ -103,9 +103,15 @@ t.run {
         {cc.MenuItemLabel:create(cc.Label:create()), "cc.MenuItemLabel"},
         {cc.Sprite:create(), "cc.Sprite"}, {cc.Menu:create(), "cc.Menu"},
         {cc.Layer:create(), "cc.Layer"}, {cc.Node:create(), "No Support"},
+        {ccui.Scale9Sprite:create(), "ccui.Scale9Sprite"},
+        {cc.ControlButton:create(), "cc.ControlButton"},
+        {cc.ParticleSystemQuad:create(), "cc.ParticleSystemQuad"},
+        {cc.MenuItemToggle:create(cc.MenuItemFont:create("a")), "cc.MenuItemToggle"},
+        {cc.MenuItemSprite:create(cc.Sprite:create(), cc.Sprite:create()), "cc.MenuItemSprite"},
       }
       for _, row in ipairs(names) do
-        t.check(proxy:getNodeTypeName(row[1]) == row[2], row[2])
+        local got = proxy:getNodeTypeName(row[1])
+        t.check(got == row[2], row[2] .. " named " .. tostring(got))
       end
       t.check(proxy:getNodeTypeName(nil) == nil, "nil")
     end },
