@@ -429,9 +429,10 @@ void CCBAnimationManager::sequenceCompleted() {
     retain();  // the completion callback may drop the manager
     finished->retain();
     _lastCompletedSequenceName = finished->getName();
-    holdManagerRef(_runningSequence, static_cast<CCBSequence*>(nullptr));
-    holdManagerRef(_runningAction,
-                   static_cast<cocos2d::Action*>(nullptr));  // the root still runs it
+    // The sequence's action ends with it: key-frame callbacks a document puts past the duration
+    // never run, and nothing left on the root calls this manager once it has gone. (The action
+    // is in its step here; the root's action manager holds it until the step is over.)
+    stopRunning();
     const int next = finished->getChainedSequenceId();
     if (next != -1) runAnimationsForSequenceIdTweenDuration(next, 0);
     if (_completedCallback) {
