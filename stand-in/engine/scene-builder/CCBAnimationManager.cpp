@@ -189,6 +189,7 @@ private:
 CCBAnimationManager::CCBAnimationManager() { init(); }
 
 CCBAnimationManager::~CCBAnimationManager() {
+    *_alive = false;
     stopRunning();
     if (_rootRetained) _rootNode->release();
     for (auto& [node, objects] : _objects) {
@@ -360,7 +361,9 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int sequenceId
     runKeyframes(sequenceId, tweenDuration);
     cocos2d::Vector<cocos2d::FiniteTimeAction*> steps;
     steps.pushBack(cocos2d::DelayTime::create(seq->getDuration() + tweenDuration));
-    steps.pushBack(cocos2d::CallFunc::create([this] { sequenceCompleted(); }));
+    steps.pushBack(cocos2d::CallFunc::create([this, alive = _alive] {
+        if (*alive) sequenceCompleted();
+    }));
     cocos2d::Sequence* timing = cocos2d::Sequence::create(steps);
     cocos2d::Action* action = timing;
     if (cocos2d::Sequence* callbacks = actionForCallbackChannel(seq->getCallbackChannel())) {
@@ -475,7 +478,8 @@ cocos2d::Sequence* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProp
         const std::string name = value.empty() ? "" : value[0].asString();
         const std::string listed =
             (value.size() > 1 ? std::to_string(value[1].asInt()) : std::string("0")) + ":" + name;
-        steps.pushBack(cocos2d::CallFunc::create([this, name, listed] {
+        steps.pushBack(cocos2d::CallFunc::create([this, alive = _alive, name, listed] {
+            if (!*alive) return;
             cocos2d::CallFunc* callFunc = getCallFunc(listed);
             if (!callFunc) callFunc = getCallFunc(name);
             if (callFunc) {

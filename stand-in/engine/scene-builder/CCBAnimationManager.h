@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace cocosbuilder {
@@ -118,6 +119,9 @@ private:
     CCBSequence* _runningSequence = nullptr;    // retained while running
     cocos2d::Action* _runningAction = nullptr;  // retained while running
     std::function<void()> _completedCallback;
+    // False once the manager is gone: a key-frame callback may drop it in the middle of the step
+    // of its action, whose later functions then call nothing.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace cocosbuilder
