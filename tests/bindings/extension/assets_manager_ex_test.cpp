@@ -366,6 +366,17 @@ TEST_F(AssetsManagerExTest, AnAssetThatCannotBeStoredFailsTheUpdateAndWaits) {
     EXPECT_FALSE(fs::exists(root / "storage_temp"));
 }
 
+// An asset whose name ends as a partial copy's does (".tmp") is stored like any other, not left
+// behind in the temporary folder while the update reports it finished.
+TEST_F(AssetsManagerExTest, AnAssetNamedLikeAPartialCopyIsStored) {
+    publish(std::string("{") + R"("res/save.tmp": {"md5": ")" + kAlphaMd5 + R"(", "size": 5}})");
+    write(remote / "res/save.tmp", "alpha");
+    ASSERT_EQ(run(start() + "updating = true am:update()"), "");
+    ASSERT_TRUE(waitForEnd()) << codes();
+    EXPECT_EQ(codes(), "3,5,6,8");
+    EXPECT_EQ(read(storage / "res/save.tmp"), "alpha");
+}
+
 TEST_F(AssetsManagerExTest, TheFailedAssetsDownloadAgainOnRequest) {
     publish(std::string(R"({"res/a.txt": {"md5": ")") + kAlphaMd5 +
             R"("}, "res/b.txt": {"md5": ")" + kBravoMd5 + "\"}}");

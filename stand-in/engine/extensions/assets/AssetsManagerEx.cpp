@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <set>
 #include <system_error>
 
 #include "base/Director.h"
@@ -574,13 +575,17 @@ void AssetsManagerEx::updateSucceed() {
     // (as it was served), then the local one. A file that cannot join it fails the update: it
     // waits in the temporary folder with the download states, the old manifest stays, and the
     // next update (or a later run) moves it in without fetching anything again.
+    // Left behind: the temporary manifest and stale partial copies of assets (an asset's own
+    // name may end as a partial copy's does, and so may a file of an archive).
+    std::set<std::string> paths;
+    for (const auto& [id, asset] : _remoteManifest->getAssets()) paths.insert(asset.path);
+    const auto leftBehind = [&paths](const std::string& relative) {
+        if (relative == TEMP_MANIFEST_FILENAME) return true;
+        if (!relative.ends_with(TEMP_FILE_SUFFIX) || paths.count(relative)) return false;
+        return paths.count(relative.substr(0, relative.size() - TEMP_FILE_SUFFIX.size())) > 0;
+    };
     std::vector<std::string> stuck;
-    if (!move_files(
-            _tempStoragePath, _storagePath,
-            [](const std::string& relative) {
-                return relative == TEMP_MANIFEST_FILENAME || relative.ends_with(TEMP_FILE_SUFFIX);
-            },
-            &stuck)) {
+    if (!move_files(_tempStoragePath, _storagePath, leftBehind, &stuck)) {
         for (const std::string& relative : stuck) {
             std::string id = relative;
             for (const auto& [assetId, asset] : _remoteManifest->getAssets()) {
