@@ -50,7 +50,8 @@ using render_fixture::Pixel;
 class NodeDrawingTest : public render_fixture::SceneTest {
 protected:
     // A one-layer ("ground") orthogonal TMX map of columns x rows tiles of tileW x tileH, its ids
-    // as CSV, from one tileset of setW x setH tiles in the image (imageW x imageH pixels).
+    // as CSV, from one tileset of setW x setH tiles in the image (imageW x imageH pixels; an
+    // imageW of 0 leaves the image's size unsaid, as older map files do).
     struct TileMapText {
         int columns, rows, tileW, tileH;
         std::string image;
@@ -65,8 +66,8 @@ protected:
                q(m.columns) + " height=" + q(m.rows) + " tilewidth=" + q(m.tileW) +
                " tileheight=" + q(m.tileH) +
                "><tileset firstgid=\"1\" name=\"t\" tilewidth=" + q(setW) +
-               " tileheight=" + q(setH) + "><image source=\"" + m.image +
-               "\" width=" + q(m.imageW) + " height=" + q(m.imageH) +
+               " tileheight=" + q(setH) + "><image source=\"" + m.image + "\"" +
+               (m.imageW ? " width=" + q(m.imageW) + " height=" + q(m.imageH) : "") +
                "/></tileset><layer name=\"ground\" width=" + q(m.columns) + " height=" + q(m.rows) +
                "><data encoding=\"csv\">" + m.ids + "</data></layer></map>";
     }
@@ -1249,6 +1250,35 @@ TEST_F(NodeDrawingTest, TMXLayerTiles) {
     image = render({map}, {0, 0, 0, 1});
     expectProbes(image, {{12, 20, black}, {20, 12, red}, {12, 12, green}}, "a tile sprite moved");
     image->release();
+    std::remove(tiles.c_str());
+}
+
+// A tileset image whose size the map file does not give (or gives wrongly) is cut by the size of
+// the image loaded: tiles 1 (red) and 2 (green) of a 16 x 8 strip side by side, on both kinds of
+// layer, and the rectangle the tileset answers for tile 2.
+TEST_F(NodeDrawingTest, TileRectanglesFollowTheLoadedImage) {
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string tiles = writeStrip("node_drawing_sized_tiles.png", {red, green});
+    const std::vector<Probe> probes{{4, 4, red}, {12, 4, green}};
+    for (int declared : {0, 8}) {
+        const std::string what = declared ? "image width given wrongly" : "image size not given";
+        const std::string tmx =
+            tmxText({2, 1, 8, 8, "node_drawing_sized_tiles.png", declared, 8, "1,2"});
+        TMXTiledMap* map = TMXTiledMap::createWithXML(tmx, folder);
+        ASSERT_NE(map, nullptr) << what;
+        EXPECT_EQ(map->getLayer("ground")->getTileSet()->getRectForGID(2), Rect(8, 0, 8, 8))
+            << what;
+        Image* image = render({map}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, probes, what);
+        image->release();
+        experimental::TMXTiledMap* fast = experimental::TMXTiledMap::createWithXML(tmx, folder);
+        ASSERT_NE(fast, nullptr) << what;
+        image = render({fast}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, probes, what + ", faster layer");
+        image->release();
+    }
     std::remove(tiles.c_str());
 }
 

@@ -50,7 +50,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerI
 }
 
 void TMXLayer::setupTiles() {
-    if (Texture2D* texture = getTexture()) texture->setAliasTexParameters();
+    tmx_map::readyTileset(_tileSet, getTexture());
     tmx_grid::gidRange(_tiles, &_minGID, &_maxGID);
 }
 
