@@ -827,8 +827,8 @@ TEST_F(NodeDrawingTest, ParticleBatchBlendsItsParticlesByItsOwnFunction) {
     for (const auto& c : cases) {
         ParticleSystemQuad* p = halfGreenEmitter(c.emitter);
         ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white);
-        batch->setBlendFunc(c.batch);
         batch->addChild(p);
+        batch->setBlendFunc(c.batch);
         p->addParticle();
         EXPECT_EQ(batch->getBlendFunc(), c.batch) << c.what;
         EXPECT_EQ(p->getBlendFunc(), c.emitter) << c.what;
@@ -870,14 +870,36 @@ TEST_F(NodeDrawingTest, ParticleBatchColoursFollowTheBlendTheyAreDrawnWith) {
     for (const auto& c : cases) {
         ParticleSystemQuad* p = halfGreenEmitter(c.emitter);
         ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white);
-        batch->setBlendFunc(c.batch);
         batch->addChild(p);
+        batch->setBlendFunc(c.batch);
         p->addParticle();
         Image* image = render({batch}, {1, 0, 0, 1});
         ASSERT_NE(image, nullptr);
         expectProbes(image, {{16, 16, c.expected}}, c.what);
         image->release();
     }
+}
+
+// A batch takes the blend function of the first emitter that joins it, and keeps it for those
+// that follow: in a batch made with a straight-alpha texture, an additive emitter's
+// half-transparent green particle adds to red, and so does a normal emitter's added next.
+TEST_F(NodeDrawingTest, ParticleBatchTakesItsFirstEmittersBlendFunction) {
+    const Pixel added{255, 128, 0, 255};
+    ParticleBatchNode* batch =
+        ParticleBatchNode::createWithTexture(texture({255, 255, 255, 255}, 16));
+    ASSERT_EQ(batch->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    ParticleSystemQuad* first = halfGreenEmitter(BlendFunc::ADDITIVE);
+    batch->addChild(first);
+    EXPECT_EQ(batch->getBlendFunc(), BlendFunc::ADDITIVE);
+    ParticleSystemQuad* second = halfGreenEmitter(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    second->setPosition(8, 8);
+    batch->addChild(second);
+    EXPECT_EQ(batch->getBlendFunc(), BlendFunc::ADDITIVE) << "the second emitter changes nothing";
+    first->addParticle();
+    second->addParticle();
+    Image* image = render({batch}, {1, 0, 0, 1});
+    expectProbes(image, {{16, 16, added}, {8, 8, added}, {26, 26, red}}, "additive batch");
+    if (image) image->release();
 }
 
 // A batch made with a texture without premultiplied alpha blends by source alpha, as its
@@ -916,6 +938,22 @@ TEST_F(NodeDrawingTest, ParticleBatchPicksItsBlendFunctionByItsTexture) {
     chosen->setBlendFunc(BlendFunc::ADDITIVE);
     chosen->setTexture(straight);
     EXPECT_EQ(chosen->getBlendFunc(), BlendFunc::ADDITIVE) << "a blend function a script set";
+}
+
+// An emitter given a whole texture after part of one shows all of it: a 16 x 16 particle from the
+// green right half of a red and green image, then from the image itself.
+TEST_F(NodeDrawingTest, EmitterShowsTheWholeTextureItIsGiven) {
+    Texture2D* halves = textureOfColumns(16, [this](int x) { return x < 8 ? red : green; });
+    ParticleSystemQuad* p = halfGreenEmitter(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    p->setStartSize(16);
+    p->setStartColor(Color4F(1, 1, 1, 1));
+    p->setEndColor(Color4F(1, 1, 1, 1));
+    p->setTextureWithRect(halves, Rect(8, 0, 8, 16));
+    p->addParticle();
+    expectDrawn(p, {{11, 16, green}, {20, 16, green}}, "the right half");
+    p->setTexture(halves);
+    EXPECT_EQ(p->getTextureRect(), Rect(0, 0, 16, 16));
+    expectDrawn(p, {{11, 16, red}, {20, 16, green}}, "the whole texture");
 }
 
 // A batch keeps its texture in its own texture atlas, made with the batch at the capacity asked
