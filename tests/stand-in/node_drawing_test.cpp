@@ -1267,7 +1267,7 @@ TEST_F(NodeDrawingTest, ClippingByStencilAndScissor) {
 }
 
 // A 2 x 2 map of 8 x 8 tiles: ids 1 (red) and 2 (green) drawn from the ids, a tile had as a sprite
-// drawn where the sprite is.
+// drawn where the sprite is, and no more once the sprite is taken off the layer.
 TEST_F(NodeDrawingTest, TMXLayerTiles) {
     const std::string folder = FileUtils::getInstance()->getWritablePath();
     const std::string tiles = writeStrip("node_drawing_tiles.png", {red, green});
@@ -1287,6 +1287,15 @@ TEST_F(NodeDrawingTest, TMXLayerTiles) {
     tile->setPosition(8, 0);  // moved onto the empty tile
     image = render({map}, {0, 0, 0, 1});
     expectProbes(image, {{12, 20, black}, {20, 12, red}, {12, 12, green}}, "a tile sprite moved");
+    image->release();
+    // Taken off the layer, a tile's sprite takes its tile with it.
+    layer->getTileAt(Vec2(1, 0))->removeFromParent();
+    tile->removeFromParent();
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(1, 0)), 0u);
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(0, 0)), 0u);
+    image = render({map}, {0, 0, 0, 1});
+    expectProbes(image, {{12, 20, black}, {20, 20, black}, {20, 12, black}, {12, 12, green}},
+                 "tile sprites taken off");
     image->release();
     std::remove(tiles.c_str());
 }
