@@ -1,6 +1,6 @@
 -- TMX tile maps: the records a map file is parsed into (stand-in/engine/2d/TMXXMLParser.h), the
 -- map node with one layer node per map layer (2d/TMXTiledMap.h, 2d/TMXLayer.h), and the older
--- colour-image tile map (its tiles through bindings/core/manual/tmx_rows.h).
+-- colour-image tile map (2d/TileMapAtlas.h).
 return {
   TMXMapInfo = [[
     static new()

@@ -585,10 +585,15 @@ TEST(TileMapAtlas, TilesFromTheRedOfItsMap) {
     EXPECT_EQ(atlas->getQuadsToDraw(), 3);
     EXPECT_EQ(atlas->getTileAt(Vec2(2, 0)), Color3B(5, 0, 0));
     EXPECT_EQ(atlas->getTileAt(Vec2(9, 9)), Color3B());
-    atlas->setTile(Color3B(0, 0, 0), Vec2(1, 1));  // refused: a tile is never 0
-    EXPECT_EQ(atlas->getQuadsToDraw(), 3);
+    atlas->setTile(Color3B(0, 0, 0), Vec2(2, 0));  // refused: a tile is never 0
+    EXPECT_EQ(atlas->getTileAt(Vec2(2, 0)), Color3B(5, 0, 0));
+    // Regression: a cell without a tile took one, beyond the quads the map was made with.
     atlas->setTile(Color3B(3, 0, 0), Vec2(1, 1));
-    EXPECT_EQ(atlas->getQuadsToDraw(), 4);
+    EXPECT_EQ(atlas->getTileAt(Vec2(1, 1)), Color3B());
+    EXPECT_EQ(atlas->getQuadsToDraw(), 3);
+    atlas->setTile(Color3B(3, 0, 0), Vec2(2, 0));
+    EXPECT_EQ(atlas->getTileAt(Vec2(2, 0)), Color3B(3, 0, 0));
+    EXPECT_EQ(atlas->getQuadsToDraw(), 3);
     atlas->releaseMap();
     EXPECT_EQ(atlas->getTileAt(Vec2(1, 1)), Color3B());
     EXPECT_EQ(TileMapAtlas::create(tiles, writeFile("short.tga", "\0\0\2"), 8, 8), nullptr);

@@ -50,7 +50,8 @@ using render_fixture::Pixel;
 class NodeDrawingTest : public render_fixture::SceneTest {
 protected:
     // A one-layer ("ground") orthogonal TMX map of columns x rows tiles of tileW x tileH, its ids
-    // as CSV, from one tileset of setW x setH tiles in the image (imageW x imageH pixels).
+    // as CSV, from one tileset of setW x setH tiles in the image (imageW x imageH pixels; an
+    // imageW of 0 leaves the image's size unsaid, as older map files do).
     struct TileMapText {
         int columns, rows, tileW, tileH;
         std::string image;
@@ -65,8 +66,8 @@ protected:
                q(m.columns) + " height=" + q(m.rows) + " tilewidth=" + q(m.tileW) +
                " tileheight=" + q(m.tileH) +
                "><tileset firstgid=\"1\" name=\"t\" tilewidth=" + q(setW) +
-               " tileheight=" + q(setH) + "><image source=\"" + m.image +
-               "\" width=" + q(m.imageW) + " height=" + q(m.imageH) +
+               " tileheight=" + q(setH) + "><image source=\"" + m.image + "\"" +
+               (m.imageW ? " width=" + q(m.imageW) + " height=" + q(m.imageH) : "") +
                "/></tileset><layer name=\"ground\" width=" + q(m.columns) + " height=" + q(m.rows) +
                "><data encoding=\"csv\">" + m.ids + "</data></layer></map>";
     }
@@ -826,8 +827,8 @@ TEST_F(NodeDrawingTest, ParticleBatchBlendsItsParticlesByItsOwnFunction) {
     for (const auto& c : cases) {
         ParticleSystemQuad* p = halfGreenEmitter(c.emitter);
         ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white);
-        batch->setBlendFunc(c.batch);
         batch->addChild(p);
+        batch->setBlendFunc(c.batch);
         p->addParticle();
         EXPECT_EQ(batch->getBlendFunc(), c.batch) << c.what;
         EXPECT_EQ(p->getBlendFunc(), c.emitter) << c.what;
@@ -869,14 +870,36 @@ TEST_F(NodeDrawingTest, ParticleBatchColoursFollowTheBlendTheyAreDrawnWith) {
     for (const auto& c : cases) {
         ParticleSystemQuad* p = halfGreenEmitter(c.emitter);
         ParticleBatchNode* batch = ParticleBatchNode::createWithTexture(white);
-        batch->setBlendFunc(c.batch);
         batch->addChild(p);
+        batch->setBlendFunc(c.batch);
         p->addParticle();
         Image* image = render({batch}, {1, 0, 0, 1});
         ASSERT_NE(image, nullptr);
         expectProbes(image, {{16, 16, c.expected}}, c.what);
         image->release();
     }
+}
+
+// A batch takes the blend function of the first emitter that joins it, and keeps it for those
+// that follow: in a batch made with a straight-alpha texture, an additive emitter's
+// half-transparent green particle adds to red, and so does a normal emitter's added next.
+TEST_F(NodeDrawingTest, ParticleBatchTakesItsFirstEmittersBlendFunction) {
+    const Pixel added{255, 128, 0, 255};
+    ParticleBatchNode* batch =
+        ParticleBatchNode::createWithTexture(texture({255, 255, 255, 255}, 16));
+    ASSERT_EQ(batch->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    ParticleSystemQuad* first = halfGreenEmitter(BlendFunc::ADDITIVE);
+    batch->addChild(first);
+    EXPECT_EQ(batch->getBlendFunc(), BlendFunc::ADDITIVE);
+    ParticleSystemQuad* second = halfGreenEmitter(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    second->setPosition(8, 8);
+    batch->addChild(second);
+    EXPECT_EQ(batch->getBlendFunc(), BlendFunc::ADDITIVE) << "the second emitter changes nothing";
+    first->addParticle();
+    second->addParticle();
+    Image* image = render({batch}, {1, 0, 0, 1});
+    expectProbes(image, {{16, 16, added}, {8, 8, added}, {26, 26, red}}, "additive batch");
+    if (image) image->release();
 }
 
 // A batch made with a texture without premultiplied alpha blends by source alpha, as its
@@ -915,6 +938,22 @@ TEST_F(NodeDrawingTest, ParticleBatchPicksItsBlendFunctionByItsTexture) {
     chosen->setBlendFunc(BlendFunc::ADDITIVE);
     chosen->setTexture(straight);
     EXPECT_EQ(chosen->getBlendFunc(), BlendFunc::ADDITIVE) << "a blend function a script set";
+}
+
+// An emitter given a whole texture after part of one shows all of it: a 16 x 16 particle from the
+// green right half of a red and green image, then from the image itself.
+TEST_F(NodeDrawingTest, EmitterShowsTheWholeTextureItIsGiven) {
+    Texture2D* halves = textureOfColumns(16, [this](int x) { return x < 8 ? red : green; });
+    ParticleSystemQuad* p = halfGreenEmitter(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    p->setStartSize(16);
+    p->setStartColor(Color4F(1, 1, 1, 1));
+    p->setEndColor(Color4F(1, 1, 1, 1));
+    p->setTextureWithRect(halves, Rect(8, 0, 8, 16));
+    p->addParticle();
+    expectDrawn(p, {{11, 16, green}, {20, 16, green}}, "the right half");
+    p->setTexture(halves);
+    EXPECT_EQ(p->getTextureRect(), Rect(0, 0, 16, 16));
+    expectDrawn(p, {{11, 16, red}, {20, 16, green}}, "the whole texture");
 }
 
 // A batch keeps its texture in its own texture atlas, made with the batch at the capacity asked
@@ -1228,7 +1267,7 @@ TEST_F(NodeDrawingTest, ClippingByStencilAndScissor) {
 }
 
 // A 2 x 2 map of 8 x 8 tiles: ids 1 (red) and 2 (green) drawn from the ids, a tile had as a sprite
-// drawn where the sprite is.
+// drawn where the sprite is, and no more once the sprite is taken off the layer.
 TEST_F(NodeDrawingTest, TMXLayerTiles) {
     const std::string folder = FileUtils::getInstance()->getWritablePath();
     const std::string tiles = writeStrip("node_drawing_tiles.png", {red, green});
@@ -1249,6 +1288,44 @@ TEST_F(NodeDrawingTest, TMXLayerTiles) {
     image = render({map}, {0, 0, 0, 1});
     expectProbes(image, {{12, 20, black}, {20, 12, red}, {12, 12, green}}, "a tile sprite moved");
     image->release();
+    // Taken off the layer, a tile's sprite takes its tile with it.
+    layer->getTileAt(Vec2(1, 0))->removeFromParent();
+    tile->removeFromParent();
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(1, 0)), 0u);
+    EXPECT_EQ(layer->getTileGIDAt(Vec2(0, 0)), 0u);
+    image = render({map}, {0, 0, 0, 1});
+    expectProbes(image, {{12, 20, black}, {20, 20, black}, {20, 12, black}, {12, 12, green}},
+                 "tile sprites taken off");
+    image->release();
+    std::remove(tiles.c_str());
+}
+
+// A tileset image whose size the map file does not give (or gives wrongly) is cut by the size of
+// the image loaded: tiles 1 (red) and 2 (green) of a 16 x 8 strip side by side, on both kinds of
+// layer, and the rectangle the tileset answers for tile 2.
+TEST_F(NodeDrawingTest, TileRectanglesFollowTheLoadedImage) {
+    const std::string folder = FileUtils::getInstance()->getWritablePath();
+    const std::string tiles = writeStrip("node_drawing_sized_tiles.png", {red, green});
+    const std::vector<Probe> probes{{4, 4, red}, {12, 4, green}};
+    for (int declared : {0, 8}) {
+        const std::string what = declared ? "image width given wrongly" : "image size not given";
+        const std::string tmx =
+            tmxText({2, 1, 8, 8, "node_drawing_sized_tiles.png", declared, 8, "1,2"});
+        TMXTiledMap* map = TMXTiledMap::createWithXML(tmx, folder);
+        ASSERT_NE(map, nullptr) << what;
+        EXPECT_EQ(map->getLayer("ground")->getTileSet()->getRectForGID(2), Rect(8, 0, 8, 8))
+            << what;
+        Image* image = render({map}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, probes, what);
+        image->release();
+        experimental::TMXTiledMap* fast = experimental::TMXTiledMap::createWithXML(tmx, folder);
+        ASSERT_NE(fast, nullptr) << what;
+        image = render({fast}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, probes, what + ", faster layer");
+        image->release();
+    }
     std::remove(tiles.c_str());
 }
 

@@ -77,7 +77,8 @@ TEST(TmxMap, HugeSizesAndOpacityFromTheFileAreRefusedOrHeld) {
         EXPECT_EQ(info != nullptr, c.parsed);
         if (!info) continue;
         EXPECT_EQ(info->getLayers().at(0)->_opacity, c.opacity);
-        EXPECT_EQ(info->getTileProperties().begin()->second.asValueMap().at("n").asInt(), INT_MAX);
+        EXPECT_EQ(info->getTileProperties().begin()->second.asValueMap().at("n").asString(),
+                  "99999999999999999999");
         EXPECT_EQ(info->getTilesets().at(0)->getRectForGID(3).size.width, 8);
     }
 }

@@ -9,5 +9,4 @@
 #include "bindings/core/manual/layer_rows.h"
 #include "bindings/core/manual/menu_rows.h"
 #include "bindings/core/manual/particle_rows.h"
-#include "bindings/core/manual/tmx_rows.h"
 #include "bindings/core/manual/streak_rows.h"

@@ -77,6 +77,11 @@ float plist_number(const ValueMap& dict, const char* key, float fallback) {
     return it == dict.end() ? fallback : it->second.asFloat();
 }
 
+int plist_int(const ValueMap& dict, const char* key, int fallback) {
+    auto it = dict.find(key);
+    return it == dict.end() ? fallback : it->second.asInt();
+}
+
 bool particle_embedded_image(const std::string& base64, Image* out) {
     std::string bytes;
     if (!tmx_base64_decode(base64, &bytes) || bytes.empty()) {

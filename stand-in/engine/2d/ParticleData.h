@@ -21,6 +21,8 @@ bool plist_dictionary_from_file(const std::string& file, ValueMap* out);
 
 // A number of the dictionary, or the fallback when the key is absent.
 float plist_number(const ValueMap& dict, const char* key, float fallback = 0);
+// The same as an int (truncated; beyond the int range or not a number, the smallest int).
+int plist_int(const ValueMap& dict, const char* key, int fallback = 0);
 
 // The image embedded in a particle file: base64 text of an image file (any format the image
 // loader reads), gzip- or zlib-compressed or not. False, with the reason logged, for bad base64,

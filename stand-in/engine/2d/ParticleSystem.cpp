@@ -104,69 +104,93 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
                               slash == std::string::npos ? "" : plistFile.substr(0, slash + 1));
 }
 
-// The number parameters of a particle file: its key and the emitter's field.
+// The number parameters of a particle file: its key, the emitter's field and the mode it is read
+// in (the other mode's keys leave their fields at 0).
 const ParticleSystem::FileNumber ParticleSystem::kFileNumbers[] = {
-    {"angle", &ParticleSystem::_angle},
-    {"angleVariance", &ParticleSystem::_angleVar},
-    {"startParticleSize", &ParticleSystem::_startSize},
-    {"startParticleSizeVariance", &ParticleSystem::_startSizeVar},
-    {"finishParticleSize", &ParticleSystem::_endSize},
-    {"finishParticleSizeVariance", &ParticleSystem::_endSizeVar},
-    {"rotationStart", &ParticleSystem::_startSpin},
-    {"rotationStartVariance", &ParticleSystem::_startSpinVar},
-    {"rotationEnd", &ParticleSystem::_endSpin},
-    {"rotationEndVariance", &ParticleSystem::_endSpinVar},
-    {"speed", &ParticleSystem::_speed},
-    {"speedVariance", &ParticleSystem::_speedVar},
-    {"radialAcceleration", &ParticleSystem::_radialAccel},
-    {"radialAccelVariance", &ParticleSystem::_radialAccelVar},
-    {"tangentialAcceleration", &ParticleSystem::_tangentialAccel},
-    {"tangentialAccelVariance", &ParticleSystem::_tangentialAccelVar},
-    {"maxRadius", &ParticleSystem::_startRadius},
-    {"maxRadiusVariance", &ParticleSystem::_startRadiusVar},
-    {"minRadius", &ParticleSystem::_endRadius},
-    {"minRadiusVariance", &ParticleSystem::_endRadiusVar},
-    {"rotatePerSecond", &ParticleSystem::_rotatePerSecond},
-    {"rotatePerSecondVariance", &ParticleSystem::_rotatePerSecondVar},
-    {"particleLifespan", &ParticleSystem::_life},
-    {"particleLifespanVariance", &ParticleSystem::_lifeVar},
+    {"angle", &ParticleSystem::_angle, kBothModes},
+    {"angleVariance", &ParticleSystem::_angleVar, kBothModes},
+    {"startParticleSize", &ParticleSystem::_startSize, kBothModes},
+    {"startParticleSizeVariance", &ParticleSystem::_startSizeVar, kBothModes},
+    {"finishParticleSize", &ParticleSystem::_endSize, kBothModes},
+    {"finishParticleSizeVariance", &ParticleSystem::_endSizeVar, kBothModes},
+    {"rotationStart", &ParticleSystem::_startSpin, kBothModes},
+    {"rotationStartVariance", &ParticleSystem::_startSpinVar, kBothModes},
+    {"rotationEnd", &ParticleSystem::_endSpin, kBothModes},
+    {"rotationEndVariance", &ParticleSystem::_endSpinVar, kBothModes},
+    {"particleLifespan", &ParticleSystem::_life, kBothModes},
+    {"particleLifespanVariance", &ParticleSystem::_lifeVar, kBothModes},
+    {"speed", &ParticleSystem::_speed, GRAVITY},
+    {"speedVariance", &ParticleSystem::_speedVar, GRAVITY},
+    {"radialAcceleration", &ParticleSystem::_radialAccel, GRAVITY},
+    {"radialAccelVariance", &ParticleSystem::_radialAccelVar, GRAVITY},
+    {"tangentialAcceleration", &ParticleSystem::_tangentialAccel, GRAVITY},
+    {"tangentialAccelVariance", &ParticleSystem::_tangentialAccelVar, GRAVITY},
+    {"maxRadius", &ParticleSystem::_startRadius, RADIUS},
+    {"maxRadiusVariance", &ParticleSystem::_startRadiusVar, RADIUS},
+    {"minRadius", &ParticleSystem::_endRadius, RADIUS},
+    {"minRadiusVariance", &ParticleSystem::_endRadiusVar, RADIUS},
+    {"rotatePerSecond", &ParticleSystem::_rotatePerSecond, RADIUS},
+    {"rotatePerSecondVariance", &ParticleSystem::_rotatePerSecondVar, RADIUS},
 };
 
+namespace {
+
+// The image a particle file names, as the file's folder holds it: a name with a folder of its own
+// (the one it was made in, often on another machine) is looked for in the file's folder.
+std::string particleTextureName(const std::string& name, const std::string& dirname) {
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+        if (!dirname.empty() && name.compare(0, slash + 1, dirname) != 0)
+            return dirname + name.substr(slash + 1);
+        return name;
+    }
+    return !dirname.empty() && !name.empty() ? dirname + name : name;
+}
+
+}  // namespace
+
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dirname) {
-    if (!initWithTotalParticles(static_cast<int>(plist_number(d, "maxParticles")))) return false;
-    // Both modes' parameters are kept, whichever mode the file names.
-    for (const FileNumber& n : kFileNumbers) this->*n.member = plist_number(d, n.key);
+    const int mode = plist_int(d, "emitterType");
+    if (mode != GRAVITY && mode != RADIUS) {
+        log("ParticleSystem: emitter type %d is neither gravity (0) nor radius (1); no emitter "
+            "made",
+            mode);
+        return false;
+    }
+    if (!initWithTotalParticles(plist_int(d, "maxParticles"))) return false;
+    _emitterMode = mode;
+    for (const FileNumber& n : kFileNumbers)
+        if (n.mode == kBothModes || n.mode == mode) this->*n.member = plist_number(d, n.key);
     _duration = plist_number(d, "duration", DURATION_INFINITY);
-    _blendFunc.src = static_cast<GLenum>(plist_number(d, "blendFuncSource", 1));
-    _blendFunc.dst = static_cast<GLenum>(plist_number(d, "blendFuncDestination", 771));
+    _blendFunc.src = static_cast<GLenum>(plist_int(d, "blendFuncSource", 1));
+    _blendFunc.dst = static_cast<GLenum>(plist_int(d, "blendFuncDestination", 771));
     _startColor = fileColor(d, "startColor");
     _startColorVar = fileColor(d, "startColorVariance");
     _endColor = fileColor(d, "finishColor");
     _endColorVar = fileColor(d, "finishColorVariance");
-    _sourcePosition = Vec2(plist_number(d, "sourcePositionx"), plist_number(d, "sourcePositiony"));
+    // The file's source position places the emitter node itself.
+    setPosition(plist_number(d, "sourcePositionx"), plist_number(d, "sourcePositiony"));
     _posVar = Vec2(plist_number(d, "sourcePositionVariancex"),
                    plist_number(d, "sourcePositionVariancey"));
-    _emitterMode = static_cast<int>(plist_number(d, "emitterType"));
-    _positionType = static_cast<int>(plist_number(d, "positionType"));
-    _gravity = Vec2(plist_number(d, "gravityx"), plist_number(d, "gravityy"));
-    auto dir = d.find("rotationIsDir");
-    _rotationIsDir = dir != d.end() && dir->second.asBool();
-    _emissionRate = _life > 0 ? static_cast<float>(_totalParticles) / _life : 0;
-    _yCoordFlipped = plist_number(d, "yCoordFlipped", 1);
+    _positionType = plist_int(d, "positionType");
+    if (mode == GRAVITY) {
+        _gravity = Vec2(plist_number(d, "gravityx"), plist_number(d, "gravityy"));
+        auto dir = d.find("rotationIsDir");
+        _rotationIsDir = dir != d.end() && dir->second.asBool();
+    }
+    _emissionRate = ratePerLife();
+    _yCoordFlipped = static_cast<float>(plist_int(d, "yCoordFlipped", 1));
 
     auto texture = d.find("textureFileName");
-    const std::string name = texture == d.end() ? std::string() : texture->second.asString();
+    const std::string name = particleTextureName(
+        texture == d.end() ? std::string() : texture->second.asString(), dirname);
     standin::put(this, "TextureFileName", name);
     TextureCache* cache = Director::getInstance()->getTextureCache();
-    Texture2D* tex = nullptr;
-    if (!name.empty() && cache) {
-        tex = !dirname.empty() ? cache->addImage(dirname + name) : nullptr;
-        if (!tex) tex = cache->addImage(name);
-    }
-    // No image file: the one the file carries, cached under the file's texture name.
+    Texture2D* tex = !name.empty() && cache ? cache->addImage(name) : nullptr;
+    // No image file: the one the file carries, cached under the file's and the image's names.
     auto data = d.find("textureImageData");
     if (!tex && cache && data != d.end() && !data->second.asString().empty()) {
-        const std::string key = !name.empty() ? dirname + name : _plistFile;
+        const std::string key = _plistFile + name;
         tex = cache->getTextureForKey(key);
         Image image;
         if (!tex && !key.empty() && particle_embedded_image(data->second.asString(), &image))
@@ -197,17 +221,25 @@ void ParticleSystem::setBlendAdditive(bool additive) {
         _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 }
 
-void ParticleSystem::setTotalParticles(int count) {
+bool ParticleSystem::changeTotalParticles(int count) {
     if (count > kMaxParticles) {
         log("ParticleSystem: %d particles are more than %d; the total is kept", count,
             kMaxParticles);
-        return;
+        return false;
     }
     _totalParticles = std::max(0, count);
     if (_particles.size() < static_cast<size_t>(_totalParticles))
         _particles.resize(static_cast<size_t>(_totalParticles));
     _particleCount = std::min(_particleCount, static_cast<unsigned int>(_totalParticles));
-    resetSystem();
+    return true;
+}
+
+void ParticleSystem::setTotalParticles(int count) {
+    if (changeTotalParticles(count)) resetSystem();
+}
+
+float ParticleSystem::ratePerLife() const {
+    return _life > 0 ? static_cast<float>(_totalParticles) / _life : 0;
 }
 
 bool ParticleSystem::addParticle() {
@@ -426,9 +458,19 @@ void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {
     setTextureWithRect(frame->getTexture(), frame->getRect());
 }
 
+void ParticleSystemQuad::setTexture(Texture2D* texture) {
+    setTextureWithRect(texture, texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect());
+}
+
 void ParticleSystemQuad::setTextureWithRect(Texture2D* texture, const Rect& rect) {
-    setTexture(texture);
+    ParticleSystem::setTexture(texture);
     _textureRect = rect;
+}
+
+void ParticleSystemQuad::setTotalParticles(int count) {
+    if (!changeTotalParticles(count)) return;
+    setEmissionRate(ratePerLife());
+    resetSystem();
 }
 
 // ---- the ready-made emitters
@@ -647,8 +689,10 @@ void ParticleBatchNode::setTextureAtlas(TextureAtlas* atlas) {
 void ParticleBatchNode::textureChanged() {
     Texture2D* texture = getTexture();
     _blendFunc = blendForTexture(_blendFunc, texture);
-    for (Node* child : getChildren())
-        if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setTexture(texture);
+    for (Node* child : getChildren()) {
+        auto* system = dynamic_cast<ParticleSystem*>(child);
+        if (system && system->getTexture() != texture) system->setTexture(texture);
+    }
 }
 
 bool ParticleBatchNode::joins(Node* child) {
@@ -658,8 +702,10 @@ bool ParticleBatchNode::joins(Node* child) {
         return false;
     }
     if (child->getParent()) return true;  // Node::addChild refuses it with its own message
+    if (getChildren().empty()) _blendFunc = system->getBlendFunc();
     system->setBatchNode(this);
-    if (Texture2D* texture = getTexture()) system->setTexture(texture);
+    Texture2D* texture = getTexture();
+    if (texture && texture != system->getTexture()) system->setTexture(texture);
     return true;
 }
 

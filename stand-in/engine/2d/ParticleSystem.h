@@ -91,6 +91,8 @@ public:
     int getTotalParticles() const { return _totalParticles; }
     // Resets the system (live particles die on the next step).
     virtual void setTotalParticles(int count);
+    // The rate that emits the total particle count over one life (0 for a life of none).
+    float ratePerLife() const;
     int getAtlasIndex() const { return _atlasIndex; }
     void setAtlasIndex(int index) { _atlasIndex = index; }
 
@@ -103,7 +105,7 @@ public:
     Texture2D* getTexture() const { return _texture; }
     // Retained; without a batch, a texture without premultiplied alpha turns the default blend
     // function to the non-premultiplied one.
-    void setTexture(Texture2D* texture);
+    virtual void setTexture(Texture2D* texture);
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
     bool isBlendAdditive() const { return _blendFunc == BlendFunc::ADDITIVE; }
@@ -192,12 +194,18 @@ public:
     const std::string& getPlistFile() const { return _plistFile; }
 
 protected:
+    // A number of a particle file: its key, the emitter's field, and the emitter mode it is read
+    // in (kBothModes: either).
+    static constexpr int kBothModes = -1;
     struct FileNumber {
         const char* key;
         float ParticleSystem::*member;
+        int mode;
     };
     static const FileNumber kFileNumbers[];
 
+    // Sets the total count, growing the particles' store; false (logged) beyond kMaxParticles.
+    bool changeTotalParticles(int count);
     void initParticle(Particle* particle);
     // Steps one particle; false when it died.
     bool updateParticle(Particle* particle, float dt);
@@ -245,6 +253,10 @@ public:
     static ParticleSystemQuad* create(const ValueMap& dictionary);
     static ParticleSystemQuad* createWithTotalParticles(int numberOfParticles);
 
+    // A new total also sets the emission rate to emit it over one life.
+    void setTotalParticles(int count) override;
+    // The whole texture.
+    void setTexture(Texture2D* texture) override;
     // The texture of the frame, which must be unrotated.
     void setDisplayFrame(SpriteFrame* frame);
     void setTextureWithRect(Texture2D* texture, const Rect& rect);
@@ -296,7 +308,8 @@ public:
     ~ParticleBatchNode() override;
 
     int getCapacity() const;
-    // Only emitters join; each takes the batch's texture and is told its batch.
+    // Only emitters join; each takes the batch's texture and is told its batch. The first emitter
+    // gives the batch its blend function.
     void addChild(Node* child, int zOrder, int tag) override;
     void addChild(Node* child, int zOrder, const std::string& name) override;
     using Node::addChild;

@@ -50,7 +50,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerI
 }
 
 void TMXLayer::setupTiles() {
-    if (Texture2D* texture = getTexture()) texture->setAliasTexParameters();
+    tmx_map::readyTileset(_tileSet, getTexture());
     tmx_grid::gidRange(_tiles, &_minGID, &_maxGID);
 }
 
@@ -80,7 +80,25 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos) {
     tmx_grid::turnTileSprite(tile, getPositionAt(pos), _tiles[static_cast<size_t>(index)]);
     tile->setOpacity(getOpacity());
     addSpriteWithoutQuad(tile, tag, tag);
+    _tileSprites[tile] = index;
     return tile;
+}
+
+void TMXLayer::removeChild(Node* child, bool cleanup) {
+    auto it = _tileSprites.find(child);
+    if (it != _tileSprites.end() && child->getParent() == this) {
+        if (static_cast<size_t>(it->second) < _tiles.size())
+            _tiles[static_cast<size_t>(it->second)] = 0;
+        _tileSprites.erase(it);
+    }
+    SpriteBatchNode::removeChild(child, cleanup);
+}
+
+void TMXLayer::removeAllChildrenWithCleanup(bool cleanup) {
+    for (const auto& [sprite, index] : _tileSprites)
+        if (static_cast<size_t>(index) < _tiles.size()) _tiles[static_cast<size_t>(index)] = 0;
+    _tileSprites.clear();
+    SpriteBatchNode::removeAllChildrenWithCleanup(cleanup);
 }
 
 void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags) {

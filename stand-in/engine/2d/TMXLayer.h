@@ -1,12 +1,14 @@
 #pragma once
 // One layer of a TMX tile map, drawn as a sprite batch of its tileset's image: the layer's tile ids
 // (row by row from the top, flip flags in the high bits), the tile sprites made on request
-// (children tagged with their tile index, showing their tile's rectangle of the tileset image),
-// tile edits, tile positions per map orientation, and the layer's records. A layer whose tileset
+// (children tagged with their tile index, showing their tile's rectangle of the tileset image;
+// one taken off the layer takes its tile with it), tile edits, tile positions per map
+// orientation, and the layer's records. A layer whose tileset
 // image does not load is not made. Coordinates outside the layer read as an empty tile and are not
 // written.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,11 @@ public:
     ValueMap& getProperties() { return _properties; }
     void setProperties(const ValueMap& properties) { _properties = properties; }
 
+    // A tile's sprite removed here empties its tile.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    using SpriteBatchNode::removeChild;
+
 protected:
     // Every tile without a sprite from its id, then the tile sprites.
     void collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const override;
@@ -76,6 +83,8 @@ protected:
     ValueMap _properties;
     std::vector<uint32_t> _tiles;
     uint32_t _minGID = 0, _maxGID = 0;
+    // The tile sprites among the children, with the index of their tile (compared, not held).
+    std::map<const Node*, long> _tileSprites;
 };
 
 }  // namespace cocos2d

@@ -22,6 +22,10 @@ namespace cocos2d::tmx_map {
 // The image of a layer's tileset from the texture cache; null (logged) when it does not load.
 Texture2D* tilesetTexture(const TMXTilesetInfo* tileset, const TMXLayerInfo* layerInfo);
 
+// Readies a layer's tileset image for its tiles: drawn without smoothing, and cut by the size of
+// the image as loaded (what the map file says of it may be missing or wrong).
+void readyTileset(TMXTilesetInfo* tileset, Texture2D* texture);
+
 // Gives a layer node of either kind the records of its map layer: name, size, ids (into `tiles`),
 // properties, the map's orientation and tile size, the tileset, opacity, offset and content size.
 template <class Layer>

@@ -7,6 +7,7 @@
 #include "2d/TMXMapLayers.h"
 #include "base/Director.h"
 #include "base/Log.h"
+#include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
 namespace cocos2d {
@@ -89,6 +90,12 @@ Texture2D* tilesetTexture(const TMXTilesetInfo* tileset, const TMXLayerInfo* lay
             tileset->_sourceImage.c_str(), layerInfo->_name.c_str());
     }
     return texture;
+}
+
+void readyTileset(TMXTilesetInfo* tileset, Texture2D* texture) {
+    if (!texture) return;
+    texture->setAliasTexParameters();
+    if (tileset) tileset->_imageSize = texture->getContentSizeInPixels();
 }
 
 TMXTilesetInfo* tilesetForLayer(const TMXLayerInfo* layerInfo, const TMXMapInfo* mapInfo) {

@@ -124,23 +124,14 @@ int int_of(const char* text) {
     return static_cast<int>(std::clamp<long long>(n, INT_MIN, INT_MAX));
 }
 
-// The <properties> child of an element into a map: values by their declared type.
+// The <properties> child of an element into a map. Every value is kept as its text, whatever
+// type the file declares ("3", "1.5", "true"), as scripts compare them.
 void read_properties(const tinyxml2::XMLElement* owner, ValueMap* out) {
     const tinyxml2::XMLElement* props = owner->FirstChildElement("properties");
     if (!props) return;
     for (auto* p = props->FirstChildElement("property"); p; p = p->NextSiblingElement("property")) {
-        const std::string name = attr_text(p, "name");
-        const std::string type = attr_text(p, "type");
         const char* value = p->Attribute("value");
-        std::string text = value ? value : (p->GetText() ? p->GetText() : "");
-        if (type == "int")
-            (*out)[name] = Value(int_of(text.c_str()));
-        else if (type == "float")
-            (*out)[name] = Value(static_cast<float>(std::atof(text.c_str())));
-        else if (type == "bool")
-            (*out)[name] = Value(text == "true");
-        else
-            (*out)[name] = Value(text);
+        (*out)[attr_text(p, "name")] = Value(value ? value : (p->GetText() ? p->GetText() : ""));
     }
 }
 
@@ -325,12 +316,12 @@ bool TMXMapInfo::parse(const std::string& text) {
                 info->_sourceImage = beside(_resources, attr_text(image, "source"));
                 info->_imageSize = Size(attr_float(image, "width"), attr_float(image, "height"));
             }
+            // Every tile the tileset describes has its properties, none or some.
             for (auto* t = ts->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
                 ValueMap props;
                 read_properties(t, &props);
-                if (!props.empty())
-                    _tileProperties[static_cast<int>(firstGid + t->UnsignedAttribute("id"))] =
-                        Value(props);
+                _tileProperties[static_cast<int>(firstGid + t->UnsignedAttribute("id"))] =
+                    Value(props);
             }
             _tilesets.pushBack(info);
             info->release();
@@ -364,16 +355,18 @@ bool TMXMapInfo::parse(const std::string& text) {
             const float mapHeight = _mapSize.height * _tileSize.height;
             for (auto* o = e->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
                 ValueMap object;
+                // Names, types and ids as their text; the place and size in whole points.
                 for (const char* key : {"name", "type"}) object[key] = Value(attr_text(o, key));
-                if (o->Attribute("id")) object["id"] = Value(o->IntAttribute("id"));
-                if (o->Attribute("gid"))
-                    object["gid"] = Value(static_cast<int>(o->UnsignedAttribute("gid")));
-                const float width = attr_float(o, "width");
-                const float height = attr_float(o, "height");
+                for (const char* key : {"id", "gid"})
+                    if (const char* text = o->Attribute(key)) object[key] = Value(text);
+                const auto whole = [&](const char* key) {
+                    return static_cast<float>(int_of(attr_text(o, key).c_str()));
+                };
+                const float height = whole("height");
                 // Objects are placed from the map's bottom edge, as nodes are.
-                object["x"] = Value(attr_float(o, "x"));
-                object["y"] = Value(mapHeight - attr_float(o, "y") - height);
-                object["width"] = Value(width);
+                object["x"] = Value(whole("x"));
+                object["y"] = Value(mapHeight - whole("y") - height);
+                object["width"] = Value(whole("width"));
                 object["height"] = Value(height);
                 for (const char* shape : {"polygon", "polyline"}) {
                     const tinyxml2::XMLElement* poly = o->FirstChildElement(shape);
@@ -384,12 +377,9 @@ bool TMXMapInfo::parse(const std::string& text) {
                     while (in >> pair) {
                         ValueMap point;
                         const auto comma = pair.find(',');
-                        point["x"] =
-                            Value(static_cast<float>(std::atof(pair.substr(0, comma).c_str())));
+                        point["x"] = Value(int_of(pair.substr(0, comma).c_str()));
                         point["y"] = Value(
-                            comma == std::string::npos
-                                ? 0.0f
-                                : static_cast<float>(std::atof(pair.substr(comma + 1).c_str())));
+                            comma == std::string::npos ? 0 : int_of(pair.c_str() + comma + 1));
                         points.push_back(Value(point));
                     }
                     object[std::strcmp(shape, "polygon") == 0 ? "points" : "polylinePoints"] =

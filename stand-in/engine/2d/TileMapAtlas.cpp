@@ -113,11 +113,18 @@ void TileMapAtlas::setTile(const Color3B& tile, const Vec2& position) {
         log("TileMapAtlas::setTile - no map, or the cell (%d, %d) is outside it", x, y);
         return;
     }
-    if (tile.r == 0) {
+    Color3B& cell = _map[static_cast<size_t>(y) * _mapWidth + x];
+    // Only a cell that has a tile takes another (the atlas holds as many quads as the map had
+    // tiles); tile 0 would leave a cell without one.
+    if (cell.r == 0) {
         log("cocos2d: Value.r must be non 0.");
         return;
     }
-    _map[static_cast<size_t>(y) * _mapWidth + x] = tile;
+    if (tile.r == 0) {
+        log("TileMapAtlas::setTile - tile 0 is no tile; the cell (%d, %d) is kept", x, y);
+        return;
+    }
+    cell = tile;
     updateAtlasValues();
 }
 

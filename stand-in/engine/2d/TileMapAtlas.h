@@ -22,7 +22,8 @@ public:
                           int tileHeight);
     // The map's pixel at a cell (black outside the map or after releaseMap).
     Color3B getTileAt(const Vec2& position) const;
-    // A tile of red value 0 is refused with a log line, as is a cell outside the map.
+    // Changes the tile of a cell that has one; a cell without a tile, one outside the map and a
+    // tile of red value 0 are refused with a log line.
     void setTile(const Color3B& tile, const Vec2& position);
     void releaseMap();
     int getMapWidth() const { return _mapWidth; }

@@ -51,7 +51,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerI
 }
 
 void TMXLayer::setupTiles() {
-    if (_texture) _texture->setAliasTexParameters();
+    tmx_map::readyTileset(_tileSet, _texture);
     tmx_grid::gidRange(_tiles, &_minGID, &_maxGID);
     _quadsDirty = true;
 }

@@ -46,6 +46,29 @@ TEST_F(Particles, FromATableAndFromNothing) {
     )");
 }
 
+// A particle file read as the engine reads it: its source position places the emitter node, only
+// the keys of its emitter mode are taken, its image is looked for in the file's own folder
+// whatever folder the file names, and an emitter type that is neither mode makes no emitter.
+TEST_F(Particles, FileKeysAsTheEngineReadsThem) {
+    ok(R"(
+        local p = cc.ParticleSystemQuad:create(FIXTURES .. '/foreign_texture.plist')
+        assert(p:getPositionX() == 100 and p:getPositionY() == 50, 'placed by the file')
+        local source = p:getSourcePosition()
+        assert(source.x == 0 and source.y == 0, 'the source stays at the node')
+        assert(p:getEmitterMode() == 1 and p:getStartRadius() == 80 and p:getEndRadius() == 10)
+        assert(p:getRotatePerSecond() == 45 and p:getEmissionRate() == 5)
+        assert(p:getSpeed() == 0 and p:getGravity().y == 0, 'gravity keys in radius mode')
+        assert(p:getTexture() ~= nil, 'the image found beside the file')
+        local gravity = cc.ParticleSystemQuad:create({maxParticles = 5, speed = 7, maxRadius = 9})
+        assert(gravity:getSpeed() == 7 and gravity:getStartRadius() == 0, 'radius keys in gravity mode')
+        assert(cc.ParticleSystemQuad:create({maxParticles = 5, emitterType = 2}) == nil)
+        assert(cc.ParticleSystemQuad:create({maxParticles = 5, emitterType = 1e300}) == nil)
+        -- Numbers beyond any int are held, not converted out of range.
+        local odd = cc.ParticleSystemQuad:create({maxParticles = 0/0, positionType = -1e300})
+        assert(odd and odd:getTotalParticles() == 0)
+    )");
+}
+
 TEST_F(Particles, EmissionState) {
     ok(R"(
         local p = cc.ParticleSystemQuad:create({maxParticles = 2})
@@ -55,6 +78,9 @@ TEST_F(Particles, EmissionState) {
         assert(not p:isActive())
         p:resetSystem()
         assert(p:isActive())
+        -- A new total empties the emitter over one life again.
+        p:setLife(2):setEmissionRate(1):setTotalParticles(40)
+        assert(p:getTotalParticles() == 40 and p:getEmissionRate() == 20)
     )");
 }
 

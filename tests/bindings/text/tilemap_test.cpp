@@ -28,11 +28,12 @@ TEST_F(TileMaps, MapSizesOrientationAndProperties) {
         assert(map:getMapOrientation() == 0)
         local c = map:getContentSize()
         assert(c.width == 128 and c.height == 48)
-        assert(map:getProperty('title') == 'Test field' and map:getProperty('level') == 3)
-        assert(map:getProperty('missing') == nil)
-        assert(map:getProperties().level == 3)
+        assert(map:getProperty('title') == 'Test field' and map:getProperty('missing') == nil)
+        -- Regression: typed properties came as numbers and booleans; they are their text.
+        assert(map:getProperty('level') == '3' and map:getProperties().open == 'true')
         assert(map:getPropertiesForGID(5).walkable == 'false')
         assert(map:getPropertiesForGID(6) == nil)
+        assert(next(map:getPropertiesForGID(7)) == nil, 'a tile described without properties')
     )");
 }
 
@@ -57,7 +58,7 @@ TEST_F(TileMaps, LayerDataInEveryEncoding) {
         end
         assert(map:getLayer('none') == nil)
         assert(map:getLayer('decor'):getOpacity() == 127 and not map:getLayer('marks'):isVisible())
-        assert(map:getLayer('ground'):getProperty('speed') == 1.5)
+        assert(map:getLayer('ground'):getProperty('speed') == '1.5')
     )");
 }
 
@@ -113,10 +114,13 @@ TEST_F(TileMaps, TilesetsAndObjectGroups) {
         assert(group:getGroupName() == 'spawns' and group:getProperty('team') == 'red')
         assert(#map:getObjectGroups() == 1 and map:getObjectGroup('none') == nil)
         local hero = group:getObject('hero')
-        assert(hero.type == 'player' and hero.x == 40 and hero.width == 16 and hero.hp == 100)
-        assert(hero.y == 48 - 8 - 8, 'objects are placed from the bottom edge')
+        assert(hero.type == 'player' and hero.width == 16 and hero.hp == '100' and hero.id == '1')
+        -- Places in whole points, from the map's bottom edge (x 40.75, y 8.5 in the file).
+        assert(hero.x == 40 and hero.y == 48 - 8 - 8, 'objects are placed from the bottom edge')
+        assert(hero.gid == nil)
         local objects = group:getObjects()
         assert(#objects == 2 and #objects[2].polylinePoints == 3)
+        assert(objects[2].polylinePoints[2].x == 10 and objects[2].polylinePoints[2].y == 5)
         assert(next(group:getObject('nobody')) == nil)
     )");
 }

@@ -18,11 +18,11 @@ t.run({
       local size, tile = map:getMapSize(), map:getTileSize()
       t.check(size.width == 4 and size.height == 3 and tile.width == 32 and tile.height == 16, "sizes")
       t.check(map:getMapOrientation() == 0, "orthogonal")
-      t.check(map:getProperty("title") == "Test field" and map:getProperties().level == 3, "map properties")
+      t.check(map:getProperty("title") == "Test field" and map:getProperties().level == "3", "map properties")
       t.check(map:getPropertiesForGID(5).walkable == "false", "the properties of tile id 5")
       t.check(tolua.type(map:getObjectGroup("spawns")) == "cc.TMXObjectGroup", "object group by name")
       t.check(#map:getObjectGroups() == 1 and map:getObjectGroup("none") == nil, "object groups")
-      t.check(ground:getProperty("speed") == 1.5 and ground:getLayerName() == "ground", "layer records")
+      t.check(ground:getProperty("speed") == "1.5" and ground:getLayerName() == "ground", "layer records")
       local layerSize = ground:getLayerSize()
       t.check(layerSize.width == 4 and layerSize.height == 3, "layer size")
     end },
