@@ -385,7 +385,12 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
     handleReleaseLogic(touch);
 }
 
+// A view whose touch is off does not scroll for its children's touches; it passes them on.
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
+    if (!_touchEnabled) {
+        Layout::interceptTouchEvent(event, sender, touch);
+        return;
+    }
     switch (event) {
         case TouchEventType::BEGAN:
             handlePressLogic(touch);
