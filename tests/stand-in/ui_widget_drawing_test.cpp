@@ -22,6 +22,7 @@
 #include "ui/UILoadingBar.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
+#include "ui/UITextField.h"
 
 namespace cocos2d::ui {
 namespace {
@@ -381,6 +382,57 @@ TEST_F(WidgetDrawingTest, TextWrapsAndAlignsInTheSizeItIsGiven) {
     EXPECT_GT(bottomRight.left, topLeft.left);
     EXPECT_LE(bottomRight.bottom, 1 + 4) << "at the bottom";
     EXPECT_EQ(bottomRight.top - bottomRight.bottom, topLeft.top - topLeft.bottom);
+}
+
+// Flipped, a check box mirrors its images and the text widgets their text, in place.
+TEST_F(WidgetDrawingTest, FlippedWidgetsDrawMirrored) {
+    const Pixel green = kGreen;
+    CheckBox* box =
+        placed(CheckBox::create(frame("widget_flip_box"), frame("widget_flip_cross", &green),
+                                Widget::TextureResType::PLIST),
+               4, 4);
+    expectDrawn(box, {{5, 10, kRed}, {14, 10, kBlue}}, "as loaded");
+    box->setFlippedX(true);
+    expectDrawn(box, {{5, 10, kBlue}, {14, 10, kRed}}, "flipped");
+    box->setFlippedX(false);
+    expectDrawn(box, {{5, 10, kRed}, {14, 10, kBlue}}, "flipped back");
+
+    // The ink of an "L" lies left of and below its centre; flipped, right of or above it.
+    Text* text = placed(Text::create("L", "Arial", 24), 4, 2);
+    TextField* field = placed(TextField::create("", "Arial", 24), 4, 2);
+    field->setString("L");
+    for (Widget* widget : std::initializer_list<Widget*>{text, field}) {
+        const Size size = widget->getContentSize();
+        ASSERT_LT(size.width, 28.0f);
+        ASSERT_LT(size.height, 30.0f);
+        const float middleX = 4 + size.width / 2, middleY = 2 + size.height / 2;
+        auto inkSide = [&](const std::string& what) {
+            Image* image = render({widget}, {0, 0, 0, 1});
+            EXPECT_NE(image, nullptr) << what;
+            float x = 0, y = 0, ink = 0;
+            for (int row = 0; image && row < 32; ++row)
+                for (int column = 0; column < 32; ++column) {
+                    const float lit = at(image, column, 31 - row)[0];
+                    x += lit * (column + 0.5f - middleX);
+                    y += lit * (row + 0.5f - middleY);
+                    ink += lit;
+                }
+            if (image) image->release();
+            EXPECT_GT(ink, 0) << what;
+            return Vec2(x / ink, y / ink);
+        };
+        const Vec2 plain = inkSide("as set");
+        EXPECT_LT(plain.x, -0.5f) << "left";
+        EXPECT_LT(plain.y, -0.5f) << "below";
+        widget->setFlippedX(true);
+        const Vec2 mirrored = inkSide("flipped across");
+        EXPECT_NEAR(mirrored.x, -plain.x, 1.0f);
+        EXPECT_NEAR(mirrored.y, plain.y, 1.0f);
+        widget->setFlippedY(true);
+        const Vec2 both = inkSide("flipped both ways");
+        EXPECT_NEAR(both.x, -plain.x, 1.0f);
+        EXPECT_NEAR(both.y, -plain.y, 1.0f);
+    }
 }
 
 TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {

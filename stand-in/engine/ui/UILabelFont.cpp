@@ -31,4 +31,10 @@ void setLabelFontSize(Label* label, float size, bool trueType) {
     }
 }
 
+void scaleLabel(Node* label, float scaleX, float scaleY, bool flippedX, bool flippedY) {
+    if (!label) return;
+    label->setScaleX(flippedX ? -scaleX : scaleX);
+    label->setScaleY(flippedY ? -scaleY : scaleY);
+}
+
 }  // namespace cocos2d::ui

@@ -6,6 +6,7 @@
 #include "base/ccUTF8.h"
 #include "ui/UICreate.h"
 #include "ui/UIHelper.h"
+#include "ui/UILabelFont.h"
 
 namespace cocos2d::ui {
 
@@ -237,6 +238,16 @@ void TextField::fieldEvent(EventType type) {
     retain();
     _eventCallback(this, type);
     release();
+}
+
+void TextField::setFlippedX(bool flippedX) {
+    Widget::setFlippedX(flippedX);
+    scaleLabel(_renderer, 1.0f, 1.0f, _flippedX, _flippedY);
+}
+
+void TextField::setFlippedY(bool flippedY) {
+    Widget::setFlippedY(flippedY);
+    scaleLabel(_renderer, 1.0f, 1.0f, _flippedX, _flippedY);
 }
 
 void TextField::onSizeChanged() {
