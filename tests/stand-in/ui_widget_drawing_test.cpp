@@ -460,6 +460,42 @@ TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {
     EXPECT_EQ(button->getTitleRenderer()->getSystemFontSize(), 20) << "a system font again";
 }
 
+// With the password input flag (0), an edit box shows one star for each character of its text,
+// drawn as a box holding the stars would be; its place holder shows as it is.
+TEST_F(WidgetDrawingTest, PasswordEditBoxShowsStars) {
+    auto box = [](const char* text, int flag) {
+        EditBox* made = EditBox::create(Size(30, 20), Scale9Sprite::create());
+        EXPECT_NE(made, nullptr);
+        made->setFontSize(16);
+        made->setPlaceholderFontSize(16);
+        made->setInputFlag(flag);
+        made->setText(text);
+        return placed(made, 1, 6);
+    };
+    auto pixels = [&](EditBox* shown) {
+        Image* image = render({shown}, {0, 0, 0, 1});
+        EXPECT_NE(image, nullptr);
+        std::vector<unsigned char> data;
+        if (image) {
+            data.assign(image->getData(), image->getData() + 32 * 32 * 4);
+            image->release();
+        }
+        return data;
+    };
+    const int kPassword = 0, kPlain = 4;
+    const auto stars = pixels(box("**", kPlain));
+    const auto secret = pixels(box("Hé", kPassword));
+    EXPECT_NE(std::count_if(stars.begin(), stars.end(), [](unsigned char c) { return c > 128; }), 0)
+        << "the stars are drawn";
+    EXPECT_EQ(secret, stars) << "the secret shows as stars";
+    EXPECT_NE(pixels(box("Hé", kPlain)), stars) << "a plain box shows its text";
+    EditBox* hidden = box("", kPassword);
+    hidden->setPlaceHolder("Hé");
+    EditBox* plainHolder = box("", kPlain);
+    plainHolder->setPlaceHolder("Hé");
+    EXPECT_EQ(pixels(hidden), pixels(plainHolder)) << "the place holder as it is";
+}
+
 TEST_F(WidgetDrawingTest, EditBoxBackgroundIsSlicedToItsSize) {
     const std::string bands = frame("widget_edit_bands");
     for (int kind = 0; kind < 2; ++kind) {

@@ -64,13 +64,7 @@ void TextField::refreshLabel() {
         _renderer->setString(_placeHolder);
         _renderer->setTextColor(_placeHolderColor);
     } else {
-        std::string shown;
-        if (_passwordEnabled) {
-            for (std::size_t i = utf8_characters(_text); i > 0; --i) shown += _passwordStyleText;
-        } else {
-            shown = _text;
-        }
-        _renderer->setString(shown);
+        _renderer->setString(_passwordEnabled ? maskedText(_text, _passwordStyleText) : _text);
         _renderer->setTextColor(_textColor);
     }
     updateContentSizeWithTextureSize(_renderer->getContentSize());
