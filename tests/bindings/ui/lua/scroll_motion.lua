@@ -278,8 +278,52 @@ local function locked_cases()
   page:removeFromParent()
 end
 
+-- A view whose scroll listener removes it (its only holder) goes at once, and what moved it stops
+-- there: a timed scroll, a bounce back, and a drag over a list item offered to the list.
+local function removed_by_listener_cases()
+  local gone = {}
+  local function removing(view, name)
+    view:addEventListener(function(sender)
+      gone[#gone + 1] = name
+      sender:removeFromParent()
+    end)
+  end
+  local timed = scroll_view(VERTICAL, false, true)
+  removing(timed, "timed")
+  timed:scrollToBottom(0.2, false)
+  local bouncing = scroll_view(VERTICAL, true, false)
+  bouncing:jumpToBottom()
+  drag(100, 310, 0, 60, 2)
+  removing(bouncing, "bounce")
+  local list = ccui.ListView:create()
+  list:setContentSize({ width = 200, height = 100 })
+  list:setPosition(400, 300)
+  for _ = 1, 5 do
+    local item = ccui.Button:create()
+    item:ignoreContentAdaptWithSize(false)
+    item:setContentSize({ width = 200, height = 50 })
+    list:pushBackCustomItem(item)
+  end
+  scene:addChild(list)
+  list:addScrollViewEventListener(function(sender)
+    gone[#gone + 1] = "list"
+    sender:removeFromParent()
+  end)
+  wait(1)
+  drag(450, 380, 0, 40, 2)
+  wait(20)
+  table.sort(gone)
+  t.later(table.concat(gone, ",") == "bounce,list,timed", "each heard once before it went: " .. table.concat(gone, ","))
+  local left = 0
+  for _, child in ipairs(scene:getChildren()) do
+    if tolua.type(child) ~= "cc.Camera" then left = left + 1 end
+  end
+  t.later(left == 0, "the views are gone: " .. left)
+end
+
 scenes.run(function()
   wait(2)
+  removed_by_listener_cases()
   locked_cases()
   inertia_cases()
   bounce_cases()
