@@ -189,11 +189,13 @@ void PageView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* 
             _autoScrolling = false;
             break;
         case TouchEventType::MOVED:
-            if (sender->getTouchBeganPosition().distance(touch->getLocation()) >
+            // A child's press that wanders a few points across stays a press; beyond, the pages
+            // move.
+            if (std::abs(sender->getTouchBeganPosition().x - touch->getLocation().x) >
                 _childFocusCancelOffset) {
                 sender->setHighlighted(false);
+                dragBy(touch->getDelta().x);
             }
-            dragBy(touch->getDelta().x);
             break;
         case TouchEventType::ENDED:
         case TouchEventType::CANCELED:

@@ -396,11 +396,12 @@ void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch
             handlePressLogic(touch);
             break;
         case TouchEventType::MOVED:
+            // A child's press that wanders a few points stays a press; beyond, the view scrolls.
             if (sender->getTouchBeganPosition().distance(touch->getLocation()) >
                 _childFocusCancelOffset) {
                 sender->setHighlighted(false);
+                handleMoveLogic(touch);
             }
-            handleMoveLogic(touch);
             break;
         case TouchEventType::ENDED:
         case TouchEventType::CANCELED:

@@ -144,6 +144,12 @@ local function list_view_cases()
   -- Item 1 shows from y 450 to 500 on the screen.
   tap(100, 475)
   t.equal(take(), "ccui.ListView:0@0,ccui.ListView:1@0", "tap on the first item")
+  -- A press that wanders less than 5 points neither scrolls the list nor loses the item's press.
+  touch("began", 100, 475)
+  touch("moved", 103, 479)
+  touch("ended", 103, 479)
+  t.equal(take(), "ccui.ListView:0@0,ccui.ListView:1@0", "a wandering tap selects the item")
+  t.equal(list:getInnerContainer():getPositionY(), -300, "a wandering tap leaves the list still")
   -- A drag upwards scrolls the list; the item under the finger loses its press.
   drag(100, 310, 100, 410)
   t.equal(take(), "ccui.ListView:0@3", "the drag selects nothing")
