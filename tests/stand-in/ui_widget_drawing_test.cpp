@@ -22,6 +22,7 @@
 #include "ui/UILoadingBar.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
+#include "ui/UITextField.h"
 
 namespace cocos2d::ui {
 namespace {
@@ -383,6 +384,57 @@ TEST_F(WidgetDrawingTest, TextWrapsAndAlignsInTheSizeItIsGiven) {
     EXPECT_EQ(bottomRight.top - bottomRight.bottom, topLeft.top - topLeft.bottom);
 }
 
+// Flipped, a check box mirrors its images and the text widgets their text, in place.
+TEST_F(WidgetDrawingTest, FlippedWidgetsDrawMirrored) {
+    const Pixel green = kGreen;
+    CheckBox* box =
+        placed(CheckBox::create(frame("widget_flip_box"), frame("widget_flip_cross", &green),
+                                Widget::TextureResType::PLIST),
+               4, 4);
+    expectDrawn(box, {{5, 10, kRed}, {14, 10, kBlue}}, "as loaded");
+    box->setFlippedX(true);
+    expectDrawn(box, {{5, 10, kBlue}, {14, 10, kRed}}, "flipped");
+    box->setFlippedX(false);
+    expectDrawn(box, {{5, 10, kRed}, {14, 10, kBlue}}, "flipped back");
+
+    // The ink of an "L" lies left of and below its centre; flipped, right of or above it.
+    Text* text = placed(Text::create("L", "Arial", 24), 4, 2);
+    TextField* field = placed(TextField::create("", "Arial", 24), 4, 2);
+    field->setString("L");
+    for (Widget* widget : std::initializer_list<Widget*>{text, field}) {
+        const Size size = widget->getContentSize();
+        ASSERT_LT(size.width, 28.0f);
+        ASSERT_LT(size.height, 30.0f);
+        const float middleX = 4 + size.width / 2, middleY = 2 + size.height / 2;
+        auto inkSide = [&](const std::string& what) {
+            Image* image = render({widget}, {0, 0, 0, 1});
+            EXPECT_NE(image, nullptr) << what;
+            float x = 0, y = 0, ink = 0;
+            for (int row = 0; image && row < 32; ++row)
+                for (int column = 0; column < 32; ++column) {
+                    const float lit = at(image, column, 31 - row)[0];
+                    x += lit * (column + 0.5f - middleX);
+                    y += lit * (row + 0.5f - middleY);
+                    ink += lit;
+                }
+            if (image) image->release();
+            EXPECT_GT(ink, 0) << what;
+            return Vec2(x / ink, y / ink);
+        };
+        const Vec2 plain = inkSide("as set");
+        EXPECT_LT(plain.x, -0.5f) << "left";
+        EXPECT_LT(plain.y, -0.5f) << "below";
+        widget->setFlippedX(true);
+        const Vec2 mirrored = inkSide("flipped across");
+        EXPECT_NEAR(mirrored.x, -plain.x, 1.0f);
+        EXPECT_NEAR(mirrored.y, plain.y, 1.0f);
+        widget->setFlippedY(true);
+        const Vec2 both = inkSide("flipped both ways");
+        EXPECT_NEAR(both.x, -plain.x, 1.0f);
+        EXPECT_NEAR(both.y, -plain.y, 1.0f);
+    }
+}
+
 TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {
     const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!FileUtils::getInstance()->isFileExist(face)) GTEST_SKIP() << "no " << face;
@@ -406,6 +458,42 @@ TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {
     button->setTitleFontName("Arial");
     EXPECT_EQ(button->getTitleFontName(), "Arial");
     EXPECT_EQ(button->getTitleRenderer()->getSystemFontSize(), 20) << "a system font again";
+}
+
+// With the password input flag (0), an edit box shows one star for each character of its text,
+// drawn as a box holding the stars would be; its place holder shows as it is.
+TEST_F(WidgetDrawingTest, PasswordEditBoxShowsStars) {
+    auto box = [](const char* text, int flag) {
+        EditBox* made = EditBox::create(Size(30, 20), Scale9Sprite::create());
+        EXPECT_NE(made, nullptr);
+        made->setFontSize(16);
+        made->setPlaceholderFontSize(16);
+        made->setInputFlag(flag);
+        made->setText(text);
+        return placed(made, 1, 6);
+    };
+    auto pixels = [&](EditBox* shown) {
+        Image* image = render({shown}, {0, 0, 0, 1});
+        EXPECT_NE(image, nullptr);
+        std::vector<unsigned char> data;
+        if (image) {
+            data.assign(image->getData(), image->getData() + 32 * 32 * 4);
+            image->release();
+        }
+        return data;
+    };
+    const int kPassword = 0, kPlain = 4;
+    const auto stars = pixels(box("**", kPlain));
+    const auto secret = pixels(box("Hé", kPassword));
+    EXPECT_NE(std::count_if(stars.begin(), stars.end(), [](unsigned char c) { return c > 128; }), 0)
+        << "the stars are drawn";
+    EXPECT_EQ(secret, stars) << "the secret shows as stars";
+    EXPECT_NE(pixels(box("Hé", kPlain)), stars) << "a plain box shows its text";
+    EditBox* hidden = box("", kPassword);
+    hidden->setPlaceHolder("Hé");
+    EditBox* plainHolder = box("", kPlain);
+    plainHolder->setPlaceHolder("Hé");
+    EXPECT_EQ(pixels(hidden), pixels(plainHolder)) << "the place holder as it is";
 }
 
 TEST_F(WidgetDrawingTest, EditBoxBackgroundIsSlicedToItsSize) {

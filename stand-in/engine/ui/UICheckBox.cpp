@@ -152,6 +152,20 @@ void CheckBox::showLook(bool selectedBackGround, bool disabledBackGround, bool g
     }
 }
 
+void CheckBox::setFlippedX(bool flippedX) {
+    Widget::setFlippedX(flippedX);
+    for (Sprite* part : _parts) {
+        if (part) part->setFlippedX(flippedX);
+    }
+}
+
+void CheckBox::setFlippedY(bool flippedY) {
+    Widget::setFlippedY(flippedY);
+    for (Sprite* part : _parts) {
+        if (part) part->setFlippedY(flippedY);
+    }
+}
+
 void CheckBox::copySpecialProperties(Widget* model) {
     auto* box = dynamic_cast<CheckBox*>(model);
     if (!box) return;

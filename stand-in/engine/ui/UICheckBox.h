@@ -50,6 +50,9 @@ public:
     Node* getVirtualRenderer() override { return _parts[kBackGround]; }
     Widget* createCloneInstance() override { return CheckBox::create(); }
 
+    void setFlippedX(bool flippedX) override;
+    void setFlippedY(bool flippedY) override;
+
 protected:
     void releaseUpEvent() override;
     void onSizeChanged() override;

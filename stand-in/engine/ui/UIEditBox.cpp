@@ -7,6 +7,7 @@
 #include "base/ccUTF8.h"
 #include "ui/UICreate.h"
 #include "ui/UIHelper.h"
+#include "ui/UILabelFont.h"
 #include "ui/UITextures.h"
 
 namespace cocos2d::ui {
@@ -74,6 +75,11 @@ void EditBox::setText(const char* text) {
     if (_editing) sendEvent("changed");
 }
 
+void EditBox::setInputFlag(int inputFlag) {
+    _inputFlag = inputFlag;
+    refreshLabel();
+}
+
 void EditBox::setPlaceHolder(const char* placeHolder) {
     _placeHolder = placeHolder ? placeHolder : "";
     refreshLabel();
@@ -133,7 +139,10 @@ void EditBox::refreshLabel() {
     if (!font.empty()) _label->setSystemFontName(font);
     if (size > 0) _label->setSystemFontSize(static_cast<float>(size));
     _label->setTextColor(placeholder ? _placeholderFontColor : _fontColor);
-    _label->setString(placeholder ? _placeHolder : _text);
+    // The password flag (0) hides the text behind stars.
+    _label->setString(placeholder       ? _placeHolder
+                      : _inputFlag == 0 ? maskedText(_text, "*")
+                                        : _text);
 }
 
 void EditBox::onSizeChanged() {

@@ -1,11 +1,12 @@
 #pragma once
-// A one-line text entry box on a nine-slice background: its text (cut to the maximal length),
-// place holder, fonts and colours, and the input mode, flag and return type the keyboard would
-// use. A release inside it starts editing: the box attaches the input method and takes the typed
-// text and deletes until a return, or another field taking the input method, ends the editing.
-// The script handler it holds hears "began", "changed" (each change of the text while editing),
-// then "ended" and "return" with the box. Where the platform has its own text control (the
-// desktop player's edit windows), the box edits through that control instead of the input method.
+// A one-line text entry box on a nine-slice background: its text (cut to the maximal length;
+// a star for each character with the password input flag), place holder, fonts and colours, and
+// the input mode, flag and return type the keyboard would use. A release inside it starts editing:
+// the box attaches the input method and takes the typed text and deletes until a return, or another
+// field taking the input method, ends the editing. The script handler it holds hears "began",
+// "changed" (each change of the text while editing), then "ended" and "return" with the box. Where
+// the platform has its own text control (the desktop player's edit windows), the box edits through
+// that control instead of the input method.
 
 #include "2d/Label.h"
 #include "base/IMEDispatcher.h"
@@ -56,7 +57,7 @@ public:
     void setPlaceholderFontSize(int fontSize);
     void setPlaceholderFontColor(const Color4B& color);
     void setInputMode(int inputMode) { _inputMode = inputMode; }
-    void setInputFlag(int inputFlag) { _inputFlag = inputFlag; }
+    void setInputFlag(int inputFlag);
     void setReturnType(int returnType) { _returnType = returnType; }
     void setMaxLength(int maxLength);
     int getMaxLength() const { return _maxLength; }
@@ -119,7 +120,7 @@ protected:
     Color4B _fontColor = Color4B::WHITE;
     Color4B _placeholderFontColor = Color4B(128, 128, 128, 255);
     int _inputMode = 6;  // SINGLE_LINE
-    int _inputFlag = 4;  // INITIAL_CAPS_ALL_CHARACTERS
+    int _inputFlag = 4;  // INITIAL_CAPS_ALL_CHARACTERS; 0 is PASSWORD
     int _returnType = 0;
     int _maxLength = -1;
     int _scriptEditBoxHandler = 0;

@@ -2,6 +2,7 @@
 
 #include "2d/TTFConfig.h"
 #include "base/NumberTruncation.h"
+#include "base/ccUTF8.h"
 #include "platform/FileUtils.h"
 
 namespace cocos2d::ui {
@@ -29,6 +30,18 @@ void setLabelFontSize(Label* label, float size, bool trueType) {
     } else {
         label->setSystemFontSize(size);
     }
+}
+
+std::string maskedText(const std::string& text, const std::string& style) {
+    std::string shown;
+    for (long i = StringUtils::getCharacterCountInUTF8String(text); i > 0; --i) shown += style;
+    return shown;
+}
+
+void scaleLabel(Node* label, float scaleX, float scaleY, bool flippedX, bool flippedY) {
+    if (!label) return;
+    label->setScaleX(flippedX ? -scaleX : scaleX);
+    label->setScaleY(flippedY ? -scaleY : scaleY);
 }
 
 }  // namespace cocos2d::ui

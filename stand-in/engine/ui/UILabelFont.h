@@ -12,5 +12,9 @@ namespace cocos2d::ui {
 bool setLabelFont(Label* label, const std::string& name, float size, bool wasTrueType);
 // Sets the size of the label's present font.
 void setLabelFontSize(Label* label, float size, bool trueType);
+// What a label shows for a secret text: the style text once for each UTF-8 character.
+std::string maskedText(const std::string& text, const std::string& style);
+// Scales the label, mirrored in place on its flipped sides (a negative scale).
+void scaleLabel(Node* label, float scaleX, float scaleY, bool flippedX, bool flippedY);
 
 }  // namespace cocos2d::ui

@@ -196,7 +196,7 @@ void ListView::forceDoLayout() {
 
 void ListView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     ScrollView::interceptTouchEvent(event, sender, touch);
-    if (event == TouchEventType::MOVED) return;
+    if (!_touchEnabled || event == TouchEventType::MOVED) return;
     for (Widget* up = sender; up; up = dynamic_cast<Widget*>(up->getParent())) {
         if (up->getParent() == _innerContainer) {
             _curSelectedIndex = getIndex(up);

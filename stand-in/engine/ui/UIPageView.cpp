@@ -84,10 +84,10 @@ namespace {
 constexpr float kPageTurnTime = 0.2f;
 }  // namespace
 
-// The pages keep where they stand and slide from there to the new current page.
+// The pages keep where they stand and slide from there to the new current page; an index beyond
+// the pages changes nothing.
 void PageView::scrollToPage(ssize_t idx) {
-    if (_pages.empty()) return;
-    idx = std::clamp<ssize_t>(idx, 0, static_cast<ssize_t>(_pages.size()) - 1);
+    if (idx < 0 || idx >= static_cast<ssize_t>(_pages.size())) return;
     _dragOffset += static_cast<float>(idx - _curPageIdx) * _contentSize.width;
     _curPageIdx = idx;
     _autoScrolling = true;
@@ -178,17 +178,24 @@ void PageView::releaseDrag() {
     scrollToPage(std::clamp<ssize_t>(target, 0, last));
 }
 
+// A view whose touch is off does not turn for its children's touches; it passes them on.
 void PageView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
+    if (!_touchEnabled) {
+        Layout::interceptTouchEvent(event, sender, touch);
+        return;
+    }
     switch (event) {
         case TouchEventType::BEGAN:
             _autoScrolling = false;
             break;
         case TouchEventType::MOVED:
-            if (sender->getTouchBeganPosition().distance(touch->getLocation()) >
+            // A child's press that wanders a few points across stays a press; beyond, the pages
+            // move.
+            if (std::abs(sender->getTouchBeganPosition().x - touch->getLocation().x) >
                 _childFocusCancelOffset) {
                 sender->setHighlighted(false);
+                dragBy(touch->getDelta().x);
             }
-            dragBy(touch->getDelta().x);
             break;
         case TouchEventType::ENDED:
         case TouchEventType::CANCELED:

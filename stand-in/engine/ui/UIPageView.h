@@ -2,9 +2,10 @@
 // Pages side by side, one shown at a time. A drag moves them (never showing space before the first
 // page or after the last); a release beyond the scroll threshold (half the view's width, or the
 // custom threshold) turns to the next or previous page, anything less returns to the current one.
-// A turn (scrollToPage included) sets the current index at once and slides the pages over the
-// next frames, at a speed that covers the distance in 0.2 s; the event listener hears TURNING
-// when they arrive.
+// Touches on the pages' widgets drag the pages too while the view's touch is on. A turn
+// (scrollToPage to an existing page included) sets the current index at once and slides the pages
+// over the next frames, at a speed that covers the distance in 0.2 s; the event listener hears
+// TURNING when they arrive.
 
 #include "base/Vector.h"
 #include "ui/UILayout.h"

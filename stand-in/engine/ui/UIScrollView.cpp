@@ -385,17 +385,23 @@ void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
     handleReleaseLogic(touch);
 }
 
+// A view whose touch is off does not scroll for its children's touches; it passes them on.
 void ScrollView::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
+    if (!_touchEnabled) {
+        Layout::interceptTouchEvent(event, sender, touch);
+        return;
+    }
     switch (event) {
         case TouchEventType::BEGAN:
             handlePressLogic(touch);
             break;
         case TouchEventType::MOVED:
+            // A child's press that wanders a few points stays a press; beyond, the view scrolls.
             if (sender->getTouchBeganPosition().distance(touch->getLocation()) >
                 _childFocusCancelOffset) {
                 sender->setHighlighted(false);
+                handleMoveLogic(touch);
             }
-            handleMoveLogic(touch);
             break;
         case TouchEventType::ENDED:
         case TouchEventType::CANCELED:

@@ -1,8 +1,8 @@
 #pragma once
 // A scrolling view: its children live in an inner container, at least the view's size, moved by
 // dragging or by the jump and timed scroll functions. Touches that begin on a child widget are
-// offered to the view too, so dragging over buttons scrolls and takes the press from the button
-// once the drag goes beyond a few points.
+// offered to the view too, so a drag over buttons that goes beyond a few points scrolls and takes
+// the press from the button; with the view's touch off they are only passed on.
 //
 // Over frames: a drag released with speed keeps scrolling (inertia) and slows down until it stops
 // or meets an edge. Without bounce the container never leaves its bounds; with bounce a drag or a

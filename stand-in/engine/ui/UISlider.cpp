@@ -145,8 +145,10 @@ bool Slider::onTouchBegan(Touch* touch, Event* event) {
     return pass;
 }
 
-void Slider::onTouchMoved(Touch* touch, Event* event) {
-    Widget::onTouchMoved(touch, event);
+// A drag moves the ball only: the touch stays pressed wherever it goes, and neither the touch
+// listener nor the parents hear the moves (a scroll view holding the slider keeps still).
+void Slider::onTouchMoved(Touch* touch, Event*) {
+    _touchMovePosition = touch->getLocation();
     setPercent(percentAt(_touchMovePosition));
     percentChangedEvent();
 }

@@ -3,7 +3,8 @@
 // bars are stretched to the slider's size, or nine-sliced to it. Pressed without a pressed ball
 // image, the ball grows by the zoom scale. A touch that begins on the slider, and each move of it,
 // sets the percent from where the touch is along the bar and reports the change to the event
-// listener.
+// listener; the moves are the slider's own (its touch listener and parents do not hear them), so
+// the touch ends as a release wherever it ends.
 
 #include "2d/Sprite.h"
 #include "ui/UIScale9Sprite.h"

@@ -149,21 +149,31 @@ void Text::fitLabel() {
             _normalScaleY = _contentSize.height / measured.height;
         }
     }
-    _labelRenderer->setScaleX(_normalScaleX);
-    _labelRenderer->setScaleY(_normalScaleY);
+    scaleLabelBy(0.0f);
     _labelRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
 }
 
+void Text::scaleLabelBy(float offset) {
+    scaleLabel(_labelRenderer, _normalScaleX + offset, _normalScaleY + offset, _flippedX,
+               _flippedY);
+}
+
 void Text::onPressStateChangedToNormal() {
-    if (!_touchScaleChangeEnabled || !_labelRenderer) return;
-    _labelRenderer->setScaleX(_normalScaleX);
-    _labelRenderer->setScaleY(_normalScaleY);
+    if (_touchScaleChangeEnabled) scaleLabelBy(0.0f);
 }
 
 void Text::onPressStateChangedToPressed() {
-    if (!_touchScaleChangeEnabled || !_labelRenderer) return;
-    _labelRenderer->setScaleX(_normalScaleX + _onSelectedScaleOffset);
-    _labelRenderer->setScaleY(_normalScaleY + _onSelectedScaleOffset);
+    if (_touchScaleChangeEnabled) scaleLabelBy(_onSelectedScaleOffset);
+}
+
+void Text::setFlippedX(bool flippedX) {
+    Widget::setFlippedX(flippedX);
+    scaleLabelBy(0.0f);
+}
+
+void Text::setFlippedY(bool flippedY) {
+    Widget::setFlippedY(flippedY);
+    scaleLabelBy(0.0f);
 }
 
 void Text::copySpecialProperties(Widget* model) {

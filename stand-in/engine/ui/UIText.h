@@ -46,6 +46,8 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override { return _labelRenderer; }
     Widget* createCloneInstance() override { return Text::create(); }
+    void setFlippedX(bool flippedX) override;
+    void setFlippedY(bool flippedY) override;
 
 protected:
     void onSizeChanged() override;
@@ -54,6 +56,8 @@ protected:
     void copySpecialProperties(Widget* model) override;
     void labelChanged();
     void fitLabel();
+    // The label at its normal scale, grown by the offset, mirrored where the widget is flipped.
+    void scaleLabelBy(float offset);
 
     Label* _labelRenderer = nullptr;
     std::string _fontName = "Thonburi";

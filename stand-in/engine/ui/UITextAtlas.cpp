@@ -1,6 +1,7 @@
 #include "ui/UITextAtlas.h"
 
 #include "ui/UICreate.h"
+#include "ui/UILabelFont.h"
 
 namespace cocos2d::ui {
 
@@ -66,6 +67,16 @@ Size TextAtlas::getVirtualRendererSize() const {
     return _labelAtlasRenderer ? _labelAtlasRenderer->getContentSize() : Size::ZERO;
 }
 
+void TextAtlas::setFlippedX(bool flippedX) {
+    Widget::setFlippedX(flippedX);
+    scaleLabel(_labelAtlasRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
+}
+
+void TextAtlas::setFlippedY(bool flippedY) {
+    Widget::setFlippedY(flippedY);
+    scaleLabel(_labelAtlasRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
+}
+
 void TextAtlas::onSizeChanged() {
     Widget::onSizeChanged();
     if (_labelAtlasRenderer)
@@ -123,6 +134,16 @@ int TextBMFont::getStringLength() const {
 
 Size TextBMFont::getVirtualRendererSize() const {
     return _labelBMFontRenderer ? _labelBMFontRenderer->getContentSize() : Size::ZERO;
+}
+
+void TextBMFont::setFlippedX(bool flippedX) {
+    Widget::setFlippedX(flippedX);
+    scaleLabel(_labelBMFontRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
+}
+
+void TextBMFont::setFlippedY(bool flippedY) {
+    Widget::setFlippedY(flippedY);
+    scaleLabel(_labelBMFontRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
 }
 
 void TextBMFont::onSizeChanged() {

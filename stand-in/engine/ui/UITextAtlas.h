@@ -27,6 +27,8 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override { return _labelAtlasRenderer; }
     Widget* createCloneInstance() override { return TextAtlas::create(); }
+    void setFlippedX(bool flippedX) override;
+    void setFlippedY(bool flippedY) override;
 
 protected:
     void onSizeChanged() override;
@@ -53,6 +55,8 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override { return _labelBMFontRenderer; }
     Widget* createCloneInstance() override { return TextBMFont::create(); }
+    void setFlippedX(bool flippedX) override;
+    void setFlippedY(bool flippedY) override;
 
 protected:
     void onSizeChanged() override;

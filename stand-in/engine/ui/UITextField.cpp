@@ -6,6 +6,7 @@
 #include "base/ccUTF8.h"
 #include "ui/UICreate.h"
 #include "ui/UIHelper.h"
+#include "ui/UILabelFont.h"
 
 namespace cocos2d::ui {
 
@@ -63,13 +64,7 @@ void TextField::refreshLabel() {
         _renderer->setString(_placeHolder);
         _renderer->setTextColor(_placeHolderColor);
     } else {
-        std::string shown;
-        if (_passwordEnabled) {
-            for (std::size_t i = utf8_characters(_text); i > 0; --i) shown += _passwordStyleText;
-        } else {
-            shown = _text;
-        }
-        _renderer->setString(shown);
+        _renderer->setString(_passwordEnabled ? maskedText(_text, _passwordStyleText) : _text);
         _renderer->setTextColor(_textColor);
     }
     updateContentSizeWithTextureSize(_renderer->getContentSize());
@@ -237,6 +232,16 @@ void TextField::fieldEvent(EventType type) {
     retain();
     _eventCallback(this, type);
     release();
+}
+
+void TextField::setFlippedX(bool flippedX) {
+    Widget::setFlippedX(flippedX);
+    scaleLabel(_renderer, 1.0f, 1.0f, _flippedX, _flippedY);
+}
+
+void TextField::setFlippedY(bool flippedY) {
+    Widget::setFlippedY(flippedY);
+    scaleLabel(_renderer, 1.0f, 1.0f, _flippedX, _flippedY);
 }
 
 void TextField::onSizeChanged() {

@@ -72,6 +72,8 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override { return _renderer; }
     Widget* createCloneInstance() override { return TextField::create(); }
+    void setFlippedX(bool flippedX) override;
+    void setFlippedY(bool flippedY) override;
 
 protected:
     void onSizeChanged() override;

@@ -326,7 +326,11 @@ void Widget::onTouchCancelled(Touch* touch, Event*) {
 
 void Widget::propagateTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {
     if (!_propagateTouchEvents) return;
-    if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(event, sender, touch);
+    Widget* parent = getWidgetParent();
+    if (!parent) return;
+    parent->retain();  // its listeners may drop the last other reference
+    parent->interceptTouchEvent(event, sender, touch);
+    parent->release();
 }
 
 void Widget::interceptTouchEvent(TouchEventType event, Widget* sender, Touch* touch) {

@@ -211,6 +211,8 @@ local function page_cases()
     { "a short drag slides back", 1, function() drag(450, 350, 60, 0, 3) end, 1, 60, "1:0" },
     { "no page before the first", 0, function() drag(450, 350, 150, 0, 3) end, 0, nil, "" },
     { "scrollToPage", 0, function(v) v:scrollToPage(2) end, 2, 400, "2:0" },
+    { "scrollToPage past the last page", 1, function(v) v:scrollToPage(3) end, 1, 0, "" },
+    { "scrollToPage before the first page", 1, function(v) v:scrollToPage(-1) end, 1, 0, "" },
   }
   for _, case in ipairs(cases) do
     local name, start, action, index, x, heard = unpack(case)
@@ -223,7 +225,7 @@ local function page_cases()
     local page = view:getPage(index)
     if x then t.later(page:getPositionX() == x, name .. ": the page starts at " .. page:getPositionX()) end
     wait(3)
-    if x then
+    if x and x ~= 0 then
       local moving = page:getPositionX()
       t.later(moving > 0 and moving < x, name .. ": the page slides, at " .. moving)
       t.later(#turns == 0, name .. ": no turn heard while sliding")
@@ -236,8 +238,93 @@ local function page_cases()
   end
 end
 
+-- A view whose touch is off stays where it is when a drag over a button it holds is offered to
+-- it; the button keeps its press.
+local function locked_cases()
+  local function held_button(view, x, y)
+    local button = ccui.Button:create()
+    button:ignoreContentAdaptWithSize(false)
+    button:setContentSize({ width = 100, height = 60 })
+    button:setPosition(x, y)
+    view:addChild(button)
+    local heard = {}
+    button:addTouchEventListener(function(_, event) heard[#heard + 1] = event end)
+    return heard
+  end
+  local scroll = scroll_view(BOTH, false, true)
+  scroll:setTouchEnabled(false)
+  local inner = scroll:getInnerContainer()
+  -- The view shows the container's part y 800..1000; the button stands at 100, 900 in it.
+  local heard = held_button(scroll, 100, 900)
+  local page = ccui.PageView:create()
+  page:setContentSize({ width = 200, height = 100 })
+  page:setPosition(400, 300)
+  page:addPage(ccui.Layout:create())
+  page:addPage(ccui.Layout:create())
+  scene:addChild(page)
+  page:setTouchEnabled(false)
+  local pageHeard = held_button(page:getPage(0), 100, 50)
+  wait(1)
+  drag(100, 400, -30, 20, 3)
+  drag(500, 350, -40, 0, 3)
+  local pageX = page:getPage(0):getPositionX()
+  wait(20)
+  t.later(inner:getPositionX() == 0 and inner:getPositionY() == -800,
+          "a locked scroll view stays at " .. inner:getPositionX() .. "," .. inner:getPositionY())
+  t.later(table.concat(heard, ",") == "0,1,1,1,2", "the button keeps its press: " .. table.concat(heard, ","))
+  t.later(page:getCurPageIndex() == 0 and pageX == 0, "a locked page view stays on its page at " .. pageX)
+  t.later(table.concat(pageHeard, ",") == "0,1,1,1,2", "the page's button keeps its press: " .. table.concat(pageHeard, ","))
+  scroll:removeFromParent()
+  page:removeFromParent()
+end
+
+-- A view whose scroll listener removes it (its only holder) goes at once, and what moved it stops
+-- there: a timed scroll, a bounce back, and a drag over a list item offered to the list.
+local function removed_by_listener_cases()
+  local gone = {}
+  local function removing(view, name)
+    view:addEventListener(function(sender)
+      gone[#gone + 1] = name
+      sender:removeFromParent()
+    end)
+  end
+  local timed = scroll_view(VERTICAL, false, true)
+  removing(timed, "timed")
+  timed:scrollToBottom(0.2, false)
+  local bouncing = scroll_view(VERTICAL, true, false)
+  bouncing:jumpToBottom()
+  drag(100, 310, 0, 60, 2)
+  removing(bouncing, "bounce")
+  local list = ccui.ListView:create()
+  list:setContentSize({ width = 200, height = 100 })
+  list:setPosition(400, 300)
+  for _ = 1, 5 do
+    local item = ccui.Button:create()
+    item:ignoreContentAdaptWithSize(false)
+    item:setContentSize({ width = 200, height = 50 })
+    list:pushBackCustomItem(item)
+  end
+  scene:addChild(list)
+  list:addScrollViewEventListener(function(sender)
+    gone[#gone + 1] = "list"
+    sender:removeFromParent()
+  end)
+  wait(1)
+  drag(450, 380, 0, 40, 2)
+  wait(20)
+  table.sort(gone)
+  t.later(table.concat(gone, ",") == "bounce,list,timed", "each heard once before it went: " .. table.concat(gone, ","))
+  local left = 0
+  for _, child in ipairs(scene:getChildren()) do
+    if tolua.type(child) ~= "cc.Camera" then left = left + 1 end
+  end
+  t.later(left == 0, "the views are gone: " .. left)
+end
+
 scenes.run(function()
   wait(2)
+  removed_by_listener_cases()
+  locked_cases()
   inertia_cases()
   bounce_cases()
   timed_cases()

@@ -80,17 +80,41 @@ local function slider_cases()
   -- 200 wide around x 500: the bar runs from x 400 to 600.
   local slider = sized(ccui.Slider:create(), 200, 20, 500, 100)
   slider:addEventListener(function(sender, event) hear(sender:getPercent() .. ":" .. event) end)
+  slider:addTouchEventListener(function(_, event) hear("t" .. event) end)
+  -- The ball follows the drag, off the bar too; the touch listener hears no moves, and the
+  -- release ends the touch wherever it comes.
   touch("began", 450, 100)
   touch("moved", 550, 100)
-  touch("moved", 700, 100)
-  touch("ended", 700, 100)
-  t.equal(take(), "25:0,75:0,100:0", "slider percents")
+  touch("moved", 700, 130)
+  touch("ended", 700, 130)
+  t.equal(take(), "t0,25:0,75:0,100:0,t2", "slider percents")
+  slider:addTouchEventListener(nil)
   t.equal(slider:getPercent(), 100, "slider percent kept")
   slider:addEventListener(nil)
   tap(420, 100)
   t.equal(take(), "", "a nil listener silences the slider")
   t.equal(slider:getPercent(), 10, "percent still follows")
   slider:removeFromParent()
+
+  -- A slider's drag moves its ball, not the scroll view that holds it.
+  local view = sized(ccui.ScrollView:create(), 300, 100, 300, 400)
+  view:setInnerContainerSize({ width = 300, height = 400 })
+  view:setDirection(3)
+  local held = ccui.Slider:create()
+  held:ignoreContentAdaptWithSize(false)
+  held:setContentSize({ width = 200, height = 20 })
+  held:setPosition(150, 350)
+  view:addChild(held)
+  local inner = view:getInnerContainer()
+  local x, y = inner:getPositionX(), inner:getPositionY()
+  -- The view spans x 300..600, y 400..500; the slider x 350..550 at y 450.
+  touch("began", 370, 450)
+  touch("moved", 410, 420)
+  touch("moved", 530, 400)
+  touch("ended", 530, 400)
+  t.equal(held:getPercent(), 90, "the held slider follows")
+  t.equal(inner:getPositionX() .. "," .. inner:getPositionY(), x .. "," .. y, "the view stays")
+  view:removeFromParent()
 end
 
 local function list_view_cases()
@@ -120,6 +144,12 @@ local function list_view_cases()
   -- Item 1 shows from y 450 to 500 on the screen.
   tap(100, 475)
   t.equal(take(), "ccui.ListView:0@0,ccui.ListView:1@0", "tap on the first item")
+  -- A press that wanders less than 5 points neither scrolls the list nor loses the item's press.
+  touch("began", 100, 475)
+  touch("moved", 103, 479)
+  touch("ended", 103, 479)
+  t.equal(take(), "ccui.ListView:0@0,ccui.ListView:1@0", "a wandering tap selects the item")
+  t.equal(list:getInnerContainer():getPositionY(), -300, "a wandering tap leaves the list still")
   -- A drag upwards scrolls the list; the item under the finger loses its press.
   drag(100, 310, 100, 410)
   t.equal(take(), "ccui.ListView:0@3", "the drag selects nothing")
