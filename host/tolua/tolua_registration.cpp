@@ -98,10 +98,9 @@ void map_super(lua_State* L, int super, int mt, int base, int baseMt, int room =
 void map_super(lua_State* L, const char* type, const char* base) {
     const int top = lua_gettop(L);
     push_runtime_table(L, kSuper);
-    luaL_getmetatable(L, type);
+    push_type_metatable(L, type);
     lua_pushstring(L, base);
-    lua_pushvalue(L, -1);
-    lua_gettable(L, LUA_REGISTRYINDEX);
+    push_type_metatable(L, base);
     map_super(L, top + 1, top + 2, top + 3, top + 4);
     lua_settop(L, top);
 }
@@ -308,31 +307,147 @@ int const_array_error(lua_State* L) {
     return luaL_error(L, "value of const array cannot be changed");
 }
 
+// Pushes a new metatable for the type named by the string at index name (absolute), registered
+// as luaL_newmetatable's table, with room for the class events and the entries the registration
+// is about to add.
+void new_metatable(lua_State* L, int name, int entries) {
+    lua_createtable(L, 0, 16 + entries);
+    lua_pushvalue(L, name);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, -1);
+    lua_pushvalue(L, name);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    tolua_install_class_events(L);
+}
+
+// Read-only twins put off. A class opened by tolua_open_class in the usual order (a new type,
+// its set of base types put off, under a base whose twin is made or owed) owes its twin: the
+// twin's metatable, with its link, box cache, collector and set of base types, is made on its
+// first use exactly as the declaration would have made it then. The first use is a lookup by the
+// twin's name (push_type_metatable: pushes of const objects, casts, declarations), a change of a
+// set of base types, or a script that gets the registry or "tolua_super" (build_base_sets).
+// Nothing else reaches a twin: no table links to it and its type's checks need only its name.
+
+bool is_twin_name(const char* name, std::size_t length) {
+    constexpr char kConst[] = "const ";
+    return length >= sizeof(kConst) - 1 && std::memcmp(name, kConst, sizeof(kConst) - 1) == 0;
+}
+
+void make_owed_twin(lua_State* L, int owed, int mt);
+
+// Makes the twin named by the string at index name (absolute) when its type owes it; answers
+// whether it did.
+bool settle_twin_named(lua_State* L, int name) {
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, name, &length);
+    if (!text || !is_twin_name(text, length)) return false;
+    const int top = lua_gettop(L);
+    push_runtime_table(L, kTwinsOwed);
+    bool made = false;
+    if (lua_istable(L, top + 1)) {
+        lua_pushlstring(L, text + 6, length - 6);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        if (lua_istable(L, top + 2)) {
+            lua_pushvalue(L, top + 2);
+            lua_rawget(L, top + 1);
+            made = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (made) make_owed_twin(L, top + 1, top + 2);
+        }
+    }
+    lua_settop(L, top);
+    return made;
+}
+
 // Pushes the metatable of the type named by the string at index name (absolute), made when
-// missing as luaL_newmetatable's table, with room for the class events and the entries the
-// registration is about to add; answers whether it was made.
-bool push_metatable(lua_State* L, int name, int entries) {
+// missing (see new_metatable; a twin its type owes is made as its declaration would have);
+// answers whether it was made by new_metatable. A metatable named as a twin but made apart from
+// its type ends the putting off of twins, so that a declaration of that type finds it.
+bool push_metatable(lua_State* L, int name, int entries, bool twin = false) {
     lua_pushvalue(L, name);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool created = lua_isnil(L, -1);
-    if (created) {
-        lua_pop(L, 1);
-        lua_createtable(L, 0, 16 + entries);
+    if (!lua_isnil(L, -1)) return false;
+    lua_pop(L, 1);
+    if (settle_twin_named(L, name)) {
         lua_pushvalue(L, name);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-        lua_pushvalue(L, -1);
-        lua_pushvalue(L, name);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-        tolua_install_class_events(L);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        return false;
     }
-    return created;
+    if (!twin) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, name, &length);
+        if (text && is_twin_name(text, length)) build_base_sets(L, true);
+    }
+    new_metatable(L, name, entries);
+    return true;
 }
 
 // Pushes the metatable registered under the name at index name (absolute), nil when none is.
 void push_registered_metatable(lua_State* L, int name) {
     lua_pushvalue(L, name);
     lua_gettable(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1) && settle_twin_named(L, name)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, name);
+        lua_gettable(L, LUA_REGISTRYINDEX);
+    }
+}
+
+// Makes the twin of the type whose metatable is at mt (absolute), which owes it (the table of owed
+// twins at owed): the steps the declaration put off, in their order.
+void make_owed_twin(lua_State* L, int owed, int mt) {
+    luaL_checkstack(L, 12, "read-only twin");
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, owed);  // top + 1: the type's box cache
+    lua_pushvalue(L, mt);
+    lua_pushnil(L);
+    lua_rawset(L, owed);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const ConstName constType = const_name(lua_tostring(L, -1));
+    lua_pop(L, 1);
+    lua_pushlstring(L, constType.text, constType.size);  // top + 2
+    new_metatable(L, top + 2, 0);                        // top + 3
+    const int constMt = top + 3;
+    lua_pushvalue(L, top + 1);
+    set_runtime_entry(L, kUbox, constMt);
+    lua_pushvalue(L, mt);
+    lua_setmetatable(L, constMt);
+
+    push_runtime_table(L, kTwinCollectors);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, -2);
+    if (lua_islightuserdata(L, -1)) {
+        set_collector(L, constMt, reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1)));
+        lua_pushvalue(L, mt);
+        lua_pushnil(L);
+        lua_rawset(L, -4);
+    }
+    lua_settop(L, constMt);
+
+    push_runtime_table(L, kTwinBases);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, -2);
+    if (lua_isstring(L, -1)) {  // the base's twin (made first, when owed too) is the twin's base
+        lua_pushvalue(L, mt);
+        lua_pushnil(L);
+        lua_rawset(L, top + 4);
+        const ConstName constBase = const_name(lua_tostring(L, top + 5));
+        lua_pushlstring(L, constBase.text, constBase.size);  // top + 6
+        push_registered_metatable(L, top + 6);               // top + 7
+        push_runtime_table(L, kSuper);                       // top + 8
+        push_pending(L);                                     // top + 9
+        if (!lua_istable(L, top + 9) || !push_recipe(L, top + 8, top + 9, top + 6, top + 7)) {
+            map_super(L, top + 8, constMt, top + 6, top + 7);
+        } else {
+            lua_pushvalue(L, constMt);
+            lua_insert(L, -2);
+            lua_rawset(L, top + 9);
+        }
+    }
+    lua_settop(L, top);
 }
 
 // Declares type: pushes the names of its read-only twin and of the type, then the twin's
@@ -345,7 +460,7 @@ bool push_declared_type(lua_State* L, const char* type, int entries, int super) 
     const int top = lua_gettop(L);
     lua_pushlstring(L, constType.text, constType.size);
     lua_pushstring(L, type);
-    if (!push_metatable(L, top + 1, 0)) {
+    if (!push_metatable(L, top + 1, 0, true)) {
         push_registered_metatable(L, top + 2);
         return false;
     }
@@ -392,6 +507,22 @@ void tolua_detail::push_base_set(lua_State* L, int mt, int super) {
 
 void tolua_detail::build_base_sets(lua_State* L, bool stop_deferring) {
     const int top = lua_gettop(L);
+    push_runtime_table(L, kTwinsOwed);
+    if (lua_istable(L, top + 1)) {
+        lua_pushnil(L);
+        while (lua_next(L, top + 1)) {  // entries are only cleared on the way
+            lua_pop(L, 1);
+            make_owed_twin(L, top + 1, top + 2);
+        }
+        if (stop_deferring) {
+            for (const char* key : {kTwinsOwed, kTwinBases, kTwinCollectors}) {
+                lua_pushlightuserdata(L, const_cast<char*>(key));
+                lua_pushnil(L);
+                lua_rawset(L, LUA_REGISTRYINDEX);
+            }
+        }
+    }
+    lua_settop(L, top);
     push_pending(L);
     if (!lua_istable(L, top + 1)) {
         lua_settop(L, top);
@@ -410,6 +541,15 @@ void tolua_detail::build_base_sets(lua_State* L, bool stop_deferring) {
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
     lua_settop(L, top);
+}
+
+void tolua_detail::push_type_metatable(lua_State* L, const char* name) {
+    lua_getfield(L, LUA_REGISTRYINDEX, name);
+    if (!lua_isnil(L, -1)) return;
+    lua_pop(L, 1);
+    lua_pushstring(L, name);
+    push_registered_metatable(L, lua_gettop(L));
+    lua_remove(L, -2);
 }
 
 int tolua_create_metatable(lua_State* L, const char* type, int entries) {
@@ -438,6 +578,11 @@ void tolua_install_runtime(lua_State* L) {
     lua_pushlightuserdata(L, const_cast<char*>(kSuperPending));  // not under its name: see
     lua_createtable(L, 0, kSuperRoom);                           // build_base_sets
     lua_rawset(L, LUA_REGISTRYINDEX);
+    for (const char* key : {kTwinsOwed, kTwinBases, kTwinCollectors}) {
+        lua_pushlightuserdata(L, const_cast<char*>(key));
+        lua_createtable(L, 0, key == kTwinCollectors ? 0 : kSuperRoom / 2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
     lua_newtable(L);
     set_runtime_entry(L, kGc);
     lua_newtable(L);
@@ -551,6 +696,21 @@ void push_base(lua_State* L, const char* base, ClassSlots& at) {
     at.constBaseMt = top + 4;
 }
 
+// Makes the class table of the type whose metatable is at mt (absolute) at module[shortName] and
+// leaves it on top.
+void push_class_table(lua_State* L, int module, int mt, const char* shortName) {
+    lua_pushstring(L, shortName);
+    lua_createtable(L, 0, 1);  // room for ".isclass": the table it grows to
+    lua_pushvalue(L, mt);
+    lua_setmetatable(L, -2);
+    lua_pushliteral(L, ".isclass");
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pushvalue(L, -1);
+    lua_insert(L, -3);
+    lua_rawset(L, module);
+}
+
 // The steps of tolua_declare_class once the metatables are looked up; leaves the new class
 // table on top.
 void declare_class(lua_State* L, int module, const ClassSlots& at, const char* shortName,
@@ -570,17 +730,92 @@ void declare_class(lua_State* L, int module, const ClassSlots& at, const char* s
         set_collector(L, at.mt, collector);
         set_collector(L, at.constMt, collector);
     }
+    push_class_table(L, module, at.mt, shortName);
+}
 
-    lua_pushstring(L, shortName);
-    lua_createtable(L, 0, 1);  // room for ".isclass": the table it grows to
-    lua_pushvalue(L, at.mt);
-    lua_setmetatable(L, -2);
-    lua_pushliteral(L, ".isclass");
-    lua_pushboolean(L, 1);
-    lua_rawset(L, -3);
-    lua_pushvalue(L, -1);
-    lua_insert(L, -3);
-    lua_rawset(L, module);
+// tolua_open_class of a new type whose twin can be owed (see make_owed_twin): the steps of
+// tolua_declare_type and declare_class for the type alone, which note what the twin's would have
+// used. Answers false, having changed nothing, when the declaration is not of that kind.
+bool open_class_owing_twin(lua_State* L, int module, const char* shortName, const char* type,
+                           const char* base, lua_CFunction collector, int entries) {
+    push_runtime_table(L, kTwinsOwed);  // module + 1
+    const int owed = module + 1;
+    const int super = module + 2;
+    const int pending = module + 3;
+    const int name = module + 4;
+    push_runtime_table(L, kSuper);
+    push_pending(L);
+    lua_pushstring(L, type);
+    lua_pushvalue(L, name);
+    lua_rawget(L, LUA_REGISTRYINDEX);  // module + 5: nil for a new type
+    const bool hasBase = base && *base;
+    // A name cut short in its twin's name (const_name) could name another type's twin.
+    if (!lua_istable(L, owed) || !lua_istable(L, pending) || !lua_isnil(L, module + 5) ||
+        strnlen(type, 121) > 120) {
+        lua_settop(L, module);
+        return false;
+    }
+    int baseName = 0;
+    int baseMt = 0;
+    if (hasBase) {
+        lua_pushstring(L, base);  // module + 6
+        baseName = module + 6;
+        push_registered_metatable(L, baseName);
+        baseMt = module + 7;
+        bool twinKnown = false;
+        if (lua_istable(L, baseMt)) {
+            lua_pushvalue(L, baseMt);
+            lua_rawget(L, owed);
+            twinKnown = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (!twinKnown) {
+                const ConstName constBase = const_name(base);
+                lua_getfield(L, LUA_REGISTRYINDEX, constBase.text);
+                twinKnown = lua_istable(L, -1);
+                lua_pop(L, 1);
+            }
+        }
+        // The recipe of the type's set of base types (module + 8).
+        if (!twinKnown || !push_recipe(L, super, pending, baseName, baseMt)) {
+            lua_settop(L, module);
+            return false;
+        }
+    } else {
+        lua_pushboolean(L, 0);
+    }
+    const int recipe = lua_gettop(L);
+    new_metatable(L, name, entries);
+    const int mt = recipe + 1;
+    lua_pushvalue(L, mt);
+    lua_pushvalue(L, recipe);
+    lua_rawset(L, pending);
+
+    lua_pushlstring(L, kUbox, sizeof(kUbox) - 1);
+    map_inheritance(L, mt, baseMt, lua_gettop(L));
+    lua_pop(L, 1);
+    lua_pushvalue(L, mt);
+    push_type_cache(L, mt);
+    lua_rawset(L, owed);
+    if (hasBase) {
+        push_runtime_table(L, kTwinBases);
+        lua_pushvalue(L, mt);
+        lua_pushvalue(L, baseName);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    if (collector) {
+        set_collector(L, mt, collector);
+        push_runtime_table(L, kTwinCollectors);
+        lua_pushvalue(L, mt);
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(collector));
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    push_class_table(L, module, mt, shortName);
+    lua_pushvalue(L, mt);  // the current table: the type's metatable, as tolua_enter_module leaves
+    lua_replace(L, module + 1);
+    lua_settop(L, module + 1);
+    return true;
 }
 
 }  // namespace
@@ -605,6 +840,7 @@ void tolua_declare_class(lua_State* L, const char* shortName, const char* type, 
 void tolua_open_class(lua_State* L, const char* shortName, const char* type, const char* base,
                       lua_CFunction collector, int entries) {
     const int module = lua_gettop(L);
+    if (open_class_owing_twin(L, module, shortName, type, base, collector, entries)) return;
     push_runtime_table(L, kSuper);
     ClassSlots at{module + 1, module + 5, module + 4};
     // tolua_declare_type, keeping both metatables

@@ -174,6 +174,19 @@ std::string declare_classes(bool oneStep, bool eager = false) {
         tolua_leave_module(L);
     }
     lua_settop(L, 0);
+    // An object pushed as const B is typed by B's read-only twin, under B, a kind of const A only.
+    static int constObject;
+    tolua_push_object(L, &constObject, "const test.B");
+    EXPECT_STREQ(tolua_value_type_name(L, 1), "const test.B");
+    lua_pop(L, 1);
+    lua_getmetatable(L, 1);
+    EXPECT_TRUE(lua_getmetatable(L, -1));
+    lua_getfield(L, LUA_REGISTRYINDEX, "test.B");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_settop(L, 1);
+    EXPECT_TRUE(tolua_is_object_of(L, 1, "const test.A"));
+    EXPECT_FALSE(tolua_is_object_of(L, 1, "test.A"));
+    lua_settop(L, 0);
     // A's set is read, then changed after B and C copied it: theirs stay as they were, also when
     // they are read only afterwards.
     const auto object_of = [L](const char* type) {
@@ -194,6 +207,70 @@ std::string declare_classes(bool oneStep, bool eager = false) {
     std::string text = test_support::eval_chunk(L, kDescribeTypes, "=describe");
     lua_close(L);
     return text;
+}
+
+// What a script sees of the registry, "tolua_super" and a read-only twin (of a type and of a
+// type whose base's twin is made with it), run in a fresh start-up after first_use.
+std::string registry_seen_after(const char* first_use) {
+    cocos2d::LuaEngine* engine = host_start_script_engine();
+    EXPECT_NE(engine, nullptr);
+    lua_State* L = engine->stack()->state();
+    const std::string seen = test_support::eval_chunk(L, std::string(first_use) + R"(
+        local super = select(2, debug.getupvalue(getmetatable(cc.Node).__gc, 2))
+        local reg = debug.getfenv(cc.Node:create())
+        local out = {}
+        for _, name in ipairs({"cc.Sprite", "cc.Node", "ccui.Button"}) do
+          local twin = reg["const " .. name]
+          local bases = {}
+          for base in pairs(super[reg[name]] or {}) do bases[#bases + 1] = base end
+          for base in pairs(twin and super[twin] or {}) do bases[#bases + 1] = "twin:" .. base end
+          table.sort(bases)
+          out[#out + 1] = name .. " " .. tostring(twin and reg[twin]) .. " "
+            .. tostring(twin and getmetatable(twin) == reg[name]) .. " "
+            .. tostring(twin and rawget(twin, "tolua_ubox") == rawget(reg[name], "tolua_ubox")) .. " "
+            .. tostring(twin and rawget(twin, "__index") == rawget(reg[name], "__index")) .. " "
+            .. table.concat(bases, ",")
+        end
+        return table.concat(out, "\n"))",
+                                                      "=seen");
+    cocos2d::ScriptEngineManager::destroyInstance();
+    return seen;
+}
+
+// Read-only twins and sets of base types put off at start-up are all there wherever a script
+// reaches the registry or "tolua_super": through debug.getregistry, as a box's environment and
+// as an upvalue of the "__gc" event.
+TEST(StartUp, ScriptsFindEveryTwinAndSetWhereverTheyReachTheRegistry) {
+    const std::string expected = registry_seen_after("debug.getregistry()");
+    EXPECT_NE(expected.find("cc.Sprite const cc.Sprite true true true cc.Node,cc.Ref,const cc.Node,"
+                            "const cc.Ref,const cc.Sprite,twin:const cc.Node,twin:const cc.Ref"),
+              std::string::npos)
+        << expected;
+    for (const char* first_use : {"", "local _ = debug.getfenv(cc.Node:create())",
+                                  "local _ = debug.getupvalue(getmetatable(cc.Node).__gc, 2)"}) {
+        EXPECT_EQ(registry_seen_after(first_use), expected) << first_use;
+    }
+}
+
+// The wrappers that build what was put off raise the errors of the functions they wrap.
+TEST(StartUp, DebugFunctionsThatReachTheRegistryKeepTheirErrors) {
+    cocos2d::LuaEngine* engine = host_start_script_engine();
+    ASSERT_NE(engine, nullptr);
+    lua_State* L = engine->stack()->state();
+    EXPECT_EQ(test_support::eval_chunk(L, R"(
+        local out = {}
+        for _, call in ipairs({
+            function() local r = debug.getfenv() return r end,
+            function() local r = debug.getupvalue(print) return r end,
+            function() local r = debug.getupvalue(1, 1) return r end}) do
+          out[#out + 1] = (select(2, pcall(call)):gsub("^errors:%d+: ", ""))
+        end
+        return table.concat(out, "\n"))",
+                                       "=errors"),
+              "bad argument #1 to 'getfenv' (value expected)\n"
+              "bad argument #2 to 'getupvalue' (number expected, got no value)\n"
+              "bad argument #1 to 'getupvalue' (function expected, got number)");
+    cocos2d::ScriptEngineManager::destroyInstance();
 }
 
 // The generated registrations open each class in one step: it makes exactly what the three steps
