@@ -321,10 +321,11 @@ void new_metatable(lua_State* L, int name, int entries) {
     tolua_install_class_events(L);
 }
 
-// Read-only twins put off. A class opened by tolua_open_class in the usual order (a new type,
-// its set of base types put off, under a base whose twin is made or owed) owes its twin: the
-// twin's metatable, with its link, box cache, collector and set of base types, is made on its
-// first use exactly as the declaration would have made it then. The first use is a lookup by the
+// Read-only twins put off. A type declared new while sets of base types are put off owes its twin
+// (push_type_owing_twin), and keeps owing it when its class is declared in the usual order, under
+// a base whose twin is made or owed (declare_class_owing_twin): the twin's metatable, with its
+// link, box cache, collector and set of base types, is made on its first use exactly as the
+// declarations would have made it then. The first use is a lookup by the
 // twin's name (push_type_metatable: pushes of const objects, casts, declarations), a change of a
 // set of base types, or a script that gets the registry or "tolua_super" (build_base_sets).
 // Nothing else reaches a twin: no table links to it and its type's checks need only its name.
@@ -335,6 +336,7 @@ bool is_twin_name(const char* name, std::size_t length) {
 }
 
 void make_owed_twin(lua_State* L, int owed, int mt);
+bool push_type_owing_twin(lua_State* L, int name, int entries);
 
 // Makes the twin named by the string at index name (absolute) when its type owes it; answers
 // whether it did.
@@ -411,6 +413,10 @@ void make_owed_twin(lua_State* L, int owed, int mt) {
     lua_pushlstring(L, constType.text, constType.size);  // top + 2
     new_metatable(L, top + 2, 0);                        // top + 3
     const int constMt = top + 3;
+    if (!lua_istable(L, top + 1)) {  // owed by a type without a class: nothing more yet
+        lua_settop(L, top);
+        return;
+    }
     lua_pushvalue(L, top + 1);
     set_runtime_entry(L, kUbox, constMt);
     lua_pushvalue(L, mt);
@@ -613,7 +619,11 @@ void tolua_install_runtime(lua_State* L) {
 
 void tolua_declare_type(lua_State* L, const char* type, int entries) {
     const int top = lua_gettop(L);
-    push_declared_type(L, type, entries, 0);
+    lua_pushstring(L, type);
+    if (!push_type_owing_twin(L, top + 1, entries)) {
+        lua_settop(L, top);
+        push_declared_type(L, type, entries, 0);
+    }
     lua_settop(L, top);
 }
 
@@ -733,70 +743,57 @@ void declare_class(lua_State* L, int module, const ClassSlots& at, const char* s
     push_class_table(L, module, at.mt, shortName);
 }
 
-// tolua_open_class of a new type whose twin can be owed (see make_owed_twin): the steps of
-// tolua_declare_type and declare_class for the type alone, which note what the twin's would have
-// used. Answers false, having changed nothing, when the declaration is not of that kind.
-bool open_class_owing_twin(lua_State* L, int module, const char* shortName, const char* type,
-                           const char* base, lua_CFunction collector, int entries) {
-    push_runtime_table(L, kTwinsOwed);  // module + 1
-    const int owed = module + 1;
-    const int super = module + 2;
-    const int pending = module + 3;
-    const int name = module + 4;
-    push_runtime_table(L, kSuper);
-    push_pending(L);
-    lua_pushstring(L, type);
-    lua_pushvalue(L, name);
-    lua_rawget(L, LUA_REGISTRYINDEX);  // module + 5: nil for a new type
-    const bool hasBase = base && *base;
-    // A name cut short in its twin's name (const_name) could name another type's twin.
-    if (!lua_istable(L, owed) || !lua_istable(L, pending) || !lua_isnil(L, module + 5) ||
-        strnlen(type, 121) > 120) {
-        lua_settop(L, module);
+// The base of a class whose type can keep owing its twin: pushes the base's name and metatable
+// (noting their slots; nothing when no base is named) and then the recipe of the type's set of
+// base types. Answers false, with nothing pushed, when the base does not allow it: not declared,
+// its twin neither made nor owed, or its own set not complete.
+bool push_owing_base(lua_State* L, int owed, int super, int pending, const char* base,
+                     int& baseName, int& baseMt) {
+    baseName = baseMt = 0;
+    if (!base || !*base) {
+        lua_pushboolean(L, 0);
+        return true;
+    }
+    const int top = lua_gettop(L);
+    lua_pushstring(L, base);
+    push_registered_metatable(L, top + 1);
+    bool twinKnown = false;
+    if (lua_istable(L, top + 2)) {
+        lua_pushvalue(L, top + 2);
+        lua_rawget(L, owed);
+        twinKnown = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (!twinKnown) {
+            const ConstName constBase = const_name(base);
+            lua_getfield(L, LUA_REGISTRYINDEX, constBase.text);
+            twinKnown = lua_istable(L, -1);
+            lua_pop(L, 1);
+        }
+    }
+    if (!twinKnown || !push_recipe(L, super, pending, top + 1, top + 2)) {
+        lua_settop(L, top);
         return false;
     }
-    int baseName = 0;
-    int baseMt = 0;
-    if (hasBase) {
-        lua_pushstring(L, base);  // module + 6
-        baseName = module + 6;
-        push_registered_metatable(L, baseName);
-        baseMt = module + 7;
-        bool twinKnown = false;
-        if (lua_istable(L, baseMt)) {
-            lua_pushvalue(L, baseMt);
-            lua_rawget(L, owed);
-            twinKnown = !lua_isnil(L, -1);
-            lua_pop(L, 1);
-            if (!twinKnown) {
-                const ConstName constBase = const_name(base);
-                lua_getfield(L, LUA_REGISTRYINDEX, constBase.text);
-                twinKnown = lua_istable(L, -1);
-                lua_pop(L, 1);
-            }
-        }
-        // The recipe of the type's set of base types (module + 8).
-        if (!twinKnown || !push_recipe(L, super, pending, baseName, baseMt)) {
-            lua_settop(L, module);
-            return false;
-        }
-    } else {
-        lua_pushboolean(L, 0);
-    }
-    const int recipe = lua_gettop(L);
-    new_metatable(L, name, entries);
-    const int mt = recipe + 1;
-    lua_pushvalue(L, mt);
-    lua_pushvalue(L, recipe);
-    lua_rawset(L, pending);
+    baseName = top + 1;
+    baseMt = top + 2;
+    return true;
+}
 
+// The class steps of declare_class for a type that keeps owing its twin (its metatable at mt, the
+// recipe of its set of base types on top, popped; the slots of push_owing_base): the twin's steps
+// are noted instead (see make_owed_twin).
+void declare_owing_class(lua_State* L, int module, int owed, int pending, int mt, int baseName,
+                         int baseMt, const char* shortName, lua_CFunction collector) {
+    lua_pushvalue(L, mt);
+    lua_insert(L, -2);
+    lua_rawset(L, pending);
     lua_pushlstring(L, kUbox, sizeof(kUbox) - 1);
     map_inheritance(L, mt, baseMt, lua_gettop(L));
     lua_pop(L, 1);
     lua_pushvalue(L, mt);
     push_type_cache(L, mt);
     lua_rawset(L, owed);
-    if (hasBase) {
+    if (baseName) {
         push_runtime_table(L, kTwinBases);
         lua_pushvalue(L, mt);
         lua_pushvalue(L, baseName);
@@ -812,8 +809,104 @@ bool open_class_owing_twin(lua_State* L, int module, const char* shortName, cons
         lua_pop(L, 1);
     }
     push_class_table(L, module, mt, shortName);
-    lua_pushvalue(L, mt);  // the current table: the type's metatable, as tolua_enter_module leaves
-    lua_replace(L, module + 1);
+    lua_pop(L, 1);
+}
+
+// Pushes the table of owed twins, "tolua_super" and the table of sets put off; answers whether
+// twins are put off (all three are tables then).
+bool push_owing_tables(lua_State* L) {
+    push_runtime_table(L, kTwinsOwed);
+    push_runtime_table(L, kSuper);
+    push_pending(L);
+    return lua_istable(L, -3) && lua_istable(L, -1);
+}
+
+// A type's name that can owe its twin: one not cut short in its twin's name (const_name), where it
+// could name another type's twin, and not itself named as a twin (made apart, push_metatable).
+bool can_owe_twin(const char* name, std::size_t length) {
+    return length <= 120 && !is_twin_name(name, length);
+}
+
+// tolua_declare_type of a new type while twins are put off: pushes the type's metatable, made with
+// its set of base types put off as a type's without a class ({twin}) and its twin owed as declared
+// (false in the table of owed twins). Answers false, with nothing pushed, for a type declared
+// already or when twins are not put off (the type's own path then runs). The type's name is the
+// string at index name (absolute).
+bool push_type_owing_twin(lua_State* L, int name, int entries) {
+    const int top = lua_gettop(L);
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, name, &length);
+    const bool owing = push_owing_tables(L);  // top + 1 to top + 3
+    lua_pushvalue(L, name);
+    lua_rawget(L, LUA_REGISTRYINDEX);  // top + 4: nil for a new type
+    if (!owing || !lua_isnil(L, top + 4) || !can_owe_twin(text, length)) {
+        lua_settop(L, top);
+        return false;
+    }
+    new_metatable(L, name, entries);  // top + 5
+    lua_pushvalue(L, top + 5);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, top + 3);
+    lua_pushvalue(L, top + 5);
+    lua_pushboolean(L, 0);
+    lua_rawset(L, top + 1);
+    lua_replace(L, top + 1);
+    lua_settop(L, top + 1);
+    return true;
+}
+
+// tolua_declare_class of a type that push_type_owing_twin made and that has no class yet (its
+// metatable at mt, absolute), under a base that push_owing_base takes. Answers false, having
+// changed nothing, for any other declaration.
+bool declare_class_owing_twin(lua_State* L, int module, int mt, const char* shortName,
+                              const char* base, lua_CFunction collector) {
+    const int top = lua_gettop(L);
+    const bool owing = push_owing_tables(L);  // top + 1 to top + 3
+    bool declared = false;
+    if (owing) {
+        lua_pushvalue(L, mt);
+        lua_rawget(L, top + 1);  // false while the type has no class
+        lua_pushvalue(L, mt);
+        lua_rawget(L, top + 3);  // true while the type has no class
+        declared = lua_type(L, -2) == LUA_TBOOLEAN && !lua_toboolean(L, -2) &&
+                   lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
+        lua_pop(L, 2);
+    }
+    int baseName = 0;
+    int baseMt = 0;
+    if (!declared || !push_owing_base(L, top + 1, top + 2, top + 3, base, baseName, baseMt)) {
+        lua_settop(L, top);
+        return false;
+    }
+    declare_owing_class(L, module, top + 1, top + 3, mt, baseName, baseMt, shortName, collector);
+    lua_settop(L, top);
+    return true;
+}
+
+// tolua_open_class of a new type whose twin can stay owed: tolua_declare_type and
+// tolua_declare_class in the owing form, in one step; leaves the type's metatable as the current
+// table. Answers false, having changed nothing, for any other declaration.
+bool open_class_owing_twin(lua_State* L, int module, const char* shortName, const char* type,
+                           const char* base, lua_CFunction collector, int entries) {
+    const bool owing = push_owing_tables(L);  // module + 1 to module + 3
+    const std::size_t length = std::strlen(type);
+    lua_pushlstring(L, type, length);  // module + 4
+    lua_pushvalue(L, module + 4);
+    lua_rawget(L, LUA_REGISTRYINDEX);  // module + 5: nil for a new type
+    int baseName = 0;
+    int baseMt = 0;
+    if (!owing || !lua_isnil(L, module + 5) || !can_owe_twin(type, length) ||
+        !push_owing_base(L, module + 1, module + 2, module + 3, base, baseName, baseMt)) {
+        lua_settop(L, module);
+        return false;
+    }
+    const int recipe = lua_gettop(L);
+    new_metatable(L, module + 4, entries);
+    const int mt = recipe + 1;
+    lua_pushvalue(L, recipe);
+    declare_owing_class(L, module, module + 1, module + 3, mt, baseName, baseMt, shortName,
+                        collector);
+    lua_replace(L, module + 1);  // tolua_enter_module: the type's metatable is current
     lua_settop(L, module + 1);
     return true;
 }
@@ -822,8 +915,14 @@ bool open_class_owing_twin(lua_State* L, int module, const char* shortName, cons
 
 void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
                          lua_CFunction collector) {
-    const ConstName constType = const_name(type);
     const int module = lua_gettop(L);
+    lua_pushstring(L, type);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool owing = lua_istable(L, -1) &&
+                       declare_class_owing_twin(L, module, module + 1, shortName, base, collector);
+    lua_settop(L, module);
+    if (owing) return;
+    const ConstName constType = const_name(type);
     // The metatables of the type, its twin and, with a base, the base's and its twin's: looked up
     // once for all the steps.
     push_runtime_table(L, kSuper);

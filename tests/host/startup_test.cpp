@@ -163,6 +163,11 @@ std::string declare_classes(bool oneStep, bool eager = false) {
             tolua_open_class(L, c.shortName, c.type, c.base, c.collector, 1);
         } else {
             tolua_declare_type(L, c.type, 1);
+            if (std::string(c.type) == "test.C") {  // C's twin is looked up before C has a class
+                static int early;
+                tolua_push_object(L, &early, "const test.C");
+                lua_pop(L, 1);
+            }
             tolua_declare_class(L, c.shortName, c.type, c.base, c.collector);
             tolua_enter_module(L, c.shortName);
         }
