@@ -325,10 +325,10 @@ void new_metatable(lua_State* L, int name, int entries) {
 // (push_type_owing_twin), and keeps owing it when its class is declared in the usual order, under
 // a base whose twin is made or owed (declare_class_owing_twin): the twin's metatable, with its
 // link, box cache, collector and set of base types, is made on its first use exactly as the
-// declarations would have made it then. The first use is a lookup by the
-// twin's name (push_type_metatable: pushes of const objects, casts, declarations), a change of a
-// set of base types, or a script that gets the registry or "tolua_super" (build_base_sets).
-// Nothing else reaches a twin: no table links to it and its type's checks need only its name.
+// declarations would have made it then. The first use is a lookup by the twin's name
+// (push_type_metatable: pushes of const objects, casts, declarations), a change of a set of base
+// types, or a script that reaches the registry or "tolua_super" (build_base_sets). Nothing else
+// reaches a twin: no table links to it and its type's checks need only its name.
 
 bool is_twin_name(const char* name, std::size_t length) {
     constexpr char kConst[] = "const ";
