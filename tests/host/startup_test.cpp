@@ -54,8 +54,8 @@ TEST(StartUp, ScriptsRunWithTheCollectorOnAfterTheRegistrations) {
 // Every registered type's set of base types in "tolua_super" names the type's read-only twin (for
 // a type that is no twin) and each base up its metatable chain with its twin (only the twins for a
 // twin), and nothing else that is a registered type; every type metatable holds the shared class
-// events. The sets are made at their full size and the events copied by position, so a slip in
-// either shows here.
+// events, and a twin its type's box cache and collector. The sets are made at their full size and
+// the events copied by position, so a slip in either shows here.
 TEST(StartUp, EveryTypeKnowsAllItsBasesAndTheClassEvents) {
     cocos2d::LuaEngine* engine = host_start_script_engine();
     ASSERT_NE(engine, nullptr);
@@ -74,6 +74,12 @@ TEST(StartUp, EveryTypeKnowsAllItsBasesAndTheClassEvents) {
               assert(rawget(mt, key) == event, name .. " lacks " .. key)
             end
             local twin = name:sub(1, 6) == "const "
+            local own = twin and reg[name:sub(7)]
+            if own then  -- a twin shares its type's box cache and collector
+              assert(rawget(mt, "tolua_ubox") == rawget(own, "tolua_ubox"), name .. " has another cache")
+              assert((rawget(mt, ".collector") == nil) == (rawget(own, ".collector") == nil),
+                     name .. " differs in its collector")
+            end
             local expected, bases = {}, 0
             if not twin then expected["const " .. name] = true end
             local up = getmetatable(mt)
