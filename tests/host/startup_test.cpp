@@ -257,8 +257,11 @@ TEST(StartUp, ScriptsFindEveryTwinAndSetWhereverTheyReachTheRegistry) {
                             "const cc.Ref,const cc.Sprite,twin:const cc.Node,twin:const cc.Ref"),
               std::string::npos)
         << expected;
-    for (const char* first_use : {"", "local _ = debug.getfenv(cc.Node:create())",
-                                  "local _ = debug.getupvalue(getmetatable(cc.Node).__gc, 2)"}) {
+    for (const char* first_use :
+         {"", "local _ = debug.getfenv(cc.Node:create())",
+          "local _ = debug.getupvalue(getmetatable(cc.Node).__gc, 2)",
+          "assert(tolua.type(tolua.cast(cc.Sprite:create(), 'const cc.Node')) == 'cc.Sprite')",
+          "assert(tolua.iskindof(cc.Sprite:create(), 'const cc.Node'))"}) {
         EXPECT_EQ(registry_seen_after(first_use), expected) << first_use;
     }
 }
