@@ -1,6 +1,7 @@
 // debug.setfenv and debug.setmetatable change what the runtime notes of a box: its peer (mirrored
 // for member lookup) and its type (noted in the block for pushes). The wrappers call the library
-// function and then note the change. debug.getregistry first builds what the runtime put off.
+// function and then note the change. debug.getregistry, debug.getfenv and debug.getupvalue first
+// build what the runtime put off.
 
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/tolua_runtime.h"
@@ -83,14 +84,29 @@ int setmetatable_noting_type(lua_State* L) {
     return 1;
 }
 
-// Scripts see the registry with every set of base types built (see push_base_set), and from then
-// on declarations build theirs at once.
-int getregistry_with_base_sets(lua_State* L) {
+// Scripts see the registry with every set of base types and read-only twin built (see
+// push_base_set and make_owed_twin), and from then on declarations build theirs at once. The
+// registry also reaches scripts as the environment of a box without a peer, and "tolua_super" as
+// an upvalue of the "__gc" event.
+int call_with_all_built(lua_State* L) {
     build_base_sets(L, true);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
     return lua_gettop(L);
+}
+
+// The arguments are checked here, as the wrapped function checks them, so that an error names the
+// function the script called.
+int getfenv_with_all_built(lua_State* L) {
+    luaL_checkany(L, 1);
+    return call_with_all_built(L);
+}
+
+int getupvalue_with_all_built(lua_State* L) {
+    luaL_checkinteger(L, 2);
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    return call_with_all_built(L);
 }
 
 void wrap(lua_State* L, const char* name, lua_CFunction wrapper) {
@@ -110,7 +126,9 @@ void tolua_wrap_debug_setters(lua_State* L) {
     if (lua_istable(L, -1)) {
         wrap(L, "setfenv", setfenv_noting_peer);
         wrap(L, "setmetatable", setmetatable_noting_type);
-        wrap(L, "getregistry", getregistry_with_base_sets);
+        wrap(L, "getregistry", call_with_all_built);
+        wrap(L, "getfenv", getfenv_with_all_built);
+        wrap(L, "getupvalue", getupvalue_with_all_built);
     }
     lua_pop(L, 1);
 }

@@ -33,6 +33,12 @@ inline constexpr char kSuper[] = "tolua_super";
 // Type metatable -> how to build its set of base types, for the sets not built yet (address key
 // only; see push_base_set).
 inline constexpr char kSuperPending[] = "tolua_super_pending";
+// Read-only twins put off (address keys only; see settle_twins): type metatable -> the type's box
+// cache as its declaration left it; -> the name of the base it was declared under; -> its
+// collector (a light userdata).
+inline constexpr char kTwinsOwed[] = "tolua_twins_owed";
+inline constexpr char kTwinBases[] = "tolua_twin_bases";
+inline constexpr char kTwinCollectors[] = "tolua_twin_collectors";
 inline constexpr char kGc[] = "tolua_gc";
 inline constexpr char kGcEvent[] = "tolua_gc_event";
 inline constexpr char kCommonClass[] = "tolua_commonclass";
@@ -96,8 +102,13 @@ inline void push_runtime_table(lua_State* L, const char* key) {
 // has none. Sets are built on first use: a start-up declares hundreds of types that most runs
 // never test. Scripts see them all built (debug.getregistry builds every set put off).
 void push_base_set(lua_State* L, int mt, int super);
-// Builds every set put off; with stop_deferring, declarations build their sets at once from now on.
+// Builds every set and read-only twin put off; with stop_deferring, declarations build theirs at
+// once from now on. Called before scripts can see the registry or "tolua_super" whole.
 void build_base_sets(lua_State* L, bool stop_deferring);
+// Pushes the metatable registered under name (nil when none is), making it first when it is the
+// read-only twin of a type that put its twin off. Every lookup of a type's metatable by a name that
+// may be a twin's goes through here.
+void push_type_metatable(lua_State* L, const char* name);
 
 // True when the type whose metatable is at index has type among its bases (the metatable's
 // set in "tolua_super"; a type's own name is not in its set). The stack is left as found.

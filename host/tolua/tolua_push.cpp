@@ -50,7 +50,7 @@ void tolua_push_object_impl(lua_State* L, void* object, const char* type, int ad
     if (addToRoot && push_rooted_box(L, object, type)) {
         return;  // already rooted with this very box: the root step would change nothing
     }
-    luaL_getmetatable(L, type);
+    push_type_metatable(L, type);
     if (lua_isnil(L, -1)) {
         return;  // the nil stays as the one pushed value
     }
@@ -98,7 +98,7 @@ void tolua_push_object(lua_State* L, void* object, const char* type) {
 void tolua_forget_plain_object(lua_State* L, void* object, const char* rootType) {
     if (!L || !object || !rootType) return;
     const int top = lua_gettop(L);
-    luaL_getmetatable(L, rootType);
+    push_type_metatable(L, rootType);
     if (lua_istable(L, -1)) {
         push_box_cache(L, lua_gettop(L));
         const int cache = lua_gettop(L);

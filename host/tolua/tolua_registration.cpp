@@ -98,10 +98,9 @@ void map_super(lua_State* L, int super, int mt, int base, int baseMt, int room =
 void map_super(lua_State* L, const char* type, const char* base) {
     const int top = lua_gettop(L);
     push_runtime_table(L, kSuper);
-    luaL_getmetatable(L, type);
+    push_type_metatable(L, type);
     lua_pushstring(L, base);
-    lua_pushvalue(L, -1);
-    lua_gettable(L, LUA_REGISTRYINDEX);
+    push_type_metatable(L, base);
     map_super(L, top + 1, top + 2, top + 3, top + 4);
     lua_settop(L, top);
 }
@@ -308,31 +307,153 @@ int const_array_error(lua_State* L) {
     return luaL_error(L, "value of const array cannot be changed");
 }
 
+// Pushes a new metatable for the type named by the string at index name (absolute), registered
+// as luaL_newmetatable's table, with room for the class events and the entries the registration
+// is about to add.
+void new_metatable(lua_State* L, int name, int entries) {
+    lua_createtable(L, 0, 16 + entries);
+    lua_pushvalue(L, name);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, -1);
+    lua_pushvalue(L, name);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    tolua_install_class_events(L);
+}
+
+// Read-only twins put off. A type declared new while sets of base types are put off owes its twin
+// (push_type_owing_twin), and keeps owing it when its class is declared in the usual order, under
+// a base whose twin is made or owed (declare_class_owing_twin): the twin's metatable, with its
+// link, box cache, collector and set of base types, is made on its first use exactly as the
+// declarations would have made it then. The first use is a lookup by the twin's name
+// (push_type_metatable: pushes of const objects, casts, declarations), a change of a set of base
+// types, or a script that reaches the registry or "tolua_super" (build_base_sets). Nothing else
+// reaches a twin: no table links to it and its type's checks need only its name.
+
+bool is_twin_name(const char* name, std::size_t length) {
+    constexpr char kConst[] = "const ";
+    return length >= sizeof(kConst) - 1 && std::memcmp(name, kConst, sizeof(kConst) - 1) == 0;
+}
+
+void make_owed_twin(lua_State* L, int owed, int mt);
+bool push_type_owing_twin(lua_State* L, int name, int entries);
+
+// Makes the twin named by the string at index name (absolute) when its type owes it; answers
+// whether it did.
+bool settle_twin_named(lua_State* L, int name) {
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, name, &length);
+    if (!text || !is_twin_name(text, length)) return false;
+    const int top = lua_gettop(L);
+    push_runtime_table(L, kTwinsOwed);
+    bool made = false;
+    if (lua_istable(L, top + 1)) {
+        lua_pushlstring(L, text + 6, length - 6);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        if (lua_istable(L, top + 2)) {
+            lua_pushvalue(L, top + 2);
+            lua_rawget(L, top + 1);
+            made = !lua_isnil(L, -1);
+            lua_pop(L, 1);
+            if (made) make_owed_twin(L, top + 1, top + 2);
+        }
+    }
+    lua_settop(L, top);
+    return made;
+}
+
 // Pushes the metatable of the type named by the string at index name (absolute), made when
-// missing as luaL_newmetatable's table, with room for the class events and the entries the
-// registration is about to add; answers whether it was made.
-bool push_metatable(lua_State* L, int name, int entries) {
+// missing (see new_metatable; a twin its type owes is made as its declaration would have);
+// answers whether it was made by new_metatable. A metatable named as a twin but made apart from
+// its type ends the putting off of twins, so that a declaration of that type finds it.
+bool push_metatable(lua_State* L, int name, int entries, bool twin = false) {
     lua_pushvalue(L, name);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool created = lua_isnil(L, -1);
-    if (created) {
-        lua_pop(L, 1);
-        lua_createtable(L, 0, 16 + entries);
+    if (!lua_isnil(L, -1)) return false;
+    lua_pop(L, 1);
+    if (settle_twin_named(L, name)) {
         lua_pushvalue(L, name);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-        lua_pushvalue(L, -1);
-        lua_pushvalue(L, name);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-        tolua_install_class_events(L);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        return false;
     }
-    return created;
+    if (!twin) {
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, name, &length);
+        if (text && is_twin_name(text, length)) build_base_sets(L, true);
+    }
+    new_metatable(L, name, entries);
+    return true;
 }
 
 // Pushes the metatable registered under the name at index name (absolute), nil when none is.
 void push_registered_metatable(lua_State* L, int name) {
     lua_pushvalue(L, name);
     lua_gettable(L, LUA_REGISTRYINDEX);
+    if (lua_isnil(L, -1) && settle_twin_named(L, name)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, name);
+        lua_gettable(L, LUA_REGISTRYINDEX);
+    }
+}
+
+// Makes the twin of the type whose metatable is at mt (absolute), which owes it (the table of owed
+// twins at owed): the steps the declaration put off, in their order.
+void make_owed_twin(lua_State* L, int owed, int mt) {
+    luaL_checkstack(L, 12, "read-only twin");
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, owed);  // top + 1: the type's box cache
+    lua_pushvalue(L, mt);
+    lua_pushnil(L);
+    lua_rawset(L, owed);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const ConstName constType = const_name(lua_tostring(L, -1));
+    lua_pop(L, 1);
+    lua_pushlstring(L, constType.text, constType.size);  // top + 2
+    new_metatable(L, top + 2, 0);                        // top + 3
+    const int constMt = top + 3;
+    if (!lua_istable(L, top + 1)) {  // owed by a type without a class: nothing more yet
+        lua_settop(L, top);
+        return;
+    }
+    lua_pushvalue(L, top + 1);
+    set_runtime_entry(L, kUbox, constMt);
+    lua_pushvalue(L, mt);
+    lua_setmetatable(L, constMt);
+
+    push_runtime_table(L, kTwinCollectors);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, -2);
+    if (lua_islightuserdata(L, -1)) {
+        set_collector(L, constMt, reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1)));
+        lua_pushvalue(L, mt);
+        lua_pushnil(L);
+        lua_rawset(L, -4);
+    }
+    lua_settop(L, constMt);
+
+    push_runtime_table(L, kTwinBases);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, -2);
+    if (lua_isstring(L, -1)) {  // the base's twin (made first, when owed too) is the twin's base
+        lua_pushvalue(L, mt);
+        lua_pushnil(L);
+        lua_rawset(L, top + 4);
+        const ConstName constBase = const_name(lua_tostring(L, top + 5));
+        lua_pushlstring(L, constBase.text, constBase.size);  // top + 6
+        push_registered_metatable(L, top + 6);               // top + 7
+        push_runtime_table(L, kSuper);                       // top + 8
+        push_pending(L);                                     // top + 9
+        if (!lua_istable(L, top + 9) || !push_recipe(L, top + 8, top + 9, top + 6, top + 7)) {
+            map_super(L, top + 8, constMt, top + 6, top + 7);
+        } else {
+            lua_pushvalue(L, constMt);
+            lua_insert(L, -2);
+            lua_rawset(L, top + 9);
+        }
+    }
+    lua_settop(L, top);
 }
 
 // Declares type: pushes the names of its read-only twin and of the type, then the twin's
@@ -345,7 +466,7 @@ bool push_declared_type(lua_State* L, const char* type, int entries, int super) 
     const int top = lua_gettop(L);
     lua_pushlstring(L, constType.text, constType.size);
     lua_pushstring(L, type);
-    if (!push_metatable(L, top + 1, 0)) {
+    if (!push_metatable(L, top + 1, 0, true)) {
         push_registered_metatable(L, top + 2);
         return false;
     }
@@ -392,6 +513,22 @@ void tolua_detail::push_base_set(lua_State* L, int mt, int super) {
 
 void tolua_detail::build_base_sets(lua_State* L, bool stop_deferring) {
     const int top = lua_gettop(L);
+    push_runtime_table(L, kTwinsOwed);
+    if (lua_istable(L, top + 1)) {
+        lua_pushnil(L);
+        while (lua_next(L, top + 1)) {  // entries are only cleared on the way
+            lua_pop(L, 1);
+            make_owed_twin(L, top + 1, top + 2);
+        }
+        if (stop_deferring) {
+            for (const char* key : {kTwinsOwed, kTwinBases, kTwinCollectors}) {
+                lua_pushlightuserdata(L, const_cast<char*>(key));
+                lua_pushnil(L);
+                lua_rawset(L, LUA_REGISTRYINDEX);
+            }
+        }
+    }
+    lua_settop(L, top);
     push_pending(L);
     if (!lua_istable(L, top + 1)) {
         lua_settop(L, top);
@@ -410,6 +547,15 @@ void tolua_detail::build_base_sets(lua_State* L, bool stop_deferring) {
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
     lua_settop(L, top);
+}
+
+void tolua_detail::push_type_metatable(lua_State* L, const char* name) {
+    lua_getfield(L, LUA_REGISTRYINDEX, name);
+    if (!lua_isnil(L, -1)) return;
+    lua_pop(L, 1);
+    lua_pushstring(L, name);
+    push_registered_metatable(L, lua_gettop(L));
+    lua_remove(L, -2);
 }
 
 int tolua_create_metatable(lua_State* L, const char* type, int entries) {
@@ -438,6 +584,11 @@ void tolua_install_runtime(lua_State* L) {
     lua_pushlightuserdata(L, const_cast<char*>(kSuperPending));  // not under its name: see
     lua_createtable(L, 0, kSuperRoom);                           // build_base_sets
     lua_rawset(L, LUA_REGISTRYINDEX);
+    for (const char* key : {kTwinsOwed, kTwinBases, kTwinCollectors}) {
+        lua_pushlightuserdata(L, const_cast<char*>(key));
+        lua_createtable(L, 0, key == kTwinCollectors ? 0 : kSuperRoom / 2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
     lua_newtable(L);
     set_runtime_entry(L, kGc);
     lua_newtable(L);
@@ -468,7 +619,11 @@ void tolua_install_runtime(lua_State* L) {
 
 void tolua_declare_type(lua_State* L, const char* type, int entries) {
     const int top = lua_gettop(L);
-    push_declared_type(L, type, entries, 0);
+    lua_pushstring(L, type);
+    if (!push_type_owing_twin(L, top + 1, entries)) {
+        lua_settop(L, top);
+        push_declared_type(L, type, entries, 0);
+    }
     lua_settop(L, top);
 }
 
@@ -551,6 +706,21 @@ void push_base(lua_State* L, const char* base, ClassSlots& at) {
     at.constBaseMt = top + 4;
 }
 
+// Makes the class table of the type whose metatable is at mt (absolute) at module[shortName] and
+// leaves it on top.
+void push_class_table(lua_State* L, int module, int mt, const char* shortName) {
+    lua_pushstring(L, shortName);
+    lua_createtable(L, 0, 1);  // room for ".isclass": the table it grows to
+    lua_pushvalue(L, mt);
+    lua_setmetatable(L, -2);
+    lua_pushliteral(L, ".isclass");
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pushvalue(L, -1);
+    lua_insert(L, -3);
+    lua_rawset(L, module);
+}
+
 // The steps of tolua_declare_class once the metatables are looked up; leaves the new class
 // table on top.
 void declare_class(lua_State* L, int module, const ClassSlots& at, const char* shortName,
@@ -570,25 +740,189 @@ void declare_class(lua_State* L, int module, const ClassSlots& at, const char* s
         set_collector(L, at.mt, collector);
         set_collector(L, at.constMt, collector);
     }
+    push_class_table(L, module, at.mt, shortName);
+}
 
-    lua_pushstring(L, shortName);
-    lua_createtable(L, 0, 1);  // room for ".isclass": the table it grows to
-    lua_pushvalue(L, at.mt);
-    lua_setmetatable(L, -2);
-    lua_pushliteral(L, ".isclass");
+// The base of a class whose type can keep owing its twin: pushes the base's name and metatable
+// (noting their slots; nothing when no base is named) and then the recipe of the type's set of
+// base types. Answers false, with nothing pushed, when the base does not allow it: not declared,
+// its twin neither made nor owed, or its own set not complete.
+bool push_owing_base(lua_State* L, int owed, int super, int pending, const char* base,
+                     int& baseName, int& baseMt) {
+    baseName = baseMt = 0;
+    if (!base || !*base) {
+        lua_pushboolean(L, 0);
+        return true;
+    }
+    const int top = lua_gettop(L);
+    lua_pushstring(L, base);
+    push_registered_metatable(L, top + 1);
+    bool twinKnown = false;
+    if (lua_istable(L, top + 2)) {
+        lua_pushvalue(L, top + 2);
+        lua_rawget(L, owed);
+        twinKnown = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        if (!twinKnown) {
+            const ConstName constBase = const_name(base);
+            lua_getfield(L, LUA_REGISTRYINDEX, constBase.text);
+            twinKnown = lua_istable(L, -1);
+            lua_pop(L, 1);
+        }
+    }
+    if (!twinKnown || !push_recipe(L, super, pending, top + 1, top + 2)) {
+        lua_settop(L, top);
+        return false;
+    }
+    baseName = top + 1;
+    baseMt = top + 2;
+    return true;
+}
+
+// The class steps of declare_class for a type that keeps owing its twin (its metatable at mt, the
+// recipe of its set of base types on top, popped; the slots of push_owing_base): the twin's steps
+// are noted instead (see make_owed_twin).
+void declare_owing_class(lua_State* L, int module, int owed, int pending, int mt, int baseName,
+                         int baseMt, const char* shortName, lua_CFunction collector) {
+    lua_pushvalue(L, mt);
+    lua_insert(L, -2);
+    lua_rawset(L, pending);
+    lua_pushlstring(L, kUbox, sizeof(kUbox) - 1);
+    map_inheritance(L, mt, baseMt, lua_gettop(L));
+    lua_pop(L, 1);
+    lua_pushvalue(L, mt);
+    push_type_cache(L, mt);
+    lua_rawset(L, owed);
+    if (baseName) {
+        push_runtime_table(L, kTwinBases);
+        lua_pushvalue(L, mt);
+        lua_pushvalue(L, baseName);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    if (collector) {
+        set_collector(L, mt, collector);
+        push_runtime_table(L, kTwinCollectors);
+        lua_pushvalue(L, mt);
+        lua_pushlightuserdata(L, reinterpret_cast<void*>(collector));
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    push_class_table(L, module, mt, shortName);
+    lua_pop(L, 1);
+}
+
+// Pushes the table of owed twins, "tolua_super" and the table of sets put off; answers whether
+// twins are put off (all three are tables then).
+bool push_owing_tables(lua_State* L) {
+    push_runtime_table(L, kTwinsOwed);
+    push_runtime_table(L, kSuper);
+    push_pending(L);
+    return lua_istable(L, -3) && lua_istable(L, -1);
+}
+
+// A type's name that can owe its twin: one not cut short in its twin's name (const_name), where it
+// could name another type's twin, and not itself named as a twin (made apart, push_metatable).
+bool can_owe_twin(const char* name, std::size_t length) {
+    return length <= 120 && !is_twin_name(name, length);
+}
+
+// tolua_declare_type of a new type while twins are put off: pushes the type's metatable, made with
+// its set of base types put off as a type's without a class ({twin}) and its twin owed as declared
+// (false in the table of owed twins). Answers false, with nothing pushed, for a type declared
+// already or when twins are not put off (the type's own path then runs). The type's name is the
+// string at index name (absolute).
+bool push_type_owing_twin(lua_State* L, int name, int entries) {
+    const int top = lua_gettop(L);
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, name, &length);
+    const bool owing = push_owing_tables(L);  // top + 1 to top + 3
+    lua_pushvalue(L, name);
+    lua_rawget(L, LUA_REGISTRYINDEX);  // top + 4: nil for a new type
+    if (!owing || !lua_isnil(L, top + 4) || !can_owe_twin(text, length)) {
+        lua_settop(L, top);
+        return false;
+    }
+    new_metatable(L, name, entries);  // top + 5
+    lua_pushvalue(L, top + 5);
     lua_pushboolean(L, 1);
-    lua_rawset(L, -3);
-    lua_pushvalue(L, -1);
-    lua_insert(L, -3);
-    lua_rawset(L, module);
+    lua_rawset(L, top + 3);
+    lua_pushvalue(L, top + 5);
+    lua_pushboolean(L, 0);
+    lua_rawset(L, top + 1);
+    lua_replace(L, top + 1);
+    lua_settop(L, top + 1);
+    return true;
+}
+
+// tolua_declare_class of a type that push_type_owing_twin made and that has no class yet (its
+// metatable at mt, absolute), under a base that push_owing_base takes. Answers false, having
+// changed nothing, for any other declaration.
+bool declare_class_owing_twin(lua_State* L, int module, int mt, const char* shortName,
+                              const char* base, lua_CFunction collector) {
+    const int top = lua_gettop(L);
+    const bool owing = push_owing_tables(L);  // top + 1 to top + 3
+    bool declared = false;
+    if (owing) {
+        lua_pushvalue(L, mt);
+        lua_rawget(L, top + 1);  // false while the type has no class
+        lua_pushvalue(L, mt);
+        lua_rawget(L, top + 3);  // true while the type has no class
+        declared = lua_type(L, -2) == LUA_TBOOLEAN && !lua_toboolean(L, -2) &&
+                   lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
+        lua_pop(L, 2);
+    }
+    int baseName = 0;
+    int baseMt = 0;
+    if (!declared || !push_owing_base(L, top + 1, top + 2, top + 3, base, baseName, baseMt)) {
+        lua_settop(L, top);
+        return false;
+    }
+    declare_owing_class(L, module, top + 1, top + 3, mt, baseName, baseMt, shortName, collector);
+    lua_settop(L, top);
+    return true;
+}
+
+// tolua_open_class of a new type whose twin can stay owed: tolua_declare_type and
+// tolua_declare_class in the owing form, in one step; leaves the type's metatable as the current
+// table. Answers false, having changed nothing, for any other declaration.
+bool open_class_owing_twin(lua_State* L, int module, const char* shortName, const char* type,
+                           const char* base, lua_CFunction collector, int entries) {
+    const bool owing = push_owing_tables(L);  // module + 1 to module + 3
+    const std::size_t length = std::strlen(type);
+    lua_pushlstring(L, type, length);  // module + 4
+    lua_pushvalue(L, module + 4);
+    lua_rawget(L, LUA_REGISTRYINDEX);  // module + 5: nil for a new type
+    int baseName = 0;
+    int baseMt = 0;
+    if (!owing || !lua_isnil(L, module + 5) || !can_owe_twin(type, length) ||
+        !push_owing_base(L, module + 1, module + 2, module + 3, base, baseName, baseMt)) {
+        lua_settop(L, module);
+        return false;
+    }
+    const int recipe = lua_gettop(L);
+    new_metatable(L, module + 4, entries);
+    const int mt = recipe + 1;
+    lua_pushvalue(L, recipe);
+    declare_owing_class(L, module, module + 1, module + 3, mt, baseName, baseMt, shortName,
+                        collector);
+    lua_replace(L, module + 1);  // tolua_enter_module: the type's metatable is current
+    lua_settop(L, module + 1);
+    return true;
 }
 
 }  // namespace
 
 void tolua_declare_class(lua_State* L, const char* shortName, const char* type, const char* base,
                          lua_CFunction collector) {
-    const ConstName constType = const_name(type);
     const int module = lua_gettop(L);
+    lua_pushstring(L, type);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool owing = lua_istable(L, -1) &&
+                       declare_class_owing_twin(L, module, module + 1, shortName, base, collector);
+    lua_settop(L, module);
+    if (owing) return;
+    const ConstName constType = const_name(type);
     // The metatables of the type, its twin and, with a base, the base's and its twin's: looked up
     // once for all the steps.
     push_runtime_table(L, kSuper);
@@ -605,6 +939,7 @@ void tolua_declare_class(lua_State* L, const char* shortName, const char* type, 
 void tolua_open_class(lua_State* L, const char* shortName, const char* type, const char* base,
                       lua_CFunction collector, int entries) {
     const int module = lua_gettop(L);
+    if (open_class_owing_twin(L, module, shortName, type, base, collector, entries)) return;
     push_runtime_table(L, kSuper);
     ClassSlots at{module + 1, module + 5, module + 4};
     // tolua_declare_type, keeping both metatables

@@ -115,7 +115,7 @@ int toluafix_forget_object(lua_State* L, int luaId) {
                     object);
         return -1;
     }
-    luaL_getmetatable(L, lua_tostring(L, -1));
+    push_type_metatable(L, lua_tostring(L, -1));
     lua_pushnil(L);
     set_row(L, kTypeMapping, luaId);
 

@@ -54,8 +54,8 @@ TEST(StartUp, ScriptsRunWithTheCollectorOnAfterTheRegistrations) {
 // Every registered type's set of base types in "tolua_super" names the type's read-only twin (for
 // a type that is no twin) and each base up its metatable chain with its twin (only the twins for a
 // twin), and nothing else that is a registered type; every type metatable holds the shared class
-// events. The sets are made at their full size and the events copied by position, so a slip in
-// either shows here.
+// events, and a twin its type's box cache and collector. The sets are made at their full size and
+// the events copied by position, so a slip in either shows here.
 TEST(StartUp, EveryTypeKnowsAllItsBasesAndTheClassEvents) {
     cocos2d::LuaEngine* engine = host_start_script_engine();
     ASSERT_NE(engine, nullptr);
@@ -74,6 +74,12 @@ TEST(StartUp, EveryTypeKnowsAllItsBasesAndTheClassEvents) {
               assert(rawget(mt, key) == event, name .. " lacks " .. key)
             end
             local twin = name:sub(1, 6) == "const "
+            local own = twin and reg[name:sub(7)]
+            if own then  -- a twin shares its type's box cache and collector
+              assert(rawget(mt, "tolua_ubox") == rawget(own, "tolua_ubox"), name .. " has another cache")
+              assert((rawget(mt, ".collector") == nil) == (rawget(own, ".collector") == nil),
+                     name .. " differs in its collector")
+            end
             local expected, bases = {}, 0
             if not twin then expected["const " .. name] = true end
             local up = getmetatable(mt)
@@ -163,6 +169,11 @@ std::string declare_classes(bool oneStep, bool eager = false) {
             tolua_open_class(L, c.shortName, c.type, c.base, c.collector, 1);
         } else {
             tolua_declare_type(L, c.type, 1);
+            if (std::string(c.type) == "test.C") {  // C's twin is looked up before C has a class
+                static int early;
+                tolua_push_object(L, &early, "const test.C");
+                lua_pop(L, 1);
+            }
             tolua_declare_class(L, c.shortName, c.type, c.base, c.collector);
             tolua_enter_module(L, c.shortName);
         }
@@ -173,6 +184,19 @@ std::string declare_classes(bool oneStep, bool eager = false) {
         tolua_add_function(L, "f", class_function);
         tolua_leave_module(L);
     }
+    lua_settop(L, 0);
+    // An object pushed as const B is typed by B's read-only twin, under B, a kind of const A only.
+    static int constObject;
+    tolua_push_object(L, &constObject, "const test.B");
+    EXPECT_STREQ(tolua_value_type_name(L, 1), "const test.B");
+    lua_pop(L, 1);
+    lua_getmetatable(L, 1);
+    EXPECT_TRUE(lua_getmetatable(L, -1));
+    lua_getfield(L, LUA_REGISTRYINDEX, "test.B");
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_settop(L, 1);
+    EXPECT_TRUE(tolua_is_object_of(L, 1, "const test.A"));
+    EXPECT_FALSE(tolua_is_object_of(L, 1, "test.A"));
     lua_settop(L, 0);
     // A's set is read, then changed after B and C copied it: theirs stay as they were, also when
     // they are read only afterwards.
@@ -194,6 +218,73 @@ std::string declare_classes(bool oneStep, bool eager = false) {
     std::string text = test_support::eval_chunk(L, kDescribeTypes, "=describe");
     lua_close(L);
     return text;
+}
+
+// What a script sees of the registry, "tolua_super" and a read-only twin (of a type and of a
+// type whose base's twin is made with it), run in a fresh start-up after first_use.
+std::string registry_seen_after(const char* first_use) {
+    cocos2d::LuaEngine* engine = host_start_script_engine();
+    EXPECT_NE(engine, nullptr);
+    lua_State* L = engine->stack()->state();
+    const std::string seen = test_support::eval_chunk(L, std::string(first_use) + R"(
+        local super = select(2, debug.getupvalue(getmetatable(cc.Node).__gc, 2))
+        local reg = debug.getfenv(cc.Node:create())
+        local out = {}
+        for _, name in ipairs({"cc.Sprite", "cc.Node", "ccui.Button"}) do
+          local twin = reg["const " .. name]
+          local bases = {}
+          for base in pairs(super[reg[name]] or {}) do bases[#bases + 1] = base end
+          for base in pairs(twin and super[twin] or {}) do bases[#bases + 1] = "twin:" .. base end
+          table.sort(bases)
+          out[#out + 1] = name .. " " .. tostring(twin and reg[twin]) .. " "
+            .. tostring(twin and getmetatable(twin) == reg[name]) .. " "
+            .. tostring(twin and rawget(twin, "tolua_ubox") == rawget(reg[name], "tolua_ubox")) .. " "
+            .. tostring(twin and rawget(twin, "__index") == rawget(reg[name], "__index")) .. " "
+            .. table.concat(bases, ",")
+        end
+        return table.concat(out, "\n"))",
+                                                      "=seen");
+    cocos2d::ScriptEngineManager::destroyInstance();
+    return seen;
+}
+
+// Read-only twins and sets of base types put off at start-up are all there wherever a script
+// reaches the registry or "tolua_super": through debug.getregistry, as a box's environment and
+// as an upvalue of the "__gc" event.
+TEST(StartUp, ScriptsFindEveryTwinAndSetWhereverTheyReachTheRegistry) {
+    const std::string expected = registry_seen_after("debug.getregistry()");
+    EXPECT_NE(expected.find("cc.Sprite const cc.Sprite true true true cc.Node,cc.Ref,const cc.Node,"
+                            "const cc.Ref,const cc.Sprite,twin:const cc.Node,twin:const cc.Ref"),
+              std::string::npos)
+        << expected;
+    for (const char* first_use :
+         {"", "local _ = debug.getfenv(cc.Node:create())",
+          "local _ = debug.getupvalue(getmetatable(cc.Node).__gc, 2)",
+          "assert(tolua.type(tolua.cast(cc.Sprite:create(), 'const cc.Node')) == 'cc.Sprite')",
+          "assert(tolua.iskindof(cc.Sprite:create(), 'const cc.Node'))"}) {
+        EXPECT_EQ(registry_seen_after(first_use), expected) << first_use;
+    }
+}
+
+// The wrappers that build what was put off raise the errors of the functions they wrap.
+TEST(StartUp, DebugFunctionsThatReachTheRegistryKeepTheirErrors) {
+    cocos2d::LuaEngine* engine = host_start_script_engine();
+    ASSERT_NE(engine, nullptr);
+    lua_State* L = engine->stack()->state();
+    EXPECT_EQ(test_support::eval_chunk(L, R"(
+        local out = {}
+        for _, call in ipairs({
+            function() local r = debug.getfenv() return r end,
+            function() local r = debug.getupvalue(print) return r end,
+            function() local r = debug.getupvalue(1, 1) return r end}) do
+          out[#out + 1] = (select(2, pcall(call)):gsub("^errors:%d+: ", ""))
+        end
+        return table.concat(out, "\n"))",
+                                       "=errors"),
+              "bad argument #1 to 'getfenv' (value expected)\n"
+              "bad argument #2 to 'getupvalue' (number expected, got no value)\n"
+              "bad argument #1 to 'getupvalue' (function expected, got number)");
+    cocos2d::ScriptEngineManager::destroyInstance();
 }
 
 // The generated registrations open each class in one step: it makes exactly what the three steps
