@@ -86,4 +86,23 @@ TEST(Components, AControllerSchedulesItsOwnerSoComponentsUpdateEveryFrame) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// The owner is not held: a node that goes is forgotten by a component given it by hand (one the
+// node never took), which another node can then take.
+TEST(Components, AnOwnerSetByHandIsForgottenWhenTheNodeGoes) {
+    Component* component = Component::create();
+    component->retain();
+    Node* node = Node::create();
+    node->retain();
+    component->setOwner(node);
+    EXPECT_EQ(component->getOwner(), node);
+    node->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(component->getOwner(), nullptr);
+    Node* other = Node::create();
+    EXPECT_TRUE(other->addComponent(component));
+    EXPECT_EQ(component->getOwner(), other);
+    component->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 }  // namespace

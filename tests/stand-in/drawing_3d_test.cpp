@@ -142,6 +142,26 @@ TEST_F(Drawing3DTest, ATexturedCubeLightsItsFacesAndOccludesTheCubeBehind) {
     expectNear(at(Vec3(0, 4, -3)), {0, 0, 0, 255}, "beyond both");
 }
 
+// A directional light shines along its node's -Z axis: turning the light's node a half turn
+// about y between frames moves the diffuse light from the cube's right face to its left one.
+TEST_F(Drawing3DTest, TurningADirectionalLightsNodeTurnsItsLight) {
+    add(AmbientLight::create(Color3B(51, 51, 51)));
+    DirectionLight* sun = add(DirectionLight::create(Vec3(-1, 0, 0), Color3B(255, 255, 255)));
+    Sprite3D* cube = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
+    ASSERT_NE(cube, nullptr);
+    cube->setTexture(texture({255, 255, 0, 255}));
+    cube->setRotation3D(Vec3(0, 45, 0));
+    const Vec3 right(0.7071f, 0, 0.7071f), left(-0.7071f, 0, 0.7071f);
+    const int lit = std::lround((0.2 + std::sqrt(0.5)) * 255);
+    frames();
+    expectNear(at(right), {lit, lit, 0, 255}, "the right face, before the turn");
+    expectNear(at(left), {51, 51, 0, 255}, "the left face, before the turn");
+    sun->setRotation3D(Vec3(0, -90, 0));
+    frames();
+    expectNear(at(right), {51, 51, 0, 255}, "the right face, after the turn");
+    expectNear(at(left), {lit, lit, 0, 255}, "the left face, after the turn");
+}
+
 // Point and spot lights on a white face turned to the camera: a point light gives its colour
 // times its intensity and fades with the square of its distance over its range, a spot light
 // lights inside its cone alone; a light the sprite's light mask leaves out, or a disabled one,

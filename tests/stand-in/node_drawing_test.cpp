@@ -349,9 +349,16 @@ TEST_F(NodeDrawingTest, ColourAndGradientLayers) {
              return l;
          },
          {{12, 12, {0, 0, 255, 255}}, {12, 20, {0, 0, 0, 255}}, {4, 12, {0, 0, 0, 255}}}},
-        {"half-opaque colour layer",
+        {"half-opaque colour layer (its blend by source alpha takes alpha to 0.75 too)",
          [] { return LayerColor::create(Color4B(255, 0, 0, 128), 32, 32); },
-         {{16, 16, {128, 0, 0, 255}}}},
+         {{16, 16, {128, 0, 0, 191}}}},
+        {"half-opaque colour layer added to what lies below (its colour is not premultiplied)",
+         [] {
+             LayerColor* l = LayerColor::create(Color4B(255, 0, 0, 128), 32, 32);
+             l->setBlendFunc(BlendFunc{GL_ONE, GL_ONE});
+             return l;
+         },
+         {{16, 16, {255, 0, 0, 255}}}},
         {"gradient, red at the top to blue at the bottom",
          [] { return LayerGradient::create(Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255)); },
          {{16, 31, {251, 0, 4, 255}}, {16, 0, {4, 0, 251, 255}}, {16, 16, {131, 0, 124, 255}}}},
@@ -363,6 +370,12 @@ TEST_F(NodeDrawingTest, ColourAndGradientLayers) {
              return g;
          },
          {{0, 16, {0, 251, 0, 255}}, {31, 16, {0, 4, 0, 255}}}},
+        {"gradient without a direction: the start colour at the layer's opacity",
+         [] {
+             return LayerGradient::create(Color4B(255, 0, 0, 64), Color4B(0, 0, 255, 255),
+                                          Vec2(0, 0));
+         },
+         {{16, 16, {255, 0, 0, 255}}}},
     };
     for (const auto& c : cases) {
         Node* layer = c.make();

@@ -82,9 +82,10 @@ TEST_F(WidgetDrawingTest, LayoutBackgroundColours) {
     solid->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
     expectDrawn(solid, {{3, 3, kRed}, {21, 11, kRed}, {23, 5, kClear}, {5, 13, kClear}}, "solid");
     solid->setBackGroundColorOpacity(128);
-    expectDrawn(solid, {{10, 6, {128, 0, 0, 255}}}, "half opaque");
+    // The colour layer blends by source alpha, its alpha too: 0.5 * 0.5 + 1 * 0.5 over opaque.
+    expectDrawn(solid, {{10, 6, {128, 0, 0, 191}}}, "half opaque");
     solid->setContentSize(Size(28, 10));
-    expectDrawn(solid, {{27, 6, {128, 0, 0, 255}}}, "follows the layout's size");
+    expectDrawn(solid, {{27, 6, {128, 0, 0, 191}}}, "follows the layout's size");
 
     Layout* gradient = placed(Layout::create(), 0, 0);
     gradient->setContentSize(Size(32, 32));

@@ -232,6 +232,14 @@ TEST_F(ViewAndCameraTest, ScissorInPointsIsTheDesignAreaOnTheFrame) {
     EXPECT_EQ(std::vector<int>(box, box + 4), (std::vector<int>{30, 15, 30, 12}));
     const Rect back = view->getScissorRect();
     EXPECT_TRUE(back.equals(Rect(10, 10, 20, 8)));
+    // The scissor test is the context's: setting the box leaves it off, and it reads as GL has it.
+    EXPECT_FALSE(view->isScissorEnabled());
+    glEnable(GL_SCISSOR_TEST);
+    EXPECT_TRUE(view->isScissorEnabled());
+    glScissor(0, 0, 60, 30);
+    EXPECT_TRUE(view->getScissorRect().equals(Rect(-10, 0, 40, 20))) << "the box GL has";
+    glDisable(GL_SCISSOR_TEST);
+    EXPECT_FALSE(view->isScissorEnabled());
 }
 
 // The statistics draw over the scene, and only while asked for.

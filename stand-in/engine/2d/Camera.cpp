@@ -162,19 +162,20 @@ float Camera::getDepthInView(const Mat4& transform) const {
 
 bool Camera::isVisibleInFrustum(const AABB* aabb) const {
     if (!aabb) return false;
-    // Visible when any corner of the box projects inside the clip volume.
+    // Out of view when the box lies wholly outside one of the six clip planes (w + x >= 0,
+    // w - x >= 0, ... in clip space): the corner farthest inside that plane is still outside.
     const Mat4 vp = getViewProjectionMatrix();
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 c((i & 1) ? aabb->_max.x : aabb->_min.x, (i & 2) ? aabb->_max.y : aabb->_min.y,
-                     (i & 4) ? aabb->_max.z : aabb->_min.z);
-        float clip[4];
-        for (int r = 0; r < 4; ++r)
-            clip[r] = vp.m[r] * c.x + vp.m[4 + r] * c.y + vp.m[8 + r] * c.z + vp.m[12 + r];
-        const float w = std::fabs(clip[3]);
-        if (std::fabs(clip[0]) <= w && std::fabs(clip[1]) <= w && std::fabs(clip[2]) <= w)
-            return true;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float sign : {1.0f, -1.0f}) {
+            float plane[4];
+            for (int c = 0; c < 4; ++c) plane[c] = vp.m[c * 4 + 3] + sign * vp.m[c * 4 + axis];
+            const float x = plane[0] >= 0 ? aabb->_max.x : aabb->_min.x;
+            const float y = plane[1] >= 0 ? aabb->_max.y : aabb->_min.y;
+            const float z = plane[2] >= 0 ? aabb->_max.z : aabb->_min.z;
+            if (plane[0] * x + plane[1] * y + plane[2] * z + plane[3] < 0) return false;
+        }
     }
-    return false;
+    return true;
 }
 
 Vec2 Camera::project(const Vec3& src) const {

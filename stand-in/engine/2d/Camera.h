@@ -50,6 +50,8 @@ public:
     Mat4 getViewProjectionMatrix() const;
     // The depth of a transform's origin seen from the camera (distance along the view direction).
     float getDepthInView(const Mat4& transform) const;
+    // Whether any of the box may lie in the camera's view volume: false only for a box wholly
+    // outside one of its six planes (a null box is not visible).
     bool isVisibleInFrustum(const AABB* aabb) const;
     // Turns the camera from its position toward the target; a target at the camera's position
     // leaves it as it is.

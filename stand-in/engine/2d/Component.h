@@ -16,8 +16,13 @@ public:
 
     const std::string& getName() const { return _name; }
     void setName(const std::string& name) { _name = name; }
+    // The owner is not held: a node that goes is forgotten by the components it owned, also by
+    // one it never took (a script's setOwner).
     Node* getOwner() const { return _owner; }
-    void setOwner(Node* owner) { _owner = owner; }
+    void setOwner(Node* owner);
+    // Called by a node as it goes.
+    static void forgetOwner(const Node* node);
+    ~Component() override;
     bool isEnabled() const { return _enabled; }
     void setEnabled(bool enabled) { _enabled = enabled; }
     virtual void update(float) {}

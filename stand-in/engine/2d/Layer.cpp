@@ -212,7 +212,7 @@ bool LayerColor::initWithColor(const Color4B& color) {
 
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
     if (!Layer::init()) return false;
-    _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     setColor(Color3B(color.r, color.g, color.b));
     setOpacity(color.a);
     setContentSize(Size(width, height));
@@ -246,13 +246,11 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
     if (!state) return;
     Color4F colors[4];
     cornerColors(colors);
-    const bool premultiply = _blendFunc.src == BlendFunc::ONE_FACTOR;
-    auto vertexColor = [premultiply](const Color4F& c) {
-        const float k = premultiply ? c.a : 1.0f;
+    auto vertexColor = [](const Color4F& c) {
         auto byte = [](float v) {
             return static_cast<GLubyte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
         };
-        return Color4B(byte(c.r * k), byte(c.g * k), byte(c.b * k), byte(c.a));
+        return Color4B(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
     };
     const float w = _contentSize.width, h = _contentSize.height;
     V3F_C4B_T2F_Quad quad;
@@ -267,15 +265,13 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags)
 
 void LayerGradient::cornerColors(Color4F corners[4]) const {
     const float length = _alongVector.getLength();
+    // Without a direction the layer keeps its plain colour and opacity.
+    if (length == 0 || !std::isfinite(length)) return LayerColor::cornerColors(corners);
     const float opacity = getDisplayedOpacity() / 255.0f;
     const Color3B& s = getDisplayedColor();
     const Color4F start(s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, _startOpacity * opacity / 255.0f);
     const Color4F end(_endColor.r / 255.0f, _endColor.g / 255.0f, _endColor.b / 255.0f,
                       _endOpacity * opacity / 255.0f);
-    if (length == 0 || !std::isfinite(length)) {
-        for (int i = 0; i < 4; ++i) corners[i] = start;
-        return;
-    }
     const float c = std::sqrt(2.0f);
     Vec2 u(_alongVector.x / length, _alongVector.y / length);
     // Compressed: the whole gradient fits the rectangle whatever the vector's angle.

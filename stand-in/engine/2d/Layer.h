@@ -7,7 +7,9 @@
 // scene-graph priority). Each change of a setting while touch is on rebuilds the touch listener;
 // the listeners send what they hear to the script engine as the layer's touch, keypad and
 // accelerometer events.
-// LayerColor: a layer filled with one colour and opacity, with a blend function.
+// LayerColor: a layer filled with one colour and opacity, with a blend function (source alpha,
+// one minus source alpha once initialised); the colours are drawn as they are, whatever the
+// blend function.
 // LayerGradient: a colour layer whose fill runs from a start to an end colour and opacity along a
 // vector. LayerMultiplex: holds layers with references and shows one of them as its child.
 
@@ -106,7 +108,7 @@ public:
 protected:
     const char* defaultGLProgramName() const override;
     // The colours of the corners, bottom left, bottom right, top left, top right, with opacity
-    // in alpha (premultiplied for a blend function of source one).
+    // in alpha.
     virtual void cornerColors(Color4F corners[4]) const;
 
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;

@@ -39,10 +39,22 @@ void BaseLight::onExit() {
 
 BaseLight::~BaseLight() { setScene(nullptr); }
 
+void DirectedLight::setDirection(const Vec3& direction) {
+    constexpr float kDegrees = 57.29577951f;
+    const float across = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+    const float aboutY = std::atan2(-direction.x, -direction.z) * kDegrees;
+    const float aboutX = -std::atan2(-direction.y, across) * kDegrees;
+    setRotation3D(Vec3(aboutX, aboutY, 0));
+}
+
+Vec3 DirectedLight::getDirection() const {
+    const Mat4 m = getNodeToParentTransform();
+    return Vec3(-m.m[8], -m.m[9], -m.m[10]);
+}
+
 Vec3 DirectedLight::getDirectionInWorld() const {
-    Vec3 world = _direction;
-    if (_parent) _parent->getNodeToWorldTransform().transformVector(&world);
-    return world.getNormalized();
+    const Mat4 m = getNodeToWorldTransform();
+    return Vec3(-m.m[8], -m.m[9], -m.m[10]);
 }
 
 DirectionLight* DirectionLight::create(const Vec3& direction, const Color3B& color) {

@@ -56,16 +56,14 @@ protected:
     bool _enabled = true;
 };
 
-// A light whose direction is that of the node's -Z axis: kept as a unit vector (a zero vector
-// stays zero); in world space it turns with the node's ancestors.
+// A light that shines along its node's -Z axis: setDirection turns the node (about x, then y)
+// to face the direction, and turning the node (its 3D rotation, actions, its ancestors) turns the
+// light. The directions are the axis as the node's transforms give it.
 class DirectedLight : public BaseLight {
 public:
-    const Vec3& getDirection() const { return _direction; }
-    void setDirection(const Vec3& direction) { _direction = direction.getNormalized(); }
+    Vec3 getDirection() const;
+    void setDirection(const Vec3& direction);
     Vec3 getDirectionInWorld() const;
-
-protected:
-    Vec3 _direction{0.0f, 0.0f, -1.0f};
 };
 
 class DirectionLight : public DirectedLight {

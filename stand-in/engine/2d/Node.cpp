@@ -275,6 +275,7 @@ Node::~Node() {
     // The components are let go without their removal step: the node is no longer whole.
     for (Component* c : _components) c->setOwner(nullptr);
     _components.clear();
+    Component::forgetOwner(this);
     if (_actionManager) {
         _actionManager->removeAllActionsFromTarget(this);
         _actionManager->release();

@@ -177,7 +177,6 @@ void GLView::setViewPortInPoints(float x, float y, float w, float h) {
 }
 
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
-    _scissorEnabled = true;
     _scissorRect = Rect(x * _scaleX + _viewPortRect.origin.x, y * _scaleY + _viewPortRect.origin.y,
                         w * _scaleX, h * _scaleY);
     if (!HeadlessGLContext::isAnyCurrent()) return;
@@ -185,11 +184,23 @@ void GLView::setScissorInPoints(float x, float y, float w, float h) {
     glScissor(pixel(r.origin.x), pixel(r.origin.y), pixel(r.size.width), pixel(r.size.height));
 }
 
+bool GLView::isScissorEnabled() const {
+    return HeadlessGLContext::isAnyCurrent() && glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+}
+
 Rect GLView::getScissorRect() const {
+    Rect box = _scissorRect;  // frame pixels
+    if (HeadlessGLContext::isAnyCurrent()) {
+        GLint b[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, b);
+        const float f = getFramePixelFactor();
+        box = Rect(static_cast<float>(b[0]) / f, static_cast<float>(b[1]) / f,
+                   static_cast<float>(b[2]) / f, static_cast<float>(b[3]) / f);
+    }
     const float sx = _scaleX != 0 ? _scaleX : 1.0f, sy = _scaleY != 0 ? _scaleY : 1.0f;
-    return Rect((_scissorRect.origin.x - _viewPortRect.origin.x) / sx,
-                (_scissorRect.origin.y - _viewPortRect.origin.y) / sy, _scissorRect.size.width / sx,
-                _scissorRect.size.height / sy);
+    return Rect((box.origin.x - _viewPortRect.origin.x) / sx,
+                (box.origin.y - _viewPortRect.origin.y) / sy, box.size.width / sx,
+                box.size.height / sy);
 }
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, Rect rect,

@@ -93,10 +93,12 @@ public:
     void setViewPortInPoints(float x, float y, float w, float h);
     // The design area in frame pixels (origin bottom left).
     const Rect& getViewPortRect() const { return _viewPortRect; }
-    // Sets the GL scissor box over a rectangle of design points; getScissorRect answers it in
-    // design points.
+    // Sets the GL scissor box over a rectangle of design points (it does not turn the scissor
+    // test on). isScissorEnabled answers whether the current GL context's scissor test is on,
+    // and getScissorRect its scissor box in design points (without a context: false, and the
+    // box last set here).
     void setScissorInPoints(float x, float y, float w, float h);
-    bool isScissorEnabled() const { return _scissorEnabled; }
+    bool isScissorEnabled() const;
     Rect getScissorRect() const;
     // Drawable pixels per frame pixel: the zoom for a desktop window, 1 headless.
     float getFramePixelFactor() const;
@@ -165,7 +167,6 @@ protected:
     float _contentScaleFactor = 1.0f;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
-    bool _scissorEnabled = false;
     bool _shouldClose = false;
     bool _cursorVisible = true;
     bool _imeOpen = false;

@@ -274,12 +274,13 @@ std::shared_ptr<const MeshLights> MeshLights::collect(const Scene* scene, unsign
             case LightType::AMBIENT:
                 lights->ambient += colourOf(light);
                 break;
-            case LightType::DIRECTIONAL:
+            case LightType::DIRECTIONAL: {
+                const auto* sun = static_cast<const DirectionLight*>(light);
                 if (lights->directional.size() < kMaxOfAKind)
                     lights->directional.push_back(
-                        {static_cast<const DirectionLight*>(light)->getDirectionInWorld(),
-                         colourOf(light)});
+                        {sun->getDirectionInWorld().getNormalized(), colourOf(light)});
                 break;
+            }
             case LightType::POINT:
                 if (lights->points.size() < kMaxOfAKind)
                     lights->points.push_back(
@@ -289,7 +290,8 @@ std::shared_ptr<const MeshLights> MeshLights::collect(const Scene* scene, unsign
             case LightType::SPOT: {
                 const auto* spot = static_cast<const SpotLight*>(light);
                 if (lights->spots.size() < kMaxOfAKind)
-                    lights->spots.push_back({worldPosition(light), spot->getDirectionInWorld(),
+                    lights->spots.push_back({worldPosition(light),
+                                             spot->getDirectionInWorld().getNormalized(),
                                              colourOf(light), inverse(spot->getRange()),
                                              spot->getCosInnerAngle(), spot->getCosOuterAngle()});
                 break;

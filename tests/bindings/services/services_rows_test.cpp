@@ -116,8 +116,9 @@ TEST_F(ServiceRows, SceneSchedulerRenderTexture) {
          "cc.Camera true"},
         {"spot light direction",
          "local l = cc.SpotLight:create({x=1,y=0,z=0}, {x=0,y=0,z=0}, {r=1,g=2,b=3}, 1, 2, 3);"
-         " l:setDirection({x = 0, y = 1, z = 0}); return l:getDirection().y",
-         "1"},
+         " l:setDirection({x = 0, y = 1, z = 0});"
+         " return string.format('%.5f', l:getDirection().y)",
+         "1.00000"},
     });
 }
 

@@ -169,7 +169,7 @@ TEST_F(DepartingRows, GLViewSizes) {
         local attrs = cc.GLView:getGLContextAttrs()
         assert(type(attrs.depthBits) == 'number' and type(attrs.stencilBits) == 'number')
         v:setScissorInPoints(1, 2, 3, 4)
-        assert(v:isScissorEnabled() and v:getScissorRect().width == 3)
+        assert(not v:isScissorEnabled() and v:getScissorRect().width == 3, 'the box set, the test off')
     )");
 }
 

@@ -20,7 +20,7 @@ local cases = {
   { "Layer size", size(cc.Layer:create()), "960x640" },
   { "LayerColor size", size(plain), "960x640" },
   { "LayerColor colour and opacity", colour(plain:getColor()) .. "/" .. plain:getOpacity(), "0,0,0/0" },
-  { "LayerColor blend function", blend.src .. "," .. blend.dst, "1,771" },
+  { "LayerColor blend function", blend.src .. "," .. blend.dst, "770,771" },
   { "LayerColor of a colour", size(filled) .. " " .. colour(filled:getColor()) .. "/" .. filled:getOpacity(), "960x640 255,0,0/128" },
   { "LayerColor of a colour and size", size(sized), "30x20" },
   { "LayerGradient start", colour(gradient:getStartColor()) .. "/" .. gradient:getStartOpacity(), "255,0,0/128" },
