@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_files.h"
@@ -557,6 +560,17 @@ TEST(Label, OlderLabelClassesTakeTheSizeOfTheirLabel) {
     EXPECT_EQ(ttf->getHorizontalAlignment(), TextHAlignment::CENTER);
     ttf->enableShadow(Size(3, -5), 0.5f, 0);
     EXPECT_NEAR(ttf->getContentSize().height, 29, 1.0f);
+    EXPECT_EQ(ttf->getRenderLabel()->getShadowColor().a, 127);
+    // Numbers beyond the range, or not numbers, are held (converting them as they stand is
+    // undefined behaviour).
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [opacity, blur, alpha, radius] :
+         {std::tuple{nan, nan, 0, 0}, std::tuple{7.0f, 1e30f, 255, INT_MAX},
+          std::tuple{-1.0f, -1e30f, 0, INT_MIN}}) {
+        ttf->enableShadow(Size(3, -5), opacity, blur);
+        EXPECT_EQ(ttf->getRenderLabel()->getShadowColor().a, alpha);
+        EXPECT_EQ(ttf->getRenderLabel()->getShadowBlurRadius(), radius);
+    }
     ttf->disableShadow();
     ttf->setFontSize(40);
     EXPECT_NEAR(ttf->getContentSize().height, 48, 1.0f);

@@ -165,9 +165,9 @@ void LabelTTF::enableShadow(const Size& shadowOffset, float shadowOpacity, float
     _shadow._shadowOffset = shadowOffset;
     _shadow._shadowOpacity = shadowOpacity;
     _shadow._shadowBlur = shadowBlur;
-    const float alpha = shadowOpacity < 0 ? 0 : (shadowOpacity > 1 ? 1 : shadowOpacity);
-    _renderLabel->enableShadow(Color4B(0, 0, 0, static_cast<GLubyte>(alpha * 255)), shadowOffset,
-                               static_cast<int>(shadowBlur));
+    // Opacity 0-1 as a byte and the blur as whole pixels; not a number counts as 0.
+    _renderLabel->enableShadow(Color4B(0, 0, 0, heldToInt<GLubyte>(shadowOpacity * 255.0)),
+                               shadowOffset, heldToInt(shadowBlur));
     follow();
 }
 
