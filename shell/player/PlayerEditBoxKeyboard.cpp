@@ -83,6 +83,9 @@ void PlayerEditBoxKeyboard::show(cocos2d::ui::EditBox* box, const cocos2d::Rect&
     if (box->getFontSize() > 0)
         _service->setFont(box->getFontName().empty() ? "Arial" : box->getFontName(),
                           box->getFontSize());
+    // A password box's text shows as stars here too.
+    constexpr int kPasswordFlag = 0;
+    SendMessageW(_edit, EM_SETPASSWORDCHAR, box->getInputFlag() == kPasswordFlag ? u'*' : 0, 0);
     setWindowText(box->getText());
     const cocos2d::Rect shown = windowRect(rect);
     if (multiLine) {

@@ -324,7 +324,8 @@ void drawEdits(const std::vector<EditView>& edits, float strip) {
             text.buffer.assign(now.c_str(), now.c_str() + now.size() + 1);
         text.buffer.resize(std::max<size_t>(std::strlen(text.buffer.data()) + 1, 4096), '\0');
         if (e.focused && !text.active) ImGui::SetKeyboardFocusHere();
-        const ImGuiInputTextFlags flags = replace ? ImGuiInputTextFlags_CallbackAlways : 0;
+        const ImGuiInputTextFlags flags = (replace ? ImGuiInputTextFlags_CallbackAlways : 0) |
+                                          (e.password ? ImGuiInputTextFlags_Password : 0);
         void* replacement = replace ? const_cast<std::string*>(&now) : nullptr;
         bool changed = false;
         if (e.multiLine) {

@@ -79,6 +79,7 @@ struct EditView {
     int fontHeight;
     bool multiLine;
     bool focused;
+    bool password;  // a single-line edit with a password character shows stars
 };
 std::vector<EditView> shownEdits(HWND parent);
 

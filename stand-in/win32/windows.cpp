@@ -51,6 +51,7 @@ struct Window {
     UINT_PTR id = 0;  // a child's id: the menu argument it was made with
     std::u16string text;
     HFONT font = nullptr;
+    char16_t passwordChar = 0;  // an edit's: shown for each character of its text
 };
 
 struct Drop {
@@ -358,6 +359,11 @@ LRESULT editWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(window->font);
+        case EM_SETPASSWORDCHAR:
+            window->passwordChar = static_cast<char16_t>(wParam);
+            return 0;
+        case EM_GETPASSWORDCHAR:
+            return window->passwordChar;
         case WM_CHAR: {
             std::u16string text = window->text;
             if (wParam == VK_BACK) {
@@ -401,7 +407,10 @@ HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR title, DWORD style, int x
     window->className = className ? className : u"";
     window->id = parent ? reinterpret_cast<UINT_PTR>(menu) : 0;
     window->text = title ? title : u"";
-    if (window->className == u"Edit") window->proc = &editWindowProc;
+    if (window->className == u"Edit") {
+        window->proc = &editWindowProc;
+        if (window->style & ES_PASSWORD) window->passwordChar = u'*';
+    }
     state().windows.insert(window);
     return reinterpret_cast<HWND>(window);
 }
@@ -1275,7 +1284,8 @@ std::vector<EditView> shownEdits(HWND parent) {
         const auto* height = static_cast<const int*>(static_cast<void*>(window->font));
         edits.push_back({handle, window->rect, window->text,
                          height && state().fonts.count(window->font) ? std::abs(*height) : 0,
-                         (window->style & ES_MULTILINE) != 0, state().focus == handle});
+                         (window->style & ES_MULTILINE) != 0, state().focus == handle,
+                         window->passwordChar != 0 && !(window->style & ES_MULTILINE)});
     }
     return edits;
 }

@@ -114,6 +114,7 @@ struct COPYDATASTRUCT {
 #define ES_MULTILINE 0x0004L
 #define ES_AUTOVSCROLL 0x0040L
 #define ES_AUTOHSCROLL 0x0080L
+#define ES_PASSWORD 0x0020L
 #define ES_WANTRETURN 0x1000L
 
 // An edit window (class "Edit") holds its text and tells its parent of changes and of the keyboard
@@ -121,6 +122,10 @@ struct COPYDATASTRUCT {
 // CreateWindowExW), the high word the notification, lParam the edit window. A typed character
 // (WM_CHAR) joins the end of the text; backspace takes the last one away; a return is a line break
 // in a multi-line edit that wants returns and nothing in the others.
+// EM_SETPASSWORDCHAR: wParam the character shown for each one of the text (0: the text itself);
+// ES_PASSWORD at creation sets '*'. EM_GETPASSWORDCHAR answers it.
+#define EM_GETPASSWORDCHAR 0x00D2
+#define EM_SETPASSWORDCHAR 0x00CC
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300

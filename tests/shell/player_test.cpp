@@ -294,6 +294,28 @@ TEST_F(EditBoxKeyboardTest, AnotherBoxOrTheBoxsEndTakesTheWindowAway) {
     EXPECT_EQ(heard.size(), 5u);
 }
 
+// Regression: the edit window showed a password box's text as typed.
+TEST_F(EditBoxKeyboardTest, APasswordBoxShowsStarsInTheWindow) {
+    cocos2d::ui::EditBox* secret = box("pin");
+    cocos2d::ui::EditBox* name = box("me");
+    secret->setInputFlag(0);  // PASSWORD
+    HWND edit = boxes->singleLineWindow();
+    const auto shownAsStars = [&] {
+        for (const win32_standin::EditView& e : win32_standin::shownEdits(window))
+            if (e.edit == edit) return e.password;
+        return false;
+    };
+    secret->openKeyboard();
+    ASSERT_TRUE(IsWindowVisible(edit));
+    EXPECT_EQ(SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0), u'*');
+    EXPECT_TRUE(shownAsStars());
+    type(edit, u"1");
+    EXPECT_EQ(std::string(secret->getText()), "pin1");
+    name->openKeyboard();
+    EXPECT_EQ(SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0), 0);
+    EXPECT_FALSE(shownAsStars());
+}
+
 class PlayerTaskTest : public PlayerTest {
 protected:
     // Frames until the task completes (at most a few seconds).

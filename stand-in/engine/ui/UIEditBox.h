@@ -58,6 +58,7 @@ public:
     void setPlaceholderFontColor(const Color4B& color);
     void setInputMode(int inputMode) { _inputMode = inputMode; }
     void setInputFlag(int inputFlag);
+    int getInputFlag() const { return _inputFlag; }
     void setReturnType(int returnType) { _returnType = returnType; }
     void setMaxLength(int maxLength);
     int getMaxLength() const { return _maxLength; }
