@@ -67,6 +67,8 @@ TEST_F(NodeEvents, EnterAndExitWalkTheTree) {
     EXPECT_EQ(take(),
               (std::vector<std::string>{":enter", "child:enter", "parent:enter", "scene:enter"}));
     EXPECT_TRUE(parent->isRunning());
+    scene->onEnterTransitionDidFinish();
+    take();
 
     Node* late = named("late");
     parent->addChild(late);  // joining a running tree enters at once
@@ -82,6 +84,29 @@ TEST_F(NodeEvents, EnterAndExitWalkTheTree) {
     EXPECT_FALSE(parent->isRunning());
     scene->onExit();
     take();
+}
+
+// A child that joins while its parent has entered but not yet finished its transition (added
+// from an enter handler, as scenes build themselves) hears enterTransitionFinish once, with
+// its parent's.
+TEST_F(NodeEvents, AChildAddedBeforeTheTransitionFinishesHearsItOnce) {
+    cocos2d::Scene* scene = cocos2d::Scene::create();
+    scene->setName("scene");
+    Node* layer = named("layer");
+    scene->addChild(layer);
+    layer->setOnEnterCallback([this, layer] { layer->addChild(named("built")); });
+    scene->onEnter();
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{":enter", "built:enter", "layer:enter", "scene:enter"}));
+    Node* early = named("early");
+    layer->addChild(early);
+    EXPECT_EQ(take(), (std::vector<std::string>{"early:enter"}));
+    scene->onEnterTransitionDidFinish();
+    EXPECT_EQ(take(), (std::vector<std::string>{
+                          ":enterTransitionFinish", "built:enterTransitionFinish",
+                          "early:enterTransitionFinish", "layer:enterTransitionFinish",
+                          "scene:enterTransitionFinish"}));
+    scene->onExit();
 }
 
 TEST_F(NodeEvents, ScriptCodeRemovingSiblingsDuringExitIsSafe) {

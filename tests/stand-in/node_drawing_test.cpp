@@ -336,6 +336,46 @@ TEST_F(NodeDrawingTest, SpriteBatchNodeDrawsItsSpritesInOneCall) {
     image->release();
 }
 
+// The batch draws the children its sprites take after they joined it, and no longer those
+// they let go (which then draw by themselves); a sprite's new z order, set on it or through its
+// parent, orders the batch's quads.
+TEST_F(NodeDrawingTest, SpriteBatchNodeFollowsItsSpritesChildrenAndZOrders) {
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture({255, 255, 255, 255}, 8));
+    const auto sprite = [&](Color3B colour, float x, float y) {
+        Sprite* s = Sprite::createWithTexture(batch->getTexture());
+        s->setColor(colour);
+        s->setPosition(x, y);
+        return s;
+    };
+    Sprite* parent = sprite(Color3B::RED, 8, 8);
+    batch->addChild(parent);
+    Sprite* late = sprite(Color3B::GREEN, 20, 20);  // centred at (24, 24)
+    parent->addChild(late);
+    Sprite* gone = sprite(Color3B::BLUE, 20, 4);  // centred at (24, 8)
+    parent->addChild(gone);
+    Sprite* under = sprite(Color3B::RED, 4, 20);  // both centred at (8, 24)
+    Sprite* over = sprite(Color3B::BLUE, 4, 20);
+    parent->addChild(under);
+    parent->addChild(over);
+    Sprite* first = sprite(Color3B::RED, 24, 40);  // both centred at (24, 40): off the target
+    Sprite* second = sprite(Color3B::GREEN, 24, 40);
+    batch->addChild(first);
+    batch->addChild(second);
+    expectDrawn(batch, {{24, 24, green}, {24, 8, blue}, {8, 24, blue}}, "children added late");
+
+    parent->removeChild(gone);
+    EXPECT_EQ(gone->getBatchNode(), nullptr);
+    under->setLocalZOrder(1);
+    first->setLocalZOrder(1);
+    first->setPositionY(24);
+    second->setPositionY(24);
+    first->setPositionX(16);
+    second->setPositionX(16);
+    expectDrawn(batch, {{24, 8, black}, {8, 24, red}, {16, 24, red}, {24, 24, green}},
+                "a child let go, and new z orders");
+    expectDrawn(gone, {{20, 4, blue}}, "the child let go, alone at its own position");
+}
+
 TEST_F(NodeDrawingTest, ColourAndGradientLayers) {
     const struct {
         const char* what;

@@ -97,6 +97,86 @@ TEST(Scene, SpansTheWindowAboutItsCentre) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// Turning cascading on passes the parent's displayed opacity and colour down at once (the
+// children were added while it was off); turning it off lets the children show their own.
+TEST(Node, CascadingTurnedOnOrOffReachesTheChildrenAtOnce) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    parent->addChild(child);
+    child->addChild(grandchild);
+    child->setCascadeOpacityEnabled(true);
+    child->setCascadeColorEnabled(true);
+    parent->setOpacity(100);
+    parent->setColor(Color3B(100, 200, 50));
+    child->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128 * 100 / 255);
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 128 * 100 / 255);
+    EXPECT_EQ(grandchild->getDisplayedColor(), Color3B(100, 200, 50));
+
+    parent->setCascadeOpacityEnabled(false);
+    parent->setCascadeColorEnabled(false);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 128);
+    EXPECT_EQ(grandchild->getDisplayedColor(), Color3B::WHITE);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A child that the removal's own events add stays a child, held and found, so it never names a
+// parent that has gone.
+TEST(Node, AChildAddedWhileAllAreRemovedStays) {
+    Scene* scene = Scene::create();
+    scene->retain();
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    scene->onEnter();
+    Node* leaving = Node::create();
+    parent->addChild(leaving);
+    Node* added = Node::create();
+    added->retain();
+    leaving->setOnExitCallback([parent, added] { parent->addChild(added); });
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildrenCount(), 1);
+    EXPECT_EQ(added->getParent(), parent);
+    EXPECT_TRUE(added->isRunning());
+    EXPECT_EQ(leaving->getParent(), nullptr);
+    scene->onExit();
+    scene->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(added->getParent(), nullptr);  // its parent went with the scene
+    added->release();
+}
+
+// A normalized position is a share of the parent's content size: set before or after the node
+// gets its parent, and followed when the parent's size changes, until a position is set.
+TEST(Node, ANormalizedPositionIsAShareOfTheParentsSize) {
+    Node* parent = Node::create();
+    parent->setContentSize(Size(100, 40));
+    Node* early = Node::create();
+    early->setNormalizedPosition(Vec2(0.5f, 0.25f));
+    EXPECT_EQ(early->getPosition(), Vec2::ZERO);  // no parent yet
+    parent->addChild(early);
+    EXPECT_EQ(early->getPosition(), Vec2(50, 10));
+    Node* late = Node::create();
+    parent->addChild(late);
+    late->setNormalizedPosition(Vec2(1, 1));
+    EXPECT_EQ(late->getPosition(), Vec2(100, 40));
+    EXPECT_EQ(late->getNormalizedPosition(), Vec2(1, 1));
+
+    parent->setContentSize(Size(200, 80));
+    EXPECT_EQ(early->getPosition(), Vec2(100, 20));
+    EXPECT_EQ(late->getPosition(), Vec2(200, 80));
+    late->setPosition(3, 4);
+    parent->setContentSize(Size(10, 10));
+    EXPECT_EQ(late->getPosition(), Vec2(3, 4));
+    EXPECT_EQ(early->getPosition(), Vec2(5, 2.5f));
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 TEST(Sprite, CreateWithFileNeedsAnImage) {
     EXPECT_EQ(Sprite::create(""), nullptr);
     EXPECT_EQ(Sprite::create("hero.png"), nullptr);  // no such file here: no sprite

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,51 @@ TEST_F(RendererTest, TextureRectanglesAndFlips) {
                    std::string(c.what) + " right");
         out->release();
     }
+}
+
+// A sprite without a texture of its own shows its rectangle in its colour (the cache's white
+// texture), made empty, given a null texture or a file that does not load; and any sprite
+// answers a frame that shows what it shows.
+TEST_F(RendererTest, ASpriteWithoutTextureShowsItsRectangleInItsColour) {
+    const Pixel red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    const std::function<Sprite*()> makers[] = {
+        [] { return Sprite::create(); },
+        [] {
+            Sprite* s = Sprite::createWithTexture(texture({0, 255, 0, 255}));
+            s->setTexture(static_cast<Texture2D*>(nullptr));
+            return s;
+        },
+        [] {
+            Sprite* s = Sprite::create();
+            s->setTexture("no-such-image.png");
+            return s;
+        },
+    };
+    for (const auto& make : makers) {
+        Sprite* sprite = make();
+        ASSERT_NE(sprite->getTexture(), nullptr);
+        sprite->setTextureRect(Rect(0, 0, 8, 8));
+        sprite->setColor(Color3B::RED);
+        sprite->setPosition(16, 16);  // covers (12, 12) to (20, 20)
+        expectDrawn(sprite, {{16, 16, red}, {13, 13, red}, {10, 16, black}, {22, 22, black}},
+                    "no texture");
+    }
+
+    Sprite* quarter = Sprite::createWithTexture(
+        textureOfColumns(8,
+                         [](int x) {
+                             return x < 4 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
+                         }),
+        Rect(4, 0, 4, 8));
+    SpriteFrame* frame = quarter->getSpriteFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getTexture(), quarter->getTexture());
+    EXPECT_TRUE(frame->getRect().equals(Rect(4, 0, 4, 8)));
+    EXPECT_EQ(frame->getOriginalSize(), Size(4, 8));
+    Sprite* copy = Sprite::createWithSpriteFrame(frame);
+    copy->setPosition(16, 16);
+    expectDrawn(copy, {{15, 16, {0, 0, 255, 255}}, {16, 16, {0, 0, 255, 255}}, {12, 16, black}},
+                "the frame of a sprite made from a texture");
 }
 
 // A trimmed frame (a 4 x 4 red rectangle, its centre 2 right and 2 up from that of its 8 x 8

@@ -132,6 +132,32 @@ TEST(SpriteBatchNode, TakesSpritesOnlyAndKeepsThemInAtlasOrder) {
     first->release();
 }
 
+// A batch given to sprites it does not hold (by setBatchNode, or a quad inserted from them) is
+// forgotten by them when it goes, and a sprite that goes first is forgotten by it.
+TEST(SpriteBatchNode, SpritesForgetABatchThatDoesNotHoldThemWhenItGoes) {
+    const std::string file = writePng("linked", 16, 16);
+    SpriteBatchNode* batch = SpriteBatchNode::create(file);
+    ASSERT_NE(batch, nullptr);
+    batch->retain();
+    Sprite* named = Sprite::createWithTexture(batch->getTexture());
+    Sprite* inserted = Sprite::createWithTexture(batch->getTexture());
+    Sprite* early = Sprite::createWithTexture(batch->getTexture());
+    for (Sprite* s : {named, inserted, early}) s->retain();
+    named->setBatchNode(batch);
+    batch->insertQuadFromSprite(inserted, 0);
+    early->setBatchNode(batch);
+    EXPECT_EQ(inserted->getBatchNode(), batch);
+    early->release();  // goes before the batch
+    drain();
+    batch->release();
+    drain();
+    EXPECT_EQ(named->getBatchNode(), nullptr);
+    EXPECT_EQ(inserted->getBatchNode(), nullptr);
+    EXPECT_EQ(inserted->getTextureAtlas(), nullptr);
+    named->release();
+    inserted->release();
+}
+
 TEST(SpriteBatchNode, AtlasIndexesFollowZOrderAroundParents) {
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(new Texture2D());
     batch->getTexture()->release();  // the batch holds the only reference now

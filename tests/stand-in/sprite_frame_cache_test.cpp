@@ -9,6 +9,8 @@
 
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "image_fixture.h"
 #include "renderer/Texture2D.h"
 
 namespace {
@@ -113,6 +115,33 @@ TEST(SpriteFrameAliases, ASheetMissingAFrameLoadsAgain) {
     cache->removeSpriteFrames();
     texture->release();
     std::filesystem::remove(plist);
+}
+
+// A sheet whose texture does not load adds no frames (the engine's sprites of its frame names
+// are then nil, not blank), and loads once the texture is there.
+TEST(SpriteFrameCacheSheets, ASheetWithoutItsTextureAddsNoFrames) {
+    const auto base = std::filesystem::temp_directory_path() /
+                      ("frames-" + std::to_string(::getpid()) + "-untextured");
+    const std::string plist = base.string() + ".plist", png = base.string() + ".png";
+    std::ofstream(plist) << kAliasedSheet;
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->removeSpriteFrames();
+    cache->addSpriteFramesWithFile(plist);
+    EXPECT_EQ(cache->getSpriteFrameByName("hero.png"), nullptr);
+    cache->addSpriteFramesWithFile(plist, png);
+    EXPECT_EQ(cache->getFrameCount(), 0u);
+
+    image_fixture::writePng(png, 8, 8);
+    cache->addSpriteFramesWithFile(plist);
+    cocos2d::SpriteFrame* hero = cache->getSpriteFrameByName("hero.png");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_NE(hero->getTexture(), nullptr);
+    EXPECT_EQ(hero->getTexture()->getPixelsWide(), 8);
+    cache->removeSpriteFrames();
+    cocos2d::Director::destroyInstance();
+    image_fixture::drain();
+    std::filesystem::remove(plist);
+    std::filesystem::remove(png);
 }
 
 }  // namespace

@@ -381,7 +381,11 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         child->setParent(nullptr);
         node_end_removal(child);
     }
-    _children.clear();
+    // Children the events added (they name this node as parent) stay, once each.
+    Vector<Node*> added;
+    for (Node* child : _children)
+        if (child->_parent == this && !added.contains(child)) added.pushBack(child);
+    _children = std::move(added);
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }
@@ -437,6 +441,7 @@ void Node::setParent(Node* parent) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = parent;
+    placeByNormalizedPosition();
     if (parent && _heldOnlyByActions) heldAgain();
     node_graph_changed();
     // addChild hands the parent the child first: the one it added last, found without a search.
@@ -503,9 +508,22 @@ void Node::setUserObject(Ref* object) { retain_into(_userObject, object); }
 
 // ---- geometry
 
-void Node::setPosition(float x, float y) { _position.set(x, y); }
+void Node::setPosition(float x, float y) {
+    _position.set(x, y);
+    _usingNormalizedPosition = false;
+}
 
-void Node::setNormalizedPosition(const Vec2& p) { _normalizedPosition = p; }
+void Node::setNormalizedPosition(const Vec2& p) {
+    _normalizedPosition = p;
+    _usingNormalizedPosition = true;
+    placeByNormalizedPosition();
+}
+
+void Node::placeByNormalizedPosition() {
+    if (!_usingNormalizedPosition || !_parent) return;
+    const Size& size = _parent->_contentSize;
+    _position.set(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
+}
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
@@ -515,6 +533,7 @@ void Node::setAnchorPoint(const Vec2& anchor) {
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
     _anchorPointInPoints.set(size.width * _anchorPoint.x, size.height * _anchorPoint.y);
+    for (Node* child : _children) child->placeByNormalizedPosition();
 }
 
 Rect Node::getBoundingBox() const {
@@ -538,6 +557,26 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
         for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
 }
 
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (_cascadeOpacityEnabled == enabled) return;
+    _cascadeOpacityEnabled = enabled;
+    if (enabled)
+        updateCascadeOpacity();
+    else
+        disableCascadeOpacity();
+}
+
+void Node::updateCascadeOpacity() {
+    updateDisplayedOpacity(_parent && _parent->isCascadeOpacityEnabled()
+                               ? _parent->getDisplayedOpacity()
+                               : static_cast<uint8_t>(255));
+}
+
+void Node::disableCascadeOpacity() {
+    _displayedOpacity = _realOpacity;
+    for (Node* child : _children) child->updateDisplayedOpacity(255);
+}
+
 void Node::setColor(const Color3B& color) {
     _displayedColor = _realColor = color;
     Color3B parentColor = Color3B::WHITE;
@@ -551,6 +590,24 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
     _displayedColor.b = static_cast<uint8_t>(_realColor.b * parentColor.b / 255);
     if (_cascadeColorEnabled)
         for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (_cascadeColorEnabled == enabled) return;
+    _cascadeColorEnabled = enabled;
+    if (enabled)
+        updateCascadeColor();
+    else
+        disableCascadeColor();
+}
+
+void Node::updateCascadeColor() {
+    updateDisplayedColor(_parent && _parent->isCascadeColorEnabled() ? _parent->getDisplayedColor()
+                                                                     : Color3B::WHITE);
+}
+
+void Node::disableCascadeColor() {
+    for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
 }
 
 void Node::setCameraMask(unsigned short mask, bool applyChildren) {
@@ -816,7 +873,7 @@ void Node::adoptChild(Node* child) {
     child->setParent(this);
     if (_running) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
     }
     if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
     if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
@@ -835,6 +892,7 @@ void Node::onEnter() {
                                    if (node->_heldOnlyByActions)
                                        node->heldAgain();  // a scene run without a parent
                                    if (node->_onEnterCallback) node->_onEnterCallback();
+                                   node->_isTransitionFinished = false;
                                },
                                [](Node* node) {
                                    node->resume();
@@ -851,6 +909,7 @@ void Node::onEnterTransitionDidFinish() {
         [](Node* node) {
             if (node->_onEnterTransitionDidFinishCallback)
                 node->_onEnterTransitionDidFinishCallback();
+            node->_isTransitionFinished = true;
         },
         [](Node* node) { node->sendScriptEvent(kOnEnterTransitionDidFinish); },
         [](Node* node) { node->onEnterTransitionDidFinish(); }};

@@ -115,6 +115,8 @@ public:
         _positionZ = p.z;
     }
     const Vec2& getNormalizedPosition() const { return _normalizedPosition; }
+    // Places the node at that share of its parent's content size, now and whenever it gets a
+    // parent or its parent a new size, until a position is set.
     void setNormalizedPosition(const Vec2& p);
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
     virtual void setAnchorPoint(const Vec2& anchor);
@@ -180,13 +182,20 @@ public:
     uint8_t getDisplayedOpacity() const { return _displayedOpacity; }
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     bool isCascadeOpacityEnabled() const { return _cascadeOpacityEnabled; }
-    void setCascadeOpacityEnabled(bool enabled) { _cascadeOpacityEnabled = enabled; }
+    // Turned on, the displayed opacity is passed down at once; turned off, the node and its
+    // children show their own again.
+    void setCascadeOpacityEnabled(bool enabled);
+    virtual void updateCascadeOpacity();
+    virtual void disableCascadeOpacity();
     const Color3B& getColor() const { return _realColor; }
     virtual void setColor(const Color3B& color);
     const Color3B& getDisplayedColor() const { return _displayedColor; }
     virtual void updateDisplayedColor(const Color3B& parentColor);
     bool isCascadeColorEnabled() const { return _cascadeColorEnabled; }
-    void setCascadeColorEnabled(bool enabled) { _cascadeColorEnabled = enabled; }
+    // As for opacity: the displayed colour is passed down at once, or the children's let go.
+    void setCascadeColorEnabled(bool enabled);
+    virtual void updateCascadeColor();
+    virtual void disableCascadeColor();
     virtual bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
     virtual void setOpacityModifyRGB(bool modify) { _opacityModifyRGB = modify; }
     unsigned short getCameraMask() const { return _cameraMask; }
@@ -322,6 +331,8 @@ protected:
     // The quaternion follows the angles when it is next asked for (most nodes never ask).
     void updateRotationQuat() { _rotationQuatStale = true; }
     void computeRotationQuat() const;
+    // Sets the position from the normalized one when the node is placed by it and has a parent.
+    void placeByNormalizedPosition();
     // True unless a camera is drawing that the node's camera mask leaves out.
     bool isVisitableByVisitingCamera() const;
 
@@ -360,6 +371,7 @@ protected:
     int _orderOfArrival = 0;
 
     Vec2 _normalizedPosition;
+    bool _usingNormalizedPosition = false;
     Vec2 _anchorPoint;
     Mat4 _customTransform;
     Mat4 _additionalTransform;
@@ -372,6 +384,9 @@ protected:
     GLProgramState* _defaultGLProgramState = nullptr;
 
     bool _running = false;
+    // Set by onEnterTransitionDidFinish, cleared by onEnter: a child joining a running node hears
+    // its enterTransitionFinish then, or later with the node's own.
+    bool _isTransitionFinished = false;
     int _updateScriptHandler = 0;  // owned by the scheduler's update entry
     float _lastUpdateDelta = 0.0f;
     Scheduler* _scheduler = nullptr;

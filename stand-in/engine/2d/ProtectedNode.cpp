@@ -104,12 +104,12 @@ void ProtectedNode::sortAllProtectedChildren() {
 }
 
 void ProtectedNode::disableCascadeColor() {
-    for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+    Node::disableCascadeColor();
     for (Node* child : _protectedChildren) child->updateDisplayedColor(Color3B::WHITE);
 }
 
 void ProtectedNode::disableCascadeOpacity() {
-    for (Node* child : _children) child->updateDisplayedOpacity(255);
+    Node::disableCascadeOpacity();
     for (Node* child : _protectedChildren) child->updateDisplayedOpacity(255);
 }
 

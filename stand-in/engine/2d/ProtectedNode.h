@@ -28,8 +28,8 @@ public:
     virtual void sortAllProtectedChildren();
 
     // Both child lists show their own colour and opacity again, undimmed by this node.
-    void disableCascadeColor();
-    void disableCascadeOpacity();
+    void disableCascadeColor() override;
+    void disableCascadeOpacity() override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
     void updateDisplayedColor(const Color3B& parentColor) override;
 

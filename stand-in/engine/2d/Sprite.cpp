@@ -5,11 +5,13 @@
 
 #include "2d/Animation.h"
 #include "2d/SpriteFrame.h"
+#include "2d/SpriteBatchNode.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/SpriteTint.h"
 #include "base/Director.h"
 #include "base/Log.h"
 #include "platform/HeadlessGLContext.h"
+#include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
@@ -31,6 +33,20 @@ Sprite* make(Sprite* sprite, Init&& init) {
 
 Rect whole(Texture2D* texture) {
     return texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect();
+}
+
+// What a sprite shows without a texture of its own: 2 x 2 white pixels, kept by the director's
+// cache under the engine's key, so its rectangle shows in the sprite's colour.
+Texture2D* white_texture() {
+    static const char kKey[] = "/cc_2x2_white_image";
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    if (!cache) return nullptr;
+    if (Texture2D* cached = cache->getTextureForKey(kKey)) return cached;
+    const unsigned char white[2 * 2 * 4] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                            255, 255, 255, 255, 255, 255, 255, 255};
+    Image image;
+    if (!image.initWithRawData(white, 2, 2, 4)) return nullptr;
+    return cache->addImage(&image, kKey);
 }
 
 }  // namespace
@@ -76,8 +92,58 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
 }
 
 Sprite::~Sprite() {
+    if (_linkedBatch) _linkedBatch->forgetLinkedSprite(this);
     if (_frame) _frame->release();
     if (_texture) _texture->release();
+}
+
+void Sprite::setBatchNode(SpriteBatchNode* batchNode) {
+    if (batchNode != _linkedBatch) {
+        if (_linkedBatch) _linkedBatch->forgetLinkedSprite(this);
+        _linkedBatch = batchNode;
+        if (batchNode) batchNode->_linkedSprites.push_back(this);
+    }
+    _batchNode = batchNode;
+}
+
+bool Sprite::acceptsChild(Node* child) const {
+    if (!_batchNode || !child || dynamic_cast<Sprite*>(child)) return true;
+    log("Sprite::addChild - a sprite drawn by a batch node takes only sprites as children");
+    return false;
+}
+
+void Sprite::addChild(Node* child, int localZOrder, int tag) {
+    if (!acceptsChild(child)) return;
+    Node::addChild(child, localZOrder, tag);
+    if (_batchNode && child && child->getParent() == this)
+        _batchNode->appendChild(static_cast<Sprite*>(child));
+}
+
+void Sprite::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!acceptsChild(child)) return;
+    Node::addChild(child, localZOrder, name);
+    if (_batchNode && child && child->getParent() == this)
+        _batchNode->appendChild(static_cast<Sprite*>(child));
+}
+
+void Sprite::removeChild(Node* child, bool cleanup) {
+    if (_batchNode && child && child->getParent() == this)
+        if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->removeSpriteFromAtlas(sprite);
+    Node::removeChild(child, cleanup);
+}
+
+void Sprite::removeAllChildrenWithCleanup(bool cleanup) {
+    if (SpriteBatchNode* batch = _batchNode) {
+        const Vector<Node*> children = _children;
+        for (Node* child : children)
+            if (auto* sprite = dynamic_cast<Sprite*>(child)) batch->removeSpriteFromAtlas(sprite);
+    }
+    Node::removeAllChildrenWithCleanup(cleanup);
+}
+
+void Sprite::reorderChild(Node* child, int localZOrder) {
+    Node::reorderChild(child, localZOrder);
+    if (_batchNode && child && child->getParent() == this) _batchNode->reorderBatch(true);
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
@@ -98,6 +164,7 @@ bool Sprite::initWithFile(const std::string& filename) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
+    if (!texture) texture = white_texture();
     if (texture == _texture) return;
     if (texture) texture->retain();
     if (_texture) _texture->release();
@@ -118,7 +185,12 @@ void Sprite::setTexture(const std::string& filename) {
     setTextureRect(whole(texture));
 }
 
-SpriteFrame* Sprite::getSpriteFrame() const { return _frame; }
+SpriteFrame* Sprite::getSpriteFrame() const {
+    if (_frame) return _frame;
+    // A sprite not shown from a frame answers a new one of what it shows.
+    return SpriteFrame::createWithTexture(_texture, _rect, _rectRotated, _unflippedOffset,
+                                          _contentSize);
+}
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;

@@ -31,11 +31,23 @@ public:
     ~Sprite() override;
 
     bool initWithFile(const std::string& filename);
+
+    // Children of a sprite drawn by a batch node are sprites (anything else is refused with a log
+    // line) that the batch draws too, in their place in the tree, from when they are added until
+    // they are removed.
+    using Node::addChild;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
+    void reorderChild(Node* child, int localZOrder) override;
     const std::string& getFileName() const { return _fileName; }
 
     Texture2D* getTexture() const { return _texture; }
+    // Null shows the cache's 2 x 2 white texture: the rectangle in the sprite's colour.
     void setTexture(Texture2D* texture);
     void setTexture(const std::string& filename);
+    // The frame set last; for a sprite never given one, a new frame of its texture and rectangle.
     SpriteFrame* getSpriteFrame() const;
     void setSpriteFrame(SpriteFrame* frame);
     void setSpriteFrame(const std::string& frameName);
@@ -63,13 +75,14 @@ public:
     ssize_t getAtlasIndex() const { return _atlasIndex; }
     void setAtlasIndex(ssize_t index) { _atlasIndex = index; }
     SpriteBatchNode* getBatchNode() const { return _batchNode; }
-    void setBatchNode(SpriteBatchNode* batchNode) { _batchNode = batchNode; }
+    // A batch given here (not one that holds the sprite among its own) is forgotten when it goes.
+    void setBatchNode(SpriteBatchNode* batchNode);
     TextureAtlas* getTextureAtlas() const { return _textureAtlas; }
     void setTextureAtlas(TextureAtlas* atlas) { _textureAtlas = atlas; }
 
     // Queues the sprite's quad (texture rectangle, flips, displayed colour and opacity) with its
     // program (the engine's position-texture-colour one unless set) and blend function. A sprite
-    // without texture, or drawn by a batch node, queues nothing.
+    // drawn by a batch node queues nothing.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     // The quad in the sprite's own space.
     V3F_C4B_T2F_Quad getQuad() const;
@@ -82,6 +95,8 @@ protected:
     // or not (a sprite without texture counts as not).
     void updateBlendFunc();
     void updateOffsetPosition();
+    // False, with a log line, for a child a batched sprite cannot take.
+    bool acceptsChild(Node* child) const;
 
     std::string _fileName;
     Texture2D* _texture = nullptr;
@@ -97,6 +112,15 @@ protected:
     ssize_t _atlasIndex = -1;
     SpriteBatchNode* _batchNode = nullptr;
     TextureAtlas* _textureAtlas = nullptr;
+
+private:
+    friend class SpriteBatchNode;
+    // The batch that holds the sprite among its own sets both without the link below.
+    void joinBatch(SpriteBatchNode* batchNode, TextureAtlas* atlas) {
+        _batchNode = batchNode;
+        _textureAtlas = atlas;
+    }
+    SpriteBatchNode* _linkedBatch = nullptr;  // set through setBatchNode; told when the sprite goes
 };
 
 }  // namespace cocos2d

@@ -38,9 +38,10 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t 
 }
 
 SpriteBatchNode::~SpriteBatchNode() {
-    for (Sprite* sprite : _descendants) {
-        sprite->setBatchNode(nullptr);
-        sprite->setTextureAtlas(nullptr);
+    for (Sprite* sprite : _descendants) sprite->joinBatch(nullptr, nullptr);
+    for (Sprite* sprite : _linkedSprites) {
+        sprite->_linkedBatch = nullptr;
+        if (sprite->_batchNode == this) sprite->joinBatch(nullptr, nullptr);
     }
     if (_textureAtlas) _textureAtlas->release();
 }
@@ -144,13 +145,22 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void SpriteBatchNode::reorderChild(Node* child, int localZOrder) {
-    if (!child || child->getParent() != this || child->getLocalZOrder() == localZOrder) return;
+    // No early way out for an unchanged z: a child's setLocalZOrder has set it already.
+    if (!child || child->getParent() != this) return;
     Node::reorderChild(child, localZOrder);
 }
 
 void SpriteBatchNode::sortAllChildren() {
     if (!_reorderChildDirty) return;
     Node::sortAllChildren();
+    // The sprites' own children in their z order first: the batch draws the whole tree.
+    std::vector<Node*> pending(_children.begin(), _children.end());
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        node->sortAllChildren();
+        pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
+    }
     // Atlas order follows the sorted tree: children with a negative z before their parent.
     ssize_t index = 0;
     for (Node* child : _children)
@@ -193,8 +203,7 @@ V3F_C4B_T2F_Quad SpriteBatchNode::quadOf(Sprite* sprite) {
 void SpriteBatchNode::appendChild(Sprite* sprite) {
     if (!sprite || !_textureAtlas || _descendants.contains(sprite)) return;
     _reorderChildDirty = true;
-    sprite->setBatchNode(this);
-    sprite->setTextureAtlas(_textureAtlas);
+    sprite->joinBatch(this, _textureAtlas);
     if (_textureAtlas->getTotalQuads() == _textureAtlas->getCapacity()) increaseAtlasCapacity();
     const ssize_t index = static_cast<ssize_t>(_descendants.size());
     _descendants.pushBack(sprite);
@@ -215,8 +224,7 @@ SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int
     size_t i = 0;
     while (i < _descendants.size() && _descendants.at(i)->getAtlasIndex() < z) ++i;
     _descendants.insert(i, child);
-    child->setBatchNode(this);
-    child->setTextureAtlas(_textureAtlas);
+    child->joinBatch(this, _textureAtlas);
     reorderBatch(false);
     return this;
 }
@@ -237,9 +245,13 @@ void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index) {
 }
 
 void SpriteBatchNode::detachSprite(Sprite* sprite) {
-    sprite->setBatchNode(nullptr);
-    sprite->setTextureAtlas(nullptr);
+    sprite->joinBatch(nullptr, nullptr);
     sprite->setAtlasIndex(-1);
+}
+
+void SpriteBatchNode::forgetLinkedSprite(Sprite* sprite) {
+    _linkedSprites.erase(std::remove(_linkedSprites.begin(), _linkedSprites.end(), sprite),
+                         _linkedSprites.end());
 }
 
 void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {

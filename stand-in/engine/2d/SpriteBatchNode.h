@@ -93,7 +93,10 @@ protected:
     Vector<Sprite*> _descendants;  // held: a removed sprite never dangles here
 
 private:
+    friend class Sprite;
     void detachSprite(Sprite* sprite);
+    void forgetLinkedSprite(Sprite* sprite);
+    std::vector<Sprite*> _linkedSprites;  // sprites given this batch by setBatchNode, not held
 };
 
 }  // namespace cocos2d

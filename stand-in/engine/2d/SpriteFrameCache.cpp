@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "2d/SpriteFrame.h"
+#include "base/Director.h"
 #include "base/Log.h"
 #include "platform/FileUtils.h"
 #include "platform/PropertyList.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 
@@ -78,6 +80,13 @@ ValueMap read_sheet(const std::string& plist) {
     return FileUtils::getInstance()->getValueMapFromFile(plist);
 }
 
+// The sheet's texture through the director's cache; null, with a log line, when it does not load.
+Texture2D* sheet_texture(const std::string& file) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(file);
+    if (!texture) log("SpriteFrameCache: couldn't load texture %s", file.c_str());
+    return texture;
+}
+
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -95,8 +104,7 @@ void SpriteFrameCache::destroyInstance() {
 
 SpriteFrameCache::~SpriteFrameCache() { removeSpriteFrames(); }
 
-void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture,
-                                 const std::string& textureFile) {
+void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture) {
     const int format = field(map_field(sheet, "metadata"), "format").asInt();
     if (format < 0 || format > 3) return;
     for (const auto& [name, value] : map_field(sheet, "frames")) {
@@ -135,10 +143,9 @@ void SpriteFrameCache::addFrames(const ValueMap& sheet, Texture2D* texture,
             original = size_of(field(f, "sourceSize"));
             rotated = format == 2 && field(f, "rotated").asBool();
         }
-        SpriteFrame* frame =
-            texture ? SpriteFrame::createWithTexture(texture, rect, rotated, offset, original)
-                    : SpriteFrame::create(textureFile, rect, rotated, offset, original);
-        if (frame) addSpriteFrame(frame, name);
+        if (SpriteFrame* frame =
+                SpriteFrame::createWithTexture(texture, rect, rotated, offset, original))
+            addSpriteFrame(frame, name);
     }
 }
 
@@ -153,27 +160,30 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     } else {
         texture = sibling(plist, texture);
     }
-    addFrames(sheet, nullptr, texture);
-    _loadedFiles.insert(plist);
+    // A sheet whose texture does not load adds no frames.
+    if (Texture2D* loaded = sheet_texture(texture)) {
+        addFrames(sheet, loaded);
+        _loadedFiles.insert(plist);
+    }
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                const std::string& textureFileName) {
     if (_loadedFiles.count(plist)) return;
-    addFrames(read_sheet(plist), nullptr, textureFileName);
-    _loadedFiles.insert(plist);
+    if (Texture2D* texture = sheet_texture(textureFileName))
+        addSpriteFramesWithFile(plist, texture);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (_loadedFiles.count(plist) || !texture) return;
-    addFrames(read_sheet(plist), texture, "");
+    addFrames(read_sheet(plist), texture);
     _loadedFiles.insert(plist);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFileContent(const std::string& plistContent,
                                                       Texture2D* texture) {
     if (!texture) return;
-    addFrames(plist::read_map(plistContent.data(), plistContent.size()), texture, "");
+    addFrames(plist::read_map(plistContent.data(), plistContent.size()), texture);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& frameName) {

@@ -1,7 +1,8 @@
 #pragma once
 // The named sprite frames of loaded sprite sheets. A sheet is a property list: a "frames"
 // dictionary (frame name -> rectangle, rotation, offset, original size, in any of the four
-// format versions) and "metadata" naming the texture file.
+// format versions) and "metadata" naming the texture file. A sheet whose texture does not load
+// adds no frames (logged).
 
 #include <map>
 #include <set>
@@ -40,8 +41,8 @@ public:
 
 private:
     SpriteFrameCache() = default;
-    // Adds the frames of a parsed sheet; the texture is the given one, else the named file.
-    void addFrames(const ValueMap& sheet, Texture2D* texture, const std::string& textureFile);
+    // Adds the frames of a parsed sheet on its texture.
+    void addFrames(const ValueMap& sheet, Texture2D* texture);
     void removeFrames(const ValueMap& sheet);
     // Drops the frame of that (real) name, if there is one.
     void eraseFrame(const std::string& name);

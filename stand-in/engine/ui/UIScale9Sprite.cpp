@@ -236,14 +236,6 @@ Rect Scale9Sprite::slicingInsets() const {
 
 // ---- look
 
-void Scale9Sprite::disableCascadeColor() {
-    for (Node* child : getChildren()) child->updateDisplayedColor(Color3B::WHITE);
-}
-
-void Scale9Sprite::disableCascadeOpacity() {
-    for (Node* child : getChildren()) child->updateDisplayedOpacity(255);
-}
-
 std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::getQuads() const {
     std::vector<V3F_C4B_T2F_Quad> quads;
     Texture2D* texture = _scale9Image ? _scale9Image->getTexture() : nullptr;

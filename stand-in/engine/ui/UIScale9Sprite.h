@@ -99,9 +99,6 @@ public:
     bool isFlippedY() const { return _flippedY; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void setBlendFunc(const BlendFunc& blendFunc) { _blendFunc = blendFunc; }
-    // The children show white again (their cascaded colour or opacity is dropped).
-    void disableCascadeColor();
-    void disableCascadeOpacity();
 
     // The quads drawn, in the node's space: nine parts (fewer where a part is empty), or one.
     std::vector<V3F_C4B_T2F_Quad> getQuads() const;
