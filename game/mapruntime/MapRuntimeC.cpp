@@ -54,11 +54,12 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     // Sized for as many events as the last frame had: frames change little from one to the next,
     // and a result table that grows as it fills leaves its smaller parts behind as garbage.
     lua_createtable(L, _lastEventCount, 0);
-    EventWriter events(L, lua_gettop(L), ids);
+    EventWriter events(L, lua_gettop(L), ids, _lastEventCount);
     spriteUnitPass(events);
     shooterPass();
     areaPass(events);
     reportFire(events);
+    events.write();
     _lastEventCount = events.count();
     // Candidates are collected afresh every frame; a shooter that did not report must not carry
     // them over.
