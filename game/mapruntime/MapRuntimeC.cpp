@@ -195,7 +195,11 @@ void MapRuntimeC::refreshChunk(lua_State* L, const mapruntime::RefreshBatch& bat
         batch.prefetchAhead(pos);
         if (pos + kAhead < batch.count()) {
             lookUp(pos + kAhead);
-            if (records[pos + kAhead]) __builtin_prefetch(records[pos + kAhead], 1);
+            if (const UnitRecord* ahead = records[pos + kAhead]) {
+                // Both lines a refresh writes; the second holds the sprites read below.
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64, 1);
+            }
         }
         if (pos + kAhead / 2 < batch.count() && records[pos + kAhead / 2]) {
             const UnitRecord* ahead = records[pos + kAhead / 2];
