@@ -54,11 +54,12 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     // Sized for as many events as the last frame had: frames change little from one to the next,
     // and a result table that grows as it fills leaves its smaller parts behind as garbage.
     lua_createtable(L, _lastEventCount, 0);
-    EventWriter events(L, lua_gettop(L), ids);
+    EventWriter events(L, lua_gettop(L), ids, _lastEventCount);
     spriteUnitPass(events);
     shooterPass();
     areaPass(events);
     reportFire(events);
+    events.write();
     _lastEventCount = events.count();
     // Candidates are collected afresh every frame; a shooter that did not report must not carry
     // them over.
@@ -194,7 +195,11 @@ void MapRuntimeC::refreshChunk(lua_State* L, const mapruntime::RefreshBatch& bat
         batch.prefetchAhead(pos);
         if (pos + kAhead < batch.count()) {
             lookUp(pos + kAhead);
-            if (records[pos + kAhead]) __builtin_prefetch(records[pos + kAhead], 1);
+            if (const UnitRecord* ahead = records[pos + kAhead]) {
+                // Both lines a refresh writes; the second holds the sprites read below.
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64, 1);
+            }
         }
         if (pos + kAhead / 2 < batch.count() && records[pos + kAhead / 2]) {
             const UnitRecord* ahead = records[pos + kAhead / 2];

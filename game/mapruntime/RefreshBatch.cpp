@@ -1,5 +1,6 @@
 #include "game/mapruntime/RefreshBatch.h"
 
+#include "game/mapruntime/EmbeddedChunk.h"
 #include "game/mapruntime/TablePrefetch.h"
 #include "refresh_loop_bc.h"  // luaJIT_BC_refresh_loop, made from refresh_loop.lua
 
@@ -22,17 +23,8 @@ constexpr uint32_t kChunkUnits = 256;  // CHUNK in refresh_loop.lua
 
 // Pushes the loop, or false when it cannot be made in this state.
 void pushLoop(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, kRegistryKey);
-    if (!lua_isnil(L, -1)) return;
-    lua_pop(L, 1);
-    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(luaJIT_BC_refresh_loop),
-                        luaJIT_BC_refresh_loop_SIZE, "=MapRuntimeC refresh") != 0 ||
-        lua_pcall(L, 0, 1, 0) != 0 || !lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        lua_pushboolean(L, 0);
-    }
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, kRegistryKey);
+    pushEmbeddedFunction(L, kRegistryKey, luaJIT_BC_refresh_loop, luaJIT_BC_refresh_loop_SIZE,
+                         "=MapRuntimeC refresh");
 }
 
 }  // namespace

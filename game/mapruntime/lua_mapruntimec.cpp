@@ -7,6 +7,7 @@
 
 #include "bindings/support/class_registration.h"
 #include "game/mapruntime/MapRuntimeC.h"
+#include "game/mapruntime/EventWriter.h"
 #include "game/mapruntime/RefreshBatch.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/tolua_guard.h"
@@ -153,6 +154,7 @@ void lua_mapruntimec_MapRuntimeC_register(lua_State* L) {
     };
     register_class<MapRuntimeC>(L, "MapRuntimeC", kType, "cc.Node", functions);
     mapruntime::RefreshBatch::prepare(L);
+    mapruntime::EventWriter::prepare(L);
 }
 
 }  // namespace

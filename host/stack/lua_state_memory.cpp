@@ -23,9 +23,38 @@ constexpr std::size_t rounded(std::size_t size) {
     return (size + kAlignment - 1) & ~(kAlignment - 1);
 }
 
-// A piece given back, kept for the next piece of its size.
-struct FreePiece {
-    FreePiece* next;
+// The pieces of one size given back, kept for the next pieces of that size: their addresses on a
+// stack apart from the pieces, so that neither giving a piece back nor taking it reads the piece's
+// memory, and the piece a few turns ahead can be asked for before its turn (pieces are taken long
+// after they were given back, seldom still in the cache).
+struct FreePieces {
+    static constexpr std::size_t kAhead = 4;
+    char** items = nullptr;
+    std::size_t count = 0;
+    std::size_t capacity = 0;
+
+    char* take() {
+        if (count == 0) return nullptr;
+        char* piece = items[--count];
+        if (count >= kAhead) __builtin_prefetch(items[count - kAhead], 1);
+        return piece;
+    }
+    // False when the stack cannot grow: the piece then stays unused in its region.
+    bool keep(char* piece, lua_Alloc alloc, void* allocData) {
+        if (count == capacity) {
+            const std::size_t grown = capacity ? 2 * capacity : 256;
+            void* moved = alloc(allocData, items, capacity * sizeof(char*), grown * sizeof(char*));
+            if (!moved) return false;
+            items = static_cast<char**>(moved);
+            capacity = grown;
+        }
+        items[count++] = piece;
+        return true;
+    }
+    void release(lua_Alloc alloc, void* allocData) {
+        if (items) alloc(allocData, items, capacity * sizeof(char*), 0);
+        *this = {};
+    }
 };
 
 struct StartBlock {
@@ -50,10 +79,10 @@ struct StartBlock {
     // Pieces given back, by size (mostly the hash and array parts of tables that grew): one list
     // for each size up to 1 KB, and lists for the first few larger sizes seen.
     static constexpr std::size_t kSmallSizes = 1024 / kAlignment;
-    FreePiece* small[kSmallSizes + 1] = {};
+    FreePieces small[kSmallSizes + 1] = {};
     struct Large {
         std::size_t size;
-        FreePiece* pieces;
+        FreePieces pieces;
     };
     Large large[32] = {};
 
@@ -68,7 +97,7 @@ struct StartBlock {
 
     // The list of pieces of this (rounded) size; null for a larger size without a list, which
     // gets one when `make` is set and a list is still free.
-    FreePiece** pieces(std::size_t size, bool make) {
+    FreePieces* pieces(std::size_t size, bool make) {
         if (size <= kSmallSizes * kAlignment) return &small[size / kAlignment];
         for (Large& list : large) {
             if (list.size == size) return &list.pieces;
@@ -85,10 +114,8 @@ struct StartBlock {
         const std::size_t whole = rounded(size);
         const bool small_piece = whole <= kSmallSizes * kAlignment;
         if (!open && !small_piece) return nullptr;
-        if (FreePiece** list = pieces(whole, false); list && *list) {
-            FreePiece* piece = *list;
-            *list = piece->next;
-            return piece;
+        if (FreePieces* list = pieces(whole, false)) {
+            if (char* piece = list->take()) return piece;
         }
         if (!open) {
             if (static_cast<std::size_t>(smallEnd - smallNext) < whole) return nullptr;
@@ -106,10 +133,8 @@ struct StartBlock {
         if (piece == last) {
             next = piece;
             last = nullptr;
-        } else if (FreePiece** list = pieces(rounded(size), true)) {
-            auto* freed = reinterpret_cast<FreePiece*>(piece);
-            freed->next = *list;
-            *list = freed;
+        } else if (FreePieces* list = pieces(rounded(size), true)) {
+            list->keep(piece, rest, restData);
         }
     }
 };
@@ -176,6 +201,8 @@ void release(StartBlock* block) {
     void* restData = block->restData;
     if (block->begin) munmap(block->begin, kStartBlockSize);
     if (block->smallBegin) munmap(block->smallBegin, kSmallRegionSize);
+    for (FreePieces& list : block->small) list.release(rest, restData);
+    for (StartBlock::Large& list : block->large) list.pieces.release(rest, restData);
     block->~StartBlock();
     rest(restData, block, sizeof(StartBlock), 0);
     lua_close(owner);

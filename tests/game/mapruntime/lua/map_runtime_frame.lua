@@ -160,6 +160,40 @@ do
     S.expectEvents(S.frame(rt, {P, Q}), {"1 Q P"}, "its ids still its own")
 end
 
+-- Events name their units even when a script took strings out of the runtime's id strings (kept in
+-- the registry): each kind of event, with the compiled event builder and with the JIT off.
+do
+    local function forget(id)
+        for _, strings in pairs(debug.getregistry()["MapRuntimeC id strings"]) do
+            for key, text in pairs(strings) do
+                if text == id then strings[key] = nil end
+            end
+        end
+    end
+    local cases = {{forget = "T"}, {forget = "V"}, {forget = "S"}, {forget = "T", blind = true}}
+    for _, compiled in ipairs{true, false} do
+        for _, case in ipairs(cases) do
+            if not compiled then jit.off() end
+            local label = string.format("%s forgotten%s, compiled: %s", case.forget,
+                                        case.blind and " (V blind)" or "", tostring(compiled))
+            local rt = MapRuntimeC:create()
+            local V = unit{id_ = "V", index_ = 1, campId_ = 2, maskId_ = 8, fireVision_ = case.blind and 0 or 100}
+            local T = unit{id_ = "T", index_ = 2, campId_ = 8, x_ = 50}
+            local Sh = unit{id_ = "S", index_ = 3, campId_ = 1, mainID_ = 160104, fireRange_ = 100}
+            local all = {V, T, Sh}
+            local near = case.blind and {"3 S T"} or {"1 T V", "3 S T"}
+            S.expectEvents(S.frame(rt, all, all), near, label .. ", first frame")
+            forget(case.forget)
+            T.x_ = 500
+            S.expectEvents(S.frame(rt, all), case.blind and {"4 S"} or {"2 T V", "4 S"}, label)
+            forget(case.forget)
+            T.x_ = 50
+            S.expectEvents(S.frame(rt, all), near, label .. ", again")
+            jit.on()
+        end
+    end
+end
+
 -- An area object sees by its own radius, also hidden units, and reports them leaving.
 do
     local rt = MapRuntimeC:create()
