@@ -20,13 +20,31 @@ namespace cocos2d::extension {
 namespace {
 
 struct FetchState {
+    CURL* curl;
     std::string* out;
     std::function<void(int)> report;
 };
 
+// A package or version file is kept in memory up to AssetsManager::kMostFetchBytes; a larger one
+// (refused at its first bytes when its length is announced), or one memory cannot hold, ends the
+// transfer with a write error (an exception must not cross libcurl's frames).
 size_t assets_write(char* data, size_t size, size_t count, void* user) {
-    static_cast<FetchState*>(user)->out->append(data, size * count);
-    return size * count;
+    auto* state = static_cast<FetchState*>(user);
+    std::string* out = state->out;
+    const size_t n = size * count;
+    if (out->size() + n > AssetsManager::kMostFetchBytes) return 0;
+    curl_off_t announced = -1;
+    if (out->empty() &&
+        curl_easy_getinfo(state->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) ==
+            CURLE_OK &&
+        announced > static_cast<curl_off_t>(AssetsManager::kMostFetchBytes))
+        return 0;
+    try {
+        out->append(data, n);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return n;
 }
 
 int assets_progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
@@ -105,11 +123,12 @@ bool AssetsManager::fetch(const std::string& url, unsigned int connectionTimeout
                           bool report) {
     CURL* curl = curl_easy_init();
     if (!curl) return false;
-    FetchState state{out, nullptr};
+    FetchState state{curl, out, nullptr};
     if (report) state.report = [this](int percent) { postProgress(percent); };
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, assets_write);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMostFetchBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, assets_progress);

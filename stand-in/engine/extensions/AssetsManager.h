@@ -32,6 +32,9 @@ public:
 class AssetsManager : public Node {
 public:
     enum class ErrorCode { CREATE_FILE = 0, NETWORK = 1, NO_NEW_VERSION = 2, UNCOMPRESS = 3 };
+    // The largest package or version file an update takes (it is held in memory); a larger one
+    // fails as the network does.
+    static constexpr std::size_t kMostFetchBytes = std::size_t{256} << 20;
 
     // Null texts leave the URL or path unset.
     AssetsManager(const char* packageUrl = nullptr, const char* versionFileUrl = nullptr,

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "base/WorkerThread.h"
+#include "extensions/AssetsManager.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 
@@ -129,14 +131,15 @@ TEST_F(AssetsManagerTest, AnUpdateKeepsTheUrlsAndPathItStartedWith) {
 }
 
 TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
-    const struct {
+    struct Case {
         const char* what;
         std::string package;
         std::string version;
         const char* expected;
         const char* setup = "";
         int refusedThreadStarts = 0;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"version file missing", server.url("/big"), server.url("/missing"), "e1"},
         {"nobody listens", server.url("/big"),
          "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/v", "e1"},
@@ -148,6 +151,11 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
         {"no worker thread", "file://" + kFixtures + "/package.zip", server.url("/ok"), "e1", "",
          1},
     };
+    // A package beyond what an update holds in memory (a sparse file: no disk is used).
+    const fs::path huge = storage.parent_path() / (storage.filename().string() + ".huge.zip");
+    std::ofstream(huge).close();
+    fs::resize_file(huge, cocos2d::extension::AssetsManager::kMostFetchBytes + 1);
+    cases.push_back({"package too large", "file://" + huge.string(), server.url("/ok"), "e1"});
     for (const auto& c : cases) {
         cocos2d::refuse_worker_thread_starts(c.refusedThreadStarts);
         ASSERT_EQ(
@@ -162,6 +170,7 @@ TEST_F(AssetsManagerTest, ReportsTheErrorsOfTheNetworkAndOfThePackage) {
         EXPECT_EQ(eval("return am:getVersion()"), "") << c.what;
         ASSERT_EQ(run("am:deleteVersion() am:release() am = nil"), "");
     }
+    fs::remove(huge);
 }
 
 // A manager whose script dropped it still runs its update to the end; one whose fetch is still
