@@ -223,6 +223,50 @@ TEST(EllipticRange, CertainReachKeepsTheAnswerWithinIt) {
             << "R " << range << " at (" << dx << ", " << dy << ") radius " << radius;
 }
 
+// The reach near the ellipse's border rests on kBorderSlope bounding how fast the margin
+// F = d - r - radius changes as the offset moves (at least kNearestShare R from the centre). A
+// slope set below the true one lets a move within the reach cross the border.
+TEST(EllipticRange, BorderSlopeBoundsHowFastTheMarginChanges) {
+    const double kPi = std::acos(-1.0);
+    const double range = 150, h = 1e-6;
+    auto margin = [&](double x, double y) {
+        const double d = std::hypot(x, y);
+        return d - 0.8 * range * d / std::sqrt(0.64 * x * x + y * y);
+    };
+    auto gradient = [&](double x, double y) {
+        return std::pair{(margin(x + h, y) - margin(x - h, y)) / (2 * h),
+                         (margin(x, y + h) - margin(x, y - h)) / (2 * h)};
+    };
+    // The steepest slope, found where it is largest: nearest the centre.
+    double steepest = 0, worstAngle = 0;
+    for (int step = 1; step < 4000; ++step) {
+        const double angle = step * kPi / 8000;
+        const double d = mapruntime::kNearestShare * range;
+        const auto [gx, gy] = gradient(d * std::cos(angle), d * std::sin(angle));
+        if (std::hypot(gx, gy) > steepest) steepest = std::hypot(gx, gy), worstAngle = angle;
+    }
+    EXPECT_GT(steepest, 1.08);
+    EXPECT_LE(steepest, mapruntime::kBorderSlope);
+    // From just inside or outside the border in the steepest directions, moving along the
+    // gradient by nearly the whole reach keeps the answer. (With a slope of 1 these moves cross.)
+    for (double angle : {worstAngle, kPi - worstAngle, kPi + worstAngle}) {
+        for (double away : {-12.0, -6.0, 6.0, 12.0}) {
+            const double c2 = std::cos(angle) * std::cos(angle);
+            const double d = 0.8 * range / std::sqrt(0.64 * c2 + (1.0 - c2)) + away;
+            const mapruntime::RangeOffset from{static_cast<float>(d * std::cos(angle)),
+                                               static_cast<float>(d * std::sin(angle))};
+            const bool answer = inEllipticRange(range, from, 0.0f);
+            const double reach = mapruntime::certainReach(range, from, 0.0f);
+            auto [gx, gy] = gradient(from.dx, from.dy);
+            const double toBorder = (away < 0 ? 1 : -1) * 0.99999 / std::hypot(gx, gy);
+            const mapruntime::RangeOffset to{static_cast<float>(from.dx + reach * toBorder * gx),
+                                             static_cast<float>(from.dy + reach * toBorder * gy)};
+            EXPECT_EQ(inEllipticRange(range, to, 0.0f), answer)
+                << "angle " << angle << " from " << away << " px, reach " << reach;
+        }
+    }
+}
+
 TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-500, 500);
