@@ -15,28 +15,31 @@ constexpr float kOrdinaryRadius = 1e4f;
 
 bool ordinaryRadius(float radius) { return radius >= 0 && radius <= kOrdinaryRadius; }
 
-// Reads the centres of the group into `centres`; false when one is not ordinary.
-bool readCentres(const std::vector<UnitRecord*>& group, std::vector<SpatialGrid::Point>& centres) {
+double squaredMove(SpatialGrid::Point centre, SpatialGrid::Point anchor) {
+    const double mx = static_cast<double>(centre.x) - anchor.x;
+    const double my = static_cast<double>(centre.y) - anchor.y;
+    return mx * mx + my * my;
+}
+
+bool ordinaryPoint(SpatialGrid::Point c) {
+    return std::fabs(c.x) <= kOrdinaryCoordinate && std::fabs(c.y) <= kOrdinaryCoordinate;
+}
+
+// Reads the centres of the group into `centres`; false when one is not ordinary. With anchors (one
+// per unit), also the largest distance between a centre and its anchor, into `move`.
+bool readCentres(const std::vector<UnitRecord*>& group, std::vector<SpatialGrid::Point>& centres,
+                 const std::vector<SpatialGrid::Point>* anchors = nullptr, double* move = nullptr) {
     centres.resize(group.size());
     bool ordinary = true;
+    double largest = 0;
     for (size_t at = 0; at < group.size(); ++at) {
         const SpatialGrid::Point c{group[at]->centreX(), group[at]->centreY()};
         centres[at] = c;
-        ordinary &= std::fabs(c.x) <= kOrdinaryCoordinate && std::fabs(c.y) <= kOrdinaryCoordinate;
+        ordinary &= ordinaryPoint(c);
+        if (anchors) largest = std::max(largest, squaredMove(c, (*anchors)[at]));
     }
+    if (move) *move = std::sqrt(largest);
     return ordinary;
-}
-
-// The largest distance between a centre and its anchor.
-double largestMove(const std::vector<SpatialGrid::Point>& centres,
-                   const std::vector<SpatialGrid::Point>& anchors) {
-    double largest = 0;
-    for (size_t at = 0; at < centres.size(); ++at) {
-        const double mx = static_cast<double>(centres[at].x) - anchors[at].x;
-        const double my = static_cast<double>(centres[at].y) - anchors[at].y;
-        largest = std::max(largest, mx * mx + my * my);
-    }
-    return std::sqrt(largest);
 }
 
 // A pair is kept when it lies within its box widened by the skin and a pixel for rounding.
@@ -53,9 +56,14 @@ void KeptPairs::index(const std::vector<UnitRecord*>& viewers,
     _listed = false;
     _ordinary = true;
     std::vector<int> idKeys, indices;
+    // What the tests read of a target and does not change while it is cached; refresh reads the
+    // rest each frame.
+    _targets.clear();
     for (const UnitRecord* q : targets) {
         idKeys.push_back(q->idKey);
         indices.push_back(q->index);
+        _targets.push_back(
+            {0, 0, q->radius, q->campId, q->fireVision, q->idKey, q->index, false, 0});
     }
     _ordinary &= readCentres(shooters, _shooterCentres);
     _byIdKey.build(idKeys);
@@ -84,31 +92,34 @@ bool KeptPairs::refresh(unsigned groupGeneration, const std::vector<UnitRecord*>
         index(viewers, targets, shooters, areaObjects);
     }
     if (!_ordinary) return false;
-    if (!(readCentres(viewers, _viewerCentres) & readCentres(targets, _targetCentres) &
-          readCentres(areaObjects, _areaCentres))) {
+    // The moves from the anchors count only while the lists are built.
+    const bool built = _built;
+    double viewerMove = 0, areaMove = 0, targetMove = 0;
+    bool ordinary =
+        readCentres(viewers, _viewerCentres, built ? &_viewerAnchors : nullptr, &viewerMove) &
+        readCentres(areaObjects, _areaCentres, built ? &_areaAnchors : nullptr, &areaMove);
+    _targetCentres.resize(targets.size());
+    for (size_t at = 0; at < targets.size(); ++at) {
+        const UnitRecord& q = *targets[at];
+        const SpatialGrid::Point c{q.centreX(), q.centreY()};
+        _targetCentres[at] = c;
+        ordinary &= ordinaryPoint(c);
+        if (built) targetMove = std::max(targetMove, squaredMove(c, _targetAnchors[at]));
+        Target& t = _targets[at];
+        t.x = c.x, t.y = c.y;
+        t.shown = q.isLiveAndShown();
+        t.layer = static_cast<signed char>(q.walkLayer == 1 || q.walkLayer == 3 ? q.walkLayer : 0);
+    }
+    targetMove = std::sqrt(targetMove);
+    if (!ordinary) {
         _built = false;
         return false;
     }
-    _targets.resize(targets.size());
-    for (size_t at = 0; at < targets.size(); ++at) {
-        const UnitRecord& q = *targets[at];
-        _targets[at] = {_targetCentres[at].x,
-                        _targetCentres[at].y,
-                        q.radius,
-                        q.campId,
-                        q.fireVision,
-                        q.idKey,
-                        q.index,
-                        q.isLiveAndShown()};
-    }
-    if (!_built) {
+    if (!built) {
         build(viewers, shooters, areaObjects);
         return true;
     }
     // Camp-1 units do not move while cached.
-    const double viewerMove = largestMove(_viewerCentres, _viewerAnchors);
-    const double targetMove = largestMove(_targetCentres, _targetAnchors);
-    const double areaMove = areaObjects.empty() ? 0 : largestMove(_areaCentres, _areaAnchors);
     if (!(viewerMove + targetMove < kSkin && areaMove + std::max(viewerMove, targetMove) < kSkin))
         build(viewers, shooters, areaObjects);
     return true;

@@ -36,7 +36,8 @@ public:
         float x, y;  // centre
         float radius;
         int campId, fireVision, idKey, index;
-        bool shown;  // live and not hidden: a member of the passes' targets
+        bool shown;         // live and not hidden: a member of the passes' targets
+        signed char layer;  // the walk layer where it is 1 or 3, else 0 (see reachesLayer)
     };
     // A kept pair: the target's place, the offset (target centre less the other's centre) when
     // last tested, how far the offset may move from there with the answers kept, and the answers.

@@ -445,9 +445,11 @@ void MapRuntimeC::shooterPassKept() {
         }
         if (_scratch.empty()) continue;
         CandidateList& list = candidateListOf(p);
+        // Every target here is shown; its walk layer was read with its centre.
+        const bool onlyLayer1 = mapruntime::reachesOnlyLayer1(p);
         for (int target : _scratch) {
-            UnitRecord& q = *_group8[target];
-            if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
+            if (mapruntime::reachesLayer(onlyLayer1, targets[target].layer))
+                list.push_back(_group8[target]);
         }
     }
 }
