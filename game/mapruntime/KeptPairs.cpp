@@ -155,14 +155,25 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
         for (int at = start[unit]; at < start[unit + 1]; ++at)
             _oldAt[_oldEntries[at].target] = on ? at : -1;
     };
+    // A pair is tested at once where its answers do not hold (as the pass would test it).
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    auto keep = [&](int target) {
+    auto keep = [&](int target, float dx, float dy, auto&& test) {
         const int old = _oldAt[target];
-        _entries.push_back(old >= 0 ? _oldEntries[old] : Entry{target, nan, nan, 0, false, false});
+        Entry e = old >= 0 ? _oldEntries[old] : Entry{target, nan, nan, 0, false, false};
+        if (!holds(e, dx, dy)) test(e);
+        (outWithinSkin(e, dx, dy) ? _parked : _entries).push_back(e);
+    };
+    // Ends a unit's pairs: those that may change, then those that stay out.
+    auto endPairs = [&](std::vector<int>& start, std::vector<int>& active) {
+        active.push_back(static_cast<int>(_entries.size()));
+        _entries.insert(_entries.end(), _parked.begin(), _parked.end());
+        _parked.clear();
+        start.push_back(static_cast<int>(_entries.size()));
     };
 
     // Camp 2: pairs within either sight test's box.
     _viewerStart.assign(1, 0);
+    _viewerActive.clear();
     for (size_t v = 0; v < viewers.size(); ++v) {
         const UnitRecord& p = *viewers[v];
         const SpatialGrid::Point pc = _viewerAnchors[v];
@@ -184,16 +195,20 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
                     const bool seen =
                         q.fireVision > kVisionThreshold &&
                         inRangeBox(q.fireVision + kWidening, {pc.x - qc.x, pc.y - qc.y}, p.radius);
-                    if (looked || seen) keep(at);
+                    if (!(looked || seen)) continue;
+                    const float dx = qc.x - pc.x, dy = qc.y - pc.y;
+                    keep(at, dx, dy,
+                         [&](Entry& e) { testSight(e, p, vision > 0, pc.x, pc.y, q, dx, dy); });
                 }
             });
         }
         mark(_oldViewerStart, v, false);
-        _viewerStart.push_back(static_cast<int>(_entries.size()));
+        endPairs(_viewerStart, _viewerActive);
     }
 
     // Camp 1: pairs within the fire range's box, in group order. A range below 1 is not kept.
     _shooterStart.assign(1, static_cast<int>(_entries.size()));
+    _shooterActive.clear();
     _shooterRange.clear();
     for (size_t at = 0; at < shooters.size(); ++at) {
         const UnitRecord* s = shooters[at];
@@ -209,16 +224,50 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
                 for (int slot = from; slot < to; ++slot) {
                     const int at = _grid.order()[slot];
                     const SpatialGrid::Point qc = _targetAnchors[at];
-                    if (inRangeBox(range + kWidening, {qc.x - sx, qc.y - sy}, _targets[at].radius))
-                        keep(at);
+                    const float dx = qc.x - sx, dy = qc.y - sy;
+                    if (inRangeBox(range + kWidening, {dx, dy}, _targets[at].radius))
+                        keep(at, dx, dy,
+                             [&](Entry& e) { testRange(e, range, _targets[at], dx, dy); });
                 }
             });
             std::sort(_entries.begin() + static_cast<long>(first), _entries.end(),
                       [](const Entry& a, const Entry& b) { return a.target < b.target; });
         }
         if (sameRange) mark(_oldShooterStart, at, false);
-        _shooterStart.push_back(static_cast<int>(_entries.size()));
+        endPairs(_shooterStart, _shooterActive);
     }
+}
+
+void KeptPairs::testSight(Entry& e, const UnitRecord& p, bool looks, float px, float py,
+                          const Target& q, float dx, float dy) {
+    double certain = HUGE_VAL;
+    e.first = e.second = false;
+    if (looks) {
+        e.first = inEllipticRange(p.fireVision, {dx, dy}, q.radius);
+        certain = certainReach(p.fireVision, {dx, dy}, q.radius);
+    }
+    if (q.fireVision > kVisionThreshold) {
+        const RangeOffset back{px - q.x, py - q.y};
+        e.second = inEllipticRange(q.fireVision, back, p.radius);
+        certain = std::min(certain, certainReach(q.fireVision, back, p.radius));
+    }
+    e.dx = dx, e.dy = dy, e.reach = reachOf(certain);
+}
+
+void KeptPairs::testRange(Entry& e, int range, const Target& q, float dx, float dy) {
+    e.first = inEllipticRange(range, {dx, dy}, q.radius);
+    e.dx = dx, e.dy = dy;
+    e.reach = reachOf(certainReach(range, {dx, dy}, q.radius));
+}
+
+bool KeptPairs::outWithinSkin(const Entry& e, float dx, float dy) {
+    if (e.first || e.second) return false;
+    // The move from the tested offset, as holds computes it, widened for its rounding; and the
+    // rounding of the offsets themselves (single-precision differences of the centres).
+    const float mx = dx - e.dx, my = dy - e.dy;
+    const double moved = std::sqrt(static_cast<double>(mx * mx + my * my)) * (1 + 1e-6);
+    const double rounding = 1e-6 * (2 * (std::fabs(dx) + std::fabs(dy)) + kSkin) + 1e-6;
+    return e.reach - moved > kSkin + rounding;
 }
 
 void KeptPairs::buildAreaPairs(const std::vector<UnitRecord*>& areaObjects) {
