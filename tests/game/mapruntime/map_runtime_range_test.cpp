@@ -267,6 +267,49 @@ TEST(EllipticRange, BorderSlopeBoundsHowFastTheMarginChanges) {
     }
 }
 
+// A pair set aside when the lists are made must answer "out" for any move below the skin (the
+// lists are made again before the viewer and the target together move that far): tested from
+// offsets a pair may have moved to since its last test, moving straight towards the centre (which
+// changes the margin fastest) and in random directions.
+TEST(KeptPairs, PairsSetAsideStayOutWhileTheyMoveLessThanTheSkin) {
+    using Pairs = mapruntime::KeptPairs;
+    std::mt19937 random(19);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double kPi = std::acos(-1.0), skin = Pairs::kSkin;
+    long parked = 0, closest = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int range = 50 + static_cast<int>(150 * unit(random));
+        const float radius = static_cast<float>(20 * unit(random));
+        const double angle = 2 * kPi * unit(random);
+        const double c2 = std::cos(angle) * std::cos(angle);
+        const double border = 0.8 * range / std::sqrt(0.64 * c2 + (1.0 - c2)) + radius;
+        const double distance = border + skin * (0.8 + 2 * unit(random));
+        const float dx = static_cast<float>(distance * std::cos(angle));
+        const float dy = static_cast<float>(distance * std::sin(angle));
+        Pairs::Entry e{0, 0, 0, 0, false, false};
+        Pairs::testRange(e, range, {0, 0, radius, 0, 0, 0, 0, true, 0}, dx, dy);
+        // Where the pair is when the lists are made: up to 10 px on.
+        const double drift = 10 * unit(random), towards = 2 * kPi * unit(random);
+        const float fromX = static_cast<float>(dx + drift * std::cos(towards));
+        const float fromY = static_cast<float>(dy + drift * std::sin(towards));
+        if (!Pairs::holds(e, fromX, fromY) || !Pairs::outWithinSkin(e, fromX, fromY)) continue;
+        ++parked;
+        const double centre = std::atan2(fromY, fromX) + kPi;
+        for (int move = 0; move < 6; ++move) {
+            const double heading = move == 0 ? centre : 2 * kPi * unit(random);
+            const double length = skin * (move == 0 ? 0.99999 : unit(random));
+            const mapruntime::RangeOffset to{static_cast<float>(fromX + length * std::cos(heading)),
+                                             static_cast<float>(fromY + length * std::sin(heading))};
+            EXPECT_FALSE(inEllipticRange(range, to, radius))
+                << "R " << range << " radius " << radius << " from (" << fromX << ", " << fromY
+                << ") to (" << to.dx << ", " << to.dy << ")";
+            if (move == 0 && std::hypot(to.dx, to.dy) < border + 0.25 * skin) ++closest;
+        }
+    }
+    EXPECT_GT(parked, 20000);
+    EXPECT_GT(closest, 1000) << "set aside as close to the border as the reach allows";
+}
+
 TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-500, 500);
