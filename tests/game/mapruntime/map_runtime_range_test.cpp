@@ -298,8 +298,9 @@ TEST(KeptPairs, PairsSetAsideStayOutWhileTheyMoveLessThanTheSkin) {
         for (int move = 0; move < 6; ++move) {
             const double heading = move == 0 ? centre : 2 * kPi * unit(random);
             const double length = skin * (move == 0 ? 0.99999 : unit(random));
-            const mapruntime::RangeOffset to{static_cast<float>(fromX + length * std::cos(heading)),
-                                             static_cast<float>(fromY + length * std::sin(heading))};
+            const mapruntime::RangeOffset to{
+                static_cast<float>(fromX + length * std::cos(heading)),
+                static_cast<float>(fromY + length * std::sin(heading))};
             EXPECT_FALSE(inEllipticRange(range, to, radius))
                 << "R " << range << " radius " << radius << " from (" << fromX << ", " << fromY
                 << ") to (" << to.dx << ", " << to.dy << ")";
