@@ -139,7 +139,8 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
         _maxRadius = std::max(_maxRadius, q.radius);
         if (q.fireVision > kVisionThreshold) maxVision = std::max(maxVision, q.fireVision);
     }
-    _grid.build(_targetAnchors, maxVision + _maxRadius + kWidening);
+    // Cells of half a query's width: a query then covers less ground beyond its box.
+    _grid.build(_targetAnchors, (maxVision + _maxRadius + kWidening) / 2);
     // A pair found again keeps its answers: they depend on its offset alone.
     std::swap(_entries, _oldEntries);
     std::swap(_viewerStart, _oldViewerStart);
