@@ -79,15 +79,22 @@ inline bool inEllipticRange(double range, RangeOffset offset, float bRadius) {
     return insideEllipse(range, offset, centreDistance(offset), bRadius);
 }
 
+// How far the test's margin F = d - r - bRadius may change per pixel the offset moves, anywhere at
+// least kNearestShare R from the centre. In polar terms F = d - R g(theta) - bRadius with
+// g = 0.8 / sqrt(0.64 cos² + sin²), so |grad F| = sqrt(1 + (R g' / d)²); |g'| stays below 0.205,
+// so the slope stays below sqrt(1 + (0.205 / 0.5)²) = 1.081 there.
+constexpr double kNearestShare = 0.5;
+constexpr double kBorderSlope = 1.1;
+
 // How far (Euclidean) the offset may move from `offset` while inEllipticRange keeps its answer for
 // it; 0 where that is not known. Proven for R from 1 to 1e5, bRadius from 0 to 1e4 and offsets up
 // to 1e6 on each axis (0 outside them), by two bounds, of which it answers the larger:
 //  - the band between 0.8 R + bRadius and R + bRadius, outside which quickEllipseAnswer decides:
 //    the distance to its nearer edge (and, inside, to a distance of 1e-3), less the same margin and
 //    a slack for the single-precision sums;
-//  - the test's margin F = d - r - bRadius, which the exact arithmetic gets right to within
-//    1e-4 (R + bRadius + d): as the offset moves by m, staying at least 0.7 R from the centre,
-//    F moves by at most 2.25 m (its gradient is at most |1 - k| + 1.25 k with k = r / d <= 1/0.7).
+//  - the test's margin F, which the exact arithmetic gets right to within 1e-4 (R + bRadius + d):
+//    as the offset moves by m, staying at least kNearestShare R from the centre, F moves by at
+//    most kBorderSlope m.
 // A caller may compare a move computed in single precision with the answer less a
 // hundred-thousandth of it.
 inline double certainReach(double range, RangeOffset offset, float bRadius) {
@@ -103,13 +110,13 @@ inline double certainReach(double range, RangeOffset offset, float bRadius) {
     if (d < inner) band = std::min(inner - d, d - 1e-3) - slack;
     if (d > outer) band = d - outer - slack;
     double border = 0;
-    const double nearest = d - 0.7 * r;
+    const double nearest = d - kNearestShare * r;
     if (nearest > 0) {
         const double ellipse = std::sqrt(0.64 * dx * dx + dy * dy);
         const double f = d - 0.8 * r * d / ellipse - b;
         // The error at both ends, the far one at most nearest + d from the centre.
         const double error = 1e-4 * (2 * (r + b + d) + nearest) + slack;
-        border = std::min((std::fabs(f) - error) / 2.25, nearest);
+        border = std::min((std::fabs(f) - error) / kBorderSlope, nearest);
     }
     return std::max({0.0, band, border});
 }

@@ -5,9 +5,7 @@
 namespace mapruntime {
 
 bool passesWalkLayerRule(const UnitRecord& shooter, const UnitRecord& target) {
-    if (target.isHide) return false;
-    if (shooter.mainId >= 160201 && shooter.mainId <= 160204) return target.walkLayer == 1;
-    return target.walkLayer != 3;
+    return !target.isHide && reachesLayer(reachesOnlyLayer1(shooter), target.walkLayer);
 }
 
 void applyAiModePreference(const UnitRecord& shooter, std::vector<const UnitRecord*>& candidates) {

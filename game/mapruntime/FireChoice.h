@@ -6,8 +6,16 @@
 
 namespace mapruntime {
 
-// May the camp-1 shooter target this unit? Main ids 160201 to 160204 reach only walk layer 1; every
-// other shooter reaches anything but walk layer 3. Hidden units never pass.
+// Main ids 160201 to 160204 reach only walk layer 1; every other shooter reaches anything but walk
+// layer 3.
+inline bool reachesOnlyLayer1(const UnitRecord& shooter) {
+    return shooter.mainId >= 160201 && shooter.mainId <= 160204;
+}
+inline bool reachesLayer(bool onlyLayer1, int walkLayer) {
+    return onlyLayer1 ? walkLayer == 1 : walkLayer != 3;
+}
+
+// May the camp-1 shooter target this unit? Hidden units never pass.
 bool passesWalkLayerRule(const UnitRecord& shooter, const UnitRecord& target);
 
 // A camp-1 shooter keeps only its preferred candidate: the first one, in list order, of the first

@@ -15,28 +15,31 @@ constexpr float kOrdinaryRadius = 1e4f;
 
 bool ordinaryRadius(float radius) { return radius >= 0 && radius <= kOrdinaryRadius; }
 
-// Reads the centres of the group into `centres`; false when one is not ordinary.
-bool readCentres(const std::vector<UnitRecord*>& group, std::vector<SpatialGrid::Point>& centres) {
+double squaredMove(SpatialGrid::Point centre, SpatialGrid::Point anchor) {
+    const double mx = static_cast<double>(centre.x) - anchor.x;
+    const double my = static_cast<double>(centre.y) - anchor.y;
+    return mx * mx + my * my;
+}
+
+bool ordinaryPoint(SpatialGrid::Point c) {
+    return std::fabs(c.x) <= kOrdinaryCoordinate && std::fabs(c.y) <= kOrdinaryCoordinate;
+}
+
+// Reads the centres of the group into `centres`; false when one is not ordinary. With anchors (one
+// per unit), also the largest distance between a centre and its anchor, into `move`.
+bool readCentres(const std::vector<UnitRecord*>& group, std::vector<SpatialGrid::Point>& centres,
+                 const std::vector<SpatialGrid::Point>* anchors = nullptr, double* move = nullptr) {
     centres.resize(group.size());
     bool ordinary = true;
+    double largest = 0;
     for (size_t at = 0; at < group.size(); ++at) {
         const SpatialGrid::Point c{group[at]->centreX(), group[at]->centreY()};
         centres[at] = c;
-        ordinary &= std::fabs(c.x) <= kOrdinaryCoordinate && std::fabs(c.y) <= kOrdinaryCoordinate;
+        ordinary &= ordinaryPoint(c);
+        if (anchors) largest = std::max(largest, squaredMove(c, (*anchors)[at]));
     }
+    if (move) *move = std::sqrt(largest);
     return ordinary;
-}
-
-// The largest distance between a centre and its anchor.
-double largestMove(const std::vector<SpatialGrid::Point>& centres,
-                   const std::vector<SpatialGrid::Point>& anchors) {
-    double largest = 0;
-    for (size_t at = 0; at < centres.size(); ++at) {
-        const double mx = static_cast<double>(centres[at].x) - anchors[at].x;
-        const double my = static_cast<double>(centres[at].y) - anchors[at].y;
-        largest = std::max(largest, mx * mx + my * my);
-    }
-    return std::sqrt(largest);
 }
 
 // A pair is kept when it lies within its box widened by the skin and a pixel for rounding.
@@ -53,9 +56,14 @@ void KeptPairs::index(const std::vector<UnitRecord*>& viewers,
     _listed = false;
     _ordinary = true;
     std::vector<int> idKeys, indices;
+    // What the tests read of a target and does not change while it is cached; refresh reads the
+    // rest each frame.
+    _targets.clear();
     for (const UnitRecord* q : targets) {
         idKeys.push_back(q->idKey);
         indices.push_back(q->index);
+        _targets.push_back(
+            {0, 0, q->radius, q->campId, q->fireVision, q->idKey, q->index, false, 0});
     }
     _ordinary &= readCentres(shooters, _shooterCentres);
     _byIdKey.build(idKeys);
@@ -84,31 +92,34 @@ bool KeptPairs::refresh(unsigned groupGeneration, const std::vector<UnitRecord*>
         index(viewers, targets, shooters, areaObjects);
     }
     if (!_ordinary) return false;
-    if (!(readCentres(viewers, _viewerCentres) & readCentres(targets, _targetCentres) &
-          readCentres(areaObjects, _areaCentres))) {
+    // The moves from the anchors count only while the lists are built.
+    const bool built = _built;
+    double viewerMove = 0, areaMove = 0, targetMove = 0;
+    bool ordinary =
+        readCentres(viewers, _viewerCentres, built ? &_viewerAnchors : nullptr, &viewerMove) &
+        readCentres(areaObjects, _areaCentres, built ? &_areaAnchors : nullptr, &areaMove);
+    _targetCentres.resize(targets.size());
+    for (size_t at = 0; at < targets.size(); ++at) {
+        const UnitRecord& q = *targets[at];
+        const SpatialGrid::Point c{q.centreX(), q.centreY()};
+        _targetCentres[at] = c;
+        ordinary &= ordinaryPoint(c);
+        if (built) targetMove = std::max(targetMove, squaredMove(c, _targetAnchors[at]));
+        Target& t = _targets[at];
+        t.x = c.x, t.y = c.y;
+        t.shown = q.isLiveAndShown();
+        t.layer = static_cast<signed char>(q.walkLayer == 1 || q.walkLayer == 3 ? q.walkLayer : 0);
+    }
+    targetMove = std::sqrt(targetMove);
+    if (!ordinary) {
         _built = false;
         return false;
     }
-    _targets.resize(targets.size());
-    for (size_t at = 0; at < targets.size(); ++at) {
-        const UnitRecord& q = *targets[at];
-        _targets[at] = {_targetCentres[at].x,
-                        _targetCentres[at].y,
-                        q.radius,
-                        q.campId,
-                        q.fireVision,
-                        q.idKey,
-                        q.index,
-                        q.isLiveAndShown()};
-    }
-    if (!_built) {
+    if (!built) {
         build(viewers, shooters, areaObjects);
         return true;
     }
     // Camp-1 units do not move while cached.
-    const double viewerMove = largestMove(_viewerCentres, _viewerAnchors);
-    const double targetMove = largestMove(_targetCentres, _targetAnchors);
-    const double areaMove = areaObjects.empty() ? 0 : largestMove(_areaCentres, _areaAnchors);
     if (!(viewerMove + targetMove < kSkin && areaMove + std::max(viewerMove, targetMove) < kSkin))
         build(viewers, shooters, areaObjects);
     return true;
@@ -128,7 +139,8 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
         _maxRadius = std::max(_maxRadius, q.radius);
         if (q.fireVision > kVisionThreshold) maxVision = std::max(maxVision, q.fireVision);
     }
-    _grid.build(_targetAnchors, maxVision + _maxRadius + kWidening);
+    // Cells of half a query's width: a query then covers less ground beyond its box.
+    _grid.build(_targetAnchors, (maxVision + _maxRadius + kWidening) / 2);
     // A pair found again keeps its answers: they depend on its offset alone.
     std::swap(_entries, _oldEntries);
     std::swap(_viewerStart, _oldViewerStart);
@@ -144,14 +156,25 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
         for (int at = start[unit]; at < start[unit + 1]; ++at)
             _oldAt[_oldEntries[at].target] = on ? at : -1;
     };
+    // A pair is tested at once where its answers do not hold (as the pass would test it).
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    auto keep = [&](int target) {
+    auto keep = [&](int target, float dx, float dy, auto&& test) {
         const int old = _oldAt[target];
-        _entries.push_back(old >= 0 ? _oldEntries[old] : Entry{target, nan, nan, 0, false, false});
+        Entry e = old >= 0 ? _oldEntries[old] : Entry{target, nan, nan, 0, false, false};
+        if (!holds(e, dx, dy)) test(e);
+        (outWithinSkin(e, dx, dy) ? _parked : _entries).push_back(e);
+    };
+    // Ends a unit's pairs: those that may change, then those that stay out.
+    auto endPairs = [&](std::vector<int>& start, std::vector<int>& active) {
+        active.push_back(static_cast<int>(_entries.size()));
+        _entries.insert(_entries.end(), _parked.begin(), _parked.end());
+        _parked.clear();
+        start.push_back(static_cast<int>(_entries.size()));
     };
 
     // Camp 2: pairs within either sight test's box.
     _viewerStart.assign(1, 0);
+    _viewerActive.clear();
     for (size_t v = 0; v < viewers.size(); ++v) {
         const UnitRecord& p = *viewers[v];
         const SpatialGrid::Point pc = _viewerAnchors[v];
@@ -173,16 +196,20 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
                     const bool seen =
                         q.fireVision > kVisionThreshold &&
                         inRangeBox(q.fireVision + kWidening, {pc.x - qc.x, pc.y - qc.y}, p.radius);
-                    if (looked || seen) keep(at);
+                    if (!(looked || seen)) continue;
+                    const float dx = qc.x - pc.x, dy = qc.y - pc.y;
+                    keep(at, dx, dy,
+                         [&](Entry& e) { testSight(e, p, vision > 0, pc.x, pc.y, q, dx, dy); });
                 }
             });
         }
         mark(_oldViewerStart, v, false);
-        _viewerStart.push_back(static_cast<int>(_entries.size()));
+        endPairs(_viewerStart, _viewerActive);
     }
 
     // Camp 1: pairs within the fire range's box, in group order. A range below 1 is not kept.
     _shooterStart.assign(1, static_cast<int>(_entries.size()));
+    _shooterActive.clear();
     _shooterRange.clear();
     for (size_t at = 0; at < shooters.size(); ++at) {
         const UnitRecord* s = shooters[at];
@@ -198,16 +225,50 @@ void KeptPairs::build(const std::vector<UnitRecord*>& viewers,
                 for (int slot = from; slot < to; ++slot) {
                     const int at = _grid.order()[slot];
                     const SpatialGrid::Point qc = _targetAnchors[at];
-                    if (inRangeBox(range + kWidening, {qc.x - sx, qc.y - sy}, _targets[at].radius))
-                        keep(at);
+                    const float dx = qc.x - sx, dy = qc.y - sy;
+                    if (inRangeBox(range + kWidening, {dx, dy}, _targets[at].radius))
+                        keep(at, dx, dy,
+                             [&](Entry& e) { testRange(e, range, _targets[at], dx, dy); });
                 }
             });
             std::sort(_entries.begin() + static_cast<long>(first), _entries.end(),
                       [](const Entry& a, const Entry& b) { return a.target < b.target; });
         }
         if (sameRange) mark(_oldShooterStart, at, false);
-        _shooterStart.push_back(static_cast<int>(_entries.size()));
+        endPairs(_shooterStart, _shooterActive);
     }
+}
+
+void KeptPairs::testSight(Entry& e, const UnitRecord& p, bool looks, float px, float py,
+                          const Target& q, float dx, float dy) {
+    double certain = HUGE_VAL;
+    e.first = e.second = false;
+    if (looks) {
+        e.first = inEllipticRange(p.fireVision, {dx, dy}, q.radius);
+        certain = certainReach(p.fireVision, {dx, dy}, q.radius);
+    }
+    if (q.fireVision > kVisionThreshold) {
+        const RangeOffset back{px - q.x, py - q.y};
+        e.second = inEllipticRange(q.fireVision, back, p.radius);
+        certain = std::min(certain, certainReach(q.fireVision, back, p.radius));
+    }
+    e.dx = dx, e.dy = dy, e.reach = reachOf(certain);
+}
+
+void KeptPairs::testRange(Entry& e, int range, const Target& q, float dx, float dy) {
+    e.first = inEllipticRange(range, {dx, dy}, q.radius);
+    e.dx = dx, e.dy = dy;
+    e.reach = reachOf(certainReach(range, {dx, dy}, q.radius));
+}
+
+bool KeptPairs::outWithinSkin(const Entry& e, float dx, float dy) {
+    if (e.first || e.second) return false;
+    // The move from the tested offset, as holds computes it, widened for its rounding; and the
+    // rounding of the offsets themselves (single-precision differences of the centres).
+    const float mx = dx - e.dx, my = dy - e.dy;
+    const double moved = std::sqrt(static_cast<double>(mx * mx + my * my)) * (1 + 1e-6);
+    const double rounding = 1e-6 * (2 * (std::fabs(dx) + std::fabs(dy)) + kSkin) + 1e-6;
+    return e.reach - moved > kSkin + rounding;
 }
 
 void KeptPairs::buildAreaPairs(const std::vector<UnitRecord*>& areaObjects) {

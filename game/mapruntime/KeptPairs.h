@@ -17,8 +17,9 @@ namespace mapruntime {
 // camp-1 shooter: those within a skin of its fire range's box. Each pair keeps its last answers and
 // how far its offset may move with them kept (certainReach). The lists are made again once the
 // largest move of a viewer and the largest move of a target since they were made add up to the
-// skin: until then every pair left out stays outside the boxes. (Camp-1 units do not move while
-// cached; a shooter whose fire range changed is searched afresh.)
+// skin: until then every pair left out stays outside the boxes, and a pair answering "out" with a
+// reach beyond the skin stays out, so it is left out too. (Camp-1 units do not move while cached;
+// a shooter whose fire range changed is searched afresh.)
 //
 // For the area pass, each area object (group 3) keeps the units of groups 2, 8 and 1 within a skin
 // of its range box; these are made again with the others, and also once the largest move of an
@@ -36,7 +37,8 @@ public:
         float x, y;  // centre
         float radius;
         int campId, fireVision, idKey, index;
-        bool shown;  // live and not hidden: a member of the passes' targets
+        bool shown;         // live and not hidden: a member of the passes' targets
+        signed char layer;  // the walk layer where it is 1 or 3, else 0 (see reachesLayer)
     };
     // A kept pair: the target's place, the offset (target centre less the other's centre) when
     // last tested, how far the offset may move from there with the answers kept, and the answers.
@@ -55,8 +57,11 @@ public:
                  const std::vector<UnitRecord*>& targets, const std::vector<UnitRecord*>& shooters,
                  const std::vector<UnitRecord*>& areaObjects);
 
-    std::span<Entry> viewerPairs(int viewer) { return slice(_viewerStart, viewer); }
-    std::span<Entry> shooterPairs(int shooter) { return slice(_shooterStart, shooter); }
+    // A unit's pairs that may change before the lists are made again (see outWithinSkin).
+    std::span<Entry> viewerPairs(int viewer) { return slice(_viewerStart, _viewerActive, viewer); }
+    std::span<Entry> shooterPairs(int shooter) {
+        return slice(_shooterStart, _shooterActive, shooter);
+    }
     // The fire range the shooter's pairs were found for.
     int shooterRange(int shooter) const { return _shooterRange[shooter]; }
     // Calls fn(target) for the targets that may lie within `half` of (x, y) on both axes, each
@@ -89,10 +94,19 @@ public:
         return mx * mx + my * my < e.reach * e.reach;
     }
     static float reachOf(double certain) { return static_cast<float>(certain * (1 - 1e-5)); }
+    // Test a pair again at the offset (dx, dy) of the target from the other's centre: a camp-2
+    // viewer p (centre px, py; `looks` when its vision is above the threshold) and a camp-1
+    // shooter.
+    static void testSight(Entry& e, const UnitRecord& p, bool looks, float px, float py,
+                          const Target& q, float dx, float dy);
+    static void testRange(Entry& e, int range, const Target& q, float dx, float dy);
+    // Whether a pair answering "out" every way keeps its answers while the offset moves from
+    // (dx, dy) by less than the skin: then it needs no test until the lists are made again.
+    static bool outWithinSkin(const Entry& e, float dx, float dy);
 
 private:
-    std::span<Entry> slice(const std::vector<int>& start, int at) {
-        return {_entries.data() + start[at], _entries.data() + start[at + 1]};
+    std::span<Entry> slice(const std::vector<int>& start, const std::vector<int>& active, int at) {
+        return {_entries.data() + start[at], _entries.data() + active[at]};
     }
     void index(const std::vector<UnitRecord*>& viewers, const std::vector<UnitRecord*>& targets,
                const std::vector<UnitRecord*>& shooters,
@@ -109,7 +123,11 @@ private:
     std::vector<Target> _targets;
     std::vector<SpatialGrid::Point> _viewerCentres, _viewerAnchors, _targetCentres, _targetAnchors;
     std::vector<Entry> _entries;
-    std::vector<int> _viewerStart, _shooterStart;  // into _entries, one more than the units
+    // Into _entries: each unit's pairs, one more than the units; the end of its pairs that may
+    // change, after which come those that stay out until the lists are made again.
+    std::vector<int> _viewerStart, _shooterStart;
+    std::vector<int> _viewerActive, _shooterActive;
+    std::vector<Entry> _parked;  // working list of `build`: a unit's pairs that stay out
     std::vector<int> _shooterRange;
     float _maxRadius = 0;
     PositionIndex _byIdKey, _byIndex;  // the targets' places by id key and by unit index

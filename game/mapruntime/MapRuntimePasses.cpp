@@ -317,21 +317,7 @@ void MapRuntimeC::spriteUnitPassKept(EventWriter& events) {
             const Target& q = targets[e.target];
             if (!q.shown) continue;
             const float dx = q.x - px, dy = q.y - py;
-            if (!Pairs::holds(e, dx, dy)) {
-                double certain = HUGE_VAL;
-                e.first = e.second = false;
-                if (looks) {
-                    e.first = mapruntime::inEllipticRange(p.fireVision, {dx, dy}, q.radius);
-                    certain = mapruntime::certainReach(p.fireVision, {dx, dy}, q.radius);
-                }
-                if (q.fireVision > mapruntime::kVisionThreshold) {
-                    const mapruntime::RangeOffset back{px - q.x, py - q.y};
-                    e.second = mapruntime::inEllipticRange(q.fireVision, back, p.radius);
-                    certain =
-                        std::min(certain, mapruntime::certainReach(q.fireVision, back, p.radius));
-                }
-                e.dx = dx, e.dy = dy, e.reach = Pairs::reachOf(certain);
-            }
+            if (!Pairs::holds(e, dx, dy)) Pairs::testSight(e, p, looks, px, py, q, dx, dy);
             if (e.first) {
                 ++firstIn;
                 firstListed += listed.contains(q.idKey);
@@ -424,12 +410,7 @@ void MapRuntimeC::shooterPassKept() {
                 const Pairs::Target& q = targets[e.target];
                 if (!q.shown) continue;
                 const float dx = q.x - px, dy = q.y - py;
-                if (!Pairs::holds(e, dx, dy)) {
-                    e.first = mapruntime::inEllipticRange(p.fireRange, {dx, dy}, q.radius);
-                    e.dx = dx, e.dy = dy;
-                    e.reach =
-                        Pairs::reachOf(mapruntime::certainReach(p.fireRange, {dx, dy}, q.radius));
-                }
+                if (!Pairs::holds(e, dx, dy)) Pairs::testRange(e, p.fireRange, q, dx, dy);
                 if (e.first) _scratch.push_back(e.target);
             }
         } else {
@@ -445,9 +426,11 @@ void MapRuntimeC::shooterPassKept() {
         }
         if (_scratch.empty()) continue;
         CandidateList& list = candidateListOf(p);
+        // Every target here is shown; its walk layer was read with its centre.
+        const bool onlyLayer1 = mapruntime::reachesOnlyLayer1(p);
         for (int target : _scratch) {
-            UnitRecord& q = *_group8[target];
-            if (mapruntime::passesWalkLayerRule(p, q)) list.push_back(&q);
+            if (mapruntime::reachesLayer(onlyLayer1, targets[target].layer))
+                list.push_back(_group8[target]);
         }
     }
 }

@@ -223,6 +223,94 @@ TEST(EllipticRange, CertainReachKeepsTheAnswerWithinIt) {
             << "R " << range << " at (" << dx << ", " << dy << ") radius " << radius;
 }
 
+// The reach near the ellipse's border rests on kBorderSlope bounding how fast the margin
+// F = d - r - radius changes as the offset moves (at least kNearestShare R from the centre). A
+// slope set below the true one lets a move within the reach cross the border.
+TEST(EllipticRange, BorderSlopeBoundsHowFastTheMarginChanges) {
+    const double kPi = std::acos(-1.0);
+    const double range = 150, h = 1e-6;
+    auto margin = [&](double x, double y) {
+        const double d = std::hypot(x, y);
+        return d - 0.8 * range * d / std::sqrt(0.64 * x * x + y * y);
+    };
+    auto gradient = [&](double x, double y) {
+        return std::pair{(margin(x + h, y) - margin(x - h, y)) / (2 * h),
+                         (margin(x, y + h) - margin(x, y - h)) / (2 * h)};
+    };
+    // The steepest slope, found where it is largest: nearest the centre.
+    double steepest = 0, worstAngle = 0;
+    for (int step = 1; step < 4000; ++step) {
+        const double angle = step * kPi / 8000;
+        const double d = mapruntime::kNearestShare * range;
+        const auto [gx, gy] = gradient(d * std::cos(angle), d * std::sin(angle));
+        if (std::hypot(gx, gy) > steepest) steepest = std::hypot(gx, gy), worstAngle = angle;
+    }
+    EXPECT_GT(steepest, 1.08);
+    EXPECT_LE(steepest, mapruntime::kBorderSlope);
+    // From just inside or outside the border in the steepest directions, moving along the
+    // gradient by nearly the whole reach keeps the answer. (With a slope of 1 these moves cross.)
+    for (double angle : {worstAngle, kPi - worstAngle, kPi + worstAngle}) {
+        for (double away : {-12.0, -6.0, 6.0, 12.0}) {
+            const double c2 = std::cos(angle) * std::cos(angle);
+            const double d = 0.8 * range / std::sqrt(0.64 * c2 + (1.0 - c2)) + away;
+            const mapruntime::RangeOffset from{static_cast<float>(d * std::cos(angle)),
+                                               static_cast<float>(d * std::sin(angle))};
+            const bool answer = inEllipticRange(range, from, 0.0f);
+            const double reach = mapruntime::certainReach(range, from, 0.0f);
+            auto [gx, gy] = gradient(from.dx, from.dy);
+            const double toBorder = (away < 0 ? 1 : -1) * 0.99999 / std::hypot(gx, gy);
+            const mapruntime::RangeOffset to{static_cast<float>(from.dx + reach * toBorder * gx),
+                                             static_cast<float>(from.dy + reach * toBorder * gy)};
+            EXPECT_EQ(inEllipticRange(range, to, 0.0f), answer)
+                << "angle " << angle << " from " << away << " px, reach " << reach;
+        }
+    }
+}
+
+// A pair set aside when the lists are made must answer "out" for any move below the skin (the
+// lists are made again before the viewer and the target together move that far): tested from
+// offsets a pair may have moved to since its last test, moving straight towards the centre (which
+// changes the margin fastest) and in random directions.
+TEST(KeptPairs, PairsSetAsideStayOutWhileTheyMoveLessThanTheSkin) {
+    using Pairs = mapruntime::KeptPairs;
+    std::mt19937 random(19);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double kPi = std::acos(-1.0), skin = Pairs::kSkin;
+    long parked = 0, closest = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int range = 50 + static_cast<int>(150 * unit(random));
+        const float radius = static_cast<float>(20 * unit(random));
+        const double angle = 2 * kPi * unit(random);
+        const double c2 = std::cos(angle) * std::cos(angle);
+        const double border = 0.8 * range / std::sqrt(0.64 * c2 + (1.0 - c2)) + radius;
+        const double distance = border + skin * (0.8 + 2 * unit(random));
+        const float dx = static_cast<float>(distance * std::cos(angle));
+        const float dy = static_cast<float>(distance * std::sin(angle));
+        Pairs::Entry e{0, 0, 0, 0, false, false};
+        Pairs::testRange(e, range, {0, 0, radius, 0, 0, 0, 0, true, 0}, dx, dy);
+        // Where the pair is when the lists are made: up to 10 px on.
+        const double drift = 10 * unit(random), towards = 2 * kPi * unit(random);
+        const float fromX = static_cast<float>(dx + drift * std::cos(towards));
+        const float fromY = static_cast<float>(dy + drift * std::sin(towards));
+        if (!Pairs::holds(e, fromX, fromY) || !Pairs::outWithinSkin(e, fromX, fromY)) continue;
+        ++parked;
+        const double centre = std::atan2(fromY, fromX) + kPi;
+        for (int move = 0; move < 6; ++move) {
+            const double heading = move == 0 ? centre : 2 * kPi * unit(random);
+            const double length = skin * (move == 0 ? 0.99999 : unit(random));
+            const mapruntime::RangeOffset to{
+                static_cast<float>(fromX + length * std::cos(heading)),
+                static_cast<float>(fromY + length * std::sin(heading))};
+            EXPECT_FALSE(inEllipticRange(range, to, radius))
+                << "R " << range << " radius " << radius << " from (" << fromX << ", " << fromY
+                << ") to (" << to.dx << ", " << to.dy << ")";
+            if (move == 0 && std::hypot(to.dx, to.dy) < border + 0.25 * skin) ++closest;
+        }
+    }
+    EXPECT_GT(parked, 20000);
+    EXPECT_GT(closest, 1000) << "set aside as close to the border as the reach allows";
+}
+
 TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-500, 500);

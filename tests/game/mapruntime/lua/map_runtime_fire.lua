@@ -60,6 +60,18 @@ do
     T.x_ = 500
     S.expectEvents(S.frame(rt, {Sh, T}), {"4 S"}, "no target keeps being reported")
 end
+-- A target's walk layer is read every frame, also while the target stays in range.
+do
+    local rt = MapRuntimeC:create()
+    local Sh = unit{id_ = "S", index_ = 1, campId_ = 1, fireRange_ = 100, mainID_ = 160201}
+    local T = unit{id_ = "T", index_ = 2, campId_ = 8, x_ = 50, walkLayer_ = 2}
+    local all = {Sh, T}
+    S.expectEvents(S.frame(rt, all, all), {"4 S"}, "layer 2 is out of reach of main id 160201")
+    for _, case in ipairs{{1, "3 S T"}, {1, "3 S T"}, {3, "4 S"}, {1, "3 S T"}} do
+        T.walkLayer_ = case[1]
+        S.expectEvents(S.frame(rt, all), {case[2]}, "the target moved to walk layer " .. case[1])
+    end
+end
 
 -- Regression: a shooter that collects candidates without reporting them (fire range not above 0) must not
 -- pile them up; once it reports, it reports only the current frame's candidates.
