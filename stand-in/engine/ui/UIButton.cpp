@@ -243,18 +243,12 @@ void Button::copySpecialProperties(Widget* model) {
     _zoomScale = button->_zoomScale;
 }
 
-void Button::setFlippedX(bool flippedX) {
-    Widget::setFlippedX(flippedX);
-    if (_normalRenderer) _normalRenderer->setFlippedX(flippedX);
-    if (_pressedRenderer) _pressedRenderer->setFlippedX(flippedX);
-    if (_disabledRenderer) _disabledRenderer->setFlippedX(flippedX);
-}
-
-void Button::setFlippedY(bool flippedY) {
-    Widget::setFlippedY(flippedY);
-    if (_normalRenderer) _normalRenderer->setFlippedY(flippedY);
-    if (_pressedRenderer) _pressedRenderer->setFlippedY(flippedY);
-    if (_disabledRenderer) _disabledRenderer->setFlippedY(flippedY);
+void Button::flipsChanged() {
+    for (Scale9Sprite* renderer : {_normalRenderer, _pressedRenderer, _disabledRenderer}) {
+        if (!renderer) continue;
+        renderer->setFlippedX(_flippedX);
+        renderer->setFlippedY(_flippedY);
+    }
 }
 
 }  // namespace cocos2d::ui

@@ -53,13 +53,12 @@ public:
     std::string getTitleFontName() const;
     Label* getTitleRenderer() const { return _titleRenderer; }
 
-    void setFlippedX(bool flippedX) override;
-    void setFlippedY(bool flippedY) override;
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override;
     Widget* createCloneInstance() override { return Button::create(); }
 
 protected:
+    void flipsChanged() override;
     void onSizeChanged() override;
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;

@@ -152,17 +152,11 @@ void CheckBox::showLook(bool selectedBackGround, bool disabledBackGround, bool g
     }
 }
 
-void CheckBox::setFlippedX(bool flippedX) {
-    Widget::setFlippedX(flippedX);
+void CheckBox::flipsChanged() {
     for (Sprite* part : _parts) {
-        if (part) part->setFlippedX(flippedX);
-    }
-}
-
-void CheckBox::setFlippedY(bool flippedY) {
-    Widget::setFlippedY(flippedY);
-    for (Sprite* part : _parts) {
-        if (part) part->setFlippedY(flippedY);
+        if (!part) continue;
+        part->setFlippedX(_flippedX);
+        part->setFlippedY(_flippedY);
     }
 }
 

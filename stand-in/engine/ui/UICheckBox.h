@@ -50,10 +50,8 @@ public:
     Node* getVirtualRenderer() override { return _parts[kBackGround]; }
     Widget* createCloneInstance() override { return CheckBox::create(); }
 
-    void setFlippedX(bool flippedX) override;
-    void setFlippedY(bool flippedY) override;
-
 protected:
+    void flipsChanged() override;
     void releaseUpEvent() override;
     void onSizeChanged() override;
     void onPressStateChangedToNormal() override;

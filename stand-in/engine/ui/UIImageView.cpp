@@ -59,14 +59,10 @@ void ImageView::copySpecialProperties(Widget* model) {
     setCapInsets(image->_capInsets);
 }
 
-void ImageView::setFlippedX(bool flippedX) {
-    Widget::setFlippedX(flippedX);
-    if (_imageRenderer) _imageRenderer->setFlippedX(flippedX);
-}
-
-void ImageView::setFlippedY(bool flippedY) {
-    Widget::setFlippedY(flippedY);
-    if (_imageRenderer) _imageRenderer->setFlippedY(flippedY);
+void ImageView::flipsChanged() {
+    if (!_imageRenderer) return;
+    _imageRenderer->setFlippedX(_flippedX);
+    _imageRenderer->setFlippedY(_flippedY);
 }
 
 }  // namespace cocos2d::ui

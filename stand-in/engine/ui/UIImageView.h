@@ -21,13 +21,12 @@ public:
     void setCapInsets(const Rect& capInsets);
     const Rect& getCapInsets() const { return _capInsets; }
 
-    void setFlippedX(bool flippedX) override;
-    void setFlippedY(bool flippedY) override;
     Size getVirtualRendererSize() const override { return _imageTextureSize; }
     Node* getVirtualRenderer() override { return _imageRenderer; }
     Widget* createCloneInstance() override { return ImageView::create(); }
 
 protected:
+    void flipsChanged() override;
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
 

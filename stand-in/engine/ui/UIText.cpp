@@ -166,15 +166,7 @@ void Text::onPressStateChangedToPressed() {
     if (_touchScaleChangeEnabled) scaleLabelBy(_onSelectedScaleOffset);
 }
 
-void Text::setFlippedX(bool flippedX) {
-    Widget::setFlippedX(flippedX);
-    scaleLabelBy(0.0f);
-}
-
-void Text::setFlippedY(bool flippedY) {
-    Widget::setFlippedY(flippedY);
-    scaleLabelBy(0.0f);
-}
+void Text::flipsChanged() { scaleLabelBy(0.0f); }
 
 void Text::copySpecialProperties(Widget* model) {
     auto* text = dynamic_cast<Text*>(model);

@@ -46,10 +46,9 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override { return _labelRenderer; }
     Widget* createCloneInstance() override { return Text::create(); }
-    void setFlippedX(bool flippedX) override;
-    void setFlippedY(bool flippedY) override;
 
 protected:
+    void flipsChanged() override;
     void onSizeChanged() override;
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;

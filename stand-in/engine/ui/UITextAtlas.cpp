@@ -67,13 +67,7 @@ Size TextAtlas::getVirtualRendererSize() const {
     return _labelAtlasRenderer ? _labelAtlasRenderer->getContentSize() : Size::ZERO;
 }
 
-void TextAtlas::setFlippedX(bool flippedX) {
-    Widget::setFlippedX(flippedX);
-    scaleLabel(_labelAtlasRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
-}
-
-void TextAtlas::setFlippedY(bool flippedY) {
-    Widget::setFlippedY(flippedY);
+void TextAtlas::flipsChanged() {
     scaleLabel(_labelAtlasRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
 }
 
@@ -136,13 +130,7 @@ Size TextBMFont::getVirtualRendererSize() const {
     return _labelBMFontRenderer ? _labelBMFontRenderer->getContentSize() : Size::ZERO;
 }
 
-void TextBMFont::setFlippedX(bool flippedX) {
-    Widget::setFlippedX(flippedX);
-    scaleLabel(_labelBMFontRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
-}
-
-void TextBMFont::setFlippedY(bool flippedY) {
-    Widget::setFlippedY(flippedY);
+void TextBMFont::flipsChanged() {
     scaleLabel(_labelBMFontRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
 }
 

@@ -27,10 +27,9 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override { return _labelAtlasRenderer; }
     Widget* createCloneInstance() override { return TextAtlas::create(); }
-    void setFlippedX(bool flippedX) override;
-    void setFlippedY(bool flippedY) override;
 
 protected:
+    void flipsChanged() override;
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
 
@@ -55,10 +54,9 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override { return _labelBMFontRenderer; }
     Widget* createCloneInstance() override { return TextBMFont::create(); }
-    void setFlippedX(bool flippedX) override;
-    void setFlippedY(bool flippedY) override;
 
 protected:
+    void flipsChanged() override;
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
 

@@ -234,15 +234,7 @@ void TextField::fieldEvent(EventType type) {
     release();
 }
 
-void TextField::setFlippedX(bool flippedX) {
-    Widget::setFlippedX(flippedX);
-    scaleLabel(_renderer, 1.0f, 1.0f, _flippedX, _flippedY);
-}
-
-void TextField::setFlippedY(bool flippedY) {
-    Widget::setFlippedY(flippedY);
-    scaleLabel(_renderer, 1.0f, 1.0f, _flippedX, _flippedY);
-}
+void TextField::flipsChanged() { scaleLabel(_renderer, 1.0f, 1.0f, _flippedX, _flippedY); }
 
 void TextField::onSizeChanged() {
     Widget::onSizeChanged();

@@ -72,10 +72,9 @@ public:
     Size getVirtualRendererSize() const override;
     Node* getVirtualRenderer() override { return _renderer; }
     Widget* createCloneInstance() override { return TextField::create(); }
-    void setFlippedX(bool flippedX) override;
-    void setFlippedY(bool flippedY) override;
 
 protected:
+    void flipsChanged() override;
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
     void refreshLabel();

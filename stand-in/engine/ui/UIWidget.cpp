@@ -70,9 +70,15 @@ void Widget::setHighlighted(bool highlight) {
     }
 }
 
-void Widget::setFlippedX(bool flippedX) { _flippedX = flippedX; }
+void Widget::setFlippedX(bool flippedX) {
+    _flippedX = flippedX;
+    flipsChanged();
+}
 
-void Widget::setFlippedY(bool flippedY) { _flippedY = flippedY; }
+void Widget::setFlippedY(bool flippedY) {
+    _flippedY = flippedY;
+    flipsChanged();
+}
 
 // ---- size and position policies
 

@@ -48,9 +48,9 @@ public:
     void setBrightStyle(BrightStyle style);
     void setHighlighted(bool highlight);
     bool isHighlighted() const { return _highlight; }
-    virtual void setFlippedX(bool flippedX);
+    void setFlippedX(bool flippedX);
     bool isFlippedX() const { return _flippedX; }
-    virtual void setFlippedY(bool flippedY);
+    void setFlippedY(bool flippedY);
     bool isFlippedY() const { return _flippedY; }
 
     // ---- size and position policies
@@ -135,6 +135,8 @@ public:
     void onEnter() override;
 
 protected:
+    // A flip changed: the widget mirrors what it draws.
+    virtual void flipsChanged() {}
     virtual void onSizeChanged();
     virtual void onPressStateChangedToNormal() {}
     virtual void onPressStateChangedToPressed() {}
