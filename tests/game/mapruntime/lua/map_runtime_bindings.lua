@@ -80,6 +80,21 @@ do
     S.expectEvents(S.frame(rt3, {viewer, target}), {"2 T V"}, "the target is still cached after the failed frame")
 end
 
+-- Regression: an added unit whose field read raises aborts the frame before anything is removed or
+-- added, so the script may run the frame again: the units added beside it are then cached once, not
+-- twice (which doubled their fire candidates), and the unit removed in that frame is still there.
+do
+    local rt5 = MapRuntimeC:create()
+    local shooter = S.unit{id_ = "S", index_ = 1, campId_ = 1, mainID_ = 160104, fireRange_ = 100}
+    local gone = S.unit{id_ = "G", index_ = 2, campId_ = 8, x_ = 40}
+    S.expectEvents(S.frame(rt5, {shooter, gone}, {shooter, gone}), {"3 S G"}, "first frame")
+    local target = S.unit{id_ = "T", index_ = 3, campId_ = 8, x_ = 50}
+    local broken = setmetatable({index_ = 4}, {__index = function() error("no field here") end})
+    t.fails("no field here", rt5.newTick, rt5, {shooter, target}, {}, {target, broken}, {gone}, 0)
+    S.expectEvents(S.frame(rt5, {shooter, gone}), {"3 S G"}, "nothing was removed or added")
+    S.expectEvents(S.frame(rt5, {shooter, target}, {target}, {gone}), {"3 S T"}, "the frame run again")
+end
+
 -- getFireTargets may write into its own candidates table.
 do
     local shooter = S.unit{}
