@@ -30,6 +30,7 @@ void MapRuntimeC::clearData() {
     _records.clear();
     _sight.clear();
     _ids.clear();
+    _addedRecords.clear();  // read by a frame that raised, with the sprites they hold
     // The id keys start over, so their strings go with the old keys.
     mapruntime::IdStrings::giveUp(_idStrings);
     _idStrings = mapruntime::IdStrings::take();
@@ -43,8 +44,11 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     UnitTableReader reader(L);
     const mapruntime::IdStrings ids(L, _idStrings);
 
-    removeUnits(L, removedUnits, reader);
-    addUnits(L, addedUnits, reader, ids);
+    // Every field is read before anything changes: a read may run a script (a metamethod) that
+    // raises, and the frame must then leave the records as they were, so that it can run again.
+    readChanges(L, removedUnits, addedUnits, reader);
+    removeUnits();
+    addUnits(ids);
     // Removed records let their sprites go only now, so a unit removed and added again in this
     // frame does not lose a sprite that nothing else holds.
     _removedRecords.clear();
@@ -69,14 +73,20 @@ void MapRuntimeC::newTick(lua_State* L, int allUnits, int /*secondTable*/, int a
     reader.dropKeys();
 }
 
-void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& reader) {
-    // Every index is read before anything changes: a read may run a script (a metamethod) that
-    // raises, and the frame must then leave the records as they were.
-    std::vector<int> indices;
+void MapRuntimeC::readChanges(lua_State* L, int removedUnits, int addedUnits,
+                              UnitTableReader& reader) {
+    _removedIndices.clear();
+    _addedRecords.clear();
+    mapruntime::forEachValue(L, removedUnits, [&](int unit) {
+        _removedIndices.push_back(reader.integer(unit, Key::kIndex));
+    });
     mapruntime::forEachValue(
-        L, removedUnits, [&](int unit) { indices.push_back(reader.integer(unit, Key::kIndex)); });
+        L, addedUnits, [&](int unit) { reader.readNewRecord(unit, _addedRecords.emplace_back()); });
+}
+
+void MapRuntimeC::removeUnits() {
     std::vector<const UnitRecord*> gone;
-    for (int index : indices) {
+    for (int index : _removedIndices) {
         if (const UnitRecord* record = _records.find(index)) {
             gone.push_back(record);
             _removedRecords.push_back(std::move(*_records.extract(index)));
@@ -94,11 +104,8 @@ void MapRuntimeC::removeUnits(lua_State* L, int removedUnits, UnitTableReader& r
     std::erase_if(_shooters, [&](const auto& entry) { return isGone(entry.second); });
 }
 
-void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader,
-                           const mapruntime::IdStrings& ids) {
-    mapruntime::forEachValue(L, addedUnits, [&](int unit) {
-        UnitRecord record;
-        reader.readNewRecord(unit, record);
+void MapRuntimeC::addUnits(const mapruntime::IdStrings& ids) {
+    for (UnitRecord& record : _addedRecords) {
         UnitRecord* kept = _records.find(record.index);
         if (!kept) {
             record.idKey = _ids.intern(record.id);
@@ -109,7 +116,9 @@ void MapRuntimeC::addUnits(lua_State* L, int addedUnits, UnitTableReader& reader
         }
         _recordList.push_back(kept);
         _groupsStale = true;
-    });
+    }
+    // A record that stayed here (its index was cached) lets its sprites go now.
+    _addedRecords.clear();
 }
 
 namespace {

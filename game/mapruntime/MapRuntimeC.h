@@ -138,9 +138,11 @@ private:
 
     MapRuntimeC() = default;
 
-    void removeUnits(lua_State* L, int removedUnits, mapruntime::UnitTableReader& reader);
-    void addUnits(lua_State* L, int addedUnits, mapruntime::UnitTableReader& reader,
-                  const mapruntime::IdStrings& ids);
+    // Reads the indices of the removed units and the records of the added ones.
+    void readChanges(lua_State* L, int removedUnits, int addedUnits,
+                     mapruntime::UnitTableReader& reader);
+    void removeUnits();
+    void addUnits(const mapruntime::IdStrings& ids);
     void refreshUnits(lua_State* L, int allUnits, mapruntime::UnitTableReader& reader);
     // Refreshes the records of the units of the batch's current chunk.
     void refreshChunk(lua_State* L, const mapruntime::RefreshBatch& batch,
@@ -199,7 +201,9 @@ private:
     std::vector<UnitRecord*> _refreshed;  // working list of refreshChunk: each entry's record
     mapruntime::RecordStore _records;     // the live record of each cached unit, by index
     std::vector<UnitRecord>
-        _removedRecords;  // records removed this frame, released after the additions
+        _removedRecords;               // records removed this frame, released after the additions
+    std::vector<int> _removedIndices;  // working list of readChanges
+    std::vector<UnitRecord> _addedRecords;  // working list of readChanges
     mapruntime::UnitIdTable _ids;
     unsigned _idStrings = mapruntime::IdStrings::take();  // the serial of the ids' Lua strings
     mapruntime::SightLists _sight;

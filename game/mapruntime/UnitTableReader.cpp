@@ -109,6 +109,14 @@ cocos2d::Node* UnitTableReader::node(int table, Key key) const {
     return value;
 }
 
+void raiseNotAUnitTable(lua_State* L) {
+    luaL_error(L,
+               "MapRuntimeC: a %s took the place of a unit table while the units were read (put "
+               "there by a script that a read ran)",
+               luaL_typename(L, -1));
+    __builtin_unreachable();
+}
+
 void UnitTableReader::readNewRecord(int t, UnitRecord& r) const {
     r.id = text(t, kId);
     r.mainId = integer(t, kMainId);

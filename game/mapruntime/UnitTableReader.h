@@ -83,12 +83,17 @@ inline int absoluteIndex(lua_State* L, int index) {
     return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;
 }
 
+// Raises the error of a unit entry that is not a table (the value on top of the stack).
+[[noreturn]] void raiseNotAUnitTable(lua_State* L);
+
 // Calls fn(valueIndex) for every value of the table at `table` (absolute index), in table order. fn
-// must leave the stack as it found it.
+// must leave the stack as it found it. The bindings check the entries before, but fn may run a
+// script (a metamethod) that puts another value into the table: such a value raises an error.
 template <typename Fn>
 void forEachValue(lua_State* L, int table, Fn&& fn) {
     lua_pushnil(L);
     while (lua_next(L, table) != 0) {
+        if (!lua_istable(L, -1)) raiseNotAUnitTable(L);
         fn(lua_gettop(L));
         lua_pop(L, 1);
     }

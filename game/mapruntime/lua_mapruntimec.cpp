@@ -64,7 +64,7 @@ void checkTable(lua_State* L, int arg, bool entries, const char* luaName) {
             const char* key = lua_tostring(L, -1);  // converts only the copy of the key
             luaL_error(
                 L, "%s: argument #%d holds a %s under the key %s where a unit table is expected",
-                luaName, arg, valueType, key ? key : luaL_typename(L, -2));
+                luaName, arg, valueType, key ? key : luaL_typename(L, -1));
         }
         lua_pop(L, 1);
     }

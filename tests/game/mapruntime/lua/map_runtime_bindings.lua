@@ -35,6 +35,7 @@ t.fails("argument #5 is 'number'; 'table' expected.", rt.newTick, rt, {}, {}, {}
 t.fails("MapRuntimeC:newTick: argument #4 holds a number under the key 1 where a unit table is expected", rt.newTick, rt, {}, {}, {1}, {}, 0)
 t.fails("MapRuntimeC:tick: argument #2 holds a string under the key u where a unit table is expected", rt.tick, rt, {u = "x"}, {}, 0)
 t.fails("argument #3 holds a boolean", rt.getFireTargets, rt, {}, {false}, {}, 10)
+t.fails("MapRuntimeC:newTick: argument #4 holds a number under the key boolean where", rt.newTick, rt, {}, {}, {[true] = 5}, {}, 0)
 t.fails("argument #4 is 'string'; 'table' expected.", rt.getFireTargets, rt, {}, {}, "out", 10)
 t.fails("invalid 'cobj' in function 'lua_mapruntimec_MapRuntimeC_newTick'", MapRuntimeC.newTick, {}, {}, {}, {}, {}, 0)
 
@@ -79,6 +80,21 @@ do
     S.expectEvents(S.frame(rt3, {viewer, target}), {"2 T V"}, "the target is still cached after the failed frame")
 end
 
+-- Regression: an added unit whose field read raises aborts the frame before anything is removed or
+-- added, so the script may run the frame again: the units added beside it are then cached once, not
+-- twice (which doubled their fire candidates), and the unit removed in that frame is still there.
+do
+    local rt5 = MapRuntimeC:create()
+    local shooter = S.unit{id_ = "S", index_ = 1, campId_ = 1, mainID_ = 160104, fireRange_ = 100}
+    local gone = S.unit{id_ = "G", index_ = 2, campId_ = 8, x_ = 40}
+    S.expectEvents(S.frame(rt5, {shooter, gone}, {shooter, gone}), {"3 S G"}, "first frame")
+    local target = S.unit{id_ = "T", index_ = 3, campId_ = 8, x_ = 50}
+    local broken = setmetatable({index_ = 4}, {__index = function() error("no field here") end})
+    t.fails("no field here", rt5.newTick, rt5, {shooter, target}, {}, {target, broken}, {gone}, 0)
+    S.expectEvents(S.frame(rt5, {shooter, gone}), {"3 S G"}, "nothing was removed or added")
+    S.expectEvents(S.frame(rt5, {shooter, target}, {target}, {gone}), {"3 S T"}, "the frame run again")
+end
+
 -- getFireTargets may write into its own candidates table.
 do
     local shooter = S.unit{}
@@ -86,4 +102,53 @@ do
     rt:getFireTargets(shooter, list, list, 50)
     t.equal(list[1], list.near, "the target lands in the same table")
     t.equal(list[2], nil, "only one target")
+end
+
+-- Regression: a field read may run a script (a metamethod) that puts something else than a unit table
+-- into the table being walked, after the bindings checked its entries. The walk raises a clear error
+-- instead of reading the value as a table (a crash), with the compiled refresh and without it.
+do
+    -- units[1] serves its index through a metamethod that, once armed, replaces units[2].
+    local function units(armed)
+        local list, control = {}, {armed = armed}
+        list[1] = setmetatable({id_ = "m", campId_ = 8, classIndex_ = 4}, {
+            __index = function(_, key)
+                if control.armed then list[2] = "not a table" end
+                if key == "index_" then return 1 end
+            end,
+        })
+        list[2] = S.unit{id_ = "b", index_ = 2, campId_ = 8}
+        return list, control
+    end
+    -- The compiled refresh has read a chunk of units before it reads one through its metamethods:
+    -- the replaced value was read as the table it was.
+    local cases = {
+        {"added", function(rt) return rt:newTick({}, {}, units(true), {}, 0) end},
+        {"removed", function(rt) return rt:newTick({}, {}, {}, units(true), 0) end},
+        {"all", function(rt)
+            local list, control = units(false)
+            rt:newTick({}, {}, {list[1]}, {}, 0)
+            control.armed = true
+            return rt:newTick(list, {}, {}, {}, 0)
+        end, readFirst = true},
+        {"tick", function(rt) return rt:tick(units(true), {}, 0) end},
+        {"getFireTargets", function(rt) return rt:getFireTargets({}, units(true), {}, 10) end},
+    }
+    for _, compiled in ipairs{true, false} do
+        for _, case in ipairs(cases) do
+            if not compiled then jit.off() end
+            local rt4 = MapRuntimeC:create()
+            local ok, err = pcall(case[2], rt4)
+            jit.on()
+            local label = case[1] .. " (compiled: " .. tostring(compiled) .. "): " .. tostring(err)
+            if compiled and case.readFirst then
+                t.check(ok, label)
+            else
+                t.check(not ok and tostring(err):find("took the place of a unit table", 1, true), label)
+            end
+            local V = S.unit{id_ = "V", index_ = 7, campId_ = 2, maskId_ = 8, fireVision_ = 100}
+            local T = S.unit{id_ = "T", index_ = 8, campId_ = 8, x_ = 50}
+            S.expectEvents(S.frame(rt4, {V, T}, {V, T}), {"1 T V"}, case[1] .. ": the runtime works on")
+        end
+    end
 end
