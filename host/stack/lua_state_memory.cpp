@@ -42,7 +42,7 @@ struct FreePieces {
     // False when the stack cannot grow: the piece then stays unused in its region.
     bool keep(char* piece, lua_Alloc alloc, void* allocData) {
         if (count == capacity) {
-            const std::size_t grown = capacity ? 2 * capacity : 256;
+            const std::size_t grown = capacity ? 2 * capacity : 16;
             void* moved = alloc(allocData, items, capacity * sizeof(char*), grown * sizeof(char*));
             if (!moved) return false;
             items = static_cast<char**>(moved);
