@@ -119,13 +119,43 @@ bool castable(lua_State* L, const cocos2d::Ref* object, const char* type) {
     return derived;
 }
 
+// True when the box at index, of an object that is no engine object, may be seen as the type:
+// its own type, a base of it or a type derived from it. Its class is known by its box alone.
+bool related_to_box_type(lua_State* L, int index, const char* type) {
+    const int top = lua_gettop(L);
+    lua_getmetatable(L, index);
+    const int boxMt = lua_gettop(L);
+    lua_pushvalue(L, boxMt);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* boxType = lua_tostring(L, -1);
+    push_type_metatable(L, type);
+    const bool related =
+        lua_istable(L, -1) && (lua_rawequal(L, -1, boxMt) || metatable_has_base(L, boxMt, type) ||
+                               (boxType && metatable_has_base(L, -1, boxType)));
+    lua_settop(L, top);
+    return related;
+}
+
+// True when the value at index (a box or a light userdata) may be pushed as the type.
+bool cast_allowed(lua_State* L, int index, const char* type) {
+    if (const cocos2d::Ref* engineObject = tolua_engine_object(L, index)) {
+        return castable(L, engineObject, type);
+    }
+    if (!is_box(L, index)) {
+        return true;  // a bare address: nothing tells its class
+    }
+    if (const cocos2d::Ref* engineObject = engine_object_of(L, index)) {
+        return castable(L, engineObject, type);
+    }
+    return related_to_box_type(L, index, type);
+}
+
 int script_cast(lua_State* L) {
     void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1)
                    : is_box(L, 1)            ? box_pointer(L, 1)
                                              : nullptr;
     const char* type = lua_tostring(L, 2);
-    const cocos2d::Ref* engineObject = tolua_engine_object(L, 1);
-    if (object && type && (!engineObject || castable(L, engineObject, type))) {
+    if (object && type && cast_allowed(L, 1, type)) {
         tolua_push_object(L, object, type);
     } else {
         lua_pushnil(L);

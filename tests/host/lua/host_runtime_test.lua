@@ -31,3 +31,14 @@ do
     sprite:setPosition(5, 6)
     assert(sprite:getPositionY() == 6)
 end
+
+-- An object of no engine class is cast only to its own type, its bases or types derived from it:
+-- seen as a node, its memory would be read and written as one.
+do
+    local box = cc.AABB:new()
+    for _, type in ipairs({"cc.Node", "cc.Ref", "cc.OBB", "cc.Sprite", "Node"}) do
+        assert(tolua.cast(box, type) == nil, type)
+    end
+    assert(tolua.cast(box, "cc.AABB") == box and tolua.type(box) == "cc.AABB")
+    assert(tolua.cast(box, "const cc.AABB") ~= nil)
+end
