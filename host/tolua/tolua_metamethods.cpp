@@ -259,6 +259,23 @@ int meta_operator(lua_State* L, const char* key) {
     return 0;
 }
 
+// The box at 1, whose object its collector destroyed, reads as null from then on and leaves the
+// box cache: a box still reached after its collection (a script calling "__gc" itself, a
+// finalizer keeping it) never leads to the freed object.
+void detach_collected_box(lua_State* L, int metatable, void* object) {
+    *static_cast<void**>(lua_touserdata(L, 1)) = nullptr;
+    push_box_cache(L, metatable);
+    rawget_pointer(L, -1, object);
+    const bool cached = lua_rawequal(L, -1, 1);
+    lua_pop(L, 1);
+    if (cached) {
+        lua_pushlightuserdata(L, object);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 int tolua_meta_index(lua_State* L) {
@@ -472,6 +489,7 @@ int tolua_gc_event(lua_State* L) {
                 lua_pushnil(L);
                 lua_rawset(L, -3);
                 lua_pop(L, 1);
+                detach_collected_box(L, boxMt, object);
             }
         }
     }
