@@ -119,35 +119,59 @@ bool castable(lua_State* L, const cocos2d::Ref* object, const char* type) {
     return derived;
 }
 
-// True when the box at index, of an object that is no engine object, may be seen as the type:
-// its own type, a base of it or a type derived from it. Its class is known by its box alone.
-bool related_to_box_type(lua_State* L, int index, const char* type) {
+// True when the type whose metatable is at index may stand for the type asked for: the same
+// type, a base of it or a type derived from it.
+bool related_types(lua_State* L, int metatable, const char* type) {
+    metatable = absolute(L, metatable);
     const int top = lua_gettop(L);
-    lua_getmetatable(L, index);
-    const int boxMt = lua_gettop(L);
-    lua_pushvalue(L, boxMt);
+    lua_pushvalue(L, metatable);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    const char* boxType = lua_tostring(L, -1);
+    const char* ownType = lua_tostring(L, -1);
     push_type_metatable(L, type);
-    const bool related =
-        lua_istable(L, -1) && (lua_rawequal(L, -1, boxMt) || metatable_has_base(L, boxMt, type) ||
-                               (boxType && metatable_has_base(L, -1, boxType)));
+    const bool related = lua_istable(L, -1) && (lua_rawequal(L, -1, metatable) ||
+                                                metatable_has_base(L, metatable, type) ||
+                                                (ownType && metatable_has_base(L, -1, ownType)));
     lua_settop(L, top);
     return related;
 }
 
-// True when the value at index (a box or a light userdata) may be pushed as the type.
-bool cast_allowed(lua_State* L, int index, const char* type) {
-    if (const cocos2d::Ref* engineObject = tolua_engine_object(L, index)) {
-        return castable(L, engineObject, type);
+bool cast_allowed(lua_State* L, int index, const char* type);
+
+// True when the light userdata at index is the address of an object the runtime keeps (a rooted
+// or script-held engine object, or an object Lua owns) and that object may be seen as the type.
+// No class tells what any other address holds: it is not cast.
+bool address_castable(lua_State* L, int index, const char* type) {
+    void* address = lua_touserdata(L, index);
+    const int top = lua_gettop(L);
+    bool allowed = false;
+    push_runtime_table(L, kValueRoot);
+    rawget_pointer(L, -1, address);
+    if (is_box(L, -1)) {
+        allowed = box_pointer(L, -1) == address && cast_allowed(L, lua_gettop(L), type);
+    } else if (tolua_script_references(L, static_cast<cocos2d::Ref*>(address)) > 0) {
+        allowed = castable(L, static_cast<cocos2d::Ref*>(address), type);
+    } else {
+        push_runtime_table(L, kGc);
+        rawget_pointer(L, -1, address);
+        allowed = lua_istable(L, -1) && related_types(L, -1, type);
     }
+    lua_settop(L, top);
+    return allowed;
+}
+
+// True when the value at index (a box or a light userdata) may be pushed as the type. An engine
+// object is known by its dynamic class; any other object by the type of its box alone.
+bool cast_allowed(lua_State* L, int index, const char* type) {
     if (!is_box(L, index)) {
-        return true;  // a bare address: nothing tells its class
+        return address_castable(L, index, type);
     }
     if (const cocos2d::Ref* engineObject = engine_object_of(L, index)) {
         return castable(L, engineObject, type);
     }
-    return related_to_box_type(L, index, type);
+    lua_getmetatable(L, index);
+    const bool related = related_types(L, -1, type);
+    lua_pop(L, 1);
+    return related;
 }
 
 int script_cast(lua_State* L) {

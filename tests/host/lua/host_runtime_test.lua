@@ -42,3 +42,29 @@ do
     assert(tolua.cast(box, "cc.AABB") == box and tolua.type(box) == "cc.AABB")
     assert(tolua.cast(box, "const cc.AABB") ~= nil)
 end
+
+-- A bare address (a key of the registry's tables) is cast only as the object the runtime keeps
+-- there may be seen; an address of nothing it knows is not cast at all.
+do
+    local registry = debug.getregistry()
+    local function address_of(box, table)
+        for key, value in pairs(table) do
+            if rawequal(value, box) then return key end
+        end
+    end
+    local node = cc.Node:create()
+    local nodeAddress = address_of(node, registry.tolua_value_root)
+    assert(type(nodeAddress) == "userdata")
+    assert(tolua.cast(nodeAddress, "cc.Sprite") == nil and tolua.cast(nodeAddress, "cc.AABB") == nil)
+    assert(rawequal(tolua.cast(nodeAddress, "cc.Node"), node))
+    local box = cc.AABB:new()
+    local boxAddress = address_of(getmetatable(box), registry.tolua_gc)
+    assert(type(boxAddress) == "userdata")
+    assert(tolua.cast(boxAddress, "cc.Node") == nil)
+    assert(rawequal(tolua.cast(boxAddress, "cc.AABB"), box))
+    local otherAddress  -- a runtime key of the registry itself: no object lives there
+    for key, value in pairs(registry) do
+        if type(key) == "userdata" and type(value) == "table" then otherAddress = key end
+    end
+    assert(otherAddress and tolua.cast(otherAddress, "cc.Node") == nil)
+end
