@@ -68,3 +68,22 @@ do
     end
     assert(otherAddress and tolua.cast(otherAddress, "cc.Node") == nil)
 end
+
+-- A class's collector reached by hand destroys only an object Lua owns, under a box of its own
+-- class, and only once; the box then reads as null.
+do
+    local box = cc.AABB:new()
+    local collector = getmetatable(box)[".collector"]
+    assert(type(collector) == "function")
+    local node = cc.Node:create()
+    collector(node)
+    collector(io.stdout)
+    collector(nil)
+    node:setPosition(1, 2)
+    assert(node:getPositionY() == 2)
+    collector(box)
+    assert(tolua.isnull(box))
+    collector(box)
+    getmetatable(box).__gc(box)
+    t.fails_exactly("invalid 'cobj' in function 'lua_cocos2dx_3d_AABB_isEmpty'", box.isEmpty, box)
+end
