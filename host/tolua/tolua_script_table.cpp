@@ -174,12 +174,20 @@ bool cast_allowed(lua_State* L, int index, const char* type) {
     return related;
 }
 
+}  // namespace
+
+bool tolua_may_see_as(lua_State* L, int index, const char* type) {
+    return cast_allowed(L, absolute(L, index), type);
+}
+
+namespace {
+
 int script_cast(lua_State* L) {
     void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1)
                    : is_box(L, 1)            ? box_pointer(L, 1)
                                              : nullptr;
     const char* type = lua_tostring(L, 2);
-    if (object && type && cast_allowed(L, 1, type)) {
+    if (object && type && tolua_may_see_as(L, 1, type)) {
         tolua_push_object(L, object, type);
     } else {
         lua_pushnil(L);

@@ -87,3 +87,19 @@ do
     getmetatable(box).__gc(box)
     t.fails_exactly("invalid 'cobj' in function 'lua_cocos2dx_3d_AABB_isEmpty'", box.isEmpty, box)
 end
+
+-- debug.setmetatable changes a box's type only as a cast could: a node never becomes a value box,
+-- nor a value box a node.
+do
+    local box, node = cc.AABB:new(), cc.Node:create()
+    t.fails_ending("debug.setmetatable: a box of 'cc.AABB' cannot be given the metatable of 'cc.Node'",
+                    debug.setmetatable, box, getmetatable(node))
+    t.fails_ending("debug.setmetatable: a box of 'cc.Node' cannot be given the metatable of 'cc.AABB'",
+                    debug.setmetatable, node, getmetatable(box))
+    t.fails_ending("debug.setmetatable: a box of 'cc.Node' cannot be given the metatable of 'cc.Sprite'",
+                    debug.setmetatable, node, getmetatable(cc.Sprite))
+    assert(tolua.type(box) == "cc.AABB" and tolua.type(node) == "cc.Node")
+    debug.setmetatable(node, getmetatable(cc.Ref))
+    debug.setmetatable(node, getmetatable(cc.Node))
+    assert(tolua.type(node) == "cc.Node")
+end
