@@ -5,6 +5,7 @@
 
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/tolua_runtime.h"
+#include "host/tolua/tolua_script_table.h"
 
 using namespace tolua_detail;
 
@@ -67,7 +68,16 @@ void refuse_foreign_type_metatable(lua_State* L) {
     const int kind = lua_type(L, 1);
     if (kind != LUA_TUSERDATA && kind != LUA_TLIGHTUSERDATA) return;
     const char* type = registered_type_of(L, 2);
-    if (!type || is_box(L, 1) || is_rooted_box(L, 1)) return;
+    if (!type) return;
+    if (is_box(L, 1)) {
+        // A box changes type only to one its object may be seen as, as a cast would.
+        if (box_pointer(L, 1) && !tolua_may_see_as(L, 1, type)) {
+            luaL_error(L, "debug.setmetatable: a box of '%s' cannot be given the metatable of '%s'",
+                       tolua_value_type_name(L, 1), type);
+        }
+        return;
+    }
+    if (is_rooted_box(L, 1)) return;  // an engine object's box whose metatable a script took
     luaL_error(L,
                "debug.setmetatable: the metatable of '%s' can only be given to an object of that "
                "kind made by the engine",

@@ -160,6 +160,15 @@ inline void push_type_cache(lua_State* L, int metatable) {
     lua_rawget(L, metatable);
 }
 
+// Pushes the box cache of the type metatable at index (its tree's, else the registry's).
+inline void push_box_cache(lua_State* L, int metatable) {
+    push_type_cache(L, metatable);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        push_runtime_table(L, kUbox);
+    }
+}
+
 // Pushes t[key] of the table at index with a raw read.
 inline void rawget_field(lua_State* L, int index, const char* key) {
     index = absolute(L, index);

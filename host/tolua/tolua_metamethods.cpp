@@ -259,6 +259,36 @@ int meta_operator(lua_State* L, const char* key) {
     return 0;
 }
 
+// The collector of the class whose metatable is at index (null when it has none), held by its
+// ".collector" entry.
+lua_CFunction collector_of(lua_State* L, int metatable) {
+    rawget_field(L, metatable, ".collector");
+    lua_CFunction collector = nullptr;
+    if (lua_iscfunction(L, -1) && lua_getupvalue(L, -1, 1)) {
+        collector = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return collector;
+}
+
+// The box at 1, whose object its collector destroyed, reads as null from then on and leaves the
+// box cache: a box still reached after its collection (a script calling "__gc" itself, a
+// finalizer keeping it) never leads to the freed object.
+void detach_collected_box(lua_State* L, int metatable, void* object) {
+    *static_cast<void**>(lua_touserdata(L, 1)) = nullptr;
+    push_box_cache(L, metatable);
+    rawget_pointer(L, -1, object);
+    const bool cached = lua_rawequal(L, -1, 1);
+    lua_pop(L, 1);
+    if (cached) {
+        lua_pushlightuserdata(L, object);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
 }  // namespace
 
 int tolua_meta_index(lua_State* L) {
@@ -460,9 +490,7 @@ int tolua_gc_event(lua_State* L) {
         lua_rawset(L, gc);
         // An engine object gives back the box's reference; any other object goes to its collector.
         if (!tolua_script_collect(L, object)) {
-            rawget_field(L, boxMt, ".collector");
-            lua_CFunction collector = lua_tocfunction(L, -1);
-            lua_pop(L, 1);
+            const lua_CFunction collector = collector_of(L, boxMt);
             lua_pushcfunction(L, collector ? collector : tolua_free_collector);
             lua_pushvalue(L, 1);
             lua_call(L, 1, 0);
@@ -472,10 +500,30 @@ int tolua_gc_event(lua_State* L) {
                 lua_pushnil(L);
                 lua_rawset(L, -3);
                 lua_pop(L, 1);
+                detach_collected_box(L, boxMt, object);
             }
         }
     }
     return 0;
+}
+
+namespace {
+
+// A ".collector" entry called by hand: the box goes through the "__gc" event, which destroys only
+// an object Lua owns under that box's class, once.
+int collector_entry(lua_State* L) {
+    lua_settop(L, 1);
+    push_registry(L, kGcEvent);
+    lua_insert(L, 1);
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+}  // namespace
+
+void tolua_push_collector_entry(lua_State* L, lua_CFunction collector) {
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(collector));
+    lua_pushcclosure(L, collector_entry, 1);
 }
 
 int tolua_free_collector(lua_State* L) {

@@ -8,15 +8,6 @@ using namespace tolua_detail;
 
 namespace {
 
-// Pushes the box cache of the type metatable at index (its tree's, else the registry's).
-void push_box_cache(lua_State* L, int metatable) {
-    push_type_cache(L, metatable);
-    if (lua_isnil(L, -1)) {
-        lua_pop(L, 1);
-        push_runtime_table(L, kUbox);
-    }
-}
-
 // True when Lua owns the object: its box must stay collectable, so it is never rooted.
 bool is_owned(lua_State* L, void* object) {
     push_runtime_table(L, kGc);

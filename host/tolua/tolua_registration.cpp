@@ -144,7 +144,7 @@ void map_inheritance(lua_State* L, int mt, int baseMt, int uboxName) {
 void set_collector(lua_State* L, int mt, lua_CFunction collector) {
     if (!lua_istable(L, mt)) return;
     lua_pushliteral(L, ".collector");
-    lua_pushcfunction(L, collector);
+    tolua_push_collector_entry(L, collector);
     lua_rawset(L, mt);
 }
 

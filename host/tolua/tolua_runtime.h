@@ -124,6 +124,9 @@ void tolua_install_module_events(lua_State* L);
 int tolua_has_module_events(lua_State* L);
 int tolua_gc_event(lua_State* L);
 int tolua_free_collector(lua_State* L);
+// Pushes the ".collector" entry of a class: a function that hands the collector to the
+// collection alone, so that a script calling it by hand only runs the checked "__gc" event.
+void tolua_push_collector_entry(lua_State* L, lua_CFunction collector);
 
 // A collector for Lua-owned objects of class T made with new: runs T's destructor.
 template <class T>

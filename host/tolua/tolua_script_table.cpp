@@ -119,13 +119,75 @@ bool castable(lua_State* L, const cocos2d::Ref* object, const char* type) {
     return derived;
 }
 
+// True when the type whose metatable is at index may stand for the type asked for: the same
+// type, a base of it or a type derived from it.
+bool related_types(lua_State* L, int metatable, const char* type) {
+    metatable = absolute(L, metatable);
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, metatable);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* ownType = lua_tostring(L, -1);
+    push_type_metatable(L, type);
+    const bool related = lua_istable(L, -1) && (lua_rawequal(L, -1, metatable) ||
+                                                metatable_has_base(L, metatable, type) ||
+                                                (ownType && metatable_has_base(L, -1, ownType)));
+    lua_settop(L, top);
+    return related;
+}
+
+bool cast_allowed(lua_State* L, int index, const char* type);
+
+// True when the light userdata at index is the address of an object the runtime keeps (a rooted
+// or script-held engine object, or an object Lua owns) and that object may be seen as the type.
+// No class tells what any other address holds: it is not cast.
+bool address_castable(lua_State* L, int index, const char* type) {
+    void* address = lua_touserdata(L, index);
+    const int top = lua_gettop(L);
+    bool allowed = false;
+    push_runtime_table(L, kValueRoot);
+    rawget_pointer(L, -1, address);
+    if (is_box(L, -1)) {
+        allowed = box_pointer(L, -1) == address && cast_allowed(L, lua_gettop(L), type);
+    } else if (tolua_script_references(L, static_cast<cocos2d::Ref*>(address)) > 0) {
+        allowed = castable(L, static_cast<cocos2d::Ref*>(address), type);
+    } else {
+        push_runtime_table(L, kGc);
+        rawget_pointer(L, -1, address);
+        allowed = lua_istable(L, -1) && related_types(L, -1, type);
+    }
+    lua_settop(L, top);
+    return allowed;
+}
+
+// True when the value at index (a box or a light userdata) may be pushed as the type. An engine
+// object is known by its dynamic class; any other object by the type of its box alone.
+bool cast_allowed(lua_State* L, int index, const char* type) {
+    if (!is_box(L, index)) {
+        return address_castable(L, index, type);
+    }
+    if (const cocos2d::Ref* engineObject = engine_object_of(L, index)) {
+        return castable(L, engineObject, type);
+    }
+    lua_getmetatable(L, index);
+    const bool related = related_types(L, -1, type);
+    lua_pop(L, 1);
+    return related;
+}
+
+}  // namespace
+
+bool tolua_may_see_as(lua_State* L, int index, const char* type) {
+    return cast_allowed(L, absolute(L, index), type);
+}
+
+namespace {
+
 int script_cast(lua_State* L) {
     void* object = lua_islightuserdata(L, 1) ? lua_touserdata(L, 1)
                    : is_box(L, 1)            ? box_pointer(L, 1)
                                              : nullptr;
     const char* type = lua_tostring(L, 2);
-    const cocos2d::Ref* engineObject = tolua_engine_object(L, 1);
-    if (object && type && (!engineObject || castable(L, engineObject, type))) {
+    if (object && type && tolua_may_see_as(L, 1, type)) {
         tolua_push_object(L, object, type);
     } else {
         lua_pushnil(L);

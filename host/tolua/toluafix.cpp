@@ -121,12 +121,8 @@ int toluafix_forget_object(lua_State* L, int luaId) {
 
     // The box cache of the type's tree, else the registry's.
     if (lua_istable(L, -1)) {
-        push_type_cache(L, -1);
+        push_box_cache(L, -1);
     } else {
-        lua_pushnil(L);
-    }
-    if (lua_isnil(L, -1)) {
-        lua_pop(L, 1);
         push_runtime_table(L, kUbox);
     }
     const int cache = lua_gettop(L);

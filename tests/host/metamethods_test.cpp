@@ -322,6 +322,27 @@ TEST_F(Metamethods, LuaOwnedObjectIsDestroyedOnceByItsCollector) {
     EXPECT_EQ(Value::live, 0);
 }
 
+TEST_F(Metamethods, ACollectorCalledByHandLeavesItsBoxDetached) {
+    // Fault pinned: a script calling "__gc" itself kept a box to the freed object, read again by
+    // its methods and freed again by the next call or the collection.
+    StackBalance balance(L);
+    ASSERT_EQ(run(L, R"(
+        local v = test.Value(1)
+        local gc = getmetatable(v).__gc
+        gc(v)
+        assert(tolua.isnull(v))
+        gc(v)
+        kept = v
+        for i = 1, 20 do assert(test.Value(i).value == i) end
+    )"),
+              "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(Value::live, 0);
+    ASSERT_EQ(run(L, "kept = nil"), "");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(Value::live, 0);
+}
+
 TEST_F(Metamethods, CollectingTheBoxOfAnEngineObjectLeavesTheObjectAlone) {
     StackBalance balance(L);
     Node* node = Node::create();

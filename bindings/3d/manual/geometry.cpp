@@ -42,10 +42,21 @@ int collect_value(lua_State* L) {
     return 0;
 }
 
+// The Lua type of each value class with properties: their getters and setters, which scripts
+// can reach and call by hand, take only a live box of it.
+template <class T>
+constexpr const char* kValueType = nullptr;
+template <>
+constexpr const char* kValueType<AABB> = "cc.AABB";
+template <>
+constexpr const char* kValueType<OBB> = "cc.OBB";
+template <>
+constexpr const char* kValueType<Ray> = "cc.Ray";
+
 // One property: the getter pushes a fresh table, the setter reads a table into the field.
 template <class T, Vec3 T::*Field>
 int get_field(lua_State* L) {
-    auto* self = static_cast<T*>(tolua_arg_object(L, 1, nullptr));
+    auto* self = bindings::quiet_self<T>(L, kValueType<T>);
     if (!self) return 0;
     bindings::push_shape(L, self->*Field);
     return 1;
@@ -53,7 +64,7 @@ int get_field(lua_State* L) {
 
 template <class T, Vec3 T::*Field>
 int set_field(lua_State* L) {
-    auto* self = static_cast<T*>(tolua_arg_object(L, 1, nullptr));
+    auto* self = bindings::quiet_self<T>(L, kValueType<T>);
     if (self && lua_gettop(L) == 2 && lua_istable(L, 2)) {
         Vec3 v;
         if (bindings::read_shape(L, 2, &v, "")) self->*Field = v;

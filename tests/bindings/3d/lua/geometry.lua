@@ -35,6 +35,18 @@ t.run({
       box._min = 7
       assert(same(box._min, 0, 0, 0), "a number leaves the field")
     end },
+  { "a property's getter and setter take only a live box of their class", function()
+      local node = cc.Node:create()
+      node:setPosition(3, 4)
+      for _, box in ipairs({ cc.AABB:new(), cc.OBB:new(), cc.Ray:new() }) do
+        local mt = getmetatable(box)
+        for name, get in pairs(mt[".get"]) do
+          assert(get(node, name) == nil and get(io.stdout, name) == nil, name)
+          mt[".set"][name](node, v3(1e30, 1e30, 1e30))
+        end
+      end
+      assert(node:getPositionX() == 3 and node:getPositionY() == 4 and node:getChildrenCount() == 0)
+    end },
   { "AABB: empty by default, centre, containment, reset returns the box", function()
       local box = cc.AABB:new()
       assert(box:isEmpty())
