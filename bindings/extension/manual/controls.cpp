@@ -23,6 +23,7 @@ int registerControlEventHandler(lua_State* L) {
     if (argc != 2)
         return luaL_error(L, bindings::error_text::kWrongCountFunctionOf,
                           "cc.Control:registerControlEventHandler", "Control", argc, 2);
+    if (!control) return 0;  // no control (nil, or one that went): no handler is kept for it
     const int mask = rows::extension::truncated_plus(L, 3);
     for (int bit = 0; bit < kControlBits; ++bit) {
         if (!(mask & (1 << bit))) continue;

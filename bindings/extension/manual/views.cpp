@@ -211,6 +211,7 @@ int register_view_handler(lua_State* L, WrongCount wrong) {
     void* view = tolua_arg_object(L, 1, nullptr);
     const int argc = bindings::argument_count(L);
     if (argc != 2) return wrong(argc);
+    if (!view) return 0;  // no view (nil, or one that went): no handler is kept for it
     const int handler = toluafix_store_function(L, 2);
     const int kind =
         rows::extension::truncated_plus(L, 3, ScriptHandlerKind::HANDLER_SCROLL_VIEW_SCROLLED);

@@ -39,6 +39,15 @@ local errors = {
 }
 t.errors(errors)
 
+-- ---- handlers given without a control or view (nil, or one that went) are not kept
+local handlers = debug.getregistry()["toluafix_refid_function_mapping"]
+local function held() local n = 0 for _ in pairs(handlers) do n = n + 1 end return n end
+local before = held()
+cc.Control.registerControlEventHandler(nil, function() end, 1)
+cc.ScrollView.registerScriptHandler(nil, function() end, 0)
+cc.TableView.registerScriptHandler(nil, function() end, 0)
+t.equal(held(), before, "no handler is kept without an object")
+
 -- ---- handlers by bit
 local calls = {}
 local function recorder(name)
