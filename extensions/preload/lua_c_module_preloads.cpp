@@ -2,6 +2,7 @@
 
 #include "extensions/lsqlite3/lsqlite3.h"
 #include "extensions/pack/lua_pack.h"
+#include "host/stack/lua_wrapped_functions.h"
 
 #include <lua.hpp>
 
@@ -20,30 +21,16 @@ namespace {
 // argument error.
 int checked_dir_close(lua_State* L) {
     luaL_checkudata(L, 1, "directory metatable");
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
-}
-
-// Replaces the C function at key of the table on top of the stack with the checked close.
-void check_dir_close_at(lua_State* L, const char* key) {
-    lua_getfield(L, -1, key);
-    if (lua_iscfunction(L, -1)) {
-        lua_pushcclosure(L, checked_dir_close, 1);
-        lua_setfield(L, -2, key);
-    } else {
-        lua_pop(L, 1);
-    }
+    return call_wrapped_function(L);
 }
 
 int luaopen_lfs_checked(lua_State* L) {
     const int results = luaopen_lfs(L);
     luaL_getmetatable(L, "directory metatable");
     if (lua_istable(L, -1)) {
-        check_dir_close_at(L, "__gc");
+        wrap_table_function(L, "__gc", checked_dir_close);
         lua_getfield(L, -1, "__index");
-        if (lua_istable(L, -1)) check_dir_close_at(L, "close");
+        if (lua_istable(L, -1)) wrap_table_function(L, "close", checked_dir_close);
         lua_pop(L, 1);
     }
     lua_pop(L, 1);

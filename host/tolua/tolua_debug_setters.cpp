@@ -3,6 +3,7 @@
 // function and then note the change. debug.getregistry, debug.getfenv and debug.getupvalue first
 // build what the runtime put off.
 
+#include "host/stack/lua_wrapped_functions.h"
 #include "host/tolua/tolua_internal.h"
 #include "host/tolua/tolua_runtime.h"
 #include "host/tolua/tolua_script_table.h"
@@ -100,10 +101,7 @@ int setmetatable_noting_type(lua_State* L) {
 // an upvalue of the "__gc" event.
 int call_with_all_built(lua_State* L) {
     build_base_sets(L, true);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return call_wrapped_function(L);
 }
 
 // The arguments are checked here, as the wrapped function checks them, so that an error names the
@@ -119,26 +117,16 @@ int getupvalue_with_all_built(lua_State* L) {
     return call_with_all_built(L);
 }
 
-void wrap(lua_State* L, const char* name, lua_CFunction wrapper) {
-    lua_getfield(L, -1, name);
-    if (lua_isfunction(L, -1)) {
-        lua_pushcclosure(L, wrapper, 1);
-        lua_setfield(L, -2, name);
-    } else {
-        lua_pop(L, 1);
-    }
-}
-
 }  // namespace
 
 void tolua_wrap_debug_setters(lua_State* L) {
     lua_getglobal(L, "debug");
     if (lua_istable(L, -1)) {
-        wrap(L, "setfenv", setfenv_noting_peer);
-        wrap(L, "setmetatable", setmetatable_noting_type);
-        wrap(L, "getregistry", call_with_all_built);
-        wrap(L, "getfenv", getfenv_with_all_built);
-        wrap(L, "getupvalue", getupvalue_with_all_built);
+        wrap_table_function(L, "setfenv", setfenv_noting_peer);
+        wrap_table_function(L, "setmetatable", setmetatable_noting_type);
+        wrap_table_function(L, "getregistry", call_with_all_built);
+        wrap_table_function(L, "getfenv", getfenv_with_all_built);
+        wrap_table_function(L, "getupvalue", getupvalue_with_all_built);
     }
     lua_pop(L, 1);
 }
