@@ -2,32 +2,18 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_map>
 
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
+#include "2d/NodeLinks.h"
 #include "base/Director.h"
 #include "base/RetainInto.h"
 
 namespace cocos2d {
 
 namespace {
-// The actions that point at each node, once for either target or both. Never destroyed: nodes
-// may go during exit.
-std::unordered_multimap<const Node*, Action*>& aimedAt() {
-    static auto* actions = new std::unordered_multimap<const Node*, Action*>();
-    return *actions;
-}
-
-void unlink(const Node* node, const Action* action) {
-    auto [it, end] = aimedAt().equal_range(node);
-    for (; it != end; ++it) {
-        if (it->second == action) {
-            aimedAt().erase(it);
-            return;
-        }
-    }
-}
+// The actions that point at each node, once for either target or both.
+NodeLinks<Action>& aimedAt() { return NodeLinks<Action>::instance(); }
 }  // namespace
 
 Action::~Action() {
@@ -40,18 +26,15 @@ void Action::aim(Node** slot, Node* node) {
     if (old == node) return;
     const Node* other = slot == &_target ? _originalTarget : _target;
     *slot = node;
-    if (node && node != other) aimedAt().emplace(node, this);
-    if (old && old != other) unlink(old, this);
+    if (node && node != other) aimedAt().link(node, this);
+    if (old && old != other) aimedAt().unlink(old, this);
 }
 
 void Action::forgetTarget(const Node* node) {
-    auto [it, end] = aimedAt().equal_range(node);
-    for (auto i = it; i != end; ++i) {
-        Action* action = i->second;
+    aimedAt().forget(node, [node](Action* action) {
         if (action->_target == node) action->_target = nullptr;
         if (action->_originalTarget == node) action->_originalTarget = nullptr;
-    }
-    aimedAt().erase(it, end);
+    });
 }
 
 std::string Action::description() const { return "<Action | Tag = " + std::to_string(_tag) + ">"; }
