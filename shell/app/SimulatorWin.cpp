@@ -18,6 +18,7 @@
 #include "platform/Application.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
+#include "platform/HeadlessGLContext.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/AppEvent.h"
 #include "shell/device/DeviceInfo.h"
@@ -272,8 +273,11 @@ int SimulatorWin::run() {
         _config.setFrameScale(frameScale);
         view->setFrameZoomFactor(frameScale);
     }
-    // The game's window on a desktop, the headless surface elsewhere.
-    if (!view->createGLContext())
+    // On a desktop the game's window opens now. Headless, the surface waits for the first frame
+    // with something to draw, or for anything that asks for OpenGL before it.
+    if (!cocos2d::HeadlessGLContext::displayAvailable())
+        view->setContextOnFirstDraw(true);
+    else if (!view->createGLContext())
         cocos2d::log("SimulatorWin: no OpenGL context; the frames are not drawn");
     if (win32_standin::isShownOnDesktop(_hwnd)) {
         auto* boxes = static_cast<player::PlayerEditBoxServiceWin*>(

@@ -5,8 +5,13 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
+#include "base/Director.h"
+#include "base/ccUtils.h"
 #include "platform/GLView.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
@@ -120,6 +125,70 @@ TEST(GLViewContext, HeadlessFramesDoNotPileUpInTheDriver) {
     const double grown = (static_cast<double>(mallinfo2().uordblks) - settled) / (1 << 20);
     EXPECT_LT(grown, 4.0) << "MB the driver kept over 24 frames";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A view that waits for its first drawing makes its context at the first frame whose scene has
+// more than its own camera, and not before.
+TEST(GLViewContext, AViewThatWaitsMakesItsContextAtTheFirstFrameWithSomethingToDraw) {
+    if (!HeadlessGLContext::create(1, 1))
+        GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+    GLViewImpl* view = GLViewImpl::createWithRect("waits", Rect(0, 0, 16, 16));
+    view->retain();
+    view->setContextOnFirstDraw(true);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    director->mainLoop();
+    director->mainLoop();
+    EXPECT_FALSE(HeadlessGLContext::isAnyCurrent()) << "an empty scene draws only the clear colour";
+    scene->addChild(Node::create());
+    director->mainLoop();
+    EXPECT_TRUE(HeadlessGLContext::isAnyCurrent());
+    EXPECT_NE(view->getGLContext(), nullptr);
+    Director::destroyInstance();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    view->release();
+}
+
+// Headless, a view's surface is made when something first needs it. A capture is such a need:
+// the frame that runs it is cleared and drawn into the new surface before it is read.
+TEST(GLViewContext, ACaptureMakesTheViewsSurfaceAndReadsThatFrame) {
+    if (!HeadlessGLContext::create(1, 1))
+        GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+    GLViewImpl* view = GLViewImpl::createWithRect("capture", Rect(0, 0, 32, 16));
+    ASSERT_NE(view, nullptr);
+    view->retain();
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setClearColor(Color4F(0, 1, 0, 1));
+    director->runWithScene(Scene::create());
+    director->mainLoop();
+    EXPECT_FALSE(HeadlessGLContext::isAnyCurrent()) << "nothing has needed the surface yet";
+
+    std::vector<std::pair<bool, std::string>> calls;
+    const std::string path = ::testing::TempDir() + "capture_on_first_use.png";
+    utils::captureScreen([&](bool saved, const std::string& to) { calls.emplace_back(saved, to); },
+                         path);
+    director->mainLoop();
+    Director::destroyInstance();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].first);
+    EXPECT_EQ(calls[0].second, path);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile(path));
+    EXPECT_EQ(image->getWidth(), 32);
+    EXPECT_EQ(image->getHeight(), 16);
+    // The capture is saved without alpha, as the engine saves it.
+    ASSERT_EQ(image->getRenderFormat(), static_cast<int>(Texture2D::PixelFormat::RGB888));
+    const unsigned char* pixels = image->getData();
+    int green = 0;
+    for (int p = 0; p < 32 * 16; ++p)
+        green += pixels[p * 3] < 2 && pixels[p * 3 + 1] > 253 && pixels[p * 3 + 2] < 2;
+    EXPECT_EQ(green, 32 * 16) << "the whole frame is the clear colour";
+    image->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    view->release();
 }
 
 }  // namespace

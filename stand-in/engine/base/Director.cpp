@@ -3,6 +3,7 @@
 #include "2d/FontAtlas.h"
 
 #include "2d/ActionManager.h"
+#include "2d/Camera.h"
 #include "2d/SpriteFrameCache.h"
 #include "2d/Label.h"
 #include "2d/Scene.h"
@@ -319,6 +320,9 @@ void Director::drawFrame() {
         setNextScene();
     }
     if (_runningScene && !_paused) _runningScene->stepPhysics(_deltaTime);
+    if (_openGLView && _openGLView->isContextOnFirstDraw() && !HeadlessGLContext::isAnyCurrent() &&
+        mayDrawMoreThanTheClearColour())
+        _openGLView->createGLContext();
     const bool gl = HeadlessGLContext::isAnyCurrent();
     if (gl) beginGLFrame();
     _lastDrawnBatches = _renderer.getDrawnBatches();
@@ -335,6 +339,15 @@ void Director::drawFrame() {
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (gl && _openGLView) _openGLView->swapBuffers();
     ++_totalFrames;
+}
+
+bool Director::mayDrawMoreThanTheClearColour() const {
+    if (_notificationNode || _displayStats) return true;
+    if (!_runningScene) return false;
+    const Camera* own = _runningScene->getDefaultCamera();
+    for (const Node* child : _runningScene->getChildren())
+        if (child != own) return true;
+    return false;
 }
 
 void Director::beginGLFrame() {

@@ -174,6 +174,9 @@ private:
     void drawFrame();
     // Sets the viewport over the view and clears it with the clear colour.
     void beginGLFrame();
+    // The frame can draw more than the clear colour: its scene has more than its own camera, or
+    // the notification node or the statistics draw.
+    bool mayDrawMoreThanTheClearColour() const;
     // Draws the frame rate, draw calls and vertices of the last frame at the visible origin.
     void showStats();
     std::vector<Mat4>& stack(MATRIX_STACK_TYPE type) {

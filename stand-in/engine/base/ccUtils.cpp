@@ -82,6 +82,10 @@ void captureScreen(const std::function<void(bool, const std::string&)>& afterCap
     FileUtils* files = FileUtils::getInstance();
     const std::string path =
         files->isAbsolutePath(filename) ? filename : files->getWritablePath() + filename;
+    // A view whose surface is not made yet (headless, it is made on first use) makes it now, so
+    // that the frame that captures is drawn into it.
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (view && !HeadlessGLContext::isAnyCurrent()) view->createGLContext();
     CustomCommand command;
     command.init(std::numeric_limits<float>::max());
     command.func = [afterCaptured, path] {

@@ -51,6 +51,11 @@ public:
     // the view has one. A machine without EGL or Mesa answers false and logs why.
     bool createGLContext();
     HeadlessGLContext* getGLContext() const { return _glContext.get(); }
+    // A view whose frames are shown (the player's) may still wait, headless, to make its context:
+    // the director makes it at the first frame with something to draw. Without this, a view
+    // without a context (luarun's) gets one only when something asks for OpenGL.
+    void setContextOnFirstDraw(bool wait) { _contextOnFirstDraw = wait; }
+    bool isContextOnFirstDraw() const { return _contextOnFirstDraw; }
 
     void end() { _shouldClose = true; }
     bool isOpenGLReady() const { return _frameSize.width > 0 && _frameSize.height > 0; }
@@ -172,6 +177,7 @@ protected:
     bool _imeOpen = false;
     std::map<intptr_t, Touch*> _touchesDown;  // each retained while its finger is down
     std::unique_ptr<HeadlessGLContext> _glContext;
+    bool _contextOnFirstDraw = false;
     // The window's cursor (window coordinates) and whether its left button is down (a touch).
     float _mouseX = 0, _mouseY = 0;
     bool _mouseTouching = false;
