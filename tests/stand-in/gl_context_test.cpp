@@ -146,6 +146,7 @@ TEST(GLViewContext, AViewThatWaitsMakesItsContextAtTheFirstFrameWithSomethingToD
     director->mainLoop();
     EXPECT_TRUE(HeadlessGLContext::isAnyCurrent());
     EXPECT_NE(view->getGLContext(), nullptr);
+    EXPECT_FALSE(view->isContextOnFirstDraw()) << "made once: a failure is not tried every frame";
     Director::destroyInstance();
     PoolManager::getInstance()->getCurrentPool()->clear();
     view->release();

@@ -321,8 +321,13 @@ void Director::drawFrame() {
     }
     if (_runningScene && !_paused) _runningScene->stepPhysics(_deltaTime);
     if (_openGLView && _openGLView->isContextOnFirstDraw() && !HeadlessGLContext::isAnyCurrent() &&
-        mayDrawMoreThanTheClearColour())
-        _openGLView->createGLContext();
+        mayDrawMoreThanTheClearColour()) {
+        // Tried once: a machine without OpenGL runs its frames undrawn.
+        _openGLView->setContextOnFirstDraw(false);
+        if (!_openGLView->createGLContext())
+            log("Director: no OpenGL context (%s); the frames are not drawn",
+                HeadlessGLContext::lastError().c_str());
+    }
     const bool gl = HeadlessGLContext::isAnyCurrent();
     if (gl) beginGLFrame();
     _lastDrawnBatches = _renderer.getDrawnBatches();
