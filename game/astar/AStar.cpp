@@ -138,6 +138,9 @@ bool AStar::search() {
             }
         }
     }
+    // The end node left the open list without being closed: it is in neither list, so a search
+    // that goes on from the lists reaches it again.
+    state[cell(p->x, p->y)].mark = 0;
     buildPath();
     return true;
 }
