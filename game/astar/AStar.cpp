@@ -16,6 +16,8 @@ AStar::~AStar() {
 }
 
 bool AStar::init() {
+    if (path_ != nullptr) path_->release();
+    path_ = nullptr;
     straightCost_ = 1.0f;
     diagonalCost_ = std::sqrt(2.0f);
     return true;

@@ -135,6 +135,16 @@ TEST_F(GridAStar, SearchAgainAfterAFoundPathReachesTheEndAgain) {
     }
 }
 
+TEST_F(GridAStar, InitLeavesNoPath) {
+    ASSERT_EQ(find(drawGrid({"..."}), {0, 0}, {2, 0}).size(), 3u);
+    EXPECT_TRUE(astar->init());
+    EXPECT_EQ(astar->getFloydPath(), nullptr);
+    EXPECT_EQ(astar->getCount(), 0);
+    EXPECT_EQ(astar->getNodeAtIndex(0), nullptr);
+    astar->floyd();  // nothing to smooth
+    EXPECT_EQ(astar->getCount(), 0);
+}
+
 TEST_F(GridAStar, KeepsItsGridAliveForLaterSmoothing) {
     astar->retain();
     AStarNodeGrid* grid = drawGrid({"...."});
