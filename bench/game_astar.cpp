@@ -183,11 +183,42 @@ void referenceAStar(benchmark::State& state, const std::string& name) {
     report(state, queries, expansions);
 }
 
+// The buried depth of every cell: of the maze, and of a field whose one free cell is a corner
+// (every blocked cell lies as deep as its distance from that corner).
+void buriedDepth(benchmark::State& state, const std::string& name) {
+    AStarNodeGrid* grid = AStarNodeGrid::create();
+    grid->retain();
+    if (name.empty()) {
+        grid->setSize(160, 160);
+        grid->setWalkable(0, 0, true);
+    } else {
+        const Scenario* s = loadScenarioNamed(name);
+        if (s == nullptr) {
+            state.SkipWithError(
+                ("grid maps not found in " + gridMapsDir(HOST_SOURCE_DIR) + " (set GRIDMAPS_DIR)")
+                    .c_str());
+            grid->release();
+            return;
+        }
+        markWalkable(grid, s->map);
+    }
+    for (auto _ : state) {
+        grid->calculateBuriedDepth();
+        benchmark::DoNotOptimize(grid->getNode(0, 0)->buriedDepth);
+    }
+    state.counters["cells/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * grid->getNumCols() * grid->getNumRows(),
+        benchmark::Counter::kIsRate);
+    grid->release();
+}
+
 BENCHMARK_CAPTURE(gameAStar, maze, std::string("maze512-32-9"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(referenceAStar, maze, std::string("maze512-32-9"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(gameAStar, random, std::string("random512-25-0"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(referenceAStar, random, std::string("random512-25-0"))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(buriedDepth, maze, std::string("maze512-32-9"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(buriedDepth, cornerField, std::string())->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

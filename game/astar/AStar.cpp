@@ -16,6 +16,8 @@ AStar::~AStar() {
 }
 
 bool AStar::init() {
+    if (path_ != nullptr) path_->release();
+    path_ = nullptr;
     straightCost_ = 1.0f;
     diagonalCost_ = std::sqrt(2.0f);
     return true;
@@ -138,6 +140,9 @@ bool AStar::search() {
             }
         }
     }
+    // The end node left the open list without being closed: it is in neither list, so a search
+    // that goes on from the lists reaches it again.
+    state[cell(p->x, p->y)].mark = 0;
     buildPath();
     return true;
 }

@@ -18,6 +18,7 @@ class AStar : public cocos2d::Ref {
 public:
     static AStar* create();
     ~AStar() override;
+    // The costs of a step; no path.
     bool init();
 
     // Searches from the grid's start node to its end node. False when there is no route, or

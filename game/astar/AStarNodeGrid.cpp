@@ -85,10 +85,45 @@ int AStarNodeGrid::measureBuriedDepth(const ANode* node, int limit) const {
 }
 
 void AStarNodeGrid::calculateBuriedDepth() {
+    // A blocked node's depth is its chessboard distance to the nearest walkable node, which two
+    // passes over the grid give for every node at once (measuring each node alone costs the
+    // square of its depth). Without any walkable node every depth is limit + 1, which is past
+    // every real depth, so a neighbour still at it lowers nothing.
     const int limit = std::max(columns_, rows_);
-    for (std::size_t i = 0; i < cellCount(); ++i) {
-        ANode* node = nodeAt(i);
-        node->buriedDepth = node->isWalkable() ? 0 : measureBuriedDepth(node, limit);
+    std::vector<int> depth(cellCount());
+    const auto rows = static_cast<std::ptrdiff_t>(rows_);
+    auto index = [rows](int x, int y) { return static_cast<std::size_t>(x * rows + y); };
+    auto lower = [](int& d, int neighbour) {
+        if (neighbour + 1 < d) d = neighbour + 1;
+    };
+    // Forward: the neighbours already visited are the column before and the row above.
+    for (int x = 0; x < columns_; ++x) {
+        for (int y = 0; y < rows_; ++y) {
+            int& d = depth[index(x, y)];
+            d = walkable_[index(x, y)] != 0 ? 0 : limit + 1;
+            if (d == 0) continue;
+            if (y > 0) lower(d, depth[index(x, y - 1)]);
+            if (x > 0) {
+                if (y > 0) lower(d, depth[index(x - 1, y - 1)]);
+                lower(d, depth[index(x - 1, y)]);
+                if (y + 1 < rows_) lower(d, depth[index(x - 1, y + 1)]);
+            }
+        }
+    }
+    // Backward, the mirror image, which leaves each node's depth final as it passes.
+    for (int x = columns_ - 1; x >= 0; --x) {
+        for (int y = rows_ - 1; y >= 0; --y) {
+            int& d = depth[index(x, y)];
+            if (d > 1) {  // no neighbour gives less than 1
+                if (y + 1 < rows_) lower(d, depth[index(x, y + 1)]);
+                if (x + 1 < columns_) {
+                    if (y + 1 < rows_) lower(d, depth[index(x + 1, y + 1)]);
+                    lower(d, depth[index(x + 1, y)]);
+                    if (y > 0) lower(d, depth[index(x + 1, y - 1)]);
+                }
+            }
+            nodeAt(index(x, y))->buriedDepth = d;
+        }
     }
 }
 

@@ -119,6 +119,32 @@ TEST_F(GridAStar, SearchAfterTheGridWasRebuiltAnswersFalse) {
     EXPECT_EQ(astar->getNodeAtIndex(1)->getParent(), nullptr);       // no pointer into the old grid
 }
 
+// search on its own goes on from the open list the last search left: the end node, taken off
+// that list when it was found, is in neither list and is reached again.
+TEST_F(GridAStar, SearchAgainAfterAFoundPathReachesTheEndAgain) {
+    AStarNodeGrid* grid = drawGrid({".....", ".....", "....."});
+    ASSERT_EQ(find(grid, {0, 1}, {4, 1}).size(), 5u);
+    ASSERT_TRUE(astar->search());
+    const std::vector<Cell> again = path();
+    ASSERT_GE(again.size(), 2u);
+    EXPECT_EQ(again.front(), Cell(0, 1));
+    EXPECT_EQ(again.back(), Cell(4, 1));
+    for (std::size_t i = 1; i < again.size(); ++i) {
+        EXPECT_LE(std::abs(again[i].first - again[i - 1].first), 1);
+        EXPECT_LE(std::abs(again[i].second - again[i - 1].second), 1);
+    }
+}
+
+TEST_F(GridAStar, InitLeavesNoPath) {
+    ASSERT_EQ(find(drawGrid({"..."}), {0, 0}, {2, 0}).size(), 3u);
+    EXPECT_TRUE(astar->init());
+    EXPECT_EQ(astar->getFloydPath(), nullptr);
+    EXPECT_EQ(astar->getCount(), 0);
+    EXPECT_EQ(astar->getNodeAtIndex(0), nullptr);
+    astar->floyd();  // nothing to smooth
+    EXPECT_EQ(astar->getCount(), 0);
+}
+
 TEST_F(GridAStar, KeepsItsGridAliveForLaterSmoothing) {
     astar->retain();
     AStarNodeGrid* grid = drawGrid({"...."});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,31 @@ TEST_F(NodeGrid, BuriedDepthCountsRingsToFreeGround) {
     AStarNodeGrid* solid = drawGrid({"###", "###"});
     solid->calculateBuriedDepth();
     EXPECT_EQ(solid->getNode(1, 1)->buriedDepth, 4);  // limit 3, nothing found
+}
+
+// Every cell's depth is what measuring it alone gives, on grids from nearly free to solid.
+TEST_F(NodeGrid, BuriedDepthOfEveryCellIsItsOwnMeasure) {
+    std::mt19937 random(11);
+    for (int freePercent : {0, 1, 5, 30, 90}) {
+        for (const auto& [columns, rows] : {Cell{23, 17}, Cell{1, 9}, Cell{12, 1}, Cell{40, 40}}) {
+            AStarNodeGrid* grid = AStarNodeGrid::create(columns, rows);
+            for (int x = 0; x < columns; ++x) {
+                for (int y = 0; y < rows; ++y)
+                    grid->setWalkable(x, y, static_cast<int>(random() % 100) < freePercent);
+            }
+            grid->calculateBuriedDepth();
+            const int limit = std::max(columns, rows);
+            for (int x = 0; x < columns; ++x) {
+                for (int y = 0; y < rows; ++y) {
+                    const ANode* node = grid->getNode(x, y);
+                    const int expected =
+                        node->isWalkable() ? 0 : grid->measureBuriedDepth(node, limit);
+                    ASSERT_EQ(node->buriedDepth, expected)
+                        << columns << "x" << rows << " " << freePercent << "% at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(NodeGrid, FindReplacerKeepsTheFirstOfTheNearestFreeCells) {
