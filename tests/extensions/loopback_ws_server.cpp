@@ -100,7 +100,7 @@ std::string accept_key(const std::string& key) {
 
 }  // namespace
 
-TestCertificate::TestCertificate() {
+TestCertificate::TestCertificate(const char* altNames) {
     char pattern[] = "/tmp/ws_test_certificate_XXXXXX";
     if (!mkdtemp(pattern)) return;
     folder = pattern;
@@ -119,8 +119,8 @@ TestCertificate::TestCertificate() {
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
-    if (X509_EXTENSION* names = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name,
-                                                    "DNS:localhost,IP:127.0.0.1")) {
+    if (X509_EXTENSION* names =
+            X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, altNames)) {
         X509_add_ext(certificate, names, -1);
         X509_EXTENSION_free(names);
     }

@@ -14,10 +14,11 @@
 
 namespace ws_test {
 
-// A fresh self-signed certificate for "localhost" and 127.0.0.1 with its key, as PEM files in a
-// temporary folder of its own (removed with it). The certificate file is its own CA file.
+// A fresh self-signed certificate with its key, as PEM files in a temporary folder of its own
+// (removed with it). The certificate file is its own CA file. It names "localhost" and 127.0.0.1
+// unless given other subject alternative names (as "DNS:other.invalid").
 struct TestCertificate {
-    TestCertificate();
+    explicit TestCertificate(const char* names = "DNS:localhost,IP:127.0.0.1");
     ~TestCertificate();
     TestCertificate(const TestCertificate&) = delete;
     TestCertificate& operator=(const TestCertificate&) = delete;

@@ -272,6 +272,15 @@ TEST_F(SecureWebSocket, VerifiesThePeerOverOneSharedContext) {
         ASSERT_TRUE(waitUntil([&] { return log.closed(); })) << ca;
         EXPECT_EQ(log.entries, (std::vector<std::string>{"error", "close"})) << ca;
     }
+
+    // A certificate the CA file vouches for, issued to another name than the host's.
+    TestCertificate otherName("DNS:other.invalid");
+    LoopbackWebSocketServer otherServer{&otherName};
+    Log log;
+    Socket socket;
+    ASSERT_TRUE(socket.init(log, otherServer.url(), nullptr, otherName.certificateFile));
+    ASSERT_TRUE(waitUntil([&] { return log.closed(); }));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"error", "close"}));
 }
 
 // Sockets dropped at every point of their connection, the TLS handshake included, leave no TLS
