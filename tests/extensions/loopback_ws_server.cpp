@@ -168,6 +168,11 @@ std::string LoopbackWebSocketServer::url(const std::string& path) const {
     return std::string(tlsContext_ ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
+std::vector<std::string> LoopbackWebSocketServer::targetsRequested() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return targets_;
+}
+
 std::vector<std::string> LoopbackWebSocketServer::protocolsOffered() {
     std::lock_guard<std::mutex> lock(mutex_);
     return protocols_;
@@ -232,6 +237,8 @@ void LoopbackWebSocketServer::serveChannel(Channel& channel) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         protocols_.push_back(offered);
+        const size_t start = head.find(' ') + 1;  // "GET <target> HTTP/1.1"
+        targets_.push_back(head.substr(start, head.find(' ', start) - start));
     }
     for (int waited = 0; holdHandshakes_.load() && !stopping_.load() && waited < 2000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -38,6 +38,8 @@ public:
     std::string url(const std::string& path = "/") const;
     // The Sec-WebSocket-Protocol header of each handshake, in order ("" when none was sent).
     std::vector<std::string> protocolsOffered();
+    // The request target of each handshake ("/echo", "/?a=1"), in order.
+    std::vector<std::string> targetsRequested();
     // Messages received, as "text:<bytes>" or "binary:<bytes>", in order.
     std::vector<std::string> received();
     // While held, opening handshakes wait before they are answered (at most two seconds), so a
@@ -65,6 +67,7 @@ private:
     std::mutex mutex_;
     std::vector<Connection> connections_;  // finished ones are joined as new ones come
     std::vector<std::string> protocols_;
+    std::vector<std::string> targets_;
     std::vector<std::string> received_;
 };
 

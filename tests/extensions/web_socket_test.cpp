@@ -121,6 +121,20 @@ TEST_F(WebSocket, HearsTheServerCloseAndConnectionFailures) {
     EXPECT_EQ(eval("return logged(f)"), "error:connection failure close");
 }
 
+// The resource a URL names goes to the server whole: a query straight after the authority (no
+// path) asks for the root with that query.
+TEST_F(WebSocket, RequestsTheUrlsPathAndQuery) {
+    const std::string root = server.url("");
+    ASSERT_EQ(run("a = open('" + root + "?token=a1')"), "");
+    ASSERT_TRUE(waitFor("a.log[1] == 'open'")) << eval("return logged(a)");
+    ASSERT_EQ(run("b = open('" + root + "/chat/room?x=1&y=2')"), "");
+    ASSERT_TRUE(waitFor("b.log[1] == 'open'")) << eval("return logged(b)");
+    ASSERT_EQ(run("c = open('" + root + "')"), "");
+    ASSERT_TRUE(waitFor("c.log[1] == 'open'")) << eval("return logged(c)");
+    EXPECT_EQ(server.targetsRequested(),
+              (std::vector<std::string>{"/?token=a1", "/chat/room?x=1&y=2", "/"}));
+}
+
 TEST_F(WebSocket, OffersTheScriptsProtocols) {
     ASSERT_EQ(run("s = open(nil, cc.WebSocket:createByAProtocol('" + server.url() + "', 'chat'))"),
               "");
