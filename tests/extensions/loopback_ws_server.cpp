@@ -288,6 +288,13 @@ void LoopbackWebSocketServer::serveChannel(Channel& channel) {
             send_all(channel, frame(8, std::string("\x03\xe8", 2)));  // 1000, normal closure
             continue;  // the client's answering close ends the connection
         }
+        if (opcode == 1 && payload == "huge") {
+            std::string head = "\x82\x7f";  // binary, 64-bit length: 2^30
+            for (int shift = 56; shift >= 0; shift -= 8)
+                head += static_cast<char>((uint64_t{1} << 30 >> shift) & 0xff);
+            send_all(channel, head + std::string(4096, 'h'));
+            continue;
+        }
         send_all(channel, frame(opcode, payload));
     }
 }

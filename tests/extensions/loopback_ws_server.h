@@ -2,7 +2,8 @@
 // A small web-socket server on 127.0.0.1 (ephemeral port) for the socket tests, run on threads of
 // its own and stopped by its destructor. It answers the opening handshake (choosing the first
 // protocol the client offers), echoes text and binary messages, answers a text message "close"
-// with a close of its own and answers the client's close. Given a test certificate, every
+// with a close of its own, a text message "huge" with the start of a binary message announced as
+// 1 GiB, and answers the client's close. Given a test certificate, every
 // connection is TLS (wss) with that certificate first.
 
 #include <atomic>

@@ -96,6 +96,16 @@ TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
     EXPECT_EQ(server.received().size(), 3u);
 }
 
+// A message larger than a socket keeps (256 MiB) ends the connection as soon as it is announced:
+// the error handler, then the close notice, and nothing of the message.
+TEST_F(WebSocket, AMessageTooLargeToKeepEndsTheConnection) {
+    ASSERT_EQ(run("s = open('" + server.url() + "')"), "");
+    ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
+    ASSERT_EQ(run("s.ws:sendString('huge')"), "");
+    ASSERT_TRUE(waitFor("s.log[#s.log] == 'close'", 3)) << eval("return logged(s)");
+    EXPECT_EQ(eval("return logged(s)"), "open error:connection failure close");
+}
+
 // Closed while its handshake is still unanswered, a socket gives up at once: the close notice
 // comes on a frame, with no open notice before it, however long the server takes.
 TEST_F(WebSocket, ASocketClosedWhileConnectingClosesAtOnceWithoutOpening) {

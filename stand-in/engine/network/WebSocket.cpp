@@ -408,6 +408,12 @@ int WebSocket::onEvent(lws* wsi, int reason, void* in, size_t len) {
             break;
         }
         case LWS_CALLBACK_CLIENT_RECEIVE: {
+            if (_incoming.size() + len + lws_remaining_packet_payload(wsi) > kMostMessageBytes) {
+                _incoming.clear();
+                post([this] { _delegate->onError(this, ErrorCode::CONNECTION_FAILURE); });
+                lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+                return -1;  // the close notice follows when the connection is freed
+            }
             _incoming.append(static_cast<const char*>(in), len);
             if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
                 auto message = std::make_shared<std::string>(std::move(_incoming));
