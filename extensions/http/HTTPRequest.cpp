@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "base/WorkerThread.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
+#include "network/HttpTransferOptions.h"
 
 namespace cocos2d::extra {
 
@@ -28,13 +28,6 @@ constexpr const char* kReleaseKey = "HTTPRequest::releaseAfterWorker";
 constexpr long kDefaultTimeoutSeconds = 10;
 
 CURL* easy(void* handle) { return static_cast<CURL*>(handle); }
-
-// libcurl's global set-up is not thread-safe: it runs once, on the main thread, before the first
-// handle is made.
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
@@ -93,23 +86,15 @@ bool HTTPRequest::setupWithLuaListener(int listener, const char* url, int method
 }
 
 bool HTTPRequest::setupTransfer(const char* url, int method) {
-    initCurlOnce();
+    network::initCurlOnce();
     _curl = curl_easy_init();
     CURL* curl = easy(_curl);
     if (curl) {
-        curl_easy_setopt(curl, CURLOPT_URL, orEmpty(url));
+        network::setHttpTransferOptions(curl, orEmpty(url),
+                                        static_cast<curl_off_t>(kMostBodyBytes));
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "libcurl");
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kDefaultTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, kDefaultTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        // HTTP and HTTPS only, for the request and its redirects, at most 10 of them; the
-        // response is kept up to its cap.
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMostBodyBytes));
-        // Peer and host verification stay at libcurl's defaults: on.
         if (method == kCCHTTPRequestMethodPOST) {
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
             curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, "");

@@ -188,6 +188,20 @@ TEST_F(HttpRequest, TransportFailuresEndFailedWithLibcurlsCode) {
     }
 }
 
+// Both HTTP clients speak HTTP/1.1 over TLS too, as the engine's transport does: scripts read
+// status lines with their reason ("200 OK") and header names as the server wrote them, where an
+// HTTP/2 answer would give "HTTP/2 200" and lower-case names.
+TEST_F(HttpRequest, BothClientsOfferOnlyHttp11OverTls) {
+    LoopbackServer tls(true);
+    fetchAndWait(tls.url("/ok"));
+    ASSERT_EQ(run("x = cc.XMLHttpRequest:new() x:registerScriptHandler(function() heard = true end)"
+                  "x:open('GET', '" +
+                  tls.url("/ok") + "') x:send()"),
+              "");
+    ASSERT_TRUE(waitFor("heard"));
+    EXPECT_EQ(tls.protocolsOffered(), (std::vector<std::string>{"http/1.1", "http/1.1"}));
+}
+
 TEST_F(HttpRequest, OnlyHttpAndHttpsAndAtMostTenRedirects) {
     const std::string port = std::to_string(server.port());
     const struct {

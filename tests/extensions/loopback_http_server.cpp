@@ -11,6 +11,7 @@
 #include <openssl/x509.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -92,8 +93,26 @@ SSL_CTX* selfSignedContext() {
 
 }  // namespace
 
+// Records the client's ALPN list (length-prefixed names) and chooses none.
+int LoopbackServer::recordProtocols(SSL*, const unsigned char**, unsigned char*,
+                                    const unsigned char* in, unsigned int length, void* self) {
+    std::string offered;
+    for (unsigned int at = 0; at < length; at += 1u + in[at]) {
+        if (!offered.empty()) offered += ",";
+        offered.append(reinterpret_cast<const char*>(in + at + 1),
+                       std::min<unsigned int>(in[at], length - at - 1));
+    }
+    auto* server = static_cast<LoopbackServer*>(self);
+    std::lock_guard<std::mutex> lock(server->mutex_);
+    server->protocolsOffered_.push_back(offered);
+    return SSL_TLSEXT_ERR_NOACK;
+}
+
 LoopbackServer::LoopbackServer(bool tls) : tls_(tls) {
-    if (tls_) tlsContext_ = selfSignedContext();
+    if (tls_) {
+        tlsContext_ = selfSignedContext();
+        SSL_CTX_set_alpn_select_cb(static_cast<SSL_CTX*>(tlsContext_), &recordProtocols, this);
+    }
     listener_ = boundSocket(&port_);
     if (listener_ >= 0 && listen(listener_, 16) == 0)
         acceptor_ = std::thread([this] { acceptLoop(); });
@@ -136,6 +155,11 @@ void LoopbackServer::paceFolder(std::size_t chunk, int everyMs) {
 void LoopbackServer::cutFolderAfter(std::size_t bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     cutAfter_ = bytes;
+}
+
+std::vector<std::string> LoopbackServer::protocolsOffered() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return protocolsOffered_;
 }
 
 int LoopbackServer::closedByClient(const std::string& path) {

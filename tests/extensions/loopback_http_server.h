@@ -8,7 +8,8 @@
 //   /big       200, 100,000 bytes of 'x'   /stall    reads the request and never answers
 //   /trickle   announces 1,000,000 bytes and sends one every 20 ms until the client goes away
 //   /to-file   302 to a file:// URL        /loop     302 to itself
-// With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok.
+// With tls set, every connection is a TLS handshake with a self-signed certificate, then /ok; the
+// application protocols each client offers (ALPN) are recorded, none is chosen.
 // serveFolder adds paths under a prefix answered with the files of a folder (404 when missing);
 // with "?slow" after the name a file comes 32 bytes every 15 ms. Folder files honour
 // "Range: bytes=N-" (206 with the rest), and paceFolder and cutFolderAfter slow them down and cut
@@ -20,6 +21,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+struct ssl_st;
 
 namespace http_test {
 
@@ -41,6 +44,8 @@ public:
     // Folder answers then announce their whole length but close after `bytes` bytes of the body
     // (0: whole).
     void cutFolderAfter(std::size_t bytes);
+    // The application protocols offered in each TLS handshake, joined by ",".
+    std::vector<std::string> protocolsOffered();
     // How many connections to /stall their client closed while they waited.
     int closedByClient(const std::string& path);
     // The head of the last request to the path ("" when none came).
@@ -56,6 +61,9 @@ private:
     void acceptLoop();
     void serve(int fd);
     void serveTls(int fd);
+    static int recordProtocols(ssl_st* ssl, const unsigned char** chosen,
+                               unsigned char* chosenLength, const unsigned char* offered,
+                               unsigned int length, void* self);
     std::string answer(int fd, const std::string& method, const std::string& path,
                        const std::string& head, const std::string& body);
 
@@ -71,6 +79,7 @@ private:
     std::map<std::string, int> hits_;
     std::map<std::string, int> closed_;
     std::map<std::string, std::string> heads_;
+    std::vector<std::string> protocolsOffered_;
     std::size_t paceChunk_ = 0, cutAfter_ = 0;
     int paceMs_ = 0;
     std::string folderPrefix_, folder_;

@@ -100,7 +100,7 @@ std::string accept_key(const std::string& key) {
 
 }  // namespace
 
-TestCertificate::TestCertificate() {
+TestCertificate::TestCertificate(const char* altNames) {
     char pattern[] = "/tmp/ws_test_certificate_XXXXXX";
     if (!mkdtemp(pattern)) return;
     folder = pattern;
@@ -119,8 +119,8 @@ TestCertificate::TestCertificate() {
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
-    if (X509_EXTENSION* names = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name,
-                                                    "DNS:localhost,IP:127.0.0.1")) {
+    if (X509_EXTENSION* names =
+            X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, altNames)) {
         X509_add_ext(certificate, names, -1);
         X509_EXTENSION_free(names);
     }
@@ -166,6 +166,11 @@ LoopbackWebSocketServer::~LoopbackWebSocketServer() {
 
 std::string LoopbackWebSocketServer::url(const std::string& path) const {
     return std::string(tlsContext_ ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> LoopbackWebSocketServer::targetsRequested() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return targets_;
 }
 
 std::vector<std::string> LoopbackWebSocketServer::protocolsOffered() {
@@ -232,6 +237,8 @@ void LoopbackWebSocketServer::serveChannel(Channel& channel) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         protocols_.push_back(offered);
+        const size_t start = head.find(' ') + 1;  // "GET <target> HTTP/1.1"
+        targets_.push_back(head.substr(start, head.find(' ', start) - start));
     }
     for (int waited = 0; holdHandshakes_.load() && !stopping_.load() && waited < 2000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -280,6 +287,13 @@ void LoopbackWebSocketServer::serveChannel(Channel& channel) {
         if (opcode == 1 && payload == "close") {
             send_all(channel, frame(8, std::string("\x03\xe8", 2)));  // 1000, normal closure
             continue;  // the client's answering close ends the connection
+        }
+        if (opcode == 1 && payload == "huge") {
+            std::string head = "\x82\x7f";  // binary, 64-bit length: 2^30
+            for (int shift = 56; shift >= 0; shift -= 8)
+                head += static_cast<char>((uint64_t{1} << 30 >> shift) & 0xff);
+            send_all(channel, head + std::string(4096, 'h'));
+            continue;
         }
         send_all(channel, frame(opcode, payload));
     }

@@ -2,7 +2,8 @@
 // A small web-socket server on 127.0.0.1 (ephemeral port) for the socket tests, run on threads of
 // its own and stopped by its destructor. It answers the opening handshake (choosing the first
 // protocol the client offers), echoes text and binary messages, answers a text message "close"
-// with a close of its own and answers the client's close. Given a test certificate, every
+// with a close of its own, a text message "huge" with the start of a binary message announced as
+// 1 GiB, and answers the client's close. Given a test certificate, every
 // connection is TLS (wss) with that certificate first.
 
 #include <atomic>
@@ -14,10 +15,11 @@
 
 namespace ws_test {
 
-// A fresh self-signed certificate for "localhost" and 127.0.0.1 with its key, as PEM files in a
-// temporary folder of its own (removed with it). The certificate file is its own CA file.
+// A fresh self-signed certificate with its key, as PEM files in a temporary folder of its own
+// (removed with it). The certificate file is its own CA file. It names "localhost" and 127.0.0.1
+// unless given other subject alternative names (as "DNS:other.invalid").
 struct TestCertificate {
-    TestCertificate();
+    explicit TestCertificate(const char* names = "DNS:localhost,IP:127.0.0.1");
     ~TestCertificate();
     TestCertificate(const TestCertificate&) = delete;
     TestCertificate& operator=(const TestCertificate&) = delete;
@@ -37,6 +39,8 @@ public:
     std::string url(const std::string& path = "/") const;
     // The Sec-WebSocket-Protocol header of each handshake, in order ("" when none was sent).
     std::vector<std::string> protocolsOffered();
+    // The request target of each handshake ("/echo", "/?a=1"), in order.
+    std::vector<std::string> targetsRequested();
     // Messages received, as "text:<bytes>" or "binary:<bytes>", in order.
     std::vector<std::string> received();
     // While held, opening handshakes wait before they are answered (at most two seconds), so a
@@ -64,6 +68,7 @@ private:
     std::mutex mutex_;
     std::vector<Connection> connections_;  // finished ones are joined as new ones come
     std::vector<std::string> protocols_;
+    std::vector<std::string> targets_;
     std::vector<std::string> received_;
 };
 

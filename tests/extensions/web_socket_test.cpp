@@ -96,6 +96,16 @@ TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
     EXPECT_EQ(server.received().size(), 3u);
 }
 
+// A message larger than a socket keeps (256 MiB) ends the connection as soon as it is announced:
+// the error handler, then the close notice, and nothing of the message.
+TEST_F(WebSocket, AMessageTooLargeToKeepEndsTheConnection) {
+    ASSERT_EQ(run("s = open('" + server.url() + "')"), "");
+    ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
+    ASSERT_EQ(run("s.ws:sendString('huge')"), "");
+    ASSERT_TRUE(waitFor("s.log[#s.log] == 'close'", 3)) << eval("return logged(s)");
+    EXPECT_EQ(eval("return logged(s)"), "open error:connection failure close");
+}
+
 // Closed while its handshake is still unanswered, a socket gives up at once: the close notice
 // comes on a frame, with no open notice before it, however long the server takes.
 TEST_F(WebSocket, ASocketClosedWhileConnectingClosesAtOnceWithoutOpening) {
@@ -119,6 +129,20 @@ TEST_F(WebSocket, HearsTheServerCloseAndConnectionFailures) {
     ASSERT_EQ(run("f = open('ws://127.0.0.1:" + std::to_string(closed) + "/')"), "");
     ASSERT_TRUE(waitFor("f.log[#f.log] == 'close'"));
     EXPECT_EQ(eval("return logged(f)"), "error:connection failure close");
+}
+
+// The resource a URL names goes to the server whole: a query straight after the authority (no
+// path) asks for the root with that query.
+TEST_F(WebSocket, RequestsTheUrlsPathAndQuery) {
+    const std::string root = server.url("");
+    ASSERT_EQ(run("a = open('" + root + "?token=a1')"), "");
+    ASSERT_TRUE(waitFor("a.log[1] == 'open'")) << eval("return logged(a)");
+    ASSERT_EQ(run("b = open('" + root + "/chat/room?x=1&y=2')"), "");
+    ASSERT_TRUE(waitFor("b.log[1] == 'open'")) << eval("return logged(b)");
+    ASSERT_EQ(run("c = open('" + root + "')"), "");
+    ASSERT_TRUE(waitFor("c.log[1] == 'open'")) << eval("return logged(c)");
+    EXPECT_EQ(server.targetsRequested(),
+              (std::vector<std::string>{"/?token=a1", "/chat/room?x=1&y=2", "/"}));
 }
 
 TEST_F(WebSocket, OffersTheScriptsProtocols) {
@@ -272,6 +296,15 @@ TEST_F(SecureWebSocket, VerifiesThePeerOverOneSharedContext) {
         ASSERT_TRUE(waitUntil([&] { return log.closed(); })) << ca;
         EXPECT_EQ(log.entries, (std::vector<std::string>{"error", "close"})) << ca;
     }
+
+    // A certificate the CA file vouches for, issued to another name than the host's.
+    TestCertificate otherName("DNS:other.invalid");
+    LoopbackWebSocketServer otherServer{&otherName};
+    Log log;
+    Socket socket;
+    ASSERT_TRUE(socket.init(log, otherServer.url(), nullptr, otherName.certificateFile));
+    ASSERT_TRUE(waitUntil([&] { return log.closed(); }));
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"error", "close"}));
 }
 
 // Sockets dropped at every point of their connection, the TLS handshake included, leave no TLS

@@ -13,6 +13,7 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/WorkerThread.h"
+#include "network/HttpTransferOptions.h"
 #include "network/TransferStop.h"
 
 namespace cocos2d::network {
@@ -58,15 +59,13 @@ size_t append(char* data, size_t size, size_t count, void* out) {
     return n;
 }
 
-// Carries one job with libcurl. Peer and host verification stay as libcurl has them (on).
+// Carries one job with libcurl.
 Result perform(const Job& job, TransferStop& stop) {
     Result result;
     if (job.type == HttpRequest::Type::UNKNOWN) {
         result.error = "request type unknown";
         return result;
     }
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* curl = curl_easy_init();
     if (!curl) {
         result.error = curl_easy_strerror(CURLE_FAILED_INIT);
@@ -77,15 +76,8 @@ Result perform(const Job& job, TransferStop& stop) {
         headers = curl_slist_append(headers, line.c_str());
     }
     char error[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+    setHttpTransferOptions(curl, job.url.c_str(), static_cast<curl_off_t>(kMostResponseBytes));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
-    // HTTP and HTTPS only, for the request and every redirect.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMostResponseBytes));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, job.connectTimeout);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, job.readTimeout);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
@@ -157,6 +149,7 @@ void HttpClient::send(HttpRequest* request) { sendImmediate(request); }
 
 void HttpClient::sendImmediate(HttpRequest* request) {
     if (!request) return;
+    initCurlOnce();
     request->retain();
     Job job;
     job.url = request->getUrl();

@@ -34,8 +34,8 @@ bool fits_a_line(const std::string& text) {
                         [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
-// ws://host[:port][/path] or wss://...; false for anything else, blanks and control characters
-// included.
+// ws://host[:port][/path][?query] or wss://...; false for anything else, blanks and control
+// characters included. A query straight after the authority asks for the root ("/?query").
 bool parse_url(const std::string& url, Address* out) {
     if (!fits_a_line(url) || url.find(' ') != std::string::npos) return false;
     std::string rest;
@@ -47,9 +47,11 @@ bool parse_url(const std::string& url, Address* out) {
     } else {
         return false;
     }
-    const size_t slash = rest.find('/');
-    std::string authority = rest.substr(0, slash);
-    out->path = slash == std::string::npos ? "/" : rest.substr(slash);
+    const size_t end = rest.find_first_of("/?");
+    std::string authority = rest.substr(0, end);
+    out->path = end == std::string::npos ? "/"
+                : rest[end] == '?'       ? "/" + rest.substr(end)
+                                         : rest.substr(end);
     out->port = out->secure ? 443 : 80;
     const size_t colon = authority.rfind(':');
     if (colon != std::string::npos && authority.find(']') == std::string::npos) {
@@ -406,6 +408,12 @@ int WebSocket::onEvent(lws* wsi, int reason, void* in, size_t len) {
             break;
         }
         case LWS_CALLBACK_CLIENT_RECEIVE: {
+            if (_incoming.size() + len + lws_remaining_packet_payload(wsi) > kMostMessageBytes) {
+                _incoming.clear();
+                post([this] { _delegate->onError(this, ErrorCode::CONNECTION_FAILURE); });
+                lws_close_reason(wsi, LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE, nullptr, 0);
+                return -1;  // the close notice follows when the connection is freed
+            }
             _incoming.append(static_cast<const char*>(in), len);
             if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
                 auto message = std::make_shared<std::string>(std::move(_incoming));

@@ -25,6 +25,9 @@ namespace cocos2d::network {
 class WebSocket {
 public:
     enum class State { CONNECTING, OPEN, CLOSING, CLOSED };
+    // The largest message a socket keeps: a longer one ends the connection (error, then close)
+    // as soon as it is announced.
+    static constexpr size_t kMostMessageBytes = size_t{256} << 20;
     enum class ErrorCode { TIME_OUT, CONNECTION_FAILURE, UNKNOWN };
 
     // One message: its bytes (zeros kept), their number and whether it came as binary.
