@@ -39,6 +39,21 @@ t.at_frames({
           "each item ends once and the end handler's animation plays: " .. table.concat(log, ", "))
     check(replayer:getCurrentAniName(0) == "walk", "walk plays, got " .. replayer:getCurrentAniName(0))
 
+    -- A complete handler that plays the next animation, over the node's own updates.
+    log = {}
+    local chainer = make()
+    chainer:registerSpineEventHandler(logger, 0)
+    chainer:registerSpineEventHandler(logger, 1)
+    chainer:registerSpineEventHandler(function(e)
+      logger(e)
+      chainer:setAnimation(0, "walk", false)
+    end, 2)
+    chainer:setAnimation(0, "jump", false)
+    chainer:update(0.6)
+    chainer:update(0.6)
+    check(table.concat(log, ", ") == "start 0 jump, complete 0 jump, end 0 jump, start 0 walk",
+          "complete, end, then the next start: " .. table.concat(log, ", "))
+
     -- Handlers that remove their node from the scene while the node calls them.
     for _, case in ipairs({
       { node = victims.start, kind = 0, call = function(n) return n:setAnimation(0, "jump", false) end },
