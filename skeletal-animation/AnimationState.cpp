@@ -47,19 +47,41 @@ int loopCountOf(float time, float endTime) {
     return (int)count;
 }
 
-// Makes item the track's current item, cross-fading from the item it replaces. When a listener
-// replaces the current item during its end notifications, that newer item is ended and replaced in
-// its turn.
-void switchTo(spAnimationState* state, int index, spTrackItem* item) {
-    for (spTrackItem* current; (current = spAnimationState_currentItem(state, index));) {
+// Whether item, numbered serial, is still the track's current item. A listener may have replaced
+// it, and the item that replaced it may have been given its memory.
+bool isCurrent(const spAnimationState* state, int index, const spTrackItem* item,
+               unsigned long long serial) {
+    const spTrackItem* current = spAnimationState_currentItem(state, index);
+    return current && current == item && current->serial == serial;
+}
+
+// Sends the item's end notifications, once in its life: a listener that plays or stops on the
+// track while the item ends does not end it again. False when a listener changed the track.
+bool endItem(spAnimationState* state, int index, spTrackItem* item) {
+    if (item->ended) return true;
+    item->ended = 1;
+    const unsigned long long serial = item->serial;
+    notify(state, item->listener, index, SP_TRACK_END, nullptr, 0);
+    notify(state, state->listener, index, SP_TRACK_END, nullptr, 0);
+    return isCurrent(state, index, item, serial);
+}
+
+// Makes item the track's current item, cross-fading from the item it replaces, and sends its start
+// notifications. A listener that changes the track while the replaced item ends has the last word:
+// item is then disposed. False when item is not (or no longer) the track's current item.
+bool switchTo(spAnimationState* state, int index, spTrackItem* item) {
+    const unsigned long long serial = item->serial;
+    if (spTrackItem* current = spAnimationState_currentItem(state, index)) {
         spTrackItem* previous = current->previous;
         current->previous = nullptr;
-        notify(state, current->listener, index, SP_TRACK_END, nullptr, 0);
-        notify(state, state->listener, index, SP_TRACK_END, nullptr, 0);
-        if (spAnimationState_currentItem(state, index) != current) {
+        if (!endItem(state, index, current)) {
             dispose(state, previous);
-            continue;
+            disposeChain(state, item);
+            return false;
         }
+        // Items a listener queued while the item ended go with it.
+        disposeChain(state, current->next);
+        current->next = nullptr;
         item->mixDuration =
             spAnimationStateData_lookupMix(state->data, current->animation, item->animation);
         if (item->mixDuration > 0) {
@@ -75,17 +97,15 @@ void switchTo(spAnimationState* state, int index, spTrackItem* item) {
             dispose(state, current);
             dispose(state, previous);
         }
-        state->tracks[index] = nullptr;
-        break;
-    }
-    if (!growTracks(state, index)) {  // a listener emptied the tracks and they cannot grow again
+    } else if (!growTracks(state, index)) {  // a listener emptied the tracks; no memory to regrow
         disposeChain(state, item);
-        return;
+        return false;
     }
     state->tracks[index] = item;
     notify(state, item->listener, index, SP_TRACK_START, nullptr, 0);
-    if (spAnimationState_currentItem(state, index) != item) return;
+    if (!isCurrent(state, index, item, serial)) return false;
     notify(state, state->listener, index, SP_TRACK_START, nullptr, 0);
+    return isCurrent(state, index, item, serial);
 }
 
 spTrackItem* makeItem(spAnimationState* state, spAnimation* animation, int loop) {
@@ -94,6 +114,7 @@ spTrackItem* makeItem(spAnimationState* state, spAnimation* animation, int loop)
     item->animation = animation;
     item->loop = loop;
     item->endTime = animation->duration;
+    item->serial = ++state->itemsMade;
     return item;
 }
 }  // namespace
@@ -146,9 +167,8 @@ spTrackItem* spAnimationState_play(spAnimationState* state, int trackIndex, spAn
         disposeChain(state, current->next);
         current->next = nullptr;
     }
-    switchTo(state, trackIndex, item);
-    // A start listener may already have replaced (and disposed) the item.
-    return spAnimationState_currentItem(state, trackIndex) == item ? item : nullptr;
+    // A listener may already have replaced (and disposed) the item.
+    return switchTo(state, trackIndex, item) ? item : nullptr;
 }
 
 spTrackItem* spAnimationState_playNamed(spAnimationState* state, int trackIndex, const char* name,
@@ -237,14 +257,16 @@ void spAnimationState_poseSkeleton(spAnimationState* state, spSkeleton* skeleton
                               &state->events, current->mix);
         }
 
+        // Listeners may replace or stop the item: its work ends with that.
+        const unsigned long long serial = current->serial;
         bool replaced = false;
         for (int e = 0; e < state->events.count && !replaced; ++e) {
             spEvent* event = state->events.events[e];
             notify(state, current->listener, i, SP_TRACK_EVENT, event, 0);
-            replaced = spAnimationState_currentItem(state, i) != current;
+            replaced = !isCurrent(state, i, current, serial);
             if (replaced) break;
             notify(state, state->listener, i, SP_TRACK_EVENT, event, 0);
-            replaced = spAnimationState_currentItem(state, i) != current;
+            replaced = !isCurrent(state, i, current, serial);
         }
         if (replaced) continue;
 
@@ -255,9 +277,9 @@ void spAnimationState_poseSkeleton(spAnimationState* state, spSkeleton* skeleton
         if (completed) {
             int loopCount = loopCountOf(time, endTime);
             notify(state, current->listener, i, SP_TRACK_COMPLETE, nullptr, loopCount);
-            if (spAnimationState_currentItem(state, i) != current) continue;
+            if (!isCurrent(state, i, current, serial)) continue;
             notify(state, state->listener, i, SP_TRACK_COMPLETE, nullptr, loopCount);
-            if (spAnimationState_currentItem(state, i) != current) continue;
+            if (!isCurrent(state, i, current, serial)) continue;
         }
         current->lastTime = current->time;
     }
@@ -265,11 +287,8 @@ void spAnimationState_poseSkeleton(spAnimationState* state, spSkeleton* skeleton
 
 void spAnimationState_stopTrack(spAnimationState* state, int trackIndex) {
     spTrackItem* current = spAnimationState_currentItem(state, trackIndex);
-    if (!current) return;
-    notify(state, current->listener, trackIndex, SP_TRACK_END, nullptr, 0);
-    notify(state, state->listener, trackIndex, SP_TRACK_END, nullptr, 0);
-    if (spAnimationState_currentItem(state, trackIndex) != current)
-        return;  // a listener already replaced it
+    if (!current || !endItem(state, trackIndex, current))
+        return;  // none, or a listener already replaced or stopped it
     state->tracks[trackIndex] = nullptr;
     disposeChain(state, current);
 }

@@ -29,6 +29,10 @@ struct spTrackItem {
     spTrackListener listener;
     float mixTime, mixDuration, mix;
     void* rendererObject;
+    // Set by the state: the item's end notifications were sent (they are sent once), and the
+    // number that tells it from a later item given its memory.
+    int ended;
+    unsigned long long serial;
 };
 
 struct spAnimationState {
@@ -38,7 +42,8 @@ struct spAnimationState {
     int tracksCount;
     spTrackItem** tracks;
     void* rendererObject;
-    spEventBuffer events;  // reused by every track and pose; grows as needed
+    spEventBuffer events;          // reused by every track and pose; grows as needed
+    unsigned long long itemsMade;  // numbers the items
     spTrackItem* (*makeItem)(spAnimationState* state);
     void (*disposeItem)(spTrackItem* item);
 };

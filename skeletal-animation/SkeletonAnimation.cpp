@@ -118,6 +118,8 @@ spTrackItem* SkeletonAnimation::setAnimation(int trackIndex, const std::string& 
         cocos2d::log("Skeleton: Animation not found: %s", name.c_str());
         return nullptr;
     }
+    // An end or start handler may drop the node.
+    cocos2d::RetainScope<SkeletonAnimation> hold(this);
     return spAnimationState_play(_state, trackIndex, animation, loop);
 }
 
@@ -149,11 +151,15 @@ void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::stri
 }
 
 void SkeletonAnimation::clearTrack(int trackIndex) {
-    if (_state) spAnimationState_stopTrack(_state, trackIndex);
+    if (!_state) return;
+    cocos2d::RetainScope<SkeletonAnimation> hold(this);  // an end handler may drop the node
+    spAnimationState_stopTrack(_state, trackIndex);
 }
 
 void SkeletonAnimation::clearTracks() {
-    if (_state) spAnimationState_stopAllTracks(_state);
+    if (!_state) return;
+    cocos2d::RetainScope<SkeletonAnimation> hold(this);
+    spAnimationState_stopAllTracks(_state);
 }
 
 // ---- listeners

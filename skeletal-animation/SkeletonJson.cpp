@@ -473,8 +473,9 @@ struct Reader {
 
     bool readIkTimelines(spAnimation* animation, const spJson* ik) {
         for (const spJson* keys = ik->child; keys; keys = keys->next) {
+            // A name the file does not hold drives the first constraint (none: nothing).
             int index = spSkeletonData_lookupIkConstraintIndex(data, keys->name);
-            if (index < 0) return fail("IK constraint not found: ", keys->name);
+            if (index < 0) index = 0;
             spIkTimeline* timeline = spTimeline_newIk(keys->size);
             if (!timeline) return memory(keys->name);
             timeline->ikConstraintIndex = index;

@@ -194,13 +194,75 @@ TEST_F(AnimationStateTest, PlayingFromAnEndNotificationOfStopKeepsTheNewItem) {
     state_->listener = [](spAnimationState* state, int track, spTrackEventType type, spEvent*,
                           int) {
         if (type == SP_TRACK_END && !played) {
-            played = true;  // the play below ends "a" once more before it replaces it
+            played = true;
             spAnimationState_playNamed(state, track, "c", 0);
         }
     };
     spAnimationState_stopTrack(state_, 0);
     EXPECT_STREQ(current(), "c");
     step(0.5f);
+}
+
+// A listener that plays on its own track whenever an item ends, as a script's end handler may:
+// each item ends once, and the listener's item wins over the one being switched in.
+TEST_F(AnimationStateTest, EndListenerThatPlaysOnItsTrackEndsEachItemOnce) {
+    state_->listener = [](spAnimationState* state, int track, spTrackEventType type, spEvent*,
+                          int loopCount) {
+        stateListener(state, track, type, nullptr, loopCount);
+        if (type == SP_TRACK_END) spAnimationState_playNamed(state, track, "b", 0);
+    };
+    spAnimationState_playNamed(state_, 0, "a", 1);
+    EXPECT_EQ(spAnimationState_playNamed(state_, 0, "c", 0), nullptr);
+    EXPECT_STREQ(current(), "b");
+    step(1);     // b completes
+    step(0.1f);  // and ends: the listener plays it again
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"state start a", "state end a", "state start b",
+                                        "state complete b 1", "state end b", "state start b"}));
+    EXPECT_STREQ(current(), "b");
+}
+
+// Items recycled last-disposed-first, as malloc hands out a block just freed.
+std::vector<spTrackItem*> g_recycled;
+
+spTrackItem* makeRecycledItem(spAnimationState* state) {
+    spTrackItem* fresh = spTrackItem_new(state);
+    if (!fresh || g_recycled.empty()) return fresh;
+    spTrackItem* item = g_recycled.back();
+    g_recycled.pop_back();
+    *item = *fresh;
+    spFree(fresh);
+    return item;
+}
+
+void recycleItem(spTrackItem* item) {
+    if (item->previous) item->state->disposeItem(item->previous);
+    g_recycled.push_back(item);
+}
+
+// Regression: a listener that cleared the track and played on it from an event notification gave
+// the new item the old one's memory; the pose took it for the old item and went on delivering the
+// old animation's events and completion to it, and marked its first pose as done.
+TEST_F(AnimationStateTest, ReplacementIsSeenWhenTheNewItemTakesTheOldOnesMemory) {
+    state_->makeItem = makeRecycledItem;
+    state_->disposeItem = recycleItem;
+    state_->listener = [](spAnimationState* state, int track, spTrackEventType type, spEvent*,
+                          int loopCount) {
+        stateListener(state, track, type, nullptr, loopCount);
+        if (type == SP_TRACK_EVENT && g_log.size() == 2) {
+            spAnimationState_stopTrack(state, track);
+            spAnimationState_playNamed(state, track, "ev", 0);
+        }
+    };
+    spAnimationState_playNamed(state_, 0, "many", 0);
+    step(1);  // passes the hundred events of "many"
+    step(0.5f);
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"state start many", "state event many", "state end many",
+                                        "state start ev", "state event ev"}));
+    spAnimationState_stopAllTracks(state_);
+    for (spTrackItem* item : g_recycled) spFree(item);
+    g_recycled.clear();
 }
 
 TEST_F(AnimationStateTest, StopAllTracksEmptiesEveryTrack) {

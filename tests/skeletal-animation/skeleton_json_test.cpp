@@ -146,8 +146,6 @@ TEST_F(SkeletonJsonTest, ReportsEachFailureWithItsText) {
          "Invalid value: offset", true},
         {withRoot(anim + R"({"draworder": [{"offsets": [{"slot": "s", "offset": 1}]}]}})"),
          "Invalid value: offset", true},
-        {withRoot(anim + R"({"ik": {"nope": [{"time": 0}]}}})"), "IK constraint not found: nope",
-         true},
         {withRoot(anim +
                   R"({"bones": {"root": {"rotate": [{"curve": [0.25, 0, 1]}, {"time": 1}]}}}})"),
          "Invalid value: curve", true},
@@ -253,6 +251,21 @@ TEST_F(SkeletonJsonTest, AFailedAnimationIsDroppedAndTheOthersKept) {
     EXPECT_STREQ(data->animations[0]->name, "good");
     EXPECT_STREQ(data->animations[1]->name, "fine");
     EXPECT_EQ(spSkeletonData_lookupAnimation(data, "bad"), nullptr);
+}
+
+// Regression: an IK timeline naming no constraint of the file dropped its whole animation; it
+// drives the first constraint instead.
+TEST_F(SkeletonJsonTest, IkTimelineOfAnUnknownConstraintDrivesTheFirst) {
+    ASSERT_NE(read(withRoot(R"("ik": [{"name": "k", "bones": ["root"], "target": "root"}],
+      "animations": {"a": {"ik": {"renamed": [{"time": 0, "mix": 0.25}]}}})")),
+              nullptr)
+        << error();
+    EXPECT_EQ(error(), "");
+    ASSERT_EQ(data_->animationsCount, 1);
+    spSkeleton* skeleton = spSkeleton_new(data_);
+    spAnimation_pose(data_->animations[0], skeleton, -1, 0, 0, nullptr);
+    EXPECT_FLOAT_EQ(skeleton->ikConstraints[0]->mix, 0.25f);
+    spSkeleton_destroy(skeleton);
 }
 
 TEST_F(SkeletonJsonTest, KeyDefaultsAndNulls) {
