@@ -275,6 +275,57 @@ TEST(TimelineCache, InnerActionFramesPlayWhatTheyRead) {
     }
 }
 
+// An inner-action frame whose node runs the timeline the frame is on (a scene file's own root),
+// or one that plays that timeline in turn, leaves it be: starting it again from there recursed
+// until the stack ran out.
+TEST(TimelineFrames, AnInnerActionFrameLeavesTheTimelineThatAppliesIt) {
+    auto inner_frame = [](unsigned index) {
+        auto* frame = at(InnerActionFrame::create(), index);
+        frame->setInnerActionType(NoLoopAction);
+        frame->setEndFrameIndex(10);
+        return frame;
+    };
+    Node* root = Node::create();
+    root->retain();
+    root->setTag(5);
+    root->setUserObject(ActionTimelineData::create(1));
+    Node* other = Node::create();
+    other->setTag(6);
+    other->setUserObject(ActionTimelineData::create(2));
+    root->addChild(other);
+
+    // own: on the root, its inner-action track on the root.
+    ActionTimeline* own = ActionTimeline::create();
+    own->setDuration(10);
+    own->addTimeline(track(1, {inner_frame(0)}));
+    root->runAction(own);
+    own->gotoFrameAndPlay(0, false);
+    EXPECT_TRUE(own->isPlaying());
+    own->step(5 * kFrame);
+    EXPECT_EQ(own->getCurrentFrame(), 5);
+    root->stopAllActions();
+
+    // a, on the root, plays b through the other node; b's inner-action frame would play a.
+    ActionTimeline* a = ActionTimeline::create();
+    a->setDuration(10);
+    a->addTimeline(track(2, {inner_frame(0)}));
+    ActionTimeline* b = ActionTimeline::create();
+    b->setDuration(10);
+    Timeline* onRoot = track(1, {inner_frame(0)});
+    b->addTimeline(onRoot);
+    root->runAction(a);
+    other->runAction(b);
+    onRoot->setNode(root);  // b's inner-action track acts on the root, whose timeline is a
+    a->gotoFrameAndPlay(3, false);
+    EXPECT_EQ(a->getCurrentFrame(), 3);
+    EXPECT_EQ(b->getStartFrame(), 0);  // started by a's inner-action frame
+    EXPECT_TRUE(b->isPlaying());
+    root->stopAllActions();
+    other->stopAllActions();
+    root->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 TEST(TimelineNode, HoldsItsRootAsChildAndItsTimeline) {
     Node* root = Node::create();
     ActionTimeline* action = ActionTimeline::create();

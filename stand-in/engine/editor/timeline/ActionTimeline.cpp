@@ -171,12 +171,16 @@ void ActionTimeline::lastFrameReached() {
 
 void ActionTimeline::gotoFrame(int frameIndex) {
     const cocos2d::Vector<Timeline*> timelines = _timelineList;  // handlers may change the list
+    ++_applyingFrames;
     for (Timeline* timeline : timelines) timeline->gotoFrame(frameIndex);
+    --_applyingFrames;
 }
 
 void ActionTimeline::stepToFrame(int frameIndex) {
     const cocos2d::Vector<Timeline*> timelines = _timelineList;
+    ++_applyingFrames;
     for (Timeline* timeline : timelines) timeline->stepToFrame(frameIndex);
+    --_applyingFrames;
 }
 
 ActionTimeline* ActionTimeline::clone() const {
