@@ -221,7 +221,7 @@ ArmatureDataManager::FileRecords& ArmatureDataManager::recordsOf(const std::stri
     for (auto& records : _files) {
         if (records.file == file) return records;
     }
-    _files.push_back({file, {}, {}, {}});
+    _files.push_back({file, {}, {}, {}, {}});
     return _files.back();
 }
 
@@ -331,13 +331,17 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePa
     for (const auto& id : it->armatures) _armatureDatas.erase(id);
     for (const auto& id : it->animations) _animationDatas.erase(id);
     for (const auto& id : it->textures) _textureDatas.erase(id);
+    for (const auto& sheet : it->sheets)
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
     _files.erase(it);
 }
 
 void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath,
-                                                 const std::string& imagePath, const std::string&) {
+                                                 const std::string& imagePath,
+                                                 const std::string& configFilePath) {
     if (plistPath.empty() || !cocos2d::FileUtils::getInstance()->isFileExist(plistPath)) return;
     cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistPath, imagePath);
+    recordsOf(configFilePath).sheets.push_back(plistPath);
 }
 
 }  // namespace cocostudio

@@ -57,8 +57,9 @@ public:
     void addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
                                   const std::string& configFilePath, cocos2d::Ref* target,
                                   void (cocos2d::Ref::*selector)(float));
-    // Removes every record the file added.
+    // Removes every record the file added, and the frames of the sprite sheets loaded with it.
     void removeArmatureFileInfo(const std::string& configFilePath);
+    // Loads a sprite sheet (when its property list exists) as one of the file's.
     void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
                                 const std::string& configFilePath = "");
     // Whether the last file added loads the sprite sheets it lists.
@@ -75,7 +76,7 @@ public:
 private:
     struct FileRecords {
         std::string file;
-        std::vector<std::string> armatures, animations, textures;
+        std::vector<std::string> armatures, animations, textures, sheets;
     };
     FileRecords& recordsOf(const std::string& file);
     bool readFile(const std::string& configFilePath);
