@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,17 @@ TEST_F(TimelineSteps, KeyFrameValuesTweenOverFrames) {
     EXPECT_EQ(action->getCurrentFrame(), 10);
     EXPECT_EQ(lastFrames, 1);
     EXPECT_EQ(events, (std::vector<std::string>{"hit@4", "done@8"}));
+}
+
+// A time speed far below zero takes the frame before the start, held at the least int (the frame
+// number was converted from a value beyond int), on the first key frames and without events.
+TEST_F(TimelineSteps, AFarNegativeSpeedHoldsTheFrameNumberInRange) {
+    action->gotoFrameAndPlay(0, false);
+    action->setTimeSpeed(-1e30f);
+    steps(2);
+    EXPECT_EQ(action->getCurrentFrame(), std::numeric_limits<int>::min());
+    EXPECT_EQ(hero->getPosition(), cocos2d::Vec2(0, 0));
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(TimelineSteps, EventsPassedOverInOneStepFireInOrderAndLoopsStartAgain) {

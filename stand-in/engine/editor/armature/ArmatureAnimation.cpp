@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "2d/TweenFunction.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "editor/armature/Armature.h"
 
@@ -119,7 +120,7 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int, int lo
     retain_into(_movementBoneData, movementBoneData);
     _movementEasing = tweenEasing;
     _loop = loop > 0;
-    _rawDuration = movementBoneData ? static_cast<int>(movementBoneData->duration) : 0;
+    _rawDuration = movementBoneData ? cocos2d::heldToInt(movementBoneData->duration) : 0;
     _currentFrame = 0;
     _isPlaying = movementBoneData != nullptr;
     _isPause = false;

@@ -2,6 +2,7 @@
 
 #include "2d/Node.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,7 +216,7 @@ void ActionTimeline::step(float delta) {
     // The frame the time has reached (a little slack keeps 1/60 steps on whole frames).
     const double reached = std::floor(_time / _frameInternal + 1e-6);
     if (reached <= _endFrame) {
-        _currentFrame = static_cast<int>(reached);
+        _currentFrame = cocos2d::heldToInt(reached);  // far before the start at a negative speed
         stepToFrame(_currentFrame);
         if (_currentFrame == _endFrame) lastFrameReached();
     } else {
