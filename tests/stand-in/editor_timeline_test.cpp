@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,17 @@ TEST_F(TimelineSteps, KeyFrameValuesTweenOverFrames) {
     EXPECT_EQ(action->getCurrentFrame(), 10);
     EXPECT_EQ(lastFrames, 1);
     EXPECT_EQ(events, (std::vector<std::string>{"hit@4", "done@8"}));
+}
+
+// A time speed far below zero takes the frame before the start, held at the least int (the frame
+// number was converted from a value beyond int), on the first key frames and without events.
+TEST_F(TimelineSteps, AFarNegativeSpeedHoldsTheFrameNumberInRange) {
+    action->gotoFrameAndPlay(0, false);
+    action->setTimeSpeed(-1e30f);
+    steps(2);
+    EXPECT_EQ(action->getCurrentFrame(), std::numeric_limits<int>::min());
+    EXPECT_EQ(hero->getPosition(), cocos2d::Vec2(0, 0));
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(TimelineSteps, EventsPassedOverInOneStepFireInOrderAndLoopsStartAgain) {
@@ -273,6 +285,57 @@ TEST(TimelineCache, InnerActionFramesPlayWhatTheyRead) {
         ActionTimelineCache::destroyInstance();
         cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
     }
+}
+
+// An inner-action frame whose node runs the timeline the frame is on (a scene file's own root),
+// or one that plays that timeline in turn, leaves it be: starting it again from there recursed
+// until the stack ran out.
+TEST(TimelineFrames, AnInnerActionFrameLeavesTheTimelineThatAppliesIt) {
+    auto inner_frame = [](unsigned index) {
+        auto* frame = at(InnerActionFrame::create(), index);
+        frame->setInnerActionType(NoLoopAction);
+        frame->setEndFrameIndex(10);
+        return frame;
+    };
+    Node* root = Node::create();
+    root->retain();
+    root->setTag(5);
+    root->setUserObject(ActionTimelineData::create(1));
+    Node* other = Node::create();
+    other->setTag(6);
+    other->setUserObject(ActionTimelineData::create(2));
+    root->addChild(other);
+
+    // own: on the root, its inner-action track on the root.
+    ActionTimeline* own = ActionTimeline::create();
+    own->setDuration(10);
+    own->addTimeline(track(1, {inner_frame(0)}));
+    root->runAction(own);
+    own->gotoFrameAndPlay(0, false);
+    EXPECT_TRUE(own->isPlaying());
+    own->step(5 * kFrame);
+    EXPECT_EQ(own->getCurrentFrame(), 5);
+    root->stopAllActions();
+
+    // a, on the root, plays b through the other node; b's inner-action frame would play a.
+    ActionTimeline* a = ActionTimeline::create();
+    a->setDuration(10);
+    a->addTimeline(track(2, {inner_frame(0)}));
+    ActionTimeline* b = ActionTimeline::create();
+    b->setDuration(10);
+    Timeline* onRoot = track(1, {inner_frame(0)});
+    b->addTimeline(onRoot);
+    root->runAction(a);
+    other->runAction(b);
+    onRoot->setNode(root);  // b's inner-action track acts on the root, whose timeline is a
+    a->gotoFrameAndPlay(3, false);
+    EXPECT_EQ(a->getCurrentFrame(), 3);
+    EXPECT_EQ(b->getStartFrame(), 0);  // started by a's inner-action frame
+    EXPECT_TRUE(b->isPlaying());
+    root->stopAllActions();
+    other->stopAllActions();
+    root->release();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
 TEST(TimelineNode, HoldsItsRootAsChildAndItsTimeline) {

@@ -197,6 +197,8 @@ void Armature::setAnimation(ArmatureAnimation* animation) {
     if (animation == _animation) return;
     if (_animation) _animation->attachToArmature(nullptr);
     retain_into(_animation, animation);
+    // One made for this armature now belongs to it: it points back without a reference.
+    if (_animation && _animation->getArmature() == this) _animation->attachToArmature(this);
 }
 
 void Armature::setArmatureData(ArmatureData* data) { retain_into(_armatureData, data); }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "2d/TweenFunction.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "editor/armature/Armature.h"
 
@@ -119,7 +120,7 @@ void Tween::play(MovementBoneData* movementBoneData, int durationTo, int, int lo
     retain_into(_movementBoneData, movementBoneData);
     _movementEasing = tweenEasing;
     _loop = loop > 0;
-    _rawDuration = movementBoneData ? static_cast<int>(movementBoneData->duration) : 0;
+    _rawDuration = movementBoneData ? cocos2d::heldToInt(movementBoneData->duration) : 0;
     _currentFrame = 0;
     _isPlaying = movementBoneData != nullptr;
     _isPause = false;
@@ -374,22 +375,28 @@ void ArmatureAnimation::stop() {
     }
 }
 
-// Notices for the event key frames from the last reached frame up to the given one.
+// Notices for the event key frames past the last reached frame up to the given one, in frame
+// order (bones in the movement's order within a frame). Only the key frames are looked at: a
+// step over many frames (a long movement played fast) costs no more than a short one.
 void ArmatureAnimation::reachFrames(int upTo) {
     Armature* armature = _armature.get();
-    if (!armature || !_movementData) return;
-    for (int f = _lastFrameIndex + 1; f <= upTo; ++f) {
-        for (const auto& boneName : _movementData->boneOrder) {
-            Bone* bone = armature->getBone(boneName);
-            MovementBoneData* boneMovement = _movementData->getMovementBoneData(boneName);
-            if (!bone || !boneMovement) continue;
-            for (FrameData* frame : boneMovement->frameList) {
-                if (frame->frameID == f && !frame->strEvent.empty())
-                    _frameNotices.push_back({bone, frame->strEvent, frame->frameID, f});
-            }
+    if (!armature || !_movementData || upTo <= _lastFrameIndex) return;
+    const std::size_t first = _frameNotices.size();
+    for (const auto& boneName : _movementData->boneOrder) {
+        Bone* bone = armature->getBone(boneName);
+        MovementBoneData* boneMovement = _movementData->getMovementBoneData(boneName);
+        if (!bone || !boneMovement) continue;
+        for (FrameData* frame : boneMovement->frameList) {
+            const int at = frame->frameID;
+            if (at > _lastFrameIndex && at <= upTo && !frame->strEvent.empty())
+                _frameNotices.push_back({bone, frame->strEvent, at, at});
         }
     }
-    if (upTo > _lastFrameIndex) _lastFrameIndex = upTo;
+    std::stable_sort(_frameNotices.begin() + static_cast<std::ptrdiff_t>(first),
+                     _frameNotices.end(), [](const FrameNotice& a, const FrameNotice& b) {
+                         return a.currentFrameIndex < b.currentFrameIndex;
+                     });
+    _lastFrameIndex = upTo;
 }
 
 void ArmatureAnimation::nextInList() {

@@ -221,7 +221,7 @@ ArmatureDataManager::FileRecords& ArmatureDataManager::recordsOf(const std::stri
     for (auto& records : _files) {
         if (records.file == file) return records;
     }
-    _files.push_back({file, {}, {}, {}});
+    _files.push_back({file, {}, {}, {}, {}});
     return _files.back();
 }
 
@@ -264,16 +264,35 @@ bool ArmatureDataManager::readFile(const std::string& configFilePath) {
     json_each(doc, "texture_data", [&](const JsonValue& v) {
         if (TextureData* data = read_texture(v)) addTextureData(data->name, data, configFilePath);
     });
+    if (_autoLoadSpriteFile) loadSpriteSheetsOf(doc, configFilePath);
     return true;
 }
 
+// "config_file_path": the sprite sheets the displays' frames come from, named beside the file;
+// each loads as its property list and the image of the same name ending in ".png".
+void ArmatureDataManager::loadSpriteSheetsOf(const JsonValue& doc,
+                                             const std::string& configFilePath) {
+    auto sheets = doc.FindMember("config_file_path");
+    if (sheets == doc.MemberEnd() || !sheets->value.IsArray()) return;
+    const std::string folder = configFilePath.substr(0, configFilePath.find_last_of('/') + 1);
+    for (const auto& sheet : sheets->value.GetArray()) {
+        if (!sheet.IsString()) continue;
+        std::string stem(sheet.GetString(), sheet.GetStringLength());
+        stem = stem.substr(0, stem.find_last_of('.'));
+        addSpriteFrameFromFile(folder + stem + ".plist", folder + stem + ".png", configFilePath);
+    }
+}
+
 void ArmatureDataManager::addArmatureFileInfo(const std::string& configFilePath) {
+    _autoLoadSpriteFile = true;
     readFile(configFilePath);
 }
 
+// The sheet is named here: the file's own list of sheets is not loaded.
 void ArmatureDataManager::addArmatureFileInfo(const std::string& imagePath,
                                               const std::string& plistPath,
                                               const std::string& configFilePath) {
+    _autoLoadSpriteFile = false;
     if (readFile(configFilePath)) addSpriteFrameFromFile(plistPath, imagePath, configFilePath);
 }
 
@@ -289,6 +308,7 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
                                                    const std::string& configFilePath,
                                                    cocos2d::Ref* target,
                                                    void (cocos2d::Ref::*selector)(float)) {
+    _autoLoadSpriteFile = imagePath.empty() && plistPath.empty();
     // The queued read holds the manager and the target while it exists, whether it runs or is
     // dropped with the scheduler's queue (a program that ends before the next frame).
     std::shared_ptr<cocos2d::Ref> heldManager = cocos2d::shared_retain<cocos2d::Ref>(this),
@@ -296,7 +316,7 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
     cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
         [this, imagePath, plistPath, configFilePath, target, selector, heldManager, heldTarget] {
             if (imagePath.empty() && plistPath.empty()) {
-                readFile(configFilePath);
+                addArmatureFileInfo(configFilePath);
             } else {
                 addArmatureFileInfo(imagePath, plistPath, configFilePath);
             }
@@ -311,13 +331,17 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePa
     for (const auto& id : it->armatures) _armatureDatas.erase(id);
     for (const auto& id : it->animations) _animationDatas.erase(id);
     for (const auto& id : it->textures) _textureDatas.erase(id);
+    for (const auto& sheet : it->sheets)
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
     _files.erase(it);
 }
 
 void ArmatureDataManager::addSpriteFrameFromFile(const std::string& plistPath,
-                                                 const std::string& imagePath, const std::string&) {
+                                                 const std::string& imagePath,
+                                                 const std::string& configFilePath) {
     if (plistPath.empty() || !cocos2d::FileUtils::getInstance()->isFileExist(plistPath)) return;
     cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistPath, imagePath);
+    recordsOf(configFilePath).sheets.push_back(plistPath);
 }
 
 }  // namespace cocostudio

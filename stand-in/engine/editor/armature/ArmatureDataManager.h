@@ -8,9 +8,13 @@
 // "mov_data": [ { "name", "dr", "lp", "to", "drTW", "sc", "twE", "mov_bone_data": [ { "name", "dl",
 // "frame_data": [ { "fi", "dr", "dI", "x", "y", "cX", "cY", "kX", "kY", "z", "color": { "a", "r",
 // "g", "b" }, "tweenFrame", "twE", "evt", "mov", "sound" } ] } ] } ] } ], "texture_data": [ {
-// "name", "width", "height", "pX", "pY", "contour_data": [ { "vertex": [ { "x", "y" } ] } ] } ] }.
+// "name", "width", "height", "pX", "pY", "contour_data": [ { "vertex": [ { "x", "y" } ] } ] } ],
+// "config_file_path": [ sprite sheet, ... ] } (property lists beside the file, each loaded with the
+// image of its name ending in ".png").
 // Skews ("kX", "kY") are radians; a bone or frame "color" may also be an array of that one object.
 // Missing members take the records' defaults. docs/editor-json-forms.md describes every field.
+
+#include <rapidjson/document.h>
 
 #include <string>
 #include <vector>
@@ -41,7 +45,8 @@ public:
     void removeTextureData(const std::string& id) { _textureDatas.erase(id); }
 
     // Reads an exported file and adds what it holds; a file that does not read or parse adds
-    // nothing (and says so in the log).
+    // nothing (and says so in the log). The one-path form also loads the sprite sheets the file
+    // lists (auto-loading), the three-path form the sheet it names instead.
     void addArmatureFileInfo(const std::string& configFilePath);
     void addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath,
                              const std::string& configFilePath);
@@ -52,10 +57,12 @@ public:
     void addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
                                   const std::string& configFilePath, cocos2d::Ref* target,
                                   void (cocos2d::Ref::*selector)(float));
-    // Removes every record the file added.
+    // Removes every record the file added, and the frames of the sprite sheets loaded with it.
     void removeArmatureFileInfo(const std::string& configFilePath);
+    // Loads a sprite sheet (when its property list exists) as one of the file's.
     void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
                                 const std::string& configFilePath = "");
+    // Whether the last file added loads the sprite sheets it lists.
     bool isAutoLoadSpriteFile() const { return _autoLoadSpriteFile; }
 
     const cocos2d::Map<std::string, ArmatureData*>& getArmatureDatas() const {
@@ -69,10 +76,11 @@ public:
 private:
     struct FileRecords {
         std::string file;
-        std::vector<std::string> armatures, animations, textures;
+        std::vector<std::string> armatures, animations, textures, sheets;
     };
     FileRecords& recordsOf(const std::string& file);
     bool readFile(const std::string& configFilePath);
+    void loadSpriteSheetsOf(const rapidjson::Value& doc, const std::string& configFilePath);
 
     cocos2d::Map<std::string, ArmatureData*> _armatureDatas;
     cocos2d::Map<std::string, AnimationData*> _animationDatas;

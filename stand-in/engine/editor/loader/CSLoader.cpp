@@ -614,9 +614,8 @@ Node* CSLoader::makeNestedScene(const std::string& file, const ccNodeLoadCallbac
     }
     rapidjson::Document doc;
     const std::string content = files->getStringFromFile(path);
-    doc.Parse<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(content.c_str(),
-                                                                                  content.size());
-    const json::Value* tree = doc.HasParseError() ? nullptr : json::field(doc, "nodeTree");
+    const json::Value* tree =
+        parseJson(doc, content, file, true) ? json::field(doc, "nodeTree") : nullptr;
     if (!tree || !tree->IsObject()) {
         log("CSLoader: the nested scene %s is no scene", file.c_str());
         return nullptr;

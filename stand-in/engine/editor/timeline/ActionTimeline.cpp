@@ -2,6 +2,7 @@
 
 #include "2d/Node.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,12 +172,16 @@ void ActionTimeline::lastFrameReached() {
 
 void ActionTimeline::gotoFrame(int frameIndex) {
     const cocos2d::Vector<Timeline*> timelines = _timelineList;  // handlers may change the list
+    ++_applyingFrames;
     for (Timeline* timeline : timelines) timeline->gotoFrame(frameIndex);
+    --_applyingFrames;
 }
 
 void ActionTimeline::stepToFrame(int frameIndex) {
     const cocos2d::Vector<Timeline*> timelines = _timelineList;
+    ++_applyingFrames;
     for (Timeline* timeline : timelines) timeline->stepToFrame(frameIndex);
+    --_applyingFrames;
 }
 
 ActionTimeline* ActionTimeline::clone() const {
@@ -211,7 +216,7 @@ void ActionTimeline::step(float delta) {
     // The frame the time has reached (a little slack keeps 1/60 steps on whole frames).
     const double reached = std::floor(_time / _frameInternal + 1e-6);
     if (reached <= _endFrame) {
-        _currentFrame = static_cast<int>(reached);
+        _currentFrame = cocos2d::heldToInt(reached);  // far before the start at a negative speed
         stepToFrame(_currentFrame);
         if (_currentFrame == _endFrame) lastFrameReached();
     } else {

@@ -85,6 +85,9 @@ public:
 
     // Called by event frames.
     virtual void emitFrameEvent(Frame* frame);
+    // Whether a goto or a step is applying the frames of the tracks (an inner-action frame does
+    // not start again a timeline that is applying it).
+    bool isApplyingFrames() const { return _applyingFrames > 0; }
 
     // The tracks whose action this is: the action clears their link when it goes.
     void noteTimelineLink(Timeline* timeline) { _linkedTimelines.push_back(timeline); }
@@ -118,6 +121,7 @@ protected:
     std::function<void(Frame*)> _frameEventListener;
     std::function<void()> _lastFrameListener;
     std::vector<Timeline*> _linkedTimelines;
+    int _applyingFrames = 0;
 };
 
 }  // namespace cocostudio::timeline

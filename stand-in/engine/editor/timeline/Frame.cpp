@@ -264,6 +264,12 @@ void InnerActionFrame::onEnter(Frame*, int) {
     if (!_node) return;
     auto* inner = dynamic_cast<ActionTimeline*>(_node->getActionByTag(_node->getTag()));
     if (!inner) return;
+    // Its own timeline, or one that plays the timeline this frame is on: starting it again from
+    // here would never return.
+    if (inner->isApplyingFrames()) {
+        cocos2d::log("An inner action frame cannot play the timeline that applies it; ignored");
+        return;
+    }
     if (_innerActionType == SingleFrame) {
         inner->gotoFrameAndPause(_singleFrameIndex);
         return;

@@ -39,6 +39,11 @@ check(inner ~= nil and inner:getName() == "pong", "the armature it shows is buil
 check(inner:getBone("b"):getDisplayRenderNode() == nil, "the way back to the first is refused")
 manager:removeArmatureFileInfo("fixtures/armature_cycle.json")
 
+-- An animation made for an armature and given to it belongs to it: the armature goes once nothing
+-- else holds it (the animation held it and the two kept each other).
+local given = ccs.Armature:create("hero")
+given:setAnimation(ccs.ArmatureAnimation:create(given))
+
 local director = cc.Director:getInstance()
 local scene = cc.Scene:create()
 director:runWithScene(scene)
@@ -96,4 +101,5 @@ t.at_close(function()
   check(arm_display_at_swing == 1, "the swing key frame shows arm's second display")
   check(completed, "jump completed")
   check(#progress == 1 and progress[1] == 100, "the asynchronous load reports 100 once")
+  check(tolua.isnull(given), "an armature given its own animation is freed")
 end)
