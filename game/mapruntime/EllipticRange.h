@@ -86,9 +86,24 @@ inline bool inEllipticRange(double range, RangeOffset offset, float bRadius) {
 constexpr double kNearestShare = 0.5;
 constexpr double kBorderSlope = 1.1;
 
-// How far (Euclidean) the offset may move from `offset` while inEllipticRange keeps its answer for
-// it; 0 where that is not known. Proven for R from 1 to 1e5, bRadius from 0 to 1e4 and offsets up
-// to 1e6 on each axis (0 outside them), by two bounds, of which it answers the larger:
+// What certainReach reads of an offset: whether both axes lie within 1e6, the distance
+// sqrt(dx² + dy²) and sqrt(0.64 dx² + dy²). An offset and its reverse measure alike, so the two
+// directions of a pair share one measure (see measuredReach).
+struct OffsetMeasure {
+    bool ordinary;
+    double distance;
+    double ellipse;
+};
+
+inline OffsetMeasure measureOffset(RangeOffset offset) {
+    const double dx = offset.dx, dy = offset.dy;
+    return {std::fabs(dx) <= 1e6 && std::fabs(dy) <= 1e6, std::sqrt(dx * dx + dy * dy),
+            std::sqrt(0.64 * dx * dx + dy * dy)};
+}
+
+// How far (Euclidean) the offset may move from the measured one while inEllipticRange keeps its
+// answer for it; 0 where that is not known. Proven for R from 1 to 1e5, bRadius from 0 to 1e4 and
+// offsets up to 1e6 on each axis (0 outside them), by two bounds, of which it answers the larger:
 //  - the band between 0.8 R + bRadius and R + bRadius, outside which quickEllipseAnswer decides:
 //    the distance to its nearer edge (and, inside, to a distance of 1e-3), less the same margin and
 //    a slack for the single-precision sums;
@@ -97,12 +112,10 @@ constexpr double kBorderSlope = 1.1;
 //    most kBorderSlope m.
 // A caller may compare a move computed in single precision with the answer less a
 // hundred-thousandth of it.
-inline double certainReach(double range, RangeOffset offset, float bRadius) {
+inline double measuredReach(double range, const OffsetMeasure& offset, float bRadius) {
     const double r = range, b = bRadius;
-    const double dx = offset.dx, dy = offset.dy;
-    if (!(r >= 1 && r <= 1e5 && b >= 0 && b <= 1e4 && std::fabs(dx) <= 1e6 && std::fabs(dy) <= 1e6))
-        return 0;
-    const double d = std::sqrt(dx * dx + dy * dy);
+    if (!(r >= 1 && r <= 1e5 && b >= 0 && b <= 1e4 && offset.ordinary)) return 0;
+    const double d = offset.distance;
     const double margin = 1e-4 * (r + b);
     const double slack = 1e-6 * (r + b + d) + 1e-9;
     const double inner = 0.8 * r + b - margin, outer = r + b + margin;
@@ -112,13 +125,17 @@ inline double certainReach(double range, RangeOffset offset, float bRadius) {
     double border = 0;
     const double nearest = d - kNearestShare * r;
     if (nearest > 0) {
-        const double ellipse = std::sqrt(0.64 * dx * dx + dy * dy);
-        const double f = d - 0.8 * r * d / ellipse - b;
+        const double f = d - 0.8 * r * d / offset.ellipse - b;
         // The error at both ends, the far one at most nearest + d from the centre.
         const double error = 1e-4 * (2 * (r + b + d) + nearest) + slack;
         border = std::min((std::fabs(f) - error) / kBorderSlope, nearest);
     }
     return std::max({0.0, band, border});
+}
+
+// The same for an offset not yet measured.
+inline double certainReach(double range, RangeOffset offset, float bRadius) {
+    return measuredReach(range, measureOffset(offset), bRadius);
 }
 
 // The variant used when picking fire targets for one shooter: no bounding test, w = range², and a

@@ -243,14 +243,16 @@ void KeptPairs::testSight(Entry& e, const UnitRecord& p, bool looks, float px, f
                           const Target& q, float dx, float dy) {
     double certain = HUGE_VAL;
     e.first = e.second = false;
+    // (dx, dy) is q.x - px, q.y - py: the reverse offset is its exact negation, measured alike.
+    const OffsetMeasure measure = measureOffset({dx, dy});
     if (looks) {
         e.first = inEllipticRange(p.fireVision, {dx, dy}, q.radius);
-        certain = certainReach(p.fireVision, {dx, dy}, q.radius);
+        certain = measuredReach(p.fireVision, measure, q.radius);
     }
     if (q.fireVision > kVisionThreshold) {
         const RangeOffset back{px - q.x, py - q.y};
         e.second = inEllipticRange(q.fireVision, back, p.radius);
-        certain = std::min(certain, certainReach(q.fireVision, back, p.radius));
+        certain = std::min(certain, measuredReach(q.fireVision, measure, p.radius));
     }
     e.dx = dx, e.dy = dy, e.reach = reachOf(certain);
 }

@@ -339,10 +339,14 @@ protected:
     // What a frame's visit reads and writes of every node, together at the start of the object:
     // the transform's parts, the flags and orders of the walk, the displayed colour and the
     // children, then the transform itself.
+    // A move writes the position and clears the normalized placement; a z-order change writes the
+    // order and, under a parent, the order of arrival: one cache line for each.
     Vec2 _position;
-    float _positionZ = 0.0f;
     int _localZOrder = 0;
+    int _orderOfArrival = 0;
+    bool _usingNormalizedPosition = false;
     Node* _parent = nullptr;  // beside the position: a move and a z-order change read both
+    float _positionZ = 0.0f;
     Vec2 _anchorPointInPoints;
     float _scaleX = 1.0f, _scaleY = 1.0f, _scaleZ = 1.0f;
     // Turns about the x and y axes, and the 2D rotation of the x and y axes (about z).
@@ -368,10 +372,8 @@ protected:
     std::string _name;
     Ref* _userObject = nullptr;
     Vector<Component*> _components;
-    int _orderOfArrival = 0;
 
     Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
     Vec2 _anchorPoint;
     Mat4 _customTransform;
     Mat4 _additionalTransform;
