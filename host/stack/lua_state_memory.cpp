@@ -12,8 +12,9 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // What the start-up registers fits with room to spare; pages of it never touched cost nothing.
 constexpr std::size_t kStartBlockSize = std::size_t{4} << 20;
 constexpr std::size_t kAlignment = 16;
-// Virtual room for the scripts' small pieces; pages are taken only as pieces are first carved.
-constexpr std::size_t kSmallRegionSize = std::size_t{4} << 30;
+// Virtual room for the start-up block and, after it, the scripts' small pieces; pages are taken
+// only as pieces are first carved.
+constexpr std::size_t kRegionSize = std::size_t{4} << 30;
 // The registry's room: the start-up registers about 1,900 entries in it (each type metatable under
 // its name and the name under the metatable), which it would otherwise reach by doubling, moving
 // every entry each time.
@@ -71,7 +72,9 @@ struct StartBlock {
     // small parts, short strings) are carved from this region, and pieces given back are kept for
     // the next of their size. Its pages are never given back while the state lives: a heap that
     // the collector empties and the allocator trims after every cycle would take each page again
-    // through a page fault, every cycle.
+    // through a page fault, every cycle. The start-up block is the region's beginning: scripts'
+    // pieces follow the registrations' in the huge page those already took (see open_block and
+    // close_block).
     char* smallBegin = nullptr;
     char* smallNext = nullptr;
     char* smallEnd = nullptr;
@@ -93,6 +96,20 @@ struct StartBlock {
     }
     bool holds(const void* p) const {
         return within(p, begin, end) || within(p, smallBegin, smallEnd);
+    }
+
+    // Registrations (re)open the block where the small pieces carved so far end; they close it
+    // handing the small pieces on from where they ended. No piece stays the one that may grow in
+    // place, whose room the other side may have taken.
+    void open_block() {
+        if (begin == smallBegin && next < smallNext) next = smallNext < end ? smallNext : end;
+        last = nullptr;
+        open = true;
+    }
+    void close_block() {
+        if (begin == smallBegin && smallNext < next) smallNext = next;
+        last = nullptr;
+        open = false;
     }
 
     // The list of pieces of this (rounded) size; null for a larger size without a list, which
@@ -199,8 +216,11 @@ void release(StartBlock* block) {
     lua_State* owner = block->owner;
     const lua_Alloc rest = block->rest;
     void* restData = block->restData;
-    if (block->begin) munmap(block->begin, kStartBlockSize);
-    if (block->smallBegin) munmap(block->smallBegin, kSmallRegionSize);
+    if (block->smallBegin) {
+        munmap(block->smallBegin, kRegionSize);
+    } else if (block->begin) {
+        munmap(block->begin, kStartBlockSize);
+    }
     for (FreePieces& list : block->small) list.release(rest, restData);
     for (StartBlock::Large& list : block->large) list.pieces.release(rest, restData);
     block->~StartBlock();
@@ -224,12 +244,13 @@ lua_State* host_new_lua_state() {
     block->owner = owner;
     block->rest = rest;
     block->restData = restData;
-    block->begin = map_block(kStartBlockSize);
+    // One region for both; without room for it, the start-up block alone.
+    block->smallBegin = map_block(kRegionSize);
+    block->smallNext = block->smallBegin;
+    block->smallEnd = block->smallBegin ? block->smallBegin + kRegionSize : nullptr;
+    block->begin = block->smallBegin ? block->smallBegin : map_block(kStartBlockSize);
     block->next = block->begin;
     block->end = block->begin ? block->begin + kStartBlockSize : nullptr;
-    block->smallBegin = map_block(kSmallRegionSize);
-    block->smallNext = block->smallBegin;
-    block->smallEnd = block->smallBegin ? block->smallBegin + kSmallRegionSize : nullptr;
     lua_State* L = lua_newstate(allocate, block);
     if (!L) {
         release(block);
@@ -253,11 +274,11 @@ StartBlock* start_block(lua_State* L) {
 
 void host_lua_begin_registrations(lua_State* L) {
     lua_gc(L, LUA_GCSTOP, 0);
-    if (StartBlock* block = start_block(L)) block->open = true;
+    if (StartBlock* block = start_block(L)) block->open_block();
 }
 
 void host_lua_end_registrations(lua_State* L) {
-    if (StartBlock* block = start_block(L)) block->open = false;
+    if (StartBlock* block = start_block(L)) block->close_block();
     lua_gc(L, LUA_GCRESTART, 0);
 }
 

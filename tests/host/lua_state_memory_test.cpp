@@ -148,6 +148,33 @@ TEST_F(LuaStateMemory, SmallPiecesOfScriptsAreTakenAgainAfterEachCollection) {
               "200020003000");
 }
 
+// The small pieces continue where the registrations' pieces end, in the page the start-up already
+// took; registrations opened again after scripts ran continue after the scripts' pieces, so
+// neither side hands out the other's memory.
+TEST_F(LuaStateMemory, SmallPiecesFollowTheRegistrationsInOneRegion) {
+    ASSERT_EQ(eval(L, "early = {} for i = 1, 3000 do early[i] = {i} end return 'ok'"), "ok");
+    const std::size_t registered = host_lua_start_block(L).used;
+    host_lua_end_registrations(L);
+    EXPECT_EQ(host_lua_small_region(L).used, registered);
+
+    ASSERT_EQ(eval(L, "late = {} for i = 1, 3000 do late[i] = {2 * i} end return 'ok'"), "ok");
+    const std::size_t scripts = host_lua_small_region(L).used;
+    EXPECT_GT(scripts, registered + 3000 * 32);
+
+    host_lua_begin_registrations(L);
+    ASSERT_EQ(eval(L, "again = {} for i = 1, 3000 do again[i] = {3 * i} end return 'ok'"), "ok");
+    EXPECT_GT(host_lua_start_block(L).used, scripts);
+    host_lua_end_registrations(L);
+    ASSERT_EQ(eval(L, "after = {} for i = 1, 3000 do after[i] = {4 * i} end return 'ok'"), "ok");
+    EXPECT_EQ(eval(L, R"(
+        local sum = 0
+        for i = 1, 3000 do
+            sum = sum + early[i][1] + late[i][1] + again[i][1] + after[i][1]
+        end
+        return tostring(sum))"),
+              std::to_string(10 * 3000 * 3001 / 2));
+}
+
 TEST(LuaStateMemoryOther, StateOfAnotherAllocatorHasNoBlock) {
     lua_State* plain = luaL_newstate();
     ASSERT_NE(plain, nullptr);
