@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/RetainScope.h"
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 
@@ -46,6 +47,8 @@ void Timer::update(float dt) {
         if (!fire() || _elapsed <= 0) break;
     }
 }
+
+Scheduler::~Scheduler() { unscheduleAll(); }
 
 Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
     const auto t = _byTarget.find(target);
@@ -224,6 +227,7 @@ void Scheduler::stopWorkers() {
 }
 
 void Scheduler::update(float dt) {
+    RetainScope<Scheduler> hold(this);  // a callback may drop the scheduler's last holder
     std::vector<std::function<void()>> functions;
     {
         std::lock_guard<std::mutex> lock(_performMutex);

@@ -49,7 +49,8 @@ public:
     static constexpr unsigned int kRepeatForever = UINT_MAX - 1;
 
     Scheduler() = default;
-    ~Scheduler() override = default;
+    // Releases the script handlers of the entries it still has.
+    ~Scheduler() override;
 
     void schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
                   const std::string& key);

@@ -116,6 +116,20 @@ TEST_F(ServiceManual, NodeHandlersAndUpdatesRunOnFrames) {
     EXPECT_EQ(eval("collectgarbage(); return held[1]"), "nil");
 }
 
+// A scheduler a script made and dropped lets go of the script functions it still had.
+TEST_F(ServiceManual, ASchedulerThatGoesReleasesItsScriptFunctions) {
+    ASSERT_EQ(run("held = setmetatable({}, {__mode = 'v'})\n"
+                  "do\n"
+                  "  local s, f = cc.Scheduler:new(), function() end\n"
+                  "  held[1] = f\n"
+                  "  s:scheduleScriptFunc(f, 1, false)\n"
+                  "end\n"
+                  "collectgarbage()"),
+              "");
+    frames(1);  // the pool lets the scheduler go
+    EXPECT_EQ(eval("collectgarbage(); return held[1]"), "nil");
+}
+
 TEST_F(ServiceManual, ScriptListeners) {
     check_rows({
         {"keyboard create count", "cc.EventListenerKeyboard:create(1)",
