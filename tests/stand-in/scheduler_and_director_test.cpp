@@ -8,6 +8,10 @@
 
 #include "counted_ref.h"
 
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "2d/ActionManager.h"
+#include "2d/Node.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -104,6 +108,53 @@ TEST(Director, FrameRunsTheSchedulerThenDrainsThePoolAndEndStopsIt) {
     EXPECT_EQ(director->getTotalFrames(), 3u);
     Director::destroyInstance();
     EXPECT_FALSE(Director::getInstance()->isEnded());
+    Director::destroyInstance();
+}
+
+// A callback may replace the director's scheduler or action manager while that one runs it,
+// dropping its last reference: the frame finishes on the old one, which goes after it, and the
+// next frames run on the new one.
+TEST(Director, SchedulerAndActionManagerReplacedByTheirOwnCallbacksFinishTheFrame) {
+    Director* director = Director::getInstance();
+    int ticks = 0, later = 0;
+    Scheduler* replacement = nullptr;
+    director->getScheduler()->schedule(
+        [&](float) {
+            ++ticks;
+            replacement = new Scheduler();
+            replacement->schedule([&](float) { ++later; }, &later, 0, false, "later");
+            director->setScheduler(replacement);
+            replacement->release();
+        },
+        &ticks, 0, false, "swap");
+    director->getScheduler()->schedule([&](float) { ++ticks; }, &replacement, 0, false, "after");
+    director->mainLoop();
+    director->mainLoop();
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(later, 1);
+    Director::destroyInstance();
+
+    director = Director::getInstance();
+    Node* node = Node::create();
+    node->retain();
+    ActionManager* manager = nullptr;
+    node->runAction(Sequence::createWithTwoActions(CallFunc::create([&] {
+                                                       manager = new ActionManager();
+                                                       director->setActionManager(manager);
+                                                       node->setActionManager(manager);
+                                                       manager->release();
+                                                   }),
+                                                   MoveBy::create(1, Vec2(10, 0))));
+    node->runAction(MoveBy::create(1, Vec2(0, 10)));
+    node->resume();
+    director->mainLoop();
+    EXPECT_EQ(node->getActionManager(), manager);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    node->runAction(MoveBy::create(0.1f, Vec2(5, 0)));
+    node->resume();
+    for (int i = 0; i < 10; ++i) director->mainLoop();
+    EXPECT_FLOAT_EQ(node->getPositionX(), 5);
+    node->release();
     Director::destroyInstance();
 }
 

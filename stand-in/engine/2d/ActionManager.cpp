@@ -2,6 +2,7 @@
 
 #include "2d/Action.h"
 #include "2d/Node.h"
+#include "base/RetainScope.h"
 #include "base/ScriptSupport.h"
 
 namespace cocos2d {
@@ -170,6 +171,7 @@ void ActionManager::resumeTargets(const Vector<Node*>& targets) {
 }
 
 void ActionManager::update(float dt) {
+    RetainScope<ActionManager> hold(this);  // a step may drop the manager's last holder
     const bool outer = !_updating;
     _updating = true;
     // Targets added while stepping are stepped from the next frame on; none is dropped before

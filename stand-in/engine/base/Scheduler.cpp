@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/RetainScope.h"
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 
@@ -47,6 +48,16 @@ void Timer::update(float dt) {
     }
 }
 
+Scheduler::~Scheduler() { unscheduleAll(); }
+
+bool Scheduler::runsBefore(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
+    const auto rank = [](const Entry& e) { return e.perFrame ? 0 : e.scriptFunc ? 2 : 1; };
+    const int ra = rank(*a), rb = rank(*b);
+    if (ra != rb) return ra < rb;
+    if (ra == 0 && a->priority != b->priority) return a->priority < b->priority;
+    return ra == 2 ? a->order > b->order : a->order < b->order;
+}
+
 Scheduler::Entry* Scheduler::find(const std::string& key, void* target) const {
     const auto t = _byTarget.find(target);
     if (t == _byTarget.end()) return nullptr;
@@ -73,8 +84,10 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
 
 void Scheduler::add(Entry entry) {
     auto made = std::make_unique<Entry>(std::move(entry));
+    made->order = ++_nextOrder;
     _byTarget[made->target][made->key] = made.get();
     (_updating ? _added : _entries).push_back(std::move(made));
+    _sorted = false;
 }
 
 void Scheduler::releaseEntry(Entry& entry) {
@@ -131,6 +144,7 @@ unsigned int Scheduler::scheduleScriptFunc(unsigned int handler, float interval,
                 kRepeatForever,
                 0.0f,
                 paused};
+    entry.scriptFunc = true;
     entry.scriptHandler = static_cast<int>(handler);
     add(std::move(entry));
     return id;
@@ -224,6 +238,7 @@ void Scheduler::stopWorkers() {
 }
 
 void Scheduler::update(float dt) {
+    RetainScope<Scheduler> hold(this);  // a callback may drop the scheduler's last holder
     std::vector<std::function<void()>> functions;
     {
         std::lock_guard<std::mutex> lock(_performMutex);
@@ -236,12 +251,11 @@ void Scheduler::update(float dt) {
 
     dt *= _timeScale;
     _updating = true;
-    // Per-frame updates by priority, then the timed callbacks in the order scheduled. A callback
-    // may unschedule entries (they are only marked) but never reallocates _entries.
-    std::stable_sort(_entries.begin(), _entries.end(), [](const auto& a, const auto& b) {
-        return a->perFrame != b->perFrame ? a->perFrame
-                                          : (a->perFrame && a->priority < b->priority);
-    });
+    // A callback may unschedule entries (they are only marked) but never reallocates _entries.
+    if (!_sorted) {
+        std::sort(_entries.begin(), _entries.end(), runsBefore);
+        _sorted = true;
+    }
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         Entry& e = *_entries[i];
         if (e.removed || e.paused) {

@@ -43,13 +43,16 @@ protected:
 // Calls scheduled callbacks from the director's frame. A callback is identified by (target, key);
 // scheduling the same pair again updates its interval. Callbacks may schedule and unschedule
 // (themselves included) while the scheduler runs. Entries are found by target and key, so the
-// cost of a call does not grow with the number of entries.
+// cost of a call does not grow with the number of entries. Each update runs the per-frame
+// callbacks by priority, then the timed ones in the order scheduled, then the script functions
+// (scheduleScriptFunc) newest first.
 class Scheduler : public Ref {
 public:
     static constexpr unsigned int kRepeatForever = UINT_MAX - 1;
 
     Scheduler() = default;
-    ~Scheduler() override = default;
+    // Releases the script handlers of the entries it still has.
+    ~Scheduler() override;
 
     void schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
                   const std::string& key);
@@ -109,10 +112,14 @@ private:
         bool paused;
         bool removed = false;
         bool perFrame = false;
+        bool scriptFunc = false;  // made by scheduleScriptFunc
         int priority = 0;
-        int scriptHandler = 0;  // released with the entry
+        int scriptHandler = 0;         // released with the entry
+        unsigned long long order = 0;  // when it was scheduled
     };
     using Keyed = std::unordered_map<std::string, Entry*>;
+    // The order of an update's run.
+    static bool runsBefore(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b);
     void add(Entry entry);
     void releaseEntry(Entry& entry);
     Entry* find(const std::string& key, void* target) const;
@@ -123,6 +130,8 @@ private:
     std::vector<std::unique_ptr<Entry>> _added;    // scheduled while update runs
     std::unordered_map<void*, Keyed> _byTarget;    // the live entries
     std::size_t _released = 0;                     // released entries still in _entries
+    unsigned long long _nextOrder = 0;
+    bool _sorted = true;  // _entries is in the order update runs them
     bool _updating = false;
     unsigned int _nextScriptEntry = 0;
     float _timeScale = 1.0f;

@@ -116,6 +116,48 @@ TEST_F(ServiceManual, NodeHandlersAndUpdatesRunOnFrames) {
     EXPECT_EQ(eval("collectgarbage(); return held[1]"), "nil");
 }
 
+// Script functions of the scheduler run after the per-frame updates, newest first; one that an
+// earlier one unschedules in the frame does not run, one scheduled in the frame runs from the next.
+TEST_F(ServiceManual, ScriptTimersRunAfterTheUpdatesNewestFirst) {
+    ASSERT_EQ(run("order = {}\n"
+                  "local function add(name) order[#order + 1] = name end\n"
+                  "local s = cc.Director:getInstance():getScheduler()\n"
+                  "node = cc.Node:create()\n"
+                  "node:retain()\n"
+                  "node:scheduleUpdateWithPriorityLua(function() add('update') end, 0)\n"
+                  "node:resume()\n"
+                  "local first = s:scheduleScriptFunc(function() add('first') end, 0, false)\n"
+                  "s:scheduleScriptFunc(function() add('second') end, 0, false)\n"
+                  "s:scheduleScriptFunc(function()\n"
+                  "  add('third')\n"
+                  "  s:unscheduleScriptEntry(first)\n"
+                  "  if not added then\n"
+                  "    added = s:scheduleScriptFunc(function() add('added') end, 0, false)\n"
+                  "  end\n"
+                  "end, 0, false)"),
+              "");
+    frames(1);
+    EXPECT_EQ(eval("return table.concat(order, ',')"), "update,third,second");
+    frames(1);
+    EXPECT_EQ(eval("return table.concat(order, ',')"),
+              "update,third,second,update,added,third,second");
+    ASSERT_EQ(run("node:release()"), "");
+}
+
+// A scheduler a script made and dropped lets go of the script functions it still had.
+TEST_F(ServiceManual, ASchedulerThatGoesReleasesItsScriptFunctions) {
+    ASSERT_EQ(run("held = setmetatable({}, {__mode = 'v'})\n"
+                  "do\n"
+                  "  local s, f = cc.Scheduler:new(), function() end\n"
+                  "  held[1] = f\n"
+                  "  s:scheduleScriptFunc(f, 1, false)\n"
+                  "end\n"
+                  "collectgarbage()"),
+              "");
+    frames(1);  // the pool lets the scheduler go
+    EXPECT_EQ(eval("collectgarbage(); return held[1]"), "nil");
+}
+
 TEST_F(ServiceManual, ScriptListeners) {
     check_rows({
         {"keyboard create count", "cc.EventListenerKeyboard:create(1)",

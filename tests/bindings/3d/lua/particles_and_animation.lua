@@ -79,10 +79,6 @@ sprite:runAction(wave)
 
 local counts = {}
 local heights = {}
-t.every_frame(function(frame)
-  counts[frame] = fountain:getAliveParticleCount()
-  heights[frame] = hand:getPosition3D().y
-end)
 t.at_frames({
   [5] = function()
     t.later(counts[2] > 0 and counts[3] > counts[2] and counts[5] > counts[3], "the count rises")
@@ -114,3 +110,9 @@ t.at_frames({
     t.done()
   end,
 })
+-- Scheduled after the steps: the newest script function runs first, so each step sees the
+-- counts of its own frame.
+t.every_frame(function(frame)
+  counts[frame] = fountain:getAliveParticleCount()
+  heights[frame] = hand:getPosition3D().y
+end)
