@@ -705,6 +705,55 @@ TEST_F(NodeDrawingTest, LabelAtlasItems) {
     std::remove(map.c_str());
 }
 
+// A label of a character map or a bitmap font (premultiplied images) fades and tints with its
+// opacity and colour: a red item over blue shows half of each at half opacity, only the blue
+// faded out, and its shadow fades with it.
+TEST_F(NodeDrawingTest, ImageFontLabelsFadeAndTintOverWhatIsBehind) {
+    const std::string map = writeStrip("node_drawing_fade_map.png", {red});
+    const std::string fnt = FileUtils::getInstance()->getWritablePath() + "fade.fnt";
+    FILE* f = std::fopen(fnt.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "common lineHeight=8\npage id=0 file=\"node_drawing_fade_map.png\"\n"
+        "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0\n",
+        f);
+    std::fclose(f);
+    const struct {
+        const char* what;
+        GLubyte opacity;
+        Color3B color;
+        bool shadow;
+        Pixel expected;
+    } cases[] = {
+        {"whole", 255, Color3B::WHITE, false, red},
+        {"half faded", 128, Color3B::WHITE, false, {128, 0, 127, 255}},
+        {"faded out", 0, Color3B::WHITE, false, blue},
+        {"tinted black", 255, Color3B::BLACK, false, black},
+        {"faded out with its shadow", 0, Color3B::WHITE, true, blue},
+    };
+    for (bool bitmapFont : {false, true}) {
+        for (const auto& c : cases) {
+            Label* label = bitmapFont ? Label::createWithBMFont(fnt, "A")
+                                      : Label::createWithCharMap(map, 8, 8, 'A');
+            ASSERT_NE(label, nullptr);
+            label->setString("A");
+            label->setPosition(16, 16);
+            label->setOpacity(c.opacity);
+            label->setColor(c.color);
+            // The shadow under the letter's right half: its colour would show there.
+            if (c.shadow) label->enableShadow(Color4B(0, 255, 0, 255), Size(2, 0));
+            Image* image = render({label}, {0, 0, 1, 1});
+            ASSERT_NE(image, nullptr);
+            const std::string what =
+                std::string(bitmapFont ? "bitmap font, " : "character map, ") + c.what;
+            expectProbes(image, {{15, 16, c.expected}, {19, 16, c.expected}}, what);
+            image->release();
+        }
+    }
+    std::remove(fnt.c_str());
+    std::remove(map.c_str());
+}
+
 TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
     const struct {
         const char* what;

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "2d/FontFreeType.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteTint.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/ccUTF8.h"
@@ -716,12 +718,20 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!atlas) atlas = _fontAtlas;
     const Color4B text =
         freeType && !outline ? under(_textColor, tint, opacity) : Color4B(tint, opacity);
-    auto queue = [&](const std::map<int, std::vector<V3F_C4B_T2F_Quad>>& pages,
-                     GLProgramState* state, FontAtlas* from) {
+    // Images of premultiplied alpha take their colour premultiplied too, as sprites do.
+    const bool premultiply = !freeType && _blendFunc.src == BlendFunc::ONE_FACTOR;
+    auto queue = [&](std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages, GLProgramState* state,
+                     FontAtlas* from) {
         if (!state) return;
-        for (const auto& [page, quads] : pages)
+        for (auto& [page, quads] : pages) {
+            if (premultiply)
+                for (V3F_C4B_T2F_Quad& quad : quads)
+                    for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
+                        v->colors = spriteTint(Color3B(v->colors.r, v->colors.g, v->colors.b),
+                                               v->colors.a, _blendFunc);
             renderer->addQuads(_globalZOrder, from->getTexture(page)->getName(), state, _blendFunc,
                                quads.data(), quads.size(), transform);
+        }
     };
     GLProgramState* plain = freeType ? nullptr
                                      : GLProgramState::getOrCreateWithBuiltInName(
@@ -731,7 +741,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         auto quads =
             glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), _fontAtlas);
         if (_shadowBlurRadius > 0) quads = blurredShadow(quads, shadow.a, _shadowBlurRadius);
-        queue(quads, freeType ? glyphState(true) : plain, _fontAtlas);
+        queue(std::move(quads), freeType ? glyphState(true) : plain, _fontAtlas);
     }
     if (_labelType == LabelType::TTF && _currLabelEffect == LabelEffect::GLOW) {
         // The glow: a halo of the glow colour round the glyphs, fading over a sixth of the size.
