@@ -636,6 +636,37 @@ TEST_F(NodeDrawingTest, LabelShowsOnlyTheLinesItsHeightHolds) {
     }
 }
 
+// A system-font label draws its text into its box: given a height a line and a half tall, a label
+// of three lines of blocks shows ink only inside the box, the overflow cut off at the box's edge
+// on the side its vertical alignment leaves.
+TEST_F(NodeDrawingTest, SystemFontLabelCutsOffWhatOverflowsItsBox) {
+    if (FontFreeType::defaultFontPath().empty()) GTEST_SKIP() << "no font installed";
+    for (TextVAlignment v : {TextVAlignment::TOP, TextVAlignment::CENTER, TextVAlignment::BOTTOM}) {
+        Label* label = Label::createWithSystemFont("\u2588\n\u2588\n\u2588", "", 6);
+        ASSERT_NE(label, nullptr);
+        label->setPosition(16, 16);
+        // The box: from 16 - h/2 to 16 + h/2 (rows from the top of the frame).
+        const float line = label->getContentSize().height / 3;
+        label->setDimensions(0, std::round(line * 1.5f));
+        label->setVerticalAlignment(v);
+        const float h = label->getContentSize().height;
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int rows = 0, highest = 32, lowest = -1;
+        for (int y = 0; y < 32; ++y)
+            if (at(image, 16, y)[0] > 128) {
+                ++rows;
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+            }
+        const int v_ = static_cast<int>(v);
+        EXPECT_GT(rows, 0) << v_;
+        EXPECT_GE(highest, std::floor(16 - h / 2)) << v_;
+        EXPECT_LE(lowest, std::ceil(16 + h / 2)) << v_;
+        image->release();
+    }
+}
+
 // The older system-font label: its colour and opacity tint and fade its text, and its flips
 // mirror the text in place. An "L" has more of its pixels left of its middle and below it.
 TEST_F(NodeDrawingTest, OlderTextLabelTintsFadesAndFlipsItsText) {

@@ -64,6 +64,31 @@ Color4B under(const Color4B& color, const Color3B& tint, GLubyte opacity) {
                    times(color.a, opacity));
 }
 
+// Cuts an upright quad to [0, right] x [0, top] (a bound of 0: none on that side), its texture
+// coordinates with it; false when nothing of it is left.
+bool cutQuad(V3F_C4B_T2F_Quad* quad, float right, float top) {
+    const float x0 = quad->bl.vertices.x, x1 = quad->br.vertices.x;
+    const float y0 = quad->bl.vertices.y, y1 = quad->tl.vertices.y;
+    if (x1 <= x0 || y1 <= y0) return false;
+    const float left = std::max(x0, 0.0f), bottom = std::max(y0, 0.0f);
+    const float rightCut = right > 0 ? std::min(x1, right) : x1;
+    const float topCut = top > 0 ? std::min(y1, top) : y1;
+    if (rightCut <= left || topCut <= bottom) return false;
+    const float u0 = quad->bl.texCoords.u, u1 = quad->br.texCoords.u;
+    const float v0 = quad->bl.texCoords.v, v1 = quad->tl.texCoords.v;
+    const auto u = [&](float x) { return u0 + (u1 - u0) * (x - x0) / (x1 - x0); };
+    const auto v = [&](float y) { return v0 + (v1 - v0) * (y - y0) / (y1 - y0); };
+    quad->bl.vertices.x = quad->tl.vertices.x = left;
+    quad->br.vertices.x = quad->tr.vertices.x = rightCut;
+    quad->bl.vertices.y = quad->br.vertices.y = bottom;
+    quad->tl.vertices.y = quad->tr.vertices.y = topCut;
+    quad->bl.texCoords.u = quad->tl.texCoords.u = u(left);
+    quad->br.texCoords.u = quad->tr.texCoords.u = u(rightCut);
+    quad->bl.texCoords.v = quad->br.texCoords.v = v(bottom);
+    quad->tl.texCoords.v = quad->tr.texCoords.v = v(topCut);
+    return true;
+}
+
 }  // namespace
 
 // A label is placed by its middle.
@@ -638,6 +663,11 @@ std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& co
                                                                const Vec2& offset,
                                                                FontAtlas* atlas) const {
     std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages;
+    // A system font draws its text into its box: what overflows a dimension that is set is cut.
+    const bool cut = _labelType == LabelType::STRING_TEXTURE &&
+                     (_dimensions.width > 0 || _dimensions.height > 0);
+    const float right = _dimensions.width > 0 ? getContentSize().width : 0;
+    const float top = _dimensions.height > 0 ? getContentSize().height : 0;
     for (size_t i = 0; i < _letters.size(); ++i) {
         const LetterInfo& info = _letters[i];
         if (!info.valid || info.def.width <= 0 || info.def.height <= 0) continue;
@@ -658,6 +688,7 @@ std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& co
             const Vec2 centre = child ? sprite->second->getPosition() : info.position;
             const Rect rect(def.U, def.V, def.width, def.height);
             quad = rectQuad(texture, rect, centre - Vec2(def.width / 2, def.height / 2), color);
+            if (cut && !cutQuad(&quad, right, top)) continue;
         }
         // A letter had as a sprite shows its own colour and opacity over the label's.
         const Color4B shown =
