@@ -114,7 +114,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return make([&](Label* l) {
         l->_systemFont = font;
         l->_systemFontSize = fontSize;
-        l->_dimensions = dimensions;
+        l->holdDimensions(dimensions);
         l->_hAlignment = hAlignment;
         l->_vAlignment = vAlignment;
         l->resetSystemFont();
@@ -133,8 +133,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
             log("Label::createWithTTF - font file \"%s\" not found", fontFile.c_str());
             return false;
         }
-        l->_dimensions = dimensions;
-        l->_maxLineWidth = dimensions.width;  // as setDimensions does
+        l->holdDimensions(dimensions);
         l->_hAlignment = hAlignment;
         l->_vAlignment = vAlignment;
         if (!l->setTTFConfig(config)) return false;
@@ -279,9 +278,13 @@ void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
 
 void Label::setDimensions(float width, float height) {
     if (width == _dimensions.width && height == _dimensions.height) return;
-    _dimensions = Size(width, height);
-    _maxLineWidth = width;  // the width wraps the lines
+    holdDimensions(Size(width, height));
     updateContent();
+}
+
+void Label::holdDimensions(const Size& dimensions) {
+    _dimensions = dimensions;
+    _maxLineWidth = dimensions.width;  // the width wraps the lines
 }
 
 void Label::setMaxLineWidth(float maxLineWidth) {
