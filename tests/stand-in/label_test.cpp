@@ -162,6 +162,25 @@ TEST(Label, DimensionsSetTheMaxLineWidth) {
     drain();
 }
 
+// A label made with dimensions takes their width as its maximum line width, as setDimensions
+// gives it, whatever its font.
+TEST(Label, MadeWithDimensionsTakesTheirWidthAsMaxLineWidth) {
+    const Size box(90, 40);
+    const struct {
+        const char* what;
+        Label* label;
+    } made[] = {
+        {"system font", Label::createWithSystemFont("the quick brown fox", "", 20, box)},
+        {"TrueType", Label::createWithTTF("the quick brown fox", face(), 20, box)},
+    };
+    for (const auto& m : made) {
+        ASSERT_NE(m.label, nullptr) << m.what;
+        EXPECT_EQ(m.label->getMaxLineWidth(), box.width) << m.what;
+        EXPECT_EQ(m.label->getDimensions(), box) << m.what;
+    }
+    drain();
+}
+
 TEST(Label, AlignsLinesInsideItsDimensions) {
     struct Case {
         TextHAlignment h;

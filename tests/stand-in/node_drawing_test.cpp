@@ -636,6 +636,37 @@ TEST_F(NodeDrawingTest, LabelShowsOnlyTheLinesItsHeightHolds) {
     }
 }
 
+// A system-font label draws its text into its box: given a height a line and a half tall, a label
+// of three lines of blocks shows ink only inside the box, the overflow cut off at the box's edge
+// on the side its vertical alignment leaves.
+TEST_F(NodeDrawingTest, SystemFontLabelCutsOffWhatOverflowsItsBox) {
+    if (FontFreeType::defaultFontPath().empty()) GTEST_SKIP() << "no font installed";
+    for (TextVAlignment v : {TextVAlignment::TOP, TextVAlignment::CENTER, TextVAlignment::BOTTOM}) {
+        Label* label = Label::createWithSystemFont("\u2588\n\u2588\n\u2588", "", 6);
+        ASSERT_NE(label, nullptr);
+        label->setPosition(16, 16);
+        // The box: from 16 - h/2 to 16 + h/2 (rows from the top of the frame).
+        const float line = label->getContentSize().height / 3;
+        label->setDimensions(0, std::round(line * 1.5f));
+        label->setVerticalAlignment(v);
+        const float h = label->getContentSize().height;
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        int rows = 0, highest = 32, lowest = -1;
+        for (int y = 0; y < 32; ++y)
+            if (at(image, 16, y)[0] > 128) {
+                ++rows;
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+            }
+        const int v_ = static_cast<int>(v);
+        EXPECT_GT(rows, 0) << v_;
+        EXPECT_GE(highest, std::floor(16 - h / 2)) << v_;
+        EXPECT_LE(lowest, std::ceil(16 + h / 2)) << v_;
+        image->release();
+    }
+}
+
 // The older system-font label: its colour and opacity tint and fade its text, and its flips
 // mirror the text in place. An "L" has more of its pixels left of its middle and below it.
 TEST_F(NodeDrawingTest, OlderTextLabelTintsFadesAndFlipsItsText) {
@@ -702,6 +733,55 @@ TEST_F(NodeDrawingTest, LabelAtlasItems) {
     image = render({label}, {0, 0, 1, 1});
     expectProbes(image, {{8, 8, black}}, "label atlas tinted black");
     image->release();
+    std::remove(map.c_str());
+}
+
+// A label of a character map or a bitmap font (premultiplied images) fades and tints with its
+// opacity and colour: a red item over blue shows half of each at half opacity, only the blue
+// faded out, and its shadow fades with it.
+TEST_F(NodeDrawingTest, ImageFontLabelsFadeAndTintOverWhatIsBehind) {
+    const std::string map = writeStrip("node_drawing_fade_map.png", {red});
+    const std::string fnt = FileUtils::getInstance()->getWritablePath() + "fade.fnt";
+    FILE* f = std::fopen(fnt.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "common lineHeight=8\npage id=0 file=\"node_drawing_fade_map.png\"\n"
+        "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0\n",
+        f);
+    std::fclose(f);
+    const struct {
+        const char* what;
+        GLubyte opacity;
+        Color3B color;
+        bool shadow;
+        Pixel expected;
+    } cases[] = {
+        {"whole", 255, Color3B::WHITE, false, red},
+        {"half faded", 128, Color3B::WHITE, false, {128, 0, 127, 255}},
+        {"faded out", 0, Color3B::WHITE, false, blue},
+        {"tinted black", 255, Color3B::BLACK, false, black},
+        {"faded out with its shadow", 0, Color3B::WHITE, true, blue},
+    };
+    for (bool bitmapFont : {false, true}) {
+        for (const auto& c : cases) {
+            Label* label = bitmapFont ? Label::createWithBMFont(fnt, "A")
+                                      : Label::createWithCharMap(map, 8, 8, 'A');
+            ASSERT_NE(label, nullptr);
+            label->setString("A");
+            label->setPosition(16, 16);
+            label->setOpacity(c.opacity);
+            label->setColor(c.color);
+            // The shadow under the letter's right half: its colour would show there.
+            if (c.shadow) label->enableShadow(Color4B(0, 255, 0, 255), Size(2, 0));
+            Image* image = render({label}, {0, 0, 1, 1});
+            ASSERT_NE(image, nullptr);
+            const std::string what =
+                std::string(bitmapFont ? "bitmap font, " : "character map, ") + c.what;
+            expectProbes(image, {{15, 16, c.expected}, {19, 16, c.expected}}, what);
+            image->release();
+        }
+    }
+    std::remove(fnt.c_str());
     std::remove(map.c_str());
 }
 

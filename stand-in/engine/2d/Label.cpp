@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "2d/FontFreeType.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteTint.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/ccUTF8.h"
@@ -62,6 +64,31 @@ Color4B under(const Color4B& color, const Color3B& tint, GLubyte opacity) {
                    times(color.a, opacity));
 }
 
+// Cuts an upright quad to [0, right] x [0, top] (a bound of 0: none on that side), its texture
+// coordinates with it; false when nothing of it is left.
+bool cutQuad(V3F_C4B_T2F_Quad* quad, float right, float top) {
+    const float x0 = quad->bl.vertices.x, x1 = quad->br.vertices.x;
+    const float y0 = quad->bl.vertices.y, y1 = quad->tl.vertices.y;
+    if (x1 <= x0 || y1 <= y0) return false;
+    const float left = std::max(x0, 0.0f), bottom = std::max(y0, 0.0f);
+    const float rightCut = right > 0 ? std::min(x1, right) : x1;
+    const float topCut = top > 0 ? std::min(y1, top) : y1;
+    if (rightCut <= left || topCut <= bottom) return false;
+    const float u0 = quad->bl.texCoords.u, u1 = quad->br.texCoords.u;
+    const float v0 = quad->bl.texCoords.v, v1 = quad->tl.texCoords.v;
+    const auto u = [&](float x) { return u0 + (u1 - u0) * (x - x0) / (x1 - x0); };
+    const auto v = [&](float y) { return v0 + (v1 - v0) * (y - y0) / (y1 - y0); };
+    quad->bl.vertices.x = quad->tl.vertices.x = left;
+    quad->br.vertices.x = quad->tr.vertices.x = rightCut;
+    quad->bl.vertices.y = quad->br.vertices.y = bottom;
+    quad->tl.vertices.y = quad->tr.vertices.y = topCut;
+    quad->bl.texCoords.u = quad->tl.texCoords.u = u(left);
+    quad->br.texCoords.u = quad->tr.texCoords.u = u(rightCut);
+    quad->bl.texCoords.v = quad->br.texCoords.v = v(bottom);
+    quad->tl.texCoords.v = quad->tr.texCoords.v = v(topCut);
+    return true;
+}
+
 }  // namespace
 
 // A label is placed by its middle.
@@ -87,7 +114,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return make([&](Label* l) {
         l->_systemFont = font;
         l->_systemFontSize = fontSize;
-        l->_dimensions = dimensions;
+        l->holdDimensions(dimensions);
         l->_hAlignment = hAlignment;
         l->_vAlignment = vAlignment;
         l->resetSystemFont();
@@ -106,8 +133,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
             log("Label::createWithTTF - font file \"%s\" not found", fontFile.c_str());
             return false;
         }
-        l->_dimensions = dimensions;
-        l->_maxLineWidth = dimensions.width;  // as setDimensions does
+        l->holdDimensions(dimensions);
         l->_hAlignment = hAlignment;
         l->_vAlignment = vAlignment;
         if (!l->setTTFConfig(config)) return false;
@@ -252,9 +278,13 @@ void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
 
 void Label::setDimensions(float width, float height) {
     if (width == _dimensions.width && height == _dimensions.height) return;
-    _dimensions = Size(width, height);
-    _maxLineWidth = width;  // the width wraps the lines
+    holdDimensions(Size(width, height));
     updateContent();
+}
+
+void Label::holdDimensions(const Size& dimensions) {
+    _dimensions = dimensions;
+    _maxLineWidth = dimensions.width;  // the width wraps the lines
 }
 
 void Label::setMaxLineWidth(float maxLineWidth) {
@@ -636,6 +666,11 @@ std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& co
                                                                const Vec2& offset,
                                                                FontAtlas* atlas) const {
     std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages;
+    // A system font draws its text into its box: what overflows a dimension that is set is cut.
+    const bool cut = _labelType == LabelType::STRING_TEXTURE &&
+                     (_dimensions.width > 0 || _dimensions.height > 0);
+    const float right = _dimensions.width > 0 ? getContentSize().width : 0;
+    const float top = _dimensions.height > 0 ? getContentSize().height : 0;
     for (size_t i = 0; i < _letters.size(); ++i) {
         const LetterInfo& info = _letters[i];
         if (!info.valid || info.def.width <= 0 || info.def.height <= 0) continue;
@@ -656,6 +691,7 @@ std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& co
             const Vec2 centre = child ? sprite->second->getPosition() : info.position;
             const Rect rect(def.U, def.V, def.width, def.height);
             quad = rectQuad(texture, rect, centre - Vec2(def.width / 2, def.height / 2), color);
+            if (cut && !cutQuad(&quad, right, top)) continue;
         }
         // A letter had as a sprite shows its own colour and opacity over the label's.
         const Color4B shown =
@@ -716,12 +752,20 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!atlas) atlas = _fontAtlas;
     const Color4B text =
         freeType && !outline ? under(_textColor, tint, opacity) : Color4B(tint, opacity);
-    auto queue = [&](const std::map<int, std::vector<V3F_C4B_T2F_Quad>>& pages,
-                     GLProgramState* state, FontAtlas* from) {
+    // Images of premultiplied alpha take their colour premultiplied too, as sprites do.
+    const bool premultiply = !freeType && _blendFunc.src == BlendFunc::ONE_FACTOR;
+    auto queue = [&](std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages, GLProgramState* state,
+                     FontAtlas* from) {
         if (!state) return;
-        for (const auto& [page, quads] : pages)
+        for (auto& [page, quads] : pages) {
+            if (premultiply)
+                for (V3F_C4B_T2F_Quad& quad : quads)
+                    for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
+                        v->colors = spriteTint(Color3B(v->colors.r, v->colors.g, v->colors.b),
+                                               v->colors.a, _blendFunc);
             renderer->addQuads(_globalZOrder, from->getTexture(page)->getName(), state, _blendFunc,
                                quads.data(), quads.size(), transform);
+        }
     };
     GLProgramState* plain = freeType ? nullptr
                                      : GLProgramState::getOrCreateWithBuiltInName(
@@ -731,7 +775,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
         auto quads =
             glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), _fontAtlas);
         if (_shadowBlurRadius > 0) quads = blurredShadow(quads, shadow.a, _shadowBlurRadius);
-        queue(quads, freeType ? glyphState(true) : plain, _fontAtlas);
+        queue(std::move(quads), freeType ? glyphState(true) : plain, _fontAtlas);
     }
     if (_labelType == LabelType::TTF && _currLabelEffect == LabelEffect::GLOW) {
         // The glow: a halo of the glow colour round the glyphs, fading over a sixth of the size.

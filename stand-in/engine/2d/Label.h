@@ -162,6 +162,8 @@ private:
     };
 
     bool useAtlas(FontAtlas* atlas, LabelType type);
+    // Takes the dimensions and their width as the maximum line width (no layout).
+    void holdDimensions(const Size& dimensions);
     void resetSystemFont();
     float advanceOf(size_t i, char32_t previous, bool first);
     void layout();

@@ -244,6 +244,16 @@ void Menu::onTouchCancelled(Touch*, Event*) {
     _state = State::WAITING;
 }
 
+void Menu::removeChild(Node* child, bool cleanup) {
+    if (child && child == _selectedItem) retain_into<MenuItem>(_selectedItem, nullptr);
+    Layer::removeChild(child, cleanup);
+}
+
+void Menu::removeAllChildrenWithCleanup(bool cleanup) {
+    retain_into<MenuItem>(_selectedItem, nullptr);
+    Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
 void Menu::onExit() {
     if (_state == State::TRACKING_TOUCH) {
         if (_selectedItem) _selectedItem->unselected();

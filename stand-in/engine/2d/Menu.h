@@ -39,6 +39,10 @@ public:
     void onTouchCancelled(Touch* touch, Event* event);
 
     void onExit() override;
+    // An item taken out while a touch tracks it is no longer the touch's: the touch's end
+    // activates nothing.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     State getState() const { return _state; }
     MenuItem* getSelectedItem() const { return _selectedItem; }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "2d/Sprite.h"
+#include "base/Log.h"
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
 
@@ -46,6 +47,12 @@ void MenuItem::activate() {
     release();
 }
 
+bool MenuItem::canHold(const Node* node, const char* caller) const {
+    if (!node || !node->isSelfOrAncestorOf(this)) return true;
+    log("%s - the item itself or one of its ancestors cannot be its child; ignored", caller);
+    return false;
+}
+
 Rect MenuItem::rect() const {
     const Size& size = getContentSize();
     const Vec2& anchor = getAnchorPoint();
@@ -82,7 +89,7 @@ bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* di
 }
 
 void MenuItemSprite::replaceImage(Node*& slot, Node* image, int tag) {
-    if (image == slot) return;
+    if (image == slot || !canHold(image, "MenuItemSprite")) return;
     if (image) {
         image->retain();
         if (image->getParent()) image->removeFromParentAndCleanup(false);
@@ -197,7 +204,7 @@ MenuItemToggle* MenuItemToggle::create() {
 }
 
 void MenuItemToggle::addSubItem(MenuItem* item) {
-    if (item) _subItems.pushBack(item);
+    if (item && canHold(item, "MenuItemToggle::addSubItem")) _subItems.pushBack(item);
 }
 
 void MenuItemToggle::setSubItems(const Vector<MenuItem*>& items) {

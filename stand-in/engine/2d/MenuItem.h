@@ -45,6 +45,10 @@ public:
     Rect rect() const;
 
 protected:
+    // False, with a log line naming the caller, for the item itself or one of its ancestors: a
+    // node it cannot hold as a child.
+    bool canHold(const Node* node, const char* caller) const;
+
     bool _enabled = true;
     bool _selected = false;
     ccMenuCallback _callback;

@@ -48,7 +48,7 @@ bool MenuItemLabel::initWithLabel(Node* label, const ccMenuCallback& callback) {
 }
 
 void MenuItemLabel::setLabel(Node* label) {
-    if (label == _label) return;
+    if (label == _label || !canHold(label, "MenuItemLabel::setLabel")) return;
     if (label) {
         if (label->getParent() && label->getParent() != this) {
             log("MenuItemLabel::setLabel - the label already has a parent; ignored");

@@ -151,6 +151,18 @@ local steps = {
   { "a tap on a disabled item", function() items[1]:setEnabled(false) tap(480, 290) end, "1,2" },
   { "a tap on a disabled menu", function() items[1]:setEnabled(true) menu:setEnabled(false) tap(480, 290) end, "1,2" },
   { "a tap on the enabled menu", function() menu:setEnabled(true) tap(480, 290) end, "1,2,1" },
+  { "a touch whose item is taken out of the menu before it ends", function()
+      luarun.touch("began", { { id = 1, x = 500, y = 350 } })
+      assert(items[2]:isSelected(), "the touch selects the second item")
+      items[2]:removeFromParent()
+      luarun.touch("ended", { { id = 1, x = 500, y = 350 } })
+    end, "1,2,1" },
+  { "a touch whose menu is emptied before it ends", function()
+      luarun.touch("began", { { id = 1, x = 480, y = 290 } })
+      assert(items[1]:isSelected(), "the touch selects the first item")
+      menu:removeAllChildren()
+      luarun.touch("ended", { { id = 1, x = 480, y = 290 } })
+    end, "1,2,1" },
 }
 t.every_frame(function(frame)
   local case = steps[frame]
