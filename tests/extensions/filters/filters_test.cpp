@@ -94,6 +94,14 @@ TEST_F(FilterPrograms, ColourFiltersReadBack) {
         {"saturation 0", [] { return SaturationFilter::create(0); }, {118, 118, 118, 255}},
         {"contrast 0", [] { return ContrastFilter::create(0); }, {128, 128, 128, 255}},
         {"hue 0", [] { return HueFilter::create(360); }, {200, 100, 50, 255}},
+        {"hue 180 through YIQ", [] { return HueFilter::create(180); }, {48, 148, 198, 255}},
+        {"exposure +1 doubles", [] { return ExposureFilter::create(1); }, {255, 200, 100, 255}},
+        {"gamma 2 squares", [] { return GammaFilter::create(2); }, {157, 39, 10, 255}},
+        {"contrast 2", [] { return ContrastFilter::create(2); }, {255, 73, 0, 255}},
+        {"saturation 2", [] { return SaturationFilter::create(2); }, {255, 82, 0, 255}},
+        {"haze lifted by its distance",
+         [] { return HazeFilter::create(0.2f, 0); },
+         {186, 61, 0, 255}},  // (c - 0.2) / 0.8, alpha included
         {"line blur of one colour", [] { return HBlurFilter::create(0.1f); }, {200, 100, 50, 255}},
         {"gaussian blur normalised",
          [] { return GaussianVBlurFilter::create(4); },
@@ -242,11 +250,28 @@ TEST_F(FilterPrograms, ClearingAndNilFilterGoBackToTheDefaultProgram) {
     expectNear(drawn(sprite), {200, 100, 50, 255}, "cleared");
 }
 
+// A 4 x 4 mask opaque in its top left quarter only: the sprite keeps that quarter, upright.
 TEST_F(FilterPrograms, MaskFilterMasksTheSpritesOwnTexture) {
-    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
-    // No such mask: nothing changes.
-    sprite->setFilter(MaskFilter::create("no-such-mask.png"));
-    expectNear(drawn(sprite), {200, 100, 50, 255}, "unloadable mask");
+    std::vector<unsigned char> data;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (const unsigned char c : {255, 255, 255, x < 2 && y < 2 ? 255 : 0})
+                data.push_back(c);
+    auto* image = new Image();
+    ASSERT_TRUE(image->initWithRawData(data.data(), 4, 4, 4));
+    const std::string mask = ::testing::TempDir() + "/half_mask.png";
+    ASSERT_TRUE(image->saveToFile(mask, false));
+    image->release();
+
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}, 4));
+    sprite->setFilter(MaskFilter::create(mask));
+    expectNear(drawn(sprite, 0, 0), {200, 100, 50, 255}, "under the opaque quarter");
+    expectNear(drawn(sprite, 3, 0), {0, 0, 0, 0}, "right of it");
+    expectNear(drawn(sprite, 0, 3), {0, 0, 0, 0}, "below it");
+
+    auto* unmasked = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
+    unmasked->setFilter(MaskFilter::create("no-such-mask.png"));
+    expectNear(drawn(unmasked), {200, 100, 50, 255}, "unloadable mask: nothing changes");
 }
 
 // ---- the chain
