@@ -176,6 +176,69 @@ TEST_F(NVGDrawNodeTest, FillsAreExactByWindingWithAntialiasedEdges) {
     image->release();
 }
 
+// Stroked shapes read back, 3 units wide: each lights the world points it passes (x, y from the
+// bottom) and leaves the others dark. A clockwise arc turns through the bottom of the screen, as
+// the kit counts angles with y running down.
+TEST_F(NVGDrawNodeTest, StrokedShapesLightTheirPathOnly) {
+    using Probes = std::vector<Vec2>;
+    const struct {
+        const char* what;
+        std::function<void(NVGDrawNode*)> shape;
+        Probes lit, dark;
+    } cases[] = {
+        {"circle: the ring, not the centre",
+         [](NVGDrawNode* n) { n->drawCircle(Vec2(32, 32), 10, kRed); },
+         {{42, 32}, {32, 22}},
+         {{32, 32}}},
+        {"clockwise arc from 0 to 180 degrees",
+         [](NVGDrawNode* n) { n->drawArc(Vec2(32, 32), 10, 0, 180, 2, kRed); },
+         {{32, 22}},
+         {{32, 42}}},
+        {"counter-clockwise arc from 0 to 180 degrees",
+         [](NVGDrawNode* n) { n->drawArc(Vec2(32, 32), 10, 0, 180, 1, kRed); },
+         {{32, 42}},
+         {{32, 22}}},
+        {"quadratic curve: its middle, not its control point",
+         [](NVGDrawNode* n) { n->drawQuadBezier(Vec2(10, 10), Vec2(32, 50), Vec2(54, 10), kRed); },
+         {{32, 30}, {10, 10}},
+         {{32, 50}}},
+        {"point of a node scaled by 2: at the scaled place",
+         [](NVGDrawNode* n) {
+             n->setScale(2);
+             n->drawPoint(Vec2(20, 20), kRed);
+         },
+         {{40, 40}},
+         {{20, 20}}},
+        {"opacity 0 strokes transparent",
+         [](NVGDrawNode* n) {
+             n->drawLine(Vec2(10, 32), Vec2(54, 32), kRed);
+             n->setOpacityf(0);
+         },
+         {},
+         {{32, 32}}},
+    };
+    // Any pixel of the 3 x 3 block around a world point lit red.
+    const auto litNear = [](Image* image, const Vec2& p) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (at(image, static_cast<int>(p.x) + dx, 63 - static_cast<int>(p.y) + dy)[0] > 100)
+                    return true;
+        return false;
+    };
+    for (const auto& c : cases) {
+        auto* node = NVGDrawNode::create();
+        node->setLineWidth(3);
+        c.shape(node);
+        Image* image = drawnInView(node);
+        ASSERT_NE(image, nullptr);
+        for (const Vec2& p : c.lit)
+            EXPECT_TRUE(litNear(image, p)) << c.what << ": lit at " << p.x << "," << p.y;
+        for (const Vec2& p : c.dark)
+            EXPECT_FALSE(litNear(image, p)) << c.what << ": dark at " << p.x << "," << p.y;
+        image->release();
+    }
+}
+
 TEST(NVGDrawNodeValues, ShapesReplaceWhatTheySay) {
     NVGDrawNode node;
     EXPECT_EQ(node.getLineColor().a, 255);
