@@ -402,13 +402,22 @@ void PhysicsBody::setResting(bool rest) const {
             cpBodyActivate(cp);
         } else if (cpSpace* space = cpBodyGetSpace(cp);
                    space && cpBodyGetType(cp) == CP_BODY_TYPE_DYNAMIC && !cpBodyIsSleeping(cp)) {
-            // Chipmunk keeps the contacts of a sleeping body and breaks its contact graph when
-            // a body it touches is awake: such a body is not put to rest.
-            int contacts = 0;
+            // Chipmunk sleeps a body with all it touches or is joined to, and breaks its contact
+            // graph when one of those is awake: such a body is not put to rest.
+            int ties = 0;
             cpBodyEachArbiter(
-                cp, [](cpBody*, cpArbiter*, void* n) { ++*static_cast<int*>(n); }, &contacts);
-            if (contacts > 0) {
-                log("PhysicsBody::setResting: a body touching others is not put to rest");
+                cp, [](cpBody*, cpArbiter*, void* n) { ++*static_cast<int*>(n); }, &ties);
+            cpBodyEachConstraint(
+                cp,
+                [](cpBody* body, cpConstraint* c, void* n) {
+                    cpBody* other = cpConstraintGetBodyA(c) == body ? cpConstraintGetBodyB(c)
+                                                                    : cpConstraintGetBodyA(c);
+                    if (cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC) ++*static_cast<int*>(n);
+                },
+                &ties);
+            if (ties > 0) {
+                log("PhysicsBody::setResting: a body touching or joined to others is not put "
+                    "to rest");
                 return;
             }
             // Sleeping starts with the first body put to rest, and never comes by itself.

@@ -1,6 +1,6 @@
 -- What scripts may do to a world while it steps (luarun --frames 40): a contact handler that
 -- takes every shape off a body and asks for a step of its own, and bodies put to rest while they
--- touch others. None of it may hang or stop the program.
+-- touch others or are joined to them. None of it may hang or stop the program.
 
 local t = require("harness")
 
@@ -25,6 +25,9 @@ local lower, lowerNode = box(300, 10)
 local upper = box(300, 30)
 -- High in the air, touching nothing: put to rest, it hangs there.
 local floating, floatingNode = box(-300, 500)
+-- A pair joined in the air: one of them put to rest.
+local held, heldNode = box(-600, 500)
+local holder = box(-550, 500)
 
 local begins = 0
 local listener = cc.EventListenerPhysicsContactWithBodies:create(floor, stripped)
@@ -42,6 +45,10 @@ cc.Director:getInstance():runWithScene(scene)
 t.at_frames({
   [2] = function()
     floating:setResting(true)
+    world:addJoint(cc.PhysicsJointPin:construct(held, holder, { x = -575, y = 500 }))
+  end,
+  [3] = function()
+    held:setResting(true)
   end,
   [20] = function()
     t.later(begins == 1 and #stripped:getShapes() == 0, "the shapes went after the step: " .. begins)
@@ -51,6 +58,7 @@ t.at_frames({
   [30] = function()
     t.later(floating:isResting() and floatingNode:getPositionY() == 500, "a body at rest stays put")
     t.later(math.abs(lowerNode:getPositionY() - 10) < 1, "the stack still lies on the floor")
+    t.later(not held:isResting() and heldNode:getPositionY() < 500, "a joined body falls on")
     t.done()
   end,
 })
