@@ -2,11 +2,14 @@
 // collector and properties, the engine's finish callback, and the module entry.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "audio/AudioEngine.h"
 #include "audio_bindings.h"
 #include "base/NumberTruncation.h"
+#include "base/ScriptSupport.h"
 #include "bindings/audio/manual/audio_rows.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
@@ -95,6 +98,28 @@ void lua_cocos2dx_audioengine_finish_callback(int handler, int audioID, const st
     engine->releaseHandler(handler);
 }
 
+// The finish handler of one sound: called at most once, and released when the engine drops it
+// uncalled (the sound stopped or uncached, its callback replaced, or no such sound).
+class FinishHandler {
+public:
+    explicit FinishHandler(int handler) : _handler(handler) {}
+    ~FinishHandler() {
+        // At exit the script engine may be gone already; nothing is held then.
+        auto* engine = cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
+        if (_handler != 0 && engine) engine->releaseHandler(_handler);
+    }
+    FinishHandler(const FinishHandler&) = delete;
+    FinishHandler& operator=(const FinishHandler&) = delete;
+
+    void operator()(int audioID, const std::string& path) {
+        const int handler = std::exchange(_handler, 0);
+        if (handler != 0) lua_cocos2dx_audioengine_finish_callback(handler, audioID, path);
+    }
+
+private:
+    int _handler;
+};
+
 // ccexp.AudioEngine:setFinishCallback(audioID, function): the function is called once when that
 // sound plays to its end. A value other than a function is kept as no handler.
 int lua_cocos2dx_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
@@ -107,10 +132,9 @@ int lua_cocos2dx_audioengine_AudioEngine_setFinishCallback(lua_State* L) {
     if (!luaval_to_int32(L, 2, &audioID, "ccexp.AudioEngine:setFinishCallback")) {
         return bindings::invalid_arguments(L, kCName);
     }
-    const int handler = toluafix_store_function(L, 3);
-    AudioEngine::setFinishCallback(audioID, [handler](int id, const std::string& path) {
-        if (handler != 0) lua_cocos2dx_audioengine_finish_callback(handler, id, path);
-    });
+    auto handler = std::make_shared<FinishHandler>(toluafix_store_function(L, 3));
+    AudioEngine::setFinishCallback(
+        audioID, [handler](int id, const std::string& path) { (*handler)(id, path); });
     return 0;
 }
 

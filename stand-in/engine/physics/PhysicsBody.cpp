@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "base/Log.h"
 #include "physics/PhysicsHelper.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
@@ -167,7 +168,9 @@ void PhysicsBody::removeShape(int tag, bool reduceMassAndMoment) {
 }
 
 void PhysicsBody::removeAllShapes(bool reduceMassAndMoment) {
-    while (!_shapes.empty()) removeShape(_shapes.back(), reduceMassAndMoment);
+    // Over a copy: inside a step each removal waits for the step's end.
+    const Vector<PhysicsShape*> shapes = _shapes;
+    for (size_t i = shapes.size(); i > 0; --i) removeShape(shapes.at(i - 1), reduceMassAndMoment);
 }
 
 PhysicsShape* PhysicsBody::getShape(int tag) const {
@@ -399,6 +402,24 @@ void PhysicsBody::setResting(bool rest) const {
             cpBodyActivate(cp);
         } else if (cpSpace* space = cpBodyGetSpace(cp);
                    space && cpBodyGetType(cp) == CP_BODY_TYPE_DYNAMIC && !cpBodyIsSleeping(cp)) {
+            // Chipmunk sleeps a body with all it touches or is joined to, and breaks its contact
+            // graph when one of those is awake: such a body is not put to rest.
+            int ties = 0;
+            cpBodyEachArbiter(
+                cp, [](cpBody*, cpArbiter*, void* n) { ++*static_cast<int*>(n); }, &ties);
+            cpBodyEachConstraint(
+                cp,
+                [](cpBody* body, cpConstraint* c, void* n) {
+                    cpBody* other = cpConstraintGetBodyA(c) == body ? cpConstraintGetBodyB(c)
+                                                                    : cpConstraintGetBodyA(c);
+                    if (cpBodyGetType(other) == CP_BODY_TYPE_DYNAMIC) ++*static_cast<int*>(n);
+                },
+                &ties);
+            if (ties > 0) {
+                log("PhysicsBody::setResting: a body touching or joined to others is not put "
+                    "to rest");
+                return;
+            }
             // Sleeping starts with the first body put to rest, and never comes by itself.
             if (cpSpaceGetSleepTimeThreshold(space) == INFINITY)
                 cpSpaceSetSleepTimeThreshold(space, 1e30);

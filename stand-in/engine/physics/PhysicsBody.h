@@ -108,6 +108,8 @@ public:
     float getAngularDamping() const { return _angularDamping; }
     void setAngularDamping(float damping) { _angularDamping = damping; }
     bool isResting() const;
+    // Puts the body to sleep until something wakes it; a body touching others, or joined to
+    // another dynamic body, is refused (logged).
     void setResting(bool rest) const;
     bool isEnabled() const { return _enabled; }
     void setEnable(bool enable);

@@ -443,6 +443,10 @@ void PhysicsWorld::stepSpace(float dt) {
 }
 
 void PhysicsWorld::update(float delta, bool userCall) {
+    if (cpSpaceIsLocked(_cpSpace)) {
+        log("PhysicsWorld: a step asked for from inside the world's own step is refused");
+        return;
+    }
     runDeferred();
     if (!(delta >= FLT_EPSILON) || !std::isfinite(delta)) return;
     syncBodiesFromNodes();

@@ -88,7 +88,8 @@ public:
     bool isAutoStep() const { return _autoStep; }
     // Steps by delta at once (for worlds that do not step themselves).
     void step(float delta);
-    // The frame's step (userCall false) or a step asked for by the game (true).
+    // The frame's step (userCall false) or a step asked for by the game (true); refused inside
+    // a step (from its contact callbacks).
     void update(float delta, bool userCall = false);
 
     // ---- for bodies, shapes, joints and the scene

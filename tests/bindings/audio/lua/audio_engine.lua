@@ -122,6 +122,23 @@ profile, delayed = nil, nil
 collectgarbage()
 collectgarbage()
 
+-- A finish handler the engine drops uncalled is let go: the sound stopped, its handler replaced,
+-- the id of no sound, the sounds of an uncached file.
+local dropped = setmetatable({}, { __mode = "k" })
+local function dropping() local f = function() end; dropped[f] = true; return f end
+local stoppedId, replacedId, uncachedId = A:play2d(short), A:play2d(short), A:play2d(short)
+A:setFinishCallback(stoppedId, dropping())
+A:setFinishCallback(replacedId, dropping())
+A:setFinishCallback(replacedId, dropping())
+A:setFinishCallback(-5, dropping())
+A:setFinishCallback(uncachedId, dropping())
+A:stop(stoppedId)
+A:uncache(short)
+A:stop(replacedId)
+collectgarbage()
+collectgarbage()
+assert(next(dropped) == nil, "finish handlers dropped by the engine are let go")
+
 -- Errors.
 local errors = {
   { function() return A:play2d(short, false, 1, nil, 5) end,

@@ -1,0 +1,64 @@
+-- What scripts may do to a world while it steps (luarun --frames 40): a contact handler that
+-- takes every shape off a body and asks for a step of its own, and bodies put to rest while they
+-- touch others or are joined to them. None of it may hang or stop the program.
+
+local t = require("harness")
+
+local scene = cc.Scene:createWithPhysics()
+local world = scene:getPhysicsWorld()
+world:setGravity({ x = 0, y = -980 })
+local function place(body, x, y) return t.body_node(scene, body, x, y) end
+local function box(x, y)
+  local body = cc.PhysicsBody:createBox({ width = 20, height = 20 })
+  body:setContactTestBitmask(-1)
+  return body, place(body, x, y)
+end
+
+local floor = cc.PhysicsBody:createEdgeSegment({ x = -1000, y = 0 }, { x = 1000, y = 0 })
+floor:setContactTestBitmask(-1)
+place(floor, 0, 0)
+
+-- Dropped onto the floor: its begin handler strips it and steps the world inside the step.
+local stripped = box(0, 30)
+-- Stacked on the floor far to the right, put to rest once they lie still.
+local lower, lowerNode = box(300, 10)
+local upper = box(300, 30)
+-- High in the air, touching nothing: put to rest, it hangs there.
+local floating, floatingNode = box(-300, 500)
+-- A pair joined in the air: one of them put to rest.
+local held, heldNode = box(-600, 500)
+local holder = box(-550, 500)
+
+local begins = 0
+local listener = cc.EventListenerPhysicsContactWithBodies:create(floor, stripped)
+listener:registerScriptHandler(function()
+  begins = begins + 1
+  stripped:removeAllShapes()
+  world:setAutoStep(false)
+  world:step(1 / 60)  -- refused: the world is in its step
+  world:setAutoStep(true)
+  return true
+end, 53)
+cc.Director:getInstance():getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, scene)
+cc.Director:getInstance():runWithScene(scene)
+
+t.at_frames({
+  [2] = function()
+    floating:setResting(true)
+    world:addJoint(cc.PhysicsJointPin:construct(held, holder, { x = -575, y = 500 }))
+  end,
+  [3] = function()
+    held:setResting(true)
+  end,
+  [20] = function()
+    t.later(begins == 1 and #stripped:getShapes() == 0, "the shapes went after the step: " .. begins)
+    lower:setResting(true)
+    upper:setResting(true)
+  end,
+  [30] = function()
+    t.later(floating:isResting() and floatingNode:getPositionY() == 500, "a body at rest stays put")
+    t.later(math.abs(lowerNode:getPositionY() - 10) < 1, "the stack still lies on the floor")
+    t.later(not held:isResting() and heldNode:getPositionY() < 500, "a joined body falls on")
+    t.done()
+  end,
+})
