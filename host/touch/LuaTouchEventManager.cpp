@@ -182,6 +182,7 @@ void LuaTouchEventManager::cleanup() {
     _touchingTargets.clear();
     if (_touchListener) {
         if (_eventDispatcher) _eventDispatcher->removeEventListener(_touchListener);
+        _touchListener->release();
         _touchListener = nullptr;
     }
     _running = false;
@@ -226,6 +227,8 @@ void LuaTouchEventManager::startTouchListener() {
             onTouchesCancelled(t, e);
         };
         _eventDispatcher->addEventListenerWithFixedPriority(listener, -1);
+        // Held: a script may remove every listener, and a freed one's address may be reused.
+        listener->retain();
         _touchListener = listener;
     }
     _listening = true;

@@ -71,7 +71,7 @@ private:
     Vector<LuaEventNode*> _touchableNodes;
     Vector<LuaTouchTargetNode*> _touchingTargets;
     bool _listening = false;
-    EventListenerTouchAllAtOnce* _touchListener = nullptr;
+    EventListenerTouchAllAtOnce* _touchListener = nullptr;  // held while listening
     std::unordered_map<Node*, LuaEventNode*> _eventNodeByNode;
     std::unordered_map<Node*, int> _drawOrderByNode;
     std::unordered_map<float, std::vector<Node*>> _nodesByGlobalZOrder;

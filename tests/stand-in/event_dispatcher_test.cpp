@@ -1,6 +1,6 @@
 // The event dispatcher's order of scene-graph listeners (the node drawn on top first, by global
-// Z order and then by draw order), listeners added again after their node was paused, and
-// removal by listener kind.
+// Z order and then by draw order), listeners added again after their node was paused, removal
+// by listener kind, and the touches a one-by-one listener claimed while it was out of hearing.
 
 #include <cmath>
 #include <string>
@@ -14,6 +14,8 @@
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "base/Touch.h"
+#include "platform/GLView.h"
 
 namespace {
 
@@ -135,6 +137,73 @@ TEST_F(EventDispatcherOrder, RemovalByKindLeavesCustomListeners) {
     events->removeEventListenersForType(EventListener::Type::KEYBOARD);
     EXPECT_FALSE(keys->isRegistered());
     EXPECT_EQ(dispatch(), "custom");
+}
+
+// A one-by-one listener that claimed a touch and was then disabled, paused, removed or taken out
+// of the scene until the touch ended never hears of a later touch it refused: a finished claim is
+// no claim on the next finger, even when the window hands out the same touch object address.
+TEST_F(EventDispatcherOrder, FinishedClaimIsNoClaimOnALaterTouch) {
+    GLView* view = GLViewImpl::createWithRect("claims", Rect(0, 0, 480, 320));
+    director->setOpenGLView(view);
+    const struct {
+        const char* what;
+        void (*away)(EventDispatcher*, EventListener*, Node*);
+        void (*back)(EventDispatcher*, EventListener*, Node*);
+    } cases[] = {
+        {"disabled", [](EventDispatcher*, EventListener* l, Node*) { l->setEnabled(false); },
+         [](EventDispatcher*, EventListener* l, Node*) { l->setEnabled(true); }},
+        {"paused with its node", [](EventDispatcher*, EventListener*, Node* n) { n->pause(); },
+         [](EventDispatcher*, EventListener*, Node* n) { n->resume(); }},
+        {"removed and added again",
+         [](EventDispatcher* d, EventListener* l, Node*) { d->removeEventListener(l); },
+         [](EventDispatcher* d, EventListener* l, Node* n) {
+             d->addEventListenerWithSceneGraphPriority(l, n);
+         }},
+        {"its node out of the scene",
+         [](EventDispatcher*, EventListener*, Node* n) { n->removeFromParentAndCleanup(false); },
+         [](EventDispatcher*, EventListener*, Node* n) {
+             Director::getInstance()->getRunningScene()->addChild(n);
+         }},
+    };
+    for (const auto& c : cases) {
+        Node* node = Node::create();
+        node->retain();
+        scene->addChild(node);
+        auto* l = EventListenerTouchOneByOne::create();
+        l->retain();
+        bool accept = true;
+        std::vector<std::string> log;
+        auto note = [&log](const char* what) {
+            return [&log, what](Touch* t, Event*) {
+                log.push_back(what + std::to_string(t->getID()));
+            };
+        };
+        l->onTouchBegan = [&](Touch* t, Event*) {
+            log.push_back("began" + std::to_string(t->getID()));
+            return accept;
+        };
+        l->onTouchMoved = note("moved");
+        l->onTouchEnded = note("ended");
+        events->addEventListenerWithSceneGraphPriority(l, node);
+
+        intptr_t first[] = {1}, second[] = {2};
+        float x[] = {10}, y[] = {10};
+        view->handleTouchesBegin(1, first, x, y);
+        c.away(events, l, node);
+        view->handleTouchesEnd(1, first, x, y);
+        c.back(events, l, node);
+        accept = false;
+        view->handleTouchesBegin(1, second, x, y);
+        view->handleTouchesMove(1, second, x, y);
+        view->handleTouchesEnd(1, second, x, y);
+        EXPECT_EQ(testing::PrintToString(log),
+                  testing::PrintToString(std::vector<std::string>{"began1", "began2"}))
+            << c.what;
+        events->removeEventListener(l);
+        l->release();
+        node->removeFromParent();
+        node->release();
+    }
 }
 
 }  // namespace

@@ -330,27 +330,32 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     std::vector<Touch*> remaining = event->getTouches();
     const auto code = event->getEventCode();
     for (Touch* touch : event->getTouches()) {
+        RetainScope<Touch> held(touch);  // a claim given up below may have held it last
         bool swallowed = false;
         for (EventListener* base : oneByOne) {
             if (event->isStopped() || swallowed) break;
             auto* l = static_cast<EventListenerTouchOneByOne*>(base);
-            if (!live(l)) continue;
+            auto& claimed = l->_claimedTouches;
+            const bool mine = code != EventTouch::EventCode::BEGAN && claimed.contains(touch);
+            const bool finished = mine && code != EventTouch::EventCode::MOVED;
+            if (!live(l)) {
+                if (finished) claimed.eraseObject(touch);  // ended out of hearing: no claim left
+                continue;
+            }
             RetainScope<Node> target(l->getAssociatedNode());
             event->setCurrentTarget(l->getAssociatedNode());
-            auto& claimed = l->_claimedTouches;
-            auto mine = std::find(claimed.begin(), claimed.end(), touch);
             bool taken = false;
             if (code == EventTouch::EventCode::BEGAN) {
                 if (l->onTouchBegan && l->onTouchBegan(touch, event)) {
-                    claimed.push_back(touch);
+                    claimed.pushBack(touch);
                     taken = true;
                 }
-            } else if (mine != claimed.end()) {
+            } else if (mine) {
                 taken = true;
-                if (code == EventTouch::EventCode::MOVED) {
+                if (!finished) {
                     if (l->onTouchMoved) l->onTouchMoved(touch, event);
                 } else {
-                    claimed.erase(mine);
+                    claimed.eraseObject(touch);
                     const auto& done = code == EventTouch::EventCode::ENDED ? l->onTouchEnded
                                                                             : l->onTouchCancelled;
                     if (done) done(touch, event);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/Ref.h"
+#include "base/Touch.h"
+#include "base/Vector.h"
 
 namespace cocos2d {
 
@@ -16,7 +18,6 @@ class EventCustom;
 class EventKeyboard;
 class EventMouse;
 class Node;
-class Touch;
 namespace ui {
 class Widget;
 }
@@ -93,7 +94,9 @@ public:
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved, onTouchEnded, onTouchCancelled;
-    std::vector<Touch*> _claimedTouches;
+    // The touches whose began this listener answered true, each held until its end or cancel
+    // reaches the dispatcher: a held touch's address never passes to a later finger.
+    Vector<Touch*> _claimedTouches;
     bool _needSwallow = false;
 };
 

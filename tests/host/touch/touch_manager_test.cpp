@@ -1,5 +1,6 @@
 // The touch dispatch manager as the engine sees it: one fixed-priority listener while any node is
-// touch-enabled, none once the last one is switched off, and its description.
+// touch-enabled, none once the last one is switched off, its description, and a listener of the
+// scripts' own that the manager must leave alone.
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -8,6 +9,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/EventListener.h"
 #include "host/touch/LuaEventNode.h"
 #include "host/touch/LuaNodeManager.h"
 #include "host/touch/LuaTouchEventManager.h"
@@ -81,6 +83,31 @@ TEST(LuaEventNode, OnlyNodesThatReachedAScriptAreCalled) {
     lua_pop(L, 1);
     LuaNodeManager::removeTouchEvent(eventNode);
     touch->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A script that removes every listener takes the manager's one too. The manager keeps its
+// listener alive, so when it ends it removes its own and never a script's listener made since
+// (one of the same class would otherwise take the freed listener's address).
+TEST(LuaTouchEventManager, EndingLeavesTheScriptsListenersAlone) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    Node* node = Node::create();
+    node->retain();
+    LuaEventNode* eventNode = LuaNodeManager::getInstance()->getEventNode(node, true);
+    eventNode->setTouchEnabled(true);
+    dispatcher->removeAllEventListeners();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+
+    auto* own = EventListenerTouchAllAtOnce::create();
+    own->onTouchesBegan = [](const std::vector<Touch*>&, Event*) {};
+    dispatcher->addEventListenerWithFixedPriority(own, 1);
+    eventNode->setTouchEnabled(false);  // the last node: the manager ends
+    EXPECT_TRUE(own->isRegistered());
+    EXPECT_EQ(dispatcher->getListenerCount(), 1u);
+
+    dispatcher->removeEventListener(own);
+    LuaNodeManager::removeTouchEvent(eventNode);
+    node->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
