@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <unistd.h>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -194,7 +196,12 @@ void SimulatorWin::openDebugLog(const std::string& path) {
         _writeDebugLogFile = nullptr;
     }
     if (!path.empty()) {
-        _writeDebugLogFile = std::fopen(path.c_str(), "w");
+        // Emptied, then written at its end: a player that still logs its last lines after the
+        // next one (F5) has emptied the file appends them instead of writing over the new log.
+        const int file =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+        _writeDebugLogFile = file >= 0 ? ::fdopen(file, "a") : nullptr;
+        if (file >= 0 && !_writeDebugLogFile) ::close(file);
     }
     if (_writeDebugLogFile) {
         // Every line the engine, the scripts ("release_print", errors) and the shell log.

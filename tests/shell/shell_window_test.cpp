@@ -245,6 +245,20 @@ TEST_F(ShellWindowTest, CopyDataLinesAreAppendedWithinTheirLength) {
     EXPECT_EQ(dir.read("debug.log"), "hello\nab\n");
 }
 
+// A restarted player empties the log at its start while this one may still write its last lines:
+// they go to the end of the file (they used to land at this player's old offset, leaving a run of
+// zero bytes over the start of the new player's log).
+TEST_F(ShellWindowTest, DebugLogEmptiedByAnotherPlayerKeepsWholeLines) {
+    TempDir dir;
+    const std::string path = dir.file("debug.log");
+    shell->openDebugLog(path);
+    shell->appendDebugLog("a line of the first player's long run");
+    std::fclose(std::fopen(path.c_str(), "w"));  // the next player starts
+    shell->appendDebugLog("last line");
+    shell->openDebugLog("");
+    EXPECT_EQ(dir.read("debug.log"), "last line\n");
+}
+
 TEST_F(ShellWindowTest, F5StartsAPlayerAtTheWindowPositionAndEndsThisOne) {
     MoveWindow(window, 30, 40, 960, 640, FALSE);
     shell->getLaunchConfig().setProjectDir("/games/my game");
