@@ -60,6 +60,11 @@ std::string absoluteFolder(const std::string& folder) {
     return player::toUtf8(here) + "/" + folder;
 }
 
+// One argument alone that is no option word names the project folder.
+bool isBareFolder(const std::vector<std::string>& args) {
+    return args.size() == 2 && !LaunchConfig::isOption(args[1]);
+}
+
 // The arguments with the project folder ("-workdir", or the one bare folder) made absolute.
 std::vector<std::string> withAbsoluteProjectFolder(std::vector<std::string> args) {
     for (size_t i = 1; i + 1 < args.size(); ++i) {
@@ -67,7 +72,7 @@ std::vector<std::string> withAbsoluteProjectFolder(std::vector<std::string> args
             args[i + 1] = absoluteFolder(args[i + 1]);
         }
     }
-    if (args.size() == 2 && !args[1].empty() && args[1][0] != '-') {
+    if (isBareFolder(args)) {
         args[1] = absoluteFolder(args[1]);
     }
     return args;
@@ -182,7 +187,7 @@ void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& given) {
     const std::vector<std::string> args = withAbsoluteProjectFolder(given);
     prepareLaunchConfig(_config, args);
     _config.applyArguments(args);
-    if (_config.getProjectDir().empty() && args.size() == 2) {
+    if (_config.getProjectDir().empty() && isBareFolder(args)) {
         _config.setProjectDir(args[1]);
         _config.setDebuggerKind(LaunchConfig::kDebuggerProjectIde);
     }

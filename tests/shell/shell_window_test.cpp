@@ -390,6 +390,18 @@ TEST_F(LaunchSettingsTest, OneBareFolderIsTheProjectForTheProjectIde) {
     LaunchConfig withOption = load({"player", "-console", "disable", project.path()});
     EXPECT_EQ(withOption.getProjectDir(), "");
     EXPECT_EQ(withOption.getDebuggerKind(), LaunchConfig::kDebuggerNone);
+
+    // One option word alone is that option, not a project folder named after it (the game's
+    // writable folder, and with it its saved user defaults, went to a folder of that name).
+    for (const char* option : {"-landscape", "-retina-display", "-workdir", "-scale"}) {
+        delete SimulatorWin::getInstance();
+        LaunchConfig alone = load({"player", option});
+        EXPECT_EQ(alone.getProjectDir(), "") << option;
+        EXPECT_EQ(alone.getWritablePath(), "") << option;
+        EXPECT_EQ(alone.getDebuggerKind(), LaunchConfig::kDebuggerNone) << option;
+    }
+    delete SimulatorWin::getInstance();
+    EXPECT_TRUE(load({"player", "-retina-display"}).isRetinaDisplay());
 }
 
 TEST(ShellStartup, DpiFactorsFramesAndExecutableFolder) {
