@@ -207,6 +207,8 @@ void SimulatorWin::openDebugLog(const std::string& path) {
             ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
         _writeDebugLogFile = file >= 0 ? ::fdopen(file, "a") : nullptr;
         if (file >= 0 && !_writeDebugLogFile) ::close(file);
+        if (!_writeDebugLogFile)
+            cocos2d::log("SimulatorWin: cannot open the debug log %s", path.c_str());
     }
     if (_writeDebugLogFile) {
         // Every line the engine, the scripts ("release_print", errors) and the shell log.

@@ -257,6 +257,11 @@ TEST_F(ShellWindowTest, DebugLogEmptiedByAnotherPlayerKeepsWholeLines) {
     shell->appendDebugLog("last line");
     shell->openDebugLog("");
     EXPECT_EQ(dir.read("debug.log"), "last line\n");
+
+    // A log that cannot be opened is said so, not left out in silence.
+    LogCapture log;
+    shell->openDebugLog(dir.path());
+    EXPECT_EQ(log.text(), "SimulatorWin: cannot open the debug log " + dir.path() + "\n");
 }
 
 TEST_F(ShellWindowTest, F5StartsAPlayerAtTheWindowPositionAndEndsThisOne) {
