@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <unistd.h>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -58,6 +60,11 @@ std::string absoluteFolder(const std::string& folder) {
     return player::toUtf8(here) + "/" + folder;
 }
 
+// One argument alone that is no option word names the project folder.
+bool isBareFolder(const std::vector<std::string>& args) {
+    return args.size() == 2 && !LaunchConfig::isOption(args[1]);
+}
+
 // The arguments with the project folder ("-workdir", or the one bare folder) made absolute.
 std::vector<std::string> withAbsoluteProjectFolder(std::vector<std::string> args) {
     for (size_t i = 1; i + 1 < args.size(); ++i) {
@@ -65,7 +72,7 @@ std::vector<std::string> withAbsoluteProjectFolder(std::vector<std::string> args
             args[i + 1] = absoluteFolder(args[i + 1]);
         }
     }
-    if (args.size() == 2 && !args[1].empty() && args[1][0] != '-') {
+    if (isBareFolder(args)) {
         args[1] = absoluteFolder(args[1]);
     }
     return args;
@@ -180,7 +187,7 @@ void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& given) {
     const std::vector<std::string> args = withAbsoluteProjectFolder(given);
     prepareLaunchConfig(_config, args);
     _config.applyArguments(args);
-    if (_config.getProjectDir().empty() && args.size() == 2) {
+    if (_config.getProjectDir().empty() && isBareFolder(args)) {
         _config.setProjectDir(args[1]);
         _config.setDebuggerKind(LaunchConfig::kDebuggerProjectIde);
     }
@@ -194,7 +201,14 @@ void SimulatorWin::openDebugLog(const std::string& path) {
         _writeDebugLogFile = nullptr;
     }
     if (!path.empty()) {
-        _writeDebugLogFile = std::fopen(path.c_str(), "w");
+        // Emptied, then written at its end: a player that still logs its last lines after the
+        // next one (F5) has emptied the file appends them instead of writing over the new log.
+        const int file =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+        _writeDebugLogFile = file >= 0 ? ::fdopen(file, "a") : nullptr;
+        if (file >= 0 && !_writeDebugLogFile) ::close(file);
+        if (!_writeDebugLogFile)
+            cocos2d::log("SimulatorWin: cannot open the debug log %s", path.c_str());
     }
     if (_writeDebugLogFile) {
         // Every line the engine, the scripts ("release_print", errors) and the shell log.

@@ -160,12 +160,22 @@ void PlayerTaskWin::finish() {
     cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(_name);
 }
 
+// The listeners of a task's end may drop tasks, so the tasks are walked as they were, each held
+// until the service is done with it.
 PlayerTaskServiceWin::~PlayerTaskServiceWin() {
+    std::vector<PlayerTaskWin*> tasks;
     for (auto& entry : _tasks) {
-        entry.second->cancel();
+        entry.second->retain();
+        tasks.push_back(entry.second);
+    }
+    for (PlayerTaskWin* task : tasks) {
+        task->cancel();
     }
     for (auto& entry : _tasks) {
         entry.second->release();
+    }
+    for (PlayerTaskWin* task : tasks) {
+        task->release();
     }
 }
 
@@ -190,11 +200,17 @@ void PlayerTaskServiceWin::dropTask(const std::string& name) {
     if (found == _tasks.end()) {
         return;
     }
+    // Held throughout: the listeners of its end may drop it themselves.
     PlayerTaskWin* task = found->second;
+    task->retain();
     if (!task->isCompleted()) {
         task->cancel();
+        found = _tasks.find(name);
     }
-    _tasks.erase(found);
+    if (found != _tasks.end() && found->second == task) {
+        _tasks.erase(found);
+        task->release();
+    }
     task->release();
 }
 

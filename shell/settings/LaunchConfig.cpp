@@ -27,6 +27,21 @@ int leadingInt(const std::string& text) {
     return static_cast<int>(value);
 }
 
+// The option words of the command line: those that stand alone, then those that take a value.
+const char* const kFlagOptions[] = {"-landscape",     "-portrait",       "-app-menu",
+                                    "-resize-window", "-retina-display", "-port"};
+const char* const kValueOptions[] = {"-workdir",  "-writable-path",   "-entry",      "-resolution",
+                                     "-scale",    "-write-debug-log", "-console",    "-position",
+                                     "-debugger", "-listen",          "-search-path"};
+
+template <size_t N>
+bool isOneOf(const std::string& word, const char* const (&words)[N]) {
+    for (const char* w : words) {
+        if (word == w) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> splitSearchPaths(const std::string& text) {
     std::vector<std::string> entries;
     size_t start = 0;
@@ -63,6 +78,10 @@ std::string normalizePathSeparators(const std::string& path, const std::string& 
 }
 
 LaunchConfig::LaunchConfig() { tidyPaths(); }
+
+bool LaunchConfig::isOption(const std::string& word) {
+    return isOneOf(word, kFlagOptions) || isOneOf(word, kValueOptions);
+}
 
 void LaunchConfig::setProjectDir(const std::string& dir) {
     _projectDir = dir;
@@ -185,12 +204,7 @@ void LaunchConfig::applyArguments(const std::vector<std::string>& args) {
             cocos2d::log("TODO:");
             continue;
         }
-        const bool takesValue =
-            option == "-workdir" || option == "-writable-path" || option == "-entry" ||
-            option == "-resolution" || option == "-scale" || option == "-write-debug-log" ||
-            option == "-console" || option == "-position" || option == "-debugger" ||
-            option == "-listen" || option == "-search-path";
-        if (!takesValue) {
+        if (!isOneOf(option, kValueOptions)) {
             continue;
         }
         if (i + 1 >= count) {

@@ -41,6 +41,8 @@ public:
     LaunchConfig();
 
     void applyArguments(const std::vector<std::string>& args);
+    // Whether a word is one of the options applyArguments reads.
+    static bool isOption(const std::string& word);
     std::vector<std::string> buildArgumentList(int mask) const;
     std::string buildArgumentString(int mask) const;
     void logSettings() const;

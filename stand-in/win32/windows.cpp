@@ -16,6 +16,7 @@
 
 #include "desktop.h"
 #include "desktop_boxes.h"
+#include "platform/UserLocale.h"
 #include "win32_control.h"
 #include "windows.h"
 
@@ -183,9 +184,10 @@ Menu* menuForInfo(HMENU handle, const MENUITEMINFOW* info) {
     return menu;
 }
 
+// The locale's language and territory as Windows names them ("de_DE.UTF-8" gives "de-DE").
 std::u16string languageFromEnvironment() {
-    const char* lang = std::getenv("LANG");
-    std::string text = lang ? lang : "";
+    const char* locale = cocos2d::userLocale();
+    std::string text = locale ? locale : "";
     text = text.substr(0, text.find_first_of(".@"));
     if (text.empty() || text == "C" || text == "POSIX") {
         return u"";

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "platform/FileUtils.h"
 #include "shell/device/DeviceInfo.h"
 #include "shell/device/LanguageTable.h"
@@ -22,6 +26,40 @@ TEST_F(DeviceTest, UiLanguageIsTheFirstPreferredNameOrEnglish) {
     EXPECT_EQ(DeviceInfo::detectUiLanguage(), "pt-BR");
     win32_standin::setPreferredLanguages({});
     EXPECT_EQ(DeviceInfo::detectUiLanguage(), "en");
+}
+
+// Without a list set by hand the user's language comes from the locale, as the game's own does
+// ("cc.Application:getCurrentLanguageCode"): the first of LC_ALL, LC_MESSAGES and LANG that is set
+// (the menus used to read LANG alone, so they could speak another language than the game).
+TEST_F(DeviceTest, UiLanguageFollowsTheLocaleAsTheGameDoes) {
+    struct Case {
+        const char* all;
+        const char* messages;
+        const char* lang;
+        const char* expected;
+    } cases[] = {{"de_DE.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8", "de-DE"},
+                 {"", "fr_FR.UTF-8@euro", "en_US.UTF-8", "fr-FR"},
+                 {nullptr, nullptr, "pt_BR", "pt-BR"},
+                 {nullptr, nullptr, "C", "en"},
+                 {nullptr, nullptr, nullptr, "en"}};
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const char* name : names) {
+        if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    }
+    for (const Case& c : cases) {
+        const char* values[] = {c.all, c.messages, c.lang};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        win32_standin::reset();
+        EXPECT_EQ(DeviceInfo::detectUiLanguage(), c.expected) << c.expected;
+    }
+    for (const char* name : names) unsetenv(name);
+    for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
 }
 
 TEST_F(DeviceTest, AdapterAddressIsTheFirstEthernetOne) {

@@ -418,6 +418,30 @@ TEST_F(PlayerTaskTest, EndIsAnnouncedOnceWhenTheListenerDropsTheTask) {
     EXPECT_EQ(*counters[kept], 1);
 }
 
+// A listener of a task's end may drop that task while the service itself drops or cancels it
+// (dropTask and the service's end used to go on with the task the listener had freed).
+TEST_F(PlayerTaskTest, ListenerMayDropTheTaskTheServiceIsDropping) {
+    PlayerWin* player = create();
+    auto* tasks = player->getTaskService();
+    std::vector<std::string> heard;
+    for (const char* name : {"first", "second", "third"}) {
+        cocos2d::Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+            name, [&, name](cocos2d::EventCustom*) {
+                PlayerTask* task = tasks->findTask(name);
+                heard.push_back(task ? std::to_string(task->getExitCode()) : "gone");
+                tasks->dropTask(name);
+            });
+        ASSERT_TRUE(tasks->addTask(name, "/bin/sleep", "5")->run());
+    }
+    LogCapture quiet;
+    tasks->dropTask("first");
+    EXPECT_EQ(tasks->findTask("first"), nullptr);
+    EXPECT_EQ(heard, std::vector<std::string>{"-1"});
+    made = nullptr;
+    player->release();
+    EXPECT_EQ(heard, (std::vector<std::string>{"-1", "-1", "-1"}));
+}
+
 // A started program gets its standard streams and nothing more of the player's: a socket or file
 // the game holds open stays the game's (a relaunched player used to keep its predecessor's).
 TEST_F(PlayerTaskTest, StartedProgramsInheritNoOtherDescriptors) {

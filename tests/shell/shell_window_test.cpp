@@ -245,6 +245,25 @@ TEST_F(ShellWindowTest, CopyDataLinesAreAppendedWithinTheirLength) {
     EXPECT_EQ(dir.read("debug.log"), "hello\nab\n");
 }
 
+// A restarted player empties the log at its start while this one may still write its last lines:
+// they go to the end of the file (they used to land at this player's old offset, leaving a run of
+// zero bytes over the start of the new player's log).
+TEST_F(ShellWindowTest, DebugLogEmptiedByAnotherPlayerKeepsWholeLines) {
+    TempDir dir;
+    const std::string path = dir.file("debug.log");
+    shell->openDebugLog(path);
+    shell->appendDebugLog("a line of the first player's long run");
+    std::fclose(std::fopen(path.c_str(), "w"));  // the next player starts
+    shell->appendDebugLog("last line");
+    shell->openDebugLog("");
+    EXPECT_EQ(dir.read("debug.log"), "last line\n");
+
+    // A log that cannot be opened is said so, not left out in silence.
+    LogCapture log;
+    shell->openDebugLog(dir.path());
+    EXPECT_EQ(log.text(), "SimulatorWin: cannot open the debug log " + dir.path() + "\n");
+}
+
 TEST_F(ShellWindowTest, F5StartsAPlayerAtTheWindowPositionAndEndsThisOne) {
     MoveWindow(window, 30, 40, 960, 640, FALSE);
     shell->getLaunchConfig().setProjectDir("/games/my game");
@@ -376,6 +395,18 @@ TEST_F(LaunchSettingsTest, OneBareFolderIsTheProjectForTheProjectIde) {
     LaunchConfig withOption = load({"player", "-console", "disable", project.path()});
     EXPECT_EQ(withOption.getProjectDir(), "");
     EXPECT_EQ(withOption.getDebuggerKind(), LaunchConfig::kDebuggerNone);
+
+    // One option word alone is that option, not a project folder named after it (the game's
+    // writable folder, and with it its saved user defaults, went to a folder of that name).
+    for (const char* option : {"-landscape", "-retina-display", "-workdir", "-scale"}) {
+        delete SimulatorWin::getInstance();
+        LaunchConfig alone = load({"player", option});
+        EXPECT_EQ(alone.getProjectDir(), "") << option;
+        EXPECT_EQ(alone.getWritablePath(), "") << option;
+        EXPECT_EQ(alone.getDebuggerKind(), LaunchConfig::kDebuggerNone) << option;
+    }
+    delete SimulatorWin::getInstance();
+    EXPECT_TRUE(load({"player", "-retina-display"}).isRetinaDisplay());
 }
 
 TEST(ShellStartup, DpiFactorsFramesAndExecutableFolder) {

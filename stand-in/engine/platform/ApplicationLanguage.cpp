@@ -1,22 +1,15 @@
 // The application's language, from the locale variables of the environment.
 
 #include <cctype>
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/Application.h"
+#include "platform/UserLocale.h"
 
 namespace cocos2d {
 
 std::string Application::getCurrentLanguageCode() const {
-    const char* locale = nullptr;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) {
-            locale = value;
-            break;
-        }
-    }
+    const char* locale = userLocale();
     if (!locale) return "en";
     // "language[_territory][.codeset][@modifier]"
     const std::string_view text(locale);
