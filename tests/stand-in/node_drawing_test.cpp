@@ -602,6 +602,22 @@ TEST_F(NodeDrawingTest, LabelLettersShowTheirOwnColourAndOpacity) {
     image->release();
 }
 
+// The red-inked rows of the frame's middle column: how many, the highest and the lowest (rows
+// from the top; 32 and -1 when none is).
+struct InkedRows {
+    int count, highest, lowest;
+};
+InkedRows inkedRows(Image* image) {
+    InkedRows rows{0, 32, -1};
+    for (int y = 0; y < 32; ++y)
+        if (render_fixture::SceneTest::at(image, 16, y)[0] > 128) {
+            ++rows.count;
+            rows.highest = std::min(rows.highest, y);
+            rows.lowest = std::max(rows.lowest, y);
+        }
+    return rows;
+}
+
 // Given a height two and a half lines tall, a label of three lines of blocks shows the two that
 // fit, aligned in it; the third line's letter is not there.
 TEST_F(NodeDrawingTest, LabelShowsOnlyTheLinesItsHeightHolds) {
@@ -619,13 +635,7 @@ TEST_F(NodeDrawingTest, LabelShowsOnlyTheLinesItsHeightHolds) {
         EXPECT_EQ(label->getLetter(4), nullptr);
         Image* image = render({label}, {0, 0, 0, 1});
         ASSERT_NE(image, nullptr);
-        int rows = 0, highest = 32, lowest = -1;  // rows from the top
-        for (int y = 0; y < 32; ++y)
-            if (at(image, 16, y)[0] > 128) {
-                ++rows;
-                highest = std::min(highest, y);
-                lowest = std::max(lowest, y);
-            }
+        const auto [rows, highest, lowest] = inkedRows(image);
         const int v_ = static_cast<int>(v);
         EXPECT_NEAR(rows, 2 * line, 2) << v_;
         // The box spans 16 -+ 1.25 lines; the two lines sit at its top, middle or bottom.
@@ -652,13 +662,7 @@ TEST_F(NodeDrawingTest, SystemFontLabelCutsOffWhatOverflowsItsBox) {
         const float h = label->getContentSize().height;
         Image* image = render({label}, {0, 0, 0, 1});
         ASSERT_NE(image, nullptr);
-        int rows = 0, highest = 32, lowest = -1;
-        for (int y = 0; y < 32; ++y)
-            if (at(image, 16, y)[0] > 128) {
-                ++rows;
-                highest = std::min(highest, y);
-                lowest = std::max(lowest, y);
-            }
+        const auto [rows, highest, lowest] = inkedRows(image);
         const int v_ = static_cast<int>(v);
         EXPECT_GT(rows, 0) << v_;
         EXPECT_GE(highest, std::floor(16 - h / 2)) << v_;
