@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,13 @@ end
 return units, move, tick, read
 )";
 
+// The sprites of the battle being run, held as its scene would hold them; a run lets them go at
+// its end, so that the runs that follow do not carry them on the heap.
+std::vector<cocos2d::Node*>& battleNodes() {
+    static std::vector<cocos2d::Node*> nodes;
+    return nodes;
+}
+
 lua_State* scriptState() {
     static lua_State* L = [] {
         cocos2d::LuaEngine* engine = host_start_script_engine();
@@ -93,7 +101,8 @@ lua_State* scriptState() {
         lua_pop(state, 1);
         lua_register(state, "bench_newNode", [](lua_State* L) {
             cocos2d::Node* node = cocos2d::Node::create();
-            node->retain();  // kept for the whole run, as the battle scene would
+            node->retain();
+            battleNodes().push_back(node);
             toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node,
                                      "cc.Node");
             return 1;
@@ -197,6 +206,8 @@ void runFrames(benchmark::State& state, Timed timed,
     }
     lua_settop(L, top);
     runtime->release();
+    for (cocos2d::Node* node : battleNodes()) node->release();
+    battleNodes().clear();
     lua_gc(L, LUA_GCCOLLECT, 0);
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
 }
