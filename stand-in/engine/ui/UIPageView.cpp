@@ -32,8 +32,13 @@ void PageView::addWidgetToPage(Widget* widget, ssize_t pageIdx, bool forceCreate
     addPage(page);
 }
 
+// A page shown elsewhere, or that is the view itself or holds it, is refused.
+bool PageView::canTakePage(Layout* page) const {
+    return page && !_pages.contains(page) && !page->getParent() && !page->isSelfOrAncestorOf(this);
+}
+
 void PageView::addPage(Layout* page) {
-    if (!page || _pages.contains(page) || page->getParent()) return;
+    if (!canTakePage(page)) return;
     page->setContentSize(_contentSize);
     _pages.pushBack(page);
     addChild(page);
@@ -42,7 +47,7 @@ void PageView::addPage(Layout* page) {
 }
 
 void PageView::insertPage(Layout* page, int idx) {
-    if (!page || idx < 0 || _pages.contains(page) || page->getParent()) return;
+    if (idx < 0 || !canTakePage(page)) return;
     if (idx >= static_cast<int>(_pages.size())) {
         addPage(page);
         return;
