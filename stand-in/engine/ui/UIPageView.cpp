@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/Touch.h"
 #include "ui/UICreate.h"
@@ -72,12 +73,13 @@ void PageView::removePageAtIndex(ssize_t index) {
     if (Layout* page = getPage(index)) removePage(page);
 }
 
+// The pages' exit handlers may add pages: those stay, the ones there before go.
 void PageView::removeAllPages() {
-    for (Layout* page : _pages) removeChild(page);
-    _pages.clear();
+    const Vector<Layout*> pages = std::move(_pages);
     _curPageIdx = -1;
     _dragOffset = 0;
     _autoScrolling = false;
+    for (Layout* page : pages) removeChild(page);
 }
 
 Layout* PageView::getPage(ssize_t index) const {

@@ -392,6 +392,29 @@ local steps = {
       t.equal(state.parent:getChildrenCount(), 0, "both widgets left their parent")
       state.parent:removeFromParent()
     end },
+  { "pages added by the exit handlers of the pages removeAllPages takes out stay", function(state)
+      state.view = ccui.PageView:create()
+      scene:addChild(state.view)
+    end, function(state)
+      local view, added = state.view, {}
+      for _ = 1, 3 do
+        local page = ccui.Layout:create()
+        page:registerScriptHandler(function(event)
+          if event ~= "exit" or #added > 0 then return end
+          for i = 1, 40 do
+            added[i] = ccui.Layout:create()
+            view:addPage(added[i])
+          end
+        end)
+        view:addPage(page)
+      end
+      view:removeAllPages()
+      local pages = view:getPages()
+      t.equal(#pages, 40, "pages left")
+      t.check(rawequal(pages[1], added[1]) and rawequal(pages[40]:getParent(), view), "the new pages")
+      t.equal(view:getCurPageIndex(), 0, "current page")
+      view:removeFromParent()
+    end },
   { "a child's exit that removes its parent ends one removal", function(state)
       state.parent, state.child = cc.Node:create(), cc.Node:create()
       state.parent:addChild(state.child)
