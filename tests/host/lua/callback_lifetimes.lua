@@ -415,6 +415,34 @@ local steps = {
       t.equal(view:getCurPageIndex(), 0, "current page")
       view:removeFromParent()
     end },
+  { "a rich text's node whose enter handler lays the text out again waits for the next layout",
+    function(state)
+      state.text = ccui.RichText:create()
+      scene:addChild(state.text)
+    end, function(state)
+      local text, node, entered = state.text, cc.Node:create(), 0
+      node:setContentSize({ width = 10, height = 10 })
+      node:registerScriptHandler(function(event)
+        if event ~= "enter" then return end
+        entered = entered + 1
+        for i = 1, 20 do
+          text:pushBackElement(ccui.RichElementText:create(i, { r = 255, g = 255, b = 255 }, 255, "w" .. i, "", 12))
+        end
+        text:formatText()
+      end)
+      for _, element in ipairs({
+        ccui.RichElementText:create(0, { r = 255, g = 255, b = 255 }, 255, "a", "", 12),
+        ccui.RichElementCustomNode:create(1, { r = 255, g = 255, b = 255 }, 255, node),
+        ccui.RichElementText:create(2, { r = 255, g = 255, b = 255 }, 255, "b", "", 12),
+      }) do text:pushBackElement(element) end
+      text:formatText()
+      t.equal(entered, 1, "node entered")
+      t.check(rawequal(node:getParent():getParent(), text), "the node is shown")
+      local width = text:getContentSize().width
+      text:formatText()  -- the elements the handler added
+      t.check(text:getContentSize().width > width, "the added words laid out")
+      text:removeFromParent()
+    end },
   { "a child's exit that removes its parent ends one removal", function(state)
       state.parent, state.child = cc.Node:create(), cc.Node:create()
       state.parent:addChild(state.child)
