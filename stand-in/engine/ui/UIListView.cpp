@@ -42,9 +42,10 @@ void ListView::insertDefaultItem(ssize_t index) {
     if (Widget* item = _model->clone()) insertCustomItem(item, index);
 }
 
-// An item shown elsewhere, or that is the list itself or holds it, is refused.
+// An item shown elsewhere, or that is the list itself or holds it, is refused, as is every item
+// while the list has no container to show them (made by new).
 bool ListView::canTakeItem(Widget* item) const {
-    return item && !item->getParent() && !item->isSelfOrAncestorOf(this);
+    return item && _innerContainer && !item->getParent() && !item->isSelfOrAncestorOf(this);
 }
 
 void ListView::pushBackCustomItem(Widget* item) {

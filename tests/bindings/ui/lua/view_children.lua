@@ -76,7 +76,8 @@ for _, add in ipairs({
 t.equal(#ownList:getItems(), 1, "a list view keeps no item that holds it")
 t.equal(ownList:getIndex(ownList:getItem(0)), 0, "its item")
 
--- A scroll or list view made by new (no inner container yet) holds no children and says so.
+-- A scroll or list view made by new (no inner container yet) holds no children or items and says
+-- so.
 for _, class in ipairs({ ccui.ScrollView, ccui.ListView }) do
   local bare = class:new()
   local what = tolua.type(bare) .. " made by new"
@@ -85,4 +86,9 @@ for _, class in ipairs({ ccui.ScrollView, ccui.ListView }) do
   t.equal(bare:getChildrenCount(), 0, what .. ": children count")
   t.equal(bare:getChildByName("x"), nil, what .. ": a child by name")
   t.equal(bare:getChildByTag(1), nil, what .. ": a child by tag")
+  if bare.insertCustomItem then
+    bare:insertCustomItem(ccui.Widget:create(), 0)
+    bare:pushBackCustomItem(ccui.Widget:create())
+    t.equal(#bare:getItems(), 0, what .. ": items")
+  end
 end
