@@ -398,11 +398,16 @@ TEST_F(WidgetDrawingTest, FlippedWidgetsDrawMirrored) {
     box->setFlippedX(false);
     expectDrawn(box, {{5, 10, kRed}, {14, 10, kBlue}}, "flipped back");
 
-    // The ink of an "L" lies left of and below its centre; flipped, right of or above it.
+    // The ink of an "L" (a text, a text field, a button's title) lies left of and below its
+    // centre; flipped, right of or above it.
     Text* text = placed(Text::create("L", "Arial", 24), 4, 2);
     TextField* field = placed(TextField::create("", "Arial", 24), 4, 2);
     field->setString("L");
-    for (Widget* widget : std::initializer_list<Widget*>{text, field}) {
+    Button* button = placed(Button::create(), 4, 2);
+    button->setTitleFontName("Arial");
+    button->setTitleFontSize(24);
+    button->setTitleText("L");
+    for (Widget* widget : std::initializer_list<Widget*>{text, field, button}) {
         const Size size = widget->getContentSize();
         ASSERT_LT(size.width, 28.0f);
         ASSERT_LT(size.height, 30.0f);

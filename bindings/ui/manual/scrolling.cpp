@@ -29,10 +29,13 @@ int scrollViewAddEventListener(lua_State* L) {
         });
 }
 
-// The inner container of the scroll view at index 1, after the count check.
+// The inner container of the scroll view at index 1, after the count check; a view made by new
+// has none yet, nor children: it answers its own (none).
 cocos2d::Node* innerOf(lua_State* L, const char* lua_name, const char* c_name, int expected) {
-    return bindings::live_member<ScrollView>(L, "ccui.ScrollView", lua_name, c_name, expected)
-        ->getInnerContainer();
+    ScrollView* view =
+        bindings::live_member<ScrollView>(L, "ccui.ScrollView", lua_name, c_name, expected);
+    cocos2d::Node* inner = view->getInnerContainer();
+    return inner ? inner : view;
 }
 
 int scrollViewGetChildren(lua_State* L) {

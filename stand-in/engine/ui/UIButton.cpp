@@ -1,5 +1,6 @@
 #include "ui/UIButton.h"
 
+#include <cmath>
 #include <utility>
 
 #include "2d/ActionInterval.h"
@@ -190,7 +191,7 @@ void Button::onPressStateChangedToNormal() {
     fitRenderers(0.0f, 0.0f);
     if (_titleRenderer) {
         _titleRenderer->stopAllActions();
-        _titleRenderer->setScale(1.0f);
+        scaleTitle(1.0f);
     }
 }
 
@@ -201,7 +202,7 @@ void Button::onPressStateChangedToPressed() {
         // No pressed image: the normal one and the title grow at once.
         showOnly(_normalRenderer);
         fitRenderers(_zoomScale, 0.0f);
-        _titleRenderer->setScale(1.0f + _zoomScale);
+        scaleTitle(1.0f + _zoomScale);
         return;
     }
     showOnly(_pressedRenderer);
@@ -210,7 +211,9 @@ void Button::onPressStateChangedToPressed() {
     const float sx = _pressedRenderer->getScaleX() + _zoomScale;
     const float sy = _pressedRenderer->getScaleY() + _zoomScale;
     _pressedRenderer->runAction(ScaleTo::create(0.05f, sx, sy));
-    _titleRenderer->runAction(ScaleTo::create(0.05f, 1.0f + _zoomScale));
+    const float title = 1.0f + _zoomScale;
+    _titleRenderer->runAction(
+        ScaleTo::create(0.05f, _flippedX ? -title : title, _flippedY ? -title : title));
 }
 
 void Button::onPressStateChangedToDisabled() {
@@ -220,7 +223,7 @@ void Button::onPressStateChangedToDisabled() {
     fitRenderers(0.0f, 0.0f);
     if (_titleRenderer) {
         _titleRenderer->stopAllActions();
-        _titleRenderer->setScale(1.0f);
+        scaleTitle(1.0f);
     }
 }
 
@@ -243,11 +246,20 @@ void Button::copySpecialProperties(Widget* model) {
     _zoomScale = button->_zoomScale;
 }
 
+// The title is mirrored in place (a negative scale), as its images are.
+void Button::scaleTitle(float scale) {
+    scaleLabel(_titleRenderer, scale, scale, _flippedX, _flippedY);
+}
+
 void Button::flipsChanged() {
     for (Scale9Sprite* renderer : {_normalRenderer, _pressedRenderer, _disabledRenderer}) {
         if (!renderer) continue;
         renderer->setFlippedX(_flippedX);
         renderer->setFlippedY(_flippedY);
+    }
+    if (_titleRenderer) {
+        _titleRenderer->stopAllActions();
+        scaleTitle(std::abs(_titleRenderer->getScaleX()));
     }
 }
 

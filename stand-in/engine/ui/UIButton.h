@@ -59,6 +59,7 @@ public:
 
 protected:
     void flipsChanged() override;
+    void scaleTitle(float scale);
     void onSizeChanged() override;
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;

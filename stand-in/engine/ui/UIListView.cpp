@@ -42,15 +42,21 @@ void ListView::insertDefaultItem(ssize_t index) {
     if (Widget* item = _model->clone()) insertCustomItem(item, index);
 }
 
+// An item shown elsewhere, or that is the list itself or holds it, is refused, as is every item
+// while the list has no container to show them (made by new).
+bool ListView::canTakeItem(Widget* item) const {
+    return item && _innerContainer && !item->getParent() && !item->isSelfOrAncestorOf(this);
+}
+
 void ListView::pushBackCustomItem(Widget* item) {
-    if (!item) return;
+    if (!canTakeItem(item)) return;
     remedyLayoutParameter(item);
     addChild(item);
     _refreshViewDirty = true;
 }
 
 void ListView::insertCustomItem(Widget* item, ssize_t index) {
-    if (!item || item->getParent()) return;
+    if (!canTakeItem(item)) return;
     const auto at = static_cast<std::size_t>(
         std::clamp<ssize_t>(index, 0, static_cast<ssize_t>(_items.size())));
     _items.insert(at, item);

@@ -57,6 +57,7 @@ protected:
     void copySpecialProperties(Widget* model) override;
     // The items are copied with the list's properties.
     void copyClonedWidgetChildren(Widget*) override {}
+    bool canTakeItem(Widget* item) const;
     void remedyLayoutParameter(Widget* item);
     void updateInnerContainerSize();
 

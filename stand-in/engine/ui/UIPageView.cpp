@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/Touch.h"
 #include "ui/UICreate.h"
@@ -32,8 +33,13 @@ void PageView::addWidgetToPage(Widget* widget, ssize_t pageIdx, bool forceCreate
     addPage(page);
 }
 
+// A page shown elsewhere, or that is the view itself or holds it, is refused.
+bool PageView::canTakePage(Layout* page) const {
+    return page && !_pages.contains(page) && !page->getParent() && !page->isSelfOrAncestorOf(this);
+}
+
 void PageView::addPage(Layout* page) {
-    if (!page || _pages.contains(page) || page->getParent()) return;
+    if (!canTakePage(page)) return;
     page->setContentSize(_contentSize);
     _pages.pushBack(page);
     addChild(page);
@@ -42,7 +48,7 @@ void PageView::addPage(Layout* page) {
 }
 
 void PageView::insertPage(Layout* page, int idx) {
-    if (!page || idx < 0 || _pages.contains(page) || page->getParent()) return;
+    if (idx < 0 || !canTakePage(page)) return;
     if (idx >= static_cast<int>(_pages.size())) {
         addPage(page);
         return;
@@ -67,12 +73,13 @@ void PageView::removePageAtIndex(ssize_t index) {
     if (Layout* page = getPage(index)) removePage(page);
 }
 
+// The pages' exit handlers may add pages: those stay, the ones there before go.
 void PageView::removeAllPages() {
-    for (Layout* page : _pages) removeChild(page);
-    _pages.clear();
+    const Vector<Layout*> pages = std::move(_pages);
     _curPageIdx = -1;
     _dragOffset = 0;
     _autoScrolling = false;
+    for (Layout* page : pages) removeChild(page);
 }
 
 Layout* PageView::getPage(ssize_t index) const {

@@ -52,6 +52,7 @@ protected:
     void copySpecialProperties(Widget* model) override;
     // The pages are copied with the view's properties.
     void copyClonedWidgetChildren(Widget*) override {}
+    bool canTakePage(Layout* page) const;
     void placePages();
     void dragBy(float offset);
     void releaseDrag();

@@ -4,6 +4,7 @@
 
 #include "2d/Label.h"
 #include "2d/Sprite.h"
+#include "base/RetainScope.h"
 #include "platform/FileUtils.h"
 #include "ui/UICreate.h"
 
@@ -173,7 +174,11 @@ void RichText::copySpecialProperties(Widget* model) {
 // ---- layout
 
 void RichText::formatText() {
-    if (!_formatTextDirty || !_elementRenderersContainer) return;
+    // A custom node's handlers run while it is placed (it enters the scene): a layout they ask
+    // for waits for the next visit or call, and they may let the text go.
+    if (_formatting || !_formatTextDirty || !_elementRenderersContainer) return;
+    RetainScope<RichText> hold(this);
+    _formatting = true;
     _formatTextDirty = false;
     _formattedWidth = _customSize.width;
     // Custom nodes keep their actions from one layout to the next.
@@ -200,6 +205,7 @@ void RichText::formatText() {
     placeRenderers();
     _rows.clear();
     _rowHeights.clear();
+    _formatting = false;
 }
 
 bool RichText::isSelfOrAncestor(const Node* node) const {

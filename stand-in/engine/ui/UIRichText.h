@@ -137,6 +137,7 @@ private:
     Color4B _outlineColor = Color4B::BLACK;
     int _outlineSize = 0;
     bool _formatTextDirty = true;
+    bool _formatting = false;    // a layout under way
     float _formattedWidth = -1;  // the wrap width of the last layout
 };
 

@@ -381,8 +381,16 @@ void Widget::dispatchFocusEvent(Widget* lost, Widget* gained) {
     if (gained == lost) return;
     if (lost) lost->setFocused(false);
     if (gained) gained->setFocused(true);
+    EventDispatcher* dispatcher = getEventDispatcher();
+    if (!dispatcher) return;
+    // A focus handler may drop the last other reference to either widget; the handlers after it
+    // still hear both.
+    if (lost) lost->retain();
+    if (gained) gained->retain();
     EventFocus event(lost, gained);
-    if (EventDispatcher* dispatcher = getEventDispatcher()) dispatcher->dispatchEvent(&event);
+    dispatcher->dispatchEvent(&event);
+    if (gained) gained->release();
+    if (lost) lost->release();
 }
 
 Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current) {

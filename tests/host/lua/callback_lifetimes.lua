@@ -362,6 +362,87 @@ local steps = {
       t.equal(state.got, "kept", "extra value")
       scene:removeAllChildren()
     end },
+  { "a focus handler that drops both widgets leaves them to the handlers after it", function(state)
+      state.parent = cc.Node:create()
+      scene:addChild(state.parent)
+      for _, name in ipairs({ "a", "b" }) do
+        local widget = ccui.Widget:create()
+        widget:setName(name)
+        state.parent:addChild(widget)
+      end
+      state.parent:getChildByName("a"):requestFocus()
+    end, function(state)
+      local first = cc.EventListenerFocus:create()
+      first:registerScriptHandler(function(lost, gained)
+        lost:removeFromParent()
+        gained:removeFromParent()
+        collect()
+      end)
+      local heard = {}
+      local second = cc.EventListenerFocus:create()
+      second:registerScriptHandler(function(lost, gained)
+        heard[#heard + 1] = lost:getName() .. ">" .. gained:getName()
+      end)
+      dispatcher:addEventListenerWithFixedPriority(first, 1)
+      dispatcher:addEventListenerWithFixedPriority(second, 2)
+      state.parent:getChildByName("b"):requestFocus()
+      dispatcher:removeEventListener(first)
+      dispatcher:removeEventListener(second)
+      t.equal(table.concat(heard, ","), "a>b", "the second handler hears both widgets")
+      t.equal(state.parent:getChildrenCount(), 0, "both widgets left their parent")
+      state.parent:removeFromParent()
+    end },
+  { "pages added by the exit handlers of the pages removeAllPages takes out stay", function(state)
+      state.view = ccui.PageView:create()
+      scene:addChild(state.view)
+    end, function(state)
+      local view, added = state.view, {}
+      for _ = 1, 3 do
+        local page = ccui.Layout:create()
+        page:registerScriptHandler(function(event)
+          if event ~= "exit" or #added > 0 then return end
+          for i = 1, 40 do
+            added[i] = ccui.Layout:create()
+            view:addPage(added[i])
+          end
+        end)
+        view:addPage(page)
+      end
+      view:removeAllPages()
+      local pages = view:getPages()
+      t.equal(#pages, 40, "pages left")
+      t.check(rawequal(pages[1], added[1]) and rawequal(pages[40]:getParent(), view), "the new pages")
+      t.equal(view:getCurPageIndex(), 0, "current page")
+      view:removeFromParent()
+    end },
+  { "a rich text's node whose enter handler lays the text out again waits for the next layout",
+    function(state)
+      state.text = ccui.RichText:create()
+      scene:addChild(state.text)
+    end, function(state)
+      local text, node, entered = state.text, cc.Node:create(), 0
+      node:setContentSize({ width = 10, height = 10 })
+      node:registerScriptHandler(function(event)
+        if event ~= "enter" then return end
+        entered = entered + 1
+        for i = 1, 20 do
+          text:pushBackElement(ccui.RichElementText:create(i, { r = 255, g = 255, b = 255 }, 255, "w" .. i, "", 12))
+        end
+        text:formatText()
+      end)
+      for _, element in ipairs({
+        ccui.RichElementText:create(0, { r = 255, g = 255, b = 255 }, 255, "a", "", 12),
+        ccui.RichElementCustomNode:create(1, { r = 255, g = 255, b = 255 }, 255, node),
+        ccui.RichElementText:create(2, { r = 255, g = 255, b = 255 }, 255, "b", "", 12),
+      }) do text:pushBackElement(element) end
+      text:formatText()
+      t.equal(entered, 1, "node entered")
+      t.check(rawequal(node:getParent():getParent(), text), "the node is shown")
+      local width = text:getContentSize().width
+      text:formatText()  -- the elements the handler added
+      t.check(text:getContentSize().width > width, "the added words laid out")
+      text:removeFromParent()
+    end },
   { "a child's exit that removes its parent ends one removal", function(state)
       state.parent, state.child = cc.Node:create(), cc.Node:create()
       state.parent:addChild(state.child)

@@ -48,3 +48,47 @@ t.equal(#scroll:getChildren(), 1, "removing from a scroll view")
 for _, case in ipairs({ { scroll, 1 }, { list, 2 }, { pages, 1 } }) do
   t.equal(#case[1]:clone():getChildren(), case[2], tolua.type(case[1]) .. " clone copies each child once")
 end
+
+-- A page or an item that is the view itself or holds it is refused: the view keeps nothing it
+-- cannot show (sizing a page view that kept itself as a page recursed without end).
+local outer = ccui.Layout:create()
+local ownPages, ownList = ccui.PageView:create(), ccui.ListView:create()
+outer:addChild(ownPages)
+outer:addChild(ownList)
+ownPages:addPage(ccui.Layout:create())
+for _, add in ipairs({
+  function() ownPages:addPage(ownPages) end, function() ownPages:addPage(outer) end,
+  function() ownPages:insertPage(ownPages, 0) end, function() ownPages:insertPage(outer, 0) end,
+}) do add() end
+t.equal(#ownPages:getPages(), 1, "a page view keeps no page that holds it")
+t.check(rawequal(ownPages:getPage(0):getParent(), ownPages), "its page is shown")
+outer:setContentSize({ width = 50, height = 40 })
+ownPages:setContentSize({ width = 30, height = 20 })
+t.check(t.same(ownPages:getPage(0):getContentSize(), { width = 30, height = 20 }), "its page sized")
+local outerX, outerY = outer:getPosition()
+t.check(outerX == 0 and outerY == 0, "the view's parent is not placed as a page")
+
+ownList:pushBackCustomItem(ccui.Widget:create())
+for _, add in ipairs({
+  function() ownList:pushBackCustomItem(ownList) end, function() ownList:pushBackCustomItem(outer) end,
+  function() ownList:insertCustomItem(ownList, 0) end, function() ownList:insertCustomItem(outer, 0) end,
+}) do add() end
+t.equal(#ownList:getItems(), 1, "a list view keeps no item that holds it")
+t.equal(ownList:getIndex(ownList:getItem(0)), 0, "its item")
+
+-- A scroll or list view made by new (no inner container yet) holds no children or items and says
+-- so.
+for _, class in ipairs({ ccui.ScrollView, ccui.ListView }) do
+  local bare = class:new()
+  local what = tolua.type(bare) .. " made by new"
+  bare:addChild(ccui.Widget:create())
+  t.equal(#bare:getChildren(), 0, what .. ": children")
+  t.equal(bare:getChildrenCount(), 0, what .. ": children count")
+  t.equal(bare:getChildByName("x"), nil, what .. ": a child by name")
+  t.equal(bare:getChildByTag(1), nil, what .. ": a child by tag")
+  if bare.insertCustomItem then
+    bare:insertCustomItem(ccui.Widget:create(), 0)
+    bare:pushBackCustomItem(ccui.Widget:create())
+    t.equal(#bare:getItems(), 0, what .. ": items")
+  end
+end
