@@ -163,8 +163,9 @@ TEST_F(Drawing3DTest, TurningADirectionalLightsNodeTurnsItsLight) {
 }
 
 // Point and spot lights on a white face turned to the camera: a point light gives its colour
-// times its intensity and fades with the square of its distance over its range, a spot light
-// lights inside its cone alone; a light the sprite's light mask leaves out, or a disabled one,
+// times its intensity and fades with the square of its distance over its range (a range of 0
+// reaches nothing; a negative one reaches as far as its size), a spot light lights inside its
+// cone alone; a light the sprite's light mask leaves out, or a disabled one,
 // leaves the face unlit (its own colours).
 TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
     struct Case {
@@ -192,6 +193,17 @@ TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
         {"point out of range",
          []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 1); }, Vec3(0, 0, 1),
          0},
+        {"point of range 0",
+         []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 0); }, Vec3(0, 0, 1),
+         0},
+        {"point of a negative range, as long",
+         []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, -2.5f); },
+         Vec3(0, 0, 1), 92},
+        {"spot of range 0",
+         []() -> BaseLight* {
+             return SpotLight::create(Vec3(0, 0, -1), Vec3(0, 0, 3), kWhite, 0.2f, 0.3f, 0);
+         },
+         Vec3(0, 0, 1), 0},
         {"spot on its axis",
          []() -> BaseLight* {
              return SpotLight::create(Vec3(0, 0, -1), Vec3(0, 0, 3), kWhite, 0.2f, 0.3f, 100);
