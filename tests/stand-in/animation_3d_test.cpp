@@ -49,6 +49,7 @@ TEST_F(AnimationFiles, ModelGivesMeshesAndASkeletonInItsBindPose) {
     Bone3D* arm = skeleton->getBoneByName("arm");
     ASSERT_NE(arm, nullptr);
     EXPECT_EQ(arm->getParentBone(), skeleton->getRootBone(0));
+    for (int index : {1, -1, INT_MIN}) EXPECT_EQ(skeleton->getRootBone(index), nullptr) << index;
     expectNear(place(arm->getWorldMat()), Vec3(5, 10, 0), "the arm under the root");
 }
 
