@@ -22,6 +22,7 @@
 #include "platform/GLView.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
+#include "renderer/CCCustomCommand.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -254,6 +255,53 @@ TEST_F(Drawing3DTest, ALaterCameraDrawsItsMeshesOverTheEarlierOnes) {
     scene->addChild(later);
     frames();
     expectNear(at(Vec3(0, 0, 1)), {0, 0, 255, 255}, "the later camera's cube");
+}
+
+// A node whose drawing leaves depth writes off, as a script's GL draw handler may.
+class DepthWritesOff : public Node {
+public:
+    static DepthWritesOff* create() {
+        auto* node = new DepthWritesOff();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer* renderer, const Mat4&, uint32_t) override {
+        _command.init(_globalZOrder);
+        _command.func = [] { glDepthMask(GL_FALSE); };
+        renderer->addCommand(&_command, this);
+    }
+
+private:
+    CustomCommand _command;
+};
+
+// The depth of a frame, and of each earlier camera, is cleared whatever depth-write state the
+// drawing left: a cube moved back draws in the next frame, and a later camera's far cube over
+// the earlier camera's near one.
+TEST_F(Drawing3DTest, DepthIsClearedEachFrameAndCameraWhateverWritesWereLeft) {
+    Sprite3D* cube = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
+    ASSERT_NE(cube, nullptr);
+    cube->setColor(Color3B(255, 0, 0));
+    add(DepthWritesOff::create());
+    frames();
+    expectNear(at(Vec3(0, 0, 1)), {255, 0, 0, 255}, "the cube");
+    cube->setPositionZ(-3);
+    frames();
+    expectNear(at(Vec3(0, 0, -2)), {255, 0, 0, 255}, "the cube moved back, in the next frame");
+
+    Sprite3D* far = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
+    far->setColor(Color3B(0, 0, 255));
+    far->setPosition3D(Vec3(0, 0, -6));
+    far->setCameraMask(static_cast<unsigned short>(CameraFlag::USER2));
+    Camera* later = Camera::createPerspective(60, 1, 1, 1000);
+    later->setCameraFlag(CameraFlag::USER2);
+    later->setDepth(2);
+    later->setPosition3D(Vec3(0, 0, 10));
+    later->lookAt(Vec3());
+    scene->addChild(later);
+    frames();
+    expectNear(at(Vec3(0, 0, -2)), {0, 0, 255, 255}, "the later camera's cube");
 }
 
 // A half-transparent white cube, first in the scene, draws after the opaque red cube behind it
