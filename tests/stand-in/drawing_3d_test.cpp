@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "3d/Sprite3D.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
@@ -526,6 +528,33 @@ TEST_F(Drawing3DTest, EachMeshDrawsWithItsOwnTextureAndVisibility) {
     frames();
     expectNear(at(left), {0, 0, 0, 255}, "the left mesh hidden");
     expectNear(at(right), {0, 0, 255, 255}, "the right mesh still drawn");
+}
+
+// A Wavefront model's materials give its meshes their diffuse textures, from the material library
+// and texture paths beside the model; a model whose library is missing draws untextured.
+TEST_F(Drawing3DTest, AWavefrontModelsMaterialsTextureItsMeshes) {
+    Sprite3D* faces =
+        add(Sprite3D::create(testFile("stand-in/fixtures/3d/materials/two_materials.obj")));
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->getMeshCount(), 2) << "one mesh for each material";
+    EXPECT_EQ(faces->getMeshByIndex(1)->getName(), "faces");
+    const Vec3 left(-1.5f, 0, 0), right(1.5f, 0, 0);
+    frames();
+    expectNear(at(left), {255, 0, 0, 255}, "the red material");
+    expectNear(at(right), {0, 0, 255, 255}, "the blue material");
+
+    const std::string lost = FileUtils::getInstance()->getWritablePath() + "lost_library.obj";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(
+        "mtllib none.mtl\nv -1 -1 0\nv 1 -1 0\nv 0 1 0\nvt 0 0\nusemtl red\nf 1/1 2/1 3/1\n",
+        lost));
+    faces->removeFromParent();
+    Sprite3D* plain = add(Sprite3D::create(lost));
+    std::remove(lost.c_str());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getMesh()->getTexture(), nullptr);
+    plain->setColor(Color3B(0, 255, 0));
+    frames();
+    expectNear(at(Vec3(0, -0.5f, 0)), {0, 255, 0, 255}, "untextured");
 }
 
 // The colour and opacity a parent cascades, and the sprite's blend function, reach the pixels of
