@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "test_files.h"
@@ -48,6 +49,7 @@ TEST_F(AnimationFiles, ModelGivesMeshesAndASkeletonInItsBindPose) {
     Bone3D* arm = skeleton->getBoneByName("arm");
     ASSERT_NE(arm, nullptr);
     EXPECT_EQ(arm->getParentBone(), skeleton->getRootBone(0));
+    for (int index : {1, -1, INT_MIN}) EXPECT_EQ(skeleton->getRootBone(index), nullptr) << index;
     expectNear(place(arm->getWorldMat()), Vec3(5, 10, 0), "the arm under the root");
 }
 
@@ -101,6 +103,22 @@ TEST_F(AnimationFiles, Animate3DPosesBonesOverFramesAtFrameRate30) {
     expectNear(arm->getTranslation(), Vec3(5, 10, 0), "ends half way back");
     root->onExit();
     root->release();
+}
+
+// Frame numbers anywhere in the int range: the part is clamped into the animation (the frame
+// count between them no longer wraps around the int range).
+TEST_F(AnimationFiles, FramesAcrossTheIntRangeTakeTheWholeAnimation) {
+    Animation3D* wave = Animation3D::create(kModel, "wave");  // two seconds
+    const struct {
+        int start, end;
+        float start_fraction, duration;
+    } cases[] = {{INT_MIN, INT_MAX, 0, 2}, {0, INT_MAX, 0, 2}, {30, INT_MAX, 0.5f, 1}};
+    for (const auto& c : cases) {
+        Animate3D* animate = Animate3D::createWithFrames(wave, c.start, c.end);
+        ASSERT_NE(animate, nullptr) << c.start << ".." << c.end;
+        EXPECT_FLOAT_EQ(animate->getStart(), c.start_fraction) << c.start << ".." << c.end;
+        EXPECT_FLOAT_EQ(animate->getDuration(), c.duration) << c.start << ".." << c.end;
+    }
 }
 
 TEST_F(AnimationFiles, WeightMixesWithTheBindPose) {

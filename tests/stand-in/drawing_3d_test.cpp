@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@
 #include "3d/Sprite3D.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
+#include "renderer/CCCustomCommand.h"
 #include "renderer/CCRenderer.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -163,8 +166,9 @@ TEST_F(Drawing3DTest, TurningADirectionalLightsNodeTurnsItsLight) {
 }
 
 // Point and spot lights on a white face turned to the camera: a point light gives its colour
-// times its intensity and fades with the square of its distance over its range, a spot light
-// lights inside its cone alone; a light the sprite's light mask leaves out, or a disabled one,
+// times its intensity and fades with the square of its distance over its range (a range of 0
+// reaches nothing; a negative one reaches as far as its size), a spot light lights inside its
+// cone alone; a light the sprite's light mask leaves out, or a disabled one,
 // leaves the face unlit (its own colours).
 TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
     struct Case {
@@ -192,6 +196,17 @@ TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
         {"point out of range",
          []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 1); }, Vec3(0, 0, 1),
          0},
+        {"point of range 0",
+         []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, 0); }, Vec3(0, 0, 1),
+         0},
+        {"point of a negative range, as long",
+         []() -> BaseLight* { return PointLight::create(Vec3(0, 0, 3), kWhite, -2.5f); },
+         Vec3(0, 0, 1), 92},
+        {"spot of range 0",
+         []() -> BaseLight* {
+             return SpotLight::create(Vec3(0, 0, -1), Vec3(0, 0, 3), kWhite, 0.2f, 0.3f, 0);
+         },
+         Vec3(0, 0, 1), 0},
         {"spot on its axis",
          []() -> BaseLight* {
              return SpotLight::create(Vec3(0, 0, -1), Vec3(0, 0, 3), kWhite, 0.2f, 0.3f, 100);
@@ -242,6 +257,53 @@ TEST_F(Drawing3DTest, ALaterCameraDrawsItsMeshesOverTheEarlierOnes) {
     scene->addChild(later);
     frames();
     expectNear(at(Vec3(0, 0, 1)), {0, 0, 255, 255}, "the later camera's cube");
+}
+
+// A node whose drawing leaves depth writes off, as a script's GL draw handler may.
+class DepthWritesOff : public Node {
+public:
+    static DepthWritesOff* create() {
+        auto* node = new DepthWritesOff();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void draw(Renderer* renderer, const Mat4&, uint32_t) override {
+        _command.init(_globalZOrder);
+        _command.func = [] { glDepthMask(GL_FALSE); };
+        renderer->addCommand(&_command, this);
+    }
+
+private:
+    CustomCommand _command;
+};
+
+// The depth of a frame, and of each earlier camera, is cleared whatever depth-write state the
+// drawing left: a cube moved back draws in the next frame, and a later camera's far cube over
+// the earlier camera's near one.
+TEST_F(Drawing3DTest, DepthIsClearedEachFrameAndCameraWhateverWritesWereLeft) {
+    Sprite3D* cube = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
+    ASSERT_NE(cube, nullptr);
+    cube->setColor(Color3B(255, 0, 0));
+    add(DepthWritesOff::create());
+    frames();
+    expectNear(at(Vec3(0, 0, 1)), {255, 0, 0, 255}, "the cube");
+    cube->setPositionZ(-3);
+    frames();
+    expectNear(at(Vec3(0, 0, -2)), {255, 0, 0, 255}, "the cube moved back, in the next frame");
+
+    Sprite3D* far = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
+    far->setColor(Color3B(0, 0, 255));
+    far->setPosition3D(Vec3(0, 0, -6));
+    far->setCameraMask(static_cast<unsigned short>(CameraFlag::USER2));
+    Camera* later = Camera::createPerspective(60, 1, 1, 1000);
+    later->setCameraFlag(CameraFlag::USER2);
+    later->setDepth(2);
+    later->setPosition3D(Vec3(0, 0, 10));
+    later->lookAt(Vec3());
+    scene->addChild(later);
+    frames();
+    expectNear(at(Vec3(0, 0, -2)), {0, 0, 255, 255}, "the later camera's cube");
 }
 
 // A half-transparent white cube, first in the scene, draws after the opaque red cube behind it
@@ -466,6 +528,33 @@ TEST_F(Drawing3DTest, EachMeshDrawsWithItsOwnTextureAndVisibility) {
     frames();
     expectNear(at(left), {0, 0, 0, 255}, "the left mesh hidden");
     expectNear(at(right), {0, 0, 255, 255}, "the right mesh still drawn");
+}
+
+// A Wavefront model's materials give its meshes their diffuse textures, from the material library
+// and texture paths beside the model; a model whose library is missing draws untextured.
+TEST_F(Drawing3DTest, AWavefrontModelsMaterialsTextureItsMeshes) {
+    Sprite3D* faces =
+        add(Sprite3D::create(testFile("stand-in/fixtures/3d/materials/two_materials.obj")));
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(faces->getMeshCount(), 2) << "one mesh for each material";
+    EXPECT_EQ(faces->getMeshByIndex(1)->getName(), "faces");
+    const Vec3 left(-1.5f, 0, 0), right(1.5f, 0, 0);
+    frames();
+    expectNear(at(left), {255, 0, 0, 255}, "the red material");
+    expectNear(at(right), {0, 0, 255, 255}, "the blue material");
+
+    const std::string lost = FileUtils::getInstance()->getWritablePath() + "lost_library.obj";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(
+        "mtllib none.mtl\nv -1 -1 0\nv 1 -1 0\nv 0 1 0\nvt 0 0\nusemtl red\nf 1/1 2/1 3/1\n",
+        lost));
+    faces->removeFromParent();
+    Sprite3D* plain = add(Sprite3D::create(lost));
+    std::remove(lost.c_str());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getMesh()->getTexture(), nullptr);
+    plain->setColor(Color3B(0, 255, 0));
+    frames();
+    expectNear(at(Vec3(0, -0.5f, 0)), {0, 255, 0, 255}, "untextured");
 }
 
 // The colour and opacity a parent cascades, and the sprite's blend function, reach the pixels of

@@ -266,6 +266,21 @@ TEST(ParticleScripts, EnabledFlagsComeFromTheScript) {
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// Quotas beyond what an unsigned quota holds are held to its largest value; fractions are cut.
+TEST(ParticleScripts, QuotasBeyondTheUnsignedRangeAreHeldToIt) {
+    const std::string path = FileUtils::getInstance()->getWritablePath() + "quotas.pu.json";
+    ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile(
+        R"({ "quota": 1e20, "emittedEmitterQuota": 4294967296, "emittedSystemQuota": 12.7 })",
+        path));
+    PUParticleSystem3D* system = PUParticleSystem3D::create(path);
+    std::remove(path.c_str());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->getParticleQuota(), 4294967295u);
+    EXPECT_EQ(system->getEmittedEmitterQuota(), 4294967295u);
+    EXPECT_EQ(system->getEmittedSystemQuota(), 12u);
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
 TEST(ParticleScripts, FilesThatDoNotReadMakeNoSystem) {
     const struct {
         const char* script;

@@ -91,8 +91,11 @@ void Scene::render(Renderer* renderer) {
     for (Camera* camera : cameras) {
         if (!camera->isVisible()) continue;
         // Each later camera draws over what the earlier ones drew: its 3D nodes are depth tested
-        // against its own drawing alone.
-        if (gl && !first) glClear(GL_DEPTH_BUFFER_BIT);
+        // against its own drawing alone (whatever depth-write state the earlier drawing left).
+        if (gl && !first) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
         first = false;
         Camera::setVisitingCamera(camera);
         director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);

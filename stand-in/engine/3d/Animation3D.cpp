@@ -114,8 +114,10 @@ Animate3D* Animate3D::createWithFrames(Animation3D* animation, int startFrame, i
                                        float frameRate) {
     if (!animation || !(frameRate > 0)) return nullptr;
     const float perFrame = 1.0f / frameRate;
+    // The frame count in floating point: across the int range it does not fit an int.
+    const double frames = static_cast<double>(endFrame) - static_cast<double>(startFrame);
     return create(animation, static_cast<float>(startFrame) * perFrame,
-                  static_cast<float>(endFrame - startFrame) * perFrame);
+                  static_cast<float>(frames * perFrame));
 }
 
 Animate3D::~Animate3D() {

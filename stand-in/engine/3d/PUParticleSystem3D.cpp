@@ -1,5 +1,7 @@
 #include "3d/PUParticleSystem3D.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <new>
@@ -248,9 +250,11 @@ PUParticleSystem3D* PUParticleSystem3D::create(const std::string& filePath,
 bool PUParticleSystem3D::initWithFilePath(const std::string& filePath) {
     rapidjson::Document doc;
     if (!json3d::readFile(filePath, &doc)) return false;
+    // A quota beyond the unsigned range is held to its largest value.
     auto quota = [&](const char* key, unsigned int fallback) {
-        const float v = json3d::number(doc, key, static_cast<float>(fallback));
-        return v >= 0 ? static_cast<unsigned int>(v) : fallback;
+        const double v = json3d::number(doc, key, static_cast<float>(fallback));
+        if (!(v >= 0)) return fallback;
+        return static_cast<unsigned int>(std::min(v, static_cast<double>(UINT_MAX)));
     };
     _particleQuota = quota("quota", _particleQuota);
     _emittedEmitterQuota = quota("emittedEmitterQuota", _emittedEmitterQuota);

@@ -4,6 +4,7 @@
 //   {
 //     "quota": 500,                 particle quota (default 500)
 //     "emittedEmitterQuota": 50,    "emittedSystemQuota": 10
+//                                   quotas: whole numbers, held within the unsigned range
 //     "material": "flare",          material name, looked up among the loaded materials
 //     "keepLocal": false,
 //     "defaultWidth": 50, "defaultHeight": 50, "defaultDepth": 50,

@@ -93,6 +93,7 @@ ssize_t Skeleton3D::getRootCount() const {
 }
 
 Bone3D* Skeleton3D::getRootBone(int index) const {
+    if (index < 0) return nullptr;
     for (Bone3D* bone : _bones) {
         if (bone->getParentBone() == nullptr && index-- == 0) return bone;
     }

@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <new>
-#include <sstream>
 
 #include "2d/Camera.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/RetainInto.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
@@ -97,6 +97,7 @@ bool Sprite3D::initWithFile(const std::string& path) {
         Mesh* mesh = Mesh::create(m.name, m.attribs, m.vertices, m.indices);
         if (!mesh) return false;
         mesh->setBlendFunc(_blend);
+        if (!m.texture.empty()) mesh->setTexture(m.texture);
         _meshes.pushBack(mesh);
     }
     if (data->bones.empty()) return true;
@@ -308,123 +309,24 @@ const Sprite3DCache::Sprite3DData* Sprite3DCache::getSpriteData(const std::strin
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool obj = ext == ".obj";
     const std::string text = files->getStringFromFile(path);
-    if (!(obj ? readObjModel(text, &data) : readJsonModel(text, &data))) return nullptr;
+    if (!obj) {
+        if (!readJsonModel(text, &data)) return nullptr;
+        return &_data.emplace(key, std::move(data)).first->second;
+    }
+    // Material libraries and textures are found in the model's folder.
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    const auto readLibrary = [&](const std::string& name) {
+        const std::string library = folder + name;
+        if (files->isFileExist(library)) return files->getStringFromFile(library);
+        log("Sprite3D: the material library %s of %s is missing; its meshes have no textures",
+            name.c_str(), key.c_str());
+        return std::string();
+    };
+    if (!readObjModel(text, &data, readLibrary)) return nullptr;
+    for (MeshData& mesh : data.meshes) {
+        if (!mesh.texture.empty()) mesh.texture = folder + mesh.texture;
+    }
     return &_data.emplace(key, std::move(data)).first->second;
-}
-
-// ---- Wavefront .obj
-
-namespace {
-
-struct ObjCorner {
-    int v = 0, vt = 0, vn = 0;  // 1-based, 0 for none
-};
-
-// "a", "a/b", "a//c", "a/b/c"; negative indexes count from the end.
-bool read_obj_corner(const std::string& word, size_t counts[3], ObjCorner* out) {
-    int values[3] = {0, 0, 0};
-    size_t start = 0;
-    for (int i = 0; i < 3 && start <= word.size(); ++i) {
-        const size_t slash = word.find('/', start);
-        const std::string part =
-            word.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!part.empty()) {
-            long n = std::strtol(part.c_str(), nullptr, 10);
-            if (n < 0) n += static_cast<long>(counts[i]) + 1;
-            if (n <= 0 || static_cast<size_t>(n) > counts[i]) return false;
-            values[i] = static_cast<int>(n);
-        }
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    out->v = values[0];
-    out->vt = values[1];
-    out->vn = values[2];
-    return out->v != 0;
-}
-
-struct ObjMeshBuild {
-    std::string name;
-    std::vector<std::vector<ObjCorner>> faces;
-};
-
-}  // namespace
-
-bool readObjModel(const std::string& text, Sprite3DCache::Sprite3DData* out) {
-    std::vector<Vec3> positions, normals;
-    std::vector<Vec2> uvs;
-    std::vector<ObjMeshBuild> meshes(1);
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream in(line);
-        std::string tag;
-        in >> tag;
-        if (tag == "v") {
-            Vec3 p;
-            in >> p.x >> p.y >> p.z;
-            positions.push_back(p);
-        } else if (tag == "vt") {
-            Vec2 t;
-            in >> t.x >> t.y;
-            uvs.push_back(t);
-        } else if (tag == "vn") {
-            Vec3 n;
-            in >> n.x >> n.y >> n.z;
-            normals.push_back(n);
-        } else if (tag == "o" || tag == "g") {
-            std::string name;
-            std::getline(in >> std::ws, name);
-            if (!meshes.back().faces.empty() || !meshes.back().name.empty()) meshes.emplace_back();
-            meshes.back().name = name;
-        } else if (tag == "f") {
-            size_t counts[3] = {positions.size(), uvs.size(), normals.size()};
-            std::vector<ObjCorner> face;
-            std::string word;
-            while (in >> word) {
-                ObjCorner corner;
-                if (!read_obj_corner(word, counts, &corner)) return false;
-                face.push_back(corner);
-            }
-            if (face.size() >= 3) meshes.back().faces.push_back(std::move(face));
-        }
-    }
-    out->meshes.clear();
-    for (const ObjMeshBuild& build : meshes) {
-        if (build.faces.empty()) continue;
-        bool withUV = true, withNormal = true;
-        for (const auto& face : build.faces)
-            for (const ObjCorner& c : face) {
-                withUV &= c.vt != 0;
-                withNormal &= c.vn != 0;
-            }
-        Sprite3DCache::MeshData mesh;
-        mesh.name = build.name;
-        constexpr unsigned int kFloat = 0x1406;      // GL_FLOAT
-        mesh.attribs.push_back({3, kFloat, 0, 12});  // position
-        if (withNormal) mesh.attribs.push_back({3, kFloat, 4, 12});
-        if (withUV) mesh.attribs.push_back({2, kFloat, 2, 8});
-        for (const auto& face : build.faces) {
-            const unsigned int first = static_cast<unsigned int>(
-                mesh.vertices.size() / (3 + (withNormal ? 3 : 0) + (withUV ? 2 : 0)));
-            for (const ObjCorner& c : face) {
-                const Vec3& p = positions[static_cast<size_t>(c.v - 1)];
-                mesh.vertices.insert(mesh.vertices.end(), {p.x, p.y, p.z});
-                if (withNormal) {
-                    const Vec3& n = normals[static_cast<size_t>(c.vn - 1)];
-                    mesh.vertices.insert(mesh.vertices.end(), {n.x, n.y, n.z});
-                }
-                if (withUV) {
-                    const Vec2& t = uvs[static_cast<size_t>(c.vt - 1)];
-                    mesh.vertices.insert(mesh.vertices.end(), {t.x, t.y});
-                }
-            }
-            for (unsigned int i = 1; i + 1 < face.size(); ++i)
-                mesh.indices.insert(mesh.indices.end(), {first, first + i, first + i + 1});
-        }
-        out->meshes.push_back(std::move(mesh));
-    }
-    return !out->meshes.empty();
 }
 
 }  // namespace cocos2d

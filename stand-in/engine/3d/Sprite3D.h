@@ -11,7 +11,9 @@
 // sprite's space.
 //
 // Model files: a path ending in ".obj" is a Wavefront model (positions, texture coordinates,
-// normals, one mesh per object or group). Any other path is the JSON model form, an object with
+// normals, one mesh per object, group or material used; a material's diffuse texture, from the
+// material library beside the model, is its meshes' texture, its path taken from the model's
+// folder). Any other path is the JSON model form, an object with
 //
 //   "meshes" (optional): [ { "name": "body",
 //                            "attributes": ["position", "normal", "texcoord", "blendweight",
@@ -128,6 +130,7 @@ public:
         std::vector<MeshVertexAttrib> attribs;
         std::vector<float> vertices;
         std::vector<unsigned int> indices;
+        std::string texture;  // the diffuse texture of its material; "" for none
     };
     struct BoneData {
         std::string name;
@@ -161,8 +164,14 @@ private:
     std::map<std::string, Sprite3DData> _data;
 };
 
-// Reads a Wavefront .obj text into meshes; false when it holds no face.
-bool readObjModel(const std::string& text, Sprite3DCache::Sprite3DData* out);
+// Reads a Wavefront .obj text into meshes (one for each object, group and material used); false
+// when it holds no face. A mesh's texture is its material's diffuse texture, as the model's
+// material libraries ("mtllib") give it; readLibrary answers the text of a library by its name
+// (no libraries are read without it).
+bool readObjModel(const std::string& text, Sprite3DCache::Sprite3DData* out,
+                  const std::function<std::string(const std::string&)>& readLibrary = {});
+// The diffuse texture ("map_Kd") of each material ("newmtl") of a Wavefront .mtl text, by name.
+std::map<std::string, std::string> readObjMaterials(const std::string& text);
 // Reads a model of the JSON form; false when it is not one (bad JSON, a value of the wrong kind,
 // an index out of range, an unknown parent, keys out of time order) or holds nothing.
 bool readJsonModel(const std::string& text, Sprite3DCache::Sprite3DData* out);

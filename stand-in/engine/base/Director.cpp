@@ -363,6 +363,7 @@ void Director::beginGLFrame() {
         glViewport(0, 0, context->width(), context->height());
     }
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glDepthMask(GL_TRUE);  // a script's GL calls may have left depth writes off
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (_openGLView)
         setViewport();

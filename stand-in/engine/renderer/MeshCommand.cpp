@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "2d/Light.h"
@@ -224,7 +225,10 @@ Vec3 worldPosition(const Node* node) {
     return p;
 }
 
-float inverse(float range) { return range > 0 ? 1.0f / range : 0.0f; }
+// A point or spot light reaches as far as its range's size: a range of 0 (or not a number)
+// reaches nothing, an infinite one everything.
+bool reaches(float range) { return std::fabs(range) > 0; }
+float inverse(float range) { return 1.0f / range; }
 
 // Binds the mesh's buffers, made (again) when the current context has none of its own: names of
 // another context, or names a new context at the same handle gave to other buffers (their sizes
@@ -282,14 +286,15 @@ std::shared_ptr<const MeshLights> MeshLights::collect(const Scene* scene, unsign
                 break;
             }
             case LightType::POINT:
-                if (lights->points.size() < kMaxOfAKind)
+                if (lights->points.size() < kMaxOfAKind &&
+                    reaches(static_cast<const PointLight*>(light)->getRange()))
                     lights->points.push_back(
                         {worldPosition(light), colourOf(light),
                          inverse(static_cast<const PointLight*>(light)->getRange())});
                 break;
             case LightType::SPOT: {
                 const auto* spot = static_cast<const SpotLight*>(light);
-                if (lights->spots.size() < kMaxOfAKind)
+                if (lights->spots.size() < kMaxOfAKind && reaches(spot->getRange()))
                     lights->spots.push_back({worldPosition(light),
                                              spot->getDirectionInWorld().getNormalized(),
                                              colourOf(light), inverse(spot->getRange()),

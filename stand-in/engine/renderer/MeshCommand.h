@@ -41,7 +41,8 @@ struct MeshBuffers {
     void release();
 };
 
-// The lights of a scene that a light mask takes, in world space (colours times intensity).
+// The lights of a scene that a light mask takes, in world space (colours times intensity; point
+// and spot lights of range 0 left out: they reach nothing).
 struct MeshLights {
     static constexpr int kMaxOfAKind = 4;
     struct Directional {

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the 3D model readers (the Wavefront text and the JSON model form),
-// then, as files, to a 3D sprite, its animations and an animation played over a few steps.
+// Feeds arbitrary bytes to the 3D model readers (the Wavefront text, with the same bytes as its
+// material libraries, and the JSON model form), then, as files, to a 3D sprite, its animations
+// and an animation played over a few steps.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,7 +30,10 @@ void show(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string text(reinterpret_cast<const char*>(bytes), size);
     cocos2d::Sprite3DCache::Sprite3DData data;
-    if (cocos2d::readObjModel(text, &data)) show(fuzz::writeScratch("input.obj", bytes, size));
+    // The same bytes stand for every material library the Wavefront text names.
+    const auto library = [&text](const std::string&) { return text; };
+    if (cocos2d::readObjModel(text, &data, library))
+        show(fuzz::writeScratch("input.obj", bytes, size));
     data = {};
     if (cocos2d::readJsonModel(text, &data)) show(fuzz::writeScratch("input.c3t", bytes, size));
     cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
