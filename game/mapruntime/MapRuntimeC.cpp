@@ -176,7 +176,7 @@ void MapRuntimeC::refreshUnits(lua_State* L, int allUnits, UnitTableReader& read
     if (!batch.gather(L, allUnits, _refreshReads.data(), static_cast<int>(_refreshReads.size()))) {
         mapruntime::forEachValue(L, allUnits, [&](int unit) {
             const TableFields fields{reader, unit};
-            if (UnitRecord* record = _records.find(fields.integer(Key::kIndex)))
+            if (UnitRecord* record = recordOf(fields.integer(Key::kIndex)))
                 refreshRecord(*record, fields);
         });
         return;
@@ -195,7 +195,7 @@ void MapRuntimeC::refreshChunk(lua_State* L, const mapruntime::RefreshBatch& bat
     records.resize(static_cast<size_t>(batch.count()));
     auto lookUp = [&](int pos) {
         records[pos] = batch.isDeferred(pos) ? nullptr
-                                             : _records.find(mapruntime::truncateToInt(batch.entry(
+                                             : recordOf(mapruntime::truncateToInt(batch.entry(
                                                    pos)[mapruntime::RefreshBatch::kIndex]));
     };
     constexpr int kAhead = 8;
@@ -222,7 +222,7 @@ void MapRuntimeC::refreshChunk(lua_State* L, const mapruntime::RefreshBatch& bat
         }
         batch.pushDeferred(pos);
         const TableFields fields{reader, lua_gettop(L)};
-        if (UnitRecord* record = _records.find(fields.integer(Key::kIndex)))
+        if (UnitRecord* record = recordOf(fields.integer(Key::kIndex)))
             refreshRecord(*record, fields);
         lua_pop(L, 1);
     }
@@ -315,11 +315,17 @@ void MapRuntimeC::buildGroups() {
     for (const UnitRecord* r : _recordList) maxIndex = std::max(maxIndex, r->index);
     const size_t indexCount =
         static_cast<size_t>(maxIndex) < 4 * _recordList.size() + 1024 ? maxIndex + 1 : 0;
-    if (_refreshReads.capacity() > 2 * indexCount + 1024) _refreshReads = {};
+    if (_refreshReads.capacity() > 2 * indexCount + 1024) {
+        _refreshReads = {};
+        _recordsByIndex = {};
+    }
     _refreshReads.assign(indexCount, mapruntime::RefreshBatch::kReadsNothing);
+    _recordsByIndex.assign(indexCount, nullptr);
     for (UnitRecord* r : _recordList) {
-        if (r->index >= 0 && static_cast<size_t>(r->index) < indexCount)
+        if (r->index >= 0 && static_cast<size_t>(r->index) < indexCount) {
             _refreshReads[r->index] = refreshReadsOf(*r);
+            _recordsByIndex[r->index] = r;
+        }
         // A list stays where it is until its unit is removed, so the record keeps its handle.
         if (!r->sightList) r->sightList = &_sight.listOf(r->index);
         switch (r->campId) {

@@ -220,6 +220,12 @@ private:
     // By unit index, what the refresh reads of a unit table (empty when the indices are too
     // sparse).
     std::vector<mapruntime::RefreshBatch::Reads> _refreshReads;
+    std::vector<UnitRecord*> _recordsByIndex;  // the live records of the same indices
+    // The live record of an index, or null: from the grouping's table where it holds the index.
+    UnitRecord* recordOf(int index) {
+        return static_cast<size_t>(index) < _recordsByIndex.size() ? _recordsByIndex[index]
+                                                                   : _records.find(index);
+    }
     TargetSet _targets8;  // live, shown members of group 8
     mapruntime::KeptPairs _keptPairs;
     bool _pairsKept = false;  // this frame's passes go over the kept pairs

@@ -558,7 +558,23 @@ void MapRuntimeC::areaPass(EventWriter& events) {
 }
 
 void MapRuntimeC::reportFire(EventWriter& events) {
-    for (auto& [index, shooter] : _shooters) {
+    // The report reads three lines of a shooter's record, its candidate array and two lines of
+    // each candidate's record, all scattered in memory: each is asked for a few shooters ahead,
+    // once the line that leads to it has come.
+    const size_t count = _shooters.size();
+    for (size_t at = 0; at < count; ++at) {
+        if (at + 8 < count) {
+            const char* ahead = reinterpret_cast<const char*>(_shooters[at + 8].second);
+            for (int line = 0; line < 3; ++line) __builtin_prefetch(ahead + 64 * line);
+        }
+        if (at + 4 < count) __builtin_prefetch(_shooters[at + 4].second->candidates.data());
+        if (at + 2 < count) {
+            for (const UnitRecord* candidate : _shooters[at + 2].second->candidates) {
+                __builtin_prefetch(candidate);
+                __builtin_prefetch(reinterpret_cast<const char*>(candidate) + 64);
+            }
+        }
+        UnitRecord* shooter = _shooters[at].second;
         const UnitRecord& s = *shooter;
         CandidateList& list = shooter->candidates;
         mapruntime::applyAiModePreference(s, list);
