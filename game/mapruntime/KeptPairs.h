@@ -15,11 +15,12 @@ namespace mapruntime {
 // The pairs of the camp-2 and camp-1 passes kept from frame to frame. For each camp-2 viewer: the
 // camp-8 units within a skin of the bounding box of a sight test in either direction; for each
 // camp-1 shooter: those within a skin of its fire range's box. Each pair keeps its last answers and
-// how far its offset may move with them kept (certainReach). The lists are made again once the
-// largest move of a viewer and the largest move of a target since they were made add up to the
-// skin: until then every pair left out stays outside the boxes, and a pair answering "out" with a
-// reach beyond the skin stays out, so it is left out too. (Camp-1 units do not move while cached;
-// a shooter whose fire range changed is searched afresh.)
+// how far its offset may move with them kept (certainReach). A viewer's list is made again, alone,
+// once its own move and the largest move of a target since they were made add up to the skin, and
+// every list once the largest target move reaches kTargetShare: until then every pair left out
+// stays outside the boxes, and a pair answering "out" with a reach beyond the skin stays out, so it
+// is left out too. (Camp-1 units do not move while cached; a shooter whose fire range changed is
+// searched afresh.)
 //
 // For the area pass, each area object (group 3) keeps the units of groups 2, 8 and 1 within a skin
 // of its range box; these are made again with the others, and also once the largest move of an
@@ -29,8 +30,11 @@ namespace mapruntime {
 // the groups change.
 class KeptPairs {
 public:
-    // The pixels a pair may move before the lists must be made again.
+    // The pixels a pair may move before its list must be made again.
     static constexpr double kSkin = 32.0;
+    // The largest target move before every list is made again; until then a viewer whose own move
+    // added to it reaches the skin has its list made again alone.
+    static constexpr double kTargetShare = 24.0;
 
     // What the tests read of a camp-8 unit, refreshed every frame, by place in group 8.
     struct Target {
@@ -113,6 +117,18 @@ private:
                const std::vector<UnitRecord*>& areaObjects);
     void build(const std::vector<UnitRecord*>& viewers, const std::vector<UnitRecord*>& shooters,
                const std::vector<UnitRecord*>& areaObjects);
+    // Appends viewer v's pairs around its anchor: those that may change to `out`, those that stay
+    // out to _parked. `old` holds its pairs before, whose answers a pair found again takes over.
+    void listViewer(size_t v, const UnitRecord& p, std::span<const Entry> old,
+                    std::vector<Entry>& out);
+    // Makes viewer v's list again around its centre, in its place; false when it does not fit.
+    bool relistViewer(size_t v, const UnitRecord& p);
+    template <typename Test>
+    void keep(int target, float dx, float dy, std::span<const Entry> old, std::vector<Entry>& out,
+              Test&& test);
+    // Points _oldAt at the targets' places in `old` (or back at -1).
+    void markOld(std::span<const Entry> old, bool on);
+    void anchorAreaUnits();
     void buildAreaPairs(const std::vector<UnitRecord*>& areaObjects);
 
     bool _indexed = false;   // the look-ups below are those of _generation
@@ -122,25 +138,31 @@ private:
     unsigned _generation = 0;
     std::vector<Target> _targets;
     std::vector<SpatialGrid::Point> _viewerCentres, _viewerAnchors, _targetCentres, _targetAnchors;
+    std::vector<float> _viewerMoves;  // squared, from the anchors
+    int _maxVision = 0;               // the targets' largest vision above the threshold
     std::vector<Entry> _entries;
-    // Into _entries: each unit's pairs, one more than the units; the end of its pairs that may
-    // change, after which come those that stay out until the lists are made again.
+    // Into _entries: each unit's place, one more than the units; the end of its pairs that may
+    // change, after which come those that stay out until its list is made again; for viewers, the
+    // end of those, after which the place has room to spare.
     std::vector<int> _viewerStart, _shooterStart;
-    std::vector<int> _viewerActive, _shooterActive;
-    std::vector<Entry> _parked;  // working list of `build`: a unit's pairs that stay out
+    std::vector<int> _viewerActive, _shooterActive, _viewerEnd;
+    std::vector<Entry> _parked;                // working list: a unit's pairs that stay out
+    std::vector<Entry> _relistOld, _relisted;  // working lists of relistViewer
     std::vector<int> _shooterRange;
     float _maxRadius = 0;
     PositionIndex _byIdKey, _byIndex;  // the targets' places by id key and by unit index
     SpatialGrid _grid;                 // over the targets' anchors
     // The lists before the last build, whose answers a pair found again takes over.
     std::vector<Entry> _oldEntries;
-    std::vector<int> _oldViewerStart, _oldShooterStart, _oldShooterRange;
+    std::vector<int> _oldViewerStart, _oldViewerEnd, _oldShooterStart, _oldShooterRange;
     std::vector<int> _oldAt;  // by target: the place of its entry in the unit's old list
     // The area pass's lists: its units and their look-ups (made with the groups), the area objects'
     // centres and anchors, and each area object's kept places.
     std::vector<UnitRecord*> _areaTargets;
     PositionIndex _areaByIdKey;
     std::vector<SpatialGrid::Point> _shooterCentres, _areaCentres, _areaAnchors;
+    // Groups 2, 8 and 1 where the area lists were made (they are made again apart from the rest).
+    std::vector<SpatialGrid::Point> _areaUnitAnchors;
     float _maxAreaTargetRadius = 0;
     std::vector<int> _areaStart, _areaPairs;
     std::vector<std::pair<int, int>> _areaFound;  // working list: (area object, place)

@@ -311,6 +311,40 @@ TEST(KeptPairs, PairsSetAsideStayOutWhileTheyMoveLessThanTheSkin) {
     EXPECT_GT(closest, 1000) << "set aside as close to the border as the reach allows";
 }
 
+// A viewer's list is made again, alone, before its own move and the largest target move add up to
+// the skin: a target that comes into sight is then always among its pairs. The target starts just
+// beyond the widened box, moves part of the way, then the viewer walks towards it in small steps;
+// a list made again a pixel or more late misses it.
+TEST(KeptPairs, AViewerThatMovesFarHasItsListMadeAgainBeforeATargetComesIntoSight) {
+    using Pairs = mapruntime::KeptPairs;
+    for (const double targetMove : {0.0, 10.0, 23.0}) {
+        mapruntime::UnitRecord viewer, target;
+        viewer.campId = mapruntime::kCampSpriteUnit, viewer.maskId = mapruntime::kCampTarget;
+        viewer.fireVision = 100, viewer.index = 1, viewer.idKey = 0;
+        target.campId = mapruntime::kCampTarget, target.maskId = mapruntime::kCampSpriteUnit;
+        target.index = 2, target.idKey = 1;
+        for (auto* u : {&viewer, &target}) u->collisionEnabled = true;
+        target.x = static_cast<float>(100 + Pairs::kSkin + 1 + 0.01);
+        const std::vector<mapruntime::UnitRecord*> viewers{&viewer}, targets{&target}, none;
+        Pairs pairs;
+        bool seen = false;
+        for (int frame = 0; frame < 200 && !seen; ++frame) {
+            if (frame > 0 && frame <= targetMove)
+                target.x -= 1;
+            else if (frame > targetMove)
+                viewer.x += 0.25f;
+            ASSERT_TRUE(pairs.refresh(1, viewers, targets, none, none));
+            const std::span<Pairs::Entry> listed = pairs.viewerPairs(0);
+            seen = mapruntime::inEllipticRange(viewer.fireVision,
+                                               {target.x - viewer.x, target.y - viewer.y}, 0);
+            if (seen)
+                EXPECT_EQ(listed.size(), 1u)
+                    << "target moved " << targetMove << ", viewer " << viewer.x;
+        }
+        EXPECT_TRUE(seen) << "target moved " << targetMove;
+    }
+}
+
 TEST(SpatialGrid, AnswersASupersetOfTheBoxIncludingPointsItCannotPlace) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-500, 500);

@@ -21,6 +21,10 @@ local step, frameCount = 25, FRAMES
 -- The largest step of area objects outside camps 1, 2 and 8 (the frame step moves them too), when
 -- they walk apart from the others.
 local areaStep = nil
+-- The largest step of camp-2 units, when they walk apart from the others.
+local viewerStep = nil
+-- Whether the groups stay as they are: no unit is destroyed, removed or added after the first frame.
+local calm = false
 -- Whether units may have values that are not finite (the kept pairs then give way to the grid).
 local nonFinite = true
 
@@ -76,15 +80,16 @@ local function battle(seed)
     for frame = 1, frameCount do
         local removed = {}
         for _, u in ipairs(units) do
-            local s = (areaStep and u.classIndex_ == 3 and u.campId_ == 0) and areaStep or step
+            local s = (areaStep and u.classIndex_ == 3 and u.campId_ == 0) and areaStep
+                or (viewerStep and u.campId_ == 2) and viewerStep or step
             u.x_ = u.x_ + r(-s, s) + ((r() < 0.2) and 0.5 or 0)
             u.y_ = u.y_ + r(-s, s)
             if r() < 0.01 then u.x_ = tostring(u.x_) end
             if r() < 0.3 then u._willNearAttackIndex = (r() < 0.5) and 0 or r(1, nextIndex) * indexSpread end
             if r() < 0.05 then u.isHide = not u.isHide end
-            if r() < 0.02 then u.destroyed_ = true end
+            if r() < 0.02 and not calm then u.destroyed_ = true end
         end
-        if frame > 1 and (frameCount == FRAMES or r() < 0.4) then
+        if frame > 1 and not calm and (frameCount == FRAMES or r() < 0.4) then
             for _ = 1, r(0, 4) do
                 local victim = table.remove(units, r(#units))
                 if victim then removed[#removed + 1] = victim end
@@ -122,6 +127,11 @@ for seed = 1, 3 do battle(2000 + seed) end
 step, areaStep = 1, 12
 for seed = 1, 3 do battle(3000 + seed) end
 step, areaStep = 3, nil
+-- Viewers that walk fast among slow targets, in groups that stay: each viewer's pairs are found again alone,
+-- around targets that moved since theirs were found.
+step, viewerStep, calm = 1, 6, true
+for seed = 1, 3 do battle(4000 + seed) end
+step, viewerStep, calm = 3, nil, false
 step, frameCount, nonFinite, shareIds, battleSize = 25, FRAMES, true, 0.05, nil
 
 -- The frame step reads plain unit tables in a compiled loop and leaves the others to the C reader; with
