@@ -111,6 +111,24 @@ TEST(Image, PngAlphaIsPremultipliedAsItLoadsAndTexturesTakeTheFlag) {
     }
 }
 
+// A PNG loaded premultiplied and saved with its alpha is written with straight alpha, so it
+// loads back with the pixels it had (its colours were premultiplied a second time).
+TEST(Image, PremultipliedImageSavedWithAlphaLoadsBackTheSame) {
+    const std::string first = savedPixels("first.png", false);
+    const std::string second =
+        (std::filesystem::temp_directory_path() / "image_test_second.png").string();
+    Image loaded;
+    ASSERT_TRUE(loaded.initWithImageFile(first));
+    ASSERT_TRUE(loaded.hasPremultipliedAlpha());
+    ASSERT_TRUE(loaded.saveToFile(second, false));
+    Image again;
+    ASSERT_TRUE(again.initWithImageFile(second));
+    EXPECT_EQ(std::vector<unsigned char>(again.getData(), again.getData() + kPremultiplied.size()),
+              kPremultiplied);
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+}
+
 // A JPEG has no alpha; raw pixels are kept as given, premultiplied only when the caller says so.
 TEST(Image, JpegAndRawDataSayWhetherTheyArePremultiplied) {
     const std::string jpeg = savedPixels("rgb.jpg", true);

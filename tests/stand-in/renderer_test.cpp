@@ -278,6 +278,43 @@ TEST_F(RendererTest, ATextureGivenANewImageShowsIt) {
     tex->release();
 }
 
+// A texture given an image answers the program it draws with, the position-texture one, until
+// another is set; a texture without an image has none.
+TEST_F(RendererTest, ATextureAnswersTheProgramItDrawsWith) {
+    GLProgramCache* cache = GLProgramCache::getInstance();
+    Texture2D* tex = texture({255, 0, 0, 255});
+    EXPECT_EQ(tex->getGLProgram(), cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE));
+    GLProgram* other = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    tex->setGLProgram(other);
+    EXPECT_EQ(tex->getGLProgram(), other);
+    auto* empty = new Texture2D();
+    EXPECT_EQ(empty->getGLProgram(), nullptr);
+    empty->release();
+}
+
+// releaseGLTexture deletes the GL texture: the texture has no name and its sprite no longer shows
+// its image, until the texture is given an image again.
+TEST_F(RendererTest, AReleasedGLTextureIsGoneUntilANewImage) {
+    Texture2D* tex = texture({255, 0, 0, 255});
+    tex->retain();
+    Sprite* sprite = Sprite::createWithTexture(tex);
+    sprite->setPosition(16, 16);
+    expectDrawn(sprite, {{16, 16, {255, 0, 0, 255}}}, "before");
+    const GLuint name = tex->getName();
+    tex->releaseGLTexture();
+    EXPECT_EQ(tex->getName(), 0u);
+    EXPECT_FALSE(glIsTexture(name));
+    expectDrawn(sprite, {{16, 16, {0, 0, 0, 255}}}, "released");
+    std::vector<unsigned char> data(8 * 8 * 4, 255);
+    auto* image = new Image();
+    image->initWithRawData(data.data(), 8, 8, 4);
+    ASSERT_TRUE(tex->initWithImage(image));
+    image->release();
+    EXPECT_NE(tex->getName(), 0u);
+    expectDrawn(sprite, {{16, 16, {255, 255, 255, 255}}}, "a new image");
+    tex->release();
+}
+
 // Children of negative z under their parent, the others over it in z then arrival order; a
 // global z puts a node after every node of a lower one.
 TEST_F(RendererTest, SceneOrderFollowsLocalAndGlobalZ) {

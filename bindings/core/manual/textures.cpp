@@ -1,7 +1,9 @@
 // The hand-written functions of the textures row family (textures.lua):
 // "cc.TextureCache:addImageAsync" and "cc.Texture2D:setTexParameters".
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "base/NumberTruncation.h"
 #include "bindings/core/manual/extend_support.h"
@@ -9,6 +11,7 @@
 #include "bindings/support/error_texts.h"
 #include "core_bindings.h"
 #include "core_standins.h"
+#include "host/engine/HeldHandler.h"
 #include "host/engine/LuaEngine.h"
 #include "host/stack/LuaStack.h"
 #include "host/tolua/toluafix.h"
@@ -25,18 +28,21 @@ int addImageAsync(lua_State* L) {
     }
     std::string path;
     if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) path = lua_tostring(L, 2);
-    const int handler = toluafix_store_function(L, 3);
-    self->addImageAsync(
-        path, [handler](cocos2d::Texture2D* texture) {  // forwards the loaded texture once
-            cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
-            cocos2d::LuaStack* stack = engine->stack();
-            if (texture)
-                stack->pushRefObject(texture, "cc.Texture2D");
-            else
-                stack->pushNilValue();
-            stack->callHandler(handler, 1);
-            engine->releaseHandler(handler);
-        });
+    // Given back after its one call, or when the cache drops the load uncalled (unbound, or
+    // the cache gone first).
+    auto held = std::make_shared<cocos2d::HeldHandler>(toluafix_store_function(L, 3));
+    self->addImageAsync(path, [held](cocos2d::Texture2D* texture) {
+        const int handler = std::exchange(held->handler, 0);
+        if (handler == 0) return;
+        cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
+        cocos2d::LuaStack* stack = engine->stack();
+        if (texture)
+            stack->pushRefObject(texture, "cc.Texture2D");
+        else
+            stack->pushNilValue();
+        stack->callHandler(handler, 1);
+        engine->releaseHandler(handler);
+    });
     return 0;
 }
 

@@ -30,6 +30,20 @@ void premultiply(std::vector<unsigned char>& rgba) {
     }
 }
 
+// The inverse, for writing premultiplied RGBA pixels to a file that keeps straight alpha: each
+// colour channel divided by its alpha (rounded, at most 255); a transparent pixel is black.
+std::vector<unsigned char> unpremultiplied(const std::vector<unsigned char>& rgba) {
+    std::vector<unsigned char> straight(rgba);
+    for (std::size_t i = 0; i + 3 < straight.size(); i += 4) {
+        const unsigned alpha = straight[i + 3];
+        for (std::size_t c = i; c < i + 3; ++c)
+            straight[c] = alpha == 0 ? 0
+                                     : static_cast<unsigned char>(std::min(
+                                           255u, (straight[c] * 255u + alpha / 2) / alpha));
+    }
+    return straight;
+}
+
 std::string lower_extension(const std::string& name) {
     const auto dot = name.rfind('.');
     std::string ext = dot == std::string::npos ? "" : name.substr(dot);
@@ -92,15 +106,19 @@ int Image::getRenderFormat() const {
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB) {
     if (_pixels.empty()) return false;
-    std::vector<unsigned char> rgb;
+    std::vector<unsigned char> converted;
     const unsigned char* pixels = _pixels.data();
     int channels = _channels;
     if (isToRGB && channels == 4) {
-        rgb.reserve(static_cast<std::size_t>(_width) * _height * 3);
+        converted.reserve(static_cast<std::size_t>(_width) * _height * 3);
         for (std::size_t i = 0; i < _pixels.size(); i += 4)
-            rgb.insert(rgb.end(), &_pixels[i], &_pixels[i] + 3);
-        pixels = rgb.data();
+            converted.insert(converted.end(), &_pixels[i], &_pixels[i] + 3);
+        pixels = converted.data();
         channels = 3;
+    } else if (channels == 4 && _premultiplied) {
+        // Files keep straight alpha: a PNG loaded premultiplied and saved loads back the same.
+        converted = unpremultiplied(_pixels);
+        pixels = converted.data();
     }
     const std::string ext = lower_extension(filename);
     if (ext == ".png")

@@ -28,7 +28,8 @@ public:
     // colours are already multiplied by alpha.
     bool initWithRawData(const unsigned char* data, int width, int height, int channels,
                          bool preMulti = false);
-    // PNG for a ".png" name, JPEG for ".jpg"/".jpeg"; isToRGB drops the alpha channel.
+    // PNG for a ".png" name, JPEG for ".jpg"/".jpeg"; isToRGB drops the alpha channel, else
+    // premultiplied colours are written with straight alpha.
     bool saveToFile(const std::string& filename, bool isToRGB = true);
 
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {

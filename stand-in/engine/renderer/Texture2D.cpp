@@ -111,7 +111,17 @@ void Texture2D::dropGLTexture() {
     _glContext = nullptr;
 }
 
+void Texture2D::releaseGLTexture() {
+    dropGLTexture();
+    _name = 0;
+}
+
 void Texture2D::setGLProgram(GLProgram* program) { retain_into(_program, program); }
+
+GLProgram* Texture2D::getGLProgram() const {
+    if (_program || _pixelsWide <= 0) return _program;
+    return GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
+}
 
 void Texture2D::applyTexParameters() const {
     const std::pair<GLenum, bool> checked[] = {
@@ -174,10 +184,7 @@ void Texture2D::drawInRect(const Rect& rect) {
 void Texture2D::drawQuad(const float* vertices) {
     ++_draws;
     if (!HeadlessGLContext::isAnyCurrent()) return;
-    GLProgram* program =
-        _program
-            ? _program
-            : GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE);
+    GLProgram* program = getGLProgram();
     if (!program || !program->isLinked()) return;
     const GLuint name = getName();
     // Row 0 of the pixels is the top of the image: t runs down from the top.
@@ -204,7 +211,7 @@ bool Texture2D::inCurrentContext() const {
 
 unsigned int Texture2D::getName() const {
     const void* context = HeadlessGLContext::currentHandle();
-    if (!context) return _name;
+    if (!context || _name == 0) return _name;
     if (_glContext == context && _glName) return _glName;
     _glContext = context;
     glGenTextures(1, &_glName);

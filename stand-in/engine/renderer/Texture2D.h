@@ -83,7 +83,8 @@ public:
     void drawInRect(const Rect& rect);
     // Builds the mipmap levels (power-of-two textures only; others are refused with a log line).
     void generateMipmap();
-    void releaseGLTexture() { _name = 0; }
+    // Deletes the GL texture: the texture has no name (0) until it is given an image again.
+    void releaseGLTexture();
     // Nearest (alias) or linear (anti-alias) filters, the mipmap forms when there are mipmaps.
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
@@ -102,7 +103,7 @@ public:
     int getPixelsWide() const { return _pixelsWide; }
     int getPixelsHigh() const { return _pixelsHigh; }
     // The GL texture in the current context (uploaded now if it is not there yet); without a
-    // context, the texture's own number.
+    // context, the texture's own number. 0 before an image and after releaseGLTexture.
     unsigned int getName() const;
     // Replaces a rectangle of the pixels (RGBA rows, top down, width * height of them); the GL
     // texture, when there is one in the current context, takes them too. False for a rectangle
@@ -120,7 +121,9 @@ public:
     void setMaxT(float maxT) { _maxT = maxT; }
     bool hasMipmaps() const { return _hasMipmaps; }
     bool hasPremultipliedAlpha() const { return _premultiplied; }
-    GLProgram* getGLProgram() const { return _program; }
+    // The program set, else for a texture given an image the position-texture program (nil
+    // while no GL context can be made).
+    GLProgram* getGLProgram() const;
     void setGLProgram(GLProgram* program);
     int getDrawCount() const { return _draws; }
 

@@ -59,7 +59,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 void TextureCache::addImageAsync(const std::string& path,
                                  const std::function<void(Texture2D*)>& callback) {
     const std::string key = kAsyncPrefix + std::to_string(++_nextAsync) + ":" + path;
-    _pending[key] = callback;
+    _pending[key] = {keyOf(path), callback};
     if (!_asyncScheduler) {
         _asyncScheduler = Director::getInstance()->getScheduler();
         _asyncScheduler->retain();
@@ -68,7 +68,7 @@ void TextureCache::addImageAsync(const std::string& path,
         [this, key, path](float) {
             auto found = _pending.find(key);
             if (found != _pending.end()) {
-                auto done = std::move(found->second);
+                auto done = std::move(found->second.callback);
                 _pending.erase(found);
                 Texture2D* texture = addImage(path);
                 if (done) done(texture);
@@ -78,17 +78,13 @@ void TextureCache::addImageAsync(const std::string& path,
 }
 
 void TextureCache::unbindImageAsync(const std::string& filename) {
-    for (auto& [key, callback] : _pending) {
-        if (key.size() >= filename.size() &&
-            key.compare(key.size() - filename.size(), filename.size(), filename) == 0 &&
-            key[key.size() - filename.size() - 1] == ':') {
-            callback = nullptr;
-        }
-    }
+    const std::string file = keyOf(filename);
+    for (auto& [key, load] : _pending)
+        if (load.file == file) load.callback = nullptr;
 }
 
 void TextureCache::unbindAllImageAsync() {
-    for (auto& entry : _pending) entry.second = nullptr;
+    for (auto& [key, load] : _pending) load.callback = nullptr;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

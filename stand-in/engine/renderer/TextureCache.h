@@ -23,7 +23,7 @@ public:
     Texture2D* addImage(const std::string& path);
     Texture2D* addImage(Image* image, const std::string& key);
     // Loads the image and calls back with its texture (null when it does not load) on the next
-    // frame. A file unbound before then is not called back.
+    // frame. A file unbound before then (by any name of the same file) is not called back.
     void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback);
     virtual void unbindImageAsync(const std::string& filename);
     virtual void unbindAllImageAsync();
@@ -42,7 +42,11 @@ public:
 private:
     std::string keyOf(const std::string& path) const;
     std::map<std::string, Texture2D*> _textures;
-    std::map<std::string, std::function<void(Texture2D*)>> _pending;  // by the scheduler key
+    struct PendingLoad {
+        std::string file;  // the full path, as unbinding names it
+        std::function<void(Texture2D*)> callback;
+    };
+    std::map<std::string, PendingLoad> _pending;  // by the scheduler key
     unsigned _nextAsync = 0;
     Scheduler* _asyncScheduler = nullptr;  // where pending loads wait; they go with the cache
 };

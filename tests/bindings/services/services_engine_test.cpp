@@ -3,6 +3,7 @@
 // dispatch, user defaults across instances, sprite sheets and images.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,26 @@ TEST_F(EngineServices, AsyncLoadsGoWithTheirCache) {
     EXPECT_EQ(calls, 1);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getPixelsHigh(), 32);
+}
+
+// A load is unbound by any name of its file: here its full path, the load asked for by a name
+// the search path resolves; the loads of other files still call back.
+TEST_F(EngineServices, AsyncLoadsAreUnboundByTheirFile) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> searched = files->getSearchPaths();
+    const std::string folder = std::filesystem::current_path().string() + "/fixtures/";
+    files->addSearchPath(folder, true);
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    std::vector<std::string> called;
+    auto record = [&](const char* what) {
+        return [&called, what](Texture2D*) { called.push_back(what); };
+    };
+    cache->addImageAsync("hero.png", record("unbound"));
+    cache->addImageAsync("sheet.png", record("other file"));
+    cache->unbindImageAsync(folder + "hero.png");
+    Director::getInstance()->mainLoop();
+    files->setSearchPaths(searched);
+    EXPECT_EQ(called, std::vector<std::string>{"other file"});
 }
 
 TEST_F(EngineServices, SheetFormatsAndImages) {

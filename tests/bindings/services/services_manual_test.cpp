@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventTypes.h"
@@ -331,6 +332,32 @@ TEST_F(ServiceManual, AsyncImagesCallBackOnALaterFrame) {
     EXPECT_EQ(eval("return got"), "false");
     frames(1);
     EXPECT_EQ(eval("return tostring(got) .. tostring(missing)"), "48true");
+}
+
+// A load's handler that will never be called is let go: its file unbound, all loads unbound, or
+// its cache gone first. A loaded handler is let go after its one call.
+TEST_F(ServiceManual, AsyncImageHandlersDroppedUncalledAreLetGo) {
+    ASSERT_EQ(run("held = setmetatable({}, { __mode = 'k' })\n"
+                  "calls = 0\n"
+                  "local function handler()\n"
+                  "  local f = function() calls = calls + 1 end\n"
+                  "  held[f] = true\n"
+                  "  return f\n"
+                  "end\n"
+                  "local shared = cc.Director:getInstance():getTextureCache()\n"
+                  "shared:addImageAsync('fixtures/hero.png', handler())\n"
+                  "shared:unbindImageAsync('fixtures/hero.png')\n"
+                  "shared:addImageAsync('fixtures/sheet.png', handler())\n"
+                  "shared:addImageAsync('missing.png', handler())\n"
+                  "shared:unbindAllImageAsync()\n"
+                  "cc.TextureCache:new():addImageAsync('fixtures/hero.png', handler())\n"
+                  "shared:addImageAsync('fixtures/hero.png', handler())"),
+              "");
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the new cache goes
+    frames(2);
+    EXPECT_EQ(eval("collectgarbage(); collectgarbage(); local n = 0;"
+                   " for _ in pairs(held) do n = n + 1 end; return calls .. '/' .. n"),
+              "1/0");
 }
 
 // Faults mended: each a regression test named after the fault.
