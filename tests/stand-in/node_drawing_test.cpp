@@ -1436,6 +1436,12 @@ TEST_F(NodeDrawingTest, TMXLayerTiles) {
     expectProbes(image, {{12, 20, black}, {20, 20, green}, {20, 12, red}}, "tile sprites by tag");
     image->release();
     other->removeFromParent();
+    // A tile sprite draws in its tile's place among the tiles: tile 1 covers tile 0's sprite.
+    tile->setPosition(8, 8);
+    image = render({map}, {0, 0, 0, 1});
+    expectProbes(image, {{12, 20, black}, {20, 20, green}}, "a tile sprite under a later tile");
+    image->release();
+    tile->setPosition(8, 0);
     // Taken off the layer, a tile's sprite takes its tile with it.
     layer->getTileAt(Vec2(1, 0))->removeFromParent();
     tile->removeFromParent();

@@ -160,14 +160,38 @@ Value TMXLayer::getProperty(const std::string& name) const {
 }
 
 void TMXLayer::collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const {
+    // A tile sprite (with the sprites it holds) draws in its tile's place among the tiles, as the
+    // tile did; the layer's other sprites after the tiles.
+    std::map<long, std::vector<V3F_C4B_T2F_Quad>> inPlace;
+    std::vector<V3F_C4B_T2F_Quad> others;
+    for (Sprite* sprite : _descendants) {
+        V3F_C4B_T2F_Quad quad;
+        if (!shownQuadOf(sprite, &quad)) continue;
+        const Node* child = sprite;
+        while (child->getParent() && child->getParent() != this) child = child->getParent();
+        auto tile = _tileSprites.find(child);
+        (tile != _tileSprites.end() ? inPlace[tile->second] : others).push_back(quad);
+    }
     std::vector<bool> hasSprite(_tiles.size(), false);
     for (const auto& [index, sprite] : _spriteOfTile)
         if (static_cast<size_t>(index) < hasSprite.size())
             hasSprite[static_cast<size_t>(index)] = true;
+    std::vector<V3F_C4B_T2F_Quad> tileQuads;
+    std::vector<size_t> at;
     tmx_grid::appendTileQuads(
         _tiles, hasSprite, {_layerOrientation, _layerSize, _mapTileSize}, _tileSet, getTexture(),
-        spriteTint(getDisplayedColor(), getDisplayedOpacity(), _blendFunc), quads);
-    SpriteBatchNode::collectQuads(quads);
+        spriteTint(getDisplayedColor(), getDisplayedOpacity(), _blendFunc), &tileQuads, &at);
+    quads->reserve(quads->size() + tileQuads.size() + _descendants.size());
+    auto next = inPlace.begin();
+    const auto sprites = [&] {
+        quads->insert(quads->end(), next->second.begin(), next->second.end());
+    };
+    for (size_t k = 0; k < tileQuads.size(); ++k) {
+        for (; next != inPlace.end() && static_cast<size_t>(next->first) < at[k]; ++next) sprites();
+        quads->push_back(tileQuads[k]);
+    }
+    for (; next != inPlace.end(); ++next) sprites();
+    quads->insert(quads->end(), others.begin(), others.end());
 }
 
 }  // namespace cocos2d
