@@ -1425,6 +1425,23 @@ TEST_F(NodeDrawingTest, TMXLayerTiles) {
     image = render({map}, {0, 0, 0, 1});
     expectProbes(image, {{12, 20, black}, {20, 12, red}, {12, 12, green}}, "a tile sprite moved");
     image->release();
+    // Tags are the script's: a tile sprite given another keeps its tile, and a sprite of the
+    // layer's that is no tile hides none, whatever its tag.
+    tile->setTag(42);
+    Sprite* other = Sprite::createWithTexture(layer->getTexture(), Rect(0, 0, 8, 8));
+    other->setPosition(-100, -100);
+    layer->addChild(other, 0, 1);
+    EXPECT_EQ(layer->getTileAt(Vec2(0, 0)), tile);
+    image = render({map}, {0, 0, 0, 1});
+    expectProbes(image, {{12, 20, black}, {20, 20, green}, {20, 12, red}}, "tile sprites by tag");
+    image->release();
+    other->removeFromParent();
+    // A tile sprite draws in its tile's place among the tiles: tile 1 covers tile 0's sprite.
+    tile->setPosition(8, 8);
+    image = render({map}, {0, 0, 0, 1});
+    expectProbes(image, {{12, 20, black}, {20, 20, green}}, "a tile sprite under a later tile");
+    image->release();
+    tile->setPosition(8, 0);
     // Taken off the layer, a tile's sprite takes its tile with it.
     layer->getTileAt(Vec2(1, 0))->removeFromParent();
     tile->removeFromParent();

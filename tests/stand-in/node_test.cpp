@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_files.h"
+#include "2d/ProtectedNode.h"
 #include "2d/Sprite.h"
 #include "2d/Transition.h"
 #include "base/AutoreleasePool.h"
@@ -149,6 +150,51 @@ TEST(Node, AChildAddedWhileAllAreRemovedStays) {
     PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(added->getParent(), nullptr);  // its parent went with the scene
     added->release();
+}
+
+// A parent whose last holder lets it go from a child's exit handler outlives the removal that ran
+// the handler (the removal goes on with it) and goes with the frame's autoreleased objects.
+TEST(Node, AParentDroppedByItsChildsExitOutlivesTheRemoval) {
+    struct Watched : ProtectedNode {
+        bool* gone = nullptr;
+        ~Watched() override { *gone = true; }
+    };
+    const struct {
+        const char* what;
+        bool isProtected;
+        std::function<void(ProtectedNode*, Node*)> remove;
+    } cases[] = {
+        {"removeChild", false, [](ProtectedNode* p, Node* c) { p->removeChild(c); }},
+        {"removeAllChildren", false, [](ProtectedNode* p, Node*) { p->removeAllChildren(); }},
+        {"removeProtectedChild", true,
+         [](ProtectedNode* p, Node* c) { p->removeProtectedChild(c); }},
+        {"removeAllProtectedChildren", true,
+         [](ProtectedNode* p, Node*) { p->removeAllProtectedChildren(); }},
+    };
+    AutoreleasePool* pool = PoolManager::getInstance()->getCurrentPool();
+    for (const auto& c : cases) {
+        bool gone = false;
+        Scene* scene = Scene::create();
+        scene->retain();
+        scene->onEnter();
+        auto* parent = new Watched();
+        parent->gone = &gone;
+        scene->addChild(parent);
+        parent->release();  // the scene alone holds it
+        Node* child = Node::create();
+        if (c.isProtected)
+            parent->addProtectedChild(child);
+        else
+            parent->addChild(child);
+        pool->clear();
+        child->setOnExitCallback([scene, parent] { scene->removeChild(parent); });
+        c.remove(parent, child);
+        EXPECT_FALSE(gone) << c.what;
+        pool->clear();
+        EXPECT_TRUE(gone) << c.what;
+        scene->onExit();
+        scene->release();
+    }
 }
 
 // A normalized position is a share of the parent's content size: set before or after the node

@@ -333,7 +333,9 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
 
 void Node::detachChild(Node* child, bool cleanup) {
     if (!node_begin_removal(child)) return;
-    child->retain();  // the events may run script code that drops the last other reference
+    // The events may run script code that drops the last other reference to either node.
+    RetainForCallers<Node> hold(this);
+    child->retain();
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -369,7 +371,9 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    // Detach from a copy: the events may run script code that looks at the list.
+    // Detach from a copy: the events may run script code that looks at the list, or drops this
+    // node.
+    RetainForCallers<Node> hold(this);
     Vector<Node*> children = _children;
     for (Node* child : children) {
         if (!node_begin_removal(child)) continue;

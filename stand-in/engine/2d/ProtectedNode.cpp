@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "2d/NodeGraph.h"
+#include "base/RetainScope.h"
 #include "base/Log.h"
 
 namespace cocos2d {
@@ -51,7 +52,9 @@ Node* ProtectedNode::getProtectedChildByTag(int tag) const {
 
 void ProtectedNode::removeProtectedChild(Node* child, bool cleanup) {
     if (!child || !_protectedChildren.contains(child) || !node_begin_removal(child)) return;
-    child->retain();  // the events may run script code that drops the last other reference
+    // The events may run script code that drops the last other reference to either node.
+    RetainForCallers<Node> hold(this);
+    child->retain();
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -71,6 +74,7 @@ void ProtectedNode::removeProtectedChildByTag(int tag, bool cleanup) {
 }
 
 void ProtectedNode::removeAllProtectedChildrenWithCleanup(bool cleanup) {
+    RetainForCallers<Node> hold(this);  // the events may run script code that drops this node
     Vector<Node*> children = std::move(_protectedChildren);  // empty while the events run
     for (Node* child : children) {
         if (!node_begin_removal(child)) continue;

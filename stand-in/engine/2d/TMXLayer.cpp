@@ -72,8 +72,8 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos) {
     const long index = tileIndex(pos);
     const uint32_t gid = getTileGIDAt(pos);
     if (index < 0 || gid == 0) return nullptr;
+    if (Sprite* tile = tileSprite(index)) return tile;
     const int tag = static_cast<int>(index);
-    if (auto* tile = dynamic_cast<Sprite*>(getChildByTag(tag))) return tile;
     Sprite* tile = Sprite::createWithTexture(getTexture(), tileRect(gid));
     if (!tile) return nullptr;
     // Turned by the tile's flags, the sprite shows what the layer showed there.
@@ -81,23 +81,30 @@ Sprite* TMXLayer::getTileAt(const Vec2& pos) {
     tile->setOpacity(getOpacity());
     addSpriteWithoutQuad(tile, tag, tag);
     _tileSprites[tile] = index;
+    _spriteOfTile[index] = tile;
     return tile;
+}
+
+Sprite* TMXLayer::tileSprite(long index) const {
+    auto it = _spriteOfTile.find(index);
+    return it == _spriteOfTile.end() ? nullptr : it->second;
+}
+
+void TMXLayer::dropTileSprite(std::map<const Node*, long>::iterator it) {
+    const long index = it->second;
+    if (static_cast<size_t>(index) < _tiles.size()) _tiles[static_cast<size_t>(index)] = 0;
+    _spriteOfTile.erase(index);
+    _tileSprites.erase(it);
 }
 
 void TMXLayer::removeChild(Node* child, bool cleanup) {
     auto it = _tileSprites.find(child);
-    if (it != _tileSprites.end() && child->getParent() == this) {
-        if (static_cast<size_t>(it->second) < _tiles.size())
-            _tiles[static_cast<size_t>(it->second)] = 0;
-        _tileSprites.erase(it);
-    }
+    if (it != _tileSprites.end() && child->getParent() == this) dropTileSprite(it);
     SpriteBatchNode::removeChild(child, cleanup);
 }
 
 void TMXLayer::removeAllChildrenWithCleanup(bool cleanup) {
-    for (const auto& [sprite, index] : _tileSprites)
-        if (static_cast<size_t>(index) < _tiles.size()) _tiles[static_cast<size_t>(index)] = 0;
-    _tileSprites.clear();
+    while (!_tileSprites.empty()) dropTileSprite(_tileSprites.begin());
     SpriteBatchNode::removeAllChildrenWithCleanup(cleanup);
 }
 
@@ -116,7 +123,7 @@ void TMXLayer::setTileGID(uint32_t gid, const Vec2& pos, TMXTileFlags flags) {
     uint32_t& slot = _tiles[static_cast<size_t>(index)];
     if (slot == raw) return;
     slot = raw;
-    if (auto* tile = dynamic_cast<Sprite*>(getChildByTag(static_cast<int>(index)))) {
+    if (Sprite* tile = tileSprite(index)) {
         // The sprite stays where it is (its lower-left corner, turned or not) and shows the new
         // tile as the layer would.
         const Vec2 origin = tile->getBoundingBox().origin;
@@ -130,7 +137,7 @@ void TMXLayer::removeTileAt(const Vec2& pos) {
     const long index = tileIndex(pos);
     if (index < 0) return;
     _tiles[static_cast<size_t>(index)] = 0;
-    if (Node* tile = getChildByTag(static_cast<int>(index))) removeChild(tile, true);
+    if (Sprite* tile = tileSprite(index)) removeChild(tile, true);
 }
 
 Vec2 TMXLayer::getPositionAt(const Vec2& pos) const {
@@ -153,16 +160,38 @@ Value TMXLayer::getProperty(const std::string& name) const {
 }
 
 void TMXLayer::collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const {
-    std::vector<bool> hasSprite(_tiles.size(), false);
-    for (Node* child : getChildren()) {
-        const int tag = child->getTag();
-        if (tag >= 0 && static_cast<size_t>(tag) < hasSprite.size())
-            hasSprite[static_cast<size_t>(tag)] = true;
+    // A tile sprite (with the sprites it holds) draws in its tile's place among the tiles, as the
+    // tile did; the layer's other sprites after the tiles.
+    std::map<long, std::vector<V3F_C4B_T2F_Quad>> inPlace;
+    std::vector<V3F_C4B_T2F_Quad> others;
+    for (Sprite* sprite : _descendants) {
+        V3F_C4B_T2F_Quad quad;
+        if (!shownQuadOf(sprite, &quad)) continue;
+        const Node* child = sprite;
+        while (child->getParent() && child->getParent() != this) child = child->getParent();
+        auto tile = _tileSprites.find(child);
+        (tile != _tileSprites.end() ? inPlace[tile->second] : others).push_back(quad);
     }
+    std::vector<bool> hasSprite(_tiles.size(), false);
+    for (const auto& [index, sprite] : _spriteOfTile)
+        if (static_cast<size_t>(index) < hasSprite.size())
+            hasSprite[static_cast<size_t>(index)] = true;
+    std::vector<V3F_C4B_T2F_Quad> tileQuads;
+    std::vector<size_t> at;
     tmx_grid::appendTileQuads(
         _tiles, hasSprite, {_layerOrientation, _layerSize, _mapTileSize}, _tileSet, getTexture(),
-        spriteTint(getDisplayedColor(), getDisplayedOpacity(), _blendFunc), quads);
-    SpriteBatchNode::collectQuads(quads);
+        spriteTint(getDisplayedColor(), getDisplayedOpacity(), _blendFunc), &tileQuads, &at);
+    quads->reserve(quads->size() + tileQuads.size() + _descendants.size());
+    auto next = inPlace.begin();
+    const auto sprites = [&] {
+        quads->insert(quads->end(), next->second.begin(), next->second.end());
+    };
+    for (size_t k = 0; k < tileQuads.size(); ++k) {
+        for (; next != inPlace.end() && static_cast<size_t>(next->first) < at[k]; ++next) sprites();
+        quads->push_back(tileQuads[k]);
+    }
+    for (; next != inPlace.end(); ++next) sprites();
+    quads->insert(quads->end(), others.begin(), others.end());
 }
 
 }  // namespace cocos2d

@@ -2,7 +2,8 @@
 // One layer of a TMX tile map, drawn as a sprite batch of its tileset's image: the layer's tile ids
 // (row by row from the top, flip flags in the high bits), the tile sprites made on request
 // (children tagged with their tile index, showing their tile's rectangle of the tileset image;
-// one taken off the layer takes its tile with it), tile edits, tile positions per map
+// known by the layer whatever tag a script gives them; one taken off the layer takes its tile with
+// it), tile edits, tile positions per map
 // orientation, and the layer's records. A layer whose tileset
 // image does not load is not made. Coordinates outside the layer read as an empty tile and are not
 // written.
@@ -74,6 +75,10 @@ protected:
     // The index of a tile coordinate in the ids, or -1 outside the layer.
     long tileIndex(const Vec2& tileCoordinate) const;
     Rect tileRect(uint32_t gid) const;
+    // The sprite made for the tile at an index, or null.
+    Sprite* tileSprite(long index) const;
+    // Forgets a tile sprite and empties its tile.
+    void dropTileSprite(std::map<const Node*, long>::iterator it);
 
     std::string _layerName;
     Size _layerSize;
@@ -83,8 +88,10 @@ protected:
     ValueMap _properties;
     std::vector<uint32_t> _tiles;
     uint32_t _minGID = 0, _maxGID = 0;
-    // The tile sprites among the children, with the index of their tile (compared, not held).
+    // The tile sprites among the children, with the index of their tile, both ways (held as
+    // children, not here).
     std::map<const Node*, long> _tileSprites;
+    std::map<long, Sprite*> _spriteOfTile;
 };
 
 }  // namespace cocos2d

@@ -72,7 +72,7 @@ void turnTileSprite(Sprite* sprite, const Vec2& origin, uint32_t raw) {
 void appendTileQuads(const std::vector<uint32_t>& tiles, const std::vector<bool>& skip,
                      const TileLayerShape& shape, const TMXTilesetInfo* tileset,
                      const Texture2D* texture, const Color4B& color,
-                     std::vector<V3F_C4B_T2F_Quad>* quads) {
+                     std::vector<V3F_C4B_T2F_Quad>* quads, std::vector<size_t>* indices) {
     const float width = std::floor(shape.layerSize.width);
     if (!tileset || !texture || !(width >= 1 && width <= kMaxColumns)) return;
     const auto columns = static_cast<long>(width);
@@ -84,6 +84,7 @@ void appendTileQuads(const std::vector<uint32_t>& tiles, const std::vector<bool>
         const Vec2 at(static_cast<float>(index % columns), static_cast<float>(index / columns));
         const Vec2 origin = positionAt(shape.orientation, shape.layerSize, shape.tileSize, at);
         quads->push_back(tileQuad(texture, tileset->getRectForGID(gid), origin, color, raw));
+        if (indices) indices->push_back(i);
     }
 }
 

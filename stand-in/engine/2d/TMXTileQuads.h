@@ -30,7 +30,8 @@ V3F_C4B_T2F_Quad tileQuad(const Texture2D* texture, const Rect& rect, const Vec2
 void turnTileSprite(Sprite* sprite, const Vec2& origin, uint32_t raw);
 
 // The layer's tiles as quads, in the layer's space, appended in the order of the ids (row by row
-// from the top); a tile with id 0, or whose index `skip` marks, has none.
+// from the top); a tile with id 0, or whose index `skip` marks, has none. The index of each quad's
+// tile goes to `indices` when given.
 struct TileLayerShape {
     int orientation = TMXOrientationOrtho;
     Size layerSize;
@@ -39,6 +40,6 @@ struct TileLayerShape {
 void appendTileQuads(const std::vector<uint32_t>& tiles, const std::vector<bool>& skip,
                      const TileLayerShape& shape, const TMXTilesetInfo* tileset,
                      const Texture2D* texture, const Color4B& color,
-                     std::vector<V3F_C4B_T2F_Quad>* quads);
+                     std::vector<V3F_C4B_T2F_Quad>* quads, std::vector<size_t>* indices = nullptr);
 
 }  // namespace cocos2d::tmx_grid

@@ -20,4 +20,29 @@ private:
     T* _object;
 };
 
+// As RetainScope, for an object whose own member function runs the script code: one whose last
+// other reference went meanwhile is released with the frame's autoreleased objects, not at once,
+// as the callers of that member function (an override calling its base) may still use it. An
+// object already being destroyed (no reference left) is not held.
+template <class T>
+class RetainForCallers {
+public:
+    explicit RetainForCallers(T* object)
+        : _object(object->getReferenceCount() > 0 ? object : nullptr) {
+        if (_object) _object->retain();
+    }
+    ~RetainForCallers() {
+        if (!_object) return;
+        if (_object->getReferenceCount() == 1)
+            _object->autorelease();
+        else
+            _object->release();
+    }
+    RetainForCallers(const RetainForCallers&) = delete;
+    RetainForCallers& operator=(const RetainForCallers&) = delete;
+
+private:
+    T* _object;
+};
+
 }  // namespace cocos2d
