@@ -114,6 +114,21 @@ protected:
     static void expectNear(const Pixel& got, const Pixel& want, const char* what) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], 3) << what << ", channel " << k;
     }
+    // A blue cube 6 units behind the origin, seen only by a second camera that draws after the
+    // test's camera from the same place.
+    void addFarBlueCubeOfALaterCamera() {
+        Sprite3D* far = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
+        ASSERT_NE(far, nullptr);
+        far->setColor(Color3B(0, 0, 255));
+        far->setPosition3D(Vec3(0, 0, -6));
+        far->setCameraMask(static_cast<unsigned short>(CameraFlag::USER2));
+        Camera* later = Camera::createPerspective(60, 1, 1, 1000);
+        later->setCameraFlag(CameraFlag::USER2);
+        later->setDepth(2);
+        later->setPosition3D(Vec3(0, 0, 10));
+        later->lookAt(Vec3());
+        scene->addChild(later);
+    }
 
     GLView* view = nullptr;
     Director* director = nullptr;
@@ -245,16 +260,7 @@ TEST_F(Drawing3DTest, ALaterCameraDrawsItsMeshesOverTheEarlierOnes) {
     Sprite3D* near = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
     ASSERT_NE(near, nullptr);
     near->setColor(Color3B(255, 0, 0));
-    Sprite3D* far = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
-    far->setColor(Color3B(0, 0, 255));
-    far->setPosition3D(Vec3(0, 0, -6));
-    far->setCameraMask(static_cast<unsigned short>(CameraFlag::USER2));
-    Camera* later = Camera::createPerspective(60, 1, 1, 1000);
-    later->setCameraFlag(CameraFlag::USER2);
-    later->setDepth(2);
-    later->setPosition3D(Vec3(0, 0, 10));
-    later->lookAt(Vec3());
-    scene->addChild(later);
+    addFarBlueCubeOfALaterCamera();
     frames();
     expectNear(at(Vec3(0, 0, 1)), {0, 0, 255, 255}, "the later camera's cube");
 }
@@ -292,16 +298,7 @@ TEST_F(Drawing3DTest, DepthIsClearedEachFrameAndCameraWhateverWritesWereLeft) {
     frames();
     expectNear(at(Vec3(0, 0, -2)), {255, 0, 0, 255}, "the cube moved back, in the next frame");
 
-    Sprite3D* far = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
-    far->setColor(Color3B(0, 0, 255));
-    far->setPosition3D(Vec3(0, 0, -6));
-    far->setCameraMask(static_cast<unsigned short>(CameraFlag::USER2));
-    Camera* later = Camera::createPerspective(60, 1, 1, 1000);
-    later->setCameraFlag(CameraFlag::USER2);
-    later->setDepth(2);
-    later->setPosition3D(Vec3(0, 0, 10));
-    later->lookAt(Vec3());
-    scene->addChild(later);
+    addFarBlueCubeOfALaterCamera();
     frames();
     expectNear(at(Vec3(0, 0, -2)), {0, 0, 255, 255}, "the later camera's cube");
 }
