@@ -107,8 +107,10 @@ TransitionScene::~TransitionScene() {
 bool TransitionScene::initWithDuration(float t, Scene* scene) {
     if (!scene || scene == this) return false;
     Scene* out = runningSceneOf(Director::getInstance());
-    if (scene == out) {
-        log("TransitionScene: the incoming scene is the running one; no transition is made");
+    // A running scene (the director's, or one another transition is bringing in) would enter
+    // twice.
+    if (scene == out || scene->isRunning()) {
+        log("TransitionScene: the incoming scene is running already; no transition is made");
         return false;
     }
     _duration = t;

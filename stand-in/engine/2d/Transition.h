@@ -35,7 +35,7 @@ public:
     static TransitionScene* create(float t, Scene* scene);
     ~TransitionScene() override;
 
-    // Refuses a null incoming scene, and the running one. The outgoing scene is the director's
+    // Refuses a null incoming scene, and one running already. The outgoing scene is the director's
     // running one.
     bool initWithDuration(float t, Scene* scene);
     // Shows the incoming scene, hides the outgoing one and hands the incoming one to the director.

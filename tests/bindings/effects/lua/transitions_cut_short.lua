@@ -1,6 +1,7 @@
 -- Transitions popped or replaced before their end (frames of 0.1 s, each transition 1 s): the
 -- scene the director runs afterwards has entered and runs at its plain scale, events are
--- dispatched again, and the scene the transition was bringing in is sent off once.
+-- dispatched again, and the scene the transition was bringing in is sent off once. A scene that
+-- has entered already is refused as the incoming scene of another transition.
 
 local t = require("harness")
 local check = t.later
@@ -34,6 +35,10 @@ t.at_frames({
   [14] = function()
     replaced = scene("last")
     director:replaceScene(cc.TransitionSlideInL:create(1, replaced))
+  end,
+  [16] = function()
+    -- The scene a transition is bringing in has entered: another transition to it is refused.
+    check(replaced:isRunning() and cc.TransitionFade:create(1, replaced) == nil, "no transition to an entering scene")
   end,
   [40] = function()
     check(rawequal(director:getRunningScene(), replaced), "the last scene asked for runs")
