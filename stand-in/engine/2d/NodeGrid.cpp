@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "base/Log.h"
 #include "base/RetainInto.h"
 
 namespace cocos2d {
@@ -22,8 +23,28 @@ void NodeGrid::setGrid(GridBase* grid) { retain_into(_nodeGrid, grid); }
 
 void NodeGrid::setTarget(Node* target) { retain_into(_gridTarget, target); }
 
+namespace {
+// Marks a node grid as being drawn for the length of one visit, also when it unwinds.
+class VisitMark {
+public:
+    explicit VisitMark(bool& visiting) : _visiting(visiting) { _visiting = true; }
+    ~VisitMark() { _visiting = false; }
+    VisitMark(const VisitMark&) = delete;
+    VisitMark& operator=(const VisitMark&) = delete;
+
+private:
+    bool& _visiting;
+};
+}  // namespace
+
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || !renderer) return;
+    if (_visiting) {
+        if (!_loopLogged) log("NodeGrid: its target holds the node grid; it is not drawn again");
+        _loopLogged = true;
+        return;
+    }
+    VisitMark mark(_visiting);
     // Held while drawn: a draw handler may drop them.
     GridBase* grid = _nodeGrid && _nodeGrid->isActive() ? _nodeGrid : nullptr;
     Node* target = _gridTarget;

@@ -19,11 +19,15 @@ public:
     Node* getTarget() const { return _gridTarget; }
     void setTarget(Node* target);
 
+    // A target that holds this node (its parent, the scene, the node itself) draws once: this
+    // node is not drawn again inside it.
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 private:
     GridBase* _nodeGrid = nullptr;  // retained
     Node* _gridTarget = nullptr;    // retained
+    bool _visiting = false;
+    bool _loopLogged = false;
 };
 
 }  // namespace cocos2d

@@ -70,6 +70,14 @@ Spawn* spawn(FiniteTimeAction* one, FiniteTimeAction* two) {
     return Spawn::createWithTwoActions(one, two);
 }
 
+// The tag of the actions a transition runs on its scenes, stopped when it goes before its end.
+constexpr int kSceneEffectTag = 0x7e5c;
+
+void runOnScene(Scene* scene, Action* action) {
+    action->setTag(kSceneEffectTag);
+    scene->runAction(action);
+}
+
 // A node grid drawing the scene, added to the transition.
 NodeGrid* proxyOf(Scene* transition, Scene* scene) {
     NodeGrid* proxy = NodeGrid::create();
@@ -99,8 +107,10 @@ TransitionScene::~TransitionScene() {
 bool TransitionScene::initWithDuration(float t, Scene* scene) {
     if (!scene || scene == this) return false;
     Scene* out = runningSceneOf(Director::getInstance());
-    if (scene == out) {
-        log("TransitionScene: the incoming scene is the running one; no transition is made");
+    // A running scene (the director's, or one another transition is bringing in) would enter
+    // twice.
+    if (scene == out || scene->isRunning()) {
+        log("TransitionScene: the incoming scene is running already; no transition is made");
         return false;
     }
     _duration = t;
@@ -141,19 +151,47 @@ void TransitionScene::draw(Renderer* renderer, const Mat4& transform, uint32_t f
 void TransitionScene::onExit() {
     Scene::onExit();
     if (_eventDispatcher) _eventDispatcher->setEnabled(true);
+    // The incoming scene takes over when it is the director's next scene; a transition popped or
+    // replaced before that leaves both scenes as they were before it and sends the incoming one
+    // off too.
+    const bool handedOver = Director::getInstance()->getTopScene() == _inScene;
+    if (!handedOver) {
+        _inScene->stopAllActionsByTag(kSceneEffectTag);
+        _outScene->stopAllActionsByTag(kSceneEffectTag);
+        placeScenes();
+    }
     _outScene->onExit();
-    // Replaced by the incoming scene, the outgoing one is shown again for when it runs anew (a
-    // scene pushed with a transition, then popped).
-    if (_finished) _outScene->setVisible(true);
-    _inScene->onEnterTransitionDidFinish();
+    // The outgoing scene is shown again for when it runs anew (a scene pushed with a
+    // transition, then popped).
+    if (_finished || !handedOver) _outScene->setVisible(true);
+    if (handedOver) {
+        _inScene->onEnterTransitionDidFinish();
+    } else {
+        _inSceneLeft = true;
+        _inScene->onExitTransitionDidStart();
+        _inScene->onExit();
+    }
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
     if (_sendCleanupToScene) _outScene->cleanup();
+    if (_inSceneLeft) _inScene->cleanup();
 }
 
 void TransitionScene::finish() {
+    placeScenes();
+    if (_finished) return;
+    _finished = true;
+    // A transition that another replaced before its end (still running, drawn by that one) hands
+    // nothing over.
+    if (isRunning() && runningSceneOf(Director::getInstance()) != this) return;
+    replaceSceneOf(Director::getInstance(), _inScene);
+    _sendCleanupToScene = cleansReplacedScenes(Director::getInstance());
+}
+
+// Both scenes at their plain place, scale and angle; the incoming one shown.
+void TransitionScene::placeScenes() {
     _inScene->setAdditionalTransform(nullptr);
     _outScene->setAdditionalTransform(nullptr);
     _inScene->setVisible(true);
@@ -164,10 +202,6 @@ void TransitionScene::finish() {
     _outScene->setPosition(0, 0);
     _outScene->setScale(1.0f);
     _outScene->setRotation(0.0f);
-    if (_finished) return;
-    _finished = true;
-    replaceSceneOf(Director::getInstance(), _inScene);
-    _sendCleanupToScene = cleansReplacedScenes(Director::getInstance());
 }
 
 void TransitionScene::hideOutShowIn() {
@@ -205,8 +239,8 @@ Vec2 TransitionMoveInB::entryPosition() const { return Vec2(0, -winSize().height
 // The incoming scene's move ends exactly at the origin before the transition finishes.
 void TransitionMoveInL::runEffects() {
     _inScene->setPosition(entryPosition());
-    _inScene->runAction(
-        Sequence::createWithTwoActions(easeActionWithAction(action()), finishAction()));
+    runOnScene(_inScene,
+               Sequence::createWithTwoActions(easeActionWithAction(action()), finishAction()));
 }
 
 ActionInterval* TransitionSlideInL::action() {
@@ -237,9 +271,9 @@ Vec2 TransitionSlideInB::entryPosition() const {
 void TransitionSlideInL::runEffects() {
     _isInSceneOnTop = false;
     _inScene->setPosition(entryPosition());
-    _inScene->runAction(easeActionWithAction(action()));
-    _outScene->runAction(
-        Sequence::createWithTwoActions(easeActionWithAction(action()), finishAction()));
+    runOnScene(_inScene, easeActionWithAction(action()));
+    runOnScene(_outScene,
+               Sequence::createWithTwoActions(easeActionWithAction(action()), finishAction()));
 }
 
 // The split transitions run their grid effect over each half of the duration: apart on the
@@ -276,9 +310,9 @@ void TransitionShrinkGrow::runEffects() {
     _outScene->setScale(1.0f);
     _inScene->setAnchorPoint(Vec2(2 / 3.0f, 0.5f));
     _outScene->setAnchorPoint(Vec2(1 / 3.0f, 0.5f));
-    _inScene->runAction(easeActionWithAction(ScaleTo::create(_duration, 1.0f)));
-    _outScene->runAction(
-        Sequence::createWithTwoActions(easeActionWithAction(action()), finishAction()));
+    runOnScene(_inScene, easeActionWithAction(ScaleTo::create(_duration, 1.0f)));
+    runOnScene(_outScene,
+               Sequence::createWithTwoActions(easeActionWithAction(action()), finishAction()));
 }
 
 ActionInterval* TransitionTurnOffTiles::action() {
@@ -324,8 +358,8 @@ void TransitionRotoZoom::runEffects() {
         return sequence({spawn(ScaleBy::create(half, 0.001f), RotateBy::create(half, 720)),
                          DelayTime::create(half)});
     };
-    _outScene->runAction(rotoZoom());
-    _inScene->runAction(sequence({rotoZoom()->reverse(), finishAction()}));
+    runOnScene(_outScene, rotoZoom());
+    runOnScene(_inScene, sequence({rotoZoom()->reverse(), finishAction()}));
 }
 
 void TransitionJumpZoom::runEffects() {
@@ -336,9 +370,9 @@ void TransitionJumpZoom::runEffects() {
     _outScene->setAnchorPoint(Vec2(0.5f, 0.5f));
     const float quarter = _duration / 4;
     auto jump = [&] { return JumpBy::create(quarter, Vec2(-s.width, 0), s.width / 4, 2); };
-    _outScene->runAction(sequence({ScaleTo::create(quarter, 0.5f), jump()}));
-    _inScene->runAction(sequence({DelayTime::create(_duration / 2), jump(),
-                                  ScaleTo::create(quarter, 1.0f), finishAction()}));
+    runOnScene(_outScene, sequence({ScaleTo::create(quarter, 0.5f), jump()}));
+    runOnScene(_inScene, sequence({DelayTime::create(_duration / 2), jump(),
+                                   ScaleTo::create(quarter, 1.0f), finishAction()}));
 }
 
 // A picture of the scene as it is now, centred in the window (null without GL).
@@ -415,8 +449,8 @@ void runFlip(Scene* in, Scene* out, float duration, const FlipAngles& a, bool zo
         turnIn = spawn(turnIn, ScaleTo::create(half, 1.0f));
         turnOut = spawn(turnOut, ScaleTo::create(half, 0.5f));
     }
-    in->runAction(sequence({DelayTime::create(half), Show::create(), turnIn, finish}));
-    out->runAction(sequence({turnOut, Hide::create(), DelayTime::create(half)}));
+    runOnScene(in, sequence({DelayTime::create(half), Show::create(), turnIn, finish}));
+    runOnScene(out, sequence({turnOut, Hide::create(), DelayTime::create(half)}));
 }
 }  // namespace
 

@@ -35,7 +35,7 @@ public:
     static TransitionScene* create(float t, Scene* scene);
     ~TransitionScene() override;
 
-    // Refuses a null incoming scene, and the running one. The outgoing scene is the director's
+    // Refuses a null incoming scene, and one running already. The outgoing scene is the director's
     // running one.
     bool initWithDuration(float t, Scene* scene);
     // Shows the incoming scene, hides the outgoing one and hands the incoming one to the director.
@@ -64,12 +64,14 @@ protected:
     // A picture of the scene as drawn now, in a render target of the window's size centred in
     // the window (cleared to opaque black first when asked); null without GL.
     static RenderTexture* pictureOf(Scene* scene, bool clearOpaque);
+    void placeScenes();
 
     Scene* _inScene = nullptr;   // retained
     Scene* _outScene = nullptr;  // retained
     float _duration = 0;
     bool _finished = false;
     bool _sendCleanupToScene = false;
+    bool _inSceneLeft = false;  // sent off unhanded when the transition went before its end
     bool _isInSceneOnTop = true;
     // False for a scene the effect draws itself (through a node grid or a picture of it).
     bool _drawsOutScene = true;

@@ -226,14 +226,16 @@ void Director::popToSceneStackLevel(int level) {
 
 // A transition takes over both ends of a change: an outgoing scene that a transition replaces
 // keeps running until the transition ends (the transition exits it), and the scene a transition
-// hands over has already entered with it.
+// hands over has already entered with it. Any other scene that follows a transition (one popped
+// or replaced before it ended) enters as usual.
 void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
     // The outgoing scene's exit handlers may change scene again and drop the stack's reference
     // to the incoming one: it is held until it runs.
     next->retain();
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    const auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
+    const bool handedOver = runningTransition && runningTransition->getInScene() == next;
     const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
     if (_runningScene) {
         if (!nextIsTransition) {
@@ -244,7 +246,7 @@ void Director::setNextScene() {
         _runningScene->release();
     }
     _runningScene = next;  // takes the reference held above
-    if (!runningIsTransition) {
+    if (!handedOver) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }

@@ -76,6 +76,8 @@ public:
     void popToSceneStackLevel(int level);
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
     std::size_t getSceneStackSize() const { return _scenesStack.size(); }
+    // The scene on top of the stack: the one that runs once the changes asked for take effect.
+    Scene* getTopScene() const { return _scenesStack.empty() ? nullptr : _scenesStack.back(); }
 
     // ---- frame
     // A frame runs to its end before the next begins: mainLoop() or drawScene() called from inside

@@ -1,0 +1,50 @@
+-- Transitions popped or replaced before their end (frames of 0.1 s, each transition 1 s): the
+-- scene the director runs afterwards has entered and runs at its plain scale, events are
+-- dispatched again, and the scene the transition was bringing in is sent off once. A scene that
+-- has entered already is refused as the incoming scene of another transition.
+
+local t = require("harness")
+local check = t.later
+local director = cc.Director:getInstance()
+director:setAnimationInterval(0.1)
+
+local events = {}
+local function scene(name)
+  local s = cc.Scene:create()
+  events[name] = {}
+  s:registerScriptHandler(function(e) table.insert(events[name], e) end)
+  return s
+end
+local function said(name) return table.concat(events[name], " ") end
+
+local root = scene("root")
+director:runWithScene(root)
+local replaced
+t.at_frames({
+  -- A shrinking transition pushed over the root, popped half-way.
+  [2] = function() director:pushScene(cc.TransitionShrinkGrow:create(1, scene("pushed"))) end,
+  [6] = function() director:popScene() end,
+  [9] = function()
+    check(rawequal(director:getRunningScene(), root) and root:isRunning(), "the root runs again after the pop")
+    check(t.near(root:getScale(), 1, 1e-6) and root:isVisible(), "the root is back at its plain scale: " .. root:getScale())
+    check(director:getEventDispatcher():isEnabled(), "events are dispatched after the pop")
+    check(said("pushed") == "enter exitTransitionStart exit cleanup", "the popped scene is sent off: " .. said("pushed"))
+    -- A fade replaced by a slide half-way: the slide runs and hands over its own scene.
+    director:replaceScene(cc.TransitionFade:create(1, scene("faded")))
+  end,
+  [14] = function()
+    replaced = scene("last")
+    director:replaceScene(cc.TransitionSlideInL:create(1, replaced))
+  end,
+  [16] = function()
+    -- The scene a transition is bringing in has entered: another transition to it is refused.
+    check(replaced:isRunning() and cc.TransitionFade:create(1, replaced) == nil, "no transition to an entering scene")
+  end,
+  [40] = function()
+    check(rawequal(director:getRunningScene(), replaced), "the last scene asked for runs")
+    check(said("last") == "enter enterTransitionFinish", "the last scene entered once: " .. said("last"))
+    check(said("faded") == "enter exitTransitionStart exit cleanup", "the faded-in scene is sent off: " .. said("faded"))
+    check(director:getEventDispatcher():isEnabled(), "events are dispatched after both transitions")
+    t.done()
+  end,
+})
