@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <new>
 
+#include "base/FlagScope.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
 
@@ -23,20 +24,6 @@ void NodeGrid::setGrid(GridBase* grid) { retain_into(_nodeGrid, grid); }
 
 void NodeGrid::setTarget(Node* target) { retain_into(_gridTarget, target); }
 
-namespace {
-// Marks a node grid as being drawn for the length of one visit, also when it unwinds.
-class VisitMark {
-public:
-    explicit VisitMark(bool& visiting) : _visiting(visiting) { _visiting = true; }
-    ~VisitMark() { _visiting = false; }
-    VisitMark(const VisitMark&) = delete;
-    VisitMark& operator=(const VisitMark&) = delete;
-
-private:
-    bool& _visiting;
-};
-}  // namespace
-
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || !renderer) return;
     if (_visiting) {
@@ -44,7 +31,7 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
         _loopLogged = true;
         return;
     }
-    VisitMark mark(_visiting);
+    FlagScope visiting(_visiting);  // marks the grid as being drawn
     // Held while drawn: a draw handler may drop them.
     GridBase* grid = _nodeGrid && _nodeGrid->isActive() ? _nodeGrid : nullptr;
     Node* target = _gridTarget;

@@ -11,6 +11,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Console.h"
 #include "base/EventDispatcher.h"
+#include "base/FlagScope.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
 #include "base/Scheduler.h"
@@ -256,18 +257,6 @@ void Director::setNextScene() {
 
 namespace {
 
-// Marks the director inside a frame for the length of one call, also when it unwinds.
-class FrameMark {
-public:
-    explicit FrameMark(bool& inFrame) : _inFrame(inFrame) { _inFrame = true; }
-    ~FrameMark() { _inFrame = false; }
-    FrameMark(const FrameMark&) = delete;
-    FrameMark& operator=(const FrameMark&) = delete;
-
-private:
-    bool& _inFrame;
-};
-
 bool refuseNestedFrame(bool inFrame, const char* what) {
     if (inFrame) log("Director::%s - called from inside a frame; ignored", what);
     return inFrame;
@@ -277,13 +266,13 @@ bool refuseNestedFrame(bool inFrame, const char* what) {
 
 void Director::mainLoop() {
     if (refuseNestedFrame(_inFrame, "mainLoop")) return;
-    FrameMark mark(_inFrame);
+    FlagScope inFrame(_inFrame);
     runFrame();
 }
 
 void Director::drawScene() {
     if (refuseNestedFrame(_inFrame, "drawScene")) return;
-    FrameMark mark(_inFrame);
+    FlagScope inFrame(_inFrame);
     drawFrame();
 }
 
