@@ -32,6 +32,8 @@ void KeyList::push(int key) {
     data()[_size++] = key;
 }
 
+bool KeyList::heapContains(int key) const { return std::find(begin(), end(), key) != end(); }
+
 void KeyList::eraseOne(int key) {
     int* keys = data();
     for (int i = 0; i < _size; ++i) {

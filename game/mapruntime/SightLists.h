@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ private:
 // (sight lists hold a handful) and moves to the heap beyond that. Order is not kept.
 class alignas(64) KeyList {
 public:
-    static constexpr int kInline = 12;
+    static constexpr int kInline = 12;  // three vectors of four (see contains)
 
     KeyList() = default;
     KeyList(KeyList&& other) noexcept { *this = std::move(other); }
@@ -34,11 +35,21 @@ public:
     const int* end() const { return data() + _size; }
     int size() const { return _size; }
     bool empty() const { return _size == 0; }
-    bool contains(int key) const {
-        const int* keys = data();
-        for (int i = 0; i < _size; ++i)
-            if (keys[i] == key) return true;
-        return false;
+    // A short list is searched whole, without an early exit: whether and where a key is found is
+    // close to random, and a branch on it would be mispredicted on most calls.
+    [[gnu::always_inline]] bool contains(int key) const {
+        if (_capacity > kInline) [[unlikely]]
+            return heapContains(key);
+        using Four = int __attribute__((vector_size(16)));
+        Four keys[3];
+        std::memcpy(keys, _inline, sizeof keys);
+        const Four wanted = Four{} + key, size = Four{} + _size, place = {0, 1, 2, 3};
+        const Four found = ((keys[0] == wanted) & (place < size)) |
+                           ((keys[1] == wanted) & (place + 4 < size)) |
+                           ((keys[2] == wanted) & (place + 8 < size));
+        uint64_t halves[2];
+        std::memcpy(halves, &found, sizeof halves);
+        return (halves[0] | halves[1]) != 0;
     }
     void push(int key);
     // Removes one occurrence, when there is one.
@@ -46,13 +57,14 @@ public:
     void clear() { _size = 0; }
 
 private:
+    bool heapContains(int key) const;
     int* data() { return _capacity > kInline ? _heap.get() : _inline; }
     const int* data() const { return _capacity > kInline ? _heap.get() : _inline; }
 
     int _size = 0;
     int _capacity = kInline;
     std::unique_ptr<int[]> _heap;  // the keys, once more than kInline
-    int _inline[kInline];
+    int _inline[kInline] = {};
 };
 
 // Per viewer (by unit index) the ids of the units currently in its sight, plus the reverse relation

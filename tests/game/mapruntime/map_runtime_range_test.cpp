@@ -406,6 +406,27 @@ TEST(SightLists, KeepLongListsWhole) {
     EXPECT_TRUE(sight.viewersOf(0).empty());
 }
 
+// A short list is searched whole: the keys it held before a removal or a clear still lie in its
+// line beyond its size, and must not be found.
+TEST(SightLists, ShortListsFindOnlyTheKeysTheyHold) {
+    mapruntime::KeyList list;
+    for (int key = 1; key <= mapruntime::KeyList::kInline; ++key) list.push(key * 10);
+    for (int key = 1; key <= mapruntime::KeyList::kInline; ++key)
+        EXPECT_TRUE(list.contains(key * 10)) << key;
+    list.eraseOne(120);
+    list.eraseOne(10);  // the last key moves into its place
+    EXPECT_FALSE(list.contains(120));
+    EXPECT_FALSE(list.contains(10));
+    EXPECT_TRUE(list.contains(110));
+    EXPECT_FALSE(list.contains(0)) << "the places never written";
+    list.clear();
+    for (int key = 1; key <= mapruntime::KeyList::kInline; ++key)
+        EXPECT_FALSE(list.contains(key * 10)) << key;
+    list.push(-7);
+    EXPECT_TRUE(list.contains(-7));
+    EXPECT_FALSE(list.contains(20));
+}
+
 TEST(PositionIndex, FindsEveryPositionOfAKeyInOrder) {
     struct Case {
         const char* name;
