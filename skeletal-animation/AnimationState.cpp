@@ -26,9 +26,9 @@ void notify(spAnimationState* state, spTrackListener listener, int track, spTrac
     if (listener) listener(state, track, type, event, loopCount);
 }
 
-// Makes room for track index; 0 for a negative index or when out of memory.
+// Makes room for track index; 0 for an index outside the tracks or when out of memory.
 int growTracks(spAnimationState* state, int index) {
-    if (index < 0) return 0;
+    if (!spAnimationState_isTrackIndex(index)) return 0;
     if (index < state->tracksCount) return 1;
     spTrackItem** tracks = SP_NEW_ARRAY(spTrackItem*, (size_t)index + 1);
     if (!tracks) return 0;

@@ -16,6 +16,11 @@ enum spTrackEventType {
     SP_TRACK_EVENT = 3,
 };
 
+// Tracks are numbered from 0 to SP_MAX_TRACKS - 1. The track array grows to the highest track
+// used and is walked every frame, so an index beyond these is refused.
+constexpr int SP_MAX_TRACKS = 65536;
+inline bool spAnimationState_isTrackIndex(int index) { return index >= 0 && index < SP_MAX_TRACKS; }
+
 typedef void (*spTrackListener)(spAnimationState* state, int trackIndex, spTrackEventType type,
                                 spEvent* event, int loopCount);
 
@@ -55,7 +60,8 @@ spTrackItem* spTrackItem_new(spAnimationState* state);
 void spTrackItem_destroy(spTrackItem* item);
 
 spTrackItem* spAnimationState_currentItem(const spAnimationState* state, int trackIndex);
-// Null when out of memory or when the animation is null (also for an unknown name).
+// Null when out of memory, for a track index outside the tracks, or when the animation is null
+// (also for an unknown name).
 spTrackItem* spAnimationState_play(spAnimationState* state, int trackIndex, spAnimation* animation,
                                    int loop);
 spTrackItem* spAnimationState_playNamed(spAnimationState* state, int trackIndex, const char* name,

@@ -111,13 +111,23 @@ void SkeletonAnimation::update(float delta) {
     spSkeleton_computeWorldTransforms(_skeleton);
 }
 
-spTrackItem* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop) {
+spAnimation* SkeletonAnimation::animationToPlay(int trackIndex, const std::string& name) const {
     if (!_state) return nullptr;
     spAnimation* animation = spSkeletonData_lookupAnimation(_skeleton->data, name.c_str());
     if (!animation) {
         cocos2d::log("Skeleton: Animation not found: %s", name.c_str());
         return nullptr;
     }
+    if (!spAnimationState_isTrackIndex(trackIndex)) {
+        cocos2d::log("Skeleton: Track index out of range: %d", trackIndex);
+        return nullptr;
+    }
+    return animation;
+}
+
+spTrackItem* SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bool loop) {
+    spAnimation* animation = animationToPlay(trackIndex, name);
+    if (!animation) return nullptr;
     // An end or start handler may drop the node.
     cocos2d::RetainScope<SkeletonAnimation> hold(this);
     return spAnimationState_play(_state, trackIndex, animation, loop);
@@ -125,12 +135,8 @@ spTrackItem* SkeletonAnimation::setAnimation(int trackIndex, const std::string& 
 
 spTrackItem* SkeletonAnimation::addAnimation(int trackIndex, const std::string& name, bool loop,
                                              float delay) {
-    if (!_state) return nullptr;
-    spAnimation* animation = spSkeletonData_lookupAnimation(_skeleton->data, name.c_str());
-    if (!animation) {
-        cocos2d::log("Skeleton: Animation not found: %s", name.c_str());
-        return nullptr;
-    }
+    spAnimation* animation = animationToPlay(trackIndex, name);
+    if (!animation) return nullptr;
     return spAnimationState_enqueue(_state, trackIndex, animation, loop, delay);
 }
 

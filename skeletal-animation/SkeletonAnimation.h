@@ -44,7 +44,7 @@ public:
     void update(float delta) override;
     bool isLoaded() const override { return _state != nullptr; }
 
-    // Null (and the log line "Skeleton: Animation not found: <name>") for an unknown name.
+    // Null, and a log line, for an unknown name or a track index outside the tracks.
     spTrackItem* setAnimation(int trackIndex, const std::string& name, bool loop);
     spTrackItem* addAnimation(int trackIndex, const std::string& name, bool loop, float delay = 0);
     // The name of the animation playing on the track; "" when there is none.
@@ -78,6 +78,8 @@ public:
 
 protected:
     void initState();
+    // The named animation when it can play on the track; null (logged) when it cannot.
+    spAnimation* animationToPlay(int trackIndex, const std::string& name) const;
     static void stateListenerHook(spAnimationState* state, int trackIndex, spTrackEventType type,
                                   spEvent* event, int loopCount);
     static void trackListenerHook(spAnimationState* state, int trackIndex, spTrackEventType type,

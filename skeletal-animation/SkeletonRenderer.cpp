@@ -109,8 +109,9 @@ AttachmentDraw describe(const Attachment* a, cocos2d::Texture2D* texture, int fl
     return d;
 }
 
-// The integer part of a colour value, kept as a byte (values outside 0..255 are clamped).
-uint8_t colorByte(float value) { return value <= 0 ? 0 : value >= 255 ? 255 : (uint8_t)value; }
+// The integer part of a colour value, kept as a byte (values outside 0..255 are clamped; one
+// that is no number is 0).
+uint8_t colorByte(float value) { return !(value > 0) ? 0 : value >= 255 ? 255 : (uint8_t)value; }
 
 int vertexFloatCount(const spAttachment* attachment) {
     switch (attachment->kind) {

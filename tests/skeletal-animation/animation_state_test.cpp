@@ -1,3 +1,5 @@
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -307,6 +309,35 @@ TEST_F(AnimationStateTest, OnePoseDeliversMoreThanSixtyFourEvents) {
     spAnimationState_playNamed(state_, 0, "many", 0);
     step(1);
     EXPECT_EQ(g_eventCount, 100);
+}
+
+size_t g_largestRequest = 0;
+
+// Track indices come from scripts: one far beyond any layering of animations is refused instead
+// of growing the track array to it (and walking it every frame).
+TEST_F(AnimationStateTest, TrackIndicesBeyondTheLastTrackAreRefused) {
+    g_largestRequest = 0;
+    spSetAlloc([](size_t size) -> void* {
+        if (size > g_largestRequest) g_largestRequest = size;
+        return size > (1u << 20) ? nullptr : std::malloc(size);
+    });
+    for (int track : {INT_MAX, 100000000, SP_MAX_TRACKS}) {
+        SCOPED_TRACE(track);
+        EXPECT_EQ(spAnimationState_playNamed(state_, track, "a", 1), nullptr);
+        EXPECT_EQ(spAnimationState_enqueueNamed(state_, track, "b", 0, 0), nullptr);
+        EXPECT_EQ(spAnimationState_currentItem(state_, track), nullptr);
+        spAnimationState_stopTrack(state_, track);
+    }
+    EXPECT_LE(g_largestRequest, 1u << 20) << "no track array was sized for them";
+    EXPECT_EQ(state_->tracksCount, 0);
+
+    EXPECT_NE(spAnimationState_playNamed(state_, SP_MAX_TRACKS - 1, "b", 0), nullptr);
+    EXPECT_NE(spAnimationState_playNamed(state_, 0, "a", 1), nullptr);
+    step(0.5f);
+    spSetAlloc(nullptr);
+    EXPECT_STREQ(current(0), "a");
+    EXPECT_STREQ(current(SP_MAX_TRACKS - 1), "b");
+    EXPECT_EQ(state_->tracksCount, SP_MAX_TRACKS);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -240,6 +241,26 @@ TEST_F(SkeletonNodes, AttachmentsLargerThanTheBuffersGrowThem) {
         EXPECT_EQ(batches[0].indices.back(), count - 1);
         const cocos2d::Rect box = node->getBoundingBox();
         EXPECT_FLOAT_EQ(box.size.width, 49);
+    }
+}
+
+TEST_F(SkeletonNodes, ColoursThatAreNoNumbersDrawTransparent) {
+    // A colour key at a time beyond the float range: the colour between the keys is no number.
+    const std::string path = ::testing::TempDir() + "fade.json";
+    std::ofstream(path) << R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root",
+        "attachment": "body"}], "skins": {"default": {"s": {"body": {}}}}, "animations": {"fade":
+        {"slots": {"s": {"color": [{"time": 0, "color": "ffffffff"}, {"time": 1e39,
+        "color": "ffffff00"}]}}}}})";
+    auto* node = make<SkeletonAnimation>(path, kAtlas, 1.0f);
+    ASSERT_NE(node->setAnimation(0, "fade", false), nullptr);
+    node->update(0.1f);
+    ASSERT_TRUE(std::isnan(node->slotNamed("s")->a));
+    for (bool premultiplied : {true, false}) {
+        node->setOpacityModifyRGB(premultiplied);
+        const auto batches = drawnBy(node);
+        ASSERT_EQ(batches.size(), 1u);
+        for (const auto& vertex : batches[0].vertices)
+            EXPECT_EQ(vertex.colors, cocos2d::Color4B(0, 0, 0, 0));
     }
 }
 

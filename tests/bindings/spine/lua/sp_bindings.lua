@@ -71,6 +71,12 @@ t.fails("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_set
 check(node:setMix("walk", "jump", 0.2) == node and node:setMix("nope", "jump", 1) == node, "setMix answers the node")
 check(node:addAnimation(1, "jump", false, 0.5) == node and node:getCurrentAniName(1) == "jump", "addAnimation on an empty track starts it")
 check(node:clearTracks() == node and node:getCurrentAniName(1) == "", "clearTracks empties every track")
+for _, track in ipairs({ 2147483647, 1e8, -1 }) do
+  check(node:setAnimation(track, "walk", true) == node and node:addAnimation(track, "jump", false) == node
+        and node:getCurrentAniName(track) == "", "track " .. track .. " is refused")
+end
+check(node:setAnimation(0, "walk", true) and node:getCurrentAniName(0) == "walk", "track 0 plays after them")
+node:clearTracks()
 
 -- ---- handlers
 local calls = {}
