@@ -47,6 +47,35 @@ private:
     MapRuntimeC* _runtime;
 };
 
+// Whether every value of the table at `arg` is a table (no error is raised; the caller's walk
+// names the first value that is not). The array's values are read by position, a fraction of the
+// cost of a walk with lua_next, which then goes on from the array's border; key 0 is read apart.
+bool holdsOnlyTables(lua_State* L, int arg) {
+    auto isTableOrNil = [&](int key) {
+        lua_rawgeti(L, arg, key);
+        const int type = lua_type(L, -1);
+        lua_pop(L, 1);
+        return type == LUA_TTABLE || type == LUA_TNIL;
+    };
+    const int border = static_cast<int>(lua_objlen(L, arg));
+    if (!isTableOrNil(0)) return false;
+    for (int key = 1; key <= border; ++key)
+        if (!isTableOrNil(key)) return false;
+    if (border == 0)
+        lua_pushnil(L);
+    else
+        lua_pushinteger(L, border);
+    while (lua_next(L, arg) != 0) {
+        const bool table = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (!table) {
+            lua_pop(L, 1);
+            return false;
+        }
+    }
+    return true;
+}
+
 // Argument `arg` must be a table; with `entries`, each of its values must be a unit table too.
 void checkTable(lua_State* L, int arg, bool entries, const char* luaName) {
     tolua_failure err{};
@@ -55,7 +84,7 @@ void checkTable(lua_State* L, int arg, bool entries, const char* luaName) {
         std::snprintf(head, sizeof head, "#f%s: a table is needed.", luaName);
         tolua_raise_error(L, head, &err);
     }
-    if (!entries) return;
+    if (!entries || holdsOnlyTables(L, arg)) return;
     lua_pushnil(L);
     while (lua_next(L, arg) != 0) {
         if (!lua_istable(L, -1)) {

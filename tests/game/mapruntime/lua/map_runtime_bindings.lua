@@ -36,6 +36,17 @@ t.fails("MapRuntimeC:newTick: argument #4 holds a number under the key 1 where a
 t.fails("MapRuntimeC:tick: argument #2 holds a string under the key u where a unit table is expected", rt.tick, rt, {u = "x"}, {}, 0)
 t.fails("argument #3 holds a boolean", rt.getFireTargets, rt, {}, {false}, {}, 10)
 t.fails("MapRuntimeC:newTick: argument #4 holds a number under the key boolean where", rt.newTick, rt, {}, {}, {[true] = 5}, {}, 0)
+-- Wherever the value lies (key 0, past a hole in the array, the hash part), the first one a walk
+-- meets is named; tables in those places are accepted.
+for _, case in ipairs{
+    {{[0] = 3, {}}, "under the key 0"},
+    {{{}, {}, nil, 9}, "under the key 4"},
+    {{{}, {}, name = true}, "a boolean under the key name"},
+    {{[2] = {}, [5] = "x"}, "a string under the key 5"},
+} do
+    t.fails(case[2] .. " where a unit table is expected", rt.newTick, rt, case[1], {}, {}, {}, 0)
+end
+t.equal(#rt:newTick({[0] = S.unit{id_ = "z", index_ = 90}, {}, {}, nil, {}, k = {}}, {}, {}, {}, 0), 0, "tables in every place are accepted")
 t.fails("argument #4 is 'string'; 'table' expected.", rt.getFireTargets, rt, {}, {}, "out", 10)
 t.fails("invalid 'cobj' in function 'lua_mapruntimec_MapRuntimeC_newTick'", MapRuntimeC.newTick, {}, {}, {}, {}, {}, 0)
 
