@@ -4,6 +4,7 @@
 
 #include "2d/ParticleSystem.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Log.h"
 #include "base/RetainInto.h"
 #include "editor/armature/Armature.h"
 #include "editor/armature/ArmatureAnimation.h"
@@ -334,11 +335,29 @@ void Bone::changeDisplayWithName(const std::string& name, bool force) {
     _displayManager->changeDisplayWithName(name, force);
 }
 
-void Bone::addChildBone(Bone* child) {
-    if (!child || child == this || child->_parentBone.get()) return;
-    for (Bone* b = this; b; b = b->_parentBone.get()) {
-        if (b == child) return;  // a bone cannot hold its own ancestor
+// Whether the bone is this one or one of its parent bones.
+bool Bone::isSelfOrParentBone(const Bone* bone) const {
+    for (const Bone* b = this; b; b = b->_parentBone.get()) {
+        if (b == bone) return true;
     }
+    return false;
+}
+
+// Whether the bone is this one or one of its child bones, at any depth.
+bool Bone::isSelfOrChildBone(const Bone* bone) const {
+    if (bone == this) return true;
+    for (const Bone* child : _childBones) {
+        if (child->isSelfOrChildBone(bone)) return true;
+    }
+    return false;
+}
+
+// A bone cannot hold its own ancestor, by parent pointer or through child bones: bones are
+// placed down their child lists, which would never end.
+void Bone::addChildBone(Bone* child) {
+    if (!child || child->_parentBone.get() || isSelfOrParentBone(child) ||
+        child->isSelfOrChildBone(this))
+        return;
     _childBones.pushBack(child);
     child->_parentBone.point(this);
     child->applyTweenData();
@@ -356,7 +375,14 @@ void Bone::removeChildBone(Bone* bone, bool recursion) {
     _childBones.eraseObject(bone);
 }
 
-void Bone::setParentBone(Bone* parent) { _parentBone.hold(parent); }
+void Bone::setParentBone(Bone* parent) {
+    if (parent && parent->isSelfOrParentBone(this)) {
+        cocos2d::log("Bone: \"%s\" cannot be a parent bone of its own parent bone; refused",
+                     getName().c_str());
+        return;
+    }
+    _parentBone.hold(parent);
+}
 
 void Bone::removeFromParent(bool recursion) {
     if (Bone* parent = _parentBone.get()) parent->removeChildBone(this, recursion);

@@ -125,7 +125,8 @@ public:
     void changeDisplayWithIndex(int index, bool force);
     void changeDisplayWithName(const std::string& name, bool force);
 
-    // Child bones are held by their parent bone; the parent pointer is weak.
+    // Child bones are held by their parent bone; the parent pointer is weak. A bone set as the
+    // parent of one of its own parent bones is refused (logged).
     void addChildBone(Bone* child);
     void removeChildBone(Bone* bone, bool recursion);
     const cocos2d::Vector<Bone*>& getChildBones() const { return _childBones; }
@@ -174,6 +175,8 @@ public:
 
 private:
     static cocos2d::Mat4 axesOf(const BaseData& pose);
+    bool isSelfOrParentBone(const Bone* bone) const;
+    bool isSelfOrChildBone(const Bone* bone) const;
 
     BoneData* _boneData = nullptr;  // held
     BackLink<Armature> _armature;
