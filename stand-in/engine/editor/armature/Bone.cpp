@@ -281,13 +281,18 @@ Bone::Bone() {
 
 Bone::~Bone() {
     for (Bone* child : _childBones) child->_parentBone.reset();
-    // Armatures that outlive the bone (a script holds them) no longer point at it.
+    // Displays and a display manager that outlive the bone (a script holds them) no longer
+    // point at it.
     if (_displayManager) {
         for (DecorativeDisplay* display : _displayManager->getDecorativeDisplayList()) {
-            auto* armature = dynamic_cast<Armature*>(display->getDisplay());
-            if (armature && armature->getParentBone() == this)
-                armature->attachToParentBone(nullptr);
+            cocos2d::Node* node = display->getDisplay();
+            if (auto* armature = dynamic_cast<Armature*>(node)) {
+                if (armature->getParentBone() == this) armature->attachToParentBone(nullptr);
+            } else if (auto* skin = dynamic_cast<Skin*>(node)) {
+                if (skin->getBone() == this) skin->attachToBone(nullptr);
+            }
         }
+        if (_displayManager->getBone() == this) _displayManager->attachToBone(nullptr);
         _displayManager->release();
     }
     if (_boneData) _boneData->release();

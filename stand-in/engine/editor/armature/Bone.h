@@ -67,6 +67,7 @@ public:
     bool init(Bone* bone);
     // Set by the bone that owns the manager.
     void attachToBone(Bone* bone) { _bone.point(bone); }
+    Bone* getBone() const { return _bone.get(); }
 
     // A display at an index in range replaces the one there; any other index appends.
     void addDisplay(cocos2d::Node* display, int index);
