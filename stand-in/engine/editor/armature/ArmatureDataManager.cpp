@@ -252,8 +252,12 @@ bool ArmatureDataManager::isConfigFileAdded(const std::string& configFilePath) c
            _configFiles.end();
 }
 
+void ArmatureDataManager::forgetConfigFile(const std::string& configFilePath) {
+    _configFiles.erase(std::remove(_configFiles.begin(), _configFiles.end(), configFilePath),
+                       _configFiles.end());
+}
+
 bool ArmatureDataManager::readFile(const std::string& configFilePath) {
-    if (!isConfigFileAdded(configFilePath)) _configFiles.push_back(configFilePath);
     const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(configFilePath);
     rapidjson::Document doc;
     if (!cocos2d::parseJson(doc, text, configFilePath) || !doc.IsObject()) {
@@ -272,6 +276,7 @@ bool ArmatureDataManager::readFile(const std::string& configFilePath) {
         if (TextureData* data = read_texture(v)) addTextureData(data->name, data, configFilePath);
     });
     if (_autoLoadSpriteFile) loadSpriteSheetsOf(doc, configFilePath);
+    if (!isConfigFileAdded(configFilePath)) _configFiles.push_back(configFilePath);
     return true;
 }
 
@@ -335,6 +340,8 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
                                   heldTarget = cocos2d::shared_retain(target);
     cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
         [this, imagePath, plistPath, configFilePath, target, selector, heldManager, heldTarget] {
+            // Marked as added while queued; the read marks it again when the file reads.
+            forgetConfigFile(configFilePath);
             if (imagePath.empty() && plistPath.empty()) {
                 addArmatureFileInfo(configFilePath);
             } else {
@@ -348,8 +355,7 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath) {
-    _configFiles.erase(std::remove(_configFiles.begin(), _configFiles.end(), configFilePath),
-                       _configFiles.end());
+    forgetConfigFile(configFilePath);
     auto it = std::find_if(_files.begin(), _files.end(),
                            [&](const FileRecords& r) { return r.file == configFilePath; });
     if (it == _files.end()) return;

@@ -52,7 +52,8 @@ public:
                              const std::string& configFilePath);
     // Loads the file on a later frame, then reports to the target the share (0 to 1) of the
     // asynchronous loads under way that are done: once per load, 1 when the last one is. A file
-    // loaded already is reported at once, with the share done so far (1 when none is under way).
+    // read already (or queued) is reported at once, with the share done so far (1 when none is
+    // under way); one that did not read is read again.
     // The target is held until its notice is delivered.
     void addArmatureFileInfoAsync(const std::string& configFilePath, cocos2d::Ref* target,
                                   void (cocos2d::Ref::*selector)(float));
@@ -83,6 +84,7 @@ private:
     FileRecords& recordsOf(const std::string& file);
     bool readFile(const std::string& configFilePath);
     bool isConfigFileAdded(const std::string& configFilePath) const;
+    void forgetConfigFile(const std::string& configFilePath);
     float asyncLoadsDone() const;
     void loadSpriteSheetsOf(const rapidjson::Value& doc, const std::string& configFilePath);
 
@@ -90,7 +92,7 @@ private:
     cocos2d::Map<std::string, AnimationData*> _animationDatas;
     cocos2d::Map<std::string, TextureData*> _textureDatas;
     std::vector<FileRecords> _files;
-    std::vector<std::string> _configFiles;  // the files added, until removed
+    std::vector<std::string> _configFiles;  // the files read or queued, until removed
     int _asyncLoads = 0;                    // asynchronous loads queued since none were
     int _asyncLoadsLeft = 0;
     bool _autoLoadSpriteFile = true;
