@@ -5,6 +5,7 @@
 #include "2d/ParticleSystem.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "editor/armature/Armature.h"
 #include "editor/armature/ArmatureAnimation.h"
@@ -448,9 +449,10 @@ void Bone::updateColor() {
     setOpacity(static_cast<uint8_t>(_tweenData->a));
 }
 
+// The rest z order and the key frame's add up, held within int.
 void Bone::updateZOrder() {
-    const int rest = _boneData ? _boneData->zOrder : 0;
-    const int z = rest + (_tweenData ? _tweenData->zOrder : 0);
+    const double rest = _boneData ? _boneData->zOrder : 0;
+    const int z = cocos2d::heldToInt(rest + (_tweenData ? _tweenData->zOrder : 0));
     if (z != getLocalZOrder()) setLocalZOrder(z);
 }
 
