@@ -100,6 +100,21 @@ TEST_F(EditorActions, UpdateToFrameByTimeSetsValuesBetweenFrames) {
     EXPECT_FLOAT_EQ(show->getCurrentTime(), 0.25f);
 }
 
+TEST_F(EditorActions, NumbersBeyondIntInTheFileAreHeldToInt) {
+    rapidjson::Document doc;
+    doc.Parse(R"({ "actionlist": [ { "name": "far", "unittime": 0.5, "actionnodelist": [
+        { "ActionTag": 5, "actionframelist": [
+            { "frameid": -1e20, "rotation": 0, "tweenType": 1e20, "opacity": -1e20 },
+            { "frameid": 1e20, "rotation": 90, "colorr": 1e20 } ] },
+        { "ActionTag": 1e20, "actionframelist": [ { "frameid": 1, "scalex": 2 } ] } ] } ] })");
+    ActionManagerEx::getInstance()->initWithDictionary("far.json", doc, root);
+    ActionObject* far = ActionManagerEx::getInstance()->playActionByName("far.json", "far");
+    ASSERT_NE(far, nullptr);
+    EXPECT_FLOAT_EQ(far->getTotalTime(), 2147483647 * 0.5f);
+    frames(2);
+    EXPECT_TRUE(far->isPlaying());
+}
+
 TEST(EditorActionFrames, EachKindMakesItsAction) {
     ActionMoveFrame move;
     move.setPosition({3, 4});

@@ -3,6 +3,7 @@
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
 #include "base/Director.h"
+#include "base/NumberTruncation.h"
 #include "base/Scheduler.h"
 #include "ui/UIWidget.h"
 
@@ -24,6 +25,12 @@ const rapidjson::Value* actionJsonMember(const rapidjson::Value& object, const c
 float actionJsonNumber(const rapidjson::Value& object, const char* key, float fallback) {
     const rapidjson::Value* v = actionJsonMember(object, key);
     return v && v->IsNumber() ? v->GetFloat() : fallback;
+}
+
+// Numbers beyond int are held to it.
+int actionJsonInt(const rapidjson::Value& object, const char* key, int fallback) {
+    const rapidjson::Value* v = actionJsonMember(object, key);
+    return v && v->IsNumber() ? cocos2d::heldToInt(v->GetDouble()) : fallback;
 }
 
 bool actionJsonHas(const rapidjson::Value& object, const char* key) {
@@ -57,6 +64,11 @@ cocos2d::Node* actionNodeWithTag(cocos2d::Node* root, int tag) {
     return nodeWithTag(root, tag);
 }
 
+// Counted wide: frame indexes far apart differ by more than an int holds.
+float framesBetween(const ActionFrame* from, const ActionFrame* to) {
+    return static_cast<float>(static_cast<double>(to->getFrameIndex()) - from->getFrameIndex());
+}
+
 std::string lastPathComponent(const char* path) {
     std::string name = path ? path : "";
     const auto slash = name.find_last_of('/');
@@ -69,7 +81,7 @@ Frame* newActionFrame(const rapidjson::Value& json, int index) {
     if (!frame) return nullptr;
     frame->autorelease();
     frame->setFrameIndex(index);
-    frame->setEasingType(static_cast<int>(actionJsonNumber(json, "tweenType", 0)));
+    frame->setEasingType(actionJsonInt(json, "tweenType", 0));
     std::vector<float> parameter;
     if (const rapidjson::Value* list = actionJsonMember(json, "tweenParameter");
         list && list->IsArray()) {
@@ -103,12 +115,12 @@ void ActionNode::setObject(cocos2d::Ref* node) {
 cocos2d::Node* ActionNode::actionNode() const { return dynamic_cast<cocos2d::Node*>(_object); }
 
 void ActionNode::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* root) {
-    setActionTag(static_cast<int>(actionJsonNumber(dic, "ActionTag", 0)));
+    setActionTag(actionJsonInt(dic, "ActionTag", 0));
     setObject(actionNodeWithTag(dynamic_cast<cocos2d::Node*>(root), _actionTag));
     const rapidjson::Value* frames = actionJsonMember(dic, "actionframelist");
     if (!frames || !frames->IsArray()) return;
     for (const rapidjson::Value& json : frames->GetArray()) {
-        const int index = static_cast<int>(actionJsonNumber(json, "frameid", 0));
+        const int index = actionJsonInt(json, "frameid", 0);
         if (actionJsonHas(json, "positionx") || actionJsonHas(json, "positiony")) {
             if (auto* f = newActionFrame<ActionMoveFrame>(json, index)) {
                 f->setPosition({actionJsonNumber(json, "positionx", 0),
@@ -131,7 +143,7 @@ void ActionNode::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* r
         }
         if (actionJsonHas(json, "opacity")) {
             if (auto* f = newActionFrame<ActionFadeFrame>(json, index)) {
-                f->setOpacity(static_cast<int>(actionJsonNumber(json, "opacity", 255)));
+                f->setOpacity(actionJsonInt(json, "opacity", 255));
                 addFrame(f);
             }
         }
@@ -139,7 +151,7 @@ void ActionNode::initWithDictionary(const rapidjson::Value& dic, cocos2d::Ref* r
             actionJsonHas(json, "colorb")) {
             if (auto* f = newActionFrame<ActionTintFrame>(json, index)) {
                 auto byte = [&](const char* key) {
-                    return static_cast<uint8_t>(static_cast<int>(actionJsonNumber(json, key, 255)));
+                    return static_cast<uint8_t>(actionJsonInt(json, key, 255));
                 };
                 f->setColor(cocos2d::Color3B(byte("colorr"), byte("colorg"), byte("colorb")));
                 addFrame(f);
@@ -199,8 +211,7 @@ cocos2d::Spawn* ActionNode::buildAction() const {
         ActionFrame* from = nullptr;
         for (ActionFrame* frame : list) {
             cocos2d::ActionInterval* step =
-                from ? frame->getAction(
-                           (frame->getFrameIndex() - from->getFrameIndex()) * _unitTime, from)
+                from ? frame->getAction(framesBetween(from, frame) * _unitTime, from)
                      : frame->getAction(0);
             if (step) steps.pushBack(step);
             from = frame;
@@ -254,7 +265,7 @@ bool ActionNode::updateActionToTimeLine(float time) {
                 easingToFrame(0, 1, nullptr, frame);  // at or past this frame: its value
                 if (i + 1 < list.size() && time > at) {
                     ActionFrame* next = list.at(i + 1);
-                    const float span = (next->getFrameIndex() - frame->getFrameIndex()) * _unitTime;
+                    const float span = framesBetween(frame, next) * _unitTime;
                     if (span > 0) easingToFrame(span, (time - at) / span, frame, next);
                 }
                 found = true;

@@ -214,6 +214,7 @@ bool ArmatureDataManager::init() {
     _animationDatas.clear();
     _textureDatas.clear();
     _files.clear();
+    _configFiles.clear();
     return true;
 }
 
@@ -246,6 +247,16 @@ void ArmatureDataManager::addTextureData(const std::string& id, TextureData* dat
     recordsOf(configFilePath).textures.push_back(id);
 }
 
+bool ArmatureDataManager::isConfigFileAdded(const std::string& configFilePath) const {
+    return std::find(_configFiles.begin(), _configFiles.end(), configFilePath) !=
+           _configFiles.end();
+}
+
+void ArmatureDataManager::forgetConfigFile(const std::string& configFilePath) {
+    _configFiles.erase(std::remove(_configFiles.begin(), _configFiles.end(), configFilePath),
+                       _configFiles.end());
+}
+
 bool ArmatureDataManager::readFile(const std::string& configFilePath) {
     const std::string text = cocos2d::FileUtils::getInstance()->getStringFromFile(configFilePath);
     rapidjson::Document doc;
@@ -265,6 +276,7 @@ bool ArmatureDataManager::readFile(const std::string& configFilePath) {
         if (TextureData* data = read_texture(v)) addTextureData(data->name, data, configFilePath);
     });
     if (_autoLoadSpriteFile) loadSpriteSheetsOf(doc, configFilePath);
+    if (!isConfigFileAdded(configFilePath)) _configFiles.push_back(configFilePath);
     return true;
 }
 
@@ -302,12 +314,25 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& configFile
     addArmatureFileInfoAsync("", "", configFilePath, target, selector);
 }
 
-// The file is read on the next frame; the target hears 100 then and is held until it has.
+float ArmatureDataManager::asyncLoadsDone() const {
+    if (_asyncLoads == 0) return 1;
+    return static_cast<float>(_asyncLoads - _asyncLoadsLeft) / static_cast<float>(_asyncLoads);
+}
+
+// The file is read on the next frame; the target hears the share of loads done then and is held
+// until it has.
 void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
                                                    const std::string& plistPath,
                                                    const std::string& configFilePath,
                                                    cocos2d::Ref* target,
                                                    void (cocos2d::Ref::*selector)(float)) {
+    if (isConfigFileAdded(configFilePath)) {
+        if (target && selector) (target->*selector)(asyncLoadsDone());
+        return;
+    }
+    _configFiles.push_back(configFilePath);
+    ++_asyncLoads;
+    ++_asyncLoadsLeft;
     _autoLoadSpriteFile = imagePath.empty() && plistPath.empty();
     // The queued read holds the manager and the target while it exists, whether it runs or is
     // dropped with the scheduler's queue (a program that ends before the next frame).
@@ -315,16 +340,22 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
                                   heldTarget = cocos2d::shared_retain(target);
     cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
         [this, imagePath, plistPath, configFilePath, target, selector, heldManager, heldTarget] {
+            // Marked as added while queued; the read marks it again when the file reads.
+            forgetConfigFile(configFilePath);
             if (imagePath.empty() && plistPath.empty()) {
                 addArmatureFileInfo(configFilePath);
             } else {
                 addArmatureFileInfo(imagePath, plistPath, configFilePath);
             }
-            if (target && selector) (target->*selector)(100.0f);
+            --_asyncLoadsLeft;
+            const float done = asyncLoadsDone();
+            if (_asyncLoadsLeft == 0) _asyncLoads = 0;
+            if (target && selector) (target->*selector)(done);
         });
 }
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath) {
+    forgetConfigFile(configFilePath);
     auto it = std::find_if(_files.begin(), _files.end(),
                            [&](const FileRecords& r) { return r.file == configFilePath; });
     if (it == _files.end()) return;

@@ -50,8 +50,11 @@ public:
     void addArmatureFileInfo(const std::string& configFilePath);
     void addArmatureFileInfo(const std::string& imagePath, const std::string& plistPath,
                              const std::string& configFilePath);
-    // Loads the file and reports its progress to the target on a later frame: the target is held
-    // until the last notice (100) is delivered.
+    // Loads the file on a later frame, then reports to the target the share (0 to 1) of the
+    // asynchronous loads under way that are done: once per load, 1 when the last one is. A file
+    // read already (or queued) is reported at once, with the share done so far (1 when none is
+    // under way); one that did not read is read again.
+    // The target is held until its notice is delivered.
     void addArmatureFileInfoAsync(const std::string& configFilePath, cocos2d::Ref* target,
                                   void (cocos2d::Ref::*selector)(float));
     void addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
@@ -80,12 +83,18 @@ private:
     };
     FileRecords& recordsOf(const std::string& file);
     bool readFile(const std::string& configFilePath);
+    bool isConfigFileAdded(const std::string& configFilePath) const;
+    void forgetConfigFile(const std::string& configFilePath);
+    float asyncLoadsDone() const;
     void loadSpriteSheetsOf(const rapidjson::Value& doc, const std::string& configFilePath);
 
     cocos2d::Map<std::string, ArmatureData*> _armatureDatas;
     cocos2d::Map<std::string, AnimationData*> _animationDatas;
     cocos2d::Map<std::string, TextureData*> _textureDatas;
     std::vector<FileRecords> _files;
+    std::vector<std::string> _configFiles;  // the files read or queued, until removed
+    int _asyncLoads = 0;                    // asynchronous loads queued since none were
+    int _asyncLoadsLeft = 0;
     bool _autoLoadSpriteFile = true;
 };
 

@@ -4,6 +4,8 @@
 
 #include "2d/ParticleSystem.h"
 #include "2d/SpriteFrameCache.h"
+#include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "editor/armature/Armature.h"
 #include "editor/armature/ArmatureAnimation.h"
@@ -280,13 +282,18 @@ Bone::Bone() {
 
 Bone::~Bone() {
     for (Bone* child : _childBones) child->_parentBone.reset();
-    // Armatures that outlive the bone (a script holds them) no longer point at it.
+    // Displays and a display manager that outlive the bone (a script holds them) no longer
+    // point at it.
     if (_displayManager) {
         for (DecorativeDisplay* display : _displayManager->getDecorativeDisplayList()) {
-            auto* armature = dynamic_cast<Armature*>(display->getDisplay());
-            if (armature && armature->getParentBone() == this)
-                armature->attachToParentBone(nullptr);
+            cocos2d::Node* node = display->getDisplay();
+            if (auto* armature = dynamic_cast<Armature*>(node)) {
+                if (armature->getParentBone() == this) armature->attachToParentBone(nullptr);
+            } else if (auto* skin = dynamic_cast<Skin*>(node)) {
+                if (skin->getBone() == this) skin->attachToBone(nullptr);
+            }
         }
+        if (_displayManager->getBone() == this) _displayManager->attachToBone(nullptr);
         _displayManager->release();
     }
     if (_boneData) _boneData->release();
@@ -334,11 +341,29 @@ void Bone::changeDisplayWithName(const std::string& name, bool force) {
     _displayManager->changeDisplayWithName(name, force);
 }
 
-void Bone::addChildBone(Bone* child) {
-    if (!child || child == this || child->_parentBone.get()) return;
-    for (Bone* b = this; b; b = b->_parentBone.get()) {
-        if (b == child) return;  // a bone cannot hold its own ancestor
+// Whether the bone is this one or one of its parent bones.
+bool Bone::isSelfOrParentBone(const Bone* bone) const {
+    for (const Bone* b = this; b; b = b->_parentBone.get()) {
+        if (b == bone) return true;
     }
+    return false;
+}
+
+// Whether the bone is this one or one of its child bones, at any depth.
+bool Bone::isSelfOrChildBone(const Bone* bone) const {
+    if (bone == this) return true;
+    for (const Bone* child : _childBones) {
+        if (child->isSelfOrChildBone(bone)) return true;
+    }
+    return false;
+}
+
+// A bone cannot hold its own ancestor, by parent pointer or through child bones: bones are
+// placed down their child lists, which would never end.
+void Bone::addChildBone(Bone* child) {
+    if (!child || child->_parentBone.get() || isSelfOrParentBone(child) ||
+        child->isSelfOrChildBone(this))
+        return;
     _childBones.pushBack(child);
     child->_parentBone.point(this);
     child->applyTweenData();
@@ -356,7 +381,14 @@ void Bone::removeChildBone(Bone* bone, bool recursion) {
     _childBones.eraseObject(bone);
 }
 
-void Bone::setParentBone(Bone* parent) { _parentBone.hold(parent); }
+void Bone::setParentBone(Bone* parent) {
+    if (parent && parent->isSelfOrParentBone(this)) {
+        cocos2d::log("Bone: \"%s\" cannot be a parent bone of its own parent bone; refused",
+                     getName().c_str());
+        return;
+    }
+    _parentBone.hold(parent);
+}
 
 void Bone::removeFromParent(bool recursion) {
     if (Bone* parent = _parentBone.get()) parent->removeChildBone(this, recursion);
@@ -417,9 +449,10 @@ void Bone::updateColor() {
     setOpacity(static_cast<uint8_t>(_tweenData->a));
 }
 
+// The rest z order and the key frame's add up, held within int.
 void Bone::updateZOrder() {
-    const int rest = _boneData ? _boneData->zOrder : 0;
-    const int z = rest + (_tweenData ? _tweenData->zOrder : 0);
+    const double rest = _boneData ? _boneData->zOrder : 0;
+    const int z = cocos2d::heldToInt(rest + (_tweenData ? _tweenData->zOrder : 0));
     if (z != getLocalZOrder()) setLocalZOrder(z);
 }
 

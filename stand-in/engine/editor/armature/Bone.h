@@ -67,6 +67,7 @@ public:
     bool init(Bone* bone);
     // Set by the bone that owns the manager.
     void attachToBone(Bone* bone) { _bone.point(bone); }
+    Bone* getBone() const { return _bone.get(); }
 
     // A display at an index in range replaces the one there; any other index appends.
     void addDisplay(cocos2d::Node* display, int index);
@@ -125,7 +126,8 @@ public:
     void changeDisplayWithIndex(int index, bool force);
     void changeDisplayWithName(const std::string& name, bool force);
 
-    // Child bones are held by their parent bone; the parent pointer is weak.
+    // Child bones are held by their parent bone; the parent pointer is weak. A bone set as the
+    // parent of one of its own parent bones is refused (logged).
     void addChildBone(Bone* child);
     void removeChildBone(Bone* bone, bool recursion);
     const cocos2d::Vector<Bone*>& getChildBones() const { return _childBones; }
@@ -174,6 +176,8 @@ public:
 
 private:
     static cocos2d::Mat4 axesOf(const BaseData& pose);
+    bool isSelfOrParentBone(const Bone* bone) const;
+    bool isSelfOrChildBone(const Bone* bone) const;
 
     BoneData* _boneData = nullptr;  // held
     BackLink<Armature> _armature;

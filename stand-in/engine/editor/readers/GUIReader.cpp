@@ -485,12 +485,14 @@ Widget* GUIReader::widgetFromJsonFile(const char* fileName) {
     }
     // A script called back while the file is read may end the reader: it lives until the read ends.
     retain();
-    Widget* root = readDocument(doc, name);
+    const std::string folder = m_strFilePath;
+    Widget* root = readDocument(doc, name, folder);
     release();
     return root;
 }
 
-Widget* GUIReader::readDocument(const rapidjson::Document& doc, const std::string& name) {
+Widget* GUIReader::readDocument(const rapidjson::Document& doc, const std::string& name,
+                                const std::string& folder) {
     cocos2d::Size design(jf::number(doc, "designWidth"), jf::number(doc, "designHeight"));
     if (design.width <= 0 || design.height <= 0) {
         cocos2d::log("GUIReader: the widget file '%s' has no design size", name.c_str());
@@ -499,7 +501,7 @@ Widget* GUIReader::readDocument(const rapidjson::Document& doc, const std::strin
     storeFileDesignSize(name.c_str(), design);
 
     const Json* tree = jf::member(doc, "widgetTree");
-    Widget* root = tree ? widgetFromTree(*tree, 0) : nullptr;
+    Widget* root = tree ? widgetFromTree(*tree, 0, folder) : nullptr;
     if (!root) {
         cocos2d::log("GUIReader: the widget file '%s' has no widget tree", name.c_str());
         return nullptr;
@@ -512,7 +514,7 @@ Widget* GUIReader::readDocument(const rapidjson::Document& doc, const std::strin
     return root;
 }
 
-Widget* GUIReader::widgetFromTree(const Json& tree, int depth) {
+Widget* GUIReader::widgetFromTree(const Json& tree, int depth, const std::string& folder) {
     if (!tree.IsObject() || depth > kMaxDepth) return nullptr;
     const std::string classType = jf::text(tree, "classname");
     cocos2d::ObjectFactory* factory = cocos2d::ObjectFactory::getInstance();
@@ -525,14 +527,15 @@ Widget* GUIReader::widgetFromTree(const Json& tree, int depth) {
     static const Json kNoOptions(rapidjson::kObjectType);
     const Json* options = jf::member(tree, "options");
     if (!options || !options->IsObject()) options = &kNoOptions;
-    const OptionReader reader(*options, m_strFilePath);
+    const OptionReader reader(*options, folder);
     readClassOptions(widget, reader);
     readWidget(widget, reader);
     applyCustomProperties(classType, widget, *options);
 
     if (const Json* children = jf::member(tree, "children"); children && children->IsArray()) {
         for (const Json& child : children->GetArray()) {
-            if (Widget* made = widgetFromTree(child, depth + 1)) addChildWidget(widget, made);
+            if (Widget* made = widgetFromTree(child, depth + 1, folder))
+                addChildWidget(widget, made);
         }
     }
     return widget;

@@ -121,8 +121,12 @@ private:
     GUIReader();
     ~GUIReader() override;
 
-    cocos2d::ui::Widget* readDocument(const rapidjson::Document& doc, const std::string& name);
-    cocos2d::ui::Widget* widgetFromTree(const rapidjson::Value& tree, int depth);
+    // The widgets' files are found in folder: the file's own, whatever a custom class's functions
+    // read or set meanwhile.
+    cocos2d::ui::Widget* readDocument(const rapidjson::Document& doc, const std::string& name,
+                                      const std::string& folder);
+    cocos2d::ui::Widget* widgetFromTree(const rapidjson::Value& tree, int depth,
+                                        const std::string& folder);
     void applyCustomProperties(const std::string& classType, cocos2d::ui::Widget* widget,
                                const rapidjson::Value& options);
 

@@ -34,6 +34,11 @@ check(loop:getBone("b"):getDisplayRenderNode() == nil, "an armature shown inside
 -- A key frame index at the int limit: the index of the one after it stays within the int range.
 check(manager:getAnimationData("loop"):getMovement("m"):getMovementBoneData("b"):getFrameData(1) ~= nil,
   "the frame after a frame index of 2^31-1 is read")
+-- A key frame's z order added to a rest z order at the int limit stays there.
+local far = ccs.Armature:create("far")
+far:getAnimation():play("m")
+check(far:getBone("b"):getLocalZOrder() == 2147483647,
+  "a bone's z order is held within int, got " .. far:getBone("b"):getLocalZOrder())
 local inner = ccs.Armature:create("ping"):getBone("b"):getDisplayRenderNode()
 check(inner ~= nil and inner:getName() == "pong", "the armature it shows is built")
 check(inner:getBone("b"):getDisplayRenderNode() == nil, "the way back to the first is refused")
@@ -100,6 +105,6 @@ t.at_close(function()
         "armature events in order:\n  " .. table.concat(log, "\n  "))
   check(arm_display_at_swing == 1, "the swing key frame shows arm's second display")
   check(completed, "jump completed")
-  check(#progress == 1 and progress[1] == 100, "the asynchronous load reports 100 once")
+  check(#progress == 1 and progress[1] == 1, "the asynchronous load reports once that it is done")
   check(tolua.isnull(given), "an armature given its own animation is freed")
 end)

@@ -111,6 +111,22 @@ t.run({
       b:addDisplay(b, 1)
       assert(b:getDisplayManager():getCurrentDisplayIndex() == -1)
     end },
+  { "a bone never becomes its own ancestor", function()
+      local a, b, c = ccs.Bone:create("a"), ccs.Bone:create("b"), ccs.Bone:create("c")
+      a:setParentBone(b)
+      b:setParentBone(a)
+      a:setParentBone(a)
+      assert(b:getParentBone() == nil and rawequal(a:getParentBone(), b))
+      a:addChildBone(c)
+      assert(rawequal(c:getParentBone(), a))
+      -- a child let go by its parent pointer alone is still in its parent's list
+      local p, q = ccs.Bone:create("p"), ccs.Bone:create("q")
+      p:addChildBone(q)
+      q:setParentBone(nil)
+      q:addChildBone(p)
+      assert(p:getParentBone() == nil)
+      ccs.Armature:create():addBone(p, "")
+    end },
   { "containPoint: numbers and a point", function()
       local dm = ccs.DisplayManager:create(ccs.Bone:create())
       assert(dm:containPoint(1, 2) == false and dm:containPoint({ x = 1, y = 2 }) == false)

@@ -71,6 +71,17 @@ t.run({
     t.check(call[3]:find('"speed":0.1,', 1, true) and call[3]:find('"far":1234567.5,', 1, true),
             "numbers in their shortest form: " .. call[3])
   end },
+  { "a custom class made from a widget file of its own", function()
+    local reader = ccs.GUIReader:getInstance()
+    local slotReader = ccs.CustomGUIReader:create("ItemSlot", function()
+      return reader:widgetFromJsonFile("fixtures/readers/nested/slot.json")
+    end, function() end)
+    local root = reader:widgetFromJsonFile("fixtures/readers/composite.json")
+    t.equal(root:getChildByName("slot"):getContentSize().width, 64, "the slot from its file")
+    t.close(root:getChildByName("after"):getVirtualRendererSize(), { width = 16, height = 24 },
+            "a later widget's image is still found beside its own file")
+    slotReader:release()
+  end },
   { "scene reader rows", function()
     local reader = ccs.SceneReader:getInstance()
     t.equal(tolua.type(reader), "ccs.SceneReader", "getInstance")
