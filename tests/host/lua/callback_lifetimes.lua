@@ -392,6 +392,24 @@ local steps = {
       t.equal(state.parent:getChildrenCount(), 0, "both widgets left their parent")
       state.parent:removeFromParent()
     end },
+  { "a focus event a script keeps holds its widgets until it goes", function(state)
+      local widget = ccui.Widget:create()
+      widget:setName("lost")
+      state.event = cc.EventFocus:new(widget, nil)
+      state.event:retain()
+    end, function(state)
+      collect()  -- the last frame's pool let the widget go: only the event holds it
+      local heard = {}
+      local listener = cc.EventListenerFocus:create()
+      listener:registerScriptHandler(function(lost, gained)
+        heard[#heard + 1] = lost:getName() .. ">" .. tostring(gained)
+      end)
+      dispatcher:addEventListenerWithFixedPriority(listener, 1)
+      dispatcher:dispatchEvent(state.event)
+      dispatcher:removeEventListener(listener)
+      state.event:release()
+      t.equal(table.concat(heard, ","), "lost>nil", "the focus change heard")
+    end },
   { "pages added by the exit handlers of the pages removeAllPages takes out stay", function(state)
       state.view = ccui.PageView:create()
       scene:addChild(state.view)
