@@ -68,7 +68,7 @@ return {
 
   EventListener = [[
     checkAvailable() -> boolean
-    clone() -> "cc.EventListener"
+    clone() -> "cc.EventListener" => rows::events::clone_listener(self)
     isEnabled() -> boolean
     setEnabled(enabled: boolean)
   ]],

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "2d/Scene.h"
 #include "base/Director.h"
@@ -321,7 +322,7 @@ void LuaTouchEventManager::sortEventNodes() {
     _drawOrderByNode.clear();
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
-    collectDrawOrder(scene, true);
+    collectDrawOrder(scene);
 
     std::vector<LuaEventNode*> order(_touchableNodes.begin(), _touchableNodes.end());
     auto number = [this](LuaEventNode* n) {
@@ -335,19 +336,31 @@ void LuaTouchEventManager::sortEventNodes() {
     _touchableNodes = std::move(sorted);
 }
 
-void LuaTouchEventManager::collectDrawOrder(Node* node, bool isRoot) {
-    node->sortAllChildren();  // the order the next frame draws them in
-    const Vector<Node*>& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children.at(i)->getLocalZOrder() < 0; ++i)
-        collectDrawOrder(children.at(i), false);
-    if (_eventNodeByNode.count(node)) {
-        const float z = node->getGlobalZOrder();
-        _nodesByGlobalZOrder[std::isnan(z) ? 0.0f : z].push_back(node);  // NaN has no place: 0
+void LuaTouchEventManager::collectDrawOrder(Node* scene) {
+    // In the order the next frame draws them in: children below zero, the node, the rest. Walked
+    // with a stack of its own (the node, and whether its own turn has come): a chain of any depth
+    // is numbered.
+    std::vector<std::pair<Node*, bool>> pending{{scene, false}};
+    while (!pending.empty()) {
+        const auto [node, ownTurn] = pending.back();
+        pending.pop_back();
+        if (ownTurn) {
+            if (_eventNodeByNode.count(node)) {
+                const float z = node->getGlobalZOrder();
+                _nodesByGlobalZOrder[std::isnan(z) ? 0.0f : z].push_back(node);  // NaN: 0
+            }
+            continue;
+        }
+        node->sortAllChildren();
+        const Vector<Node*>& children = node->getChildren();
+        std::size_t below = 0;
+        while (below < children.size() && children.at(below)->getLocalZOrder() < 0) ++below;
+        for (std::size_t k = children.size(); k > below; --k)
+            pending.push_back({children.at(k - 1), false});
+        pending.push_back({node, true});
+        for (std::size_t k = below; k > 0; --k) pending.push_back({children.at(k - 1), false});
     }
-    for (; i < children.size(); ++i) collectDrawOrder(children.at(i), false);
 
-    if (!isRoot) return;
     std::vector<float> zs;
     for (const auto& [z, nodes] : _nodesByGlobalZOrder) zs.push_back(z);
     std::sort(zs.begin(), zs.end());

@@ -59,7 +59,8 @@ private:
     // The began pass over the touchable nodes, topmost first.
     void findTargets(const std::vector<Touch*>& touches, Event* event);
     void sortEventNodes();
-    void collectDrawOrder(Node* node, bool isRoot);
+    // Numbers the registered nodes of the scene by draw order, topmost last.
+    void collectDrawOrder(Node* scene);
     void dispatchToTargets(const std::vector<Touch*>& touches, Event* event, int kind);
     void deliverToTargets(const std::vector<Touch*>& touches, Event* event, int kind);
     void removeDisabledEventNodes();

@@ -1,6 +1,7 @@
 // The event dispatcher's order of scene-graph listeners (the node drawn on top first, by global
 // Z order and then by draw order), listeners added again after their node was paused, removal
-// by listener kind, and the touches a one-by-one listener claimed while it was out of hearing.
+// by listener kind, listeners of a dispatcher that went, and the touches a one-by-one listener
+// claimed while it was out of hearing.
 
 #include <cmath>
 #include <string>
@@ -137,6 +138,29 @@ TEST_F(EventDispatcherOrder, RemovalByKindLeavesCustomListeners) {
     events->removeEventListenersForType(EventListener::Type::KEYBOARD);
     EXPECT_FALSE(keys->isRegistered());
     EXPECT_EQ(dispatch(), "custom");
+}
+
+// A listener whose dispatcher went is no longer registered: another dispatcher takes it.
+TEST_F(EventDispatcherOrder, ListenerOfADispatcherThatWentJoinsAnother) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    for (bool fixed : {true, false}) {
+        EventListenerCustom* l = listener("joined");
+        l->retain();
+        auto* gone = new EventDispatcher();
+        if (fixed) {
+            gone->addEventListenerWithFixedPriority(l, 1);
+        } else {
+            gone->addEventListenerWithSceneGraphPriority(l, node);
+        }
+        gone->release();
+        EXPECT_FALSE(l->isRegistered()) << fixed;
+        EXPECT_EQ(l->getAssociatedNode(), nullptr) << fixed;
+        events->addEventListenerWithFixedPriority(l, 1);
+        EXPECT_EQ(dispatch(), "joined") << fixed;
+        events->removeEventListener(l);
+        l->release();
+    }
 }
 
 // A one-by-one listener that claimed a touch and was then disabled, paused, removed or taken out

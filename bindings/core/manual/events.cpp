@@ -1,8 +1,10 @@
 // Script event listeners: the create, registerScriptHandler and clone functions of the keyboard,
-// mouse and touch listeners, and the create functions of the acceleration and custom listeners.
+// mouse and touch listeners, the create functions of the acceleration and custom listeners, and
+// the base class's clone, which gives any of them its own copies of the script handlers.
 // A listener's callback for a kind forwards to whatever script function is registered for
 // (listener, kind) at the time of the event, so replacing the function needs no new callback.
 
+#include <functional>
 #include <new>
 #include <string>
 
@@ -102,6 +104,18 @@ void forward_mouse_event_to_lua(EventListenerMouse* l, int kind) {
     }
 }
 
+std::function<void(Acceleration*, Event*)> forward_acceleration_event_to_lua(
+    EventListenerAcceleration* l) {
+    return [l](Acceleration* acc, Event* event) {
+        AccelerationListenerPayload record{acc, event};
+        dispatch(l, K::HANDLER_LISTENER_ACCELERATION, &record);
+    };
+}
+
+std::function<void(EventCustom*)> forward_custom_event_to_lua(EventListenerCustom* l) {
+    return [l](EventCustom* event) { dispatch(l, K::HANDLER_LISTENER_CUSTOM, event); };
+}
+
 // ---- one description per listener class
 
 template <class T>
@@ -144,6 +158,50 @@ struct Listener<EventListenerMouse> {
     static void install(EventListenerMouse* l, int kind) { forward_mouse_event_to_lua(l, kind); }
 };
 
+template <>
+struct Listener<EventListenerAcceleration> {
+    static constexpr int first = K::HANDLER_LISTENER_ACCELERATION,
+                         last = K::HANDLER_LISTENER_ACCELERATION;
+    static void install(EventListenerAcceleration* l, int) {
+        l->onAccelerationEvent = forward_acceleration_event_to_lua(l);
+    }
+};
+
+template <>
+struct Listener<EventListenerCustom> {
+    static constexpr int first = K::HANDLER_LISTENER_CUSTOM, last = K::HANDLER_LISTENER_CUSTOM;
+    static void install(EventListenerCustom* l, int) {
+        l->_onCustomEvent = forward_custom_event_to_lua(l);
+    }
+};
+
+// The copy gets its own handler, for the same script function, of every kind the source has one
+// of, and a callback that forwards under its own name: the source's callbacks name the source,
+// and would go silent when it goes.
+template <class T>
+void copy_script_handlers(T* source, T* copy) {
+    ScriptHandlerMgr* handlers = ScriptHandlerMgr::getInstance();
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) return;
+    for (int kind = Listener<T>::first; kind <= Listener<T>::last; ++kind) {
+        const int handler = handlers->findScriptHandler(static_cast<EventListener*>(source), kind);
+        if (!handler) continue;
+        handlers->registerScriptHandler(static_cast<EventListener*>(copy),
+                                        engine->copyHandler(handler), kind);
+        Listener<T>::install(copy, kind);
+    }
+}
+
+// True when both listeners are of class T (the handlers are then copied).
+template <class T>
+bool copy_script_handlers_as(EventListener* source, EventListener* copy) {
+    auto* from = dynamic_cast<T*>(source);
+    auto* to = dynamic_cast<T*>(copy);
+    if (!from || !to) return false;
+    copy_script_handlers(from, to);
+    return true;
+}
+
 std::string lua_name(const char* type, const char* key) { return std::string(type) + ":" + key; }
 
 template <class T>
@@ -184,16 +242,7 @@ int clone(lua_State* L) {
     T* self = bindings::self_of<T>(L, Listener<T>::type, "clone");
     T* copy = T::create();
     if (!copy) return 0;
-    ScriptHandlerMgr* handlers = ScriptHandlerMgr::getInstance();
-    for (int kind = Listener<T>::first; kind <= Listener<T>::last; ++kind) {
-        const int handler = handlers->findScriptHandler(static_cast<EventListener*>(self), kind);
-        if (!handler) continue;
-        ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-        if (!engine) continue;
-        handlers->registerScriptHandler(static_cast<EventListener*>(copy),
-                                        engine->copyHandler(handler), kind);
-        Listener<T>::install(copy, kind);
-    }
+    copy_script_handlers(self, copy);
     if constexpr (std::is_same_v<T, EventListenerTouchOneByOne>)
         copy->setSwallowTouches(self->isSwallowTouches());
     bindings::push_object(L, Listener<T>::type, static_cast<EventListener*>(copy));
@@ -213,10 +262,7 @@ void extend(lua_State* L) {
 EventListenerAcceleration* create_lua_acceleration_listener() {
     auto* listener = new (std::nothrow) EventListenerAcceleration();
     if (!listener) return nullptr;
-    if (!listener->init([listener](Acceleration* acc, Event* event) {
-            AccelerationListenerPayload record{acc, event};
-            dispatch(listener, K::HANDLER_LISTENER_ACCELERATION, &record);
-        })) {
+    if (!listener->init(forward_acceleration_event_to_lua(listener))) {
         delete listener;
         return nullptr;
     }
@@ -227,9 +273,7 @@ EventListenerAcceleration* create_lua_acceleration_listener() {
 EventListenerCustom* create_lua_custom_listener(const std::string& eventName) {
     auto* listener = new (std::nothrow) EventListenerCustom();
     if (!listener) return nullptr;
-    if (!listener->init(eventName, [listener](EventCustom* event) {
-            dispatch(listener, K::HANDLER_LISTENER_CUSTOM, event);
-        })) {
+    if (!listener->init(eventName, forward_custom_event_to_lua(listener))) {
         delete listener;
         return nullptr;
     }
@@ -304,4 +348,17 @@ cocos2d::EventFocus* rows::events::new_focus_event(lua_State* L, const char* c_n
         widgets[i] = static_cast<cocos2d::ui::Widget*>(tolua_arg_object(L, i + 2, nullptr));
     }
     return new cocos2d::EventFocus(widgets[0], widgets[1]);
+}
+
+cocos2d::EventListener* rows::events::clone_listener(cocos2d::EventListener* source) {
+    EventListener* copy = source->clone();
+    if (copy) {
+        copy_script_handlers_as<EventListenerKeyboard>(source, copy) ||
+            copy_script_handlers_as<EventListenerMouse>(source, copy) ||
+            copy_script_handlers_as<EventListenerTouchOneByOne>(source, copy) ||
+            copy_script_handlers_as<EventListenerTouchAllAtOnce>(source, copy) ||
+            copy_script_handlers_as<EventListenerAcceleration>(source, copy) ||
+            copy_script_handlers_as<EventListenerCustom>(source, copy);
+    }
+    return copy;
 }

@@ -1,15 +1,20 @@
 #pragma once
-// Event rows (events.lua): the focus event that scripts make from two widgets.
+// Event rows (events.lua): the focus event that scripts make from two widgets, and the listener
+// clone of the base class.
 
 #include <lua.hpp>
 
 namespace cocos2d {
 class EventFocus;
+class EventListener;
 }  // namespace cocos2d
 
 namespace rows::events {
 
 // The focus event of two widgets (nil for none); anything else raises the invalid-arguments error.
 cocos2d::EventFocus* new_focus_event(lua_State* L, const char* c_name);
+
+// The engine's clone of the listener, with its own copies of the source's script handlers.
+cocos2d::EventListener* clone_listener(cocos2d::EventListener* source);
 
 }  // namespace rows::events

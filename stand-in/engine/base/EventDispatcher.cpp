@@ -128,9 +128,8 @@ EventDispatcher::~EventDispatcher() {
     auto& dispatchers = scene_graph_dispatchers();
     dispatchers.erase(std::remove(dispatchers.begin(), dispatchers.end(), this), dispatchers.end());
     draw_orders().erase(this);
-    for (Entry& e : _entries) {
-        if (!e.removed) e.listener->release();
-    }
+    // Its listeners are free to join another dispatcher.
+    for (Entry& e : _entries) remove(e);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {

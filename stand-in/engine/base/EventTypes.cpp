@@ -1,8 +1,20 @@
 #include "base/EventTypes.h"
 
 #include "base/Director.h"
+#include "ui/UIWidget.h"
 
 namespace cocos2d {
+
+EventFocus::EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus)
+    : Event(Type::FOCUS), _widgetLoseFocus(widgetLoseFocus), _widgetGetFocus(widgetGetFocus) {
+    if (_widgetLoseFocus) _widgetLoseFocus->retain();
+    if (_widgetGetFocus) _widgetGetFocus->retain();
+}
+
+EventFocus::~EventFocus() {
+    if (_widgetGetFocus) _widgetGetFocus->release();
+    if (_widgetLoseFocus) _widgetLoseFocus->release();
+}
 
 void EventMouse::setCursorPosition(float x, float y) {
     _x = x;

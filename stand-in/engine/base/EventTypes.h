@@ -91,10 +91,14 @@ private:
     Acceleration _acc;
 };
 
+// Holds its two widgets: a script may keep the event and dispatch it after they lost every
+// other holder.
 class EventFocus : public Event {
 public:
-    EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus)
-        : Event(Type::FOCUS), _widgetLoseFocus(widgetLoseFocus), _widgetGetFocus(widgetGetFocus) {}
+    EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus);
+    ~EventFocus() override;
+    EventFocus(const EventFocus&) = delete;
+    EventFocus& operator=(const EventFocus&) = delete;
     ui::Widget* getWidgetLoseFocus() const { return _widgetLoseFocus; }
     ui::Widget* getWidgetGetFocus() const { return _widgetGetFocus; }
 

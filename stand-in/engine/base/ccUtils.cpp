@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "2d/Node.h"
 #include "base/Director.h"
@@ -58,23 +60,40 @@ void collect_named(const Node& parent, const std::string& name, bool recursive,
 
 Rect getCascadeBoundingBox(Node* node) {
     if (!node) return Rect::ZERO;
-    Rect box;
-    bool merged = false;
-    auto merge = [&](const Rect& r) {
-        box = merged ? box.unionWithRect(r) : r;
-        merged = true;
+    // The node and its visible descendants, each before its own descendants, walked with a stack
+    // of its own (a chain of any depth). Taken back to front, every node has its children's boxes
+    // merged (in child order) before it adds its own and goes into its parent's.
+    struct Part {
+        Node* node;
+        std::size_t parent;
+        Rect box;
+        bool merged;
     };
-    for (Node* child : node->getChildren()) {
-        if (!child->isVisible()) continue;
-        const Rect childBox = getCascadeBoundingBox(child);
-        if (!is_empty(childBox)) merge(childBox);
+    std::vector<Part> parts;
+    std::vector<std::pair<Node*, std::size_t>> pending{{node, 0}};
+    while (!pending.empty()) {
+        const auto [current, parent] = pending.back();
+        pending.pop_back();
+        const std::size_t index = parts.size();
+        parts.push_back({current, parent, Rect(), false});
+        for (Node* child : current->getChildren()) {
+            if (child->isVisible()) pending.push_back({child, index});
+        }
     }
-    const Size& size = node->getContentSize();
-    if (size.width > 0 && size.height > 0) {
-        merge(RectApplyAffineTransform(Rect(0, 0, size.width, size.height),
-                                       node->getNodeToWorldAffineTransform()));
+    auto merge = [](Part& part, const Rect& r) {
+        part.box = part.merged ? part.box.unionWithRect(r) : r;
+        part.merged = true;
+    };
+    for (std::size_t i = parts.size(); i-- > 0;) {
+        Part& part = parts[i];
+        const Size& size = part.node->getContentSize();
+        if (size.width > 0 && size.height > 0) {
+            merge(part, RectApplyAffineTransform(Rect(0, 0, size.width, size.height),
+                                                 part.node->getNodeToWorldAffineTransform()));
+        }
+        if (i > 0 && !is_empty(part.box)) merge(parts[part.parent], part.box);
     }
-    return box;
+    return parts[0].box;
 }
 
 void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,

@@ -383,14 +383,10 @@ void Widget::dispatchFocusEvent(Widget* lost, Widget* gained) {
     if (gained) gained->setFocused(true);
     EventDispatcher* dispatcher = getEventDispatcher();
     if (!dispatcher) return;
-    // A focus handler may drop the last other reference to either widget; the handlers after it
-    // still hear both.
-    if (lost) lost->retain();
-    if (gained) gained->retain();
+    // The event holds both widgets: a focus handler that drops the last other reference to one
+    // leaves the handlers after it hearing both.
     EventFocus event(lost, gained);
     dispatcher->dispatchEvent(&event);
-    if (gained) gained->release();
-    if (lost) lost->release();
 }
 
 Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current) {

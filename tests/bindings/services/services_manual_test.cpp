@@ -208,6 +208,33 @@ TEST_F(ServiceManual, ListenerClonesAndReplacedHandlers) {
     ASSERT_EQ(run("copy:release()"), "");
 }
 
+// The base class's clone gives any listener its own copy of the source's script function, so the
+// clone still hears once the source is gone.
+TEST_F(ServiceManual, BaseClonesHearAfterTheirSourceGoes) {
+    ASSERT_EQ(run("heard = {}\n"
+                  "local function note(word) return function() heard[#heard + 1] = word end end\n"
+                  "local custom = cc.EventListenerCustom:create('ping', note('custom'))\n"
+                  "local acc = cc.EventListenerAcceleration:create(note('acc'))\n"
+                  "local keys = cc.EventListenerKeyboard:create()\n"
+                  "keys:registerScriptHandler(note('key'), 38)\n"
+                  "copies = {custom:clone(), acc:clone(), cc.EventListener.clone(keys)}\n"
+                  "local d = cc.Director:getInstance():getEventDispatcher()\n"
+                  "for i, c in ipairs(copies) do d:addEventListenerWithFixedPriority(c, i) end"),
+              "");
+    frames(1);  // the sources go; the dispatcher holds the clones
+    auto* dispatcher = cocos2d::Director::getInstance()->getEventDispatcher();
+    dispatcher->dispatchCustomEvent("ping");
+    cocos2d::Acceleration tilt;
+    cocos2d::EventAcceleration acceleration(tilt);
+    dispatcher->dispatchEvent(&acceleration);
+    cocos2d::EventKeyboard key(5, true);
+    dispatcher->dispatchEvent(&key);
+    EXPECT_EQ(eval("return table.concat(heard, ',')"), "custom,acc,key");
+    ASSERT_EQ(run("local d = cc.Director:getInstance():getEventDispatcher()\n"
+                  "for _, c in ipairs(copies) do d:removeEventListener(c) end"),
+              "");
+}
+
 TEST_F(ServiceManual, TouchesKeysAndCustomEventsReachScripts) {
     ASSERT_EQ(
         run("log = {}\n"

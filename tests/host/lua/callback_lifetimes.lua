@@ -120,11 +120,16 @@ scene_scenarios["exit-pop-to-level"] = function()
 end
 
 -- A chain of 100,000 nested nodes added to the running scene, drawn by a frame, touched (a
--- listener on its last node) and removed: its top, second and last nodes get their events in the
--- order a chain of three gets them.
+-- listener on its last node, and node touch on its top, whose box holds the last node's) and
+-- removed: its top, second and last nodes get their events in the order a chain of three gets them.
 scene_scenarios["deep-chain"] = function()
   local scene = cc.Scene:create()
   director:runWithScene(scene)
+  local logs = {}
+  cc.Node.EventDispatcher = function(node, phase, event)
+    if phase == 2 then logs[node][#logs[node] + 1] = "top touch " .. event.name end
+    return true
+  end
   local function chain(depth, log)
     local top = cc.Node:create()
     local node, names = top, { [1] = "top", [2] = "second", [depth] = "last" }
@@ -145,6 +150,10 @@ scene_scenarios["deep-chain"] = function()
       return false
     end, 40)  -- touch began
     dispatcher:addEventListenerWithSceneGraphPriority(listener, node)
+    node:setContentSize(director:getWinSize())
+    logs[top] = log
+    top:setTouchSwallowEnabled(false)
+    top:setTouchEnabled(true)
     return top
   end
   local short_log, long_log = {}, {}
@@ -164,7 +173,8 @@ scene_scenarios["deep-chain"] = function()
       collect()
       t.equal(joined(short_log), "last enter, second enter, top enter, "
         .. "last enterTransitionFinish, second enterTransitionFinish, top enterTransitionFinish, "
-        .. "last touched, last exitTransitionStart, second exitTransitionStart, "
+        .. "last touched, top touch began, top touch ended, "
+        .. "last exitTransitionStart, second exitTransitionStart, "
         .. "top exitTransitionStart, last exit, second exit, top exit, "
         .. "top cleanup, second cleanup, last cleanup", "events of a chain of three")
       t.equal(joined(long_log), joined(short_log), "events of a chain of 100,000")
@@ -391,6 +401,24 @@ local steps = {
       t.equal(table.concat(heard, ","), "a>b", "the second handler hears both widgets")
       t.equal(state.parent:getChildrenCount(), 0, "both widgets left their parent")
       state.parent:removeFromParent()
+    end },
+  { "a focus event a script keeps holds its widgets until it goes", function(state)
+      local widget = ccui.Widget:create()
+      widget:setName("lost")
+      state.event = cc.EventFocus:new(widget, nil)
+      state.event:retain()
+    end, function(state)
+      collect()  -- the last frame's pool let the widget go: only the event holds it
+      local heard = {}
+      local listener = cc.EventListenerFocus:create()
+      listener:registerScriptHandler(function(lost, gained)
+        heard[#heard + 1] = lost:getName() .. ">" .. tostring(gained)
+      end)
+      dispatcher:addEventListenerWithFixedPriority(listener, 1)
+      dispatcher:dispatchEvent(state.event)
+      dispatcher:removeEventListener(listener)
+      state.event:release()
+      t.equal(table.concat(heard, ","), "lost>nil", "the focus change heard")
     end },
   { "pages added by the exit handlers of the pages removeAllPages takes out stay", function(state)
       state.view = ccui.PageView:create()
