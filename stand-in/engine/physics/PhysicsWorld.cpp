@@ -132,7 +132,10 @@ PhysicsWorld::~PhysicsWorld() {
     removeAllJoints(true);
     removeAllBodies();
     g_destroying = was;
-    for (auto& [body, change] : _deferred) body->release();
+    for (auto& [body, change] : _deferred) {
+        if (body->joiningWorld == this) body->joiningWorld = nullptr;
+        body->release();
+    }
     _deferred.clear();
     cpSpaceFree(_cpSpace);
     // The scene, going now, still holds the drawing as its child.
@@ -179,11 +182,17 @@ void PhysicsWorld::placeBody(PhysicsBody* body, bool inSpace) {
     }
 }
 
+// Inside a step both changes wait, in the order asked for: a body taken out and put back (its
+// node moved to another parent) stays, one put in and taken out again does not.
 void PhysicsWorld::addBody(PhysicsBody* body) {
-    if (!body || body->getWorld() == this) return;
-    if (body->getWorld()) body->getWorld()->removeBody(body);
+    if (!body) return;
+    const bool locked = cpSpaceIsLocked(_cpSpace);
+    if (body->getWorld() == this && !locked) return;
+    if (body->getWorld() && body->getWorld() != this) body->getWorld()->removeBody(body);
     body->nodeSynced = false;
+    if (locked) body->joiningWorld = this;
     whenUnlocked(body, [this, body] {
+        if (body->joiningWorld == this) body->joiningWorld = nullptr;
         if (body->getWorld() || _bodies.contains(body)) return;
         _bodies.pushBack(body);
         body->setWorld(this);
@@ -193,7 +202,7 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
 }
 
 void PhysicsWorld::removeBody(PhysicsBody* body) {
-    if (!body || body->getWorld() != this) return;
+    if (!body || (body->getWorld() != this && body->joiningWorld != this)) return;
     whenUnlocked(body, [this, body] {
         if (body->getWorld() != this) return;
         std::vector<PhysicsJoint*> joints = body->getJoints();
