@@ -433,6 +433,11 @@ void PhysicsWorld::setGravity(const Vec2& gravity) {
 
 void PhysicsWorld::setSubsteps(int steps) {
     if (steps <= 0) return;
+    if (steps > kMaxSubsteps) {
+        log("PhysicsWorld::setSubsteps: %d substeps a frame are refused (at most %d)", steps,
+            kMaxSubsteps);
+        return;
+    }
     _substeps = steps;
     if (steps > 1) _updateRate = 1;
 }

@@ -44,6 +44,7 @@ public:
     static constexpr int DEBUGDRAW_JOINT = 0x02;
     static constexpr int DEBUGDRAW_CONTACT = 0x08;
     static constexpr int DEBUGDRAW_ALL = DEBUGDRAW_SHAPE | DEBUGDRAW_JOINT | DEBUGDRAW_CONTACT;
+    static constexpr int kMaxSubsteps = 1000;
 
     explicit PhysicsWorld(Scene* scene);
     virtual ~PhysicsWorld();
@@ -78,6 +79,8 @@ public:
         if (rate > 0) _updateRate = rate;
     }
     int getUpdateRate() const { return _updateRate; }
+    // Steps of the space per update; 1 to kMaxSubsteps, others are refused (more would hold up
+    // every frame).
     void setSubsteps(int steps);
     int getSubsteps() const { return _substeps; }
     // What the world draws over its scene after each step: shapes (red), joints (green) and

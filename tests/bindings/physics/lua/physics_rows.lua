@@ -142,6 +142,10 @@ t.run({
       world:setSpeed(2)
       assert(world:getSpeed() == 2)
       world:setSpeed(1)
+      for _, steps in ipairs({ 0, 2 ^ 31 - 1, 1001 }) do world:setSubsteps(steps) end
+      assert(world:getSubsteps() == 1, "substeps past 1000 would hold up every frame")
+      assert(world:setSubsteps(1000) == world and world:getSubsteps() == 1000)
+      world:setSubsteps(1)
       assert(world:getBody(99) == nil and #world:getShapes({x=0,y=0}) == 0)
       assert(world:getScene() == scene)
     end },
