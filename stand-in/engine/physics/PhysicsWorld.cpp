@@ -100,18 +100,6 @@ Vec2 node_world_scale(Node* node) {
     return scale;
 }
 
-// The turn of the node's parents in the world (degrees, clockwise).
-float parents_rotation(Node* node) {
-    float rotation = 0.0f;
-    for (Node* n = node->getParent(); n; n = n->getParent()) rotation += n->getRotation();
-    return rotation;
-}
-
-Vec2 node_world_position(Node* node) {
-    Node* parent = node->getParent();
-    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
@@ -198,6 +186,8 @@ void PhysicsWorld::addBody(PhysicsBody* body) {
         body->setWorld(this);
         if (Node* node = body->getNode()) body->setPosition(node_world_position(node));
         placeBody(body, body->isEnabled());
+        for (PhysicsJoint* joint : body->getJoints())
+            if (joint->getWorld() == this) placeJoint(joint, joint->isEnabled());
     });
 }
 
@@ -275,8 +265,11 @@ void PhysicsWorld::addJoint(PhysicsJoint* joint) {
     if (!joint || joint->getWorld() == this) return;
     PhysicsBody* a = joint->getBodyA();
     PhysicsBody* b = joint->getBodyB();
-    if (!a || !b || a->getWorld() != this || b->getWorld() != this || joint->getWorld()) {
-        log("PhysicsWorld::addJoint: the joint's bodies must be in this world");
+    auto elsewhere = [this](PhysicsBody* body) {
+        return body->getWorld() != nullptr && body->getWorld() != this;
+    };
+    if (!a || !b || elsewhere(a) || elsewhere(b) || joint->getWorld()) {
+        log("PhysicsWorld::addJoint: the joint or its bodies belong to another world");
         return;
     }
     whenUnlocked(a, [this, a, joint] {

@@ -53,7 +53,9 @@ public:
     void removeBody(PhysicsBody* body);
     void removeBody(int tag);
     void removeAllBodies();
-    // Adds a joint whose bodies are in this world (else it is refused and logged).
+    // Adds a joint, which holds while both its bodies are in this world: bodies in no world yet
+    // (a scene built before it runs) are waited for; a joint or bodies of another world are
+    // refused (logged).
     void addJoint(PhysicsJoint* joint);
     void removeJoint(PhysicsJoint* joint, bool destroy = true);
     void removeAllJoints(bool destroy = true);
