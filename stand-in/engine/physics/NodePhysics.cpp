@@ -6,9 +6,25 @@
 #include "2d/Camera.h"
 #include "2d/Scene.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsHelper.h"
 #include "physics/PhysicsWorld.h"
 
 namespace cocos2d {
+
+namespace physics_detail {
+
+Vec2 node_world_position(Node* node) {
+    Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+float parents_rotation(Node* node) {
+    float rotation = 0.0f;
+    for (Node* n = node->getParent(); n; n = n->getParent()) rotation += n->getRotation();
+    return rotation;
+}
+
+}  // namespace physics_detail
 
 void Node::setPhysicsBody(PhysicsBody* body) {
     if (body == _physicsBody) return;
@@ -24,7 +40,10 @@ void Node::setPhysicsBody(PhysicsBody* body) {
     }
     _physicsBody = body;
     if (body) {
+        // The body stands where its node does, for joints made before it joins a world.
         body->setNode(this);
+        body->setPosition(physics_detail::node_world_position(this));
+        body->setRotation(getRotation() + physics_detail::parents_rotation(this));
         body->nodeSynced = false;
         if (_running) enterPhysicsWorld();
     }

@@ -236,7 +236,7 @@ Vec2 PhysicsBody::local2World(const Vec2& point) {
 // ---- world, joints, node
 
 void PhysicsBody::removeFromWorld() {
-    if (_world) _world->removeBody(this);
+    if (PhysicsWorld* world = _world ? _world : joiningWorld) world->removeBody(this);
 }
 
 void PhysicsBody::addJoint(PhysicsJoint* joint) {

@@ -134,6 +134,8 @@ public:
     // The node's position and rotation in the world last handed between the node and the body
     // (see PhysicsWorld).
     bool nodeSynced = false;
+    // The world whose add of this body waits for the end of its step.
+    PhysicsWorld* joiningWorld = nullptr;
     Vec2 nodePosition;
     float nodeRotation = 0.0f;
 

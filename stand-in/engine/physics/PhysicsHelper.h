@@ -7,6 +7,10 @@
 
 #include "math/Vec2.h"
 
+namespace cocos2d {
+class Node;
+}
+
 namespace cocos2d::physics_detail {
 
 inline cpVect cpv_of(const Vec2& v) { return cpv(v.x, v.y); }
@@ -17,5 +21,10 @@ inline bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v
 // Chipmunk refuses non-positive or non-finite masses and moments with a hard stop; the engine's
 // infinity (the largest float) passes.
 inline bool usable_mass(float m) { return m > 0.0f && std::isfinite(m); }
+
+// The node's position in the world, and the turn of its parents in the world (degrees,
+// clockwise); see NodePhysics.cpp.
+Vec2 node_world_position(Node* node);
+float parents_rotation(Node* node);
 
 }  // namespace cocos2d::physics_detail

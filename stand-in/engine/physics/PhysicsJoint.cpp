@@ -19,6 +19,13 @@ float distance_between(PhysicsBody* a, const Vec2& anchr1, PhysicsBody* b, const
     return b->local2World(anchr2).distance(a->local2World(anchr1));
 }
 
+// Values that Chipmunk's solver cannot work with: it divides by a gear's ratio and along a
+// groove, and a negative damping grows a spring's motion until the bodies' positions are no
+// numbers, which stops the program at the next step.
+bool solvable_ratio(float ratio) { return finite(ratio) && ratio != 0.0f; }
+bool solvable_damping(float damping) { return finite(damping) && damping >= 0.0f; }
+bool solvable_groove(const Vec2& a, const Vec2& b) { return finite(a) && finite(b) && a != b; }
+
 }  // namespace
 
 PhysicsJoint::~PhysicsJoint() {
@@ -222,7 +229,7 @@ PhysicsJointSpring* PhysicsJointSpring::construct(PhysicsBody* a, PhysicsBody* b
 
 bool PhysicsJointSpring::createConstraints() {
     if (!_cpConstraints.empty()) return true;
-    if (!finite(_anchr1) || !finite(_anchr2) || !finite(_stiffness) || !finite(_damping))
+    if (!finite(_anchr1) || !finite(_anchr2) || !finite(_stiffness) || !solvable_damping(_damping))
         return false;
     const float rest = distance_between(_bodyA, _anchr1, _bodyB, _anchr2);
     adopt(cpDampedSpringNew(cp(_bodyA), cp(_bodyB), cpv_of(_anchr1), cpv_of(_anchr2), rest,
@@ -258,7 +265,7 @@ float PhysicsJointSpring::getDamping() const {
     return static_cast<float>(cpDampedSpringGetDamping(_cpConstraints.front()));
 }
 void PhysicsJointSpring::setDamping(float damping) {
-    if (finite(damping)) cpDampedSpringSetDamping(_cpConstraints.front(), damping);
+    if (solvable_damping(damping)) cpDampedSpringSetDamping(_cpConstraints.front(), damping);
 }
 
 // ---- groove
@@ -277,7 +284,7 @@ PhysicsJointGroove* PhysicsJointGroove::construct(PhysicsBody* a, PhysicsBody* b
 
 bool PhysicsJointGroove::createConstraints() {
     if (!_cpConstraints.empty()) return true;
-    if (!finite(_grooveA) || !finite(_grooveB) || !finite(_anchr2)) return false;
+    if (!solvable_groove(_grooveA, _grooveB) || !finite(_anchr2)) return false;
     adopt(cpGrooveJointNew(cp(_bodyA), cp(_bodyB), cpv_of(_grooveA), cpv_of(_grooveB),
                            cpv_of(_anchr2)));
     return true;
@@ -287,13 +294,15 @@ Vec2 PhysicsJointGroove::getGrooveA() const {
     return vec2_of(cpGrooveJointGetGrooveA(_cpConstraints.front()));
 }
 void PhysicsJointGroove::setGrooveA(const Vec2& groove) {
-    if (finite(groove)) cpGrooveJointSetGrooveA(_cpConstraints.front(), cpv_of(groove));
+    if (solvable_groove(groove, getGrooveB()))
+        cpGrooveJointSetGrooveA(_cpConstraints.front(), cpv_of(groove));
 }
 Vec2 PhysicsJointGroove::getGrooveB() const {
     return vec2_of(cpGrooveJointGetGrooveB(_cpConstraints.front()));
 }
 void PhysicsJointGroove::setGrooveB(const Vec2& groove) {
-    if (finite(groove)) cpGrooveJointSetGrooveB(_cpConstraints.front(), cpv_of(groove));
+    if (solvable_groove(getGrooveA(), groove))
+        cpGrooveJointSetGrooveB(_cpConstraints.front(), cpv_of(groove));
 }
 Vec2 PhysicsJointGroove::getAnchr2() const {
     return vec2_of(cpGrooveJointGetAnchorB(_cpConstraints.front()));
@@ -316,7 +325,7 @@ PhysicsJointRotarySpring* PhysicsJointRotarySpring::construct(PhysicsBody* a, Ph
 
 bool PhysicsJointRotarySpring::createConstraints() {
     if (!_cpConstraints.empty()) return true;
-    if (!finite(_stiffness) || !finite(_damping)) return false;
+    if (!finite(_stiffness) || !solvable_damping(_damping)) return false;
     const cpFloat rest = cpBodyGetAngle(cp(_bodyB)) - cpBodyGetAngle(cp(_bodyA));
     adopt(cpDampedRotarySpringNew(cp(_bodyA), cp(_bodyB), rest, _stiffness, _damping));
     return true;
@@ -338,7 +347,7 @@ float PhysicsJointRotarySpring::getDamping() const {
     return static_cast<float>(cpDampedRotarySpringGetDamping(_cpConstraints.front()));
 }
 void PhysicsJointRotarySpring::setDamping(float damping) {
-    if (finite(damping)) cpDampedRotarySpringSetDamping(_cpConstraints.front(), damping);
+    if (solvable_damping(damping)) cpDampedRotarySpringSetDamping(_cpConstraints.front(), damping);
 }
 
 // ---- rotary limit
@@ -429,7 +438,7 @@ PhysicsJointGear* PhysicsJointGear::construct(PhysicsBody* a, PhysicsBody* b, fl
 
 bool PhysicsJointGear::createConstraints() {
     if (!_cpConstraints.empty()) return true;
-    if (!finite(_phase) || !finite(_ratio)) return false;
+    if (!finite(_phase) || !solvable_ratio(_ratio)) return false;
     adopt(cpGearJointNew(cp(_bodyA), cp(_bodyB), _phase, _ratio));
     return true;
 }
@@ -444,7 +453,7 @@ float PhysicsJointGear::getRatio() const {
     return static_cast<float>(cpGearJointGetRatio(_cpConstraints.front()));
 }
 void PhysicsJointGear::setRatio(float ratio) {
-    if (finite(ratio)) cpGearJointSetRatio(_cpConstraints.front(), ratio);
+    if (solvable_ratio(ratio)) cpGearJointSetRatio(_cpConstraints.front(), ratio);
 }
 
 // ---- motor

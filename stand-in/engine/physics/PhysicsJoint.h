@@ -3,7 +3,9 @@
 // is added to the world of its bodies; the world then owns it and destroys it when it is removed
 // (with destroy) or when one of its bodies leaves the world. A joint never added ends with the
 // first of its bodies. Joints are no reference-counted objects: scripts hold plain boxes of them,
-// which detach when the joint is destroyed.
+// which detach when the joint is destroyed. Values the solver cannot work with (not finite, a gear
+// ratio of 0, a groove of no length, a negative spring damping) make construct answer null; the
+// setters keep the value they had.
 
 #include <vector>
 

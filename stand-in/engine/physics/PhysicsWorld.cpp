@@ -100,18 +100,6 @@ Vec2 node_world_scale(Node* node) {
     return scale;
 }
 
-// The turn of the node's parents in the world (degrees, clockwise).
-float parents_rotation(Node* node) {
-    float rotation = 0.0f;
-    for (Node* n = node->getParent(); n; n = n->getParent()) rotation += n->getRotation();
-    return rotation;
-}
-
-Vec2 node_world_position(Node* node) {
-    Node* parent = node->getParent();
-    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : _scene(scene) {
@@ -132,7 +120,10 @@ PhysicsWorld::~PhysicsWorld() {
     removeAllJoints(true);
     removeAllBodies();
     g_destroying = was;
-    for (auto& [body, change] : _deferred) body->release();
+    for (auto& [body, change] : _deferred) {
+        if (body->joiningWorld == this) body->joiningWorld = nullptr;
+        body->release();
+    }
     _deferred.clear();
     cpSpaceFree(_cpSpace);
     // The scene, going now, still holds the drawing as its child.
@@ -179,21 +170,29 @@ void PhysicsWorld::placeBody(PhysicsBody* body, bool inSpace) {
     }
 }
 
+// Inside a step both changes wait, in the order asked for: a body taken out and put back (its
+// node moved to another parent) stays, one put in and taken out again does not.
 void PhysicsWorld::addBody(PhysicsBody* body) {
-    if (!body || body->getWorld() == this) return;
-    if (body->getWorld()) body->getWorld()->removeBody(body);
+    if (!body) return;
+    const bool locked = cpSpaceIsLocked(_cpSpace);
+    if (body->getWorld() == this && !locked) return;
+    if (body->getWorld() && body->getWorld() != this) body->getWorld()->removeBody(body);
     body->nodeSynced = false;
+    if (locked) body->joiningWorld = this;
     whenUnlocked(body, [this, body] {
+        if (body->joiningWorld == this) body->joiningWorld = nullptr;
         if (body->getWorld() || _bodies.contains(body)) return;
         _bodies.pushBack(body);
         body->setWorld(this);
         if (Node* node = body->getNode()) body->setPosition(node_world_position(node));
         placeBody(body, body->isEnabled());
+        for (PhysicsJoint* joint : body->getJoints())
+            if (joint->getWorld() == this) placeJoint(joint, joint->isEnabled());
     });
 }
 
 void PhysicsWorld::removeBody(PhysicsBody* body) {
-    if (!body || body->getWorld() != this) return;
+    if (!body || (body->getWorld() != this && body->joiningWorld != this)) return;
     whenUnlocked(body, [this, body] {
         if (body->getWorld() != this) return;
         std::vector<PhysicsJoint*> joints = body->getJoints();
@@ -266,8 +265,11 @@ void PhysicsWorld::addJoint(PhysicsJoint* joint) {
     if (!joint || joint->getWorld() == this) return;
     PhysicsBody* a = joint->getBodyA();
     PhysicsBody* b = joint->getBodyB();
-    if (!a || !b || a->getWorld() != this || b->getWorld() != this || joint->getWorld()) {
-        log("PhysicsWorld::addJoint: the joint's bodies must be in this world");
+    auto elsewhere = [this](PhysicsBody* body) {
+        return body->getWorld() != nullptr && body->getWorld() != this;
+    };
+    if (!a || !b || elsewhere(a) || elsewhere(b) || joint->getWorld()) {
+        log("PhysicsWorld::addJoint: the joint or its bodies belong to another world");
         return;
     }
     whenUnlocked(a, [this, a, joint] {
@@ -424,6 +426,11 @@ void PhysicsWorld::setGravity(const Vec2& gravity) {
 
 void PhysicsWorld::setSubsteps(int steps) {
     if (steps <= 0) return;
+    if (steps > kMaxSubsteps) {
+        log("PhysicsWorld::setSubsteps: %d substeps a frame are refused (at most %d)", steps,
+            kMaxSubsteps);
+        return;
+    }
     _substeps = steps;
     if (steps > 1) _updateRate = 1;
 }

@@ -44,6 +44,7 @@ public:
     static constexpr int DEBUGDRAW_JOINT = 0x02;
     static constexpr int DEBUGDRAW_CONTACT = 0x08;
     static constexpr int DEBUGDRAW_ALL = DEBUGDRAW_SHAPE | DEBUGDRAW_JOINT | DEBUGDRAW_CONTACT;
+    static constexpr int kMaxSubsteps = 1000;
 
     explicit PhysicsWorld(Scene* scene);
     virtual ~PhysicsWorld();
@@ -52,7 +53,9 @@ public:
     void removeBody(PhysicsBody* body);
     void removeBody(int tag);
     void removeAllBodies();
-    // Adds a joint whose bodies are in this world (else it is refused and logged).
+    // Adds a joint, which holds while both its bodies are in this world: bodies in no world yet
+    // (a scene built before it runs) are waited for; a joint or bodies of another world are
+    // refused (logged).
     void addJoint(PhysicsJoint* joint);
     void removeJoint(PhysicsJoint* joint, bool destroy = true);
     void removeAllJoints(bool destroy = true);
@@ -78,6 +81,8 @@ public:
         if (rate > 0) _updateRate = rate;
     }
     int getUpdateRate() const { return _updateRate; }
+    // Steps of the space per update; 1 to kMaxSubsteps, others are refused (more would hold up
+    // every frame).
     void setSubsteps(int steps);
     int getSubsteps() const { return _substeps; }
     // What the world draws over its scene after each step: shapes (red), joints (green) and

@@ -1,6 +1,8 @@
 -- What scripts may do to a world while it steps (luarun --frames 40): a contact handler that
--- takes every shape off a body and asks for a step of its own, and bodies put to rest while they
--- touch others or are joined to them. None of it may hang or stop the program.
+-- takes every shape off a body and asks for a step of its own, one that moves a node with a body
+-- to another parent, one that adds a node with a body and takes it away again, and bodies put to
+-- rest while they touch others or are joined to them. None of it may hang or stop the program,
+-- and each body ends where its node is.
 
 local t = require("harness")
 
@@ -40,6 +42,31 @@ listener:registerScriptHandler(function()
   return true
 end, 53)
 cc.Director:getInstance():getEventDispatcher():addEventListenerWithSceneGraphPriority(listener, scene)
+
+-- Dropped onto the floor: its begin handler moves its node under another parent, and adds a
+-- node with a body of its own that it takes away at once.
+local moved, movedNode = box(600, 30)
+local parent = cc.Node:create()
+scene:addChild(parent)
+local passing = cc.PhysicsBody:createCircle(5)
+local passingNode = cc.Node:create()
+passingNode:setPhysicsBody(passing)
+passingNode:retain()
+local moves = 0
+local mover = cc.EventListenerPhysicsContactWithBodies:create(floor, moved)
+mover:registerScriptHandler(function()
+  moves = moves + 1
+  if moves == 1 then
+    movedNode:retain()
+    movedNode:removeFromParent()
+    parent:addChild(movedNode)
+    movedNode:release()
+    scene:addChild(passingNode)
+    passingNode:removeFromParent()
+  end
+  return true
+end, 53)
+cc.Director:getInstance():getEventDispatcher():addEventListenerWithSceneGraphPriority(mover, scene)
 cc.Director:getInstance():runWithScene(scene)
 
 t.at_frames({
@@ -59,6 +86,12 @@ t.at_frames({
     t.later(floating:isResting() and floatingNode:getPositionY() == 500, "a body at rest stays put")
     t.later(math.abs(lowerNode:getPositionY() - 10) < 1, "the stack still lies on the floor")
     t.later(not held:isResting() and heldNode:getPositionY() < 500, "a joined body falls on")
+    t.later(moves >= 1 and moved:getWorld() == world and movedNode:getParent() == parent,
+            "a node moved to another parent in a handler keeps its body in the world")
+    t.later(math.abs(movedNode:getPositionY() - 10) < 1, "and its body lies on the floor: " .. movedNode:getPositionY())
+    t.later(passing:getWorld() == nil and not passingNode:isRunning(),
+            "a node added and taken away in a handler leaves no body in the world")
+    passingNode:release()
     t.done()
   end,
 })

@@ -142,8 +142,35 @@ t.run({
       world:setSpeed(2)
       assert(world:getSpeed() == 2)
       world:setSpeed(1)
+      for _, steps in ipairs({ 0, 2 ^ 31 - 1, 1001 }) do world:setSubsteps(steps) end
+      assert(world:getSubsteps() == 1, "substeps past 1000 would hold up every frame")
+      assert(world:setSubsteps(1000) == world and world:getSubsteps() == 1000)
+      world:setSubsteps(1)
       assert(world:getBody(99) == nil and #world:getShapes({x=0,y=0}) == 0)
       assert(world:getScene() == scene)
+    end },
+  { "joints the solver cannot compute are refused (stepped, they stopped the program)", function()
+      local a, b, o = cc.PhysicsBody:create(), cc.PhysicsBody:create(), { x = 0, y = 0 }
+      local refused = {
+        { "gear of ratio 0", cc.PhysicsJointGear:construct(a, b, 0, 0) },
+        { "groove of no length", cc.PhysicsJointGroove:construct(a, b, o, o, o) },
+        { "spring of negative damping", cc.PhysicsJointSpring:construct(a, b, o, o, 1, -1) },
+        { "rotary spring of negative damping", cc.PhysicsJointRotarySpring:construct(a, b, 1, -1) },
+      }
+      for _, r in ipairs(refused) do t.check(r[2] == nil, r[1]) end
+      local gear = cc.PhysicsJointGear:construct(a, b, 0, 2)
+      local groove = cc.PhysicsJointGroove:construct(a, b, o, { x = 10, y = 0 }, o)
+      local spring = cc.PhysicsJointSpring:construct(a, b, o, o, 1, 0.5)
+      local rotary = cc.PhysicsJointRotarySpring:construct(a, b, 1, 0.5)
+      gear:setRatio(0)
+      groove:setGrooveB(o)
+      groove:setGrooveA({ x = 10, y = 0 })
+      spring:setDamping(-1)
+      rotary:setDamping(-1)
+      t.check(gear:getRatio() == 2 and groove:getGrooveB().x == 10 and groove:getGrooveA().x == 0, "setters keep the joint solvable")
+      t.check(spring:getDamping() == 0.5 and rotary:getDamping() == 0.5, "damping stays")
+      spring:setDamping(0)
+      t.check(spring:getDamping() == 0, "no damping is damping")
     end },
   { "nil joints and bodies are refused by the world", function()
       t.error_of(world.addJoint, world, nil)

@@ -73,11 +73,21 @@ local arm = cc.PhysicsBody:createCircle(5)
 place(hub, -500, 300)
 place(arm, -470, 300)
 
+-- A pair joined before the scene runs, as scenes are built: the joint waits for its bodies.
+local post = cc.PhysicsBody:createCircle(10)
+post:setDynamic(false)
+local bob = cc.PhysicsBody:createCircle(5)
+place(post, -800, 300)
+place(bob, -770, 300)
+local early = cc.PhysicsJointPin:construct(post, bob, { x = -800, y = 300 })
+world:addJoint(early)
+check(early:getWorld() == world, "a joint added before its bodies joined the world is kept")
+
 local frame, results = 0, {}
 scene:scheduleUpdateWithPriorityLua(function()
   frame = frame + 1
   if frame == 2 then
-    check(#world:getAllBodies() == 7, "the nodes' bodies joined the world")
+    check(#world:getAllBodies() == 9, "the nodes' bodies joined the world")
     local joint = cc.PhysicsJointPin:construct(hub, arm, { x = -500, y = 300 })
     world:addJoint(joint)
     local joints = arm:getJoints()
@@ -116,6 +126,8 @@ scene:scheduleUpdateWithPriorityLua(function()
     results.upB, results.lowB = upBNode:getPositionY(), lowBNode:getPositionY()
     local a, h = arm:getPosition(), hub:getPosition()
     results.armDistance = math.sqrt((a.x - h.x) ^ 2 + (a.y - h.y) ^ 2)
+    local b, p = bob:getPosition(), post:getPosition()
+    results.bobDistance = math.sqrt((b.x - p.x) ^ 2 + (b.y - p.y) ^ 2)
     results.pre = preRecord
     upA:applyImpulse({ x = 0, y = 20000 })  -- parts the left pair: separate follows
   elseif frame == 140 then
@@ -134,6 +146,8 @@ t.at_close(function()
   check((seen.A[56] or 0) >= 1 and seen.A[56] <= seen.A[53] and results.upAAfter > 100, "pair A separates when parted")
   check((seen.B[53] or 0) == 1 and not seen.B[54] and not seen.B[55], "pair B: begin only")
   check(results.armDistance and math.abs(results.armDistance - 30) < 2, "the pin holds the arm")
+  check(results.bobDistance and math.abs(results.bobDistance - 30) < 2,
+        "a pin added before the scene ran holds too: " .. tostring(results.bobDistance))
   check(not replaced, "a second begin handler replaces the first")
   check(results.preStale, "a pre-solve record is gone after its handler")
 end)
