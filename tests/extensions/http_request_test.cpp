@@ -341,4 +341,29 @@ TEST_F(HttpRequest, ARequestRunningWhenTheDirectorEndsIsStoppedAndFreed) {
     expectEndingStopsStalledWork(make, "q:start()", [&] { return server.hits("/stall") == 1; });
 }
 
+// A script that ends the program (os.exit) while transfers are in their TLS set-up and handshake
+// ends it with its own status: the TLS library's clean-up at exit no longer frees what the
+// transfers' workers are using. Each try is a program of its own; without the mend most of them
+// crashed.
+TEST_F(HttpRequest, EndingTheProgramWhileTransfersRunKeepsTheScriptsStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string url = "https://127.0.0.1:" + std::to_string(server.port()) + "/stall";
+    const std::string start = "for i = 1, 4 do fetch('" + url +
+                              "') local x = cc.XMLHttpRequest:new() x:open('GET', '" + url +
+                              "') x:send() end";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        EXPECT_EXIT(
+            {
+                for (int round = 0; round < 3; ++round) {
+                    run(start);
+                    frames(1);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                run("os.exit(7)");
+            },
+            ::testing::ExitedWithCode(7), "")
+            << attempt;
+    }
+}
+
 }  // namespace

@@ -262,6 +262,27 @@ TEST_F(WebSocket, ASocketOutlivingItsDirectorMakesNoNewOne) {
     EXPECT_LE(cocos2d::Ref::getLiveObjectCount(), live) << "a director was made";
 }
 
+// A script that ends the program (os.exit) while secure sockets set up their TLS ends it with its
+// own status: the TLS library's clean-up at exit no longer frees what the sockets' service uses.
+// Each try is a program of its own; without the mend most of them crashed.
+TEST_F(WebSocket, EndingTheProgramWhileSecureSocketsConnectKeepsTheScriptsStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string url = "wss://127.0.0.1:" + std::to_string(server.port()) + "/";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        EXPECT_EXIT(
+            {
+                for (int round = 0; round < 3; ++round) {
+                    run("for i = 1, 4 do open('" + url + "') end");
+                    frames(1);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                run("os.exit(7)");
+            },
+            ::testing::ExitedWithCode(7), "")
+            << attempt;
+    }
+}
+
 // The engine's socket over TLS (wss), trusting a CA file of the test's own.
 class SecureWebSocket : public FrameWaitingFixture {
 protected:
