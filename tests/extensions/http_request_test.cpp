@@ -106,6 +106,9 @@ TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
          "b:find('X-One: 1\\r\\n', 1, true) and not b:find('X-T', 1, true) and not "
          "b:find('X-Four', 1, true)"},
         {0, "q:setCookieString('a=1; b=2')", "b:find('Cookie: a=1; b=2\\r\\n', 1, true)"},
+        // A cookie holding a line break is refused whole; the one set before stays.
+        {0, "q:setCookieString('a=1') q:setCookieString('b=2\\r\\nX-Evil: 1')",
+         "b:find('Cookie: a=1\\r\\n', 1, true) and not b:find('X-Evil', 1, true)"},
         {0, "q:setAcceptEncoding(7)", "b:find('Accept-Encoding: identity\\r\\n', 1, true)"},
         {0, "q:setAcceptEncoding(cc.kCCHTTPRequestAcceptEncodingDeflate)",
          "b:find('Accept-Encoding: deflate\\r\\n', 1, true)"},
