@@ -31,6 +31,13 @@ CURL* easy(void* handle) { return static_cast<CURL*>(handle); }
 
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
+// A text holding CR or LF would add header lines of the script's making: refused, logged.
+bool breaksHeaderLine(const char* text, const char* what) {
+    if (!std::strpbrk(text, "\r\n")) return false;
+    log("HTTPRequest: refused %s holding CR or LF", what);
+    return true;
+}
+
 // The script engine still installed, or null while the host shuts down.
 LuaEngine* installedLuaEngine() {
     return dynamic_cast<LuaEngine*>(ScriptEngineManager::getInstance()->getScriptEngine());
@@ -137,11 +144,7 @@ void HTTPRequest::setRequestUrl(const char* url) {
 }
 
 bool HTTPRequest::addRequestHeader(const char* line) {
-    if (!line || _started) return false;
-    if (std::strpbrk(line, "\r\n")) {
-        log("HTTPRequest: refused a header line holding CR or LF");
-        return false;
-    }
+    if (!line || _started || breaksHeaderLine(line, "a header line")) return false;
     _headers.emplace_back(line);
     return true;
 }
@@ -193,9 +196,10 @@ void HTTPRequest::addFormContents(const char* name, const char* value) {
         curl_mime_data(part, orEmpty(value), CURL_ZERO_TERMINATED);
 }
 
-void HTTPRequest::setCookieString(const char* cookie) {
-    if (_started || !_curl) return;
+bool HTTPRequest::setCookieString(const char* cookie) {
+    if (_started || !_curl || breaksHeaderLine(orEmpty(cookie), "a cookie")) return false;
     curl_easy_setopt(easy(_curl), CURLOPT_COOKIE, orEmpty(cookie));
+    return true;
 }
 
 void HTTPRequest::setAcceptEncoding(int encoding) {

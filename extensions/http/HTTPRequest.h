@@ -82,7 +82,8 @@ public:
     void setPOSTData(const char* data, std::size_t length);
     void addFormFile(const char* name, const char* filePath, const char* contentType);
     void addFormContents(const char* name, const char* value);
-    void setCookieString(const char* cookie);
+    // The Cookie header's value; one holding CR or LF is refused (logged) and false is answered.
+    bool setCookieString(const char* cookie);
     void setAcceptEncoding(int encoding);
     void setTimeout(int seconds);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Reachability answers for scripts and a one-call start of an HTTP request. Nothing probes the
-// network on this platform: the answers are fixed, and agree with each other (reachable).
+// network on this platform: the answers are fixed, and the connection status is not derived from
+// the others (scripts made for this platform see "not reachable" there, and "available" here).
 
 #include "extensions/http/HTTPRequest.h"
 
@@ -17,8 +18,7 @@ public:
     static bool isLocalWiFiAvailable() { return true; }
     static bool isInternetConnectionAvailable() { return true; }
     static bool isHostNameReachable(const char*) { return true; }
-    // Reachable, as the two answers above say.
-    static int getInternetConnectionStatus() { return kCCNetworkStatusReachableViaWiFi; }
+    static int getInternetConnectionStatus() { return kCCNetworkStatusNotReachable; }
 
     // A request made and started: it is InProgress when it is returned (autoreleased; the start
     // holds it until its worker has finished).

@@ -2,8 +2,8 @@
 
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
+#include "bindings/support/byte_table.h"
 #include "host/engine/LuaEngine.h"
-#include "host/engine/LuaVariant.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
 
@@ -70,9 +70,8 @@ int lua_cocos2dx_network_call_handler_with_bytes(int handler, const unsigned cha
                                                  int length) {
     LuaStack* stack = script_stack();
     if (!bytes || handler <= 0 || !stack || !stack->state()) return 0;
-    LuaVariantList list;
-    for (int i = 0; i < length; ++i) list.push_back(LuaVariant::fromInt(bytes[i]));
-    stack->pushVariantList(list);
+    // Straight into the table: a copy of each byte on the way took 48 bytes a byte.
+    bindings::push_byte_table(stack->state(), bytes, length > 0 ? static_cast<size_t>(length) : 0);
     const int result = stack->callHandler(handler, 1);
     stack->clearStack();
     return result;

@@ -1,5 +1,6 @@
 // The functions and properties of the script class "cc.XMLHttpRequest".
 #include "base/NumberTruncation.h"
+#include "bindings/support/byte_table.h"
 #include "bindings/support/class_registration.h"
 #include "bindings/support/error_texts.h"
 #include "extensions/network/LuaMinXmlHttpRequest.h"
@@ -186,11 +187,8 @@ int get_response(lua_State* L) {
     if (type == LuaMinXmlHttpRequest::kArrayBuffer) {
         if (!complete) return 0;
         const std::string& data = request->getData();
-        lua_createtable(L, static_cast<int>(data.size()), 0);
-        for (size_t i = 0; i < data.size(); ++i) {
-            lua_pushinteger(L, static_cast<unsigned char>(data[i]));
-            lua_rawseti(L, -2, static_cast<int>(i + 1));
-        }
+        bindings::push_byte_table(L, reinterpret_cast<const unsigned char*>(data.data()),
+                                  data.size());
         return 1;
     }
     if (type == LuaMinXmlHttpRequest::kJson && !complete) return 0;

@@ -72,13 +72,11 @@ bool write_pem(const std::string& path, X509* certificate, EVP_PKEY* key) {
 // An unmasked server frame.
 std::string frame(int opcode, const std::string& payload) {
     std::string out(1, static_cast<char>(0x80 | opcode));
-    if (payload.size() < 126) {
-        out += static_cast<char>(payload.size());
-    } else {
-        out += static_cast<char>(126);
-        out += static_cast<char>((payload.size() >> 8) & 0xff);
-        out += static_cast<char>(payload.size() & 0xff);
-    }
+    const uint64_t size = payload.size();
+    const int lengthBytes = size < 126 ? 0 : size < 65536 ? 2 : 8;
+    out += static_cast<char>(lengthBytes == 0 ? size : lengthBytes == 2 ? 126 : 127);
+    for (int shift = 8 * (lengthBytes - 1); shift >= 0; shift -= 8)
+        out += static_cast<char>((size >> shift) & 0xff);
     return out + payload;
 }
 

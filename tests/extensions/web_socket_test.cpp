@@ -1,4 +1,7 @@
 // cc.WebSocket against a loopback web-socket server of the test's own.
+#include <sys/resource.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +97,33 @@ TEST_F(WebSocket, OpensEchoesTextAndBinaryAndCloses) {
     ASSERT_EQ(run("s.ws:sendString('late')"), "");  // a closed socket sends nothing
     settle();
     EXPECT_EQ(server.received().size(), 3u);
+}
+
+// A binary message reaches its handler as a table of its bytes without a copy of each byte on the
+// way (a list of 48-byte entries made a message of the 256 MiB a socket keeps take 12 GB). Run in
+// a program of its own, whose peak memory is that of this message alone.
+TEST_F(WebSocket, ABinaryMessageBecomesItsByteTableWithoutCopiesPerByte) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr long kBytes = 1L << 20;  // the most the test server takes
+    EXPECT_EXIT(
+        {
+            run("s = open('" + server.url("/echo") + "')");
+            if (!waitFor("s.log[1] == 'open'")) std::exit(2);
+            rusage before{};
+            getrusage(RUSAGE_SELF, &before);
+            run("s.ws:registerScriptHandler(function(m) got = #m .. ' ' .. m[1] .. ' ' .. m[#m] "
+                "end,"
+                " 1) s.ws:sendString('\\0' .. string.rep('x', " +
+                std::to_string(kBytes - 1) + "))");
+            if (!waitFor("got")) std::exit(3);
+            if (eval("return got") != std::to_string(kBytes) + " 0 120") std::exit(4);
+            rusage after{};
+            getrusage(RUSAGE_SELF, &after);
+            const long grownBytes = (after.ru_maxrss - before.ru_maxrss) * 1024;
+            // The table takes 8 bytes a byte, the message's copies on both ends a few more.
+            std::exit(grownBytes < 32 * kBytes ? 0 : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A message larger than a socket keeps (256 MiB) ends the connection as soon as it is announced:
@@ -260,6 +290,27 @@ TEST_F(WebSocket, ASocketOutlivingItsDirectorMakesNoNewOne) {
     const std::size_t live = cocos2d::Ref::getLiveObjectCount();
     socket.reset();
     EXPECT_LE(cocos2d::Ref::getLiveObjectCount(), live) << "a director was made";
+}
+
+// A script that ends the program (os.exit) while secure sockets set up their TLS ends it with its
+// own status: the TLS library's clean-up at exit no longer frees what the sockets' service uses.
+// Each try is a program of its own; without the mend most of them crashed.
+TEST_F(WebSocket, EndingTheProgramWhileSecureSocketsConnectKeepsTheScriptsStatus) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string url = "wss://127.0.0.1:" + std::to_string(server.port()) + "/";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        EXPECT_EXIT(
+            {
+                for (int round = 0; round < 3; ++round) {
+                    run("for i = 1, 4 do open('" + url + "') end");
+                    frames(1);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+                run("os.exit(7)");
+            },
+            ::testing::ExitedWithCode(7), "")
+            << attempt;
+    }
 }
 
 // The engine's socket over TLS (wss), trusting a CA file of the test's own.

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "network/TlsThroughExit.h"
+
 namespace {
 
 struct CurlFunctions {
@@ -69,6 +71,8 @@ CurlFunctions load() {
         std::fprintf(stderr, "network: libcurl cannot be loaded: %s\n", dlerror());
         return f;
     }
+    // Before libcurl sets its TLS library up, which would clean up under running transfers at exit.
+    cocos2d::network::keepLoadedTlsThroughExit(library);
     f.loaded = find(library, "curl_global_init", f.globalInit) &&
                find(library, "curl_easy_init", f.easyInit) &&
                find(library, "curl_easy_setopt", f.easySetopt) &&

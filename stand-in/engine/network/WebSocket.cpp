@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "base/Scheduler.h"
 #include "base/WorkerThread.h"
+#include "network/TlsThroughExit.h"
 
 namespace cocos2d::network {
 
@@ -167,6 +168,7 @@ public:
 
 private:
     Service() {
+        keepLinkedTlsThroughExit();  // before the context sets TLS up
         lws_set_log_level(0, nullptr);
         lws_context_creation_info info = vhost_info();
         info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;

@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "base/ZipFile.h"
+#include "network/TlsThroughExit.h"
 
 namespace cocos2d::extension::assets {
 
@@ -97,6 +98,7 @@ std::string hex(const unsigned char* digest, unsigned int length) {
 }  // namespace
 
 std::string md5Hex(const std::string& bytes) {
+    network::keepLinkedTlsThroughExit();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr)) return "";
@@ -104,6 +106,7 @@ std::string md5Hex(const std::string& bytes) {
 }
 
 std::string md5FileHex(const std::string& path) {
+    network::keepLinkedTlsThroughExit();
     FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return "";
     EVP_MD_CTX* context = EVP_MD_CTX_new();

@@ -1,0 +1,13 @@
+#pragma once
+// Bytes handed to scripts as an array table of integers.
+
+#include <lua.hpp>
+
+#include <cstddef>
+
+namespace bindings {
+
+// An array table of the bytes as integers 0..255, index 1 first.
+void push_byte_table(lua_State* L, const unsigned char* bytes, std::size_t length);
+
+}  // namespace bindings
