@@ -18,6 +18,7 @@
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
+#include "2d/LabelBMFont.h"
 #include "2d/LabelTTF.h"
 #include "2d/Layer.h"
 #include "2d/MotionStreak.h"
@@ -740,9 +741,10 @@ TEST_F(NodeDrawingTest, LabelAtlasItems) {
     std::remove(map.c_str());
 }
 
-// A label of a character map or a bitmap font (premultiplied images) fades and tints with its
-// opacity and colour: a red item over blue shows half of each at half opacity, only the blue
-// faded out, and its shadow fades with it.
+// A label of a character map or a bitmap font (premultiplied images, so its colour is
+// premultiplied by its opacity unless a script turns that off) fades and tints with its opacity
+// and colour: a red item over blue shows half of each at half opacity, only the blue faded out,
+// and its shadow fades with it. Unpremultiplied, the half faded item adds its whole red.
 TEST_F(NodeDrawingTest, ImageFontLabelsFadeAndTintOverWhatIsBehind) {
     const std::string map = writeStrip("node_drawing_fade_map.png", {red});
     const std::string fnt = FileUtils::getInstance()->getWritablePath() + "fade.fnt";
@@ -758,29 +760,50 @@ TEST_F(NodeDrawingTest, ImageFontLabelsFadeAndTintOverWhatIsBehind) {
         GLubyte opacity;
         Color3B color;
         bool shadow;
+        bool modifyRGB;
         Pixel expected;
     } cases[] = {
-        {"whole", 255, Color3B::WHITE, false, red},
-        {"half faded", 128, Color3B::WHITE, false, {128, 0, 127, 255}},
-        {"faded out", 0, Color3B::WHITE, false, blue},
-        {"tinted black", 255, Color3B::BLACK, false, black},
-        {"faded out with its shadow", 0, Color3B::WHITE, true, blue},
+        {"whole", 255, Color3B::WHITE, false, true, red},
+        {"half faded", 128, Color3B::WHITE, false, true, {128, 0, 127, 255}},
+        {"faded out", 0, Color3B::WHITE, false, true, blue},
+        {"tinted black", 255, Color3B::BLACK, false, true, black},
+        {"faded out with its shadow", 0, Color3B::WHITE, true, true, blue},
+        {"half faded, colour not premultiplied",
+         128,
+         Color3B::WHITE,
+         false,
+         false,
+         {255, 0, 127, 255}},
     };
-    for (bool bitmapFont : {false, true}) {
+    enum Kind { kCharMap, kBitmapFont, kOlderBitmapFont };
+    const char* const kinds[] = {"character map", "bitmap font", "older bitmap-font label"};
+    for (Kind kind : {kCharMap, kBitmapFont, kOlderBitmapFont}) {
         for (const auto& c : cases) {
-            Label* label = bitmapFont ? Label::createWithBMFont(fnt, "A")
-                                      : Label::createWithCharMap(map, 8, 8, 'A');
-            ASSERT_NE(label, nullptr);
-            label->setString("A");
-            label->setPosition(16, 16);
-            label->setOpacity(c.opacity);
-            label->setColor(c.color);
+            Node* node = nullptr;
+            Label* label = nullptr;
+            if (kind == kOlderBitmapFont) {
+                LabelBMFont* older = LabelBMFont::create("A", fnt);
+                ASSERT_NE(older, nullptr);
+                node = older;
+                label = older->getLabel();
+            } else {
+                label = kind == kBitmapFont ? Label::createWithBMFont(fnt, "A")
+                                            : Label::createWithCharMap(map, 8, 8, 'A');
+                ASSERT_NE(label, nullptr);
+                label->setString("A");
+                node = label;
+            }
+            const std::string what = std::string(kinds[kind]) + ", " + c.what;
+            EXPECT_TRUE(node->isOpacityModifyRGB()) << what;
+            node->setOpacityModifyRGB(c.modifyRGB);
+            EXPECT_EQ(node->isOpacityModifyRGB(), c.modifyRGB) << what;
+            node->setPosition(16, 16);
+            node->setOpacity(c.opacity);
+            node->setColor(c.color);
             // The shadow under the letter's right half: its colour would show there.
             if (c.shadow) label->enableShadow(Color4B(0, 255, 0, 255), Size(2, 0));
-            Image* image = render({label}, {0, 0, 1, 1});
+            Image* image = render({node}, {0, 0, 1, 1});
             ASSERT_NE(image, nullptr);
-            const std::string what =
-                std::string(bitmapFont ? "bitmap font, " : "character map, ") + c.what;
             expectProbes(image, {{15, 16, c.expected}, {19, 16, c.expected}}, what);
             image->release();
         }

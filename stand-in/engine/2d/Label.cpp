@@ -8,7 +8,6 @@
 
 #include "2d/FontFreeType.h"
 #include "2d/Sprite.h"
-#include "2d/SpriteTint.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/ccUTF8.h"
@@ -62,6 +61,11 @@ GLubyte times(GLubyte a, GLubyte b) { return static_cast<GLubyte>(a * b / 255); 
 Color4B under(const Color4B& color, const Color3B& tint, GLubyte opacity) {
     return Color4B(times(color.r, tint.r), times(color.g, tint.g), times(color.b, tint.b),
                    times(color.a, opacity));
+}
+
+// The colour with its channels under its own alpha.
+Color4B premultiplied(const Color4B& c) {
+    return Color4B(times(c.r, c.a), times(c.g, c.a), times(c.b, c.a), c.a);
 }
 
 // Cuts an upright quad to [0, right] x [0, top] (a bound of 0: none on that side), its texture
@@ -191,6 +195,10 @@ bool Label::useAtlas(FontAtlas* atlas, LabelType type) {
     _labelType = type;
     _lineHeight = 0;
     setTexture(atlas->getTexture(0));
+    // An image font of premultiplied pages takes its colour premultiplied by its opacity.
+    const Texture2D* page = atlas->getTexture(0);
+    setOpacityModifyRGB(type != LabelType::TTF && type != LabelType::STRING_TEXTURE && page &&
+                        page->hasPremultipliedAlpha());
     updateContent();
     return true;
 }
@@ -752,8 +760,9 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!atlas) atlas = _fontAtlas;
     const Color4B text =
         freeType && !outline ? under(_textColor, tint, opacity) : Color4B(tint, opacity);
-    // Images of premultiplied alpha take their colour premultiplied too, as sprites do.
-    const bool premultiply = !freeType && _blendFunc.src == BlendFunc::ONE_FACTOR;
+    // Images of premultiplied alpha take their colour premultiplied too, unless a script said
+    // otherwise.
+    const bool premultiply = !freeType && isOpacityModifyRGB();
     auto queue = [&](std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages, GLProgramState* state,
                      FontAtlas* from) {
         if (!state) return;
@@ -761,8 +770,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
             if (premultiply)
                 for (V3F_C4B_T2F_Quad& quad : quads)
                     for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
-                        v->colors = spriteTint(Color3B(v->colors.r, v->colors.g, v->colors.b),
-                                               v->colors.a, _blendFunc);
+                        v->colors = premultiplied(v->colors);
             renderer->addQuads(_globalZOrder, from->getTexture(page)->getName(), state, _blendFunc,
                                quads.data(), quads.size(), transform);
         }
