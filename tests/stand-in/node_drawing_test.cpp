@@ -504,6 +504,51 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
     }
 }
 
+// A system-font label draws its outline and shadow inside its box, as its text drawn into a
+// texture of its size is: the text is inset by its outline and by a shadow cast up or left, so
+// what is drawn starts at the box's left edge (the full block fills its advance).
+TEST_F(NodeDrawingTest, SystemFontOutlineAndShadowStayInsideTheLabel) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    const struct {
+        const char* what;
+        int outline;
+        Size shadow;
+    } cases[] = {
+        {"outline", 3, Size::ZERO},
+        {"shadow up and left", 0, Size(-3, 3)},
+        {"outline, shadow down and right", 2, Size(3, -3)},
+    };
+    for (const auto& c : cases) {
+        Label* label = Label::createWithSystemFont("\u2588", font, 10);
+        ASSERT_NE(label, nullptr);
+        label->setTextColor(Color4B(255, 0, 0, 255));
+        if (c.outline) label->enableOutline(Color4B(0, 255, 0, 255), c.outline);
+        if (!c.shadow.equals(Size::ZERO)) label->enableShadow(Color4B(0, 0, 255, 255), c.shadow);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(4, 4);
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        // The lit pixels' box, x from the left and y from the bottom.
+        int x0 = 32, x1 = -1, y0 = 32, y1 = -1;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Pixel p = at(image, x, 31 - y);
+                if (p[0] < 40 && p[1] < 40 && p[2] < 40) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        const Size size = label->getContentSize();
+        const int right = 4 + static_cast<int>(size.width) - 1;
+        const int top = 4 + static_cast<int>(size.height) - 1;
+        EXPECT_EQ(x0, 4) << c.what;
+        EXPECT_LE(x1, right) << c.what;
+        EXPECT_GE(y0, 4) << c.what;
+        EXPECT_LE(y1, top) << c.what;
+        image->release();
+    }
+}
+
 // A texture made from a string holds the text as a system-font label lays it out: a sprite of
 // it shows a full block where the glyph is, in white or in a font definition's fill colour, and
 // is as large as that label.

@@ -476,18 +476,23 @@ void Label::layout() {
         for (size_t l = shown; l < _lines.size(); ++l)
             for (size_t i = _lines[l].begin; i < _lines[l].end; ++i) _letters[i].valid = false;
     }
-    Size size(_dimensions.width > 0 ? _dimensions.width : textWidth,
-              _dimensions.height > 0 ? _dimensions.height : textHeight);
+    const Size text(_dimensions.width > 0 ? _dimensions.width : textWidth,
+                    _dimensions.height > 0 ? _dimensions.height : textHeight);
+    // A system font's text sits inside the margins of its outline and shadow: the outline's on
+    // every side, the shadow's on the side it is cast to.
+    Size size = text;
+    Vec2 inset;  // of the text from the left and from the top
     if (_labelType == LabelType::STRING_TEXTURE && !_lines.empty()) {
-        size.width += 2.0f * static_cast<float>(_outlineSize);
-        size.height += 2.0f * static_cast<float>(_outlineSize);
-        if (_shadowEnabled) {
-            size.width += std::fabs(_shadowOffset.width);
-            size.height += std::fabs(_shadowOffset.height);
-        }
+        const auto outline = static_cast<float>(_outlineSize);
+        const Size shadow = _shadowEnabled ? _shadowOffset : Size::ZERO;
+        size.width += 2.0f * outline + std::fabs(shadow.width);
+        size.height += 2.0f * outline + std::fabs(shadow.height);
+        inset =
+            Vec2(outline + std::max(0.0f, -shadow.width), outline + std::max(0.0f, shadow.height));
     }
     setContentSize(size);
-    placeLetters(size.height, textHeight);
+    placeLetters(Rect(inset.x, size.height - inset.y - text.height, text.width, text.height),
+                 textHeight);
     if (_clipEnabled && _labelType == LabelType::TTF && shown > 0)
         clipMargins(lineHeight, _lines[shown - 1]);
 }
@@ -514,17 +519,17 @@ void Label::clipMargins(float lineHeight, const Line& last) {
     for (LetterInfo& info : _letters) info.position.y -= bottom;
 }
 
-void Label::placeLetters(float contentHeight, float textHeight) {
+void Label::placeLetters(const Rect& area, float textHeight) {
     const float lineHeight =
         _lineHeight > 0 ? _lineHeight : (_fontAtlas ? _fontAtlas->getLineHeight() : 0);
-    const float width = getContentSize().width;
-    float top = contentHeight;
-    if (_vAlignment == TextVAlignment::CENTER) top -= (contentHeight - textHeight) / 2;
-    if (_vAlignment == TextVAlignment::BOTTOM) top -= contentHeight - textHeight;
+    const float width = area.size.width, height = area.size.height;
+    float top = area.getMaxY();
+    if (_vAlignment == TextVAlignment::CENTER) top -= (height - textHeight) / 2;
+    if (_vAlignment == TextVAlignment::BOTTOM) top -= height - textHeight;
     for (const Line& line : _lines) {
-        float x = 0;
-        if (_hAlignment == TextHAlignment::CENTER) x = (width - line.width) / 2;
-        if (_hAlignment == TextHAlignment::RIGHT) x = width - line.width;
+        float x = area.getMinX();
+        if (_hAlignment == TextHAlignment::CENTER) x += (width - line.width) / 2;
+        if (_hAlignment == TextHAlignment::RIGHT) x += width - line.width;
         bool any = false;
         char32_t previous = 0;
         for (size_t i = line.begin; i < line.end; ++i) {
