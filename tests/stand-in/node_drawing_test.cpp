@@ -504,6 +504,30 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
     }
 }
 
+// An outlined label's shadow is cast by its outline: a shadow offset less than the outline's size
+// shows beside it (from the glyphs alone it would hide under the outline).
+TEST_F(NodeDrawingTest, OutlinedLabelsCastTheirShadowWithTheOutline) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    for (bool systemFont : {false, true}) {
+        Label* label = systemFont ? Label::createWithSystemFont("\u2588", font, 12)
+                                  : Label::createWithTTF("\u2588", font, 12);
+        ASSERT_NE(label, nullptr);
+        label->setTextColor(Color4B(255, 0, 0, 255));
+        label->enableOutline(Color4B(0, 255, 0, 255), 3);
+        label->enableShadow(Color4B(0, 0, 255, 255), Size(2, -2));
+        label->setPosition(16, 16);
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        const char* what = systemFont ? "system font" : "TrueType";
+        EXPECT_GE(count(image, [](const Pixel& p) { return p[2] > 200 && p[0] < 60 && p[1] < 60; }),
+                  20)
+            << what;
+        EXPECT_GE(count(image, [](const Pixel& p) { return p[1] > 200 && p[0] < 60; }), 20) << what;
+        image->release();
+    }
+}
+
 // A system-font label draws its outline and shadow inside its box, as its text drawn into a
 // texture of its size is: the text is inset by its outline and by a shadow cast up or left, so
 // what is drawn starts at the box's left edge (the full block fills its advance).

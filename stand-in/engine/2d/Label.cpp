@@ -103,6 +103,7 @@ Label::~Label() {
     if (_fontAtlas) FontAtlasCache::letGo(_fontAtlas);
     if (_outlineAtlas) FontAtlasCache::letGo(_outlineAtlas);
     if (_outlineState) _outlineState->release();
+    if (_outlineShadowState) _outlineShadowState->release();
 }
 
 Label* Label::create() {
@@ -720,7 +721,7 @@ std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& co
 }
 
 GLProgramState* Label::glyphState(bool shadow) {
-    const bool outline = !shadow && _fontAtlas && drawsOutline();
+    const bool outline = _fontAtlas && drawsOutline();
     if (!outline) {
         GLProgramState* state =
             GLProgramState::getOrCreateWithBuiltInName(GLProgram::SHADER_NAME_LABEL_NORMAL);
@@ -730,17 +731,20 @@ GLProgramState* Label::glyphState(bool shadow) {
     GLProgram* program =
         GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_LABEL_OUTLINE);
     if (!program) return nullptr;
-    if (!_outlineState || _outlineState->getGLProgram() != program) {
+    GLProgramState*& held = shadow ? _outlineShadowState : _outlineState;
+    if (!held || held->getGLProgram() != program) {
         GLProgramState* state = GLProgramState::create(program);
         if (!state) return nullptr;
         state->retain();
-        if (_outlineState) _outlineState->release();
-        _outlineState = state;
+        if (held) held->release();
+        held = state;
     }
-    const Color4F text(_textColor), effect(_effectColor);
-    _outlineState->setUniformVec4("u_textColor", Vec4(text.r, text.g, text.b, text.a));
-    _outlineState->setUniformVec4("u_effectColor", Vec4(effect.r, effect.g, effect.b, effect.a));
-    return _outlineState;
+    // The shadow of the text and its outline in one: its colour comes with its vertices.
+    const Color4F text = shadow ? Color4F::WHITE : Color4F(_textColor);
+    const Color4F effect = shadow ? Color4F::WHITE : Color4F(_effectColor);
+    held->setUniformVec4("u_textColor", Vec4(text.r, text.g, text.b, text.a));
+    held->setUniformVec4("u_effectColor", Vec4(effect.r, effect.g, effect.b, effect.a));
+    return held;
 }
 
 // FreeType glyphs draw as coverage through the label programs (the outline's own state while an
@@ -785,10 +789,11 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                                            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (_shadowEnabled) {
         const Color4B shadow = under(_shadowColor, tint, opacity);
-        auto quads =
-            glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), _fontAtlas);
+        // An outlined text casts its shadow with the outline.
+        FontAtlas* caster = outline ? atlas : _fontAtlas;
+        auto quads = glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), caster);
         if (_shadowBlurRadius > 0) quads = blurredShadow(quads, shadow.a, _shadowBlurRadius);
-        queue(std::move(quads), freeType ? glyphState(true) : plain, _fontAtlas);
+        queue(std::move(quads), freeType ? glyphState(true) : plain, caster);
     }
     if (_labelType == LabelType::TTF && _currLabelEffect == LabelEffect::GLOW) {
         // The glow: a halo of the glow colour round the glyphs, fading over a sixth of the size.

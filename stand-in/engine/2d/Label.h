@@ -189,7 +189,8 @@ private:
     // is none.
     FontAtlas* systemOutlineAtlas();
     // The program state the glyphs of a FreeType font are drawn with: the shared one of plain
-    // glyphs (the text colour goes with the vertices), the label's own for an outline.
+    // glyphs (the text colour goes with the vertices), the label's own for an outline, and for
+    // the shadow of an outline one that draws it with its glyphs in the vertices' colour.
     GLProgramState* glyphState(bool shadow);
 
     LabelType _labelType = LabelType::STRING_TEXTURE;
@@ -224,8 +225,9 @@ private:
     std::vector<LetterInfo> _letters;  // one per character of _utf32Text
     std::vector<FontLetterDefinition> _defs;
     std::vector<Line> _lines;
-    std::map<int, Sprite*> _letterSprites;    // children made by getLetter, by index
-    GLProgramState* _outlineState = nullptr;  // held
+    std::map<int, Sprite*> _letterSprites;          // children made by getLetter, by index
+    GLProgramState* _outlineState = nullptr;        // held
+    GLProgramState* _outlineShadowState = nullptr;  // held: the shadow of an outlined text
 };
 
 }  // namespace cocos2d
