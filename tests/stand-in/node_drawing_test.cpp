@@ -18,6 +18,7 @@
 #include "2d/FontFreeType.h"
 #include "2d/Label.h"
 #include "2d/LabelAtlas.h"
+#include "2d/LabelBMFont.h"
 #include "2d/LabelTTF.h"
 #include "2d/Layer.h"
 #include "2d/MotionStreak.h"
@@ -503,6 +504,75 @@ TEST_F(NodeDrawingTest, LabelGlyphsWithOutlineAndShadow) {
     }
 }
 
+// An outlined label's shadow is cast by its outline: a shadow offset less than the outline's size
+// shows beside it (from the glyphs alone it would hide under the outline).
+TEST_F(NodeDrawingTest, OutlinedLabelsCastTheirShadowWithTheOutline) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    for (bool systemFont : {false, true}) {
+        Label* label = systemFont ? Label::createWithSystemFont("\u2588", font, 12)
+                                  : Label::createWithTTF("\u2588", font, 12);
+        ASSERT_NE(label, nullptr);
+        label->setTextColor(Color4B(255, 0, 0, 255));
+        label->enableOutline(Color4B(0, 255, 0, 255), 3);
+        label->enableShadow(Color4B(0, 0, 255, 255), Size(2, -2));
+        label->setPosition(16, 16);
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        const char* what = systemFont ? "system font" : "TrueType";
+        EXPECT_GE(count(image, [](const Pixel& p) { return p[2] > 200 && p[0] < 60 && p[1] < 60; }),
+                  20)
+            << what;
+        EXPECT_GE(count(image, [](const Pixel& p) { return p[1] > 200 && p[0] < 60; }), 20) << what;
+        image->release();
+    }
+}
+
+// A system-font label draws its outline and shadow inside its box, as its text drawn into a
+// texture of its size is: the text is inset by its outline and by a shadow cast up or left, so
+// what is drawn starts at the box's left edge (the full block fills its advance).
+TEST_F(NodeDrawingTest, SystemFontOutlineAndShadowStayInsideTheLabel) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    const struct {
+        const char* what;
+        int outline;
+        Size shadow;
+    } cases[] = {
+        {"outline", 3, Size::ZERO},
+        {"shadow up and left", 0, Size(-3, 3)},
+        {"outline, shadow down and right", 2, Size(3, -3)},
+    };
+    for (const auto& c : cases) {
+        Label* label = Label::createWithSystemFont("\u2588", font, 10);
+        ASSERT_NE(label, nullptr);
+        label->setTextColor(Color4B(255, 0, 0, 255));
+        if (c.outline) label->enableOutline(Color4B(0, 255, 0, 255), c.outline);
+        if (!c.shadow.equals(Size::ZERO)) label->enableShadow(Color4B(0, 0, 255, 255), c.shadow);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(4, 4);
+        Image* image = render({label}, {0, 0, 0, 1});
+        ASSERT_NE(image, nullptr);
+        // The lit pixels' box, x from the left and y from the bottom.
+        int x0 = 32, x1 = -1, y0 = 32, y1 = -1;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const Pixel p = at(image, x, 31 - y);
+                if (p[0] < 40 && p[1] < 40 && p[2] < 40) continue;
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        const Size size = label->getContentSize();
+        const int right = 4 + static_cast<int>(size.width) - 1;
+        const int top = 4 + static_cast<int>(size.height) - 1;
+        EXPECT_EQ(x0, 4) << c.what;
+        EXPECT_LE(x1, right) << c.what;
+        EXPECT_GE(y0, 4) << c.what;
+        EXPECT_LE(y1, top) << c.what;
+        image->release();
+    }
+}
+
 // A texture made from a string holds the text as a system-font label lays it out: a sprite of
 // it shows a full block where the glyph is, in white or in a font definition's fill colour, and
 // is as large as that label.
@@ -740,9 +810,10 @@ TEST_F(NodeDrawingTest, LabelAtlasItems) {
     std::remove(map.c_str());
 }
 
-// A label of a character map or a bitmap font (premultiplied images) fades and tints with its
-// opacity and colour: a red item over blue shows half of each at half opacity, only the blue
-// faded out, and its shadow fades with it.
+// A label of a character map or a bitmap font (premultiplied images, so its colour is
+// premultiplied by its opacity unless a script turns that off) fades and tints with its opacity
+// and colour: a red item over blue shows half of each at half opacity, only the blue faded out,
+// and its shadow fades with it. Unpremultiplied, the half faded item adds its whole red.
 TEST_F(NodeDrawingTest, ImageFontLabelsFadeAndTintOverWhatIsBehind) {
     const std::string map = writeStrip("node_drawing_fade_map.png", {red});
     const std::string fnt = FileUtils::getInstance()->getWritablePath() + "fade.fnt";
@@ -758,29 +829,50 @@ TEST_F(NodeDrawingTest, ImageFontLabelsFadeAndTintOverWhatIsBehind) {
         GLubyte opacity;
         Color3B color;
         bool shadow;
+        bool modifyRGB;
         Pixel expected;
     } cases[] = {
-        {"whole", 255, Color3B::WHITE, false, red},
-        {"half faded", 128, Color3B::WHITE, false, {128, 0, 127, 255}},
-        {"faded out", 0, Color3B::WHITE, false, blue},
-        {"tinted black", 255, Color3B::BLACK, false, black},
-        {"faded out with its shadow", 0, Color3B::WHITE, true, blue},
+        {"whole", 255, Color3B::WHITE, false, true, red},
+        {"half faded", 128, Color3B::WHITE, false, true, {128, 0, 127, 255}},
+        {"faded out", 0, Color3B::WHITE, false, true, blue},
+        {"tinted black", 255, Color3B::BLACK, false, true, black},
+        {"faded out with its shadow", 0, Color3B::WHITE, true, true, blue},
+        {"half faded, colour not premultiplied",
+         128,
+         Color3B::WHITE,
+         false,
+         false,
+         {255, 0, 127, 255}},
     };
-    for (bool bitmapFont : {false, true}) {
+    enum Kind { kCharMap, kBitmapFont, kOlderBitmapFont };
+    const char* const kinds[] = {"character map", "bitmap font", "older bitmap-font label"};
+    for (Kind kind : {kCharMap, kBitmapFont, kOlderBitmapFont}) {
         for (const auto& c : cases) {
-            Label* label = bitmapFont ? Label::createWithBMFont(fnt, "A")
-                                      : Label::createWithCharMap(map, 8, 8, 'A');
-            ASSERT_NE(label, nullptr);
-            label->setString("A");
-            label->setPosition(16, 16);
-            label->setOpacity(c.opacity);
-            label->setColor(c.color);
+            Node* node = nullptr;
+            Label* label = nullptr;
+            if (kind == kOlderBitmapFont) {
+                LabelBMFont* older = LabelBMFont::create("A", fnt);
+                ASSERT_NE(older, nullptr);
+                node = older;
+                label = older->getLabel();
+            } else {
+                label = kind == kBitmapFont ? Label::createWithBMFont(fnt, "A")
+                                            : Label::createWithCharMap(map, 8, 8, 'A');
+                ASSERT_NE(label, nullptr);
+                label->setString("A");
+                node = label;
+            }
+            const std::string what = std::string(kinds[kind]) + ", " + c.what;
+            EXPECT_TRUE(node->isOpacityModifyRGB()) << what;
+            node->setOpacityModifyRGB(c.modifyRGB);
+            EXPECT_EQ(node->isOpacityModifyRGB(), c.modifyRGB) << what;
+            node->setPosition(16, 16);
+            node->setOpacity(c.opacity);
+            node->setColor(c.color);
             // The shadow under the letter's right half: its colour would show there.
             if (c.shadow) label->enableShadow(Color4B(0, 255, 0, 255), Size(2, 0));
-            Image* image = render({label}, {0, 0, 1, 1});
+            Image* image = render({node}, {0, 0, 1, 1});
             ASSERT_NE(image, nullptr);
-            const std::string what =
-                std::string(bitmapFont ? "bitmap font, " : "character map, ") + c.what;
             expectProbes(image, {{15, 16, c.expected}, {19, 16, c.expected}}, what);
             image->release();
         }

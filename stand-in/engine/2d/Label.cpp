@@ -8,7 +8,6 @@
 
 #include "2d/FontFreeType.h"
 #include "2d/Sprite.h"
-#include "2d/SpriteTint.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/ccUTF8.h"
@@ -64,6 +63,11 @@ Color4B under(const Color4B& color, const Color3B& tint, GLubyte opacity) {
                    times(color.a, opacity));
 }
 
+// The colour with its channels under its own alpha.
+Color4B premultiplied(const Color4B& c) {
+    return Color4B(times(c.r, c.a), times(c.g, c.a), times(c.b, c.a), c.a);
+}
+
 // Cuts an upright quad to [0, right] x [0, top] (a bound of 0: none on that side), its texture
 // coordinates with it; false when nothing of it is left.
 bool cutQuad(V3F_C4B_T2F_Quad* quad, float right, float top) {
@@ -99,6 +103,7 @@ Label::~Label() {
     if (_fontAtlas) FontAtlasCache::letGo(_fontAtlas);
     if (_outlineAtlas) FontAtlasCache::letGo(_outlineAtlas);
     if (_outlineState) _outlineState->release();
+    if (_outlineShadowState) _outlineShadowState->release();
 }
 
 Label* Label::create() {
@@ -191,6 +196,10 @@ bool Label::useAtlas(FontAtlas* atlas, LabelType type) {
     _labelType = type;
     _lineHeight = 0;
     setTexture(atlas->getTexture(0));
+    // An image font of premultiplied pages takes its colour premultiplied by its opacity.
+    const Texture2D* page = atlas->getTexture(0);
+    setOpacityModifyRGB(type != LabelType::TTF && type != LabelType::STRING_TEXTURE && page &&
+                        page->hasPremultipliedAlpha());
     updateContent();
     return true;
 }
@@ -468,18 +477,23 @@ void Label::layout() {
         for (size_t l = shown; l < _lines.size(); ++l)
             for (size_t i = _lines[l].begin; i < _lines[l].end; ++i) _letters[i].valid = false;
     }
-    Size size(_dimensions.width > 0 ? _dimensions.width : textWidth,
-              _dimensions.height > 0 ? _dimensions.height : textHeight);
+    const Size text(_dimensions.width > 0 ? _dimensions.width : textWidth,
+                    _dimensions.height > 0 ? _dimensions.height : textHeight);
+    // A system font's text sits inside the margins of its outline and shadow: the outline's on
+    // every side, the shadow's on the side it is cast to.
+    Size size = text;
+    Vec2 inset;  // of the text from the left and from the top
     if (_labelType == LabelType::STRING_TEXTURE && !_lines.empty()) {
-        size.width += 2.0f * static_cast<float>(_outlineSize);
-        size.height += 2.0f * static_cast<float>(_outlineSize);
-        if (_shadowEnabled) {
-            size.width += std::fabs(_shadowOffset.width);
-            size.height += std::fabs(_shadowOffset.height);
-        }
+        const auto outline = static_cast<float>(_outlineSize);
+        const Size shadow = _shadowEnabled ? _shadowOffset : Size::ZERO;
+        size.width += 2.0f * outline + std::fabs(shadow.width);
+        size.height += 2.0f * outline + std::fabs(shadow.height);
+        inset =
+            Vec2(outline + std::max(0.0f, -shadow.width), outline + std::max(0.0f, shadow.height));
     }
     setContentSize(size);
-    placeLetters(size.height, textHeight);
+    placeLetters(Rect(inset.x, size.height - inset.y - text.height, text.width, text.height),
+                 textHeight);
     if (_clipEnabled && _labelType == LabelType::TTF && shown > 0)
         clipMargins(lineHeight, _lines[shown - 1]);
 }
@@ -506,17 +520,17 @@ void Label::clipMargins(float lineHeight, const Line& last) {
     for (LetterInfo& info : _letters) info.position.y -= bottom;
 }
 
-void Label::placeLetters(float contentHeight, float textHeight) {
+void Label::placeLetters(const Rect& area, float textHeight) {
     const float lineHeight =
         _lineHeight > 0 ? _lineHeight : (_fontAtlas ? _fontAtlas->getLineHeight() : 0);
-    const float width = getContentSize().width;
-    float top = contentHeight;
-    if (_vAlignment == TextVAlignment::CENTER) top -= (contentHeight - textHeight) / 2;
-    if (_vAlignment == TextVAlignment::BOTTOM) top -= contentHeight - textHeight;
+    const float width = area.size.width, height = area.size.height;
+    float top = area.getMaxY();
+    if (_vAlignment == TextVAlignment::CENTER) top -= (height - textHeight) / 2;
+    if (_vAlignment == TextVAlignment::BOTTOM) top -= height - textHeight;
     for (const Line& line : _lines) {
-        float x = 0;
-        if (_hAlignment == TextHAlignment::CENTER) x = (width - line.width) / 2;
-        if (_hAlignment == TextHAlignment::RIGHT) x = width - line.width;
+        float x = area.getMinX();
+        if (_hAlignment == TextHAlignment::CENTER) x += (width - line.width) / 2;
+        if (_hAlignment == TextHAlignment::RIGHT) x += width - line.width;
         bool any = false;
         char32_t previous = 0;
         for (size_t i = line.begin; i < line.end; ++i) {
@@ -707,7 +721,7 @@ std::map<int, std::vector<V3F_C4B_T2F_Quad>> Label::glyphQuads(const Color4B& co
 }
 
 GLProgramState* Label::glyphState(bool shadow) {
-    const bool outline = !shadow && _fontAtlas && drawsOutline();
+    const bool outline = _fontAtlas && drawsOutline();
     if (!outline) {
         GLProgramState* state =
             GLProgramState::getOrCreateWithBuiltInName(GLProgram::SHADER_NAME_LABEL_NORMAL);
@@ -717,17 +731,20 @@ GLProgramState* Label::glyphState(bool shadow) {
     GLProgram* program =
         GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_LABEL_OUTLINE);
     if (!program) return nullptr;
-    if (!_outlineState || _outlineState->getGLProgram() != program) {
+    GLProgramState*& held = shadow ? _outlineShadowState : _outlineState;
+    if (!held || held->getGLProgram() != program) {
         GLProgramState* state = GLProgramState::create(program);
         if (!state) return nullptr;
         state->retain();
-        if (_outlineState) _outlineState->release();
-        _outlineState = state;
+        if (held) held->release();
+        held = state;
     }
-    const Color4F text(_textColor), effect(_effectColor);
-    _outlineState->setUniformVec4("u_textColor", Vec4(text.r, text.g, text.b, text.a));
-    _outlineState->setUniformVec4("u_effectColor", Vec4(effect.r, effect.g, effect.b, effect.a));
-    return _outlineState;
+    // The shadow of the text and its outline in one: its colour comes with its vertices.
+    const Color4F text = shadow ? Color4F::WHITE : Color4F(_textColor);
+    const Color4F effect = shadow ? Color4F::WHITE : Color4F(_effectColor);
+    held->setUniformVec4("u_textColor", Vec4(text.r, text.g, text.b, text.a));
+    held->setUniformVec4("u_effectColor", Vec4(effect.r, effect.g, effect.b, effect.a));
+    return held;
 }
 
 // FreeType glyphs draw as coverage through the label programs (the outline's own state while an
@@ -752,8 +769,9 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!atlas) atlas = _fontAtlas;
     const Color4B text =
         freeType && !outline ? under(_textColor, tint, opacity) : Color4B(tint, opacity);
-    // Images of premultiplied alpha take their colour premultiplied too, as sprites do.
-    const bool premultiply = !freeType && _blendFunc.src == BlendFunc::ONE_FACTOR;
+    // Images of premultiplied alpha take their colour premultiplied too, unless a script said
+    // otherwise.
+    const bool premultiply = !freeType && isOpacityModifyRGB();
     auto queue = [&](std::map<int, std::vector<V3F_C4B_T2F_Quad>> pages, GLProgramState* state,
                      FontAtlas* from) {
         if (!state) return;
@@ -761,8 +779,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
             if (premultiply)
                 for (V3F_C4B_T2F_Quad& quad : quads)
                     for (V3F_C4B_T2F* v : {&quad.tl, &quad.bl, &quad.tr, &quad.br})
-                        v->colors = spriteTint(Color3B(v->colors.r, v->colors.g, v->colors.b),
-                                               v->colors.a, _blendFunc);
+                        v->colors = premultiplied(v->colors);
             renderer->addQuads(_globalZOrder, from->getTexture(page)->getName(), state, _blendFunc,
                                quads.data(), quads.size(), transform);
         }
@@ -772,10 +789,11 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                                            GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     if (_shadowEnabled) {
         const Color4B shadow = under(_shadowColor, tint, opacity);
-        auto quads =
-            glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), _fontAtlas);
+        // An outlined text casts its shadow with the outline.
+        FontAtlas* caster = outline ? atlas : _fontAtlas;
+        auto quads = glyphQuads(shadow, Vec2(_shadowOffset.width, _shadowOffset.height), caster);
         if (_shadowBlurRadius > 0) quads = blurredShadow(quads, shadow.a, _shadowBlurRadius);
-        queue(std::move(quads), freeType ? glyphState(true) : plain, _fontAtlas);
+        queue(std::move(quads), freeType ? glyphState(true) : plain, caster);
     }
     if (_labelType == LabelType::TTF && _currLabelEffect == LabelEffect::GLOW) {
         // The glow: a halo of the glow colour round the glyphs, fading over a sixth of the size.

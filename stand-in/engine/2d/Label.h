@@ -11,7 +11,8 @@
 // that is set replaces the measured one. Given a height, a font label shows only the lines that
 // fit it (at least the first). An outline of a TrueType label widens every glyph and
 // the line height by twice its size; on a system-font label an outline adds twice its size to
-// both sides of the box and a shadow adds its offset.
+// both sides of the box and a shadow adds its offset, and the text is inset so that they show
+// inside the box.
 
 #include <map>
 #include <string>
@@ -167,7 +168,8 @@ private:
     void resetSystemFont();
     float advanceOf(size_t i, char32_t previous, bool first);
     void layout();
-    void placeLetters(float contentHeight, float textHeight);
+    // Places the lines' letters aligned in the area (of the label's box).
+    void placeLetters(const Rect& area, float textHeight);
     // Cuts the empty margins above the first line's glyphs and below the last shown line's.
     void clipMargins(float lineHeight, const Line& last);
     void updateLetterSprites();
@@ -187,7 +189,8 @@ private:
     // is none.
     FontAtlas* systemOutlineAtlas();
     // The program state the glyphs of a FreeType font are drawn with: the shared one of plain
-    // glyphs (the text colour goes with the vertices), the label's own for an outline.
+    // glyphs (the text colour goes with the vertices), the label's own for an outline, and for
+    // the shadow of an outline one that draws it with its glyphs in the vertices' colour.
     GLProgramState* glyphState(bool shadow);
 
     LabelType _labelType = LabelType::STRING_TEXTURE;
@@ -222,8 +225,9 @@ private:
     std::vector<LetterInfo> _letters;  // one per character of _utf32Text
     std::vector<FontLetterDefinition> _defs;
     std::vector<Line> _lines;
-    std::map<int, Sprite*> _letterSprites;    // children made by getLetter, by index
-    GLProgramState* _outlineState = nullptr;  // held
+    std::map<int, Sprite*> _letterSprites;          // children made by getLetter, by index
+    GLProgramState* _outlineState = nullptr;        // held
+    GLProgramState* _outlineShadowState = nullptr;  // held: the shadow of an outlined text
 };
 
 }  // namespace cocos2d

@@ -82,6 +82,10 @@ const BlendFunc& LabelBMFont::getBlendFunc() const { return _label->getBlendFunc
 
 void LabelBMFont::setBlendFunc(const BlendFunc& blendFunc) { _label->setBlendFunc(blendFunc); }
 
+bool LabelBMFont::isOpacityModifyRGB() const { return _label->isOpacityModifyRGB(); }
+
+void LabelBMFont::setOpacityModifyRGB(bool modify) { _label->setOpacityModifyRGB(modify); }
+
 Sprite* LabelBMFont::getLetter(int index) { return _label->getLetter(index); }
 
 }  // namespace cocos2d

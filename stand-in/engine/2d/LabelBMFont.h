@@ -36,6 +36,9 @@ public:
     const std::string& getFntFile() const { return _fntFile; }
     const BlendFunc& getBlendFunc() const;
     void setBlendFunc(const BlendFunc& blendFunc);
+    // Whether its colour is premultiplied by its opacity: its label's (so for premultiplied pages).
+    bool isOpacityModifyRGB() const override;
+    void setOpacityModifyRGB(bool modify) override;
     Sprite* getLetter(int index);
     Label* getLabel() const { return _label; }
 
