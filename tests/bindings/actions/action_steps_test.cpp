@@ -109,6 +109,32 @@ TEST_F(Steps, AnimateShowsEachFrameForItsDelayUnitsAndLoops) {
     EXPECT_EQ(Animate::create(nullptr), nullptr);
 }
 
+// The animation's frames may be replaced after the animate was made, before it runs or by a
+// frame-displayed listener while it runs: it shows only the frames there are.
+TEST_F(Steps, AnimateShowsOnlyTheFramesItsAnimationStillHas) {
+    Vector<AnimationFrame*> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.pushBack(AnimationFrame::createWith(nullptr, 1, ValueMap{{"i", Value(i)}}));
+    Animation* animation = Animation::create(frames, 0.1f, 1);
+    auto* animate = Animate::create(animation);
+    animation->setFrames(Vector<AnimationFrame*>{frames.at(0)});
+    run(animate, node, 4);
+    EXPECT_EQ(animate->getCurrentFrameIndex(), 0);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+
+    animation->setFrames(frames);
+    std::vector<int> shown;
+    Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        AnimationFrameDisplayedNotification, [&](EventCustom* e) {
+            const auto* info = static_cast<AnimationFrame::DisplayedEventInfo*>(e->getUserData());
+            shown.push_back(info->userInfo->at("i").asInt());
+            if (shown.back() == 1) animation->setFrames(Vector<AnimationFrame*>{frames.at(0)});
+        });
+    run(Animate::create(animation), node, 1);
+    advance(1, 1.0f);  // the second and third frames are due in one step
+    EXPECT_EQ(shown, (std::vector<int>{0, 1}));
+}
+
 // A frame with user information tells the listeners of the frame-displayed event when it shows,
 // with its target and information; frames without any send nothing. The index reads 0 before
 // the first frame shows.
