@@ -794,6 +794,10 @@ void ReversedGridAction::stop() {
     ActionInterval::stop();
 }
 
+void ReversedGridAction::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_effect);
+}
+
 ReversedGridAction* ReversedGridAction::clone() const {
     auto* copy = dynamic_cast<GridAction*>(_effect->clone());
     return copy ? create(copy) : nullptr;
@@ -826,6 +830,10 @@ void ReverseTime::stop() {
 }
 
 void ReverseTime::update(float time) { _other->update(1 - time); }
+
+void ReverseTime::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_other);
+}
 
 // ---- StopGrid, ReuseGrid
 

@@ -7,6 +7,7 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/Node.h"
+#include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 
@@ -54,6 +55,13 @@ void shortestTurn(float start, float dst, float* from, float* diff) {
     *diff = dst - *from;
     if (*diff > 180) *diff -= 360;
     if (*diff < -180) *diff += 360;
+}
+
+// An inner action holding the repeat would run inside itself without end.
+bool refusedAsHoldingItsRepeat(const Action* repeat, const Action* action) {
+    if (!action->holds(repeat)) return false;
+    log("Repeat: refused an inner action that holds the repeat itself");
+    return true;
 }
 }  // namespace
 
@@ -145,6 +153,10 @@ void Sequence::update(float t) {
     _last = found;
 }
 
+void Sequence::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->insert(inner->end(), {_actions[0], _actions[1]});
+}
+
 Sequence* Sequence::clone() const {
     return createWithTwoActions(static_cast<FiniteTimeAction*>(_actions[0]->clone()),
                                 static_cast<FiniteTimeAction*>(_actions[1]->clone()));
@@ -172,9 +184,13 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
 Repeat::~Repeat() { retain_into<FiniteTimeAction>(_innerAction, nullptr); }
 
 void Repeat::setInnerAction(FiniteTimeAction* action) {
-    if (!action || action == _innerAction) return;
+    if (!action || action == _innerAction || refusedAsHoldingItsRepeat(this, action)) return;
     retain_into(_innerAction, action);
     _actionInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
+}
+
+void Repeat::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_innerAction);
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -234,7 +250,12 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 RepeatForever::~RepeatForever() { retain_into<ActionInterval>(_innerAction, nullptr); }
 
 void RepeatForever::setInnerAction(ActionInterval* action) {
-    if (action && action != _innerAction) retain_into(_innerAction, action);
+    if (!action || action == _innerAction || refusedAsHoldingItsRepeat(this, action)) return;
+    retain_into(_innerAction, action);
+}
+
+void RepeatForever::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_innerAction);
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -537,6 +558,10 @@ void Spawn::update(float t) {
     _two->update(t);
 }
 
+void Spawn::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->insert(inner->end(), {_one, _two});
+}
+
 Spawn* Spawn::clone() const { return createWithTwoActions(_one->clone(), _two->clone()); }
 
 Spawn* Spawn::reverse() const { return createWithTwoActions(_one->reverse(), _two->reverse()); }
@@ -572,6 +597,10 @@ void TargetedAction::stop() { _action->stop(); }
 void TargetedAction::update(float t) {
     // Without a forced target the inner action has nothing to change.
     if (_forcedTarget) _action->update(t);
+}
+
+void TargetedAction::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_action);
 }
 
 TargetedAction* TargetedAction::clone() const { return create(_forcedTarget, _action->clone()); }
