@@ -11,6 +11,7 @@
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "platform/FileUtils.h"
@@ -311,7 +312,7 @@ void Animate::stop() {
 void Animate::update(float t) {
     if (t < 1.0f) {
         t *= static_cast<float>(_animation->getLoops());
-        const auto loop = static_cast<unsigned int>(t);
+        const auto loop = heldToInt<unsigned int>(t);  // eased progress may lie beyond 0..1
         if (loop > _executedLoops) {
             _nextFrame = 0;
             ++_executedLoops;
