@@ -36,17 +36,33 @@ public:
     ExtraAction* reverse() const override { return create(); }
 };
 
-// A list of actions as nested pairs, left to right; one action is paired with an empty instant.
+// Runs of at most this many actions nest pair by pair, left to right; longer lists are split in
+// halves above such runs, so a step recurses through few levels however long the list.
+constexpr std::size_t kPairedRun = 256;
+
+// actions[begin, end) as nested pairs.
+template <class Pair>
+FiniteTimeAction* pairsOf(const Vector<FiniteTimeAction*>& actions, std::size_t begin,
+                          std::size_t end) {
+    if (end - begin > kPairedRun) {
+        const std::size_t middle = begin + (end - begin) / 2;
+        FiniteTimeAction* one = pairsOf<Pair>(actions, begin, middle);
+        FiniteTimeAction* two = one ? pairsOf<Pair>(actions, middle, end) : nullptr;
+        return two ? Pair::createWithTwoActions(one, two) : nullptr;
+    }
+    FiniteTimeAction* prev = actions.at(begin);
+    for (std::size_t i = begin + 1; i < end && prev; ++i)
+        prev = Pair::createWithTwoActions(prev, actions.at(i));
+    return prev;
+}
+
+// A list of actions as nested pairs; one action is paired with an empty instant.
 template <class Pair>
 Pair* chainOfTwos(const Vector<FiniteTimeAction*>& actions) {
     if (actions.empty()) return nullptr;
-    FiniteTimeAction* prev = actions.at(0);
-    if (actions.size() == 1) return Pair::createWithTwoActions(prev, ExtraAction::create());
-    for (std::size_t i = 1; i < actions.size(); ++i) {
-        prev = Pair::createWithTwoActions(prev, actions.at(i));
-        if (!prev) return nullptr;
-    }
-    return static_cast<Pair*>(prev);
+    if (actions.size() == 1)
+        return Pair::createWithTwoActions(actions.at(0), ExtraAction::create());
+    return static_cast<Pair*>(pairsOf<Pair>(actions, 0, actions.size()));
 }
 
 // Rotation start reduced to (-360, 360), and the shortest turn to the destination.
