@@ -129,7 +129,8 @@ void CardinalSplineTo::update(float t) {
         p = _points->count() - 1;
         lt = 1;
     } else {
-        p = heldToInt<ssize_t>(t / _deltaT);  // eased progress may lie beyond 0..1
+        // Eased progress may lie beyond 0..1; held to int, p and its neighbours fit ssize_t.
+        p = heldToInt<int>(t / _deltaT);
         lt = (t - _deltaT * static_cast<float>(p)) / _deltaT;
     }
     Vec2 next = ccCardinalSplineAt(_points->getControlPointAtIndex(p - 1),
