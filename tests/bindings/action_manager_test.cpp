@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "2d/ActionEase.h"
 #include "2d/ActionGrid.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
@@ -154,6 +155,30 @@ TEST_F(ActionSteps, ActionsKeptAfterTheirNodeGoesLetItGo) {
     waves->update(0.5f);  // nothing left to change
     EXPECT_EQ(waves->getOriginalTarget(), nullptr);
     waves->release();
+}
+
+// A repeat never takes an inner action that holds the repeat itself, directly or deeper down:
+// it would run inside itself for ever. It keeps the inner action it had.
+TEST_F(ActionSteps, RepeatsRefuseInnerActionsThatHoldThem) {
+    auto* delay = DelayTime::create(0.1f);
+    auto* forever = RepeatForever::create(delay);
+    auto* twice = Repeat::create(delay, 2);
+    const std::vector<FiniteTimeAction*> holding{
+        forever,
+        Sequence::createWithTwoActions(DelayTime::create(1), forever),
+        Spawn::createWithTwoActions(EaseIn::create(forever, 2), DelayTime::create(1)),
+        TargetedAction::create(node, Repeat::create(forever, 3)),
+    };
+    for (FiniteTimeAction* a : holding) {
+        forever->setInnerAction(static_cast<ActionInterval*>(a));
+        twice->setInnerAction(Sequence::createWithTwoActions(twice, a));
+    }
+    EXPECT_EQ(forever->getInnerAction(), delay);
+    EXPECT_EQ(twice->getInnerAction(), delay);
+    manager->addAction(forever, node, false);
+    manager->addAction(twice, node, false);
+    run(4);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 1);
 }
 
 TEST_F(ActionSteps, FadeInReadsItsReverseFade) {

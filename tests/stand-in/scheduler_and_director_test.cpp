@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,24 @@ TEST(Scheduler, CallbacksMayScheduleAndUnscheduleWhileItRuns) {
     scheduler.unscheduleAllForTarget(&target);
     scheduler.update(0.1f);
     EXPECT_EQ(added, 1);
+}
+
+// A per-frame callback scheduled again at its priority, by an earlier callback of the frame,
+// keeps its place and runs in that frame with the callback it was given last.
+TEST(Scheduler, PerFrameEntryScheduledAgainKeepsItsPlace) {
+    Scheduler scheduler;
+    std::string order;
+    int first = 0, second = 0;
+    scheduler.scheduleUpdate(
+        [&](float) {
+            order += 'a';
+            scheduler.scheduleUpdate([&](float) { order += 'B'; }, &second, 0, false, "u");
+        },
+        &first, 0, false, "u");
+    scheduler.scheduleUpdate([&](float) { order += 'b'; }, &second, 0, false, "u");
+    scheduler.update(0.1f);
+    scheduler.update(0.1f);
+    EXPECT_EQ(order, "aBaB");
 }
 
 TEST(Scheduler, FunctionsFromOtherThreadsRunOnTheNextUpdate) {

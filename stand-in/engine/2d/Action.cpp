@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
@@ -37,6 +38,19 @@ void Action::forgetTarget(const Node* node) {
     });
 }
 
+bool Action::holds(const Action* action) const {
+    std::vector<const Action*> pending{this};
+    std::unordered_set<const Action*> seen;  // an action may sit in several places
+    while (!pending.empty()) {
+        const Action* a = pending.back();
+        pending.pop_back();
+        if (!a) continue;
+        if (a == action) return true;
+        if (seen.insert(a).second) a->addInnerActions(&pending);
+    }
+    return false;
+}
+
 std::string Action::description() const { return "<Action | Tag = " + std::to_string(_tag) + ">"; }
 
 void Action::startWithTarget(Node* target) {
@@ -62,6 +76,10 @@ Speed::~Speed() { retain_into<ActionInterval>(_innerAction, nullptr); }
 
 void Speed::setInnerAction(ActionInterval* action) {
     if (action && action != _innerAction) retain_into(_innerAction, action);
+}
+
+void Speed::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_innerAction);
 }
 
 void Speed::startWithTarget(Node* target) {

@@ -5,6 +5,7 @@
 #include "math/Vec2.h"
 
 #include <string>
+#include <vector>
 
 namespace cocos2d {
 
@@ -36,6 +37,9 @@ public:
     // A node that goes clears the targets of the actions that point at it.
     static void forgetTarget(const Node* node);
 
+    // Whether this action is the given one or runs it inside itself, at any depth.
+    bool holds(const Action* action) const;
+
     Action() = default;
     ~Action() override;
 
@@ -44,6 +48,8 @@ protected:
     // while the action runs, and an action kept after that finds its target cleared once the
     // node goes.
     void aim(Node** slot, Node* node);
+    // Adds the actions this one runs inside itself.
+    virtual void addInnerActions(std::vector<const Action*>* inner) const {}
 
     Node* _originalTarget = nullptr;
     Node* _target = nullptr;
@@ -84,6 +90,9 @@ public:
     bool isDone() const override;
     Speed* clone() const override;
     Speed* reverse() const override;
+
+protected:
+    void addInnerActions(std::vector<const Action*>* inner) const override;
 
 private:
     float _speed = 1;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "2d/Node.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 
 namespace cocos2d {
@@ -128,7 +129,8 @@ void CardinalSplineTo::update(float t) {
         p = _points->count() - 1;
         lt = 1;
     } else {
-        p = static_cast<ssize_t>(t / _deltaT);
+        // Eased progress may lie beyond 0..1; held to int, p and its neighbours fit ssize_t.
+        p = heldToInt<int>(t / _deltaT);
         lt = (t - _deltaT * static_cast<float>(p)) / _deltaT;
     }
     Vec2 next = ccCardinalSplineAt(_points->getControlPointAtIndex(p - 1),

@@ -46,6 +46,10 @@ void ActionEase::stop() {
 
 void ActionEase::update(float t) { _inner->update(ease(t)); }
 
+void ActionEase::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_inner);
+}
+
 bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
     _rate = rate;
     return ActionEase::initWithAction(action);

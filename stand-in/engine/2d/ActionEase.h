@@ -19,6 +19,7 @@ public:
     ActionEase* reverse() const override { return nullptr; }
 
 protected:
+    void addInnerActions(std::vector<const Action*>* inner) const override;
     virtual float ease(float t) const { return t; }
     ActionInterval* _inner = nullptr;
 };

@@ -678,7 +678,7 @@ void TurnOffTiles::update(float time) {
     const unsigned int h = static_cast<unsigned int>(rows());
     if (!tiledGrid() || h == 0) return;
     const auto count = static_cast<unsigned int>(_tilesOrder.size());
-    const auto off = static_cast<unsigned int>(time * static_cast<float>(count));
+    const auto off = heldToInt<unsigned int>(time * static_cast<float>(count));
     for (unsigned int i = 0; i < count; ++i) {
         const unsigned int t = _tilesOrder[i];
         const Vec2 tile(static_cast<float>(t / h), static_cast<float>(t % h));
@@ -794,6 +794,10 @@ void ReversedGridAction::stop() {
     ActionInterval::stop();
 }
 
+void ReversedGridAction::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_effect);
+}
+
 ReversedGridAction* ReversedGridAction::clone() const {
     auto* copy = dynamic_cast<GridAction*>(_effect->clone());
     return copy ? create(copy) : nullptr;
@@ -826,6 +830,10 @@ void ReverseTime::stop() {
 }
 
 void ReverseTime::update(float time) { _other->update(1 - time); }
+
+void ReverseTime::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_other);
+}
 
 // ---- StopGrid, ReuseGrid
 

@@ -348,6 +348,9 @@ public:
     // The effect itself, cloned.
     GridAction* reverse() const override;
 
+protected:
+    void addInnerActions(std::vector<const Action*>* inner) const override;
+
 private:
     GridAction* _effect = nullptr;  // retained
 };
@@ -363,6 +366,9 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float time) override;
+
+protected:
+    void addInnerActions(std::vector<const Action*>* inner) const override;
 
 private:
     FiniteTimeAction* _other = nullptr;  // retained

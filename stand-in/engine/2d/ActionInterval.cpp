@@ -7,6 +7,7 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/Node.h"
+#include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 
@@ -35,17 +36,33 @@ public:
     ExtraAction* reverse() const override { return create(); }
 };
 
-// A list of actions as nested pairs, left to right; one action is paired with an empty instant.
+// Runs of at most this many actions nest pair by pair, left to right; longer lists are split in
+// halves above such runs, so a step recurses through few levels however long the list.
+constexpr std::size_t kPairedRun = 256;
+
+// actions[begin, end) as nested pairs.
+template <class Pair>
+FiniteTimeAction* pairsOf(const Vector<FiniteTimeAction*>& actions, std::size_t begin,
+                          std::size_t end) {
+    if (end - begin > kPairedRun) {
+        const std::size_t middle = begin + (end - begin) / 2;
+        FiniteTimeAction* one = pairsOf<Pair>(actions, begin, middle);
+        FiniteTimeAction* two = one ? pairsOf<Pair>(actions, middle, end) : nullptr;
+        return two ? Pair::createWithTwoActions(one, two) : nullptr;
+    }
+    FiniteTimeAction* prev = actions.at(begin);
+    for (std::size_t i = begin + 1; i < end && prev; ++i)
+        prev = Pair::createWithTwoActions(prev, actions.at(i));
+    return prev;
+}
+
+// A list of actions as nested pairs; one action is paired with an empty instant.
 template <class Pair>
 Pair* chainOfTwos(const Vector<FiniteTimeAction*>& actions) {
     if (actions.empty()) return nullptr;
-    FiniteTimeAction* prev = actions.at(0);
-    if (actions.size() == 1) return Pair::createWithTwoActions(prev, ExtraAction::create());
-    for (std::size_t i = 1; i < actions.size(); ++i) {
-        prev = Pair::createWithTwoActions(prev, actions.at(i));
-        if (!prev) return nullptr;
-    }
-    return static_cast<Pair*>(prev);
+    if (actions.size() == 1)
+        return Pair::createWithTwoActions(actions.at(0), ExtraAction::create());
+    return static_cast<Pair*>(pairsOf<Pair>(actions, 0, actions.size()));
 }
 
 // Rotation start reduced to (-360, 360), and the shortest turn to the destination.
@@ -54,6 +71,13 @@ void shortestTurn(float start, float dst, float* from, float* diff) {
     *diff = dst - *from;
     if (*diff > 180) *diff -= 360;
     if (*diff < -180) *diff += 360;
+}
+
+// An inner action holding the repeat would run inside itself without end.
+bool refusedAsHoldingItsRepeat(const Action* repeat, const Action* action) {
+    if (!action->holds(repeat)) return false;
+    log("Repeat: refused an inner action that holds the repeat itself");
+    return true;
 }
 }  // namespace
 
@@ -145,6 +169,10 @@ void Sequence::update(float t) {
     _last = found;
 }
 
+void Sequence::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->insert(inner->end(), {_actions[0], _actions[1]});
+}
+
 Sequence* Sequence::clone() const {
     return createWithTwoActions(static_cast<FiniteTimeAction*>(_actions[0]->clone()),
                                 static_cast<FiniteTimeAction*>(_actions[1]->clone()));
@@ -172,9 +200,13 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
 Repeat::~Repeat() { retain_into<FiniteTimeAction>(_innerAction, nullptr); }
 
 void Repeat::setInnerAction(FiniteTimeAction* action) {
-    if (!action || action == _innerAction) return;
+    if (!action || action == _innerAction || refusedAsHoldingItsRepeat(this, action)) return;
     retain_into(_innerAction, action);
     _actionInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
+}
+
+void Repeat::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_innerAction);
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -234,7 +266,12 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
 RepeatForever::~RepeatForever() { retain_into<ActionInterval>(_innerAction, nullptr); }
 
 void RepeatForever::setInnerAction(ActionInterval* action) {
-    if (action && action != _innerAction) retain_into(_innerAction, action);
+    if (!action || action == _innerAction || refusedAsHoldingItsRepeat(this, action)) return;
+    retain_into(_innerAction, action);
+}
+
+void RepeatForever::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_innerAction);
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -537,6 +574,10 @@ void Spawn::update(float t) {
     _two->update(t);
 }
 
+void Spawn::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->insert(inner->end(), {_one, _two});
+}
+
 Spawn* Spawn::clone() const { return createWithTwoActions(_one->clone(), _two->clone()); }
 
 Spawn* Spawn::reverse() const { return createWithTwoActions(_one->reverse(), _two->reverse()); }
@@ -572,6 +613,10 @@ void TargetedAction::stop() { _action->stop(); }
 void TargetedAction::update(float t) {
     // Without a forced target the inner action has nothing to change.
     if (_forcedTarget) _action->update(t);
+}
+
+void TargetedAction::addInnerActions(std::vector<const Action*>* inner) const {
+    inner->push_back(_action);
 }
 
 TargetedAction* TargetedAction::clone() const { return create(_forcedTarget, _action->clone()); }

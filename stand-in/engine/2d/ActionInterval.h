@@ -50,6 +50,9 @@ public:
     Sequence* clone() const override;
     Sequence* reverse() const override;
 
+protected:
+    void addInnerActions(std::vector<const Action*>* inner) const override;
+
 private:
     FiniteTimeAction* _actions[2] = {nullptr, nullptr};
     float _split = 0.0f;
@@ -62,6 +65,7 @@ public:
     ~Repeat() override;
 
     FiniteTimeAction* getInnerAction() const { return _innerAction; }
+    // Refuses (with a log line) an action that holds this repeat.
     void setInnerAction(FiniteTimeAction* action);
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -70,6 +74,9 @@ public:
     Repeat* clone() const override;
     // The inner action's reverse, repeated as often (null when the inner one has none).
     Repeat* reverse() const override;
+
+protected:
+    void addInnerActions(std::vector<const Action*>* inner) const override;
 
 private:
     unsigned int _times = 0;
@@ -85,12 +92,16 @@ public:
     ~RepeatForever() override;
 
     ActionInterval* getInnerAction() const { return _innerAction; }
+    // Refuses (with a log line) an action that holds this repeat.
     void setInnerAction(ActionInterval* action);
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override { return false; }
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
+
+protected:
+    void addInnerActions(std::vector<const Action*>* inner) const override;
 
 private:
     ActionInterval* _innerAction = nullptr;
@@ -254,6 +265,9 @@ public:
     Spawn* clone() const override;
     Spawn* reverse() const override;
 
+protected:
+    void addInnerActions(std::vector<const Action*>* inner) const override;
+
 private:
     FiniteTimeAction* _one = nullptr;
     FiniteTimeAction* _two = nullptr;
@@ -272,6 +286,9 @@ public:
     void update(float t) override;
     TargetedAction* clone() const override;
     TargetedAction* reverse() const override;
+
+protected:
+    void addInnerActions(std::vector<const Action*>* inner) const override;
 
 private:
     FiniteTimeAction* _action = nullptr;

@@ -1,5 +1,6 @@
 #include "2d/Animation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "platform/FileUtils.h"
@@ -310,7 +312,7 @@ void Animate::stop() {
 void Animate::update(float t) {
     if (t < 1.0f) {
         t *= static_cast<float>(_animation->getLoops());
-        const auto loop = static_cast<unsigned int>(t);
+        const auto loop = heldToInt<unsigned int>(t);  // eased progress may lie beyond 0..1
         if (loop > _executedLoops) {
             _nextFrame = 0;
             ++_executedLoops;
@@ -320,7 +322,12 @@ void Animate::update(float t) {
     // A listener of the frame-displayed event may stop this action or let its target go.
     RetainScope<Animate> holdSelf(this);
     RetainScope<Node> holdTarget(_target);
-    for (int i = _nextFrame; i < static_cast<int>(_splitTimes.size()) && _target; ++i) {
+    // The animation's frames may have been replaced since their times were laid out, also by a
+    // listener here: only the frames it still has are shown.
+    const auto due = [this] {
+        return static_cast<int>(std::min(_splitTimes.size(), _animation->getFrames().size()));
+    };
+    for (int i = _nextFrame; i < due() && _target; ++i) {
         if (_splitTimes[static_cast<std::size_t>(i)] > t) break;
         _currentFrameIndex = i;
         _nextFrame = i + 1;

@@ -995,9 +995,11 @@ void Node::scheduleUpdate() {
     scheduleUpdateAt(0);
 }
 
+// A node already updated at that priority keeps its place in the frame; the scheduler lets the
+// handler it replaces go.
 void Node::scheduleUpdateWithPriorityLua(int handler, int priority) {
-    unscheduleUpdate();
     if (!_scheduler) {
+        _updateScriptHandler = 0;
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
             engine->releaseHandler(handler);
         return;

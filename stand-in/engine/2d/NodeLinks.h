@@ -4,6 +4,8 @@
 // static objects are gone.
 
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace cocos2d {
 
@@ -17,28 +19,28 @@ public:
         return *links;
     }
 
-    void link(const Node* node, T* object) { _links.emplace(node, object); }
+    // Each costs the same however many objects point at the node.
+    void link(const Node* node, T* object) { _links[node].insert(object); }
 
     void unlink(const Node* node, const T* object) {
-        auto [it, end] = _links.equal_range(node);
-        for (; it != end; ++it) {
-            if (it->second == object) {
-                _links.erase(it);
-                return;
-            }
-        }
+        const auto it = _links.find(node);
+        if (it == _links.end()) return;
+        it->second.erase(const_cast<T*>(object));
+        if (it->second.empty()) _links.erase(it);
     }
 
     // Calls forget(object) for each object linked to the node, then drops the node's links.
     template <class Forget>
     void forget(const Node* node, Forget forget) {
-        auto [it, end] = _links.equal_range(node);
-        for (auto i = it; i != end; ++i) forget(i->second);
-        _links.erase(it, end);
+        const auto it = _links.find(node);
+        if (it == _links.end()) return;
+        const std::unordered_set<T*> objects = std::move(it->second);
+        _links.erase(it);
+        for (T* object : objects) forget(object);
     }
 
 private:
-    std::unordered_multimap<const Node*, T*> _links;
+    std::unordered_map<const Node*, std::unordered_set<T*>> _links;
 };
 
 }  // namespace cocos2d

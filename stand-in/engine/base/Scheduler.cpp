@@ -100,12 +100,15 @@ void Scheduler::releaseEntry(Entry& entry) {
             if (t->second.empty()) _byTarget.erase(t);
         }
     }
-    if (entry.scriptHandler) {
-        const int handler = entry.scriptHandler;
-        entry.scriptHandler = 0;
-        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
-            engine->releaseHandler(handler);
-        }
+    const int handler = entry.scriptHandler;
+    entry.scriptHandler = 0;
+    releaseHandler(handler);
+}
+
+void Scheduler::releaseHandler(int handler) {
+    if (!handler) return;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine()) {
+        engine->releaseHandler(handler);
     }
 }
 
@@ -115,6 +118,18 @@ void Scheduler::scheduleUpdate(const ccSchedulerFunc& callback, void* target, in
         return;
     }
     if (Entry* existing = find(key, target)) {
+        if (existing->priority == priority) {
+            // The entry keeps its place (and its call in a frame under way), with what it is
+            // given now; a handler it had and is not given again is let go.
+            existing->callback = callback;
+            existing->paused = paused;
+            if (existing->scriptHandler != scriptHandler) {
+                const int replaced = existing->scriptHandler;
+                existing->scriptHandler = scriptHandler;
+                releaseHandler(replaced);
+            }
+            return;
+        }
         // A new priority: the entry moves to its new place, with its handler when given again.
         if (scriptHandler && existing->scriptHandler == scriptHandler) existing->scriptHandler = 0;
         releaseEntry(*existing);

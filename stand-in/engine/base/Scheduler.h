@@ -87,8 +87,9 @@ public:
 
     // A callback run once every frame, before the timed ones, in ascending priority (ties in
     // the order scheduled). Identified by (target, key) like the timed ones. A script handler
-    // given with it belongs to the entry and is released with it; scheduled again with the same
-    // handler, the new entry takes it over.
+    // given with it belongs to the entry and is released with it. Scheduled again at the same
+    // priority, the entry keeps its place and takes the new callback, handler and paused state;
+    // at another priority it moves there.
     void scheduleUpdate(const ccSchedulerFunc& callback, void* target, int priority, bool paused,
                         const std::string& key, int scriptHandler = 0);
 
@@ -122,6 +123,7 @@ private:
     static bool runsBefore(const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b);
     void add(Entry entry);
     void releaseEntry(Entry& entry);
+    static void releaseHandler(int handler);
     Entry* find(const std::string& key, void* target) const;
     // Drops released entries once they outnumber the live ones (never while update runs).
     void compact();

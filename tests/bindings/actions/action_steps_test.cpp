@@ -3,6 +3,8 @@
 // after their duration and hand the incoming scene on. Script-facing transition forms run with a
 // native scene handed to Lua, since scripts make scenes through bindings of their own.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "../binding_fixture.h"
@@ -109,6 +111,32 @@ TEST_F(Steps, AnimateShowsEachFrameForItsDelayUnitsAndLoops) {
     EXPECT_EQ(Animate::create(nullptr), nullptr);
 }
 
+// The animation's frames may be replaced after the animate was made, before it runs or by a
+// frame-displayed listener while it runs: it shows only the frames there are.
+TEST_F(Steps, AnimateShowsOnlyTheFramesItsAnimationStillHas) {
+    Vector<AnimationFrame*> frames;
+    for (int i = 0; i < 3; ++i)
+        frames.pushBack(AnimationFrame::createWith(nullptr, 1, ValueMap{{"i", Value(i)}}));
+    Animation* animation = Animation::create(frames, 0.1f, 1);
+    auto* animate = Animate::create(animation);
+    animation->setFrames(Vector<AnimationFrame*>{frames.at(0)});
+    run(animate, node, 4);
+    EXPECT_EQ(animate->getCurrentFrameIndex(), 0);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+
+    animation->setFrames(frames);
+    std::vector<int> shown;
+    Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        AnimationFrameDisplayedNotification, [&](EventCustom* e) {
+            const auto* info = static_cast<AnimationFrame::DisplayedEventInfo*>(e->getUserData());
+            shown.push_back(info->userInfo->at("i").asInt());
+            if (shown.back() == 1) animation->setFrames(Vector<AnimationFrame*>{frames.at(0)});
+        });
+    run(Animate::create(animation), node, 1);
+    advance(1, 1.0f);  // the second and third frames are due in one step
+    EXPECT_EQ(shown, (std::vector<int>{0, 1}));
+}
+
 // A frame with user information tells the listeners of the frame-displayed event when it shows,
 // with its target and information; frames without any send nothing. The index reads 0 before
 // the first frame shows.
@@ -147,6 +175,31 @@ TEST_F(Steps, AnimateSendsTheUserInfoOfEachFrameItShows) {
     advance(1, 1.0f);  // both frames with information are due at once
     EXPECT_EQ(hits, (std::vector<int>{3, 1}));
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+}
+
+// Eases that overshoot (back, elastic) or give no number (an elastic of period 0) hand the
+// actions they wrap progress beyond 0..1: a spline holds it to its ends, an animation to its
+// frames.
+TEST_F(Steps, ProgressBeyondZeroToOneIsHeldToThePathAndTheFrames) {
+    PointArray* points = PointArray::create(3);
+    for (const Vec2& p : {Vec2(0, 0), Vec2(10, 0), Vec2(10, 10)}) points->addControlPoint(p);
+    auto* spline = CatmullRomTo::create(1, points);
+    Vector<AnimationFrame*> frames;
+    for (int i = 0; i < 2; ++i) frames.pushBack(AnimationFrame::createWith(nullptr, 1, ValueMap()));
+    auto* animate = Animate::create(Animation::create(frames, 0.1f, 4));
+    spline->startWithTarget(node);
+    animate->startWithTarget(node);
+    spline->update(-3);
+    EXPECT_EQ(node->getPosition(), Vec2(0, 0));
+    spline->update(2);
+    EXPECT_EQ(node->getPosition(), Vec2(10, 10));
+    for (const float t : {-3.0f, 2.0f, -1e30f, 1e30f, std::nanf("")}) {
+        SCOPED_TRACE(t);
+        spline->update(t);
+        animate->update(t);
+        EXPECT_GE(animate->getCurrentFrameIndex(), 0);
+        EXPECT_LT(animate->getCurrentFrameIndex(), 2);
+    }
 }
 
 TEST_F(Steps, ProgressActionsDriveTimersOnlyAndClamp) {

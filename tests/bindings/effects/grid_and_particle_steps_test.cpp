@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <typeinfo>
 #include <string>
@@ -194,7 +195,17 @@ TEST_F(Effects, TurnOffTilesTurnOffTheirShareAndShuffleMovesWholeSteps) {
     const struct {
         float time;
         int off;
-    } cases[] = {{0, 0}, {0.5f, 8}, {0.75f, 12}, {1, 16}};
+    } cases[] = {
+        {0, 0},
+        {0.5f, 8},
+        {0.75f, 12},
+        {1, 16},
+        // eased times beyond 0..1, and none (an elastic ease of period 0)
+        {-0.1f, 0},
+        {1.5f, 16},
+        {1e30f, 16},
+        {std::nanf(""), 0},
+    };
     turnOff->startWithTarget(node);
     for (const auto& c : cases) {
         turnOff->update(c.time);

@@ -145,6 +145,32 @@ TEST_F(ServiceManual, ScriptTimersRunAfterTheUpdatesNewestFirst) {
     ASSERT_EQ(run("node:release()"), "");
 }
 
+// A node's update function replaced each frame by a callback that runs before it still runs in
+// every frame, and each function it replaces is released.
+TEST_F(ServiceManual, AnUpdateReplacedByAnEarlierCallbackRunsInItsFrame) {
+    ASSERT_EQ(run("calls, made = 0, 0\n"
+                  "held = setmetatable({}, {__mode = 'v'})\n"
+                  "local scene, first, second = cc.Scene:create(), cc.Node:create(), "
+                  "cc.Node:create()\n"
+                  "scene:addChild(first)\n"
+                  "scene:addChild(second)\n"
+                  "first:scheduleUpdateWithPriorityLua(function()\n"
+                  "  local f = function() calls = calls + 1 end\n"
+                  "  made = made + 1\n"
+                  "  held[made] = f\n"
+                  "  second:scheduleUpdateWithPriorityLua(f, 0)\n"
+                  "end, 0)\n"
+                  "cc.Director:getInstance():runWithScene(scene)"),
+              "");
+    // The scene enters at the end of the first frame; the second's update, first scheduled in the
+    // second frame, runs from the third on.
+    frames(4);
+    EXPECT_EQ(eval("return calls .. '/' .. made"), "2/3");
+    EXPECT_EQ(
+        eval("collectgarbage(); local n = 0; for _ in pairs(held) do n = n + 1 end; return n"),
+        "1");
+}
+
 // A scheduler a script made and dropped lets go of the script functions it still had.
 TEST_F(ServiceManual, ASchedulerThatGoesReleasesItsScriptFunctions) {
     ASSERT_EQ(run("held = setmetatable({}, {__mode = 'v'})\n"
