@@ -57,7 +57,20 @@ Texture2D* textureOfRenderTexture(RenderTexture* target) {
 
 // ---- FilteredSprite
 
-FilteredSprite::~FilteredSprite() = default;
+FilteredSprite::~FilteredSprite() {
+    if (_unmaskedTexture) _unmaskedTexture->release();
+    if (_maskedTexture) _maskedTexture->release();
+}
+
+Texture2D* FilteredSprite::getUnmaskedTexture() const {
+    return _maskedTexture && _maskedTexture == getTexture() ? _unmaskedTexture : getTexture();
+}
+
+void FilteredSprite::setMaskedTexture(Texture2D* picture, Texture2D* masked) {
+    retain_into(_unmaskedTexture, picture);
+    retain_into(_maskedTexture, masked);
+    setTexture(masked);
+}
 
 Filter* FilteredSprite::getFilter(unsigned int index) {
     return index < _filters.size() ? _filters.at(index) : nullptr;

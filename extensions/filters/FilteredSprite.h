@@ -32,6 +32,12 @@ public:
     virtual void clearFilter() = 0;
     virtual void drawActiveFilter() = 0;
 
+    // The picture a mask filter masks: the texture the last mask was made from while the sprite
+    // still shows that mask's result, else the sprite's texture.
+    Texture2D* getUnmaskedTexture() const;
+    // Records a mask's result, now the sprite's texture, and the picture it was made from.
+    void setMaskedTexture(Texture2D* picture, Texture2D* masked);
+
 protected:
     FilteredSprite() = default;
     virtual bool applyFilters() = 0;
@@ -46,6 +52,10 @@ protected:
     bool initWithFileRect(const std::string& file, const Rect& rect);
 
     Vector<Filter*> _filters;
+
+private:
+    Texture2D* _unmaskedTexture = nullptr;  // held
+    Texture2D* _maskedTexture = nullptr;    // held
 };
 
 class FilteredSpriteWithOne : public FilteredSprite {

@@ -34,10 +34,12 @@ MaskFilter* MaskFilter::createWithSpriteFrameName(const std::string& maskName) {
 }
 
 void MaskFilter::initSprite(FilteredSprite* sprite) {
-    if (!sprite || !sprite->getTexture()) return;
+    // Applied again, the mask goes over the sprite's picture, not over an earlier mask's result.
+    Texture2D* picture = sprite ? sprite->getUnmaskedTexture() : nullptr;
+    if (!picture) return;
     Sprite* mask =
         _isSpriteFrame ? Sprite::createWithSpriteFrameName(_maskName) : Sprite::create(_maskName);
-    Sprite* image = Sprite::createWithTexture(sprite->getTexture());
+    Sprite* image = Sprite::createWithTexture(picture);
     if (!mask || !image) return;
     for (Sprite* s : {mask, image}) {
         s->setAnchorPoint(Vec2::ZERO);
@@ -53,7 +55,8 @@ void MaskFilter::initSprite(FilteredSprite* sprite) {
     mask->visit();
     image->visit();
     target->end();
-    if (Texture2D* masked = textureOfRenderTexture(target)) sprite->setTexture(masked);
+    if (Texture2D* masked = textureOfRenderTexture(target))
+        sprite->setMaskedTexture(picture, masked);
 }
 
 // ---- vignette

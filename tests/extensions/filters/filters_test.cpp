@@ -250,18 +250,26 @@ TEST_F(FilterPrograms, ClearingAndNilFilterGoBackToTheDefaultProgram) {
     expectNear(drawn(sprite), {200, 100, 50, 255}, "cleared");
 }
 
-// A 4 x 4 mask opaque in its top left quarter only: the sprite keeps that quarter, upright.
-TEST_F(FilterPrograms, MaskFilterMasksTheSpritesOwnTexture) {
+// A 4 x 4 white mask image of the given alpha at (x, y) from the top left, saved as a file.
+std::string maskFile(const std::string& name, const std::function<int(int, int)>& alpha) {
     std::vector<unsigned char> data;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            for (const unsigned char c : {255, 255, 255, x < 2 && y < 2 ? 255 : 0})
-                data.push_back(c);
+            for (const int c : {255, 255, 255, alpha(x, y)})
+                data.push_back(static_cast<unsigned char>(c));
     auto* image = new Image();
-    ASSERT_TRUE(image->initWithRawData(data.data(), 4, 4, 4));
-    const std::string mask = ::testing::TempDir() + "/half_mask.png";
-    ASSERT_TRUE(image->saveToFile(mask, false));
+    image->initWithRawData(data.data(), 4, 4, 4);
+    const std::string path = ::testing::TempDir() + "/" + name;
+    const bool saved = image->saveToFile(path, false);
     image->release();
+    return saved ? path : std::string();
+}
+
+// A 4 x 4 mask opaque in its top left quarter only: the sprite keeps that quarter, upright.
+TEST_F(FilterPrograms, MaskFilterMasksTheSpritesOwnTexture) {
+    const std::string mask =
+        maskFile("half_mask.png", [](int x, int y) { return x < 2 && y < 2 ? 255 : 0; });
+    ASSERT_FALSE(mask.empty());
 
     auto* sprite = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}, 4));
     sprite->setFilter(MaskFilter::create(mask));
@@ -272,6 +280,43 @@ TEST_F(FilterPrograms, MaskFilterMasksTheSpritesOwnTexture) {
     auto* unmasked = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
     unmasked->setFilter(MaskFilter::create("no-such-mask.png"));
     expectNear(drawn(unmasked), {200, 100, 50, 255}, "unloadable mask: nothing changes");
+}
+
+// Applied again, a mask filter masks the sprite's picture, not what an earlier mask left of it:
+// another mask shows another part, the same mask the same part, and a texture the sprite is
+// given since is masked as it is.
+TEST_F(FilterPrograms, AMaskAppliedAgainMasksThePictureNotItsOwnResult) {
+    const std::string left = maskFile("left_mask.png", [](int x, int) { return x < 2 ? 255 : 0; });
+    const std::string right =
+        maskFile("right_mask.png", [](int x, int) { return x >= 2 ? 255 : 0; });
+    const std::string half = maskFile("half_alpha_mask.png", [](int, int) { return 128; });
+    ASSERT_FALSE(left.empty() || right.empty() || half.empty());
+    const Pixel colour{200, 100, 50, 255}, none{0, 0, 0, 0};
+
+    auto* sprite = FilteredSpriteWithOne::createWithTexture(texture(colour, 4));
+    MaskFilter* mask = MaskFilter::create(left);
+    sprite->setFilter(mask);
+    expectNear(drawn(sprite, 0, 0), colour, "left mask, left half");
+    expectNear(drawn(sprite, 3, 0), none, "left mask, right half");
+    mask->setParameter(right);
+    sprite->setFilter(mask);
+    expectNear(drawn(sprite, 0, 0), none, "right mask, left half");
+    expectNear(drawn(sprite, 3, 0), colour, "right mask, right half");
+    sprite->setFilter(MaskFilter::create(left));
+    expectNear(drawn(sprite, 0, 0), colour, "another filter's left mask, left half");
+
+    auto* halved = FilteredSpriteWithOne::createWithTexture(texture(colour, 4));
+    halved->setFilter(MaskFilter::create(half));
+    const Pixel once = drawn(halved, 1, 1);
+    EXPECT_GT(once[3], 0);
+    halved->setFilter(MaskFilter::create(half));
+    expectNear(drawn(halved, 1, 1), once, "the same mask twice", 1);
+
+    const Pixel blue{0, 0, 255, 255};
+    sprite->setTexture(texture(blue, 4));
+    sprite->setFilter(MaskFilter::create(right));
+    expectNear(drawn(sprite, 3, 0), blue, "a new texture, masked");
+    expectNear(drawn(sprite, 0, 0), none, "a new texture, masked away");
 }
 
 // ---- the chain
