@@ -86,16 +86,23 @@ bool ANode::init() {
 }
 
 void ANode::setParent(ANode* node) {
-    if (node != nullptr) node->retain();
-    dropParent();
+    // A node is not its own holder: that link would keep it for ever.
+    const bool hold = node != nullptr && node != this;
+    if (hold) node->retain();
+    ANode* held = ownsParent_ ? parent : nullptr;
     parent = node;
-    ownsParent_ = node != nullptr;
+    ownsParent_ = hold;
+    releaseChain(held);  // may free this node (held only by that chain): it is not touched after
 }
 
 void ANode::dropParent() {
     ANode* held = ownsParent_ ? parent : nullptr;
     parent = nullptr;
     ownsParent_ = false;
+    releaseChain(held);
+}
+
+void ANode::releaseChain(ANode* held) {
     // A long chain of held parents is let go one by one, not by nested destructors.
     while (held != nullptr) {
         ANode* next = nullptr;

@@ -70,6 +70,9 @@ private:
     friend class AStarNodeGrid;
     friend class Binary;
     friend class AStar;
+    // Releases a link's parent and, when that was its last reference, the parents it held.
+    static void releaseChain(ANode* held);
+
     bool walkable_ = false;
     bool ownsParent_ = false;
     unsigned char* gridFlag_ = nullptr;  // the grid's packed copy of walkable_, while in a grid

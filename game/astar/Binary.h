@@ -15,7 +15,11 @@ class Binary : public cocos2d::Ref {
 public:
     static Binary* create();
     ~Binary() override;
-    bool init() { return true; }
+    // Starts an empty heap: a heap given init again lets its nodes go.
+    bool init() {
+        clear();
+        return true;
+    }
 
     void push(ANode* node);
     // Removes and returns the smallest node, or null when empty. When the heap held the last

@@ -82,7 +82,9 @@ int lua_astar_AStarNodeGrid_getNodesUnderPoint(lua_State* L) {
     ok &= read_number(L, 3, &y, "AStarNodeGrid:getNodesUnderPoint");
     if (n == 3) ok &= read_object(L, 4, "CCArray", &except);
     if (!ok) return invalid_arguments(L, "lua_astar_AStarNodeGrid_getNodesUnderPoint");
-    return return_object(
+    // The caller keeps the array (scripts hold it past the frame without a retain): its box
+    // owns it.
+    return return_owned_object(
         L, "CCArray",
         grid->getNodesUnderPoint(static_cast<float>(x), static_cast<float>(y), except));
 }

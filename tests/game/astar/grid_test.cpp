@@ -173,6 +173,31 @@ TEST_F(NodeGrid, HeldParentsOutliveTheirMakersAndLongChainsLetGo) {
     child->release();
 }
 
+TEST_F(NodeGrid, ParentLinksBackToTheirOwnNodeLetItGo) {
+    auto* pool = cocos2d::PoolManager::getInstance()->getCurrentPool();
+    // A node is not its own holder: the link would keep it for ever.
+    ANode* self = ANode::create(0, 0);
+    self->retain();
+    pool->clear();
+    self->setParent(self);
+    EXPECT_EQ(self->getParent(), self);
+    EXPECT_EQ(self->getReferenceCount(), 1u);
+    self->release();
+    // Two nodes that only hold each other: giving one a new parent lets both go, and with the
+    // one whose link changed goes its new link (it is not written into the freed node).
+    ANode* a = ANode::create(1, 0);
+    ANode* b = ANode::create(2, 0);
+    a->setParent(b);
+    b->setParent(a);
+    ANode* c = ANode::create(3, 0);
+    c->retain();
+    pool->clear();
+    ASSERT_EQ(a->getReferenceCount(), 1u);
+    a->setParent(c);
+    EXPECT_EQ(c->getReferenceCount(), 1u);
+    c->release();
+}
+
 TEST_F(NodeGrid, HasBarrierSamplesTheCellsAlongTheLine) {
     // From (0,0) to (4,1) the samples x = 0.5, 1, 2, 3, 4 touch exactly these cells.
     const std::vector<Cell> sampled = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 1}, {4, 1}};

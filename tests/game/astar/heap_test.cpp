@@ -95,4 +95,18 @@ TEST_F(BinaryHeap, HoldsItsNodesAndHandsTheLastReferenceOnAlive) {
     EXPECT_TRUE(cocos2d::PoolManager::getInstance()->getCurrentPool()->contains(lone));
 }
 
+TEST_F(BinaryHeap, InitStartsAnEmptyHeapAndLetsItsNodesGo) {
+    Binary* heap = Binary::create();
+    ANode *a = node(1), *b = node(2);
+    heap->push(a);
+    heap->push(b);
+    EXPECT_TRUE(heap->init());
+    EXPECT_EQ(heap->getLength(), 0);
+    EXPECT_EQ(heap->shift(), nullptr);
+    EXPECT_EQ(heap->indexOf(a), -1);
+    EXPECT_EQ(a->getReferenceCount(), 1u);  // the pool's only
+    heap->push(b);
+    EXPECT_EQ(heap->indexOf(b), 0);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
--- A node keeps the parent a script gives it alive: the parent outlives the frame that made it
--- and the grid it came from.
+-- What a script keeps past the frame that made it: the parent a node is given (it outlives that
+-- frame and the grid it came from), and the array of the nodes under a point, which scripts
+-- keep without a retain.
 local t = require("harness")
 
 local grid = AStarNodeGrid:create(3, 3)
@@ -11,6 +12,7 @@ do
     orphan:setParent(other:getNode(1, 0)) -- the other grid is collected below
     grid:getNode(0, 0):setParent(orphan)
 end
+local under = grid:getNodesUnderPoint(1, 1)
 
 t.at_frames({
     [3] = function()
@@ -21,6 +23,7 @@ t.at_frames({
         local orphan = grid:getNode(0, 0):getParent()
         local kept = orphan:getParent()
         t.equal(kept:getX() * 10 + kept:getY(), 10, "parent from a collected grid")
+        t.equal(under:count(), 4, "nodes under a point, frames later")
         -- A search replaces the link; init clears it.
         grid:setWalkable(0, 0, true)
         grid:setWalkable(1, 1, true)
