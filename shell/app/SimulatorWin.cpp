@@ -253,7 +253,13 @@ int SimulatorWin::run() {
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     SetCurrentDirectoryA(_config.getProjectDir().c_str());
     files->setDefaultResourceRootPath(enginePath(_config.getProjectDir()));
-    files->setWritablePath(enginePath(_config.getWritablePath()));
+    // A writable folder named apart from the project is made when it is missing: the game's saves
+    // would otherwise be lost without a word.
+    const std::string writable = enginePath(_config.getWritablePath());
+    if (_config.getWritablePath() != _config.getProjectDir() &&
+        !files->isDirectoryExist(writable) && !files->createDirectory(writable))
+        cocos2d::log("SimulatorWin: cannot make the writable folder %s", writable.c_str());
+    files->setWritablePath(writable);
 
     HDC screen = GetDC(nullptr);
     const WindowFrame frame = windowFrameForScreen(_config, GetDeviceCaps(screen, LOGPIXELSX));
