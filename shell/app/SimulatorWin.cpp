@@ -95,6 +95,14 @@ std::string menuEventPayload(const std::string& menuId) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+// The zoom of a zoom item: the number that remains of its id without the prefix, in percent.
+float zoomStepOf(const std::string& menuId) {
+    std::string rest = menuId;
+    const size_t at = rest.find(kScaleItemPrefix);
+    if (at != std::string::npos) rest.erase(at, std::strlen(kScaleItemPrefix));
+    return static_cast<float>(std::atof(rest.c_str()) / 100.0);
+}
+
 void dispatchAppEvent(AppEvent& event) {
     cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
@@ -253,7 +261,13 @@ int SimulatorWin::run() {
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     SetCurrentDirectoryA(_config.getProjectDir().c_str());
     files->setDefaultResourceRootPath(enginePath(_config.getProjectDir()));
-    files->setWritablePath(enginePath(_config.getWritablePath()));
+    // A writable folder named apart from the project is made when it is missing: the game's saves
+    // would otherwise be lost without a word.
+    const std::string writable = enginePath(_config.getWritablePath());
+    if (_config.getWritablePath() != _config.getProjectDir() &&
+        !files->isDirectoryExist(writable) && !files->createDirectory(writable))
+        cocos2d::log("SimulatorWin: cannot make the writable folder %s", writable.c_str());
+    files->setWritablePath(writable);
 
     HDC screen = GetDC(nullptr);
     const WindowFrame frame = windowFrameForScreen(_config, GetDeviceCaps(screen, LOGPIXELSX));
@@ -482,23 +496,24 @@ void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
         std::strcmp(name->value.GetString(), "menuClicked") || !item) {
         return;
     }
-    if (item->isChecked()) {
-        return;
-    }
     auto data = payload.FindMember("data");
     if (data == payload.MemberEnd() || !data->value.IsString()) {
         return;
     }
     const std::string menuId(data->value.GetString(), data->value.GetStringLength());
+    // A checked item is the current choice and does nothing, except a zoom item checked for a
+    // zoom that is not its own (the 100% item stands for every zoom no step matches).
+    if (item->isChecked() && (menuId.find(kScaleItemPrefix) == std::string::npos ||
+                              zoomStepOf(menuId) == _config.getFrameScale())) {
+        return;
+    }
 
     if (menuId == "CLOSE_MENU" || menuId == "EXIT_MENU") {
         exitPlayer();
     } else if (menuId == "REFRESH_MENU") {
         restartPlayer();
-    } else if (size_t at = menuId.find(kScaleItemPrefix); at != std::string::npos) {
-        std::string rest = menuId;
-        rest.erase(at, std::strlen(kScaleItemPrefix));
-        const float scale = static_cast<float>(std::atof(rest.c_str()) / 100.0);
+    } else if (menuId.find(kScaleItemPrefix) != std::string::npos) {
+        const float scale = zoomStepOf(menuId);
         _config.setFrameScale(scale);
         if (cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView()) {
             view->setFrameZoomFactor(scale);

@@ -294,10 +294,11 @@ std::vector<std::string> LaunchConfig::buildArgumentList(int mask) const {
         size << static_cast<int>(_frameSize.width) << "x" << static_cast<int>(_frameSize.height);
         args.insert(args.end(), {"-resolution", size.str()});
     }
-    // Any zoom but 1 (the default) is written, so a zoom above 1 survives a restart too.
+    // Any zoom but 1 (the default) is written, so a zoom above 1 survives a restart too: below 1
+    // with two digits (one third as 0.33), above 1 with the digits it needs (1.25 stays 1.25).
     if ((mask & kFrameScale) && _frameScale != 1.0f) {
         std::ostringstream scale;
-        scale.precision(2);
+        scale.precision(_frameScale < 1.0f ? 2 : 6);
         scale << _frameScale;
         args.insert(args.end(), {"-scale", scale.str()});
     }

@@ -164,7 +164,7 @@ TEST(LaunchConfigWriter, CommandLineRoundTripKeepsBlanksQuotesAndNonAsciiWords) 
     LaunchConfig config =
         applied({"-workdir", "/home/u/my game", "-entry", "/home/u/Spiele/grüße \"x\"/main.lua",
                  "-write-debug-log", "/home/u/logs dir\\", "-search-path", "a b;c", "-listen",
-                 "::1 x", "-scale", "1.5"});
+                 "::1 x", "-scale", "1.25"});
     std::vector<std::string> words =
         splitCommandLine("player " + config.buildArgumentString(LaunchConfig::kAll));
     LaunchConfig back;
@@ -175,8 +175,8 @@ TEST(LaunchConfigWriter, CommandLineRoundTripKeepsBlanksQuotesAndNonAsciiWords) 
     EXPECT_EQ(back.debugLogPath(), config.debugLogPath());
     EXPECT_EQ(back.getSearchPaths(), config.getSearchPaths());
     EXPECT_EQ(back.getListenAddress(), config.getListenAddress());
-    // A zoom above 1 is kept too (a restart used to come back at 1).
-    EXPECT_EQ(back.getFrameScale(), 1.5f);
+    // A zoom above 1 is kept whole (a restart used to come back at 1, then at 1.2 for 1.25).
+    EXPECT_EQ(back.getFrameScale(), 1.25f);
     EXPECT_EQ(back.buildArgumentString(LaunchConfig::kAll),
               config.buildArgumentString(LaunchConfig::kAll));
 }

@@ -171,6 +171,19 @@ TEST_F(ShellWindowTest, ZoomItemSetsTheScaleAndRegrowsTheMenuBar) {
     EXPECT_EQ(windowHeight(), 999);
 }
 
+// A zoom no step matches shows the 100% item checked; clicking it goes to 100% (it did nothing).
+TEST_F(ShellWindowTest, CheckedHundredPercentItemLeavesAnUnlistedZoom) {
+    build(2.0f);
+    view->setFrameZoomFactor(2.0f);
+    click("VIEW_SCALE_MENU_100");
+    EXPECT_FLOAT_EQ(shell->getLaunchConfig().getFrameScale(), 1.0f);
+    EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 1.0f);
+    EXPECT_EQ(checkedZoomItems(), std::vector<std::string>{"VIEW_SCALE_MENU_100"});
+    const int height = windowHeight();
+    click("VIEW_SCALE_MENU_100");
+    EXPECT_EQ(windowHeight(), height);
+}
+
 TEST_F(ShellWindowTest, DropSendsTheFirstPathAndAProjectFolderChangesTheSettings) {
     build();
     listen(kAppEventDropName);
