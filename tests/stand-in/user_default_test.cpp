@@ -93,6 +93,30 @@ TEST_F(UserDefaults, AnUnreadableFileIsKeptAsideBeforeANewOneIsWritten) {
     }
 }
 
+// A write that fails (here the folder went, then the file's name is taken by a folder) is logged,
+// and nothing set meanwhile is lost: the next write that can be made holds every value.
+TEST_F(UserDefaults, AWriteThatFailsIsLoggedAndLosesNothing) {
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey("before", 1);
+    std::system(("rm -rf " + dir).c_str());
+    for (const char* key : {"gone folder", "folder in the way"}) {
+        SCOPED_TRACE(key);
+        testing::internal::CaptureStdout();
+        store->setIntegerForKey(key, 2);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("UserDefault: " + file() + " is not written"), std::string::npos) << log;
+        EXPECT_EQ(store->getIntegerForKey(key), 2);
+        // A folder under the file's name, for the next round.
+        ASSERT_EQ(std::system(("mkdir -p " + file()).c_str()), 0);
+    }
+    ASSERT_EQ(std::system(("rm -rf " + file()).c_str()), 0);
+    store->setIntegerForKey("after", 3);
+    UserDefault* again = restarted();
+    for (const char* key : {"before", "gone folder", "folder in the way"})
+        EXPECT_NE(again->getIntegerForKey(key, -1), -1) << key;
+    EXPECT_EQ(again->getIntegerForKey("after"), 3);
+}
+
 TEST_F(UserDefaults, AnEmptyOrMissingFileIsNoLoss) {
     std::ofstream{file()};
     testing::internal::CaptureStdout();

@@ -1,6 +1,7 @@
 #include "base/UserDefault.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -220,13 +221,17 @@ void UserDefault::flush() {
             e->SetText(value.c_str());
         }
     }
-    const std::string tmp = getXMLFilePath() + ".tmp";
-    if (doc->SaveFile(tmp.c_str()) == tinyxml2::XML_SUCCESS) {
-        std::rename(tmp.c_str(),
-                    getXMLFilePath().c_str());  // readers never see a half-written file
-    } else {
-        std::remove(tmp.c_str());
-    }
+    // Written aside and then renamed: readers never see a half-written file. A write that fails is
+    // logged; the values stay in memory and the next change writes them all again.
+    const std::string path = getXMLFilePath(), tmp = path + ".tmp";
+    const char* failure = nullptr;
+    if (doc->SaveFile(tmp.c_str()) != tinyxml2::XML_SUCCESS)
+        failure = doc->ErrorStr();
+    else if (std::rename(tmp.c_str(), path.c_str()) != 0)
+        failure = std::strerror(errno);
+    if (!failure) return;
+    log("UserDefault: %s is not written: %s", path.c_str(), failure);
+    std::remove(tmp.c_str());
 }
 
 }  // namespace cocos2d
