@@ -3,6 +3,7 @@
 #include "host/engine/LuaEngine.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 namespace cocos2d {
@@ -13,6 +14,23 @@ ScriptHandlerMgr* s_registry = nullptr;
 void releaseHandler(int handler) { LuaEngine::getInstance()->releaseHandler(handler); }
 
 void holdHandler(int handler, bool hold) { LuaEngine::getInstance()->holdHandler(handler, hold); }
+
+bool hasKind(const ScriptHandlerMgr::VecHandlerPairs& pairs, int kind) {
+    return std::any_of(pairs.begin(), pairs.end(),
+                       [kind](const ScriptHandlerMgr::HandlerPair& p) { return p.first == kind; });
+}
+
+// Custom kinds start above every fixed kind and above the object's own kinds, so a new one never
+// shadows or replaces another entry of the object. When the object has the highest int as a kind
+// (a script may register any number), the lowest custom kind it leaves free is taken instead.
+int nextCustomKind(const ScriptHandlerMgr::VecHandlerPairs& pairs) {
+    int highest = ScriptHandlerKind::HANDLER_CUSTOM_FIRST - 1;
+    for (const ScriptHandlerMgr::HandlerPair& pair : pairs) highest = std::max(highest, pair.first);
+    if (highest < INT_MAX) return highest + 1;
+    int kind = ScriptHandlerKind::HANDLER_CUSTOM_FIRST;
+    while (hasKind(pairs, kind)) ++kind;
+    return kind;
+}
 }  // namespace
 
 ScriptHandlerMgr* ScriptHandlerMgr::getInstance() {
@@ -37,10 +55,7 @@ void ScriptHandlerMgr::registerScriptHandler(void* object, int handler, int kind
 int ScriptHandlerMgr::registerCustomScriptHandler(void* object, int handler) {
     if (!object) return 0;
     VecHandlerPairs& pairs = _mapObjectHandlers[object];
-    // Custom kinds start above every fixed kind and above the object's own custom kinds, so a new
-    // one never shadows or replaces another entry of the object.
-    int kind = ScriptHandlerKind::HANDLER_CUSTOM_FIRST;
-    for (const HandlerPair& pair : pairs) kind = std::max(kind, pair.first + 1);
+    const int kind = nextCustomKind(pairs);
     pairs.emplace_back(kind, handler);
     if (_heldObjects.count(object)) holdHandler(handler, true);
     return kind;

@@ -1,5 +1,6 @@
 #include "host/stack/LuaStack.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -354,6 +355,9 @@ int LuaStack::callPushedFunctionWith(int numArgs, int numResults, lua_CFunction 
 }
 
 int LuaStack::callHandler(int handler, int numArgs) {
+    // Clearing the whole stack inside a script call would take the running function's
+    // arguments (and, from a coroutine, the main thread's resume frame) with it.
+    const int base = _callDepth > 0 ? std::max(lua_gettop(_state) - std::max(numArgs, 0), 0) : 0;
     int answer = 0;
     if (pushHandler(handler)) {
         if (numArgs > 0) {
@@ -361,7 +365,7 @@ int LuaStack::callHandler(int handler, int numArgs) {
         }
         answer = callPushedFunction(numArgs);
     }
-    lua_settop(_state, 0);
+    lua_settop(_state, base);
     return answer;
 }
 

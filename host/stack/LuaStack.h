@@ -79,7 +79,9 @@ public:
     // The value at index as a call's answer: its integer value (numbers and numeric strings),
     // 1/0 for a boolean, else 0.
     static int answerOf(lua_State* L, int index);
-    // callPushedFunction for a handler id whose arguments are on the stack; clears the stack.
+    // callPushedFunction for a handler id whose arguments are on the stack. Outside any script
+    // call it clears the stack; inside one (a binding running a handler at once) only the
+    // arguments go, so the running function's own frame stays as it was.
     virtual int callHandler(int handler, int numArgs);
     // Calls the handler and appends its results to array, the last result first: booleans as
     // __Bool, numbers as __Double, strings as __String, boxes of engine objects as the objects

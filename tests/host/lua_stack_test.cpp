@@ -205,6 +205,36 @@ TEST_F(Stack, CallHandlerClearsTheStack) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(Stack, CallHandlerInsideAScriptCallLeavesTheCallersFrame) {
+    // A binding that runs a handler at once (a walk over children, say) and then answers its own
+    // arguments: clearing the whole stack took them, and the script got nil back.
+    lua_pushlightuserdata(L, stack);
+    lua_pushcclosure(
+        L,
+        [](lua_State* S) {
+            auto* self = static_cast<LuaStack*>(lua_touserdata(S, lua_upvalueindex(1)));
+            const int handler = toluafix_store_function(S, 2);
+            self->pushInteger(static_cast<int>(lua_tointeger(S, 1)));
+            const int answer = self->callHandler(handler, 1);
+            self->releaseHandler(handler);
+            lua_pushinteger(S, answer);
+            lua_insert(S, 1);
+            return lua_gettop(S);  // the answer, then the arguments
+        },
+        1);
+    lua_setglobal(L, "runAtOnce");
+    EXPECT_EQ(stack->runString(R"(
+        local answer, value, fn = runAtOnce(6, function(x) return x * 7 end)
+        assert(answer == 42 and value == 6 and type(fn) == "function")
+        local co = coroutine.wrap(function() return runAtOnce(3, function(x) return x + 1 end) end)
+        local a, v = co()
+        assert(a == 4 and v == 3)
+        return 1
+    )"),
+              1);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(Stack, CallHandlerCollectReportsOnlyARealCallAsSuccess) {
     // Fault pinned: a missing or failed call must not answer success nor leave its arguments.
     const int pair = store("return function(a) return a, a + 1 end");

@@ -6,6 +6,7 @@
 
 #include "base/AutoreleasePool.h"
 
+#include <climits>
 #include <cstring>
 #include <initializer_list>
 
@@ -46,6 +47,9 @@ TEST_F(HandlerRegistryTest, CustomKindsStartAt10000AndNeverMeetAFixedKind) {
         {"one custom kind", {10000}, 10001},
         {"custom kind before a fixed one", {10003, 5}, 10004},
         {"fixed kinds only", {0, 4, 67}, 10000},
+        // A script may register any int: above the highest one the lowest free custom kind.
+        {"kinds at the top of the ints", {INT_MAX - 1, INT_MAX}, 10000},
+        {"the top of the ints and custom kinds", {10000, INT_MAX, 10001}, 10002},
     };
     for (const Case& c : cases) {
         Probe* object = probe(c.name);
