@@ -20,7 +20,7 @@ Backup* check_backup(lua_State* L) {
 // pages remain, sqlite3.DONE at the end, or an error code.
 int backup_step(lua_State* L) {
     Backup* backup = check_backup(L);
-    const int pages = int(luaL_optinteger(L, 2, -1));
+    const int pages = opt_int(L, 2, -1);
     const int top = lua_gettop(L);
     CallScope dest(L, backup->dest);
     CallScope source(L, backup->source);
@@ -44,14 +44,19 @@ int backup_pagecount(lua_State* L) {
     return 1;
 }
 
+int finish(Backup* backup) {
+    const int rc = sqlite3_backup_finish(backup->handle);
+    backup->handle = nullptr;
+    return rc;
+}
+
 // finish(), also the collector: the code of the backup (OK when already finished).
 int backup_finish(lua_State* L) {
     Backup* backup = to_backup(L);
     int rc = SQLITE_OK;
     if (backup->handle != nullptr) {
         check_backup(L);
-        rc = sqlite3_backup_finish(backup->handle);
-        backup->handle = nullptr;
+        rc = finish(backup);
     }
     lua_pushinteger(L, rc);
     return 1;
@@ -84,7 +89,24 @@ int open_backup(lua_State* L) {
     backup->handle = sqlite3_backup_init(dest->handle, dest_name, source->handle, source_name);
     if (backup->handle == nullptr)
         return push_failure(L, dest->handle, sqlite3_errcode(dest->handle));
+    lua_getfenv(L, 1);
+    lua_getfield(L, -1, "backups");
+    lua_pushvalue(L, -3);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
     return 1;
+}
+
+void finish_backups(lua_State* L, int hooks_index) {
+    lua_getfield(L, hooks_index, "backups");
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        auto* backup = static_cast<Backup*>(lua_touserdata(L, -2));
+        if (backup->handle != nullptr) finish(backup);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
 }
 
 void register_backup(lua_State* L) {

@@ -1,6 +1,7 @@
 #include "extensions/lsqlite3/boxes.h"
 
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 
 namespace lsqlite3 {
 
@@ -59,11 +60,13 @@ Db* push_new_db(lua_State* L) {
     luaL_getmetatable(L, kDbType);
     lua_setmetatable(L, -2);
 
-    lua_createtable(L, 0, 4);  // the hooks table
+    lua_createtable(L, 0, 5);  // the hooks table
     lua_pushvalue(L, -2);
     lua_setfield(L, -2, "db");
     push_weak_table(L, "k");
     lua_setfield(L, -2, "statements");
+    push_weak_table(L, "k");
+    lua_setfield(L, -2, "backups");
     lua_newtable(L);
     lua_setfield(L, -2, "functions");
     lua_newtable(L);
@@ -159,6 +162,12 @@ Outcome run_callback(Db* db, lua_CFunction body, void* data, const char* what) {
 }
 
 // ---- values ----
+
+int check_int(lua_State* L, int index) { return cocos2d::heldToInt(luaL_checknumber(L, index)); }
+
+int opt_int(lua_State* L, int index, int absent) {
+    return lua_isnoneornil(L, index) ? absent : check_int(L, index);
+}
 
 void push_integer(lua_State* L, sqlite3_int64 value) { lua_pushnumber(L, lua_Number(value)); }
 

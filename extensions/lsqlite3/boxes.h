@@ -18,8 +18,9 @@ inline constexpr const char* kBackupType = "lsqlite3 backup";
 // A database box. Its environment is the database's hooks table: the box itself under "db", its
 // statements under "statements" (weak keys; true marks a row iterator's own statement), the
 // script's callbacks under "busy", "progress", "commit", "rollback", "update", "trace" ({function,
-// udata}), "functions" and "collations". Statements and backups take that table as their
-// environment, so a database box outlives them.
+// udata}), "functions" and "collations", and the backups it is the destination of under "backups"
+// (weak keys). Statements and backups take that table as their environment, so a database box
+// outlives them.
 struct Db {
     sqlite3* handle;  // null once closed
     lua_State* L;     // the state of the script call now inside SQLite, else null
@@ -61,6 +62,9 @@ Stmt* push_new_stmt(lua_State* L, int db_index, sqlite3_stmt* handle, bool tempo
 int finalize(lua_State* L, Stmt* stmt);
 // Finalizes the statements of the database whose hooks table is at hooks_index.
 void finalize_statements(lua_State* L, int hooks_index, bool temporary_only);
+// Finishes the unfinished backups into the database whose hooks table is at hooks_index: SQLite
+// frees a closed destination at once, under them.
+void finish_backups(lua_State* L, int hooks_index);
 // Pushes the registry's table of that name, made on first use with weak keys ("k") or values ("v").
 void push_registry_table(lua_State* L, const char* name, const char* mode);
 // Pushes the hooks table of db, or nil once its box is gone.
@@ -117,6 +121,11 @@ enum class Outcome { ran, failed, skipped };
 Outcome run_callback(Db* db, lua_CFunction body, void* data, const char* what);
 
 // ---- values ----
+
+// An int argument (a count, index, flag set or time): truncated toward zero and held at the ends
+// of the int range, so that 2^32 + 1 is no 1; not a number is 0.
+int check_int(lua_State* L, int index);
+int opt_int(lua_State* L, int index, int absent);
 
 void push_integer(lua_State* L, sqlite3_int64 value);
 // True when x is integral and within the 64-bit range, with its value in out.

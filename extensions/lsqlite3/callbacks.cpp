@@ -184,7 +184,7 @@ int db_set_hook(lua_State* L) {
 // db:busy_timeout(ms): waits up to ms for a lock, in place of any busy handler (none when ms <= 0).
 int db_busy_timeout(lua_State* L) {
     Db* db = check_db(L, 1);
-    const int ms = int(luaL_checkinteger(L, 2));
+    const int ms = check_int(L, 2);
     lua_settop(L, 2);
     store_hook(L, Hook::busy, 3);
     sqlite3_busy_timeout(db->handle, ms);
@@ -195,7 +195,7 @@ int db_busy_timeout(lua_State* L) {
 // answer interrupts. Without a function, or with n <= 0, the handler is removed.
 int db_progress_handler(lua_State* L) {
     Db* db = check_db(L, 1);
-    const int n = int(luaL_checkinteger(L, 2));
+    const int n = check_int(L, 2);
     if (n <= 0) lua_settop(L, 2);
     install(db, Hook::progress, store_hook(L, Hook::progress, 3), n);
     return 0;
@@ -347,7 +347,7 @@ void aggregate_final(sqlite3_context* ctx) {
 int create_function(lua_State* L, bool aggregate) {
     Db* db = check_db(L, 1);
     const char* name = luaL_checkstring(L, 2);
-    const int nargs = int(luaL_checkinteger(L, 3));
+    const int nargs = check_int(L, 3);
     luaL_checktype(L, 4, LUA_TFUNCTION);
     if (aggregate) luaL_checktype(L, 5, LUA_TFUNCTION);
     const int udata = aggregate ? 6 : 5;

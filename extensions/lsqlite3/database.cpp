@@ -20,8 +20,9 @@ void forget_open_database(lua_State* L, sqlite3* handle) {
     lua_pop(L, 1);
 }
 
-// db:close(): finalizes the row iterators' own statements, then closes. Statements the script
-// prepared keep the connection until they are finalized, and still work until then.
+// db:close(): finalizes the row iterators' own statements and finishes the backups into the
+// database, then closes. Statements the script prepared, and backups from the database, keep the
+// connection until they are done, and still work until then.
 int db_close(lua_State* L) {
     Db* db = to_db(L, 1);
     int rc = SQLITE_OK;
@@ -29,6 +30,7 @@ int db_close(lua_State* L) {
         check_idle_db(L, 1);
         lua_getfenv(L, 1);
         finalize_statements(L, lua_gettop(L), true);
+        finish_backups(L, lua_gettop(L));
         sqlite3* handle = db->handle;
         forget_open_database(L, handle);
         db->handle = nullptr;
@@ -46,6 +48,8 @@ int db_gc(lua_State* L) {
         // The script's hooks stop with the box: a connection that lingers for a statement being
         // finalized calls nothing of a collected database.
         remove_hooks(db);
+        lua_getfenv(L, 1);
+        finish_backups(L, lua_gettop(L));
         sqlite3_close_v2(db->handle);
         db->handle = nullptr;
     }
@@ -155,7 +159,9 @@ int exec_row_body(lua_State* L) {
     lua_createtable(L, row->columns, 0);
     lua_createtable(L, row->columns, 0);
     for (int i = 0; i < row->columns; ++i) {
-        if (row->values[i] != nullptr) {
+        // A query without rows reaches the callback with no values at all (PRAGMA
+        // empty_result_callbacks).
+        if (row->values != nullptr && row->values[i] != nullptr) {
             lua_pushstring(L, row->values[i]);
         } else {
             lua_pushnil(L);
@@ -249,7 +255,7 @@ int db_urows(lua_State* L) { return rows_of(L, RowShape::values); }
 
 int open_database(lua_State* L) {
     const char* path = luaL_checkstring(L, 1);
-    const int flags = int(luaL_optinteger(L, 2, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE));
+    const int flags = opt_int(L, 2, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     Db* db = push_new_db(L);
     const int rc = sqlite3_open_v2(path, &db->handle, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -57,7 +57,7 @@ int push_each(lua_State* L, ColumnReader read) {
 
 int stmt_bind(lua_State* L) {
     sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
-    const int n = int(luaL_checkinteger(L, 2));
+    const int n = check_int(L, 2);
     const int rc = bind_value(L, stmt, n, 3);
     if (rc < 0) return luaL_argerror(L, 3, push_bind_refusal(L, 3));
     lua_pushinteger(L, rc);
@@ -66,7 +66,7 @@ int stmt_bind(lua_State* L) {
 
 int stmt_bind_blob(lua_State* L) {
     sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
-    const int n = int(luaL_checkinteger(L, 2));
+    const int n = check_int(L, 2);
     std::size_t length = 0;
     const char* bytes = luaL_checklstring(L, 3, &length);
     lua_pushinteger(L, sqlite3_bind_blob64(stmt, n, bytes, length, SQLITE_TRANSIENT));
@@ -143,7 +143,7 @@ int stmt_bind_parameter_count(lua_State* L) {
 // stmt:bind_parameter_name(n): the name with its prefix, nil for a nameless or missing parameter.
 int stmt_bind_parameter_name(lua_State* L) {
     sqlite3_stmt* stmt = check_stmt(L, 1)->handle;
-    lua_pushstring(L, sqlite3_bind_parameter_name(stmt, int(luaL_checkinteger(L, 2))));
+    lua_pushstring(L, sqlite3_bind_parameter_name(stmt, check_int(L, 2)));
     return 1;
 }
 

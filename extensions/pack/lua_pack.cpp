@@ -2,7 +2,8 @@
 
 #include <lua.hpp>
 
-#include <cmath>
+#include "base/NumberTruncation.h"
+
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -21,25 +22,6 @@ std::size_t read_count(const char*& f) {
                     : count * 10 + digit;
     }
     return count;
-}
-
-// Truncation toward zero; values the target cannot hold (NaN included) give its smallest value.
-std::int32_t to_int32(lua_Number x) {
-    if (!(x > -2147483649.0 && x < 2147483648.0)) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(x);
-}
-std::int64_t to_int64(lua_Number x) {
-    if (!(x >= -9223372036854775808.0 && x < 9223372036854775808.0)) {
-        return std::numeric_limits<std::int64_t>::min();
-    }
-    return static_cast<std::int64_t>(x);
-}
-
-// The nearest float; magnitudes past the float range become infinities.
-float to_float(lua_Number x) {
-    if (x > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-    if (x < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(x);
 }
 
 // The codes that take or give a value.
@@ -95,31 +77,30 @@ bool pack_number(lua_State* L, luaL_Buffer* b, char code, int arg, bool swap) {
     switch (code) {
         case 'b':
         case 'c': {
-            const auto v = static_cast<unsigned char>(to_int32(luaL_checknumber(L, arg)) & 0xff);
+            const auto v = cocos2d::lowBits8(cocos2d::truncateToInt32(luaL_checknumber(L, arg)));
             luaL_addchar(b, static_cast<char>(v));
             return true;
         }
         case 'h':
         case 'H': {
-            const auto v = static_cast<std::uint16_t>(to_int32(luaL_checknumber(L, arg)) & 0xffff);
+            const auto v = cocos2d::lowBits16(cocos2d::truncateToInt32(luaL_checknumber(L, arg)));
             add_number_bytes(b, &v, 2, swap);
             return true;
         }
         case 'i':
         case 'l': {
-            const std::int32_t v = to_int32(luaL_checknumber(L, arg));
+            const std::int32_t v = cocos2d::truncateToInt32(luaL_checknumber(L, arg));
             add_number_bytes(b, &v, 4, swap);
             return true;
         }
         case 'I':
         case 'L': {
-            const auto v = static_cast<std::uint32_t>(
-                static_cast<std::uint64_t>(to_int64(luaL_checknumber(L, arg))));
+            const auto v = cocos2d::lowBits32(cocos2d::truncateToInt64(luaL_checknumber(L, arg)));
             add_number_bytes(b, &v, 4, swap);
             return true;
         }
         case 'f': {
-            const float v = to_float(luaL_checknumber(L, arg));
+            const float v = cocos2d::narrowToFloat(luaL_checknumber(L, arg));
             add_number_bytes(b, &v, 4, swap);
             return true;
         }

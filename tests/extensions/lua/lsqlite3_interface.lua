@@ -121,6 +121,17 @@ t.run({
         assert(db:load_extension() == true)
         assert(db:exec("SELECT load_extension('/nonexistent/ext')") == sqlite3.ERROR)
     end },
+    { 'exec hands a query without rows to its callback once it asks for it', function()
+        local db = memory_with_table()
+        local calls = {}
+        local function seen(udata, columns, values, names)
+            calls[#calls + 1] = table.concat({ udata, columns, #values, names[1], names[3] }, ':')
+        end
+        assert(db:exec('SELECT * FROM t', seen, 'u') == sqlite3.OK and #calls == 0)
+        db:exec('PRAGMA empty_result_callbacks = ON')
+        assert(db:exec('SELECT * FROM t', seen, 'u') == sqlite3.OK)
+        assert(table.concat(calls, ',') == 'u:3:0:id:n', table.concat(calls, ','))
+    end },
     { 'row iterators', function()
         local db = memory_with_table()
         db:exec("INSERT INTO t VALUES (1, 'a', 1.5); INSERT INTO t VALUES (2, 'b', NULL)")
@@ -202,6 +213,25 @@ t.run({
             assert(table.concat(got) == 'ab', shape .. ' ' .. table.concat(got))
         end
         assert(stmt:isopen())
+    end },
+    { 'counts and indexes beyond the int range are held at its ends, not wrapped', function()
+        local db = sqlite3.open_memory()
+        local stmt = db:prepare('SELECT ?1, ?2')
+        for _, n in ipairs({ 2 ^ 32 + 1, -2 ^ 32 + 2, 2 ^ 31, 0 / 0, 1 / 0 }) do
+            assert(stmt:bind(n, 'x') == sqlite3.RANGE and stmt:bind_blob(n, 'x') == sqlite3.RANGE, n)
+            assert(stmt:bind_parameter_name(n) == nil, n)
+        end
+        assert(stmt:step() == sqlite3.ROW and stmt:get_value(0) == nil and stmt:get_value(1) == nil)
+        stmt:finalize()
+        assert(db:create_function('f', 2 ^ 32 + 1, function(ctx) ctx:result(1) end) == false)
+        local calls = 0
+        db:progress_handler(2 ^ 32 + 1, function() calls = calls + 1 end)
+        assert(db:exec('SELECT 1') == sqlite3.OK and calls == 0, calls)
+        db:progress_handler(0)
+        local source = sqlite3.open_memory()
+        source:exec('CREATE TABLE b (x); INSERT INTO b VALUES (zeroblob(100000))')
+        local backup = sqlite3.backup_init(db, 'main', source, 'main')
+        assert(backup:step(2 ^ 32) == sqlite3.DONE and backup:finish() == sqlite3.OK)
     end },
     { 'last_insert_rowid', function()
         local db = memory_with_table()
@@ -497,6 +527,20 @@ t.run({
         assert(one(copy, 'SELECT name FROM t') == 'kept')
         copy:close()
         os.remove(path)
+    end },
+    { 'closing the destination finishes its backup; closing the source does not', function()
+        local source = memory_with_table()
+        source:exec("INSERT INTO t (name) VALUES ('kept')")
+        local dest = sqlite3.open_memory()
+        local backup = sqlite3.backup_init(dest, 'main', source, 'main')
+        assert(dest:close() == sqlite3.OK and tostring(backup) == 'sqlite backup (finished)')
+        t.fails('finished sqlite backup', backup.step, backup)
+        assert(backup:finish() == sqlite3.OK)
+        dest = sqlite3.open_memory()
+        backup = sqlite3.backup_init(dest, 'main', source, 'main')
+        assert(source:close() == sqlite3.OK)
+        assert(backup:step() == sqlite3.DONE and backup:finish() == sqlite3.OK)
+        assert(one(dest, 'SELECT name FROM t') == 'kept')
     end },
     { 'refusals', function()
         local db = sqlite3.open_memory()
