@@ -421,11 +421,7 @@ bool push_dictionary(lua_State* L, __Dictionary* dict, NestingPath& path);
 // known kind. *cycle is set when a nested container recurs (it is then left out).
 bool push_object_element(lua_State* L, Ref* obj, NestingPath& path, bool* cycle) {
     if (!lua_checkstack(L, 4)) return false;
-    if (const char* type = lua_registered_type(typeid(*obj))) {
-        // The array keeps the object alive; the conversion adds no reference of its own.
-        host::conversions::push_engine_object(L, obj, type);
-        return true;
-    }
+    // Strings, containers and boxed scalars are values, whatever Lua type rows they have.
     if (auto* s = dynamic_cast<__String*>(obj)) {
         push_text(L, s->_string);
     } else if (auto* d = dynamic_cast<__Dictionary*>(obj)) {
@@ -444,6 +440,9 @@ bool push_object_element(lua_State* L, Ref* obj, NestingPath& path, bool* cycle)
         lua_pushinteger(L, i->getValue());
     } else if (auto* b = dynamic_cast<__Bool*>(obj)) {
         lua_pushboolean(L, b->getValue());
+    } else if (const char* type = lua_registered_type(typeid(*obj))) {
+        // The array keeps the object alive; the conversion adds no reference of its own.
+        host::conversions::push_engine_object(L, obj, type);
     } else {
         return false;
     }
