@@ -1,7 +1,7 @@
 -- An engine list or map handed to a script (an animation's frames, the search paths, a frame's
--- user info, an armature's bones) comes whole and as it was asked for, even when the collector
--- runs a finalizer during the push whose script code sets that list anew and so lets its
--- elements go.
+-- user info, an armature's bones, the children "cc.utils" finds) comes whole and as it was asked
+-- for, even when the collector runs a finalizer during the push whose script code sets that list
+-- anew and so lets its elements go.
 -- luarun pushed_while_collecting.lua --frames 4: the lists are made on one frame and read on the
 -- next, so that the autorelease pool no longer holds what they hold.
 local t = require("harness")
@@ -72,7 +72,22 @@ local function animation()
   made:retain()
   return made
 end
-local animations, frame, armature
+-- A loaded node tree of TEXTS children named "n" (box-less until read).
+local function loaded_tree()
+  local path = os.tmpname() .. ".json"
+  local children = {}
+  for i = 1, TEXTS do children[i] = '{ "classname": "Node", "name": "n" }' end
+  local file = assert(io.open(path, "w"))
+  file:write('{ "nodeTree": { "classname": "Node", "name": "root", "children": [',
+    table.concat(children, ","), "] } }")
+  file:close()
+  local root = cc.CSLoader:createNode(path)
+  os.remove(path)
+  root:retain()
+  return root
+end
+
+local animations, frame, armature, trees
 local function bone_name(i) return "bone" .. i end
 
 t.at_frames({
@@ -83,6 +98,7 @@ t.at_frames({
     armature = ccs.Armature:create()
     armature:retain()
     for i = 1, TEXTS do armature:addBone(ccs.Bone:create(bone_name(i)), "") end
+    trees = { loaded_tree(), loaded_tree() }
   end,
   [2] = function()
     local spare, read = animations[1], animations[2]
@@ -129,6 +145,16 @@ t.at_frames({
     end
     t.equal(count, TEXTS, "bones pushed")
     armature:release()
+
+    local spare_tree, tree = trees[1], trees[2]
+    local found
+    found, ran = read_while_collecting(function() return cc.utils:findChildren(spare_tree, "n") end,
+      function() return cc.utils:findChildren(tree, "n") end,
+      function() tree:removeAllChildren() end)
+    t.check(ran, "a finalizer ran while the children found were pushed")
+    t.equal(#found, TEXTS, "children found")
+    for i = 1, TEXTS do t.check(tolua.isnull(found[i]) or found[i]:getName() == "n", "child " .. i) end
+    for _, root in ipairs(trees) do root:release() end
     for _, made in ipairs(animations) do made:release() end
     frame:release()
   end,
