@@ -3,8 +3,10 @@
 // change nothing.
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "base/Array.h"
+#include "base/Dictionary.h"
 #include "bindings/deprecated/deprecated_support.h"
 #include "bindings/support/class_registration.h"
 
@@ -209,5 +211,12 @@ int lua_cocos2dx_deprecated_CCArray_register(lua_State* L) {
     tolua_declare_type(L, kArray);
     bindings::add_class(L, kArray, kArray, "CCObject", nullptr,
                         [](lua_State* S) { bindings::add_functions(S, kFunctions); });
+    // Run-time type rows, so that casts tell arrays from the other objects arrays hold (read from
+    // property lists): dictionaries and boxed numbers and flags are plain engine objects.
+    bindings::add_rtti_row(typeid(__Array), kArray);
+    for (const std::type_info* plain :
+         {&typeid(cocos2d::__Dictionary), &typeid(cocos2d::__Integer), &typeid(cocos2d::__Float),
+          &typeid(cocos2d::__Double), &typeid(cocos2d::__Bool)})
+        bindings::add_rtti_row(*plain, "cc.Ref");
     return 1;
 }

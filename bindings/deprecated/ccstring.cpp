@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "base/BoxedScalars.h"
 #include "bindings/deprecated/deprecated_support.h"
@@ -109,5 +110,7 @@ int lua_cocos2dx_deprecated_CCString_register(lua_State* L) {
     tolua_declare_type(L, kString);
     bindings::add_class(L, kString, kString, "cc.Ref", nullptr,
                         [](lua_State* S) { bindings::add_functions(S, kFunctions); });
+    // Its run-time type row lets casts tell string objects from others.
+    bindings::add_rtti_row(typeid(__String), kString);
     return 1;
 }

@@ -111,9 +111,12 @@ bool luaval_to_object(lua_State* L, int lo, const char* type, T** ret, const cha
 template <class T>
 void ccvector_to_luaval(lua_State* L, const cocos2d::Vector<T>& inValue) {
     if (!L) return;
-    lua_createtable(L, static_cast<int>(inValue.size()), 0);
+    // Pushing may run the collector, whose finalizers may run script code that changes the
+    // vector or lets its elements go: the elements are walked from a copy that holds them.
+    const cocos2d::Vector<T> held(inValue);
+    lua_createtable(L, static_cast<int>(held.size()), 0);
     int index = 1;
-    for (T obj : inValue) {
+    for (T obj : held) {
         if (!obj) continue;
         const char* type = lua_registered_type(typeid(*obj));
         if (!type) continue;
@@ -150,8 +153,9 @@ bool luaval_to_ccvector(lua_State* L, int lo, cocos2d::Vector<T>* ret, const cha
 template <class T>
 void ccmap_to_luaval(lua_State* L, const cocos2d::Map<std::string, T>& v) {
     if (!L) return;
+    const cocos2d::Map<std::string, T> held(v);  // walked from a copy, as in ccvector_to_luaval
     lua_newtable(L);
-    for (const auto& [key, obj] : v) {
+    for (const auto& [key, obj] : held) {
         if (!obj) continue;
         const char* type = lua_registered_type(typeid(*obj));
         if (!type) continue;

@@ -155,9 +155,12 @@ void std_vector_ushort_to_luaval(lua_State* L, const std::vector<unsigned short>
 
 void std_vector_string_to_luaval(lua_State* L, const std::vector<std::string>& inValue) {
     if (!L) return;
-    lua_createtable(L, static_cast<int>(inValue.size()), 0);
+    // Pushed from a copy: the collector's finalizers may run script code that sets the engine's
+    // list anew while the texts are pushed.
+    const std::vector<std::string> held(inValue);
+    lua_createtable(L, static_cast<int>(held.size()), 0);
     int i = 1;
-    for (const std::string& s : inValue) {
+    for (const std::string& s : held) {
         push_text(L, s);
         lua_rawseti(L, -2, i++);
     }

@@ -210,45 +210,56 @@ bool is_pushed_type(const Value& v) {
     return v.getType() != Value::Type::NONE && v.getType() != Value::Type::BYTE;
 }
 
+void push_value(lua_State* L, const Value& value);
+
 // A new table with map[key] under keyText(key) for every value that is pushed.
 template <class Map, class KeyText>
 void push_value_map(lua_State* L, const Map& map, KeyText keyText) {
-    if (!L) return;
     lua_createtable(L, 0, static_cast<int>(map.size()));
     for (const auto& [key, value] : map) {
         if (!is_pushed_type(value) || !lua_checkstack(L, 4)) continue;
         push_text(L, keyText(key));
-        value_to_luaval(L, value);
+        push_value(L, value);
         lua_rawset(L, -3);
     }
 }
 
-}  // namespace
+// Integer keys become their decimal text ("7", "-2").
+std::string int_key_text(int key) { return std::to_string(key); }
 
-void value_to_luaval(lua_State* L, const Value& inValue) {
-    if (!L) return;
-    switch (inValue.getType()) {
+void push_value_vector(lua_State* L, const ValueVector& vector) {
+    lua_createtable(L, static_cast<int>(vector.size()), 0);
+    int index = 1;
+    for (const Value& value : vector) {
+        if (!is_pushed_type(value) || !lua_checkstack(L, 4)) continue;
+        push_value(L, value);
+        lua_rawseti(L, -2, index++);
+    }
+}
+
+void push_value(lua_State* L, const Value& value) {
+    switch (value.getType()) {
         case Value::Type::INTEGER:
-            lua_pushinteger(L, inValue.asInt());
+            lua_pushinteger(L, value.asInt());
             break;
         case Value::Type::FLOAT:
         case Value::Type::DOUBLE:
-            lua_pushnumber(L, inValue.asDouble());
+            lua_pushnumber(L, value.asDouble());
             break;
         case Value::Type::BOOLEAN:
-            lua_pushboolean(L, inValue.asBool());
+            lua_pushboolean(L, value.asBool());
             break;
         case Value::Type::STRING:
-            push_text(L, inValue.asString());
+            push_text(L, value.asString());
             break;
         case Value::Type::VECTOR:
-            valuevector_to_luaval(L, inValue.asValueVector());
+            push_value_vector(L, value.asValueVector());
             break;
         case Value::Type::MAP:
-            valuemap_to_luaval(L, inValue.asValueMap());
+            push_value_map(L, value.asValueMap(), [](const std::string& key) { return key; });
             break;
         case Value::Type::INT_KEY_MAP:
-            intkeymap_to_luaval(L, inValue.asIntKeyMap());
+            push_value_map(L, value.asIntKeyMap(), int_key_text);
             break;
         case Value::Type::NONE:
         case Value::Type::BYTE:
@@ -257,24 +268,37 @@ void value_to_luaval(lua_State* L, const Value& inValue) {
     }
 }
 
-void valuemap_to_luaval(lua_State* L, const ValueMap& inValue) {
-    push_value_map(L, inValue, [](const std::string& key) { return key; });
+}  // namespace
+
+// The writers push from a copy of the data: pushing may run the collector, whose finalizers may
+// run script code that changes the engine's data being pushed (a property map set anew).
+
+void value_to_luaval(lua_State* L, const Value& inValue) {
+    if (!L) return;
+    switch (inValue.getType()) {
+        case Value::Type::VECTOR:
+        case Value::Type::MAP:
+        case Value::Type::INT_KEY_MAP:
+            push_value(L, Value(inValue));
+            break;
+        default:
+            push_value(L, inValue);
+    }
 }
 
-// Integer keys become their decimal text ("7", "-2").
+void valuemap_to_luaval(lua_State* L, const ValueMap& inValue) {
+    if (!L) return;
+    push_value_map(L, ValueMap(inValue), [](const std::string& key) { return key; });
+}
+
 void intkeymap_to_luaval(lua_State* L, const ValueMapIntKey& inValue) {
-    push_value_map(L, inValue, [](int key) { return std::to_string(key); });
+    if (!L) return;
+    push_value_map(L, ValueMapIntKey(inValue), int_key_text);
 }
 
 void valuevector_to_luaval(lua_State* L, const ValueVector& inValue) {
     if (!L) return;
-    lua_createtable(L, static_cast<int>(inValue.size()), 0);
-    int index = 1;
-    for (const Value& value : inValue) {
-        if (!is_pushed_type(value) || !lua_checkstack(L, 4)) continue;
-        value_to_luaval(L, value);
-        lua_rawseti(L, -2, index++);
-    }
+    push_value_vector(L, ValueVector(inValue));
 }
 
 // ---- __Array and __Dictionary readers ----
@@ -397,11 +421,7 @@ bool push_dictionary(lua_State* L, __Dictionary* dict, NestingPath& path);
 // known kind. *cycle is set when a nested container recurs (it is then left out).
 bool push_object_element(lua_State* L, Ref* obj, NestingPath& path, bool* cycle) {
     if (!lua_checkstack(L, 4)) return false;
-    if (const char* type = lua_registered_type(typeid(*obj))) {
-        // The array keeps the object alive; the conversion adds no reference of its own.
-        host::conversions::push_engine_object(L, obj, type);
-        return true;
-    }
+    // Strings, containers and boxed scalars are values, whatever Lua type rows they have.
     if (auto* s = dynamic_cast<__String*>(obj)) {
         push_text(L, s->_string);
     } else if (auto* d = dynamic_cast<__Dictionary*>(obj)) {
@@ -420,6 +440,9 @@ bool push_object_element(lua_State* L, Ref* obj, NestingPath& path, bool* cycle)
         lua_pushinteger(L, i->getValue());
     } else if (auto* b = dynamic_cast<__Bool*>(obj)) {
         lua_pushboolean(L, b->getValue());
+    } else if (const char* type = lua_registered_type(typeid(*obj))) {
+        // The array keeps the object alive; the conversion adds no reference of its own.
+        host::conversions::push_engine_object(L, obj, type);
     } else {
         return false;
     }

@@ -148,8 +148,12 @@ int findChildren(lua_State* L) {
     bindings::read_object<cocos2d::Node>(L, 2, "cc.Node", &node);
     lua_newtable(L);
     if (!node) return 1;
+    // Held while they are pushed: the collector may run script code that lets them go.
+    cocos2d::Vector<cocos2d::Node*> found;
+    for (cocos2d::Node* child : cocos2d::utils::findChildren(*node, text_or_empty(L, 3)))
+        found.pushBack(child);
     int i = 0;
-    for (cocos2d::Node* child : cocos2d::utils::findChildren(*node, text_or_empty(L, 3))) {
+    for (cocos2d::Node* child : found) {
         bindings::push_object<cocos2d::Node>(L, "cc.Node", child);
         lua_rawseti(L, -2, ++i);
     }

@@ -242,5 +242,34 @@ TEST_F(Deprecated, ClassNameCast) {
     });
 }
 
+// Regression: an object whose class had no Lua type row (a property list's strings, nested
+// arrays, dictionaries and numbers) cast to CCString or CCArray, whose functions then read it as
+// the other class (a string object cast to CCArray crashed at addObject).
+TEST_F(Deprecated, CastsTellStringsArraysAndOtherObjects) {
+    ASSERT_EQ(
+        run("plist = os.tmpname(); local f = io.open(plist, 'w')"
+            " f:write('<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
+            "<array><string>one</string><array><string>in</string></array>"
+            "<dict><key>k</key><string>v</string></dict></array></plist>') f:close()"
+            " function item(i) return CCArray:createWithContentsOfFile(plist):objectAtIndex(i)"
+            " end"
+            " function cast(i, name) return tostring(tolua.cast(item(i), name)) end"),
+        "");
+    check_rows({
+        {"a string read from a file is a string",
+         "local s = item(0); return tolua.type(s) .. s:getCString()", "CCStringone"},
+        {"a nested array is an array", "local a = item(1); return tolua.type(a) .. a:count()",
+         "CCArray1"},
+        {"a string is no array", "return cast(0, 'CCArray')", "nil"},
+        {"an array is no string", "return cast(1, 'CCString')", "nil"},
+        {"a dictionary is neither", "return cast(2, 'CCString') .. cast(2, 'CCArray')", "nilnil"},
+        {"a string and a dictionary are engine objects",
+         "return tolua.type(tolua.cast(item(0), 'cc.Ref')) .. ' ' .."
+         " tolua.type(tolua.cast(item(2), 'cc.Ref'))",
+         "CCString cc.Ref"},
+    });
+    ASSERT_EQ(run("os.remove(plist)"), "");
+}
+
 }  // namespace
 }  // namespace bindings_test
