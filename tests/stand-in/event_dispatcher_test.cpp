@@ -1,6 +1,7 @@
 // The event dispatcher's order of scene-graph listeners (the node drawn on top first, by global
 // Z order and then by draw order), listeners added again after their node was paused, removal
-// by listener kind, listeners of a dispatcher that went, and the touches a one-by-one listener
+// by listener kind, listeners of a dispatcher that went, a dispatcher let go by its own listener,
+// a layer's listeners on the dispatcher it had before, and the touches a one-by-one listener
 // claimed while it was out of hearing.
 
 #include <cmath>
@@ -9,12 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "2d/Layer.h"
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "base/EventTypes.h"
 #include "base/Touch.h"
 #include "platform/GLView.h"
 
@@ -161,6 +164,72 @@ TEST_F(EventDispatcherOrder, ListenerOfADispatcherThatWentJoinsAnother) {
         events->removeEventListener(l);
         l->release();
     }
+}
+
+// A listener may drop the last reference to the dispatcher calling it (a script replacing the
+// director's dispatcher, or letting go of one of its own): the dispatcher finishes the event, its
+// later listeners heard, and goes after it.
+TEST_F(EventDispatcherOrder, DispatcherLetGoByItsListenerGoesAfterTheEvent) {
+    struct Counted : EventDispatcher {
+        bool* gone;
+        explicit Counted(bool* flag) : gone(flag) {}
+        ~Counted() override { *gone = true; }
+    };
+    for (bool touch : {false, true}) {
+        bool gone = false, goneInCall = true;
+        int later = 0;
+        auto* dispatcher = new Counted(&gone);
+        auto letGo = [&] {
+            dispatcher->release();
+            goneInCall = gone;
+        };
+        if (touch) {
+            auto* first = EventListenerTouchOneByOne::create();
+            first->onTouchBegan = [&](Touch*, Event*) { return letGo(), false; };
+            auto* second = EventListenerTouchOneByOne::create();
+            second->onTouchBegan = [&](Touch*, Event*) { return ++later, false; };
+            dispatcher->addEventListenerWithFixedPriority(first, 1);
+            dispatcher->addEventListenerWithFixedPriority(second, 2);
+            Touch* finger = new Touch();
+            finger->setTouchInfo(1, 10, 10);
+            EventTouch event;
+            event.setTouches({finger});
+            dispatcher->dispatchEvent(&event);
+            finger->release();
+        } else {
+            dispatcher->addEventListenerWithFixedPriority(
+                EventListenerCustom::create("e", [&](EventCustom*) { letGo(); }), 1);
+            dispatcher->addEventListenerWithFixedPriority(
+                EventListenerCustom::create("e", [&](EventCustom*) { ++later; }), 2);
+            dispatcher->dispatchCustomEvent("e");
+        }
+        EXPECT_FALSE(goneInCall) << "touch " << touch;
+        EXPECT_TRUE(gone) << "touch " << touch;
+        EXPECT_EQ(later, 1) << "touch " << touch;
+    }
+}
+
+// A layer's input listeners leave the dispatcher they were added to when the layer turns its
+// input off or goes, even after the layer was given another dispatcher: a touch listener of a
+// fixed priority left behind would call the layer after it went.
+TEST_F(EventDispatcherOrder, LayerListenersLeaveTheDispatcherTheyJoined) {
+    auto* first = new EventDispatcher();
+    auto* second = new EventDispatcher();
+    Layer* layer = Layer::create();
+    layer->retain();
+    layer->setEventDispatcher(first);
+    layer->setTouchPriority(5);
+    layer->setTouchEnabled(true);
+    layer->setKeyboardEnabled(true);
+    ASSERT_EQ(first->getListenerCount(), 2u);
+    layer->setEventDispatcher(second);
+    layer->setKeyboardEnabled(false);
+    EXPECT_EQ(first->getListenerCount(), 1u) << "the keyboard listener left";
+    layer->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(first->getListenerCount(), 0u) << "the touch listener went with the layer";
+    first->release();
+    second->release();
 }
 
 // A one-by-one listener that claimed a touch and was then disabled, paused, removed or taken out

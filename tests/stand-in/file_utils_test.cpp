@@ -100,6 +100,13 @@ TEST_F(Files, FoundPathsAreKeptUntilPurged) {
     EXPECT_EQ(files->fullPathForFilename("both2.txt"), "");
     files->setFilenameLookupDictionary({{"alias.txt", cocos2d::Value("renamed.txt")}});
     EXPECT_EQ(files->fullPathForFilename("alias.txt"), dir + "/second/renamed.txt");
+    // An entry that names nothing (an empty text, or a value that is no text) finds nothing, not
+    // the first search path's folder.
+    for (const cocos2d::Value& to : {cocos2d::Value(""), cocos2d::Value(cocos2d::ValueVector{})}) {
+        files->setFilenameLookupDictionary({{"alias.txt", to}});
+        EXPECT_EQ(files->fullPathForFilename("alias.txt"), "");
+        EXPECT_FALSE(files->isDirectoryExist("alias.txt"));
+    }
     files->setFilenameLookupDictionary({});
     EXPECT_EQ(files->fullPathForFilename("alias.txt"), "");
 }

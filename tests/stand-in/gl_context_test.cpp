@@ -3,7 +3,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +191,47 @@ TEST(GLViewContext, ACaptureMakesTheViewsSurfaceAndReadsThatFrame) {
         green += pixels[p * 3] < 2 && pixels[p * 3 + 1] > 253 && pixels[p * 3 + 2] < 2;
     EXPECT_EQ(green, 32 * 16) << "the whole frame is the clear colour";
     image->release();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    view->release();
+}
+
+// A frame set larger than the surface after it was made (up to sizes no memory could hold, or
+// beyond the int range) is captured as far as the surface holds it; a frame of no size is none.
+// An error an earlier GL call left unread does not fail the capture.
+TEST(GLViewContext, ACaptureReadsNoFurtherThanTheSurface) {
+    if (!HeadlessGLContext::create(1, 1))
+        GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+    GLViewImpl* view = GLViewImpl::createWithRect("capture", Rect(0, 0, 32, 16));
+    ASSERT_NE(view, nullptr);
+    view->retain();
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->runWithScene(Scene::create());
+    ASSERT_TRUE(view->createGLContext());
+    struct Case {
+        float width, height;
+        bool saved;
+        bool staleError = false;  // a GL call before the frame left an error unread
+    };
+    const std::string path = ::testing::TempDir() + "capture_within_surface.png";
+    for (const Case& c : {Case{64, 8, true}, Case{1e9f, 1e9f, true}, Case{3e9f, 20, true},
+                          Case{32, 16, true, true}, Case{NAN, 16, false}, Case{-5, 16, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        view->setFrameSize(c.width, c.height);
+        std::vector<bool> calls;
+        utils::captureScreen([&](bool saved, const std::string&) { calls.push_back(saved); }, path);
+        if (c.staleError) glViewport(0, 0, -1, -1);
+        director->mainLoop();
+        ASSERT_EQ(calls, std::vector<bool>{c.saved});
+        if (!c.saved) continue;
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithImageFile(path));
+        EXPECT_EQ(image->getWidth(), 32);
+        EXPECT_EQ(image->getHeight(), std::min(16, static_cast<int>(c.height)));
+        image->release();
+        std::remove(path.c_str());
+    }
+    Director::destroyInstance();
     PoolManager::getInstance()->getCurrentPool()->clear();
     view->release();
 }

@@ -1,7 +1,12 @@
 // Images are refused by the size their header announces, before anything is decoded: a side
 // beyond the largest texture or more pixels than the budget. A one-pixel GIF frame on a canvas of
 // the announced size stands for the small files that claim huge pictures. A PNG with alpha loads
-// premultiplied and says so, and a texture made from an image takes its pixels and its flag.
+// premultiplied and says so, and a texture made from an image takes its pixels and its flag. A
+// save cut short leaves the file as it was.
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +147,35 @@ TEST(Image, JpegAndRawDataSayWhetherTheyArePremultiplied) {
         EXPECT_EQ(raw.hasPremultipliedAlpha(), preMulti);
         EXPECT_EQ(std::vector<unsigned char>(raw.getData(), raw.getData() + kStraight.size()),
                   kStraight);
+    }
+}
+
+// A save that cannot be written whole (here the file-size limit cuts it short) fails, in either
+// format, and leaves the picture that was there before as it was.
+TEST(Image, SaveCutShortKeepsTheFileAsItWas) {
+    std::vector<unsigned char> noise(128 * 128 * 4);
+    unsigned seed = 1;
+    for (unsigned char& byte : noise)
+        byte = static_cast<unsigned char>((seed = seed * 1103515245 + 12345) >> 16);
+    Image big;
+    ASSERT_TRUE(big.initWithRawData(noise.data(), 128, 128, 4));
+    for (const char* name : {"kept.png", "kept.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string path = savedPixels(name, true);
+        struct rlimit limit {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const struct rlimit small { 4096, limit.rlim_max };
+        auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool saved = big.saveToFile(path, false);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_FALSE(saved);
+        Image kept;
+        ASSERT_TRUE(kept.initWithImageFile(path));
+        EXPECT_EQ(kept.getWidth(), 3);
+        EXPECT_EQ(kept.getHeight(), 1);
+        std::filesystem::remove(path);
     }
 }
 

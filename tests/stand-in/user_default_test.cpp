@@ -126,4 +126,16 @@ TEST_F(UserDefaults, AnEmptyOrMissingFileIsNoLoss) {
     EXPECT_EQ(restarted()->getIntegerForKey("a"), 1);
 }
 
+// A file written elsewhere may hold integers beyond int: each reads as the nearest int, not as
+// its low 32 bits.
+TEST_F(UserDefaults, IntegersBeyondIntReadAsTheNearest) {
+    std::ofstream(file()) << "<?xml version=\"1.0\"?><userDefaultRoot><big>99999999999</big>"
+                             "<small>-99999999999</small><plain>42</plain><part>7.9</part>"
+                             "</userDefaultRoot>";
+    UserDefault* store = restarted();
+    const std::pair<const char*, int> cases[] = {
+        {"big", 2147483647}, {"small", -2147483647 - 1}, {"plain", 42}, {"part", 7}};
+    for (const auto& [key, value] : cases) EXPECT_EQ(store->getIntegerForKey(key), value) << key;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
 #include "base/ScriptEventPayloads.h"
@@ -65,7 +66,9 @@ bool Layer::init() {
 }
 
 void Layer::detach(EventListener* listener) {
-    if (listener && getEventDispatcher()) getEventDispatcher()->removeEventListener(listener);
+    // From the dispatcher it joined: the layer's own may have changed since.
+    if (listener && listener->getDispatcher())
+        listener->getDispatcher()->removeEventListener(listener);
 }
 
 void Layer::removeTouchListener() {
@@ -341,6 +344,10 @@ LayerMultiplex::~LayerMultiplex() {
 
 void LayerMultiplex::addLayer(Layer* layer) {
     if (!layer) return;
+    if (layer->isSelfOrAncestorOf(this)) {
+        log("LayerMultiplex::addLayer - the layer is the multiplex itself or holds it; ignored");
+        return;
+    }
     layer->retain();
     _layers.push_back(layer);
     if (_layers.size() == 1) show(0);
@@ -355,6 +362,10 @@ void LayerMultiplex::show(int index) {
     _enabledLayer = index;
     Layer* layer = getLayerAt(index);
     if (!layer) return;
+    if (layer->isSelfOrAncestorOf(this)) {
+        log("LayerMultiplex - layer %d holds the multiplex now and is not shown", index);
+        return;
+    }
     if (layer->getParent() && layer->getParent() != this) layer->removeFromParentAndCleanup(false);
     if (!layer->getParent()) addChild(layer);
 }

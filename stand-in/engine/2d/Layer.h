@@ -70,7 +70,7 @@ public:
 
 protected:
     void rebuildTouchListener();
-    // Removes the listener from the dispatcher; it stays held when keep is true.
+    // Removes the listener from the dispatcher it was added to (the layer's may have changed).
     void detach(EventListener* listener);
 
     bool _inputSettings = false;
@@ -153,7 +153,8 @@ public:
     static LayerMultiplex* createWithArray(const Vector<Layer*>& layers);
     ~LayerMultiplex() override;
 
-    // Adds a layer to the list; the first one added is shown. A null layer is ignored.
+    // Adds a layer to the list; the first one added is shown. A null layer, the multiplex itself
+    // and a layer holding it are ignored (logged); a layer that came to hold it since is not shown.
     void addLayer(Layer* layer);
     // Shows the layer at the index in place of the one shown; an index past the list is ignored.
     void switchTo(int index);

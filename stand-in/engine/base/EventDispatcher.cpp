@@ -140,7 +140,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->setAssociatedNode(node);
     listener->setFixedPriority(0);
     listener->setPaused(false);  // from now on paused with its node (not running: not heard)
-    listener->setRegistered(true);
+    listener->setRegistered(this);
     listener->retain();
     _entries.push_back({listener, _nextOrder++});
 }
@@ -152,7 +152,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->setAssociatedNode(nullptr);
     listener->setFixedPriority(fixedPriority);
     listener->setPaused(false);
-    listener->setRegistered(true);
+    listener->setRegistered(this);
     listener->retain();
     _entries.push_back({listener, _nextOrder++});
 }
@@ -167,7 +167,7 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(
 void EventDispatcher::remove(Entry& entry) {
     if (entry.removed) return;
     entry.removed = true;
-    entry.listener->setRegistered(false);
+    entry.listener->setRegistered(nullptr);
     entry.listener->setAssociatedNode(nullptr);
     entry.listener->release();
 }
@@ -299,6 +299,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
     std::vector<EventListener*> listeners = ordered(listener_id_of(event));
     if (listeners.empty()) return;
+    RetainScope<EventDispatcher> self(this);  // a listener may let the dispatcher go
     ++_dispatching;
     for (EventListener* l : listeners) l->retain();
     for (EventListener* l : listeners) {
@@ -317,6 +318,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
+    RetainScope<EventDispatcher> self(this);  // a listener may let the dispatcher go
     ++_dispatching;
     std::vector<EventListener*> oneByOne = ordered(EventListenerTouchOneByOne::LISTENER_ID);
     std::vector<EventListener*> allAtOnce = ordered(EventListenerTouchAllAtOnce::LISTENER_ID);

@@ -7,7 +7,8 @@
 // one-by-one listeners first: a listener whose began callback answers true claims the touch, and a
 // swallowing one takes it from all later listeners; the remaining touches then go to the
 // all-at-once listeners. Listeners may be added and removed while an event is dispatched: removal
-// takes effect at once, additions from the next event.
+// takes effect at once, additions from the next event. A dispatcher let go by one of its
+// listeners finishes the event before it goes.
 
 #include <functional>
 #include <string>

@@ -15,6 +15,7 @@ namespace cocos2d {
 class Acceleration;
 class Event;
 class EventCustom;
+class EventDispatcher;
 class EventKeyboard;
 class EventMouse;
 class Node;
@@ -49,8 +50,10 @@ public:
     const ListenerID& getListenerID() const { return _listenerID; }
     void setPaused(bool paused) { _paused = paused; }
     bool isPaused() const { return _paused; }
-    void setRegistered(bool registered) { _isRegistered = registered; }
-    bool isRegistered() const { return _isRegistered; }
+    // The dispatcher the listener is registered with; null when none.
+    void setRegistered(EventDispatcher* dispatcher) { _dispatcher = dispatcher; }
+    bool isRegistered() const { return _dispatcher != nullptr; }
+    EventDispatcher* getDispatcher() const { return _dispatcher; }
     void setFixedPriority(int priority) { _fixedPriority = priority; }
     int getFixedPriority() const { return _fixedPriority; }
     void setAssociatedNode(Node* node) { _node = node; }
@@ -64,7 +67,7 @@ protected:
     std::function<void(Event*)> _onEvent;
     Type _type = Type::UNKNOWN;
     ListenerID _listenerID;
-    bool _isRegistered = false;
+    EventDispatcher* _dispatcher = nullptr;
     bool _paused = false;
     bool _isEnabled = true;
     int _fixedPriority = 0;

@@ -1,10 +1,12 @@
 #include "base/UserDefault.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include "platform/XmlDocument.h"
 
 #include "base/Log.h"
@@ -162,7 +164,11 @@ bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) {
 
 int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) {
     const std::string* v = find(key);
-    return v ? static_cast<int>(std::strtol(v->c_str(), nullptr, 10)) : defaultValue;
+    // A number beyond int (a file written elsewhere) is held to the nearest int.
+    return v ? static_cast<int>(std::clamp<long long>(std::strtoll(v->c_str(), nullptr, 10),
+                                                      std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max()))
+             : defaultValue;
 }
 
 float UserDefault::getFloatForKey(const std::string& key, float defaultValue) {

@@ -10,6 +10,7 @@
 
 #include "2d/Node.h"
 #include "base/Director.h"
+#include "base/NumberTruncation.h"
 #include "math/AffineTransform.h"
 #include "platform/FileUtils.h"
 #include "platform/GLView.h"
@@ -24,16 +25,22 @@ namespace {
 
 bool is_empty(const Rect& r) { return !(r.size.width > 0) || !(r.size.height > 0); }
 
-// Reads the current frame buffer (bottom row first) into an image, top row first.
+// Reads the current frame buffer (bottom row first) into an image, top row first: the frame, or
+// as much of it as the view's surface holds (a frame set larger after the surface was made, up to
+// sizes no memory takes, is read no further than the surface).
 bool capture_to_file(const std::string& path) {
     if (!HeadlessGLContext::isAnyCurrent()) return false;
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view) return false;
     const Size frame = view->getFrameSize();
-    const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+    const HeadlessGLContext* surface = view->getGLContext();
+    const int width = heldToInt(frame.width, 0, surface ? surface->width() : Image::kMaxSide);
+    const int height = heldToInt(frame.height, 0, surface ? surface->height() : Image::kMaxSide);
     if (width <= 0 || height <= 0) return false;
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     std::vector<unsigned char> pixels(row * static_cast<std::size_t>(height));
+    // Errors left by earlier GL calls (a script's among them) are not the read's.
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {}
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) return false;

@@ -20,8 +20,9 @@ Rect getCascadeBoundingBox(Node* node);
 
 // Captures the frame being drawn once the renderer has run its other commands, and writes it as
 // a PNG or JPEG (by the name's extension) to the file: a relative name lands in the writable
-// folder. The callback is told whether the file was written and the path it was written to. No
-// GL context or view (or an empty frame) reports a failure.
+// folder; the frame is read as far as the view's surface holds it. The callback is told whether
+// the file was written and the path it was written to. No GL context or view (or an empty frame)
+// reports a failure.
 void captureScreen(const std::function<void(bool, const std::string&)>& afterCaptured,
                    const std::string& filename);
 

@@ -92,6 +92,7 @@ const FileUtils::Found* FileUtils::resolve(const std::string& name) const {
     }
     auto looked = _filenameLookup.find(name);
     const std::string filename = looked != _filenameLookup.end() ? looked->second.asString() : name;
+    if (filename.empty()) return nullptr;  // an entry naming nothing (or no text) finds nothing
     auto found = [&](const std::string& p) -> const Found* {
         struct stat st {};
         if (p.empty() || ::stat(p.c_str(), &st) != 0 ||

@@ -165,7 +165,8 @@ Rect GLView::frameToDrawable(const Rect& r) const {
 }
 
 namespace {
-GLint pixel(float v) { return static_cast<GLint>(std::lround(v)); }
+// The nearest whole pixel, held within GLint (GL holds a viewport to what it can take).
+GLint pixel(float v) { return heldToInt<GLint>(std::round(v)); }
 }  // namespace
 
 void GLView::setViewPortInPoints(float x, float y, float w, float h) {

@@ -120,13 +120,21 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
         converted = unpremultiplied(_pixels);
         pixels = converted.data();
     }
+    // Encoded whole in memory, then written as files are saved: a save cut short leaves the file
+    // as it was.
+    std::string encoded;
+    auto append = [](void* out, void* bytes, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(bytes),
+                                               static_cast<std::size_t>(size));
+    };
     const std::string ext = lower_extension(filename);
+    bool ok = false;
     if (ext == ".png")
-        return stbi_write_png(filename.c_str(), _width, _height, channels, pixels,
-                              _width * channels) != 0;
-    if (ext == ".jpg" || ext == ".jpeg")
-        return stbi_write_jpg(filename.c_str(), _width, _height, channels, pixels, 90) != 0;
-    return false;
+        ok = stbi_write_png_to_func(append, &encoded, _width, _height, channels, pixels,
+                                    _width * channels) != 0;
+    else if (ext == ".jpg" || ext == ".jpeg")
+        ok = stbi_write_jpg_to_func(append, &encoded, _width, _height, channels, pixels, 90) != 0;
+    return ok && FileUtils::getInstance()->writeStringToFile(encoded, filename);
 }
 
 }  // namespace cocos2d

@@ -73,6 +73,28 @@ do
   assert(not pcall(m.switchTo, m, 3), "an index past the layers is refused")
 end
 
+-- ---- a multiplexer refuses itself and the layers that hold it: it stays where it stands, holds
+-- no reference to itself, and a layer that came to hold it after it was added is not shown
+do
+  local root, holder, later = cc.Node:create(), cc.Layer:create(), cc.Layer:create()
+  local m = cc.LayerMultiplex:create(cc.Layer:create(), later)
+  root:addChild(holder)
+  holder:addChild(m)
+  local count = m:getReferenceCount()
+  m:addLayer(m)
+  m:addLayer(holder)
+  t.equal(m:getParent(), holder, "the multiplexer's parent")
+  t.equal(holder:getParent(), root, "the holder's parent")
+  t.equal(m:getReferenceCount(), count, "the multiplexer's references")
+  t.check(not pcall(m.switchTo, m, 2), "no layer was added")
+  m:removeFromParent()
+  later:addChild(m)
+  root:addChild(later)
+  m:switchTo(1)
+  t.equal(later:getParent(), root, "the layer holding the multiplexer stays in place")
+  t.equal(m:getParent(), later, "the multiplexer stays in that layer")
+end
+
 -- ---- layer input, in the running scene
 local scene = cc.Scene:create()
 cc.Director:getInstance():runWithScene(scene)
