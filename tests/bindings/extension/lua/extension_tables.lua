@@ -4,15 +4,28 @@
 
 local t = require("harness")
 
--- A table view whose handlers answer the count, the size (height, width) and make cells.
+-- A table view whose handlers answer the count (a number or a function giving it), the size
+-- (height, width) and make cells.
 local function table_view(count, size, view_size)
   local tv = cc.TableView:create(view_size or { width = 200, height = 200 })
-  tv:registerScriptHandler(function() return count end, 8)
+  tv:registerScriptHandler(type(count) == "function" and count or function() return count end, 8)
   tv:registerScriptHandler(size, 6)
   tv:registerScriptHandler(function(view, idx)
     return view:dequeueCell() or cc.TableViewCell:new()
   end, 7)
   return tv
+end
+
+-- The container's cells as "index@y", in index order.
+local function cells_shown(tv)
+  local parts = {}
+  for _, cell in ipairs(tv:getContainer():getChildren()) do
+    local _, y = cell:getPosition()
+    parts[#parts + 1] = { cell:getIdx(), cell:getIdx() .. "@" .. y }
+  end
+  table.sort(parts, function(a, b) return a[1] < b[1] end)
+  for i, p in ipairs(parts) do parts[i] = p[2] end
+  return table.concat(parts, " ")
 end
 
 t.run({
@@ -100,6 +113,48 @@ t.run({
       sv:setMaxScale(2)
       sv:setZoomScale(2)
       assert(zoomed and sv:getZoomScale() == 2)
+    end },
+  { "insert and remove place every cell at its index, in either fill order", function()
+      -- Cells of 40 in a 200-high view; the data source counts the cells after the change.
+      local cases = {
+        { order = 0, from = 3, op = "insertCellAtIndex", at = 0, want = "0@120 1@80 2@40 3@0" },
+        { order = 0, from = 4, op = "removeCellAtIndex", at = 1, want = "0@80 1@40 2@0" },
+        { order = 1, from = 4, op = "insertCellAtIndex", at = 1, want = "0@0 1@40 2@80 3@120 4@160" },
+        { order = 1, from = 4, op = "removeCellAtIndex", at = 0, want = "0@0 1@40 2@80" },
+      }
+      for _, c in ipairs(cases) do
+        local n = c.from
+        local tv = table_view(function() return n end, function() return 40, 100 end)
+        tv:setVerticalFillOrder(c.order)
+        tv:reloadData()
+        n = c.op == "insertCellAtIndex" and n + 1 or n - 1
+        tv[c.op](tv, c.at)
+        t.equal(cells_shown(tv), c.want, c.op .. " " .. c.at .. " in fill order " .. c.order)
+      end
+    end },
+  { "a size or recycle handler that reloads the table leaves one cell per index", function()
+      local n, reloading = 600, false
+      local tv = table_view(function() return n end, function(view, idx)
+        if idx == 1 and not reloading then
+          reloading, n = true, 2
+          view:reloadData()
+        end
+        return 40, 100
+      end)
+      tv:reloadData()
+      t.equal(cells_shown(tv), "0@0 1@40", "reloaded from the size handler")
+      tv = table_view(3, function() return 40, 100 end)
+      tv:setDelegate()
+      tv:registerScriptHandler(function(view)
+        if not reloading then
+          reloading = true
+          view:reloadData()
+          reloading = false
+        end
+      end, 5)
+      reloading = false
+      for _ = 1, 3 do tv:reloadData() end
+      t.equal(cells_shown(tv), "0@0 1@40 2@80", "reloaded from the recycle handler")
     end },
   { "scroll view offsets and bounds", function()
       local sv = cc.ScrollView:create({ width = 100, height = 100 })
