@@ -8,6 +8,7 @@
 #include "2d/ActionTween.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "base/Log.h"
 #include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "base/Touch.h"
@@ -22,6 +23,17 @@ constexpr float kBounceDuration = 0.15f;
 constexpr float kInsetRatio = 0.2f;
 // A drag starts once the touch has moved this far (7/160 inch at 160 points per inch).
 constexpr float kMoveDistance = 7.0f;
+constexpr int kScrollActionTag = 0xCCB0002;  // the container's animated scroll
+
+// Whether the node can become the view's container: one the view holds already, or one that can
+// become its child (no parent, not the view or one of its ancestors); logged when not.
+bool takes_container(const Node* view, const Node* current, Node* container) {
+    if (container == current) return true;
+    if (!container->getParent() && !container->isSelfOrAncestorOf(view)) return true;
+    log("ScrollView - a container that has a parent, or is the view or one of its ancestors, is "
+        "refused");
+    return false;
+}
 
 }  // namespace
 
@@ -55,7 +67,7 @@ bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
 
 bool ScrollView::initWithViewSize(Size size, Node* container) {
     if (!Layer::init()) return false;
-    if (!container) {
+    if (!container || !takes_container(this, _container, container)) {
         container = Layer::create();
         if (!container) return false;
     }
@@ -111,7 +123,8 @@ void ScrollView::setTouchEnabled(bool enabled) {
 }
 
 void ScrollView::setContainer(Node* container) {
-    if (!container || container == _container) return;
+    if (!container || container == _container || !takes_container(this, _container, container))
+        return;
     if (_container) Layer::removeChild(_container, true);
     retain_into(_container, container);
     container->ignoreAnchorPointForPosition(false);
@@ -234,8 +247,11 @@ void ScrollView::setContentOffset(Vec2 offset, bool animated) {
 
 void ScrollView::setContentOffsetInDuration(Vec2 offset, float dt) {
     if (!_container) return;
-    _container->stopAllActions();
-    _container->runAction(MoveTo::create(dt, offset));
+    _container->stopActionByTag(kScrollActionTag);  // the container's other actions run on
+    Action* scroll = MoveTo::create(dt, offset);
+    if (!scroll) return;
+    scroll->setTag(kScrollActionTag);
+    _container->runAction(scroll);
     _animatedScroll = true;
     _deaccelerating = false;
     startFrames();
@@ -305,7 +321,7 @@ void ScrollView::update(float delta) {
     if (_deaccelerating) deaccelerateScrolling();
     if (_animatedScroll) {
         if (_delegate) _delegate->scrollViewDidScroll(this);
-        if (!_container || _container->getNumberOfRunningActions() == 0) _animatedScroll = false;
+        if (!_container || !_container->getActionByTag(kScrollActionTag)) _animatedScroll = false;
     }
     if (!_deaccelerating && !_animatedScroll) unscheduleUpdate();
 }

@@ -156,6 +156,33 @@ t.run({
       for _ = 1, 3 do tv:reloadData() end
       t.equal(cells_shown(tv), "0@0 1@40 2@80", "reloaded from the recycle handler")
     end },
+  { "a container that cannot be the view's child is refused", function()
+      local parent = cc.Node:create()
+      local sv = cc.ScrollView:create({ width = 100, height = 100 })
+      parent:addChild(sv)
+      local container = sv:getContainer()
+      local placed = cc.Node:create()
+      parent:addChild(placed)
+      for _, node in ipairs({ sv, parent, placed }) do
+        sv:setContainer(node)
+        t.check(sv:getContainer() == container, "the container stays")
+      end
+      sv:setContentSize({ width = 300, height = 400 })  -- ran down the stack given itself
+      t.equal(container:getContentSize().height, 400, "content size")
+      local made = cc.ScrollView:create({ width = 50, height = 50 }, placed)
+      t.check(made:getContainer() ~= placed and made:getContainer():getParent() == made,
+        "a view made with such a container makes its own")
+    end },
+  { "an animated scroll leaves the container's other actions running", function()
+      local sv = cc.ScrollView:create({ width = 100, height = 100 })
+      sv:setContentSize({ width = 100, height = 400 })
+      local spin = cc.RepeatForever:create(cc.RotateBy:create(1, 90))
+      spin:setTag(7)
+      sv:getContainer():runAction(spin)
+      sv:setContentOffset({ x = 0, y = -50 }, true)
+      t.check(sv:getContainer():getActionByTag(7) ~= nil, "the script's action runs on")
+      t.equal(sv:getContainer():getNumberOfRunningActions(), 2, "it and the scroll")
+    end },
   { "scroll view offsets and bounds", function()
       local sv = cc.ScrollView:create({ width = 100, height = 100 })
       sv:setContentSize({ width = 300, height = 400 })
