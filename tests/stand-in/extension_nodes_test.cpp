@@ -9,6 +9,7 @@
 #include "2d/Layer.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "base/Touch.h"
 #include "extensions/ControlButton.h"
 #include "extensions/ControlPotentiometer.h"
@@ -16,6 +17,7 @@
 #include "extensions/ControlStepper.h"
 #include "extensions/ControlSwitch.h"
 #include "extensions/ScrollView.h"
+#include "ui/UIScale9Sprite.h"
 #include "render_fixture.h"
 
 namespace cocos2d {
@@ -121,6 +123,25 @@ TEST_F(ExtensionNodesTest, SwitchShowsTheSideItIsOnThroughItsMask) {
     expectDrawn(sw, {{20, 4, kRed}, {27, 4, kBlue}, {24, 16, kGreen}}, "on again");
     sw->setEnabled(false);
     expectDrawn(sw, {{4, 4, {128, 0, 0, 255}}}, "disabled at half opacity");
+    sw->onExit();
+}
+
+// A switch set again while its thumb slides ends on the side it was set to last: the
+// slide under way stops (it went on and left the switch showing the other side).
+TEST_F(ExtensionNodesTest, SwitchSetAgainWhileSlidingShowsTheLastSide) {
+    ControlSwitch* sw = ControlSwitch::create(sprite({255, 255, 255, 255}, 32), sprite(kRed, 24),
+                                              sprite(kBlue, 24), sprite(kGreen, 16));
+    ASSERT_NE(sw, nullptr);
+    sw->setPosition(16, 16);
+    sw->onEnter();
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    sw->setOn(false, true);
+    actions->update(0);
+    actions->update(0.05f);
+    sw->setOn(true);
+    actions->update(0.3f);
+    EXPECT_TRUE(sw->isOn());
+    expectDrawn(sw, {{4, 4, kRed}, {24, 16, kGreen}, {28, 4, kBlue}}, "on");
     sw->onExit();
 }
 
@@ -241,6 +262,21 @@ TEST_F(ExtensionNodesTest, ButtonZoomsOverFramesWhileHighlighted) {
     actions->update(0.05f);
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f) << "no zoom";
     button->onExit();
+}
+
+// A background given as a sprite frame for a state is a nine-slice sprite stretched over
+// the button, as the other backgrounds are (a plain sprite kept the frame's size).
+TEST_F(ExtensionNodesTest, ButtonStretchesASpriteFrameBackground) {
+    ControlButton* button = ControlButton::create();
+    ASSERT_NE(button, nullptr);
+    button->setPreferredSize(Size(32, 32));
+    const int normal = static_cast<int>(Control::State::NORMAL);
+    button->setBackgroundSpriteFrameForState(
+        SpriteFrame::createWithTexture(texture(kRed, 8), Rect(0, 0, 8, 8)), normal);
+    EXPECT_NE(dynamic_cast<ui::Scale9Sprite*>(button->getBackgroundSpriteForState(normal)),
+              nullptr);
+    button->setPosition(16, 16);
+    expectDrawn(button, {{2, 2, kRed}, {16, 16, kRed}, {30, 30, kRed}}, "stretched");
 }
 
 // The dial's track lies under its progress timer and its thumb.

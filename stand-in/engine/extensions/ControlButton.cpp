@@ -5,7 +5,6 @@
 
 #include "2d/ActionInterval.h"
 #include "2d/Label.h"
-#include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/RetainInto.h"
 #include "ui/UIScale9Sprite.h"
@@ -189,7 +188,7 @@ void ControlButton::setBackgroundSpriteForState(Node* sprite, int state) {
 
 void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* frame, int state) {
     if (!frame) return;
-    setBackgroundSpriteForState(Sprite::createWithSpriteFrame(frame), state);
+    setBackgroundSpriteForState(ui::Scale9Sprite::createWithSpriteFrame(frame), state);
 }
 
 void ControlButton::setTitleLabel(Node* label) {
