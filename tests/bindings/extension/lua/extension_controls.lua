@@ -159,6 +159,16 @@ t.run({
       local c = p:getColor()
       assert(c.g > c.r and c.g > c.b or (c.r == 0 and c.g == 0 and c.b == 0), "the colour follows the hue")
     end },
+  { "a hue that is no number colours the picker as hue 0", function()
+      local p = cc.ControlColourPicker:create()
+      p:setColor({ r = 0, g = 255, b = 0 })
+      for _, hue in ipairs({ 0 / 0, math.huge }) do
+        p:getHuePicker():setHue(hue)
+        p:hueSliderValueChanged(p:getHuePicker(), 256)
+        p:getcolourPicker():sendActionsForControlEvents(256)
+        t.close(p:getColor(), { r = 255, g = 0, b = 0 }, "colour of hue " .. hue)
+      end
+    end },
   { "button defaults: a nine-slice background, margins of 8 and 2, the title in the middle", function()
       local b = cc.ControlButton:create()
       t.equal(tolua.type(b:getBackgroundSprite()), "ccui.Scale9Sprite", "background of create()")
