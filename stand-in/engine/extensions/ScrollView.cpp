@@ -9,6 +9,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
 #include "base/Log.h"
+#include "base/Scheduler.h"
 #include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "base/Touch.h"
@@ -24,6 +25,8 @@ constexpr float kInsetRatio = 0.2f;
 // A drag starts once the touch has moved this far (7/160 inch at 160 points per inch).
 constexpr float kMoveDistance = 7.0f;
 constexpr int kScrollActionTag = 0xCCB0002;  // the container's animated scroll
+// The frames of a fling or an animated scroll, apart from the node's update (a script's own).
+constexpr const char* kScrollFramesKey = "ScrollView::scroll";
 
 // Whether the node can become the view's container: one the view holds already, or one that can
 // become its child (no parent, not the view or one of its ancestors); logged when not.
@@ -313,17 +316,22 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t
                 [&] { Layer::visit(renderer, parentTransform, parentFlags); });
 }
 
-void ScrollView::startFrames() { scheduleUpdate(); }
+void ScrollView::startFrames() {
+    if (Scheduler* scheduler = getScheduler())
+        scheduler->schedule([this](float) { scrollFrame(); }, this, 0, !isRunning(),
+                            kScrollFramesKey);
+}
 
-void ScrollView::update(float delta) {
+void ScrollView::scrollFrame() {
     RetainScope<ScrollView> hold(this);  // a delegate handler may drop the view
-    Layer::update(delta);
     if (_deaccelerating) deaccelerateScrolling();
     if (_animatedScroll) {
         if (_delegate) _delegate->scrollViewDidScroll(this);
         if (!_container || !_container->getActionByTag(kScrollActionTag)) _animatedScroll = false;
     }
-    if (!_deaccelerating && !_animatedScroll) unscheduleUpdate();
+    if (!_deaccelerating && !_animatedScroll) {
+        if (Scheduler* scheduler = getScheduler()) scheduler->unschedule(kScrollFramesKey, this);
+    }
 }
 
 void ScrollView::deaccelerateScrolling() {

@@ -85,7 +85,6 @@ public:
     // Children go into the container.
     void addChild(Node* child, int zOrder, int tag) override;
     void addChild(Node* child, int zOrder, const std::string& name) override;
-    void update(float delta) override;
     // While clipping to bounds (the default) only what lies in the view's rectangle shows.
     using Layer::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
@@ -95,7 +94,9 @@ protected:
     // Moves the container back inside its bounds.
     void relocateContainer(bool animated);
     void deaccelerateScrolling();
+    // Runs scrollFrame every frame until the fling or the animated scroll ends.
     void startFrames();
+    void scrollFrame();
 
     Node* _container = nullptr;  // a child, held
     ScrollViewDelegate* _delegate = nullptr;

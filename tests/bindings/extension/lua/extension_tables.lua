@@ -217,6 +217,12 @@ tv:registerScriptHandler(function(view, idx)
   return cell
 end, 7)
 scene:addChild(tv)
+-- A scroll view beside it whose script update must run every frame, through its scrolls too.
+local sv = cc.ScrollView:create({ width = 50, height = 50 })
+sv:setContentSize({ width = 50, height = 200 })
+scene:addChild(sv)
+local sv_ticks = 0
+sv:scheduleUpdateWithPriorityLua(function() sv_ticks = sv_ticks + 1 end, 0)
 tv:reloadData()
 assert(#asked == 6 and asked[1] == 0 and asked[6] == 5, "reloadData asks for the cells in sight: " .. table.concat(asked, ","))
 cc.Director:getInstance():runWithScene(scene)
@@ -225,6 +231,7 @@ cc.Director:getInstance():runWithScene(scene)
 local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = y } }) end
 local steps = {
   { "the scene starts running", function() end },
+  { "an animated scroll of the scroll view", function() sv:setContentOffset({ x = 0, y = -100 }, true) end },
   { "a tap on the top cell touches it", function()
       touch("began", 200, 350)
       touch("ended", 200, 350)
@@ -245,6 +252,8 @@ steps[#steps + 1] = { "the view came to rest having asked only for cells in sigh
   assert(#asked < 100, "asked " .. #asked .. " times")
   local o = tv:getContentOffset().y
   assert(o > -3800 and o <= 0, "scrolled: " .. o)
+  t.equal(sv:getContentOffset().y, -100, "the scroll view scrolled")
+  t.check(sv_ticks >= #steps - 2, "the scroll view's script update ran " .. sv_ticks .. " times")
 end }
 
 t.every_frame(function(frame)
