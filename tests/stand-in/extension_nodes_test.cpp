@@ -1,6 +1,7 @@
 // What the extension's views and controls show (read back from a render
 // texture) and how they take touches.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,34 @@ TEST_F(ExtensionNodesTest, ButtonStretchesASpriteFrameBackground) {
               nullptr);
     button->setPosition(16, 16);
     expectDrawn(button, {{2, 2, kRed}, {16, 16, kRed}, {30, 30, kRed}}, "stretched");
+}
+
+// A bitmap-font title takes the title colour of the button's state, as a system-font one does.
+TEST_F(ExtensionNodesTest, ButtonTintsABitmapFontTitleByState) {
+    writeStrip("button_title_page.png", {{255, 255, 255, 255}});
+    const std::string fnt = FileUtils::getInstance()->getWritablePath() + "button_title.fnt";
+    FILE* f = std::fopen(fnt.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "common lineHeight=8\npage id=0 file=\"button_title_page.png\"\n"
+        "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0\n",
+        f);
+    std::fclose(f);
+    ControlButton* button = ControlButton::create();
+    ASSERT_NE(button, nullptr);
+    const int normal = static_cast<int>(Control::State::NORMAL);
+    const int highlighted = static_cast<int>(Control::State::HIGH_LIGHTED);
+    button->setTitleForState("A", normal);
+    button->setTitleBMFontForState(fnt, normal);
+    button->setTitleColorForState(Color3B::RED, normal);
+    button->setTitleColorForState(Color3B::BLUE, highlighted);
+    button->setZoomOnTouchDown(false);
+    button->setPreferredSize(Size(32, 32));
+    button->setPosition(16, 16);
+    expectDrawn(button, {{16, 16, kRed}, {2, 2, kBlack}}, "normal");
+    button->setHighlighted(true);
+    expectDrawn(button, {{16, 16, kBlue}}, "highlighted");
+    std::remove(fnt.c_str());
 }
 
 // The dial's track lies under its progress timer and its thumb.

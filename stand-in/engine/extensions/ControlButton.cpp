@@ -247,12 +247,10 @@ void ControlButton::needsLayout() {
     setTitleLabel(getTitleLabelForState(state));
     setBackgroundSprite(getBackgroundSpriteForState(state));
     Size titleSize;
-    if (auto* label = dynamic_cast<Label*>(_titleLabel)) {
-        label->setString(getTitleForState(state));
-        const Color3B color = getTitleColorForState(state);
-        label->setTextColor(Color4B(color.r, color.g, color.b, 255));
-        titleSize = label->getContentSize();
-    } else if (_titleLabel) {
+    if (_titleLabel) {  // the state's colour tints any title: system font, bitmap font or node
+        if (auto* label = dynamic_cast<Label*>(_titleLabel))
+            label->setString(getTitleForState(state));
+        _titleLabel->setColor(getTitleColorForState(state));
         titleSize = _titleLabel->getContentSize();
     }
     Size size = _adjustBackgroundImage
