@@ -83,6 +83,37 @@ TEST_F(ExtensionNodesTest, ScrollViewShowsOnlyItsViewRect) {
     }
 }
 
+// Two touches pinch the view's zoom within its scales, keeping what lies midway between them in
+// place; one touch drags as before.
+TEST_F(ExtensionNodesTest, ScrollViewZoomsByAPinch) {
+    ScrollView* view = ScrollView::create(Size(32, 32));
+    ASSERT_NE(view, nullptr);
+    view->setContentSize(Size(64, 64));
+    view->setMinScale(0.5f);
+    view->setMaxScale(2);
+    Touch* touches[] = {new Touch(), new Touch()};
+    touches[0]->setTouchInfo(0, 8, Director::getInstance()->getWinSize().height - 16);
+    touches[1]->setTouchInfo(1, 16, Director::getInstance()->getWinSize().height - 16);
+    ASSERT_TRUE(view->onTouchBegan(touches[0], nullptr));
+    ASSERT_TRUE(view->onTouchBegan(touches[1], nullptr));
+    const struct {
+        float x;  // of the second touch; the first stays at 8
+        float zoom;
+        Vec2 offset;
+    } moves[] = {{24, 2, {-12, -16}}, {28, 2, {-12, -16}}, {12, 0.5f, {6, 8}}};
+    for (const auto& m : moves) {
+        touchAt(touches[1], m.x, 16);
+        view->onTouchMoved(touches[1], nullptr);
+        EXPECT_FLOAT_EQ(view->getZoomScale(), m.zoom) << m.x;
+        EXPECT_NEAR(view->getContentOffset().x, m.offset.x, 1e-3f) << m.x;
+        EXPECT_NEAR(view->getContentOffset().y, m.offset.y, 1e-3f) << m.x;
+    }
+    for (Touch* touch : touches) {
+        view->onTouchEnded(touch, nullptr);
+        touch->release();
+    }
+}
+
 // A 32 x 32 mask, transparent in its two right columns, over a red on side and
 // a blue off side (24 x 24 each) with a green thumb (16 x 16): on, the thumb
 // sits at x 16..32 with the on side left of it; off, the slider has moved left

@@ -265,7 +265,9 @@ float ScrollView::getZoomScale() { return _container ? _container->getScale() : 
 void ScrollView::setZoomScale(float scale) {
     if (!_container || _container->getScale() == scale) return;
     scale = std::max(_minScale, std::min(_maxScale, scale));
-    const Vec2 centre(_viewSize.width / 2, _viewSize.height / 2);
+    // A pinch keeps what lies between its touches in place, other zooms the view's middle.
+    const bool pinch = _touches.size() == 2 && _touchLength > 0;
+    const Vec2 centre = pinch ? _touchPoint : Vec2(_viewSize.width / 2, _viewSize.height / 2);
     const Vec2 before = _container->convertToNodeSpace(convertToWorldSpace(centre));
     _container->setScale(scale);
     const Vec2 after = _container->convertToNodeSpace(convertToWorldSpace(centre));
@@ -372,15 +374,30 @@ bool ScrollView::onTouchBegan(Touch* touch, Event*) {
         _dragging = true;
         _deaccelerating = false;
         _scrollDistance = Vec2::ZERO;
+        _touchLength = 0;
+    } else if (_touches.size() == 2) {  // a pinch: the zoom follows the touches' distance
+        _touchPoint =
+            convertTouchToNodeSpace(_touches[0]).getMidpoint(convertTouchToNodeSpace(_touches[1]));
+        _touchLength = touchesDistance();
+        _dragging = false;
     } else {
         _dragging = false;
     }
     return true;
 }
 
+float ScrollView::touchesDistance() {
+    return _container->convertTouchToNodeSpace(_touches[0])
+        .distance(_container->convertTouchToNodeSpace(_touches[1]));
+}
+
 void ScrollView::onTouchMoved(Touch* touch, Event*) {
     if (!isVisible() || !_container) return;
     if (std::find(_touches.begin(), _touches.end(), touch) == _touches.end()) return;
+    if (_touches.size() == 2 && !_dragging) {
+        if (_touchLength > 0) setZoomScale(getZoomScale() * touchesDistance() / _touchLength);
+        return;
+    }
     if (_touches.size() != 1 || !_dragging) return;
     const Vec2 point = convertTouchToNodeSpace(touch);
     Vec2 move = point - _touchPoint;

@@ -97,6 +97,8 @@ protected:
     // Runs scrollFrame every frame until the fling or the animated scroll ends.
     void startFrames();
     void scrollFrame();
+    // The distance of the first two touches in the container's space.
+    float touchesDistance();
 
     Node* _container = nullptr;  // a child, held
     ScrollViewDelegate* _delegate = nullptr;
@@ -112,6 +114,7 @@ protected:
     float _maxScale = 1;
     Vec2 _touchPoint;
     Vec2 _scrollDistance;
+    float _touchLength = 0;  // the distance of a pinch's touches when it began
     Vec2 _maxInset;
     Vec2 _minInset;
     Size _viewSize;
