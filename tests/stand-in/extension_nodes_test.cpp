@@ -273,6 +273,24 @@ TEST_F(ExtensionNodesTest, SliderTakesTouchesOnItsThumbAtEitherEnd) {
     touch->release();
 }
 
+// The progress sprite shows from the slider's left end to its thumb, over the background.
+TEST_F(ExtensionNodesTest, SliderDrawsItsProgressUpToTheThumb) {
+    ControlSlider* slider =
+        ControlSlider::create(sprite(kBlue, 32), sprite(kRed, 32), sprite(kGreen, 4));
+    ASSERT_NE(slider, nullptr);
+    slider->setPosition(16, 16);  // x 0..32
+    const struct {
+        float value;
+        std::vector<Probe> probes;
+    } cases[] = {{0.5f, {{4, 16, kRed}, {12, 16, kRed}, {16, 16, kGreen}, {24, 16, kBlue}}},
+                 {0.25f, {{4, 16, kRed}, {8, 16, kGreen}, {12, 16, kBlue}, {28, 16, kBlue}}},
+                 {1, {{4, 16, kRed}, {28, 16, kRed}}}};
+    for (const auto& c : cases) {
+        slider->setValue(c.value);
+        expectDrawn(slider, c.probes, "value " + std::to_string(c.value));
+    }
+}
+
 // A highlighted button zooms to its scale ratio over 0.05 s, and back when it is not.
 TEST_F(ExtensionNodesTest, ButtonZoomsOverFramesWhileHighlighted) {
     ControlButton* button = ControlButton::create();
