@@ -329,6 +329,27 @@ TEST_F(ExtensionNodesTest, ButtonStretchesASpriteFrameBackground) {
     expectDrawn(button, {{2, 2, kRed}, {16, 16, kRed}, {30, 30, kRed}}, "stretched");
 }
 
+// A button shows the background of its state, the normal one for a state without its own.
+TEST_F(ExtensionNodesTest, ButtonShowsTheBackgroundOfItsState) {
+    ControlButton* button = ControlButton::create();
+    ASSERT_NE(button, nullptr);
+    auto nine = [](Pixel colour) {
+        return ui::Scale9Sprite::createWithSpriteFrame(
+            SpriteFrame::createWithTexture(texture(colour, 8), Rect(0, 0, 8, 8)));
+    };
+    button->setBackgroundSpriteForState(nine(kRed), static_cast<int>(Control::State::NORMAL));
+    button->setBackgroundSpriteForState(nine(kBlue),
+                                        static_cast<int>(Control::State::HIGH_LIGHTED));
+    button->setZoomOnTouchDown(false);
+    button->setPreferredSize(Size(32, 32));
+    button->setPosition(16, 16);
+    expectDrawn(button, {{4, 4, kRed}, {28, 28, kRed}}, "normal");
+    button->setHighlighted(true);
+    expectDrawn(button, {{4, 4, kBlue}, {28, 28, kBlue}}, "highlighted");
+    button->setEnabled(false);
+    expectDrawn(button, {{4, 4, kRed}}, "disabled, with no background of its own");
+}
+
 // A bitmap-font title takes the title colour of the button's state, as a system-font one does.
 TEST_F(ExtensionNodesTest, ButtonTintsABitmapFontTitleByState) {
     writeStrip("button_title_page.png", {{255, 255, 255, 255}});
