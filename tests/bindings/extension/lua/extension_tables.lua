@@ -133,8 +133,9 @@ t.run({
       end
     end },
   { "a size or recycle handler that reloads the table leaves one cell per index", function()
-      local n, reloading = 600, false
+      local n, reloading, highest = 600, false, -1
       local tv = table_view(function() return n end, function(view, idx)
+        if reloading then highest = math.max(highest, idx) end
         if idx == 1 and not reloading then
           reloading, n = true, 2
           view:reloadData()
@@ -143,6 +144,7 @@ t.run({
       end)
       tv:reloadData()
       t.equal(cells_shown(tv), "0@0 1@40", "reloaded from the size handler")
+      t.equal(highest, 1, "the highest index asked for once the count is 2")
       tv = table_view(3, function() return 40, 100 end)
       tv:setDelegate()
       tv:registerScriptHandler(function(view)
