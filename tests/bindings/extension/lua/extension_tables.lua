@@ -132,6 +132,24 @@ t.run({
         t.equal(cells_shown(tv), c.want, c.op .. " " .. c.at .. " in fill order " .. c.order)
       end
     end },
+  { "a horizontal table lays its cells left to right and shows those in sight", function()
+      local tv = table_view(10, function() return 50, 60 end, { width = 200, height = 50 })
+      tv:setDirection(0)
+      tv:reloadData()
+      local function shown()
+        local parts = {}
+        for _, cell in ipairs(tv:getContainer():getChildren()) do
+          parts[#parts + 1] = { cell:getIdx(), cell:getIdx() .. "@" .. cell:getPositionX() }
+        end
+        table.sort(parts, function(a, b) return a[1] < b[1] end)
+        for i, p in ipairs(parts) do parts[i] = p[2] end
+        return table.concat(parts, " ")
+      end
+      t.equal(shown(), "0@0 1@60 2@120 3@180", "at the start")
+      t.equal(tv:getContainer():getContentSize().width, 600, "content width")
+      tv:setContentOffset({ x = -250, y = 0 })
+      t.equal(shown(), "4@240 5@300 6@360 7@420", "scrolled by 250")
+    end },
   { "a size or recycle handler that reloads the table leaves one cell per index", function()
       local n, reloading, highest = 600, false, -1
       local tv = table_view(function() return n end, function(view, idx)
