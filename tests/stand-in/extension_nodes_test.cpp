@@ -1,6 +1,7 @@
 // What the extension's views and controls show (read back from a render
 // texture) and how they take touches.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "2d/Layer.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
 #include "base/Touch.h"
 #include "extensions/ControlButton.h"
 #include "extensions/ControlPotentiometer.h"
@@ -16,6 +18,7 @@
 #include "extensions/ControlStepper.h"
 #include "extensions/ControlSwitch.h"
 #include "extensions/ScrollView.h"
+#include "ui/UIScale9Sprite.h"
 #include "render_fixture.h"
 
 namespace cocos2d {
@@ -80,6 +83,37 @@ TEST_F(ExtensionNodesTest, ScrollViewShowsOnlyItsViewRect) {
     }
 }
 
+// Two touches pinch the view's zoom within its scales, keeping what lies midway between them in
+// place; one touch drags as before.
+TEST_F(ExtensionNodesTest, ScrollViewZoomsByAPinch) {
+    ScrollView* view = ScrollView::create(Size(32, 32));
+    ASSERT_NE(view, nullptr);
+    view->setContentSize(Size(64, 64));
+    view->setMinScale(0.5f);
+    view->setMaxScale(2);
+    Touch* touches[] = {new Touch(), new Touch()};
+    touches[0]->setTouchInfo(0, 8, Director::getInstance()->getWinSize().height - 16);
+    touches[1]->setTouchInfo(1, 16, Director::getInstance()->getWinSize().height - 16);
+    ASSERT_TRUE(view->onTouchBegan(touches[0], nullptr));
+    ASSERT_TRUE(view->onTouchBegan(touches[1], nullptr));
+    const struct {
+        float x;  // of the second touch; the first stays at 8
+        float zoom;
+        Vec2 offset;
+    } moves[] = {{24, 2, {-12, -16}}, {28, 2, {-12, -16}}, {12, 0.5f, {6, 8}}};
+    for (const auto& m : moves) {
+        touchAt(touches[1], m.x, 16);
+        view->onTouchMoved(touches[1], nullptr);
+        EXPECT_FLOAT_EQ(view->getZoomScale(), m.zoom) << m.x;
+        EXPECT_NEAR(view->getContentOffset().x, m.offset.x, 1e-3f) << m.x;
+        EXPECT_NEAR(view->getContentOffset().y, m.offset.y, 1e-3f) << m.x;
+    }
+    for (Touch* touch : touches) {
+        view->onTouchEnded(touch, nullptr);
+        touch->release();
+    }
+}
+
 // A 32 x 32 mask, transparent in its two right columns, over a red on side and
 // a blue off side (24 x 24 each) with a green thumb (16 x 16): on, the thumb
 // sits at x 16..32 with the on side left of it; off, the slider has moved left
@@ -121,6 +155,25 @@ TEST_F(ExtensionNodesTest, SwitchShowsTheSideItIsOnThroughItsMask) {
     expectDrawn(sw, {{20, 4, kRed}, {27, 4, kBlue}, {24, 16, kGreen}}, "on again");
     sw->setEnabled(false);
     expectDrawn(sw, {{4, 4, {128, 0, 0, 255}}}, "disabled at half opacity");
+    sw->onExit();
+}
+
+// A switch set again while its thumb slides ends on the side it was set to last: the
+// slide under way stops (it went on and left the switch showing the other side).
+TEST_F(ExtensionNodesTest, SwitchSetAgainWhileSlidingShowsTheLastSide) {
+    ControlSwitch* sw = ControlSwitch::create(sprite({255, 255, 255, 255}, 32), sprite(kRed, 24),
+                                              sprite(kBlue, 24), sprite(kGreen, 16));
+    ASSERT_NE(sw, nullptr);
+    sw->setPosition(16, 16);
+    sw->onEnter();
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    sw->setOn(false, true);
+    actions->update(0);
+    actions->update(0.05f);
+    sw->setOn(true);
+    actions->update(0.3f);
+    EXPECT_TRUE(sw->isOn());
+    expectDrawn(sw, {{4, 4, kRed}, {24, 16, kGreen}, {28, 4, kBlue}}, "on");
     sw->onExit();
 }
 
@@ -220,6 +273,24 @@ TEST_F(ExtensionNodesTest, SliderTakesTouchesOnItsThumbAtEitherEnd) {
     touch->release();
 }
 
+// The progress sprite shows from the slider's left end to its thumb, over the background.
+TEST_F(ExtensionNodesTest, SliderDrawsItsProgressUpToTheThumb) {
+    ControlSlider* slider =
+        ControlSlider::create(sprite(kBlue, 32), sprite(kRed, 32), sprite(kGreen, 4));
+    ASSERT_NE(slider, nullptr);
+    slider->setPosition(16, 16);  // x 0..32
+    const struct {
+        float value;
+        std::vector<Probe> probes;
+    } cases[] = {{0.5f, {{4, 16, kRed}, {12, 16, kRed}, {16, 16, kGreen}, {24, 16, kBlue}}},
+                 {0.25f, {{4, 16, kRed}, {8, 16, kGreen}, {12, 16, kBlue}, {28, 16, kBlue}}},
+                 {1, {{4, 16, kRed}, {28, 16, kRed}}}};
+    for (const auto& c : cases) {
+        slider->setValue(c.value);
+        expectDrawn(slider, c.probes, "value " + std::to_string(c.value));
+    }
+}
+
 // A highlighted button zooms to its scale ratio over 0.05 s, and back when it is not.
 TEST_F(ExtensionNodesTest, ButtonZoomsOverFramesWhileHighlighted) {
     ControlButton* button = ControlButton::create();
@@ -241,6 +312,70 @@ TEST_F(ExtensionNodesTest, ButtonZoomsOverFramesWhileHighlighted) {
     actions->update(0.05f);
     EXPECT_FLOAT_EQ(button->getScale(), 1.0f) << "no zoom";
     button->onExit();
+}
+
+// A background given as a sprite frame for a state is a nine-slice sprite stretched over
+// the button, as the other backgrounds are (a plain sprite kept the frame's size).
+TEST_F(ExtensionNodesTest, ButtonStretchesASpriteFrameBackground) {
+    ControlButton* button = ControlButton::create();
+    ASSERT_NE(button, nullptr);
+    button->setPreferredSize(Size(32, 32));
+    const int normal = static_cast<int>(Control::State::NORMAL);
+    button->setBackgroundSpriteFrameForState(
+        SpriteFrame::createWithTexture(texture(kRed, 8), Rect(0, 0, 8, 8)), normal);
+    EXPECT_NE(dynamic_cast<ui::Scale9Sprite*>(button->getBackgroundSpriteForState(normal)),
+              nullptr);
+    button->setPosition(16, 16);
+    expectDrawn(button, {{2, 2, kRed}, {16, 16, kRed}, {30, 30, kRed}}, "stretched");
+}
+
+// A button shows the background of its state, the normal one for a state without its own.
+TEST_F(ExtensionNodesTest, ButtonShowsTheBackgroundOfItsState) {
+    ControlButton* button = ControlButton::create();
+    ASSERT_NE(button, nullptr);
+    auto nine = [](Pixel colour) {
+        return ui::Scale9Sprite::createWithSpriteFrame(
+            SpriteFrame::createWithTexture(texture(colour, 8), Rect(0, 0, 8, 8)));
+    };
+    button->setBackgroundSpriteForState(nine(kRed), static_cast<int>(Control::State::NORMAL));
+    button->setBackgroundSpriteForState(nine(kBlue),
+                                        static_cast<int>(Control::State::HIGH_LIGHTED));
+    button->setZoomOnTouchDown(false);
+    button->setPreferredSize(Size(32, 32));
+    button->setPosition(16, 16);
+    expectDrawn(button, {{4, 4, kRed}, {28, 28, kRed}}, "normal");
+    button->setHighlighted(true);
+    expectDrawn(button, {{4, 4, kBlue}, {28, 28, kBlue}}, "highlighted");
+    button->setEnabled(false);
+    expectDrawn(button, {{4, 4, kRed}}, "disabled, with no background of its own");
+}
+
+// A bitmap-font title takes the title colour of the button's state, as a system-font one does.
+TEST_F(ExtensionNodesTest, ButtonTintsABitmapFontTitleByState) {
+    writeStrip("button_title_page.png", {{255, 255, 255, 255}});
+    const std::string fnt = FileUtils::getInstance()->getWritablePath() + "button_title.fnt";
+    FILE* f = std::fopen(fnt.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "common lineHeight=8\npage id=0 file=\"button_title_page.png\"\n"
+        "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0\n",
+        f);
+    std::fclose(f);
+    ControlButton* button = ControlButton::create();
+    ASSERT_NE(button, nullptr);
+    const int normal = static_cast<int>(Control::State::NORMAL);
+    const int highlighted = static_cast<int>(Control::State::HIGH_LIGHTED);
+    button->setTitleForState("A", normal);
+    button->setTitleBMFontForState(fnt, normal);
+    button->setTitleColorForState(Color3B::RED, normal);
+    button->setTitleColorForState(Color3B::BLUE, highlighted);
+    button->setZoomOnTouchDown(false);
+    button->setPreferredSize(Size(32, 32));
+    button->setPosition(16, 16);
+    expectDrawn(button, {{16, 16, kRed}, {2, 2, kBlack}}, "normal");
+    button->setHighlighted(true);
+    expectDrawn(button, {{16, 16, kBlue}}, "highlighted");
+    std::remove(fnt.c_str());
 }
 
 // The dial's track lies under its progress timer and its thumb.

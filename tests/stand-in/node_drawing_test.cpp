@@ -79,22 +79,6 @@ protected:
             for (int x = 0; x < image->getWidth(); ++x) n += match(at(image, x, y)) ? 1 : 0;
         return n;
     }
-    // A PNG of columns of 8-pixel items in these colours, written in the writable folder.
-    static std::string writeStrip(const std::string& name, const std::vector<Pixel>& items) {
-        const int w = 8 * static_cast<int>(items.size()), h = 8;
-        std::vector<unsigned char> data;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                for (int k = 0; k < 4; ++k)
-                    data.push_back(static_cast<unsigned char>(items[x / 8][k]));
-        auto* image = new Image();
-        image->initWithRawData(data.data(), w, h, 4);
-        const std::string path = FileUtils::getInstance()->getWritablePath() + name;
-        EXPECT_TRUE(image->saveToFile(path, false));
-        image->release();
-        return path;
-    }
-
     // An emitter of one half-transparent green particle of 8 x 8 at (16, 16), not yet emitted.
     static ParticleSystemQuad* halfGreenEmitter(const BlendFunc& blend) {
         ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);

@@ -11,6 +11,7 @@
 #include "2d/RenderTexture.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
+#include "platform/FileUtils.h"
 #include "platform/GLView.h"
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
@@ -61,6 +62,22 @@ public:
     // A texture of one colour.
     static Texture2D* texture(Pixel c, int size = 8) {
         return textureOfColumns(size, [c](int) { return c; });
+    }
+
+    // A PNG of columns of 8-pixel items in these colours, written in the writable folder.
+    static std::string writeStrip(const std::string& name, const std::vector<Pixel>& items) {
+        const int w = 8 * static_cast<int>(items.size()), h = 8;
+        std::vector<unsigned char> data;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 4; ++k)
+                    data.push_back(static_cast<unsigned char>(items[x / 8][k]));
+        auto* image = new Image();
+        image->initWithRawData(data.data(), w, h, 4);
+        const std::string path = FileUtils::getInstance()->getWritablePath() + name;
+        EXPECT_TRUE(image->saveToFile(path, false));
+        image->release();
+        return path;
     }
 
     static Pixel at(Image* image, int x, int y) {  // y from the top

@@ -5,7 +5,6 @@
 
 #include "2d/ActionInterval.h"
 #include "2d/Label.h"
-#include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
 #include "base/RetainInto.h"
 #include "ui/UIScale9Sprite.h"
@@ -189,7 +188,7 @@ void ControlButton::setBackgroundSpriteForState(Node* sprite, int state) {
 
 void ControlButton::setBackgroundSpriteFrameForState(SpriteFrame* frame, int state) {
     if (!frame) return;
-    setBackgroundSpriteForState(Sprite::createWithSpriteFrame(frame), state);
+    setBackgroundSpriteForState(ui::Scale9Sprite::createWithSpriteFrame(frame), state);
 }
 
 void ControlButton::setTitleLabel(Node* label) {
@@ -248,12 +247,10 @@ void ControlButton::needsLayout() {
     setTitleLabel(getTitleLabelForState(state));
     setBackgroundSprite(getBackgroundSpriteForState(state));
     Size titleSize;
-    if (auto* label = dynamic_cast<Label*>(_titleLabel)) {
-        label->setString(getTitleForState(state));
-        const Color3B color = getTitleColorForState(state);
-        label->setTextColor(Color4B(color.r, color.g, color.b, 255));
-        titleSize = label->getContentSize();
-    } else if (_titleLabel) {
+    if (_titleLabel) {  // the state's colour tints any title: system font, bitmap font or node
+        if (auto* label = dynamic_cast<Label*>(_titleLabel))
+            label->setString(getTitleForState(state));
+        _titleLabel->setColor(getTitleColorForState(state));
         titleSize = _titleLabel->getContentSize();
     }
     Size size = _adjustBackgroundImage

@@ -32,9 +32,10 @@ void replace_picker_part(Node* owner, T*& slot, T* part) {
     if (part && !part->getParent()) owner->addChild(part);
 }
 
-// Hue in degrees, saturation and value in [0, 1] to a colour.
+// Hue in degrees, saturation and value in [0, 1] to a colour; a hue that is no finite number
+// counts as 0.
 Color3B colour_of_hsv(float h, float s, float v) {
-    h = std::fmod(std::max(h, 0.0f), 360.0f) / 60.0f;
+    h = std::isfinite(h) ? std::fmod(std::max(h, 0.0f), 360.0f) / 60.0f : 0.0f;
     const int sector = static_cast<int>(h);
     const float f = h - static_cast<float>(sector);
     const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));

@@ -8,6 +8,7 @@
 #include "2d/Sprite.h"
 #include "base/RetainInto.h"
 #include "base/RetainScope.h"
+#include "base/Scheduler.h"
 
 namespace cocos2d::extension {
 
@@ -19,6 +20,8 @@ constexpr const char* kLabelFont = "CourierNewPSMT";
 constexpr float kRepeatDelay = 0.45f;
 constexpr float kRepeatInterval = 0.15f;
 constexpr int kRepeatSpeedUp = 12;  // ticks before every tick steps
+// The repeat's frames, apart from the node's update slot (a script's own update keeps it).
+constexpr const char* kRepeatKey = "ControlStepper::autorepeat";
 
 template <class T>
 void replace_part(Node* owner, T*& slot, T* part) {
@@ -138,12 +141,14 @@ void ControlStepper::startAutorepeat() {
     _repeating = true;
     _repeatCount = -1;
     _repeatTime = kRepeatInterval - kRepeatDelay;  // the first tick comes after the delay
-    scheduleUpdate();
+    if (Scheduler* scheduler = getScheduler())
+        scheduler->schedule([this](float delta) { update(delta); }, this, 0, !isRunning(),
+                            kRepeatKey);
 }
 
 void ControlStepper::stopAutorepeat() {
     _repeating = false;
-    unscheduleUpdate();
+    if (Scheduler* scheduler = getScheduler()) scheduler->unschedule(kRepeatKey, this);
 }
 
 void ControlStepper::repeatTick() {

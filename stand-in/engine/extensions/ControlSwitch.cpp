@@ -15,6 +15,7 @@ namespace cocos2d::extension {
 namespace {
 constexpr float kSlideDuration = 0.2f;
 constexpr const char* kSliderKey = "sliderXPosition";
+constexpr int kSlideTag = 0xCCB0003;  // the thumb's slide to a side
 }  // namespace
 
 // ---- the switch sprite
@@ -157,12 +158,17 @@ bool ControlSwitch::initWithMaskSprite(Sprite* mask, Sprite* on, Sprite* off, Sp
 void ControlSwitch::setOn(bool on, bool animated) {
     _on = on;
     if (_switchSprite) {
+        _switchSprite->stopActionByTag(kSlideTag);  // a slide still under way ends where it is
         const float from = _switchSprite->getSliderXPosition();
         const float to = on ? _switchSprite->getOnPosition() : _switchSprite->getOffPosition();
-        if (animated)
-            _switchSprite->runAction(ActionTween::create(kSlideDuration, kSliderKey, from, to));
-        else
+        Action* slide =
+            animated ? ActionTween::create(kSlideDuration, kSliderKey, from, to) : nullptr;
+        if (slide) {
+            slide->setTag(kSlideTag);
+            _switchSprite->runAction(slide);
+        } else {
             _switchSprite->setSliderXPosition(to);
+        }
     }
     sendActionsForControlEvents(static_cast<int>(EventType::VALUE_CHANGED));
 }
@@ -177,6 +183,7 @@ Vec2 ControlSwitch::locationFromTouch(Touch* touch) { return getTouchLocation(to
 bool ControlSwitch::onTouchBegan(Touch* touch, Event*) {
     if (!acceptsTouch(touch) || !_switchSprite) return false;
     _moved = false;
+    _switchSprite->stopActionByTag(kSlideTag);  // the touch takes the thumb where it is
     _initialTouchX = locationFromTouch(touch).x - _switchSprite->getSliderXPosition();
     if (Sprite* thumb = _switchSprite->getThumbSprite()) thumb->setColor(Color3B::GRAY);
     _switchSprite->needsLayout();

@@ -8,6 +8,8 @@
 #include "2d/ActionTween.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "base/Log.h"
+#include "base/Scheduler.h"
 #include "base/RetainInto.h"
 #include "base/RetainScope.h"
 #include "base/Touch.h"
@@ -22,6 +24,19 @@ constexpr float kBounceDuration = 0.15f;
 constexpr float kInsetRatio = 0.2f;
 // A drag starts once the touch has moved this far (7/160 inch at 160 points per inch).
 constexpr float kMoveDistance = 7.0f;
+constexpr int kScrollActionTag = 0xCCB0002;  // the container's animated scroll
+// The frames of a fling or an animated scroll, apart from the node's update (a script's own).
+constexpr const char* kScrollFramesKey = "ScrollView::scroll";
+
+// Whether the node can become the view's container: one the view holds already, or one that can
+// become its child (no parent, not the view or one of its ancestors); logged when not.
+bool takes_container(const Node* view, const Node* current, Node* container) {
+    if (container == current) return true;
+    if (!container->getParent() && !container->isSelfOrAncestorOf(view)) return true;
+    log("ScrollView - a container that has a parent, or is the view or one of its ancestors, is "
+        "refused");
+    return false;
+}
 
 }  // namespace
 
@@ -55,7 +70,7 @@ bool ScrollView::init() { return initWithViewSize(Size(200, 200), nullptr); }
 
 bool ScrollView::initWithViewSize(Size size, Node* container) {
     if (!Layer::init()) return false;
-    if (!container) {
+    if (!container || !takes_container(this, _container, container)) {
         container = Layer::create();
         if (!container) return false;
     }
@@ -111,7 +126,8 @@ void ScrollView::setTouchEnabled(bool enabled) {
 }
 
 void ScrollView::setContainer(Node* container) {
-    if (!container || container == _container) return;
+    if (!container || container == _container || !takes_container(this, _container, container))
+        return;
     if (_container) Layer::removeChild(_container, true);
     retain_into(_container, container);
     container->ignoreAnchorPointForPosition(false);
@@ -234,8 +250,11 @@ void ScrollView::setContentOffset(Vec2 offset, bool animated) {
 
 void ScrollView::setContentOffsetInDuration(Vec2 offset, float dt) {
     if (!_container) return;
-    _container->stopAllActions();
-    _container->runAction(MoveTo::create(dt, offset));
+    _container->stopActionByTag(kScrollActionTag);  // the container's other actions run on
+    Action* scroll = MoveTo::create(dt, offset);
+    if (!scroll) return;
+    scroll->setTag(kScrollActionTag);
+    _container->runAction(scroll);
     _animatedScroll = true;
     _deaccelerating = false;
     startFrames();
@@ -246,7 +265,9 @@ float ScrollView::getZoomScale() { return _container ? _container->getScale() : 
 void ScrollView::setZoomScale(float scale) {
     if (!_container || _container->getScale() == scale) return;
     scale = std::max(_minScale, std::min(_maxScale, scale));
-    const Vec2 centre(_viewSize.width / 2, _viewSize.height / 2);
+    // A pinch keeps what lies between its touches in place, other zooms the view's middle.
+    const bool pinch = _touches.size() == 2 && _touchLength > 0;
+    const Vec2 centre = pinch ? _touchPoint : Vec2(_viewSize.width / 2, _viewSize.height / 2);
     const Vec2 before = _container->convertToNodeSpace(convertToWorldSpace(centre));
     _container->setScale(scale);
     const Vec2 after = _container->convertToNodeSpace(convertToWorldSpace(centre));
@@ -297,17 +318,22 @@ void ScrollView::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t
                 [&] { Layer::visit(renderer, parentTransform, parentFlags); });
 }
 
-void ScrollView::startFrames() { scheduleUpdate(); }
+void ScrollView::startFrames() {
+    if (Scheduler* scheduler = getScheduler())
+        scheduler->schedule([this](float) { scrollFrame(); }, this, 0, !isRunning(),
+                            kScrollFramesKey);
+}
 
-void ScrollView::update(float delta) {
+void ScrollView::scrollFrame() {
     RetainScope<ScrollView> hold(this);  // a delegate handler may drop the view
-    Layer::update(delta);
     if (_deaccelerating) deaccelerateScrolling();
     if (_animatedScroll) {
         if (_delegate) _delegate->scrollViewDidScroll(this);
-        if (!_container || _container->getNumberOfRunningActions() == 0) _animatedScroll = false;
+        if (!_container || !_container->getActionByTag(kScrollActionTag)) _animatedScroll = false;
     }
-    if (!_deaccelerating && !_animatedScroll) unscheduleUpdate();
+    if (!_deaccelerating && !_animatedScroll) {
+        if (Scheduler* scheduler = getScheduler()) scheduler->unschedule(kScrollFramesKey, this);
+    }
 }
 
 void ScrollView::deaccelerateScrolling() {
@@ -348,15 +374,30 @@ bool ScrollView::onTouchBegan(Touch* touch, Event*) {
         _dragging = true;
         _deaccelerating = false;
         _scrollDistance = Vec2::ZERO;
+        _touchLength = 0;
+    } else if (_touches.size() == 2) {  // a pinch: the zoom follows the touches' distance
+        _touchPoint =
+            convertTouchToNodeSpace(_touches[0]).getMidpoint(convertTouchToNodeSpace(_touches[1]));
+        _touchLength = touchesDistance();
+        _dragging = false;
     } else {
         _dragging = false;
     }
     return true;
 }
 
+float ScrollView::touchesDistance() {
+    return _container->convertTouchToNodeSpace(_touches[0])
+        .distance(_container->convertTouchToNodeSpace(_touches[1]));
+}
+
 void ScrollView::onTouchMoved(Touch* touch, Event*) {
     if (!isVisible() || !_container) return;
     if (std::find(_touches.begin(), _touches.end(), touch) == _touches.end()) return;
+    if (_touches.size() == 2 && !_dragging) {
+        if (_touchLength > 0) setZoomScale(getZoomScale() * touchesDistance() / _touchLength);
+        return;
+    }
     if (_touches.size() != 1 || !_dragging) return;
     const Vec2 point = convertTouchToNodeSpace(touch);
     Vec2 move = point - _touchPoint;

@@ -85,7 +85,6 @@ public:
     // Children go into the container.
     void addChild(Node* child, int zOrder, int tag) override;
     void addChild(Node* child, int zOrder, const std::string& name) override;
-    void update(float delta) override;
     // While clipping to bounds (the default) only what lies in the view's rectangle shows.
     using Layer::visit;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
@@ -95,7 +94,11 @@ protected:
     // Moves the container back inside its bounds.
     void relocateContainer(bool animated);
     void deaccelerateScrolling();
+    // Runs scrollFrame every frame until the fling or the animated scroll ends.
     void startFrames();
+    void scrollFrame();
+    // The distance of the first two touches in the container's space.
+    float touchesDistance();
 
     Node* _container = nullptr;  // a child, held
     ScrollViewDelegate* _delegate = nullptr;
@@ -111,6 +114,7 @@ protected:
     float _maxScale = 1;
     Vec2 _touchPoint;
     Vec2 _scrollDistance;
+    float _touchLength = 0;  // the distance of a pinch's touches when it began
     Vec2 _maxInset;
     Vec2 _minInset;
     Size _viewSize;

@@ -85,15 +85,16 @@ void TableView::setVerticalFillOrder(VerticalFillOrder order) {
 void TableView::reloadData() {
     RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     _oldDirection = Direction::NONE;
+    const unsigned reload = ++_reloads;
     const Vector<TableViewCell*> used = _cellsUsed;  // the handlers may change the list
     for (TableViewCell* cell : used) {
-        if (_tableViewDelegate) _tableViewDelegate->onCellWillRecycle(this, cell);
-        _cellsFreed.pushBack(cell);
-        cell->reset();
-        if (cell->getParent() == _container) _container->removeChild(cell, true);
+        if (_reloads != reload) return;  // a recycle handler reloaded the table: that stands
+        if (_cellsUsed.contains(cell)) moveCellOutOfSight(cell);
     }
+    if (_reloads != reload) return;
+    const Vector<TableViewCell*> added = _cellsUsed;  // by a handler meanwhile
+    for (TableViewCell* cell : added) freeCell(cell);
     _indices.clear();
-    _cellsUsed.clear();
     updateCellPositions();
     _updateContentSize();
     if (cellCount() > 0) scrollViewDidScroll(this);
@@ -109,10 +110,13 @@ TableViewCell* TableView::cellAtIndex(ssize_t idx) {
 
 void TableView::updateCellAtIndex(ssize_t idx) {
     if (idx < 0) return;
+    RetainScope<TableView> hold(this);  // the data source may drop the view
     const ssize_t count = cellCount();
     if (count == 0 || idx > count - 1) return;
+    const unsigned pass = _positionsPass;
     if (TableViewCell* old = cellAtIndex(idx)) moveCellOutOfSight(old);
-    TableViewCell* cell = _dataSource->cellForIndex(this, idx);
+    if (_positionsPass != pass) return;  // the recycle handler laid the table out anew
+    TableViewCell* cell = sourceCell(idx);
     if (!cell) return;
     setIndexForCell(idx, cell);
     addCellIfNecessary(cell);
@@ -120,43 +124,57 @@ void TableView::updateCellAtIndex(ssize_t idx) {
 
 void TableView::insertCellAtIndex(ssize_t idx) {
     if (idx < 0) return;
+    RetainScope<TableView> hold(this);  // the data source may drop the view
     const ssize_t count = cellCount();
     if (count == 0 || idx > count - 1) return;
-    const long newIdx = static_cast<long>(idx);
     // Cells at and after the index move one place on.
-    sortUsedCells();
     for (TableViewCell* cell : _cellsUsed) {
-        if (cell->getIdx() >= newIdx) setIndexForCell(cell->getIdx() + 1, cell);
+        if (cell->getIdx() >= idx) cell->setIdx(cell->getIdx() + 1);
     }
-    std::set<ssize_t> moved;
-    for (TableViewCell* cell : _cellsUsed) moved.insert(cell->getIdx());
-    _indices.swap(moved);
+    resetIndices();
     updateCellPositions();
-    for (TableViewCell* cell : _cellsUsed) setIndexForCell(cell->getIdx(), cell);
-    TableViewCell* cell = _dataSource->cellForIndex(this, idx);
-    if (cell) {
-        setIndexForCell(idx, cell);
+    if (TableViewCell* cell = sourceCell(idx)) {
+        cell->setIdx(idx);
         addCellIfNecessary(cell);
     }
-    _updateContentSize();
+    layOutUsedCells();
 }
 
 void TableView::removeCellAtIndex(ssize_t idx) {
     if (idx < 0) return;
+    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     const ssize_t count = cellCount();
     if (count == 0 || idx > count) return;  // the data source already counts one fewer
     TableViewCell* cell = cellAtIndex(idx);
     if (!cell) return;
+    const unsigned pass = _positionsPass;
     moveCellOutOfSight(cell);
-    std::set<ssize_t> moved;
+    if (_positionsPass != pass) return;  // the recycle handler laid the table out anew
     for (TableViewCell* c : _cellsUsed) {
         if (c->getIdx() > idx) c->setIdx(c->getIdx() - 1);
-        moved.insert(c->getIdx());
     }
-    _indices.swap(moved);
+    resetIndices();
     updateCellPositions();
-    for (TableViewCell* c : _cellsUsed) setIndexForCell(c->getIdx(), c);
-    _updateContentSize();
+    layOutUsedCells();
+}
+
+TableViewCell* TableView::sourceCell(ssize_t idx) {
+    if (!_dataSource) return nullptr;
+    const unsigned pass = _positionsPass;
+    TableViewCell* cell = _dataSource->cellForIndex(this, idx);
+    return _positionsPass == pass ? cell : nullptr;
+}
+
+void TableView::resetIndices() {
+    _indices.clear();
+    for (TableViewCell* cell : _cellsUsed) _indices.insert(cell->getIdx());
+    _usedCellsDirty = true;
+}
+
+void TableView::layOutUsedCells() {
+    _updateContentSize();  // first: cells filled top down stand from the container's top
+    const Vector<TableViewCell*> used = _cellsUsed;
+    for (TableViewCell* cell : used) setIndexForCell(cell->getIdx(), cell);
 }
 
 TableViewCell* TableView::dequeueCell() {
@@ -169,15 +187,20 @@ TableViewCell* TableView::dequeueCell() {
 }
 
 void TableView::updateCellPositions() {
+    // A size handler may reload the table: the positions of the latest pass stand.
+    const unsigned pass = ++_positionsPass;
     const ssize_t count = cellCount();
-    _cellsPositions.assign(static_cast<size_t>(count) + 1, 0.0f);
+    std::vector<float> positions(static_cast<size_t>(count) + 1, 0.0f);
     float position = 0;
     for (ssize_t i = 0; i < count; ++i) {
-        _cellsPositions[static_cast<size_t>(i)] = position;
+        positions[static_cast<size_t>(i)] = position;
+        if (!_dataSource) break;
         const Size size = _dataSource->cellSizeAtIndex(this, i);
+        if (_positionsPass != pass) return;
         position += _direction == Direction::HORIZONTAL ? size.width : size.height;
     }
-    _cellsPositions[static_cast<size_t>(count)] = position;
+    positions[static_cast<size_t>(count)] = position;
+    _cellsPositions.swap(positions);
 }
 
 void TableView::_updateContentSize() {
@@ -255,7 +278,13 @@ void TableView::addCellIfNecessary(TableViewCell* cell) {
 void TableView::moveCellOutOfSight(TableViewCell* cell) {
     RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     RetainScope<TableViewCell> held(cell);
+    const unsigned pass = _positionsPass;
     if (_tableViewDelegate) _tableViewDelegate->onCellWillRecycle(this, cell);
+    // A handler that laid the table out anew has placed or freed the cell already.
+    if (_positionsPass == pass && _cellsUsed.contains(cell)) freeCell(cell);
+}
+
+void TableView::freeCell(TableViewCell* cell) {
     _cellsFreed.pushBack(cell);
     _indices.erase(cell->getIdx());
     _cellsUsed.eraseObject(cell);
@@ -296,17 +325,21 @@ void TableView::scrollViewDidScroll(ScrollView*) {
     ssize_t endIdx = indexFromOffset(offset);
     if (endIdx == -1) endIdx = count - 1;
 
-    // Cells before the window, then after it, leave sight.
-    while (!_cellsUsed.empty() && _cellsUsed.at(0)->getIdx() < startIdx)
+    // Cells before the window, then after it, leave sight; a handler that lays the table out
+    // anew meanwhile has filled it already.
+    const unsigned pass = _positionsPass;
+    while (!_cellsUsed.empty() && _cellsUsed.at(0)->getIdx() < startIdx) {
         moveCellOutOfSight(_cellsUsed.at(0));
+        if (_positionsPass != pass) return;
+    }
     while (!_cellsUsed.empty()) {
         TableViewCell* last = _cellsUsed.at(_cellsUsed.size() - 1);
         if (last->getIdx() <= maxIdx && last->getIdx() <= endIdx) break;
         moveCellOutOfSight(last);
+        if (_positionsPass != pass) return;
     }
-    for (ssize_t i = startIdx; i <= endIdx; ++i) {
-        if (_indices.find(i) != _indices.end()) continue;
-        updateCellAtIndex(i);
+    for (ssize_t i = startIdx; i <= endIdx && _positionsPass == pass; ++i) {
+        if (_indices.find(i) == _indices.end()) updateCellAtIndex(i);
     }
 }
 

@@ -88,10 +88,19 @@ private:
     ssize_t rawIndexFromOffset(const Vec2& offset);
     Vec2 offsetFromIndex(ssize_t index);
     void updateCellPositions();
+    // Tells the delegate, then frees the cell.
     void moveCellOutOfSight(TableViewCell* cell);
+    // Takes the cell out of the container and its index out of use, onto the free list.
+    void freeCell(TableViewCell* cell);
     void setIndexForCell(ssize_t index, TableViewCell* cell);
     void addCellIfNecessary(TableViewCell* cell);
     void sortUsedCells();
+    // The data source's cell for the index; none when its handler laid the table out anew.
+    TableViewCell* sourceCell(ssize_t idx);
+    // The used cells' indices as they stand now.
+    void resetIndices();
+    // Sizes the content, then places every used cell at its index.
+    void layOutUsedCells();
     void releaseTouchedCell();
 
     TableViewDataSource* _dataSource = nullptr;
@@ -100,6 +109,8 @@ private:
     Direction _oldDirection = Direction::NONE;
     std::set<ssize_t> _indices;
     std::vector<float> _cellsPositions;
+    unsigned _positionsPass = 0;  // counts the passes of updateCellPositions
+    unsigned _reloads = 0;        // counts the calls of reloadData
     Vector<TableViewCell*> _cellsUsed;
     Vector<TableViewCell*> _cellsFreed;
     TableViewCell* _touchedCell = nullptr;  // held

@@ -159,6 +159,16 @@ t.run({
       local c = p:getColor()
       assert(c.g > c.r and c.g > c.b or (c.r == 0 and c.g == 0 and c.b == 0), "the colour follows the hue")
     end },
+  { "a hue that is no number colours the picker as hue 0", function()
+      local p = cc.ControlColourPicker:create()
+      p:setColor({ r = 0, g = 255, b = 0 })
+      for _, hue in ipairs({ 0 / 0, math.huge }) do
+        p:getHuePicker():setHue(hue)
+        p:hueSliderValueChanged(p:getHuePicker(), 256)
+        p:getcolourPicker():sendActionsForControlEvents(256)
+        t.close(p:getColor(), { r = 255, g = 0, b = 0 }, "colour of hue " .. hue)
+      end
+    end },
   { "button defaults: a nine-slice background, margins of 8 and 2, the title in the middle", function()
       local b = cc.ControlButton:create()
       t.equal(tolua.type(b:getBackgroundSprite()), "ccui.Scale9Sprite", "background of create()")
@@ -186,12 +196,23 @@ button:setPreferredSize({ width = 100, height = 40 })
 button:setPosition(480, 320)
 scene:addChild(button)
 cc.Director:getInstance():runWithScene(scene)
+-- A stepper (minus at x 400..430, plus at 430..460 of the frame) whose script update must run
+-- every frame, also after a touch has held it.
+local stepper = cc.ControlStepper:create(sprite(30, 30), sprite(30, 30))
+stepper:setPosition(430, 500)
+scene:addChild(stepper)
+local stepper_ticks = 0
+stepper:scheduleUpdateWithPriorityLua(function() stepper_ticks = stepper_ticks + 1 end, 0)
 local events = {}
 button:registerControlEventHandler(function(_, mask) events[#events + 1] = mask end, 0x1FF)
 local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = y } }) end
 local steps = {
   { "the scene starts running", function() end, "" },
-  { "a tap on the button", function() touch("began", 480, 320) touch("ended", 480, 320) end, "1,32" },
+  { "a tap on the button and on the stepper's plus", function()
+      touch("began", 480, 320) touch("ended", 480, 320)
+      touch("began", 445, 140) touch("ended", 445, 140)
+      t.equal(stepper:getValue(), 1, "the stepper stepped")
+    end, "1,32" },
   { "a tap beside it", function() touch("began", 100, 100) touch("ended", 100, 100) end, "1,32" },
   { "a drag off the button", function()
       touch("began", 480, 320)
@@ -207,5 +228,8 @@ t.every_frame(function(frame)
   if not case then return end
   case[2]()
   t.equal(table.concat(events, ","), case[3], case[1] .. ": events")
-  if frame == #steps then t.done() end
+  if frame == #steps then
+    t.check(stepper_ticks >= #steps - 1, "the stepper's script update ran " .. stepper_ticks .. " times")
+    t.done()
+  end
 end)

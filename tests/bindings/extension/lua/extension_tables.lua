@@ -4,15 +4,28 @@
 
 local t = require("harness")
 
--- A table view whose handlers answer the count, the size (height, width) and make cells.
+-- A table view whose handlers answer the count (a number or a function giving it), the size
+-- (height, width) and make cells.
 local function table_view(count, size, view_size)
   local tv = cc.TableView:create(view_size or { width = 200, height = 200 })
-  tv:registerScriptHandler(function() return count end, 8)
+  tv:registerScriptHandler(type(count) == "function" and count or function() return count end, 8)
   tv:registerScriptHandler(size, 6)
   tv:registerScriptHandler(function(view, idx)
     return view:dequeueCell() or cc.TableViewCell:new()
   end, 7)
   return tv
+end
+
+-- The container's cells as "index@y", in index order.
+local function cells_shown(tv)
+  local parts = {}
+  for _, cell in ipairs(tv:getContainer():getChildren()) do
+    local _, y = cell:getPosition()
+    parts[#parts + 1] = { cell:getIdx(), cell:getIdx() .. "@" .. y }
+  end
+  table.sort(parts, function(a, b) return a[1] < b[1] end)
+  for i, p in ipairs(parts) do parts[i] = p[2] end
+  return table.concat(parts, " ")
 end
 
 t.run({
@@ -101,6 +114,95 @@ t.run({
       sv:setZoomScale(2)
       assert(zoomed and sv:getZoomScale() == 2)
     end },
+  { "insert and remove place every cell at its index, in either fill order", function()
+      -- Cells of 40 in a 200-high view; the data source counts the cells after the change.
+      local cases = {
+        { order = 0, from = 3, op = "insertCellAtIndex", at = 0, want = "0@120 1@80 2@40 3@0" },
+        { order = 0, from = 4, op = "removeCellAtIndex", at = 1, want = "0@80 1@40 2@0" },
+        { order = 1, from = 4, op = "insertCellAtIndex", at = 1, want = "0@0 1@40 2@80 3@120 4@160" },
+        { order = 1, from = 4, op = "removeCellAtIndex", at = 0, want = "0@0 1@40 2@80" },
+      }
+      for _, c in ipairs(cases) do
+        local n = c.from
+        local tv = table_view(function() return n end, function() return 40, 100 end)
+        tv:setVerticalFillOrder(c.order)
+        tv:reloadData()
+        n = c.op == "insertCellAtIndex" and n + 1 or n - 1
+        tv[c.op](tv, c.at)
+        t.equal(cells_shown(tv), c.want, c.op .. " " .. c.at .. " in fill order " .. c.order)
+      end
+    end },
+  { "a horizontal table lays its cells left to right and shows those in sight", function()
+      local tv = table_view(10, function() return 50, 60 end, { width = 200, height = 50 })
+      tv:setDirection(0)
+      tv:reloadData()
+      local function shown()
+        local parts = {}
+        for _, cell in ipairs(tv:getContainer():getChildren()) do
+          parts[#parts + 1] = { cell:getIdx(), cell:getIdx() .. "@" .. cell:getPositionX() }
+        end
+        table.sort(parts, function(a, b) return a[1] < b[1] end)
+        for i, p in ipairs(parts) do parts[i] = p[2] end
+        return table.concat(parts, " ")
+      end
+      t.equal(shown(), "0@0 1@60 2@120 3@180", "at the start")
+      t.equal(tv:getContainer():getContentSize().width, 600, "content width")
+      tv:setContentOffset({ x = -250, y = 0 })
+      t.equal(shown(), "4@240 5@300 6@360 7@420", "scrolled by 250")
+    end },
+  { "a size or recycle handler that reloads the table leaves one cell per index", function()
+      local n, reloading, highest = 600, false, -1
+      local tv = table_view(function() return n end, function(view, idx)
+        if reloading then highest = math.max(highest, idx) end
+        if idx == 1 and not reloading then
+          reloading, n = true, 2
+          view:reloadData()
+        end
+        return 40, 100
+      end)
+      tv:reloadData()
+      t.equal(cells_shown(tv), "0@0 1@40", "reloaded from the size handler")
+      t.equal(highest, 1, "the highest index asked for once the count is 2")
+      tv = table_view(3, function() return 40, 100 end)
+      tv:setDelegate()
+      tv:registerScriptHandler(function(view)
+        if not reloading then
+          reloading = true
+          view:reloadData()
+          reloading = false
+        end
+      end, 5)
+      reloading = false
+      for _ = 1, 3 do tv:reloadData() end
+      t.equal(cells_shown(tv), "0@0 1@40 2@80", "reloaded from the recycle handler")
+    end },
+  { "a container that cannot be the view's child is refused", function()
+      local parent = cc.Node:create()
+      local sv = cc.ScrollView:create({ width = 100, height = 100 })
+      parent:addChild(sv)
+      local container = sv:getContainer()
+      local placed = cc.Node:create()
+      parent:addChild(placed)
+      for _, node in ipairs({ sv, parent, placed }) do
+        sv:setContainer(node)
+        t.check(sv:getContainer() == container, "the container stays")
+      end
+      sv:setContentSize({ width = 300, height = 400 })  -- ran down the stack given itself
+      t.equal(container:getContentSize().height, 400, "content size")
+      local made = cc.ScrollView:create({ width = 50, height = 50 }, placed)
+      t.check(made:getContainer() ~= placed and made:getContainer():getParent() == made,
+        "a view made with such a container makes its own")
+    end },
+  { "an animated scroll leaves the container's other actions running", function()
+      local sv = cc.ScrollView:create({ width = 100, height = 100 })
+      sv:setContentSize({ width = 100, height = 400 })
+      local spin = cc.RepeatForever:create(cc.RotateBy:create(1, 90))
+      spin:setTag(7)
+      sv:getContainer():runAction(spin)
+      sv:setContentOffset({ x = 0, y = -50 }, true)
+      t.check(sv:getContainer():getActionByTag(7) ~= nil, "the script's action runs on")
+      t.equal(sv:getContainer():getNumberOfRunningActions(), 2, "it and the scroll")
+    end },
   { "scroll view offsets and bounds", function()
       local sv = cc.ScrollView:create({ width = 100, height = 100 })
       sv:setContentSize({ width = 300, height = 400 })
@@ -135,6 +237,12 @@ tv:registerScriptHandler(function(view, idx)
   return cell
 end, 7)
 scene:addChild(tv)
+-- A scroll view beside it whose script update must run every frame, through its scrolls too.
+local sv = cc.ScrollView:create({ width = 50, height = 50 })
+sv:setContentSize({ width = 50, height = 200 })
+scene:addChild(sv)
+local sv_ticks = 0
+sv:scheduleUpdateWithPriorityLua(function() sv_ticks = sv_ticks + 1 end, 0)
 tv:reloadData()
 assert(#asked == 6 and asked[1] == 0 and asked[6] == 5, "reloadData asks for the cells in sight: " .. table.concat(asked, ","))
 cc.Director:getInstance():runWithScene(scene)
@@ -143,6 +251,7 @@ cc.Director:getInstance():runWithScene(scene)
 local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = y } }) end
 local steps = {
   { "the scene starts running", function() end },
+  { "an animated scroll of the scroll view", function() sv:setContentOffset({ x = 0, y = -100 }, true) end },
   { "a tap on the top cell touches it", function()
       touch("began", 200, 350)
       touch("ended", 200, 350)
@@ -163,6 +272,8 @@ steps[#steps + 1] = { "the view came to rest having asked only for cells in sigh
   assert(#asked < 100, "asked " .. #asked .. " times")
   local o = tv:getContentOffset().y
   assert(o > -3800 and o <= 0, "scrolled: " .. o)
+  t.equal(sv:getContentOffset().y, -100, "the scroll view scrolled")
+  t.check(sv_ticks >= #steps - 2, "the scroll view's script update ran " .. sv_ticks .. " times")
 end }
 
 t.every_frame(function(frame)
