@@ -25,6 +25,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 namespace {
@@ -219,6 +220,27 @@ TEST_F(RendererTest, FlipsMirrorWhereATrimmedFrameSits) {
                 probes.push_back({x, y, x == c.redX && y == c.redY ? red : black});
         expectDrawn(sprite, probes, c.what);
     }
+}
+
+// A sprite given an image by its file name shows it whole, centred on its content: the offset of
+// the trimmed frame it showed before goes with that frame.
+TEST_F(RendererTest, AnImageSetByFileNameDropsTheOffsetOfTheFrameBefore) {
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture({255, 0, 0, 255}), Rect(0, 0, 4, 4),
+                                                        false, Vec2(2, 2), Size(8, 8));
+    const std::vector<unsigned char> pixels(8 * 8 * 4, 255);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), 8, 8, 4));
+    ASSERT_NE(Director::getInstance()->getTextureCache()->addImage(&image, "renderer_test_white"),
+              nullptr);
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    sprite->setPosition(16, 16);
+    sprite->setTexture("renderer_test_white");
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 8));
+    EXPECT_EQ(sprite->getOffsetPosition(), Vec2::ZERO);
+    const Pixel white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    // Its 8 x 8 image covers (12, 12) to (20, 20).
+    expectDrawn(sprite, {{13, 13, white}, {19, 19, white}, {11, 11, black}, {21, 21, black}},
+                "an image by file name after a trimmed frame");
 }
 
 // A texture shows its image as its pixel format keeps it: fewer bits, no alpha, alpha alone or
