@@ -513,7 +513,8 @@ void Node::setUserObject(Ref* object) { retain_into(_userObject, object); }
 // ---- geometry
 
 void Node::setPosition(float x, float y) {
-    _position.set(x, y);
+    placeBy(_position.x, x);
+    placeBy(_position.y, y);
     _usingNormalizedPosition = false;
 }
 
@@ -526,16 +527,19 @@ void Node::setNormalizedPosition(const Vec2& p) {
 void Node::placeByNormalizedPosition() {
     if (!_usingNormalizedPosition || !_parent) return;
     const Size& size = _parent->_contentSize;
-    _position.set(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
+    placeBy(_position.x, _normalizedPosition.x * size.width);
+    placeBy(_position.y, _normalizedPosition.y * size.height);
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-    _anchorPoint = anchor;
+    placeBy(_anchorPoint.x, anchor.x);
+    placeBy(_anchorPoint.y, anchor.y);
     _anchorPointInPoints.set(_contentSize.width * anchor.x, _contentSize.height * anchor.y);
 }
 
 void Node::setContentSize(const Size& size) {
-    _contentSize = size;
+    placeBy(_contentSize.width, size.width);
+    placeBy(_contentSize.height, size.height);
     _anchorPointInPoints.set(size.width * _anchorPoint.x, size.height * _anchorPoint.y);
     for (Node* child : _children) child->placeByNormalizedPosition();
 }
@@ -704,6 +708,7 @@ void Node::computeRotationQuat() const {
 }
 
 void Node::setRotationQuat(const Quaternion& q) {
+    _useAdditionalTransform = false;
     _rotationQuat = q;
     _rotationQuatStale = false;
     const float x = q.x, y = q.y, z = q.z, w = q.w;
@@ -770,6 +775,7 @@ const Mat4& Node::getNodeToParentTransform() const {
 }
 
 void Node::setAdditionalTransform(const Mat4* additional) {
+    _useAdditionalTransform = false;
     _hasAdditionalTransform = additional != nullptr;
     _additionalTransform = additional ? *additional : Mat4();
 }
@@ -849,7 +855,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     }
     if (g_walkDepth >= kRecursiveLevels) {
         const DrawPart drawPart = [](Node* node, Renderer* r, const Mat4& t, uint32_t flags) {
+            node->visitOwnChildren(r, t, flags, true);
             if (node->isVisitableByVisitingCamera()) node->draw(r, t, flags);
+            node->visitOwnChildren(r, t, flags, false);
         };
         run_walk_loop(nullptr, drawPart, renderer, parentFlags,
                       [&] { push_children(this, true, transform); });
@@ -862,7 +870,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
          ++i)
         children.at(i)->visit(renderer, transform, parentFlags);
+    visitOwnChildren(renderer, transform, parentFlags, true);
     if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
+    visitOwnChildren(renderer, transform, parentFlags, false);
     for (; i < static_cast<std::size_t>(children.size()); ++i)
         children.at(i)->visit(renderer, transform, parentFlags);
     --g_walkDepth;
