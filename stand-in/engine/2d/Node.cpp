@@ -435,6 +435,28 @@ Node* Node::getChildByName(const std::string& name) const {
     return nullptr;
 }
 
+void Node::enumerateChildren(const std::string& name,
+                             const std::function<bool(Node*)>& callback) const {
+    if (!callback) return;
+    const bool wholeTree = name.rfind("//", 0) == 0;
+    const std::string wanted = wholeTree ? name.substr(2) : name;
+    // A stack of its own, not recursion: a chain of any depth is searched. Each node waiting
+    // there is held, as the callback may change the tree.
+    Vector<Node*> pending;
+    const auto push_children = [&pending](const Node* node) {
+        const Vector<Node*>& children = node->getChildren();
+        for (std::size_t i = children.size(); i > 0; --i) pending.pushBack(children.at(i - 1));
+    };
+    push_children(this);
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        RetainForCallers<Node> hold(node);
+        pending.popBack();
+        if (node->_name == wanted && callback(node)) return;
+        if (wholeTree) push_children(node);
+    }
+}
+
 void Node::setParent(Node* parent) {
     if (parent && isSelfOrAncestorOf(parent)) {
         log("Node::setParent - the parent is the node itself or one of its descendants; ignored");

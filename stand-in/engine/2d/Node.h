@@ -64,6 +64,10 @@ public:
     virtual void sortAllChildren();
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
+    // Hands the children of that name, in child order, to the callback until it answers true;
+    // a name starting "//" searches the whole subtree, each node before its own children.
+    void enumerateChildren(const std::string& name,
+                           const std::function<bool(Node*)>& callback) const;
     const Vector<Node*>& getChildren() const { return _children; }
     ssize_t getChildrenCount() const { return _children.size(); }
     Node* getParent() const { return _parent; }
