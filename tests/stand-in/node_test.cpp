@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "test_files.h"
 #include "2d/ProtectedNode.h"
 #include "2d/Sprite.h"
@@ -220,6 +222,59 @@ TEST(Node, ANormalizedPositionIsAShareOfTheParentsSize) {
     parent->setContentSize(Size(10, 10));
     EXPECT_EQ(late->getPosition(), Vec2(3, 4));
     EXPECT_EQ(early->getPosition(), Vec2(5, 2.5f));
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A transform set by hand places the node until one of its own properties takes a new value:
+// from then on its properties place it, as they place a node never given one. A property set to
+// the value it has leaves the transform set by hand.
+TEST(Node, ATransformSetByHandHoldsUntilAPropertyChanges) {
+    const Quaternion turn(Vec3(0, 0, 1), 0.5f);
+    const Mat4 additional = Mat4::IDENTITY;
+    const struct {
+        const char* what;
+        std::function<void(Node*)> change;
+    } cases[] = {
+        {"position", [](Node* n) { n->setPosition(5, 6); }},
+        {"position x", [](Node* n) { n->setPositionX(5); }},
+        {"position z", [](Node* n) { n->setPositionZ(2); }},
+        {"normalized position", [](Node* n) { n->setNormalizedPosition(Vec2(0.5f, 0.5f)); }},
+        {"scale", [](Node* n) { n->setScale(2); }},
+        {"scale x and y", [](Node* n) { n->setScale(2, 3); }},
+        {"scale z", [](Node* n) { n->setScaleZ(2); }},
+        {"rotation", [](Node* n) { n->setRotation(30); }},
+        {"rotation skew y", [](Node* n) { n->setRotationSkewY(30); }},
+        {"3D rotation", [](Node* n) { n->setRotation3D(Vec3(10, 20, 30)); }},
+        {"quaternion", [&](Node* n) { n->setRotationQuat(turn); }},
+        {"skew y", [](Node* n) { n->setSkewY(10); }},
+        {"anchor point", [](Node* n) { n->setAnchorPoint(Vec2(0.5f, 0.5f)); }},
+        {"content size", [](Node* n) { n->setContentSize(Size(4, 4)); }},
+        {"anchor ignored", [](Node* n) { n->ignoreAnchorPointForPosition(true); }},
+        {"additional transform", [&](Node* n) { n->setAdditionalTransform(&additional); }},
+    };
+    Mat4 byHand;
+    Mat4::createTranslation(100, 200, 0, &byHand);
+    for (const auto& c : cases) {
+        Node* parent = Node::create();
+        parent->setContentSize(Size(40, 20));
+        Node* placed = Node::create();
+        Node* plain = Node::create();
+        for (Node* n : {placed, plain}) {
+            n->setContentSize(Size(10, 10));
+            parent->addChild(n);
+        }
+        placed->setNodeToParentTransform(byHand);
+        EXPECT_EQ(placed->getNodeToParentTransform(), byHand) << c.what;
+        c.change(placed);
+        c.change(plain);
+        EXPECT_EQ(placed->getNodeToParentTransform(), plain->getNodeToParentTransform()) << c.what;
+    }
+    Node* node = Node::create();
+    node->setPosition(5, 6);
+    node->setNodeToParentTransform(byHand);
+    node->setPosition(5, 6);
+    node->setScale(1);
+    EXPECT_EQ(node->getNodeToParentTransform(), byHand) << "properties set as they were";
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 

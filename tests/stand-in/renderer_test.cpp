@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "2d/ActionInterval.h"
 #include "2d/DrawNode.h"
 #include "render_fixture.h"
+#include "2d/ProtectedNode.h"
 #include "2d/RenderTexture.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
@@ -25,6 +27,7 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 namespace {
@@ -221,6 +224,27 @@ TEST_F(RendererTest, FlipsMirrorWhereATrimmedFrameSits) {
     }
 }
 
+// A sprite given an image by its file name shows it whole, centred on its content: the offset of
+// the trimmed frame it showed before goes with that frame.
+TEST_F(RendererTest, AnImageSetByFileNameDropsTheOffsetOfTheFrameBefore) {
+    SpriteFrame* frame = SpriteFrame::createWithTexture(texture({255, 0, 0, 255}), Rect(0, 0, 4, 4),
+                                                        false, Vec2(2, 2), Size(8, 8));
+    const std::vector<unsigned char> pixels(8 * 8 * 4, 255);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), 8, 8, 4));
+    ASSERT_NE(Director::getInstance()->getTextureCache()->addImage(&image, "renderer_test_white"),
+              nullptr);
+    Sprite* sprite = Sprite::createWithSpriteFrame(frame);
+    sprite->setPosition(16, 16);
+    sprite->setTexture("renderer_test_white");
+    EXPECT_EQ(sprite->getContentSize(), Size(8, 8));
+    EXPECT_EQ(sprite->getOffsetPosition(), Vec2::ZERO);
+    const Pixel white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    // Its 8 x 8 image covers (12, 12) to (20, 20).
+    expectDrawn(sprite, {{13, 13, white}, {19, 19, white}, {11, 11, black}, {21, 21, black}},
+                "an image by file name after a trimmed frame");
+}
+
 // A texture shows its image as its pixel format keeps it: fewer bits, no alpha, alpha alone or
 // grey. Texel (55, 154, 197) drawn over black, opaque or at alpha 128 (not premultiplied).
 TEST_F(RendererTest, PixelFormatsShowWhatTheyKeepOfTheImage) {
@@ -346,6 +370,63 @@ TEST_F(RendererTest, SceneOrderFollowsLocalAndGlobalZ) {
         expectNear(at(image, 9, 32 - 9), {0, 0, 255, 255}, std::string(c.what) + " (parent)");
         image->release();
     }
+}
+
+// A node's protected children draw between its plain ones: the plain ones below zero, the
+// protected ones below zero, the node, the other protected ones, then the other plain ones.
+TEST_F(RendererTest, ProtectedChildrenDrawBetweenThePlainOnes) {
+    const Pixel red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    const struct {
+        int plainZ, protectedZ;
+        Pixel expected;  // the plain child is red, the protected one blue
+    } cases[] = {{0, -1, red}, {0, 0, red}, {-1, -1, blue}, {-1, 0, blue}, {1, 0, red}};
+    for (const auto& c : cases) {
+        ProtectedNode* node = ProtectedNode::create();
+        Sprite* plain = Sprite::createWithTexture(texture(red));
+        Sprite* guarded = Sprite::createWithTexture(texture(blue));
+        plain->setPosition(16, 16);
+        guarded->setPosition(16, 16);
+        node->addProtectedChild(guarded, c.protectedZ);
+        node->addChild(plain, c.plainZ);
+        expectDrawn(
+            node, {{16, 16, c.expected}},
+            "plain " + std::to_string(c.plainZ) + ", protected " + std::to_string(c.protectedZ));
+    }
+}
+
+// A sprite placed by a transform set by hand moves when its position changes on a later frame.
+TEST_F(RendererTest, ATransformSetByHandGivesWayToANewPosition) {
+    Sprite* sprite = Sprite::createWithTexture(texture({255, 0, 0, 255}));
+    Mat4 byHand;
+    Mat4::createTranslation(4, 4, 0, &byHand);
+    sprite->setNodeToParentTransform(byHand);  // covers (4, 4) to (12, 12)
+    const Pixel red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    expectDrawn(sprite, {{8, 8, red}, {20, 20, black}}, "by hand");
+    sprite->setPosition(20, 20);  // covers (16, 16) to (24, 24)
+    expectDrawn(sprite, {{8, 8, black}, {20, 20, red}}, "moved");
+}
+
+// A global z that is no number draws with the nodes of global z 0, in scene order, and leaves
+// the others in their order: a red square of global z 1 stays over a green one of 0 queued after
+// a white one of no number, which covers its parent of 0 drawn before it.
+TEST_F(RendererTest, AGlobalZOfNoNumberDrawsAmongThoseOfZero) {
+    Sprite* parent = Sprite::createWithTexture(texture({0, 0, 255, 255}, 16));
+    parent->setPosition(16, 16);  // covers (8, 8) to (24, 24)
+    Sprite* red = Sprite::createWithTexture(texture({255, 0, 0, 255}));
+    Sprite* odd = Sprite::createWithTexture(texture({255, 255, 255, 255}, 4));
+    Sprite* green = Sprite::createWithTexture(texture({0, 255, 0, 255}));
+    red->setPosition(8, 8);  // covers (12, 12) to (20, 20)
+    green->setPosition(8, 8);
+    odd->setPosition(1, 1);  // covers (7, 7) to (11, 11)
+    red->setGlobalZOrder(1);
+    odd->setGlobalZOrder(std::nanf(""));
+    parent->addChild(red);
+    parent->addChild(odd);
+    parent->addChild(green);
+    expectDrawn(
+        parent,
+        {{16, 16, {255, 0, 0, 255}}, {9, 9, {255, 255, 255, 255}}, {22, 22, {0, 0, 255, 255}}},
+        "a global z of no number");
 }
 
 // Quads of one texture, program and blend function go in one draw call; any change splits.

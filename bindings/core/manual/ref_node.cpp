@@ -118,19 +118,6 @@ int setAnchorPoint(lua_State* L) {
         L, "lua_cocos2dx_Node_setAnchorPoint", "cc.Node:setAnchorPoint");
 }
 
-// Children named `name` ("//name" searches the whole subtree), each handed to the handler until it
-// answers true.
-bool walk_named(Node* parent, const std::string& name, bool recursive,
-                const std::function<bool(Node*)>& visit) {
-    const cocos2d::Vector<Node*> children =
-        parent->getChildren();  // the handler may change the tree
-    for (Node* child : children) {
-        if (child->getName() == name && visit(child)) return true;
-        if (recursive && walk_named(child, name, true, visit)) return true;
-    }
-    return false;
-}
-
 int enumerateChildren(lua_State* L) {
     Node* self = node_self(L, "lua_cocos2dx_Node_enumerateChildren");
     const int argc = lua_gettop(L) - 1;
@@ -139,9 +126,7 @@ int enumerateChildren(lua_State* L) {
     if (lua_type(L, 2) == LUA_TSTRING || lua_type(L, 2) == LUA_TNUMBER) name = lua_tostring(L, 2);
     const int handler = toluafix_store_function(L, 3);
     cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
-    const bool recursive = name.rfind("//", 0) == 0;
-    if (recursive) name = name.substr(2);
-    walk_named(self, name, recursive, [&](Node* child) {
+    self->enumerateChildren(name, [&](Node* child) {
         if (!handler) return false;
         cocos2d::LuaStack* stack = engine->stack();
         stack->pushRefObject(child, "cc.Node");

@@ -435,6 +435,28 @@ Node* Node::getChildByName(const std::string& name) const {
     return nullptr;
 }
 
+void Node::enumerateChildren(const std::string& name,
+                             const std::function<bool(Node*)>& callback) const {
+    if (!callback) return;
+    const bool wholeTree = name.rfind("//", 0) == 0;
+    const std::string wanted = wholeTree ? name.substr(2) : name;
+    // A stack of its own, not recursion: a chain of any depth is searched. Each node waiting
+    // there is held, as the callback may change the tree.
+    Vector<Node*> pending;
+    const auto push_children = [&pending](const Node* node) {
+        const Vector<Node*>& children = node->getChildren();
+        for (std::size_t i = children.size(); i > 0; --i) pending.pushBack(children.at(i - 1));
+    };
+    push_children(this);
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        RetainForCallers<Node> hold(node);
+        pending.popBack();
+        if (node->_name == wanted && callback(node)) return;
+        if (wholeTree) push_children(node);
+    }
+}
+
 void Node::setParent(Node* parent) {
     if (parent && isSelfOrAncestorOf(parent)) {
         log("Node::setParent - the parent is the node itself or one of its descendants; ignored");
@@ -513,7 +535,8 @@ void Node::setUserObject(Ref* object) { retain_into(_userObject, object); }
 // ---- geometry
 
 void Node::setPosition(float x, float y) {
-    _position.set(x, y);
+    placeBy(_position.x, x);
+    placeBy(_position.y, y);
     _usingNormalizedPosition = false;
 }
 
@@ -526,16 +549,19 @@ void Node::setNormalizedPosition(const Vec2& p) {
 void Node::placeByNormalizedPosition() {
     if (!_usingNormalizedPosition || !_parent) return;
     const Size& size = _parent->_contentSize;
-    _position.set(_normalizedPosition.x * size.width, _normalizedPosition.y * size.height);
+    placeBy(_position.x, _normalizedPosition.x * size.width);
+    placeBy(_position.y, _normalizedPosition.y * size.height);
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
-    _anchorPoint = anchor;
+    placeBy(_anchorPoint.x, anchor.x);
+    placeBy(_anchorPoint.y, anchor.y);
     _anchorPointInPoints.set(_contentSize.width * anchor.x, _contentSize.height * anchor.y);
 }
 
 void Node::setContentSize(const Size& size) {
-    _contentSize = size;
+    placeBy(_contentSize.width, size.width);
+    placeBy(_contentSize.height, size.height);
     _anchorPointInPoints.set(size.width * _anchorPoint.x, size.height * _anchorPoint.y);
     for (Node* child : _children) child->placeByNormalizedPosition();
 }
@@ -704,6 +730,7 @@ void Node::computeRotationQuat() const {
 }
 
 void Node::setRotationQuat(const Quaternion& q) {
+    _useAdditionalTransform = false;
     _rotationQuat = q;
     _rotationQuatStale = false;
     const float x = q.x, y = q.y, z = q.z, w = q.w;
@@ -770,6 +797,7 @@ const Mat4& Node::getNodeToParentTransform() const {
 }
 
 void Node::setAdditionalTransform(const Mat4* additional) {
+    _useAdditionalTransform = false;
     _hasAdditionalTransform = additional != nullptr;
     _additionalTransform = additional ? *additional : Mat4();
 }
@@ -849,7 +877,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     }
     if (g_walkDepth >= kRecursiveLevels) {
         const DrawPart drawPart = [](Node* node, Renderer* r, const Mat4& t, uint32_t flags) {
+            node->visitOwnChildren(r, t, flags, true);
             if (node->isVisitableByVisitingCamera()) node->draw(r, t, flags);
+            node->visitOwnChildren(r, t, flags, false);
         };
         run_walk_loop(nullptr, drawPart, renderer, parentFlags,
                       [&] { push_children(this, true, transform); });
@@ -862,7 +892,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
          ++i)
         children.at(i)->visit(renderer, transform, parentFlags);
+    visitOwnChildren(renderer, transform, parentFlags, true);
     if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
+    visitOwnChildren(renderer, transform, parentFlags, false);
     for (; i < static_cast<std::size_t>(children.size()); ++i)
         children.at(i)->visit(renderer, transform, parentFlags);
     --g_walkDepth;

@@ -64,6 +64,10 @@ public:
     virtual void sortAllChildren();
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
+    // Hands the children of that name, in child order, to the callback until it answers true;
+    // a name starting "//" searches the whole subtree, each node before its own children.
+    void enumerateChildren(const std::string& name,
+                           const std::function<bool(Node*)>& callback) const;
     const Vector<Node*>& getChildren() const { return _children; }
     ssize_t getChildrenCount() const { return _children.size(); }
     Node* getParent() const { return _parent; }
@@ -108,11 +112,11 @@ public:
     float getPositionY() const { return _position.y; }
     void setPositionY(float y) { setPosition(_position.x, y); }
     float getPositionZ() const { return _positionZ; }
-    void setPositionZ(float z) { _positionZ = z; }
+    void setPositionZ(float z) { placeBy(_positionZ, z); }
     Vec3 getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
     void setPosition3D(const Vec3& p) {
         setPosition(p.x, p.y);
-        _positionZ = p.z;
+        setPositionZ(p.z);
     }
     const Vec2& getNormalizedPosition() const { return _normalizedPosition; }
     // Places the node at that share of its parent's content size, now and whenever it gets a
@@ -121,46 +125,54 @@ public:
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
     virtual void setAnchorPoint(const Vec2& anchor);
     const Vec2& getAnchorPointInPoints() const { return _anchorPointInPoints; }
-    void ignoreAnchorPointForPosition(bool ignore) { _ignoreAnchorPointForPosition = ignore; }
+    void ignoreAnchorPointForPosition(bool ignore) {
+        placeBy(_ignoreAnchorPointForPosition, ignore);
+    }
     bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
     const Size& getContentSize() const { return _contentSize; }
     virtual void setContentSize(const Size& size);
     virtual Rect getBoundingBox() const;
 
     float getScale() const { return _scaleX; }
-    void setScale(float scale) { _scaleX = _scaleY = _scaleZ = scale; }
+    void setScale(float scale) {
+        placeBy(_scaleX, scale);
+        placeBy(_scaleY, scale);
+        placeBy(_scaleZ, scale);
+    }
     void setScale(float scaleX, float scaleY) {
-        _scaleX = scaleX;
-        _scaleY = scaleY;
+        placeBy(_scaleX, scaleX);
+        placeBy(_scaleY, scaleY);
     }
     float getScaleX() const { return _scaleX; }
-    void setScaleX(float s) { _scaleX = s; }
+    void setScaleX(float s) { placeBy(_scaleX, s); }
     float getScaleY() const { return _scaleY; }
-    void setScaleY(float s) { _scaleY = s; }
+    void setScaleY(float s) { placeBy(_scaleY, s); }
     float getScaleZ() const { return _scaleZ; }
-    void setScaleZ(float s) { _scaleZ = s; }
+    void setScaleZ(float s) { placeBy(_scaleZ, s); }
     // The 2D rotation (degrees, clockwise) is the rotation about the z axis; its skew forms turn
     // the x and y axes apart. The 3D rotation adds turns about the x and y axes (degrees).
     float getRotation() const { return _rotationZ_X; }
     void setRotation(float degrees) {
-        _rotationZ_X = _rotationZ_Y = degrees;
+        placeBy(_rotationZ_X, degrees);
+        placeBy(_rotationZ_Y, degrees);
         updateRotationQuat();
     }
     Vec3 getRotation3D() const { return Vec3(_rotationX, _rotationY, _rotationZ_X); }
     void setRotation3D(const Vec3& r) {
-        _rotationX = r.x;
-        _rotationY = r.y;
-        _rotationZ_X = _rotationZ_Y = r.z;
+        placeBy(_rotationX, r.x);
+        placeBy(_rotationY, r.y);
+        placeBy(_rotationZ_X, r.z);
+        placeBy(_rotationZ_Y, r.z);
         updateRotationQuat();
     }
     float getRotationSkewX() const { return _rotationZ_X; }
     void setRotationSkewX(float r) {
-        _rotationZ_X = r;
+        placeBy(_rotationZ_X, r);
         updateRotationQuat();
     }
     float getRotationSkewY() const { return _rotationZ_Y; }
     void setRotationSkewY(float r) {
-        _rotationZ_Y = r;
+        placeBy(_rotationZ_Y, r);
         updateRotationQuat();
     }
     // The rotation as a quaternion; setting one sets the angles it gives.
@@ -170,9 +182,9 @@ public:
     }
     void setRotationQuat(const Quaternion& q);
     float getSkewX() const { return _skewX; }
-    void setSkewX(float s) { _skewX = s; }
+    void setSkewX(float s) { placeBy(_skewX, s); }
     float getSkewY() const { return _skewY; }
-    void setSkewY(float s) { _skewY = s; }
+    void setSkewY(float s) { placeBy(_skewY, s); }
 
     // ---- look
     bool isVisible() const { return _visible; }
@@ -214,6 +226,8 @@ public:
 
     // ---- transforms
     const Mat4& getNodeToParentTransform() const;
+    // Places the node by this transform, in place of its own properties, until one of them
+    // changes (or an additional transform is set): from then on they place it again.
     void setNodeToParentTransform(const Mat4& transform);
     // A transform applied after the node's own one (post-multiplied); null when there is none.
     const Mat4* getAdditionalTransform() const {
@@ -333,6 +347,16 @@ protected:
     void computeRotationQuat() const;
     // Sets the position from the normalized one when the node is placed by it and has a parent.
     void placeByNormalizedPosition();
+    // Sets a property of the node's transform; a new value lets go of a transform set by hand.
+    template <class T>
+    void placeBy(T& property, T value) {
+        if (property == value) return;
+        property = value;
+        _useAdditionalTransform = false;
+    }
+    // A kind with a child list of its own visits those of its children below zero (negative)
+    // after the plain ones below zero, and the rest right after its own draw.
+    virtual void visitOwnChildren(Renderer*, const Mat4&, uint32_t, bool /*negative*/) {}
     // True unless a camera is drawing that the node's camera mask leaves out.
     bool isVisitableByVisitingCamera() const;
 

@@ -133,9 +133,13 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     if (!_visible) return;
     sortAllProtectedChildren();
     Node::visit(renderer, parentTransform, parentFlags);
-    const Mat4 transform = parentTransform * getNodeToParentTransform();
+}
+
+void ProtectedNode::visitOwnChildren(Renderer* renderer, const Mat4& transform, uint32_t flags,
+                                     bool negative) {
     const Vector<Node*> children = _protectedChildren;  // a draw handler may remove them
-    for (Node* child : children) child->visit(renderer, transform, parentFlags);
+    for (Node* child : children)
+        if ((child->getLocalZOrder() < 0) == negative) child->visit(renderer, transform, flags);
 }
 
 void ProtectedNode::forEachProtectedChild(void (Node::*event)()) {

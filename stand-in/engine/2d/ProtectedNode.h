@@ -1,8 +1,8 @@
 #pragma once
 // A node with a second child list, the protected children: held, ordered by local z order and
-// arrival, visited and carried through enter / exit / cleanup like the plain children, but out
-// of reach of the plain child functions. They live as long as the node holds them and leave with
-// it.
+// arrival, visited (between the plain children of either sign) and carried through enter / exit /
+// cleanup like the plain children, but out of reach of the plain child functions. They live as long
+// as the node holds them and leave with it.
 
 #include "2d/Node.h"
 
@@ -43,6 +43,9 @@ public:
 
 protected:
     ProtectedNode() = default;
+    // The protected children below zero, or the rest, where the node's visit places them.
+    void visitOwnChildren(Renderer* renderer, const Mat4& transform, uint32_t flags,
+                          bool negative) override;
     void forEachProtectedChild(void (Node::*event)());
 
     Vector<Node*> _protectedChildren;

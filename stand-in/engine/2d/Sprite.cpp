@@ -182,6 +182,7 @@ void Sprite::updateBlendFunc() {
 void Sprite::setTexture(const std::string& filename) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
     setTexture(texture);
+    _unflippedOffset = Vec2::ZERO;  // the whole image, centred: no frame's trim
     setTextureRect(whole(texture));
 }
 

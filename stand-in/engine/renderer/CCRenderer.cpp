@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/HeadlessGLContext.h"
@@ -15,6 +16,14 @@ namespace cocos2d {
 
 static_assert(sizeof(V3F_C4B_T2F) == 24, "the vertex layout GL reads");
 
+namespace {
+
+// The order a command is queued at: a global z that is no number draws with those of z 0, as it
+// is neither below nor above 0 (compared as it stands, it left the queue unsortable).
+float queue_order(float globalZOrder) { return std::isnan(globalZOrder) ? 0.0f : globalZOrder; }
+
+}  // namespace
+
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() { clear(); }
@@ -22,14 +31,14 @@ Renderer::~Renderer() { clear(); }
 void Renderer::addCommand(CustomCommand* command, Ref* owner) {
     if (!command) return;
     if (owner) owner->retain();
-    _queue.push_back({command->getGlobalOrder(), command->func, owner});
+    _queue.push_back({queue_order(command->getGlobalOrder()), command->func, owner});
 }
 
 void Renderer::add3DCommand(float globalZOrder, bool transparent, float depth,
                             std::function<void()> run, Ref* owner) {
     if (!run) return;
     if (owner) owner->retain();
-    Queued q{globalZOrder, std::move(run), owner, 0, nullptr, BlendFunc::DISABLE};
+    Queued q{queue_order(globalZOrder), std::move(run), owner, 0, nullptr, BlendFunc::DISABLE};
     q.stage = transparent ? 1 : 0;
     q.depth = depth;
     _queue.push_back(std::move(q));
@@ -39,6 +48,7 @@ void Renderer::addQuads(float globalZOrder, unsigned int texture, GLProgramState
                         const BlendFunc& blend, const V3F_C4B_T2F_Quad* quads, std::size_t count,
                         const Mat4& modelView) {
     if (!state || !quads || count == 0) return;
+    const float order = queue_order(globalZOrder);
     const std::size_t first = _quads.size();
     // Copied in, then moved where they are: the quads come from the callers' own storage, and
     // the local matrix keeps its columns in registers over the stores.
@@ -56,13 +66,13 @@ void Renderer::addQuads(float globalZOrder, unsigned int texture, GLProgramState
     if (_batching && _queue.size() > _groupMark) {
         Queued& last = _queue.back();
         if (!last.run && last.state == state && last.texture == texture && last.blend == blend &&
-            last.order == globalZOrder && last.stage == 2 && last.first + last.count == first) {
+            last.order == order && last.stage == 2 && last.first + last.count == first) {
             last.count += count;
             return;
         }
     }
     state->retain();
-    _queue.push_back({globalZOrder, nullptr, nullptr, texture, state, blend, first, count});
+    _queue.push_back({order, nullptr, nullptr, texture, state, blend, first, count});
 }
 
 void Renderer::addVertices(float globalZOrder, unsigned int texture, GLProgramState* state,
@@ -73,7 +83,7 @@ void Renderer::addVertices(float globalZOrder, unsigned int texture, GLProgramSt
     auto run = [this, texture, state, blend, vertices = std::move(vertices), mode, modelView] {
         drawVertices(texture, state, blend, vertices.data(), vertices.size(), mode, modelView);
     };
-    Queued q{globalZOrder, std::move(run), state, 0, nullptr, blend};
+    Queued q{queue_order(globalZOrder), std::move(run), state, 0, nullptr, blend};
     _queue.push_back(std::move(q));
 }
 
