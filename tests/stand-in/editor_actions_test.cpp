@@ -93,6 +93,39 @@ TEST_F(EditorActions, LoopingActionsStartAgainUntilStopped) {
     EXPECT_FLOAT_EQ(hero->getRotation(), rotation);
 }
 
+// What the finish function does to its own action holds: a looping action stopped or paused by
+// it stays so, and a one-shot action played again by it plays on and calls it again at its end.
+TEST_F(EditorActions, TheFinishFunctionDecidesWhatItsActionDoesNext) {
+    enum class Then { Stop, Pause, PlayAgain };
+    const struct {
+        const char* name;
+        Then then;
+        bool playing;
+        int calls;
+    } cases[] = {
+        {"spin", Then::Stop, false, 1},
+        {"spin", Then::Pause, false, 1},
+        {"show", Then::PlayAgain, true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionObject* action = ActionManagerEx::getInstance()->getActionByName("hero.json", c.name);
+        ASSERT_NE(action, nullptr);
+        int calls = 0;
+        action->play(cocos2d::CallFunc::create([&] {
+            if (++calls > 1) return;
+            if (c.then == Then::Stop) action->stop();
+            if (c.then == Then::Pause) action->pause();
+            if (c.then == Then::PlayAgain) action->play();
+        }));
+        frames(24);  // 1.2 s: past one turn of spin (0.2 s) and one play of show (1 s)
+        EXPECT_EQ(action->isPlaying(), c.playing);
+        frames(24);  // show played again is done
+        EXPECT_EQ(calls, c.calls);
+        action->stop();
+    }
+}
+
 TEST_F(EditorActions, UpdateToFrameByTimeSetsValuesBetweenFrames) {
     ActionObject* show = ActionManagerEx::getInstance()->getActionByName("hero.json", "show");
     show->updateToFrameByTime(0.25f);

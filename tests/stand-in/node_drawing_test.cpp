@@ -266,6 +266,30 @@ TEST_F(NodeDrawingTest, ARenderComponentShowsItsNodeOnItsOwner) {
     EXPECT_EQ(component->getNode(), sprite) << "the component still holds its node";
 }
 
+// A taken render component given another node shows that one in place of the first (red at
+// (16, 16) gives way to green at (24, 16)), and takes it away when let go.
+TEST_F(NodeDrawingTest, ARenderComponentGivenAnotherNodeShowsThatOne) {
+    const Pixel clear{0, 0, 0, 0};
+    auto* first = Sprite::createWithTexture(texture(red, 8));
+    first->setPosition(8, 8);
+    auto* second = Sprite::createWithTexture(texture(green, 8));
+    second->setPosition(16, 8);
+    auto* owner = Node::create();
+    owner->setPosition(8, 8);
+    auto* component = cocostudio::ComRender::create(first, "look");
+    ASSERT_TRUE(owner->addComponent(component));
+    component->setNode(second);
+    EXPECT_EQ(first->getParent(), nullptr);
+    for (const auto& [what, shown] : {std::pair{"given another", true}, {"let go", false}}) {
+        Image* image = render({owner}, Color4F(0, 0, 0, 0));
+        ASSERT_NE(image, nullptr);
+        expectProbes(image, {{16, 16, clear}, {24, 16, shown ? green : clear}}, what);
+        image->release();
+        owner->removeComponent("look");
+    }
+    EXPECT_EQ(owner->getChildrenCount(), 0u);
+}
+
 // A bitmap font of two pages: "A" on the red page, "B" on the green one; each page's letters are
 // drawn with that page's texture, one batch per page.
 TEST_F(NodeDrawingTest, BitmapFontOfTwoPages) {

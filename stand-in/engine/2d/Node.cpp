@@ -11,6 +11,7 @@
 #include "2d/Camera.h"
 #include "2d/Component.h"
 #include "2d/NodeGraph.h"
+#include "2d/NodeWatcher.h"
 #include "2d/Scene.h"
 #include "base/EventDispatcher.h"
 #include "base/RetainInto.h"
@@ -260,6 +261,7 @@ Node::Node() {
 
 Node::~Node() {
     Action::forgetTarget(this);
+    NodeWatcher::nodeGone(this);
     node_graph_changed();
     if (_physicsBody) setPhysicsBody(nullptr);
     if (_userObject) _userObject->release();

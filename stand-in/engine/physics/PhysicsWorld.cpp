@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "2d/DrawNode.h"
 #include "2d/Node.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"

@@ -189,6 +189,7 @@ private:
 CCBAnimationManager::CCBAnimationManager() { init(); }
 
 CCBAnimationManager::~CCBAnimationManager() {
+    _watcher.clear();  // the nodes released below are not forgotten one by one
     *_alive = false;
     stopRunning();
     if (_rootRetained) _rootNode->release();
@@ -209,8 +210,27 @@ void CCBAnimationManager::setRootNode(cocos2d::Node* rootNode) {
     cocos2d::Node* old = _rootRetained ? _rootNode : nullptr;
     _rootNode = rootNode;
     _rootRetained = rootNode && rootNode->getUserObject() != this;
-    if (_rootRetained) rootNode->retain();
+    if (_rootRetained)
+        rootNode->retain();
+    else
+        _watcher.watch(rootNode);
     if (old) old->release();
+}
+
+void CCBAnimationManager::forgetNode(const cocos2d::Node* node) {
+    if (node == _rootNode) {
+        stopRunning();  // its action has lost its target already
+        _rootNode = nullptr;
+        _rootRetained = false;
+    }
+    auto* key = const_cast<cocos2d::Node*>(node);
+    _nodeSequences.erase(key);
+    _baseValues.erase(key);
+    if (auto it = _objects.find(key); it != _objects.end()) {
+        auto objects = std::move(it->second);
+        _objects.erase(it);
+        for (auto& [name, object] : objects) object->release();
+    }
 }
 
 void CCBAnimationManager::addDocumentCallbackNode(cocos2d::Node* node) {
@@ -244,6 +264,7 @@ void CCBAnimationManager::addNode(cocos2d::Node* node, const NodeSequences& seq)
         node->retain();
         animated.retained = true;
     }
+    if (!animated.retained) _watcher.watch(node);
     for (const auto& [id, properties] : seq) {
         for (CCBSequenceProperty* property : properties) {
             const std::string name = property->getName();
@@ -268,12 +289,15 @@ void CCBAnimationManager::setNodeProperty(cocos2d::Node* node, const std::string
 
 void CCBAnimationManager::setBaseValue(const cocos2d::Value& value, cocos2d::Node* node,
                                        const std::string& propName) {
-    if (node) _baseValues[node][propName] = value;
+    if (!node) return;
+    _watcher.watch(node);
+    _baseValues[node][propName] = value;
 }
 
 void CCBAnimationManager::setObject(cocos2d::Ref* obj, cocos2d::Node* node,
                                     const std::string& propName) {
     if (!node) return;
+    _watcher.watch(node);
     cocos2d::Ref*& slot = _objects[node][propName];
     holdManagerRef(slot, obj);
     if (!slot) _objects[node].erase(propName);
@@ -281,13 +305,15 @@ void CCBAnimationManager::setObject(cocos2d::Ref* obj, cocos2d::Node* node,
 
 void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* fromNode, cocos2d::Node* toNode) {
     if (!fromNode || !toNode || fromNode == toNode) return;
+    _watcher.watch(toNode);
     if (auto it = _baseValues.find(fromNode); it != _baseValues.end()) {
         _baseValues[toNode] = std::move(it->second);
         _baseValues.erase(fromNode);
     }
+    bool heldFrom = false;
     if (auto it = _nodeSequences.find(fromNode); it != _nodeSequences.end()) {
         AnimatedNode moved = std::move(it->second);
-        if (moved.retained) fromNode->release();
+        heldFrom = moved.retained;
         _nodeSequences.erase(it);
         moved.retained = toNode != _rootNode;
         if (moved.retained) toNode->retain();
@@ -301,6 +327,8 @@ void CCBAnimationManager::moveAnimationsFromNode(cocos2d::Node* fromNode, cocos2
         for (auto& [name, object] : _objects[toNode]) object->release();
         _objects[toNode] = std::move(objects);
     }
+    // Last: the node may go with this reference, and be forgotten then.
+    if (heldFrom) fromNode->release();
 }
 
 CCBSequence* CCBAnimationManager::sequenceFromId(int sequenceId) const {

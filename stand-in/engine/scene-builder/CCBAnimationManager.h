@@ -5,6 +5,7 @@
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
+#include "2d/NodeWatcher.h"
 #include "base/Value.h"
 #include "base/Vector.h"
 #include "scene-builder/CCBSequence.h"
@@ -29,7 +30,9 @@ public:
     void setAutoPlaySequenceId(int autoPlaySequenceId) { _autoPlaySequenceId = autoPlaySequenceId; }
 
     // The document's root node. A root that holds the manager as its user object (as the reader
-    // sets it) is not retained, which would make a cycle; any other root is.
+    // sets it) is not retained, which would make a cycle; any other root is. A root that goes is
+    // forgotten with its key frames and values, as is every other node the manager does not
+    // hold.
     cocos2d::Node* getRootNode() const { return _rootNode; }
     void setRootNode(cocos2d::Node* rootNode);
 
@@ -90,6 +93,8 @@ private:
     CCBSequence* sequenceFromId(int sequenceId) const;
     void sequenceCompleted();
     void stopRunning();
+    // Forgets a node that goes (the root, or one the manager does not hold).
+    void forgetNode(const cocos2d::Node* node);
 
     cocos2d::Vector<CCBSequence*> _sequences;
     // Starts the key frames of a sequence on every node; properties the sequence does not
@@ -122,6 +127,8 @@ private:
     // False once the manager is gone: a key-frame callback may drop it in the middle of the step
     // of its action, whose later functions then call nothing.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    // The nodes above that are not held.
+    cocos2d::NodeWatcher _watcher{[this](const cocos2d::Node* node) { forgetNode(node); }};
 };
 
 }  // namespace cocosbuilder

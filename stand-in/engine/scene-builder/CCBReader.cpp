@@ -339,13 +339,19 @@ CCBReader::CCBReader(NodeLoaderLibrary* nodeLoaderLibrary,
 }
 
 CCBReader::~CCBReader() {
-    for (auto& [node, manager] : _animationManagers) {
-        manager->release();
-        node->release();
-    }
+    releaseAnimationManagers();
     if (_animationManager) _animationManager->release();
     if (_nodeLoaderLibrary) _nodeLoaderLibrary->release();
     if (_owner) _owner->release();
+}
+
+void CCBReader::releaseAnimationManagers() {
+    const auto held = std::move(_animationManagers);
+    _animationManagers.clear();
+    for (const auto& [node, manager] : held) {
+        manager->release();
+        node->release();
+    }
 }
 
 void CCBReader::setAnimationManager(CCBAnimationManager* animationManager) {
@@ -409,6 +415,13 @@ void CCBReader::clearDocumentLists() {
     _ownerCallbackNames.clear();
     _ownerCallbackNodes.clear();
     _ownerCallbackEvents.clear();
+    if (!_animationManager) return;
+    _animationManager->getDocumentOutletNames().clear();
+    _animationManager->getDocumentOutletNodes().clear();
+    _animationManager->getDocumentCallbackNames().clear();
+    _animationManager->getDocumentCallbackNodes().clear();
+    _animationManager->getDocumentCallbackControlEvents().clear();
+    _animationManager->getKeyframeCallbacks().clear();
 }
 
 cocos2d::Node* CCBReader::readNodeGraphFromFile(const char* fileName) {
@@ -450,6 +463,7 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
     if (_owner) _owner->release();
     _owner = owner;
     clearDocumentLists();
+    releaseAnimationManagers();  // of the document read before
 
     // The document's sequences and its manager.
     cocos2d::Vector<CCBSequence*> sequences;

@@ -1,7 +1,8 @@
 #pragma once
 // The scene-builder document reader. It reads a document into a node tree and collects, for the
 // script, the outlets and callbacks that the document names on its owner and on its document
-// controller. This reader reads documents in JSON:
+// controller (its animation manager): those of the document it read last. This reader reads
+// documents in JSON:
 //
 //   { "sequences": [ { "name": "intro", "id": 0, "duration": 1.5, "chainedId": -1,
 //                      "callbacks": [ { "time": 0.5, "name": "onHalf", "target": 2 } ] } ],
@@ -82,6 +83,8 @@ public:
 
     CCBAnimationManager* getAnimationManager() const { return _animationManager; }
     void setAnimationManager(CCBAnimationManager* animationManager);
+    // The last document read: its root and the root's manager (a reader kept to read many
+    // documents holds none of the earlier ones).
     cocos2d::Vector<CCBAnimationManager*> getAnimationManagersForNodes() const;
     cocos2d::Vector<cocos2d::Node*> getNodesWithAnimationManagers() const;
 
@@ -111,6 +114,7 @@ public:
 private:
     cocos2d::Node* readNode(const void* json, cocos2d::Node* parent, int depth);
     void clearDocumentLists();
+    void releaseAnimationManagers();
 
     static float _resolutionScale;
 
@@ -118,9 +122,10 @@ private:
     CCBMemberVariableAssigner* _memberVariableAssigner = nullptr;
     CCBSelectorResolver* _selectorResolver = nullptr;
     NodeLoaderListener* _nodeLoaderListener = nullptr;
-    CCBAnimationManager* _animationManager = nullptr;                   // retained
-    std::map<cocos2d::Node*, CCBAnimationManager*> _animationManagers;  // both retained
-    cocos2d::Ref* _owner = nullptr;                                     // retained while reading
+    CCBAnimationManager* _animationManager = nullptr;  // retained
+    // The last document's root with its manager, both retained.
+    std::map<cocos2d::Node*, CCBAnimationManager*> _animationManagers;
+    cocos2d::Ref* _owner = nullptr;  // retained while reading
     std::string _ccbRootPath;
     std::string _documentFolder;  // of the file being read, where its images are looked up first
     cocos2d::ValueVector _ownerOutletNames;

@@ -352,6 +352,7 @@ void ActionObject::pause() {
     for (ActionNode* node : _actionNodeList) node->pauseAction();
     _pause = true;
     _playing = false;
+    ++_runs;
 }
 
 void ActionObject::stop() {
@@ -359,6 +360,7 @@ void ActionObject::stop() {
     if (_scheduler) _scheduler->unschedule(kActionObjectUpdateKey, this);
     _pause = false;
     _playing = false;
+    ++_runs;
 }
 
 void ActionObject::addActionNode(ActionNode* node) {
@@ -377,12 +379,16 @@ void ActionObject::updateToFrameByTime(float time) {
 }
 
 void ActionObject::simulationActionUpdate(float) {
+    if (_pause) return;  // held until played or stopped
     for (ActionNode* node : _actionNodeList) {
         if (!node->isActionDoneOnce()) return;
     }
     retain();  // the callback may drop the action
+    const unsigned runs = _runs;
     if (_callback) _callback->execute();
-    if (_loop) {
+    if (_runs != runs) {
+        // The callback played, paused or stopped the action itself: that holds.
+    } else if (_loop) {
         play();
     } else {
         _playing = false;

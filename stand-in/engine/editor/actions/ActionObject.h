@@ -103,7 +103,8 @@ public:
     void addActionNode(ActionNode* node);
     void removeActionNode(ActionNode* node);
     void updateToFrameByTime(float time);
-    // The per-frame check: once every node is done, runs the function and loops or stops.
+    // The per-frame check: once every node is done, runs the function, then loops or stops
+    // unless the function played, paused or stopped the action itself. Nothing while paused.
     void simulationActionUpdate(float dt);
 
 private:
@@ -116,6 +117,7 @@ private:
     bool _playing = false;
     float _unitTime = 0.1f;
     float _currentTime = 0;
+    unsigned _runs = 0;                        // counts plays, pauses and stops
     cocos2d::Scheduler* _scheduler = nullptr;  // retained
     cocos2d::CallFunc* _callback = nullptr;    // retained
 };

@@ -85,7 +85,16 @@ ComRender* ComRender::create(cocos2d::Node* node, const char* comName) {
     return com;
 }
 
-void ComRender::setNode(cocos2d::Node* node) { cocos2d::retain_into(_render, node); }
+void ComRender::setNode(cocos2d::Node* node) {
+    if (node == _render) return;
+    // Taken by a node, the component shows the new node in place of the old one. The removal's
+    // events may run scripts that let the component go.
+    retain();
+    if (getOwner()) onRemove();
+    cocos2d::retain_into(_render, node);
+    if (getOwner()) onAdd();
+    release();
+}
 
 void ComRender::onAdd() {
     cocos2d::Node* owner = getOwner();

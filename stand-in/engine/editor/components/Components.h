@@ -45,7 +45,7 @@ public:
 };
 
 // Holds its render node with a reference; the node that takes the component shows the render node
-// as its child until it lets the component go.
+// as its child until it lets the component go or the component is given another node.
 class ComRender : public cocos2d::Component {
 public:
     ComRender();

@@ -105,8 +105,12 @@ SceneReader* SceneReader::getInstance() {
 }
 
 void SceneReader::destroyInstance() {
-    delete g_sceneReader;
+    SceneReader* reader = g_sceneReader;
     g_sceneReader = nullptr;
+    if (reader && reader->_reads > 0)
+        reader->_ended = true;  // deleted when its reads are over
+    else
+        delete reader;
 }
 
 SceneReader::~SceneReader() {
@@ -122,20 +126,27 @@ Node* SceneReader::createNodeWithSceneFile(const std::string& fileName,
                                            AttachComponentType attachComponent) {
     _attachComponentType = attachComponent;
     rapidjson::Document doc;
-    if (!jf::readObjectFile(fileName, &doc, &_filePath)) {
+    Read read{std::string(), attachComponent, _fnSelector};
+    if (!jf::readObjectFile(fileName, &doc, &read.folder)) {
         cocos2d::log("SceneReader: cannot read the scene file '%s'", fileName.c_str());
         return nullptr;
     }
-    Node* scene = createObject(doc, nullptr, 0);
-    cocos2d::retain_into(_node, scene);
+    ++_reads;
+    Node* scene = createObject(doc, nullptr, 0, read);
+    --_reads;
+    if (!_ended) {
+        cocos2d::retain_into(_node, scene);
+    } else if (_reads == 0) {
+        delete this;
+    }
     return scene;
 }
 
-cocos2d::Component* SceneReader::createComponent(const Json& component) {
+cocos2d::Component* SceneReader::createComponent(const Json& component, const Read& read) {
     const std::string classType = jf::text(component, "classname");
     const Json* fileData = jf::member(component, "fileData");
     const std::string file = fileData ? jf::text(*fileData, "path") : std::string();
-    const std::string path = file.empty() ? file : _filePath + file;
+    const std::string path = file.empty() ? file : read.folder + file;
     cocos2d::Component* made = nullptr;
     if (isRenderClass(classType)) {
         Node* node = file.empty() ? nullptr : renderNode(classType, path, component);
@@ -165,15 +176,15 @@ cocos2d::Component* SceneReader::createComponent(const Json& component) {
     return made;
 }
 
-Node* SceneReader::createObject(const Json& object, Node* parent, int depth) {
+Node* SceneReader::createObject(const Json& object, Node* parent, int depth, const Read& read) {
     if (!object.IsObject() || depth > kMaxDepth) return nullptr;
     std::vector<cocos2d::Component*> components;
     ComRender* render = nullptr;
     if (const Json* list = jf::member(object, "components"); list && list->IsArray()) {
         for (const Json& entry : list->GetArray()) {
-            cocos2d::Component* component = createComponent(entry);
+            cocos2d::Component* component = createComponent(entry, read);
             if (!component) continue;
-            if (_fnSelector) _fnSelector(component, const_cast<Json*>(&entry));
+            if (read.selector) read.selector(component, const_cast<Json*>(&entry));
             if (auto* r = dynamic_cast<ComRender*>(component))
                 render = r;
             else
@@ -182,7 +193,7 @@ Node* SceneReader::createObject(const Json& object, Node* parent, int depth) {
     }
 
     Node* node = nullptr;
-    if (_attachComponentType == AttachComponentType::RENDER_NODE && render) {
+    if (read.attach == AttachComponentType::RENDER_NODE && render) {
         node = render->getNode();
     } else {
         node = Node::create();
@@ -194,7 +205,7 @@ Node* SceneReader::createObject(const Json& object, Node* parent, int depth) {
     if (parent) parent->addChild(node);
 
     if (const Json* children = jf::member(object, "gameobjects"); children && children->IsArray()) {
-        for (const Json& child : children->GetArray()) createObject(child, node, depth + 1);
+        for (const Json& child : children->GetArray()) createObject(child, node, depth + 1, read);
     }
     return node;
 }

@@ -26,7 +26,9 @@
 // child; attached as render nodes, the object is its render node itself (a plain node when it
 // has none) holding the other components. The target callback is called with every component
 // made and its JSON object before the component is attached. The reader keeps the last scene it
-// read (with a reference) for getNodeByTag.
+// read (with a reference) for getNodeByTag. Scripts called back during a read (a widget file's
+// custom classes) may read another scene or end the reader: the read goes on by its own file's
+// folder and attach type, and an ended reader is deleted when its reads are over.
 
 #include <functional>
 #include <string>
@@ -66,10 +68,18 @@ public:
     SceneReader& operator=(const SceneReader&) = delete;
 
 private:
-    cocos2d::Node* createObject(const rapidjson::Value& object, cocos2d::Node* parent, int depth);
-    cocos2d::Component* createComponent(const rapidjson::Value& component);
+    // What one read goes by.
+    struct Read {
+        std::string folder;  // of the scene file, with its last slash
+        AttachComponentType attach;
+        std::function<void(cocos2d::Ref*, void*)> selector;
+    };
+    cocos2d::Node* createObject(const rapidjson::Value& object, cocos2d::Node* parent, int depth,
+                                const Read& read);
+    cocos2d::Component* createComponent(const rapidjson::Value& component, const Read& read);
 
-    std::string _filePath;
+    int _reads = 0;       // reads under way
+    bool _ended = false;  // ended during a read
     AttachComponentType _attachComponentType = AttachComponentType::ENTITY_NODE;
     cocos2d::Node* _node = nullptr;  // retained
     std::function<void(cocos2d::Ref*, void*)> _fnSelector;

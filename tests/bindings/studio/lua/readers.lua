@@ -162,6 +162,32 @@ t.run({
     t.check(tostring(reported[1]):find("no badge today", 1, true), "with its text")
     t.check(not tolua.isnull(failing), "the reader stays")
   end },
+  { "a scene read goes on whatever its custom classes do to the scene reader", function()
+    -- The widget file of the first object makes a badge whose function reads another scene
+    -- (in another folder) or ends the scene reader; the second object's sprite is still found
+    -- beside the scene file, and the scene is whole.
+    local SCENE = "fixtures/readers/called_back_scene.json"
+    local calls = {
+      { "another scene read", function()
+        ccs.SceneReader:getInstance():createNodeWithSceneFile("fixtures/readers/nested/other_scene.json")
+      end },
+      { "the reader ended", function() ccs.SceneReader:destroyInstance() end },
+    }
+    for _, c in ipairs(calls) do
+      local what, call = c[1], c[2]
+      local reader = ccs.CustomGUIReader:create("HeroBadge", function()
+        call()
+        return ccui.Widget:create()
+      end, function() end)
+      local scene = ccs.SceneReader:getInstance():createNodeWithSceneFile(SCENE)
+      t.equal(tolua.type(scene), "cc.Node", what .. ": the scene")
+      t.check(scene:getChildByName("hud"):getChildren()[1]:getChildByName("badge") ~= nil,
+              what .. ": the badge")
+      local look = scene:getChildByTag(21):getComponent("look")
+      t.equal(tolua.type(look and look:getNode()), "cc.Sprite", what .. ": the later sprite")
+      reader:release()
+    end
+  end },
 })
 
 -- Version integers: a part beyond int is clamped and the sum wraps as an int, never overflowing.
