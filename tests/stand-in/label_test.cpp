@@ -629,6 +629,12 @@ TEST(TileMapAtlas, TilesFromTheRedOfItsMap) {
     EXPECT_EQ(atlas->getQuadsToDraw(), 3);
     atlas->releaseMap();
     EXPECT_EQ(atlas->getTileAt(Vec2(1, 1)), Color3B());
+    // Items of any int size: the atlas's size and places are counted without overflow.
+    TileMapAtlas* huge = TileMapAtlas::create(tiles, map, 1 << 30, 1 << 30);
+    ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge->getContentSize().width, 3.0f * (1 << 30));
+    EXPECT_EQ(huge->getContentSize().height, 2.0f * (1 << 30));
+    EXPECT_EQ(huge->getTextureAtlas()->getQuads().at(2).br.vertices.x, 3.0f * (1 << 30));
     EXPECT_EQ(TileMapAtlas::create(tiles, writeFile("short.tga", "\0\0\2"), 8, 8), nullptr);
     std::string truncated(18, '\0');
     truncated[2] = 2, truncated[12] = 100, truncated[14] = 100, truncated[16] = 24;

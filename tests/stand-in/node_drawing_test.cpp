@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -910,6 +911,23 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
              return p;
          },
          {{16, 16, {255, 0, 0, 255}}, {18, 18, {255, 0, 0, 255}}, {22, 16, {0, 0, 0, 255}}}},
+        // A position type of no known kind draws its particles where the emitter is, as a
+        // grouped one (not offset by where a free emitter stood when it emitted them).
+        {"particle of an unknown position type",
+         [](Texture2D* white) {
+             ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+             p->setTexture(white);
+             p->setStartSize(8);
+             p->setEndSize(ParticleSystem::START_SIZE_EQUAL_TO_END_SIZE);
+             p->setStartColor(Color4F(1, 0, 0, 1));
+             p->setEndColor(Color4F(1, 0, 0, 1));
+             p->setLife(10);
+             p->setPosition(8, 8);
+             p->addParticle();
+             p->setPositionType(7);
+             return p;
+         },
+         {{8, 8, {255, 0, 0, 255}}, {16, 16, {0, 0, 0, 255}}}},
         {"motion streak",
          [](Texture2D*) {
              MotionStreak* s = MotionStreak::create(1, 1, 6, Color3B(0, 255, 0), nullptr);
@@ -1025,6 +1043,28 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
              return t;
          },
          {{16, 16, {0, 0, 0, 255}}, {10, 22, {0, 0, 0, 255}}}},
+        // A percentage or midpoint that is no number takes the top of its range: the whole
+        // sprite shows.
+        {"radial timer at a percentage that is no number",
+         [](Texture2D* white) {
+             ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
+             t->setPercentage(std::nanf(""));
+             t->setPosition(16, 16);
+             EXPECT_EQ(t->getPercentage(), 100.0f);
+             return t;
+         },
+         {{12, 12, {255, 255, 255, 255}}, {20, 20, {255, 255, 255, 255}}}},
+        {"full bar timer at a midpoint that is no number",
+         [](Texture2D* white) {
+             ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));
+             t->setType(ProgressTimer::BAR);
+             t->setMidpoint(Vec2(std::nanf(""), std::nanf("")));
+             t->setPercentage(100);
+             t->setPosition(16, 16);
+             EXPECT_EQ(t->getMidpoint(), Vec2(1, 1));
+             return t;
+         },
+         {{10, 10, {255, 255, 255, 255}}, {22, 22, {255, 255, 255, 255}}}},
         {"bar timer at the middle, half way, reversed",
          [](Texture2D* white) {
              ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));

@@ -432,7 +432,10 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     quads.reserve(_particleCount);
     for (unsigned int i = 0; i < _particleCount && i < _particles.size(); ++i) {
         const Particle& p = _particles[i];
-        const Vec2 at = _positionType == GROUPED ? p.pos : p.pos - (current - p.startPos);
+        // Free and relative particles stay where they were emitted; any other kind moves with
+        // the emitter.
+        const bool stays = _positionType == FREE || _positionType == RELATIVE;
+        const Vec2 at = stays ? p.pos - (current - p.startPos) : p.pos;
         const float k = premultiply ? p.color.a : 1.0f;
         const Color4B color(byte(p.color.r * k), byte(p.color.g * k), byte(p.color.b * k),
                             byte(p.color.a));

@@ -47,12 +47,21 @@ void ProgressTimer::setOpacity(uint8_t opacity) {
     if (_sprite) _sprite->setOpacity(opacity);
 }
 
+namespace {
+
+// Within [low, high]; a value that is no number takes the high end.
+float clampedOrHigh(float value, float low, float high) {
+    return value < low ? low : value < high ? value : high;
+}
+
+}  // namespace
+
 void ProgressTimer::setPercentage(float percentage) {
-    _percentage = std::clamp(percentage, 0.0f, 100.0f);
+    _percentage = clampedOrHigh(percentage, 0.0f, 100.0f);
 }
 
 void ProgressTimer::setMidpoint(const Vec2& point) {
-    _midpoint = Vec2(std::clamp(point.x, 0.0f, 1.0f), std::clamp(point.y, 0.0f, 1.0f));
+    _midpoint = Vec2(clampedOrHigh(point.x, 0.0f, 1.0f), clampedOrHigh(point.y, 0.0f, 1.0f));
 }
 
 namespace {

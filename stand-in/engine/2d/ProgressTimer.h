@@ -25,10 +25,10 @@ public:
     Type getType() const { return _type; }
     void setType(Type type) { _type = type; }
     float getPercentage() const { return _percentage; }
-    // Clamped to [0, 100].
+    // Clamped to [0, 100]; a value that is no number is 100.
     void setPercentage(float percentage);
     const Vec2& getMidpoint() const { return _midpoint; }
-    // Each coordinate clamped to [0, 1].
+    // Each coordinate clamped to [0, 1]; one that is no number is 1.
     void setMidpoint(const Vec2& point);
     const Vec2& getBarChangeRate() const { return _barChangeRate; }
     void setBarChangeRate(const Vec2& rate) { _barChangeRate = rate; }

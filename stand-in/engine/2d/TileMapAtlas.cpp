@@ -10,6 +10,11 @@
 
 namespace cocos2d {
 
+namespace {
+// Cells of a size, in points, counted without int overflow (an item size may be any int).
+float points(int cells, int size) { return static_cast<float>(cells) * static_cast<float>(size); }
+}  // namespace
+
 TileMapAtlas* TileMapAtlas::create(const std::string& tile, const std::string& mapFile,
                                    int tileWidth, int tileHeight) {
     auto* atlas = new (std::nothrow) TileMapAtlas();
@@ -94,8 +99,7 @@ bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& 
     for (const Color3B& c : _map) tiles += c.r != 0;
     if (!AtlasNode::initWithTileFile(tile, tileWidth, tileHeight, tiles)) return false;
     updateAtlasValues();
-    setContentSize(Size(static_cast<float>(_mapWidth * _itemWidth),
-                        static_cast<float>(_mapHeight * _itemHeight)));
+    setContentSize(Size(points(_mapWidth, _itemWidth), points(_mapHeight, _itemHeight)));
     return true;
 }
 
@@ -140,12 +144,12 @@ V3F_C4B_T2F_Quad TileMapAtlas::quadFor(int x, int y, const Color3B& tile) const 
     const float high = texture ? static_cast<float>(texture->getPixelsHigh()) : 1;
     const int row = _itemsPerRow > 0 ? tile.r % _itemsPerRow : 0;
     const int col = _itemsPerRow > 0 ? tile.r / _itemsPerRow : 0;
-    const float left = static_cast<float>(row * _itemWidth) / wide;
+    const float left = points(row, _itemWidth) / wide;
     const float right = left + static_cast<float>(_itemWidth) / wide;
-    const float top = static_cast<float>(col * _itemHeight) / high;
+    const float top = points(col, _itemHeight) / high;
     const float bottom = top + static_cast<float>(_itemHeight) / high;
-    const float x0 = static_cast<float>(x * _itemWidth);
-    const float y0 = static_cast<float>(y * _itemHeight);
+    const float x0 = points(x, _itemWidth);
+    const float y0 = points(y, _itemHeight);
     const float x1 = x0 + static_cast<float>(_itemWidth);
     const float y1 = y0 + static_cast<float>(_itemHeight);
     const Color3B rgb = getQuadColor();
