@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "ui/UILoadingBar.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
+#include "ui/UITextAtlas.h"
 #include "ui/UITextField.h"
 
 namespace cocos2d::ui {
@@ -517,6 +519,47 @@ TEST_F(WidgetDrawingTest, EditBoxBackgroundIsSlicedToItsSize) {
         box->setContentSize(Size(20, 10));
         expectDrawn(box, {{18, 9, kBlue}, {23, 5, kClear}}, "resized");
     }
+}
+
+// A character-map or bitmap-font text given a size stretches its text to it, mirrored when
+// flipped; adapting again, it shows the text at its own size.
+TEST_F(WidgetDrawingTest, ImageFontTextsStretchToTheSizeTheyAreGiven) {
+    // A 16 x 8 "A", its left half red and its right half blue.
+    const std::string map = writeStrip("widget_image_font_map.png", {kRed, kBlue});
+    const std::string fnt = FileUtils::getInstance()->getWritablePath() + "widget_image_font.fnt";
+    FILE* f = std::fopen(fnt.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "common lineHeight=8\npage id=0 file=\"widget_image_font_map.png\"\n"
+        "char id=65 x=0 y=0 width=16 height=8 xoffset=0 yoffset=0 xadvance=16 page=0\n",
+        f);
+    std::fclose(f);
+    Widget* texts[] = {TextAtlas::create("A", map, 16, 8, "A"), TextBMFont::create("A", fnt)};
+    for (Widget* text : texts) {
+        ASSERT_NE(text, nullptr);
+        const std::string what = dynamic_cast<TextAtlas*>(text) ? "atlas" : "bitmap font";
+        placed(text, 4, 4);
+        expectDrawn(text, {{5, 5, kRed}, {18, 10, kBlue}, {22, 5, kClear}, {10, 14, kClear}},
+                    what + ", own size");
+        text->ignoreContentAdaptWithSize(false);
+        text->setContentSize(Size(24, 16));
+        expectDrawn(text,
+                    {{5, 5, kRed},
+                     {14, 18, kRed},
+                     {18, 5, kBlue},
+                     {26, 18, kBlue},
+                     {29, 10, kClear},
+                     {10, 21, kClear}},
+                    what + ", stretched");
+        text->setFlippedX(true);
+        expectDrawn(text, {{5, 5, kBlue}, {26, 18, kRed}}, what + ", stretched and flipped");
+        text->setFlippedX(false);
+        text->ignoreContentAdaptWithSize(true);
+        expectDrawn(text, {{5, 5, kRed}, {18, 10, kBlue}, {22, 5, kClear}, {10, 14, kClear}},
+                    what + ", adapting");
+    }
+    std::remove(fnt.c_str());
+    std::remove(map.c_str());
 }
 
 }  // namespace
