@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "ui/UILoadingBar.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
+#include "ui/UITextAtlas.h"
 #include "ui/UITextField.h"
 
 namespace cocos2d::ui {
@@ -336,56 +338,69 @@ TEST_F(WidgetDrawingTest, DisabledCheckBoxShowsItsDisabledImagesOrGray) {
     expectDrawn(box, {{8, 8, kBlue}}, "enabled again, the box");
 }
 
-// Given a size, a text widget lays its label out in it: the text wraps to the width and stands
-// where its alignments put it in the box.
+// Given a size, a text widget or a text field lays its label out in it: the text wraps to the
+// width and stands where its alignments put it in the box.
 TEST_F(WidgetDrawingTest, TextWrapsAndAlignsInTheSizeItIsGiven) {
-    Text* text = placed(Text::create("HH HH", "Arial", 8), 1, 1);
-    const Size line = text->getContentSize();
-    text->ignoreContentAdaptWithSize(false);
-    text->setContentSize(Size(20, 29));
-    EXPECT_EQ(text->getContentSize(), Size(20, 29));
-    auto* label = dynamic_cast<Label*>(text->getVirtualRenderer());
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getDimensions(), Size(20, 29));
-    EXPECT_EQ(label->getContentSize(), Size(20, 29));
-    EXPECT_EQ(text->getTextAreaSize(), Size(20, 29));
-    EXPECT_EQ(text->getAutoRenderSize(), line);
+    Text* text = Text::create("HH HH", "Arial", 8);
+    TextField* field = TextField::create("", "Arial", 8);
+    ASSERT_NE(field, nullptr);
+    field->setString("HH HH");
+    for (Widget* widget : std::initializer_list<Widget*>{text, field}) {
+        ASSERT_NE(widget, nullptr);
+        const std::string kind = widget == text ? "text: " : "text field: ";
+        placed(widget, 1, 1);
+        const Size line = widget->getContentSize();
+        widget->ignoreContentAdaptWithSize(false);
+        widget->setContentSize(Size(20, 29));
+        EXPECT_EQ(widget->getContentSize(), Size(20, 29)) << kind;
+        auto* label = dynamic_cast<Label*>(widget->getVirtualRenderer());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getDimensions(), Size(20, 29)) << kind;
+        EXPECT_EQ(label->getContentSize(), Size(20, 29)) << kind;
+        if (widget == text) EXPECT_EQ(text->getTextAreaSize(), Size(20, 29));
+        EXPECT_EQ(widget == text ? text->getAutoRenderSize() : field->getAutoRenderSize(), line)
+            << kind;
 
-    struct Box {
-        int left = 32, right = -1, bottom = 32, top = -1;  // lit pixels, y from the bottom
-    };
-    auto lit = [&](const std::string& what) {
-        Box box;
-        Image* image = render({text}, {0, 0, 0, 1});
-        EXPECT_NE(image, nullptr) << what;
-        if (!image) return box;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
-                if (at(image, x, 31 - y)[0] < 100) continue;  // the glyphs' stems, not their rims
-                box = {std::min(box.left, x), std::max(box.right, x), std::min(box.bottom, y),
-                       std::max(box.top, y)};
-            }
-        image->release();
-        return box;
-    };
-    const Box topLeft = lit("top left");
-    EXPECT_GE(topLeft.left, 1);
-    EXPECT_LE(topLeft.right, 20);
-    EXPECT_GE(topLeft.top, 29 - 4) << "at the top";
-    EXPECT_GT(topLeft.top - topLeft.bottom + 1, line.height) << "two lines";
-    EXPECT_LT(topLeft.right - topLeft.left + 1, line.width) << "shorter than one line";
+        struct Box {
+            int left = 32, right = -1, bottom = 32, top = -1;  // lit pixels, y from the bottom
+        };
+        auto lit = [&](const std::string& what) {
+            Box box;
+            Image* image = render({widget}, {0, 0, 0, 1});
+            EXPECT_NE(image, nullptr) << kind << what;
+            if (!image) return box;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    if (at(image, x, 31 - y)[0] < 100) continue;  // the glyphs' stems, not rims
+                    box = {std::min(box.left, x), std::max(box.right, x), std::min(box.bottom, y),
+                           std::max(box.top, y)};
+                }
+            image->release();
+            return box;
+        };
+        const Box topLeft = lit("top left");
+        EXPECT_GE(topLeft.left, 1) << kind;
+        EXPECT_LE(topLeft.right, 20) << kind;
+        EXPECT_GE(topLeft.top, 29 - 4) << kind << "at the top";
+        EXPECT_GT(topLeft.top - topLeft.bottom + 1, line.height) << kind << "two lines";
+        EXPECT_LT(topLeft.right - topLeft.left + 1, line.width) << kind << "shorter than a line";
 
-    text->setTextHorizontalAlignment(TextHAlignment::RIGHT);
-    text->setTextVerticalAlignment(TextVAlignment::BOTTOM);
-    const Box bottomRight = lit("bottom right");
-    EXPECT_GE(bottomRight.right, 20 - 3);
-    EXPECT_LE(bottomRight.right, 20);
-    EXPECT_GT(bottomRight.left, topLeft.left);
-    EXPECT_LE(bottomRight.bottom, 1 + 4) << "at the bottom";
-    EXPECT_EQ(bottomRight.top - bottomRight.bottom, topLeft.top - topLeft.bottom);
+        if (widget == text) {
+            text->setTextHorizontalAlignment(TextHAlignment::RIGHT);
+            text->setTextVerticalAlignment(TextVAlignment::BOTTOM);
+        } else {
+            field->setTextHorizontalAlignment(static_cast<int>(TextHAlignment::RIGHT));
+            field->setTextVerticalAlignment(static_cast<int>(TextVAlignment::BOTTOM));
+        }
+        const Box bottomRight = lit("bottom right");
+        EXPECT_GE(bottomRight.right, 20 - 3) << kind;
+        EXPECT_LE(bottomRight.right, 20) << kind;
+        EXPECT_GT(bottomRight.left, topLeft.left) << kind;
+        EXPECT_LE(bottomRight.bottom, 1 + 4) << kind << "at the bottom";
+        EXPECT_EQ(bottomRight.top - bottomRight.bottom, topLeft.top - topLeft.bottom) << kind;
+    }
 }
 
-// Flipped, a check box mirrors its images and the text widgets their text, in place.
 TEST_F(WidgetDrawingTest, FlippedWidgetsDrawMirrored) {
     const Pixel green = kGreen;
     CheckBox* box =
@@ -517,6 +532,47 @@ TEST_F(WidgetDrawingTest, EditBoxBackgroundIsSlicedToItsSize) {
         box->setContentSize(Size(20, 10));
         expectDrawn(box, {{18, 9, kBlue}, {23, 5, kClear}}, "resized");
     }
+}
+
+// A character-map or bitmap-font text given a size stretches its text to it, mirrored when
+// flipped; adapting again, it shows the text at its own size.
+TEST_F(WidgetDrawingTest, ImageFontTextsStretchToTheSizeTheyAreGiven) {
+    // A 16 x 8 "A", its left half red and its right half blue.
+    const std::string map = writeStrip("widget_image_font_map.png", {kRed, kBlue});
+    const std::string fnt = FileUtils::getInstance()->getWritablePath() + "widget_image_font.fnt";
+    FILE* f = std::fopen(fnt.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(
+        "common lineHeight=8\npage id=0 file=\"widget_image_font_map.png\"\n"
+        "char id=65 x=0 y=0 width=16 height=8 xoffset=0 yoffset=0 xadvance=16 page=0\n",
+        f);
+    std::fclose(f);
+    Widget* texts[] = {TextAtlas::create("A", map, 16, 8, "A"), TextBMFont::create("A", fnt)};
+    for (Widget* text : texts) {
+        ASSERT_NE(text, nullptr);
+        const std::string what = dynamic_cast<TextAtlas*>(text) ? "atlas" : "bitmap font";
+        placed(text, 4, 4);
+        expectDrawn(text, {{5, 5, kRed}, {18, 10, kBlue}, {22, 5, kClear}, {10, 14, kClear}},
+                    what + ", own size");
+        text->ignoreContentAdaptWithSize(false);
+        text->setContentSize(Size(24, 16));
+        expectDrawn(text,
+                    {{5, 5, kRed},
+                     {14, 18, kRed},
+                     {18, 5, kBlue},
+                     {26, 18, kBlue},
+                     {29, 10, kClear},
+                     {10, 21, kClear}},
+                    what + ", stretched");
+        text->setFlippedX(true);
+        expectDrawn(text, {{5, 5, kBlue}, {26, 18, kRed}}, what + ", stretched and flipped");
+        text->setFlippedX(false);
+        text->ignoreContentAdaptWithSize(true);
+        expectDrawn(text, {{5, 5, kRed}, {18, 10, kBlue}, {22, 5, kClear}, {10, 14, kClear}},
+                    what + ", adapting");
+    }
+    std::remove(fnt.c_str());
+    std::remove(map.c_str());
 }
 
 }  // namespace

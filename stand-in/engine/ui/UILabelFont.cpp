@@ -44,4 +44,13 @@ void scaleLabel(Node* label, float scaleX, float scaleY, bool flippedX, bool fli
     label->setScaleY(flippedY ? -scaleY : scaleY);
 }
 
+void stretchLabel(Node* label, const Size& size, bool adapt, bool flippedX, bool flippedY) {
+    if (!label) return;
+    const Size natural = label->getContentSize();
+    const bool stretch = !adapt && natural.width > 0 && natural.height > 0;
+    scaleLabel(label, stretch ? size.width / natural.width : 1.0f,
+               stretch ? size.height / natural.height : 1.0f, flippedX, flippedY);
+    label->setPosition(size.width / 2.0f, size.height / 2.0f);
+}
+
 }  // namespace cocos2d::ui

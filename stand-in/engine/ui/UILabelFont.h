@@ -16,5 +16,7 @@ void setLabelFontSize(Label* label, float size, bool trueType);
 std::string maskedText(const std::string& text, const std::string& style);
 // Scales the label, mirrored in place on its flipped sides (a negative scale).
 void scaleLabel(Node* label, float scaleX, float scaleY, bool flippedX, bool flippedY);
+// Centres the label in the size; unless the widget adapts to the label, stretches it to the size.
+void stretchLabel(Node* label, const Size& size, bool adapt, bool flippedX, bool flippedY);
 
 }  // namespace cocos2d::ui

@@ -68,13 +68,13 @@ Size TextAtlas::getVirtualRendererSize() const {
 }
 
 void TextAtlas::flipsChanged() {
-    scaleLabel(_labelAtlasRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
+    stretchLabel(_labelAtlasRenderer, _contentSize, _ignoreSize && !_unifySize, _flippedX,
+                 _flippedY);
 }
 
 void TextAtlas::onSizeChanged() {
     Widget::onSizeChanged();
-    if (_labelAtlasRenderer)
-        _labelAtlasRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    flipsChanged();  // stretched to the new size
 }
 
 void TextAtlas::copySpecialProperties(Widget* model) {
@@ -131,13 +131,13 @@ Size TextBMFont::getVirtualRendererSize() const {
 }
 
 void TextBMFont::flipsChanged() {
-    scaleLabel(_labelBMFontRenderer, 1.0f, 1.0f, _flippedX, _flippedY);
+    stretchLabel(_labelBMFontRenderer, _contentSize, _ignoreSize && !_unifySize, _flippedX,
+                 _flippedY);
 }
 
 void TextBMFont::onSizeChanged() {
     Widget::onSizeChanged();
-    if (_labelBMFontRenderer)
-        _labelBMFontRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    flipsChanged();  // stretched to the new size
 }
 
 void TextBMFont::copySpecialProperties(Widget* model) {

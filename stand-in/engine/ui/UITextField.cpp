@@ -121,6 +121,7 @@ void TextField::setPasswordStyleText(const char* styleText) {
 
 void TextField::setTextAreaSize(const Size& size) {
     if (_renderer) _renderer->setDimensions(size.width, size.height);
+    if (!_ignoreSize) _customSize = size;
     refreshLabel();
 }
 
@@ -236,9 +237,12 @@ void TextField::fieldEvent(EventType type) {
 
 void TextField::flipsChanged() { scaleLabel(_renderer, 1.0f, 1.0f, _flippedX, _flippedY); }
 
+// Given a size, the label lays the text out in it: the text wraps and aligns there.
 void TextField::onSizeChanged() {
     Widget::onSizeChanged();
-    if (_renderer) _renderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
+    if (!_renderer) return;
+    if (!_ignoreSize) _renderer->setDimensions(_contentSize.width, _contentSize.height);
+    _renderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
 }
 
 void TextField::copySpecialProperties(Widget* model) {
