@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
@@ -127,6 +128,24 @@ TEST(Director, FrameRunsTheSchedulerThenDrainsThePoolAndEndStopsIt) {
     EXPECT_EQ(director->getTotalFrames(), 3u);
     Director::destroyInstance();
     EXPECT_FALSE(Director::getInstance()->isEnded());
+    Director::destroyInstance();
+}
+
+// An interval that is not a number, infinite or negative is refused: the frames keep the last
+// one, so their time stays finite and moving forwards.
+TEST(Director, RefusesAnIntervalThatIsNotAFiniteNonNegativeNumber) {
+    Director* director = Director::getInstance();
+    director->setAnimationInterval(0.1);
+    float elapsed = -1;
+    director->getScheduler()->schedule([&](float dt) { elapsed = dt; }, &elapsed, 0, false, "t");
+    for (double bad : {std::nan(""), -1.0 / 60, HUGE_VAL, -HUGE_VAL}) {
+        director->setAnimationInterval(bad);
+        EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0.1) << bad;
+        director->mainLoop();
+        EXPECT_FLOAT_EQ(elapsed, 0.1f) << bad;
+    }
+    director->setAnimationInterval(0);  // as fast as frames come: allowed
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0);
     Director::destroyInstance();
 }
 

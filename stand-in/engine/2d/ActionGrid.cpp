@@ -99,12 +99,12 @@ GridBase* GridAction::targetGrid() const {
 
 int GridAction::columns() const {
     GridBase* grid = targetGrid();
-    return grid ? static_cast<int>(std::max(0.0f, grid->getGridSize().width)) : 0;
+    return grid ? grid->getCells().columns : 0;
 }
 
 int GridAction::rows() const {
     GridBase* grid = targetGrid();
-    return grid ? static_cast<int>(std::max(0.0f, grid->getGridSize().height)) : 0;
+    return grid ? grid->getCells().rows : 0;
 }
 
 // ---- Grid3DAction, TiledGrid3DAction

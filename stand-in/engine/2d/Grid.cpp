@@ -47,6 +47,12 @@ int cells(float extent) {
 
 // ---- GridBase
 
+GridBase::Cells GridBase::getCells() const {
+    const int w = cells(_gridSize.width), h = cells(_gridSize.height);
+    if (static_cast<double>(w) * h > kMaxCells) return {0, 0};
+    return {w, h};
+}
+
 GridBase* GridBase::create(const Size& gridSize) {
     return makeGrid<GridBase>(gridSize, nullptr, false, false);
 }
@@ -229,7 +235,7 @@ Grid3D* Grid3D::create(const Size& gridSize, Texture2D* texture, bool flipped) {
 }
 
 int Grid3D::index(const Vec2& pos) const {
-    const int w = cells(_gridSize.width), h = cells(_gridSize.height);
+    const auto [w, h] = getCells();
     const int x = heldToInt(pos.x), y = heldToInt(pos.y);
     if (pos.x < 0 || pos.y < 0 || x > w || y > h) return -1;
     const int i = x * (h + 1) + y;
@@ -259,7 +265,7 @@ void Grid3D::reuse() {
 }
 
 void Grid3D::calculateVertexPoints() {
-    const int w = cells(_gridSize.width), h = cells(_gridSize.height);
+    const auto [w, h] = getCells();
     const Size extent = textureExtent();
     const float imageH = textureImageHeight();
     const size_t count = static_cast<size_t>((w + 1) * (h + 1));
@@ -325,7 +331,7 @@ TiledGrid3D* TiledGrid3D::create(const Size& gridSize, Texture2D* texture, bool 
 }
 
 int TiledGrid3D::index(const Vec2& pos) const {
-    const int w = cells(_gridSize.width), h = cells(_gridSize.height);
+    const auto [w, h] = getCells();
     const int x = heldToInt(pos.x), y = heldToInt(pos.y);
     if (pos.x < 0 || pos.y < 0 || x >= w || y >= h) return -1;
     const int i = x * h + y;
@@ -355,7 +361,7 @@ void TiledGrid3D::reuse() {
 }
 
 void TiledGrid3D::calculateVertexPoints() {
-    const int w = cells(_gridSize.width), h = cells(_gridSize.height);
+    const auto [w, h] = getCells();
     const Size extent = textureExtent();
     const float imageH = textureImageHeight();
     auto tex = [&](float px, float py) {

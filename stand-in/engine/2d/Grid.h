@@ -40,7 +40,14 @@ public:
     bool initWithSize(const Size& gridSize, Texture2D* texture, bool flipped);
 
     const Size& getGridSize() const { return _gridSize; }
+    // Stored as given; calculateVertexPoints() lays the grid out by it.
     void setGridSize(const Size& gridSize) { _gridSize = gridSize; }
+    // The whole cells the grid size holds along each side: none for a size of more cells than a
+    // grid takes (one set after the grid was made), so no layout or effect walks them.
+    struct Cells {
+        int columns, rows;
+    };
+    Cells getCells() const;
     const Vec2& getStep() const { return _step; }
     void setStep(const Vec2& step) { _step = step; }
     bool isActive() const { return _active; }

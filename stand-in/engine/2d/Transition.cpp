@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
 #include <functional>
 #include <new>
 
@@ -106,6 +107,10 @@ TransitionScene::~TransitionScene() {
 
 bool TransitionScene::initWithDuration(float t, Scene* scene) {
     if (!scene || scene == this) return false;
+    if (std::isnan(t)) {  // it would never end, and events stay off while it runs
+        log("TransitionScene: the duration is not a number; no transition is made");
+        return false;
+    }
     Scene* out = runningSceneOf(Director::getInstance());
     // A running scene (the director's, or one another transition is bringing in) would enter
     // twice.
@@ -119,8 +124,15 @@ bool TransitionScene::initWithDuration(float t, Scene* scene) {
     return _outScene != nullptr;
 }
 
+void TransitionScene::leave(Scene* running) {
+    if (running && running != _inScene && running != this) retain_into(_outScene, running);
+}
+
 void TransitionScene::onEnter() {
     Scene::onEnter();
+    // The scene left goes with the transition when the transition replaced it (not when it was
+    // pushed over it, to be popped back): the director's setting of the change that brought it.
+    _sendCleanupToScene = cleansReplacedScenes(Director::getInstance());
     // No touches, keys or other events reach the scenes while the transition runs.
     if (_eventDispatcher) _eventDispatcher->setEnabled(false);
     // Without a running scene the outgoing one is an empty stand-in: it enters here so that its
@@ -187,7 +199,6 @@ void TransitionScene::finish() {
     // nothing over.
     if (isRunning() && runningSceneOf(Director::getInstance()) != this) return;
     replaceSceneOf(Director::getInstance(), _inScene);
-    _sendCleanupToScene = cleansReplacedScenes(Director::getInstance());
 }
 
 // Both scenes at their plain place, scale and angle; the incoming one shown.

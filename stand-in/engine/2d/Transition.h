@@ -42,6 +42,10 @@ public:
     void finish();
     void hideOutShowIn();
 
+    // The scene on screen as the transition starts is the one it leaves: the running scene may
+    // have changed since the transition was made. (Not its incoming scene, which enters with it.)
+    void leave(Scene* running);
+
     Scene* getInScene() const { return _inScene; }
     Scene* getOutScene() const { return _outScene; }
     float getDuration() const { return _duration; }
@@ -49,7 +53,7 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    // Cleans the outgoing scene too when the director cleans scenes it replaces.
+    // Cleans the outgoing scene too when the transition replaced it (was not pushed over it).
     void cleanup() override;
     // Draws the two scenes (those not drawn through a node grid of the effect), the incoming
     // one over the outgoing one unless the class puts it below.

@@ -237,7 +237,11 @@ void Director::setNextScene() {
     next->retain();
     const auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
     const bool handedOver = runningTransition && runningTransition->getInScene() == next;
-    const bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    // A transition takes over the running scene when it leaves that one (not when the running
+    // scene is its own incoming one: that exits here and enters again with it).
+    auto* nextTransition = dynamic_cast<TransitionScene*>(next);
+    if (nextTransition) nextTransition->leave(_runningScene);
+    const bool nextIsTransition = nextTransition && nextTransition->getOutScene() == _runningScene;
     if (_runningScene) {
         if (!nextIsTransition) {
             _runningScene->onExitTransitionDidStart();
@@ -429,6 +433,14 @@ void Director::purgeCachedData() {
     SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();  // and the frames' textures
     if (_textureCache) _textureCache->removeUnusedTextures();
     FileUtils::getInstance()->purgeCachedEntries();
+}
+
+void Director::setAnimationInterval(double interval) {
+    if (!std::isfinite(interval) || interval < 0) {
+        log("Director::setAnimationInterval - %g is not a number of seconds; ignored", interval);
+        return;
+    }
+    _animationInterval = interval;
 }
 
 void Director::pause() {

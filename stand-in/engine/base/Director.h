@@ -90,7 +90,9 @@ public:
     bool isEnding() const { return _purgeDirectorInNextLoop; }
     bool isEnded() const { return _ended; }
     void restart() { _restartDirectorInNextLoop = true; }
-    void setAnimationInterval(double interval) { _animationInterval = interval; }
+    // The seconds between frames, each frame's time: one that is not a finite number of zero or
+    // more is refused (logged), the frames keep the last.
+    void setAnimationInterval(double interval);
     double getAnimationInterval() const { return _animationInterval; }
     float getDeltaTime() const { return _deltaTime; }
     unsigned int getTotalFrames() const { return _totalFrames; }

@@ -1,7 +1,8 @@
 -- Transitions popped or replaced before their end (frames of 0.1 s, each transition 1 s): the
 -- scene the director runs afterwards has entered and runs at its plain scale, events are
 -- dispatched again, and the scene the transition was bringing in is sent off once. A scene that
--- has entered already is refused as the incoming scene of another transition.
+-- has entered already is refused as the incoming scene of another transition, and so is a
+-- duration that is not a number.
 
 local t = require("harness")
 local check = t.later
@@ -39,6 +40,9 @@ t.at_frames({
   [16] = function()
     -- The scene a transition is bringing in has entered: another transition to it is refused.
     check(replaced:isRunning() and cc.TransitionFade:create(1, replaced) == nil, "no transition to an entering scene")
+    -- A transition of no number of seconds would never end (events off all the while): refused.
+    check(cc.TransitionFade:create(0 / 0, scene("nan")) == nil, "no fade of NaN seconds")
+    check(cc.TransitionPageTurn:create(0 / 0, scene("nan"), false) == nil, "no page turn of NaN seconds")
   end,
   [40] = function()
     check(rawequal(director:getRunningScene(), replaced), "the last scene asked for runs")
