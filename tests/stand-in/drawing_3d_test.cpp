@@ -323,6 +323,31 @@ TEST_F(Drawing3DTest, AHalfTransparentCubeBlendsOverTheOpaqueOneBehind) {
     expectNear(at(Vec3(0, 0, 1)), {128, 128, 128, 255}, "red hidden by the forced depth");
 }
 
+// Half-transparent cubes draw farthest first whatever order the scene holds them in, also with a
+// cube at a position that is no number (its depth none either) queued among them: the near green
+// cube blends over the far red one.
+TEST_F(Drawing3DTest, TransparentCubesDrawFarthestFirstBesideOneOfNoDepth) {
+    const std::vector<std::vector<const char*>> orders = {
+        {"near", "nan", "far"}, {"far", "nan", "near"}, {"nan", "near", "far"}};
+    for (const auto& order : orders) {
+        std::vector<Sprite3D*> cubes;
+        for (const char* name : order) {
+            Sprite3D* cube = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
+            ASSERT_NE(cube, nullptr);
+            cubes.push_back(cube);
+            cube->setOpacity(128);
+            const std::string which = name;
+            if (which == "near") cube->setColor(Color3B(0, 255, 0));
+            if (which == "far") cube->setColor(Color3B(255, 0, 0)), cube->setPosition3D({0, 0, -4});
+            if (which == "nan") cube->setPosition3D({std::nanf(""), 0, 0});
+        }
+        frames();
+        expectNear(at(Vec3(0, 0, 1)), {64, 128, 0, 255},
+                   (std::string(order[0]) + ", " + order[1] + ", " + order[2]).c_str());
+        for (Sprite3D* cube : cubes) cube->removeFromParent();
+    }
+}
+
 // A sprite kept across a new director and context draws on the new one: its program and buffers
 // are made again there, whatever names the new context gives out.
 TEST_F(Drawing3DTest, ASpriteKeptAcrossANewContextDrawsThere) {

@@ -4,12 +4,15 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "2d/ActionInterval.h"
 #include "2d/DrawNode.h"
+#include "2d/OrderOfArrivalCounters.h"
 #include "render_fixture.h"
 #include "2d/ProtectedNode.h"
 #include "2d/RenderTexture.h"
@@ -35,14 +38,18 @@ namespace {
 using RendererTest = render_fixture::SceneTest;
 using render_fixture::Pixel;
 
+// The vertex colour carries opacity into RGB only when the sprite's opacity modifies RGB (on for
+// a texture with premultiplied alpha, off for these straight ones), whatever the blend function.
 TEST_F(RendererTest, SpritesWithBlendFunctionsAndOpacity) {
-    const BlendFunc disable = BlendFunc::DISABLE;
+    const BlendFunc disable = BlendFunc::DISABLE, premultiplied = BlendFunc::ALPHA_PREMULTIPLIED,
+                    straight = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     const struct {
         const char* what;
         Pixel texel;
         Color3B tint;
         int opacity;
         BlendFunc blend;
+        bool modifyRGB;
         Color4F clear;
         Pixel expected;
     } cases[] = {
@@ -50,42 +57,81 @@ TEST_F(RendererTest, SpritesWithBlendFunctionsAndOpacity) {
          {255, 0, 0, 255},
          Color3B::WHITE,
          255,
-         BlendFunc::ALPHA_PREMULTIPLIED,
+         premultiplied,
+         false,
          {0, 0, 0, 1},
          {255, 0, 0, 255}},
+        {"half opacity, straight blend",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         128,
+         straight,
+         false,
+         {0, 0, 0, 1},
+         {128, 0, 0, 191}},
+        // A premultiplied blend over colours that were not: the full red is added.
         {"half opacity over black",
          {255, 0, 0, 255},
          Color3B::WHITE,
          128,
-         BlendFunc::ALPHA_PREMULTIPLIED,
+         premultiplied,
+         false,
          {0, 0, 0, 1},
-         {128, 0, 0, 255}},
+         {255, 0, 0, 255}},
         {"half opacity over blue",
          {255, 0, 0, 255},
          Color3B::WHITE,
          128,
-         BlendFunc::ALPHA_PREMULTIPLIED,
+         premultiplied,
+         false,
+         {0, 0, 1, 1},
+         {255, 0, 127, 255}},
+        {"half opacity modifying RGB over black",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         128,
+         premultiplied,
+         true,
+         {0, 0, 0, 1},
+         {128, 0, 0, 255}},
+        {"half opacity modifying RGB over blue",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         128,
+         premultiplied,
+         true,
          {0, 0, 1, 1},
          {128, 0, 127, 255}},
+        {"half opacity modifying RGB, straight blend",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         128,
+         straight,
+         true,
+         {0, 0, 0, 1},
+         {64, 0, 0, 191}},
         {"additive over blue",
          {255, 0, 0, 255},
          Color3B::WHITE,
          255,
          BlendFunc::ADDITIVE,
+         false,
          {0, 0, 1, 1},
          {255, 0, 255, 255}},
         {"tinted white",
          {255, 255, 255, 255},
          Color3B(0, 255, 0),
          255,
-         BlendFunc::ALPHA_PREMULTIPLIED,
+         premultiplied,
+         false,
          {0, 0, 0, 1},
          {0, 255, 0, 255}},
         {"half-transparent texel",
          {0, 0, 255, 128},
          Color3B::WHITE,
          255,
-         BlendFunc::ALPHA_PREMULTIPLIED,
+         premultiplied,
+         false,
          {1, 1, 1, 1},
          {127, 127, 255, 255}},
         {"blending off",
@@ -93,6 +139,15 @@ TEST_F(RendererTest, SpritesWithBlendFunctionsAndOpacity) {
          Color3B::WHITE,
          128,
          disable,
+         false,
+         {0, 0, 1, 1},
+         {255, 0, 0, 128}},
+        {"blending off, modifying RGB",
+         {255, 0, 0, 255},
+         Color3B::WHITE,
+         128,
+         disable,
+         true,
          {0, 0, 1, 1},
          {128, 0, 0, 128}},
     };
@@ -104,6 +159,8 @@ TEST_F(RendererTest, SpritesWithBlendFunctionsAndOpacity) {
         sprite->updateDisplayedOpacity(255);
         sprite->updateDisplayedColor(Color3B::WHITE);
         sprite->setBlendFunc(c.blend);
+        EXPECT_FALSE(sprite->isOpacityModifyRGB()) << c.what << ": a straight texture's sprite";
+        sprite->setOpacityModifyRGB(c.modifyRGB);
         Image* image = render({sprite}, c.clear);
         ASSERT_NE(image, nullptr);
         expectNear(at(image, 8, 32 - 8), c.expected, c.what);
@@ -391,6 +448,43 @@ TEST_F(RendererTest, ProtectedChildrenDrawBetweenThePlainOnes) {
         expectDrawn(
             node, {{16, 16, c.expected}},
             "plain " + std::to_string(c.plainZ) + ", protected " + std::to_string(c.protectedZ));
+    }
+}
+
+// Children of one z order draw in order of arrival, also where the counters of arrival pass the
+// largest int: the later of two squares, added or reordered there, covers the earlier one.
+TEST_F(RendererTest, LaterArrivalsDrawOverEarlierOnesPastTheLargestInt) {
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const std::int64_t last = std::numeric_limits<int>::max();
+    const struct {
+        const char* what;
+        std::function<void(ProtectedNode*, Sprite* earlier, Sprite* later)> arrive;
+    } cases[] = {
+        {"added", [](ProtectedNode* node, Sprite* earlier,
+                     Sprite* later) { node->addChild(earlier), node->addChild(later); }},
+        {"reordered",
+         [](ProtectedNode* node, Sprite* earlier, Sprite* later) {
+             order_of_arrival::setNextForChildren(1);
+             node->addChild(later), node->addChild(earlier);
+             order_of_arrival::setNextForChildren(last);
+             node->reorderChild(earlier, 0), node->reorderChild(later, 0);
+         }},
+        {"protected",
+         [](ProtectedNode* node, Sprite* earlier, Sprite* later) {
+             node->addProtectedChild(earlier), node->addProtectedChild(later);
+         }},
+    };
+    for (const auto& c : cases) {
+        order_of_arrival::setNextForChildren(last);
+        order_of_arrival::setNextForProtectedChildren(last);
+        ProtectedNode* node = ProtectedNode::create();
+        Sprite* earlier = Sprite::createWithTexture(texture(red));
+        Sprite* later = Sprite::createWithTexture(texture(green));
+        earlier->setPosition(16, 16);
+        later->setPosition(16, 16);
+        c.arrive(node, earlier, later);
+        expectDrawn(node, {{16, 16, green}}, c.what);
+        EXPECT_LT(earlier->getOrderOfArrival(), later->getOrderOfArrival()) << c.what;
     }
 }
 

@@ -92,6 +92,16 @@ TEST_F(Scale9SpriteTest, StretchedCornersKeepTheirSize) {
          Rect(4, 4, 4, 4),
          [&](Scale9Sprite* s) { size30x20(s), s->setState(Scale9Sprite::State::GRAY); },
          {{15, 10, {111, 111, 111, 255}}}},
+        // Straight texels blended by their alpha: half opacity halves the colour once, and once
+        // more when the opacity also modifies RGB.
+        {"half opacity",
+         Rect(4, 4, 4, 4),
+         [&](Scale9Sprite* s) { size30x20(s), s->setOpacity(128); },
+         {{15, 10, {60, 60, 0, 64}}}},
+        {"half opacity modifying RGB",
+         Rect(4, 4, 4, 4),
+         [&](Scale9Sprite* s) { size30x20(s), s->setOpacity(128), s->setOpacityModifyRGB(true); },
+         {{15, 10, {30, 30, 0, 64}}}},
     };
     for (const Case& c : cases) {
         Scale9Sprite* sprite = banded(c.capInsets);

@@ -12,6 +12,7 @@
 #include "2d/Component.h"
 #include "2d/NodeGraph.h"
 #include "2d/NodeWatcher.h"
+#include "2d/OrderOfArrivalCounters.h"
 #include "2d/Scene.h"
 #include "base/EventDispatcher.h"
 #include "base/RetainInto.h"
@@ -29,7 +30,13 @@ namespace cocos2d {
 
 namespace {
 // Arrival order shared by all nodes: ties of local z order keep the order of addition.
-int g_globalOrderOfArrival = 1;
+std::int64_t g_globalOrderOfArrival = 1;
+
+}  // namespace
+
+void order_of_arrival::setNextForChildren(std::int64_t next) { g_globalOrderOfArrival = next; }
+
+namespace {
 
 float radians(float degrees) { return degrees * 0.01745329252f; }
 

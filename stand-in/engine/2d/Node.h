@@ -100,8 +100,9 @@ public:
     virtual void setLocalZOrder(int localZOrder);
     float getGlobalZOrder() const { return _globalZOrder; }
     void setGlobalZOrder(float z) { _globalZOrder = z; }
-    int getOrderOfArrival() const { return _orderOfArrival; }
-    void setOrderOfArrival(int order) { _orderOfArrival = order; }
+    // 64 bits: handed out one by one, the counter never runs out.
+    std::int64_t getOrderOfArrival() const { return _orderOfArrival; }
+    void setOrderOfArrival(std::int64_t order) { _orderOfArrival = order; }
 
     // ---- geometry
     virtual void setPosition(float x, float y);
@@ -367,8 +368,8 @@ protected:
     // order and, under a parent, the order of arrival: one cache line for each.
     Vec2 _position;
     int _localZOrder = 0;
-    int _orderOfArrival = 0;
     bool _usingNormalizedPosition = false;
+    std::int64_t _orderOfArrival = 0;
     Node* _parent = nullptr;  // beside the position: a move and a z-order change read both
     float _positionZ = 0.0f;
     Vec2 _anchorPointInPoints;

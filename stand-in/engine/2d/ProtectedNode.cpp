@@ -5,13 +5,18 @@
 #include <utility>
 
 #include "2d/NodeGraph.h"
+#include "2d/OrderOfArrivalCounters.h"
 #include "base/RetainScope.h"
 #include "base/Log.h"
 
 namespace cocos2d {
 
 namespace {
-int g_protectedOrderOfArrival = 1;
+std::int64_t g_protectedOrderOfArrival = 1;
+}
+
+void order_of_arrival::setNextForProtectedChildren(std::int64_t next) {
+    g_protectedOrderOfArrival = next;
 }
 
 ProtectedNode* ProtectedNode::create() {

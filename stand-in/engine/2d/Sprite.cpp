@@ -281,7 +281,7 @@ V3F_C4B_T2F_Quad Sprite::getQuad() const {
     }
 
     quad.bl.colors = quad.br.colors = quad.tl.colors = quad.tr.colors =
-        spriteTint(_displayedColor, _displayedOpacity, _blendFunc);
+        spriteTint(_displayedColor, _displayedOpacity, isOpacityModifyRGB());
     return quad;
 }
 

@@ -94,8 +94,10 @@ ssize_t SpriteBatchNode::getCapacity() const {
 
 void SpriteBatchNode::updateBlendFunc() {
     Texture2D* texture = getTexture();
-    _blendFunc = texture && !texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_NON_PREMULTIPLIED
-                                                              : BlendFunc::ALPHA_PREMULTIPLIED;
+    const bool premultiplied = !texture || texture->hasPremultipliedAlpha();
+    _blendFunc =
+        premultiplied ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    setOpacityModifyRGB(premultiplied);
 }
 
 bool SpriteBatchNode::acceptsChild(Node* child) const {

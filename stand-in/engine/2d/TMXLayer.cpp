@@ -180,7 +180,8 @@ void TMXLayer::collectQuads(std::vector<V3F_C4B_T2F_Quad>* quads) const {
     std::vector<size_t> at;
     tmx_grid::appendTileQuads(
         _tiles, hasSprite, {_layerOrientation, _layerSize, _mapTileSize}, _tileSet, getTexture(),
-        spriteTint(getDisplayedColor(), getDisplayedOpacity(), _blendFunc), &tileQuads, &at);
+        spriteTint(getDisplayedColor(), getDisplayedOpacity(), isOpacityModifyRGB()), &tileQuads,
+        &at);
     quads->reserve(quads->size() + tileQuads.size() + _descendants.size());
     auto next = inPlace.begin();
     const auto sprites = [&] {

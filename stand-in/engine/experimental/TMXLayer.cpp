@@ -46,6 +46,7 @@ bool TMXLayer::initWithTilesetInfo(TMXTilesetInfo* tileset, TMXLayerInfo* layerI
     retain_into(_texture, texture);
     _blendFunc = texture->hasPremultipliedAlpha() ? BlendFunc::ALPHA_PREMULTIPLIED
                                                   : BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    setOpacityModifyRGB(texture->hasPremultipliedAlpha());
     tmx_map::readLayerRecords(this, &_tiles, tileset, layerInfo, mapInfo);
     return true;
 }
@@ -202,7 +203,8 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     GLProgramState* state = getGLProgramState();
     if (!state) return;
     dropLostTileSprites();
-    const Color4B color = spriteTint(getDisplayedColor(), getDisplayedOpacity(), _blendFunc);
+    const Color4B color =
+        spriteTint(getDisplayedColor(), getDisplayedOpacity(), isOpacityModifyRGB());
     if (_quadsDirty || color != _quadColor) rebuildQuads(color);
     // Only the tiles the view shows are sent: those that fall at least partly inside it.
     const std::vector<V3F_C4B_T2F_Quad>* quads = &_quads;

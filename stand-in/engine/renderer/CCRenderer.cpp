@@ -18,9 +18,9 @@ static_assert(sizeof(V3F_C4B_T2F) == 24, "the vertex layout GL reads");
 
 namespace {
 
-// The order a command is queued at: a global z that is no number draws with those of z 0, as it
-// is neither below nor above 0 (compared as it stands, it left the queue unsortable).
-float queue_order(float globalZOrder) { return std::isnan(globalZOrder) ? 0.0f : globalZOrder; }
+// A global z or a depth that is no number sorts as 0, as it is neither below nor above 0
+// (compared as it stands, it left the queue unsortable).
+float queue_order(float value) { return std::isnan(value) ? 0.0f : value; }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void Renderer::add3DCommand(float globalZOrder, bool transparent, float depth,
     if (owner) owner->retain();
     Queued q{queue_order(globalZOrder), std::move(run), owner, 0, nullptr, BlendFunc::DISABLE};
     q.stage = transparent ? 1 : 0;
-    q.depth = depth;
+    q.depth = queue_order(depth);
     _queue.push_back(std::move(q));
 }
 

@@ -161,6 +161,7 @@ bool Scale9Sprite::updateWithSprite(Sprite* sprite, const Rect& rect, bool rotat
     _offset = offset;
     _originalSize = originalSize.equals(Size::ZERO) ? textureRect.size : originalSize;
     _blendFunc = sprite->getBlendFunc();
+    setOpacityModifyRGB(sprite->isOpacityModifyRGB());
     setInsetsFrom(capInsets);
     setContentSize(_originalSize);
     return true;
@@ -273,7 +274,7 @@ std::vector<V3F_C4B_T2F_Quad> Scale9Sprite::getQuads() const {
         return Vec3(_flippedX ? W - x : x, _flippedY ? H - y : y, 0);
     };
 
-    const Color4B color = spriteTint(_displayedColor, _displayedOpacity, _blendFunc);
+    const Color4B color = spriteTint(_displayedColor, _displayedOpacity, isOpacityModifyRGB());
     // Where a point of the original image lands in the node, inside the part it belongs to.
     auto along = [](const std::array<float, 4>& from, const std::array<float, 4>& to, int part,
                     float at) {
