@@ -47,7 +47,6 @@ void GLNode::onDraw(const cocos2d::Mat4& transform, uint32_t flags) {
     }
     stack->pushInteger(static_cast<int>(flags));
     stack->callHandler(handler, 2);
-    stack->clearStack();
 }
 
 namespace {

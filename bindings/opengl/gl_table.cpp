@@ -439,8 +439,8 @@ int drawArrays(lua_State* L) {
 
 template <class Index>
 void draw_indices(lua_State* L, GLenum mode, GLsizei count, GLenum type, GLuint n) {
-    std::vector<Index> indices(n);
     const std::vector<std::int32_t> read = strict_ints(L, 5, static_cast<int>(n), "glDrawElements");
+    std::vector<Index> indices(read.size());
     std::transform(read.begin(), read.end(), indices.begin(),
                    [](std::int32_t v) { return static_cast<Index>(v); });
     // The indices are the script's: an element buffer left bound would turn the pointer into an

@@ -48,13 +48,31 @@ bool check_one(lua_State* L, char kind, int index, tolua_failure* err) {
     }
 }
 
+// Whether the table at index holds at least `wanted` entries (of any key); stops counting there.
+bool holds_entries(lua_State* L, int index, size_t wanted) {
+    if (wanted == 0) return true;
+    size_t held = 0;
+    lua_pushnil(L);
+    while (lua_next(L, index)) {
+        lua_pop(L, 1);
+        if (++held == wanted) {
+            lua_pop(L, 1);  // the key the count stopped at
+            return true;
+        }
+    }
+    return false;
+}
+
 template <class T, class Convert>
 std::vector<T> table_entries(lua_State* L, int index, int n, const char* function_name,
                              Convert convert) {
     // A count past the table's length is refused: a script's count never sizes more than its
     // own array. (One entry may be missing: callers read at least one, so that a zero count still
-    // hands GL a valid pointer.)
-    if (n > 1 && lua_istable(L, index) && static_cast<size_t>(n) > lua_objlen(L, index))
+    // hands GL a valid pointer.) The length of a sparse table can be far past what it holds, so
+    // the table must also hold at least half the count.
+    if (n > 1 && lua_istable(L, index) &&
+        (static_cast<size_t>(n) > lua_objlen(L, index) ||
+         !holds_entries(L, index, static_cast<size_t>(n) / 2)))
         raise_strict(L, function_name);
     std::vector<T> out(n > 0 ? static_cast<size_t>(n) : 0);
     if (!lua_istable(L, index)) return out;

@@ -336,7 +336,6 @@ void HTTPRequest::callLuaListener(const char* name, bool withProgress) {
         event["total"] = LuaVariant::fromInt(truncateToInt32(_dltotal.load()));
         event["dltotal"] = LuaVariant::fromInt(truncateToInt32(_dlnow.load()));
     }
-    stack->clearStack();
     stack->pushVariantMap(event);
     lua_State* L = stack->state();
     push_http_request(L, this);

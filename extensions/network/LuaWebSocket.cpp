@@ -72,9 +72,7 @@ int lua_cocos2dx_network_call_handler_with_bytes(int handler, const unsigned cha
     if (!bytes || handler <= 0 || !stack || !stack->state()) return 0;
     // Straight into the table: a copy of each byte on the way took 48 bytes a byte.
     bindings::push_byte_table(stack->state(), bytes, length > 0 ? static_cast<size_t>(length) : 0);
-    const int result = stack->callHandler(handler, 1);
-    stack->clearStack();
-    return result;
+    return stack->callHandler(handler, 1);
 }
 
 }  // namespace cocos2d

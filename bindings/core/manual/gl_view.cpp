@@ -14,9 +14,12 @@ int getAllTouches(lua_State* L) {
     const int argc = bindings::argument_count(L);
     if (argc != 0) return bindings::wrong_count_member(L, "cc.GLView:getAllTouches", argc, 0);
     lua_newtable(L);
+    // Held while they are pushed: the collector may run script code that ends them.
+    cocos2d::Vector<cocos2d::Touch*> touches;
+    for (cocos2d::Touch* touch : self->getAllTouches())
+        if (touch) touches.pushBack(touch);
     int i = 0;
-    for (cocos2d::Touch* touch : self->getAllTouches()) {
-        if (!touch) continue;
+    for (cocos2d::Touch* touch : touches) {
         bindings::push_object<cocos2d::Touch>(L, "cc.Touch", touch);
         lua_rawseti(L, -2, ++i);
     }

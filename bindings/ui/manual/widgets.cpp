@@ -51,7 +51,6 @@ int lua_cocos2dx_ui_call_event_handler(int handler, cocos2d::Ref* sender, int ev
     stack->pushRefObject(sender, "cc.Ref");
     stack->pushInteger(eventType);
     stack->callHandler(handler, 2);
-    stack->clearStack();
     return 0;
 }
 
@@ -86,7 +85,6 @@ int addClickEventListener(lua_State* L) {
                 if (!stack) return;
                 stack->pushRefObject(sender, "cc.Ref");
                 stack->callHandler(handler, 1);
-                stack->clearStack();
             });
         });
 }

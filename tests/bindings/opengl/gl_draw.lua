@@ -106,6 +106,18 @@ t.fails("error in function 'glVertexAttrib2fv'.", gl.vertexAttrib2fv, 1, 2147483
 t.fails("error in function 'glBufferData'.", gl.bufferData, GL_ARRAY_BUFFER, 2147483647, {1}, GL_STATIC_DRAW)
 t.fails("error in function 'glUniformMatrix4fv'.", gl.uniformMatrix4fv, 0, false, 2147483647, {})
 t.fails("error in function 'glCompressedTexImage2D'.", gl.compressedTexImage2D, GL_TEXTURE_2D, 0, 0x83F1, 4, 4, 0, 8, 7, {})
+-- So is the length of a sparse table, far past the few entries it holds (it once sized 512 MB).
+local sparse = require("table.new")(0, 32)  -- all in the hash part: its length is 2^27
+for i = 0, 27 do sparse[2 ^ i] = 1 end
+assert(#sparse >= 2 ^ 20, "a sparse table of length " .. #sparse)
+for _, call in ipairs({
+  { "glBufferData", gl.bufferData, GL_ARRAY_BUFFER, #sparse, sparse, GL_STATIC_DRAW },
+  { "glBufferSubData", gl.bufferSubData, GL_ARRAY_BUFFER, 0, #sparse, sparse },
+  { "glDrawElements", gl.drawElements, GL_TRIANGLES, 3, 0x1405, #sparse, sparse },
+  { "glCompressedTexImage2D", gl.compressedTexImage2D, GL_TEXTURE_2D, 0, 0x83F1, 4, 4, 0, 8, #sparse, sparse },
+}) do
+  t.fails("error in function '" .. call[1] .. "'.", unpack(call, 2))
+end
 t.fails("error in function 'glGetUniformfv'.", gl._getUniform, program, 99)
 gl._bindBuffer(GL_ARRAY_BUFFER, 0)
 t.fails("error in function 'glVertexAttribPointer'.", gl.vertexAttribPointer, 0, 2, GL_FLOAT, false, 0, 64)  -- no array buffer
