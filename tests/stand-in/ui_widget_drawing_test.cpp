@@ -357,7 +357,9 @@ TEST_F(WidgetDrawingTest, TextWrapsAndAlignsInTheSizeItIsGiven) {
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getDimensions(), Size(20, 29)) << kind;
         EXPECT_EQ(label->getContentSize(), Size(20, 29)) << kind;
-        if (widget == text) EXPECT_EQ(text->getTextAreaSize(), Size(20, 29));
+        if (widget == text) {
+            EXPECT_EQ(text->getTextAreaSize(), Size(20, 29));
+        }
         EXPECT_EQ(widget == text ? text->getAutoRenderSize() : field->getAutoRenderSize(), line)
             << kind;
 

@@ -337,9 +337,10 @@ TEST(KeptPairs, AViewerThatMovesFarHasItsListMadeAgainBeforeATargetComesIntoSigh
             const std::span<Pairs::Entry> listed = pairs.viewerPairs(0);
             seen = mapruntime::inEllipticRange(viewer.fireVision,
                                                {target.x - viewer.x, target.y - viewer.y}, 0);
-            if (seen)
+            if (seen) {
                 EXPECT_EQ(listed.size(), 1u)
                     << "target moved " << targetMove << ", viewer " << viewer.x;
+            }
         }
         EXPECT_TRUE(seen) << "target moved " << targetMove;
     }
