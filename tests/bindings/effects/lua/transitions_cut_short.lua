@@ -9,14 +9,8 @@ local check = t.later
 local director = cc.Director:getInstance()
 director:setAnimationInterval(0.1)
 
-local events = {}
-local function scene(name)
-  local s = cc.Scene:create()
-  events[name] = {}
-  s:registerScriptHandler(function(e) table.insert(events[name], e) end)
-  return s
-end
-local function said(name) return table.concat(events[name], " ") end
+local scenes = dofile("lua/scene_events.lua")
+local scene, said = scenes.scene, scenes.said
 
 local root = scene("root")
 director:runWithScene(root)
