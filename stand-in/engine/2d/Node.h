@@ -364,11 +364,13 @@ protected:
     // What a frame's visit reads and writes of every node, together at the start of the object:
     // the transform's parts, the flags and orders of the walk, the displayed colour and the
     // children, then the transform itself.
-    // A move writes the position and clears the normalized placement; a z-order change writes the
-    // order and, under a parent, the order of arrival: one cache line for each.
+    // A move writes the position and clears the normalized placement and a transform set by hand;
+    // a z-order change writes the order and, under a parent, the order of arrival: one cache line
+    // for each.
     Vec2 _position;
     int _localZOrder = 0;
     bool _usingNormalizedPosition = false;
+    bool _useAdditionalTransform = false;  // placed by the transform set by hand
     std::int64_t _orderOfArrival = 0;
     Node* _parent = nullptr;  // beside the position: a move and a z-order change read both
     float _positionZ = 0.0f;
@@ -383,7 +385,6 @@ protected:
     bool _visible = true;
     bool _reorderChildDirty = false;
     bool _ignoreAnchorPointForPosition = false;
-    bool _useAdditionalTransform = false;
     bool _hasAdditionalTransform = false;
     uint8_t _realOpacity = 255, _displayedOpacity = 255;
     Color3B _realColor = Color3B::WHITE, _displayedColor = Color3B::WHITE;
