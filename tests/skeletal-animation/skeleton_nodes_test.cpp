@@ -162,6 +162,20 @@ TEST_F(SkeletonNodes, TimeScaleThatIsNoFiniteNumberIsRefused) {
     }
 }
 
+// A delay that is no finite number queues nothing: such an item never came in, and the item
+// before it never ended.
+TEST_F(SkeletonNodes, QueuedDelayThatIsNoFiniteNumberIsRefused) {
+    for (float delay : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(delay);
+        auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
+        ASSERT_NE(node->setAnimation(0, "jump", false), nullptr);
+        EXPECT_EQ(node->addAnimation(0, "walk", true, delay), nullptr);
+        for (int i = 0; i < 4; ++i) node->update(0.25f);
+        EXPECT_EQ(node->getCurrentAniName(0), "");  // jump ended
+        EXPECT_NE(node->addAnimation(0, "walk", true, 0.5f), nullptr);
+    }
+}
+
 TEST_F(SkeletonNodes, ItemListenersRunBeforeNodeWideOnes) {
     auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
     ListenerLog log;
