@@ -228,8 +228,7 @@ TEST_F(AnimationStateTest, EndListenerThatPlaysOnItsTrackEndsEachItemOnce) {
 // handler may: its item goes after the one coming in, not with the one ending.
 TEST_F(AnimationStateTest, ItemQueuedWhileAQueuedItemTakesOverFollowsIt) {
     state_->listener = [](spAnimationState* state, int track, spTrackEventType type, spEvent*,
-                          int loopCount) {
-        stateListener(state, track, type, nullptr, loopCount);
+                          int) {
         if (type == SP_TRACK_END &&
             std::string(spAnimationState_currentItem(state, track)->animation->name) == "b")
             spAnimationState_enqueueNamed(state, track, "c", 0, 0);
