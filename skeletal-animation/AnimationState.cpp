@@ -67,20 +67,23 @@ bool endItem(spAnimationState* state, int index, spTrackItem* item) {
 }
 
 // Makes item the track's current item, cross-fading from the item it replaces, and sends its start
-// notifications. A listener that changes the track while the replaced item ends has the last word:
-// item is then disposed. False when item is not (or no longer) the track's current item.
+// notifications. Item is either new or the replaced item's next, the head of its queue. A listener
+// that changes the track while the replaced item ends has the last word: item is then disposed
+// (with the queue it heads). False when item is not (or no longer) the track's current item.
 bool switchTo(spAnimationState* state, int index, spTrackItem* item) {
     const unsigned long long serial = item->serial;
     if (spTrackItem* current = spAnimationState_currentItem(state, index)) {
+        const bool queued = current->next == item;
         spTrackItem* previous = current->previous;
         current->previous = nullptr;
         if (!endItem(state, index, current)) {
             dispose(state, previous);
-            disposeChain(state, item);
+            if (!queued) disposeChain(state, item);  // a queue went with the track's chain
             return false;
         }
-        // Items a listener queued while the item ended go with it.
-        disposeChain(state, current->next);
+        // Items a listener queued while the item ended follow a queue coming in; ahead of a new
+        // item they go with the ended one.
+        if (!queued) disposeChain(state, current->next);
         current->next = nullptr;
         item->mixDuration =
             spAnimationStateData_lookupMix(state->data, current->animation, item->animation);
@@ -218,10 +221,7 @@ void spAnimationState_advance(spAnimationState* state, float delta) {
         }
         if (spTrackItem* next = current->next) {
             next->time = current->lastTime - next->delay;
-            if (next->time >= 0) {
-                current->next = nullptr;
-                switchTo(state, i, next);
-            }
+            if (next->time >= 0) switchTo(state, i, next);
         } else if (!current->loop && current->lastTime >= current->endTime) {
             spAnimationState_stopTrack(state, i);
         }

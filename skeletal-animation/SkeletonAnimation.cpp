@@ -1,5 +1,6 @@
 #include "skeletal-animation/SkeletonAnimation.h"
 
+#include <cmath>
 #include <new>
 
 #include "base/Log.h"
@@ -137,6 +138,10 @@ spTrackItem* SkeletonAnimation::addAnimation(int trackIndex, const std::string& 
                                              float delay) {
     spAnimation* animation = animationToPlay(trackIndex, name);
     if (!animation) return nullptr;
+    if (!std::isfinite(delay)) {  // such an item would never come in, nor the one before it end
+        cocos2d::log("Skeleton: delay %g is no finite number; %s not queued", delay, name.c_str());
+        return nullptr;
+    }
     return spAnimationState_enqueue(_state, trackIndex, animation, loop, delay);
 }
 

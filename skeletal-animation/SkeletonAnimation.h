@@ -44,7 +44,8 @@ public:
     void update(float delta) override;
     bool isLoaded() const override { return _state != nullptr; }
 
-    // Null, and a log line, for an unknown name or a track index outside the tracks.
+    // Null, and a log line, for an unknown name, a track index outside the tracks or a delay that
+    // is no finite number.
     spTrackItem* setAnimation(int trackIndex, const std::string& name, bool loop);
     spTrackItem* addAnimation(int trackIndex, const std::string& name, bool loop, float delay = 0);
     // The name of the animation playing on the track; "" when there is none.

@@ -1,6 +1,7 @@
 #include "skeletal-animation/SkeletonRenderer.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -232,6 +233,14 @@ SkeletonRenderer::~SkeletonRenderer() {
 
 const char* SkeletonRenderer::defaultGLProgramName() const {
     return cocos2d::GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR;
+}
+
+void SkeletonRenderer::setTimeScale(float scale) {
+    if (!std::isfinite(scale)) {
+        cocos2d::log("Skeleton: time scale %g is no finite number; ignored", scale);
+        return;
+    }
+    _timeScale = scale;
 }
 
 void SkeletonRenderer::update(float delta) {

@@ -224,6 +224,26 @@ TEST_F(AnimationStateTest, EndListenerThatPlaysOnItsTrackEndsEachItemOnce) {
     EXPECT_STREQ(current(), "b");
 }
 
+// An end listener that queues on its track while a queued item takes over, as a script's end
+// handler may: its item goes after the one coming in, not with the one ending.
+TEST_F(AnimationStateTest, ItemQueuedWhileAQueuedItemTakesOverFollowsIt) {
+    state_->listener = [](spAnimationState* state, int track, spTrackEventType type, spEvent*,
+                          int) {
+        if (type == SP_TRACK_END &&
+            std::string(spAnimationState_currentItem(state, track)->animation->name) == "b")
+            spAnimationState_enqueueNamed(state, track, "c", 0, 0);
+    };
+    spAnimationState_playNamed(state_, 0, "b", 0);
+    spAnimationState_enqueueNamed(state_, 0, "a", 0, 0);
+    for (int i = 0; i < 3; ++i) step(0.5f);  // b reaches its end, a comes in
+    EXPECT_STREQ(current(), "a");
+    const spTrackItem* next = spAnimationState_currentItem(state_, 0)->next;
+    ASSERT_NE(next, nullptr) << "the item queued by the end listener was dropped";
+    EXPECT_STREQ(next->animation->name, "c");
+    for (int i = 0; i < 5; ++i) step(0.5f);  // a (2 s) ends, c comes in
+    EXPECT_STREQ(current(), "c");
+}
+
 // Items recycled last-disposed-first, as malloc hands out a block just freed.
 std::vector<spTrackItem*> g_recycled;
 

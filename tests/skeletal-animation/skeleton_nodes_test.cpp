@@ -144,6 +144,38 @@ TEST_F(SkeletonNodes, TimeScaleScalesSkeletonTimeAndAnimations) {
     }
 }
 
+// A time scale a script computed from nothing (0/0, x/0) is refused: one such frame left the
+// skeleton's and its tracks' times no number for good, the animations frozen.
+TEST_F(SkeletonNodes, TimeScaleThatIsNoFiniteNumberIsRefused) {
+    for (float scale : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(scale);
+        auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
+        ASSERT_NE(node->setAnimation(0, "walk", true), nullptr);
+        node->setTimeScale(2);
+        node->setTimeScale(scale);
+        EXPECT_EQ(node->getTimeScale(), 2);
+        node->update(0.2f);
+        node->update(0.2f);
+        EXPECT_FLOAT_EQ(node->getSkeleton()->time, 0.8f);
+        EXPECT_FLOAT_EQ(node->currentItem(0)->time, 0.8f);
+        EXPECT_NEAR(hipX(node), 8, 1e-4);
+    }
+}
+
+// A delay that is no finite number queues nothing: such an item never came in, and the item
+// before it never ended.
+TEST_F(SkeletonNodes, QueuedDelayThatIsNoFiniteNumberIsRefused) {
+    for (float delay : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(delay);
+        auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
+        ASSERT_NE(node->setAnimation(0, "jump", false), nullptr);
+        EXPECT_EQ(node->addAnimation(0, "walk", true, delay), nullptr);
+        for (int i = 0; i < 4; ++i) node->update(0.25f);
+        EXPECT_EQ(node->getCurrentAniName(0), "");  // jump ended
+        EXPECT_NE(node->addAnimation(0, "walk", true, 0.5f), nullptr);
+    }
+}
+
 TEST_F(SkeletonNodes, ItemListenersRunBeforeNodeWideOnes) {
     auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
     ListenerLog log;
