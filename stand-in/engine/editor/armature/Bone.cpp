@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "editor/armature/Armature.h"
 #include "editor/armature/ArmatureAnimation.h"
 #include "editor/armature/ArmatureDataManager.h"
@@ -175,7 +176,12 @@ const SpriteDisplayData* DisplayManager::skinDataSource(int index) const {
 // other index appends.
 void DisplayManager::place(DecorativeDisplay* decorative, int index) {
     if (!decorative) return;
-    if (index >= 0 && static_cast<std::size_t>(index) < _displays.size()) {
+    // The display replaced stays until the one shown has taken its place: it holds the node
+    // shown, which a script may have taken off the bone.
+    const bool replaces = index >= 0 && static_cast<std::size_t>(index) < _displays.size();
+    cocos2d::RetainScope<DecorativeDisplay> replaced(
+        replaces ? _displays.at(static_cast<std::size_t>(index)) : nullptr);
+    if (replaces) {
         _displays.replace(static_cast<std::size_t>(index), decorative);
     } else {
         _displays.pushBack(decorative);
