@@ -400,8 +400,30 @@ void Bone::removeFromParent(bool recursion) {
     if (Bone* parent = _parentBone.get()) parent->removeChildBone(this, recursion);
 }
 
+namespace {
+
+// Whether the armature is the other one or holds it through its bones' child armatures, at any
+// depth.
+bool holdsArmature(const Armature* armature, const Armature* other) {
+    if (armature == other) return true;
+    for (const auto& [name, bone] : armature->getBoneDic()) {
+        if (const Armature* child = bone->getChildArmature(); child && holdsArmature(child, other))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A bone cannot hold the armature it belongs to, nor one that holds that armature: the speed
+// and the movements passed down to child armatures would never end.
 void Bone::setChildArmature(Armature* armature) {
     if (armature == _childArmature) return;
+    if (armature && getArmature() && holdsArmature(armature, getArmature())) {
+        cocos2d::log("Bone: \"%s\" cannot hold an armature that holds it; refused",
+                     getName().c_str());
+        return;
+    }
     if (armature) armature->attachToParentBone(this);
     if (_childArmature) _childArmature->attachToParentBone(nullptr);
     retain_into(_childArmature, armature);

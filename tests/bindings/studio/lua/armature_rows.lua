@@ -127,6 +127,20 @@ t.run({
       assert(p:getParentBone() == nil)
       ccs.Armature:create():addBone(p, "")
     end },
+  { "a bone never holds the armature it belongs to, or one holding it", function()
+      -- the movement of long.json scales its speed by 1e12 on the way to child armatures
+      ccs.ArmatureDataManager:getInstance():addArmatureFileInfo("fixtures/long.json")
+      local outer, inner = ccs.Armature:create("long"), ccs.Armature:create("long")
+      outer:getAnimation():play("m")
+      local bone = outer:getBone("b")
+      bone:setChildArmature(outer)
+      assert(bone:getChildArmature() == nil)
+      bone:setChildArmature(inner)
+      inner:getBone("b"):setChildArmature(outer)
+      assert(rawequal(bone:getChildArmature(), inner) and inner:getBone("b"):getChildArmature() == nil)
+      outer:getAnimation():setSpeedScale(2)
+      assert(outer:getAnimation():getSpeedScale() == 2)
+    end },
   { "containPoint: numbers and a point", function()
       local dm = ccs.DisplayManager:create(ccs.Bone:create())
       assert(dm:containPoint(1, 2) == false and dm:containPoint({ x = 1, y = 2 }) == false)
