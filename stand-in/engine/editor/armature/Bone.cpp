@@ -355,7 +355,6 @@ bool Bone::isSelfOrParentBone(const Bone* bone) const {
     return false;
 }
 
-// Whether the bone is this one or one of its child bones, at any depth.
 bool Bone::isSelfOrChildBone(const Bone* bone) const {
     if (bone == this) return true;
     for (const Bone* child : _childBones) {
@@ -381,8 +380,13 @@ void Bone::removeChildBone(Bone* bone, bool recursion) {
         const cocos2d::Vector<Bone*> children = bone->_childBones;
         for (Bone* child : children) bone->removeChildBone(child, recursion);
     }
-    bone->_parentBone.reset();
     bone->_displayManager->changeDisplayWithIndex(-1, false);
+    detachChildBone(bone);
+}
+
+void Bone::detachChildBone(Bone* bone) {
+    if (!bone) return;
+    if (bone->_parentBone.get() == this) bone->_parentBone.reset();
     bone->applyTweenData();
     _childBones.eraseObject(bone);
 }
