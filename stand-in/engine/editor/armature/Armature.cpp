@@ -142,21 +142,26 @@ cocos2d::BlendFunc Armature::blendFuncForDisplay(const cocos2d::BlendFunc& boneB
 
 Bone* Armature::getBone(const std::string& name) const { return _boneDic.at(name); }
 
+// The bone keeps its display; under itself or one of its child bones it stays where it is.
 void Armature::changeBoneParent(Bone* bone, const std::string& parentName) {
     if (!bone || _boneDic.at(bone->getName()) != bone) return;
-    bone->retain();
+    Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
+    if (parent && bone->isSelfOrChildBone(parent)) {
+        cocos2d::log("Armature: bone \"%s\" cannot move under itself or its child bones; refused",
+                     bone->getName().c_str());
+        return;
+    }
+    cocos2d::RetainScope<Bone> hold(bone);
     if (Bone* old = bone->getParentBone()) {
-        old->removeChildBone(bone, false);
+        old->detachChildBone(bone);
     } else {
         _topBones.eraseObject(bone);
     }
-    Bone* parent = parentName.empty() ? nullptr : _boneDic.at(parentName);
-    if (parent && parent != bone) {
+    if (parent) {
         parent->addChildBone(bone);
     } else {
         _topBones.pushBack(bone);
     }
-    bone->release();
 }
 
 void Armature::removeBone(Bone* bone, bool recursion) {

@@ -7,6 +7,7 @@
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "editor/armature/Armature.h"
 #include "editor/armature/ArmatureAnimation.h"
 #include "editor/armature/ArmatureDataManager.h"
@@ -175,7 +176,12 @@ const SpriteDisplayData* DisplayManager::skinDataSource(int index) const {
 // other index appends.
 void DisplayManager::place(DecorativeDisplay* decorative, int index) {
     if (!decorative) return;
-    if (index >= 0 && static_cast<std::size_t>(index) < _displays.size()) {
+    // The display replaced stays until the one shown has taken its place: it holds the node
+    // shown, which a script may have taken off the bone.
+    const bool replaces = index >= 0 && static_cast<std::size_t>(index) < _displays.size();
+    cocos2d::RetainScope<DecorativeDisplay> replaced(
+        replaces ? _displays.at(static_cast<std::size_t>(index)) : nullptr);
+    if (replaces) {
         _displays.replace(static_cast<std::size_t>(index), decorative);
     } else {
         _displays.pushBack(decorative);
@@ -349,7 +355,6 @@ bool Bone::isSelfOrParentBone(const Bone* bone) const {
     return false;
 }
 
-// Whether the bone is this one or one of its child bones, at any depth.
 bool Bone::isSelfOrChildBone(const Bone* bone) const {
     if (bone == this) return true;
     for (const Bone* child : _childBones) {
@@ -375,8 +380,13 @@ void Bone::removeChildBone(Bone* bone, bool recursion) {
         const cocos2d::Vector<Bone*> children = bone->_childBones;
         for (Bone* child : children) bone->removeChildBone(child, recursion);
     }
-    bone->_parentBone.reset();
     bone->_displayManager->changeDisplayWithIndex(-1, false);
+    detachChildBone(bone);
+}
+
+void Bone::detachChildBone(Bone* bone) {
+    if (!bone) return;
+    if (bone->_parentBone.get() == this) bone->_parentBone.reset();
     bone->applyTweenData();
     _childBones.eraseObject(bone);
 }
@@ -394,8 +404,30 @@ void Bone::removeFromParent(bool recursion) {
     if (Bone* parent = _parentBone.get()) parent->removeChildBone(this, recursion);
 }
 
+namespace {
+
+// Whether the armature is the other one or holds it through its bones' child armatures, at any
+// depth.
+bool holdsArmature(const Armature* armature, const Armature* other) {
+    if (armature == other) return true;
+    for (const auto& [name, bone] : armature->getBoneDic()) {
+        if (const Armature* child = bone->getChildArmature(); child && holdsArmature(child, other))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A bone cannot hold the armature it belongs to, nor one that holds that armature: the speed
+// and the movements passed down to child armatures would never end.
 void Bone::setChildArmature(Armature* armature) {
     if (armature == _childArmature) return;
+    if (armature && getArmature() && holdsArmature(armature, getArmature())) {
+        cocos2d::log("Bone: \"%s\" cannot hold an armature that holds it; refused",
+                     getName().c_str());
+        return;
+    }
     if (armature) armature->attachToParentBone(this);
     if (_childArmature) _childArmature->attachToParentBone(nullptr);
     retain_into(_childArmature, armature);

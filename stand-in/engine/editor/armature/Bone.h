@@ -130,6 +130,11 @@ public:
     // parent of one of its own parent bones is refused (logged).
     void addChildBone(Bone* child);
     void removeChildBone(Bone* bone, bool recursion);
+    // Lets a child bone go from this one (its list and its parent pointer); unlike
+    // removeChildBone, it keeps showing its display.
+    void detachChildBone(Bone* bone);
+    // Whether the bone is this one or one of its child bones, at any depth.
+    bool isSelfOrChildBone(const Bone* bone) const;
     const cocos2d::Vector<Bone*>& getChildBones() const { return _childBones; }
     void setParentBone(Bone* parent);
     Bone* getParentBone() const { return _parentBone.get(); }
@@ -177,7 +182,6 @@ public:
 private:
     static cocos2d::Mat4 axesOf(const BaseData& pose);
     bool isSelfOrParentBone(const Bone* bone) const;
-    bool isSelfOrChildBone(const Bone* bone) const;
 
     BoneData* _boneData = nullptr;  // held
     BackLink<Armature> _armature;

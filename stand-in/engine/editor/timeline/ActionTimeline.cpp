@@ -3,6 +3,7 @@
 #include "2d/Node.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
+#include "base/RetainScope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,8 @@ void ActionTimeline::lastFrameReached() {
 }
 
 void ActionTimeline::gotoFrame(int frameIndex) {
+    // A frame event may stop the action and drop it: it stays for its callers until the frame ends.
+    cocos2d::RetainForCallers<ActionTimeline> hold(this);
     const cocos2d::Vector<Timeline*> timelines = _timelineList;  // handlers may change the list
     ++_applyingFrames;
     for (Timeline* timeline : timelines) timeline->gotoFrame(frameIndex);

@@ -1,6 +1,7 @@
 #include "editor/timeline/Timeline.h"
 
 #include "2d/Node.h"
+#include "base/RetainScope.h"
 #include "editor/timeline/ActionTimeline.h"
 
 #include <algorithm>
@@ -131,6 +132,8 @@ void Timeline::apply(int frameIndex) {
 
 void Timeline::gotoFrame(int frameIndex) {
     if (_frames.empty()) return;
+    // A frame event may take the track off its action and drop it: it stays for its callers.
+    cocos2d::RetainForCallers<Timeline> hold(this);
     enterKeyFrame(keyFrameAt(frameIndex), frameIndex);
     _lastFrameIndex = frameIndex;
     apply(frameIndex);
@@ -138,6 +141,7 @@ void Timeline::gotoFrame(int frameIndex) {
 
 void Timeline::stepToFrame(int frameIndex) {
     if (_frames.empty()) return;
+    cocos2d::RetainForCallers<Timeline> hold(this);
     // A step backwards (a loop starting again) plays on from the start.
     const int64_t previous =
         (_lastFrameIndex < 0 || frameIndex < _lastFrameIndex) ? -1 : _lastFrameIndex;

@@ -127,6 +127,39 @@ t.run({
       assert(p:getParentBone() == nil)
       ccs.Armature:create():addBone(p, "")
     end },
+  { "changeBoneParent moves a bone with its display; never under itself", function()
+      manager:addArmatureFileInfo("fixtures/hero.json")
+      local hero = ccs.Armature:create("hero")
+      local body, arm = hero:getBone("body"), hero:getBone("arm")
+      local function place(b)  -- parent bone's name, display shown
+        local parent = b:getParentBone()
+        return (parent and parent:getName() or "-") .. " " .. b:getDisplayManager():getCurrentDisplayIndex()
+      end
+      for _, case in ipairs({
+        { arm, "", "- 0", "- 0" },          -- to the top
+        { arm, "body", "body 0", "- 0" },   -- back under body
+        { body, "arm", "body 0", "- 0" },   -- under its own child: refused
+        { arm, "arm", "body 0", "- 0" },    -- under itself: refused
+      }) do
+        hero:changeBoneParent(case[1], case[2])
+        t.equal(place(arm) .. " / " .. place(body), case[3] .. " / " .. case[4],
+                case[1]:getName() .. " to '" .. case[2] .. "'")
+      end
+    end },
+  { "a bone never holds the armature it belongs to, or one holding it", function()
+      -- the movement of long.json scales its speed by 1e12 on the way to child armatures
+      ccs.ArmatureDataManager:getInstance():addArmatureFileInfo("fixtures/long.json")
+      local outer, inner = ccs.Armature:create("long"), ccs.Armature:create("long")
+      outer:getAnimation():play("m")
+      local bone = outer:getBone("b")
+      bone:setChildArmature(outer)
+      assert(bone:getChildArmature() == nil)
+      bone:setChildArmature(inner)
+      inner:getBone("b"):setChildArmature(outer)
+      assert(rawequal(bone:getChildArmature(), inner) and inner:getBone("b"):getChildArmature() == nil)
+      outer:getAnimation():setSpeedScale(2)
+      assert(outer:getAnimation():getSpeedScale() == 2)
+    end },
   { "containPoint: numbers and a point", function()
       local dm = ccs.DisplayManager:create(ccs.Bone:create())
       assert(dm:containPoint(1, 2) == false and dm:containPoint({ x = 1, y = 2 }) == false)

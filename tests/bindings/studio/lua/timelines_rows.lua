@@ -1,8 +1,9 @@
 -- The timeline, key-frame and action-frame rows that depart from the plain pattern: overload
 -- orders and their counts, constructors that do not init, byte and unsigned conversions, clones
--- under their kind's type, the last-frame callback kept over frames, and action nodes that never
--- reach the engine (a cache box used after destroyInstance: timeline_cache_test.cpp). Each table
--- row is one case; a failed case raises with its name.
+-- under their kind's type, the last-frame callback kept over frames, timelines and tracks dropped
+-- by their own frame events, and action nodes that never reach the engine (a cache box used after
+-- destroyInstance: timeline_cache_test.cpp). Each table row is one case; a failed case raises
+-- with its name.
 
 local t = require("harness")
 
@@ -157,6 +158,30 @@ cc.Director:getInstance():runWithScene(scene)
 root:runAction(action)
 action:gotoFrameAndPlay(0, false)
 
+-- Timelines and tracks whose frame event, during a call of the script's, drops their last holder
+-- live until the frame's end: the call finishes on a live object. Each runs on a node of its own.
+local holders, dropping = {}, {}
+local function dropping_case(name, handler, object, call)
+  local timeline = ccs.ActionTimeline:create():setDuration(5)
+  local track = ccs.Timeline:create():addFrame(ccs.EventFrame:create():setEvent("drop"))
+  timeline:addTimeline(track)
+  local holder = cc.Node:create()
+  holder:retain()
+  holders[#holders + 1] = holder
+  timeline:setFrameEventCallFunc(function() handler(holder, timeline, track) end)
+  holder:runAction(timeline)
+  local dropped = object == "track" and track or timeline
+  dropping[#dropping + 1] = { name, dropped, function() call(dropped) end }
+end
+local function stop(holder) holder:stopAllActions() end
+local function take_off(_, timeline, track) timeline:removeTimeline(track) end
+dropping_case("a timeline stopped in its goto", stop, "timeline",
+              function(timeline) timeline:gotoFrameAndPlay(0) end)
+dropping_case("a track taken off in its goto", take_off, "track",
+              function(track) track:gotoFrame(0) end)
+dropping_case("a track taken off in its step", take_off, "track",
+              function(track) track:stepToFrame(0) end)
+
 local frame = 0
 cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
   frame = frame + 1
@@ -168,6 +193,16 @@ cc.Director:getInstance():getScheduler():scheduleScriptFunc(function()
     t.check(not action:isPlaying(), "played once")
     action:setLastFrameCallFunc(42)  -- clears it
     action:gotoFrameAndPlay(0, false)
+  elseif frame == 20 then
+    for _, case in ipairs(dropping) do
+      case[3]()
+      t.check(not tolua.isnull(case[2]), case[1] .. ": lives through the call")
+    end
+  elseif frame == 21 then
+    for _, case in ipairs(dropping) do
+      t.check(tolua.isnull(case[2]), case[1] .. ": goes with the frame's released objects")
+    end
+    for _, holder in ipairs(holders) do holder:release() end
   elseif frame == 30 then
     t.check(lastFrames == 1, "cleared callbacks stay quiet")
   end
