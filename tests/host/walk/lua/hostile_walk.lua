@@ -9,10 +9,11 @@
 --
 -- The first round calls each function with each hostile value alone and is always run whole;
 -- the second round draws mixed argument lists from the seed, as many calls as the first round
--- made times (rounds - 1), or fewer when the time budget ends first. The seed
--- is printed first and the number of calls last: run again with the same seed and calls=N (the
--- walk then stops at that call whatever the time, as the failing run stopped where its budget
--- ended), and "trace", which prints every call before making it, to replay a failure.
+-- made times (rounds - 1), or fewer when the time budget ends first: the budget counts CPU seconds,
+-- and at most twice as many seconds of the clock (a busy machine gives the walk a share of a core).
+-- The seed is printed first and the number of calls last: run again with the same seed and
+-- calls=N (the walk then stops at that call whatever the time, as the failing run stopped where
+-- its budget ended), and "trace", which prints every call before making it, to replay a failure.
 --
 -- First, in the second frame, the callback pass gives one object of each class a hostile handler
 -- of every kind it takes (a handler that removes its sender or the sender's parent, changes
@@ -491,7 +492,7 @@ local function walk()
     if live[name] then hostile[#hostile + 1] = { name = "live " .. name, value = live[name] } end
   end
 
-  local started = os.clock()
+  local started, clock_started = os.clock(), os.time()
   -- Round one: each function with no arguments and with each hostile value alone, as a dot
   -- call, a static call and a member call on a live and on a dead instance.
   for _, e in ipairs(entries) do
@@ -526,7 +527,8 @@ local function walk()
   local whole = true
   local target = options.calls or round_one * options.rounds
   while calls < target do
-    if not options.calls and os.clock() - started > options.budget then
+    if not options.calls and (os.clock() - started > options.budget or
+        os.time() - clock_started > 2 * options.budget) then
       whole = false
       break
     end
