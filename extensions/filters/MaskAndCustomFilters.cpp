@@ -34,12 +34,14 @@ MaskFilter* MaskFilter::createWithSpriteFrameName(const std::string& maskName) {
 }
 
 void MaskFilter::initSprite(FilteredSprite* sprite) {
-    // Applied again, the mask goes over the sprite's picture, not over an earlier mask's result.
-    Texture2D* picture = sprite ? sprite->getUnmaskedTexture() : nullptr;
-    if (!picture) return;
+    // The part of its texture the sprite shows; applied again, the mask goes over that picture,
+    // not over an earlier mask's result.
+    if (!sprite) return;
+    const FilteredSprite::Picture picture = sprite->getUnmaskedPicture();
+    if (!picture.texture) return;
     Sprite* mask =
         _isSpriteFrame ? Sprite::createWithSpriteFrameName(_maskName) : Sprite::create(_maskName);
-    Sprite* image = Sprite::createWithTexture(picture);
+    Sprite* image = Sprite::createWithTexture(picture.texture, picture.rect, picture.rotated);
     if (!mask || !image) return;
     for (Sprite* s : {mask, image}) {
         s->setAnchorPoint(Vec2::ZERO);

@@ -10,10 +10,10 @@
 
 namespace cocos2d::extension {
 
-// No shader: applied, it renders the sprite's own texture through the alpha of a mask image (a
-// file, or a sprite frame when the flag is set) into a new texture the sprite then shows; applied
-// again, it masks the picture the last mask was made from. A mask that does not load changes
-// nothing.
+// No shader: applied, it renders the part of its texture the sprite shows (a sheet's frame, or
+// the whole texture) through the alpha of a mask image (a file, or a sprite frame when the flag is
+// set) into a new texture the sprite then shows at its size; applied again, it masks the picture
+// the last mask was made from. A mask that does not load changes nothing.
 class MaskFilter : public Filter {
 public:
     static MaskFilter* create() { return makeFilter<MaskFilter>(); }

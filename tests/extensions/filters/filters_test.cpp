@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "2d/SpriteFrame.h"
 #include "extensions/filters/BlurFilters.h"
 #include "extensions/filters/ColorFilters.h"
 #include "extensions/filters/FilteredSprite.h"
@@ -317,6 +318,44 @@ TEST_F(FilterPrograms, AMaskAppliedAgainMasksThePictureNotItsOwnResult) {
     sprite->setFilter(MaskFilter::create(right));
     expectNear(drawn(sprite, 3, 0), blue, "a new texture, masked");
     expectNear(drawn(sprite, 0, 0), none, "a new texture, masked away");
+}
+
+// A sprite showing part of a sheet (its frame, or a rectangle of its texture) is masked over that
+// part, and keeps its size: a 4 x 4 mask over the sheet's right, blue half of an 8 x 8 texture.
+TEST_F(FilterPrograms, AMaskCoversThePartOfASheetTheSpriteShows) {
+    const std::string left = maskFile("left_mask.png", [](int x, int) { return x < 2 ? 255 : 0; });
+    const std::string right =
+        maskFile("right_mask.png", [](int x, int) { return x >= 2 ? 255 : 0; });
+    ASSERT_FALSE(left.empty() || right.empty());
+    std::vector<unsigned char> data;
+    for (int i = 0; i < 64; ++i)
+        for (const int c : {i % 8 < 4 ? 255 : 0, 0, i % 8 < 4 ? 0 : 255, 255})
+            data.push_back(static_cast<unsigned char>(c));
+    auto* image = new Image();
+    image->initWithRawData(data.data(), 8, 8, 4);
+    auto* sheet = new Texture2D();
+    ASSERT_TRUE(sheet->initWithImage(image));
+    image->release();
+    sheet->autorelease();
+    const Rect blueHalf(4, 0, 4, 4);
+    const Pixel blue{0, 0, 255, 255}, none{0, 0, 0, 0};
+    const struct {
+        const char* what;
+        FilteredSpriteWithOne* sprite;
+    } cases[] = {
+        {"frame", FilteredSpriteWithOne::createWithSpriteFrame(
+                      SpriteFrame::createWithTexture(sheet, blueHalf))},
+        {"rectangle", FilteredSpriteWithOne::createWithTexture(sheet, blueHalf)},
+    };
+    for (const auto& c : cases) {
+        c.sprite->setFilter(MaskFilter::create(left));
+        EXPECT_EQ(c.sprite->getContentSize(), Size(4, 4)) << c.what;
+        expectNear(drawn(c.sprite, 0, 0), blue, std::string(c.what) + ", left mask, left");
+        expectNear(drawn(c.sprite, 3, 0), none, std::string(c.what) + ", left mask, right");
+        c.sprite->setFilter(MaskFilter::create(right));
+        expectNear(drawn(c.sprite, 0, 0), none, std::string(c.what) + ", right mask, left");
+        expectNear(drawn(c.sprite, 3, 0), blue, std::string(c.what) + ", right mask, right");
+    }
 }
 
 // ---- the chain
