@@ -152,14 +152,19 @@ GLProgram* CustomFilter::createGLProgram() {
         return nullptr;
     }
     FileUtils* files = FileUtils::getInstance();
-    const auto fileText = [files](const std::string& path) {
-        return path.empty() ? std::string()
-                            : files->getStringFromFile(files->fullPathForFilename(path));
+    // The text of a shader file; a path that names none, or an empty file, is logged.
+    const auto fileText = [files](const char* which, const std::string& path) {
+        std::string text = path.empty()
+                               ? std::string()
+                               : files->getStringFromFile(files->fullPathForFilename(path));
+        if (text.empty()) log("CustomFilter: no %s shader in \"%s\"", which, path.c_str());
+        return text;
     };
     const std::string vertex = _vertPath.empty()
                                    ? std::string(shaders::positionTextureColorNoMvpVert())
-                                   : fileText(_vertPath);
-    const std::string fragment = fileText(_fragPath);
+                                   : fileText("vertex", _vertPath);
+    const std::string fragment = fileText("fragment", _fragPath);
+    if (vertex.empty() || fragment.empty()) return nullptr;
     return GLProgram::createWithByteArrays(vertex, fragment);
 }
 

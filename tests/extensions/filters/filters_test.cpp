@@ -229,6 +229,35 @@ TEST_F(FilterPrograms, ACustomFilterNeverTakesABuiltInProgramsKey) {
     EXPECT_NE(GLProgramCache::getInstance()->getGLProgram("ccFilterShader_sepia"), nullptr);
 }
 
+// A custom filter whose shader file is not named, not found or empty says so in the log, and
+// stays without a program.
+TEST_F(FilterPrograms, ACustomFilterWithoutItsShaderTextSaysSo) {
+    const std::string empty = ::testing::TempDir() + "/custom_empty.fsh";
+    FILE* f = std::fopen(empty.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const struct {
+        const char* what;
+        std::string json, logged;
+    } cases[] = {
+        {"no fragment path", R"({"u_gain": 1})", "no fragment shader in \"\""},
+        {"missing fragment file", R"({"frag": "no-such.fsh"})",
+         "no fragment shader in \"no-such.fsh\""},
+        {"empty fragment file", R"({"frag": ")" + empty + R"("})",
+         "no fragment shader in \"" + empty + "\""},
+        {"missing vertex file", R"({"vert": "no-such.vsh", "frag": ")" + empty + R"("})",
+         "no vertex shader in \"no-such.vsh\""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        CustomFilter* filter = CustomFilter::create(c.json);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(filter->getProgram(), nullptr) << c.what;
+        EXPECT_NE(log.find("CustomFilter: " + c.logged), std::string::npos)
+            << c.what << ": " << log;
+    }
+}
+
 // Two filters of one class applied to two sprites: each sprite draws with its own parameters.
 TEST_F(FilterPrograms, TwoInstancesOfOneClassKeepTheirOwnParameters) {
     auto* red = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
