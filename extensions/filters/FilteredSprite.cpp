@@ -231,10 +231,15 @@ void Multi::clearFilter() {
     showSource();
 }
 
+Rect Multi::sourceRect() const {
+    const bool given = _sourceRect.size.width > 0 && _sourceRect.size.height > 0;
+    return given ? _sourceRect : wholeRect(_sourceTexture);
+}
+
 bool Multi::applyFilters() {
     Size size;
     if (_sourceTexture)
-        size = _sourceTexture->getContentSize();
+        size = sourceRect().size;
     else if (_sourceFrame)
         size = _sourceFrame->getRect().size;
     else
@@ -268,7 +273,7 @@ void Multi::update(float delta) {
     if (_step > 0)
         next = FilteredSpriteWithOne::createWithTexture(textureOfRenderTexture(_renderTexture));
     else if (_sourceTexture)
-        next = FilteredSpriteWithOne::createWithTexture(_sourceTexture);
+        next = FilteredSpriteWithOne::createWithTexture(_sourceTexture, sourceRect());
     else
         next = FilteredSpriteWithOne::createWithSpriteFrame(_sourceFrame);
     retain_into(_stepSprite, next);

@@ -125,11 +125,15 @@ public:
     int getChainStep() const { return _step; }
 
 protected:
-    // Starts the chain over a new render texture of the source's size. Without a source nothing
-    // changes; an empty list shows the source.
+    // Starts the chain over a new render texture of the source's size (its rectangle of the
+    // source texture, or its frame). Without a source nothing changes; an empty list shows the
+    // source.
     bool applyFilters() override;
 
 private:
+    // The part of the source texture the chain filters: the source rectangle, or the whole
+    // texture while that is empty.
+    Rect sourceRect() const;
     void showSource();
     void finishChain();
 

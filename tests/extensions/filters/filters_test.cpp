@@ -280,6 +280,21 @@ TEST_F(FilterPrograms, ClearingAndNilFilterGoBackToTheDefaultProgram) {
     expectNear(drawn(sprite), {200, 100, 50, 255}, "cleared");
 }
 
+// An 8 x 8 texture, red in its left half and blue in its right half.
+Texture2D* redAndBlueSheet() {
+    std::vector<unsigned char> data;
+    for (int i = 0; i < 64; ++i)
+        for (const int c : {i % 8 < 4 ? 255 : 0, 0, i % 8 < 4 ? 0 : 255, 255})
+            data.push_back(static_cast<unsigned char>(c));
+    auto* image = new Image();
+    image->initWithRawData(data.data(), 8, 8, 4);
+    auto* sheet = new Texture2D();
+    const bool made = sheet->initWithImage(image);
+    image->release();
+    sheet->autorelease();
+    return made ? sheet : nullptr;
+}
+
 // A 4 x 4 white mask image of the given alpha at (x, y) from the top left, saved as a file.
 std::string maskFile(const std::string& name, const std::function<int(int, int)>& alpha) {
     std::vector<unsigned char> data;
@@ -356,16 +371,7 @@ TEST_F(FilterPrograms, AMaskCoversThePartOfASheetTheSpriteShows) {
     const std::string right =
         maskFile("right_mask.png", [](int x, int) { return x >= 2 ? 255 : 0; });
     ASSERT_FALSE(left.empty() || right.empty());
-    std::vector<unsigned char> data;
-    for (int i = 0; i < 64; ++i)
-        for (const int c : {i % 8 < 4 ? 255 : 0, 0, i % 8 < 4 ? 0 : 255, 255})
-            data.push_back(static_cast<unsigned char>(c));
-    auto* image = new Image();
-    image->initWithRawData(data.data(), 8, 8, 4);
-    auto* sheet = new Texture2D();
-    ASSERT_TRUE(sheet->initWithImage(image));
-    image->release();
-    sheet->autorelease();
+    Texture2D* sheet = redAndBlueSheet();
     const Rect blueHalf(4, 0, 4, 4);
     const Pixel blue{0, 0, 255, 255}, none{0, 0, 0, 0};
     const struct {
@@ -442,6 +448,32 @@ TEST_F(FilterChain, OneFilterSpriteTakesNoListAndMultiSpriteNoSingleFilter) {
     EXPECT_EQ(multi->getFilter(5), nullptr);
     one->setFilter(two.at(0));
     EXPECT_EQ(one->getFilter(5), two.at(0));
+}
+
+// A source given as a rectangle of its texture (or a frame of a sheet) is filtered as the sprite
+// shows it: the chain's result is that part, at its size.
+TEST_F(FilterChain, ASourcePartOfItsTextureIsFilteredAsShown) {
+    Texture2D* sheet = redAndBlueSheet();
+    ASSERT_NE(sheet, nullptr);
+    const Rect blueHalf(4, 0, 4, 4);
+    const struct {
+        const char* what;
+        FilteredSpriteWithMulti* sprite;
+    } cases[] = {
+        {"rectangle", FilteredSpriteWithMulti::createWithTexture(sheet, blueHalf)},
+        {"frame", FilteredSpriteWithMulti::createWithSpriteFrame(
+                      SpriteFrame::createWithTexture(sheet, blueHalf))},
+    };
+    for (const auto& c : cases) {
+        Vector<Filter*> filters;
+        filters.pushBack(RGBFilter::create(1, 1, 0.5f));
+        c.sprite->setFilters(filters);
+        c.sprite->update(0);
+        c.sprite->update(0);
+        EXPECT_EQ(c.sprite->getContentSize(), Size(4, 4)) << c.what;
+        expectNear(drawn(c.sprite, 0, 0), {0, 0, 128, 255}, c.what);
+        expectNear(drawn(c.sprite, 3, 3), {0, 0, 128, 255}, c.what);
+    }
 }
 
 TEST_F(FilterChain, UnloadableImagesMakeNoSprite) {
