@@ -58,18 +58,22 @@ Texture2D* textureOfRenderTexture(RenderTexture* target) {
 // ---- FilteredSprite
 
 FilteredSprite::~FilteredSprite() {
-    if (_unmaskedTexture) _unmaskedTexture->release();
+    if (_unmasked.texture) _unmasked.texture->release();
     if (_maskedTexture) _maskedTexture->release();
 }
 
-Texture2D* FilteredSprite::getUnmaskedTexture() const {
-    return _maskedTexture && _maskedTexture == getTexture() ? _unmaskedTexture : getTexture();
+FilteredSprite::Picture FilteredSprite::getUnmaskedPicture() const {
+    if (_maskedTexture && _maskedTexture == getTexture()) return _unmasked;
+    return {getTexture(), getTextureRect(), isTextureRectRotated()};
 }
 
-void FilteredSprite::setMaskedTexture(Texture2D* picture, Texture2D* masked) {
-    retain_into(_unmaskedTexture, picture);
+void FilteredSprite::setMaskedTexture(const Picture& picture, Texture2D* masked) {
+    retain_into(_unmasked.texture, picture.texture);
+    _unmasked.rect = picture.rect;
+    _unmasked.rotated = picture.rotated;
     retain_into(_maskedTexture, masked);
     setTexture(masked);
+    setTextureRect(Rect(Vec2::ZERO, picture.rect.size), false, getContentSize());
 }
 
 Filter* FilteredSprite::getFilter(unsigned int index) {
@@ -227,10 +231,15 @@ void Multi::clearFilter() {
     showSource();
 }
 
+Rect Multi::sourceRect() const {
+    const bool given = _sourceRect.size.width > 0 && _sourceRect.size.height > 0;
+    return given ? _sourceRect : wholeRect(_sourceTexture);
+}
+
 bool Multi::applyFilters() {
     Size size;
     if (_sourceTexture)
-        size = _sourceTexture->getContentSize();
+        size = sourceRect().size;
     else if (_sourceFrame)
         size = _sourceFrame->getRect().size;
     else
@@ -264,7 +273,7 @@ void Multi::update(float delta) {
     if (_step > 0)
         next = FilteredSpriteWithOne::createWithTexture(textureOfRenderTexture(_renderTexture));
     else if (_sourceTexture)
-        next = FilteredSpriteWithOne::createWithTexture(_sourceTexture);
+        next = FilteredSpriteWithOne::createWithTexture(_sourceTexture, sourceRect());
     else
         next = FilteredSpriteWithOne::createWithSpriteFrame(_sourceFrame);
     retain_into(_stepSprite, next);

@@ -32,11 +32,18 @@ public:
     virtual void clearFilter() = 0;
     virtual void drawActiveFilter() = 0;
 
-    // The picture a mask filter masks: the texture the last mask was made from while the sprite
-    // still shows that mask's result, else the sprite's texture.
-    Texture2D* getUnmaskedTexture() const;
-    // Records a mask's result, now the sprite's texture, and the picture it was made from.
-    void setMaskedTexture(Texture2D* picture, Texture2D* masked);
+    // A part of a texture a sprite shows: its texture rectangle, perhaps rotated in the texture.
+    struct Picture {
+        Texture2D* texture = nullptr;
+        Rect rect;
+        bool rotated = false;
+    };
+    // The picture a mask filter masks: the one the last mask was made from while the sprite still
+    // shows that mask's result, else the part of its texture the sprite shows.
+    Picture getUnmaskedPicture() const;
+    // Shows a mask's result (a texture of the picture's size, upright) in place of the picture it
+    // was made from, keeping the sprite's size, and records both.
+    void setMaskedTexture(const Picture& picture, Texture2D* masked);
 
 protected:
     FilteredSprite() = default;
@@ -54,8 +61,8 @@ protected:
     Vector<Filter*> _filters;
 
 private:
-    Texture2D* _unmaskedTexture = nullptr;  // held
-    Texture2D* _maskedTexture = nullptr;    // held
+    Picture _unmasked;                    // its texture held
+    Texture2D* _maskedTexture = nullptr;  // held
 };
 
 class FilteredSpriteWithOne : public FilteredSprite {
@@ -118,11 +125,15 @@ public:
     int getChainStep() const { return _step; }
 
 protected:
-    // Starts the chain over a new render texture of the source's size. Without a source nothing
-    // changes; an empty list shows the source.
+    // Starts the chain over a new render texture of the source's size (its rectangle of the
+    // source texture, or its frame). Without a source nothing changes; an empty list shows the
+    // source.
     bool applyFilters() override;
 
 private:
+    // The part of the source texture the chain filters: the source rectangle, or the whole
+    // texture while that is empty.
+    Rect sourceRect() const;
     void showSource();
     void finishChain();
 

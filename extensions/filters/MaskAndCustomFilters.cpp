@@ -34,12 +34,14 @@ MaskFilter* MaskFilter::createWithSpriteFrameName(const std::string& maskName) {
 }
 
 void MaskFilter::initSprite(FilteredSprite* sprite) {
-    // Applied again, the mask goes over the sprite's picture, not over an earlier mask's result.
-    Texture2D* picture = sprite ? sprite->getUnmaskedTexture() : nullptr;
-    if (!picture) return;
+    // The part of its texture the sprite shows; applied again, the mask goes over that picture,
+    // not over an earlier mask's result.
+    if (!sprite) return;
+    const FilteredSprite::Picture picture = sprite->getUnmaskedPicture();
+    if (!picture.texture) return;
     Sprite* mask =
         _isSpriteFrame ? Sprite::createWithSpriteFrameName(_maskName) : Sprite::create(_maskName);
-    Sprite* image = Sprite::createWithTexture(picture);
+    Sprite* image = Sprite::createWithTexture(picture.texture, picture.rect, picture.rotated);
     if (!mask || !image) return;
     for (Sprite* s : {mask, image}) {
         s->setAnchorPoint(Vec2::ZERO);
@@ -150,14 +152,19 @@ GLProgram* CustomFilter::createGLProgram() {
         return nullptr;
     }
     FileUtils* files = FileUtils::getInstance();
-    const auto fileText = [files](const std::string& path) {
-        return path.empty() ? std::string()
-                            : files->getStringFromFile(files->fullPathForFilename(path));
+    // The text of a shader file; a path that names none, or an empty file, is logged.
+    const auto fileText = [files](const char* which, const std::string& path) {
+        std::string text = path.empty()
+                               ? std::string()
+                               : files->getStringFromFile(files->fullPathForFilename(path));
+        if (text.empty()) log("CustomFilter: no %s shader in \"%s\"", which, path.c_str());
+        return text;
     };
     const std::string vertex = _vertPath.empty()
                                    ? std::string(shaders::positionTextureColorNoMvpVert())
-                                   : fileText(_vertPath);
-    const std::string fragment = fileText(_fragPath);
+                                   : fileText("vertex", _vertPath);
+    const std::string fragment = fileText("fragment", _fragPath);
+    if (vertex.empty() || fragment.empty()) return nullptr;
     return GLProgram::createWithByteArrays(vertex, fragment);
 }
 

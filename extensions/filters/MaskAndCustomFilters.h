@@ -10,10 +10,10 @@
 
 namespace cocos2d::extension {
 
-// No shader: applied, it renders the sprite's own texture through the alpha of a mask image (a
-// file, or a sprite frame when the flag is set) into a new texture the sprite then shows; applied
-// again, it masks the picture the last mask was made from. A mask that does not load changes
-// nothing.
+// No shader: applied, it renders the part of its texture the sprite shows (a sheet's frame, or
+// the whole texture) through the alpha of a mask image (a file, or a sprite frame when the flag is
+// set) into a new texture the sprite then shows at its size; applied again, it masks the picture
+// the last mask was made from. A mask that does not load changes nothing.
 class MaskFilter : public Filter {
 public:
     static MaskFilter* create() { return makeFilter<MaskFilter>(); }
@@ -68,7 +68,8 @@ protected:
 
 // Shader files, program key and uniforms from a JSON object: "vert" and "frag" (paths),
 // "shaderName" (the key), and any other member holding a number (a float uniform) or an array
-// of 2, 3 or 4 numbers (a vector uniform), uploaded in document order. A built-in filter's key
+// of 2, 3 or 4 numbers (a vector uniform), uploaded in document order. A shader file not found,
+// or empty, is logged and makes no program (the filter stays unprepared). A built-in filter's key
 // shares that filter's program once it is cached; the filter's own shaders are never cached
 // under it (refused with a log line).
 class CustomFilter : public Filter {

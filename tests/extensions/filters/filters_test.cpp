@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "2d/SpriteFrame.h"
 #include "extensions/filters/BlurFilters.h"
 #include "extensions/filters/ColorFilters.h"
 #include "extensions/filters/FilteredSprite.h"
@@ -228,6 +229,35 @@ TEST_F(FilterPrograms, ACustomFilterNeverTakesABuiltInProgramsKey) {
     EXPECT_NE(GLProgramCache::getInstance()->getGLProgram("ccFilterShader_sepia"), nullptr);
 }
 
+// A custom filter whose shader file is not named, not found or empty says so in the log, and
+// stays without a program.
+TEST_F(FilterPrograms, ACustomFilterWithoutItsShaderTextSaysSo) {
+    const std::string empty = ::testing::TempDir() + "/custom_empty.fsh";
+    FILE* f = std::fopen(empty.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const struct {
+        const char* what;
+        std::string json, logged;
+    } cases[] = {
+        {"no fragment path", R"({"u_gain": 1})", "no fragment shader in \"\""},
+        {"missing fragment file", R"({"frag": "no-such.fsh"})",
+         "no fragment shader in \"no-such.fsh\""},
+        {"empty fragment file", R"({"frag": ")" + empty + R"("})",
+         "no fragment shader in \"" + empty + "\""},
+        {"missing vertex file", R"({"vert": "no-such.vsh", "frag": ")" + empty + R"("})",
+         "no vertex shader in \"no-such.vsh\""},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        CustomFilter* filter = CustomFilter::create(c.json);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(filter->getProgram(), nullptr) << c.what;
+        EXPECT_NE(log.find("CustomFilter: " + c.logged), std::string::npos)
+            << c.what << ": " << log;
+    }
+}
+
 // Two filters of one class applied to two sprites: each sprite draws with its own parameters.
 TEST_F(FilterPrograms, TwoInstancesOfOneClassKeepTheirOwnParameters) {
     auto* red = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
@@ -248,6 +278,21 @@ TEST_F(FilterPrograms, ClearingAndNilFilterGoBackToTheDefaultProgram) {
     sprite->setFilter(RGBFilter::create(0, 0, 0));
     sprite->clearFilter();
     expectNear(drawn(sprite), {200, 100, 50, 255}, "cleared");
+}
+
+// An 8 x 8 texture, red in its left half and blue in its right half.
+Texture2D* redAndBlueSheet() {
+    std::vector<unsigned char> data;
+    for (int i = 0; i < 64; ++i)
+        for (const int c : {i % 8 < 4 ? 255 : 0, 0, i % 8 < 4 ? 0 : 255, 255})
+            data.push_back(static_cast<unsigned char>(c));
+    auto* image = new Image();
+    image->initWithRawData(data.data(), 8, 8, 4);
+    auto* sheet = new Texture2D();
+    const bool made = sheet->initWithImage(image);
+    image->release();
+    sheet->autorelease();
+    return made ? sheet : nullptr;
 }
 
 // A 4 x 4 white mask image of the given alpha at (x, y) from the top left, saved as a file.
@@ -319,6 +364,35 @@ TEST_F(FilterPrograms, AMaskAppliedAgainMasksThePictureNotItsOwnResult) {
     expectNear(drawn(sprite, 0, 0), none, "a new texture, masked away");
 }
 
+// A sprite showing part of a sheet (its frame, or a rectangle of its texture) is masked over that
+// part, and keeps its size: a 4 x 4 mask over the sheet's right, blue half of an 8 x 8 texture.
+TEST_F(FilterPrograms, AMaskCoversThePartOfASheetTheSpriteShows) {
+    const std::string left = maskFile("left_mask.png", [](int x, int) { return x < 2 ? 255 : 0; });
+    const std::string right =
+        maskFile("right_mask.png", [](int x, int) { return x >= 2 ? 255 : 0; });
+    ASSERT_FALSE(left.empty() || right.empty());
+    Texture2D* sheet = redAndBlueSheet();
+    const Rect blueHalf(4, 0, 4, 4);
+    const Pixel blue{0, 0, 255, 255}, none{0, 0, 0, 0};
+    const struct {
+        const char* what;
+        FilteredSpriteWithOne* sprite;
+    } cases[] = {
+        {"frame", FilteredSpriteWithOne::createWithSpriteFrame(
+                      SpriteFrame::createWithTexture(sheet, blueHalf))},
+        {"rectangle", FilteredSpriteWithOne::createWithTexture(sheet, blueHalf)},
+    };
+    for (const auto& c : cases) {
+        c.sprite->setFilter(MaskFilter::create(left));
+        EXPECT_EQ(c.sprite->getContentSize(), Size(4, 4)) << c.what;
+        expectNear(drawn(c.sprite, 0, 0), blue, std::string(c.what) + ", left mask, left");
+        expectNear(drawn(c.sprite, 3, 0), none, std::string(c.what) + ", left mask, right");
+        c.sprite->setFilter(MaskFilter::create(right));
+        expectNear(drawn(c.sprite, 0, 0), none, std::string(c.what) + ", right mask, left");
+        expectNear(drawn(c.sprite, 3, 0), blue, std::string(c.what) + ", right mask, right");
+    }
+}
+
 // ---- the chain
 
 using FilterChain = GLReadbackTest;
@@ -374,6 +448,32 @@ TEST_F(FilterChain, OneFilterSpriteTakesNoListAndMultiSpriteNoSingleFilter) {
     EXPECT_EQ(multi->getFilter(5), nullptr);
     one->setFilter(two.at(0));
     EXPECT_EQ(one->getFilter(5), two.at(0));
+}
+
+// A source given as a rectangle of its texture (or a frame of a sheet) is filtered as the sprite
+// shows it: the chain's result is that part, at its size.
+TEST_F(FilterChain, ASourcePartOfItsTextureIsFilteredAsShown) {
+    Texture2D* sheet = redAndBlueSheet();
+    ASSERT_NE(sheet, nullptr);
+    const Rect blueHalf(4, 0, 4, 4);
+    const struct {
+        const char* what;
+        FilteredSpriteWithMulti* sprite;
+    } cases[] = {
+        {"rectangle", FilteredSpriteWithMulti::createWithTexture(sheet, blueHalf)},
+        {"frame", FilteredSpriteWithMulti::createWithSpriteFrame(
+                      SpriteFrame::createWithTexture(sheet, blueHalf))},
+    };
+    for (const auto& c : cases) {
+        Vector<Filter*> filters;
+        filters.pushBack(RGBFilter::create(1, 1, 0.5f));
+        c.sprite->setFilters(filters);
+        c.sprite->update(0);
+        c.sprite->update(0);
+        EXPECT_EQ(c.sprite->getContentSize(), Size(4, 4)) << c.what;
+        expectNear(drawn(c.sprite, 0, 0), {0, 0, 128, 255}, c.what);
+        expectNear(drawn(c.sprite, 3, 3), {0, 0, 128, 255}, c.what);
+    }
 }
 
 TEST_F(FilterChain, UnloadableImagesMakeNoSprite) {
