@@ -246,6 +246,15 @@ TEST_F(RendererTest, ASpriteWithoutTextureShowsItsRectangleInItsColour) {
     copy->setPosition(16, 16);
     expectDrawn(copy, {{15, 16, {0, 0, 255, 255}}, {16, 16, {0, 0, 255, 255}}, {12, 16, black}},
                 "the frame of a sprite made from a texture");
+    EXPECT_EQ(copy->getSpriteFrame(), frame) << "the frame it shows";
+
+    // Shown another part or another texture, the sprite answers a frame of what it shows now.
+    copy->setTextureRect(Rect(0, 0, 2, 8));
+    EXPECT_TRUE(copy->getSpriteFrame()->getRect().equals(Rect(0, 0, 2, 8)));
+    Texture2D* other = texture({0, 255, 0, 255});
+    copy->setTexture(other);
+    EXPECT_EQ(copy->getSpriteFrame()->getTexture(), other);
+    EXPECT_TRUE(copy->isFrameDisplayed(copy->getSpriteFrame()));
 }
 
 // A trimmed frame (a 4 x 4 red rectangle, its centre 2 right and 2 up from that of its 8 x 8

@@ -187,8 +187,11 @@ void Sprite::setTexture(const std::string& filename) {
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const {
-    if (_frame) return _frame;
-    // A sprite not shown from a frame answers a new one of what it shows.
+    if (_frame && _frame->getTexture() == _texture && _frame->getRect().equals(_rect) &&
+        _frame->isRotated() == _rectRotated)
+        return _frame;
+    // A sprite not shown from a frame, or shown another texture or part since, answers a new one
+    // of what it shows.
     return SpriteFrame::createWithTexture(_texture, _rect, _rectRotated, _unflippedOffset,
                                           _contentSize);
 }
