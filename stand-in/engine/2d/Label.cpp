@@ -471,9 +471,8 @@ void Label::layout() {
     size_t shown = _lines.size();
     if (_labelType != LabelType::STRING_TEXTURE && _dimensions.height > 0 && lineHeight > 0 &&
         textHeight > _dimensions.height) {
-        const auto fit = static_cast<size_t>(_dimensions.height / lineHeight);
-        textHeight = lineHeight * static_cast<float>(fit);
-        shown = std::max<size_t>(fit, 1);
+        shown = std::max<size_t>(static_cast<size_t>(_dimensions.height / lineHeight), 1);
+        textHeight = lineHeight * static_cast<float>(shown);
         for (size_t l = shown; l < _lines.size(); ++l)
             for (size_t i = _lines[l].begin; i < _lines[l].end; ++i) _letters[i].valid = false;
     }
