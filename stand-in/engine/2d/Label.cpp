@@ -195,13 +195,20 @@ bool Label::useAtlas(FontAtlas* atlas, LabelType type) {
     _fontAtlas = atlas;
     _labelType = type;
     _lineHeight = 0;
+    const BlendFunc blend = _blendFunc;
     setTexture(atlas->getTexture(0));
+    if (_blendFuncSet) _blendFunc = blend;
     // An image font of premultiplied pages takes its colour premultiplied by its opacity.
     const Texture2D* page = atlas->getTexture(0);
     setOpacityModifyRGB(type != LabelType::TTF && type != LabelType::STRING_TEXTURE && page &&
                         page->hasPremultipliedAlpha());
     updateContent();
     return true;
+}
+
+void Label::setBlendFunc(const BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+    _blendFuncSet = true;
 }
 
 void Label::resetSystemFont() {
