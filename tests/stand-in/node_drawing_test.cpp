@@ -697,31 +697,43 @@ InkedRows inkedRows(Image* image) {
     return rows;
 }
 
-// Given a height two and a half lines tall, a label of three lines of blocks shows the two that
-// fit, aligned in it; the third line's letter is not there.
+// Given a height that holds fewer lines than it has, a label of three lines of blocks shows those
+// that fit (at least the first), aligned in it as those lines: two in a height two and a half
+// lines tall, and one, overflowing the box, in a height of half a line. The letters of the lines
+// not shown are not there.
 TEST_F(NodeDrawingTest, LabelShowsOnlyTheLinesItsHeightHolds) {
     const std::string font = FontFreeType::defaultFontPath();
     if (font.empty()) GTEST_SKIP() << "no font installed";
-    for (TextVAlignment v : {TextVAlignment::TOP, TextVAlignment::CENTER, TextVAlignment::BOTTOM}) {
-        Label* label = Label::createWithTTF("\u2588\n\u2588\n\u2588", font, 6);
-        ASSERT_NE(label, nullptr);
-        const float line = label->getLineHeight();
-        label->setDimensions(0, line * 2.5f);
-        label->setVerticalAlignment(v);
-        label->setPosition(16, 16);
-        EXPECT_EQ(label->getStringNumLines(), 3);
-        EXPECT_NE(label->getLetter(2), nullptr);
-        EXPECT_EQ(label->getLetter(4), nullptr);
-        Image* image = render({label}, {0, 0, 0, 1});
-        ASSERT_NE(image, nullptr);
-        const auto [rows, highest, lowest] = inkedRows(image);
-        const int v_ = static_cast<int>(v);
-        EXPECT_NEAR(rows, 2 * line, 2) << v_;
-        // The box spans 16 -+ 1.25 lines; the two lines sit at its top, middle or bottom.
-        const float top = 16 - 1.25f * line + 0.25f * line * static_cast<float>(v_);
-        EXPECT_NEAR(highest, top, 2) << v_;
-        EXPECT_NEAR(lowest + 1, top + 2 * line, 2) << v_;
-        image->release();
+    const struct {
+        float lines;  // the height, in lines
+        int shown;
+    } heights[] = {{2.5f, 2}, {0.5f, 1}};
+    for (const auto& [lines, shown] : heights) {
+        for (TextVAlignment v :
+             {TextVAlignment::TOP, TextVAlignment::CENTER, TextVAlignment::BOTTOM}) {
+            Label* label = Label::createWithTTF("\u2588\n\u2588\n\u2588", font, 6);
+            ASSERT_NE(label, nullptr);
+            const float line = label->getLineHeight();
+            label->setDimensions(0, line * lines);
+            label->setVerticalAlignment(v);
+            label->setPosition(16, 16);
+            const int v_ = static_cast<int>(v);
+            SCOPED_TRACE(testing::Message() << lines << " lines, alignment " << v_);
+            EXPECT_EQ(label->getStringNumLines(), 3);
+            EXPECT_NE(label->getLetter(2 * (shown - 1)), nullptr);
+            EXPECT_EQ(label->getLetter(2 * shown), nullptr);
+            Image* image = render({label}, {0, 0, 0, 1});
+            ASSERT_NE(image, nullptr);
+            const auto [rows, highest, lowest] = inkedRows(image);
+            EXPECT_NEAR(rows, shown * line, 2);
+            // The box spans 16 -+ half its height; the lines shown sit at its top, middle or
+            // bottom.
+            const float box = line * lines, text = line * static_cast<float>(shown);
+            const float top = 16 - box / 2 + (box - text) / 2 * static_cast<float>(v_);
+            EXPECT_NEAR(highest, top, 2);
+            EXPECT_NEAR(lowest + 1, top + text, 2);
+            image->release();
+        }
     }
 }
 

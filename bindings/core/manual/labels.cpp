@@ -11,6 +11,7 @@
 #include "base/NumberTruncation.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
+#include "bindings/support/strict_arguments.h"
 #include "host/tolua/tolua_runtime.h"
 
 namespace {
@@ -24,14 +25,17 @@ int push_label(lua_State* L, cocos2d::Label* label) {
 }
 
 // (text, font file, font size [, dimensions [, horizontal [, vertical]]]): the first overload;
-// false when its argument checks fail.
+// false when its argument checks fail. The texts pass the string test (a number is its text, nil
+// the empty text).
 bool create_with_font_file(lua_State* L, int* results) {
     const int n = lua_gettop(L);
-    if (!tolua_is_class_table_of(L, 1, kLabel) || n < 4 || n > 7 || lua_type(L, 2) != LUA_TSTRING ||
-        lua_type(L, 3) != LUA_TSTRING || !lua_isnumber(L, 4) || !(n < 5 || lua_istable(L, 5)) ||
-        !(n < 6 || lua_isnumber(L, 6)) || !(n < 7 || lua_isnumber(L, 7)))
+    tolua_failure err{};
+    if (!tolua_is_class_table_of(L, 1, kLabel) || n < 4 || n > 7 ||
+        !tolua_check_string(L, 2, 0, &err) || !tolua_check_string(L, 3, 0, &err) ||
+        !tolua_check_number(L, 4, 0, &err) || !tolua_check_table(L, 5, 1, &err) ||
+        !tolua_check_number(L, 6, 1, &err) || !tolua_check_number(L, 7, 1, &err))
         return false;
-    const std::string text = lua_tostring(L, 2), font = lua_tostring(L, 3);
+    const std::string text = bindings::strict_string(L, 2), font = bindings::strict_string(L, 3);
     cocos2d::Size dimensions;
     if (n >= 5) luaval_to_size(L, 5, &dimensions, "cc.Label:createWithTTF");
     const auto horizontal = static_cast<cocos2d::TextHAlignment>(

@@ -195,13 +195,20 @@ bool Label::useAtlas(FontAtlas* atlas, LabelType type) {
     _fontAtlas = atlas;
     _labelType = type;
     _lineHeight = 0;
+    const BlendFunc blend = _blendFunc;
     setTexture(atlas->getTexture(0));
+    if (_blendFuncSet) _blendFunc = blend;
     // An image font of premultiplied pages takes its colour premultiplied by its opacity.
     const Texture2D* page = atlas->getTexture(0);
     setOpacityModifyRGB(type != LabelType::TTF && type != LabelType::STRING_TEXTURE && page &&
                         page->hasPremultipliedAlpha());
     updateContent();
     return true;
+}
+
+void Label::setBlendFunc(const BlendFunc& blendFunc) {
+    _blendFunc = blendFunc;
+    _blendFuncSet = true;
 }
 
 void Label::resetSystemFont() {
@@ -471,9 +478,8 @@ void Label::layout() {
     size_t shown = _lines.size();
     if (_labelType != LabelType::STRING_TEXTURE && _dimensions.height > 0 && lineHeight > 0 &&
         textHeight > _dimensions.height) {
-        const auto fit = static_cast<size_t>(_dimensions.height / lineHeight);
-        textHeight = lineHeight * static_cast<float>(fit);
-        shown = std::max<size_t>(fit, 1);
+        shown = std::max<size_t>(static_cast<size_t>(_dimensions.height / lineHeight), 1);
+        textHeight = lineHeight * static_cast<float>(shown);
         for (size_t l = shown; l < _lines.size(); ++l)
             for (size_t i = _lines[l].begin; i < _lines[l].end; ++i) _letters[i].valid = false;
     }

@@ -138,6 +138,10 @@ public:
     // content size, rows from the top; false when the label has no font or no area.
     bool renderGlyphPixels(std::vector<unsigned char>& rgba, int& width, int& height) const;
 
+    // A blend function set here stays when the font changes (which otherwise takes the one of
+    // the font's pages).
+    void setBlendFunc(const BlendFunc& blendFunc) override;
+
     // A label takes any node as a child (its letters are sprites).
     bool acceptsChild(Node*) const override { return true; }
 
@@ -212,6 +216,7 @@ private:
     float _additionalKerning = 0;
     bool _lineBreakWithoutSpaces = false;
     bool _clipEnabled = false;
+    bool _blendFuncSet = false;  // by setBlendFunc
 
     Color4B _textColor = Color4B::WHITE;
     LabelEffect _currLabelEffect = LabelEffect::NORMAL;

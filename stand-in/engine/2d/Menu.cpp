@@ -9,6 +9,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
 #include "base/Touch.h"
 
@@ -96,9 +97,12 @@ void Menu::alignItemsHorizontallyWithPadding(float padding) {
     }
 }
 
+// Sizes and counts come from scripts (1e30, the largest int): the layouts add them up in doubles,
+// cutting the fractions the layout cuts, so nothing overflows.
+
 void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {
     // First pass: the height of all rows, each as tall as its tallest item, 5 points apart.
-    int height = -5;
+    double height = -5;
     size_t row = 0;
     float rowHeight = 0;
     int occupied = 0;
@@ -106,13 +110,13 @@ void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {
         if (row >= rows.size()) break;
         rowHeight = widest(rowHeight, child->getContentSize().height);
         if (++occupied >= count_at(rows, row)) {
-            height += static_cast<int>(rowHeight) + 5;
+            height += std::trunc(rowHeight) + 5;
             occupied = 0;
             rowHeight = 0;
             ++row;
         }
     }
-    if (occupied > 0) height += static_cast<int>(rowHeight) + 5;
+    if (occupied > 0) height += std::trunc(rowHeight) + 5;
 
     // Second pass: each row spreads its items evenly across the window's width.
     const Size& win = Director::getInstance()->getWinSize();
@@ -120,19 +124,20 @@ void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {
     rowHeight = 0;
     occupied = 0;
     int columns = 0;
-    float w = 0, x = 0, y = static_cast<float>(height / 2);
+    double w = 0, x = 0, y = std::trunc(height / 2);
     for (Node* child : getChildren()) {
         if (columns == 0) {
             if (row >= rows.size()) break;
             columns = count_at(rows, row);
-            w = win.width / static_cast<float>(1 + columns);
+            w = win.width / (1.0 + columns);
             x = w;
         }
         rowHeight = widest(rowHeight, child->getContentSize().height);
-        child->setPosition(x - win.width / 2, y - child->getContentSize().height / 2);
+        child->setPosition(narrowToFloat(x - win.width / 2),
+                           narrowToFloat(y - child->getContentSize().height / 2));
         x += w;
         if (++occupied >= columns) {
-            y -= static_cast<float>(static_cast<int>(rowHeight)) + 5;
+            y -= std::trunc(rowHeight) + 5;
             occupied = 0;
             columns = 0;
             rowHeight = 0;
@@ -144,16 +149,16 @@ void Menu::alignItemsInColumnsWithArray(const ValueVector& rows) {
 void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
     // First pass: each column's width (its widest item) and height, and the width of them all.
     std::vector<float> columnWidths;
-    std::vector<int> columnHeights;
-    int width = -10;
-    int columnHeight = -5;
+    std::vector<double> columnHeights;
+    double width = -10;
+    double columnHeight = -5;
     size_t column = 0;
     float columnWidth = 0;
     int occupied = 0;
     auto closeColumn = [&] {
         columnWidths.push_back(columnWidth);
         columnHeights.push_back(columnHeight);
-        width += static_cast<int>(columnWidth) + 10;
+        width += std::trunc(columnWidth) + 10;
         occupied = 0;
         columnWidth = 0;
         columnHeight = -5;
@@ -162,7 +167,7 @@ void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
     for (Node* child : getChildren()) {
         if (column >= columns.size()) break;
         columnWidth = widest(columnWidth, child->getContentSize().width);
-        columnHeight += static_cast<int>(child->getContentSize().height + 5);
+        columnHeight += std::trunc(static_cast<double>(child->getContentSize().height) + 5);
         if (++occupied >= count_at(columns, column)) closeColumn();
     }
     if (occupied > 0) closeColumn();
@@ -173,15 +178,16 @@ void Menu::alignItemsInRowsWithArray(const ValueVector& columns) {
     columnWidth = 0;
     occupied = 0;
     int rows = 0;
-    float x = static_cast<float>(-width / 2), y = 0;
+    double x = std::trunc(-width / 2), y = 0;
     for (Node* child : getChildren()) {
         if (rows == 0) {
             if (column >= columnWidths.size()) break;
             rows = count_at(columns, column);
-            y = static_cast<float>(columnHeights[column]);
+            y = columnHeights[column];
         }
         columnWidth = widest(columnWidth, child->getContentSize().width);
-        child->setPosition(x + columnWidths[column] / 2, y - win.height / 2);
+        child->setPosition(narrowToFloat(x + columnWidths[column] / 2),
+                           narrowToFloat(y - win.height / 2));
         y -= child->getContentSize().height + 10;
         if (++occupied >= rows) {
             x += columnWidth + 5;

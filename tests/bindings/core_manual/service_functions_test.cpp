@@ -75,6 +75,10 @@ TEST_F(ServiceFunctions, LabelCreateWithTTF) {
          "local l = cc.Label:createWithTTF({fontFilePath = FONT, fontSize = 10}, 'yo', 2, 80);"
          " return l:getHorizontalAlignment() .. ' ' .. l:getMaxLineWidth()",
          "2 80"},
+        {"a number as text is its text, nil the empty text, as the string test takes them",
+         "return cc.Label:createWithTTF(1000, FONT, 24):getString() .. '|' .."
+         " cc.Label:createWithTTF(nil, FONT, 24):getString() .. '|'",
+         "1000||"},
         {"a table as size falls to the configuration form, which fails",
          "return select('#', cc.Label:createWithTTF('hi', FONT, {}))", "0"},
         {"a missing font gives nil",

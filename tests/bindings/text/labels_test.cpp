@@ -119,5 +119,29 @@ TEST_F(Labels, EffectDefaults) {
     EXPECT_EQ(eval("return label:getContentSize().width"), "51");
 }
 
+// A blend function a script sets stays through the calls that change the label's font (each picks
+// its pages' own before).
+TEST_F(Labels, BlendFunctionSetStaysThroughFontChanges) {
+    setFontGlobal();
+    const struct {
+        const char* make;
+        const char* change;
+    } rows[] = {
+        {"cc.Label:createWithTTF('ab', FONT, 20)",
+         "l:enableOutline({r = 1, g = 1, b = 1, a = 255}, 2)"},
+        {"cc.Label:createWithTTF('ab', FONT, 20)",
+         "l:setTTFConfig({fontFilePath = FONT, fontSize = 30})"},
+        {"cc.Label:createWithTTF('ab', FONT, 20)", "l:enableGlow({r = 1, g = 1, b = 1, a = 255})"},
+        {"cc.Label:createWithSystemFont('ab', 'Arial', 20)", "l:setSystemFontSize(30)"},
+        {"cc.Label:createWithSystemFont('ab', 'Arial', 20)", "l:setSystemFontName('Serif')"},
+        {"cc.LabelTTF:create('ab', 'Arial', 20)", "l:setFontSize(30)"},
+    };
+    for (const auto& row : rows) {
+        ok(std::string("l = ") + row.make + "; l:setBlendFunc({src = 1, dst = 1}); " + row.change +
+           "; local b = l:getBlendFunc(); assert(b.src == 1 and b.dst == 1, b.src .. ',' .. "
+           "b.dst)");
+    }
+}
+
 }  // namespace
 }  // namespace text_test

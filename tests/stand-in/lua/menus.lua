@@ -80,6 +80,8 @@ local alignments = {
     { { -160, 27 }, { 160, 22 }, { 0, -18 } } },
   { "in rows 1, 2", { { 20, 20 }, { 30, 30 }, { 40, 40 } }, function(m) m:alignItemsInRows(1, 2) end,
     { { -25, -300 }, { 10, -245 }, { 10, -285 } } },
+  { "in a row of the largest int count", { { 10, 20 } }, function(m) m:alignItemsInColumns(2147483647) end,
+    { { -480, 0 } } },
 }
 for _, case in ipairs(alignments) do
   local m, items = menu_of(case[2])
@@ -88,6 +90,14 @@ for _, case in ipairs(alignments) do
   local got = {}
   for i, it in ipairs(items) do got[i] = pos(it) end
   t.close(got, case[4], case[1] .. ": item positions", 1e-3)
+end
+-- A row 1e30 points tall is added up without overflowing: the next row starts where it ends, the
+-- centres half its height apart.
+do
+  local m, items = menu_of({ { 10, 1e30 }, { 10, 10 } })
+  m:alignItemsInColumns(1, 1)
+  local drop = pos(items[1])[2] - pos(items[2])[2]
+  t.check(drop > 0.49e30 and drop < 0.51e30, "centres of the rows apart by " .. drop)
 end
 
 -- ---- a toggle cycling through its sub-items
