@@ -84,6 +84,22 @@ local scenarios = {
   },
 }
 
+-- The dispatcher off (as while a scene transition runs) drops the end of a sequence: the next
+-- touch finds the sequence over, in either mode, whether it has a new id or the ended one's.
+local dispatcher = director:getEventDispatcher()
+local function dispatcher_off() dispatcher:setEnabled(false) end
+local function dispatcher_on() dispatcher:setEnabled(true) end
+for _, case in ipairs({ { mode = 0, id = 1 }, { mode = 1, id = 0 } }) do
+  scenarios[#scenarios + 1] = {
+    name = string.format("a sequence whose end never arrived is over at the next touch (mode %d, id %d)",
+                         case.mode, case.id),
+    rows = { { "a", 0, 0, 100, 100, touch = { mode = case.mode } } },
+    steps = { { "began", { { 0, 10, 10 } } }, dispatcher_off, { "ended", { { 0, 10, 10 } } }, dispatcher_on,
+              { "began", { { case.id, 10, 10 } } }, { "ended", { { case.id, 10, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 began", "a 2 began", "a 3 ended", "a 2 ended" },
+  }
+end
+
 for _, s in ipairs(scenarios) do
   local container, nodes, labels = T.build(s.rows)
   free_now()  -- from here the scene holds the only reference to each node
@@ -94,7 +110,9 @@ for _, s in ipairs(scenarios) do
     if s.act then s.act(label, phase, ev.name, node, nodes) end
     return true
   end
-  for _, step in ipairs(s.steps) do T.inject(step) end
+  for _, step in ipairs(s.steps) do
+    if type(step) == "function" then step() else T.inject(step) end
+  end
   T.compare(s.name, log, s.want)
   if s.after then
     log = {}
