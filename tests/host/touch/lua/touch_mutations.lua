@@ -84,6 +84,22 @@ local scenarios = {
   },
 }
 
+-- A mode changed between the events of a sequence counts from the next sequence, for a node
+-- alone as for one among others.
+for _, others in ipairs({ 0, 1 }) do
+  local rows = { { "a", 0, 0, 100, 100, touch = ONE } }
+  if others > 0 then table.insert(rows, 1, { "b", 200, 200, 10, 10, touch = ONE }) end
+  scenarios[#scenarios + 1] = {
+    name = "a mode changed during a sequence counts from the next, other nodes " .. others,
+    rows = rows,
+    steps = { { "began", { { 0, 10, 10 } } }, function(nodes) nodes.a:setTouchMode(0) end,
+              { "moved", { { 0, 11, 10 } } }, { "ended", { { 0, 11, 10 } } },
+              { "began", { { 1, 10, 10 } } }, { "ended", { { 1, 10, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 moved", "a 2 moved", "a 3 ended", "a 2 ended",
+             "a 3 began", "a 2 began", "a 3 ended", "a 2 ended" },
+  }
+end
+
 -- The dispatcher off (as while a scene transition runs) drops the end of a sequence: the next
 -- touch finds the sequence over, in either mode, whether it has a new id or the ended one's.
 local dispatcher = director:getEventDispatcher()
@@ -111,7 +127,7 @@ for _, s in ipairs(scenarios) do
     return true
   end
   for _, step in ipairs(s.steps) do
-    if type(step) == "function" then step() else T.inject(step) end
+    if type(step) == "function" then step(nodes) else T.inject(step) end
   end
   T.compare(s.name, log, s.want)
   if s.after then
