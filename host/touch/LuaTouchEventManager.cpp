@@ -10,6 +10,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "base/RetainScope.h"
 #include "base/Touch.h"
 #include "base/ccUtils.h"
 #include "platform/GLView.h"
@@ -316,6 +317,8 @@ void LuaTouchEventManager::findTargets(const std::vector<Touch*>& touches, Event
             }
         }
         if (!target) continue;
+        // Held until listed: a script called below may free the frame's autoreleased objects.
+        RetainScope<LuaTouchTargetNode> held(target);
         const Vector<LuaEventNode*> chain = capture_chain(eventNode);
         if (target->getTouchMode() == LuaEventNode::kOneTouch) {
             Touch* tracked = target->findTrackedTouch(touches);

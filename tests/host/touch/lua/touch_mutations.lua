@@ -74,6 +74,13 @@ local scenarios = {
     dead = "a",
   },
   {
+    name = "a began handler that frees the frame's autoreleased objects keeps its node a target",
+    rows = { { "a", 0, 0, 100, 100, touch = ONE } },
+    act = function(label, phase, name) if phase == 2 and name == "began" then free_now() end end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "moved", { { 0, 11, 10 } } }, { "ended", { { 0, 11, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 moved", "a 2 moved", "a 3 ended", "a 2 ended" },
+  },
+  {
     name = "a node freed by a handler of its ended is detached with the sequence finishing cleanly",
     rows = { { "a", 0, 0, 100, 100, touch = ONE } },
     act = function(label, phase, name, node) if phase == 3 and name == "ended" then node:removeFromParent() end end,
