@@ -144,14 +144,10 @@ void LuaEventNode::setTouchEnabled(bool enabled) {
     }
 }
 
-void LuaEventNode::setTouchMode(int mode) {
-    if (mode == _touchMode) return;
-    _touchMode = mode;
-    if (_touchEnabled) {  // registered again under the new mode
-        setTouchEnabled(false);
-        setTouchEnabled(true);
-    }
-}
+// A registered node stays registered: the manager reads the mode when a sequence begins. (Taking
+// it out and in again would end the manager when it is the only node, and the sequence under
+// way with it.)
+void LuaEventNode::setTouchMode(int mode) { _touchMode = mode; }
 
 void LuaEventNode::detachNode() {
     _detachedNode = _node;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -9,8 +10,10 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
+#include "base/RetainScope.h"
 #include "base/Touch.h"
 #include "base/ccUtils.h"
+#include "platform/GLView.h"
 #include "host/touch/LuaEventNode.h"
 #include "host/touch/LuaTouchTargetNode.h"
 
@@ -248,6 +251,7 @@ void LuaTouchEventManager::removeDisabledEventNodes() {
 void LuaTouchEventManager::onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {
     CallbackScope scope(this);
     if (!_listening || _touchableNodes.empty()) return;
+    forgetTouchesNotDown(touches);
     for (Touch* touch : touches) _touchIds.insert(touch->getID());
     if (!_touchingTargets.empty()) {
         dispatchToTargets(touches, event, LuaEventNode::kAdded);
@@ -283,6 +287,20 @@ void LuaTouchEventManager::onTouchesCancelled(const std::vector<Touch*>& touches
     _touchIds.clear();
 }
 
+void LuaTouchEventManager::forgetTouchesNotDown(const std::vector<Touch*>& beginning) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view || _touchIds.empty()) return;
+    // A touch beginning under an id counted down means the one counted has ended.
+    std::set<int> down;
+    for (Touch* touch : view->getAllTouches()) {
+        if (touch && std::find(beginning.begin(), beginning.end(), touch) == beginning.end())
+            down.insert(touch->getID());
+    }
+    for (auto id = _touchIds.begin(); id != _touchIds.end();)
+        id = down.count(*id) ? std::next(id) : _touchIds.erase(id);
+    if (_touchIds.empty()) _touchingTargets.clear();
+}
+
 void LuaTouchEventManager::findTargets(const std::vector<Touch*>& touches, Event* event) {
     // Scripts may change the list while they are called: walk the order of this sort.
     const Vector<LuaEventNode*> candidates = _touchableNodes;
@@ -299,6 +317,8 @@ void LuaTouchEventManager::findTargets(const std::vector<Touch*>& touches, Event
             }
         }
         if (!target) continue;
+        // Held until listed: a script called below may free the frame's autoreleased objects.
+        RetainScope<LuaTouchTargetNode> held(target);
         const Vector<LuaEventNode*> chain = capture_chain(eventNode);
         if (target->getTouchMode() == LuaEventNode::kOneTouch) {
             Touch* tracked = target->findTrackedTouch(touches);

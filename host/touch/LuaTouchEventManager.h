@@ -56,6 +56,10 @@ private:
     void onTouchesEnded(const std::vector<Touch*>& touches, Event* event);
     void onTouchesCancelled(const std::vector<Touch*>& touches, Event* event);
 
+    // Before the touches beginning are counted: drops the touches the view no longer has down
+    // (their end was never heard: the dispatcher was off, as while a scene transition runs); a
+    // sequence left with none is over.
+    void forgetTouchesNotDown(const std::vector<Touch*>& beginning);
     // The began pass over the touchable nodes, topmost first.
     void findTargets(const std::vector<Touch*>& touches, Event* event);
     void sortEventNodes();

@@ -3,6 +3,7 @@
 // cc.EventListenerFocus (its handler filed under kind 57).
 
 #include "base/EventListener.h"
+#include "bindings/core/manual/events_rows.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/ui/manual/ui_rows.h"
 #include "host/engine/LuaEngine.h"
@@ -162,7 +163,20 @@ void lua_cocos2dx_ui_Widget_extend(lua_State* L) {
                             {"addClickEventListener", addClickEventListener}});
 }
 
+namespace {
+// The base class's clone of a focus listener: the copy calls a handler of its own, which stays
+// when the source goes.
+bool copy_focus_handler_of_clone(cocos2d::EventListener* source, cocos2d::EventListener* copy) {
+    auto* from = dynamic_cast<EventListenerFocus*>(source);
+    auto* to = dynamic_cast<EventListenerFocus*>(copy);
+    if (!from || !to) return false;
+    lua_cocos2dx_ui_copy_focus_handler(from, to);
+    return true;
+}
+}  // namespace
+
 void lua_cocos2dx_ui_EventListenerFocus_extend(lua_State* L) {
+    rows::events::add_handler_copier(copy_focus_handler_of_clone);
     bindings::extend_class(L, "cc.EventListenerFocus",
                            {{"create", focus_create},
                             {"registerScriptHandler", focus_registerScriptHandler},

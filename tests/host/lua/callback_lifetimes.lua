@@ -420,6 +420,18 @@ local steps = {
       state.event:release()
       t.equal(table.concat(heard, ","), "lost>nil", "the focus change heard")
     end },
+  { "a focus listener cloned through the base class hears once its source goes", function(state)
+      state.heard = 0
+      local source = cc.EventListenerFocus:create()
+      source:registerScriptHandler(function() state.heard = state.heard + 1 end)
+      state.copy = cc.EventListener.clone(source)
+      dispatcher:addEventListenerWithFixedPriority(state.copy, 1)
+    end, function(state)
+      collect()  -- the last frame's pool let the source go: the dispatcher holds the copy
+      dispatcher:dispatchEvent(cc.EventFocus:new(nil, nil))
+      dispatcher:removeEventListener(state.copy)
+      t.equal(state.heard, 1, "focus changes the copy heard")
+    end },
   { "pages added by the exit handlers of the pages removeAllPages takes out stay", function(state)
       state.view = ccui.PageView:create()
       scene:addChild(state.view)

@@ -42,7 +42,7 @@ TEST(LuaTouchEventManager, ListensOnlyWhileNodesAreTouchEnabled) {
     EXPECT_EQ(manager->getDescription(), "<LuaTouchEventManager | tag = -1>");
     EXPECT_TRUE(manager->isRunning()) << "runs without a scene";
 
-    ea->setTouchMode(0);  // registered again, still listed once
+    ea->setTouchMode(0);  // still listed once
     EXPECT_EQ(manager->getTouchableNodes().size(), 2u);
     EXPECT_EQ(ea->getTouchMode(), 0);
 

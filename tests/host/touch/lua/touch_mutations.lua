@@ -74,6 +74,13 @@ local scenarios = {
     dead = "a",
   },
   {
+    name = "a began handler that frees the frame's autoreleased objects keeps its node a target",
+    rows = { { "a", 0, 0, 100, 100, touch = ONE } },
+    act = function(label, phase, name) if phase == 2 and name == "began" then free_now() end end,
+    steps = { { "began", { { 0, 10, 10 } } }, { "moved", { { 0, 11, 10 } } }, { "ended", { { 0, 11, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 moved", "a 2 moved", "a 3 ended", "a 2 ended" },
+  },
+  {
     name = "a node freed by a handler of its ended is detached with the sequence finishing cleanly",
     rows = { { "a", 0, 0, 100, 100, touch = ONE } },
     act = function(label, phase, name, node) if phase == 3 and name == "ended" then node:removeFromParent() end end,
@@ -83,6 +90,38 @@ local scenarios = {
     dead = "a",
   },
 }
+
+-- A mode changed between the events of a sequence counts from the next sequence, for a node
+-- alone as for one among others.
+for _, others in ipairs({ 0, 1 }) do
+  local rows = { { "a", 0, 0, 100, 100, touch = ONE } }
+  if others > 0 then table.insert(rows, 1, { "b", 200, 200, 10, 10, touch = ONE }) end
+  scenarios[#scenarios + 1] = {
+    name = "a mode changed during a sequence counts from the next, other nodes " .. others,
+    rows = rows,
+    steps = { { "began", { { 0, 10, 10 } } }, function(nodes) nodes.a:setTouchMode(0) end,
+              { "moved", { { 0, 11, 10 } } }, { "ended", { { 0, 11, 10 } } },
+              { "began", { { 1, 10, 10 } } }, { "ended", { { 1, 10, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 moved", "a 2 moved", "a 3 ended", "a 2 ended",
+             "a 3 began", "a 2 began", "a 3 ended", "a 2 ended" },
+  }
+end
+
+-- The dispatcher off (as while a scene transition runs) drops the end of a sequence: the next
+-- touch finds the sequence over, in either mode, whether it has a new id or the ended one's.
+local dispatcher = director:getEventDispatcher()
+local function dispatcher_off() dispatcher:setEnabled(false) end
+local function dispatcher_on() dispatcher:setEnabled(true) end
+for _, case in ipairs({ { mode = 0, id = 1 }, { mode = 1, id = 0 } }) do
+  scenarios[#scenarios + 1] = {
+    name = string.format("a sequence whose end never arrived is over at the next touch (mode %d, id %d)",
+                         case.mode, case.id),
+    rows = { { "a", 0, 0, 100, 100, touch = { mode = case.mode } } },
+    steps = { { "began", { { 0, 10, 10 } } }, dispatcher_off, { "ended", { { 0, 10, 10 } } }, dispatcher_on,
+              { "began", { { case.id, 10, 10 } } }, { "ended", { { case.id, 10, 10 } } } },
+    want = { "a 3 began", "a 2 began", "a 3 began", "a 2 began", "a 3 ended", "a 2 ended" },
+  }
+end
 
 for _, s in ipairs(scenarios) do
   local container, nodes, labels = T.build(s.rows)
@@ -94,7 +133,9 @@ for _, s in ipairs(scenarios) do
     if s.act then s.act(label, phase, ev.name, node, nodes) end
     return true
   end
-  for _, step in ipairs(s.steps) do T.inject(step) end
+  for _, step in ipairs(s.steps) do
+    if type(step) == "function" then step(nodes) else T.inject(step) end
+  end
   T.compare(s.name, log, s.want)
   if s.after then
     log = {}
