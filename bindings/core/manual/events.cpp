@@ -4,9 +4,11 @@
 // A listener's callback for a kind forwards to whatever script function is registered for
 // (listener, kind) at the time of the event, so replacing the function needs no new callback.
 
+#include <algorithm>
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/EventListener.h"
 #include "base/EventTypes.h"
@@ -350,9 +352,26 @@ cocos2d::EventFocus* rows::events::new_focus_event(lua_State* L, const char* c_n
     return new cocos2d::EventFocus(widgets[0], widgets[1]);
 }
 
+namespace {
+
+std::vector<rows::events::HandlerCopier>& handler_copiers() {
+    static std::vector<rows::events::HandlerCopier> copiers;
+    return copiers;
+}
+
+}  // namespace
+
+void rows::events::add_handler_copier(HandlerCopier copier) {
+    std::vector<HandlerCopier>& copiers = handler_copiers();
+    if (std::find(copiers.begin(), copiers.end(), copier) == copiers.end())
+        copiers.push_back(copier);
+}
+
 cocos2d::EventListener* rows::events::clone_listener(cocos2d::EventListener* source) {
     EventListener* copy = source->clone();
     if (copy) {
+        for (HandlerCopier copier : handler_copiers())
+            if (copier(source, copy)) return copy;
         copy_script_handlers_as<EventListenerKeyboard>(source, copy) ||
             copy_script_handlers_as<EventListenerMouse>(source, copy) ||
             copy_script_handlers_as<EventListenerTouchOneByOne>(source, copy) ||

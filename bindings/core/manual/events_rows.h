@@ -17,4 +17,10 @@ cocos2d::EventFocus* new_focus_event(lua_State* L, const char* c_name);
 // The engine's clone of the listener, with its own copies of the source's script handlers.
 cocos2d::EventListener* clone_listener(cocos2d::EventListener* source);
 
+// Gives a clone its own copies of the source's script handlers for listener classes of other
+// modules (the physics contact listeners); true when it took the pair.
+using HandlerCopier = bool (*)(cocos2d::EventListener* source, cocos2d::EventListener* copy);
+// clone_listener tries the copiers added here first; a copier added twice is kept once.
+void add_handler_copier(HandlerCopier copier);
+
 }  // namespace rows::events
