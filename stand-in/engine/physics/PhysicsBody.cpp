@@ -29,13 +29,13 @@ void update_velocity(cpBody* cp, cpVect gravity, cpFloat damping, cpFloat dt) {
     auto* body = static_cast<PhysicsBody*>(cpBodyGetUserData(cp));
     const cpVect g = body->isGravityEnabled() ? gravity : cpvzero;
     cpBodyUpdateVelocity(cp, g, damping * damping_factor(body->getLinearDamping(), dt), dt);
+    // A limit is a speed: it holds by its size, whatever its sign.
     const cpFloat angular = damping_factor(body->getAngularDamping(), dt);
-    cpFloat w = cpBodyGetAngularVelocity(cp) * angular;
-    const cpFloat wLimit = body->getAngularVelocityLimit();
-    w = std::clamp(w, -wLimit, wLimit);
-    cpBodySetAngularVelocity(cp, w);
+    const cpFloat w = cpBodyGetAngularVelocity(cp) * angular;
+    const cpFloat wLimit = std::abs(body->getAngularVelocityLimit());
+    cpBodySetAngularVelocity(cp, w > wLimit ? wLimit : (w < -wLimit ? -wLimit : w));
     const cpVect v = cpBodyGetVelocity(cp);
-    const cpFloat limit = body->getVelocityLimit();
+    const cpFloat limit = std::abs(body->getVelocityLimit());
     if (cpvlengthsq(v) > limit * limit) cpBodySetVelocity(cp, cpvclamp(v, limit));
 }
 
