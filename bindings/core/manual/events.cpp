@@ -353,31 +353,31 @@ cocos2d::EventFocus* rows::events::new_focus_event(lua_State* L, const char* c_n
 }
 
 namespace {
+
 std::vector<rows::events::HandlerCopier>& handler_copiers() {
     static std::vector<rows::events::HandlerCopier> copiers;
     return copiers;
 }
+
 }  // namespace
 
 void rows::events::add_handler_copier(HandlerCopier copier) {
-    auto& copiers = handler_copiers();
+    std::vector<HandlerCopier>& copiers = handler_copiers();
     if (copier && std::find(copiers.begin(), copiers.end(), copier) == copiers.end())
         copiers.push_back(copier);
 }
 
 cocos2d::EventListener* rows::events::clone_listener(cocos2d::EventListener* source) {
     EventListener* copy = source->clone();
-    if (!copy) return copy;
-    const bool copied = copy_script_handlers_as<EventListenerKeyboard>(source, copy) ||
-                        copy_script_handlers_as<EventListenerMouse>(source, copy) ||
-                        copy_script_handlers_as<EventListenerTouchOneByOne>(source, copy) ||
-                        copy_script_handlers_as<EventListenerTouchAllAtOnce>(source, copy) ||
-                        copy_script_handlers_as<EventListenerAcceleration>(source, copy) ||
-                        copy_script_handlers_as<EventListenerCustom>(source, copy);
-    if (!copied) {
-        for (HandlerCopier copier : handler_copiers()) {
-            if (copier(source, copy)) break;
-        }
+    if (copy) {
+        for (HandlerCopier copier : handler_copiers())
+            if (copier(source, copy)) return copy;
+        copy_script_handlers_as<EventListenerKeyboard>(source, copy) ||
+            copy_script_handlers_as<EventListenerMouse>(source, copy) ||
+            copy_script_handlers_as<EventListenerTouchOneByOne>(source, copy) ||
+            copy_script_handlers_as<EventListenerTouchAllAtOnce>(source, copy) ||
+            copy_script_handlers_as<EventListenerAcceleration>(source, copy) ||
+            copy_script_handlers_as<EventListenerCustom>(source, copy);
     }
     return copy;
 }

@@ -17,10 +17,11 @@ cocos2d::EventFocus* new_focus_event(lua_State* L, const char* c_name);
 // The engine's clone of the listener, with its own copies of the source's script handlers.
 cocos2d::EventListener* clone_listener(cocos2d::EventListener* source);
 
-// Gives the copy its own script handlers when both listeners are of a kind that another module
-// binds (the widget module's focus listener); false for listeners of other kinds.
+// Gives a clone its own copies of the source's script handlers for listener classes of other
+// modules (the widget module's focus listener, the physics contact listeners); true when it took
+// the pair.
 using HandlerCopier = bool (*)(cocos2d::EventListener* source, cocos2d::EventListener* copy);
-// Makes clone_listener use the copier too (once however often it is added).
+// clone_listener tries the copiers added here first; a copier added twice is kept once.
 void add_handler_copier(HandlerCopier copier);
 
 }  // namespace rows::events

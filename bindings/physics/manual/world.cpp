@@ -3,6 +3,8 @@
 
 #include "2d/Scene.h"
 #include "base/NumberTruncation.h"
+#include "base/ScriptSupport.h"
+#include "bindings/core/manual/events_rows.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/physics/manual/physics_rows.h"
 #include "bindings/support/binding_support.h"
@@ -154,6 +156,27 @@ void install_contact_handler(cocos2d::EventListenerPhysicsContact* listener, int
     }
 }
 
+// A clone of a contact listener gets its own handlers, for the source's functions: the source's
+// handlers go with the source.
+bool copy_contact_handlers(cocos2d::EventListener* source, cocos2d::EventListener* copy) {
+    auto* from = dynamic_cast<cocos2d::EventListenerPhysicsContact*>(source);
+    auto* to = dynamic_cast<cocos2d::EventListenerPhysicsContact*>(copy);
+    if (!from || !to) return false;
+    cocos2d::ScriptEngineProtocol* engine =
+        cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) return true;
+    ScriptHandlerMgr* handlers = ScriptHandlerMgr::getInstance();
+    using Kind = cocos2d::ScriptHandlerKind;
+    for (int kind = Kind::HANDLER_CONTACT_BEGIN; kind <= Kind::HANDLER_CONTACT_SEPARATE; ++kind) {
+        const int handler = handlers->findScriptHandler(from, kind);
+        if (!handler) continue;
+        const int own = engine->copyHandler(handler);
+        handlers->registerScriptHandler(to, own, kind);
+        install_contact_handler(to, own, kind);
+    }
+    return true;
+}
+
 int registerScriptHandler(lua_State* L) {
     auto* listener = bindings::self_of<cocos2d::EventListenerPhysicsContact>(
         L, "cc.EventListenerPhysicsContact",
@@ -197,6 +220,7 @@ void rows::physics::register_world_entries(lua_State* L) {
     lua_pop(L, 1);
     bindings::extend_class(L, "cc.EventListenerPhysicsContact",
                            {{"registerScriptHandler", registerScriptHandler}});
+    rows::events::add_handler_copier(copy_contact_handlers);
 }
 
 // The handler call of physics_rows.h.

@@ -17,19 +17,25 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 
+// What a damping leaves of a velocity over dt: between none and all of it, so a damping below
+// zero adds no speed (growing without end, it would stop the program).
+cpFloat damping_factor(float damping, cpFloat dt) {
+    const cpFloat factor = 1.0 - dt * damping;
+    return factor >= 1.0 ? 1.0 : (factor > 0.0 ? factor : 0.0);
+}
+
 // Gravity only for bodies that take it; linear and angular damping; the velocity limits.
 void update_velocity(cpBody* cp, cpVect gravity, cpFloat damping, cpFloat dt) {
     auto* body = static_cast<PhysicsBody*>(cpBodyGetUserData(cp));
     const cpVect g = body->isGravityEnabled() ? gravity : cpvzero;
-    const cpFloat linear = std::max(0.0, 1.0 - dt * body->getLinearDamping());
-    cpBodyUpdateVelocity(cp, g, damping * linear, dt);
-    const cpFloat angular = std::max(0.0, 1.0 - dt * body->getAngularDamping());
-    cpFloat w = cpBodyGetAngularVelocity(cp) * angular;
-    const cpFloat wLimit = body->getAngularVelocityLimit();
-    w = std::clamp(w, -wLimit, wLimit);
-    cpBodySetAngularVelocity(cp, w);
+    cpBodyUpdateVelocity(cp, g, damping * damping_factor(body->getLinearDamping(), dt), dt);
+    // A limit is a speed: it holds by its size, whatever its sign.
+    const cpFloat angular = damping_factor(body->getAngularDamping(), dt);
+    const cpFloat w = cpBodyGetAngularVelocity(cp) * angular;
+    const cpFloat wLimit = std::abs(body->getAngularVelocityLimit());
+    cpBodySetAngularVelocity(cp, w > wLimit ? wLimit : (w < -wLimit ? -wLimit : w));
     const cpVect v = cpBodyGetVelocity(cp);
-    const cpFloat limit = body->getVelocityLimit();
+    const cpFloat limit = std::abs(body->getVelocityLimit());
     if (cpvlengthsq(v) > limit * limit) cpBodySetVelocity(cp, cpvclamp(v, limit));
 }
 

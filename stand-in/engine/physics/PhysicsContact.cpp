@@ -90,8 +90,8 @@ bool EventListenerPhysicsContact::checkAvailable() {
 
 bool EventListenerPhysicsContact::hitTest(PhysicsShape*, PhysicsShape*) { return true; }
 
-EventListenerPhysicsContact* EventListenerPhysicsContact::clone() {
-    EventListenerPhysicsContact* copy = create();
+template <class L>
+L* EventListenerPhysicsContact::withCallbacks(L* copy) const {
     if (copy) {
         copy->onContactBegin = onContactBegin;
         copy->onContactPreSolve = onContactPreSolve;
@@ -99,6 +99,10 @@ EventListenerPhysicsContact* EventListenerPhysicsContact::clone() {
         copy->onContactSeparate = onContactSeparate;
     }
     return copy;
+}
+
+EventListenerPhysicsContact* EventListenerPhysicsContact::clone() {
+    return withCallbacks(create());
 }
 
 void EventListenerPhysicsContact::onEvent(EventCustom* event) {
@@ -152,7 +156,7 @@ bool EventListenerPhysicsContactWithBodies::hitTest(PhysicsShape* shapeA, Physic
 }
 
 EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::clone() {
-    return create(_a, _b);
+    return withCallbacks(create(_a, _b));
 }
 
 EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::create(
@@ -177,7 +181,7 @@ bool EventListenerPhysicsContactWithShapes::hitTest(PhysicsShape* shapeA, Physic
 }
 
 EventListenerPhysicsContactWithShapes* EventListenerPhysicsContactWithShapes::clone() {
-    return create(_a, _b);
+    return withCallbacks(create(_a, _b));
 }
 
 EventListenerPhysicsContactWithGroup* EventListenerPhysicsContactWithGroup::create(int group) {
@@ -191,7 +195,7 @@ bool EventListenerPhysicsContactWithGroup::hitTest(PhysicsShape* shapeA, Physics
 }
 
 EventListenerPhysicsContactWithGroup* EventListenerPhysicsContactWithGroup::clone() {
-    return create(_group);
+    return withCallbacks(create(_group));
 }
 
 }  // namespace cocos2d

@@ -106,6 +106,9 @@ protected:
     void onEvent(EventCustom* event);
     template <class L>
     static L* made(L* listener);
+    // The copy (null stays null) with this listener's callbacks.
+    template <class L>
+    L* withCallbacks(L* copy) const;
 };
 
 class EventListenerPhysicsContactWithBodies : public EventListenerPhysicsContact {

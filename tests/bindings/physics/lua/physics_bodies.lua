@@ -92,6 +92,19 @@ local settings = {
   { "angular damping slows a spin", function(b)
       b:setGravityEnable(false); b:setAngularDamping(2); b:setAngularVelocity(3) end,
     function(b) local w = b:getAngularVelocity(); return w > 0.1 and w < 1.5 end },
+  -- A limit holds by its size (minus infinity, as a spin's, stopped the program at once).
+  { "a negative velocity limit holds a falling body", function(b) b:setVelocityLimit(-100) end,
+    function(b) return math.abs(b:getVelocity().y + 100) < 1e-3 end },
+  { "a negative angular velocity limit holds a spin", function(b)
+      b:setGravityEnable(false); b:setAngularVelocityLimit(-math.huge); b:setAngularVelocity(3) end,
+    function(b) return math.abs(b:getAngularVelocity() - 3) < 1e-4 end },
+  -- A damping below zero adds no speed (one of minus infinity stopped the program at once).
+  { "negative linear damping leaves the velocity", function(b)
+      b:setGravityEnable(false); b:setLinearDamping(-math.huge); b:setVelocity({ x = 100, y = 0 }) end,
+    function(b) return math.abs(b:getVelocity().x - 100) < 1e-3 end },
+  { "negative angular damping leaves the spin", function(b)
+      b:setGravityEnable(false); b:setAngularDamping(-1e6); b:setAngularVelocity(3) end,
+    function(b) return math.abs(b:getAngularVelocity() - 3) < 1e-4 end },
   { "a body without rotation does not turn", function(b)
       b:setGravityEnable(false); b:setRotationEnable(false); b:applyTorque(100000) end,
     function(b, node) return math.abs(node:getRotation()) < 1e-6 end },
