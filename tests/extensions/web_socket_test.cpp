@@ -175,6 +175,33 @@ TEST_F(WebSocket, RequestsTheUrlsPathAndQuery) {
               (std::vector<std::string>{"/?token=a1", "/chat/room?x=1&y=2", "/"}));
 }
 
+// An IPv6 literal in brackets is the host, with or without a port after it.
+TEST_F(WebSocket, OpensToAnIpv6Literal) {
+    LoopbackWebSocketServer v6(nullptr, true);
+    ASSERT_EQ(run("s = open('" + v6.url("/echo") + "')"), "");
+    ASSERT_TRUE(waitFor("s.log[#s.log] == 'open'", 3)) << eval("return logged(s)");
+    ASSERT_EQ(run("s.ws:sendString('six')"), "");
+    ASSERT_TRUE(waitFor("s.log[2]")) << eval("return logged(s)");
+    EXPECT_EQ(eval("return logged(s)"), "open msg:six");
+    // Without a port, the scheme's own: nothing listens on port 80 here.
+    ASSERT_EQ(run("f = open('ws://[::1]/')"), "");
+    ASSERT_TRUE(waitFor("f.log[#f.log] == 'close'"));
+    EXPECT_EQ(eval("return logged(f)"), "error:connection failure close");
+    for (const char* refused : {"ws://[::1/", "ws://[::1]x/", "ws://[::1]:/", "ws://[]:80/"}) {
+        EXPECT_EQ(eval(std::string("return cc.WebSocket:create('") + refused + "')"), "nil")
+            << refused;
+    }
+}
+
+// A message the peer sends in parts reaches the handler whole, as the kind its first part named.
+TEST_F(WebSocket, GathersAMessageSentInParts) {
+    ASSERT_EQ(run("s = open('" + server.url("/echo") + "')"), "");
+    ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
+    ASSERT_EQ(run("s.ws:sendString('fragments')"), "");
+    ASSERT_TRUE(waitFor("#s.log >= 3"));
+    EXPECT_EQ(eval("return logged(s)"), "open bin:97,0,98,99 msg:hello");
+}
+
 TEST_F(WebSocket, OffersTheScriptsProtocols) {
     ASSERT_EQ(run("s = open(nil, cc.WebSocket:createByAProtocol('" + server.url() + "', 'chat'))"),
               "");
