@@ -12,6 +12,8 @@
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 #include "loopback_ws_server.h"
+#include "extensions/network/LuaWebSocket.h"
+#include "host/tolua/toluafix.h"
 #include "network/WebSocket.h"
 
 namespace {
@@ -124,6 +126,23 @@ TEST_F(WebSocket, ABinaryMessageBecomesItsByteTableWithoutCopiesPerByte) {
             std::exit(grownBytes < 32 * kBytes ? 0 : 5);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A binary message of more bytes than a Lua table holds (2^27 and more; a peer may send up to
+// 256 MiB) is dropped with a log line, and the next one is heard: making its table raised outside
+// any protected call, which ended the program.
+TEST_F(WebSocket, ABinaryMessageTooLargeForATableIsDroppedAndTheNextHeard) {
+    ASSERT_EQ(run("function note(t) got = #t end"), "");
+    lua_getglobal(L, "note");
+    const int handler = toluafix_store_function(L, -1);
+    lua_pop(L, 1);
+    const std::vector<unsigned char> bytes((std::size_t{1} << 27) + 2, 7);
+    for (const std::size_t length : {bytes.size(), std::size_t{3}}) {
+        bindings_test::StackBalance balance(L);
+        cocos2d::lua_cocos2dx_network_call_handler_with_bytes(handler, bytes.data(),
+                                                              static_cast<int>(length));
+        EXPECT_EQ(eval("return got"), length == 3 ? "3" : "nil") << length;
+    }
 }
 
 // A message larger than a socket keeps (256 MiB) ends the connection as soon as it is announced:
