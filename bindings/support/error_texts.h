@@ -151,6 +151,9 @@ inline constexpr char kWrongCountQuotedFunctionOf[] =
 // A table view's cell handler answered something other than a cell.
 inline constexpr char kNotATableViewCell[] =
     "cc.TableView: the cell of index %d is not a cc.TableViewCell; the index stays empty";
+// A binary web socket message that no table of its bytes can hold: its length.
+inline constexpr char kByteTableNotMade[] =
+    "cc.WebSocket: a binary message of %d bytes does not fit a table of its bytes; it is dropped";
 // cc.OBB:getCorners.
 inline constexpr char kAllocateVec3Array[] =
     "Allocate cocos2d::Vec3 array in the lua_cocos2dx_3d_OBB_getCorners failed!";

@@ -2,7 +2,9 @@
 
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
+#include "base/Log.h"
 #include "bindings/support/byte_table.h"
+#include "bindings/support/error_texts.h"
 #include "host/engine/LuaEngine.h"
 #include "host/engine/ScriptHandlerMgr.h"
 #include "host/stack/LuaStack.h"
@@ -70,8 +72,13 @@ int lua_cocos2dx_network_call_handler_with_bytes(int handler, const unsigned cha
                                                  int length) {
     LuaStack* stack = script_stack();
     if (!bytes || handler <= 0 || !stack || !stack->state()) return 0;
-    // Straight into the table: a copy of each byte on the way took 48 bytes a byte.
-    bindings::push_byte_table(stack->state(), bytes, length > 0 ? static_cast<size_t>(length) : 0);
+    // Straight into the table: a copy of each byte on the way took 48 bytes a byte. No script
+    // call protects a notice: a table that cannot be made is logged, not raised.
+    const size_t count = length > 0 ? static_cast<size_t>(length) : 0;
+    if (!bindings::try_push_byte_table(stack->state(), bytes, count)) {
+        log(bindings::error_text::kByteTableNotMade, length);
+        return 0;
+    }
     return stack->callHandler(handler, 1);
 }
 

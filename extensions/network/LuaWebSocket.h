@@ -24,7 +24,7 @@ public:
 };
 
 // Calls a handler with a table of bytes (integers 0..255, index 1 first); answers its result, 0
-// when nothing was called.
+// when nothing was called (a message no table can hold is dropped with a log line).
 int lua_cocos2dx_network_call_handler_with_bytes(int handler, const unsigned char* bytes,
                                                  int length);
 

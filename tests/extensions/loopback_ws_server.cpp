@@ -69,9 +69,9 @@ bool write_pem(const std::string& path, X509* certificate, EVP_PKEY* key) {
     return written == 1;
 }
 
-// An unmasked server frame.
-std::string frame(int opcode, const std::string& payload) {
-    std::string out(1, static_cast<char>(0x80 | opcode));
+// An unmasked server frame; the last of its message unless `more` follows.
+std::string frame(int opcode, const std::string& payload, bool more = false) {
+    std::string out(1, static_cast<char>((more ? 0 : 0x80) | opcode));
     const uint64_t size = payload.size();
     const int lengthBytes = size < 126 ? 0 : size < 65536 ? 2 : 8;
     out += static_cast<char>(lengthBytes == 0 ? size : lengthBytes == 2 ? 126 : 127);
@@ -134,23 +134,33 @@ TestCertificate::~TestCertificate() {
     if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
 }
 
-LoopbackWebSocketServer::LoopbackWebSocketServer(const TestCertificate* tls) {
+LoopbackWebSocketServer::LoopbackWebSocketServer(const TestCertificate* tls, bool ipv6)
+    : ipv6_(ipv6) {
     if (tls) {
         SSL_CTX* context = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate_file(context, tls->certificateFile.c_str(), SSL_FILETYPE_PEM);
         SSL_CTX_use_PrivateKey_file(context, tls->keyFile.c_str(), SSL_FILETYPE_PEM);
         tlsContext_ = context;
     }
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (ipv6) {
+        auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
+        v6->sin6_family = AF_INET6;
+        v6->sin6_addr = in6addr_loopback;
+        length = sizeof *v6;
+    } else {
+        auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
+        v4->sin_family = AF_INET;
+        v4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        length = sizeof *v4;
+    }
+    listener_ = socket(address.ss_family, SOCK_STREAM, 0);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
     listen(listener_, 64);
-    socklen_t length = sizeof address;
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
+    port_ = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                       : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -163,7 +173,8 @@ LoopbackWebSocketServer::~LoopbackWebSocketServer() {
 }
 
 std::string LoopbackWebSocketServer::url(const std::string& path) const {
-    return std::string(tlsContext_ ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port_) + path;
+    return std::string(tlsContext_ ? "wss" : "ws") + (ipv6_ ? "://[::1]:" : "://127.0.0.1:") +
+           std::to_string(port_) + path;
 }
 
 std::vector<std::string> LoopbackWebSocketServer::targetsRequested() {
@@ -291,6 +302,11 @@ void LoopbackWebSocketServer::serveChannel(Channel& channel) {
             for (int shift = 56; shift >= 0; shift -= 8)
                 head += static_cast<char>((uint64_t{1} << 30 >> shift) & 0xff);
             send_all(channel, head + std::string(4096, 'h'));
+            continue;
+        }
+        if (opcode == 1 && payload == "fragments") {  // a binary and a text message in parts
+            send_all(channel, frame(2, std::string("a\0", 2), true) + frame(0, "b", true) +
+                                  frame(0, "c") + frame(1, "he", true) + frame(0, "llo"));
             continue;
         }
         send_all(channel, frame(opcode, payload));

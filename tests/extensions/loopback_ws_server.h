@@ -3,8 +3,9 @@
 // its own and stopped by its destructor. It answers the opening handshake (choosing the first
 // protocol the client offers), echoes text and binary messages, answers a text message "close"
 // with a close of its own, a text message "huge" with the start of a binary message announced as
-// 1 GiB, and answers the client's close. Given a test certificate, every
-// connection is TLS (wss) with that certificate first.
+// 1 GiB, a text message "fragments" with a binary and a text message sent in parts, and answers
+// the client's close. Given a test certificate, every connection is TLS (wss) with that
+// certificate first; with ipv6 set, it listens on ::1 instead of 127.0.0.1.
 
 #include <atomic>
 #include <memory>
@@ -31,7 +32,7 @@ struct TestCertificate {
 
 class LoopbackWebSocketServer {
 public:
-    explicit LoopbackWebSocketServer(const TestCertificate* tls = nullptr);
+    explicit LoopbackWebSocketServer(const TestCertificate* tls = nullptr, bool ipv6 = false);
     ~LoopbackWebSocketServer();
     LoopbackWebSocketServer(const LoopbackWebSocketServer&) = delete;
     LoopbackWebSocketServer& operator=(const LoopbackWebSocketServer&) = delete;
@@ -61,6 +62,7 @@ private:
 
     int listener_ = -1;
     int port_ = 0;
+    bool ipv6_ = false;
     void* tlsContext_ = nullptr;  // SSL_CTX*, with a test certificate
     std::atomic<bool> stopping_{false};
     std::atomic<bool> holdHandshakes_{false};

@@ -12,6 +12,8 @@
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 #include "loopback_ws_server.h"
+#include "extensions/network/LuaWebSocket.h"
+#include "host/tolua/toluafix.h"
 #include "network/WebSocket.h"
 
 namespace {
@@ -126,6 +128,23 @@ TEST_F(WebSocket, ABinaryMessageBecomesItsByteTableWithoutCopiesPerByte) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A binary message of more bytes than a Lua table holds (2^27 and more; a peer may send up to
+// 256 MiB) is dropped with a log line, and the next one is heard: making its table raised outside
+// any protected call, which ended the program.
+TEST_F(WebSocket, ABinaryMessageTooLargeForATableIsDroppedAndTheNextHeard) {
+    ASSERT_EQ(run("function note(t) got = #t end"), "");
+    lua_getglobal(L, "note");
+    const int handler = toluafix_store_function(L, -1);
+    lua_pop(L, 1);
+    const std::vector<unsigned char> bytes((std::size_t{1} << 27) + 2, 7);
+    for (const std::size_t length : {bytes.size(), std::size_t{3}}) {
+        bindings_test::StackBalance balance(L);
+        cocos2d::lua_cocos2dx_network_call_handler_with_bytes(handler, bytes.data(),
+                                                              static_cast<int>(length));
+        EXPECT_EQ(eval("return got"), length == 3 ? "3" : "nil") << length;
+    }
+}
+
 // A message larger than a socket keeps (256 MiB) ends the connection as soon as it is announced:
 // the error handler, then the close notice, and nothing of the message.
 TEST_F(WebSocket, AMessageTooLargeToKeepEndsTheConnection) {
@@ -173,6 +192,33 @@ TEST_F(WebSocket, RequestsTheUrlsPathAndQuery) {
     ASSERT_TRUE(waitFor("c.log[1] == 'open'")) << eval("return logged(c)");
     EXPECT_EQ(server.targetsRequested(),
               (std::vector<std::string>{"/?token=a1", "/chat/room?x=1&y=2", "/"}));
+}
+
+// An IPv6 literal in brackets is the host, with or without a port after it.
+TEST_F(WebSocket, OpensToAnIpv6Literal) {
+    LoopbackWebSocketServer v6(nullptr, true);
+    ASSERT_EQ(run("s = open('" + v6.url("/echo") + "')"), "");
+    ASSERT_TRUE(waitFor("s.log[#s.log] == 'open'", 3)) << eval("return logged(s)");
+    ASSERT_EQ(run("s.ws:sendString('six')"), "");
+    ASSERT_TRUE(waitFor("s.log[2]")) << eval("return logged(s)");
+    EXPECT_EQ(eval("return logged(s)"), "open msg:six");
+    // Without a port, the scheme's own: nothing listens on port 80 here.
+    ASSERT_EQ(run("f = open('ws://[::1]/')"), "");
+    ASSERT_TRUE(waitFor("f.log[#f.log] == 'close'"));
+    EXPECT_EQ(eval("return logged(f)"), "error:connection failure close");
+    for (const char* refused : {"ws://[::1/", "ws://[::1]x/", "ws://[::1]:/", "ws://[]:80/"}) {
+        EXPECT_EQ(eval(std::string("return cc.WebSocket:create('") + refused + "')"), "nil")
+            << refused;
+    }
+}
+
+// A message the peer sends in parts reaches the handler whole, as the kind its first part named.
+TEST_F(WebSocket, GathersAMessageSentInParts) {
+    ASSERT_EQ(run("s = open('" + server.url("/echo") + "')"), "");
+    ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
+    ASSERT_EQ(run("s.ws:sendString('fragments')"), "");
+    ASSERT_TRUE(waitFor("#s.log >= 3"));
+    EXPECT_EQ(eval("return logged(s)"), "open bin:97,0,98,99 msg:hello");
 }
 
 TEST_F(WebSocket, OffersTheScriptsProtocols) {

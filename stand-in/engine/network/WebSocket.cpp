@@ -24,7 +24,8 @@ constexpr char kDeliveryKey[] = "WebSocket::deliver";
 
 struct Address {
     bool secure = false;
-    std::string host;
+    std::string host;     // as the handshake names it: an IPv6 literal keeps its brackets
+    std::string address;  // what is connected to: an IPv6 literal without them
     int port = 0;
     std::string path;
 };
@@ -36,7 +37,8 @@ bool fits_a_line(const std::string& text) {
 }
 
 // ws://host[:port][/path][?query] or wss://...; false for anything else, blanks and control
-// characters included. A query straight after the authority asks for the root ("/?query").
+// characters included. The host may be an IPv6 literal in brackets ("[::1]"). A query straight
+// after the authority asks for the root ("/?query").
 bool parse_url(const std::string& url, Address* out) {
     if (!fits_a_line(url) || url.find(' ') != std::string::npos) return false;
     std::string rest;
@@ -54,19 +56,24 @@ bool parse_url(const std::string& url, Address* out) {
                 : rest[end] == '?'       ? "/" + rest.substr(end)
                                          : rest.substr(end);
     out->port = out->secure ? 443 : 80;
-    const size_t colon = authority.rfind(':');
-    if (colon != std::string::npos && authority.find(']') == std::string::npos) {
-        const std::string port = authority.substr(colon + 1);
+    // The port follows the host: after the closing bracket of an IPv6 literal.
+    const size_t hostEnd =
+        authority.empty() || authority[0] != '[' ? authority.rfind(':') : authority.find(']') + 1;
+    if (hostEnd == 0) return false;  // no host before the port, or "[" without its "]"
+    if (hostEnd < authority.size()) {
+        if (authority[hostEnd] != ':') return false;
+        const std::string port = authority.substr(hostEnd + 1);
         if (port.empty() || port.size() > 5 ||
             port.find_first_not_of("0123456789") != std::string::npos) {
             return false;
         }
         out->port = std::stoi(port);
-        authority.resize(colon);
+        authority.resize(hostEnd);
     }
-    if (authority.empty() || out->port <= 0 || out->port > 65535) return false;
+    const bool literal = !authority.empty() && authority[0] == '[';
     out->host = authority;
-    return true;
+    out->address = literal ? authority.substr(1, authority.size() - 2) : authority;
+    return !out->address.empty() && out->port > 0 && out->port <= 65535;
 }
 
 // A client TLS context that verifies peers against the CA file given ("" for the system's trust
@@ -283,6 +290,7 @@ bool WebSocket::init(Delegate& delegate, const std::string& url,
     _scheduler->retain();
     _scheduler->schedule([this](float) { deliver(); }, this, 0, false, kDeliveryKey);
     _host = address.host;
+    _address = address.address;
     _port = address.port;
     _path = address.path;
     _secure = address.secure;
@@ -366,7 +374,7 @@ void WebSocket::connect(Service& service) {
     std::memset(&connect, 0, sizeof connect);
     connect.context = service.context();
     connect.vhost = vhost;
-    connect.address = _host.c_str();
+    connect.address = _address.c_str();
     connect.port = _port;
     connect.path = _path.c_str();
     connect.host = _host.c_str();

@@ -105,7 +105,7 @@ private:
     std::vector<std::string> _protocols;
     std::string _protocolList;
     std::string _caFilePath;
-    std::string _host, _path;
+    std::string _host, _address, _path;  // the host as named, and as connected to
     int _port = 0;
     bool _secure = false;
     bool _started = false;  // handed to the service
