@@ -93,6 +93,24 @@ TEST(Scheduler, PerFrameEntryScheduledAgainKeepsItsPlace) {
     EXPECT_EQ(order, "aBaB");
 }
 
+// Callbacks the node's own code scheduled (a scroll view's fling, say) capture the node: left in
+// the old scheduler, they ran on it after it went.
+TEST(Scheduler, ANodeGivenAnotherSchedulerLeavesNoCallbackInTheFirst) {
+    auto* first = new Scheduler();
+    auto* second = new Scheduler();
+    auto* node = new Node();
+    node->setScheduler(first);
+    int calls = 0;
+    first->schedule([&](float) { ++calls; }, node, 0, false, "frames");
+    node->setScheduler(second);
+    EXPECT_FALSE(first->isScheduled("frames", node));
+    node->release();
+    first->update(0.1f);
+    EXPECT_EQ(calls, 0);
+    first->release();
+    second->release();
+}
+
 TEST(Scheduler, FunctionsFromOtherThreadsRunOnTheNextUpdate) {
     Scheduler scheduler;
     int ran = 0;

@@ -1078,9 +1078,12 @@ bool Node::isScheduled(const std::string& key) const {
     return _scheduler && _scheduler->isScheduled(key, const_cast<Node*>(this));
 }
 
+// A new scheduler takes none of the node's callbacks: all of them leave the old one, which would
+// otherwise still call them after the node went.
 void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == _scheduler) return;
     unscheduleUpdate();
+    if (_scheduler) _scheduler->unscheduleAllForTarget(this);
     retain_into(_scheduler, scheduler);
 }
 
