@@ -93,6 +93,35 @@ TEST(Scheduler, PerFrameEntryScheduledAgainKeepsItsPlace) {
     EXPECT_EQ(order, "aBaB");
 }
 
+// Callbacks a node's own code schedules (a scroll view's fling, a stepper's repeat while held)
+// capture the node. Given another scheduler, the node left them in the old one, which ran them
+// after the node went; cleaned up, it kept them, so a stepper removed while held repeated again
+// once put back.
+TEST(Scheduler, ANodeCleanedUpOrGivenAnotherSchedulerKeepsNoCallbackThere) {
+    const struct {
+        const char* name;
+        void (*leave)(Node* node, Scheduler* other);
+    } cases[] = {
+        {"another scheduler", [](Node* node, Scheduler* other) { node->setScheduler(other); }},
+        {"cleaned up", [](Node* node, Scheduler*) { node->cleanup(); }},
+    };
+    for (const auto& c : cases) {
+        auto* first = new Scheduler();
+        auto* other = new Scheduler();
+        auto* node = new Node();
+        node->setScheduler(first);
+        int calls = 0;
+        first->schedule([&](float) { ++calls; }, node, 0, false, "frames");
+        c.leave(node, other);
+        first->update(0.1f);
+        EXPECT_FALSE(first->isScheduled("frames", node)) << c.name;
+        EXPECT_EQ(calls, 0) << c.name;
+        node->release();
+        first->release();
+        other->release();
+    }
+}
+
 TEST(Scheduler, FunctionsFromOtherThreadsRunOnTheNextUpdate) {
     Scheduler scheduler;
     int ran = 0;

@@ -95,11 +95,11 @@ int createSpawn(lua_State* L) {
 
 namespace bindings {
 
-// Appends the action boxed at index (other values are skipped).
+// Appends the action boxed at index (other values are skipped). The action's own class decides: a
+// copy of a script's call-function action comes boxed as a plain "cc.Action".
 static void append_action(lua_State* L, int index,
                           cocos2d::Vector<cocos2d::FiniteTimeAction*>& actions) {
-    if (lua_type(L, index) != LUA_TUSERDATA || !tolua_is_object_of(L, index, "cc.FiniteTimeAction"))
-        return;
+    if (lua_type(L, index) != LUA_TUSERDATA || !tolua_is_object_of(L, index, "cc.Action")) return;
     auto* ref = static_cast<cocos2d::Ref*>(tolua_arg_object(L, index, nullptr));
     if (auto* action = dynamic_cast<cocos2d::FiniteTimeAction*>(ref)) actions.pushBack(action);
 }

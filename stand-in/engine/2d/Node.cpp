@@ -986,7 +986,7 @@ void Node::onExit() {
 void Node::cleanup() {
     static const LifeStep step{[](Node* node) {
                                    node->stopAllActions();
-                                   node->unscheduleUpdate();
+                                   node->unscheduleAllCallbacks();
                                    node->sendScriptEvent(kOnCleanup);
                                },
                                [](Node*) {}, [](Node* node) { node->cleanup(); }};
@@ -1078,9 +1078,16 @@ bool Node::isScheduled(const std::string& key) const {
     return _scheduler && _scheduler->isScheduled(key, const_cast<Node*>(this));
 }
 
+void Node::unscheduleAllCallbacks() {
+    unscheduleUpdate();
+    if (_scheduler) _scheduler->unscheduleAllForTarget(this);
+}
+
+// A new scheduler takes none of the node's callbacks: all of them leave the old one, which would
+// otherwise still call them after the node went.
 void Node::setScheduler(Scheduler* scheduler) {
     if (scheduler == _scheduler) return;
-    unscheduleUpdate();
+    unscheduleAllCallbacks();
     retain_into(_scheduler, scheduler);
 }
 

@@ -286,6 +286,8 @@ public:
     // scheduler) in place of an earlier one.
     void scheduleUpdateWithPriorityLua(int handler, int priority);
     void unscheduleUpdate();
+    // Takes every callback of the node (its update among them) out of its scheduler.
+    void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
     Scheduler* getScheduler() const { return _scheduler; }
     void setScheduler(Scheduler* scheduler);

@@ -119,4 +119,11 @@ local n = fresh()
 run(forever, n, 1.5)
 -- (The first update starts the clock: 17 updates of 0.1 s run it for 1.6 s.)
 t.check(t.near(n:getPositionX(), 10 - 16, 0.01), "it moves backwards: " .. n:getPositionX())
+
+-- Copies of a script's call-function action come as plain actions (their class has no Lua type of
+-- its own); a sequence takes them as it takes any action, and each copy calls the function.
+local calls = 0
+local call = cc.CallFunc:create(function() calls = calls + 1 end)
+run(cc.Sequence:create(call, call:clone(), call:reverse()), fresh(), 0)
+t.check(calls == 3, "each copy of a call-function action in a sequence calls its function: " .. calls)
 t.done()
