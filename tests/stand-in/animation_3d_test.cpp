@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "test_files.h"
 #include "3d/Animation3D.h"
@@ -131,14 +132,15 @@ TEST_F(AnimationFiles, WeightMixesWithTheBindPose) {
                "half of the lift");
 }
 
-TEST_F(AnimationFiles, SpeedScalesTheDurationAndANegativeOnePlaysBackwards) {
-    // "lift" moves the root from y 10 to y 40 in one second.
+TEST_F(AnimationFiles, SpeedScalesTheDurationANegativeOnePlaysBackwardsAndZeroHolds) {
+    // "lift" moves the root from y 10 to y 40 in one second; at speed 0 it holds its first pose.
     const struct {
         float speed, duration, elapsed, y;
     } cases[] = {{1, 1, 0.25f, 17.5f},
                  {2, 0.5f, 0.125f, 17.5f},
                  {-1, 1, 0.25f, 32.5f},
-                 {-2, 0.5f, 0.125f, 32.5f}};
+                 {-2, 0.5f, 0.125f, 32.5f},
+                 {0, std::numeric_limits<float>::infinity(), 0.25f, 10}};
     for (const auto& c : cases) {
         Sprite3D* sprite = Sprite3D::create(kModel);
         Animate3D* animate = Animate3D::create(Animation3D::create(kModel, "lift"));
@@ -150,6 +152,7 @@ TEST_F(AnimationFiles, SpeedScalesTheDurationAndANegativeOnePlaysBackwards) {
         animate->step(c.elapsed);
         EXPECT_NEAR(sprite->getSkeleton()->getBoneByName("root")->getTranslation().y, c.y, 1e-3)
             << "speed " << c.speed;
+        EXPECT_FALSE(animate->isDone()) << "speed " << c.speed;
     }
     Animate3D* forward = Animate3D::create(Animation3D::create(kModel, "lift"));
     Animate3D* backward = forward->reverse();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,40 @@ TEST_F(Drawing3DTest, PointAndSpotLightsReachWhatTheirRangeConeAndMaskTake) {
         face->setLightMask(c.lightMask);
         frames();
         expectNear(at(c.seen), {c.want, c.want, c.want, 255}, c.name);
+        light->removeFromParent();
+    }
+}
+
+// A light given a value that is no finite number lights nothing, and the mesh keeps the light
+// of the others (a grey ambient light here); such a value reached the shader and blackened it.
+TEST_F(Drawing3DTest, ALightOfAValueThatIsNoFiniteNumberLightsNothing) {
+    static const Color3B kWhite(255, 255, 255);
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        BaseLight* (*light)();
+    } cases[] = {
+        {"ambient of intensity NaN",
+         []() -> BaseLight* {
+             BaseLight* light = AmbientLight::create(kWhite);
+             light->setIntensity(kNaN);
+             return light;
+         }},
+        {"directional of infinite intensity, across the face",
+         []() -> BaseLight* {
+             BaseLight* light = DirectionLight::create(Vec3(-1, 0, 0), kWhite);
+             light->setIntensity(kInf);
+             return light;
+         }},
+    };
+    Sprite3D* face = add(Sprite3D::create(testFile("stand-in/fixtures/3d/cube.obj")));
+    ASSERT_NE(face, nullptr);
+    add(AmbientLight::create(Color3B(128, 128, 128)));
+    for (const auto& c : cases) {
+        BaseLight* light = add(c.light());
+        frames();
+        expectNear(at(Vec3(0, 0, 1)), {128, 128, 128, 255}, c.name);
         light->removeFromParent();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <unordered_map>
 
@@ -169,7 +170,9 @@ bool Animate3D::init(Animation3D* animation, float fromTime, float duration) {
 
 void Animate3D::setSpeed(float speed) {
     _speed = speed;
-    if (speed != 0) _duration = _originInterval / std::fabs(speed);
+    // At speed 0 the part never advances: it holds its first pose and never ends.
+    _duration =
+        speed == 0 ? std::numeric_limits<float>::infinity() : _originInterval / std::fabs(speed);
 }
 
 void Animate3D::update(float t) {

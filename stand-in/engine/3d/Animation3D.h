@@ -74,7 +74,7 @@ public:
 
     float getSpeed() const { return _speed; }
     // The duration follows: the original interval over the speed's size. A negative speed plays
-    // the part backwards; speed 0 leaves the duration as it was.
+    // the part backwards; at speed 0 the duration is infinite and the part holds its first pose.
     void setSpeed(float speed);
     float getWeight() const { return _weight; }
     void setWeight(float weight) { _weight = weight; }

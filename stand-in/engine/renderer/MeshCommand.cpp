@@ -229,6 +229,11 @@ Vec3 worldPosition(const Node* node) {
 // reaches nothing, an infinite one everything.
 bool reaches(float range) { return std::fabs(range) > 0; }
 float inverse(float range) { return 1.0f / range; }
+// A light whose intensity, place, direction or cone is no finite number (NaN, or an infinity that
+// meets a zero) lights nothing: in the shader it would turn the whole mesh black.
+bool finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Binds the mesh's buffers, made (again) when the current context has none of its own: names of
 // another context, or names a new context at the same handle gave to other buffers (their sizes
@@ -276,29 +281,33 @@ std::shared_ptr<const MeshLights> MeshLights::collect(const Scene* scene, unsign
         lights->any = true;
         switch (light->getLightType()) {
             case LightType::AMBIENT:
-                lights->ambient += colourOf(light);
+                if (const Vec3 colour = colourOf(light); finite(colour)) lights->ambient += colour;
                 break;
             case LightType::DIRECTIONAL: {
                 const auto* sun = static_cast<const DirectionLight*>(light);
-                if (lights->directional.size() < kMaxOfAKind)
-                    lights->directional.push_back(
-                        {sun->getDirectionInWorld().getNormalized(), colourOf(light)});
+                const Directional d{sun->getDirectionInWorld().getNormalized(), colourOf(light)};
+                if (lights->directional.size() < kMaxOfAKind && finite(d.direction) &&
+                    finite(d.color))
+                    lights->directional.push_back(d);
                 break;
             }
-            case LightType::POINT:
-                if (lights->points.size() < kMaxOfAKind &&
-                    reaches(static_cast<const PointLight*>(light)->getRange()))
-                    lights->points.push_back(
-                        {worldPosition(light), colourOf(light),
-                         inverse(static_cast<const PointLight*>(light)->getRange())});
+            case LightType::POINT: {
+                const float range = static_cast<const PointLight*>(light)->getRange();
+                const Point p{worldPosition(light), colourOf(light), inverse(range)};
+                if (lights->points.size() < kMaxOfAKind && reaches(range) && finite(p.position) &&
+                    finite(p.color))
+                    lights->points.push_back(p);
                 break;
+            }
             case LightType::SPOT: {
                 const auto* spot = static_cast<const SpotLight*>(light);
-                if (lights->spots.size() < kMaxOfAKind && reaches(spot->getRange()))
-                    lights->spots.push_back({worldPosition(light),
-                                             spot->getDirectionInWorld().getNormalized(),
-                                             colourOf(light), inverse(spot->getRange()),
-                                             spot->getCosInnerAngle(), spot->getCosOuterAngle()});
+                const Spot s{worldPosition(light),     spot->getDirectionInWorld().getNormalized(),
+                             colourOf(light),          inverse(spot->getRange()),
+                             spot->getCosInnerAngle(), spot->getCosOuterAngle()};
+                if (lights->spots.size() < kMaxOfAKind && reaches(spot->getRange()) &&
+                    finite(s.position) && finite(s.direction) && finite(s.color) &&
+                    std::isfinite(s.cosInner) && std::isfinite(s.cosOuter))
+                    lights->spots.push_back(s);
                 break;
             }
         }
