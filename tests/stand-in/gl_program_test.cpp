@@ -13,6 +13,8 @@
 #include "renderer/GLProgramCache.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/GLProgramStateCache.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
 #include "renderer/ccShaders.h"
 
 namespace cocos2d {
@@ -182,6 +184,45 @@ TEST_F(GLProgramTest, NodeHoldsItsProgramWithAReference) {
     GLProgramStateCache::getInstance()->removeUnusedGLProgramState();
     EXPECT_EQ(program->getReferenceCount(), 1u) << "the unused state went";
     program->release();
+}
+
+// Texture uniforms: each sampler shows its own texture at draw, and the state holds a texture
+// while it is the uniform's value, of whatever kind the value that replaces it is.
+TEST_F(GLProgramTest, StateBindsEachSamplerItsTextureAndHoldsIt) {
+    GLProgram* program = GLProgram::createWithByteArrays(
+        "attribute vec4 a_position;\nvoid main() { gl_Position = a_position; }\n",
+        "uniform sampler2D u_a;\nuniform sampler2D u_b;\n"
+        "void main() { gl_FragColor = texture2D(u_a, vec2(0.5)) + texture2D(u_b, vec2(0.5)); }\n");
+    ASSERT_NE(program, nullptr);
+    auto texel = [](std::array<unsigned char, 4> rgba) {
+        Image image;
+        EXPECT_TRUE(image.initWithRawData(rgba.data(), 1, 1, 4));
+        auto* texture = new Texture2D();
+        EXPECT_TRUE(texture->initWithImage(&image));
+        return texture;
+    };
+    Texture2D* red = texel({255, 0, 0, 255});
+    Texture2D* blue = texel({0, 0, 255, 255});
+    GLProgramState* state = GLProgramState::create(program);
+    state->setUniformTexture("u_a", red);
+    state->setUniformTexture("u_b", blue);
+    EXPECT_EQ(red->getReferenceCount(), 2u);
+    state->setVertexAttribPointer("a_position", 2, GL_FLOAT, false, 0,
+                                  {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f});
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    state->apply(Mat4());
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    EXPECT_EQ(pixel(16, 16), (std::array<unsigned char, 4>{255, 0, 255, 255}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    state->setUniformInt("u_a", 0);
+    EXPECT_EQ(red->getReferenceCount(), 1u) << "an int in place of the texture";
+    state->setUniformFloat("u_b", 0.0f);
+    EXPECT_EQ(blue->getReferenceCount(), 1u) << "a float in place of the texture";
+    red->release();
+    blue->release();
 }
 
 // A program kept past its context is built again from its sources in the next one.

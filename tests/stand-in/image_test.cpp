@@ -116,6 +116,43 @@ TEST(Image, PngAlphaIsPremultipliedAsItLoadsAndTexturesTakeTheFlag) {
     }
 }
 
+// A grey or RGB PNG with a transparency chunk (a colour key) loads with alpha: the key colour is
+// transparent. Each file is two pixels wide, its first pixel the key.
+TEST(Image, ColourKeyedPngLoadsWithAlpha) {
+    const struct {
+        const char* what;
+        std::string png;
+        std::vector<unsigned char> rgba;
+    } cases[] = {
+        {"RGB keyed red (red, green)",
+         std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x02\x00\x00\x00\x01\x08\x02"
+                     "\x00\x00\x00\x7b\x40\xe8\xdd"
+                     "\x00\x00\x00\x06tRNS\x00\xff\x00\x00\x00\x00\xa4\xc2\xc0\x1d\x00\x00\x00\x0fI"
+                     "DAT\x78\x9c\x63\xf8\xcf"
+                     "\xc0\xc0\xf0\x9f\x01\x00\x07\xff\x01\xff\x01\x7f\x89\xa7\x00\x00\x00\x00IEND"
+                     "\xae\x42\x60\x82",
+                     90),
+         {0, 0, 0, 0, 0, 255, 0, 255}},
+        {"grey keyed black (black, white)",
+         std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x00\x00\x02\x00\x00\x00\x01\x08\x00"
+                     "\x00\x00\x00\xd1\x49\x20\x56"
+                     "\x00\x00\x00\x02tRNS\x00\x00\x76\x93\xcd\x38\x00\x00\x00\x0bIDAT\x78\x9c\x63"
+                     "\x60\xf8\x0f\x00\x01"
+                     "\x02\x01\x00\x42\xbe\xbc\x68\x00\x00\x00\x00IEND\xae\x42\x60\x82",
+                     82),
+         {0, 0, 0, 0, 255, 255, 255, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image;
+        ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(c.png.data()),
+                                            static_cast<long>(c.png.size())));
+        EXPECT_TRUE(image.hasAlpha());
+        EXPECT_EQ(image.getBitPerPixel(), 32);
+        EXPECT_EQ(std::vector<unsigned char>(image.getData(), image.getData() + 8), c.rgba);
+    }
+}
+
 // A PNG loaded premultiplied and saved with its alpha is written with straight alpha, so it
 // loads back with the pixels it had (its colours were premultiplied a second time).
 TEST(Image, PremultipliedImageSavedWithAlphaLoadsBackTheSame) {

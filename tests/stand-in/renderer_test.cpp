@@ -351,6 +351,43 @@ TEST_F(RendererTest, PixelFormatsShowWhatTheyKeepOfTheImage) {
     }
 }
 
+// A format that holds no decoded pixels (a compressed one, or a number naming no format), asked
+// for or set as the default, is refused with a log line: the texture keeps the image's own
+// format, says so, and draws it.
+TEST_F(RendererTest, AFormatPixelsCannotTakeKeepsTheImagesOwn) {
+    using F = Texture2D::PixelFormat;
+    const struct {
+        F asked, byDefault;
+    } cases[] = {{F::PVRTC4, F::AUTO},
+                 {F::S3TC_DXT5, F::AUTO},
+                 {static_cast<F>(99), F::AUTO},
+                 {F::NONE, F::ETC},
+                 {F::NONE, static_cast<F>(-7)}};
+    for (const auto& c : cases) {
+        const std::string what = "asked " + std::to_string(static_cast<int>(c.asked)) +
+                                 ", default " + std::to_string(static_cast<int>(c.byDefault));
+        std::vector<unsigned char> data;
+        for (int i = 0; i < 64; ++i) data.insert(data.end(), {55, 154, 197, 255});
+        auto* image = new Image();
+        image->initWithRawData(data.data(), 8, 8, 4);
+        auto* tex = new Texture2D();
+        Texture2D::setDefaultAlphaPixelFormat(c.byDefault);
+        testing::internal::CaptureStdout();
+        const bool made = tex->initWithImage(image, c.asked);
+        const std::string logged = testing::internal::GetCapturedStdout();
+        Texture2D::setDefaultAlphaPixelFormat(F::AUTO);
+        image->release();
+        ASSERT_TRUE(made) << what;
+        EXPECT_NE(logged.find("cannot be kept in format"), std::string::npos) << what;
+        EXPECT_EQ(tex->getPixelFormat(), F::RGBA8888) << what;
+        EXPECT_EQ(tex->getBitsPerPixelForFormat(), 32u) << what;
+        Sprite* sprite = Sprite::createWithTexture(tex);
+        tex->release();
+        sprite->setPosition(16, 16);
+        expectDrawn(sprite, {{16, 16, {55, 154, 197, 255}}}, what);
+    }
+}
+
 // A texture drawn once and then given a new image (as reloading its file does) shows the new one.
 TEST_F(RendererTest, ATextureGivenANewImageShowsIt) {
     Texture2D* tex = texture({255, 0, 0, 255});

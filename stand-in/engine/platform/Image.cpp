@@ -21,6 +21,21 @@ Image::Format sniff(const unsigned char* d, long n) {
     return Image::Format::UNKNOWN;
 }
 
+// Whether a PNG's chunks before its image data hold a transparency chunk: a grey or RGB PNG
+// with one has a colour key, which gives its pixels an alpha channel.
+bool pngHasTransparency(const unsigned char* d, long n) {
+    for (long at = 8; at + 8 <= n;) {
+        const unsigned long length = (static_cast<unsigned long>(d[at]) << 24) |
+                                     (static_cast<unsigned long>(d[at + 1]) << 16) |
+                                     (static_cast<unsigned long>(d[at + 2]) << 8) | d[at + 3];
+        const unsigned char* type = d + at + 4;
+        if (std::memcmp(type, "tRNS", 4) == 0) return true;
+        if (std::memcmp(type, "IDAT", 4) == 0 || length > static_cast<unsigned long>(n)) break;
+        at += 12 + static_cast<long>(length);
+    }
+    return false;
+}
+
 // Each colour channel times its pixel's alpha, as c * (a + 1) / 256 (RGBA pixels).
 void premultiply(std::vector<unsigned char>& rgba) {
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
@@ -71,7 +86,10 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
             kMaxSide, kMaxPixels);
         return false;
     }
-    const int channels = (n == 2 || n == 4) ? 4 : 3;  // grey widens to RGB, grey-alpha to RGBA
+    const Format type = sniff(data, size);
+    const bool keyed = type == Format::PNG && pngHasTransparency(data, size);
+    // Grey widens to RGB, grey-alpha (or a colour-keyed PNG) to RGBA.
+    const int channels = (n == 2 || n == 4 || keyed) ? 4 : 3;
     unsigned char* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, channels);
     if (!pixels) return false;
@@ -80,7 +98,7 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
     _width = w;
     _height = h;
     _channels = channels;
-    _fileType = sniff(data, size);
+    _fileType = type;
     _premultiplied = _fileType == Format::PNG && channels == 4 && s_pngPremultiplied;
     if (_premultiplied) premultiply(_pixels);
     return true;

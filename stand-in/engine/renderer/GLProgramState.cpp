@@ -112,27 +112,27 @@ GLProgramState::UniformValue* GLProgramState::uniform(GLint location) {
 }
 
 template <class Key>
-void GLProgramState::setFloats(const Key& key, UniformValue::Kind kind, const float* values,
-                               int count) {
+GLProgramState::UniformValue* GLProgramState::retype(const Key& key, UniformValue::Kind kind) {
     UniformValue* value = uniform(key);
-    if (!value) return;
+    if (!value) return nullptr;
     if (value->texture) value->texture->release();
     value->texture = nullptr;
     value->kind = kind;
-    std::memcpy(value->floats, values, sizeof(float) * static_cast<size_t>(count));
+    return value;
+}
+
+template <class Key>
+void GLProgramState::setFloats(const Key& key, UniformValue::Kind kind, const float* values,
+                               int count) {
+    if (UniformValue* value = retype(key, kind))
+        std::memcpy(value->floats, values, sizeof(float) * static_cast<size_t>(count));
 }
 
 void GLProgramState::setUniformInt(const std::string& name, int value) {
-    if (UniformValue* v = uniform(name)) {
-        v->kind = UniformValue::Kind::Int;
-        v->integer = value;
-    }
+    if (UniformValue* v = retype(name, UniformValue::Kind::Int)) v->integer = value;
 }
 void GLProgramState::setUniformInt(GLint location, int value) {
-    if (UniformValue* v = uniform(location)) {
-        v->kind = UniformValue::Kind::Int;
-        v->integer = value;
-    }
+    if (UniformValue* v = retype(location, UniformValue::Kind::Int)) v->integer = value;
 }
 void GLProgramState::setUniformFloat(const std::string& name, float value) {
     setFloats(name, UniformValue::Kind::Float, &value, 1);

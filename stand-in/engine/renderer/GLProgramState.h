@@ -104,6 +104,9 @@ private:
     GLProgramState() = default;
     UniformValue* uniform(const std::string& name);
     UniformValue* uniform(GLint location);
+    // The uniform's value made of the kind, letting go of a texture it held.
+    template <class Key>
+    UniformValue* retype(const Key& key, UniformValue::Kind kind);
     template <class Key>
     void setFloats(const Key& key, UniformValue::Kind kind, const float* values, int count);
     void setTexture(UniformValue* value, GLuint textureId, Texture2D* texture);

@@ -87,6 +87,14 @@ void storeAs(Texture2D::PixelFormat format, std::vector<unsigned char>& rgba) {
     }
 }
 
+// The formats decoded pixels can be kept in; the compressed ones (and numbers that name no
+// format) take pixels already compressed, which an image never holds.
+bool isPixelFormat(Texture2D::PixelFormat format) {
+    using F = Texture2D::PixelFormat;
+    const int v = static_cast<int>(format);
+    return v >= static_cast<int>(F::BGRA8888) && v <= static_cast<int>(F::RGB5A1);
+}
+
 // Runs the function with the texture bound to unit 0's 2D target, then binds back what was there.
 template <class Body>
 void withBound(GLuint name, Body body) {
@@ -281,6 +289,11 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
         format = s_defaultAlphaPixelFormat == PixelFormat::AUTO || !image->hasAlpha()
                      ? natural
                      : s_defaultAlphaPixelFormat;
+    }
+    if (!isPixelFormat(format)) {
+        log("Texture2D: pixels cannot be kept in format %d; they keep the image's own format",
+            static_cast<int>(format));
+        format = natural;
     }
     _pixelFormat = format;
     _maxS = _maxT = 1;
