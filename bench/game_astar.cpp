@@ -212,6 +212,22 @@ void buriedDepth(benchmark::State& state, const std::string& name) {
     grid->release();
 }
 
+// The replacer of a blocked goal at one end of a long, one-row grid whose only free cell is at
+// the other end: its buried depth is measured ring by ring, as wide as the grid.
+void thinGridReplacer(benchmark::State& state) {
+    constexpr int kColumns = 65536;
+    AStarNodeGrid* grid = AStarNodeGrid::create(kColumns, 1);
+    grid->retain();
+    grid->setWalkable(0, 0, true);
+    ANode* from = grid->getNode(0, 0);
+    ANode* goal = grid->getNode(kColumns - 1, 0);
+    for (auto _ : state) {
+        goal->buriedDepth = -1;  // not yet measured
+        benchmark::DoNotOptimize(grid->findReplacer(from, goal));
+    }
+    grid->release();
+}
+
 BENCHMARK_CAPTURE(gameAStar, maze, std::string("maze512-32-9"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(referenceAStar, maze, std::string("maze512-32-9"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(gameAStar, random, std::string("random512-25-0"))->Unit(benchmark::kMillisecond);
@@ -219,6 +235,7 @@ BENCHMARK_CAPTURE(referenceAStar, random, std::string("random512-25-0"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(buriedDepth, maze, std::string("maze512-32-9"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(buriedDepth, cornerField, std::string())->Unit(benchmark::kMillisecond);
+BENCHMARK(thinGridReplacer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -65,19 +65,29 @@ void AStarNodeGrid::setWalkable(int x, int y, bool walkable) {
 }
 
 int AStarNodeGrid::measureBuriedDepth(const ANode* node, int limit) const {
-    // Each ring of half-width i is the part of square i that square i - 1 did not cover.
+    // Ring i is the border of the square of half-width i: its two edge columns, and of the
+    // columns between only the top and bottom rows. Only the ring's cells inside the grid are
+    // looked at, so a long, thin grid costs its cells, not the square of the depth.
     // In 64 bits: a node made by a script may lie anywhere an int reaches.
+    const long long lastColumn = columns_ - 1;
+    const long long lastRow = rows_ - 1;
+    auto walkable = [this](long long x, long long y) {
+        return isWalkable(static_cast<int>(x), static_cast<int>(y));
+    };
     for (long long i = 1; i <= limit; ++i) {
         const long long x0 = node->x - i, x1 = node->x + i, y0 = node->y - i, y1 = node->y + i;
-        for (long long x = std::max(x0, 0LL); x <= std::min<long long>(x1, columns_ - 1); ++x) {
-            const bool edgeColumn = x == x0 || x == x1;
-            for (long long y = std::max(y0, 0LL); y <= std::min<long long>(y1, rows_ - 1); ++y) {
-                if (!edgeColumn && y != y0 && y != y1) {
-                    y = y1 - 1;  // jump over the inside of the ring
-                    continue;
-                }
-                if (isWalkable(static_cast<int>(x), static_cast<int>(y)))
-                    return static_cast<int>(i);
+        const long long yBegin = std::max(y0, 0LL), yEnd = std::min(y1, lastRow);
+        for (const long long x : {x0, x1}) {
+            if (x < 0 || x > lastColumn) continue;
+            for (long long y = yBegin; y <= yEnd; ++y) {
+                if (walkable(x, y)) return static_cast<int>(i);
+            }
+        }
+        const long long xBegin = std::max(x0 + 1, 0LL), xEnd = std::min(x1 - 1, lastColumn);
+        for (const long long y : {y0, y1}) {
+            if (y < 0 || y > lastRow) continue;
+            for (long long x = xBegin; x <= xEnd; ++x) {
+                if (walkable(x, y)) return static_cast<int>(i);
             }
         }
     }
