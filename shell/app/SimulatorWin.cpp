@@ -124,10 +124,19 @@ WindowFrame windowFrameForScreen(const LaunchConfig& config, int dpi) {
     return {config.getFrameSize(), factor};
 }
 
+// The buffer grows until the path fits: a cut path would start no player on a restart.
 std::string getExecutablePath() {
-    WCHAR buffer[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    return player::toUtf8(buffer);
+    const size_t kLongestPath = 32768;
+    std::u16string buffer(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length + 1 < buffer.size() || buffer.size() >= kLongestPath) {
+            buffer.resize(length);
+            return player::toUtf8(buffer);
+        }
+        buffer.assign(buffer.size() * 2, u'\0');
+    }
 }
 
 std::string getExecutableDir() {
@@ -370,8 +379,7 @@ void SimulatorWin::restartPlayer() {
     if (isEnding("restartPlayer")) return;
     _config.setWindowPosition(
         cocos2d::Vec2(static_cast<float>(getWindowLeft()), static_cast<float>(getWindowTop())));
-    spawnPlayerWithConfig(_config);
-    exitPlayer();
+    if (spawnPlayerWithConfig(_config)) exitPlayer();
 }
 
 void SimulatorWin::spawnPlayer() { spawnPlayerWithConfig(_config); }
@@ -382,22 +390,25 @@ std::string SimulatorWin::buildCommandLine(const LaunchConfig& config) {
 }
 
 // The whole command line is passed, however long (no fixed buffer cuts it).
-void SimulatorWin::spawnPlayerWithConfig(const LaunchConfig& config) {
+bool SimulatorWin::spawnPlayerWithConfig(const LaunchConfig& config) {
     std::u16string commandLine = player::toWide(buildCommandLine(config));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        cocos2d::log("SimulatorWin: cannot start another player: %s", getExecutablePath().c_str());
+        return false;
     }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
 }
 
+// This player ends only once the next one has started.
 void SimulatorWin::switchProject(const LaunchConfig& config) {
     if (isEnding("switchProject")) return;
-    spawnPlayerWithConfig(config);
-    exitPlayer();
+    if (spawnPlayerWithConfig(config)) exitPlayer();
 }
 
 int SimulatorWin::getWindowLeft() {

@@ -83,6 +83,7 @@ struct State {
     win32_standin::DialogShown dialogShown;
     DWORD dialogError = 0;
     bool processStartEnabled = true;
+    std::u16string modulePath;  // empty: the running program's
     struct Posted {
         HWND window;
         UINT message;
@@ -813,7 +814,8 @@ DWORD GetModuleFileNameW(HINSTANCE, LPWSTR buffer, DWORD length) {
         return 0;
     }
     path[n] = 0;
-    const std::u16string wide = win32_standin::utf8ToUtf16(path);
+    const std::u16string wide =
+        state().modulePath.empty() ? win32_standin::utf8ToUtf16(path) : state().modulePath;
     const size_t copied = std::min<size_t>(wide.size(), length - 1);
     std::copy_n(wide.begin(), copied, buffer);
     buffer[copied] = 0;
@@ -1311,6 +1313,7 @@ int liveMenuCount() { return static_cast<int>(state().menus.size()); }
 std::u16string lastProcessCommandLine() { return state().lastCommandLine; }
 void setProcessStartEnabled(bool enabled) { state().processStartEnabled = enabled; }
 void clearLastProcessCommandLine() { state().lastCommandLine.clear(); }
+void setModulePath(const std::u16string& path) { state().modulePath = path; }
 
 void reset() {
     State& s = state();

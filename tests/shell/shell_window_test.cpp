@@ -313,6 +313,34 @@ TEST_F(ShellWindowTest, LongRelaunchLineIsPassedWhole) {
     EXPECT_EQ(back.getProjectDir(), shell->getLaunchConfig().getProjectDir());
 }
 
+// A player that cannot start its successor (its program was moved, or its path cut) stays: F5
+// and a menu switch used to end it with nothing in its place.
+TEST_F(ShellWindowTest, PlayerThatCannotStartAnotherKeepsRunning) {
+    build();
+    player->getMenuService()->addItem("DIRECTION_PORTRAIT_MENU", "portrait", "VIEW_MENU", 9999);
+    TempDir dir;
+    const std::string gone = dir.file("moved/player");
+    win32_standin::setModulePath(win32_standin::utf8ToUtf16(gone));
+    win32_standin::setProcessStartEnabled(true);
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F5" : "switch");
+        LogCapture log;
+        if (byKey) {
+            SendMessageW(window, WM_KEYDOWN, VK_F5, 0);
+        } else {
+            click("DIRECTION_PORTRAIT_MENU");
+        }
+        EXPECT_EQ(log.text(), "SimulatorWin: cannot start another player: " + gone + "\n");
+        cocos2d::Director::getInstance()->mainLoop();
+        EXPECT_FALSE(cocos2d::Director::getInstance()->isEnding());
+        EXPECT_FALSE(cocos2d::Director::getInstance()->isEnded());
+    }
+    // A program path longer than 260 characters is kept whole.
+    const std::string deep = "/" + std::string(300, 'p') + "/player";
+    win32_standin::setModulePath(win32_standin::utf8ToUtf16(deep));
+    EXPECT_EQ(getExecutablePath(), deep);
+}
+
 // A script listener, registered as the script bindings register custom-event listeners: the
 // handler id is called with the event's kind and payload.
 int lua_listen(lua_State* L) {
