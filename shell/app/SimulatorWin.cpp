@@ -103,6 +103,19 @@ float zoomStepOf(const std::string& menuId) {
     return static_cast<float>(std::atof(rest.c_str()) / 100.0);
 }
 
+player::PlayerMenuServiceWin* menuService() {
+    player::PlayerProtocol* player = player::PlayerProtocol::getInstance();
+    return dynamic_cast<player::PlayerMenuServiceWin*>(player ? player->getMenuService() : nullptr);
+}
+
+// The item of that id while it is in the menu: another part may take the shell's items out.
+player::PlayerMenuItem* menuItem(const std::string& menuId) {
+    player::PlayerMenuServiceWin* menuBar = menuService();
+    return menuBar ? menuBar->findItem(menuId) : nullptr;
+}
+
+std::string zoomItemId(int step) { return kScaleItemPrefix + std::to_string(step); }
+
 void dispatchAppEvent(AppEvent& event) {
     cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
@@ -455,20 +468,13 @@ void SimulatorWin::buildMenus() {
 
     menuBar->addItem(kScaleSeparator, "-", kViewMenu, kAppendOrder);
     const std::string zoomOut = translate("Zoom Out");
-    _zoomItems.clear();
-    for (int step : kZoomSteps) {
-        player::PlayerMenuItem* item =
-            menuBar->addItem(kScaleItemPrefix + std::to_string(step),
-                             zoomOut + " (" + std::to_string(step) + "%)", kViewMenu, kAppendOrder);
-        if (item) {
-            _zoomItems.push_back(item);
-        }
-    }
-
     const int scale = static_cast<int>(_config.getFrameScale() * 100);
     const int checkedStep = scale == 25 || scale == 50 || scale == 75 ? scale : 100;
-    for (player::PlayerMenuItem* item : _zoomItems) {
-        if (item->getMenuId() == kScaleItemPrefix + std::to_string(checkedStep)) {
+    for (int step : kZoomSteps) {
+        player::PlayerMenuItem* item =
+            menuBar->addItem(zoomItemId(step), zoomOut + " (" + std::to_string(step) + "%)",
+                             kViewMenu, kAppendOrder);
+        if (item && step == checkedStep) {
             item->setChecked(true);
         }
     }
@@ -529,8 +535,10 @@ void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
         if (cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView()) {
             view->setFrameZoomFactor(scale);
         }
-        for (player::PlayerMenuItem* zoomItem : _zoomItems) {
-            zoomItem->setChecked(false);
+        for (int step : kZoomSteps) {
+            if (player::PlayerMenuItem* zoomItem = menuItem(zoomItemId(step))) {
+                zoomItem->setChecked(false);
+            }
         }
         item->setChecked(true);
         growWindowByMenuBar(false);
@@ -608,10 +616,7 @@ LRESULT hookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                 shell->getEditBoxKeyboard()->handleCommand(wParam, lParam))
                 break;
             if (wParam <= 0xFFFF) {
-                auto* menuBar = dynamic_cast<player::PlayerMenuServiceWin*>(
-                    player::PlayerProtocol::getInstance()
-                        ? player::PlayerProtocol::getInstance()->getMenuService()
-                        : nullptr);
+                player::PlayerMenuServiceWin* menuBar = menuService();
                 player::PlayerMenuItem* item =
                     menuBar ? menuBar->findItemByCommandId(static_cast<uint16_t>(wParam)) : nullptr;
                 if (item) {

@@ -81,7 +81,6 @@ private:
     AppDelegate* _app = nullptr;
     std::FILE* _writeDebugLogFile = nullptr;
     ChildLogPipe _childLog;
-    std::vector<player::PlayerMenuItem*> _zoomItems;
     std::unique_ptr<player::PlayerEditBoxKeyboard> _editBoxKeyboard;
 };
 

@@ -171,6 +171,21 @@ TEST_F(ShellWindowTest, ZoomItemSetsTheScaleAndRegrowsTheMenuBar) {
     EXPECT_EQ(windowHeight(), 999);
 }
 
+// A zoom item another part took out of the menu is left alone by a click on another (the shell
+// kept it unheld and unchecked it after it was freed).
+TEST_F(ShellWindowTest, ZoomItemTakenOutOfTheMenuIsLeftAlone) {
+    build(0.25f);
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(player->getMenuService()->removeItem("VIEW_SCALE_MENU_25"));
+    }
+    LogCapture log;
+    click("VIEW_SCALE_MENU_50");
+    EXPECT_EQ(log.text(), "");
+    EXPECT_FLOAT_EQ(shell->getLaunchConfig().getFrameScale(), 0.5f);
+    EXPECT_TRUE(item("VIEW_SCALE_MENU_50")->isChecked());
+}
+
 // A zoom no step matches shows the 100% item checked; clicking it goes to 100% (it did nothing).
 TEST_F(ShellWindowTest, CheckedHundredPercentItemLeavesAnUnlistedZoom) {
     build(2.0f);
