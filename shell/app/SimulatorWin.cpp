@@ -340,7 +340,7 @@ int SimulatorWin::run() {
     if (position.x != 0 && position.y != 0) {
         RECT rect{};
         GetWindowRect(_hwnd, &rect);
-        MoveWindow(_hwnd, static_cast<int>(position.x), static_cast<int>(position.y),
+        MoveWindow(_hwnd, truncatedInt(position.x), truncatedInt(position.y),
                    rect.right - rect.left, rect.bottom - rect.top, TRUE);
     }
 
@@ -468,7 +468,7 @@ void SimulatorWin::buildMenus() {
 
     menuBar->addItem(kScaleSeparator, "-", kViewMenu, kAppendOrder);
     const std::string zoomOut = translate("Zoom Out");
-    const int scale = static_cast<int>(_config.getFrameScale() * 100);
+    const int scale = truncatedInt(_config.getFrameScale() * 100);
     const int checkedStep = scale == 25 || scale == 50 || scale == 75 ? scale : 100;
     for (int step : kZoomSteps) {
         player::PlayerMenuItem* item =
