@@ -313,6 +313,18 @@ TEST_F(ShellWindowTest, F5StartsAPlayerAtTheWindowPositionAndEndsThisOne) {
     EXPECT_TRUE(cocos2d::Director::getInstance()->isEnded());
 }
 
+// A window placed at the far end of the int range (a "-position" of the command line) keeps its
+// size; its far edges used to overflow.
+TEST_F(ShellWindowTest, WindowAtTheEndOfTheIntRangeKeepsItsSize) {
+    MoveWindow(window, INT_MAX, INT_MAX, 960, 640, FALSE);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right, INT_MAX);
+    EXPECT_EQ(rect.bottom, INT_MAX);
+    EXPECT_EQ(rect.right - rect.left, 960);
+    EXPECT_EQ(rect.bottom - rect.top, 640);
+}
+
 // The relaunch line used to be cut at 1023 characters.
 TEST_F(ShellWindowTest, LongRelaunchLineIsPassedWhole) {
     const std::string deep = "/" + std::string(1500, 'd') + "/with blank";
