@@ -103,6 +103,19 @@ float zoomStepOf(const std::string& menuId) {
     return static_cast<float>(std::atof(rest.c_str()) / 100.0);
 }
 
+player::PlayerMenuServiceWin* menuService() {
+    player::PlayerProtocol* player = player::PlayerProtocol::getInstance();
+    return dynamic_cast<player::PlayerMenuServiceWin*>(player ? player->getMenuService() : nullptr);
+}
+
+// The item of that id while it is in the menu: another part may take the shell's items out.
+player::PlayerMenuItem* menuItem(const std::string& menuId) {
+    player::PlayerMenuServiceWin* menuBar = menuService();
+    return menuBar ? menuBar->findItem(menuId) : nullptr;
+}
+
+std::string zoomItemId(int step) { return kScaleItemPrefix + std::to_string(step); }
+
 void dispatchAppEvent(AppEvent& event) {
     cocos2d::Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
@@ -124,10 +137,19 @@ WindowFrame windowFrameForScreen(const LaunchConfig& config, int dpi) {
     return {config.getFrameSize(), factor};
 }
 
+// The buffer grows until the path fits: a cut path would start no player on a restart.
 std::string getExecutablePath() {
-    WCHAR buffer[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-    return player::toUtf8(buffer);
+    const size_t kLongestPath = 32768;
+    std::u16string buffer(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length + 1 < buffer.size() || buffer.size() >= kLongestPath) {
+            buffer.resize(length);
+            return player::toUtf8(buffer);
+        }
+        buffer.assign(buffer.size() * 2, u'\0');
+    }
 }
 
 std::string getExecutableDir() {
@@ -318,7 +340,7 @@ int SimulatorWin::run() {
     if (position.x != 0 && position.y != 0) {
         RECT rect{};
         GetWindowRect(_hwnd, &rect);
-        MoveWindow(_hwnd, static_cast<int>(position.x), static_cast<int>(position.y),
+        MoveWindow(_hwnd, truncatedInt(position.x), truncatedInt(position.y),
                    rect.right - rect.left, rect.bottom - rect.top, TRUE);
     }
 
@@ -370,8 +392,7 @@ void SimulatorWin::restartPlayer() {
     if (isEnding("restartPlayer")) return;
     _config.setWindowPosition(
         cocos2d::Vec2(static_cast<float>(getWindowLeft()), static_cast<float>(getWindowTop())));
-    spawnPlayerWithConfig(_config);
-    exitPlayer();
+    if (spawnPlayerWithConfig(_config)) exitPlayer();
 }
 
 void SimulatorWin::spawnPlayer() { spawnPlayerWithConfig(_config); }
@@ -382,22 +403,25 @@ std::string SimulatorWin::buildCommandLine(const LaunchConfig& config) {
 }
 
 // The whole command line is passed, however long (no fixed buffer cuts it).
-void SimulatorWin::spawnPlayerWithConfig(const LaunchConfig& config) {
+bool SimulatorWin::spawnPlayerWithConfig(const LaunchConfig& config) {
     std::u16string commandLine = player::toWide(buildCommandLine(config));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        cocos2d::log("SimulatorWin: cannot start another player: %s", getExecutablePath().c_str());
+        return false;
     }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
 }
 
+// This player ends only once the next one has started.
 void SimulatorWin::switchProject(const LaunchConfig& config) {
     if (isEnding("switchProject")) return;
-    spawnPlayerWithConfig(config);
-    exitPlayer();
+    if (spawnPlayerWithConfig(config)) exitPlayer();
 }
 
 int SimulatorWin::getWindowLeft() {
@@ -444,20 +468,13 @@ void SimulatorWin::buildMenus() {
 
     menuBar->addItem(kScaleSeparator, "-", kViewMenu, kAppendOrder);
     const std::string zoomOut = translate("Zoom Out");
-    _zoomItems.clear();
+    const int scale = truncatedInt(_config.getFrameScale() * 100);
+    const int checkedStep = scale == 25 || scale == 50 || scale == 75 ? scale : 100;
     for (int step : kZoomSteps) {
         player::PlayerMenuItem* item =
-            menuBar->addItem(kScaleItemPrefix + std::to_string(step),
-                             zoomOut + " (" + std::to_string(step) + "%)", kViewMenu, kAppendOrder);
-        if (item) {
-            _zoomItems.push_back(item);
-        }
-    }
-
-    const int scale = static_cast<int>(_config.getFrameScale() * 100);
-    const int checkedStep = scale == 25 || scale == 50 || scale == 75 ? scale : 100;
-    for (player::PlayerMenuItem* item : _zoomItems) {
-        if (item->getMenuId() == kScaleItemPrefix + std::to_string(checkedStep)) {
+            menuBar->addItem(zoomItemId(step), zoomOut + " (" + std::to_string(step) + "%)",
+                             kViewMenu, kAppendOrder);
+        if (item && step == checkedStep) {
             item->setChecked(true);
         }
     }
@@ -518,8 +535,10 @@ void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
         if (cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView()) {
             view->setFrameZoomFactor(scale);
         }
-        for (player::PlayerMenuItem* zoomItem : _zoomItems) {
-            zoomItem->setChecked(false);
+        for (int step : kZoomSteps) {
+            if (player::PlayerMenuItem* zoomItem = menuItem(zoomItemId(step))) {
+                zoomItem->setChecked(false);
+            }
         }
         item->setChecked(true);
         growWindowByMenuBar(false);
@@ -597,10 +616,7 @@ LRESULT hookedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                 shell->getEditBoxKeyboard()->handleCommand(wParam, lParam))
                 break;
             if (wParam <= 0xFFFF) {
-                auto* menuBar = dynamic_cast<player::PlayerMenuServiceWin*>(
-                    player::PlayerProtocol::getInstance()
-                        ? player::PlayerProtocol::getInstance()->getMenuService()
-                        : nullptr);
+                player::PlayerMenuServiceWin* menuBar = menuService();
                 player::PlayerMenuItem* item =
                     menuBar ? menuBar->findItemByCommandId(static_cast<uint16_t>(wParam)) : nullptr;
                 if (item) {

@@ -35,7 +35,8 @@ public:
     virtual void exitPlayer();
     virtual void restartPlayer();
     virtual void spawnPlayer();
-    virtual void spawnPlayerWithConfig(const LaunchConfig& config);
+    // Starts a player with the given settings; false (logged) when it cannot be started.
+    virtual bool spawnPlayerWithConfig(const LaunchConfig& config);
     virtual void switchProject(const LaunchConfig& config);
     virtual int getWindowLeft();
     virtual int getWindowTop();
@@ -80,7 +81,6 @@ private:
     AppDelegate* _app = nullptr;
     std::FILE* _writeDebugLogFile = nullptr;
     ChildLogPipe _childLog;
-    std::vector<player::PlayerMenuItem*> _zoomItems;
     std::unique_ptr<player::PlayerEditBoxKeyboard> _editBoxKeyboard;
 };
 

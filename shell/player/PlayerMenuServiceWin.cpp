@@ -280,13 +280,14 @@ void PlayerMenuServiceWin::enableMenuBar(bool enabled) {
     }
 }
 
+PlayerMenuItem* PlayerMenuServiceWin::findItem(const std::string& menuId) const {
+    auto found = _items.find(menuId);
+    return found == _items.end() ? nullptr : found->second;
+}
+
 PlayerMenuItem* PlayerMenuServiceWin::findItemByCommandId(uint16_t commandId) const {
     auto id = _commandId2menuId.find(commandId);
-    if (id == _commandId2menuId.end()) {
-        return nullptr;
-    }
-    auto found = _items.find(id->second);
-    return found == _items.end() ? nullptr : found->second;
+    return id == _commandId2menuId.end() ? nullptr : findItem(id->second);
 }
 
 }  // namespace player

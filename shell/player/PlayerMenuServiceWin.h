@@ -58,6 +58,8 @@ public:
     bool removeItem(const std::string& menuId) override;
     void enableMenuBar(bool enabled) override;
 
+    // The item of that id or command id while it is in the menu; null (no message) otherwise.
+    PlayerMenuItem* findItem(const std::string& menuId) const;
     PlayerMenuItem* findItemByCommandId(uint16_t commandId) const;
 
 private:

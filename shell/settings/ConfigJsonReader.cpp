@@ -4,6 +4,7 @@
 
 #include "platform/FileUtils.h"
 #include "shell/settings/JsonText.h"
+#include "shell/settings/LaunchConfig.h"
 
 ConfigJsonReader* ConfigJsonReader::getInstance() {
     static ConfigJsonReader* reader = [] {
@@ -113,8 +114,8 @@ ScreenSizeList* ScreenSizeList::getInstance() {
 }
 
 int ScreenSizeList::indexOf(const cocos2d::Size& size) const {
-    const int a = static_cast<int>(size.width);
-    const int b = static_cast<int>(size.height);
+    const int a = truncatedInt(size.width);
+    const int b = truncatedInt(size.height);
     const int smaller = std::min(a, b);
     const int larger = std::max(a, b);
     for (size_t i = 0; i < _entries.size(); ++i) {

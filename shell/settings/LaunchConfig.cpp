@@ -77,6 +77,13 @@ std::string normalizePathSeparators(const std::string& path, const std::string& 
     return out;
 }
 
+int truncatedInt(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return INT_MAX;
+    if (value <= -2147483648.0f) return INT_MIN;
+    return static_cast<int>(value);
+}
+
 LaunchConfig::LaunchConfig() { tidyPaths(); }
 
 bool LaunchConfig::isOption(const std::string& word) {
@@ -291,7 +298,7 @@ std::vector<std::string> LaunchConfig::buildArgumentList(int mask) const {
     }
     if (mask & kFrameSize) {
         std::ostringstream size;
-        size << static_cast<int>(_frameSize.width) << "x" << static_cast<int>(_frameSize.height);
+        size << truncatedInt(_frameSize.width) << "x" << truncatedInt(_frameSize.height);
         args.insert(args.end(), {"-resolution", size.str()});
     }
     // Any zoom but 1 (the default) is written, so a zoom above 1 survives a restart too: below 1
@@ -310,8 +317,7 @@ std::vector<std::string> LaunchConfig::buildArgumentList(int mask) const {
     }
     if ((mask & kWindowPosition) && _windowPosition.x != 0 && _windowPosition.y != 0) {
         std::ostringstream position;
-        position << static_cast<int>(_windowPosition.x) << ","
-                 << static_cast<int>(_windowPosition.y);
+        position << truncatedInt(_windowPosition.x) << "," << truncatedInt(_windowPosition.y);
         args.insert(args.end(), {"-position", position.str()});
     }
     if ((mask & kDebugger) &&

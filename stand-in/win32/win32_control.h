@@ -93,6 +93,8 @@ int liveMenuCount();
 std::u16string lastProcessCommandLine();
 void setProcessStartEnabled(bool enabled);
 void clearLastProcessCommandLine();
+// The path GetModuleFileNameW answers, as if the program lay there (empty: where it lies).
+void setModulePath(const std::u16string& path);
 
 // Text conversions used by the stand-in and its callers.
 std::u16string utf8ToUtf16(const std::string& text);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -83,6 +84,7 @@ struct State {
     win32_standin::DialogShown dialogShown;
     DWORD dialogError = 0;
     bool processStartEnabled = true;
+    std::u16string modulePath;  // empty: the running program's
     struct Posted {
         HWND window;
         UINT message;
@@ -400,10 +402,27 @@ LRESULT editWindowProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) 
 
 }  // namespace
 
+namespace {
+
+LONG farEdge(int from, int extent) {
+    return static_cast<LONG>(
+        std::clamp<long long>(static_cast<long long>(from) + extent, INT_MIN, INT_MAX));
+}
+
+// A window's rectangle at (x, y): one whose far edge would pass the int range is held back by its
+// size, so it keeps that size.
+RECT windowRectAt(int x, int y, int width, int height) {
+    if (width > 0 && x > INT_MAX - width) x = INT_MAX - width;
+    if (height > 0 && y > INT_MAX - height) y = INT_MAX - height;
+    return RECT{x, y, farEdge(x, width), farEdge(y, height)};
+}
+
+}  // namespace
+
 HWND CreateWindowExW(DWORD, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width,
                      int height, HWND parent, HMENU menu, HINSTANCE, LPVOID) {
     auto* window = new Window();
-    window->rect = RECT{x, y, x + width, y + height};
+    window->rect = windowRectAt(x, y, width, height);
     window->parent = parent;
     window->style = style;
     window->className = className ? className : u"";
@@ -449,7 +468,7 @@ BOOL MoveWindow(HWND handle, int x, int y, int width, int height, BOOL) {
     if (!window) {
         return fail(ERROR_INVALID_HANDLE);
     }
-    window->rect = RECT{x, y, x + width, y + height};
+    window->rect = windowRectAt(x, y, width, height);
     if (window->moved) window->moved(handle, window->rect, window->movedUser);
     return TRUE;
 }
@@ -813,7 +832,8 @@ DWORD GetModuleFileNameW(HINSTANCE, LPWSTR buffer, DWORD length) {
         return 0;
     }
     path[n] = 0;
-    const std::u16string wide = win32_standin::utf8ToUtf16(path);
+    const std::u16string wide =
+        state().modulePath.empty() ? win32_standin::utf8ToUtf16(path) : state().modulePath;
     const size_t copied = std::min<size_t>(wide.size(), length - 1);
     std::copy_n(wide.begin(), copied, buffer);
     buffer[copied] = 0;
@@ -1270,7 +1290,7 @@ void setWindowMoved(HWND handle, WindowMoved moved, void* user) {
 void placeWindow(HWND handle, int x, int y) {
     if (Window* window = asWindow(handle)) {
         const RECT r = window->rect;
-        window->rect = RECT{x, y, x + (r.right - r.left), y + (r.bottom - r.top)};
+        window->rect = windowRectAt(x, y, r.right - r.left, r.bottom - r.top);
     }
 }
 
@@ -1311,6 +1331,7 @@ int liveMenuCount() { return static_cast<int>(state().menus.size()); }
 std::u16string lastProcessCommandLine() { return state().lastCommandLine; }
 void setProcessStartEnabled(bool enabled) { state().processStartEnabled = enabled; }
 void clearLastProcessCommandLine() { state().lastCommandLine.clear(); }
+void setModulePath(const std::u16string& path) { state().modulePath = path; }
 
 void reset() {
     State& s = state();

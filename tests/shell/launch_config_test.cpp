@@ -159,6 +159,15 @@ TEST(LaunchConfigWriter, OptionalGroupsInOrderAndMaskBits) {
     EXPECT_EQ(config.buildArgumentString(0x4 | 0x80), "");
 }
 
+// Sizes and positions past the int range are written as the nearest int: a restart used to get
+// them negative (a size it ignored, a position off the screen).
+TEST(LaunchConfigWriter, HugeSizesAndPositionsAreHeldToTheIntRange) {
+    LaunchConfig config =
+        applied({"-resolution", "99999999999x640", "-position", "99999999999,-99999999999"});
+    EXPECT_EQ(config.buildArgumentString(LaunchConfig::kFrameSize | LaunchConfig::kWindowPosition),
+              "-resolution 2147483647x640 -position 2147483647,-2147483648");
+}
+
 // The relaunch line must give every value back, whatever characters it holds.
 TEST(LaunchConfigWriter, CommandLineRoundTripKeepsBlanksQuotesAndNonAsciiWords) {
     LaunchConfig config =

@@ -171,6 +171,21 @@ TEST_F(ShellWindowTest, ZoomItemSetsTheScaleAndRegrowsTheMenuBar) {
     EXPECT_EQ(windowHeight(), 999);
 }
 
+// A zoom item another part took out of the menu is left alone by a click on another (the shell
+// kept it unheld and unchecked it after it was freed).
+TEST_F(ShellWindowTest, ZoomItemTakenOutOfTheMenuIsLeftAlone) {
+    build(0.25f);
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(player->getMenuService()->removeItem("VIEW_SCALE_MENU_25"));
+    }
+    LogCapture log;
+    click("VIEW_SCALE_MENU_50");
+    EXPECT_EQ(log.text(), "");
+    EXPECT_FLOAT_EQ(shell->getLaunchConfig().getFrameScale(), 0.5f);
+    EXPECT_TRUE(item("VIEW_SCALE_MENU_50")->isChecked());
+}
+
 // A zoom no step matches shows the 100% item checked; clicking it goes to 100% (it did nothing).
 TEST_F(ShellWindowTest, CheckedHundredPercentItemLeavesAnUnlistedZoom) {
     build(2.0f);
@@ -298,6 +313,18 @@ TEST_F(ShellWindowTest, F5StartsAPlayerAtTheWindowPositionAndEndsThisOne) {
     EXPECT_TRUE(cocos2d::Director::getInstance()->isEnded());
 }
 
+// A window placed at the far end of the int range (a "-position" of the command line) keeps its
+// size; its far edges used to overflow.
+TEST_F(ShellWindowTest, WindowAtTheEndOfTheIntRangeKeepsItsSize) {
+    MoveWindow(window, INT_MAX, INT_MAX, 960, 640, FALSE);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.right, INT_MAX);
+    EXPECT_EQ(rect.bottom, INT_MAX);
+    EXPECT_EQ(rect.right - rect.left, 960);
+    EXPECT_EQ(rect.bottom - rect.top, 640);
+}
+
 // The relaunch line used to be cut at 1023 characters.
 TEST_F(ShellWindowTest, LongRelaunchLineIsPassedWhole) {
     const std::string deep = "/" + std::string(1500, 'd') + "/with blank";
@@ -311,6 +338,34 @@ TEST_F(ShellWindowTest, LongRelaunchLineIsPassedWhole) {
     LaunchConfig back;
     back.applyArguments(args);
     EXPECT_EQ(back.getProjectDir(), shell->getLaunchConfig().getProjectDir());
+}
+
+// A player that cannot start its successor (its program was moved, or its path cut) stays: F5
+// and a menu switch used to end it with nothing in its place.
+TEST_F(ShellWindowTest, PlayerThatCannotStartAnotherKeepsRunning) {
+    build();
+    player->getMenuService()->addItem("DIRECTION_PORTRAIT_MENU", "portrait", "VIEW_MENU", 9999);
+    TempDir dir;
+    const std::string gone = dir.file("moved/player");
+    win32_standin::setModulePath(win32_standin::utf8ToUtf16(gone));
+    win32_standin::setProcessStartEnabled(true);
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "F5" : "switch");
+        LogCapture log;
+        if (byKey) {
+            SendMessageW(window, WM_KEYDOWN, VK_F5, 0);
+        } else {
+            click("DIRECTION_PORTRAIT_MENU");
+        }
+        EXPECT_EQ(log.text(), "SimulatorWin: cannot start another player: " + gone + "\n");
+        cocos2d::Director::getInstance()->mainLoop();
+        EXPECT_FALSE(cocos2d::Director::getInstance()->isEnding());
+        EXPECT_FALSE(cocos2d::Director::getInstance()->isEnded());
+    }
+    // A program path longer than 260 characters is kept whole.
+    const std::string deep = "/" + std::string(300, 'p') + "/player";
+    win32_standin::setModulePath(win32_standin::utf8ToUtf16(deep));
+    EXPECT_EQ(getExecutablePath(), deep);
 }
 
 // A script listener, registered as the script bindings register custom-event listeners: the
