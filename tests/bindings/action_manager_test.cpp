@@ -181,6 +181,50 @@ TEST_F(ActionSteps, RepeatsRefuseInnerActionsThatHoldThem) {
     EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 1);
 }
 
+// Removing all of a node's actions of a tag takes what removing one of them at a time would:
+// the actions whose original target is the node, not one a script aimed at another node.
+TEST_F(ActionSteps, RemovingAllActionsOfATagTakesOnlyTheTargetsOwn) {
+    Node* other = Node::create();
+    std::vector<Action*> actions;
+    for (int tag : {3, 3, 3, 4}) {
+        actions.push_back(DelayTime::create(1));
+        actions.back()->setTag(tag);
+        manager->addAction(actions.back(), node, false);
+    }
+    actions[1]->setOriginalTarget(other);
+    manager->removeAllActionsByTag(3, node);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 2);
+    EXPECT_EQ(manager->getActionByTag(3, node), actions[1]);
+}
+
+// Fades set as their own reverse or as each other's, in a loop of any length, go with their
+// last holder; a fade whose reverse went fades to its own fixed opacity, one that is its own
+// reverse to where it started last (never: 0).
+TEST_F(ActionSteps, FadesInALoopOfReversesGoWithTheirLastHolder) {
+    const struct {
+        size_t length;
+        uint8_t opacity;  // the last fade's, run from 0
+    } cases[] = {{1, 0}, {2, 255}, {3, 255}};
+    for (const auto& [length, opacity] : cases) {
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        const size_t before = Ref::getLiveObjectCount();
+        std::vector<FadeIn*> fades;
+        for (size_t i = 0; i < length; ++i) fades.push_back(FadeIn::create(1));
+        for (size_t i = 0; i < length; ++i) fades[i]->setReverseAction(fades[(i + 1) % length]);
+        fades.back()->retain();  // its reverse, the first fade, is held by the pool alone
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_EQ(Ref::getLiveObjectCount(), before + 1) << length;
+        Node* target = Node::create();
+        target->setOpacity(0);
+        fades.back()->startWithTarget(target);
+        fades.back()->update(1);
+        EXPECT_EQ(target->getOpacity(), opacity) << length;
+        fades.back()->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_EQ(Ref::getLiveObjectCount(), before) << length;
+    }
+}
+
 TEST_F(ActionSteps, FadeInReadsItsReverseFade) {
     // The reverse fade stays alive while it is set: it is read when the fade starts.
     auto* in = FadeIn::create(1);

@@ -122,6 +122,21 @@ TEST(Scheduler, ANodeCleanedUpOrGivenAnotherSchedulerKeepsNoCallbackThere) {
     }
 }
 
+// A time scale that is no finite number is refused: the frames' time stays a number and the
+// scale a script set before holds.
+TEST(Scheduler, TimeScaleThatIsNoFiniteNumberIsRefused) {
+    Scheduler scheduler;
+    float elapsed = -1;
+    scheduler.schedule([&](float dt) { elapsed = dt; }, &elapsed, 0, false, "t");
+    scheduler.setTimeScale(2);
+    for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+        scheduler.setTimeScale(bad);
+        EXPECT_EQ(scheduler.getTimeScale(), 2) << bad;
+        scheduler.update(0.1f);
+        EXPECT_FLOAT_EQ(elapsed, 0.2f) << bad;
+    }
+}
+
 TEST(Scheduler, FunctionsFromOtherThreadsRunOnTheNextUpdate) {
     Scheduler scheduler;
     int ran = 0;

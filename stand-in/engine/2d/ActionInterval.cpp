@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "2d/ActionInstant.h"
 #include "2d/Node.h"
@@ -510,9 +511,37 @@ FadeTo* FadeOut::reverse() const {
     return in;
 }
 
-FadeTo::~FadeTo() { retain_into<FadeTo>(_reverseAction, nullptr); }
+FadeTo::~FadeTo() {
+    for (FadeTo* fade : _unheldReverseOf) fade->_reverseAction = nullptr;
+    _unheldReverseOf.clear();
+    dropReverse();
+}
 
-void FadeTo::setReverse(FadeTo* action) { retain_into(_reverseAction, action); }
+void FadeTo::dropReverse() {
+    FadeTo* old = std::exchange(_reverseAction, nullptr);
+    if (!old) return;
+    if (_holdsReverse) {
+        old->release();
+    } else {
+        std::erase(old->_unheldReverseOf, this);
+    }
+}
+
+void FadeTo::setReverse(FadeTo* action) {
+    if (action == _reverseAction) return;
+    dropReverse();
+    if (!action) return;
+    // Held reverses never loop, so the walk along them ends.
+    const FadeTo* f = action;
+    while (f && f != this) f = f->_holdsReverse ? f->_reverseAction : nullptr;
+    _reverseAction = action;
+    _holdsReverse = f != this;
+    if (_holdsReverse) {
+        action->retain();
+    } else {
+        action->_unheldReverseOf.push_back(this);
+    }
+}
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -221,8 +221,11 @@ public:
 
 protected:
     // Fade in and fade out: towards a fixed opacity, or back to where their reverse fade started.
-    // The reverse fade is kept alive while it is set, since it is read when this fade starts.
+    // The reverse fade is held while it is set, since it is read when this fade starts; one that
+    // holds this fade through its own reverses (a loop) is not held but forgets this fade when it
+    // goes, so a loop of fades goes with its last holder.
     void setReverse(FadeTo* action);
+    void dropReverse();
     void startToward(Node* target, uint8_t fixedOpacity);
     template <class Fade>
     static Fade* createFade(float duration, uint8_t opacity);
@@ -230,6 +233,8 @@ protected:
     uint8_t _toOpacity = 0;
     uint8_t _fromOpacity = 0;
     FadeTo* _reverseAction = nullptr;
+    bool _holdsReverse = false;
+    std::vector<FadeTo*> _unheldReverseOf;  // fades whose reverse this is without holding it
 };
 
 class FadeIn : public FadeTo {

@@ -131,7 +131,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (ssize_t i = e->actions.size() - 1; i >= 0; --i)
-        if (e->actions.at(i)->getTag() == tag) eraseAt(e, i);
+        if (e->actions.at(i)->getTag() == tag && e->actions.at(i)->getOriginalTarget() == target)
+            eraseAt(e, i);
     sweep(target);
 }
 

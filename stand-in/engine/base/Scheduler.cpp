@@ -1,7 +1,9 @@
 #include "base/Scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "base/Log.h"
 #include "base/RetainScope.h"
 #include "base/ScriptEventPayloads.h"
 #include "base/ScriptSupport.h"
@@ -250,6 +252,14 @@ void Scheduler::stopWorkers() {
     }
     // Dropped outside the lock: what they release may use the scheduler.
     functions.clear();
+}
+
+void Scheduler::setTimeScale(float scale) {
+    if (!std::isfinite(scale)) {
+        log("Scheduler::setTimeScale - %g is no finite number; ignored", scale);
+        return;
+    }
+    _timeScale = scale;
 }
 
 void Scheduler::update(float dt) {

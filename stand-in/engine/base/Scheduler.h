@@ -69,7 +69,8 @@ public:
     bool isTargetPaused(void* target) const;
 
     float getTimeScale() const { return _timeScale; }
-    void setTimeScale(float scale) { _timeScale = scale; }
+    // A scale that is no finite number is refused (logged): the scale stays as it was.
+    void setTimeScale(float scale);
 
     // Queues a function to run on the main thread at the start of the next update.
     void performFunctionInCocosThread(std::function<void()> function);

@@ -22,6 +22,18 @@ ArmatureDataManager* g_armatureDataManager = nullptr;
 
 using JsonValue = rapidjson::Value;
 
+// Removes the records of the names the file added last.
+template <class Data>
+void remove_records_of(cocos2d::Map<std::string, Data*>& datas,
+                       std::unordered_map<std::string, std::string>& files,
+                       const std::string& file) {
+    std::erase_if(files, [&](const auto& named) {
+        if (named.second != file) return false;
+        datas.erase(named.first);
+        return true;
+    });
+}
+
 float json_number(const JsonValue& v, const char* key, float fallback) {
     auto it = v.FindMember(key);
     return it != v.MemberEnd() && it->value.IsNumber() ? it->value.GetFloat() : fallback;
@@ -213,6 +225,9 @@ bool ArmatureDataManager::init() {
     _armatureDatas.clear();
     _animationDatas.clear();
     _textureDatas.clear();
+    _armatureFiles.clear();
+    _animationFiles.clear();
+    _textureFiles.clear();
     _files.clear();
     _configFiles.clear();
     return true;
@@ -222,7 +237,7 @@ ArmatureDataManager::FileRecords& ArmatureDataManager::recordsOf(const std::stri
     for (auto& records : _files) {
         if (records.file == file) return records;
     }
-    _files.push_back({file, {}, {}, {}, {}});
+    _files.push_back({file, {}});
     return _files.back();
 }
 
@@ -230,21 +245,21 @@ void ArmatureDataManager::addArmatureData(const std::string& id, ArmatureData* d
                                           const std::string& configFilePath) {
     if (!data) return;
     _armatureDatas.insert(id, data);
-    recordsOf(configFilePath).armatures.push_back(id);
+    _armatureFiles[id] = configFilePath;
 }
 
 void ArmatureDataManager::addAnimationData(const std::string& id, AnimationData* data,
                                            const std::string& configFilePath) {
     if (!data) return;
     _animationDatas.insert(id, data);
-    recordsOf(configFilePath).animations.push_back(id);
+    _animationFiles[id] = configFilePath;
 }
 
 void ArmatureDataManager::addTextureData(const std::string& id, TextureData* data,
                                          const std::string& configFilePath) {
     if (!data) return;
     _textureDatas.insert(id, data);
-    recordsOf(configFilePath).textures.push_back(id);
+    _textureFiles[id] = configFilePath;
 }
 
 bool ArmatureDataManager::isConfigFileAdded(const std::string& configFilePath) const {
@@ -356,12 +371,12 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& imagePath,
 
 void ArmatureDataManager::removeArmatureFileInfo(const std::string& configFilePath) {
     forgetConfigFile(configFilePath);
+    remove_records_of(_armatureDatas, _armatureFiles, configFilePath);
+    remove_records_of(_animationDatas, _animationFiles, configFilePath);
+    remove_records_of(_textureDatas, _textureFiles, configFilePath);
     auto it = std::find_if(_files.begin(), _files.end(),
                            [&](const FileRecords& r) { return r.file == configFilePath; });
     if (it == _files.end()) return;
-    for (const auto& id : it->armatures) _armatureDatas.erase(id);
-    for (const auto& id : it->animations) _animationDatas.erase(id);
-    for (const auto& id : it->textures) _textureDatas.erase(id);
     for (const auto& sheet : it->sheets)
         cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(sheet);
     _files.erase(it);

@@ -17,6 +17,7 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Map.h"
@@ -60,7 +61,8 @@ public:
     void addArmatureFileInfoAsync(const std::string& imagePath, const std::string& plistPath,
                                   const std::string& configFilePath, cocos2d::Ref* target,
                                   void (cocos2d::Ref::*selector)(float));
-    // Removes every record the file added, and the frames of the sprite sheets loaded with it.
+    // Removes every record the file added that no later file replaced, and the frames of the
+    // sprite sheets loaded with it.
     void removeArmatureFileInfo(const std::string& configFilePath);
     // Loads a sprite sheet (when its property list exists) as one of the file's.
     void addSpriteFrameFromFile(const std::string& plistPath, const std::string& imagePath,
@@ -79,8 +81,11 @@ public:
 private:
     struct FileRecords {
         std::string file;
-        std::vector<std::string> armatures, animations, textures, sheets;
+        std::vector<std::string> sheets;
     };
+    // The file that added each record last, by the record's name: a record put in place of
+    // another file's belongs to the later file.
+    using FileOfName = std::unordered_map<std::string, std::string>;
     FileRecords& recordsOf(const std::string& file);
     bool readFile(const std::string& configFilePath);
     bool isConfigFileAdded(const std::string& configFilePath) const;
@@ -91,6 +96,7 @@ private:
     cocos2d::Map<std::string, ArmatureData*> _armatureDatas;
     cocos2d::Map<std::string, AnimationData*> _animationDatas;
     cocos2d::Map<std::string, TextureData*> _textureDatas;
+    FileOfName _armatureFiles, _animationFiles, _textureFiles;
     std::vector<FileRecords> _files;
     std::vector<std::string> _configFiles;  // the files read or queued, until removed
     int _asyncLoads = 0;                    // asynchronous loads queued since none were

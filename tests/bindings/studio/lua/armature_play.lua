@@ -18,6 +18,17 @@ check(manager:getArmatureData("hero"):getBoneData("arm"):getDisplayData(1) ~= ni
 local progress = {}
 manager:removeArmatureFileInfo("fixtures/hero.json")
 check(manager:getArmatureData("hero") == nil, "removing the file removes its records")
+-- Data a later file put in place of a first file's, under the same name, is the later file's:
+-- removing the first file leaves it, removing the later one takes it.
+for _, kind in ipairs({ "ArmatureData", "AnimationData", "TextureData" }) do
+  local later = ccs[kind]:create()
+  manager["add" .. kind](manager, "shared", ccs[kind]:create(), "first.json")
+  manager["add" .. kind](manager, "shared", later, "later.json")
+  manager:removeArmatureFileInfo("first.json")
+  check(rawequal(manager["get" .. kind](manager, "shared"), later), kind .. " of the later file stays")
+  manager:removeArmatureFileInfo("later.json")
+  check(manager["get" .. kind](manager, "shared") == nil, kind .. " goes with the later file")
+end
 manager:addArmatureFileInfoAsync("fixtures/hero.json", function(percent)
   progress[#progress + 1] = percent
 end)
