@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 #include "base/Scheduler.h"
 #include "base/ScriptSupport.h"
 #include "desktop.h"
@@ -340,7 +341,7 @@ int SimulatorWin::run() {
     if (position.x != 0 && position.y != 0) {
         RECT rect{};
         GetWindowRect(_hwnd, &rect);
-        MoveWindow(_hwnd, truncatedInt(position.x), truncatedInt(position.y),
+        MoveWindow(_hwnd, cocos2d::heldToInt(position.x), cocos2d::heldToInt(position.y),
                    rect.right - rect.left, rect.bottom - rect.top, TRUE);
     }
 
@@ -468,7 +469,7 @@ void SimulatorWin::buildMenus() {
 
     menuBar->addItem(kScaleSeparator, "-", kViewMenu, kAppendOrder);
     const std::string zoomOut = translate("Zoom Out");
-    const int scale = truncatedInt(_config.getFrameScale() * 100);
+    const int scale = cocos2d::heldToInt(_config.getFrameScale() * 100);
     const int checkedStep = scale == 25 || scale == 50 || scale == 75 ? scale : 100;
     for (int step : kZoomSteps) {
         player::PlayerMenuItem* item =

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/NumberTruncation.h"
 #include "platform/FileUtils.h"
 #include "shell/settings/JsonText.h"
-#include "shell/settings/LaunchConfig.h"
 
 ConfigJsonReader* ConfigJsonReader::getInstance() {
     static ConfigJsonReader* reader = [] {
@@ -114,8 +114,8 @@ ScreenSizeList* ScreenSizeList::getInstance() {
 }
 
 int ScreenSizeList::indexOf(const cocos2d::Size& size) const {
-    const int a = truncatedInt(size.width);
-    const int b = truncatedInt(size.height);
+    const int a = cocos2d::heldToInt(size.width);
+    const int b = cocos2d::heldToInt(size.height);
     const int smaller = std::min(a, b);
     const int larger = std::max(a, b);
     for (size_t i = 0; i < _entries.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/Log.h"
+#include "base/NumberTruncation.h"
 
 namespace {
 
@@ -75,13 +76,6 @@ std::string normalizePathSeparators(const std::string& path, const std::string& 
         }
     }
     return out;
-}
-
-int truncatedInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483648.0f) return INT_MAX;
-    if (value <= -2147483648.0f) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 LaunchConfig::LaunchConfig() { tidyPaths(); }
@@ -298,7 +292,8 @@ std::vector<std::string> LaunchConfig::buildArgumentList(int mask) const {
     }
     if (mask & kFrameSize) {
         std::ostringstream size;
-        size << truncatedInt(_frameSize.width) << "x" << truncatedInt(_frameSize.height);
+        size << cocos2d::heldToInt(_frameSize.width) << "x"
+             << cocos2d::heldToInt(_frameSize.height);
         args.insert(args.end(), {"-resolution", size.str()});
     }
     // Any zoom but 1 (the default) is written, so a zoom above 1 survives a restart too: below 1
@@ -317,7 +312,8 @@ std::vector<std::string> LaunchConfig::buildArgumentList(int mask) const {
     }
     if ((mask & kWindowPosition) && _windowPosition.x != 0 && _windowPosition.y != 0) {
         std::ostringstream position;
-        position << truncatedInt(_windowPosition.x) << "," << truncatedInt(_windowPosition.y);
+        position << cocos2d::heldToInt(_windowPosition.x) << ","
+                 << cocos2d::heldToInt(_windowPosition.y);
         args.insert(args.end(), {"-position", position.str()});
     }
     if ((mask & kDebugger) &&

@@ -11,8 +11,6 @@
 // is absolute.
 bool isDrivePath(const std::string& path);
 std::string normalizePathSeparators(const std::string& path, const std::string& separator = "\\");
-// A float cut toward zero, held to the int range (a size or position past it has no int form).
-int truncatedInt(float value);
 
 // The settings the player starts a project with; read from a command line and written back to one
 // to start another player.
