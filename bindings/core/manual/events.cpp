@@ -177,21 +177,12 @@ struct Listener<EventListenerCustom> {
     }
 };
 
-// The copy gets its own handler, for the same script function, of every kind the source has one
-// of, and a callback that forwards under its own name: the source's callbacks name the source,
-// and would go silent when it goes.
+// The copy gets its own handlers and a callback that forwards under its own name: the source's
+// callbacks name the source, and would go silent when it goes.
 template <class T>
-void copy_script_handlers(T* source, T* copy) {
-    ScriptHandlerMgr* handlers = ScriptHandlerMgr::getInstance();
-    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
-    if (!engine) return;
-    for (int kind = Listener<T>::first; kind <= Listener<T>::last; ++kind) {
-        const int handler = handlers->findScriptHandler(static_cast<EventListener*>(source), kind);
-        if (!handler) continue;
-        handlers->registerScriptHandler(static_cast<EventListener*>(copy),
-                                        engine->copyHandler(handler), kind);
-        Listener<T>::install(copy, kind);
-    }
+void copy_script_handlers_of(T* source, T* copy) {
+    rows::events::copy_script_handlers(source, copy, Listener<T>::first, Listener<T>::last,
+                                       [copy](int kind, int) { Listener<T>::install(copy, kind); });
 }
 
 // True when both listeners are of class T (the handlers are then copied).
@@ -200,7 +191,7 @@ bool copy_script_handlers_as(EventListener* source, EventListener* copy) {
     auto* from = dynamic_cast<T*>(source);
     auto* to = dynamic_cast<T*>(copy);
     if (!from || !to) return false;
-    copy_script_handlers(from, to);
+    copy_script_handlers_of(from, to);
     return true;
 }
 
@@ -244,7 +235,7 @@ int clone(lua_State* L) {
     T* self = bindings::self_of<T>(L, Listener<T>::type, "clone");
     T* copy = T::create();
     if (!copy) return 0;
-    copy_script_handlers(self, copy);
+    copy_script_handlers_of(self, copy);
     if constexpr (std::is_same_v<T, EventListenerTouchOneByOne>)
         copy->setSwallowTouches(self->isSwallowTouches());
     bindings::push_object(L, Listener<T>::type, static_cast<EventListener*>(copy));
@@ -360,6 +351,21 @@ std::vector<rows::events::HandlerCopier>& handler_copiers() {
 }
 
 }  // namespace
+
+void rows::events::copy_script_handlers(EventListener* source, EventListener* copy, int first,
+                                        int last,
+                                        const std::function<void(int kind, int handler)>& install) {
+    ScriptHandlerMgr* handlers = ScriptHandlerMgr::getInstance();
+    ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine();
+    if (!engine) return;
+    for (int kind = first; kind <= last; ++kind) {
+        const int handler = handlers->findScriptHandler(source, kind);
+        if (!handler) continue;
+        const int own = engine->copyHandler(handler);
+        handlers->registerScriptHandler(copy, own, kind);
+        install(kind, own);
+    }
+}
 
 void rows::events::add_handler_copier(HandlerCopier copier) {
     std::vector<HandlerCopier>& copiers = handler_copiers();

@@ -3,7 +3,6 @@
 
 #include "2d/Scene.h"
 #include "base/NumberTruncation.h"
-#include "base/ScriptSupport.h"
 #include "bindings/core/manual/events_rows.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/physics/manual/physics_rows.h"
@@ -162,18 +161,10 @@ bool copy_contact_handlers(cocos2d::EventListener* source, cocos2d::EventListene
     auto* from = dynamic_cast<cocos2d::EventListenerPhysicsContact*>(source);
     auto* to = dynamic_cast<cocos2d::EventListenerPhysicsContact*>(copy);
     if (!from || !to) return false;
-    cocos2d::ScriptEngineProtocol* engine =
-        cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
-    if (!engine) return true;
-    ScriptHandlerMgr* handlers = ScriptHandlerMgr::getInstance();
     using Kind = cocos2d::ScriptHandlerKind;
-    for (int kind = Kind::HANDLER_CONTACT_BEGIN; kind <= Kind::HANDLER_CONTACT_SEPARATE; ++kind) {
-        const int handler = handlers->findScriptHandler(from, kind);
-        if (!handler) continue;
-        const int own = engine->copyHandler(handler);
-        handlers->registerScriptHandler(to, own, kind);
-        install_contact_handler(to, own, kind);
-    }
+    rows::events::copy_script_handlers(
+        from, to, Kind::HANDLER_CONTACT_BEGIN, Kind::HANDLER_CONTACT_SEPARATE,
+        [to](int kind, int handler) { install_contact_handler(to, handler, kind); });
     return true;
 }
 

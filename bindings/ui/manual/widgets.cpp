@@ -145,16 +145,12 @@ int focus_clone(lua_State* L) {
 
 void lua_cocos2dx_ui_copy_focus_handler(EventListenerFocus* source, EventListenerFocus* clone) {
     if (!source || !clone) return;
-    ScriptHandlerMgr* registry = ScriptHandlerMgr::getInstance();
-    const int old = registry->findScriptHandler(source, kFocusKind);
-    if (old == 0) return;
-    cocos2d::LuaEngine* engine = cocos2d::LuaEngine::getInstance();
-    if (!engine) return;
-    const int copy = engine->copyHandler(old);
-    registry->registerScriptHandler(clone, copy, kFocusKind);
-    clone->onFocusChanged = [copy](Widget* lost, Widget* gained) {
-        call_focus_handler(copy, lost, gained);
-    };
+    rows::events::copy_script_handlers(
+        source, clone, kFocusKind, kFocusKind, [clone](int, int copy) {
+            clone->onFocusChanged = [copy](Widget* lost, Widget* gained) {
+                call_focus_handler(copy, lost, gained);
+            };
+        });
 }
 
 void lua_cocos2dx_ui_Widget_extend(lua_State* L) {
