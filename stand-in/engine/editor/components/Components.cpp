@@ -5,6 +5,7 @@
 #include "base/JsonParse.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "editor/armature/ArmatureDatas.h"
 #include "platform/FileUtils.h"
 
@@ -89,11 +90,10 @@ void ComRender::setNode(cocos2d::Node* node) {
     if (node == _render) return;
     // Taken by a node, the component shows the new node in place of the old one. The removal's
     // events may run scripts that let the component go.
-    retain();
+    cocos2d::RetainScope<ComRender> hold(this);
     if (getOwner()) onRemove();
     cocos2d::retain_into(_render, node);
     if (getOwner()) onAdd();
-    release();
 }
 
 void ComRender::onAdd() {
