@@ -24,32 +24,46 @@ constexpr std::size_t rounded(std::size_t size) {
     return (size + kAlignment - 1) & ~(kAlignment - 1);
 }
 
-// The pieces of one size given back, kept for the next pieces of that size: their addresses on a
-// stack apart from the pieces, so that neither giving a piece back nor taking it reads the piece's
+// The pieces of one size given back, kept for the next pieces of that size: their addresses in a
+// ring apart from the pieces, so that neither giving a piece back nor taking it reads the piece's
 // memory, and the piece a few turns ahead can be asked for before its turn (pieces are taken long
 // after they were given back, seldom still in the cache).
+//
+// Pieces are taken in the order they were given back. The collector gives dead objects back in the
+// order of its list of objects, the newest first, so the objects made next lie where the dead ones
+// lay, in one direction through memory within each size, and so do they in the collector's next
+// walk through its list: a walk the processor's prefetcher follows. Taken the last given back
+// first, they would be shuffled batch by batch of the collector's incremental steps, a little more
+// each cycle, and each object of the walk would wait for a cache miss of its own.
 struct FreePieces {
     static constexpr std::size_t kAhead = 4;
-    char** items = nullptr;
+    char** items = nullptr;  // a ring of `capacity` places, a power of two
+    std::size_t first = 0;   // place of the piece given back first
     std::size_t count = 0;
     std::size_t capacity = 0;
 
     char* take() {
         if (count == 0) return nullptr;
-        char* piece = items[--count];
-        if (count >= kAhead) __builtin_prefetch(items[count - kAhead], 1);
+        char* piece = items[first];
+        first = (first + 1) & (capacity - 1);
+        --count;
+        if (count >= kAhead) __builtin_prefetch(items[(first + kAhead - 1) & (capacity - 1)], 1);
         return piece;
     }
-    // False when the stack cannot grow: the piece then stays unused in its region.
+    // False when the ring cannot grow: the piece then stays unused in its region.
     bool keep(char* piece, lua_Alloc alloc, void* allocData) {
         if (count == capacity) {
             const std::size_t grown = capacity ? 2 * capacity : 16;
-            void* moved = alloc(allocData, items, capacity * sizeof(char*), grown * sizeof(char*));
+            auto* moved = static_cast<char**>(alloc(allocData, nullptr, 0, grown * sizeof(char*)));
             if (!moved) return false;
-            items = static_cast<char**>(moved);
+            for (std::size_t at = 0; at < count; ++at)
+                moved[at] = items[(first + at) & (capacity - 1)];
+            if (items) alloc(allocData, items, capacity * sizeof(char*), 0);
+            items = moved;
+            first = 0;
             capacity = grown;
         }
-        items[count++] = piece;
+        items[(first + count++) & (capacity - 1)] = piece;
         return true;
     }
     void release(lua_Alloc alloc, void* allocData) {

@@ -175,6 +175,34 @@ TEST_F(LuaStateMemory, SmallPiecesFollowTheRegistrationsInOneRegion) {
               std::to_string(10 * 3000 * 3001 / 2));
 }
 
+// The collector gives dead objects back in the order of its list, the newest first. Pieces of one
+// size are taken again in that order, so the tables made next lie where the last ones lay, in one
+// direction through memory: the collector's next walk through them goes the same way, and the
+// prefetcher follows it. (Taken newest given back first, a walk would jump at every batch of its
+// incremental steps, and wait for a cache miss at each object.)
+TEST_F(LuaStateMemory, PiecesAreTakenAgainInTheOrderTheCollectorGaveThemBack) {
+    host_lua_end_registrations(L);
+    ASSERT_EQ(eval(L, R"lua(
+        jit.off()
+        local n = 2000
+        local function make()
+            local tables, at = {}, {}
+            for i = 1, n do tables[i] = {i, "a", "b"} end
+            for i = 1, n do at[i] = tostring(tables[i]) end
+            return at
+        end
+        collectgarbage()
+        local first = make()
+        collectgarbage()
+        local second = make()
+        local reversed = 0
+        for i = 1, n do
+            if second[i] == first[n + 1 - i] then reversed = reversed + 1 end
+        end
+        return tostring(reversed))lua"),
+              "2000");
+}
+
 TEST(LuaStateMemoryOther, StateOfAnotherAllocatorHasNoBlock) {
     lua_State* plain = luaL_newstate();
     ASSERT_NE(plain, nullptr);
