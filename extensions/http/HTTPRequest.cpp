@@ -159,16 +159,25 @@ void HTTPRequest::setPOSTData(const char* data, std::size_t length) {
     _postValues.clear();
     if (length == 0) length = data ? std::strlen(data) : 0;
     if (length == 0) return;
-    std::free(_postData);
-    _postDataLength = 0;
-    _postData = static_cast<char*>(std::calloc(length + 1, 1));
-    if (!_postData) return;
-    std::memcpy(_postData, data, length);
-    _postDataLength = length;
+    // The transport reads the data in place: it is pointed at the new buffer, or at an empty body,
+    // before the earlier buffer is freed.
     CURL* curl = easy(_curl);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, _postData);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+    auto* copy = static_cast<char*>(std::calloc(length + 1, 1));
+    if (copy) {
+        std::memcpy(copy, data, length);
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, copy);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length));
+    } else {
+        log("HTTPRequest: no memory for %zu bytes of POST data; the request goes without", length);
+        if (_postData) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(-1));
+            curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, "");
+        }
+    }
+    std::free(_postData);
+    _postData = copy;
+    _postDataLength = copy ? length : 0;
 }
 
 namespace {

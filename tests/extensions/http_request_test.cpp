@@ -1,12 +1,30 @@
 // The scriptable HTTP request and the network service, against a loopback server of the test's own.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include "base/WorkerThread.h"
+#include "extensions/http/HTTPRequest.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef UNDER_ADDRESS_SANITIZER
+#define UNDER_ADDRESS_SANITIZER 0
+#endif
 
 namespace {
 
@@ -128,6 +146,60 @@ TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
             << c.setup;
     }
     std::remove(upload.c_str());
+}
+
+// While the cap lives, the process may map at most `room` bytes more: allocations beyond it fail.
+class AddressSpaceCap {
+public:
+    explicit AddressSpaceCap(std::size_t room) {
+        malloc_trim(0);  // free memory at the heap's top would be room the cap does not count
+        getrlimit(RLIMIT_AS, &old_);
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit capped = old_;
+        capped.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + room;
+        setrlimit(RLIMIT_AS, &capped);
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &old_); }
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+private:
+    rlimit old_{};
+};
+
+// POST data that finds no memory leaves the request without POST data: the earlier data goes
+// and the transport, which reads it in place, sends an empty body instead of freed memory.
+TEST_F(HttpRequest, PostDataWithoutMemorySendsAnEmptyBody) {
+#if UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator reserves address space of its own";
+#else
+    using cocos2d::extra::HTTPRequest;
+    HTTPRequest* request = HTTPRequest::createWithUrl(nullptr, server.url("/echo").c_str());
+    request->retain();
+    const std::string first = "the first data, long enough to be worth reading";
+    request->setPOSTData(first.data(), first.size());
+    // More data than any heap of the allocator holds, mapped but never touched: no copy is made.
+    const std::size_t size = std::size_t{80} << 20;
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(data, MAP_FAILED);
+    {
+        AddressSpaceCap cap(std::size_t{8} << 20);
+        void* room = std::malloc(size);
+        std::free(room);
+        if (room) GTEST_SKIP() << "the cap leaves room for the data";
+        request->setPOSTData(static_cast<const char*>(data), size);
+    }
+    munmap(data, size);
+    request->start();
+    ASSERT_TRUE(waitUntil(
+        [&] { return request->getState() != cocos2d::extra::kCCHTTPRequestStateInProgress; }));
+    EXPECT_EQ(request->getState(), cocos2d::extra::kCCHTTPRequestStateCompleted);
+    const std::string echoed = request->getResponseString();
+    EXPECT_EQ(echoed.rfind("POST\n", 0), 0u) << echoed;
+    EXPECT_NE(echoed.find("Content-Length: 0\r\n"), std::string::npos) << echoed;
+    request->release();
+#endif
 }
 
 TEST_F(HttpRequest, ReadsCookiesEncodedAndBinaryBodies) {
