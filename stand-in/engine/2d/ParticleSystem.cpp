@@ -184,7 +184,6 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     auto texture = d.find("textureFileName");
     const std::string name = particleTextureName(
         texture == d.end() ? std::string() : texture->second.asString(), dirname);
-    standin::put(this, "TextureFileName", name);
     TextureCache* cache = Director::getInstance()->getTextureCache();
     Texture2D* tex = !name.empty() && cache ? cache->addImage(name) : nullptr;
     // No image file: the one the file carries, cached under the file's and the image's names.

@@ -18,6 +18,7 @@
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Random.h"
+#include "standin/Journal.h"
 
 namespace {
 
@@ -407,6 +408,19 @@ TEST_F(Effects, ParticlesChangeColourAndSizeOverTheirLife) {
     EXPECT_NEAR(q.rotation, 45, 1e-3);
     for (int i = 0; i < 5; ++i) p->update(0.1f);
     EXPECT_EQ(p->getParticleCount(), 0u);
+}
+
+// Regression: every emitter read from a particle file or table left an entry in the stand-in's
+// property table under its address, kept for the life of the process.
+TEST_F(Effects, AnEmitterFromAFileLeavesNothingBehind) {
+    ValueMap dictionary;
+    dictionary["maxParticles"] = Value(4);
+    dictionary["textureFileName"] = Value("missing.png");
+    ParticleSystemQuad* p = ParticleSystemQuad::create(dictionary);
+    ASSERT_NE(p, nullptr);
+    const void* address = p;
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the only reference: p goes
+    EXPECT_EQ(standin::find_any(address, "TextureFileName"), nullptr);
 }
 
 }  // namespace
