@@ -52,6 +52,17 @@ BlendFunc blendForTexture(const BlendFunc& current, const Texture2D* texture) {
                : current;
 }
 
+// A texture of the image kept by nobody but its users.
+Texture2D* uncachedTexture(Image* image) {
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture || !texture->initWithImage(image)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
 template <class T>
 T* autoreleasedOrNull(T* made, bool ok) {
     if (made && ok) {
@@ -186,14 +197,15 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
         texture == d.end() ? std::string() : texture->second.asString(), dirname);
     TextureCache* cache = Director::getInstance()->getTextureCache();
     Texture2D* tex = !name.empty() && cache ? cache->addImage(name) : nullptr;
-    // No image file: the one the file carries, cached under the file's and the image's names.
+    // No image file: the one the file carries, cached under the file's and the image's names (a
+    // table that names neither has its image to itself).
     auto data = d.find("textureImageData");
     if (!tex && cache && data != d.end() && !data->second.asString().empty()) {
         const std::string key = _plistFile + name;
-        tex = cache->getTextureForKey(key);
+        if (!key.empty()) tex = cache->getTextureForKey(key);
         Image image;
-        if (!tex && !key.empty() && particle_embedded_image(data->second.asString(), &image))
-            tex = cache->addImage(&image, key);
+        if (!tex && particle_embedded_image(data->second.asString(), &image))
+            tex = key.empty() ? uncachedTexture(&image) : cache->addImage(&image, key);
     }
     if (tex) setTexture(tex);
     return true;
