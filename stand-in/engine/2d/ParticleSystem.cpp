@@ -468,7 +468,12 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
 }
 
 void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {
-    if (!frame || frame->isRotated()) return;
+    if (!frame) return;
+    if (frame->isRotated()) {
+        log("ParticleSystemQuad::setDisplayFrame - a rotated sprite frame cannot texture "
+            "particles; ignored");
+        return;
+    }
     setTextureWithRect(frame->getTexture(), frame->getRect());
 }
 
