@@ -37,7 +37,7 @@ return {
     getScissorRect() -> Rect
     setCursorVisible(visible: boolean)
     setIMEKeyboardState(open: boolean)
-    static getGLContextAttrs() => return rows::streak::push_context_attrs(L)
+    static getGLContextAttrs() => return rows::gl_view::push_context_attrs(L)
     static setGLContextAttrs(attributes: any) => bindings::invalid_arguments(L, $CNAME)
   ]],
 }

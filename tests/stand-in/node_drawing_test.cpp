@@ -1438,8 +1438,8 @@ TEST_F(NodeDrawingTest, ReadyMadeEmittersLightPixelsOverFrames) {
     }
 }
 
-// A particle file whose image is only its embedded data draws that image; damaged data is
-// refused with a log line and nothing is drawn.
+// A particle file whose image is only its embedded data draws that image, whether or not it names
+// a texture file; damaged data is refused with a log line and nothing is drawn.
 TEST_F(NodeDrawingTest, ParticleFileWithEmbeddedImage) {
     auto base64 = [](const std::string& bytes) {
         static const char digits[] =
@@ -1468,8 +1468,11 @@ TEST_F(NodeDrawingTest, ParticleFileWithEmbeddedImage) {
         const char* what;
         std::string data;
         bool draws;
+        bool named = true;  // with a texture file name (that names no file)
     } cases[] = {
         {"gzip", base64(compress(png, 31)), true},
+        // Regression: without a file name the image had no cache key and was dropped unlogged.
+        {"plain, without a file name", base64(png), true, false},
         {"zlib", base64(compress(png, 15)), true},
         {"plain", base64(png), true},
         {"bad base64", "iVBO*w0K", false},
@@ -1489,7 +1492,7 @@ TEST_F(NodeDrawingTest, ParticleFileWithEmbeddedImage) {
               "finishColorRed", "finishColorGreen", "finishColorBlue", "finishColorAlpha"})
             d[k] = Value(1);
         d["positionType"] = Value(2);
-        d["textureFileName"] = Value("embedded_" + std::to_string(n++) + ".png");
+        if (c.named) d["textureFileName"] = Value("embedded_" + std::to_string(n++) + ".png");
         d["textureImageData"] = Value(c.data);
         testing::internal::CaptureStdout();
         ParticleSystemQuad* p = ParticleSystemQuad::create(d);

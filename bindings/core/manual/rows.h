@@ -6,7 +6,7 @@
 #include "bindings/core/manual/rows_support.h"
 #include "bindings/core/manual/events_rows.h"
 #include "bindings/core/manual/files_rows.h"
+#include "bindings/core/manual/gl_view_rows.h"
 #include "bindings/core/manual/layer_rows.h"
 #include "bindings/core/manual/menu_rows.h"
 #include "bindings/core/manual/particle_rows.h"
-#include "bindings/core/manual/streak_rows.h"

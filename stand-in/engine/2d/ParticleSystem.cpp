@@ -52,6 +52,17 @@ BlendFunc blendForTexture(const BlendFunc& current, const Texture2D* texture) {
                : current;
 }
 
+// A texture of the image kept by nobody but its users.
+Texture2D* uncachedTexture(Image* image) {
+    auto* texture = new (std::nothrow) Texture2D();
+    if (!texture || !texture->initWithImage(image)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
 template <class T>
 T* autoreleasedOrNull(T* made, bool ok) {
     if (made && ok) {
@@ -184,17 +195,17 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     auto texture = d.find("textureFileName");
     const std::string name = particleTextureName(
         texture == d.end() ? std::string() : texture->second.asString(), dirname);
-    standin::put(this, "TextureFileName", name);
     TextureCache* cache = Director::getInstance()->getTextureCache();
     Texture2D* tex = !name.empty() && cache ? cache->addImage(name) : nullptr;
-    // No image file: the one the file carries, cached under the file's and the image's names.
+    // No image file: the one the file carries, cached under the file's and the image's names (a
+    // table that names neither has its image to itself).
     auto data = d.find("textureImageData");
     if (!tex && cache && data != d.end() && !data->second.asString().empty()) {
         const std::string key = _plistFile + name;
-        tex = cache->getTextureForKey(key);
+        if (!key.empty()) tex = cache->getTextureForKey(key);
         Image image;
-        if (!tex && !key.empty() && particle_embedded_image(data->second.asString(), &image))
-            tex = cache->addImage(&image, key);
+        if (!tex && particle_embedded_image(data->second.asString(), &image))
+            tex = key.empty() ? uncachedTexture(&image) : cache->addImage(&image, key);
     }
     if (tex) setTexture(tex);
     return true;
@@ -457,7 +468,12 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
 }
 
 void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {
-    if (!frame || frame->isRotated()) return;
+    if (!frame) return;
+    if (frame->isRotated()) {
+        log("ParticleSystemQuad::setDisplayFrame - a rotated sprite frame cannot texture "
+            "particles; ignored");
+        return;
+    }
     setTextureWithRect(frame->getTexture(), frame->getRect());
 }
 

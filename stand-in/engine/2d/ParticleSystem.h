@@ -257,7 +257,7 @@ public:
     void setTotalParticles(int count) override;
     // The whole texture.
     void setTexture(Texture2D* texture) override;
-    // The texture of the frame, which must be unrotated.
+    // The texture of the frame; a rotated frame is refused (logged).
     void setDisplayFrame(SpriteFrame* frame);
     void setTextureWithRect(Texture2D* texture, const Rect& rect);
     const Rect& getTextureRect() const { return _textureRect; }

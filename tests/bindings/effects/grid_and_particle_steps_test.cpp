@@ -15,9 +15,13 @@
 #include "2d/Grid.h"
 #include "2d/NodeGrid.h"
 #include "2d/ParticleSystem.h"
+#include "2d/SpriteFrame.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
 #include "base/Random.h"
+#include "platform/Image.h"
+#include "renderer/Texture2D.h"
+#include "standin/Journal.h"
 
 namespace {
 
@@ -407,6 +411,40 @@ TEST_F(Effects, ParticlesChangeColourAndSizeOverTheirLife) {
     EXPECT_NEAR(q.rotation, 45, 1e-3);
     for (int i = 0; i < 5; ++i) p->update(0.1f);
     EXPECT_EQ(p->getParticleCount(), 0u);
+}
+
+// Regression: every emitter read from a particle file or table left an entry in the stand-in's
+// property table under its address, kept for the life of the process.
+TEST_F(Effects, AnEmitterFromAFileLeavesNothingBehind) {
+    ValueMap dictionary;
+    dictionary["maxParticles"] = Value(4);
+    dictionary["textureFileName"] = Value("missing.png");
+    ParticleSystemQuad* p = ParticleSystemQuad::create(dictionary);
+    ASSERT_NE(p, nullptr);
+    const void* address = p;
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the only reference: p goes
+    EXPECT_EQ(standin::find_any(address, "TextureFileName"), nullptr);
+}
+
+// Regression: a rotated sprite frame, whose texture cannot map onto the particles' quads, was
+// ignored without a word; it is refused with a log line, and an unrotated one still applies.
+TEST_F(Effects, AnEmitterRefusesARotatedSpriteFrameAloud) {
+    std::vector<unsigned char> pixels(16 * 16 * 4, 255);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(pixels.data(), 16, 16, 4, true));
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithImage(&image));
+    texture->autorelease();
+    ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+    testing::internal::CaptureStdout();
+    p->setDisplayFrame(
+        SpriteFrame::createWithTexture(texture, Rect(0, 0, 8, 16), true, Vec2::ZERO, Size(16, 8)));
+    const std::string logged = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(p->getTexture(), nullptr);
+    EXPECT_NE(logged.find("ParticleSystemQuad::setDisplayFrame"), std::string::npos) << logged;
+    p->setDisplayFrame(SpriteFrame::createWithTexture(texture, Rect(8, 0, 8, 16)));
+    EXPECT_EQ(p->getTexture(), texture);
+    EXPECT_EQ(p->getTextureRect(), Rect(8, 0, 8, 16));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "platform/GLView.h"
 
-namespace rows::streak {
+namespace rows::gl_view {
 
 // The bit depths the view asks the GL context for, as {red, green, blue, alpha, depth, stencil}.
 inline int push_context_attrs(lua_State* L) {
@@ -23,4 +23,4 @@ inline int push_context_attrs(lua_State* L) {
     return 1;
 }
 
-}  // namespace rows::streak
+}  // namespace rows::gl_view
