@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
+
 namespace cocos2d {
 
 namespace {
@@ -19,6 +21,15 @@ const Names& names(PixelStoreScope::Direction direction) {
     return direction == PixelStoreScope::Direction::Pack ? pack : unpack;
 }
 
+// Pixel buffers came with OpenGL 2.1: an older context has no binding of them to ask for (asking
+// would leave an error for the script to read).
+bool has_pixel_buffers() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
+    return major > 2 || (major == 2 && minor >= 1);
+}
+
 }  // namespace
 
 PixelStoreScope::PixelStoreScope(Direction direction) : _direction(direction) {
@@ -26,7 +37,7 @@ PixelStoreScope::PixelStoreScope(Direction direction) : _direction(direction) {
     glGetIntegerv(n.rowLength, &_rowLength);
     glGetIntegerv(n.skipRows, &_skipRows);
     glGetIntegerv(n.skipPixels, &_skipPixels);
-    glGetIntegerv(n.bufferBinding, &_buffer);
+    if (has_pixel_buffers()) glGetIntegerv(n.bufferBinding, &_buffer);
     if (_rowLength) glPixelStorei(n.rowLength, 0);
     if (_skipRows) glPixelStorei(n.skipRows, 0);
     if (_skipPixels) glPixelStorei(n.skipPixels, 0);
