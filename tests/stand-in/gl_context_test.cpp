@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/RenderTexture.h"
 #include "2d/Scene.h"
 #include "base/AutoreleasePool.h"
 #include "base/Director.h"
@@ -231,6 +232,133 @@ TEST(GLViewContext, ACaptureReadsNoFurtherThanTheSurface) {
         image->release();
         std::remove(path.c_str());
     }
+    Director::destroyInstance();
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    view->release();
+}
+
+// The pixel-store settings and pixel buffers a script leaves with "gl" (gl.pixelStorei,
+// gl._bindBuffer) are the script's: the engine's own uploads and reads still move exactly their
+// image, and the script finds its settings as it left them. A row length shorter than the image
+// once misplaced the rows; a longer one, or skipped rows and pixels, read and wrote past the
+// engine's memory (a capture crashed); a bound pixel buffer took the engine's memory for an
+// offset into it.
+TEST(GLViewContext, EnginePixelTransfersTakeNoPixelStoreAScriptLeft) {
+    if (!HeadlessGLContext::create(1, 1))
+        GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+    GLViewImpl* view = GLViewImpl::createWithRect("pixels", Rect(0, 0, 8, 4));
+    ASSERT_NE(view, nullptr);
+    view->retain();
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setClearColor(Color4F(0, 1, 0, 1));
+    director->runWithScene(Scene::create());
+    ASSERT_TRUE(view->createGLContext());
+    // A 4 x 2 image of eight different pixels.
+    std::vector<unsigned char> source;
+    for (unsigned char p = 0; p < 8; ++p) source.insert(source.end(), {p, 10, 200, 255});
+    GLuint pixelBuffer = 0;
+    glGenBuffers(1, &pixelBuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, pixelBuffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, 64, nullptr, GL_STREAM_READ);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    const struct {
+        const char* what;
+        GLint rowLength, skipRows, skipPixels;
+        bool buffers;
+    } cases[] = {
+        {"rows shorter than the image", 1, 0, 0, false},
+        {"rows far longer, rows and pixels skipped", 1 << 20, 1000, 1000, false},
+        {"pixel buffers bound", 0, 0, 0, true},
+    };
+    const std::string path = ::testing::TempDir() + "capture_pixel_store.png";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GLenum pack[] = {GL_PACK_ROW_LENGTH, GL_PACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS};
+        const GLenum unpack[] = {GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS};
+        const GLint left[] = {c.rowLength, c.skipRows, c.skipPixels};
+        for (int i = 0; i < 3; ++i) {
+            glPixelStorei(pack[i], left[i]);
+            glPixelStorei(unpack[i], left[i]);
+        }
+        const GLuint bound = c.buffers ? pixelBuffer : 0;
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, bound);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, bound);
+
+        // An upload: the texture holds the image.
+        auto* image = new Image();
+        ASSERT_TRUE(image->initWithRawData(source.data(), 4, 2, 4));
+        auto* texture = new Texture2D();
+        ASSERT_TRUE(texture->initWithImage(image));
+        image->release();
+        const GLuint name = texture->getName();
+        // A capture and a render texture's image: the frame's and the target's pixels.
+        std::vector<bool> saved;
+        utils::captureScreen([&](bool ok, const std::string&) { saved.push_back(ok); }, path);
+        director->mainLoop();
+        RenderTexture* target = RenderTexture::create(4, 2);
+        ASSERT_NE(target, nullptr);
+        target->beginWithClear(1, 0, 0, 1);
+        target->end();
+        director->getRenderer()->render();
+        Image* targetImage = target->newImage();
+
+        // The script's settings are as it left them.
+        for (int i = 0; i < 3; ++i) {
+            GLint packValue = -1, unpackValue = -1;
+            glGetIntegerv(pack[i], &packValue);
+            glGetIntegerv(unpack[i], &unpackValue);
+            EXPECT_EQ(packValue, left[i]) << "pack setting " << i;
+            EXPECT_EQ(unpackValue, left[i]) << "unpack setting " << i;
+        }
+        GLint packBuffer = -1, unpackBuffer = -1;
+        glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+        glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &unpackBuffer);
+        EXPECT_EQ(packBuffer, static_cast<GLint>(bound));
+        EXPECT_EQ(unpackBuffer, static_cast<GLint>(bound));
+
+        // Read back here under the plain settings.
+        for (int i = 0; i < 3; ++i) glPixelStorei(pack[i], 0);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+        GLuint framebuffer = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+        std::vector<unsigned char> uploaded(source.size());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 4, 2, GL_RGBA, GL_UNSIGNED_BYTE, uploaded.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        EXPECT_EQ(uploaded, source) << "the texture's pixels";
+        texture->release();
+
+        ASSERT_EQ(saved, std::vector<bool>{true});
+        auto* captured = new Image();
+        ASSERT_TRUE(captured->initWithImageFile(path));
+        ASSERT_EQ(captured->getWidth(), 8);
+        ASSERT_EQ(captured->getHeight(), 4);
+        const int channels =
+            captured->getRenderFormat() == static_cast<int>(Texture2D::PixelFormat::RGB888) ? 3 : 4;
+        int green = 0;
+        for (int p = 0; p < 8 * 4; ++p) {
+            const unsigned char* px = captured->getData() + p * channels;
+            green += px[0] < 2 && px[1] > 253 && px[2] < 2;
+        }
+        EXPECT_EQ(green, 8 * 4) << "the captured frame is the clear colour";
+        captured->release();
+        std::remove(path.c_str());
+        ASSERT_NE(targetImage, nullptr);
+        int red = 0;
+        for (int p = 0; p < 4 * 2; ++p) {
+            const unsigned char* px = targetImage->getData() + p * 4;
+            red += px[0] > 253 && px[1] < 2 && px[2] < 2;
+        }
+        EXPECT_EQ(red, 4 * 2) << "the render texture's image is its clear colour";
+        targetImage->release();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    glDeleteBuffers(1, &pixelBuffer);
     Director::destroyInstance();
     PoolManager::getInstance()->getCurrentPool()->clear();
     view->release();

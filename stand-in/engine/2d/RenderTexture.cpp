@@ -15,6 +15,7 @@
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
+#include "renderer/PixelStoreScope.h"
 #include "renderer/Texture2D.h"
 
 namespace cocos2d {
@@ -240,7 +241,7 @@ Image* RenderTexture::newImage(bool flipImage) {
     std::vector<unsigned char> pixels(row * static_cast<size_t>(_height));
     bool read = false;
     inTarget([&] {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        const PixelStoreScope plain(PixelStoreScope::Direction::Pack);
         glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         read = true;
     });

@@ -17,6 +17,7 @@
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
 #include "renderer/CCCustomCommand.h"
+#include "renderer/PixelStoreScope.h"
 
 namespace cocos2d {
 namespace utils {
@@ -41,7 +42,7 @@ bool capture_to_file(const std::string& path) {
     std::vector<unsigned char> pixels(row * static_cast<std::size_t>(height));
     // Errors left by earlier GL calls (a script's among them) are not the read's.
     for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {}
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const PixelStoreScope plain(PixelStoreScope::Direction::Pack);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     if (glGetError() != GL_NO_ERROR) return false;
     std::vector<unsigned char> flipped(pixels.size());

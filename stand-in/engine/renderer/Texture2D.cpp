@@ -14,6 +14,7 @@
 #include "platform/Image.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
+#include "renderer/PixelStoreScope.h"
 #include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
@@ -225,7 +226,7 @@ unsigned int Texture2D::getName() const {
     glGenTextures(1, &_glName);
     withBound(_glName, [this] {
         applyTexParameters();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const PixelStoreScope plain(PixelStoreScope::Direction::Unpack);
         const bool filled = _pixels.size() ==
                             static_cast<size_t>(_pixelsWide) * static_cast<size_t>(_pixelsHigh) * 4;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelsWide, _pixelsHigh, 0, GL_RGBA,
@@ -253,7 +254,7 @@ bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int w
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         glBindTexture(GL_TEXTURE_2D, _glName);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const PixelStoreScope plain(PixelStoreScope::Direction::Unpack);
         glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, GL_RGBA,
                         GL_UNSIGNED_BYTE, data);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
