@@ -158,6 +158,38 @@ TEST(SpriteBatchNode, SpritesForgetABatchThatDoesNotHoldThemWhenItGoes) {
     inserted->release();
 }
 
+// Regression: a batch given another atlas (by a script, or by being initialised again, as a TMX
+// layer is by initWithTilesetInfo) let its sprites keep the old one, which it had just let go:
+// their getTextureAtlas answered a freed atlas.
+TEST(SpriteBatchNode, SpritesFollowTheirBatchToANewAtlas) {
+    const std::string file = writePng("swap", 16, 16);
+    SpriteBatchNode* batch = SpriteBatchNode::create(file);
+    ASSERT_NE(batch, nullptr);
+    batch->retain();
+    Sprite* child = Sprite::createWithTexture(batch->getTexture());
+    Sprite* inserted = Sprite::createWithTexture(batch->getTexture());
+    Sprite* elsewhere = Sprite::createWithTexture(batch->getTexture());
+    inserted->retain();
+    elsewhere->retain();
+    batch->addChild(child);
+    batch->insertQuadFromSprite(inserted, 0);
+    TextureAtlas* own = TextureAtlas::createWithTexture(batch->getTexture(), 4);
+    elsewhere->setTextureAtlas(own);  // a sprite that names an atlas of its own keeps it
+    own->retain();
+    batch->setTextureAtlas(TextureAtlas::createWithTexture(batch->getTexture(), 4));
+    drain();  // the first atlas goes with the pool
+    for (Sprite* s : {child, inserted}) EXPECT_EQ(s->getTextureAtlas(), batch->getTextureAtlas());
+    EXPECT_EQ(elsewhere->getTextureAtlas(), own);
+    ASSERT_TRUE(batch->initWithTexture(batch->getTexture(), 8));
+    drain();
+    for (Sprite* s : {child, inserted}) EXPECT_EQ(s->getTextureAtlas(), batch->getTextureAtlas());
+    batch->release();
+    drain();
+    inserted->release();
+    elsewhere->release();
+    own->release();
+}
+
 TEST(SpriteBatchNode, AtlasIndexesFollowZOrderAroundParents) {
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(new Texture2D());
     batch->getTexture()->release();  // the batch holds the only reference now

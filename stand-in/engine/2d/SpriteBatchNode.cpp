@@ -84,8 +84,15 @@ void SpriteBatchNode::setTexture(Texture2D* texture) {
 void SpriteBatchNode::setTextureAtlas(TextureAtlas* atlas) {
     if (atlas == _textureAtlas) return;
     if (atlas) atlas->retain();
-    if (_textureAtlas) _textureAtlas->release();
+    TextureAtlas* old = _textureAtlas;
     _textureAtlas = atlas;
+    // The sprites this batch draws name its atlas without holding it: they follow it to the new
+    // one, as the old one may go now.
+    for (Sprite* sprite : _descendants) sprite->joinBatch(this, atlas);
+    for (Sprite* sprite : _linkedSprites)
+        if (sprite->_batchNode == this && sprite->_textureAtlas == old)
+            sprite->_textureAtlas = atlas;
+    if (old) old->release();
 }
 
 ssize_t SpriteBatchNode::getCapacity() const {

@@ -149,6 +149,25 @@ TEST_F(TileMaps, RecordsBuiltByHand) {
     )");
 }
 
+// Regression: a layer initialised again took a new atlas while its tile sprites still named the
+// old one, which went with the frame: asking a tile sprite for its atlas then crashed the host.
+TEST_F(TileMaps, LayerInitialisedAgainLeavesItsTileSpritesSound) {
+    ok(R"(
+        held = cc.TMXTiledMap:create(FIXTURES .. '/field.tmx')
+        held:retain()
+        local ground = held:getLayer('ground')
+        tile = ground:getTileAt({x = 3, y = 0})
+        local info = cc.TMXMapInfo:create(FIXTURES .. '/field.tmx')
+        assert(ground:initWithTilesetInfo(info:getTilesets()[1], info:getLayers()[1], info))
+    )");
+    frames(1);
+    ok(R"(
+        assert(tile:getTextureAtlas() == nil, 'the atlas has no Lua type')
+        assert(held:getLayer('ground'):getTileAt({x = 3, y = 0}) == tile)
+        held:release()
+    )");
+}
+
 TEST_F(TileMaps, BadMapsAreRefusedWithoutACrash) {
     const char* const maps[] = {
         "'<map'",      // not XML
