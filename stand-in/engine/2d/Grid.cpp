@@ -27,7 +27,6 @@ T* makeGrid(const Size& gridSize, Texture2D* texture, bool flipped, bool withTex
     auto* grid = new (std::nothrow) T();
     if (grid && (withTexture ? grid->initWithSize(gridSize, texture, flipped)
                              : grid->initWithSize(gridSize))) {
-        grid->calculateVertexPoints();
         grid->autorelease();
         return grid;
     }
@@ -88,6 +87,7 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
         texture ? texture->getContentSizeInPixels() : Director::getInstance()->getWinSizeInPixels();
     _step = Vec2(gridSize.width > 0 ? extent.width / gridSize.width : 0,
                  gridSize.height > 0 ? extent.height / gridSize.height : 0);
+    calculateVertexPoints();
     return true;
 }
 

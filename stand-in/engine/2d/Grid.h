@@ -35,7 +35,8 @@ public:
     static GridBase* create(const Size& gridSize, Texture2D* texture, bool flipped);
     ~GridBase() override;
 
-    // False for a size below zero, not a number, or of more than 2^20 cells.
+    // False for a size below zero, not a number, or of more than 2^20 cells. Lays the vertices
+    // out by the size, so a grid made by its constructor and initialised by a script is whole.
     bool initWithSize(const Size& gridSize);
     bool initWithSize(const Size& gridSize, Texture2D* texture, bool flipped);
 
