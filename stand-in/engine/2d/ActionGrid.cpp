@@ -745,7 +745,7 @@ bool SplitTiles::initWithLines(float duration, unsigned int lines, bool rows) {
 
 void SplitTiles::startWithTarget(Node* target) {
     TiledGrid3DAction::startWithTarget(target);
-    _winSize = Director::getInstance()->getWinSizeInPixels();
+    _winSize = Director::getInstance()->getWinSize();  // the grid's extent, in points
 }
 
 void SplitTiles::update(float time) {

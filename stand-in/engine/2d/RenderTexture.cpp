@@ -145,9 +145,9 @@ void RenderTexture::begin() {
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (!_keepMatrix) {
         // The window's projection, scaled so that the target shows the points (0, 0) to its
-        // size one to one.
+        // size one to one (a point a pixel of the target, whatever the content scale).
         director->setProjection(director->getProjection());
-        const Size win = director->getWinSizeInPixels();
+        const Size win = director->getWinSize();
         Mat4 scale;
         scale.m[0] = win.width / static_cast<float>(_width);
         scale.m[5] = win.height / static_cast<float>(_height);
