@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -46,6 +47,16 @@ void clearWith(const Color4F& colour, float depth, int stencil, GLbitfield mask)
     glClearDepth(oldDepth);
     glClearStencil(oldStencil);
 }
+
+// The name's extension in lower case ("" for none).
+std::string lowerExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+bool namesJpeg(const std::string& ext) { return ext == ".jpg" || ext == ".jpeg"; }
 
 // Whole pixels of a script's viewport value, bounded (not a number: 0).
 GLint pixels(float value) {
@@ -265,12 +276,10 @@ Image* RenderTexture::newImage(bool flipImage) {
 
 bool RenderTexture::saveToFile(const std::string& filename, int format, bool isRGBA,
                                SaveCallback callback) {
-    const std::string ext = format == 0 ? ".jpg" : ".png";
+    // A name of a kind of picture (in any case) is kept; another gets the format's extension.
+    const std::string ext = lowerExtension(filename);
     const std::string name =
-        filename.size() >= 4 && (filename.rfind(".png") == filename.size() - 4 ||
-                                 filename.rfind(".jpg") == filename.size() - 4)
-            ? filename
-            : filename + ext;
+        ext == ".png" || namesJpeg(ext) ? filename : filename + (format == 0 ? ".jpg" : ".png");
     Image* image = newImage(true);
     const std::string full = FileUtils::getInstance()->getWritablePath() + name;
     const bool ok = image && image->saveToFile(full, !isRGBA);
@@ -280,8 +289,8 @@ bool RenderTexture::saveToFile(const std::string& filename, int format, bool isR
 }
 
 bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA, SaveCallback callback) {
-    const bool jpg = filename.size() >= 4 && filename.compare(filename.size() - 4, 4, ".jpg") == 0;
-    return saveToFile(filename, jpg ? 0 : 1, isRGBA, std::move(callback));
+    return saveToFile(filename, namesJpeg(lowerExtension(filename)) ? 0 : 1, isRGBA,
+                      std::move(callback));
 }
 
 }  // namespace cocos2d
