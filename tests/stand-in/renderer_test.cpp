@@ -965,6 +965,38 @@ TEST_F(RendererTest, RenderTextureVirtualViewportCapturesARegion) {
     image->release();
 }
 
+// A render texture saves under the name it is given when the name ends in a picture's extension,
+// in any case, and adds the format's extension to any other name; the file is of the kind named.
+TEST_F(RendererTest, RenderTextureSavesUnderTheNameItIsGiven) {
+    RenderTexture* rt = RenderTexture::create(4, 4);
+    ASSERT_NE(rt, nullptr);
+    rt->clear(1, 0, 0, 1);
+    const std::string dir = FileUtils::getInstance()->getWritablePath();
+    struct Case {
+        std::string given, saved;
+        bool png;
+        std::function<bool(RenderTexture*, const std::string&)> save;
+    };
+    const auto byName = [](RenderTexture* r, const std::string& n) { return r->saveToFile(n); };
+    const auto asJpeg = [](RenderTexture* r, const std::string& n) { return r->saveToFile(n, 0); };
+    for (const Case& c : std::vector<Case>{
+             {"rt_name_upper.PNG", "rt_name_upper.PNG", true, byName},
+             {"rt_name_long.jpeg", "rt_name_long.jpeg", false, byName},
+             {"rt_name_mixed.Jpg", "rt_name_mixed.Jpg", false, byName},
+             {"rt_name_bare", "rt_name_bare.png", true, byName},
+             {"rt_name_bare_jpeg", "rt_name_bare_jpeg.jpg", false, asJpeg},
+         }) {
+        SCOPED_TRACE(c.given);
+        const std::string path = dir + c.saved;
+        std::remove(path.c_str());
+        EXPECT_TRUE(c.save(rt, c.given));
+        const std::string bytes = FileUtils::getInstance()->getStringFromFile(path);
+        ASSERT_GE(bytes.size(), 4u) << "saved as " << path;
+        EXPECT_EQ(bytes.compare(0, 4, "\x89PNG") == 0, c.png) << "of the kind named";
+        std::remove(path.c_str());
+    }
+}
+
 // The target's sprite is its child: it runs with the target, so its actions play.
 TEST_F(RendererTest, RenderTextureSpriteRunsWithItsTarget) {
     RenderTexture* rt = RenderTexture::create(16, 16);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <numeric>
 #include <utility>
@@ -32,10 +33,10 @@ T* makeEffect(Init&& init) {
     return nullptr;
 }
 
-// A shake offset in [-range, range).
+// A shake offset in [-range, range) (counted in 64 bits: twice the largest range is no int).
 float shake(int range) {
     if (range <= 0) return 0;
-    return static_cast<float>(static_cast<int>(random_below(static_cast<uint32_t>(range) * 2)) -
+    return static_cast<float>(static_cast<int64_t>(random_below(static_cast<uint32_t>(range) * 2)) -
                               range);
 }
 
@@ -520,7 +521,7 @@ ShuffleTiles* ShuffleTiles::create(float duration, const Size& gridSize, unsigne
 }
 
 Size ShuffleTiles::getDelta(const Size& position) const {
-    const int h = static_cast<int>(_gridSize.height);
+    const int h = heldToInt(_gridSize.height);  // a script's size may be beyond any int
     if (h <= 0 || position.width < 0 || position.height < 0) return Size(0, 0);
     const size_t idx = heldToInt<size_t>(position.width * h + position.height);
     if (idx >= _tilesOrder.size()) return Size(0, 0);
@@ -745,7 +746,7 @@ bool SplitTiles::initWithLines(float duration, unsigned int lines, bool rows) {
 
 void SplitTiles::startWithTarget(Node* target) {
     TiledGrid3DAction::startWithTarget(target);
-    _winSize = Director::getInstance()->getWinSizeInPixels();
+    _winSize = Director::getInstance()->getWinSize();  // the grid's extent, in points
 }
 
 void SplitTiles::update(float time) {
@@ -863,7 +864,9 @@ void ReuseGrid::startWithTarget(Node* target) {
     ActionInstant::startWithTarget(target);
     auto* node = dynamic_cast<NodeGrid*>(target);
     GridBase* grid = node ? node->getGrid() : nullptr;
-    if (grid && grid->isActive()) grid->setReuseGrid(grid->getReuseGrid() + _times);
+    // Held to the int range: counts a script raises past it stay the largest (or smallest).
+    if (grid && grid->isActive())
+        grid->setReuseGrid(heldToInt(static_cast<double>(grid->getReuseGrid()) + _times));
 }
 
 // ---- clones: the settings each effect was made with

@@ -626,6 +626,7 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
 TargetedAction::~TargetedAction() {
     retain_into<FiniteTimeAction>(_action, nullptr);
     retain_into<Node>(_forcedTarget, nullptr);
+    retain_into<Node>(_runningOn, nullptr);
 }
 
 void TargetedAction::setForcedTarget(Node* target) {
@@ -634,10 +635,14 @@ void TargetedAction::setForcedTarget(Node* target) {
 
 void TargetedAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    retain_into(_runningOn, _forcedTarget);
     _action->startWithTarget(_forcedTarget);
 }
 
-void TargetedAction::stop() { _action->stop(); }
+void TargetedAction::stop() {
+    _action->stop();
+    retain_into<Node>(_runningOn, nullptr);
+}
 
 void TargetedAction::update(float t) {
     // Without a forced target the inner action has nothing to change.

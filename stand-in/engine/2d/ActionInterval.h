@@ -298,6 +298,9 @@ protected:
 private:
     FiniteTimeAction* _action = nullptr;
     Node* _forcedTarget = nullptr;
+    // The node the inner action runs on, held until it stops: a forced target set while it runs
+    // lets the old one go, and the inner action goes on with that one.
+    Node* _runningOn = nullptr;
 };
 
 }  // namespace cocos2d

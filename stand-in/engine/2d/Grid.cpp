@@ -27,7 +27,6 @@ T* makeGrid(const Size& gridSize, Texture2D* texture, bool flipped, bool withTex
     auto* grid = new (std::nothrow) T();
     if (grid && (withTexture ? grid->initWithSize(gridSize, texture, flipped)
                              : grid->initWithSize(gridSize))) {
-        grid->calculateVertexPoints();
         grid->autorelease();
         return grid;
     }
@@ -83,11 +82,13 @@ bool GridBase::initWithSize(const Size& gridSize, Texture2D* texture, bool flipp
     _target.release();
     // Without a texture given, the grid makes its own when it first draws.
     retain_into(_texture, texture);
-    // The grid spans its texture, or the window when it has none.
+    _ownTexture = false;
+    // The grid spans its texture, or the window (in points) when it has none.
     const Size extent =
-        texture ? texture->getContentSizeInPixels() : Director::getInstance()->getWinSizeInPixels();
+        texture ? texture->getContentSizeInPixels() : Director::getInstance()->getWinSize();
     _step = Vec2(gridSize.width > 0 ? extent.width / gridSize.width : 0,
                  gridSize.height > 0 ? extent.height / gridSize.height : 0);
+    calculateVertexPoints();
     return true;
 }
 
@@ -102,14 +103,15 @@ void GridBase::reuse() {
 }
 
 Size GridBase::textureExtent() const {
-    if (_texture && _texture->getPixelsWide() > 0 && _texture->getPixelsHigh() > 0)
+    if (_texture && !_ownTexture && _texture->getPixelsWide() > 0 && _texture->getPixelsHigh() > 0)
         return Size(static_cast<float>(_texture->getPixelsWide()),
                     static_cast<float>(_texture->getPixelsHigh()));
-    return Director::getInstance()->getWinSizeInPixels();
+    return Director::getInstance()->getWinSize();  // the grid's own picture: the window
 }
 
 float GridBase::textureImageHeight() const {
-    return _texture ? _texture->getContentSizeInPixels().height : textureExtent().height;
+    return _texture && !_ownTexture ? _texture->getContentSizeInPixels().height
+                                    : textureExtent().height;
 }
 
 bool GridBase::bindTarget() {
@@ -127,6 +129,7 @@ bool GridBase::bindTarget() {
         if (own->initAsRenderTarget(width, height)) retain_into(_texture, own);
         own->release();
         if (!_texture) return false;
+        _ownTexture = true;
     }
     if (_target.context != context) {
         const GLuint name = _texture->getName();

@@ -1,8 +1,9 @@
 #pragma once
 // Grids: the mesh through which a node grid draws its children. A grid of W x H cells spans the
-// window: its step is the window size over the grid size. A 3-D grid keeps (W + 1) x (H + 1)
-// vertices, a tiled grid four corners for each of its W x H tiles; each keeps the original
-// positions and the current ones that grid effects change.
+// window: its step is the window size in points over the grid size, as the frame draws in points
+// whatever the content scale. A 3-D grid keeps (W + 1) x (H + 1) vertices, a tiled grid four
+// corners for each of its W x H tiles; each keeps the original positions and the current ones
+// that grid effects change.
 //
 // Drawing through a grid: beforeDraw starts taking what is visited into the grid's texture (of the
 // window's size in pixels, which the grid makes when it first draws unless it was given one), under
@@ -35,7 +36,8 @@ public:
     static GridBase* create(const Size& gridSize, Texture2D* texture, bool flipped);
     ~GridBase() override;
 
-    // False for a size below zero, not a number, or of more than 2^20 cells.
+    // False for a size below zero, not a number, or of more than 2^20 cells. Lays the vertices
+    // out by the size, so a grid made by its constructor and initialised by a script is whole.
     bool initWithSize(const Size& gridSize);
     bool initWithSize(const Size& gridSize, Texture2D* texture, bool flipped);
 
@@ -75,7 +77,8 @@ public:
     void set2DProjection();
 
 protected:
-    // The extent texture coordinates divide by, and the height flipped ones count down from.
+    // The extent in points texture coordinates divide by, and the height flipped ones count
+    // down from: a given texture's pixels, or the window that the grid's own picture holds.
     Size textureExtent() const;
     float textureImageHeight() const;
     // Draws count triangles of the positions (3 floats each) and texture coordinates with the
@@ -97,6 +100,7 @@ private:
     FramebufferTarget _target;
     std::size_t _groupMark = 0;
     bool _drawing = false;
+    bool _ownTexture = false;  // the texture is the picture the grid made (window pixels)
 };
 
 class Grid3D : public GridBase {

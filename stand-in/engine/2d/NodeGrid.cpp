@@ -26,6 +26,12 @@ void NodeGrid::setTarget(Node* target) { retain_into(_gridTarget, target); }
 
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || !renderer) return;
+    // Without an active grid or a target it draws as any node: a chain of them nested as deep as
+    // scripts nest nodes takes no more native stack than a chain of nodes.
+    if (!_gridTarget && !(_nodeGrid && _nodeGrid->isActive())) {
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
     if (_visiting) {
         if (!_loopLogged) log("NodeGrid: its target holds the node grid; it is not drawn again");
         _loopLogged = true;

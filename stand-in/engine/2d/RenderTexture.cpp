@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -47,6 +48,16 @@ void clearWith(const Color4F& colour, float depth, int stencil, GLbitfield mask)
     glClearDepth(oldDepth);
     glClearStencil(oldStencil);
 }
+
+// The name's extension in lower case ("" for none).
+std::string lowerExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+bool namesJpeg(const std::string& ext) { return ext == ".jpg" || ext == ".jpeg"; }
 
 // Whole pixels of a script's viewport value, bounded (not a number: 0).
 GLint pixels(float value) {
@@ -146,9 +157,9 @@ void RenderTexture::begin() {
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (!_keepMatrix) {
         // The window's projection, scaled so that the target shows the points (0, 0) to its
-        // size one to one.
+        // size one to one (a point a pixel of the target, whatever the content scale).
         director->setProjection(director->getProjection());
-        const Size win = director->getWinSizeInPixels();
+        const Size win = director->getWinSize();
         Mat4 scale;
         scale.m[0] = win.width / static_cast<float>(_width);
         scale.m[5] = win.height / static_cast<float>(_height);
@@ -266,12 +277,10 @@ Image* RenderTexture::newImage(bool flipImage) {
 
 bool RenderTexture::saveToFile(const std::string& filename, int format, bool isRGBA,
                                SaveCallback callback) {
-    const std::string ext = format == 0 ? ".jpg" : ".png";
+    // A name of a kind of picture (in any case) is kept; another gets the format's extension.
+    const std::string ext = lowerExtension(filename);
     const std::string name =
-        filename.size() >= 4 && (filename.rfind(".png") == filename.size() - 4 ||
-                                 filename.rfind(".jpg") == filename.size() - 4)
-            ? filename
-            : filename + ext;
+        ext == ".png" || namesJpeg(ext) ? filename : filename + (format == 0 ? ".jpg" : ".png");
     Image* image = newImage(true);
     const std::string full = FileUtils::getInstance()->getWritablePath() + name;
     const bool ok = image && image->saveToFile(full, !isRGBA);
@@ -281,8 +290,8 @@ bool RenderTexture::saveToFile(const std::string& filename, int format, bool isR
 }
 
 bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA, SaveCallback callback) {
-    const bool jpg = filename.size() >= 4 && filename.compare(filename.size() - 4, 4, ".jpg") == 0;
-    return saveToFile(filename, jpg ? 0 : 1, isRGBA, std::move(callback));
+    return saveToFile(filename, namesJpeg(lowerExtension(filename)) ? 0 : 1, isRGBA,
+                      std::move(callback));
 }
 
 }  // namespace cocos2d

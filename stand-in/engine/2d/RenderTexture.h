@@ -70,7 +70,9 @@ public:
     // A new image of the target's pixels, owned by the caller (reference count 1, not
     // autoreleased).
     Image* newImage(bool flipImage = true);
-    // Saves into the writable path: by format (0 JPG, 1 PNG) or by the name's extension.
+    // Saves into the writable path under the name given when it ends in .png, .jpg or .jpeg
+    // (in any case), else with the format's extension added: by format (0 JPG, 1 PNG) or by the
+    // name's extension.
     bool saveToFile(const std::string& filename, int format, bool isRGBA = true,
                     SaveCallback callback = nullptr);
     bool saveToFile(const std::string& filename, bool isRGBA = true,

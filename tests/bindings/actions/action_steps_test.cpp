@@ -72,6 +72,23 @@ TEST_F(Steps, SpeedScalesStepsAndTargetedActionMovesItsOwnTarget) {
     EXPECT_NEAR(node->getPositionY(), 0, 1e-3);
 }
 
+// A targeted action given another forced target while it runs keeps a hold on the node its
+// inner action goes on moving, until it stops: that node may have no other owner.
+TEST_F(Steps, TargetedActionHoldsTheNodeItsActionRunsOnUntilItStops) {
+    Node* first = Node::create();
+    first->retain();  // the test's own hold, to read the counts by
+    const unsigned int own = first->getReferenceCount();
+    auto* targeted = TargetedAction::create(first, MoveBy::create(0.4f, Vec2(10, 0)));
+    run(targeted, node, 2);  // t = 0.25
+    targeted->setForcedTarget(Node::create());
+    EXPECT_GT(first->getReferenceCount(), own) << "held while its action runs";
+    advance(4);
+    EXPECT_NEAR(first->getPositionX(), 10, 1e-3) << "moved to the end by the inner action";
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+    EXPECT_EQ(first->getReferenceCount(), own) << "let go once the action stopped";
+    first->release();
+}
+
 TEST_F(Steps, FollowKeepsTheFollowedNodeCentredInsideItsBoundary) {
     Node* hero = Node::create();
     hero->onEnter();  // a followed node that stops running ends the follow
