@@ -481,11 +481,13 @@ TEST_F(Readers, ACustomReaderLivesWhileRegisteredAndTakesItsEntriesWithIt) {
     EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), live + 1) << "the later reader replaced it";
     EXPECT_TRUE(factory->hasType("Gem"));
     CustomGUIReader::create("Ruby", 0, 0);
+    CustomGUIReader::create("", 0, 0);  // the class of widgets that name none
 
     GUIReader::destroyInstance();
     EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), live - 1) << "the widget reader and its readers";
     EXPECT_FALSE(factory->hasType("Gem"));
     EXPECT_FALSE(factory->hasType("Ruby"));
+    EXPECT_FALSE(factory->hasType("")) << "an empty class name is a name like any other";
     EXPECT_EQ(factory->createObject("Gem"), nullptr);
     EXPECT_NE(dynamic_cast<ui::Button*>(factory->createObject("Button")), nullptr)
         << "the widget classes stay";

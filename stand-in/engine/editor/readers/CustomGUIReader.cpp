@@ -62,7 +62,8 @@ void CustomGUIReader::releaseHandlers() {
 }
 
 void CustomGUIReader::unregisterReader() {
-    if (_className.empty()) return;
+    if (!_registered) return;
+    _registered = false;
     if (cocos2d::ObjectFactory* factory = cocos2d::ObjectFactory::getInstance())
         factory->unregisterType(_className, this);
     if (GUIReader* reader = GUIReader::current()) reader->removeParseCallBack(_className, this);
@@ -80,10 +81,12 @@ void CustomGUIReader::registerReader(const std::string& className, int createFun
     if (createFunc != _createFunc || setPropsFunc != _setPropsFunc) releaseHandlers();
     _createFunc = createFunc;
     _setPropsFunc = setPropsFunc;
-    if (GUIReader* reader = GUIReader::getInstance())
+    if (GUIReader* reader = GUIReader::getInstance()) {
         reader->registerTypeAndCallBack(
             _className, [this] { return callCreateHandler(); }, this,
             static_cast<GUIReader::SEL_ParseEvent>(&CustomGUIReader::callPropertiesHandler));
+        _registered = true;
+    }
     release();
 }
 
