@@ -493,4 +493,19 @@ TEST_F(Readers, ACustomReaderLivesWhileRegisteredAndTakesItsEntriesWithIt) {
         << "the widget classes stay";
 }
 
+TEST_F(Readers, ARegisteredAgainReaderKeepsTheHandlerItIsGivenAgain) {
+    ASSERT_EQ(run("made = 0\n"
+                  "gem = ccs.CustomGUIReader:create('Gem', function()\n"
+                  "  made = made + 1 return ccui.Widget:create() end, function() end)"),
+              "");
+    auto* reader =
+        dynamic_cast<CustomGUIReader*>(GUIReader::getInstance()->getParseObjectMap().at("Gem"));
+    ASSERT_NE(reader, nullptr);
+    // The same create handler with no property handler: only the property handler is given back.
+    reader->registerReader("Gem", reader->getCreateHandler(), 0);
+    EXPECT_NE(dynamic_cast<ui::Widget*>(cocos2d::ObjectFactory::getInstance()->createObject("Gem")),
+              nullptr);
+    EXPECT_EQ(eval("return made"), "1") << "the create handler still calls its function";
+}
+
 }  // namespace

@@ -33,6 +33,15 @@ public:
     }
 };
 
+// Gives the handler id back to the script engine, unless it is kept (the id it is replaced with).
+void releaseReaderHandler(int* handler, int kept) {
+    if (*handler == kept) return;
+    cocos2d::ScriptEngineProtocol* engine =
+        cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
+    if (*handler && engine) engine->releaseHandler(*handler);
+    *handler = 0;
+}
+
 }  // namespace
 
 void CustomGUIReader::setScriptCalls(ScriptCalls calls) { scriptCalls() = std::move(calls); }
@@ -53,12 +62,8 @@ CustomGUIReader::~CustomGUIReader() {
 }
 
 void CustomGUIReader::releaseHandlers() {
-    cocos2d::ScriptEngineProtocol* engine =
-        cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
-    for (int* handler : {&_createFunc, &_setPropsFunc}) {
-        if (*handler && engine) engine->releaseHandler(*handler);
-        *handler = 0;
-    }
+    releaseReaderHandler(&_createFunc, 0);
+    releaseReaderHandler(&_setPropsFunc, 0);
 }
 
 void CustomGUIReader::unregisterReader() {
@@ -78,7 +83,9 @@ void CustomGUIReader::registerReader(const std::string& className, int createFun
         unregisterReader();
         _className = name;
     }
-    if (createFunc != _createFunc || setPropsFunc != _setPropsFunc) releaseHandlers();
+    // A handler given again is kept; only the one replaced is given back.
+    releaseReaderHandler(&_createFunc, createFunc);
+    releaseReaderHandler(&_setPropsFunc, setPropsFunc);
     _createFunc = createFunc;
     _setPropsFunc = setPropsFunc;
     if (GUIReader* reader = GUIReader::getInstance()) {
