@@ -457,6 +457,10 @@ void CCBAnimationManager::runKeyframes(int sequenceId, float tweenDuration) {
 void CCBAnimationManager::sequenceCompleted() {
     CCBSequence* finished = _runningSequence;
     if (!finished) return;
+    // A sequence that ends on the step that starts it lasts no finite time (a duration or callback
+    // time beyond the float range): chained again and again, it would never let the step end.
+    const auto* timing = dynamic_cast<cocos2d::ActionInterval*>(_runningAction);
+    const bool endless = timing && timing->getElapsed() == 0;
     retain();  // the completion callback may drop the manager
     finished->retain();
     _lastCompletedSequenceName = finished->getName();
@@ -465,7 +469,14 @@ void CCBAnimationManager::sequenceCompleted() {
     // is in its step here; the root's action manager holds it until the step is over.)
     stopRunning();
     const int next = finished->getChainedSequenceId();
-    if (next != -1) runAnimationsForSequenceIdTweenDuration(next, 0);
+    if (next != -1 && endless) {
+        cocos2d::log(
+            "CCBAnimationManager: sequence %d ended as it began; its chained sequence %d "
+            "is not run",
+            finished->getSequenceId(), next);
+    } else if (next != -1) {
+        runAnimationsForSequenceIdTweenDuration(next, 0);
+    }
     if (_completedCallback) {
         auto callback = _completedCallback;
         callback();

@@ -359,6 +359,7 @@ void CCBReader::setAnimationManager(CCBAnimationManager* animationManager) {
     if (animationManager) animationManager->retain();
     if (_animationManager) _animationManager->release();
     _animationManager = animationManager;
+    _animationManagerRead = false;
 }
 
 cocos2d::Vector<CCBAnimationManager*> CCBReader::getAnimationManagersForNodes() const {
@@ -459,6 +460,14 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
         return nullptr;
     }
     if (!_animationManager) return nullptr;
+    // The manager of an earlier document stays with that document's root: sharing it ran one
+    // document's sequences on the other's nodes, and kept the earlier nodes alive.
+    if (_animationManagerRead) {
+        auto* fresh = new (std::nothrow) CCBAnimationManager();
+        if (!fresh) return nullptr;
+        setAnimationManager(fresh);
+        fresh->release();
+    }
     if (owner) owner->retain();
     if (_owner) _owner->release();
     _owner = owner;
@@ -507,6 +516,7 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
 
     cocos2d::Node* root = readNode(rootJson, nullptr, 0);
     if (root) {
+        _animationManagerRead = true;
         // The root holds its manager; the reader lists both.
         root->setUserObject(_animationManager);
         _animationManager->setRootNode(root);

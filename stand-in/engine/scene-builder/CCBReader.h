@@ -81,6 +81,8 @@ public:
     void setCCBRootPath(const char* ccbRootPath) { _ccbRootPath = ccbRootPath ? ccbRootPath : ""; }
     const std::string& getCCBRootPath() const { return _ccbRootPath; }
 
+    // The manager of the next document, and of the last one read until then. Each document has a
+    // manager of its own: once a document is read into the manager, the next read makes a new one.
     CCBAnimationManager* getAnimationManager() const { return _animationManager; }
     void setAnimationManager(CCBAnimationManager* animationManager);
     // The last document read: its root and the root's manager (a reader kept to read many
@@ -123,6 +125,9 @@ private:
     CCBSelectorResolver* _selectorResolver = nullptr;
     NodeLoaderListener* _nodeLoaderListener = nullptr;
     CCBAnimationManager* _animationManager = nullptr;  // retained
+    // Whether a document was read into _animationManager: the next document gets a manager of its
+    // own, and the earlier one stays with its root.
+    bool _animationManagerRead = false;
     // The last document's root with its manager, both retained.
     std::map<cocos2d::Node*, CCBAnimationManager*> _animationManagers;
     cocos2d::Ref* _owner = nullptr;  // retained while reading

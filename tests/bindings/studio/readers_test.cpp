@@ -481,14 +481,31 @@ TEST_F(Readers, ACustomReaderLivesWhileRegisteredAndTakesItsEntriesWithIt) {
     EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), live + 1) << "the later reader replaced it";
     EXPECT_TRUE(factory->hasType("Gem"));
     CustomGUIReader::create("Ruby", 0, 0);
+    CustomGUIReader::create("", 0, 0);  // the class of widgets that name none
 
     GUIReader::destroyInstance();
     EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), live - 1) << "the widget reader and its readers";
     EXPECT_FALSE(factory->hasType("Gem"));
     EXPECT_FALSE(factory->hasType("Ruby"));
+    EXPECT_FALSE(factory->hasType("")) << "an empty class name is a name like any other";
     EXPECT_EQ(factory->createObject("Gem"), nullptr);
     EXPECT_NE(dynamic_cast<ui::Button*>(factory->createObject("Button")), nullptr)
         << "the widget classes stay";
+}
+
+TEST_F(Readers, ARegisteredAgainReaderKeepsTheHandlerItIsGivenAgain) {
+    ASSERT_EQ(run("made = 0\n"
+                  "gem = ccs.CustomGUIReader:create('Gem', function()\n"
+                  "  made = made + 1 return ccui.Widget:create() end, function() end)"),
+              "");
+    auto* reader =
+        dynamic_cast<CustomGUIReader*>(GUIReader::getInstance()->getParseObjectMap().at("Gem"));
+    ASSERT_NE(reader, nullptr);
+    // The same create handler with no property handler: only the property handler is given back.
+    reader->registerReader("Gem", reader->getCreateHandler(), 0);
+    EXPECT_NE(dynamic_cast<ui::Widget*>(cocos2d::ObjectFactory::getInstance()->createObject("Gem")),
+              nullptr);
+    EXPECT_EQ(eval("return made"), "1") << "the create handler still calls its function";
 }
 
 }  // namespace

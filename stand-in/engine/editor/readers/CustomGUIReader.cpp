@@ -33,6 +33,15 @@ public:
     }
 };
 
+// Gives the handler id back to the script engine, unless it is kept (the id it is replaced with).
+void releaseReaderHandler(int* handler, int kept) {
+    if (*handler == kept) return;
+    cocos2d::ScriptEngineProtocol* engine =
+        cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
+    if (*handler && engine) engine->releaseHandler(*handler);
+    *handler = 0;
+}
+
 }  // namespace
 
 void CustomGUIReader::setScriptCalls(ScriptCalls calls) { scriptCalls() = std::move(calls); }
@@ -53,16 +62,13 @@ CustomGUIReader::~CustomGUIReader() {
 }
 
 void CustomGUIReader::releaseHandlers() {
-    cocos2d::ScriptEngineProtocol* engine =
-        cocos2d::ScriptEngineManager::getInstance()->getScriptEngine();
-    for (int* handler : {&_createFunc, &_setPropsFunc}) {
-        if (*handler && engine) engine->releaseHandler(*handler);
-        *handler = 0;
-    }
+    releaseReaderHandler(&_createFunc, 0);
+    releaseReaderHandler(&_setPropsFunc, 0);
 }
 
 void CustomGUIReader::unregisterReader() {
-    if (_className.empty()) return;
+    if (!_registered) return;
+    _registered = false;
     if (cocos2d::ObjectFactory* factory = cocos2d::ObjectFactory::getInstance())
         factory->unregisterType(_className, this);
     if (GUIReader* reader = GUIReader::current()) reader->removeParseCallBack(_className, this);
@@ -77,13 +83,17 @@ void CustomGUIReader::registerReader(const std::string& className, int createFun
         unregisterReader();
         _className = name;
     }
-    if (createFunc != _createFunc || setPropsFunc != _setPropsFunc) releaseHandlers();
+    // A handler given again is kept; only the one replaced is given back.
+    releaseReaderHandler(&_createFunc, createFunc);
+    releaseReaderHandler(&_setPropsFunc, setPropsFunc);
     _createFunc = createFunc;
     _setPropsFunc = setPropsFunc;
-    if (GUIReader* reader = GUIReader::getInstance())
+    if (GUIReader* reader = GUIReader::getInstance()) {
         reader->registerTypeAndCallBack(
             _className, [this] { return callCreateHandler(); }, this,
             static_cast<GUIReader::SEL_ParseEvent>(&CustomGUIReader::callPropertiesHandler));
+        _registered = true;
+    }
     release();
 }
 

@@ -53,6 +53,7 @@ private:
     void releaseHandlers();
 
     std::string _className;
+    bool _registered = false;  // under _className, which may be empty
     int _createFunc = 0;
     int _setPropsFunc = 0;
 };
