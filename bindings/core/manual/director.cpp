@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "base/Console.h"
+#include "base/ScriptSupport.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
 #include "host/engine/LuaEngine.h"
@@ -34,6 +36,31 @@ void forward_console_command_to_lua(int handler, int fd, const std::string& args
     lua_settop(L, top);
 }
 
+// A command's handler, registered as a custom handler of its console and given back when the
+// console drops the command: replaced by one of the same name, refused (no name), or the console
+// gone.
+class CommandHandler {
+public:
+    CommandHandler(Console* console, int handler)
+        : _console(console),
+          _handler(handler),
+          _kind(cocos2d::ScriptHandlerMgr::getInstance()->registerCustomScriptHandler(console,
+                                                                                      handler)) {}
+    ~CommandHandler() {
+        // At exit the script engine may be gone already; nothing is held then.
+        if (cocos2d::ScriptEngineManager::getInstance()->getScriptEngine())
+            cocos2d::ScriptHandlerMgr::getInstance()->unregisterScriptHandler(_console, _kind);
+    }
+    CommandHandler(const CommandHandler&) = delete;
+    CommandHandler& operator=(const CommandHandler&) = delete;
+    int handler() const { return _handler; }
+
+private:
+    Console* _console;
+    int _handler;
+    int _kind;
+};
+
 // (command {name, help}, handler): returns self, also when the table does not read.
 int addCommand(lua_State* L) {
     auto* self = bindings::self_of<Console>(L, "cc.Console", "lua_cocos2dx_Console_addCommand");
@@ -45,10 +72,9 @@ int addCommand(lua_State* L) {
             const auto found = table.find(key);
             return found == table.end() ? std::string() : found->second.asString();
         };
-        const int handler = toluafix_store_function(L, 3);
-        cocos2d::ScriptHandlerMgr::getInstance()->registerCustomScriptHandler(self, handler);
-        self->addCommand({text("name"), text("help"), [handler](int fd, const std::string& args) {
-                              forward_console_command_to_lua(handler, fd, args);
+        auto held = std::make_shared<CommandHandler>(self, toluafix_store_function(L, 3));
+        self->addCommand({text("name"), text("help"), [held](int fd, const std::string& args) {
+                              forward_console_command_to_lua(held->handler(), fd, args);
                           }});
     }
     lua_settop(L, 1);

@@ -92,6 +92,7 @@ void GLView::setDesignResolutionSize(float width, float height, int policy) {
         policy >= static_cast<int>(ResolutionPolicy::UNKNOWN))
         return;
     _designRequest = Size(width, height);
+    _designResolutionSize = _designRequest;  // also before a frame size is known
     _resolutionPolicy = static_cast<ResolutionPolicy>(policy);
     updateDesignResolutionSize();
 }

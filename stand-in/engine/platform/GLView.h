@@ -77,7 +77,8 @@ public:
     // area on the frame, centred: SHOW_ALL letterboxes it, NO_BORDER crops it); FIXED_HEIGHT and
     // FIXED_WIDTH widen or heighten the design area to the frame's shape. A later frame size is
     // fitted with the same request. The director's view also gives the director its window size
-    // (the design size) and its projection. Until a policy is set the design size is the frame.
+    // (the design size) and its projection. Until a policy is set the design size is the frame;
+    // a view without a frame size yet answers the size asked for.
     void setDesignResolutionSize(float width, float height, int policy);
     const Size& getDesignResolutionSize() const { return _designResolutionSize; }
     int getResolutionPolicy() const { return static_cast<int>(_resolutionPolicy); }

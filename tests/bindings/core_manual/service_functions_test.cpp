@@ -207,5 +207,21 @@ TEST_F(ServiceFunctions, ConsoleServesCommandsOnLoopbackOnly) {
     EXPECT_FALSE(console->isListening());
 }
 
+// A command added again under its name gives back the function it replaces, as does one the
+// console refuses (no name); the function of the command kept stays held.
+TEST_F(ServiceFunctions, ADroppedConsoleCommandLetsItsFunctionGo) {
+    ASSERT_EQ(run("local console = cc.Director:getInstance():getConsole();"
+                  " held = setmetatable({}, {__mode = 'v'});"
+                  " held.first = function() end; console:addCommand({name = 'again'}, held.first);"
+                  " held.kept = function() end; console:addCommand({name = 'again'}, held.kept);"
+                  " held.unnamed = function() end; console:addCommand({help = 'x'}, held.unnamed)"),
+              "");
+    EXPECT_EQ(eval("collectgarbage(); collectgarbage();"
+                   " return tostring(held.first) .. ' ' .. tostring(held.unnamed) .. ' ' .. "
+                   "type(held.kept)"),
+              "nil nil function");
+    EXPECT_TRUE(cocos2d::Director::getInstance()->getConsole()->hasCommand("again"));
+}
+
 }  // namespace
 }  // namespace bindings_test

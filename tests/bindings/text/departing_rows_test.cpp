@@ -173,6 +173,20 @@ TEST_F(DepartingRows, GLViewSizes) {
     )");
 }
 
+// A view made without a frame size answers the design size it was given, and fits it to the
+// frame size it gets later.
+TEST_F(DepartingRows, ADesignSetBeforeAFrameSizeIsAnsweredAtOnce) {
+    ok(R"(
+        local v = cc.GLViewImpl:createWithRect('late', {x = 0, y = 0, width = 0, height = 0})
+        v:setDesignResolutionSize(480, 320, 3)
+        local s = v:getDesignResolutionSize()
+        assert(s.width == 480 and s.height == 320, s.width .. 'x' .. s.height)
+        v:setFrameSize(960, 320)
+        s = v:getDesignResolutionSize()
+        assert(s.width == 960 and s.height == 320 and v:getScaleX() == 1, s.width .. 'x' .. s.height)
+    )");
+}
+
 TEST_F(DepartingRows, MotionStreakTexture) {
     ok(R"(
         local s = cc.MotionStreak:create(1, 2, 3, {r = 1, g = 2, b = 3}, FIXTURES .. '/terrain.png')
