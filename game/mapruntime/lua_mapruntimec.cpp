@@ -9,6 +9,7 @@
 #include "game/mapruntime/MapRuntimeC.h"
 #include "game/mapruntime/EventWriter.h"
 #include "game/mapruntime/RefreshBatch.h"
+#include "game/mapruntime/UnitListCheck.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/tolua_guard.h"
 #include "host/tolua/tolua_runtime.h"
@@ -58,6 +59,9 @@ bool holdsOnlyTables(lua_State* L, int arg) {
         return type == LUA_TTABLE || type == LUA_TNIL;
     };
     const int border = static_cast<int>(lua_objlen(L, arg));
+    if (const auto answer = mapruntime::UnitListCheck::onlyTables(L, arg, border);
+        answer != mapruntime::UnitListCheck::kNotKnown)
+        return answer == mapruntime::UnitListCheck::kYes;
     if (!isTableOrNil(0)) return false;
     for (int key = 1; key <= border; ++key)
         if (!isTableOrNil(key)) return false;
@@ -184,6 +188,7 @@ void lua_mapruntimec_MapRuntimeC_register(lua_State* L) {
     register_class<MapRuntimeC>(L, "MapRuntimeC", kType, "cc.Node", functions);
     mapruntime::RefreshBatch::prepare(L);
     mapruntime::EventWriter::prepare(L);
+    mapruntime::UnitListCheck::prepare(L);
 }
 
 }  // namespace

@@ -36,17 +36,30 @@ t.fails("MapRuntimeC:newTick: argument #4 holds a number under the key 1 where a
 t.fails("MapRuntimeC:tick: argument #2 holds a string under the key u where a unit table is expected", rt.tick, rt, {u = "x"}, {}, 0)
 t.fails("argument #3 holds a boolean", rt.getFireTargets, rt, {}, {false}, {}, 10)
 t.fails("MapRuntimeC:newTick: argument #4 holds a number under the key boolean where", rt.newTick, rt, {}, {}, {[true] = 5}, {}, 0)
--- Wherever the value lies (key 0, past a hole in the array, the hash part), the first one a walk
--- meets is named; tables in those places are accepted.
-for _, case in ipairs{
-    {{[0] = 3, {}}, "under the key 0"},
-    {{{}, {}, nil, 9}, "under the key 4"},
-    {{{}, {}, name = true}, "a boolean under the key name"},
-    {{[2] = {}, [5] = "x"}, "a string under the key 5"},
-} do
-    t.fails(case[2] .. " where a unit table is expected", rt.newTick, rt, case[1], {}, {}, {}, 0)
+-- Wherever the value lies (key 0, past a hole in the array, the hash part, deep in a long list the
+-- compiled check runs through), the first one a walk meets is named; tables in those places are
+-- accepted. The same with the JIT off, where the C walk checks alone.
+local long = {}
+for i = 1, 3000 do long[i] = {} end
+long[2500] = "x"
+for _, compiled in ipairs{true, false} do
+    if not compiled then jit.off() end
+    local answers = {}
+    for _, case in ipairs{
+        {{[0] = 3, {}}, "under the key 0"},
+        {{{}, {}, nil, 9}, "under the key 4"},
+        {{{}, {}, name = true}, "a boolean under the key name"},
+        {{[2] = {}, [5] = "x"}, "a string under the key 5"},
+        {long, "a string under the key 2500"},
+    } do
+        local ok, err = pcall(rt.newTick, rt, case[1], {}, {}, {}, 0)
+        answers[#answers + 1] = {not ok and tostring(err):find(case[2] .. " where a unit table is expected", 1, true), case[2]}
+    end
+    local ok, events = pcall(rt.newTick, rt, {[0] = S.unit{id_ = "z", index_ = 90}, {}, {}, nil, {}, k = {}}, {}, {}, {}, 0)
+    jit.on()
+    for _, answer in ipairs(answers) do t.check(answer[1], answer[2] .. " (compiled: " .. tostring(compiled) .. ")") end
+    t.check(ok and #events == 0, "tables in every place are accepted (compiled: " .. tostring(compiled) .. ")")
 end
-t.equal(#rt:newTick({[0] = S.unit{id_ = "z", index_ = 90}, {}, {}, nil, {}, k = {}}, {}, {}, {}, 0), 0, "tables in every place are accepted")
 t.fails("argument #4 is 'string'; 'table' expected.", rt.getFireTargets, rt, {}, {}, "out", 10)
 t.fails("invalid 'cobj' in function 'lua_mapruntimec_MapRuntimeC_newTick'", MapRuntimeC.newTick, {}, {}, {}, {}, {}, 0)
 
