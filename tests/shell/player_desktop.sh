@@ -43,7 +43,17 @@ window_at() {  # window_at X Y: the player's window is placed at X,Y
 pid=$!
 wait_for_start 1
 window_at 100 80
-xdotool windowfocus "$window" key --window "$window" F5
+# F5 from the keyboard to the focused window, its press and its release alike: a release sent to
+# the first player's window after that player ended would leave F5 held down, and its repeats would
+# restart the second player too. On a loaded machine the focus can come after the key: press again
+# until the first player has gone or started the second.
+for _ in 1 2 3; do
+    xdotool windowfocus "$window" sleep 0.2 key F5
+    for _ in $(seq 1 50); do
+        { [ "$(starts)" -ge 2 ] || ! kill -0 "$pid" 2>/dev/null; } && break 2
+        sleep 0.1
+    done
+done
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the first player ended with status $status after F5"
