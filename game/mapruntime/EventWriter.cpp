@@ -1,7 +1,7 @@
 #include "game/mapruntime/EventWriter.h"
 
 #include "event_builder_bc.h"  // luaJIT_BC_event_builder, made from event_builder.lua
-#include "game/mapruntime/EmbeddedChunk.h"
+#include "game/mapruntime/EmbeddedFunction.h"
 #include "game/mapruntime/UnitRecord.h"
 
 #include <algorithm>
@@ -10,12 +10,8 @@ namespace mapruntime {
 
 namespace {
 
-constexpr char kBuilderRegistryKey[] = "MapRuntimeC event builder";
-
-void pushBuilder(lua_State* L) {
-    pushEmbeddedFunction(L, kBuilderRegistryKey, luaJIT_BC_event_builder,
-                         luaJIT_BC_event_builder_SIZE, "=MapRuntimeC events");
-}
+constexpr EmbeddedFunction kBuilder{"MapRuntimeC event builder", luaJIT_BC_event_builder,
+                                    luaJIT_BC_event_builder_SIZE, "=MapRuntimeC events"};
 
 // The key of a unit's id string in the id-string table.
 int32_t stringKey(const UnitRecord& unit) { return unit.idKey + 1; }
@@ -29,11 +25,7 @@ EventWriter::EventWriter(lua_State* L, int resultTable, const IdStrings& ids, in
     _units.reserve(2 * events);
 }
 
-void EventWriter::prepare(lua_State* L) {
-    luaL_checkstack(L, 2, "map runtime events");
-    pushBuilder(L);
-    lua_pop(L, 1);
-}
+void EventWriter::prepare(lua_State* L) { kBuilder.prepare(L); }
 
 void EventWriter::note(int kind, const UnitRecord& first, const UnitRecord* second, int third) {
     _keys.insert(_keys.end(), {kind, stringKey(first), third});
@@ -59,11 +51,7 @@ void EventWriter::write() {
 
 int EventWriter::build() {
     luaL_checkstack(_L, 8, "map runtime events");
-    pushBuilder(_L);
-    if (!lua_isfunction(_L, -1)) {
-        lua_pop(_L, 1);
-        return 0;
-    }
+    if (!kBuilder.push(_L)) return 0;
     lua_pushvalue(_L, _table);
     lua_pushvalue(_L, _ids.stackIndex());
     lua_pushlightuserdata(_L, _keys.data());

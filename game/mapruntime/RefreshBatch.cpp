@@ -1,14 +1,12 @@
 #include "game/mapruntime/RefreshBatch.h"
 
-#include "game/mapruntime/EmbeddedChunk.h"
+#include "game/mapruntime/EmbeddedFunction.h"
 #include "game/mapruntime/TablePrefetch.h"
 #include "refresh_loop_bc.h"  // luaJIT_BC_refresh_loop, made from refresh_loop.lua
 
 namespace mapruntime {
 
 namespace {
-
-constexpr char kRegistryKey[] = "MapRuntimeC refresh loop";
 
 // The refreshes under way, each inside the one before.
 int g_depth = 0;
@@ -21,29 +19,20 @@ static_assert(RefreshBatch::kSlotCount == 12 && RefreshBatch::kIsHide == 11 &&
               "the slots and reads of refresh_loop.lua");
 constexpr uint32_t kChunkUnits = 256;  // CHUNK in refresh_loop.lua
 
-// Pushes the loop, or false when it cannot be made in this state.
-void pushLoop(lua_State* L) {
-    pushEmbeddedFunction(L, kRegistryKey, luaJIT_BC_refresh_loop, luaJIT_BC_refresh_loop_SIZE,
-                         "=MapRuntimeC refresh");
-}
+constexpr EmbeddedFunction kLoop{"MapRuntimeC refresh loop", luaJIT_BC_refresh_loop,
+                                 luaJIT_BC_refresh_loop_SIZE, "=MapRuntimeC refresh"};
 
 }  // namespace
 
 void RefreshBatch::prepare(lua_State* L) {
-    luaL_checkstack(L, 2, "map runtime refresh");
-    pushLoop(L);
-    lua_pop(L, 1);
+    kLoop.prepare(L);
     TablePrefetch::available(L);
 }
 
 bool RefreshBatch::gather(lua_State* L, int units, const Reads* readsByIndex, int indexCount) {
     _L = L;
     luaL_checkstack(L, 4, "map runtime refresh");
-    pushLoop(L);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
+    if (!kLoop.push(L)) return false;
     _loop = lua_newthread(L);
     lua_insert(L, -2);
     lua_xmove(L, _loop, 1);

@@ -1,6 +1,6 @@
 #include "game/mapruntime/UnitListCheck.h"
 
-#include "game/mapruntime/EmbeddedChunk.h"
+#include "game/mapruntime/EmbeddedFunction.h"
 #include "game/mapruntime/UnitTableReader.h"
 #include "unit_check_bc.h"  // luaJIT_BC_unit_check, made from unit_check.lua
 
@@ -8,29 +8,17 @@ namespace mapruntime {
 
 namespace {
 
-constexpr char kRegistryKey[] = "MapRuntimeC unit check";
-
-void pushCheck(lua_State* L) {
-    pushEmbeddedFunction(L, kRegistryKey, luaJIT_BC_unit_check, luaJIT_BC_unit_check_SIZE,
-                         "=MapRuntimeC unit check");
-}
+constexpr EmbeddedFunction kCheck{"MapRuntimeC unit check", luaJIT_BC_unit_check,
+                                  luaJIT_BC_unit_check_SIZE, "=MapRuntimeC unit check"};
 
 }  // namespace
 
-void UnitListCheck::prepare(lua_State* L) {
-    luaL_checkstack(L, 2, "map runtime unit check");
-    pushCheck(L);
-    lua_pop(L, 1);
-}
+void UnitListCheck::prepare(lua_State* L) { kCheck.prepare(L); }
 
 UnitListCheck::Answer UnitListCheck::onlyTables(lua_State* L, int table, int border) {
     luaL_checkstack(L, 3, "map runtime unit check");
     const int at = absoluteIndex(L, table);
-    pushCheck(L);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return kNotKnown;
-    }
+    if (!kCheck.push(L)) return kNotKnown;
     lua_pushvalue(L, at);
     lua_pushinteger(L, border);
     lua_call(L, 2, 1);
