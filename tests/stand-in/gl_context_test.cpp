@@ -24,6 +24,17 @@
 namespace cocos2d {
 namespace {
 
+// A view of this size, held by the test, that the director shows with an empty scene; null when it
+// cannot be made.
+GLViewImpl* viewShowingAScene(const char* name, float width, float height) {
+    GLViewImpl* view = GLViewImpl::createWithRect(name, Rect(0, 0, width, height));
+    if (!view) return nullptr;
+    view->retain();
+    Director::getInstance()->setOpenGLView(view);
+    Director::getInstance()->runWithScene(Scene::create());
+    return view;
+}
+
 // The view's context clears to a colour and reads it back through the real driver.
 TEST(GLViewContext, ClearsToAColourAndReadsItBack) {
     GLViewImpl* view = GLViewImpl::createWithRect("gl", Rect(0, 0, 64, 32));
@@ -161,13 +172,10 @@ TEST(GLViewContext, AViewThatWaitsMakesItsContextAtTheFirstFrameWithSomethingToD
 TEST(GLViewContext, ACaptureMakesTheViewsSurfaceAndReadsThatFrame) {
     if (!HeadlessGLContext::create(1, 1))
         GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
-    GLViewImpl* view = GLViewImpl::createWithRect("capture", Rect(0, 0, 32, 16));
+    GLViewImpl* view = viewShowingAScene("capture", 32, 16);
     ASSERT_NE(view, nullptr);
-    view->retain();
     Director* director = Director::getInstance();
-    director->setOpenGLView(view);
     director->setClearColor(Color4F(0, 1, 0, 1));
-    director->runWithScene(Scene::create());
     director->mainLoop();
     EXPECT_FALSE(HeadlessGLContext::isAnyCurrent()) << "nothing has needed the surface yet";
 
@@ -202,12 +210,9 @@ TEST(GLViewContext, ACaptureMakesTheViewsSurfaceAndReadsThatFrame) {
 TEST(GLViewContext, ACaptureReadsNoFurtherThanTheSurface) {
     if (!HeadlessGLContext::create(1, 1))
         GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
-    GLViewImpl* view = GLViewImpl::createWithRect("capture", Rect(0, 0, 32, 16));
+    GLViewImpl* view = viewShowingAScene("capture", 32, 16);
     ASSERT_NE(view, nullptr);
-    view->retain();
     Director* director = Director::getInstance();
-    director->setOpenGLView(view);
-    director->runWithScene(Scene::create());
     ASSERT_TRUE(view->createGLContext());
     struct Case {
         float width, height;
@@ -246,13 +251,10 @@ TEST(GLViewContext, ACaptureReadsNoFurtherThanTheSurface) {
 TEST(GLViewContext, EnginePixelTransfersTakeNoPixelStoreAScriptLeft) {
     if (!HeadlessGLContext::create(1, 1))
         GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
-    GLViewImpl* view = GLViewImpl::createWithRect("pixels", Rect(0, 0, 8, 4));
+    GLViewImpl* view = viewShowingAScene("pixels", 8, 4);
     ASSERT_NE(view, nullptr);
-    view->retain();
     Director* director = Director::getInstance();
-    director->setOpenGLView(view);
     director->setClearColor(Color4F(0, 1, 0, 1));
-    director->runWithScene(Scene::create());
     ASSERT_TRUE(view->createGLContext());
     // A 4 x 2 image of eight different pixels.
     std::vector<unsigned char> source;
