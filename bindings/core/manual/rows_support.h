@@ -58,28 +58,6 @@ namespace rows {
 // The text of a file found through the file utilities; empty when it cannot be read.
 std::string file_text(const std::string& file);
 
-using NodeList = cocos2d::Vector<cocos2d::Node*>;
-
-// The list of nodes kept under the key, held with references.
-inline NodeList node_list(const void* owner, const char* key) {
-    return cocos2d::standin::get<NodeList>(owner, key);
-}
-
-// Appends a node to the list kept under the key; the new length.
-inline size_t append_node(const void* owner, const char* key, cocos2d::Node* node) {
-    NodeList list = node_list(owner, key);
-    list.pushBack(node);
-    cocos2d::standin::put(owner, key, list);
-    return list.size();
-}
-
-inline bool flag(const void* owner, const char* key) {
-    return cocos2d::standin::get<bool>(owner, key);
-}
-inline void set_flag(const void* owner, const char* key, bool value) {
-    cocos2d::standin::put(owner, key, value);
-}
-
 // Engine values as Lua values; each returns the count of values pushed.
 inline int push(lua_State* L, const cocos2d::Value& v) {
     value_to_luaval(L, v);

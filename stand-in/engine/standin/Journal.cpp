@@ -1,18 +1,11 @@
 #include "standin/Journal.h"
 
-#include <map>
-#include <unordered_map>
-
 namespace cocos2d::standin {
 
 namespace {
 std::vector<Call>& calls() {
     static std::vector<Call> c;
     return c;
-}
-std::unordered_map<const void*, std::map<std::string, std::any>>& properties() {
-    static std::unordered_map<const void*, std::map<std::string, std::any>> p;
-    return p;
 }
 std::string format(const char* fmt, double a, double b = 0, double c = 0, double d = 0) {
     char buf[128];
@@ -28,17 +21,6 @@ void record(const char* cls, const char* method, std::vector<std::string> args) 
 }
 const std::vector<Call>& journal() { return calls(); }
 void clear_journal() { calls().clear(); }
-
-void put_any(const void* object, const char* key, std::any value) {
-    properties()[object][key] = std::move(value);
-}
-const std::any* find_any(const void* object, const char* key) {
-    auto o = properties().find(object);
-    if (o == properties().end()) return nullptr;
-    auto k = o->second.find(key);
-    return k == o->second.end() ? nullptr : &k->second;
-}
-void forget(const void* object) { properties().erase(object); }
 
 std::string text(double v) { return format("%g", v); }
 std::string text(bool v) { return v ? "true" : "false"; }

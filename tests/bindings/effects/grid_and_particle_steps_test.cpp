@@ -21,7 +21,6 @@
 #include "base/Random.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
-#include "standin/Journal.h"
 
 namespace {
 
@@ -411,19 +410,6 @@ TEST_F(Effects, ParticlesChangeColourAndSizeOverTheirLife) {
     EXPECT_NEAR(q.rotation, 45, 1e-3);
     for (int i = 0; i < 5; ++i) p->update(0.1f);
     EXPECT_EQ(p->getParticleCount(), 0u);
-}
-
-// Regression: every emitter read from a particle file or table left an entry in the stand-in's
-// property table under its address, kept for the life of the process.
-TEST_F(Effects, AnEmitterFromAFileLeavesNothingBehind) {
-    ValueMap dictionary;
-    dictionary["maxParticles"] = Value(4);
-    dictionary["textureFileName"] = Value("missing.png");
-    ParticleSystemQuad* p = ParticleSystemQuad::create(dictionary);
-    ASSERT_NE(p, nullptr);
-    const void* address = p;
-    PoolManager::getInstance()->getCurrentPool()->clear();  // the only reference: p goes
-    EXPECT_EQ(standin::find_any(address, "TextureFileName"), nullptr);
 }
 
 // Regression: a rotated sprite frame, whose texture cannot map onto the particles' quads, was
