@@ -118,4 +118,35 @@ TEST(ClippingNode, AStencilHoldingItsClippingNodeEndsItsPass) {
     stencil->release();
 }
 
+// A stencil replaced during one of its own life-cycle steps leaves the scene, and the new one
+// follows the clipping node: running while it runs, out with it.
+TEST(ClippingNode, AStencilReplacedInItsOwnLifeStepHandsOverToTheNewOne) {
+    enum Step { kEnter, kEntered, kExitStarts, kExit };
+    for (Step step : {kEnter, kEntered, kExitStarts, kExit}) {
+        Node* old = kept(Node::create());
+        Node* next = kept(Node::create());
+        ClippingNode* clip = kept(ClippingNode::create(old));
+        auto replace = [clip, next] { clip->setStencil(next); };
+        if (step == kEnter) old->setOnEnterCallback(replace);
+        if (step == kEntered) old->setonEnterTransitionDidFinishCallback(replace);
+        if (step == kExitStarts) old->setonExitTransitionDidStartCallback(replace);
+        if (step == kExit) old->setOnExitCallback(replace);
+        clip->onEnter();
+        clip->onEnterTransitionDidFinish();
+        if (step == kEnter || step == kEntered) {
+            ASSERT_EQ(clip->getStencil(), next) << step;
+            EXPECT_FALSE(old->isRunning()) << step;
+            EXPECT_TRUE(next->isRunning()) << step;
+        }
+        clip->onExitTransitionDidStart();
+        clip->onExit();
+        EXPECT_EQ(clip->getStencil(), next) << step;
+        EXPECT_FALSE(old->isRunning()) << step;
+        EXPECT_FALSE(next->isRunning()) << step;
+        clip->release();
+        old->release();
+        next->release();
+    }
+}
+
 }  // namespace

@@ -1516,18 +1516,22 @@ TEST_F(NodeDrawingTest, ClippingByStencilAndScissor) {
     const Pixel r = red, k = black;
     const struct {
         const char* what;
-        int kind;  // 0 stencil, 1 inverted stencil, 2 rectangle, 3 stencil without alpha pixels
+        int kind;  // 0 stencil, 1 inverted stencil, 2 rectangle, 3 stencil without alpha pixels,
+                   // 4 a rectangle far larger than the target
         std::vector<Probe> probes;
     } cases[] = {
         {"stencil", 0, {{8, 16, r}, {24, 16, k}}},
         {"inverted stencil", 1, {{8, 16, k}, {24, 16, r}}},
         {"clipping rectangle", 2, {{8, 16, r}, {24, 16, k}}},
         {"alpha threshold", 3, {{4, 16, r}, {12, 16, k}, {24, 16, k}}},
+        {"huge clipping rectangle", 4, {{8, 16, r}, {24, 16, r}}},
     };
     for (const auto& c : cases) {
         Node* clipper = nullptr;
         if (c.kind == 2) {
             clipper = ClippingRectangleNode::create(Rect(0, 0, 16, 32));
+        } else if (c.kind == 4) {
+            clipper = ClippingRectangleNode::create(Rect(-1e10f, -1e10f, 2e10f, 2e10f));
         } else if (c.kind == 3) {
             // A sprite stencil whose right half is transparent: only its left half clips.
             Texture2D* half = textureOfColumns(16, [](int x) {

@@ -54,11 +54,14 @@ void ClippingNode::setStencil(Node* stencil) {
         old->onExit();
     }
     if (old) old->release();
-    if (_running)
-        withStencil([](Node* s) {
-            s->onEnter();
-            s->onEnterTransitionDidFinish();
-        });
+    if (_running) enterStencil();
+}
+
+void ClippingNode::enterStencil() {
+    withStencil([finished = _isTransitionFinished](Node* s) {
+        s->onEnter();
+        if (finished) s->onEnterTransitionDidFinish();
+    });
 }
 
 template <class Call>
@@ -68,8 +71,16 @@ void ClippingNode::withStencil(Call call) {
     Node* stencil = _stencil;
     stencil->retain();  // the call may run scripts that replace the stencil
     call(stencil);
-    stencil->release();
     _inStencil = false;
+    // Replaced by a script during its pass, the stencil was neither taken out of the scene nor
+    // its successor brought in: a pass that left it running (entering, or only starting to
+    // leave) hands over now; after an exit pass neither runs.
+    if (stencil != _stencil && stencil->isRunning() && !stencil->isSelfOrAncestorOf(this)) {
+        stencil->onExitTransitionDidStart();
+        stencil->onExit();
+        if (_running) enterStencil();
+    }
+    stencil->release();
 }
 
 namespace {

@@ -45,6 +45,8 @@ protected:
     // node reaches it again, and the second pass stops there.
     template <class Call>
     void withStencil(Call call);
+    // Brings the stencil into the running scene.
+    void enterStencil();
 
     // Stencil buffer steps run by the renderer: one bit of the stencil buffer per clipping node
     // being drawn, the nested ones inside the outer ones' area.

@@ -6,6 +6,7 @@
 
 #include "base/Director.h"
 #include "base/Log.h"
+#include "base/RetainScope.h"
 #include "base/EventDispatcher.h"
 #include "base/EventListener.h"
 #include "base/ScriptEventPayloads.h"
@@ -372,17 +373,23 @@ void LayerMultiplex::show(int index) {
 
 void LayerMultiplex::switchTo(int index) {
     if (index < 0 || index >= getLayerCount()) return;
+    RetainForCallers<LayerMultiplex> hold(this);  // the layers' events run scripts
+    const unsigned switches = ++_switches;
     if (Layer* shown = getLayerAt(_enabledLayer); shown && shown->getParent() == this) {
         removeChild(shown, true);
     }
+    // A script that switched again as the layer left has chosen the layer shown.
+    if (switches != _switches) return;
     show(index);
 }
 
 void LayerMultiplex::switchToAndReleaseMe(int index) {
     if (index < 0 || index >= getLayerCount()) return;
+    RetainForCallers<LayerMultiplex> hold(this);
     const int released = _enabledLayer;
     switchTo(index);
-    if (released == index) return;
+    // Not the layer shown now, though a script may have switched back to it meanwhile.
+    if (released == _enabledLayer) return;
     Layer*& slot = _layers[static_cast<size_t>(released)];
     if (slot) slot->release();
     slot = nullptr;

@@ -169,6 +169,7 @@ protected:
 
     std::vector<Layer*> _layers;  // each held with a reference; null once released
     int _enabledLayer = 0;
+    unsigned _switches = 0;  // switches begun, to tell one made by a script during another
 };
 
 }  // namespace cocos2d

@@ -47,8 +47,13 @@ void ScissorClip::begin(const Rect& region, const Mat4& transform) {
             static_cast<float>(viewport[1]) + (p.y / w + 1) / 2 * static_cast<float>(viewport[3]);
         x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
     }
-    GLint left = static_cast<GLint>(std::lround(x0)), bottom = static_cast<GLint>(std::lround(y0));
-    GLint right = static_cast<GLint>(std::lround(x1)), top = static_cast<GLint>(std::lround(y1));
+    // Window pixels as GL integers: a region far past the window (or without corners that map)
+    // stays within what a GLint and the width below can hold.
+    auto pixel = [](float v) {
+        constexpr float kLimit = 1 << 29;  // so that right - left cannot overflow
+        return static_cast<GLint>(std::lround(std::clamp(v, -kLimit, kLimit)));
+    };
+    GLint left = pixel(x0), bottom = pixel(y0), right = pixel(x1), top = pixel(y1);
     if (_wasOn) {  // inside an outer clip: both clip
         left = std::max(left, _old[0]);
         bottom = std::max(bottom, _old[1]);

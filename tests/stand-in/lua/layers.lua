@@ -214,8 +214,38 @@ local function run_input_cases()
   layer:removeFromParent()
 end
 
+-- A switch made by a layer's own exit or enter handler, in the running scene, is the one that
+-- stands: one layer is shown, and the layer switched back to is still held, so that it leaves on
+-- the next switch.
+local function run_switches_from_handlers()
+  local function shown(m)
+    local names = {}
+    for _, child in ipairs(m:getChildren()) do names[#names + 1] = child:getName() end
+    return table.concat(names, ",")
+  end
+  local cases = {
+    { "switched on as the shown layer leaves", function(m, a)
+        a:registerScriptHandler(function(event) if event == "exit" then m:switchTo(2) end end)
+        m:switchTo(1) end, "c" },
+    { "switched back as the next layer enters, releasing", function(m, a, b)
+        b:registerScriptHandler(function(event) if event == "enter" then m:switchToAndReleaseMe(0) end end)
+        m:switchToAndReleaseMe(1)
+        m:switchTo(2) end, "c" },
+  }
+  for _, case in ipairs(cases) do
+    local a, b, c = cc.Layer:create(), cc.Layer:create(), cc.Layer:create()
+    a:setName("a") b:setName("b") c:setName("c")
+    local m = cc.LayerMultiplex:create(a, b, c)
+    scene:addChild(m)
+    case[2](m, a, b)
+    t.equal(shown(m), case[3], "multiplexer " .. case[1])
+    m:removeFromParent()
+  end
+end
+
 -- The scene runs from the first frame on.
 t.at_frames({ [2] = function()
   run_input_cases()
+  run_switches_from_handlers()
   t.done()
 end })
