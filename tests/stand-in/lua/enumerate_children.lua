@@ -1,0 +1,55 @@
+-- enumerateChildren takes the engine's search syntax: each step of a "/" path is a regular
+-- expression matched against the whole name, a leading "//" searches from every node of the
+-- subtree (a node's own matches before those further down), a trailing "/.." from the parent.
+-- A pattern that is no regular expression finds nothing.
+
+local t = require("harness")
+
+-- top
+--   btn_1 (1)           btn_4 (4)   panel (6)
+--     btn_2 (2)  label (7)            btn_5 (5)
+--                  btn_3 (3)
+local function node(parent, name, tag)
+  local n = cc.Node:create()
+  n:setName(name)
+  n:setTag(tag)
+  if parent then parent:addChild(n) end
+  return n
+end
+local top = node(nil, "top", 0)
+local b1 = node(top, "btn_1", 1)
+local b2 = node(b1, "btn_2", 2)
+local label = node(b1, "label", 7)
+node(label, "btn_3", 3)
+node(top, "btn_4", 4)
+local panel = node(top, "panel", 6)
+node(panel, "btn_5", 5)
+
+local function found(from, name, stop_at)
+  local tags = {}
+  t.equal(from:enumerateChildren(name, function(child)
+    tags[#tags + 1] = child:getTag()
+    return child:getTag() == stop_at
+  end), from, "returns self")
+  return table.concat(tags, ",")
+end
+
+for _, case in ipairs({
+  { top, "btn_1", "1" },
+  { top, "btn_.*", "1,4" },
+  { top, "//btn_.*", "1,4,2,3,5" },
+  { top, "//btn_.*", "1,4", 4 },
+  { top, "panel/btn_5", "5" },
+  { top, "[a-z]+/btn_[0-9]", "5" },
+  { top, "//label/btn_3", "3" },
+  { b2, "btn_.*/..", "2" },
+  { top, "btn_.*/..", "" },
+  { top, "btn_(", "" },
+  { top, "//[", "" },
+  { top, "btn", "" },
+}) do
+  local from, name, want, stop_at = case[1], case[2], case[3], case[4]
+  t.equal(found(from, name, stop_at), want, from:getName() .. " " .. name)
+end
+
+t.done()
