@@ -523,11 +523,12 @@ void Node::enumerateChildren(const std::string& name,
         log("Node::enumerateChildren - \"%s\" is no valid search; nothing is found", name.c_str());
         return;
     }
-    const Node* root = this;
+    Node* root = const_cast<Node*>(this);
     if (fromParent) {
         if (!_parent) return;
         root = _parent;
     }
+    RetainForCallers<Node> holdRoot(root);  // the callback may let it go
     if (!wholeTree) {
         enumeratePath(root, steps, callback);
         return;

@@ -52,4 +52,21 @@ for _, case in ipairs({
   t.equal(found(from, name, stop_at), want, from:getName() .. " " .. name)
 end
 
-t.done()
+-- A whole-tree search goes on after the handler removed the node searched from, its only
+-- holder being its parent (past the frame that made it): the rest of its subtree is still found.
+local parent = node(nil, "parent", 0)
+parent:retain()
+local searched = node(parent, "searched", 0)
+node(node(searched, "z", 1), "z", 2)
+t.at_frames({
+  [2] = function()
+    local tags = {}
+    searched:enumerateChildren("//z", function(child)
+      tags[#tags + 1] = child:getTag()
+      if #tags == 1 then searched:removeFromParent() end
+    end)
+    t.equal(table.concat(tags, ","), "1,2", "the search outlives the removal of its node")
+    parent:release()
+    t.done()
+  end,
+})
