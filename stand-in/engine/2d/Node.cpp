@@ -454,7 +454,11 @@ class NameStep {
 public:
     explicit NameStep(const std::string& pattern)
         : _pattern(pattern), _plain(pattern.find_first_of("^$\\.*+?()[]{}|") == std::string::npos) {
-        if (!_plain) _regex = std::regex(pattern);
+        // Matched state by state (no recursion per character of the name: a long name would run
+        // the stack out).
+        if (!_plain)
+            _regex = std::regex(
+                pattern, std::regex_constants::ECMAScript | std::regex_constants::__polynomial);
     }
     bool matches(const std::string& name) const {
         return _plain ? name == _pattern : std::regex_match(name, _regex);

@@ -52,6 +52,11 @@ for _, case in ipairs({
   t.equal(found(from, name, stop_at), want, from:getName() .. " " .. name)
 end
 
+-- A pattern matched against a very long name neither runs the stack out nor fails to match.
+local long = node(nil, "long", 0)
+node(long, string.rep("a", 200000), 1)
+t.equal(found(long, "(a|b)*"), "1", "a name of 200,000 characters")
+
 -- A whole-tree search goes on after the handler removed the node searched from, its only
 -- holder being its parent (past the frame that made it): the rest of its subtree is still found.
 local parent = node(nil, "parent", 0)
