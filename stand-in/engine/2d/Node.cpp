@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <regex>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -444,25 +446,110 @@ Node* Node::getChildByName(const std::string& name) const {
     return nullptr;
 }
 
+namespace {
+
+// One step of a search path: a name, matched whole as a regular expression (a plain name is
+// compared as it is).
+class NameStep {
+public:
+    explicit NameStep(const std::string& pattern)
+        : _pattern(pattern), _plain(pattern.find_first_of("^$\\.*+?()[]{}|") == std::string::npos) {
+        // Matched state by state (no recursion per character of the name: a long name would run
+        // the stack out).
+        if (!_plain)
+            _regex = std::regex(
+                pattern, std::regex_constants::ECMAScript | std::regex_constants::__polynomial);
+    }
+    bool matches(const std::string& name) const {
+        return _plain ? name == _pattern : std::regex_match(name, _regex);
+    }
+
+private:
+    std::string _pattern;
+    bool _plain;
+    std::regex _regex;
+};
+
+// The children of `from` along the path: those matching the first step, then their children
+// matching the next, and so on; the callback gets each node that matches the last step, in child
+// order, until it answers true (then true). A stack of its own, not recursion: a path of any
+// length is followed. Each node waiting there is held, as the callback may change the tree.
+bool enumeratePath(const Node* from, const std::vector<NameStep>& steps,
+                   const std::function<bool(Node*)>& callback) {
+    Vector<Node*> pending;
+    std::vector<std::size_t> depths;  // the step each pending node is matched against
+    const auto push_children = [&](const Node* node, std::size_t depth) {
+        const Vector<Node*>& children = node->getChildren();
+        for (std::size_t i = children.size(); i > 0; --i) {
+            pending.pushBack(children.at(i - 1));
+            depths.push_back(depth);
+        }
+    };
+    push_children(from, 0);
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        RetainForCallers<Node> hold(node);
+        const std::size_t depth = depths.back();
+        pending.popBack();
+        depths.pop_back();
+        if (!steps[depth].matches(node->getName())) continue;
+        if (depth + 1 < steps.size())
+            push_children(node, depth + 1);
+        else if (callback(node))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The name is a path of regular expressions separated by "/": "a/b" finds the children named b of
+// the children named a. A leading "//" searches from every node of the subtree (each node's own
+// matches first, then those under each of its children in turn); a trailing "/.." searches from
+// the parent. A pattern that is no regular expression finds nothing and is logged.
 void Node::enumerateChildren(const std::string& name,
                              const std::function<bool(Node*)>& callback) const {
     if (!callback) return;
-    const bool wholeTree = name.rfind("//", 0) == 0;
-    const std::string wanted = wholeTree ? name.substr(2) : name;
-    // A stack of its own, not recursion: a chain of any depth is searched. Each node waiting
-    // there is held, as the callback may change the tree.
-    Vector<Node*> pending;
+    const bool wholeTree = name.size() > 2 && name.compare(0, 2, "//") == 0;
+    const bool fromParent = name.size() > 3 && name.compare(name.size() - 3, 3, "/..") == 0;
+    const std::size_t start = wholeTree ? 2 : 0;
+    const std::size_t end = fromParent ? name.size() - 3 : name.size();
+    const std::string path = end > start ? name.substr(start, end - start) : std::string();
+    std::vector<NameStep> steps;
+    try {
+        for (std::size_t from = 0;;) {
+            const std::size_t slash = path.find('/', from);
+            steps.emplace_back(path.substr(from, slash - from));
+            if (slash == std::string::npos) break;
+            from = slash + 1;
+        }
+    } catch (const std::regex_error&) {
+        log("Node::enumerateChildren - \"%s\" is no valid search; nothing is found", name.c_str());
+        return;
+    }
+    Node* root = const_cast<Node*>(this);
+    if (fromParent) {
+        if (!_parent) return;
+        root = _parent;
+    }
+    RetainForCallers<Node> holdRoot(root);  // the callback may let it go
+    if (!wholeTree) {
+        enumeratePath(root, steps, callback);
+        return;
+    }
+    Vector<Node*> pending;  // held, as the callback may change the tree
     const auto push_children = [&pending](const Node* node) {
         const Vector<Node*>& children = node->getChildren();
         for (std::size_t i = children.size(); i > 0; --i) pending.pushBack(children.at(i - 1));
     };
-    push_children(this);
+    if (enumeratePath(root, steps, callback)) return;
+    push_children(root);
     while (!pending.empty()) {
         Node* node = pending.back();
         RetainForCallers<Node> hold(node);
         pending.popBack();
-        if (node->_name == wanted && callback(node)) return;
-        if (wholeTree) push_children(node);
+        if (enumeratePath(node, steps, callback)) return;
+        push_children(node);
     }
 }
 

@@ -64,8 +64,9 @@ public:
     virtual void sortAllChildren();
     Node* getChildByTag(int tag) const;
     Node* getChildByName(const std::string& name) const;
-    // Hands the children of that name, in child order, to the callback until it answers true;
-    // a name starting "//" searches the whole subtree, each node before its own children.
+    // Hands the children of that name, in child order, to the callback until it answers true.
+    // The name is a path of regular expressions ("a/b": the children b of the children a); a
+    // leading "//" searches from every node of the subtree, a trailing "/.." from the parent.
     void enumerateChildren(const std::string& name,
                            const std::function<bool(Node*)>& callback) const;
     const Vector<Node*>& getChildren() const { return _children; }
