@@ -56,14 +56,6 @@ bool capture_to_file(const std::string& path) {
     return saved;
 }
 
-void collect_named(const Node& parent, const std::string& name, bool recursive,
-                   std::vector<Node*>* found) {
-    for (Node* child : parent.getChildren()) {
-        if (child->getName() == name) found->push_back(child);
-        if (recursive) collect_named(*child, name, true, found);
-    }
-}
-
 }  // namespace
 
 Rect getCascadeBoundingBox(Node* node) {
@@ -122,11 +114,13 @@ void captureScreen(const std::function<void(bool, const std::string&)>& afterCap
     Director::getInstance()->getRenderer()->addCommand(&command);
 }
 
+// The nodes a search of `name` finds (see Node::enumerateChildren), in the order it finds them.
 std::vector<Node*> findChildren(const Node& node, const std::string& name) {
     std::vector<Node*> found;
-    const bool recursive = name.rfind("//", 0) == 0;
-    const std::string own = recursive ? name.substr(2) : name;
-    if (!own.empty()) collect_named(node, own, recursive, &found);
+    node.enumerateChildren(name, [&found](Node* child) {
+        found.push_back(child);
+        return false;
+    });
     return found;
 }
 

@@ -85,6 +85,21 @@ TEST_F(MatrixUtils, FindChildren) {
          " local r = cc.utils:findChildren(p, '//k'); return #r .. tolua.type(r[1])",
          "1cc.Sprite"},
         {"no node finds nothing", "return #cc.utils:findChildren(nil, 'a')", "0"},
+        // Regression: only exact names and a leading '//' were understood, and '//' searched
+        // recursively, so a deep chain ran the native stack out.
+        {"a path of patterns",
+         "local p = cc.Node:create(); local panel = cc.Node:create(); panel:setName('panel');"
+         " p:addChild(panel); for i = 1, 3 do local b = cc.Node:create(); b:setName('btn_' .. i);"
+         " b:setTag(i); panel:addChild(b) end"
+         " local r = cc.utils:findChildren(p, 'panel/btn_[13]');"
+         " return #r .. ':' .. r[1]:getTag() .. r[2]:getTag()",
+         "2:13"},
+        {"'//' down a chain of 100,000 nodes",
+         "local p = cc.Node:create(); local at = p; for i = 1, 100000 do"
+         " local c = cc.Node:create(); c:setName(i == 100000 and 'end' or 'link'); at:addChild(c);"
+         " at = c end local r = cc.utils:findChildren(p, '//end'); p:removeAllChildren();"
+         " return #r .. r[1]:getName()",
+         "1end"},
     });
 }
 
