@@ -52,17 +52,6 @@ BlendFunc blendForTexture(const BlendFunc& current, const Texture2D* texture) {
                : current;
 }
 
-// A texture of the image kept by nobody but its users.
-Texture2D* uncachedTexture(Image* image) {
-    auto* texture = new (std::nothrow) Texture2D();
-    if (!texture || !texture->initWithImage(image)) {
-        delete texture;
-        return nullptr;
-    }
-    texture->autorelease();
-    return texture;
-}
-
 template <class T>
 T* autoreleasedOrNull(T* made, bool ok) {
     if (made && ok) {
@@ -71,6 +60,12 @@ T* autoreleasedOrNull(T* made, bool ok) {
     }
     delete made;
     return nullptr;
+}
+
+// A texture of the image kept by nobody but its users.
+Texture2D* uncachedTexture(Image* image) {
+    auto* texture = new (std::nothrow) Texture2D();
+    return autoreleasedOrNull(texture, texture && texture->initWithImage(image));
 }
 
 }  // namespace
