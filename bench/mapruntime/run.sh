@@ -1,9 +1,13 @@
 #!/bin/bash
 # The map runtime's frame step against its goals, in one run: the step at 1,000 and at 5,000 units
-# (BM_NewTickGrid) and the all-pairs walk at 5,000 (BM_NewTickAllPairs), measured in rounds. Each
-# round runs the three in one process, one after another (in the opposite order every other
-# round), so that a machine whose speed drifts during the run weighs on the three of a round
-# alike; the ratios are taken within each round, then the median of the rounds is reported.
+# and the all-pairs walk at 5,000 (BM_NewTickAllPairs), measured in rounds. The step is measured
+# twice: from a new battle's second frame on (BM_NewTickGrid, whose figure also carries a share of
+# the battle's first frames: traces compiled, heap pages touched for the first time; a share that
+# depends on how many frames the run takes, so it weighs more at 5,000 units) and after 300 untimed
+# frames (BM_WarmedNewTick, a battle's frames once it runs). Each round runs the five in one process
+# each, one after another (in the opposite order every other round), so that a machine whose speed
+# drifts during the run weighs on those of a round alike; the ratios are taken within each round,
+# then the median of the rounds is reported.
 #   bench/mapruntime/run.sh [build-dir [rounds]]
 # Run it on one quiet core, one measurement at a time:
 #   flock /tmp/timing.lock taskset -c 1 bench/mapruntime/run.sh
@@ -14,12 +18,12 @@ rounds=${2:-8}
 bench="$build/bin/bench_game_mapruntime"
 [ -x "$bench" ] || { echo "run.sh: $bench is not built" >&2; exit 1; }
 
-names=("NewTickGrid/1000" "NewTickGrid/5000" "NewTickAllPairs/5000")
+names=(NewTickGrid/1000 NewTickGrid/5000 NewTickAllPairs/5000 WarmedNewTick/1000 WarmedNewTick/5000)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 for round in $(seq "$rounds"); do
-    if ((round % 2)); then order=(0 1 2); else order=(2 1 0); fi
+    if ((round % 2)); then order=(0 1 2 3 4); else order=(4 3 2 1 0); fi
     for i in "${order[@]}"; do
         "$bench" --benchmark_filter="^BM_${names[$i]}\$" --benchmark_format=csv 2>/dev/null |
             awk -F, -v i="$i" -v r="$round" '$1 ~ /^"BM_/ { print r, i, $4 }' >>"$work/times"
@@ -29,19 +33,25 @@ done
 # times: round, benchmark, CPU time in us per frame.
 awk -v rounds="$rounds" '
     { t[$1, $2] = $3 }
-    function median(a, n,    i, j, x) {
-        for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
-        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    function median(v, n,    s, i, j, x) {
+        for (i = 1; i <= n; i++) s[i] = v[i]
+        for (i = 2; i <= n; i++) { x = s[i]; for (j = i - 1; j >= 1 && s[j] > x; j--) s[j + 1] = s[j]; s[j + 1] = x }
+        return n % 2 ? s[(n + 1) / 2] : (s[n / 2] + s[n / 2 + 1]) / 2
+    }
+    function row(label, a, b, c, g, p) {
+        printf "%-7s %9.0f us %9.0f us %12.1f ms %10.2fx %15.1fx\n", label, a, b, c / 1000, g, p
+    }
+    function table(title, first,    r, a, b, c, g, p, gm, pm, both) {
+        printf "%s\n%-7s %12s %12s %15s %11s %16s\n", title, "round", "1,000", "5,000", "all-pairs", "5,000/1,000", "all-pairs/5,000"
+        for (r = 1; r <= rounds; r++) {
+            a[r] = t[r, first]; b[r] = t[r, first + 1]; c[r] = t[r, 2]; g[r] = b[r] / a[r]; p[r] = c[r] / b[r]
+            gm += g[r] <= 5.5; pm += p[r] >= 60; both += g[r] <= 5.5 && p[r] >= 60
+            row(r, a[r], b[r], c[r], g[r], p[r])
+        }
+        row("median", median(a, rounds), median(b, rounds), median(c, rounds), median(g, rounds), median(p, rounds))
+        printf "goals: 5,000/1,000 at most 5.5x (%d of %d rounds), all-pairs/5,000 at least 60x (%d of %d), both in %d\n\n", gm, rounds, pm, rounds, both, rounds
     }
     END {
-        printf "%-6s %14s %14s %18s %14s %16s\n", "round", "step 1,000", "step 5,000", "all-pairs 5,000", "5,000/1,000", "all-pairs/step"
-        for (r = 1; r <= rounds; r++) {
-            a[r] = t[r, 0]; b[r] = t[r, 1]; c[r] = t[r, 2]; g[r] = b[r] / a[r]; p[r] = c[r] / b[r]
-            if (g[r] <= 5.5) growth_met++
-            if (p[r] >= 60) pairs_met++
-            if (g[r] <= 5.5 && p[r] >= 60) both_met++
-            printf "%-6d %11.0f us %11.0f us %15.1f ms %13.2fx %15.1fx\n", r, a[r], b[r], c[r] / 1000, g[r], p[r]
-        }
-        printf "%-6s %11.0f us %11.0f us %15.1f ms %13.2fx %15.1fx\n", "median", median(a, rounds), median(b, rounds), median(c, rounds) / 1000, median(g, rounds), median(p, rounds)
-        printf "goals: 5,000/1,000 at most 5.5x (met in %d of %d rounds), all-pairs/step at least 60x (%d of %d), both in %d\n", growth_met, rounds, pairs_met, rounds, both_met, rounds
+        table("The step from a new battle'"'"'s second frame on (BM_NewTickGrid)", 0)
+        table("The step after 300 frames (BM_WarmedNewTick)", 3)
     }' "$work/times"
