@@ -42,6 +42,11 @@ bool TileMapAtlas::readTGA(const std::vector<uint8_t>& file, int* width, int* he
     const size_t bytes = static_cast<size_t>(bits / 8);
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     size_t at = 18 + static_cast<size_t>(idLength);
+    // The pixels are made for as many as the data can hold: a run-length packet of one header
+    // byte and one pixel gives at most 128.
+    const size_t left = file.size() > at ? file.size() - at : 0;
+    const size_t most = type == 2 || type == 3 ? left / bytes : left / (bytes + 1) * 128;
+    if (most < count) return false;
     std::vector<Color3B> out;
     out.reserve(count);
     const auto pixelAt = [&](size_t p) {
