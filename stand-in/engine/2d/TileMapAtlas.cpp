@@ -90,19 +90,31 @@ bool TileMapAtlas::loadMap(const std::string& mapFile) {
     const std::vector<uint8_t> bytes(data.getBytes(), data.getBytes() + data.getSize());
     if (!readTGA(bytes, &_mapWidth, &_mapHeight, &_map)) {
         log("TileMapAtlas: \"%s\" is not a TGA map this atlas reads", mapFile.c_str());
-        _mapWidth = _mapHeight = 0;
-        _map.clear();
         return false;
     }
     return true;
 }
 
+void TileMapAtlas::dropMap() {
+    _mapWidth = _mapHeight = 0;
+    _map.clear();
+    if (_textureAtlas) _textureAtlas->removeAllQuads();
+    _quadsToDraw = 0;
+}
+
 bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& mapFile,
                                     int tileWidth, int tileHeight) {
-    if (!loadMap(mapFile)) return false;
+    // A node that was set up before and fails here keeps neither its old map nor its old tiles.
+    if (!loadMap(mapFile)) {
+        dropMap();
+        return false;
+    }
     int tiles = 0;
     for (const Color3B& c : _map) tiles += c.r != 0;
-    if (!AtlasNode::initWithTileFile(tile, tileWidth, tileHeight, tiles)) return false;
+    if (!AtlasNode::initWithTileFile(tile, tileWidth, tileHeight, tiles)) {
+        dropMap();
+        return false;
+    }
     updateAtlasValues();
     setContentSize(Size(points(_mapWidth, _itemWidth), points(_mapHeight, _itemHeight)));
     return true;
