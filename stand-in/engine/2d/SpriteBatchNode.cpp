@@ -132,7 +132,8 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& 
 }
 
 void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
-    if (!child || child->getParent() != this) return;
+    // A child goes by the child list: one a script gave setParent(nil) is still this batch's.
+    if (!child || !_children.contains(child)) return;
     if (auto* sprite = dynamic_cast<Sprite*>(child)) removeSpriteFromAtlas(sprite);
     Node::removeChild(child, cleanup);
 }
@@ -368,9 +369,11 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
 }
 
 bool SpriteBatchNode::shownQuadOf(Sprite* sprite, V3F_C4B_T2F_Quad* quad) const {
+    // A sprite whose parent link a script cleared (setParent(nil)) is still drawn, placed in
+    // the batch's space.
     Mat4 toBatch;
-    for (const Node* n = sprite; n != this; n = n->getParent()) {
-        if (!n || !n->isVisible()) return false;
+    for (const Node* n = sprite; n && n != this; n = n->getParent()) {
+        if (!n->isVisible()) return false;
         toBatch = n->getNodeToParentTransform() * toBatch;
     }
     *quad = sprite->getQuad();
