@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -208,6 +209,46 @@ TEST(SpriteBatchNode, AtlasIndexesFollowZOrderAroundParents) {
     EXPECT_EQ(batch->atlasIndexForChild(below, -1), 1);  // first child, negative z: parent's
     EXPECT_EQ(batch->atlasIndexForChild(above, 1), 2);
     EXPECT_EQ(batch->atlasIndexForChild(parent, 0), 0);
+    drain();
+}
+
+// A sprite added without a quad goes before the first descendant whose atlas index is its z or
+// more, also after appends, removals and indices a script sets from outside have left the
+// descendants out of atlas order: a model that walks the list from the front agrees after every
+// step of a long mixed run.
+TEST(SpriteBatchNode, SpritesWithoutQuadsGoBeforeTheFirstOfTheirIndexOrMore) {
+    SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(new Texture2D());
+    batch->getTexture()->release();
+    std::vector<Sprite*> model;
+    unsigned seed = 12345;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned what = next(10);
+        if (what < 5 || model.empty()) {
+            Sprite* sprite = Sprite::create();
+            const int z = static_cast<int>(next(400));
+            batch->addSpriteWithoutQuad(sprite, z, z);
+            size_t at = 0;
+            while (at < model.size() && model[at]->getAtlasIndex() < z) ++at;
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), sprite);
+        } else if (what < 7) {
+            Sprite* sprite = Sprite::create();
+            batch->addChild(sprite);
+            model.push_back(sprite);
+        } else if (what < 8) {
+            model[next(static_cast<unsigned>(model.size()))]->setAtlasIndex(next(400));
+        } else {
+            const size_t at = next(static_cast<unsigned>(model.size()));
+            batch->removeChild(model[at], true);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        const Vector<Sprite*>& held = batch->getDescendants();
+        ASSERT_TRUE(std::equal(held.begin(), held.end(), model.begin(), model.end()))
+            << "step " << step;
+    }
     drain();
 }
 

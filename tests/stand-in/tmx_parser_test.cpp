@@ -1,12 +1,34 @@
 // Tile rectangles and map sizes computed from tileset values a map file gives: exact for ordinary
-// sets, free of overflow (the sanitizer build checks) for values near and past 2^30.
+// sets, free of overflow (the sanitizer build checks) for values near and past 2^30; TMX layers and
+// the TGA maps of tile map atlases whose data is shorter than their declared size, refused without
+// memory for the declared size.
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <climits>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "2d/TMXXMLParser.h"
+#include "2d/TileMapAtlas.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef UNDER_ADDRESS_SANITIZER
+#define UNDER_ADDRESS_SANITIZER 0
+#endif
 
 namespace {
 
@@ -81,6 +103,94 @@ TEST(TmxMap, HugeSizesAndOpacityFromTheFileAreRefusedOrHeld) {
                   "99999999999999999999");
         EXPECT_EQ(info->getTilesets().at(0)->getRectForGID(3).size.width, 8);
     }
+}
+
+// Leaves the process `room` bytes of address space beyond what it maps now, while it lives.
+class AddressSpaceCap {
+public:
+    explicit AddressSpaceCap(std::size_t room) {
+        malloc_trim(0);
+        getrlimit(RLIMIT_AS, &old_);
+        std::size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit capped = old_;
+        capped.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + room;
+        setrlimit(RLIMIT_AS, &capped);
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &old_); }
+    AddressSpaceCap(const AddressSpaceCap&) = delete;
+    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
+
+private:
+    rlimit old_{};
+};
+
+// A layer that declares 10,000 x 10,000 tiles and holds a few is refused without asking for the
+// 400 MB its declared size would take, in each encoding (the short zlib data inflates to 8 bytes).
+TEST(TmxMap, ShortDataOfAHugeLayerIsRefusedBeforeItsTilesAreMade) {
+#if UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator reserves address space of its own";
+#else
+    const char* const datas[] = {
+        R"(<data encoding="csv">1,2</data>)",
+        R"(<data><tile gid="1"/><tile gid="2"/></data>)",
+        R"(<data encoding="base64">AQAAAAIAAAA=</data>)",
+        R"(<data encoding="base64" compression="zlib">eJxjZGBgYAJiAAAYAAQ=</data>)",
+    };
+    for (const char* data : datas) {
+        SCOPED_TRACE(data);
+        const std::string xml =
+            std::string(R"(<map width="10000" height="10000" tilewidth="8" tileheight="8">)") +
+            R"(<tileset firstgid="1" tilewidth="8" tileheight="8">)"
+            R"(<image source="t.png" width="64" height="64"/></tileset>)"
+            R"(<layer name="l" width="10000" height="10000">)" +
+            data + "</layer></map>";
+        TMXMapInfo* info = nullptr;
+        {
+            AddressSpaceCap cap(64 << 20);
+            info = TMXMapInfo::createWithXML(xml, "");
+        }
+        EXPECT_EQ(info, nullptr);
+        // The same data fills a layer of its size.
+        std::string fits = xml;
+        for (const auto& [from, to] : {std::pair{"width=\"10000\"", "width=\"2\""},
+                                       std::pair{"height=\"10000\"", "height=\"1\""}})
+            for (std::string::size_type at; (at = fits.find(from)) != std::string::npos;)
+                fits.replace(at, std::string(from).size(), to);
+        EXPECT_NE(TMXMapInfo::createWithXML(fits, ""), nullptr) << fits;
+    }
+#endif
+}
+
+// A TGA map header that declares 65,535 x 65,535 pixels of 24 bits (12 GB) over a few bytes of
+// data, plain and run-length, is refused without asking for them; the same data fills a 2 x 1 map.
+TEST(TmxMap, ShortDataOfAHugeTgaMapIsRefusedBeforeItsPixelsAreMade) {
+#if UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator reserves address space of its own";
+#else
+    const struct {
+        uint8_t type;
+        std::vector<uint8_t> data;
+    } cases[] = {{2, {1, 2, 3, 1, 2, 3}}, {10, {0x81, 1, 2, 3}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        std::vector<uint8_t> file = {0, 0, c.type, 0,    0,    0,    0,    0,  0,
+                                     0, 0, 0,      0xFF, 0xFF, 0xFF, 0xFF, 24, 0};
+        file.insert(file.end(), c.data.begin(), c.data.end());
+        int width = 0, height = 0;
+        std::vector<cocos2d::Color3B> pixels;
+        bool read = true;
+        {
+            AddressSpaceCap cap(64 << 20);
+            read = cocos2d::TileMapAtlas::readTGA(file, &width, &height, &pixels);
+        }
+        EXPECT_FALSE(read);
+        file[12] = 2, file[13] = 0, file[14] = 1, file[15] = 0;
+        ASSERT_TRUE(cocos2d::TileMapAtlas::readTGA(file, &width, &height, &pixels));
+        EXPECT_EQ(pixels.size(), 2u);
+        EXPECT_EQ(pixels.at(1), cocos2d::Color3B(3, 2, 1));
+    }
+#endif
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ void Sprite::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Sprite::removeChild(Node* child, bool cleanup) {
-    if (_batchNode && child && child->getParent() == this)
+    if (_batchNode && child && _children.contains(child))
         if (auto* sprite = dynamic_cast<Sprite*>(child)) _batchNode->removeSpriteFromAtlas(sprite);
     Node::removeChild(child, cleanup);
 }

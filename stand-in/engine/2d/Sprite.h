@@ -73,7 +73,13 @@ public:
     bool isDirty() const { return _dirty; }
     void setDirty(bool dirty) { _dirty = dirty; }
     ssize_t getAtlasIndex() const { return _atlasIndex; }
-    void setAtlasIndex(ssize_t index) { _atlasIndex = index; }
+    void setAtlasIndex(ssize_t index) {
+        _atlasIndex = index;
+        ++s_atlasIndexWrites;
+    }
+    // Counts the atlas indices set through setAtlasIndex on any sprite: a batch that knew its
+    // sprites in atlas order knows it still holds while the count stays.
+    static unsigned long atlasIndexWrites() { return s_atlasIndexWrites; }
     SpriteBatchNode* getBatchNode() const { return _batchNode; }
     // A batch given here (not one that holds the sprite among its own) is forgotten when it goes.
     void setBatchNode(SpriteBatchNode* batchNode);
@@ -120,6 +126,9 @@ private:
         _batchNode = batchNode;
         _textureAtlas = atlas;
     }
+    // The batch's own index writes, whose effect on its order it follows itself.
+    void placeInAtlas(ssize_t index) { _atlasIndex = index; }
+    static inline unsigned long s_atlasIndexWrites = 0;
     SpriteBatchNode* _linkedBatch = nullptr;  // set through setBatchNode; told when the sprite goes
 };
 

@@ -132,7 +132,8 @@ void SpriteBatchNode::addChild(Node* child, int localZOrder, const std::string& 
 }
 
 void SpriteBatchNode::removeChild(Node* child, bool cleanup) {
-    if (!child || child->getParent() != this) return;
+    // A child goes by the child list: one a script gave setParent(nil) is still this batch's.
+    if (!child || !_children.contains(child)) return;
     if (auto* sprite = dynamic_cast<Sprite*>(child)) removeSpriteFromAtlas(sprite);
     Node::removeChild(child, cleanup);
 }
@@ -149,6 +150,7 @@ void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     Vector<Sprite*> sprites = _descendants;
     for (Sprite* sprite : sprites) detachSprite(sprite);
     _descendants.clear();
+    _descendantsInOrder = true;
     if (_textureAtlas) _textureAtlas->removeAllQuads();
     Node::removeAllChildrenWithCleanup(cleanup);
 }
@@ -176,6 +178,8 @@ void SpriteBatchNode::sortAllChildren() {
         if (auto* sprite = dynamic_cast<Sprite*>(child)) index = rebuildIndexInOrder(sprite, index);
     std::stable_sort(_descendants.begin(), _descendants.end(),
                      [](Sprite* a, Sprite* b) { return a->getAtlasIndex() < b->getAtlasIndex(); });
+    _descendantsInOrder = true;
+    _orderSeenAt = Sprite::atlasIndexWrites();
 }
 
 V3F_C4B_T2F_Quad SpriteBatchNode::quadOf(Sprite* sprite) {
@@ -215,8 +219,10 @@ void SpriteBatchNode::appendChild(Sprite* sprite) {
     sprite->joinBatch(this, _textureAtlas);
     if (_textureAtlas->getTotalQuads() == _textureAtlas->getCapacity()) increaseAtlasCapacity();
     const ssize_t index = static_cast<ssize_t>(_descendants.size());
+    if (!_descendants.empty() && _descendants.back()->getAtlasIndex() > index)
+        _descendantsInOrder = false;
     _descendants.pushBack(sprite);
-    sprite->setAtlasIndex(index);
+    sprite->placeInAtlas(index);
     _textureAtlas->insertQuad(quadOf(sprite), index);
     for (Node* child : sprite->getChildren())
         if (auto* s = dynamic_cast<Sprite*>(child)) appendChild(s);
@@ -229,13 +235,28 @@ SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int
     }
     Node::addChild(child, z, aTag);
     if (child->getParent() != this) return this;
-    child->setAtlasIndex(z);
-    size_t i = 0;
-    while (i < _descendants.size() && _descendants.at(i)->getAtlasIndex() < z) ++i;
-    _descendants.insert(i, child);
+    child->placeInAtlas(z);
+    _descendants.insert(firstDescendantFrom(z), child);
     child->joinBatch(this, _textureAtlas);
     reorderBatch(false);
     return this;
+}
+
+size_t SpriteBatchNode::firstDescendantFrom(ssize_t z) {
+    const auto below = [z](const Sprite* sprite) { return sprite->getAtlasIndex() < z; };
+    if (_orderSeenAt != Sprite::atlasIndexWrites()) {
+        // Indices were set from outside since the order was last known: look again, once.
+        _descendantsInOrder = std::is_sorted(
+            _descendants.begin(), _descendants.end(),
+            [](Sprite* a, Sprite* b) { return a->getAtlasIndex() < b->getAtlasIndex(); });
+        _orderSeenAt = Sprite::atlasIndexWrites();
+    }
+    // In atlas order the first index of z or more is found by halving; out of order, by walking
+    // from the front, which finds the same sprite where both apply.
+    const auto found = _descendantsInOrder
+                           ? std::partition_point(_descendants.begin(), _descendants.end(), below)
+                           : std::find_if_not(_descendants.begin(), _descendants.end(), below);
+    return static_cast<size_t>(found - _descendants.begin());
 }
 
 void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index) {
@@ -255,7 +276,7 @@ void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index) {
 
 void SpriteBatchNode::detachSprite(Sprite* sprite) {
     sprite->joinBatch(nullptr, nullptr);
-    sprite->setAtlasIndex(-1);
+    sprite->placeInAtlas(-1);
 }
 
 void SpriteBatchNode::forgetLinkedSprite(Sprite* sprite) {
@@ -273,8 +294,12 @@ void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
     _descendants.erase(static_cast<size_t>(at));
     for (size_t i = static_cast<size_t>(at); i < _descendants.size(); ++i) {
         Sprite* later = _descendants.at(i);
-        later->setAtlasIndex(later->getAtlasIndex() - 1);
+        later->placeInAtlas(later->getAtlasIndex() - 1);
     }
+    const size_t next = static_cast<size_t>(at);
+    if (next > 0 && next < _descendants.size() &&
+        _descendants.at(next - 1)->getAtlasIndex() > _descendants.at(next)->getAtlasIndex())
+        _descendantsInOrder = false;
     detachSprite(sprite);
     for (Node* child : sprite->getChildren())
         if (auto* s = dynamic_cast<Sprite*>(child)) removeSpriteFromAtlas(s);
@@ -344,9 +369,11 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
 }
 
 bool SpriteBatchNode::shownQuadOf(Sprite* sprite, V3F_C4B_T2F_Quad* quad) const {
+    // A sprite whose parent link a script cleared (setParent(nil)) is still drawn, placed in
+    // the batch's space.
     Mat4 toBatch;
-    for (const Node* n = sprite; n != this; n = n->getParent()) {
-        if (!n || !n->isVisible()) return false;
+    for (const Node* n = sprite; n && n != this; n = n->getParent()) {
+        if (!n->isVisible()) return false;
         toBatch = n->getNodeToParentTransform() * toBatch;
     }
     *quad = sprite->getQuad();

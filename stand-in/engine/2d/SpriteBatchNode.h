@@ -96,6 +96,12 @@ private:
     friend class Sprite;
     void detachSprite(Sprite* sprite);
     void forgetLinkedSprite(Sprite* sprite);
+    // The position of the first descendant whose atlas index is z or more (or the end).
+    size_t firstDescendantFrom(ssize_t z);
+    // Whether the descendants run in atlas order, as known when the sprites' count of index writes
+    // stood at `_orderSeenAt`.
+    bool _descendantsInOrder = true;
+    unsigned long _orderSeenAt = 0;
     std::vector<Sprite*> _linkedSprites;  // sprites given this batch by setBatchNode, not held
 };
 

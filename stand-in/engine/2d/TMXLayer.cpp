@@ -99,7 +99,7 @@ void TMXLayer::dropTileSprite(std::map<const Node*, long>::iterator it) {
 
 void TMXLayer::removeChild(Node* child, bool cleanup) {
     auto it = _tileSprites.find(child);
-    if (it != _tileSprites.end() && child->getParent() == this) dropTileSprite(it);
+    if (it != _tileSprites.end() && _children.contains(child)) dropTileSprite(it);
     SpriteBatchNode::removeChild(child, cleanup);
 }
 

@@ -152,8 +152,14 @@ bool read_tiles(const tinyxml2::XMLElement* data, TMXLayerInfo* layer) {
     const std::string encoding = attr_text(data, "encoding");
     const std::string compression = attr_text(data, "compression");
     const char* body = data->GetText();
+    // The tiles the data holds are counted before the layer's ids are made: a declared size the
+    // data does not fill takes no memory.
+    const auto holds = [&](size_t found) {
+        if (found == count) return true;
+        log("TMX: layer '%s' holds %zu tiles, expected %zu", layer->_name.c_str(), found, count);
+        return false;
+    };
     std::vector<uint32_t> tiles;
-    tiles.reserve(count);
     if (encoding == "base64") {
         std::string bytes;
         if (!tmx_base64_decode(body ? body : "", &bytes)) {
@@ -172,26 +178,34 @@ bool read_tiles(const tinyxml2::XMLElement* data, TMXLayerInfo* layer) {
                 compression.c_str());
             return false;
         }
+        if (!holds(bytes.size() / 4)) return false;
+        tiles.reserve(count);
         for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
             const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + i);
             tiles.push_back(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
                             uint32_t(b[3]) << 24);
         }
     } else if (encoding == "csv") {
-        std::stringstream in(body ? body : "");
+        // One cell per comma, and the text after the last comma when there is any.
+        const std::string text = body ? body : "";
+        const size_t cells = static_cast<size_t>(std::count(text.begin(), text.end(), ',')) +
+                             (!text.empty() && text.back() != ',' ? 1 : 0);
+        if (!holds(cells)) return false;
+        tiles.reserve(count);
+        std::stringstream in(text);
         std::string cell;
         while (std::getline(in, cell, ','))
             tiles.push_back(static_cast<uint32_t>(std::strtoul(cell.c_str(), nullptr, 10)));
     } else {
-        for (auto* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
+        size_t found = 0;
+        for (auto* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile"))
+            ++found;
+        if (!holds(found)) return false;
+        tiles.reserve(count);
+        for (auto* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile"))
             tiles.push_back(t->UnsignedAttribute("gid"));
-        }
     }
-    if (tiles.size() != count) {
-        log("TMX: layer '%s' holds %zu tiles, expected %zu", layer->_name.c_str(), tiles.size(),
-            count);
-        return false;
-    }
+    if (!holds(tiles.size())) return false;
     layer->_tiles = std::move(tiles);
     return true;
 }

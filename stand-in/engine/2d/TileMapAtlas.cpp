@@ -42,6 +42,11 @@ bool TileMapAtlas::readTGA(const std::vector<uint8_t>& file, int* width, int* he
     const size_t bytes = static_cast<size_t>(bits / 8);
     const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     size_t at = 18 + static_cast<size_t>(idLength);
+    // The pixels are made for as many as the data can hold: a run-length packet of one header
+    // byte and one pixel gives at most 128.
+    const size_t left = file.size() > at ? file.size() - at : 0;
+    const size_t most = type == 2 || type == 3 ? left / bytes : left / (bytes + 1) * 128;
+    if (most < count) return false;
     std::vector<Color3B> out;
     out.reserve(count);
     const auto pixelAt = [&](size_t p) {
@@ -85,19 +90,31 @@ bool TileMapAtlas::loadMap(const std::string& mapFile) {
     const std::vector<uint8_t> bytes(data.getBytes(), data.getBytes() + data.getSize());
     if (!readTGA(bytes, &_mapWidth, &_mapHeight, &_map)) {
         log("TileMapAtlas: \"%s\" is not a TGA map this atlas reads", mapFile.c_str());
-        _mapWidth = _mapHeight = 0;
-        _map.clear();
         return false;
     }
     return true;
 }
 
+void TileMapAtlas::dropMap() {
+    _mapWidth = _mapHeight = 0;
+    _map.clear();
+    if (_textureAtlas) _textureAtlas->removeAllQuads();
+    _quadsToDraw = 0;
+}
+
 bool TileMapAtlas::initWithTileFile(const std::string& tile, const std::string& mapFile,
                                     int tileWidth, int tileHeight) {
-    if (!loadMap(mapFile)) return false;
+    // A node that was set up before and fails here keeps neither its old map nor its old tiles.
+    if (!loadMap(mapFile)) {
+        dropMap();
+        return false;
+    }
     int tiles = 0;
     for (const Color3B& c : _map) tiles += c.r != 0;
-    if (!AtlasNode::initWithTileFile(tile, tileWidth, tileHeight, tiles)) return false;
+    if (!AtlasNode::initWithTileFile(tile, tileWidth, tileHeight, tiles)) {
+        dropMap();
+        return false;
+    }
     updateAtlasValues();
     setContentSize(Size(points(_mapWidth, _itemWidth), points(_mapHeight, _itemHeight)));
     return true;

@@ -18,6 +18,8 @@ public:
                                 int tileHeight);
     TileMapAtlas() = default;
 
+    // False when the tile image or the map does not load; the node then has no map and draws
+    // nothing, whatever it had before.
     bool initWithTileFile(const std::string& tile, const std::string& mapFile, int tileWidth,
                           int tileHeight);
     // The map's pixel at a cell (black outside the map or after releaseMap).
@@ -37,6 +39,8 @@ public:
 
 private:
     bool loadMap(const std::string& mapFile);
+    // No map and nothing drawn.
+    void dropMap();
     V3F_C4B_T2F_Quad quadFor(int x, int y, const Color3B& tile) const;
 
     int _mapWidth = 0;

@@ -129,12 +129,10 @@ void TMXLayer::removeTileAt(const Vec2& pos) {
 }
 
 Sprite* TMXLayer::tileSprite(long index) {
+    // A tile sprite leaves the layer only through removeChild: one whose parent link a script
+    // cleared (setParent(nil)) is still a child here, drawn, and its tile's.
     auto it = _tileSprites.find(index);
-    if (it == _tileSprites.end()) return nullptr;
-    if (it->second->getParent() == this) return it->second;
-    // A sprite taken off the layer by other means took its tile with it.
-    dropLostTileSprites();
-    return nullptr;
+    return it == _tileSprites.end() ? nullptr : it->second;
 }
 
 void TMXLayer::dropLostTileSprites() {
@@ -202,7 +200,6 @@ void TMXLayer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !_texture || !HeadlessGLContext::isAnyCurrent()) return;
     GLProgramState* state = getGLProgramState();
     if (!state) return;
-    dropLostTileSprites();
     const Color4B color =
         spriteTint(getDisplayedColor(), getDisplayedOpacity(), isOpacityModifyRGB());
     if (_quadsDirty || color != _quadColor) rebuildQuads(color);

@@ -95,14 +95,15 @@ public:
 
 protected:
     const char* defaultGLProgramName() const override;
-    // Drops the tile sprites no longer children of the layer, emptying their tiles.
+    // Drops the tile sprites no longer children of the layer (after its children went), emptying
+    // their tiles.
     void dropLostTileSprites();
     void rebuildQuads(const Color4B& color);
     // Keeps the quads that reach into the view's rectangle (in the layer's space).
     void cullQuads(const Rect& view);
 
     long tileIndex(const Vec2& tileCoordinate) const;
-    // The sprite showing the tile of that index while it is still this layer's child.
+    // The sprite showing the tile of that index, or null.
     Sprite* tileSprite(long index);
 
     std::string _layerName;
