@@ -713,6 +713,9 @@ TEST_F(NodeDrawingTest, LabelChildrenDrawBesideItsGlyphs) {
                   {29, 14, black}},
                  "label children");
     if (image) image->release();
+    // Outside the label's batch, the sprite keeps no place in its atlas.
+    EXPECT_EQ(sprite->getBatchNode(), nullptr);
+    EXPECT_EQ(sprite->getAtlasIndex(), -1);
 }
 
 // The red-inked rows of the frame's middle column: how many, the highest and the lowest (rows
