@@ -681,6 +681,43 @@ TEST_F(NodeDrawingTest, LabelLettersShowTheirOwnColourAndOpacity) {
     image->release();
 }
 
+// Nodes added to a label draw as children of any node do, beside its glyphs: a sprite, a sprite
+// inside that one, and a colour layer; a letter had as a sprite still shows once, in its place.
+TEST_F(NodeDrawingTest, LabelChildrenDrawBesideItsGlyphs) {
+    const std::string font = FontFreeType::defaultFontPath();
+    if (font.empty()) GTEST_SKIP() << "no font installed";
+    Label* label = Label::createWithTTF("\u2588", font, 10);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(255, 0, 255, 255));
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(2, 2);
+    Sprite* sprite = Sprite::createWithTexture(texture(red, 8));
+    sprite->setPosition(20, 4);  // covers (18..26, 2..10) of the frame
+    Sprite* inner = Sprite::createWithTexture(texture(green, 8));
+    inner->setPosition(4, 20);  // covers (18..26, 18..26)
+    sprite->addChild(inner);
+    LayerColor* layer = LayerColor::create(Color4B(0, 0, 255, 255), 6, 6);
+    layer->setPosition(0, 22);  // covers (2..8, 24..30)
+    label->addChild(sprite);
+    label->addChild(layer);
+    Sprite* letter = label->getLetter(0);
+    ASSERT_NE(letter, nullptr);
+    letter->setOpacity(128);  // drawn twice, it would show more than half of its colour
+    const Vec2 centre = label->convertToWorldSpace(letter->getPosition());
+    Image* image = render({label}, {0, 0, 0, 1});
+    expectProbes(image,
+                 {{22, 6, red},
+                  {22, 22, green},
+                  {5, 27, blue},
+                  {static_cast<int>(centre.x), static_cast<int>(centre.y), {128, 0, 128, 191}},
+                  {29, 14, black}},
+                 "label children");
+    if (image) image->release();
+    // Outside the label's batch, the sprite keeps no place in its atlas.
+    EXPECT_EQ(sprite->getBatchNode(), nullptr);
+    EXPECT_EQ(sprite->getAtlasIndex(), -1);
+}
+
 // The red-inked rows of the frame's middle column: how many, the highest and the lowest (rows
 // from the top; 32 and -1 when none is).
 struct InkedRows {

@@ -588,6 +588,25 @@ bool Label::renderGlyphPixels(std::vector<unsigned char>& rgba, int& width, int&
     return true;
 }
 
+bool Label::isLetter(const Node* child) const {
+    return std::any_of(_letterSprites.begin(), _letterSprites.end(),
+                       [child](const auto& letter) { return letter.second == child; });
+}
+
+void Label::addChild(Node* child, int localZOrder, int tag) {
+    if (isLetter(child))
+        SpriteBatchNode::addChild(child, localZOrder, tag);
+    else
+        Node::addChild(child, localZOrder, tag);
+}
+
+void Label::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (isLetter(child))
+        SpriteBatchNode::addChild(child, localZOrder, name);
+    else
+        Node::addChild(child, localZOrder, name);
+}
+
 Sprite* Label::getLetter(int letterIndex) {
     if (_labelType == LabelType::STRING_TEXTURE || !_fontAtlas || letterIndex < 0 ||
         static_cast<size_t>(letterIndex) >= _letters.size() || !_letters[letterIndex].valid)
@@ -600,7 +619,7 @@ Sprite* Label::getLetter(int letterIndex) {
                                   Rect(info.def.U, info.def.V, info.def.width, info.def.height));
     if (!sprite) return nullptr;
     sprite->setPosition(info.position);
-    addChild(sprite);
+    SpriteBatchNode::addChild(sprite, sprite->getLocalZOrder(), sprite->getName());
     sprite->retain();
     if (known != _letterSprites.end()) {
         known->second->release();

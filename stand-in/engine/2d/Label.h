@@ -142,8 +142,11 @@ public:
     // the font's pages).
     void setBlendFunc(const BlendFunc& blendFunc) override;
 
-    // A label takes any node as a child (its letters are sprites).
-    bool acceptsChild(Node*) const override { return true; }
+    // A label takes any node as a child. Its letters join its batch and show with its glyphs;
+    // every other child, sprites too, draws itself as the children of any node do.
+    using SpriteBatchNode::addChild;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
 
     // Its children are visited as any node's; its glyphs are drawn from the font's pages (a
     // letter had as a sprite shows the sprite's place, look and visibility), the shadow first.
@@ -177,6 +180,7 @@ private:
     // Cuts the empty margins above the first line's glyphs and below the last shown line's.
     void clipMargins(float lineHeight, const Line& last);
     void updateLetterSprites();
+    bool isLetter(const Node* child) const;
     // The glyph quads by page of the atlas (the label's own, or one of the same font with
     // outlined glyphs, centred where the label's glyphs are), in the colour given, moved by the
     // offset.

@@ -172,10 +172,12 @@ void SpriteBatchNode::sortAllChildren() {
         node->sortAllChildren();
         pending.insert(pending.end(), node->getChildren().begin(), node->getChildren().end());
     }
-    // Atlas order follows the sorted tree: children with a negative z before their parent.
+    // Atlas order follows the sorted tree: children with a negative z before their parent. A
+    // sprite child outside the batch (a label's own sprites draw themselves) takes no index.
     ssize_t index = 0;
     for (Node* child : _children)
-        if (auto* sprite = dynamic_cast<Sprite*>(child)) index = rebuildIndexInOrder(sprite, index);
+        if (auto* sprite = dynamic_cast<Sprite*>(child); sprite && sprite->getBatchNode() == this)
+            index = rebuildIndexInOrder(sprite, index);
     std::stable_sort(_descendants.begin(), _descendants.end(),
                      [](Sprite* a, Sprite* b) { return a->getAtlasIndex() < b->getAtlasIndex(); });
     _descendantsInOrder = true;
