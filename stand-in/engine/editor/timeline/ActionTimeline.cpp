@@ -83,6 +83,7 @@ void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, bool loop) {
 
 void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, int currentFrameIndex,
                                       bool loop) {
+    ++_moves;
     _startFrame = startIndex;
     _endFrame = endIndex;
     _currentFrame = currentFrameIndex;
@@ -93,6 +94,7 @@ void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, int currentF
 }
 
 void ActionTimeline::gotoFrameAndPause(int startIndex) {
+    ++_moves;
     _startFrame = _currentFrame = startIndex;
     _time = static_cast<double>(_currentFrame) * _frameInternal;
     pause();
@@ -105,6 +107,7 @@ void ActionTimeline::setCurrentFrame(int frameIndex) {
                      _startFrame, _endFrame);
         return;
     }
+    ++_moves;
     _currentFrame = frameIndex;
     _time = static_cast<double>(_currentFrame) * _frameInternal;
 }
@@ -223,17 +226,17 @@ void ActionTimeline::step(float delta) {
         stepToFrame(_currentFrame);
         if (_currentFrame == _endFrame) lastFrameReached();
     } else {
+        // Past the end: the end frame is played first (its events, those passed on the way and
+        // the last-frame callback), then a loop starts again unless a handler moved or paused it.
+        const unsigned moves = _moves;
         _playing = _loop;
-        if (!_playing) {
-            _time = static_cast<double>(_endFrame) * _frameInternal;
-            if (_currentFrame != _endFrame) {
-                _currentFrame = _endFrame;
-                stepToFrame(_currentFrame);
-                lastFrameReached();
-            }
-        } else {
-            gotoFrameAndPlay(_startFrame, _endFrame, _loop);
+        if (!_playing) _time = static_cast<double>(_endFrame) * _frameInternal;
+        if (_currentFrame != _endFrame) {
+            _currentFrame = _endFrame;
+            stepToFrame(_currentFrame);
+            lastFrameReached();
         }
+        if (_loop && _playing && _moves == moves) gotoFrameAndPlay(_startFrame, _endFrame, _loop);
     }
     release();
 }

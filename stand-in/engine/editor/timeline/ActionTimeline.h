@@ -122,6 +122,7 @@ protected:
     std::function<void()> _lastFrameListener;
     std::vector<Timeline*> _linkedTimelines;
     int _applyingFrames = 0;
+    unsigned _moves = 0;  // counts gotos and frame changes: a handler's move holds
 };
 
 }  // namespace cocostudio::timeline
