@@ -147,7 +147,7 @@ TEST_F(TimelineSteps, EventsPassedOverInOneStepFireInOrderAndLoopsStartAgain) {
 }
 
 // A loop stepped past its end in one step plays the end frame first: the events it passed and
-// the last-frame callback come before it starts again, unless that callback moved it elsewhere.
+// the last-frame callback come before it starts again, unless that callback moved or stopped it.
 TEST_F(TimelineSteps, ALoopSteppedPastItsEndPlaysTheEndFrameFirst) {
     action->gotoFrameAndPlay(0, 10, true);
     steps(1, 3 * kFrame);
@@ -166,6 +166,10 @@ TEST_F(TimelineSteps, ALoopSteppedPastItsEndPlaysTheEndFrameFirst) {
     EXPECT_EQ(action->getStartFrame(), 2);
     EXPECT_EQ(action->getEndFrame(), 6);
     EXPECT_EQ(action->getCurrentFrame(), 2);
+    action->setLastFrameCallFunc([this] { root->stopAction(action); });
+    steps(1, 12 * kFrame);
+    EXPECT_EQ(action->getCurrentFrame(), 6);
+    EXPECT_FLOAT_EQ(hero->getPosition().x, 60);  // left on the end frame
 }
 
 TEST_F(TimelineSteps, EventsOutsideThePlayedRangeStayQuiet) {

@@ -1,5 +1,6 @@
 #include "editor/timeline/ActionTimeline.h"
 
+#include "2d/ActionManager.h"
 #include "2d/Node.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
@@ -215,6 +216,11 @@ void ActionTimeline::startWithTarget(cocos2d::Node* target) {
     });
 }
 
+bool ActionTimeline::runsOnItsTarget() const {
+    cocos2d::ActionManager* manager = _target ? _target->getActionManager() : nullptr;
+    return manager && manager->isRunningAction(this, _target);
+}
+
 void ActionTimeline::step(float delta) {
     if (!_playing || _timelineList.empty() || _duration == 0) return;
     retain();  // frame events and the last-frame callback may stop and drop the action
@@ -227,8 +233,10 @@ void ActionTimeline::step(float delta) {
         if (_currentFrame == _endFrame) lastFrameReached();
     } else {
         // Past the end: the end frame is played first (its events, those passed on the way and
-        // the last-frame callback), then a loop starts again unless a handler moved or paused it.
+        // the last-frame callback), then a loop starts again unless a handler moved, paused or
+        // stopped it.
         const unsigned moves = _moves;
+        const bool running = runsOnItsTarget();
         _playing = _loop;
         if (!_playing) _time = static_cast<double>(_endFrame) * _frameInternal;
         if (_currentFrame != _endFrame) {
@@ -236,7 +244,9 @@ void ActionTimeline::step(float delta) {
             stepToFrame(_currentFrame);
             lastFrameReached();
         }
-        if (_loop && _playing && _moves == moves) gotoFrameAndPlay(_startFrame, _endFrame, _loop);
+        const bool stopped = running && !runsOnItsTarget();
+        if (_loop && _playing && _moves == moves && !stopped)
+            gotoFrameAndPlay(_startFrame, _endFrame, _loop);
     }
     release();
 }

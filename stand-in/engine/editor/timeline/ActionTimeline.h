@@ -103,6 +103,8 @@ protected:
     void gotoFrame(int frameIndex);
     void stepToFrame(int frameIndex);
     void lastFrameReached();
+    // Whether the node it started on runs it still (a handler may have stopped it).
+    bool runsOnItsTarget() const;
 
     cocos2d::Vector<Timeline*> _timelineList;
     std::map<int, std::vector<Timeline*>> _timelineMap;  // by action tag
