@@ -146,6 +146,32 @@ TEST_F(TimelineSteps, EventsPassedOverInOneStepFireInOrderAndLoopsStartAgain) {
     EXPECT_EQ(events.back(), "hit@4");
 }
 
+// A loop stepped past its end in one step plays the end frame first: the events it passed and
+// the last-frame callback come before it starts again, unless that callback moved or stopped it.
+TEST_F(TimelineSteps, ALoopSteppedPastItsEndPlaysTheEndFrameFirst) {
+    action->gotoFrameAndPlay(0, 10, true);
+    steps(1, 3 * kFrame);
+    steps(1, 9 * kFrame);  // 3 to 12
+    EXPECT_EQ(events, (std::vector<std::string>{"hit@10", "done@10"}));
+    EXPECT_EQ(lastFrames, 1);
+    EXPECT_TRUE(action->isPlaying());
+    EXPECT_EQ(action->getCurrentFrame(), 0);
+    action->setLastFrameCallFunc([this] {
+        ++lastFrames;
+        action->gotoFrameAndPlay(2, 6, true);
+    });
+    steps(1, 12 * kFrame);
+    EXPECT_EQ(lastFrames, 2);
+    EXPECT_EQ(events.size(), 4u);
+    EXPECT_EQ(action->getStartFrame(), 2);
+    EXPECT_EQ(action->getEndFrame(), 6);
+    EXPECT_EQ(action->getCurrentFrame(), 2);
+    action->setLastFrameCallFunc([this] { root->stopAction(action); });
+    steps(1, 12 * kFrame);
+    EXPECT_EQ(action->getCurrentFrame(), 6);
+    EXPECT_FLOAT_EQ(hero->getPosition().x, 60);  // left on the end frame
+}
+
 TEST_F(TimelineSteps, EventsOutsideThePlayedRangeStayQuiet) {
     action->gotoFrameAndPlay(5, 10, false);
     steps(6);

@@ -143,6 +143,11 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     return nullptr;
 }
 
+bool ActionManager::isRunningAction(const Action* action, const Node* target) const {
+    const Element* e = find(target);
+    return e && e->actions.contains(const_cast<Action*>(action));
+}
+
 ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     const Element* e = find(target);
     return e ? e->actions.size() : 0;

@@ -30,6 +30,8 @@ public:
     void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     ssize_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Whether the action is one of the target's running actions.
+    bool isRunningAction(const Action* action, const Node* target) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     Vector<Node*> pauseAllRunningActions();

@@ -224,6 +224,7 @@ TEST_F(Readers, TheLastSceneOutlivesItsFrame) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->getName(), "tree");
     EXPECT_EQ(reader->createNodeWithSceneFile("fixtures/readers/missing.json"), nullptr);
+    EXPECT_EQ(reader->getNodeByTag(11), nullptr) << "a failed read leaves no last scene";
 }
 
 // The options of each class, read back from the widget the reader made of them (a child of a

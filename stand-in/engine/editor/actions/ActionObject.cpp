@@ -4,6 +4,7 @@
 #include "2d/Node.h"
 #include "base/Director.h"
 #include "base/NumberTruncation.h"
+#include "base/RetainScope.h"
 #include "base/Scheduler.h"
 #include "ui/UIWidget.h"
 
@@ -385,7 +386,11 @@ void ActionObject::simulationActionUpdate(float) {
     }
     retain();  // the callback may drop the action
     const unsigned runs = _runs;
-    if (_callback) _callback->execute();
+    if (cocos2d::CallFunc* callback = _callback) {
+        // Held while it runs: playing the action with another function drops this one.
+        cocos2d::RetainScope<cocos2d::CallFunc> hold(callback);
+        callback->execute();
+    }
     if (_runs != runs) {
         // The callback played, paused or stopped the action itself: that holds.
     } else if (_loop) {

@@ -129,6 +129,7 @@ Node* SceneReader::createNodeWithSceneFile(const std::string& fileName,
     Read read{std::string(), attachComponent, _fnSelector};
     if (!jf::readObjectFile(fileName, &doc, &read.folder)) {
         cocos2d::log("SceneReader: cannot read the scene file '%s'", fileName.c_str());
+        cocos2d::retain_into(_node, static_cast<Node*>(nullptr));  // no scene is the last read
         return nullptr;
     }
     ++_reads;

@@ -26,9 +26,10 @@
 // child; attached as render nodes, the object is its render node itself (a plain node when it
 // has none) holding the other components. The target callback is called with every component
 // made and its JSON object before the component is attached. The reader keeps the last scene it
-// read (with a reference) for getNodeByTag. Scripts called back during a read (a widget file's
-// custom classes) may read another scene or end the reader: the read goes on by its own file's
-// folder and attach type, and an ended reader is deleted when its reads are over.
+// read (with a reference) for getNodeByTag, and drops it when a file does not read. Scripts called
+// back during a read (a widget file's custom classes) may read another scene or end the reader: the
+// read goes on by its own file's folder and attach type, and an ended reader is deleted when its
+// reads are over.
 
 #include <functional>
 #include <string>
@@ -58,7 +59,8 @@ public:
     void setTarget(const std::function<void(cocos2d::Ref*, void*)>& selector) {
         _fnSelector = selector;
     }
-    // The first node of the last scene read (depth first, the root first) with the tag.
+    // The first node of the last scene read (depth first, the root first) with the tag; none
+    // after a read that failed.
     cocos2d::Node* getNodeByTag(int tag);
     AttachComponentType getAttachComponentType() const { return _attachComponentType; }
 

@@ -1,5 +1,6 @@
 #include "editor/timeline/ActionTimeline.h"
 
+#include "2d/ActionManager.h"
 #include "2d/Node.h"
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
@@ -83,6 +84,7 @@ void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, bool loop) {
 
 void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, int currentFrameIndex,
                                       bool loop) {
+    ++_moves;
     _startFrame = startIndex;
     _endFrame = endIndex;
     _currentFrame = currentFrameIndex;
@@ -93,6 +95,7 @@ void ActionTimeline::gotoFrameAndPlay(int startIndex, int endIndex, int currentF
 }
 
 void ActionTimeline::gotoFrameAndPause(int startIndex) {
+    ++_moves;
     _startFrame = _currentFrame = startIndex;
     _time = static_cast<double>(_currentFrame) * _frameInternal;
     pause();
@@ -105,6 +108,7 @@ void ActionTimeline::setCurrentFrame(int frameIndex) {
                      _startFrame, _endFrame);
         return;
     }
+    ++_moves;
     _currentFrame = frameIndex;
     _time = static_cast<double>(_currentFrame) * _frameInternal;
 }
@@ -212,6 +216,11 @@ void ActionTimeline::startWithTarget(cocos2d::Node* target) {
     });
 }
 
+bool ActionTimeline::runsOnItsTarget() const {
+    cocos2d::ActionManager* manager = _target ? _target->getActionManager() : nullptr;
+    return manager && manager->isRunningAction(this, _target);
+}
+
 void ActionTimeline::step(float delta) {
     if (!_playing || _timelineList.empty() || _duration == 0) return;
     retain();  // frame events and the last-frame callback may stop and drop the action
@@ -223,17 +232,21 @@ void ActionTimeline::step(float delta) {
         stepToFrame(_currentFrame);
         if (_currentFrame == _endFrame) lastFrameReached();
     } else {
+        // Past the end: the end frame is played first (its events, those passed on the way and
+        // the last-frame callback), then a loop starts again unless a handler moved, paused or
+        // stopped it.
+        const unsigned moves = _moves;
+        const bool running = runsOnItsTarget();
         _playing = _loop;
-        if (!_playing) {
-            _time = static_cast<double>(_endFrame) * _frameInternal;
-            if (_currentFrame != _endFrame) {
-                _currentFrame = _endFrame;
-                stepToFrame(_currentFrame);
-                lastFrameReached();
-            }
-        } else {
-            gotoFrameAndPlay(_startFrame, _endFrame, _loop);
+        if (!_playing) _time = static_cast<double>(_endFrame) * _frameInternal;
+        if (_currentFrame != _endFrame) {
+            _currentFrame = _endFrame;
+            stepToFrame(_currentFrame);
+            lastFrameReached();
         }
+        const bool stopped = running && !runsOnItsTarget();
+        if (_loop && _playing && _moves == moves && !stopped)
+            gotoFrameAndPlay(_startFrame, _endFrame, _loop);
     }
     release();
 }

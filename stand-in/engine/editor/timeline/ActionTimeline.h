@@ -103,6 +103,8 @@ protected:
     void gotoFrame(int frameIndex);
     void stepToFrame(int frameIndex);
     void lastFrameReached();
+    // Whether the node it started on runs it still (a handler may have stopped it).
+    bool runsOnItsTarget() const;
 
     cocos2d::Vector<Timeline*> _timelineList;
     std::map<int, std::vector<Timeline*>> _timelineMap;  // by action tag
@@ -122,6 +124,7 @@ protected:
     std::function<void()> _lastFrameListener;
     std::vector<Timeline*> _linkedTimelines;
     int _applyingFrames = 0;
+    unsigned _moves = 0;  // counts gotos and frame changes: a handler's move holds
 };
 
 }  // namespace cocostudio::timeline
