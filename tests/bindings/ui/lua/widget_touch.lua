@@ -160,10 +160,28 @@ local function list_view_cases()
   t.equal(table.concat(scrolled, ","):find("1") ~= nil, true, "bottom reported")
   list:jumpToTop()
   t.equal(list:getInnerContainer():getPositionY(), -300, "jumped to the top")
+  -- The selected index follows its item (the one the last drag began on) as items come and go.
+  local was = list:getCurSelectedIndex()
+  local selected = list:getItem(was)
+  t.equal(was > 0 and selected ~= nil, true, "an item selected after the first")
   list:removeItem(0)
   list:refreshView()
   t.equal(#list:getItems(), 9, "an item removed")
   t.equal(list:getInnerContainerSize().height, 450, "inner container shrinks")
+  local function selection(step, index)
+    t.equal(list:getCurSelectedIndex(), index, step)
+    if index >= 0 then t.equal(list:getItem(index), selected, step .. ": the same item") end
+  end
+  selection("an item removed before it", was - 1)
+  list:insertCustomItem(ccui.Button:create(), 0)
+  selection("an item inserted before it", was)
+  list:insertCustomItem(ccui.Button:create(), was)
+  selection("an item inserted at its place", was + 1)
+  list:insertCustomItem(ccui.Button:create(), was + 2)
+  list:removeItem(was + 3)
+  selection("items inserted and removed after it", was + 1)
+  list:removeItem(was + 1)
+  selection("the item removed", -1)
   list:removeFromParent()
 end
 
