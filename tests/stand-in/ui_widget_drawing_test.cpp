@@ -258,6 +258,49 @@ TEST_F(WidgetDrawingTest, LoadingBarFillsItsSizeToThePercent) {
     expectDrawn(bar, {{3, 3, kGreen}, {21, 7, kGreen}, {23, 3, kClear}}, "sliced, full");
 }
 
+// A bar cut to its percent from a sheet's frame (turned a quarter in the sheet, or trimmed of
+// empty margins) shows the part of the image the frame stands for, as an image view shows it.
+TEST_F(WidgetDrawingTest, LoadingBarCutsSheetFramesAsTheImageShows) {
+    Texture2D* sheet = textureOfColumns(12, [](int x) { return band(x / 4); });
+    sheet->setAliasTexParameters();
+    auto* cache = SpriteFrameCache::getInstance();
+    // Turned: the image's x runs down the sheet. Trimmed: the green band alone, with 4 empty
+    // texels at each side of the 12 x 12 image.
+    cache->addSpriteFrame(
+        SpriteFrame::createWithTexture(sheet, Rect(0, 0, 12, 12), true, Vec2::ZERO, Size(12, 12)),
+        "widget_sheet_turned");
+    cache->addSpriteFrame(
+        SpriteFrame::createWithTexture(sheet, Rect(4, 0, 4, 12), false, Vec2::ZERO, Size(12, 12)),
+        "widget_sheet_trimmed");
+    auto pixels = [&](Node* node) {
+        Image* image = render({node}, {0, 0, 0, 1});
+        EXPECT_NE(image, nullptr);
+        std::vector<Pixel> seen;
+        for (int y = 0; image && y < 32; ++y)
+            for (int x = 0; x < 32; ++x) seen.push_back(at(image, x, y));
+        if (image) image->release();
+        return seen;
+    };
+    for (const char* name : {"widget_sheet_turned", "widget_sheet_trimmed"}) {
+        for (bool sliced : {false, true}) {
+            const std::string what = std::string(name) + (sliced ? ", sliced" : "");
+            const std::vector<Pixel> image =
+                pixels(placed(ImageView::create(name, Widget::TextureResType::PLIST), 2, 2));
+            LoadingBar* bar =
+                placed(LoadingBar::create(name, Widget::TextureResType::PLIST, 100), 2, 2);
+            bar->setScale9Enabled(sliced);
+            bar->setContentSize(Size(12, 12));
+            EXPECT_EQ(pixels(bar), image) << what << ": full";
+            bar->setPercent(50);
+            // The image's left half (x 2 to 8 in the target), nothing right of it.
+            std::vector<Pixel> half = image;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 8; x < 32; ++x) half[static_cast<std::size_t>(y * 32 + x)] = kClear;
+            if (!sliced) EXPECT_EQ(pixels(bar), half) << what << ": half";
+        }
+    }
+}
+
 TEST_F(WidgetDrawingTest, SliderBarsStretchToItsSize) {
     const Pixel green = kGreen, blue = kBlue, red = kRed;
     Slider* slider =

@@ -45,7 +45,6 @@ void LoadingBar::loadTexture(const std::string& file, TextureResType texType) {
         image->retain();
         if (_barImage) _barImage->release();
         _barImage = image;
-        _barTextureRect = image->getTextureRect();
     }
     updateContentSizeWithTextureSize(_barTextureSize);
     updateProgress();
@@ -78,8 +77,8 @@ void LoadingBar::updateProgress() {
     _barRenderer->setAnchorPoint(Vec2(left ? 0.0f : 1.0f, 0.5f));
     _barRenderer->setPosition(left ? 0.0f : _contentSize.width, _contentSize.height / 2.0f);
     _barRenderer->setFlippedX(!left && !_scale9Enabled);
-    fitRendererPart(_barRenderer, _barImage, _barTextureRect, _percent / 100.0f, _contentSize,
-                    _ignoreSize, _scale9Enabled);
+    fitRendererPart(_barRenderer, _barImage, _percent / 100.0f, _contentSize, _ignoreSize,
+                    _scale9Enabled);
 }
 
 void LoadingBar::onSizeChanged() {

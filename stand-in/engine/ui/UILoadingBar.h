@@ -39,7 +39,6 @@ protected:
 
     Scale9Sprite* _barRenderer = nullptr;
     Sprite* _barImage = nullptr;  // the loaded image, held; cut to the percent
-    Rect _barTextureRect;         // the loaded image's rectangle of its texture
     std::string _textureFile;
     TextureResType _texType = TextureResType::LOCAL;
     Size _barTextureSize;

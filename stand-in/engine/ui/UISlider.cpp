@@ -57,7 +57,6 @@ void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType 
         image->retain();
         if (_progressImage) _progressImage->release();
         _progressImage = image;
-        _progressTextureRect = image->getTextureRect();
     }
     placeBall();
 }
@@ -101,9 +100,8 @@ void Slider::placeBall() {
     }
     if (_progressBarRenderer) {
         _progressBarRenderer->setPosition(0, y);
-        fitRendererPart(_progressBarRenderer, _progressImage, _progressTextureRect,
-                        static_cast<float>(_percent) / 100.0f, _contentSize, _ignoreSize,
-                        _scale9Enabled);
+        fitRendererPart(_progressBarRenderer, _progressImage, static_cast<float>(_percent) / 100.0f,
+                        _contentSize, _ignoreSize, _scale9Enabled);
     }
 }
 

@@ -73,7 +73,6 @@ protected:
     Scale9Sprite* _barRenderer = nullptr;
     Scale9Sprite* _progressBarRenderer = nullptr;
     Sprite* _progressImage = nullptr;  // the loaded image, held; cut to the percent
-    Rect _progressTextureRect;
     Sprite* _ballNormal = nullptr;
     Sprite* _ballPressed = nullptr;
     Sprite* _ballDisabled = nullptr;
