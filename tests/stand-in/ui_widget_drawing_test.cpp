@@ -501,6 +501,56 @@ TEST_F(WidgetDrawingTest, FlippedWidgetsDrawMirrored) {
     }
 }
 
+// Loading bars, sliders and layouts mirror what they draw in their rectangle when flipped.
+TEST_F(WidgetDrawingTest, FlippedBarsSlidersAndLayoutsDrawMirrored) {
+    // The banded image's first half (red, then green) at its own size, 12 x 12 at 2 across.
+    LoadingBar* bar = placed(
+        LoadingBar::create(frame("widget_flip_bar"), Widget::TextureResType::PLIST, 50), 2, 2);
+    const std::vector<Probe> fromLeft{{3, 5, kRed}, {7, 5, kGreen}, {11, 5, kClear}};
+    const std::vector<Probe> fromRight{{3, 5, kClear}, {9, 5, kGreen}, {12, 5, kRed}};
+    expectDrawn(bar, fromLeft, "bar as set");
+    bar->setFlippedX(true);
+    expectDrawn(bar, fromRight, "bar flipped");
+    bar->setDirection(LoadingBar::Direction::RIGHT);
+    expectDrawn(bar, fromLeft, "bar from the right, flipped");
+    bar->setScale9Enabled(true);
+    bar->setCapInsets(Rect(4, 4, 4, 4));
+    expectDrawn(bar, {{3, 5, kBlue}, {7, 5, kRed}, {12, 5, kClear}},
+                "sliced bar from the right, flipped");
+
+    const Pixel green = kGreen, blue = kBlue, red = kRed;
+    Slider* slider =
+        Slider::create(frame("widget_flip_slider_bar", &blue),
+                       frame("widget_flip_slider_ball", &red), Widget::TextureResType::PLIST);
+    slider->loadProgressBarTexture(frame("widget_flip_slider_progress", &green),
+                                   Widget::TextureResType::PLIST);
+    placed(slider, 2, 2);
+    slider->ignoreContentAdaptWithSize(false);
+    slider->setContentSize(Size(24, 8));
+    slider->setPercent(25);
+    expectDrawn(slider, {{3, 3, kGreen}, {8, 6, kRed}, {20, 6, kBlue}, {25, 3, kBlue}},
+                "slider as set");
+    slider->setFlippedX(true);
+    // The ball (8 x 8) at 6 from the right end, the progress bar from that end to it.
+    expectDrawn(slider, {{3, 3, kBlue}, {8, 6, kBlue}, {20, 6, kRed}, {25, 3, kGreen}},
+                "slider flipped");
+
+    Layout* layout = placed(Layout::create(), 0, 0);
+    layout->setContentSize(Size(32, 32));
+    layout->setBackGroundColorType(Layout::BackGroundColorType::GRADIENT);
+    layout->setBackGroundColor(Color3B::RED, Color3B::BLUE);
+    layout->setFlippedY(true);
+    expectMostly(layout, {{16, 31, 2}, {16, 0, 0}}, "gradient flipped upside down");
+    EXPECT_EQ(layout->getBackGroundColorVector(), Vec2(0, -1)) << "the vector as set";
+    layout->setFlippedY(false);
+    layout->setBackGroundColorType(Layout::BackGroundColorType::NONE);
+    layout->setBackGroundImage(frame("widget_flip_layout_bands"), Widget::TextureResType::PLIST);
+    // Centred in its own size: 10 to 22 across.
+    expectDrawn(layout, {{11, 16, kRed}, {21, 16, kBlue}}, "background as set");
+    layout->setFlippedX(true);
+    expectDrawn(layout, {{11, 16, kBlue}, {21, 16, kRed}}, "background flipped");
+}
+
 TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {
     const std::string face = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     if (!FileUtils::getInstance()->isFileExist(face)) GTEST_SKIP() << "no " << face;

@@ -427,7 +427,8 @@ void Layout::updateBackGroundColorRenderer() {
         layer->setEndColor(_endColor);
         layer->setStartOpacity(_colorOpacity);
         layer->setEndOpacity(_colorOpacity);
-        layer->setVector(_alongVector);
+        layer->setVector(Vec2(_flippedX ? -_alongVector.x : _alongVector.x,
+                              _flippedY ? -_alongVector.y : _alongVector.y));
     } else {
         _colorRenderer->setColor(_color);
         _colorRenderer->setOpacity(_colorOpacity);
@@ -447,7 +448,17 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
     _backGroundImageTextureSize = loadRendererTexture(_backGroundImage, fileName, texType);
     _backGroundImage->setColor(_backGroundImageColor);
     _backGroundImage->setOpacity(_backGroundImageOpacity);
+    _backGroundImage->setFlippedX(_flippedX);
+    _backGroundImage->setFlippedY(_flippedY);
     updateBackGroundImageSize();
+}
+
+void Layout::flipsChanged() {
+    updateBackGroundColorRenderer();
+    if (_backGroundImage) {
+        _backGroundImage->setFlippedX(_flippedX);
+        _backGroundImage->setFlippedY(_flippedY);
+    }
 }
 
 // The image stands at the layout's centre, in its own size, or sliced to the layout's size.

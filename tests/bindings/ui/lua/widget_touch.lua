@@ -94,6 +94,11 @@ local function slider_cases()
   tap(420, 100)
   t.equal(take(), "", "a nil listener silences the slider")
   t.equal(slider:getPercent(), 10, "percent still follows")
+  -- Flipped across, the slider is drawn mirrored and its percent grows to the left.
+  slider:setFlippedX(true)
+  tap(450, 100)
+  t.equal(slider:getPercent(), 75, "flipped slider percent")
+  slider:setFlippedX(false)
   slider:removeFromParent()
 
   -- A slider's drag moves its ball, not the scroll view that holds it.
