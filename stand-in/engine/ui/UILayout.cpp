@@ -502,16 +502,38 @@ void Layout::setBackGroundImageOpacity(uint8_t opacity) {
     if (_backGroundImage) _backGroundImage->setOpacity(opacity);
 }
 
+namespace {
+
+std::vector<Widget*> focusableChildren(Layout* layout) {
+    std::vector<Widget*> focusable;
+    for (Widget* w : widget_children(layout)) {
+        if (w->isFocusEnabled() && w->isVisible() && w->isEnabled()) focusable.push_back(w);
+    }
+    return focusable;
+}
+
+// Where the focus lands when it comes to the widget going in the direction: a layout that passes
+// the focus to its children hands it on to its first focusable child going down or right, its
+// last going up or left; any other widget keeps it.
+Widget* focusLanding(Widget* widget, Widget::FocusDirection direction) {
+    auto* layout = dynamic_cast<Layout*>(widget);
+    if (!layout || !layout->isPassFocusToChild()) return widget;
+    const std::vector<Widget*> focusable = focusableChildren(layout);
+    if (focusable.empty()) return widget;
+    const bool forward =
+        direction == Widget::FocusDirection::DOWN || direction == Widget::FocusDirection::RIGHT;
+    return focusLanding(forward ? focusable.front() : focusable.back(), direction);
+}
+
+}  // namespace
+
 Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
     const bool vertical = _layoutType == Type::VERTICAL;
     const bool horizontal = _layoutType == Type::HORIZONTAL;
     const bool along =
         (vertical && (direction == FocusDirection::UP || direction == FocusDirection::DOWN)) ||
         (horizontal && (direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT));
-    std::vector<Widget*> focusable;
-    for (Widget* w : widget_children(this)) {
-        if (w->isFocusEnabled() && w->isVisible() && w->isEnabled()) focusable.push_back(w);
-    }
+    const std::vector<Widget*> focusable = focusableChildren(this);
     if (!along || focusable.empty()) {
         if (auto* parent = dynamic_cast<Layout*>(getParent()))
             return parent->findNextFocusedWidget(direction, this);
@@ -522,11 +544,13 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
     for (std::size_t i = 0; i < focusable.size(); ++i) {
         if (focusable[i] == current) at = static_cast<int>(i);
     }
-    if (at < 0) return forward ? focusable.front() : focusable.back();
+    if (at < 0) return focusLanding(forward ? focusable.front() : focusable.back(), direction);
     const int next = at + (forward ? 1 : -1);
     const int count = static_cast<int>(focusable.size());
-    if (next >= 0 && next < count) return focusable[static_cast<std::size_t>(next)];
-    if (_loopFocus) return focusable[static_cast<std::size_t>((next + count) % count)];
+    if (next >= 0 && next < count)
+        return focusLanding(focusable[static_cast<std::size_t>(next)], direction);
+    if (_loopFocus)
+        return focusLanding(focusable[static_cast<std::size_t>((next + count) % count)], direction);
     if (auto* parent = dynamic_cast<Layout*>(getParent()))
         return parent->findNextFocusedWidget(direction, this);
     return current;

@@ -190,6 +190,55 @@ local function list_view_cases()
   list:removeFromParent()
 end
 
+local function focus_cases()
+  -- A column of a, a row (b1, b2) and c. With d-pad navigation on, a released d-pad key moves the
+  -- focus along the layouts; a layout that passes the focus on hands it to a child.
+  local DPAD_LEFT, DPAD_RIGHT, DPAD_UP, DPAD_DOWN, UP_ARROW = 159, 160, 161, 162, 28
+  local function key(code) luarun.key(code, true) luarun.key(code, false) end
+  local function widget(parent, name, w)
+    w = w or ccui.Widget:create()
+    w:setName(name)
+    parent:addChild(w)
+    return w
+  end
+  local column = widget(scene, "column", ccui.VBox:create({ width = 100, height = 300 }))
+  local a = widget(column, "a")
+  local row = widget(column, "row", ccui.HBox:create({ width = 100, height = 100 }))
+  widget(row, "b1")
+  widget(row, "b2")
+  widget(column, "c")
+  local listener = cc.EventListenerFocus:create()
+  local function name(w) return w and w:getName() or "nil" end
+  listener:registerScriptHandler(function(lost, gained) hear(name(lost) .. ">" .. name(gained)) end)
+  cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
+  a:requestFocus()
+  take()
+  key(DPAD_DOWN)
+  t.equal(take(), "", "navigation off: the d-pad moves nothing")
+  ccui.Widget:enableDpadNavigation(true)
+  for _, step in ipairs({
+    { DPAD_DOWN, "a>b1", "down into the row: its first child" },
+    { DPAD_RIGHT, "b1>b2", "right along the row" },
+    { DPAD_DOWN, "b2>c", "down out of the row" },
+    { DPAD_UP, "c>b2", "up into the row: its last child" },
+    { DPAD_LEFT, "b2>b1", "left along the row" },
+  }) do
+    key(step[1])
+    t.equal(take(), step[2], step[3])
+  end
+  row:setPassFocusToChild(false)
+  key(DPAD_UP)
+  key(DPAD_DOWN)
+  t.equal(take(), "b1>a,a>row", "a row that keeps the focus takes it itself")
+  key(UP_ARROW)
+  t.equal(take(), "", "the arrow keys are no d-pad")
+  ccui.Widget:enableDpadNavigation(false)
+  key(DPAD_UP)
+  t.equal(take(), "", "navigation off again")
+  cc.Director:getInstance():getEventDispatcher():removeEventListener(listener)
+  column:removeFromParent()
+end
+
 -- ---- layouts (no frame needed): positions after forceDoLayout
 local function position(w) return string.format("%g,%g", w:getPositionX(), w:getPositionY()) end
 local function child(layout, w, h, parameter, margin)
@@ -258,5 +307,6 @@ t.at_frames({ [2] = function()
   check_box_cases()
   slider_cases()
   list_view_cases()
+  focus_cases()
   t.done()
 end })
