@@ -533,12 +533,15 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
     const bool along =
         (vertical && (direction == FocusDirection::UP || direction == FocusDirection::DOWN)) ||
         (horizontal && (direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT));
+    // The widget after this layout in its parent layout; where the parent finds none (it answers
+    // this layout back), the focus stays where it is.
+    auto afterThis = [&] {
+        auto* parent = dynamic_cast<Layout*>(getParent());
+        Widget* next = parent ? parent->findNextFocusedWidget(direction, this) : current;
+        return next == this ? current : next;
+    };
     const std::vector<Widget*> focusable = focusableChildren(this);
-    if (!along || focusable.empty()) {
-        if (auto* parent = dynamic_cast<Layout*>(getParent()))
-            return parent->findNextFocusedWidget(direction, this);
-        return current;
-    }
+    if (!along || focusable.empty()) return afterThis();
     const bool forward = direction == FocusDirection::DOWN || direction == FocusDirection::RIGHT;
     int at = -1;
     for (std::size_t i = 0; i < focusable.size(); ++i) {
@@ -551,9 +554,7 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
         return focusLanding(focusable[static_cast<std::size_t>(next)], direction);
     if (_loopFocus)
         return focusLanding(focusable[static_cast<std::size_t>((next + count) % count)], direction);
-    if (auto* parent = dynamic_cast<Layout*>(getParent()))
-        return parent->findNextFocusedWidget(direction, this);
-    return current;
+    return afterThis();
 }
 
 void Layout::copySpecialProperties(Widget* model) {

@@ -222,6 +222,7 @@ local function focus_cases()
     { DPAD_DOWN, "b2>c", "down out of the row" },
     { DPAD_UP, "c>b2", "up into the row: its last child" },
     { DPAD_LEFT, "b2>b1", "left along the row" },
+    { DPAD_LEFT, "", "left at the row's start: nowhere to go" },
   }) do
     key(step[1])
     t.equal(take(), step[2], step[3])
