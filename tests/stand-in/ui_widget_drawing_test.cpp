@@ -258,6 +258,49 @@ TEST_F(WidgetDrawingTest, LoadingBarFillsItsSizeToThePercent) {
     expectDrawn(bar, {{3, 3, kGreen}, {21, 7, kGreen}, {23, 3, kClear}}, "sliced, full");
 }
 
+// A bar cut to its percent from a sheet's frame (turned a quarter in the sheet, or trimmed of
+// empty margins) shows the part of the image the frame stands for, as an image view shows it.
+TEST_F(WidgetDrawingTest, LoadingBarCutsSheetFramesAsTheImageShows) {
+    Texture2D* sheet = textureOfColumns(12, [](int x) { return band(x / 4); });
+    sheet->setAliasTexParameters();
+    auto* cache = SpriteFrameCache::getInstance();
+    // Turned: the image's x runs down the sheet. Trimmed: the green band alone, with 4 empty
+    // texels at each side of the 12 x 12 image.
+    cache->addSpriteFrame(
+        SpriteFrame::createWithTexture(sheet, Rect(0, 0, 12, 12), true, Vec2::ZERO, Size(12, 12)),
+        "widget_sheet_turned");
+    cache->addSpriteFrame(
+        SpriteFrame::createWithTexture(sheet, Rect(4, 0, 4, 12), false, Vec2::ZERO, Size(12, 12)),
+        "widget_sheet_trimmed");
+    auto pixels = [&](Node* node) {
+        Image* image = render({node}, {0, 0, 0, 1});
+        EXPECT_NE(image, nullptr);
+        std::vector<Pixel> seen;
+        for (int y = 0; image && y < 32; ++y)
+            for (int x = 0; x < 32; ++x) seen.push_back(at(image, x, y));
+        if (image) image->release();
+        return seen;
+    };
+    for (const char* name : {"widget_sheet_turned", "widget_sheet_trimmed"}) {
+        for (bool sliced : {false, true}) {
+            const std::string what = std::string(name) + (sliced ? ", sliced" : "");
+            const std::vector<Pixel> image =
+                pixels(placed(ImageView::create(name, Widget::TextureResType::PLIST), 2, 2));
+            LoadingBar* bar =
+                placed(LoadingBar::create(name, Widget::TextureResType::PLIST, 100), 2, 2);
+            bar->setScale9Enabled(sliced);
+            bar->setContentSize(Size(12, 12));
+            EXPECT_EQ(pixels(bar), image) << what << ": full";
+            bar->setPercent(50);
+            // The image's left half (x 2 to 8 in the target), nothing right of it.
+            std::vector<Pixel> half = image;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 8; x < 32; ++x) half[static_cast<std::size_t>(y * 32 + x)] = kClear;
+            if (!sliced) EXPECT_EQ(pixels(bar), half) << what << ": half";
+        }
+    }
+}
+
 TEST_F(WidgetDrawingTest, SliderBarsStretchToItsSize) {
     const Pixel green = kGreen, blue = kBlue, red = kRed;
     Slider* slider =
@@ -456,6 +499,56 @@ TEST_F(WidgetDrawingTest, FlippedWidgetsDrawMirrored) {
         EXPECT_NEAR(both.x, -plain.x, 1.0f);
         EXPECT_NEAR(both.y, -plain.y, 1.0f);
     }
+}
+
+// Loading bars, sliders and layouts mirror what they draw in their rectangle when flipped.
+TEST_F(WidgetDrawingTest, FlippedBarsSlidersAndLayoutsDrawMirrored) {
+    // The banded image's first half (red, then green) at its own size, 12 x 12 at 2 across.
+    LoadingBar* bar = placed(
+        LoadingBar::create(frame("widget_flip_bar"), Widget::TextureResType::PLIST, 50), 2, 2);
+    const std::vector<Probe> fromLeft{{3, 5, kRed}, {7, 5, kGreen}, {11, 5, kClear}};
+    const std::vector<Probe> fromRight{{3, 5, kClear}, {9, 5, kGreen}, {12, 5, kRed}};
+    expectDrawn(bar, fromLeft, "bar as set");
+    bar->setFlippedX(true);
+    expectDrawn(bar, fromRight, "bar flipped");
+    bar->setDirection(LoadingBar::Direction::RIGHT);
+    expectDrawn(bar, fromLeft, "bar from the right, flipped");
+    bar->setScale9Enabled(true);
+    bar->setCapInsets(Rect(4, 4, 4, 4));
+    expectDrawn(bar, {{3, 5, kBlue}, {7, 5, kRed}, {12, 5, kClear}},
+                "sliced bar from the right, flipped");
+
+    const Pixel green = kGreen, blue = kBlue, red = kRed;
+    Slider* slider =
+        Slider::create(frame("widget_flip_slider_bar", &blue),
+                       frame("widget_flip_slider_ball", &red), Widget::TextureResType::PLIST);
+    slider->loadProgressBarTexture(frame("widget_flip_slider_progress", &green),
+                                   Widget::TextureResType::PLIST);
+    placed(slider, 2, 2);
+    slider->ignoreContentAdaptWithSize(false);
+    slider->setContentSize(Size(24, 8));
+    slider->setPercent(25);
+    expectDrawn(slider, {{3, 3, kGreen}, {8, 6, kRed}, {20, 6, kBlue}, {25, 3, kBlue}},
+                "slider as set");
+    slider->setFlippedX(true);
+    // The ball (8 x 8) at 6 from the right end, the progress bar from that end to it.
+    expectDrawn(slider, {{3, 3, kBlue}, {8, 6, kBlue}, {20, 6, kRed}, {25, 3, kGreen}},
+                "slider flipped");
+
+    Layout* layout = placed(Layout::create(), 0, 0);
+    layout->setContentSize(Size(32, 32));
+    layout->setBackGroundColorType(Layout::BackGroundColorType::GRADIENT);
+    layout->setBackGroundColor(Color3B::RED, Color3B::BLUE);
+    layout->setFlippedY(true);
+    expectMostly(layout, {{16, 31, 2}, {16, 0, 0}}, "gradient flipped upside down");
+    EXPECT_EQ(layout->getBackGroundColorVector(), Vec2(0, -1)) << "the vector as set";
+    layout->setFlippedY(false);
+    layout->setBackGroundColorType(Layout::BackGroundColorType::NONE);
+    layout->setBackGroundImage(frame("widget_flip_layout_bands"), Widget::TextureResType::PLIST);
+    // Centred in its own size: 10 to 22 across.
+    expectDrawn(layout, {{11, 16, kRed}, {21, 16, kBlue}}, "background as set");
+    layout->setFlippedX(true);
+    expectDrawn(layout, {{11, 16, kBlue}, {21, 16, kRed}}, "background flipped");
 }
 
 TEST_F(WidgetDrawingTest, ButtonTitleInAFontFile) {

@@ -427,7 +427,8 @@ void Layout::updateBackGroundColorRenderer() {
         layer->setEndColor(_endColor);
         layer->setStartOpacity(_colorOpacity);
         layer->setEndOpacity(_colorOpacity);
-        layer->setVector(_alongVector);
+        layer->setVector(Vec2(_flippedX ? -_alongVector.x : _alongVector.x,
+                              _flippedY ? -_alongVector.y : _alongVector.y));
     } else {
         _colorRenderer->setColor(_color);
         _colorRenderer->setOpacity(_colorOpacity);
@@ -447,7 +448,17 @@ void Layout::setBackGroundImage(const std::string& fileName, TextureResType texT
     _backGroundImageTextureSize = loadRendererTexture(_backGroundImage, fileName, texType);
     _backGroundImage->setColor(_backGroundImageColor);
     _backGroundImage->setOpacity(_backGroundImageOpacity);
+    _backGroundImage->setFlippedX(_flippedX);
+    _backGroundImage->setFlippedY(_flippedY);
     updateBackGroundImageSize();
+}
+
+void Layout::flipsChanged() {
+    updateBackGroundColorRenderer();
+    if (_backGroundImage) {
+        _backGroundImage->setFlippedX(_flippedX);
+        _backGroundImage->setFlippedY(_flippedY);
+    }
 }
 
 // The image stands at the layout's centre, in its own size, or sliced to the layout's size.
@@ -491,34 +502,59 @@ void Layout::setBackGroundImageOpacity(uint8_t opacity) {
     if (_backGroundImage) _backGroundImage->setOpacity(opacity);
 }
 
+namespace {
+
+std::vector<Widget*> focusableChildren(Layout* layout) {
+    std::vector<Widget*> focusable;
+    for (Widget* w : widget_children(layout)) {
+        if (w->isFocusEnabled() && w->isVisible() && w->isEnabled()) focusable.push_back(w);
+    }
+    return focusable;
+}
+
+// Where the focus lands when it comes to the widget going in the direction: a layout that passes
+// the focus to its children hands it on to its first focusable child going down or right, its
+// last going up or left; any other widget keeps it.
+Widget* focusLanding(Widget* widget, Widget::FocusDirection direction) {
+    auto* layout = dynamic_cast<Layout*>(widget);
+    if (!layout || !layout->isPassFocusToChild()) return widget;
+    const std::vector<Widget*> focusable = focusableChildren(layout);
+    if (focusable.empty()) return widget;
+    const bool forward =
+        direction == Widget::FocusDirection::DOWN || direction == Widget::FocusDirection::RIGHT;
+    return focusLanding(forward ? focusable.front() : focusable.back(), direction);
+}
+
+}  // namespace
+
 Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current) {
     const bool vertical = _layoutType == Type::VERTICAL;
     const bool horizontal = _layoutType == Type::HORIZONTAL;
     const bool along =
         (vertical && (direction == FocusDirection::UP || direction == FocusDirection::DOWN)) ||
         (horizontal && (direction == FocusDirection::LEFT || direction == FocusDirection::RIGHT));
-    std::vector<Widget*> focusable;
-    for (Widget* w : widget_children(this)) {
-        if (w->isFocusEnabled() && w->isVisible() && w->isEnabled()) focusable.push_back(w);
-    }
-    if (!along || focusable.empty()) {
-        if (auto* parent = dynamic_cast<Layout*>(getParent()))
-            return parent->findNextFocusedWidget(direction, this);
-        return current;
-    }
+    // The widget after this layout in its parent layout; where the parent finds none (it answers
+    // this layout back), the focus stays where it is.
+    auto afterThis = [&] {
+        auto* parent = dynamic_cast<Layout*>(getParent());
+        Widget* next = parent ? parent->findNextFocusedWidget(direction, this) : current;
+        return next == this ? current : next;
+    };
+    const std::vector<Widget*> focusable = focusableChildren(this);
+    if (!along || focusable.empty()) return afterThis();
     const bool forward = direction == FocusDirection::DOWN || direction == FocusDirection::RIGHT;
     int at = -1;
     for (std::size_t i = 0; i < focusable.size(); ++i) {
         if (focusable[i] == current) at = static_cast<int>(i);
     }
-    if (at < 0) return forward ? focusable.front() : focusable.back();
+    if (at < 0) return focusLanding(forward ? focusable.front() : focusable.back(), direction);
     const int next = at + (forward ? 1 : -1);
     const int count = static_cast<int>(focusable.size());
-    if (next >= 0 && next < count) return focusable[static_cast<std::size_t>(next)];
-    if (_loopFocus) return focusable[static_cast<std::size_t>((next + count) % count)];
-    if (auto* parent = dynamic_cast<Layout*>(getParent()))
-        return parent->findNextFocusedWidget(direction, this);
-    return current;
+    if (next >= 0 && next < count)
+        return focusLanding(focusable[static_cast<std::size_t>(next)], direction);
+    if (_loopFocus)
+        return focusLanding(focusable[static_cast<std::size_t>((next + count) % count)], direction);
+    return afterThis();
 }
 
 void Layout::copySpecialProperties(Widget* model) {

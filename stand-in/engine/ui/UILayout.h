@@ -3,7 +3,8 @@
 // (absolute), stacked top to bottom (vertical) or left to right (horizontal) with their linear
 // parameters' gravity and margins, or aligned to the layout or to named siblings (relative). The
 // placing runs on the next visit after a change, or at once with forceDoLayout. A layout also
-// draws a background colour or image and may clip its children to its rectangle.
+// draws a background colour or image and may clip its children to its rectangle. Flipped, it
+// draws its background image and gradient mirrored; its children keep their own flips.
 
 #include "renderer/CCCustomCommand.h"
 #include "renderer/ScissorClip.h"
@@ -87,6 +88,7 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
+    void flipsChanged() override;
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
     void supplyTheLayoutParameterLackToChild(Widget* child);

@@ -59,6 +59,7 @@ void ListView::insertCustomItem(Widget* item, ssize_t index) {
     if (!canTakeItem(item)) return;
     const auto at = static_cast<std::size_t>(
         std::clamp<ssize_t>(index, 0, static_cast<ssize_t>(_items.size())));
+    if (_curSelectedIndex >= static_cast<ssize_t>(at)) ++_curSelectedIndex;  // the same item
     _items.insert(at, item);
     ScrollView::addChild(item, item->getLocalZOrder(), item->getName());
     remedyLayoutParameter(item);
@@ -87,7 +88,9 @@ void ListView::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void ListView::removeChild(Node* child, bool cleanup) {
     if (auto* widget = dynamic_cast<Widget*>(child)) {
-        if (getIndex(widget) == _curSelectedIndex) _curSelectedIndex = -1;
+        // The selection follows its item, and goes with it.
+        if (const ssize_t index = getIndex(widget); index >= 0 && _curSelectedIndex >= index)
+            _curSelectedIndex = _curSelectedIndex == index ? -1 : _curSelectedIndex - 1;
         _items.eraseObject(widget);
     }
     ScrollView::removeChild(child, cleanup);

@@ -45,7 +45,6 @@ void LoadingBar::loadTexture(const std::string& file, TextureResType texType) {
         image->retain();
         if (_barImage) _barImage->release();
         _barImage = image;
-        _barTextureRect = image->getTextureRect();
     }
     updateContentSizeWithTextureSize(_barTextureSize);
     updateProgress();
@@ -71,15 +70,17 @@ void LoadingBar::setDirection(Direction direction) {
 
 // The bar stands at its start side: the image's start cut to the percent (mirrored for a bar
 // from the right), at the bar's scale; nine-sliced, the whole image sliced to the percent of the
-// bar's length.
+// bar's length. A flip mirrors all of it in the bar's rectangle.
 void LoadingBar::updateProgress() {
     if (!_barRenderer || !_barImage) return;
-    const bool left = _direction == Direction::LEFT;
-    _barRenderer->setAnchorPoint(Vec2(left ? 0.0f : 1.0f, 0.5f));
-    _barRenderer->setPosition(left ? 0.0f : _contentSize.width, _contentSize.height / 2.0f);
-    _barRenderer->setFlippedX(!left && !_scale9Enabled);
-    fitRendererPart(_barRenderer, _barImage, _barTextureRect, _percent / 100.0f, _contentSize,
-                    _ignoreSize, _scale9Enabled);
+    const bool right = _direction == Direction::RIGHT;
+    const bool atLeft = right == _flippedX;
+    _barRenderer->setAnchorPoint(Vec2(atLeft ? 0.0f : 1.0f, 0.5f));
+    _barRenderer->setPosition(atLeft ? 0.0f : _contentSize.width, _contentSize.height / 2.0f);
+    _barRenderer->setFlippedX((right && !_scale9Enabled) != _flippedX);
+    _barRenderer->setFlippedY(_flippedY);
+    fitRendererPart(_barRenderer, _barImage, _percent / 100.0f, _contentSize, _ignoreSize,
+                    _scale9Enabled);
 }
 
 void LoadingBar::onSizeChanged() {

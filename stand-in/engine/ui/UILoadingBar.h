@@ -1,7 +1,7 @@
 #pragma once
 // A progress bar: its texture cut to the percent (0 to 100) and stretched to the bar's size, from
 // the left, or mirrored from the right; nine-sliced, the image is sliced to the percent of the
-// bar's length instead.
+// bar's length instead. Flipped, the bar draws mirrored in its rectangle.
 
 #include "ui/UIScale9Sprite.h"
 #include "ui/UIWidget.h"
@@ -33,13 +33,13 @@ public:
     Widget* createCloneInstance() override { return LoadingBar::create(); }
 
 protected:
+    void flipsChanged() override { updateProgress(); }
     void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
     void updateProgress();
 
     Scale9Sprite* _barRenderer = nullptr;
     Sprite* _barImage = nullptr;  // the loaded image, held; cut to the percent
-    Rect _barTextureRect;         // the loaded image's rectangle of its texture
     std::string _textureFile;
     TextureResType _texType = TextureResType::LOCAL;
     Size _barTextureSize;

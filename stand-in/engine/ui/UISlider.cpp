@@ -57,7 +57,6 @@ void Slider::loadProgressBarTexture(const std::string& fileName, TextureResType 
         image->retain();
         if (_progressImage) _progressImage->release();
         _progressImage = image;
-        _progressTextureRect = image->getTextureRect();
     }
     placeBall();
 }
@@ -92,18 +91,20 @@ void Slider::setPercent(int percent) {
     placeBall();
 }
 
-// The ball stands at the percent of the bar's length; the progress bar reaches it.
+// The ball stands at the percent of the bar's length; the progress bar reaches it. Flipped
+// across, both start from the right.
 void Slider::placeBall() {
-    const float x = _barLength * static_cast<float>(_percent) / 100.0f;
+    const float along = _barLength * static_cast<float>(_percent) / 100.0f;
+    const float x = _flippedX ? _contentSize.width - along : along;
     const float y = _contentSize.height / 2.0f;
     for (Sprite* ball : {_ballNormal, _ballPressed, _ballDisabled}) {
         if (ball) ball->setPosition(x, y);
     }
     if (_progressBarRenderer) {
-        _progressBarRenderer->setPosition(0, y);
-        fitRendererPart(_progressBarRenderer, _progressImage, _progressTextureRect,
-                        static_cast<float>(_percent) / 100.0f, _contentSize, _ignoreSize,
-                        _scale9Enabled);
+        _progressBarRenderer->setAnchorPoint(Vec2(_flippedX ? 1.0f : 0.0f, 0.5f));
+        _progressBarRenderer->setPosition(_flippedX ? _contentSize.width : 0.0f, y);
+        fitRendererPart(_progressBarRenderer, _progressImage, static_cast<float>(_percent) / 100.0f,
+                        _contentSize, _ignoreSize, _scale9Enabled);
     }
 }
 
@@ -133,7 +134,8 @@ bool Slider::hitTest(const Vec2& point) const {
 int Slider::percentAt(const Vec2& worldPoint) const {
     if (_barLength <= 0) return 0;
     const Vec2 local = convertToNodeSpace(worldPoint);
-    return static_cast<int>(local.x / _barLength * 100.0f);
+    const float along = _flippedX ? _contentSize.width - local.x : local.x;
+    return static_cast<int>(along / _barLength * 100.0f);
 }
 
 bool Slider::onTouchBegan(Touch* touch, Event* event) {
@@ -166,6 +168,20 @@ void Slider::onSizeChanged() {
     if (_barRenderer) {
         _barRenderer->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
         fitRenderer(_barRenderer, _barTextureSize, _contentSize, _ignoreSize, _scale9Enabled);
+    }
+    placeBall();
+}
+
+void Slider::flipsChanged() {
+    for (Scale9Sprite* bar : {_barRenderer, _progressBarRenderer}) {
+        if (!bar) continue;
+        bar->setFlippedX(_flippedX);
+        bar->setFlippedY(_flippedY);
+    }
+    for (Sprite* ball : {_ballNormal, _ballPressed, _ballDisabled}) {
+        if (!ball) continue;
+        ball->setFlippedX(_flippedX);
+        ball->setFlippedY(_flippedY);
     }
     placeBall();
 }

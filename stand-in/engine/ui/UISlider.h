@@ -4,7 +4,8 @@
 // image, the ball grows by the zoom scale. A touch that begins on the slider, and each move of it,
 // sets the percent from where the touch is along the bar and reports the change to the event
 // listener; the moves are the slider's own (its touch listener and parents do not hear them), so
-// the touch ends as a release wherever it ends.
+// the touch ends as a release wherever it ends. Flipped, the slider draws mirrored in its
+// rectangle and takes its touches so (flipped across, the percent grows to the left).
 
 #include "2d/Sprite.h"
 #include "ui/UIScale9Sprite.h"
@@ -60,6 +61,7 @@ public:
     Widget* createCloneInstance() override { return Slider::create(); }
 
 protected:
+    void flipsChanged() override;
     void onSizeChanged() override;
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;
@@ -73,7 +75,6 @@ protected:
     Scale9Sprite* _barRenderer = nullptr;
     Scale9Sprite* _progressBarRenderer = nullptr;
     Sprite* _progressImage = nullptr;  // the loaded image, held; cut to the percent
-    Rect _progressTextureRect;
     Sprite* _ballNormal = nullptr;
     Sprite* _ballPressed = nullptr;
     Sprite* _ballDisabled = nullptr;

@@ -1,5 +1,8 @@
 #include "ui/UITextures.h"
 
+#include <algorithm>
+
+#include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramState.h"
@@ -45,19 +48,30 @@ void fitRenderer(Scale9Sprite* renderer, const Size& natural, const Size& size, 
     renderer->setScaleY(stretch ? size.height / natural.height : 1.0f);
 }
 
-void fitRendererPart(Scale9Sprite* renderer, Sprite* image, const Rect& imageRect, float part,
-                     const Size& size, bool adapt, bool scale9) {
-    if (!renderer || !image) return;
+void fitRendererPart(Scale9Sprite* renderer, Sprite* image, float part, const Size& size,
+                     bool adapt, bool scale9) {
+    SpriteFrame* frame = image ? image->getSpriteFrame() : nullptr;
+    if (!renderer || !frame) return;
+    const Rect& rect = frame->getRect();
+    const bool rotated = frame->isRotated();
+    const Vec2& offset = frame->getOffset();
+    const Size& original = frame->getOriginalSize();
     if (scale9 && !adapt) {
-        renderer->updateWithSprite(image, imageRect, false, renderer->getCapInsets());
-        fitRenderer(renderer, imageRect.size, Size(size.width * part, size.height), false, true);
+        renderer->updateWithSprite(image, rect, rotated, offset, original,
+                                   renderer->getCapInsets());
+        fitRenderer(renderer, original, Size(size.width * part, size.height), false, true);
         return;
     }
-    Rect cut = imageRect;
-    cut.size.width *= part;
-    renderer->updateWithSprite(image, cut, false, renderer->getCapInsets());
-    fitRenderer(renderer, imageRect.size, size, adapt, false);
-    renderer->setPreferredSize(cut.size);
+    // The original image cut at the part: the texture's rectangle keeps what lies left of the
+    // cut, where it stood in the image (a trimmed frame's rectangle starts after its margin).
+    const Size cut(original.width * part, original.height);
+    const float margin = (original.width - rect.size.width) / 2.0f + offset.x;
+    Rect kept = rect;
+    kept.size.width = std::clamp(cut.width - margin, 0.0f, rect.size.width);
+    const Vec2 keptOffset(margin - (cut.width - kept.size.width) / 2.0f, offset.y);
+    renderer->updateWithSprite(image, kept, rotated, keptOffset, cut, renderer->getCapInsets());
+    fitRenderer(renderer, original, size, adapt, false);
+    renderer->setPreferredSize(cut);
 }
 
 Sprite* makeRenderer(Widget* owner, int zOrder) {

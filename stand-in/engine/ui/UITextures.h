@@ -22,10 +22,11 @@ Size loadRendererTexture(Scale9Sprite* renderer, const std::string& file,
 void fitRenderer(Scale9Sprite* renderer, const Size& natural, const Size& size, bool adapt,
                  bool scale9);
 
-// Shows the first part (0 to 1) of an image across, as fitRenderer shows the whole: the image's
-// rectangle cut to the part at the scale of the whole, or nine-sliced to the part of the size.
-void fitRendererPart(Scale9Sprite* renderer, Sprite* image, const Rect& imageRect, float part,
-                     const Size& size, bool adapt, bool scale9);
+// Shows the first part (0 to 1) of an image across, as fitRenderer shows the whole: the image
+// (its original size, of a trimmed or turned sheet frame too) cut to the part at the scale of the
+// whole, or nine-sliced to the part of the size.
+void fitRendererPart(Scale9Sprite* renderer, Sprite* image, float part, const Size& size,
+                     bool adapt, bool scale9);
 
 // A renderer made for a widget, held as one of its protected children.
 Sprite* makeRenderer(Widget* owner, int zOrder);

@@ -1,5 +1,7 @@
 #include "ui/UIWidget.h"
 
+#include <utility>
+
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventTypes.h"
@@ -11,7 +13,7 @@
 namespace cocos2d::ui {
 
 Widget* Widget::_focusedWidget = nullptr;
-bool Widget::_dpadNavigation = false;
+EventListenerKeyboard* Widget::_dpadNavigationListener = nullptr;
 
 Widget::Widget() = default;
 
@@ -387,6 +389,40 @@ void Widget::dispatchFocusEvent(Widget* lost, Widget* gained) {
     // leaves the handlers after it hearing both.
     EventFocus event(lost, gained);
     dispatcher->dispatchEvent(&event);
+}
+
+void Widget::enableDpadNavigation(bool enable) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (enable && !_dpadNavigationListener) {
+        EventListenerKeyboard* listener = EventListenerKeyboard::create();
+        if (!listener || !dispatcher) return;
+        listener->onKeyReleased = [](int keyCode, Event*) { moveFocusByDpad(keyCode); };
+        listener->retain();
+        _dpadNavigationListener = listener;
+        dispatcher->addEventListenerWithFixedPriority(listener, 1);
+    } else if (!enable && _dpadNavigationListener) {
+        if (dispatcher) dispatcher->removeEventListener(_dpadNavigationListener);
+        _dpadNavigationListener->release();
+        _dpadNavigationListener = nullptr;
+    }
+}
+
+void Widget::moveFocusByDpad(int keyCode) {
+    // The engine's key codes of the d-pad.
+    static constexpr std::pair<int, FocusDirection> kDpad[] = {{159, FocusDirection::LEFT},
+                                                               {160, FocusDirection::RIGHT},
+                                                               {161, FocusDirection::UP},
+                                                               {162, FocusDirection::DOWN}};
+    Widget* current = _focusedWidget;
+    if (!current) return;
+    for (const auto& [key, direction] : kDpad) {
+        if (key != keyCode) continue;
+        current->retain();
+        Widget* next = current->findNextFocusedWidget(direction, current);
+        if (next && next != current) current->dispatchFocusEvent(current, next);
+        current->release();
+        return;
+    }
 }
 
 Widget* Widget::findNextFocusedWidget(FocusDirection direction, Widget* current) {

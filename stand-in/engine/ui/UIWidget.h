@@ -4,7 +4,9 @@
 // touch enabled, a one-by-one touch listener on the event dispatcher hit-tests the widget's
 // rectangle, reports began / moved / ended / cancelled to the touch callback (and a click on
 // release inside), and offers the touch to the parent widgets (scroll views take it to scroll).
-// One widget at a time holds the focus; focus moves are dispatched as focus events.
+// One widget at a time holds the focus; focus moves are dispatched as focus events. With d-pad
+// navigation on, a released d-pad key moves the focus to the next widget its layouts give in the
+// key's direction.
 
 #include <functional>
 #include <map>
@@ -114,8 +116,10 @@ public:
     void requestFocus();
     Widget* getCurrentFocusedWidget() const { return _focusedWidget; }
     virtual Widget* findNextFocusedWidget(FocusDirection direction, Widget* current);
-    static void enableDpadNavigation(bool enable) { _dpadNavigation = enable; }
-    static bool isDpadNavigationEnabled() { return _dpadNavigation; }
+    // On, a keyboard listener of fixed priority 1 on the director's event dispatcher hears the
+    // d-pad keys; off, it is removed.
+    static void enableDpadNavigation(bool enable);
+    static bool isDpadNavigationEnabled() { return _dpadNavigationListener != nullptr; }
 
     // ---- layout parameters, copies and script-facing names
     void setLayoutParameter(LayoutParameter* parameter);
@@ -191,7 +195,10 @@ protected:
     int _layoutParameterType = 0;
 
     static Widget* _focusedWidget;
-    static bool _dpadNavigation;
+
+private:
+    static void moveFocusByDpad(int keyCode);
+    static EventListenerKeyboard* _dpadNavigationListener;  // held while d-pad navigation is on
 };
 
 }  // namespace cocos2d::ui

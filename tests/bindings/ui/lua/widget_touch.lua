@@ -94,6 +94,11 @@ local function slider_cases()
   tap(420, 100)
   t.equal(take(), "", "a nil listener silences the slider")
   t.equal(slider:getPercent(), 10, "percent still follows")
+  -- Flipped across, the slider is drawn mirrored and its percent grows to the left.
+  slider:setFlippedX(true)
+  tap(450, 100)
+  t.equal(slider:getPercent(), 75, "flipped slider percent")
+  slider:setFlippedX(false)
   slider:removeFromParent()
 
   -- A slider's drag moves its ball, not the scroll view that holds it.
@@ -160,11 +165,79 @@ local function list_view_cases()
   t.equal(table.concat(scrolled, ","):find("1") ~= nil, true, "bottom reported")
   list:jumpToTop()
   t.equal(list:getInnerContainer():getPositionY(), -300, "jumped to the top")
+  -- The selected index follows its item (the one the last drag began on) as items come and go.
+  local was = list:getCurSelectedIndex()
+  local selected = list:getItem(was)
+  t.equal(was > 0 and selected ~= nil, true, "an item selected after the first")
   list:removeItem(0)
   list:refreshView()
   t.equal(#list:getItems(), 9, "an item removed")
   t.equal(list:getInnerContainerSize().height, 450, "inner container shrinks")
+  local function selection(step, index)
+    t.equal(list:getCurSelectedIndex(), index, step)
+    if index >= 0 then t.equal(list:getItem(index), selected, step .. ": the same item") end
+  end
+  selection("an item removed before it", was - 1)
+  list:insertCustomItem(ccui.Button:create(), 0)
+  selection("an item inserted before it", was)
+  list:insertCustomItem(ccui.Button:create(), was)
+  selection("an item inserted at its place", was + 1)
+  list:insertCustomItem(ccui.Button:create(), was + 2)
+  list:removeItem(was + 3)
+  selection("items inserted and removed after it", was + 1)
+  list:removeItem(was + 1)
+  selection("the item removed", -1)
   list:removeFromParent()
+end
+
+local function focus_cases()
+  -- A column of a, a row (b1, b2) and c. With d-pad navigation on, a released d-pad key moves the
+  -- focus along the layouts; a layout that passes the focus on hands it to a child.
+  local DPAD_LEFT, DPAD_RIGHT, DPAD_UP, DPAD_DOWN, UP_ARROW = 159, 160, 161, 162, 28
+  local function key(code) luarun.key(code, true) luarun.key(code, false) end
+  local function widget(parent, name, w)
+    w = w or ccui.Widget:create()
+    w:setName(name)
+    parent:addChild(w)
+    return w
+  end
+  local column = widget(scene, "column", ccui.VBox:create({ width = 100, height = 300 }))
+  local a = widget(column, "a")
+  local row = widget(column, "row", ccui.HBox:create({ width = 100, height = 100 }))
+  widget(row, "b1")
+  widget(row, "b2")
+  widget(column, "c")
+  local listener = cc.EventListenerFocus:create()
+  local function name(w) return w and w:getName() or "nil" end
+  listener:registerScriptHandler(function(lost, gained) hear(name(lost) .. ">" .. name(gained)) end)
+  cc.Director:getInstance():getEventDispatcher():addEventListenerWithFixedPriority(listener, 1)
+  a:requestFocus()
+  take()
+  key(DPAD_DOWN)
+  t.equal(take(), "", "navigation off: the d-pad moves nothing")
+  ccui.Widget:enableDpadNavigation(true)
+  for _, step in ipairs({
+    { DPAD_DOWN, "a>b1", "down into the row: its first child" },
+    { DPAD_RIGHT, "b1>b2", "right along the row" },
+    { DPAD_DOWN, "b2>c", "down out of the row" },
+    { DPAD_UP, "c>b2", "up into the row: its last child" },
+    { DPAD_LEFT, "b2>b1", "left along the row" },
+    { DPAD_LEFT, "", "left at the row's start: nowhere to go" },
+  }) do
+    key(step[1])
+    t.equal(take(), step[2], step[3])
+  end
+  row:setPassFocusToChild(false)
+  key(DPAD_UP)
+  key(DPAD_DOWN)
+  t.equal(take(), "b1>a,a>row", "a row that keeps the focus takes it itself")
+  key(UP_ARROW)
+  t.equal(take(), "", "the arrow keys are no d-pad")
+  ccui.Widget:enableDpadNavigation(false)
+  key(DPAD_UP)
+  t.equal(take(), "", "navigation off again")
+  cc.Director:getInstance():getEventDispatcher():removeEventListener(listener)
+  column:removeFromParent()
 end
 
 -- ---- layouts (no frame needed): positions after forceDoLayout
@@ -235,5 +308,6 @@ t.at_frames({ [2] = function()
   check_box_cases()
   slider_cases()
   list_view_cases()
+  focus_cases()
   t.done()
 end })
