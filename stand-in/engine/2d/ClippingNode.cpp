@@ -96,11 +96,14 @@ void clippingUseAlphaTest(Node* node, GLProgramState* state) {
 void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || _inStencil) return;
     const Mat4 transform = parentTransform * getNodeToParentTransform();
+    // The stencil moves with the node: it takes the node's flags, as the children do (the base
+    // visit finds the node's own changes taken already).
+    const uint32_t flags = processParentFlags(parentFlags);
     const bool gl = renderer && HeadlessGLContext::isAnyCurrent();
     if (!gl || !_stencil) {
         // Without a stencil nothing is inside it: only an inverted node shows its children.
-        if (!gl || _inverted) Node::visit(renderer, parentTransform, parentFlags);
-        if (!gl) withStencil([&](Node* s) { s->visit(renderer, transform, parentFlags); });
+        if (!gl || _inverted) Node::visit(renderer, parentTransform, flags);
+        if (!gl) withStencil([&](Node* s) { s->visit(renderer, transform, flags); });
         return;
     }
     if (_alphaThreshold < 1) {
@@ -112,11 +115,11 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     _beforeStencil.init(_globalZOrder);
     _beforeStencil.func = [this] { onBeforeStencil(); };
     renderer->addCommand(&_beforeStencil, this);
-    withStencil([&](Node* s) { s->visit(renderer, transform, parentFlags); });
+    withStencil([&](Node* s) { s->visit(renderer, transform, flags); });
     _afterStencil.init(_globalZOrder);
     _afterStencil.func = [this] { onAfterStencil(); };
     renderer->addCommand(&_afterStencil, this);
-    Node::visit(renderer, parentTransform, parentFlags);
+    Node::visit(renderer, parentTransform, flags);
     _afterChildren.init(_globalZOrder);
     _afterChildren.func = [this] { onAfterChildren(); };
     renderer->addCommand(&_afterChildren, this);
