@@ -1562,6 +1562,36 @@ TEST_F(NodeDrawingTest, ClippingByStencilAndScissor) {
     }
 }
 
+// A stencil clips whatever global Z the clipped children, the stencil's nodes or the clipping
+// node have: the children (green, then red, over the whole target) show only on the stencil's
+// left half, the one of the greater global Z on top.
+TEST_F(NodeDrawingTest, AStencilClipsWhateverGlobalZTheNodesHave) {
+    const struct {
+        const char* what;
+        float clipZ, redZ, stencilZ;
+        Pixel inside;
+    } cases[] = {
+        {"a child above", 0, 5, 0, red},
+        {"a child below", 0, -5, 0, green},
+        {"the clipping node above its children", 3, 0, 0, red},
+        {"a stencil node above", 0, 0, 5, red},
+    };
+    for (const auto& c : cases) {
+        DrawNode* stencil = DrawNode::create();
+        stencil->drawSolidRect(Vec2(0, 0), Vec2(16, 32), Color4F(1, 1, 1, 1));
+        stencil->setGlobalZOrder(c.stencilZ);
+        ClippingNode* node = ClippingNode::create(stencil);
+        node->setGlobalZOrder(c.clipZ);
+        node->addChild(LayerColor::create(Color4B(0, 255, 0, 255), 32, 32));
+        LayerColor* top = LayerColor::create(Color4B(255, 0, 0, 255), 32, 32);
+        top->setGlobalZOrder(c.redZ);
+        node->addChild(top);
+        Image* image = render({node}, {0, 0, 0, 1});
+        expectProbes(image, {{8, 16, c.inside}, {24, 16, black}}, c.what);
+        if (image) image->release();
+    }
+}
+
 // A 2 x 2 map of 8 x 8 tiles: ids 1 (red) and 2 (green) drawn from the ids, a tile had as a sprite
 // drawn where the sprite is, and no more once the sprite is taken off the layer.
 TEST_F(NodeDrawingTest, TMXLayerTiles) {

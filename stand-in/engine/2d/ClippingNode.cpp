@@ -112,17 +112,26 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
         if (GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(program))
             clippingUseAlphaTest(_stencil, state);
     }
+    // One group at the node's global Z, its steps in this order; the stencil's drawing and the
+    // children's each sort by their own global Z within a group of their own, so none of them
+    // draws before the stencil is set up or after the clip ends.
+    renderer->pushGroup(_globalZOrder);
     _beforeStencil.init(_globalZOrder);
     _beforeStencil.func = [this] { onBeforeStencil(); };
     renderer->addCommand(&_beforeStencil, this);
+    renderer->pushGroup(_globalZOrder);
     withStencil([&](Node* s) { s->visit(renderer, transform, flags); });
+    renderer->popGroup();
     _afterStencil.init(_globalZOrder);
     _afterStencil.func = [this] { onAfterStencil(); };
     renderer->addCommand(&_afterStencil, this);
+    renderer->pushGroup(_globalZOrder);
     Node::visit(renderer, parentTransform, flags);
+    renderer->popGroup();
     _afterChildren.init(_globalZOrder);
     _afterChildren.func = [this] { onAfterChildren(); };
     renderer->addCommand(&_afterChildren, this);
+    renderer->popGroup();
 }
 
 void ClippingNode::onBeforeStencil() { stencilClipBegin(_inverted, _alphaThreshold); }
