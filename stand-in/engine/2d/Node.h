@@ -452,6 +452,7 @@ protected:
 private:
     GLProgramState* defaultGLProgramState();
     friend class ActionManager;
+    friend class ClippingNode;  // puts back the program states its alpha test replaced
     // Tells the scripts that a node offered to them as held only by its actions is held again.
     void heldAgain();
     bool _heldOnlyByActions = false;  // offered to the scripts by the action manager
