@@ -563,6 +563,7 @@ void Node::setParent(Node* parent) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = parent;
+    _transformUpdated = true;  // under another parent, it draws elsewhere
     placeByNormalizedPosition();
     if (parent && _heldOnlyByActions) heldAgain();
     node_graph_changed();
