@@ -396,7 +396,7 @@ int disable(lua_State* L) {
 }
 int disableVertexAttribArray(lua_State* L) {
     args(L, "n", "glDisableVertexAttribArray");
-    glDisableVertexAttribArray(u(L, 1));
+    cocos2d::GL::setVertexAttribArrayEnabled(u(L, 1), false);
     return 0;
 }
 // Keeps a script's draw off the attribute arrays that read client memory, for its length. Only
@@ -487,7 +487,7 @@ int enable(lua_State* L) {
 }
 int enableVertexAttribArray(lua_State* L) {
     args(L, "n", "glEnableVertexAttribArray");
-    glEnableVertexAttribArray(u(L, 1));
+    cocos2d::GL::setVertexAttribArrayEnabled(u(L, 1), true);
     return 0;
 }
 int finish(lua_State* L) {

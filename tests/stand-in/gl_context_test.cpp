@@ -20,6 +20,7 @@
 #include "platform/HeadlessGLContext.h"
 #include "platform/Image.h"
 #include "renderer/Texture2D.h"
+#include "renderer/ccGLStateCache.h"
 
 namespace cocos2d {
 namespace {
@@ -139,6 +140,28 @@ TEST(GLViewContext, HeadlessFramesDoNotPileUpInTheDriver) {
     }
     const double grown = (static_cast<double>(mallinfo2().uordblks) - settled) / (1 << 20);
     EXPECT_LT(grown, 4.0) << "MB the driver kept over 24 frames";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Arrays turned on or off outside the engine's drawing (a script's "gl" calls) reach the state
+// cache: the next enableVertexAttribs leaves every array as its flags say.
+TEST(GLViewContext, TheAttributeCacheTakesArraysTurnedOutsideIt) {
+    std::unique_ptr<HeadlessGLContext> context = HeadlessGLContext::create(8, 8);
+    if (!context) GTEST_SKIP() << "no headless GL here: " << HeadlessGLContext::lastError();
+    const auto enabled = [](GLuint index) {
+        GLint on = 0;
+        glGetVertexAttribiv(index, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+        return on != 0;
+    };
+    GL::enableVertexAttribs(1u << 0);
+    GL::setVertexAttribArrayEnabled(0, false);
+    GL::setVertexAttribArrayEnabled(3, true);
+    EXPECT_FALSE(enabled(0));
+    EXPECT_TRUE(enabled(3));
+    GL::enableVertexAttribs(1u << 0);
+    EXPECT_TRUE(enabled(0)) << "turned off outside, wanted on";
+    EXPECT_FALSE(enabled(3)) << "turned on outside, not wanted";
+    GL::enableVertexAttribs(0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

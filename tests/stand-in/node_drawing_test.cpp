@@ -40,6 +40,7 @@
 #include "editor/components/Components.h"
 #include "platform/FileUtils.h"
 #include "renderer/CCRenderer.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/TextureCache.h"
 #include "render_fixture.h"
 #include "../support/deflate_text.h"
@@ -1597,6 +1598,74 @@ TEST_F(NodeDrawingTest, ClippingByStencilAndScissor) {
         expectProbes(image, {{8, 16, blue}, {24, 16, blue}}, std::string(c.what) + ", after");
         image->release();
     }
+}
+
+// A stencil clips whatever global Z the clipped children, the stencil's nodes or the clipping
+// node have: the children (green, then red, over the whole target) show only on the stencil's
+// left half, the one of the greater global Z on top.
+TEST_F(NodeDrawingTest, AStencilClipsWhateverGlobalZTheNodesHave) {
+    const struct {
+        const char* what;
+        float clipZ, redZ, stencilZ;
+        Pixel inside;
+    } cases[] = {
+        {"a child above", 0, 5, 0, red},
+        {"a child below", 0, -5, 0, green},
+        {"the clipping node above its children", 3, 0, 0, red},
+        {"a stencil node above", 0, 0, 5, red},
+    };
+    for (const auto& c : cases) {
+        DrawNode* stencil = DrawNode::create();
+        stencil->drawSolidRect(Vec2(0, 0), Vec2(16, 32), Color4F(1, 1, 1, 1));
+        stencil->setGlobalZOrder(c.stencilZ);
+        ClippingNode* node = ClippingNode::create(stencil);
+        node->setGlobalZOrder(c.clipZ);
+        node->addChild(LayerColor::create(Color4B(0, 255, 0, 255), 32, 32));
+        LayerColor* top = LayerColor::create(Color4B(255, 0, 0, 255), 32, 32);
+        top->setGlobalZOrder(c.redZ);
+        node->addChild(top);
+        Image* image = render({node}, {0, 0, 0, 1});
+        expectProbes(image, {{8, 16, c.inside}, {24, 16, black}}, c.what);
+        if (image) image->release();
+    }
+}
+
+// The alpha threshold gives the stencil's nodes the alpha-test program while it is below 1; set
+// back to 1 (or the stencil replaced), they have their own programs again, and the stencil marks
+// every pixel it draws, its transparent half too.
+TEST_F(NodeDrawingTest, AStencilHasItsOwnProgramsAgainAtAThresholdOf1) {
+    Texture2D* half = textureOfColumns(16, [](int x) {
+        return Pixel{255, 255, 255, x < 8 ? 255 : 0};
+    });
+    Sprite* stencil = Sprite::createWithTexture(half);
+    stencil->setPosition(8, 16);  // over (0, 8) to (16, 24); opaque on its left half
+    Sprite* inner = Sprite::createWithTexture(half);
+    GLProgramState* innerState =
+        GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
+    inner->setGLProgramState(innerState);
+    inner->setVisible(false);
+    stencil->addChild(inner);
+    GLProgram* own = stencil->getGLProgram();
+    ClippingNode* node = ClippingNode::create(stencil);
+    node->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 32, 32));
+    const std::vector<Probe> opaqueHalf{{4, 16, red}, {12, 16, black}, {24, 16, black}};
+    const std::vector<Probe> wholeSprite{{4, 16, red}, {12, 16, red}, {24, 16, black}};
+
+    node->setAlphaThreshold(0.5f);
+    expectDrawn(node, opaqueHalf, "threshold 0.5");
+    EXPECT_NE(stencil->getGLProgram(), own);
+    node->setAlphaThreshold(1);
+    EXPECT_EQ(stencil->getGLProgram(), own);
+    EXPECT_EQ(inner->getGLProgramState(), innerState) << "the state set on a node";
+    expectDrawn(node, wholeSprite, "threshold 1 again");
+
+    node->setAlphaThreshold(0.5f);
+    expectDrawn(node, opaqueHalf, "threshold 0.5 again");
+    DrawNode* other = DrawNode::create();
+    other->drawSolidRect(Vec2(0, 0), Vec2(16, 32), Color4F(1, 1, 1, 1));
+    node->setStencil(other);
+    EXPECT_EQ(stencil->getGLProgram(), own) << "a stencil replaced";
+    EXPECT_EQ(inner->getGLProgramState(), innerState) << "a stencil replaced";
 }
 
 // A 2 x 2 map of 8 x 8 tiles: ids 1 (red) and 2 (green) drawn from the ids, a tile had as a sprite

@@ -149,6 +149,26 @@ TEST_F(WidgetDrawingTest, LayoutClipsWhatItHolds) {
                 "turned stencil");
 }
 
+// A layout clipping by stencil clips whatever global Z it or what it holds have.
+TEST_F(WidgetDrawingTest, AStencilLayoutClipsWhateverGlobalZTheNodesHave) {
+    const struct {
+        const char* what;
+        float layoutZ, childZ;
+    } cases[] = {{"a child above", 0, 5}, {"a child below", 0, -5}, {"the layout above", 3, 0}};
+    for (const auto& c : cases) {
+        Layout* layout = placed(Layout::create(), 4, 4);
+        layout->setContentSize(Size(16, 16));
+        layout->setClippingType(Layout::ClippingType::STENCIL);
+        layout->setClippingEnabled(true);
+        layout->setGlobalZOrder(c.layoutZ);
+        LayerColor* child = LayerColor::create(Color4B(0, 255, 0, 255), 40, 40);
+        child->setGlobalZOrder(c.childZ);
+        layout->addChild(child);
+        expectDrawn(layout, {{5, 5, kGreen}, {19, 19, kGreen}, {21, 10, kClear}, {10, 21, kClear}},
+                    c.what);
+    }
+}
+
 TEST_F(WidgetDrawingTest, ImagesStretchOrSliceToTheirSize) {
     ImageView* image =
         placed(ImageView::create(frame("widget_bands"), Widget::TextureResType::PLIST), 1, 1);

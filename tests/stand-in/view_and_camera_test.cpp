@@ -301,6 +301,38 @@ TEST_F(ViewAndCameraTest, EachSceneDrawsThroughItsDefaultCamera) {
     EXPECT_EQ(scene->getDefaultCamera()->getType(), Camera::Type::ORTHOGRAPHIC);
 }
 
+// A scene nested in the running one draws as a node of it: once, through the running scene's
+// cameras. Its own default camera draws nothing (it would draw the whole scene again, from the
+// nested scene's place).
+TEST_F(ViewAndCameraTest, ANestedScenesDefaultCameraDrawsNothing) {
+    view->setDesignResolutionSize(60, 40, static_cast<int>(ResolutionPolicy::SHOW_ALL));
+    Scene* scene = Scene::create();
+    Scene* nested = Scene::create();
+    nested->setPosition(20, 0);
+    nested->addChild(square(kRed, 10, 10, 6));  // at (30, 10) on the window
+    CameraProbe* probe = CameraProbe::create();
+    nested->addChild(probe);
+    scene->addChild(nested);
+    run(scene);
+    EXPECT_EQ(probe->seen, std::vector<Camera*>{scene->getDefaultCamera()});
+    EXPECT_EQ(scene->getCameras(), std::vector<Camera*>{scene->getDefaultCamera()});
+    const auto at = [&](float x, float y) {
+        const Vec2 p = framePoint(Vec2(x, y));
+        return frameAt(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(at(33, 13), pixel(kRed)) << "the nested scene's node, in place";
+    EXPECT_EQ(at(13, 13), pixel(Color4B(0, 0, 0, 255))) << "and no second copy";
+    // Run on its own, the scene draws through its default camera again.
+    nested->retain();
+    nested->removeFromParent();
+    director->replaceScene(nested);
+    nested->release();
+    director->mainLoop();
+    probe->seen.clear();
+    director->mainLoop();
+    EXPECT_EQ(probe->seen, std::vector<Camera*>{nested->getDefaultCamera()});
+}
+
 // A second camera draws only the nodes of its flag, after the default one (its depth is
 // greater), from its own position; the default camera leaves those nodes out.
 TEST_F(ViewAndCameraTest, AUserCameraDrawsTheNodesOfItsMaskFromItsPlace) {

@@ -59,7 +59,13 @@ void Camera::setScene(Scene* scene) {
 }
 
 void Camera::onEnter() {
-    if (!_scene) setScene(getScene());
+    if (!_scene) {
+        // A scene's default camera draws that scene alone: the default camera of a scene nested
+        // in another would draw the outer scene a second time.
+        Scene* scene = getScene();
+        auto* own = dynamic_cast<Scene*>(_parent);
+        if (!(own && own != scene && own->getDefaultCamera() == this)) setScene(scene);
+    }
     Node::onEnter();
 }
 

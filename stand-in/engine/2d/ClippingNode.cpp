@@ -1,6 +1,7 @@
 #include "2d/ClippingNode.h"
 
 #include <new>
+#include <vector>
 
 #include "2d/StencilClipping.h"
 
@@ -26,6 +27,7 @@ ClippingNode* ClippingNode::create(Node* stencil) {
 }
 
 ClippingNode::~ClippingNode() {
+    restoreStencilStates();
     if (_stencil) {
         _stencil->stopAllActions();
         _stencil->release();
@@ -53,8 +55,14 @@ void ClippingNode::setStencil(Node* stencil) {
         old->onExitTransitionDidStart();
         old->onExit();
     }
+    restoreStencilStates();
     if (old) old->release();
     if (_running) enterStencil();
+}
+
+void ClippingNode::setAlphaThreshold(float threshold) {
+    _alphaThreshold = threshold;
+    if (!(threshold < 1)) restoreStencilStates();
 }
 
 void ClippingNode::enterStencil() {
@@ -85,41 +93,92 @@ void ClippingNode::withStencil(Call call) {
 
 namespace {
 
-// Gives the stencil's nodes the program that drops pixels of the threshold's alpha or less.
-void clippingUseAlphaTest(Node* node, GLProgramState* state) {
-    node->setGLProgramState(state);
-    for (Node* child : node->getChildren()) clippingUseAlphaTest(child, state);
+GLProgram* alphaTestProgram() {
+    return GLProgramCache::getInstance()->getGLProgram(
+        GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
 }
 
 }  // namespace
 
+void ClippingNode::useAlphaTest(Node* stencil, GLProgramState* state) {
+    // A loop, not a recursion: a stencil nested as deep as scripts nest nodes takes no stack.
+    std::vector<Node*> pending{stencil};
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        if (node->_glProgramState != state) {
+            // What the node had, unless it is an alpha-test state already: a script may have set
+            // another since the last frame.
+            if (node->getGLProgram() != state->getGLProgram()) {
+                auto [kept, added] = _stencilStates.try_emplace(node, nullptr);
+                if (!added && kept->second) kept->second->release();
+                kept->second = node->_glProgramState;
+                if (kept->second) kept->second->retain();
+                _stencilWatcher.watch(node);
+            }
+            node->setGLProgramState(state);
+        }
+        for (Node* child : node->getChildren()) pending.push_back(child);
+    }
+}
+
+void ClippingNode::restoreStencilStates() {
+    if (_stencilStates.empty()) return;
+    std::unordered_map<const Node*, GLProgramState*> states;
+    states.swap(_stencilStates);
+    _stencilWatcher.clear();
+    GLProgram* alphaTest = alphaTestProgram();
+    for (auto& [node, state] : states) {
+        auto* n = const_cast<Node*>(node);
+        if (n->getGLProgram() == alphaTest) n->setGLProgramState(state);
+        if (state) state->release();
+    }
+}
+
+void ClippingNode::forgetStencilState(const Node* node) {
+    auto kept = _stencilStates.find(node);
+    if (kept == _stencilStates.end()) return;
+    if (kept->second) kept->second->release();
+    _stencilStates.erase(kept);
+}
+
 void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || _inStencil) return;
     const Mat4 transform = parentTransform * getNodeToParentTransform();
+    // The stencil moves with the node: it takes the node's flags, as the children do (the base
+    // visit finds the node's own changes taken already).
+    const uint32_t flags = processParentFlags(parentFlags);
     const bool gl = renderer && HeadlessGLContext::isAnyCurrent();
     if (!gl || !_stencil) {
         // Without a stencil nothing is inside it: only an inverted node shows its children.
-        if (!gl || _inverted) Node::visit(renderer, parentTransform, parentFlags);
-        if (!gl) withStencil([&](Node* s) { s->visit(renderer, transform, parentFlags); });
+        if (!gl || _inverted) Node::visit(renderer, parentTransform, flags);
+        if (!gl) withStencil([&](Node* s) { s->visit(renderer, transform, flags); });
         return;
     }
     if (_alphaThreshold < 1) {
-        GLProgram* program = GLProgramCache::getInstance()->getGLProgram(
-            GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
-        if (GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(program))
-            clippingUseAlphaTest(_stencil, state);
+        if (GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(alphaTestProgram()))
+            useAlphaTest(_stencil, state);
     }
+    // One group at the node's global Z, its steps in this order; the stencil's drawing and the
+    // children's each sort by their own global Z within a group of their own, so none of them
+    // draws before the stencil is set up or after the clip ends.
+    renderer->pushGroup(_globalZOrder);
     _beforeStencil.init(_globalZOrder);
     _beforeStencil.func = [this] { onBeforeStencil(); };
     renderer->addCommand(&_beforeStencil, this);
-    withStencil([&](Node* s) { s->visit(renderer, transform, parentFlags); });
+    renderer->pushGroup(_globalZOrder);
+    withStencil([&](Node* s) { s->visit(renderer, transform, flags); });
+    renderer->popGroup();
     _afterStencil.init(_globalZOrder);
     _afterStencil.func = [this] { onAfterStencil(); };
     renderer->addCommand(&_afterStencil, this);
-    Node::visit(renderer, parentTransform, parentFlags);
+    renderer->pushGroup(_globalZOrder);
+    Node::visit(renderer, parentTransform, flags);
+    renderer->popGroup();
     _afterChildren.init(_globalZOrder);
     _afterChildren.func = [this] { onAfterChildren(); };
     renderer->addCommand(&_afterChildren, this);
+    renderer->popGroup();
 }
 
 void ClippingNode::onBeforeStencil() { stencilClipBegin(_inverted, _alphaThreshold); }

@@ -5,7 +5,10 @@
 // stencil may even contain its clipping node: each pass through the stencil reaches the clipping
 // node once.
 
+#include <unordered_map>
+
 #include "2d/Node.h"
+#include "2d/NodeWatcher.h"
 #include "renderer/CCCustomCommand.h"
 
 namespace cocos2d {
@@ -27,8 +30,10 @@ public:
     bool hasContent() const { return !_children.empty(); }
     // Pixels of the stencil with an alpha above this value mark the clipped area (1: every
     // pixel the stencil draws).
+    // Below 1, the stencil's nodes draw with the alpha-test program while the node draws; set
+    // back to 1 (or the stencil replaced), they have their own programs again.
     float getAlphaThreshold() const { return _alphaThreshold; }
-    void setAlphaThreshold(float threshold) { _alphaThreshold = threshold; }
+    void setAlphaThreshold(float threshold);
     bool isInverted() const { return _inverted; }
     void setInverted(bool inverted) { _inverted = inverted; }
 
@@ -47,6 +52,10 @@ protected:
     void withStencil(Call call);
     // Brings the stencil into the running scene.
     void enterStencil();
+    // Gives the stencil's nodes the alpha-test state, keeping what each had.
+    void useAlphaTest(Node* stencil, GLProgramState* state);
+    // Gives the nodes that still draw with the alpha-test program what they had before it.
+    void restoreStencilStates();
 
     // Stencil buffer steps run by the renderer: one bit of the stencil buffer per clipping node
     // being drawn, the nested ones inside the outer ones' area.
@@ -56,6 +65,11 @@ protected:
 
     CustomCommand _beforeStencil, _afterStencil, _afterChildren;
     Node* _stencil = nullptr;
+    // The program states the alpha test replaced (held; null for a node's default), by node; a
+    // node that goes is forgotten.
+    std::unordered_map<const Node*, GLProgramState*> _stencilStates;
+    NodeWatcher _stencilWatcher{[this](const Node* node) { forgetStencilState(node); }};
+    void forgetStencilState(const Node* node);
     float _alphaThreshold = 1.0f;
     bool _inverted = false;
     bool _inStencil = false;

@@ -122,6 +122,7 @@ struct WalkTask {
     Node* node;  // held while on the stack
     bool closing;
     Mat4 transform;
+    uint32_t flags;  // the draw flags of a visit
 };
 
 // A node's own draw in a visit, when the camera visiting sees it.
@@ -132,7 +133,6 @@ struct WalkLoop {
     const LifeStep* step;  // null for a visit
     DrawPart draw;
     Renderer* renderer;
-    uint32_t flags;
 };
 
 int g_walkDepth = 0;                 // levels of recursion now
@@ -148,30 +148,30 @@ bool take_hand_over(const Node* node, const LifeStep* step) {
     return true;
 }
 
-void push_task(Node* node, bool closing, const Mat4& transform) {
+void push_task(Node* node, bool closing, const Mat4& transform, uint32_t flags) {
     node->retain();
-    g_walkLoop->tasks.push_back({node, closing, transform});
+    g_walkLoop->tasks.push_back({node, closing, transform, flags});
 }
 
 // Puts the node's children and its closing part on the loop's stack, the first to run last: a
 // life-cycle step closes after all the children, a visit draws the node between its children
 // below zero and the rest.
-void push_children(Node* node, bool visit, const Mat4& transform) {
+void push_children(Node* node, bool visit, const Mat4& transform, uint32_t flags) {
     const Vector<Node*>& children = node->getChildren();
     const std::size_t count = children.size();
     std::size_t below = visit ? 0 : count;  // the children that run before the closing part
     if (visit)
         while (below < count && children.at(below)->getLocalZOrder() < 0) ++below;
-    for (std::size_t i = count; i > below; --i) push_task(children.at(i - 1), false, transform);
-    push_task(node, true, transform);
-    for (std::size_t i = below; i > 0; --i) push_task(children.at(i - 1), false, transform);
+    for (std::size_t i = count; i > below; --i)
+        push_task(children.at(i - 1), false, transform, flags);
+    push_task(node, true, transform, flags);
+    for (std::size_t i = below; i > 0; --i) push_task(children.at(i - 1), false, transform, flags);
 }
 
 // Walks the rest of the subtree whose root's children (and closing part) are pushed by `start`.
 template <class Start>
-void run_walk_loop(const LifeStep* step, DrawPart draw, Renderer* renderer, uint32_t flags,
-                   Start start) {
-    WalkLoop loop{{}, step, draw, renderer, flags};
+void run_walk_loop(const LifeStep* step, DrawPart draw, Renderer* renderer, Start start) {
+    WalkLoop loop{{}, step, draw, renderer};
     WalkLoop* outer = g_walkLoop;
     g_walkLoop = &loop;
     start();
@@ -182,14 +182,14 @@ void run_walk_loop(const LifeStep* step, DrawPart draw, Renderer* renderer, uint
         if (task.closing && step) {
             step->after(node);
         } else if (task.closing) {
-            draw(node, renderer, task.transform, flags);
+            draw(node, renderer, task.transform, task.flags);
         } else {
             g_handedOver = node;
             g_handedStep = step;
             if (step)
                 step->whole(node);
             else
-                node->visit(renderer, task.transform, flags);
+                node->visit(renderer, task.transform, task.flags);
             if (g_handedOver == node) g_handedOver = nullptr;
         }
         node->release();
@@ -201,7 +201,7 @@ void run_walk_loop(const LifeStep* step, DrawPart draw, Renderer* renderer, uint
 void walk_life(Node* node, const LifeStep* step) {
     if (take_hand_over(node, step)) {
         step->before(node);
-        push_children(node, false, Mat4());
+        push_children(node, false, Mat4(), 0);
         return;
     }
     if (g_walkDepth < kRecursiveLevels) {
@@ -213,9 +213,9 @@ void walk_life(Node* node, const LifeStep* step) {
         --g_walkDepth;
         return;
     }
-    run_walk_loop(step, nullptr, nullptr, 0, [&] {
+    run_walk_loop(step, nullptr, nullptr, [&] {
         step->before(node);
-        push_children(node, false, Mat4());
+        push_children(node, false, Mat4(), 0);
     });
 }
 
@@ -563,6 +563,7 @@ void Node::setParent(Node* parent) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = parent;
+    _transformUpdated = true;  // under another parent, it draws elsewhere
     placeByNormalizedPosition();
     if (parent && _heldOnlyByActions) heldAgain();
     node_graph_changed();
@@ -656,6 +657,8 @@ void Node::setAnchorPoint(const Vec2& anchor) {
 }
 
 void Node::setContentSize(const Size& size) {
+    if (!(size.width == _contentSize.width && size.height == _contentSize.height))
+        _contentSizeDirty = true;
     placeBy(_contentSize.width, size.width);
     placeBy(_contentSize.height, size.height);
     _anchorPointInPoints.set(size.width * _anchorPoint.x, size.height * _anchorPoint.y);
@@ -827,6 +830,7 @@ void Node::computeRotationQuat() const {
 
 void Node::setRotationQuat(const Quaternion& q) {
     _useAdditionalTransform = false;
+    _transformUpdated = true;
     _rotationQuat = q;
     _rotationQuatStale = false;
     const float x = q.x, y = q.y, z = q.z, w = q.w;
@@ -894,6 +898,7 @@ const Mat4& Node::getNodeToParentTransform() const {
 
 void Node::setAdditionalTransform(const Mat4* additional) {
     _useAdditionalTransform = false;
+    _transformUpdated = true;
     _hasAdditionalTransform = additional != nullptr;
     _additionalTransform = additional ? *additional : Mat4();
 }
@@ -906,6 +911,7 @@ void Node::setAdditionalTransform(const AffineTransform& additional) {
 void Node::setNodeToParentTransform(const Mat4& transform) {
     _customTransform = transform;
     _useAdditionalTransform = true;
+    _transformUpdated = true;
 }
 
 AffineTransform Node::getNodeToParentAffineTransform() const {
@@ -967,18 +973,20 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     if (!_visible || !renderer) return;
     sortAllChildren();
     const Mat4 transform = parentTransform * getNodeToParentTransform();
+    const bool seen = isVisitableByVisitingCamera();
+    const uint32_t flags = seen ? takeFlags(parentFlags) : parentFlags;
     if (take_hand_over(this, nullptr)) {
-        push_children(this, true, transform);
+        push_children(this, true, transform, flags);
         return;
     }
     if (g_walkDepth >= kRecursiveLevels) {
-        const DrawPart drawPart = [](Node* node, Renderer* r, const Mat4& t, uint32_t flags) {
-            node->visitOwnChildren(r, t, flags, true);
-            if (node->isVisitableByVisitingCamera()) node->draw(r, t, flags);
-            node->visitOwnChildren(r, t, flags, false);
+        const DrawPart drawPart = [](Node* node, Renderer* r, const Mat4& t, uint32_t f) {
+            node->visitOwnChildren(r, t, f, true);
+            if (node->isVisitableByVisitingCamera()) node->draw(r, t, f);
+            node->visitOwnChildren(r, t, f, false);
         };
-        run_walk_loop(nullptr, drawPart, renderer, parentFlags,
-                      [&] { push_children(this, true, transform); });
+        run_walk_loop(nullptr, drawPart, renderer,
+                      [&] { push_children(this, true, transform, flags); });
         return;
     }
     ++g_walkDepth;
@@ -987,12 +995,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     std::size_t i = 0;
     for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
          ++i)
-        children.at(i)->visit(renderer, transform, parentFlags);
-    visitOwnChildren(renderer, transform, parentFlags, true);
-    if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
-    visitOwnChildren(renderer, transform, parentFlags, false);
+        children.at(i)->visit(renderer, transform, flags);
+    visitOwnChildren(renderer, transform, flags, true);
+    if (seen) draw(renderer, transform, flags);
+    visitOwnChildren(renderer, transform, flags, false);
     for (; i < static_cast<std::size_t>(children.size()); ++i)
-        children.at(i)->visit(renderer, transform, parentFlags);
+        children.at(i)->visit(renderer, transform, flags);
     --g_walkDepth;
 }
 

@@ -254,8 +254,12 @@ public:
     virtual void updateTransform() {}
 
     // ---- drawing
-    // Queues the node's own drawing with the renderer; transform is the node's model-view. A
-    // node kind that draws overrides it; the plain node only counts its draws.
+    // The draw flags a visit hands to draw and to the children: set on the frame (the first the
+    // node is drawn in, or the first after a change) its transform, or one of its ancestors',
+    // changed, or its content size.
+    enum : uint32_t { FLAGS_TRANSFORM_DIRTY = 1u << 0, FLAGS_CONTENT_SIZE_DIRTY = 1u << 1 };
+    // Queues the node's own drawing with the renderer; transform is the node's model-view; flags
+    // the draw flags. A node kind that draws overrides it; the plain node only counts its draws.
     virtual void draw() { ++_drawCount; }
     virtual void draw(Renderer*, const Mat4&, uint32_t) { draw(); }
     // Visits the visible subtree in scene order: the children of negative local z, the node
@@ -357,23 +361,39 @@ protected:
         if (property == value) return;
         property = value;
         _useAdditionalTransform = false;
+        _transformUpdated = true;
     }
     // A kind with a child list of its own visits those of its children below zero (negative)
     // after the plain ones below zero, and the rest right after its own draw.
     virtual void visitOwnChildren(Renderer*, const Mat4&, uint32_t, bool /*negative*/) {}
     // True unless a camera is drawing that the node's camera mask leaves out.
     bool isVisitableByVisitingCamera() const;
+    // The flags the node's visit passes on: the parent's with the node's own changes, which are
+    // taken (for the next frame they are clear) unless the camera drawing leaves the node out.
+    uint32_t processParentFlags(uint32_t parentFlags) {
+        return isVisitableByVisitingCamera() ? takeFlags(parentFlags) : parentFlags;
+    }
+    // The parent's flags with the node's own changes, which are taken.
+    uint32_t takeFlags(uint32_t parentFlags) {
+        if (!_transformUpdated && !_contentSizeDirty) return parentFlags;  // no store: most frames
+        const uint32_t flags = parentFlags | (_transformUpdated ? FLAGS_TRANSFORM_DIRTY : 0u) |
+                               (_contentSizeDirty ? FLAGS_CONTENT_SIZE_DIRTY : 0u);
+        _transformUpdated = _contentSizeDirty = false;
+        return flags;
+    }
 
     // What a frame's visit reads and writes of every node, together at the start of the object:
     // the transform's parts, the flags and orders of the walk, the displayed colour and the
     // children, then the transform itself.
-    // A move writes the position and clears the normalized placement and a transform set by hand;
-    // a z-order change writes the order and, under a parent, the order of arrival: one cache line
-    // for each.
+    // A move writes the position, clears the normalized placement and a transform set by hand and
+    // marks the transform changed; a z-order change writes the order and, under a parent, the
+    // order of arrival: one cache line for each.
     Vec2 _position;
     int _localZOrder = 0;
     bool _usingNormalizedPosition = false;
     bool _useAdditionalTransform = false;  // placed by the transform set by hand
+    // Changed since the node's last visit (the draw flags): the transform, the content size.
+    bool _transformUpdated = true, _contentSizeDirty = true;
     std::int64_t _orderOfArrival = 0;
     Node* _parent = nullptr;  // beside the position: a move and a z-order change read both
     float _positionZ = 0.0f;
@@ -432,6 +452,7 @@ protected:
 private:
     GLProgramState* defaultGLProgramState();
     friend class ActionManager;
+    friend class ClippingNode;  // puts back the program states its alpha test replaced
     // Tells the scripts that a node offered to them as held only by its actions is held again.
     void heldAgain();
     bool _heldOnlyByActions = false;  // offered to the scripts by the action manager

@@ -46,15 +46,16 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
     if (grid) grid->beforeDraw();
     sortAllChildren();
     const Mat4 transform = parentTransform * getNodeToParentTransform();
-    if (target) target->visit(renderer, transform, parentFlags);
+    const uint32_t flags = processParentFlags(parentFlags);
+    if (target) target->visit(renderer, transform, flags);
     const Vector<Node*> children = _children;
     std::size_t i = 0;
     for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
          ++i)
-        children.at(i)->visit(renderer, transform, parentFlags);
-    draw(renderer, transform, parentFlags);
+        children.at(i)->visit(renderer, transform, flags);
+    draw(renderer, transform, flags);
     for (; i < static_cast<std::size_t>(children.size()); ++i)
-        children.at(i)->visit(renderer, transform, parentFlags);
+        children.at(i)->visit(renderer, transform, flags);
     if (grid) grid->afterDraw(this);
     for (Ref* held : {static_cast<Ref*>(grid), static_cast<Ref*>(target)})
         if (held) held->release();

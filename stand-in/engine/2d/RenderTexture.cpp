@@ -222,8 +222,9 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || !renderer) return;
     const Mat4 transform = parentTransform * getNodeToParentTransform();
-    if (_sprite) _sprite->visit(renderer, transform, parentFlags);
-    if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
+    const uint32_t flags = processParentFlags(parentFlags);
+    if (_sprite) _sprite->visit(renderer, transform, flags);
+    if (isVisitableByVisitingCamera()) draw(renderer, transform, flags);
     if (!_autoDraw) return;
     // Auto draw: the children are drawn into the target, cleared as the clear flags say.
     begin();
@@ -233,7 +234,7 @@ void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     sortAllChildren();
     const Vector<Node*> children = _children;
     for (Node* child : children)
-        if (child != _sprite) child->visit(renderer, transform, parentFlags);
+        if (child != _sprite) child->visit(renderer, transform, flags);
     end();
 }
 

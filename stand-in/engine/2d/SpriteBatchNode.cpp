@@ -367,7 +367,7 @@ void SpriteBatchNode::visit(Renderer* renderer, const Mat4& parentTransform, uin
     sortAllChildren();
     // The batch draws its sprites for the cameras its own mask names.
     if (isVisitableByVisitingCamera())
-        draw(renderer, parentTransform * getNodeToParentTransform(), parentFlags);
+        draw(renderer, parentTransform * getNodeToParentTransform(), takeFlags(parentFlags));
 }
 
 bool SpriteBatchNode::shownQuadOf(Sprite* sprite, V3F_C4B_T2F_Quad* quad) const {

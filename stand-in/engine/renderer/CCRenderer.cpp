@@ -174,6 +174,8 @@ void Renderer::applyBlend(const BlendFunc& blend) {
 }
 
 void Renderer::release(Queued& q) {
+    if (q.group)
+        for (Queued& member : *q.group) release(member);
     if (q.owner) q.owner->release();
     if (q.state) q.state->release();
     q.owner = nullptr;
@@ -212,11 +214,32 @@ void Renderer::render() {
 
 void Renderer::endGroup(std::size_t mark) {
     if (mark > _queue.size()) return;
-    std::vector<Queued> group(_queue.begin() + static_cast<std::ptrdiff_t>(mark), _queue.end());
+    std::vector<Queued> group(
+        std::make_move_iterator(_queue.begin() + static_cast<std::ptrdiff_t>(mark)),
+        std::make_move_iterator(_queue.end()));
     _queue.resize(mark);
     // The group's quads stay queued until the frame's render; its commands may queue more
     // (flush reads them by position when it draws them).
     run(group, _quads);
+}
+
+void Renderer::pushGroup(float globalZOrder) {
+    _openGroups.push_back({std::move(_queue), _groupMark, queue_order(globalZOrder)});
+    _queue.clear();
+    _groupMark = 0;
+}
+
+void Renderer::popGroup() {
+    if (_openGroups.empty()) return;
+    OpenGroup open = std::move(_openGroups.back());
+    _openGroups.pop_back();
+    auto group = std::make_unique<std::vector<Queued>>(std::move(_queue));
+    _queue = std::move(open.outer);
+    _groupMark = open.groupMark;
+    if (group->empty()) return;
+    Queued q{open.order, nullptr, nullptr};
+    q.group = std::move(group);
+    _queue.push_back(std::move(q));
 }
 
 void Renderer::run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Quad>& quads) {
@@ -233,7 +256,10 @@ void Renderer::run(std::vector<Queued>& queue, const std::vector<V3F_C4B_T2F_Qua
     std::vector<const Queued*> batch;
     batch.reserve(queue.size());  // grown once, not doubling its way up through the frame
     for (Queued& q : queue) {
-        if (q.run) {
+        if (q.group) {
+            if (gl && !batch.empty()) flush(*batch.front(), quads, batch);
+            run(*q.group, quads);
+        } else if (q.run) {
             if (gl && !batch.empty()) flush(*batch.front(), quads, batch);
             q.run();
         } else if (gl) {
@@ -396,8 +422,13 @@ void Renderer::drawTriangles(GLProgramState* state, DrawnBatch batch) {
 void Renderer::clear() {
     std::vector<Queued> queue;
     queue.swap(_queue);
+    std::vector<OpenGroup> open;
+    open.swap(_openGroups);
+    _groupMark = 0;
     _quads.clear();
     for (Queued& q : queue) release(q);
+    for (OpenGroup& group : open)
+        for (Queued& q : group.outer) release(q);
 }
 
 }  // namespace cocos2d

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/BlendFunc.h"
@@ -69,6 +70,13 @@ public:
     }
     void endGroup(std::size_t mark);
 
+    // Opens a queue of its own at the global Z: what is queued until popGroup runs together in
+    // the group's place among the others, sorted by its own global Z within the group (so a
+    // clipping node's stencil and children draw inside its clip, whatever global Z they have).
+    // Groups nest.
+    void pushGroup(float globalZOrder);
+    void popGroup();
+
     void setBatching(bool on) { _batching = on; }
     bool isBatching() const { return _batching; }
     // Draw calls and vertices of the last render (a group's count adds to the frame's).
@@ -99,6 +107,12 @@ private:
         std::size_t first = 0, count = 0;  // quads in _quads
         int stage = 2;                     // at global Z 0: 3D opaque, 3D transparent, the rest
         float depth = 0;                   // of a transparent 3D command
+        std::unique_ptr<std::vector<Queued>> group;  // the commands of a group (pushGroup)
+    };
+    struct OpenGroup {
+        std::vector<Queued> outer;  // the queue the group goes into
+        std::size_t groupMark;      // its mark (beginGroup)
+        float order;
     };
     // A quad batch drawn this frame, kept as its quads until someone asks for the frame's
     // batches: most frames are never read back.
@@ -139,6 +153,7 @@ private:
     std::vector<V3F_C4B_T2F_Quad> _quads;
     // Quads join the queued entry before them only at or past the last group's mark.
     std::size_t _groupMark = 0;
+    std::vector<OpenGroup> _openGroups;  // innermost last; _queue is the innermost's own
     bool _batching = true;
     unsigned int _drawnBatches = 0, _drawnVertices = 0;
     // GL objects of the context they were made in.

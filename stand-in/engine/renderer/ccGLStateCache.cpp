@@ -22,6 +22,18 @@ void enableVertexAttribs(std::uint32_t flags) {
     g_enabledAttribs = flags & 0xFFFFu;
 }
 
+void setVertexAttribArrayEnabled(std::uint32_t index, bool enabled) {
+    if (enabled)
+        glEnableVertexAttribArray(index);
+    else
+        glDisableVertexAttribArray(index);
+    if (index >= 16) return;  // arrays the cache does not serve
+    if (enabled)
+        g_enabledAttribs |= 1u << index;
+    else
+        g_enabledAttribs &= ~(1u << index);
+}
+
 void invalidateStateCache() { g_enabledAttribs = 0; }
 
 }  // namespace GL

@@ -137,15 +137,23 @@ void Layout::addClippedVisit(Renderer* renderer, const Mat4& parentTransform,
         _clippingStencil->retain();
     }
     _clippingStencil->setContentSize(_contentSize);
+    // One group at the layout's global Z, as a clipping node's: the stencil and what the layout
+    // draws each sort by their own global Z within a group of their own, inside the clip.
+    renderer->pushGroup(_globalZOrder);
     _beforeClip.func = [] { stencilClipBegin(false, 1.0f); };
     renderer->addCommand(&_beforeClip, this);
+    renderer->pushGroup(_globalZOrder);
     _clippingStencil->visit(renderer, transform, parentFlags);
+    renderer->popGroup();
     _afterStencil.init(_globalZOrder);
     _afterStencil.func = [] { stencilClipAfterStencil(); };
     renderer->addCommand(&_afterStencil, this);
+    renderer->pushGroup(_globalZOrder);
     Widget::visit(renderer, parentTransform, parentFlags);
+    renderer->popGroup();
     _afterClip.func = [] { stencilClipEnd(); };
     renderer->addCommand(&_afterClip, this);
+    renderer->popGroup();
 }
 
 namespace {

@@ -517,6 +517,7 @@ void Bone::applyTweenData() {
     setRotationSkewY(-world.skewY * kDegreesPerRadian);
     if (_placedByParent) {  // no longer: the node's own pose places it again
         _useAdditionalTransform = false;
+        _transformUpdated = true;
         _placedByParent = false;
     }
     if (const Bone* parent = _parentBone.get(); parent && parent->_worldInfo) {
