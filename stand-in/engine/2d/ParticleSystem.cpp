@@ -167,7 +167,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     _emitterMode = mode;
     for (const FileNumber& n : kFileNumbers)
         if (n.mode == kBothModes || n.mode == mode) this->*n.member = plist_number(d, n.key);
-    _duration = plist_number(d, "duration", DURATION_INFINITY);
+    // No duration is a duration of 0: the emitter stops after its first step.
+    _duration = plist_number(d, "duration");
     _blendFunc.src = static_cast<GLenum>(plist_int(d, "blendFuncSource", 1));
     _blendFunc.dst = static_cast<GLenum>(plist_int(d, "blendFuncDestination", 771));
     _startColor = fileColor(d, "startColor");
@@ -315,9 +316,10 @@ void ParticleSystem::resetSystem() {
     for (unsigned int i = 0; i < _particleCount; ++i) _particles[i].timeToLive = 0;
 }
 
+// Emitters step after the frame's actions and priority-0 updates have moved them.
 void ParticleSystem::onEnter() {
     Node::onEnter();
-    scheduleUpdate();
+    scheduleUpdateWithPriority(1);
 }
 
 void ParticleSystem::onExit() {
