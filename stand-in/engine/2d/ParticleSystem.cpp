@@ -801,7 +801,7 @@ void ParticleBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     for (Node* child : getChildren())
         if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setBatchNode(nullptr);
     Node::removeAllChildrenWithCleanup(cleanup);
-    _disabledParticles.clear();
+    updateAllAtlasIndexes();  // of the emitters the removal's events added
 }
 
 }  // namespace cocos2d
