@@ -1011,6 +1011,26 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
              return s;
          },
          {{6, 16, {0, 0, 255, 255}}, {26, 16, {0, 0, 255, 255}}}},
+        // The streak's own rotation and scale turn and scale its ribbon about its parent's
+        // origin (here the middle of the view); its place only leads the ribbon.
+        {"motion streak turned and scaled",
+         [](Texture2D*) {
+             Node* parent = Node::create();
+             parent->setPosition(16, 16);
+             MotionStreak* s = MotionStreak::create(1, 1, 4, Color3B(0, 255, 0), nullptr);
+             for (int x = -7; x <= 7; x += 7) {
+                 s->setPosition(static_cast<float>(x), 0);
+                 s->update(0.001f);
+             }
+             s->setRotation(90);
+             s->setScale(2);
+             parent->addChild(s);
+             return parent;
+         },
+         {{16, 28, {0, 255, 0, 255}},
+          {16, 4, {0, 255, 0, 255}},
+          {23, 16, {0, 0, 0, 255}},
+          {9, 16, {0, 0, 0, 255}}}},
         {"radial timer at a quarter",
          [](Texture2D* white) {
              ProgressTimer* t = ProgressTimer::create(Sprite::createWithTexture(white));

@@ -117,10 +117,17 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
         vertices.push_back({p + side, c, {0, v}});
         vertices.push_back({p - side, c, {1, v}});
     }
-    // The points are where the streak was, in its parent's space.
+    // The points are where the streak was, in its parent's space; the streak's own rotation,
+    // scale and skew turn them about its parent's origin, its place taking no part (it is where
+    // the ribbon is led, not where the ribbon's space lies).
+    Mat4 own = getNodeToParentTransform();
+    if (!_useAdditionalTransform) {
+        own.m[12] -= _position.x;
+        own.m[13] -= _position.y;
+    }
     renderer->addVertices(_globalZOrder, _texture ? _texture->getName() : 0, state, _blendFunc,
                           std::move(vertices), GL_TRIANGLE_STRIP,
-                          transform * getParentToNodeTransform());
+                          transform * getParentToNodeTransform() * own);
 }
 
 }  // namespace cocos2d

@@ -61,8 +61,9 @@ public:
     size_t getMaxPoints() const { return _maxPoints; }
 
     void update(float delta) override;
-    // The ribbon as a triangle strip through its points, in its parent's space, each point's
-    // pair of its colour fading with its life; the texture runs along it.
+    // The ribbon as a triangle strip through its points, in its parent's space turned, scaled
+    // and skewed by the streak's own rotation, scale and skew, each point's pair of its colour
+    // fading with its life; the texture runs along it.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:

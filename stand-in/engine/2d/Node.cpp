@@ -1125,10 +1125,10 @@ void Node::update(float delta) {
         if (c->getOwner() == this && c->isEnabled()) c->update(delta);
 }
 
-void Node::scheduleUpdate() {
+void Node::scheduleUpdateWithPriority(int priority) {
     if (_updateScriptHandler && !isScheduled(kUpdateKey))
         _updateScriptHandler = 0;  // its entry went with all of the node's callbacks
-    scheduleUpdateAt(0);
+    scheduleUpdateAt(priority);
 }
 
 // A node already updated at that priority keeps its place in the frame; the scheduler lets the

@@ -286,7 +286,9 @@ public:
     // ---- scheduling and actions
     // Every frame: the script's update handler when one is set, then update(). scheduleUpdate
     // keeps a handler set by scheduleUpdateWithPriorityLua, at priority 0.
-    void scheduleUpdate();
+    void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+    // The same at a priority: lower ones run first in the frame.
+    void scheduleUpdateWithPriority(int priority);
     // Takes the handler id (released when the update is unscheduled, or at once without a
     // scheduler) in place of an earlier one.
     void scheduleUpdateWithPriorityLua(int handler, int priority);

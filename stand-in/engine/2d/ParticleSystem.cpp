@@ -1,6 +1,7 @@
 #include "2d/ParticleSystem.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -167,7 +168,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     _emitterMode = mode;
     for (const FileNumber& n : kFileNumbers)
         if (n.mode == kBothModes || n.mode == mode) this->*n.member = plist_number(d, n.key);
-    _duration = plist_number(d, "duration", DURATION_INFINITY);
+    // No duration is a duration of 0: the emitter stops after its first step.
+    _duration = plist_number(d, "duration");
     _blendFunc.src = static_cast<GLenum>(plist_int(d, "blendFuncSource", 1));
     _blendFunc.dst = static_cast<GLenum>(plist_int(d, "blendFuncDestination", 771));
     _startColor = fileColor(d, "startColor");
@@ -315,9 +317,10 @@ void ParticleSystem::resetSystem() {
     for (unsigned int i = 0; i < _particleCount; ++i) _particles[i].timeToLive = 0;
 }
 
+// Emitters step after the frame's actions and priority-0 updates have moved them.
 void ParticleSystem::onEnter() {
     Node::onEnter();
-    scheduleUpdate();
+    scheduleUpdateWithPriority(1);
 }
 
 void ParticleSystem::onExit() {
@@ -379,6 +382,9 @@ void ParticleSystem::update(float dt) {
             return;
         }
     }
+    // A visible emitter lays its particles out in its batch's atlas afresh.
+    if (ParticleBatchNode* batch = isVisible() ? getBatchNode() : nullptr)
+        batch->particlesLaidOut(_atlasIndex, _particleCount);
 }
 
 // ---- ParticleSystemQuad
@@ -437,6 +443,7 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     std::vector<V3F_C4B_T2F_Quad> quads;
     quads.reserve(_particleCount);
     for (unsigned int i = 0; i < _particleCount && i < _particles.size(); ++i) {
+        if (batch && batch->isParticleDisabled(static_cast<long long>(_atlasIndex) + i)) continue;
         const Particle& p = _particles[i];
         // Free and relative particles stay where they were emitted; any other kind moves with
         // the emitter.
@@ -724,11 +731,53 @@ bool ParticleBatchNode::joins(Node* child) {
 }
 
 void ParticleBatchNode::addChild(Node* child, int zOrder, int tag) {
-    if (joins(child)) Node::addChild(child, zOrder, tag);
+    if (!joins(child)) return;
+    Node::addChild(child, zOrder, tag);
+    updateAllAtlasIndexes();
 }
 
 void ParticleBatchNode::addChild(Node* child, int zOrder, const std::string& name) {
-    if (joins(child)) Node::addChild(child, zOrder, name);
+    if (!joins(child)) return;
+    Node::addChild(child, zOrder, name);
+    updateAllAtlasIndexes();
+}
+
+void ParticleBatchNode::reorderChild(Node* child, int zOrder) {
+    Node::reorderChild(child, zOrder);
+    updateAllAtlasIndexes();
+}
+
+void ParticleBatchNode::updateAllAtlasIndexes() {
+    sortAllChildren();
+    long long index = 0;
+    for (Node* child : getChildren()) {
+        auto* system = dynamic_cast<ParticleSystem*>(child);
+        if (!system) continue;
+        system->setAtlasIndex(static_cast<int>(std::min<long long>(index, INT_MAX)));
+        index += system->getTotalParticles();
+    }
+    _disabledParticles.clear();
+}
+
+void ParticleBatchNode::disableParticle(int particleIndex) {
+    long long room = getCapacity();
+    for (Node* child : getChildren())
+        if (auto* system = dynamic_cast<ParticleSystem*>(child))
+            room = std::max(room, static_cast<long long>(system->getAtlasIndex()) +
+                                      system->getTotalParticles());
+    if (!_textureAtlas || particleIndex < 0 || particleIndex >= room) {
+        log("ParticleBatchNode::disableParticle: %d is no index of the batch's atlas (%lld "
+            "quads); ignored",
+            particleIndex, _textureAtlas ? room : 0LL);
+        return;
+    }
+    _disabledParticles.insert(particleIndex);
+}
+
+void ParticleBatchNode::particlesLaidOut(long long first, long long count) {
+    if (_disabledParticles.empty() || count <= 0) return;
+    _disabledParticles.erase(_disabledParticles.lower_bound(first),
+                             _disabledParticles.lower_bound(first + count));
 }
 
 void ParticleBatchNode::insertChild(ParticleSystem* system, int index) {
@@ -739,6 +788,7 @@ void ParticleBatchNode::removeChild(Node* child, bool cleanup) {
     if (!child || !getChildren().contains(child)) return;
     if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setBatchNode(nullptr);
     Node::removeChild(child, cleanup);
+    updateAllAtlasIndexes();
 }
 
 void ParticleBatchNode::removeChildAtIndex(int index, bool cleanup) {
@@ -751,6 +801,7 @@ void ParticleBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     for (Node* child : getChildren())
         if (auto* system = dynamic_cast<ParticleSystem*>(child)) system->setBatchNode(nullptr);
     Node::removeAllChildrenWithCleanup(cleanup);
+    updateAllAtlasIndexes();  // of the emitters the removal's events added
 }
 
 }  // namespace cocos2d

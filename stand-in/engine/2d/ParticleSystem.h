@@ -7,6 +7,7 @@
 // emission; an emitter set to remove itself leaves its parent once its last particle has died.
 // Random variances come from the engine's generator (base/Random.h). Nothing is drawn here.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -318,7 +319,16 @@ public:
     using Node::removeChild;
     void removeChildAtIndex(int index, bool cleanup);
     void removeAllChildrenWithCleanup(bool cleanup) override;
-    void disableParticle(int particleIndex) { (void)particleIndex; }
+    void reorderChild(Node* child, int zOrder) override;
+    // Hides the particle at that index of the batch's atlas (an emitter's atlas index plus the
+    // particle's) until its emitter next steps while visible and so lays its particles out
+    // afresh. An index outside the atlas is refused (logged).
+    void disableParticle(int particleIndex);
+    bool isParticleDisabled(long long atlasIndex) const {
+        return _disabledParticles.count(atlasIndex) != 0;
+    }
+    // An emitter laid out its particles at the atlas indexes [first, first + count) afresh.
+    void particlesLaidOut(long long first, long long count);
 
     // The texture of the batch's atlas, which its emitters draw with.
     Texture2D* getTexture() const;
@@ -339,10 +349,14 @@ private:
     bool joins(Node* child);
     // The blend function and the emitters follow a new texture.
     void textureChanged();
+    // Each emitter's atlas index: its particles follow those of the emitters drawn before it,
+    // each emitter taking room for its total particle count. Disabled particles show again.
+    void updateAllAtlasIndexes();
 
     TextureAtlas* _textureAtlas = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     int _capacity = kDefaultCapacity;
+    std::set<long long> _disabledParticles;
 };
 
 }  // namespace cocos2d
