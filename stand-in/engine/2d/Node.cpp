@@ -117,11 +117,13 @@ struct LifeStep {
 };
 
 // One turn of a loop: a node's whole step (its virtual member), or its closing part (for a
-// visit, its draw), with the transform its children or its draw use.
+// visit, its draw, or the close of a bracketed visit), with the transform its children or its
+// draw use.
 struct WalkTask {
     Node* node;  // held while on the stack
     bool closing;
     Mat4 transform;
+    void (*close)(Node*) = nullptr;  // a bracketed visit's close, in place of the closing part
 };
 
 // A node's own draw in a visit, when the camera visiting sees it.
@@ -148,9 +150,9 @@ bool take_hand_over(const Node* node, const LifeStep* step) {
     return true;
 }
 
-void push_task(Node* node, bool closing, const Mat4& transform) {
+void push_task(Node* node, bool closing, const Mat4& transform, void (*close)(Node*) = nullptr) {
     node->retain();
-    g_walkLoop->tasks.push_back({node, closing, transform});
+    g_walkLoop->tasks.push_back({node, closing, transform, close});
 }
 
 // Puts the node's children and its closing part on the loop's stack, the first to run last: a
@@ -179,7 +181,9 @@ void run_walk_loop(const LifeStep* step, DrawPart draw, Renderer* renderer, uint
         const WalkTask task = loop.tasks.back();
         loop.tasks.pop_back();
         Node* node = task.node;
-        if (task.closing && step) {
+        if (task.close) {
+            task.close(node);
+        } else if (task.closing && step) {
             step->after(node);
         } else if (task.closing) {
             draw(node, renderer, task.transform, flags);
@@ -972,27 +976,59 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         return;
     }
     if (g_walkDepth >= kRecursiveLevels) {
-        const DrawPart drawPart = [](Node* node, Renderer* r, const Mat4& t, uint32_t flags) {
-            node->visitOwnChildren(r, t, flags, true);
-            if (node->isVisitableByVisitingCamera()) node->draw(r, t, flags);
-            node->visitOwnChildren(r, t, flags, false);
-        };
-        run_walk_loop(nullptr, drawPart, renderer, parentFlags,
+        run_walk_loop(nullptr, &Node::drawInWalk, renderer, parentFlags,
                       [&] { push_children(this, true, transform); });
         return;
     }
     ++g_walkDepth;
+    visitChildrenAndDraw(renderer, transform, parentFlags);
+    --g_walkDepth;
+}
+
+void Node::drawInWalk(Node* node, Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    node->visitOwnChildren(renderer, transform, flags, true);
+    if (node->isVisitableByVisitingCamera()) node->draw(renderer, transform, flags);
+    node->visitOwnChildren(renderer, transform, flags, false);
+}
+
+void Node::visitChildrenAndDraw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     // Held while visited: a draw handler may remove them.
     const Vector<Node*> children = _children;
     std::size_t i = 0;
     for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
          ++i)
-        children.at(i)->visit(renderer, transform, parentFlags);
-    visitOwnChildren(renderer, transform, parentFlags, true);
-    if (isVisitableByVisitingCamera()) draw(renderer, transform, parentFlags);
-    visitOwnChildren(renderer, transform, parentFlags, false);
+        children.at(i)->visit(renderer, transform, flags);
+    visitOwnChildren(renderer, transform, flags, true);
+    if (isVisitableByVisitingCamera()) draw(renderer, transform, flags);
+    visitOwnChildren(renderer, transform, flags, false);
     for (; i < static_cast<std::size_t>(children.size()); ++i)
-        children.at(i)->visit(renderer, transform, parentFlags);
+        children.at(i)->visit(renderer, transform, flags);
+}
+
+void Node::visitBracketed(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags,
+                          const VisitBracket& bracket) {
+    sortAllChildren();
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    // On the loop's stack: the lead first, the children and the draw, the close last.
+    const auto lay = [&] {
+        bracket.open(this);
+        push_task(this, true, transform, bracket.close);
+        push_children(this, true, transform);
+        if (bracket.lead) push_task(bracket.lead, false, transform);
+    };
+    if (take_hand_over(this, nullptr)) {
+        lay();
+        return;
+    }
+    if (g_walkDepth >= kRecursiveLevels) {
+        run_walk_loop(nullptr, &Node::drawInWalk, renderer, parentFlags, lay);
+        return;
+    }
+    ++g_walkDepth;
+    bracket.open(this);
+    if (bracket.lead) bracket.lead->visit(renderer, transform, parentFlags);
+    visitChildrenAndDraw(renderer, transform, parentFlags);
+    bracket.close(this);
     --g_walkDepth;
 }
 

@@ -1,9 +1,7 @@
 #include "2d/NodeGrid.h"
 
-#include <cstddef>
 #include <new>
 
-#include "base/FlagScope.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
 
@@ -26,8 +24,7 @@ void NodeGrid::setTarget(Node* target) { retain_into(_gridTarget, target); }
 
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || !renderer) return;
-    // Without an active grid or a target it draws as any node: a chain of them nested as deep as
-    // scripts nest nodes takes no more native stack than a chain of nodes.
+    // Without an active grid or a target it draws as any node.
     if (!_gridTarget && !(_nodeGrid && _nodeGrid->isActive())) {
         Node::visit(renderer, parentTransform, parentFlags);
         return;
@@ -37,27 +34,33 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
         _loopLogged = true;
         return;
     }
-    FlagScope visiting(_visiting);  // marks the grid as being drawn
-    // Held while drawn: a draw handler may drop them.
-    GridBase* grid = _nodeGrid && _nodeGrid->isActive() ? _nodeGrid : nullptr;
-    Node* target = _gridTarget;
-    for (Ref* held : {static_cast<Ref*>(grid), static_cast<Ref*>(target)})
-        if (held) held->retain();
-    if (grid) grid->beforeDraw();
-    sortAllChildren();
-    const Mat4 transform = parentTransform * getNodeToParentTransform();
-    if (target) target->visit(renderer, transform, parentFlags);
-    const Vector<Node*> children = _children;
-    std::size_t i = 0;
-    for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
-         ++i)
-        children.at(i)->visit(renderer, transform, parentFlags);
-    draw(renderer, transform, parentFlags);
-    for (; i < static_cast<std::size_t>(children.size()); ++i)
-        children.at(i)->visit(renderer, transform, parentFlags);
-    if (grid) grid->afterDraw(this);
-    for (Ref* held : {static_cast<Ref*>(grid), static_cast<Ref*>(target)})
-        if (held) held->release();
+    // The grid takes what the target and the children draw, and draws it in their place; a chain
+    // of node grids nested as deep as scripts nest nodes takes no more native stack than a chain
+    // of nodes.
+    const auto open = [](Node* node) {
+        auto* self = static_cast<NodeGrid*>(node);
+        self->_visiting = true;  // marks the grid as being drawn
+        // Held while drawn: a draw handler may drop them.
+        self->_drawnGrid =
+            self->_nodeGrid && self->_nodeGrid->isActive() ? self->_nodeGrid : nullptr;
+        self->_drawnTarget = self->_gridTarget;
+        for (Ref* held :
+             {static_cast<Ref*>(self->_drawnGrid), static_cast<Ref*>(self->_drawnTarget)})
+            if (held) held->retain();
+        if (self->_drawnGrid) self->_drawnGrid->beforeDraw();
+    };
+    const auto close = [](Node* node) {
+        auto* self = static_cast<NodeGrid*>(node);
+        GridBase* grid = self->_drawnGrid;
+        Node* target = self->_drawnTarget;
+        self->_drawnGrid = nullptr;
+        self->_drawnTarget = nullptr;
+        if (grid) grid->afterDraw(self);
+        for (Ref* held : {static_cast<Ref*>(grid), static_cast<Ref*>(target)})
+            if (held) held->release();
+        self->_visiting = false;
+    };
+    visitBracketed(renderer, parentTransform, parentFlags, {open, close, _gridTarget});
 }
 
 }  // namespace cocos2d
