@@ -50,25 +50,36 @@ std::unordered_set<const Node*>& nodes_being_removed() {
     return *nodes;
 }
 
-// Releases the children of a node being destroyed one after another, not from inside their
-// parent's destructor: a chain of nested nodes of any length goes without recursion.
+// The references that nodes being destroyed held on other nodes, released one after another by
+// the outermost destructor, not from inside the destructor of their holder: a chain of nested
+// nodes (or node grids each the target of the next) of any length goes without recursion.
+std::vector<Node*>& pending_releases() {
+    static auto* pending = new std::vector<Node*>();  // nodes may go at exit
+    return *pending;
+}
+bool g_releasingPending = false;
+
+void release_pending() {
+    if (g_releasingPending) return;  // the outermost destructor releases them
+    g_releasingPending = true;
+    std::vector<Node*>& pending = pending_releases();
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        node->release();
+    }
+    g_releasingPending = false;
+}
+
+// Releases the children of a node being destroyed that way.
 void release_one_by_one(Vector<Node*>& children) {
     if (children.empty()) return;
-    static auto* pending = new std::vector<Node*>();  // nodes may go at exit
-    static bool releasing = false;
     for (Node* child : children) {
         child->retain();
-        pending->push_back(child);
+        pending_releases().push_back(child);
     }
     children.clear();
-    if (releasing) return;  // the outermost destructor releases them
-    releasing = true;
-    while (!pending->empty()) {
-        Node* child = pending->back();
-        pending->pop_back();
-        child->release();
-    }
-    releasing = false;
+    release_pending();
 }
 
 // Node events for scripts, by the number the script engine expects.
@@ -224,6 +235,12 @@ void walk_life(Node* node, const LifeStep* step) {
 }
 
 }  // namespace
+
+void release_after_destructors(Node* node) {
+    if (!node) return;
+    pending_releases().push_back(node);
+    release_pending();
+}
 
 unsigned long node_graph_generation() { return g_graphGeneration; }
 

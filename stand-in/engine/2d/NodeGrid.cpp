@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "2d/NodeGraph.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
 
@@ -15,7 +16,8 @@ NodeGrid* NodeGrid::create() {
 
 NodeGrid::~NodeGrid() {
     retain_into<GridBase>(_nodeGrid, nullptr);
-    retain_into<Node>(_gridTarget, nullptr);
+    release_after_destructors(_gridTarget);  // a chain of targets goes without recursion
+    _gridTarget = nullptr;
 }
 
 void NodeGrid::setGrid(GridBase* grid) { retain_into(_nodeGrid, grid); }
