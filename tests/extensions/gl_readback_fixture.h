@@ -53,11 +53,13 @@ protected:
     }
 
     // The node (anchored at its origin) drawn into a cleared target of its size; the pixel at
-    // (x, y) from the top left.
+    // (x, y) from the top left. The targets here have a depth and stencil buffer, as the window
+    // has (vector fills draw through the stencil).
     static Pixel drawn(cocos2d::Node* node, int x = 0, int y = 0) {
         const cocos2d::Size size = node->getContentSize();
         auto* target = cocos2d::RenderTexture::create(static_cast<int>(size.width),
-                                                      static_cast<int>(size.height));
+                                                      static_cast<int>(size.height), 2,
+                                                      cocos2d::FramebufferTarget::kDepthStencil);
         if (!target) return {-1, -1, -1, -1};
         node->setAnchorPoint(cocos2d::Vec2::ZERO);
         node->setPosition(cocos2d::Vec2::ZERO);
@@ -73,7 +75,8 @@ protected:
     // The node, placed as it is, drawn into a cleared target of the view's size (64 x 64); its
     // image (top row first), owned by the caller, or null without a target.
     static cocos2d::Image* drawnInView(cocos2d::Node* node) {
-        auto* target = cocos2d::RenderTexture::create(64, 64);
+        auto* target =
+            cocos2d::RenderTexture::create(64, 64, 2, cocos2d::FramebufferTarget::kDepthStencil);
         if (!target) return nullptr;
         target->beginWithClear(0, 0, 0, 0);
         node->visit();

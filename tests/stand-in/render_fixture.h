@@ -108,9 +108,10 @@ public:
         if (image) image->release();
     }
 
-    // Draws the nodes into a new 32 x 32 target cleared to the colour; its pixels, top down.
+    // Draws the nodes into a new 32 x 32 target cleared to the colour; its pixels, top down. The
+    // target has a depth and stencil buffer, as the window has.
     static Image* render(const std::vector<Node*>& nodes, Color4F clear) {
-        RenderTexture* rt = RenderTexture::create(32, 32);
+        RenderTexture* rt = RenderTexture::create(32, 32, 2, FramebufferTarget::kDepthStencil);
         EXPECT_NE(rt, nullptr);
         if (!rt) return nullptr;
         rt->beginWithClear(clear.r, clear.g, clear.b, clear.a);

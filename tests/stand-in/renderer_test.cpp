@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "2d/ActionInterval.h"
+#include "2d/ClippingNode.h"
 #include "2d/DrawNode.h"
+#include "2d/Layer.h"
 #include "2d/OrderOfArrivalCounters.h"
 #include "render_fixture.h"
 #include "2d/ProtectedNode.h"
@@ -911,7 +913,7 @@ TEST_F(RendererTest, RenderTextureClearsWhatItIsAsked) {
 // clearDepth and clearStencil clear the target's own buffers; a colour-only beginWithClear
 // leaves them.
 TEST_F(RendererTest, RenderTextureClearsItsDepthAndStencil) {
-    RenderTexture* rt = RenderTexture::create(8, 8);
+    RenderTexture* rt = RenderTexture::create(8, 8, 2, GL_DEPTH24_STENCIL8);
     ASSERT_NE(rt, nullptr);
     float depth = -1;
     GLubyte stencil = 0;
@@ -945,6 +947,70 @@ TEST_F(RendererTest, RenderTextureClearsItsDepthAndStencil) {
     EXPECT_EQ(stencil, 2);
 }
 
+// A render texture has the depth and stencil buffer its depth-stencil format asks for: none
+// for 0 (the two- and three-argument creates), depth alone for a depth format, both for
+// GL_DEPTH24_STENCIL8; a format no target takes makes none. Drawn into a target without a
+// stencil buffer, a clipping node clips nothing (GL's stencil test then always passes).
+TEST_F(RendererTest, RenderTextureDepthStencilIsTheFormatAskedFor) {
+    const struct {
+        const char* what;
+        RenderTexture* (*make)();
+        bool made;
+        bool depth, stencil;
+    } cases[] = {
+        {"two arguments", [] { return RenderTexture::create(8, 8); }, true, false, false},
+        {"format 0", [] { return RenderTexture::create(8, 8, 2, 0); }, true, false, false},
+        {"depth 16", [] { return RenderTexture::create(8, 8, 2, GL_DEPTH_COMPONENT16); }, true,
+         true, false},
+        {"depth 24", [] { return RenderTexture::create(8, 8, 2, GL_DEPTH_COMPONENT24); }, true,
+         true, false},
+        {"depth 24 stencil 8", [] { return RenderTexture::create(8, 8, 2, GL_DEPTH24_STENCIL8); },
+         true, true, true},
+        {"stencil alone", [] { return RenderTexture::create(8, 8, 2, GL_STENCIL_INDEX8); }, false,
+         false, false},
+        {"a colour format", [] { return RenderTexture::create(8, 8, 2, GL_RGBA8); }, false, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        RenderTexture* rt = c.make();
+        ASSERT_EQ(rt != nullptr, c.made) << c.what;
+        if (!rt) continue;
+        GLint depthBits = -1, stencilBits = -1;
+        CustomCommand command;
+        command.init(0);
+        command.func = [&] {
+            glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+            glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+        };
+        rt->begin();
+        Director::getInstance()->getRenderer()->addCommand(&command);
+        rt->end();
+        EXPECT_EQ(depthBits > 0, c.depth) << c.what << ": " << depthBits << " depth bits";
+        EXPECT_EQ(stencilBits > 0, c.stencil) << c.what << ": " << stencilBits << " stencil bits";
+    }
+
+    // A clipping node to the left half over a red layer, drawn into each kind of target.
+    for (const bool stencil : {true, false}) {
+        RenderTexture* rt = stencil ? RenderTexture::create(32, 32, 2, GL_DEPTH24_STENCIL8)
+                                    : RenderTexture::create(32, 32);
+        ASSERT_NE(rt, nullptr);
+        DrawNode* shape = DrawNode::create();
+        shape->drawSolidRect(Vec2(0, 0), Vec2(16, 32), Color4F(1, 1, 1, 1));
+        ClippingNode* clipper = ClippingNode::create(shape);
+        clipper->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 32, 32));
+        rt->beginWithClear(0, 0, 0, 1);
+        clipper->visit();
+        rt->end();
+        Image* image = rt->newImage();
+        ASSERT_NE(image, nullptr);
+        expectProbes(image,
+                     {{8, 16, {255, 0, 0, 255}},
+                      {24, 16, stencil ? Pixel{0, 0, 0, 255} : Pixel{255, 0, 0, 255}}},
+                     stencil ? "clipped with a stencil buffer" : "unclipped without one");
+        image->release();
+    }
+}
+
 // A virtual viewport with the window's matrix kept captures a region of the window: the
 // target's corner is the region's start.
 TEST_F(RendererTest, RenderTextureVirtualViewportCapturesARegion) {
@@ -963,6 +1029,45 @@ TEST_F(RendererTest, RenderTextureVirtualViewportCapturesARegion) {
     expectNear(at(image, 6, 9), {255, 0, 0, 255}, "inside the sprite");
     expectNear(at(image, 12, 3), {0, 0, 0, 255}, "past the sprite");
     image->release();
+}
+
+// A begin while begun ends the drawing open first: what was visited since goes into the target
+// (not into the framebuffer bound then), and one end leaves the director's matrices as they were.
+TEST_F(RendererTest, RenderTextureBegunTwiceDrawsBothIntoItself) {
+    RenderTexture* rt = RenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    Director* director = Director::getInstance();
+    const auto depths = [director] {
+        return std::array<std::size_t, 2>{
+            director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION),
+            director->getMatrixStackDepth(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW)};
+    };
+    const auto before = depths();
+    const Mat4 projection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Sprite* blue = Sprite::createWithTexture(texture({0, 0, 255, 255}, 4));
+    blue->setPosition(8, 8);
+    Sprite* red = Sprite::createWithTexture(texture({255, 0, 0, 255}, 4));
+    red->setPosition(24, 24);
+    rt->beginWithClear(0, 0, 0, 1);
+    blue->visit();
+    rt->begin();
+    red->visit();
+    rt->end();
+    EXPECT_EQ(depths(), before);
+    EXPECT_EQ(director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION), projection);
+    Image* image = rt->newImage();
+    ASSERT_NE(image, nullptr);
+    expectProbes(image, {{8, 8, {0, 0, 255, 255}}, {24, 24, {255, 0, 0, 255}}},
+                 "both drawings in the target");
+    image->release();
+    std::vector<GLubyte> window(64 * 64 * 4);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    int blueInWindow = 0;
+    for (std::size_t i = 0; i < window.size(); i += 4) blueInWindow += window[i + 2] > 128;
+    EXPECT_EQ(blueInWindow, 0) << "the first drawing reached the window";
 }
 
 // A render texture saves under the name it is given when the name ends in a picture's extension,

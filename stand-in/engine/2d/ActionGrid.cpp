@@ -259,12 +259,25 @@ void Lens3D::setPosition(const Vec2& position) {
     }
 }
 
+void Lens3D::setLensEffect(float lensEffect) {
+    if (lensEffect == _lensEffect) return;
+    _lensEffect = lensEffect;
+    _dirty = true;
+}
+
+void Lens3D::setConcave(bool concave) {
+    if (concave == _concave) return;
+    _concave = concave;
+    _dirty = true;
+}
+
 void Lens3D::startWithTarget(Node* target) {
     Grid3DAction::startWithTarget(target);
     _dirty = true;
 }
 
-// The lens does not change over time: it is laid once, and again after its centre moves.
+// The lens does not change over time: it is laid once, and again after its centre, effect or
+// side changes.
 void Lens3D::update(float) {
     if (!_dirty || !grid3D()) return;
     for (int i = 0; i <= columns(); ++i) {

@@ -105,9 +105,10 @@ public:
     const Vec2& getPosition() const { return _position; }
     void setPosition(const Vec2& position);
     float getLensEffect() const { return _lensEffect; }
-    void setLensEffect(float lensEffect) { _lensEffect = lensEffect; }
+    // The lens is laid again with a new effect or side on its next step.
+    void setLensEffect(float lensEffect);
     bool isConcave() const { return _concave; }
-    void setConcave(bool concave) { _concave = concave; }
+    void setConcave(bool concave);
     void startWithTarget(Node* target) override;
     void update(float time) override;
 

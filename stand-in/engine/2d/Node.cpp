@@ -50,25 +50,36 @@ std::unordered_set<const Node*>& nodes_being_removed() {
     return *nodes;
 }
 
-// Releases the children of a node being destroyed one after another, not from inside their
-// parent's destructor: a chain of nested nodes of any length goes without recursion.
+// The references that nodes being destroyed held on other nodes, released one after another by
+// the outermost destructor, not from inside the destructor of their holder: a chain of nested
+// nodes (or node grids each the target of the next) of any length goes without recursion.
+std::vector<Node*>& pending_releases() {
+    static auto* pending = new std::vector<Node*>();  // nodes may go at exit
+    return *pending;
+}
+bool g_releasingPending = false;
+
+void release_pending() {
+    if (g_releasingPending) return;  // the outermost destructor releases them
+    g_releasingPending = true;
+    std::vector<Node*>& pending = pending_releases();
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        node->release();
+    }
+    g_releasingPending = false;
+}
+
+// Releases the children of a node being destroyed that way.
 void release_one_by_one(Vector<Node*>& children) {
     if (children.empty()) return;
-    static auto* pending = new std::vector<Node*>();  // nodes may go at exit
-    static bool releasing = false;
     for (Node* child : children) {
         child->retain();
-        pending->push_back(child);
+        pending_releases().push_back(child);
     }
     children.clear();
-    if (releasing) return;  // the outermost destructor releases them
-    releasing = true;
-    while (!pending->empty()) {
-        Node* child = pending->back();
-        pending->pop_back();
-        child->release();
-    }
-    releasing = false;
+    release_pending();
 }
 
 // Node events for scripts, by the number the script engine expects.
@@ -117,12 +128,14 @@ struct LifeStep {
 };
 
 // One turn of a loop: a node's whole step (its virtual member), or its closing part (for a
-// visit, its draw), with the transform its children or its draw use.
+// visit, its draw, or the close of a bracketed visit), with the transform its children or its
+// draw use.
 struct WalkTask {
     Node* node;  // held while on the stack
     bool closing;
     Mat4 transform;
-    uint32_t flags;  // the draw flags of a visit
+    uint32_t flags;                  // the draw flags of a visit
+    void (*close)(Node*) = nullptr;  // a bracketed visit's close, in place of the closing part
 };
 
 // A node's own draw in a visit, when the camera visiting sees it.
@@ -148,9 +161,10 @@ bool take_hand_over(const Node* node, const LifeStep* step) {
     return true;
 }
 
-void push_task(Node* node, bool closing, const Mat4& transform, uint32_t flags) {
+void push_task(Node* node, bool closing, const Mat4& transform, uint32_t flags,
+               void (*close)(Node*) = nullptr) {
     node->retain();
-    g_walkLoop->tasks.push_back({node, closing, transform, flags});
+    g_walkLoop->tasks.push_back({node, closing, transform, flags, close});
 }
 
 // Puts the node's children and its closing part on the loop's stack, the first to run last: a
@@ -179,7 +193,9 @@ void run_walk_loop(const LifeStep* step, DrawPart draw, Renderer* renderer, Star
         const WalkTask task = loop.tasks.back();
         loop.tasks.pop_back();
         Node* node = task.node;
-        if (task.closing && step) {
+        if (task.close) {
+            task.close(node);
+        } else if (task.closing && step) {
             step->after(node);
         } else if (task.closing) {
             draw(node, renderer, task.transform, task.flags);
@@ -220,6 +236,12 @@ void walk_life(Node* node, const LifeStep* step) {
 }
 
 }  // namespace
+
+void release_after_destructors(Node* node) {
+    if (!node) return;
+    pending_releases().push_back(node);
+    release_pending();
+}
 
 unsigned long node_graph_generation() { return g_graphGeneration; }
 
@@ -980,16 +1002,23 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         return;
     }
     if (g_walkDepth >= kRecursiveLevels) {
-        const DrawPart drawPart = [](Node* node, Renderer* r, const Mat4& t, uint32_t f) {
-            node->visitOwnChildren(r, t, f, true);
-            if (node->isVisitableByVisitingCamera()) node->draw(r, t, f);
-            node->visitOwnChildren(r, t, f, false);
-        };
-        run_walk_loop(nullptr, drawPart, renderer,
+        run_walk_loop(nullptr, &Node::drawInWalk, renderer,
                       [&] { push_children(this, true, transform, flags); });
         return;
     }
     ++g_walkDepth;
+    visitChildrenAndDraw(renderer, transform, flags, seen);
+    --g_walkDepth;
+}
+
+void Node::drawInWalk(Node* node, Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    node->visitOwnChildren(renderer, transform, flags, true);
+    if (node->isVisitableByVisitingCamera()) node->draw(renderer, transform, flags);
+    node->visitOwnChildren(renderer, transform, flags, false);
+}
+
+void Node::visitChildrenAndDraw(Renderer* renderer, const Mat4& transform, uint32_t flags,
+                                bool seen) {
     // Held while visited: a draw handler may remove them.
     const Vector<Node*> children = _children;
     std::size_t i = 0;
@@ -1001,6 +1030,34 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     visitOwnChildren(renderer, transform, flags, false);
     for (; i < static_cast<std::size_t>(children.size()); ++i)
         children.at(i)->visit(renderer, transform, flags);
+}
+
+void Node::visitBracketed(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags,
+                          const VisitBracket& bracket) {
+    sortAllChildren();
+    const Mat4 transform = parentTransform * getNodeToParentTransform();
+    const bool seen = isVisitableByVisitingCamera();
+    const uint32_t flags = seen ? takeFlags(parentFlags) : parentFlags;
+    // On the loop's stack: the lead first, the children and the draw, the close last.
+    const auto lay = [&] {
+        bracket.open(this);
+        push_task(this, true, transform, flags, bracket.close);
+        push_children(this, true, transform, flags);
+        if (bracket.lead) push_task(bracket.lead, false, transform, flags);
+    };
+    if (take_hand_over(this, nullptr)) {
+        lay();
+        return;
+    }
+    if (g_walkDepth >= kRecursiveLevels) {
+        run_walk_loop(nullptr, &Node::drawInWalk, renderer, lay);
+        return;
+    }
+    ++g_walkDepth;
+    bracket.open(this);
+    if (bracket.lead) bracket.lead->visit(renderer, transform, flags);
+    visitChildrenAndDraw(renderer, transform, flags, seen);
+    bracket.close(this);
     --g_walkDepth;
 }
 

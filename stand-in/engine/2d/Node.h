@@ -383,6 +383,18 @@ protected:
         _transformUpdated = _contentSizeDirty = false;
         return flags;
     }
+    // A visit of a kind that draws through something of its own (a node grid through its grid):
+    // open(node) runs first, then the lead node (if any) is visited, then the node's children and
+    // its draw as visit walks them, then close(node). It walks as visit does, by recursion for
+    // the first levels of nesting and deeper on the walk loop's stack, open and close included,
+    // so a chain of such nodes takes no more native stack than a chain of plain nodes.
+    struct VisitBracket {
+        void (*open)(Node*);
+        void (*close)(Node*);
+        Node* lead;
+    };
+    void visitBracketed(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags,
+                        const VisitBracket& bracket);
 
     // What a frame's visit reads and writes of every node, together at the start of the object:
     // the transform's parts, the flags and orders of the walk, the displayed colour and the
@@ -453,6 +465,11 @@ protected:
 
 private:
     GLProgramState* defaultGLProgramState();
+    // A node's own part of a visit on the walk loop: its own lists' children and its draw.
+    static void drawInWalk(Node* node, Renderer* renderer, const Mat4& transform, uint32_t flags);
+    // The children below zero, the node's own part, then the other children, by recursion.
+    // `seen`: the visiting camera sees the node.
+    void visitChildrenAndDraw(Renderer* renderer, const Mat4& transform, uint32_t flags, bool seen);
     friend class ActionManager;
     friend class ClippingNode;  // puts back the program states its alpha test replaced
     // Tells the scripts that a node offered to them as held only by its actions is held again.

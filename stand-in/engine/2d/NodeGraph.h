@@ -16,6 +16,11 @@ void node_graph_changed();
 bool node_begin_removal(const Node* node);
 void node_end_removal(const Node* node);
 
+// Gives up a reference that a node being destroyed held on another node (a node grid's target)
+// after the destructors running end, not from inside them: a chain of such holds of any length
+// goes without recursion.
+void release_after_destructors(Node* node);
+
 // Removes the scene-graph listeners of a node being destroyed from every event dispatcher that
 // holds any (a node may have been given another dispatcher since its listeners were added).
 void remove_listeners_of_destroyed_node(Node* node);

@@ -1,9 +1,8 @@
 #include "2d/NodeGrid.h"
 
-#include <cstddef>
 #include <new>
 
-#include "base/FlagScope.h"
+#include "2d/NodeGraph.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
 
@@ -17,7 +16,8 @@ NodeGrid* NodeGrid::create() {
 
 NodeGrid::~NodeGrid() {
     retain_into<GridBase>(_nodeGrid, nullptr);
-    retain_into<Node>(_gridTarget, nullptr);
+    release_after_destructors(_gridTarget);  // a chain of targets goes without recursion
+    _gridTarget = nullptr;
 }
 
 void NodeGrid::setGrid(GridBase* grid) { retain_into(_nodeGrid, grid); }
@@ -26,8 +26,7 @@ void NodeGrid::setTarget(Node* target) { retain_into(_gridTarget, target); }
 
 void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || !renderer) return;
-    // Without an active grid or a target it draws as any node: a chain of them nested as deep as
-    // scripts nest nodes takes no more native stack than a chain of nodes.
+    // Without an active grid or a target it draws as any node.
     if (!_gridTarget && !(_nodeGrid && _nodeGrid->isActive())) {
         Node::visit(renderer, parentTransform, parentFlags);
         return;
@@ -37,28 +36,33 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
         _loopLogged = true;
         return;
     }
-    FlagScope visiting(_visiting);  // marks the grid as being drawn
-    // Held while drawn: a draw handler may drop them.
-    GridBase* grid = _nodeGrid && _nodeGrid->isActive() ? _nodeGrid : nullptr;
-    Node* target = _gridTarget;
-    for (Ref* held : {static_cast<Ref*>(grid), static_cast<Ref*>(target)})
-        if (held) held->retain();
-    if (grid) grid->beforeDraw();
-    sortAllChildren();
-    const Mat4 transform = parentTransform * getNodeToParentTransform();
-    const uint32_t flags = processParentFlags(parentFlags);
-    if (target) target->visit(renderer, transform, flags);
-    const Vector<Node*> children = _children;
-    std::size_t i = 0;
-    for (; i < static_cast<std::size_t>(children.size()) && children.at(i)->getLocalZOrder() < 0;
-         ++i)
-        children.at(i)->visit(renderer, transform, flags);
-    draw(renderer, transform, flags);
-    for (; i < static_cast<std::size_t>(children.size()); ++i)
-        children.at(i)->visit(renderer, transform, flags);
-    if (grid) grid->afterDraw(this);
-    for (Ref* held : {static_cast<Ref*>(grid), static_cast<Ref*>(target)})
-        if (held) held->release();
+    // The grid takes what the target and the children draw, and draws it in their place; a chain
+    // of node grids nested as deep as scripts nest nodes takes no more native stack than a chain
+    // of nodes.
+    const auto open = [](Node* node) {
+        auto* self = static_cast<NodeGrid*>(node);
+        self->_visiting = true;  // marks the grid as being drawn
+        // Held while drawn: a draw handler may drop them.
+        self->_drawnGrid =
+            self->_nodeGrid && self->_nodeGrid->isActive() ? self->_nodeGrid : nullptr;
+        self->_drawnTarget = self->_gridTarget;
+        for (Ref* held :
+             {static_cast<Ref*>(self->_drawnGrid), static_cast<Ref*>(self->_drawnTarget)})
+            if (held) held->retain();
+        if (self->_drawnGrid) self->_drawnGrid->beforeDraw();
+    };
+    const auto close = [](Node* node) {
+        auto* self = static_cast<NodeGrid*>(node);
+        GridBase* grid = self->_drawnGrid;
+        Node* target = self->_drawnTarget;
+        self->_drawnGrid = nullptr;
+        self->_drawnTarget = nullptr;
+        if (grid) grid->afterDraw(self);
+        for (Ref* held : {static_cast<Ref*>(grid), static_cast<Ref*>(target)})
+            if (held) held->release();
+        self->_visiting = false;
+    };
+    visitBracketed(renderer, parentTransform, parentFlags, {open, close, _gridTarget});
 }
 
 }  // namespace cocos2d

@@ -26,6 +26,9 @@ public:
 private:
     GridBase* _nodeGrid = nullptr;  // retained
     Node* _gridTarget = nullptr;    // retained
+    // While drawn: the grid drawn through and the target, held.
+    GridBase* _drawnGrid = nullptr;
+    Node* _drawnTarget = nullptr;
     bool _visiting = false;
     bool _loopLogged = false;
 };

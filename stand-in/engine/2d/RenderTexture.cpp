@@ -11,6 +11,7 @@
 
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/Log.h"
 #include "base/RetainInto.h"
 #include "platform/FileUtils.h"
 #include "platform/HeadlessGLContext.h"
@@ -91,8 +92,14 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, int format) {
     return initWithWidthAndHeight(w, h, format, 0);
 }
 
-bool RenderTexture::initWithWidthAndHeight(int w, int h, int format, unsigned int) {
+bool RenderTexture::initWithWidthAndHeight(int w, int h, int format,
+                                           unsigned int depthStencilFormat) {
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+    if (!FramebufferTarget::takesDepthStencilFormat(depthStencilFormat)) {
+        log("RenderTexture: depth-stencil format 0x%X is none a render texture takes",
+            depthStencilFormat);
+        return false;
+    }
     if (!GL::ensureContext()) return false;
     auto* texture = new (std::nothrow) Texture2D();
     if (!texture || !texture->initAsRenderTarget(w, h)) {
@@ -111,7 +118,7 @@ bool RenderTexture::initWithWidthAndHeight(int w, int h, int format, unsigned in
 
     GLint old = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
-    const bool complete = _target.make(texture->getName(), w, h);
+    const bool complete = _target.make(texture->getName(), w, h, depthStencilFormat);
     if (complete) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -151,6 +158,9 @@ void RenderTexture::inTarget(Fn&& fn) {
 }
 
 void RenderTexture::begin() {
+    // A begin while begun ends the drawing open before starting anew: what was visited since is
+    // drawn into the target, and the matrices pushed for it are popped.
+    if (_inGroup) end();
     ++_begins;
     Director* director = Director::getInstance();
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
@@ -165,7 +175,6 @@ void RenderTexture::begin() {
         scale.m[5] = win.height / static_cast<float>(_height);
         director->multiplyMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, scale);
     }
-    if (_inGroup) director->getRenderer()->endGroup(_groupMark);  // a begin without its end
     _groupMark = director->getRenderer()->beginGroup();
     _inGroup = true;
 }

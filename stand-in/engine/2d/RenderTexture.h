@@ -1,10 +1,10 @@
 #pragma once
 // An off-screen render target of a given size: a GL framebuffer with a colour texture (shown by
-// the target's sprite, flipped upright, a child of the target drawn by it) and a depth-stencil
-// buffer. What is visited between
-// begin and end is drawn into it when end is called; newImage and saveToFile read its pixels
-// back. Made on the current context (the director's view makes one when needed); without any
-// GL, create answers nil.
+// the target's sprite, flipped upright, a child of the target drawn by it) and the depth-stencil
+// buffer its format asks for (none for 0, as the creates without one give; a format no target
+// takes makes no render texture). What is visited between begin and end is drawn into it when
+// end is called; newImage and saveToFile read its pixels back. Made on the current context (the
+// director's view makes one when needed); without any GL, create answers nil.
 
 #include <cstddef>
 #include <functional>
@@ -32,7 +32,8 @@ public:
     bool initWithWidthAndHeight(int w, int h, int format);
     bool initWithWidthAndHeight(int w, int h, int format, unsigned int depthStencilFormat);
 
-    // Draws what is visited from now on into the target, under a projection over its size.
+    // Draws what is visited from now on into the target, under a projection over its size. A
+    // begin while begun ends first (what was visited since is drawn into the target).
     void begin();
     // begin, after clearing the target's colour (and depth, and stencil, as given) with these
     // values, which become its clear values and flags (auto draw clears with them).

@@ -389,7 +389,9 @@ void TransitionJumpZoom::runEffects() {
 // A picture of the scene as it is now, centred in the window (null without GL).
 RenderTexture* TransitionScene::pictureOf(Scene* scene, bool clearOpaque) {
     const Size s = winSize();
-    RenderTexture* picture = RenderTexture::create(heldToInt(s.width), heldToInt(s.height));
+    // With a depth and stencil buffer, as the window has: clipping nodes keep to their stencil.
+    RenderTexture* picture = RenderTexture::create(heldToInt(s.width), heldToInt(s.height), 2,
+                                                   FramebufferTarget::kDepthStencil);
     if (!picture) return nullptr;
     picture->getSprite()->setAnchorPoint(Vec2(0.5f, 0.5f));
     picture->setPosition(s.width / 2, s.height / 2);
