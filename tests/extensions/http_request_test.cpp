@@ -5,26 +5,13 @@
 #include <fstream>
 #include <thread>
 
-#include <malloc.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "base/WorkerThread.h"
 #include "extensions/http/HTTPRequest.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef UNDER_ADDRESS_SANITIZER
-#define UNDER_ADDRESS_SANITIZER 0
-#endif
+#include "../support/address_space_cap.h"
 
 namespace {
 
@@ -147,26 +134,6 @@ TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
     }
     std::remove(upload.c_str());
 }
-
-// While the cap lives, the process may map at most `room` bytes more: allocations beyond it fail.
-class AddressSpaceCap {
-public:
-    explicit AddressSpaceCap(std::size_t room) {
-        malloc_trim(0);  // free memory at the heap's top would be room the cap does not count
-        getrlimit(RLIMIT_AS, &old_);
-        std::size_t pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        rlimit capped = old_;
-        capped.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + room;
-        setrlimit(RLIMIT_AS, &capped);
-    }
-    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &old_); }
-    AddressSpaceCap(const AddressSpaceCap&) = delete;
-    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
-
-private:
-    rlimit old_{};
-};
 
 // POST data that finds no memory leaves the request without POST data: the earlier data goes
 // and the transport, which reads it in place, sends an empty body instead of freed memory.

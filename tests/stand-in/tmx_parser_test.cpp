@@ -3,13 +3,8 @@
 // the TGA maps of tile map atlases whose data is shorter than their declared size, refused without
 // memory for the declared size.
 
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cfloat>
 #include <climits>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,17 +13,7 @@
 
 #include "2d/TMXXMLParser.h"
 #include "2d/TileMapAtlas.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef UNDER_ADDRESS_SANITIZER
-#define UNDER_ADDRESS_SANITIZER 0
-#endif
+#include "../support/address_space_cap.h"
 
 namespace {
 
@@ -104,26 +89,6 @@ TEST(TmxMap, HugeSizesAndOpacityFromTheFileAreRefusedOrHeld) {
         EXPECT_EQ(info->getTilesets().at(0)->getRectForGID(3).size.width, 8);
     }
 }
-
-// Leaves the process `room` bytes of address space beyond what it maps now, while it lives.
-class AddressSpaceCap {
-public:
-    explicit AddressSpaceCap(std::size_t room) {
-        malloc_trim(0);
-        getrlimit(RLIMIT_AS, &old_);
-        std::size_t pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        rlimit capped = old_;
-        capped.rlim_cur = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + room;
-        setrlimit(RLIMIT_AS, &capped);
-    }
-    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &old_); }
-    AddressSpaceCap(const AddressSpaceCap&) = delete;
-    AddressSpaceCap& operator=(const AddressSpaceCap&) = delete;
-
-private:
-    rlimit old_{};
-};
 
 // A layer that declares 10,000 x 10,000 tiles and holds a few is refused without asking for the
 // 400 MB its declared size would take, in each encoding (the short zlib data inflates to 8 bytes).
