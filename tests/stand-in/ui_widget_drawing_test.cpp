@@ -316,7 +316,9 @@ TEST_F(WidgetDrawingTest, LoadingBarCutsSheetFramesAsTheImageShows) {
             std::vector<Pixel> half = image;
             for (int y = 0; y < 32; ++y)
                 for (int x = 8; x < 32; ++x) half[static_cast<std::size_t>(y * 32 + x)] = kClear;
-            if (!sliced) EXPECT_EQ(pixels(bar), half) << what << ": half";
+            if (!sliced) {
+                EXPECT_EQ(pixels(bar), half) << what << ": half";
+            }
         }
     }
 }

@@ -107,7 +107,7 @@ private:
         std::size_t first = 0, count = 0;  // quads in _quads
         int stage = 2;                     // at global Z 0: 3D opaque, 3D transparent, the rest
         float depth = 0;                   // of a transparent 3D command
-        std::unique_ptr<std::vector<Queued>> group;  // the commands of a group (pushGroup)
+        std::unique_ptr<std::vector<Queued>> group{};  // the commands of a group (pushGroup)
     };
     struct OpenGroup {
         std::vector<Queued> outer;  // the queue the group goes into
