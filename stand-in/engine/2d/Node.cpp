@@ -996,7 +996,7 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     sortAllChildren();
     const Mat4 transform = parentTransform * getNodeToParentTransform();
     const bool seen = isVisitableByVisitingCamera();
-    const uint32_t flags = seen ? takeFlags(parentFlags) : parentFlags;
+    const uint32_t flags = processParentFlags(parentFlags, seen);
     if (take_hand_over(this, nullptr)) {
         push_children(this, true, transform, flags);
         return;
@@ -1037,7 +1037,7 @@ void Node::visitBracketed(Renderer* renderer, const Mat4& parentTransform, uint3
     sortAllChildren();
     const Mat4 transform = parentTransform * getNodeToParentTransform();
     const bool seen = isVisitableByVisitingCamera();
-    const uint32_t flags = seen ? takeFlags(parentFlags) : parentFlags;
+    const uint32_t flags = processParentFlags(parentFlags, seen);
     // On the loop's stack: the lead first, the children and the draw, the close last.
     const auto lay = [&] {
         bracket.open(this);

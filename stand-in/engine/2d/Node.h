@@ -373,7 +373,11 @@ protected:
     // The flags the node's visit passes on: the parent's with the node's own changes, which are
     // taken (for the next frame they are clear) unless the camera drawing leaves the node out.
     uint32_t processParentFlags(uint32_t parentFlags) {
-        return isVisitableByVisitingCamera() ? takeFlags(parentFlags) : parentFlags;
+        return processParentFlags(parentFlags, isVisitableByVisitingCamera());
+    }
+    // The same, `seen` telling whether the camera drawing sees the node.
+    uint32_t processParentFlags(uint32_t parentFlags, bool seen) {
+        return seen ? takeFlags(parentFlags) : parentFlags;
     }
     // The parent's flags with the node's own changes, which are taken.
     uint32_t takeFlags(uint32_t parentFlags) {

@@ -231,9 +231,10 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 void RenderTexture::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!_visible || !renderer) return;
     const Mat4 transform = parentTransform * getNodeToParentTransform();
-    const uint32_t flags = processParentFlags(parentFlags);
+    const bool seen = isVisitableByVisitingCamera();
+    const uint32_t flags = processParentFlags(parentFlags, seen);
     if (_sprite) _sprite->visit(renderer, transform, flags);
-    if (isVisitableByVisitingCamera()) draw(renderer, transform, flags);
+    if (seen) draw(renderer, transform, flags);
     if (!_autoDraw) return;
     // Auto draw: the children are drawn into the target, cleared as the clear flags say.
     begin();
