@@ -13,12 +13,22 @@ local A = ccexp.AudioEngine
 local short = wav.write(2000, 8000, 1, 16)   -- 0.25 s
 local paths = { short }
 
+-- MPEG-1 Layer I frames (32 kHz, 384 samples each) with a tone in the lowest subband, mono and
+-- stereo: a stream that switches between them is decoded in its first frame's format.
+local function frame(hex)
+  return (hex:gsub("..", function(h) return string.char(tonumber(h, 16)) end)) .. string.rep("\0", 96 - #hex / 2)
+end
+local monoFrame = frame("ffff28c030000000000000000000000000000000283c3c3c3c3c3c")
+local stereoFrame = frame("ffff2800330000000000000000000000000000000000000000000000000000000000000028a00ff00ff00ff00ff00ff00ff0")
+
 -- Durations: WAV read directly in its encodings, Ogg Vorbis and MP3 decoded.
 local durations = {
   { "16-bit mono WAV", short, 0.25 },
   { "8-bit stereo WAV", wav.write(1100, 11025, 2, 8), 1100 / 11025 },
   { "24-bit mono WAV", wav.write(4410, 44100, 1, 24), 0.1 },
   { "Ogg Vorbis", "fixtures/tone.ogg", 0.5 },
+  { "MP3 from mono to stereo", wav.raw(monoFrame:rep(10) .. stereoFrame:rep(10)), 20 * 384 / 32000 },
+  { "MP3 from stereo to mono", wav.raw(stereoFrame:rep(10) .. monoFrame:rep(10)), 20 * 384 / 32000 },
 }
 for _, d in ipairs(durations) do
   paths[#paths + 1] = d[2]
