@@ -126,6 +126,17 @@ local delayed = ccexp.AudioProfile:new()
 delayed.name, delayed.minDelay = "delayed", 60
 assert(A:play2d(short, false, 1, delayed) >= 0 and A:play2d(short, false, 1, delayed) == -1, "minDelay")
 A:stopAll()
+-- An engine profile a script renames is found by its new name, no longer by its old one, and the
+-- sounds played under that name count against it.
+local renamed = A:getProfile("3")
+renamed.name = "renamed"
+assert(A:getProfile("renamed") == renamed and A:getProfile("3") == nil, "found by its new name")
+local sameName = ccexp.AudioProfile:new()
+sameName.name, sameName.maxInstances = "renamed", 1
+assert(A:play2d(short, false, 1, sameName) >= 0 and A:play2d(short, false, 1, renamed) == -1,
+  "one limit for the name")
+assert(renamed.maxInstances == 1, "the limits played under")
+A:stopAll()
 -- Profiles made by scripts are freed by their collector.
 for _ = 1, 50 do ccexp.AudioProfile:new().name = "garbage" end
 profile, delayed = nil, nil
