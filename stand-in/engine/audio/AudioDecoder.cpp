@@ -200,7 +200,22 @@ bool decodeMp3(const unsigned char* bytes, size_t size, PcmSound* out, std::stri
         size_t done = 0;
         status = mpg123_read(handle.get(), chunk.data(), chunk.size(), &done);
         if (status == MPG123_NEW_FORMAT) {
-            mpg123_getformat(handle.get(), &rate, &channels, &encoding);
+            // The sound's format is its first frame's: the decoder is held to it, so frames that
+            // switch between mono and stereo come out mixed down or doubled, as a player plays
+            // them. A frame the decoder cannot bring to it ends the sound.
+            long frameRate = 0;
+            int frameChannels = 0;
+            mpg123_getformat(handle.get(), &frameRate, &frameChannels, &encoding);
+            if (channels == 0) {
+                rate = frameRate;
+                channels = frameChannels;
+                mpg123_format_none(handle.get());
+                mpg123_format(handle.get(), rate, channels == 1 ? MPG123_MONO : MPG123_STEREO,
+                              MPG123_ENC_SIGNED_16);
+            } else if (frameRate != rate || frameChannels != channels) {
+                status = MPG123_DONE;
+                break;
+            }
             continue;
         }
         const size_t count = done / sizeof(int16_t);

@@ -35,12 +35,29 @@ struct ProfileHelper {
     double lastPlayTime = 0;  // on the steady clock; 0 before the first play
 };
 
-// The engine's profiles: scripts may hold them, so they live as long as the program and keep
-// their addresses.
+// The engine's profiles: scripts may hold them and rename them, so they live as long as the
+// program, keep their addresses and are found by the name they bear now.
 struct ProfileStore {
-    std::unordered_map<std::string, ProfileHelper> named;
+    std::list<ProfileHelper> named;
     ProfileHelper defaultHelper;
     bool defaultMade = false;
+
+    ProfileHelper* find(const std::string& name) {
+        for (ProfileHelper& helper : named)
+            if (helper.profile.name == name) return &helper;
+        return nullptr;
+    }
+
+    // What a sound played under the given profile counts against: the engine's own profile
+    // itself, else the one of the same name (made on first use), which takes the given limits.
+    ProfileHelper* helperFor(const AudioProfile& profile) {
+        for (ProfileHelper& helper : named)
+            if (&helper.profile == &profile) return &helper;
+        ProfileHelper* helper = find(profile.name);
+        if (!helper) helper = &named.emplace_back();
+        helper->profile = profile;
+        return helper;
+    }
 };
 
 ProfileStore& profileStore() {
@@ -168,7 +185,7 @@ void AudioEngine::end() {
     g_engine = nullptr;
     ProfileStore& store = profileStore();
     store.defaultHelper.audioIDs.clear();
-    for (auto& entry : store.named) entry.second.audioIDs.clear();
+    for (ProfileHelper& helper : store.named) helper.audioIDs.clear();
 }
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume,
@@ -181,10 +198,7 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume,
     }
     ProfileStore& store = profileStore();
     ProfileHelper* helper = store.defaultMade ? &store.defaultHelper : nullptr;
-    if (profile && profile != &store.defaultHelper.profile) {
-        helper = &store.named[profile->name];
-        helper->profile = *profile;
-    }
+    if (profile && profile != &store.defaultHelper.profile) helper = store.helperFor(*profile);
     if (g_engine->sounds().size() >= _maxInstances) {
         log("Fail to play %s cause by limited max instance of AudioEngine", filePath.c_str());
         return INVALID_AUDIO_ID;
@@ -347,9 +361,8 @@ AudioProfile* AudioEngine::getProfile(int audioID) {
 }
 
 AudioProfile* AudioEngine::getProfile(const std::string& profileName) {
-    auto& named = profileStore().named;
-    auto it = named.find(profileName);
-    return it == named.end() ? nullptr : &it->second.profile;
+    ProfileHelper* helper = profileStore().find(profileName);
+    return helper ? &helper->profile : nullptr;
 }
 
 AudioProfile* AudioEngine::getDefaultProfile() {

@@ -1,7 +1,10 @@
 #include "base/ZipFile.h"
 
+#include "base/Log.h"
+
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -24,6 +27,7 @@ struct MemoryStream {
 struct Entry {
     std::string name;
     unz64_file_pos position;
+    bool empty;  // it declares no bytes
 };
 
 }  // namespace zip_file_detail
@@ -168,6 +172,7 @@ bool ZipFile::openArchive() {
         // A nameless entry cannot be asked for, and an empty name ends a listing: it is left out.
         if (e.name.empty()) continue;
         if (unzGetFilePos64(a.handle, &e.position) != UNZ_OK) return false;
+        e.empty = info.uncompressed_size == 0;
         a.byName.emplace(e.name, a.entries.size());
         a.entries.push_back(std::move(e));
     }
@@ -187,6 +192,10 @@ bool ZipFile::fileExists(const std::string& fileName) const {
            _archive->listed(_archive->entries[_archive->byName.at(fileName)]);
 }
 
+bool ZipFile::isEmptyEntry(const std::string& fileName) const {
+    return fileExists(fileName) && _archive->entries[_archive->byName.at(fileName)].empty;
+}
+
 unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size) {
     if (size) *size = 0;
     if (!fileExists(fileName)) return nullptr;
@@ -196,17 +205,50 @@ unsigned char* ZipFile::getFileData(const std::string& fileName, ssize_t* size) 
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(a.handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return nullptr;
-    if (info.uncompressed_size == 0 ||
-        info.uncompressed_size > static_cast<ZPOS64_T>(std::numeric_limits<int>::max()))
+    const ZPOS64_T declared = info.uncompressed_size;
+    if (declared == 0) return nullptr;
+    if (declared > static_cast<ZPOS64_T>(std::numeric_limits<int>::max())) {
+        log("ZipFile: the entry '%s' declares %llu bytes, more than an entry may hold; refused",
+            fileName.c_str(), static_cast<unsigned long long>(declared));
         return nullptr;
+    }
     if (unzOpenCurrentFile(a.handle) != UNZ_OK) return nullptr;
 
-    auto length = static_cast<unsigned>(info.uncompressed_size);
-    auto* data = static_cast<unsigned char*>(std::malloc(length));
-    int read = data ? unzReadCurrentFile(a.handle, data, length) : -1;
-    // A bad checksum shows on close; a short read means a truncated entry.
-    bool ok = unzCloseCurrentFile(a.handle) == UNZ_OK && read == static_cast<int>(length);
-    if (!ok) {
+    // The declared size is the archive's word only: the buffer grows with the bytes that really
+    // arrive (never past the declared size), so a damaged or hostile entry costs no more memory
+    // than the data it holds.
+    const auto length = static_cast<size_t>(declared);
+    constexpr size_t kFirstBlock = size_t{64} << 10;
+    size_t capacity = std::min(length, kFirstBlock);
+    size_t filled = 0;
+    auto* data = static_cast<unsigned char*>(std::malloc(capacity));
+    bool readable = data != nullptr;
+    bool inflates = true;
+    while (readable && filled < length) {
+        if (filled == capacity) {
+            const size_t grown = std::min(length, capacity * 2);
+            auto* larger = static_cast<unsigned char*>(std::realloc(data, grown));
+            if (!larger) {
+                readable = false;
+                break;
+            }
+            data = larger;
+            capacity = grown;
+        }
+        const int got =
+            unzReadCurrentFile(a.handle, data + filled, static_cast<unsigned>(capacity - filled));
+        if (got <= 0) {
+            inflates = got == 0;
+            break;
+        }
+        filled += static_cast<size_t>(got);
+    }
+    // A bad checksum shows on close; fewer bytes than declared means a damaged or truncated entry.
+    const bool closed = unzCloseCurrentFile(a.handle) == UNZ_OK;
+    if (readable && inflates && filled < length)
+        log("ZipFile: the entry '%s' declares %zu bytes but holds %zu; refused", fileName.c_str(),
+            length, filled);
+    if (!readable || !closed || filled != length) {
         std::free(data);
         return nullptr;
     }

@@ -27,8 +27,13 @@ public:
     bool setFilter(const std::string& filter);
     bool fileExists(const std::string& fileName) const;
 
+    // Whether the entry is listed and declares no bytes (its data reads as null, yet nothing
+    // failed).
+    bool isEmptyEntry(const std::string& fileName) const;
+
     // A malloc'd copy of the entry's inflated bytes (the caller frees it), or null for a missing,
-    // empty or unreadable entry; *size gets the byte count (0 on failure).
+    // empty or unreadable entry; *size gets the byte count (0 on failure). Memory grows with the
+    // bytes that arrive: an entry that holds fewer bytes than it declares is refused and logged.
     unsigned char* getFileData(const std::string& fileName, ssize_t* size);
 
     // Entry names in archive order; an empty name ends the walk.

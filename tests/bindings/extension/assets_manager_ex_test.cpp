@@ -277,14 +277,20 @@ TEST_F(AssetsManagerExTest, ABundledManifestNewerThanTheCacheWins) {
 
 TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) {
     const std::string served = std::string(R"("res/a.txt": {"md5": ")") + kAlphaMd5 + "\"";
+    // The fixture archive with its first entry's checksum changed in both its headers: that entry
+    // does not read.
+    std::string damaged = read(kFixtures + "/package.zip");
+    damaged[14] ^= 0x55;
+    damaged[damaged.find("PK\x01\x02") + 16] ^= 0x55;
     const struct {
         const char* what;
         std::string assets;  // the remote manifest's assets
         std::string first;   // members that replace the defaults
         const char* expected;
-        int code;             // the event whose details are checked
-        const char* details;  // its "id|message|libcurl code" contains this
-        const char* curle;    // and ends with this
+        int code;                    // the event whose details are checked
+        const char* details;         // its "id|message|libcurl code" contains this
+        const char* curle;           // and ends with this
+        std::string body = "alpha";  // what the server has as res/a.txt
     } cases[] = {
         {"a wrong md5", std::string(R"({"res/a.txt": {"md5": ")") + kBravoMd5 + "\"}}", "", "3,7,9",
          UPDATING, "res/a.txt|The asset's md5 is 2c1743a391305fbf367df8e4f069f9f9", "|0"},
@@ -305,12 +311,15 @@ TEST_F(AssetsManagerExTest, ReportsEachFailureWithItsCodeAndLeavesNoFileBehind) 
         {"an archive that does not unpack",
          std::string(R"({"res/a.txt": {"md5": ")") + kAlphaMd5 + R"(", "compressed": true}})", "",
          "3,5,6,10,9", DECOMPRESS, "Unable to decompress file", "|0"},
+        {"an archive entry that does not read",
+         R"({"res/a.txt": {"md5": "d", "compressed": true}})", "", "3,5,6,10,9", DECOMPRESS,
+         "Unable to decompress file", "|0", damaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(root);
         publish(c.assets, c.first);
-        write(remote / "res/a.txt", "alpha");
+        write(remote / "res/a.txt", c.body);
         write(storage / "old.txt", "still listed");  // by the local manifest, gone from the remote
         ASSERT_EQ(run(start() + "updating = true am:update()"), "");
         ASSERT_TRUE(waitForEnd()) << codes();

@@ -4,11 +4,15 @@
 
 #include "host/loader/LuaLoadChunksFromZIP.h"
 
+#include "base/Log.h"
 #include "base/ZipFile.h"
 
 #include <zip.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -180,6 +184,72 @@ TEST(ZipFileTest, ListsEntriesInOrderAndReadsTheirBytes) {
     EXPECT_EQ(cocos2d::ZipFile::createWithBuffer(bytes.data(), 10), nullptr);
     EXPECT_FALSE(cocos2d::ZipFile("/nonexistent/file.zip").isOpen());
     std::filesystem::remove(path);
+}
+
+// The peak of the process's address space, in bytes.
+size_t peakAddressSpace() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmPeak:", 0) == 0) return size_t(std::stoull(line.substr(7))) << 10;
+    return 0;
+}
+
+// The 32-bit little-endian word at `at` of the archive's bytes becomes `value`.
+void patchWord(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char(value >> (8 * i));
+}
+
+std::string g_logged;
+void keepLogLine(const char* line) { g_logged += std::string(line) + "\n"; }
+
+// An entry may declare up to 2 GB (and its header up to 4 GB) whatever it holds: one that declares
+// more than it holds is refused with a log line, without memory for what it declares; the
+// entries beside it still read.
+TEST(ZipFileTest, AnEntryIsReadWithinWhatItHoldsNotWhatItDeclares) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("host-zipsize-" + std::to_string(::getpid()) + ".zip");
+    const std::string honest = makeZip(path, {{"lie.bin", "hello"}, {"after.txt", "still read"}});
+    std::filesystem::remove(path);
+    const struct {
+        const char* name;
+        uint32_t declared;
+        const char* logged;
+    } cases[] = {
+        {"declares 2 GB", 0x7FFFFFF0u, "declares 2147483632 bytes but holds 5; refused"},
+        {"declares past 2 GB", 0xFFFFFFF0u, "declares 4294967280 bytes, more than"},
+        {"declares one byte more", 6, "declares 6 bytes but holds 5; refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = honest;
+        // The local header's uncompressed size (offset 22) and the central directory's (24).
+        patchWord(bytes, 22, c.declared);
+        const size_t central = bytes.find("PK\x01\x02");
+        ASSERT_NE(central, std::string::npos);
+        patchWord(bytes, central + 24, c.declared);
+        std::unique_ptr<cocos2d::ZipFile> zip(
+            cocos2d::ZipFile::createWithBuffer(bytes.data(), bytes.size()));
+        ASSERT_TRUE(zip);
+
+        g_logged.clear();
+        cocos2d::setLogObserver(keepLogLine);
+        const size_t peakBefore = peakAddressSpace();
+        ssize_t size = -1;
+        unsigned char* data = zip->getFileData("lie.bin", &size);
+        const size_t peakAfter = peakAddressSpace();
+        cocos2d::setLogObserver(nullptr);
+        EXPECT_EQ(data, nullptr);
+        std::free(data);
+        EXPECT_EQ(size, 0);
+        EXPECT_LT(peakAfter - peakBefore, size_t{64} << 20);
+        EXPECT_NE(g_logged.find("'lie.bin' " + std::string(c.logged)), std::string::npos)
+            << g_logged;
+
+        data = zip->getFileData("after.txt", &size);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), "still read");
+        std::free(data);
+    }
 }
 
 }  // namespace

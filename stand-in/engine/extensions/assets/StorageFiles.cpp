@@ -63,7 +63,11 @@ bool unpackZip(ZipFile& zip, const std::string& folder, const char* who) {
         }
         ssize_t size = 0;
         unsigned char* data = zip.getFileData(name, &size);
-        if (!data && size != 0) return false;
+        if (!data && !zip.isEmptyEntry(name)) {
+            cocos2d::log("%s: the archive entry '%s' does not read; nothing more is unpacked", who,
+                         name.c_str());
+            return false;
+        }
         const std::string bytes(reinterpret_cast<const char*>(data), data ? size : 0);
         std::free(data);
         if (!writeFile(path, bytes)) return false;

@@ -13,12 +13,22 @@ local A = ccexp.AudioEngine
 local short = wav.write(2000, 8000, 1, 16)   -- 0.25 s
 local paths = { short }
 
+-- MPEG-1 Layer I frames (32 kHz, 384 samples each) with a tone in the lowest subband, mono and
+-- stereo: a stream that switches between them is decoded in its first frame's format.
+local function frame(hex)
+  return (hex:gsub("..", function(h) return string.char(tonumber(h, 16)) end)) .. string.rep("\0", 96 - #hex / 2)
+end
+local monoFrame = frame("ffff28c030000000000000000000000000000000283c3c3c3c3c3c")
+local stereoFrame = frame("ffff2800330000000000000000000000000000000000000000000000000000000000000028a00ff00ff00ff00ff00ff00ff0")
+
 -- Durations: WAV read directly in its encodings, Ogg Vorbis and MP3 decoded.
 local durations = {
   { "16-bit mono WAV", short, 0.25 },
   { "8-bit stereo WAV", wav.write(1100, 11025, 2, 8), 1100 / 11025 },
   { "24-bit mono WAV", wav.write(4410, 44100, 1, 24), 0.1 },
   { "Ogg Vorbis", "fixtures/tone.ogg", 0.5 },
+  { "MP3 from mono to stereo", wav.raw(monoFrame:rep(10) .. stereoFrame:rep(10)), 20 * 384 / 32000 },
+  { "MP3 from stereo to mono", wav.raw(stereoFrame:rep(10) .. monoFrame:rep(10)), 20 * 384 / 32000 },
 }
 for _, d in ipairs(durations) do
   paths[#paths + 1] = d[2]
@@ -115,6 +125,17 @@ A:stopAll()
 local delayed = ccexp.AudioProfile:new()
 delayed.name, delayed.minDelay = "delayed", 60
 assert(A:play2d(short, false, 1, delayed) >= 0 and A:play2d(short, false, 1, delayed) == -1, "minDelay")
+A:stopAll()
+-- An engine profile a script renames is found by its new name, no longer by its old one, and the
+-- sounds played under that name count against it.
+local renamed = A:getProfile("3")
+renamed.name = "renamed"
+assert(A:getProfile("renamed") == renamed and A:getProfile("3") == nil, "found by its new name")
+local sameName = ccexp.AudioProfile:new()
+sameName.name, sameName.maxInstances = "renamed", 1
+assert(A:play2d(short, false, 1, sameName) >= 0 and A:play2d(short, false, 1, renamed) == -1,
+  "one limit for the name")
+assert(renamed.maxInstances == 1, "the limits played under")
 A:stopAll()
 -- Profiles made by scripts are freed by their collector.
 for _ = 1, 50 do ccexp.AudioProfile:new().name = "garbage" end
