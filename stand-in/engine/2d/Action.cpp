@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <new>
 #include <unordered_set>
+#include <utility>
 
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
 #include "2d/NodeLinks.h"
 #include "base/Director.h"
 #include "base/RetainInto.h"
+#include "base/LetGoAfterDestructors.h"
 
 namespace cocos2d {
 
@@ -72,7 +74,7 @@ Speed* Speed::create(ActionInterval* action, float speed) {
     return s;
 }
 
-Speed::~Speed() { retain_into<ActionInterval>(_innerAction, nullptr); }
+Speed::~Speed() { let_go_after_destructors(std::exchange(_innerAction, nullptr)); }
 
 void Speed::setInnerAction(ActionInterval* action) {
     if (action && action != _innerAction) retain_into(_innerAction, action);
