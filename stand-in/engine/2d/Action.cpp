@@ -10,6 +10,7 @@
 #include "2d/NodeLinks.h"
 #include "base/Director.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "base/LetGoAfterDestructors.h"
 
 namespace cocos2d {
@@ -94,7 +95,10 @@ void Speed::stop() {
     Action::stop();
 }
 
-void Speed::step(float dt) { _innerAction->step(dt * _speed); }
+void Speed::step(float dt) {
+    RetainScope<ActionInterval> hold(_innerAction);  // its step may give the speed another
+    _innerAction->step(dt * _speed);
+}
 bool Speed::isDone() const { return _innerAction->isDone(); }
 Speed* Speed::clone() const { return create(_innerAction->clone(), _speed); }
 Speed* Speed::reverse() const { return create(_innerAction->reverse(), _speed); }

@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
 #include "base/LetGoAfterDestructors.h"
 
 namespace cocos2d {
@@ -224,6 +225,7 @@ void Repeat::stop() {
 }
 
 void Repeat::update(float dt) {
+    RetainScope<FiniteTimeAction> hold(_innerAction);  // its steps may give the repeat another
     if (dt >= _nextDt) {
         while (dt >= _nextDt && _total < _times) {
             _innerAction->update(1.0f);
@@ -282,6 +284,7 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
+    RetainScope<ActionInterval> hold(_innerAction);  // its step may give the repeat another
     _innerAction->step(dt);
     if (_innerAction->isDone()) {
         float diff = _innerAction->getElapsed() - _innerAction->getDuration();

@@ -4,6 +4,7 @@
 // native scene handed to Lua, since scripts make scenes through bindings of their own.
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -288,6 +289,54 @@ TEST_F(Steps, SplineCarriesThePathAlongOnlyAfterOtherMoves) {
         moved->setPosition(moved->getPosition() + Vec2(0, 3));
         advance(1);
         expectOffset(7, 3);
+        manager->removeAllActions();
+    }
+}
+
+// An inner action whose step gives its holder another inner action (as a call-function's script
+// may) finishes that step before it goes: it must not be freed under itself.
+class ReplacedWhileStepping : public ActionInterval {
+public:
+    static inline bool destroyed = false;
+    static inline bool destroyedInItsStep = false;
+    std::function<void()> replace;
+    ReplacedWhileStepping() { initWithDuration(1); }
+    ~ReplacedWhileStepping() override { destroyed = true; }
+    void update(float) override {
+        if (!replace) return;
+        const auto run = std::exchange(replace, nullptr);
+        run();
+        destroyedInItsStep = destroyed;
+    }
+};
+
+TEST_F(Steps, InnerActionReplacedFromItsOwnStepFinishesTheStep) {
+    const std::function<Action*(ReplacedWhileStepping*)> holders[] = {
+        [](ReplacedWhileStepping* inner) -> Action* {
+            auto* speed = Speed::create(inner, 1);
+            inner->replace = [speed] { speed->setInnerAction(DelayTime::create(1)); };
+            return speed;
+        },
+        [](ReplacedWhileStepping* inner) -> Action* {
+            auto* repeat = RepeatForever::create(inner);
+            inner->replace = [repeat] { repeat->setInnerAction(DelayTime::create(1)); };
+            return repeat;
+        },
+        [](ReplacedWhileStepping* inner) -> Action* {
+            auto* repeat = Repeat::create(inner, 3);
+            inner->replace = [repeat] { repeat->setInnerAction(DelayTime::create(1)); };
+            return repeat;
+        },
+    };
+    for (size_t i = 0; i < std::size(holders); ++i) {
+        SCOPED_TRACE(i);
+        ReplacedWhileStepping::destroyed = ReplacedWhileStepping::destroyedInItsStep = false;
+        auto* inner = new ReplacedWhileStepping();
+        Action* holder = holders[i](inner);
+        inner->release();  // the holder's reference alone
+        run(holder, node, 2);
+        EXPECT_TRUE(ReplacedWhileStepping::destroyed);
+        EXPECT_FALSE(ReplacedWhileStepping::destroyedInItsStep);
         manager->removeAllActions();
     }
 }
