@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <new>
 #include <unordered_set>
+#include <utility>
 
 #include "2d/ActionInterval.h"
 #include "2d/Node.h"
 #include "2d/NodeLinks.h"
 #include "base/Director.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
+#include "base/LetGoAfterDestructors.h"
 
 namespace cocos2d {
 
@@ -72,7 +75,7 @@ Speed* Speed::create(ActionInterval* action, float speed) {
     return s;
 }
 
-Speed::~Speed() { retain_into<ActionInterval>(_innerAction, nullptr); }
+Speed::~Speed() { let_go_after_destructors(std::exchange(_innerAction, nullptr)); }
 
 void Speed::setInnerAction(ActionInterval* action) {
     if (action && action != _innerAction) retain_into(_innerAction, action);
@@ -92,7 +95,10 @@ void Speed::stop() {
     Action::stop();
 }
 
-void Speed::step(float dt) { _innerAction->step(dt * _speed); }
+void Speed::step(float dt) {
+    RetainScope<ActionInterval> hold(_innerAction);  // its step may give the speed another
+    _innerAction->step(dt * _speed);
+}
 bool Speed::isDone() const { return _innerAction->isDone(); }
 Speed* Speed::clone() const { return create(_innerAction->clone(), _speed); }
 Speed* Speed::reverse() const { return create(_innerAction->reverse(), _speed); }

@@ -137,10 +137,13 @@ void CardinalSplineTo::update(float t) {
                                    _points->getControlPointAtIndex(p),
                                    _points->getControlPointAtIndex(p + 1),
                                    _points->getControlPointAtIndex(p + 2), _tension, lt);
-    // Moves of other actions since the last step carry the path along.
+    // A step after which something else moved the target carries the path along by all such
+    // moves so far; a step after none puts the target back on the path itself.
     const Vec2 diff = _target->getPosition() - _previousPosition;
-    if (diff.x != 0 || diff.y != 0) _accumulatedDiff += diff;
-    next += _accumulatedDiff;
+    if (diff.x != 0 || diff.y != 0) {
+        _accumulatedDiff += diff;
+        next += _accumulatedDiff;
+    }
     updatePosition(next);
 }
 

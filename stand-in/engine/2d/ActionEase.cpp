@@ -1,9 +1,11 @@
 #include "2d/ActionEase.h"
 
 #include <new>
+#include <utility>
 
 #include "2d/TweenFunction.h"
 #include "base/RetainInto.h"
+#include "base/LetGoAfterDestructors.h"
 
 namespace cocos2d {
 
@@ -25,7 +27,7 @@ ActionInterval* cloneOf(const ActionInterval* a) { return a ? a->clone() : nullp
 ActionInterval* reverseOf(const ActionInterval* a) { return a ? a->reverse() : nullptr; }
 }  // namespace
 
-ActionEase::~ActionEase() { retain_into<ActionInterval>(_inner, nullptr); }
+ActionEase::~ActionEase() { let_go_after_destructors(std::exchange(_inner, nullptr)); }
 
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;

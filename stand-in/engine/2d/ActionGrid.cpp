@@ -14,6 +14,7 @@
 #include "base/Random.h"
 #include "base/RetainInto.h"
 #include "standin/Journal.h"
+#include "base/LetGoAfterDestructors.h"
 
 namespace cocos2d {
 
@@ -796,7 +797,9 @@ ReversedGridAction* ReversedGridAction::create(GridAction* effect) {
     });
 }
 
-ReversedGridAction::~ReversedGridAction() { retain_into<GridAction>(_effect, nullptr); }
+ReversedGridAction::~ReversedGridAction() {
+    let_go_after_destructors(std::exchange(_effect, nullptr));
+}
 
 void ReversedGridAction::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);  // the effect sets up the grid
@@ -831,7 +834,7 @@ ReverseTime* ReverseTime::create(FiniteTimeAction* action) {
     });
 }
 
-ReverseTime::~ReverseTime() { retain_into<FiniteTimeAction>(_other, nullptr); }
+ReverseTime::~ReverseTime() { let_go_after_destructors(std::exchange(_other, nullptr)); }
 
 void ReverseTime::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

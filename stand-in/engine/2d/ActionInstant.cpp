@@ -1,10 +1,12 @@
 #include "2d/ActionInstant.h"
 
 #include <new>
+#include <utility>
 
 #include "2d/ActionCreate.h"
 #include "2d/Node.h"
 #include "2d/Sprite.h"
+#include "base/LetGoAfterDestructors.h"
 
 namespace cocos2d {
 
@@ -31,9 +33,7 @@ bool CallFunc::initWithFunction(const std::function<void()>& func) {
     return true;
 }
 
-CallFunc::~CallFunc() {
-    if (_selectorTarget) _selectorTarget->release();
-}
+CallFunc::~CallFunc() { let_go_after_destructors(std::exchange(_selectorTarget, nullptr)); }
 
 void CallFunc::setTargetCallback(Ref* target) {
     if (target == _selectorTarget) return;

@@ -11,6 +11,8 @@
 #include "base/Log.h"
 #include "base/NumberTruncation.h"
 #include "base/RetainInto.h"
+#include "base/RetainScope.h"
+#include "base/LetGoAfterDestructors.h"
 
 namespace cocos2d {
 
@@ -126,8 +128,8 @@ Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
 }
 
 Sequence::~Sequence() {
-    retain_into<FiniteTimeAction>(_actions[0], nullptr);
-    retain_into<FiniteTimeAction>(_actions[1], nullptr);
+    let_go_after_destructors(std::exchange(_actions[0], nullptr));
+    let_go_after_destructors(std::exchange(_actions[1], nullptr));
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -198,7 +200,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     return autoreleased(r, r != nullptr);
 }
 
-Repeat::~Repeat() { retain_into<FiniteTimeAction>(_innerAction, nullptr); }
+Repeat::~Repeat() { let_go_after_destructors(std::exchange(_innerAction, nullptr)); }
 
 void Repeat::setInnerAction(FiniteTimeAction* action) {
     if (!action || action == _innerAction || refusedAsHoldingItsRepeat(this, action)) return;
@@ -223,6 +225,7 @@ void Repeat::stop() {
 }
 
 void Repeat::update(float dt) {
+    RetainScope<FiniteTimeAction> hold(_innerAction);  // its steps may give the repeat another
     if (dt >= _nextDt) {
         while (dt >= _nextDt && _total < _times) {
             _innerAction->update(1.0f);
@@ -264,7 +267,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return autoreleased(r, r != nullptr);
 }
 
-RepeatForever::~RepeatForever() { retain_into<ActionInterval>(_innerAction, nullptr); }
+RepeatForever::~RepeatForever() { let_go_after_destructors(std::exchange(_innerAction, nullptr)); }
 
 void RepeatForever::setInnerAction(ActionInterval* action) {
     if (!action || action == _innerAction || refusedAsHoldingItsRepeat(this, action)) return;
@@ -281,6 +284,7 @@ void RepeatForever::startWithTarget(Node* target) {
 }
 
 void RepeatForever::step(float dt) {
+    RetainScope<ActionInterval> hold(_innerAction);  // its step may give the repeat another
     _innerAction->step(dt);
     if (_innerAction->isDone()) {
         float diff = _innerAction->getElapsed() - _innerAction->getDuration();
@@ -521,7 +525,7 @@ void FadeTo::dropReverse() {
     FadeTo* old = std::exchange(_reverseAction, nullptr);
     if (!old) return;
     if (_holdsReverse) {
-        old->release();
+        let_go_after_destructors(old);
     } else {
         std::erase(old->_unheldReverseOf, this);
     }
@@ -582,8 +586,8 @@ Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
 }
 
 Spawn::~Spawn() {
-    retain_into<FiniteTimeAction>(_one, nullptr);
-    retain_into<FiniteTimeAction>(_two, nullptr);
+    let_go_after_destructors(std::exchange(_one, nullptr));
+    let_go_after_destructors(std::exchange(_two, nullptr));
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -624,7 +628,7 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
 }
 
 TargetedAction::~TargetedAction() {
-    retain_into<FiniteTimeAction>(_action, nullptr);
+    let_go_after_destructors(std::exchange(_action, nullptr));
     retain_into<Node>(_forcedTarget, nullptr);
     retain_into<Node>(_runningOn, nullptr);
 }

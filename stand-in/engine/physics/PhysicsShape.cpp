@@ -1,5 +1,6 @@
 #include "physics/PhysicsShape.h"
 
+#include <chipmunk/chipmunk.h>
 #include <chipmunk/chipmunk_unsafe.h>
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 // native scene handed to Lua, since scripts make scenes through bindings of their own.
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +259,86 @@ TEST_F(Steps, SplineByAndItsReverseComeBackToTheStart) {
     EXPECT_NEAR(node->getPositionY(), 10, 1e-3);
     EXPECT_EQ(CardinalSplineTo::create(1, nullptr, 0), nullptr);
     EXPECT_EQ(CardinalSplineTo::create(1, PointArray::create(0), 0), nullptr);
+}
+
+// A spline step after which something else moved the target carries the path along by every
+// such move so far; a step after none puts the target back on the path. Both kinds of spline,
+// each beside a twin on a node nothing else moves.
+TEST_F(Steps, SplineCarriesThePathAlongOnlyAfterOtherMoves) {
+    auto* points = PointArray::create(3);
+    for (const Vec2& p : {Vec2(0, 0), Vec2(50, 20), Vec2(100, 0)}) points->addControlPoint(p);
+    const std::pair<const char*, CardinalSplineTo*> splines[] = {
+        {"catmull-rom to", CatmullRomTo::create(1, points)},
+        {"cardinal by", CardinalSplineBy::create(1, points, 0.2f)}};
+    for (const auto& [name, spline] : splines) {
+        SCOPED_TRACE(name);
+        Node* moved = Node::create();
+        Node* still = Node::create();
+        manager->addAction(spline->clone(), still, false);
+        run(spline, moved, 2);  // t = 0.1
+        const auto expectOffset = [&](float x, float y) {
+            EXPECT_NEAR(moved->getPositionX() - still->getPositionX(), x, 1e-3);
+            EXPECT_NEAR(moved->getPositionY() - still->getPositionY(), y, 1e-3);
+        };
+        expectOffset(0, 0);
+        moved->setPosition(moved->getPosition() + Vec2(7, 0));
+        advance(1);
+        expectOffset(7, 0);
+        advance(1);
+        expectOffset(0, 0);
+        moved->setPosition(moved->getPosition() + Vec2(0, 3));
+        advance(1);
+        expectOffset(7, 3);
+        manager->removeAllActions();
+    }
+}
+
+// An inner action whose step gives its holder another inner action (as a call-function's script
+// may) finishes that step before it goes: it must not be freed under itself.
+class ReplacedWhileStepping : public ActionInterval {
+public:
+    static inline bool destroyed = false;
+    static inline bool destroyedInItsStep = false;
+    std::function<void()> replace;
+    ReplacedWhileStepping() { initWithDuration(1); }
+    ~ReplacedWhileStepping() override { destroyed = true; }
+    void update(float) override {
+        if (!replace) return;
+        const auto run = std::exchange(replace, nullptr);
+        run();
+        destroyedInItsStep = destroyed;
+    }
+};
+
+TEST_F(Steps, InnerActionReplacedFromItsOwnStepFinishesTheStep) {
+    const std::function<Action*(ReplacedWhileStepping*)> holders[] = {
+        [](ReplacedWhileStepping* inner) -> Action* {
+            auto* speed = Speed::create(inner, 1);
+            inner->replace = [speed] { speed->setInnerAction(DelayTime::create(1)); };
+            return speed;
+        },
+        [](ReplacedWhileStepping* inner) -> Action* {
+            auto* repeat = RepeatForever::create(inner);
+            inner->replace = [repeat] { repeat->setInnerAction(DelayTime::create(1)); };
+            return repeat;
+        },
+        [](ReplacedWhileStepping* inner) -> Action* {
+            auto* repeat = Repeat::create(inner, 3);
+            inner->replace = [repeat] { repeat->setInnerAction(DelayTime::create(1)); };
+            return repeat;
+        },
+    };
+    for (size_t i = 0; i < std::size(holders); ++i) {
+        SCOPED_TRACE(i);
+        ReplacedWhileStepping::destroyed = ReplacedWhileStepping::destroyedInItsStep = false;
+        auto* inner = new ReplacedWhileStepping();
+        Action* holder = holders[i](inner);
+        inner->release();  // the holder's reference alone
+        run(holder, node, 2);
+        EXPECT_TRUE(ReplacedWhileStepping::destroyed);
+        EXPECT_FALSE(ReplacedWhileStepping::destroyedInItsStep);
+        manager->removeAllActions();
+    }
 }
 
 TEST(Transitions, FinishAfterTheirDurationAndShowTheIncomingScene) {
