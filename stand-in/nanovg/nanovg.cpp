@@ -205,6 +205,12 @@ public:
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
 
+    // The stencil test in force when the draw started: a clip around it (as a clipping node
+    // sets) passes where (stencil & valueMask) == (ref & valueMask).
+    bool clipsByEqualStencil() const { return _stencil && _stencilFunc == GL_EQUAL; }
+    GLuint stencilRef() const { return static_cast<GLuint>(_stencilRef); }
+    GLuint stencilValueMask() const { return static_cast<GLuint>(_stencilMask); }
+
 private:
     GLint _program = 0, _buffer = 0, _enabled[2] = {0, 0}, _src = 0, _dst = 0;
     GLboolean _blend = GL_FALSE, _stencil = GL_FALSE, _cull = GL_FALSE;
@@ -285,30 +291,67 @@ void NVGcontext::fillPath(NVGcolor color) {
     const std::vector<Vertex> cover = {{minX, minY, 1}, {maxX, minY, 1}, {maxX, maxY, 1},
                                        {minX, minY, 1}, {maxX, maxY, 1}, {minX, maxY, 1}};
     const SavedState saved;
+    // Inside a clip the fill keeps to it and leaves the clip's stencil bits as they were: under
+    // the cover, the top stencil bit marks the pixels inside the clip and the bits below it
+    // count (their clip bits are known there: the clip's value), then the clip's value is put
+    // back and the mark cleared. Outside any clip the whole stencil counts.
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    const GLuint all = bits > 0 && bits < 32 ? (1u << bits) - 1 : 0xffu;
+    const GLuint top = bits > 1 && bits < 32 ? 1u << (bits - 1) : 0;
+    const bool clipped = saved.clipsByEqualStencil() && top && !(saved.stencilValueMask() & top);
+    const GLuint mark = clipped ? top : 0, count = all & ~mark;
+    const GLuint clipMask = saved.stencilValueMask(), clipValue = saved.stencilRef() & clipMask;
     glUseProgram(program);
     glUniform2f(viewLocation, width, height);
     glUniform4f(colorLocation, unit(color.r), unit(color.g), unit(color.b), unit(color.a));
     glDisable(GL_CULL_FACE);
     glEnable(GL_STENCIL_TEST);
-    glStencilMask(0xff);
-    // 1. The winding number of every pixel: up for triangles facing one way, down for the other.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    if (clipped) {
+        // 0. Under the cover: the mark set inside the clip (cleared outside it), the count 0.
+        glStencilMask(mark);
+        glStencilOp(GL_ZERO, GL_REPLACE, GL_REPLACE);
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(clipValue | mark), clipMask);
+        drawTriangles(buffer, cover);
+        glStencilMask(count);
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(mark), mark);
+        glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
+        drawTriangles(buffer, cover);
+    }
+    // 1. The winding number of every pixel: up for triangles facing one way, down for the other.
+    glStencilMask(count);
+    glStencilFunc(clipped ? GL_EQUAL : GL_ALWAYS, static_cast<GLint>(mark), mark);
     glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
     glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
     drawTriangles(buffer, fans);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // 2. The antialiased fringe, outside the shape only.
-    glStencilFunc(GL_EQUAL, 0, 0xff);
+    // 2. The antialiased fringe, outside the shape only (and inside the clip).
+    glStencilFunc(GL_EQUAL, static_cast<GLint>(mark), all);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     drawTriangles(buffer, fringe);
-    // 3. The cover where the winding number is not zero, clearing it as it goes.
-    glStencilFunc(GL_NOTEQUAL, 0, 0xff);
-    glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+    // 3. The cover where the winding number is not zero (and inside the clip: the stencil is
+    // above the bare mark), clearing the count as it goes.
+    glStencilFunc(GL_LESS, static_cast<GLint>(mark), all);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
     drawTriangles(buffer, cover);
-    triangles += static_cast<long>((fans.size() + fringe.size() + cover.size()) / 3);
+    long drawn = static_cast<long>(fans.size() + fringe.size() + cover.size());
+    if (clipped) {
+        // 4. The clip's value back where the mark is, then the mark cleared.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilMask(count);
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(mark | clipValue), mark);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        drawTriangles(buffer, cover);
+        glStencilMask(mark);
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(mark), mark);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+        drawTriangles(buffer, cover);
+        drawn += static_cast<long>(4 * cover.size());
+    }
+    triangles += drawn / 3;
 }
 
 void NVGcontext::release() {
