@@ -6,8 +6,9 @@
 // cover; the framebuffer needs a stencil buffer) with their edges antialiased over half a pixel
 // outside them, strokes as a quad per segment of the stroke width. Inside a clipping node (a
 // stencil test of equality in force) fills and strokes keep to the clip, and a fill leaves the
-// clip's stencil bits as it found them, using the top bit for itself. Colours are taken with
-// components from 0 to 1; larger ones count as 1.
+// clip's stencil bits as it found them, using the top bit (and, drawn as a clip's stencil, the
+// one below) for itself; they write colour only where the draw they are part of does. Colours
+// are taken with components from 0 to 1; larger ones count as 1.
 
 #include <string>
 #include <vector>

@@ -210,6 +210,41 @@ TEST_F(NVGDrawNodeTest, FillsInsideAClipKeepToItAndLeaveItInForce) {
     }
 }
 
+// A fill drawn as a clip's stencil marks the clip where it covers, without painting, and keeps
+// the marks drawn before it under its bounds: here a draw node's square inside the fill's bounds,
+// beside its triangle. A green child shows inside the clip (outside it when inverted).
+TEST_F(NVGDrawNodeTest, FillsAsAClipsStencilMarkItWithoutPainting) {
+    const Pixel green{0, 255, 0, 255}, none{0, 0, 0, 0};
+    // (x, y from the bottom) probes and whether the stencil covers them.
+    const std::pair<Vec2, bool> probes[] = {
+        {{40, 10}, true}, {{20, 57}, true}, {{8, 10}, false}, {{30, 57}, false}, {{56, 10}, false},
+    };
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "plain");
+        auto* stencil = Node::create();
+        auto* square = DrawNode::create();
+        square->drawSolidRect(Vec2(18, 50), Vec2(24, 64), Color4F(1, 1, 1, 1));
+        stencil->addChild(square);
+        auto* triangle = NVGDrawNode::create();
+        const Vec2 corners[] = {{16, 0}, {48, 0}, {48, 64}};
+        triangle->drawSolidPolygon(corners, 3, kRed);
+        triangle->setLineColor(Color4F(0, 0, 0, -1));  // no outline
+        stencil->addChild(triangle);
+        auto* clip = ClippingNode::create(stencil);
+        clip->setInverted(inverted);
+        auto* shown = DrawNode::create();
+        shown->drawSolidRect(Vec2(0, 0), Vec2(64, 64), Color4F(0, 1, 0, 1));
+        clip->addChild(shown);
+        Image* image = drawnInView(clip);
+        ASSERT_NE(image, nullptr);
+        for (const auto& [p, covered] : probes)
+            expectNear(at(image, static_cast<int>(p.x), 63 - static_cast<int>(p.y)),
+                       covered != inverted ? green : none,
+                       "at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        image->release();
+    }
+}
+
 // Stroked shapes read back, 3 units wide: each lights the world points it passes (x, y from the
 // bottom) and leaves the others dark. A clockwise arc turns through the bottom of the screen, as
 // the kit counts angles with y running down.
