@@ -670,6 +670,9 @@ struct Reader {
             }
             if (spAnimation* animation = readAnimation(map))
                 data->animations[data->animationsCount++] = animation;
+            else if (self->animationDropped)
+                self->animationDropped(self->animationDroppedContext, map->name,
+                                       self->error ? self->error : kOutOfMemory);
         }
         return true;
     }

@@ -10,6 +10,10 @@ struct spSkeletonJson {
     spAttachmentLoader* attachmentLoader;
     char* error;  // the text of the last failure, or null
     int ownsLoader;
+    // When set, told of every animation dropped because it cannot be read, with its name and the
+    // error text that dropped it (the reader itself logs nothing).
+    void (*animationDropped)(void* context, const char* animation, const char* error);
+    void* animationDroppedContext;
 };
 
 spSkeletonJson* spSkeletonJson_new(spAttachmentLoader* loader);

@@ -76,6 +76,12 @@ spSkeletonData* readSkeleton(const std::string& file, spAtlas* atlas, float scal
     spSkeletonJson* json = spSkeletonJson_newForAtlas(atlas);
     if (!json) return nullptr;
     json->scale = scale;
+    // An animation that does not read is left out and the rest is kept; the log says which.
+    json->animationDropped = [](void* path, const char* animation, const char* error) {
+        cocos2d::log("Skeleton: cannot read the animation %s of %s: %s", animation,
+                     static_cast<const std::string*>(path)->c_str(), error);
+    };
+    json->animationDroppedContext = const_cast<std::string*>(&file);
     spSkeletonData* data = spSkeletonJson_readFile(json, file.c_str());
     if (!data)
         cocos2d::log("Skeleton: cannot read %s: %s", file.c_str(),

@@ -205,6 +205,23 @@ public:
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
 
+    // The stencil test in force when the draw started: a clip around it (as a clipping node
+    // sets) passes where (stencil & valueMask) == (ref & valueMask).
+    bool clipsByEqualStencil() const { return _stencil && _stencilFunc == GL_EQUAL; }
+    GLuint stencilRef() const { return static_cast<GLuint>(_stencilRef); }
+    GLuint stencilValueMask() const { return static_cast<GLuint>(_stencilMask); }
+    // The stencil bits a draw sets where it passes (as a clipping node's stencil is drawn):
+    // those its write mask lets through when it replaces them by its reference; else none.
+    GLuint stencilBitsSet() const {
+        return _stencil && _ops[2] == GL_REPLACE
+                   ? static_cast<GLuint>(_stencilWrite) & static_cast<GLuint>(_stencilRef)
+                   : 0;
+    }
+    // The colour writes in force when the draw started.
+    void maskColor() const {
+        glColorMask(_colorMask[0], _colorMask[1], _colorMask[2], _colorMask[3]);
+    }
+
 private:
     GLint _program = 0, _buffer = 0, _enabled[2] = {0, 0}, _src = 0, _dst = 0;
     GLboolean _blend = GL_FALSE, _stencil = GL_FALSE, _cull = GL_FALSE;
@@ -285,30 +302,86 @@ void NVGcontext::fillPath(NVGcolor color) {
     const std::vector<Vertex> cover = {{minX, minY, 1}, {maxX, minY, 1}, {maxX, maxY, 1},
                                        {minX, minY, 1}, {maxX, maxY, 1}, {minX, maxY, 1}};
     const SavedState saved;
+    // Inside a clip the fill keeps to it and leaves the clip's stencil bits as they were: under
+    // the cover, the top stencil bit marks the pixels inside the clip and the bits below it
+    // count (their clip bits are known there: the clip's value), then the clip's value is put
+    // back and the mark cleared. Where the fill draws a clip's stencil (its stencil bit set
+    // where it passes), the bit below the mark keeps that bit under the cover while the count
+    // runs, and takes it where the fill covers. Outside any clip the whole stencil counts.
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    const GLuint all = bits > 0 && bits < 32 ? (1u << bits) - 1 : 0xffu;
+    const GLuint top = bits > 2 && bits < 32 ? 1u << (bits - 1) : 0;
+    const GLuint clipMask = saved.stencilValueMask() & all;
+    const GLuint clipValue = saved.stencilRef() & clipMask;
+    const bool clipped = saved.clipsByEqualStencil() && top && !(clipMask & (top | top >> 1));
+    const GLuint mark = clipped ? top : 0;
+    const GLuint sets = clipped ? saved.stencilBitsSet() & all & ~(clipMask | top | top >> 1) : 0;
+    const GLuint kept = sets ? top >> 1 : 0, count = all & ~(mark | kept);
     glUseProgram(program);
     glUniform2f(viewLocation, width, height);
     glUniform4f(colorLocation, unit(color.r), unit(color.g), unit(color.b), unit(color.a));
     glDisable(GL_CULL_FACE);
     glEnable(GL_STENCIL_TEST);
-    glStencilMask(0xff);
-    // 1. The winding number of every pixel: up for triangles facing one way, down for the other.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilFunc(GL_ALWAYS, 0, 0xff);
+    if (clipped) {
+        // 0. Under the cover: the mark set inside the clip (cleared outside it), the bits the
+        // draw sets kept below it, the count 0.
+        glStencilMask(mark);
+        glStencilOp(GL_ZERO, GL_REPLACE, GL_REPLACE);
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(clipValue | mark), clipMask);
+        drawTriangles(buffer, cover);
+        if (sets) {
+            glStencilMask(kept);
+            glStencilFunc(GL_EQUAL, static_cast<GLint>(mark | sets | kept), mark | sets);
+            drawTriangles(buffer, cover);
+        }
+        glStencilMask(count);
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(mark), mark);
+        glStencilOp(GL_KEEP, GL_ZERO, GL_ZERO);
+        drawTriangles(buffer, cover);
+    }
+    // 1. The winding number of every pixel: up for triangles facing one way, down for the other.
+    glStencilMask(count);
+    glStencilFunc(clipped ? GL_EQUAL : GL_ALWAYS, static_cast<GLint>(mark), mark);
     glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
     glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
     drawTriangles(buffer, fans);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    saved.maskColor();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // 2. The antialiased fringe, outside the shape only.
-    glStencilFunc(GL_EQUAL, 0, 0xff);
+    // 2. The antialiased fringe, outside the shape only (and inside the clip).
+    glStencilFunc(GL_EQUAL, static_cast<GLint>(mark), mark | count);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     drawTriangles(buffer, fringe);
-    // 3. The cover where the winding number is not zero, clearing it as it goes.
-    glStencilFunc(GL_NOTEQUAL, 0, 0xff);
-    glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+    // 3. The cover where the winding number is not zero (and inside the clip: the stencil is
+    // above the bare mark), clearing the count as it goes (and keeping that it covers).
+    glStencilMask(count | kept);
+    glStencilFunc(GL_LESS, static_cast<GLint>(mark | kept), mark | count);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     drawTriangles(buffer, cover);
-    triangles += static_cast<long>((fans.size() + fringe.size() + cover.size()) / 3);
+    long drawn = static_cast<long>(fans.size() + fringe.size() + cover.size());
+    if (clipped) {
+        // 4. The clip's value back where the mark is, the bits the draw sets where they were
+        // kept, then the mark and the kept bit cleared.
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilMask(count);
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(mark | clipValue), mark);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        drawTriangles(buffer, cover);
+        if (sets) {
+            glStencilMask(sets);
+            glStencilFunc(GL_EQUAL, static_cast<GLint>(mark | kept | sets), mark | kept);
+            drawTriangles(buffer, cover);
+            drawn += static_cast<long>(2 * cover.size());
+        }
+        glStencilMask(mark | kept);
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(mark), mark);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+        drawTriangles(buffer, cover);
+        drawn += static_cast<long>(4 * cover.size());
+    }
+    triangles += drawn / 3;
 }
 
 void NVGcontext::release() {

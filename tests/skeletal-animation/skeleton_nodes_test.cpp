@@ -100,6 +100,34 @@ TEST_F(SkeletonNodes, UnreadableFilesMakeNoNode) {
     EXPECT_EQ(empty->getSkeleton(), nullptr);
 }
 
+// An animation that does not read is left out, the rest of the file kept; the log names the file,
+// each animation left out and why.
+TEST_F(SkeletonNodes, AnimationsThatDoNotReadAreLoggedAndLeftOut) {
+    const std::string path = ::testing::TempDir() + "limping.json";
+    std::ofstream(path) << R"({"bones": [{"name": "root"}, {"name": "hip", "parent": "root"}],
+        "events": {"step": {}}, "animations": {
+        "limp": {"bones": {"tail": {"rotate": [{"time": 0, "angle": 5}]}}},
+        "walk": {"bones": {"hip": {"translate": [{"time": 0}, {"time": 1, "x": 10}]}}},
+        "fall": {"events": [{"time": 0, "name": "crash"}]}}})";
+    testing::internal::CaptureStdout();
+    auto* node = make<SkeletonAnimation>(path, kAtlas, 1.0f);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(node->getSkeleton(), nullptr);
+    EXPECT_NE(
+        log.find("Skeleton: cannot read the animation limp of " + path + ": Bone not found: tail"),
+        std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Skeleton: cannot read the animation fall of " + path +
+                       ": Event not found: crash"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("walk"), std::string::npos) << log;
+    EXPECT_EQ(node->getSkeleton()->data->animationsCount, 1);
+    ASSERT_NE(node->setAnimation(0, "walk", false), nullptr);
+    node->update(0.5f);
+    EXPECT_NEAR(hipX(node), 5, 1e-4);
+}
+
 TEST_F(SkeletonNodes, SetupPoseDrawsAndBoundsEveryAttachment) {
     auto* node = make<SkeletonRenderer>(kSkeleton, kAtlas, 1.0f);
     ASSERT_NE(node->getSkeleton(), nullptr);

@@ -115,16 +115,18 @@ int push_node(lua_State* L, LuaSkeletonAnimation* node) {
 }
 
 // sp.SkeletonAnimation:create(skeletonFile, atlasFile[, scale]); nil when a file cannot be read.
+// The file names are read without a type check: one that is no text (nil, a table) reads as an
+// absent name, which names no file, so the answer is nil.
 int create(lua_State* L) {
     const int argc = bindings::argument_count(L);
     if (argc != 2 && argc != 3)
         return luaL_error(L, kWrongCountOfSkeletonAnimation, "createWithFile", argc, 2);
     const char* c_name = "lua_cocos2dx_spine_SkeletonAnimation_createWithFile";
     bindings::Text skeleton, atlas;
+    if (!bindings::read_string(L, 2, &skeleton, c_name)) skeleton.s.clear();
+    if (!bindings::read_string(L, 3, &atlas, c_name)) atlas.s.clear();
     float scale = 1;
-    if (!bindings::read_string(L, 2, &skeleton, c_name) || lua_type(L, 2) == LUA_TNIL ||
-        !bindings::read_string(L, 3, &atlas, c_name) || lua_type(L, 3) == LUA_TNIL ||
-        (argc == 3 && !bindings::read_number(L, 4, &scale, c_name)))
+    if (argc == 3 && !bindings::read_number(L, 4, &scale, c_name))
         return bindings::invalid_arguments(L, c_name);
     return push_node(L, LuaSkeletonAnimation::createWithFile(skeleton, atlas, scale));
 }

@@ -1,6 +1,7 @@
 #include "2d/Camera.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <new>
 
 #include "2d/Scene.h"
@@ -18,6 +19,12 @@ Camera* made(Camera* camera, bool ok) {
     }
     delete camera;
     return nullptr;
+}
+
+bool allFinite(std::initializer_list<float> values) {
+    for (float v : values)
+        if (!std::isfinite(v)) return false;
+    return true;
 }
 
 }  // namespace
@@ -91,9 +98,15 @@ Camera* Camera::getDefaultCamera() {
     return scene ? scene->getDefaultCamera() : nullptr;
 }
 
+// Both projections are made from any finite values that give one (negative sizes, fields of view
+// and aspects mirror it); values that give none (a zero size or aspect, a field of view whose
+// half has no finite nonzero tangent, equal planes, or a value that is no finite number) make no
+// camera.
 bool Camera::initPerspective(float fieldOfView, float aspectRatio, float nearPlane,
                              float farPlane) {
-    if (!init() || fieldOfView <= 0 || aspectRatio <= 0 || nearPlane == farPlane) return false;
+    if (!init() || !allFinite({fieldOfView, aspectRatio, nearPlane, farPlane}) ||
+        std::fmod(fieldOfView, 180.0f) == 0 || aspectRatio == 0 || nearPlane == farPlane)
+        return false;
     _type = Type::PERSPECTIVE;
     const float f = 1.0f / std::tan(fieldOfView * 3.14159265358979f / 360.0f);
     _projection = Mat4();
@@ -107,7 +120,9 @@ bool Camera::initPerspective(float fieldOfView, float aspectRatio, float nearPla
 }
 
 bool Camera::initOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane) {
-    if (!init() || zoomX == 0 || zoomY == 0 || nearPlane == farPlane) return false;
+    if (!init() || !allFinite({zoomX, zoomY, nearPlane, farPlane}) || zoomX == 0 || zoomY == 0 ||
+        nearPlane == farPlane)
+        return false;
     _type = Type::ORTHOGRAPHIC;
     _projection = Mat4();
     _projection.m[0] = 2 / zoomX;

@@ -13,12 +13,9 @@ namespace cocos2d {
 class AABB;
 class Scene;
 
-enum class CameraFlag : unsigned short {
-    DEFAULT = 1,
-    USER1 = 1 << 1,
-    USER2 = 1 << 2,
-    USER3 = 1 << 3
-};
+// An int enumeration, as the engine's: a camera keeps any integer flag it is given, and a node's
+// 16-bit camera mask is tested against the flag's low 16 bits.
+enum class CameraFlag { DEFAULT = 1, USER1 = 1 << 1, USER2 = 1 << 2, USER3 = 1 << 3 };
 
 class Camera : public Node {
 public:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "2d/ClippingNode.h"
+#include "2d/DrawNode.h"
 #include "bindings/support/binding_support.h"
 #include "extensions/nanovg/NVGNode.h"
 #include "tests/bindings/binding_fixture.h"
@@ -174,6 +176,73 @@ TEST_F(NVGDrawNodeTest, FillsAreExactByWindingWithAntialiasedEdges) {
     expectNear(at(image, 9, 49), none, "beyond the edge's half pixel");
     expectNear(at(image, 11, 49), red, "inside");
     image->release();
+}
+
+// Inside a clipping node a fill keeps to the clip and leaves it in force: what the node draws
+// after the fill is clipped too. The clip is the left half of the view (the right half when
+// inverted); a red fill and then a green draw node each run across the whole width.
+TEST_F(NVGDrawNodeTest, FillsInsideAClipKeepToItAndLeaveItInForce) {
+    const Pixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, none{0, 0, 0, 0};
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "plain");
+        auto* stencil = DrawNode::create();
+        stencil->drawSolidRect(Vec2(0, 0), Vec2(32, 64), Color4F(1, 1, 1, 1));
+        auto* clip = ClippingNode::create(stencil);
+        clip->setInverted(inverted);
+        auto* fill = NVGDrawNode::create();
+        fill->drawSolidRect(Vec2(4, 40), Vec2(60, 50), kRed);
+        fill->setLineColor(Color4F(0, 0, 0, -1));  // no outline
+        clip->addChild(fill);
+        auto* after = DrawNode::create();
+        after->drawSolidRect(Vec2(0, 10), Vec2(64, 20), Color4F(0, 1, 0, 1));
+        clip->addChild(after);
+        for (int frame = 0; frame < 2; ++frame) {  // the stencil as the first frame left it
+            Image* image = drawnInView(clip);
+            ASSERT_NE(image, nullptr);
+            const int in = inverted ? 48 : 16, out = inverted ? 16 : 48;
+            // World rows 40..50 are image rows 13..23; rows 10..20 are 43..53.
+            expectNear(at(image, in, 18), red, "the fill inside the clip");
+            expectNear(at(image, out, 18), none, "the fill outside the clip");
+            expectNear(at(image, in, 48), green, "a later child inside the clip");
+            expectNear(at(image, out, 48), none, "a later child outside the clip");
+            image->release();
+        }
+    }
+}
+
+// A fill drawn as a clip's stencil marks the clip where it covers, without painting, and keeps
+// the marks drawn before it under its bounds: here a draw node's square inside the fill's bounds,
+// beside its triangle. A green child shows inside the clip (outside it when inverted).
+TEST_F(NVGDrawNodeTest, FillsAsAClipsStencilMarkItWithoutPainting) {
+    const Pixel green{0, 255, 0, 255}, none{0, 0, 0, 0};
+    // (x, y from the bottom) probes and whether the stencil covers them.
+    const std::pair<Vec2, bool> probes[] = {
+        {{40, 10}, true}, {{20, 57}, true}, {{8, 10}, false}, {{30, 57}, false}, {{56, 10}, false},
+    };
+    for (const bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "plain");
+        auto* stencil = Node::create();
+        auto* square = DrawNode::create();
+        square->drawSolidRect(Vec2(18, 50), Vec2(24, 64), Color4F(1, 1, 1, 1));
+        stencil->addChild(square);
+        auto* triangle = NVGDrawNode::create();
+        const Vec2 corners[] = {{16, 0}, {48, 0}, {48, 64}};
+        triangle->drawSolidPolygon(corners, 3, kRed);
+        triangle->setLineColor(Color4F(0, 0, 0, -1));  // no outline
+        stencil->addChild(triangle);
+        auto* clip = ClippingNode::create(stencil);
+        clip->setInverted(inverted);
+        auto* shown = DrawNode::create();
+        shown->drawSolidRect(Vec2(0, 0), Vec2(64, 64), Color4F(0, 1, 0, 1));
+        clip->addChild(shown);
+        Image* image = drawnInView(clip);
+        ASSERT_NE(image, nullptr);
+        for (const auto& [p, covered] : probes)
+            expectNear(at(image, static_cast<int>(p.x), 63 - static_cast<int>(p.y)),
+                       covered != inverted ? green : none,
+                       "at " + std::to_string(p.x) + "," + std::to_string(p.y));
+        image->release();
+    }
 }
 
 // Stroked shapes read back, 3 units wide: each lights the world points it passes (x, y from the

@@ -29,6 +29,35 @@ for _, case in ipairs(frustum) do
   t.equal(case[2]:isVisibleInFrustum(case[3]), case[4], "isVisibleInFrustum: " .. case[1])
 end
 
+-- ---- which values make a camera: any finite ones that give a projection (negative ones mirror
+-- it), none from values that give none or are no numbers
+local nan, inf = 0 / 0, math.huge
+local P, O = "createPerspective", "createOrthographic"
+for _, case in ipairs({
+  { P, { 60, 1, 1, 100 }, true }, { P, { -60, 1, 1, 100 }, true }, { P, { 60, -2, 1, 100 }, true },
+  { P, { 0, 1, 1, 100 }, false }, { P, { 180, 1, 1, 100 }, false }, { P, { 60, 0, 1, 100 }, false },
+  { P, { 60, 1, 5, 5 }, false }, { P, { nan, 1, 1, 100 }, false }, { P, { 60, nan, 1, 100 }, false },
+  { P, { 60, 1, nan, 100 }, false }, { P, { 60, 1, 1, inf }, false },
+  { O, { 100, 100, -10, 10 }, true }, { O, { -100, 100, -10, 10 }, true }, { O, { 0, 100, -10, 10 }, false },
+  { O, { 100, 100, 3, 3 }, false }, { O, { nan, 100, -10, 10 }, false }, { O, { 100, nan, -10, 10 }, false },
+  { O, { 100, 100, -inf, 10 }, false }, { O, { 100, 100, -10, nan }, false },
+}) do
+  local a = case[2]
+  local camera = cc.Camera[case[1]](cc.Camera, a[1], a[2], a[3], a[4])
+  t.equal(camera ~= nil, case[3], case[1] .. "(" .. table.concat(a, ", ") .. ")")
+  if camera then
+    local m = camera:getProjectionMatrix()
+    t.equal(m[1] < 0, a[1] < 0 or (case[1] == P and a[2] < 0), "mirrored in x: " .. table.concat(a, ", "))
+  end
+end
+
+-- ---- a camera keeps the integer flag it is given (as the engine's int enumeration)
+local flagged = cc.Camera:createOrthographic(100, 100, -10, 10)
+for _, flag in ipairs({ 2, 65538, 0x7fffffff, -1 }) do
+  flagged:setCameraFlag(flag)
+  t.equal(flagged:getCameraFlag(), flag, "getCameraFlag after setCameraFlag(" .. flag .. ")")
+end
+
 -- ---- lights follow their node's turn
 local white = { r = 255, g = 255, b = 255 }
 local function near_vector(got, want, what)

@@ -29,9 +29,12 @@ for _, files in ipairs({
 end
 t.fails("'createWithFile' function of SkeletonAnimation has wrong number of arguments: 1, was expecting 2\n", SA.create, SA, SKELETON)
 t.fails("'createWithFile' function of SkeletonAnimation has wrong number of arguments: 4, was expecting 2\n", SA.create, SA, SKELETON, ATLAS, 1, 2)
-for _, args in ipairs({ { {}, ATLAS }, { SKELETON, nil }, { SKELETON, ATLAS, "big" } }) do
-  t.fails("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_createWithFile'", SA.create, SA, args[1], args[2], args[3])
+-- File names that are no texts read as absent ones: no file, so no node (not an error).
+for i, args in ipairs({ { n = 2, {}, ATLAS }, { n = 2, SKELETON, nil }, { n = 2, nil, nil }, { n = 3, nil, ATLAS, 1 } }) do
+  local ok, made = pcall(SA.create, SA, unpack(args, 1, args.n))
+  check(ok and made == nil, "create without a file name answers nil, case " .. i .. ": " .. tostring(made))
 end
+t.fails("invalid arguments in function 'lua_cocos2dx_spine_SkeletonAnimation_createWithFile'", SA.create, SA, SKELETON, ATLAS, "big")
 
 local twin = SA:createWithData(node)
 check(tolua.type(twin) == "sp.SkeletonAnimation" and twin ~= node, "createWithData answers a new node")
