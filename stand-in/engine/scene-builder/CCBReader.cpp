@@ -461,10 +461,13 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
     }
     if (!_animationManager) return nullptr;
     // The manager of an earlier document stays with that document's root: sharing it ran one
-    // document's sequences on the other's nodes, and kept the earlier nodes alive.
+    // document's sequences on the other's nodes, and kept the earlier nodes alive. The functions
+    // bound to key-frame callbacks on the reader's manager stay bound for the next document.
     if (_animationManagerRead) {
         auto* fresh = new (std::nothrow) CCBAnimationManager();
         if (!fresh) return nullptr;
+        for (const auto& [name, callFunc] : _animationManager->getCallFuncs())
+            fresh->setCallFunc(callFunc, name);
         setAnimationManager(fresh);
         fresh->release();
     }
