@@ -68,8 +68,9 @@ int ccbInt(double value) {
         std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
+// A colour or opacity byte, held to 0 to 255 as the key frames hold theirs.
 uint8_t ccbByte(const CCBJson& object, const char* key, unsigned index) {
-    return static_cast<uint8_t>(ccbInt(ccbListItem(object, key, index, 255)) & 0xff);
+    return static_cast<uint8_t>(std::clamp(ccbInt(ccbListItem(object, key, index, 255)), 0, 255));
 }
 
 // An image named by a document: beside the document when it is there, else through the search
