@@ -1,6 +1,6 @@
 // Components on a node: the node's update runs each enabled component's update in the order they
 // were added (also when an update removes components), and a controller schedules its owner's
-// update so that its components run every frame.
+// update so that its components run every frame. A render component holds no node that holds it.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +103,29 @@ TEST(Components, AnOwnerSetByHandIsForgottenWhenTheNodeGoes) {
     EXPECT_EQ(component->getOwner(), other);
     component->release();
     PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A render component never holds a node that holds it (its owner or one of the owner's
+// ancestors): once the script lets them go, the nodes go, and the owner with them.
+TEST(Components, ARenderComponentNeverHoldsANodeThatHoldsIt) {
+    enum class Way { SetOwner, SetOwnersParent, TakenUnderItsNode };
+    for (Way way : {Way::SetOwner, Way::SetOwnersParent, Way::TakenUnderItsNode}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        Node* parent = Node::create();
+        Node* owner = Node::create();
+        parent->addChild(owner);
+        auto* render = cocostudio::ComRender::create(
+            way == Way::TakenUnderItsNode ? parent : nullptr, "render");
+        render->retain();
+        ASSERT_TRUE(owner->addComponent(render));
+        if (way == Way::SetOwner) render->setNode(owner);
+        if (way == Way::SetOwnersParent) render->setNode(parent);
+        EXPECT_EQ(render->getNode(), nullptr);
+        EXPECT_EQ(parent->getChildrenCount(), 1u);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_EQ(render->getOwner(), nullptr) << "the owner went";
+        render->release();
+    }
 }
 
 }  // namespace

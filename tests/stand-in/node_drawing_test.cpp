@@ -42,6 +42,7 @@
 #include "renderer/CCRenderer.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/TextureCache.h"
+#include "scene-builder/CCBReader.h"
 #include "render_fixture.h"
 #include "../support/deflate_text.h"
 
@@ -266,6 +267,27 @@ TEST_F(NodeDrawingTest, ARenderComponentShowsItsNodeOnItsOwner) {
     }
     EXPECT_EQ(sprite->getParent(), nullptr);
     EXPECT_EQ(component->getNode(), sprite) << "the component still holds its node";
+}
+
+// Colour bytes of a scene-builder document beyond 0 to 255 are held to that range, as the key
+// frames' are: [300, 128, -40, 999] draws opaque (255, 128, 0), not wrapped to (44, 128, 216, 231).
+TEST_F(NodeDrawingTest, SceneBuilderColoursBeyondAByteAreHeldToOne) {
+    const Pixel orange{255, 128, 0, 255};
+    for (const char* root : {
+             R"("class": "LayerColor", "color": [300, 128, -40, 999])",
+             R"("class": "LayerGradient", "startColor": [300, 128, -40, 999],
+                "endColor": [256, 128, -1, 256])",
+         }) {
+        auto* reader = new cocosbuilder::CCBReader();
+        Node* layer = reader->readNodeGraphFromData(
+            std::string(R"({"sequences": [], "root": {)") + root + "}}", nullptr, Size(32, 32));
+        reader->release();
+        ASSERT_NE(layer, nullptr) << root;
+        layer->setContentSize(Size(32, 32));
+        Image* image = render({layer}, Color4F(0, 0, 0, 0));
+        expectProbes(image, {{4, 4, orange}, {28, 28, orange}}, root);
+        if (image) image->release();
+    }
 }
 
 // A taken render component given another node shows that one in place of the first (red at

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,45 @@ TEST(SpriteBatchNode, TakesSpritesOnlyAndKeepsThemInAtlasOrder) {
     EXPECT_EQ(kept->getTextureAtlas(), nullptr);
     kept->release();
     first->release();
+}
+
+// A batch lists a sprite once however often it is appended, also one that a script appended to
+// another batch as well, and lists it again once it has let it go.
+TEST(SpriteBatchNode, ListsASpriteOnceAmongItsDescendants) {
+    const std::string file = writePng("twice", 16, 16);
+    SpriteBatchNode* one = SpriteBatchNode::create(file);
+    SpriteBatchNode* two = SpriteBatchNode::create(file);
+    ASSERT_TRUE(one && two);
+    Sprite* sprite = Sprite::createWithTexture(one->getTexture());
+    Sprite* other = Sprite::createWithTexture(one->getTexture());
+    one->addChild(sprite);
+    one->addChild(other);
+    const auto counts = [&] {
+        return std::to_string(one->getDescendants().size()) + " " +
+               std::to_string(two->getDescendants().size());
+    };
+    const struct {
+        std::function<void()> step;
+        const char* expected;
+    } steps[] = {
+        {[&] { one->appendChild(sprite); }, "2 0"},
+        {[&] { two->appendChild(sprite); }, "2 1"},
+        {[&] { one->appendChild(sprite); }, "2 1"},
+        {[&] { two->appendChild(sprite); }, "2 1"},
+        {[&] { two->removeSpriteFromAtlas(sprite); }, "2 0"},
+        {[&] { one->appendChild(sprite); }, "2 0"},
+        {[&] { one->removeSpriteFromAtlas(sprite); }, "1 0"},
+        {[&] { one->removeSpriteFromAtlas(sprite); }, "1 0"},
+        {[&] { one->appendChild(sprite); }, "2 0"},
+        {[&] { one->removeAllChildrenWithCleanup(true); }, "0 0"},
+        {[&] { one->appendChild(other); }, "1 0"},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        steps[i].step();
+        EXPECT_EQ(counts(), steps[i].expected) << "step " << i;
+    }
+    EXPECT_EQ(one->getDescendants().at(0), other);
+    drain();
 }
 
 // A batch given to sprites it does not hold (by setBatchNode, or a quad inserted from them) is

@@ -130,6 +130,10 @@ private:
     void placeInAtlas(ssize_t index) { _atlasIndex = index; }
     static inline unsigned long s_atlasIndexWrites = 0;
     SpriteBatchNode* _linkedBatch = nullptr;  // set through setBatchNode; told when the sprite goes
+    // How many batches list the sprite among the descendants they draw, and the last one to take
+    // it while it still does: a batch knows at once whether it draws the sprite.
+    int _drawingBatches = 0;
+    SpriteBatchNode* _drawnBy = nullptr;
 };
 
 }  // namespace cocos2d

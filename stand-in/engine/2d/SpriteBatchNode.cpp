@@ -38,7 +38,10 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t 
 }
 
 SpriteBatchNode::~SpriteBatchNode() {
-    for (Sprite* sprite : _descendants) sprite->joinBatch(nullptr, nullptr);
+    for (Sprite* sprite : _descendants) {
+        sprite->joinBatch(nullptr, nullptr);
+        letDescendantGo(sprite);
+    }
     for (Sprite* sprite : _linkedSprites) {
         sprite->_linkedBatch = nullptr;
         if (sprite->_batchNode == this) sprite->joinBatch(nullptr, nullptr);
@@ -148,8 +151,11 @@ void SpriteBatchNode::removeChildAtIndex(ssize_t index, bool cleanup) {
 
 void SpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     Vector<Sprite*> sprites = _descendants;
-    for (Sprite* sprite : sprites) detachSprite(sprite);
     _descendants.clear();
+    for (Sprite* sprite : sprites) {
+        letDescendantGo(sprite);
+        detachSprite(sprite);
+    }
     _descendantsInOrder = true;
     if (_textureAtlas) _textureAtlas->removeAllQuads();
     Node::removeAllChildrenWithCleanup(cleanup);
@@ -216,13 +222,14 @@ V3F_C4B_T2F_Quad SpriteBatchNode::quadOf(Sprite* sprite) {
 }
 
 void SpriteBatchNode::appendChild(Sprite* sprite) {
-    if (!sprite || !_textureAtlas || _descendants.contains(sprite)) return;
+    if (!sprite || !_textureAtlas || draws(sprite)) return;
     _reorderChildDirty = true;
     sprite->joinBatch(this, _textureAtlas);
     if (_textureAtlas->getTotalQuads() == _textureAtlas->getCapacity()) increaseAtlasCapacity();
     const ssize_t index = static_cast<ssize_t>(_descendants.size());
     if (!_descendants.empty() && _descendants.back()->getAtlasIndex() > index)
         _descendantsInOrder = false;
+    takeDescendant(sprite);
     _descendants.pushBack(sprite);
     sprite->placeInAtlas(index);
     _textureAtlas->insertQuad(quadOf(sprite), index);
@@ -238,6 +245,7 @@ SpriteBatchNode* SpriteBatchNode::addSpriteWithoutQuad(Sprite* child, int z, int
     Node::addChild(child, z, aTag);
     if (child->getParent() != this) return this;
     child->placeInAtlas(z);
+    takeDescendant(child);
     _descendants.insert(firstDescendantFrom(z), child);
     child->joinBatch(this, _textureAtlas);
     reorderBatch(false);
@@ -276,6 +284,22 @@ void SpriteBatchNode::insertQuadFromSprite(Sprite* sprite, ssize_t index) {
     _textureAtlas->insertQuad(quadOf(sprite), index);
 }
 
+bool SpriteBatchNode::draws(const Sprite* sprite) const {
+    if (sprite->_drawnBy == this) return true;
+    if (sprite->_drawingBatches == 0) return false;
+    return _descendants.contains(const_cast<Sprite*>(sprite));  // listed by other batches too
+}
+
+void SpriteBatchNode::takeDescendant(Sprite* sprite) {
+    ++sprite->_drawingBatches;
+    sprite->_drawnBy = this;
+}
+
+void SpriteBatchNode::letDescendantGo(Sprite* sprite) {
+    --sprite->_drawingBatches;
+    if (sprite->_drawnBy == this) sprite->_drawnBy = nullptr;
+}
+
 void SpriteBatchNode::detachSprite(Sprite* sprite) {
     sprite->joinBatch(nullptr, nullptr);
     sprite->placeInAtlas(-1);
@@ -287,13 +311,14 @@ void SpriteBatchNode::forgetLinkedSprite(Sprite* sprite) {
 }
 
 void SpriteBatchNode::removeSpriteFromAtlas(Sprite* sprite) {
-    if (!sprite || !_textureAtlas) return;
+    if (!sprite || !_textureAtlas || !draws(sprite)) return;
     const long at = _descendants.getIndex(sprite);
     if (at < 0) return;
     _textureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
     Ref* keep = sprite;  // the descendants may hold the last reference while we finish
     keep->retain();
     _descendants.erase(static_cast<size_t>(at));
+    letDescendantGo(sprite);
     for (size_t i = static_cast<size_t>(at); i < _descendants.size(); ++i) {
         Sprite* later = _descendants.at(i);
         later->placeInAtlas(later->getAtlasIndex() - 1);

@@ -95,6 +95,12 @@ protected:
 private:
     friend class Sprite;
     void detachSprite(Sprite* sprite);
+    // Whether the sprite is among the descendants, known at once in all but odd cases (a sprite
+    // that a script appended to several batches).
+    bool draws(const Sprite* sprite) const;
+    // Kept with every change of the descendants.
+    void takeDescendant(Sprite* sprite);
+    void letDescendantGo(Sprite* sprite);
     void forgetLinkedSprite(Sprite* sprite);
     // The position of the first descendant whose atlas index is z or more (or the end).
     size_t firstDescendantFrom(ssize_t z);

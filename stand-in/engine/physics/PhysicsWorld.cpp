@@ -263,37 +263,51 @@ void PhysicsWorld::placeJoint(PhysicsJoint* joint, bool inSpace) {
 }
 
 void PhysicsWorld::addJoint(PhysicsJoint* joint) {
-    if (!joint || joint->getWorld() == this) return;
+    if (!joint) return;
     PhysicsBody* a = joint->getBodyA();
     PhysicsBody* b = joint->getBodyB();
     auto elsewhere = [this](PhysicsBody* body) {
         return body->getWorld() != nullptr && body->getWorld() != this;
     };
-    if (!a || !b || elsewhere(a) || elsewhere(b) || joint->getWorld()) {
+    if (!a || !b || elsewhere(a) || elsewhere(b) ||
+        (joint->getWorld() && joint->getWorld() != this)) {
         log("PhysicsWorld::addJoint: the joint or its bodies belong to another world");
         return;
     }
-    whenUnlocked(a, [this, a, joint] {
-        if (std::find(a->getJoints().begin(), a->getJoints().end(), joint) ==
-                a->getJoints().end() ||
-            joint->getWorld())
-            return;  // destroyed or added meanwhile
-        _joints.push_back(joint);
-        joint->setWorld(this);
-        placeJoint(joint, joint->isEnabled());
-    });
+    changeJoint(joint, {true, false});
 }
 
 void PhysicsWorld::removeJoint(PhysicsJoint* joint, bool destroy) {
-    if (!joint || joint->getWorld() != this) return;
+    if (!joint || (joint->getWorld() != this && !_jointChanges.count(joint))) return;
+    changeJoint(joint, {false, destroy});
+}
+
+// Inside a step the change waits, and the last one asked for holds: a joint taken out and put
+// back stays (not destroyed), one put in and taken out again is not added.
+void PhysicsWorld::changeJoint(PhysicsJoint* joint, JointChange change) {
+    const bool waiting = _jointChanges.count(joint) != 0;
+    _jointChanges[joint] = change;
+    if (waiting) return;
     PhysicsBody* a = joint->getBodyA();
-    whenUnlocked(a, [this, a, joint, destroy] {
-        if (std::find(_joints.begin(), _joints.end(), joint) == _joints.end()) return;
-        (void)a;
-        placeJoint(joint, false);
-        _joints.erase(std::find(_joints.begin(), _joints.end(), joint));
-        joint->setWorld(nullptr);
-        if (destroy) delete joint;
+    whenUnlocked(a, [this, a, joint] {
+        auto it = _jointChanges.find(joint);
+        if (it == _jointChanges.end()) return;
+        const JointChange wanted = it->second;
+        _jointChanges.erase(it);
+        if (std::find(a->getJoints().begin(), a->getJoints().end(), joint) == a->getJoints().end())
+            return;  // destroyed meanwhile
+        const auto listed = std::find(_joints.begin(), _joints.end(), joint);
+        if (wanted.add) {
+            if (joint->getWorld()) return;
+            _joints.push_back(joint);
+            joint->setWorld(this);
+            placeJoint(joint, joint->isEnabled());
+        } else if (listed != _joints.end()) {
+            placeJoint(joint, false);
+            _joints.erase(listed);
+            joint->setWorld(nullptr);
+            if (wanted.destroy) delete joint;
+        }
     });
 }
 
@@ -311,6 +325,7 @@ void PhysicsWorld::jointEnableChanged(PhysicsJoint* joint) {
 
 void PhysicsWorld::jointDestroyed(PhysicsJoint* joint) {
     // Only reached outside steps: the world and bodies delete joints through whenUnlocked.
+    _jointChanges.erase(joint);
     auto it = std::find(_joints.begin(), _joints.end(), joint);
     if (it == _joints.end()) return;
     placeJoint(joint, false);

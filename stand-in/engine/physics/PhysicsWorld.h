@@ -8,6 +8,7 @@
 // a collision goes on.
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,8 @@ public:
     void removeAllBodies();
     // Adds a joint, which holds while both its bodies are in this world: bodies in no world yet
     // (a scene built before it runs) are waited for; a joint or bodies of another world are
-    // refused (logged).
+    // refused (logged). Inside a step, adding and removing wait for its end, where the last
+    // asked for holds.
     void addJoint(PhysicsJoint* joint);
     void removeJoint(PhysicsJoint* joint, bool destroy = true);
     void removeAllJoints(bool destroy = true);
@@ -112,6 +114,11 @@ private:
     void runDeferred();
     void placeBody(PhysicsBody* body, bool inSpace);
     void placeJoint(PhysicsJoint* joint, bool inSpace);
+    struct JointChange {
+        bool add;
+        bool destroy;
+    };
+    void changeJoint(PhysicsJoint* joint, JointChange change);
     void syncBodiesFromNodes();
     void syncNodesFromBodies();
     void debugDraw();
@@ -120,6 +127,8 @@ private:
     Scene* _scene = nullptr;
     Vector<PhysicsBody*> _bodies;
     std::vector<PhysicsJoint*> _joints;
+    // Joint changes asked for inside the running step, the last one for each joint.
+    std::map<PhysicsJoint*, JointChange> _jointChanges;
     std::vector<std::pair<PhysicsBody*, std::function<void()>>> _deferred;
     Vec2 _gravity{0.0f, -98.0f};
     float _speed = 1.0f;

@@ -82,6 +82,7 @@ public:
     // The action run for the document callback of that name on the callback channel (retained).
     void setCallFunc(cocos2d::CallFunc* callFunc, const std::string& callbackNamed);
     cocos2d::CallFunc* getCallFunc(const std::string& callbackNamed) const;
+    const std::map<std::string, cocos2d::CallFunc*>& getCallFuncs() const { return _callFuncs; }
 
     // The channel's key frames as a timed sequence of actions, or null without key frames.
     cocos2d::Sequence* actionForCallbackChannel(CCBSequenceProperty* channel);

@@ -68,8 +68,9 @@ int ccbInt(double value) {
         std::clamp(value, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
+// A colour or opacity byte, held to 0 to 255 as the key frames hold theirs.
 uint8_t ccbByte(const CCBJson& object, const char* key, unsigned index) {
-    return static_cast<uint8_t>(ccbInt(ccbListItem(object, key, index, 255)) & 0xff);
+    return static_cast<uint8_t>(std::clamp(ccbInt(ccbListItem(object, key, index, 255)), 0, 255));
 }
 
 // An image named by a document: beside the document when it is there, else through the search
@@ -461,10 +462,13 @@ cocos2d::Node* CCBReader::readNodeGraphFromData(const std::string& content, coco
     }
     if (!_animationManager) return nullptr;
     // The manager of an earlier document stays with that document's root: sharing it ran one
-    // document's sequences on the other's nodes, and kept the earlier nodes alive.
+    // document's sequences on the other's nodes, and kept the earlier nodes alive. The functions
+    // bound to key-frame callbacks on the reader's manager stay bound for the next document.
     if (_animationManagerRead) {
         auto* fresh = new (std::nothrow) CCBAnimationManager();
         if (!fresh) return nullptr;
+        for (const auto& [name, callFunc] : _animationManager->getCallFuncs())
+            fresh->setCallFunc(callFunc, name);
         setAnimationManager(fresh);
         fresh->release();
     }

@@ -82,7 +82,8 @@ public:
     const std::string& getCCBRootPath() const { return _ccbRootPath; }
 
     // The manager of the next document, and of the last one read until then. Each document has a
-    // manager of its own: once a document is read into the manager, the next read makes a new one.
+    // manager of its own: once a document is read into the manager, the next read makes a new one,
+    // which takes over the functions bound to key-frame callbacks (setCallFunc) on the last.
     CCBAnimationManager* getAnimationManager() const { return _animationManager; }
     void setAnimationManager(CCBAnimationManager* animationManager);
     // The last document read: its root and the root's manager (a reader kept to read many

@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include <utility>
+
 #include "base/JsonParse.h"
 #include "base/Log.h"
 #include "base/RetainInto.h"
@@ -86,8 +88,24 @@ ComRender* ComRender::create(cocos2d::Node* node, const char* comName) {
     return com;
 }
 
+namespace {
+
+// A node that holds the component, through its own components or its children: the component
+// holding it back would keep both alive for good.
+bool holdsComponent(const cocos2d::Node* node, const cocos2d::Node* owner) {
+    return node && owner && node->isSelfOrAncestorOf(owner);
+}
+
+}  // namespace
+
 void ComRender::setNode(cocos2d::Node* node) {
     if (node == _render) return;
+    if (holdsComponent(node, getOwner())) {
+        cocos2d::log(
+            "ComRender::setNode - the node is the component's owner or one of its "
+            "ancestors; ignored");
+        return;
+    }
     // Taken by a node, the component shows the new node in place of the old one. The removal's
     // events may run scripts that let the component go.
     cocos2d::RetainScope<ComRender> hold(this);
@@ -98,6 +116,14 @@ void ComRender::setNode(cocos2d::Node* node) {
 
 void ComRender::onAdd() {
     cocos2d::Node* owner = getOwner();
+    if (holdsComponent(_render, owner)) {
+        cocos2d::log(
+            "ComRender::onAdd - the owner is the render node or one of its descendants; "
+            "the component lets the node go");
+        // Not at once: the node may hold the owner that is taking the component now.
+        std::exchange(_render, nullptr)->autorelease();
+        return;
+    }
     if (owner && _render && !_render->getParent()) owner->addChild(_render);
 }
 

@@ -1,7 +1,8 @@
 -- What scripts may do to a world while it steps (luarun --frames 40): a contact handler that
 -- takes every shape off a body and asks for a step of its own, one that moves a node with a body
 -- to another parent, one that adds a node with a body and takes it away again, and bodies put to
--- rest while they touch others or are joined to them. None of it may hang or stop the program,
+-- rest while they touch others or are joined to them, and a joint taken out and put back (and
+-- another put in and taken out) by a handler. None of it may hang or stop the program,
 -- and each body ends where its node is.
 
 local t = require("harness")
@@ -67,6 +68,27 @@ mover:registerScriptHandler(function()
   return true
 end, 53)
 cc.Director:getInstance():getEventDispatcher():addEventListenerWithSceneGraphPriority(mover, scene)
+
+-- A joined pair dropped onto the floor: its begin handler takes the joint out and puts it back,
+-- and puts a second joint in and takes it out again. The last change asked for holds.
+local leftOfPair, leftNode = box(900, 30)
+local rightOfPair = box(960, 30)
+local kept = cc.PhysicsJointDistance:construct(leftOfPair, rightOfPair, { x = 0, y = 0 }, { x = 0, y = 0 })
+world:addJoint(kept)
+local passingJoint = cc.PhysicsJointPin:construct(leftOfPair, rightOfPair, { x = 930, y = 30 })
+local rejoins = 0
+local rejoiner = cc.EventListenerPhysicsContactWithBodies:create(floor, leftOfPair)
+rejoiner:registerScriptHandler(function()
+  rejoins = rejoins + 1
+  if rejoins == 1 then
+    world:removeJoint(kept)
+    world:addJoint(kept)
+    world:addJoint(passingJoint)
+    world:removeJoint(passingJoint)
+  end
+  return true
+end, 53)
+cc.Director:getInstance():getEventDispatcher():addEventListenerWithSceneGraphPriority(rejoiner, scene)
 cc.Director:getInstance():runWithScene(scene)
 
 t.at_frames({
@@ -92,6 +114,10 @@ t.at_frames({
     t.later(passing:getWorld() == nil and not passingNode:isRunning(),
             "a node added and taken away in a handler leaves no body in the world")
     passingNode:release()
+    t.later(rejoins >= 1 and #leftOfPair:getJoints() == 2, "both joints live on: "
+            .. #leftOfPair:getJoints())
+    t.later(kept:getWorld() == world and passingJoint:getWorld() == nil,
+            "the joint put back is in the world, the one taken out again is not")
     t.done()
   end,
 })

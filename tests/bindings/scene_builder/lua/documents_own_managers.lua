@@ -1,6 +1,7 @@
 -- One reader reads a document twice (fixtures/sequence_scene.json, run with --frames 30): each
 -- document has a manager of its own, so a sequence run on one moves that document's nodes only,
--- and the earlier document's manager stays with its root.
+-- and the earlier document's manager stays with its root; functions bound to key-frame callbacks on
+-- the reader's manager carry to the next document's.
 local t = require("harness")
 
 local FILE = "fixtures/sequence_scene.json"
@@ -10,6 +11,10 @@ cc.Director:getInstance():runWithScene(scene)
 local reader = cc.CCBReader:new()
 local first = reader:load(FILE)
 local firstManager = reader:getActionManager()
+-- Bound on the reader's manager once, a function stays bound for the documents read after.
+local halves = 0
+firstManager:setCallFuncForLuaCallbackNamed(cc.CallFunc:create(function() halves = halves + 1 end),
+                                            "2:onHalf")
 local second = reader:load(FILE)
 local secondManager = reader:getActionManager()
 scene:addChild(first)
@@ -27,6 +32,8 @@ t.at_frames({
     t.later(firstHero:getPositionX() == 10, "the first stays where the document put it, at "
                                             .. firstHero:getPositionX())
     t.later(firstManager:getRunningSequenceName() == nil, "the first manager runs nothing")
+    t.later(halves == 1, "the second document's key frame calls the function bound before it: "
+                         .. halves)
     t.done()
   end,
 })
