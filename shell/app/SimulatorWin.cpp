@@ -130,6 +130,10 @@ float dpiZoomFactor(int dpi) {
     return 2.0f;
 }
 
+bool zoomLeavesPixels(const cocos2d::Size& frame, float zoom) {
+    return frame.width * zoom >= 1.0f && frame.height * zoom >= 1.0f;
+}
+
 WindowFrame windowFrameForScreen(const LaunchConfig& config, int dpi) {
     const float factor = dpiZoomFactor(dpi);
     if (config.isRetinaDisplay()) {
@@ -320,7 +324,12 @@ int SimulatorWin::run() {
     director->setAnimationInterval(1.0 / 60.0);
 
     if (!_config.getProjectDir().empty()) {
-        const float frameScale = _config.getFrameScale();
+        float frameScale = _config.getFrameScale();
+        if (!zoomLeavesPixels(view->getFrameSize(), frameScale)) {
+            cocos2d::log("SimulatorWin: the scale %g leaves the window no pixel; scale 1 is used",
+                         frameScale);
+            frameScale = 1.0f;
+        }
         _config.setFrameScale(frameScale);
         view->setFrameZoomFactor(frameScale);
     }
@@ -532,6 +541,11 @@ void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
         restartPlayer();
     } else if (menuId.find(kScaleItemPrefix) != std::string::npos) {
         const float scale = zoomStepOf(menuId);
+        cocos2d::GLView* shown = cocos2d::Director::getInstance()->getOpenGLView();
+        if (!zoomLeavesPixels(shown ? shown->getFrameSize() : _config.getFrameSize(), scale)) {
+            cocos2d::log("SimulatorWin: the zoom %g leaves the window no pixel; ignored", scale);
+            return;
+        }
         _config.setFrameScale(scale);
         if (cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView()) {
             view->setFrameZoomFactor(scale);

@@ -93,6 +93,10 @@ std::string getExecutableDir();
 // The zoom factor for a screen's horizontal DPI.
 float dpiZoomFactor(int dpi);
 
+// Whether a frame zoomed by that factor keeps at least one whole pixel each way (false for a
+// factor that is not a number).
+bool zoomLeavesPixels(const cocos2d::Size& frame, float zoom);
+
 // The window's frame at creation: with retina display on, the frame grows by the DPI factor and
 // keeps zoom 1; otherwise the frame is kept and the factor is the zoom.
 struct WindowFrame {
