@@ -61,9 +61,9 @@ std::string absoluteFolder(const std::string& folder) {
     return player::toUtf8(here) + "/" + folder;
 }
 
-// One argument alone that is no option word names the project folder.
+// A first argument that is no option word names the project folder, alone or before options.
 bool isBareFolder(const std::vector<std::string>& args) {
-    return args.size() == 2 && !LaunchConfig::isOption(args[1]);
+    return args.size() >= 2 && !LaunchConfig::isOption(args[1]);
 }
 
 // The arguments with the project folder ("-workdir", or the one bare folder) made absolute.
@@ -224,7 +224,9 @@ void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& given) {
     _config.applyArguments(args);
     if (_config.getProjectDir().empty() && isBareFolder(args)) {
         _config.setProjectDir(args[1]);
-        _config.setDebuggerKind(LaunchConfig::kDebuggerProjectIde);
+        // The project IDE's launch, unless the line names its debugger itself.
+        if (_config.getDebuggerKind() == LaunchConfig::kDebuggerNone)
+            _config.setDebuggerKind(LaunchConfig::kDebuggerProjectIde);
     }
 }
 

@@ -28,8 +28,8 @@ public:
     int run();
     // Defaults, then the five values of the project's "config.json" the launch settings take.
     void prepareLaunchConfig(LaunchConfig& out, const std::vector<std::string>& args);
-    // The settings of this run: defaults, "config.json", then the command line; one bare
-    // argument names the project folder.
+    // The settings of this run: defaults, "config.json", then the command line; a first argument
+    // that is no option word names the project folder when no "-workdir" does.
     void loadLaunchSettings(const std::vector<std::string>& args);
 
     virtual void exitPlayer();

@@ -494,6 +494,29 @@ TEST_F(LaunchSettingsTest, OneBareFolderIsTheProjectForTheProjectIde) {
     EXPECT_TRUE(load({"player", "-retina-display"}).isRetinaDisplay());
 }
 
+// A bare project folder before other options is still the project folder (it was lost, while
+// its "config.json" was read).
+TEST_F(LaunchSettingsTest, BareFolderBeforeOptionsIsTheProject) {
+    TempDir project;
+    project.write("config.json", R"({"init_cfg":{"width":800,"height":600,"isLandscape":true}})");
+    LaunchConfig config = load({"player", project.path(), "-scale", "0.5"});
+    EXPECT_EQ(config.getProjectDir(), normalizePathSeparators(project.path() + "/"));
+    EXPECT_EQ(config.getDebuggerKind(), LaunchConfig::kDebuggerProjectIde);
+    EXPECT_FLOAT_EQ(config.getFrameScale(), 0.5f);
+    EXPECT_EQ(config.getFrameSize(), cocos2d::Size(800, 600));
+
+    delete SimulatorWin::getInstance();
+    LaunchConfig studio = load({"player", project.path(), "-debugger", "studio"});
+    EXPECT_EQ(studio.getProjectDir(), normalizePathSeparators(project.path() + "/"));
+    EXPECT_EQ(studio.getDebuggerKind(), LaunchConfig::kDebuggerUiEditor);
+
+    delete SimulatorWin::getInstance();
+    TempDir other;
+    LaunchConfig named = load({"player", project.path(), "-workdir", other.path()});
+    EXPECT_EQ(named.getProjectDir(), normalizePathSeparators(other.path() + "/"));
+    EXPECT_EQ(named.getDebuggerKind(), LaunchConfig::kDebuggerNone);
+}
+
 TEST(ShellStartup, ZoomMustLeaveTheWindowAPixel) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
