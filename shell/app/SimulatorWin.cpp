@@ -61,9 +61,9 @@ std::string absoluteFolder(const std::string& folder) {
     return player::toUtf8(here) + "/" + folder;
 }
 
-// One argument alone that is no option word names the project folder.
+// A first argument that is no option word names the project folder, alone or before options.
 bool isBareFolder(const std::vector<std::string>& args) {
-    return args.size() == 2 && !LaunchConfig::isOption(args[1]);
+    return args.size() >= 2 && !LaunchConfig::isOption(args[1]);
 }
 
 // The arguments with the project folder ("-workdir", or the one bare folder) made absolute.
@@ -128,6 +128,10 @@ float dpiZoomFactor(int dpi) {
     if (dpi < 144) return 1.25f;
     if (dpi < 192) return 1.5f;
     return 2.0f;
+}
+
+bool zoomLeavesPixels(const cocos2d::Size& frame, float zoom) {
+    return frame.width * zoom >= 1.0f && frame.height * zoom >= 1.0f;
 }
 
 WindowFrame windowFrameForScreen(const LaunchConfig& config, int dpi) {
@@ -220,7 +224,9 @@ void SimulatorWin::loadLaunchSettings(const std::vector<std::string>& given) {
     _config.applyArguments(args);
     if (_config.getProjectDir().empty() && isBareFolder(args)) {
         _config.setProjectDir(args[1]);
-        _config.setDebuggerKind(LaunchConfig::kDebuggerProjectIde);
+        // The project IDE's launch, unless the line names its debugger itself.
+        if (_config.getDebuggerKind() == LaunchConfig::kDebuggerNone)
+            _config.setDebuggerKind(LaunchConfig::kDebuggerProjectIde);
     }
 }
 
@@ -320,7 +326,12 @@ int SimulatorWin::run() {
     director->setAnimationInterval(1.0 / 60.0);
 
     if (!_config.getProjectDir().empty()) {
-        const float frameScale = _config.getFrameScale();
+        float frameScale = _config.getFrameScale();
+        if (!zoomLeavesPixels(view->getFrameSize(), frameScale)) {
+            cocos2d::log("SimulatorWin: the scale %g leaves the window no pixel; scale 1 is used",
+                         frameScale);
+            frameScale = 1.0f;
+        }
         _config.setFrameScale(frameScale);
         view->setFrameZoomFactor(frameScale);
     }
@@ -532,6 +543,11 @@ void SimulatorWin::handleMenuEvent(cocos2d::EventCustom* event) {
         restartPlayer();
     } else if (menuId.find(kScaleItemPrefix) != std::string::npos) {
         const float scale = zoomStepOf(menuId);
+        cocos2d::GLView* shown = cocos2d::Director::getInstance()->getOpenGLView();
+        if (!zoomLeavesPixels(shown ? shown->getFrameSize() : _config.getFrameSize(), scale)) {
+            cocos2d::log("SimulatorWin: the zoom %g leaves the window no pixel; ignored", scale);
+            return;
+        }
         _config.setFrameScale(scale);
         if (cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView()) {
             view->setFrameZoomFactor(scale);

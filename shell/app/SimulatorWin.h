@@ -28,8 +28,8 @@ public:
     int run();
     // Defaults, then the five values of the project's "config.json" the launch settings take.
     void prepareLaunchConfig(LaunchConfig& out, const std::vector<std::string>& args);
-    // The settings of this run: defaults, "config.json", then the command line; one bare
-    // argument names the project folder.
+    // The settings of this run: defaults, "config.json", then the command line; a first argument
+    // that is no option word names the project folder when no "-workdir" does.
     void loadLaunchSettings(const std::vector<std::string>& args);
 
     virtual void exitPlayer();
@@ -92,6 +92,10 @@ std::string getExecutableDir();
 
 // The zoom factor for a screen's horizontal DPI.
 float dpiZoomFactor(int dpi);
+
+// Whether a frame zoomed by that factor keeps at least one whole pixel each way (false for a
+// factor that is not a number).
+bool zoomLeavesPixels(const cocos2d::Size& frame, float zoom);
 
 // The window's frame at creation: with retina display on, the frame grows by the DPI factor and
 // keeps zoom 1; otherwise the frame is kept and the factor is the zoom.

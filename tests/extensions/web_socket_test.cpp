@@ -404,6 +404,28 @@ TEST_F(SecureWebSocket, VerifiesThePeerOverOneSharedContext) {
     EXPECT_EQ(log.entries, (std::vector<std::string>{"error", "close"}));
 }
 
+// An IPv6 literal's certificate is checked against the literal (the check was made against "[",
+// so no certificate passed): one that names it opens, one that does not fails.
+TEST_F(SecureWebSocket, ChecksAnIpv6LiteralAgainstTheCertificate) {
+    struct Case {
+        const char* names;
+        std::vector<std::string> heard;
+    } cases[] = {{"IP:::1", {"open"}},
+                 {"DNS:localhost,IP:127.0.0.1", {"error", "close"}},
+                 {"DNS:::1", {"error", "close"}}};
+    for (const Case& c : cases) {
+        TestCertificate named(c.names);
+        LoopbackWebSocketServer v6(&named, true);
+        Log log;
+        Socket socket;
+        ASSERT_TRUE(socket.init(log, v6.url("/echo"), nullptr, named.certificateFile)) << c.names;
+        ASSERT_TRUE(waitUntil([&] { return log.entries.size() >= c.heard.size(); })) << c.names;
+        EXPECT_EQ(log.entries, c.heard) << c.names;
+        socket.close();
+        ASSERT_TRUE(waitUntil([&] { return log.closed(); })) << c.names;
+    }
+}
+
 // Sockets dropped at every point of their connection, the TLS handshake included, leave no TLS
 // state behind (the sanitizer build's leak check runs at the end of the program).
 TEST_F(SecureWebSocket, SocketsDroppedWhileConnectingLeaveNothing) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <rapidjson/document.h>
 
 #include "base/AutoreleasePool.h"
@@ -169,6 +171,21 @@ TEST_F(ShellWindowTest, ZoomItemSetsTheScaleAndRegrowsTheMenuBar) {
     MoveWindow(window, 0, 0, 480, 999, FALSE);
     click("VIEW_SCALE_MENU_50");
     EXPECT_EQ(windowHeight(), 999);
+}
+
+// A zoom under which the window would have no pixel is refused: the view keeps its zoom.
+TEST_F(ShellWindowTest, ZoomItemThatLeavesNoPixelIsRefused) {
+    build();
+    view->setFrameSize(3, 3);
+    const int height = windowHeight();
+    LogCapture log;
+    click("VIEW_SCALE_MENU_25");
+    const std::string logged = log.text();
+    EXPECT_NE(logged.find("leaves the window no pixel"), std::string::npos) << logged;
+    EXPECT_FLOAT_EQ(shell->getLaunchConfig().getFrameScale(), 1.0f);
+    EXPECT_FLOAT_EQ(view->getFrameZoomFactor(), 1.0f);
+    EXPECT_EQ(checkedZoomItems(), std::vector<std::string>{"VIEW_SCALE_MENU_100"});
+    EXPECT_EQ(windowHeight(), height);
 }
 
 // A zoom item another part took out of the menu is left alone by a click on another (the shell
@@ -475,6 +492,45 @@ TEST_F(LaunchSettingsTest, OneBareFolderIsTheProjectForTheProjectIde) {
     }
     delete SimulatorWin::getInstance();
     EXPECT_TRUE(load({"player", "-retina-display"}).isRetinaDisplay());
+}
+
+// A bare project folder before other options is still the project folder (it was lost, while
+// its "config.json" was read).
+TEST_F(LaunchSettingsTest, BareFolderBeforeOptionsIsTheProject) {
+    TempDir project;
+    project.write("config.json", R"({"init_cfg":{"width":800,"height":600,"isLandscape":true}})");
+    LaunchConfig config = load({"player", project.path(), "-scale", "0.5"});
+    EXPECT_EQ(config.getProjectDir(), normalizePathSeparators(project.path() + "/"));
+    EXPECT_EQ(config.getDebuggerKind(), LaunchConfig::kDebuggerProjectIde);
+    EXPECT_FLOAT_EQ(config.getFrameScale(), 0.5f);
+    EXPECT_EQ(config.getFrameSize(), cocos2d::Size(800, 600));
+
+    delete SimulatorWin::getInstance();
+    LaunchConfig studio = load({"player", project.path(), "-debugger", "studio"});
+    EXPECT_EQ(studio.getProjectDir(), normalizePathSeparators(project.path() + "/"));
+    EXPECT_EQ(studio.getDebuggerKind(), LaunchConfig::kDebuggerUiEditor);
+
+    delete SimulatorWin::getInstance();
+    TempDir other;
+    LaunchConfig named = load({"player", project.path(), "-workdir", other.path()});
+    EXPECT_EQ(named.getProjectDir(), normalizePathSeparators(other.path() + "/"));
+    EXPECT_EQ(named.getDebuggerKind(), LaunchConfig::kDebuggerNone);
+}
+
+TEST(ShellStartup, ZoomMustLeaveTheWindowAPixel) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        cocos2d::Size frame;
+        float zoom;
+        bool kept;
+    } cases[] = {{{960, 640}, 1.0f, true},    {{960, 640}, 0.25f, true},
+                 {{960, 640}, 1e-30f, false}, {{960, 640}, 1.0f / 700, false},
+                 {{960, 640}, nan, false},    {{4, 4}, 0.25f, true},
+                 {{3, 4}, 0.25f, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(zoomLeavesPixels(c.frame, c.zoom), c.kept)
+            << c.frame.width << "x" << c.frame.height << " " << c.zoom;
+    }
 }
 
 TEST(ShellStartup, DpiFactorsFramesAndExecutableFolder) {

@@ -139,7 +139,9 @@ void TransitionScene::onEnter() {
     // part of the effect runs (onExit sends it off again).
     if (!_outScene->isRunning()) _outScene->onEnter();
     _outScene->onExitTransitionDidStart();
-    _inScene->onEnter();
+    // An incoming scene that runs already (the scene the transition was pushed over or replaced)
+    // goes on as it is.
+    if (!_inScene->isRunning()) _inScene->onEnter();
     runEffects();
 }
 

@@ -43,7 +43,8 @@ public:
     void hideOutShowIn();
 
     // The scene on screen as the transition starts is the one it leaves: the running scene may
-    // have changed since the transition was made. (Not its incoming scene, which enters with it.)
+    // have changed since the transition was made. (Not its incoming scene, which goes on running
+    // into it.)
     void leave(Scene* running);
 
     Scene* getInScene() const { return _inScene; }

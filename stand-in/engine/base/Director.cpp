@@ -237,11 +237,14 @@ void Director::setNextScene() {
     next->retain();
     const auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
     const bool handedOver = runningTransition && runningTransition->getInScene() == next;
-    // A transition takes over the running scene when it leaves that one (not when the running
-    // scene is its own incoming one: that exits here and enters again with it).
+    // A transition takes over the running scene when it leaves that one, and when the running
+    // scene is its own incoming one, which goes on running into it (neither exits nor enters
+    // again).
     auto* nextTransition = dynamic_cast<TransitionScene*>(next);
     if (nextTransition) nextTransition->leave(_runningScene);
-    const bool nextIsTransition = nextTransition && nextTransition->getOutScene() == _runningScene;
+    const bool nextIsTransition =
+        nextTransition && (nextTransition->getOutScene() == _runningScene ||
+                           nextTransition->getInScene() == _runningScene);
     if (_runningScene) {
         if (!nextIsTransition) {
             _runningScene->onExitTransitionDidStart();

@@ -2,6 +2,7 @@
 
 #include <libwebsockets.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -382,6 +383,10 @@ void WebSocket::connect(Service& service) {
     connect.protocol = _protocolList.empty() ? nullptr : _protocolList.c_str();
     connect.local_protocol_name = Service::protocols()[0].name;
     connect.ssl_connection = _secure ? LCCSCF_USE_SSL : 0;  // peer and host verified
+    // The library names the peer by the host cut at its first colon, which leaves "[" of an IPv6
+    // literal: the certificate is checked against the literal here instead (onEvent).
+    if (_secure && checksPeerAddressItself())
+        connect.ssl_connection |= LCCSCF_SKIP_SERVER_CERT_HOSTNAME_CHECK;
     connect.opaque_user_data = this;
     lws* wsi = lws_client_connect_via_info(&connect);
     if (_closedNoticePosted) return;  // it failed already, inside the call
@@ -402,14 +407,34 @@ void WebSocket::drop() {
     _wsi = nullptr;
 }
 
-int WebSocket::callback(lws* wsi, int reason, void*, void* in, size_t len) {
+int WebSocket::callback(lws* wsi, int reason, void* user, void* in, size_t len) {
     auto* self = wsi ? static_cast<WebSocket*>(lws_get_opaque_user_data(wsi)) : nullptr;
-    if (self) return self->onEvent(wsi, reason, in, len);
-    return reason == LWS_CALLBACK_CLIENT_WRITEABLE ? -1 : 0;  // a dropped socket's connection
+    if (self) return self->onEvent(wsi, reason, user, in, len);
+    // A dropped socket's connection: ended, and no peer it meets is taken.
+    return reason == LWS_CALLBACK_CLIENT_WRITEABLE ||
+                   reason == LWS_CALLBACK_OPENSSL_PERFORM_SERVER_CERT_VERIFICATION
+               ? -1
+               : 0;
 }
 
-int WebSocket::onEvent(lws* wsi, int reason, void* in, size_t len) {
+bool WebSocket::checksPeerAddressItself() const { return _address.find(':') != std::string::npos; }
+
+int WebSocket::onEvent(lws* wsi, int reason, void* user, void* in, size_t len) {
     switch (reason) {
+        case LWS_CALLBACK_OPENSSL_PERFORM_SERVER_CERT_VERIFICATION: {
+            // user: the store's context; len: whether the chain verified so far. A peer
+            // certificate that does not name the IPv6 literal fails the handshake.
+            auto* store = static_cast<X509_STORE_CTX*>(user);
+            if (!_secure || !checksPeerAddressItself() || !len || !store ||
+                X509_STORE_CTX_get_error_depth(store) != 0)
+                break;
+            X509* peer = X509_STORE_CTX_get_current_cert(store);
+            if (!peer || X509_check_ip_asc(peer, _address.c_str(), 0) != 1) {
+                X509_STORE_CTX_set_error(store, X509_V_ERR_IP_ADDRESS_MISMATCH);
+                return 1;
+            }
+            break;
+        }
         case LWS_CALLBACK_CLIENT_ESTABLISHED: {
             State connecting = State::CONNECTING;
             if (!_state.compare_exchange_strong(connecting, State::OPEN)) break;  // abandoned

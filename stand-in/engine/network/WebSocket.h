@@ -93,7 +93,9 @@ private:
     void abandon();
     void drop();
     static int callback(lws* wsi, int reason, void* user, void* in, size_t len);
-    int onEvent(lws* wsi, int reason, void* in, size_t len);
+    int onEvent(lws* wsi, int reason, void* user, void* in, size_t len);
+    // An IPv6 literal's certificate is checked here, not by the library (it cannot name one).
+    bool checksPeerAddressItself() const;
     void post(std::function<void()> notice);
     void finish();
     // On the main thread.

@@ -16,9 +16,9 @@ const char kAsyncPrefix[] = "TextureCache.async:";
 }
 
 TextureCache::~TextureCache() {
-    if (_asyncScheduler) {
-        _asyncScheduler->unscheduleAllForTarget(this);
-        _asyncScheduler->release();
+    for (auto& [key, load] : _pending) {
+        load.scheduler->unschedule(key, this);
+        load.scheduler->release();
     }
     removeAllTextures();
 }
@@ -59,19 +59,21 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 void TextureCache::addImageAsync(const std::string& path,
                                  const std::function<void(Texture2D*)>& callback) {
     const std::string key = kAsyncPrefix + std::to_string(++_nextAsync) + ":" + path;
-    _pending[key] = {keyOf(path), callback};
-    if (!_asyncScheduler) {
-        _asyncScheduler = Director::getInstance()->getScheduler();
-        _asyncScheduler->retain();
-    }
-    _asyncScheduler->schedule(
+    // The load waits on the director's scheduler of now: one a script set since an earlier load
+    // started runs the frames from here on.
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->retain();
+    _pending[key] = {keyOf(path), callback, scheduler};
+    scheduler->schedule(
         [this, key, path](float) {
             auto found = _pending.find(key);
             if (found != _pending.end()) {
                 auto done = std::move(found->second.callback);
+                Scheduler* waitedOn = found->second.scheduler;
                 _pending.erase(found);
                 Texture2D* texture = addImage(path);
                 if (done) done(texture);
+                waitedOn->autorelease();  // it is running this timer
             }
         },
         this, 0, 0, 0, false, key);

@@ -1,7 +1,7 @@
 #pragma once
 // The keyed store of loaded textures. Keys are full paths (or the key a caller gives with an
-// image). Asynchronous loads complete on a later frame, on the main thread, through the
-// director's scheduler; a cache that goes away first drops its pending loads.
+// image). Asynchronous loads complete on a later frame, on the main thread, through the scheduler
+// the director had when each load started; a cache that goes away first drops its pending loads.
 
 #include <functional>
 #include <map>
@@ -45,10 +45,10 @@ private:
     struct PendingLoad {
         std::string file;  // the full path, as unbinding names it
         std::function<void(Texture2D*)> callback;
+        Scheduler* scheduler;  // retained: where the load waits (it goes with the cache)
     };
     std::map<std::string, PendingLoad> _pending;  // by the scheduler key
     unsigned _nextAsync = 0;
-    Scheduler* _asyncScheduler = nullptr;  // where pending loads wait; they go with the cache
 };
 
 }  // namespace cocos2d

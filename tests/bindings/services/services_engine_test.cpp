@@ -185,6 +185,35 @@ TEST_F(EngineServices, AsyncLoadsGoWithTheirCache) {
     EXPECT_EQ(loaded->getPixelsHigh(), 32);
 }
 
+// Each load waits on the scheduler the director had at its start: one started after a script
+// set another scheduler completes with that one's frames (it waited on the first scheduler the
+// cache ever used, which no frame ran any more).
+TEST_F(EngineServices, AsyncLoadsWaitOnTheSchedulerOfTheirStart) {
+    Director* director = Director::getInstance();
+    Scheduler* first = director->getScheduler();
+    first->retain();
+    TextureCache* cache = director->getTextureCache();
+    std::vector<std::string> called;
+    cache->addImageAsync("fixtures/hero.png", [&](Texture2D*) { called.push_back("first"); });
+    director->mainLoop();
+    auto* second = new Scheduler();  // this test's reference, given up at its end
+    director->setScheduler(second);
+    cache->addImageAsync("fixtures/hero.png", [&](Texture2D*) { called.push_back("second"); });
+    director->mainLoop();
+    EXPECT_EQ(called, (std::vector<std::string>{"first", "second"}));
+
+    // A load started before the change waits for its own scheduler's next update.
+    cache->addImageAsync("fixtures/hero.png", [&](Texture2D*) { called.push_back("before"); });
+    director->setScheduler(first);
+    first->release();
+    EXPECT_EQ(called.size(), 2u);
+    director->mainLoop();
+    EXPECT_EQ(called.size(), 2u);
+    second->update(0.1f);
+    second->release();
+    EXPECT_EQ(called.back(), "before");
+}
+
 // A load is unbound by any name of its file: here its full path, the load asked for by a name
 // the search path resolves; the loads of other files still call back.
 TEST_F(EngineServices, AsyncLoadsAreUnboundByTheirFile) {
