@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <new>
 
 #include "2d/ParticleData.h"
@@ -749,14 +750,25 @@ void ParticleBatchNode::reorderChild(Node* child, int zOrder) {
 
 void ParticleBatchNode::updateAllAtlasIndexes() {
     sortAllChildren();
+    std::map<const ParticleSystem*, long long> placed;
+    std::set<long long> disabled;
     long long index = 0;
     for (Node* child : getChildren()) {
         auto* system = dynamic_cast<ParticleSystem*>(child);
         if (!system) continue;
+        const long long total = system->getTotalParticles();
+        // The particles disabled among its quads move with them.
+        auto was = _placed.find(system);
+        if (was != _placed.end())
+            for (auto it = _disabledParticles.lower_bound(was->second);
+                 it != _disabledParticles.end() && *it < was->second + total; ++it)
+                disabled.insert(index + (*it - was->second));
         system->setAtlasIndex(static_cast<int>(std::min<long long>(index, INT_MAX)));
-        index += system->getTotalParticles();
+        placed.emplace(system, index);
+        index += total;
     }
-    _disabledParticles.clear();
+    _placed = std::move(placed);
+    _disabledParticles = std::move(disabled);
 }
 
 void ParticleBatchNode::disableParticle(int particleIndex) {

@@ -7,6 +7,7 @@
 // emission; an emitter set to remove itself leaves its parent once its last particle has died.
 // Random variances come from the engine's generator (base/Random.h). Nothing is drawn here.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -350,10 +351,13 @@ private:
     // The blend function and the emitters follow a new texture.
     void textureChanged();
     // Each emitter's atlas index: its particles follow those of the emitters drawn before it,
-    // each emitter taking room for its total particle count. Disabled particles show again.
+    // each emitter taking room for its total particle count. An emitter's disabled particles move
+    // with it; those of an emitter that left (or of none) go.
     void updateAllAtlasIndexes();
 
     TextureAtlas* _textureAtlas = nullptr;
+    // The atlas index each emitter was given (its address only compared).
+    std::map<const ParticleSystem*, long long> _placed;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     int _capacity = kDefaultCapacity;
     std::set<long long> _disabledParticles;
