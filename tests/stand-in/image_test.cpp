@@ -171,6 +171,36 @@ TEST(Image, PremultipliedImageSavedWithAlphaLoadsBackTheSame) {
     std::filesystem::remove(second);
 }
 
+// Saved without alpha (asked for, or as a JPEG whether or not alpha is asked for), a
+// premultiplied image writes its colours as it holds them: the picture over black.
+TEST(Image, PremultipliedImageSavedWithoutAlphaWritesItsColoursAsHeld) {
+    // Half-transparent white, premultiplied.
+    const std::vector<unsigned char> held(8 * 8 * 4, 128);
+    struct Case {
+        const char* name;
+        bool toRGB;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"held_rgb.png", true, 0},
+        {"held_rgb.jpg", true, 2},
+        {"held_rgba.jpg", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (std::filesystem::temp_directory_path() / c.name).string();
+        Image image;
+        ASSERT_TRUE(image.initWithRawData(held.data(), 8, 8, 4, true));
+        ASSERT_TRUE(image.saveToFile(path, c.toRGB));
+        Image loaded;
+        ASSERT_TRUE(loaded.initWithImageFile(path));
+        EXPECT_FALSE(loaded.hasAlpha());
+        for (int i = 0; i < 8 * 8 * 3; ++i)
+            ASSERT_NEAR(loaded.getData()[i], 128, c.tolerance) << "byte " << i;
+        std::filesystem::remove(path);
+    }
+}
+
 // A JPEG has no alpha; raw pixels are kept as given, premultiplied only when the caller says so.
 TEST(Image, JpegAndRawDataSayWhetherTheyArePremultiplied) {
     const std::string jpeg = savedPixels("rgb.jpg", true);

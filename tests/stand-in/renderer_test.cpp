@@ -407,6 +407,46 @@ TEST_F(RendererTest, ATextureGivenANewImageShowsIt) {
     tex->release();
 }
 
+// A texture given a new image (an init, a reload by the cache) has no mipmaps until it builds
+// them again; its anti-aliased filter drops the mipmap form, so drawn smaller it still shows.
+TEST_F(RendererTest, ATextureGivenANewImageHasNoMipmapsUntilBuilt) {
+    const std::string path = writeStrip("mipmapped.png", {{0, 255, 0, 255}});
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* tex = cache->addImage(path);
+    ASSERT_NE(tex, nullptr);
+    Sprite* sprite = Sprite::createWithTexture(tex);
+    sprite->setPosition(16, 16);
+    sprite->setScale(0.5f);
+    struct Case {
+        const char* what;
+        std::function<bool()> renew;
+        bool drawn;  // an image of the strip's green
+    };
+    const Case cases[] = {
+        {"initWithImage",
+         [&] {
+             Image image;
+             return image.initWithImageFile(path) && tex->initWithImage(&image);
+         },
+         true},
+        {"the cache's reload", [&] { return cache->reloadTexture(path); }, true},
+        {"initWithString", [&] { return tex->initWithString("x", "Arial", 12); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tex->generateMipmap();
+        ASSERT_TRUE(tex->hasMipmaps());
+        tex->setAntiAliasTexParameters();
+        ASSERT_EQ(tex->getTexParameters().minFilter,
+                  static_cast<unsigned>(GL_LINEAR_MIPMAP_NEAREST));
+        ASSERT_TRUE(c.renew());
+        EXPECT_FALSE(tex->hasMipmaps());
+        EXPECT_EQ(tex->getTexParameters().minFilter, static_cast<unsigned>(GL_LINEAR));
+        if (c.drawn) expectDrawn(sprite, {{16, 16, {0, 255, 0, 255}}}, "drawn smaller");
+    }
+    FileUtils::getInstance()->removeFile(path);
+}
+
 // A texture given an image answers the program it draws with, the position-texture one, until
 // another is set; a texture without an image has none.
 TEST_F(RendererTest, ATextureAnswersTheProgramItDrawsWith) {

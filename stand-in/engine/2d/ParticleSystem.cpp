@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
 #include <new>
 
 #include "2d/ParticleData.h"
@@ -413,16 +414,8 @@ const char* ParticleSystemQuad::defaultGLProgramName() const {
     return GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
 }
 
-void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
-    Node::draw(renderer, transform, flags);
-    if (!renderer || !_texture || _particleCount == 0 || !HeadlessGLContext::isAnyCurrent()) return;
-    // In a batch, the particles draw with the batch's program state and blend function, as one
-    // draw with the other emitters of the batch; the emitter's own blend function waits until it
-    // leaves the batch. The colours carry their alpha when the blend drawn with takes them so.
-    ParticleBatchNode* batch = getBatchNode();
-    GLProgramState* state = batch ? batch->getGLProgramState() : getGLProgramState();
-    const BlendFunc& blend = batch ? batch->getBlendFunc() : _blendFunc;
-    if (!state) return;
+void ParticleSystemQuad::layOutQuads(const BlendFunc& blend, const ParticleBatchNode* disabledIn,
+                                     std::vector<V3F_C4B_T2F_Quad>* quads) const {
     const float tw = static_cast<float>(_texture->getPixelsWide());
     const float th = static_cast<float>(_texture->getPixelsHigh());
     const Rect rect = _textureRect.size.width > 0 && _textureRect.size.height > 0
@@ -440,10 +433,10 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
     auto byte = [](float v) {
         return static_cast<GLubyte>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
     };
-    std::vector<V3F_C4B_T2F_Quad> quads;
-    quads.reserve(_particleCount);
+    quads->reserve(_particleCount);
     for (unsigned int i = 0; i < _particleCount && i < _particles.size(); ++i) {
-        if (batch && batch->isParticleDisabled(static_cast<long long>(_atlasIndex) + i)) continue;
+        if (disabledIn && disabledIn->isParticleDisabled(static_cast<long long>(_atlasIndex) + i))
+            continue;
         const Particle& p = _particles[i];
         // Free and relative particles stay where they were emitted; any other kind moves with
         // the emitter.
@@ -463,10 +456,62 @@ void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_
         q.br = {corner(half, -half), color, {right, bottom}};
         q.tl = {corner(-half, half), color, {left, top}};
         q.tr = {corner(half, half), color, {right, top}};
-        quads.push_back(q);
+        quads->push_back(q);
     }
+}
+
+void ParticleSystemQuad::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    Node::draw(renderer, transform, flags);
+    if (!renderer || !_texture || _particleCount == 0 || !HeadlessGLContext::isAnyCurrent()) return;
+    // In a batch, the particles draw with the batch's program state and blend function, as one
+    // draw with the other emitters of the batch; the emitter's own blend function waits until it
+    // leaves the batch. The colours carry their alpha when the blend drawn with takes them so.
+    ParticleBatchNode* batch = getBatchNode();
+    GLProgramState* state = batch ? batch->getGLProgramState() : getGLProgramState();
+    const BlendFunc& blend = batch ? batch->getBlendFunc() : _blendFunc;
+    if (!state) return;
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    layOutQuads(blend, batch, &quads);
     renderer->addQuads(_globalZOrder, _texture->getName(), state, blend, quads.data(), quads.size(),
                        transform);
+}
+
+void ParticleSystemQuad::setVisible(bool visible) {
+    if (visible) {
+        _frozenQuads.clear();
+    } else if (isVisible()) {
+        _frozenQuads.clear();
+        if (ParticleBatchNode* batch = getBatchNode(); batch && _texture) {
+            layOutQuads(batch->getBlendFunc(), nullptr, &_frozenQuads);
+            const Mat4 toBatch = getNodeToParentTransform();
+            for (V3F_C4B_T2F_Quad& q : _frozenQuads)
+                for (V3F_C4B_T2F* v : {&q.tl, &q.bl, &q.tr, &q.br})
+                    toBatch.transformPoint(&v->vertices);
+        }
+    }
+    ParticleSystem::setVisible(visible);
+}
+
+void ParticleSystemQuad::visit(Renderer* renderer, const Mat4& parentTransform,
+                               uint32_t parentFlags) {
+    if (isVisible() || _frozenQuads.empty()) {
+        ParticleSystem::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+    // Hidden: the batch (whose transform is the parent's) draws the quads left in its atlas.
+    ParticleBatchNode* batch = getBatchNode();
+    GLProgramState* state = batch ? batch->getGLProgramState() : nullptr;
+    if (!renderer || !state || !_texture || !HeadlessGLContext::isAnyCurrent() ||
+        !isVisitableByVisitingCamera())
+        return;
+    std::vector<V3F_C4B_T2F_Quad> quads;
+    quads.reserve(_frozenQuads.size());
+    for (std::size_t i = 0; i < _frozenQuads.size(); ++i)
+        if (!batch->isParticleDisabled(static_cast<long long>(_atlasIndex) +
+                                       static_cast<long long>(i)))
+            quads.push_back(_frozenQuads[i]);
+    renderer->addQuads(_globalZOrder, _texture->getName(), state, batch->getBlendFunc(),
+                       quads.data(), quads.size(), parentTransform);
 }
 
 void ParticleSystemQuad::setDisplayFrame(SpriteFrame* frame) {
@@ -749,14 +794,25 @@ void ParticleBatchNode::reorderChild(Node* child, int zOrder) {
 
 void ParticleBatchNode::updateAllAtlasIndexes() {
     sortAllChildren();
+    std::map<const ParticleSystem*, long long> placed;
+    std::set<long long> disabled;
     long long index = 0;
     for (Node* child : getChildren()) {
         auto* system = dynamic_cast<ParticleSystem*>(child);
         if (!system) continue;
+        const long long total = system->getTotalParticles();
+        // The particles disabled among its quads move with them.
+        auto was = _placed.find(system);
+        if (was != _placed.end())
+            for (auto it = _disabledParticles.lower_bound(was->second);
+                 it != _disabledParticles.end() && *it < was->second + total; ++it)
+                disabled.insert(index + (*it - was->second));
         system->setAtlasIndex(static_cast<int>(std::min<long long>(index, INT_MAX)));
-        index += system->getTotalParticles();
+        placed.emplace(system, index);
+        index += total;
     }
-    _disabledParticles.clear();
+    _placed = std::move(placed);
+    _disabledParticles = std::move(disabled);
 }
 
 void ParticleBatchNode::disableParticle(int particleIndex) {

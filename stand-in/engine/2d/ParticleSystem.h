@@ -7,6 +7,7 @@
 // emission; an emitter set to remove itself leaves its parent once its last particle has died.
 // Random variances come from the engine's generator (base/Random.h). Nothing is drawn here.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "base/Value.h"
 #include "math/Rect.h"
 #include "math/Vec2.h"
+#include "renderer/VertexTypes.h"
 
 namespace cocos2d {
 
@@ -101,8 +103,12 @@ public:
     // The batch the emitter is a child of; one given by hand that it is not in is not kept (the
     // emitter holds no reference to it) and the emitter draws by itself.
     ParticleBatchNode* getBatchNode() const;
-    // The batch node the emitter draws through (its parent keeps it alive: not retained).
-    void setBatchNode(ParticleBatchNode* batchNode) { _batchNode = batchNode; }
+    // The batch node the emitter draws through (its parent keeps it alive: not retained). The
+    // quads it left frozen in another batch go.
+    void setBatchNode(ParticleBatchNode* batchNode) {
+        if (batchNode != _batchNode) _frozenQuads.clear();
+        _batchNode = batchNode;
+    }
     Texture2D* getTexture() const { return _texture; }
     // Retained; without a batch, a texture without premultiplied alpha turns the default blend
     // function to the non-premultiplied one.
@@ -222,6 +228,9 @@ protected:
     std::string _plistFile;
 
     ParticleBatchNode* _batchNode = nullptr;
+    // The quads of the particles as they were when the emitter was hidden in its batch, in the
+    // batch's space: the batch keeps drawing them until the emitter shows again.
+    std::vector<V3F_C4B_T2F_Quad> _frozenQuads;
     Texture2D* _texture = nullptr;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
 
@@ -267,9 +276,19 @@ public:
     // Each live particle as a quad of its size, turned by its rotation, in its colour; free and
     // relative particles stay where they were emitted while the emitter moves.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    // Hidden in a batch, the emitter leaves its particles' quads in the batch's atlas as they
+    // are: the batch keeps drawing them, frozen where they stood (an emitter moved meanwhile
+    // leaves them there), the disabled ones left out, until the emitter shows again.
+    void setVisible(bool visible) override;
+    using ParticleSystem::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 private:
     const char* defaultGLProgramName() const override;
+    // The quads of the live particles in the emitter's space, coloured for the blend function;
+    // those whose atlas index the batch disabled are left out when a batch is given.
+    void layOutQuads(const BlendFunc& blend, const ParticleBatchNode* disabledIn,
+                     std::vector<V3F_C4B_T2F_Quad>* quads) const;
     Rect _textureRect;
 };
 
@@ -298,7 +317,8 @@ CC_PARTICLE_PRESET(ParticleRain)
 #undef CC_PARTICLE_PRESET
 
 // Draws many emitters of one texture: its children are emitters, each told it is in the batch,
-// whose particles draw with the batch's program state and blend function.
+// whose particles draw with the batch's program state and blend function (a hidden one's as they
+// were when it was hidden).
 class ParticleBatchNode : public Node {
 public:
     static constexpr int kDefaultCapacity = 500;
@@ -350,10 +370,13 @@ private:
     // The blend function and the emitters follow a new texture.
     void textureChanged();
     // Each emitter's atlas index: its particles follow those of the emitters drawn before it,
-    // each emitter taking room for its total particle count. Disabled particles show again.
+    // each emitter taking room for its total particle count. An emitter's disabled particles move
+    // with it; those of an emitter that left (or of none) go.
     void updateAllAtlasIndexes();
 
     TextureAtlas* _textureAtlas = nullptr;
+    // The atlas index each emitter was given (its address only compared).
+    std::map<const ParticleSystem*, long long> _placed;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     int _capacity = kDefaultCapacity;
     std::set<long long> _disabledParticles;

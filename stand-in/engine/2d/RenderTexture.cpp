@@ -69,6 +69,12 @@ GLint pixels(float value) {
 }  // namespace
 
 RenderTexture::~RenderTexture() {
+    // Freed while begun: the director's matrices are popped as end pops them (what was visited
+    // since is left to the frame, the target being gone), unless that director is gone too.
+    if (_inGroup && _begunOn && _begunOn == Director::getInstanceIfAny()) {
+        _begunOn->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        _begunOn->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    }
     _target.release();
     if (_sprite) _sprite->release();
     if (_texture) _texture->release();
@@ -177,6 +183,7 @@ void RenderTexture::begin() {
     }
     _groupMark = director->getRenderer()->beginGroup();
     _inGroup = true;
+    _begunOn = director;
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {

@@ -4,7 +4,8 @@
 // buffer its format asks for (none for 0, as the creates without one give; a format no target
 // takes makes no render texture). What is visited between begin and end is drawn into it when
 // end is called; newImage and saveToFile read its pixels back. Made on the current context (the
-// director's view makes one when needed); without any GL, create answers nil.
+// director's view makes one when needed); without any GL, create answers nil. A target freed
+// while begun gives the director back the matrices its begin pushed.
 
 #include <cstddef>
 #include <functional>
@@ -96,6 +97,7 @@ private:
     FramebufferTarget _target;
     std::size_t _groupMark = 0;
     bool _inGroup = false;
+    class Director* _begunOn = nullptr;  // whose matrices the begin open pushed
     class Texture2D* _texture = nullptr;
     float _clearDepth = 0;
     int _clearStencil = 0;

@@ -42,6 +42,8 @@ Director* Director::getInstance() {
     return g_director;
 }
 
+Director* Director::getInstanceIfAny() { return g_director; }
+
 void Director::destroyInstance() {
     if (g_director) {
         Director* director = g_director;

@@ -38,6 +38,8 @@ public:
     enum class Projection { _2D, _3D, CUSTOM, DEFAULT = _3D };
 
     static Director* getInstance();
+    // The current director, null when none is made (or it is being destroyed); makes none.
+    static Director* getInstanceIfAny();
     // Ends the current director; the next getInstance() makes a fresh one.
     static void destroyInstance();
 

@@ -124,10 +124,14 @@ int Image::getRenderFormat() const {
 
 bool Image::saveToFile(const std::string& filename, bool isToRGB) {
     if (_pixels.empty()) return false;
+    const std::string ext = lower_extension(filename);
+    const bool jpeg = ext == ".jpg" || ext == ".jpeg";
     std::vector<unsigned char> converted;
     const unsigned char* pixels = _pixels.data();
     int channels = _channels;
-    if (isToRGB && channels == 4) {
+    // Without alpha (asked for, or a JPEG, which has none) the colours are written as held:
+    // premultiplied ones are the picture over black.
+    if ((isToRGB || jpeg) && channels == 4) {
         converted.reserve(static_cast<std::size_t>(_width) * _height * 3);
         for (std::size_t i = 0; i < _pixels.size(); i += 4)
             converted.insert(converted.end(), &_pixels[i], &_pixels[i] + 3);
@@ -145,12 +149,11 @@ bool Image::saveToFile(const std::string& filename, bool isToRGB) {
         static_cast<std::string*>(out)->append(static_cast<const char*>(bytes),
                                                static_cast<std::size_t>(size));
     };
-    const std::string ext = lower_extension(filename);
     bool ok = false;
     if (ext == ".png")
         ok = stbi_write_png_to_func(append, &encoded, _width, _height, channels, pixels,
                                     _width * channels) != 0;
-    else if (ext == ".jpg" || ext == ".jpeg")
+    else if (jpeg)
         ok = stbi_write_jpg_to_func(append, &encoded, _width, _height, channels, pixels, 90) != 0;
     return ok && FileUtils::getInstance()->writeStringToFile(encoded, filename);
 }

@@ -28,8 +28,9 @@ public:
     // colours are already multiplied by alpha.
     bool initWithRawData(const unsigned char* data, int width, int height, int channels,
                          bool preMulti = false);
-    // PNG for a ".png" name, JPEG for ".jpg"/".jpeg"; isToRGB drops the alpha channel, else
-    // premultiplied colours are written with straight alpha.
+    // PNG for a ".png" name, JPEG for ".jpg"/".jpeg". isToRGB (and JPEG, whatever it says)
+    // drops the alpha channel, writing the colours as held; a PNG keeping alpha has premultiplied
+    // colours written with straight alpha.
     bool saveToFile(const std::string& filename, bool isToRGB = true);
 
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {

@@ -165,6 +165,16 @@ void Texture2D::setAntiAliasTexParameters() {
     setTexParameters(p);
 }
 
+void Texture2D::forgetMipmaps() {
+    _hasMipmaps = false;
+    if (_texParams.minFilter == GL_NEAREST_MIPMAP_NEAREST ||
+        _texParams.minFilter == GL_NEAREST_MIPMAP_LINEAR)
+        _texParams.minFilter = GL_NEAREST;
+    else if (_texParams.minFilter == GL_LINEAR_MIPMAP_NEAREST ||
+             _texParams.minFilter == GL_LINEAR_MIPMAP_LINEAR)
+        _texParams.minFilter = GL_LINEAR;
+}
+
 void Texture2D::generateMipmap() {
     if (!isPowerOfTwo(_pixelsWide) || !isPowerOfTwo(_pixelsHigh)) {
         log("Texture2D: mipmaps need a power-of-two texture, not %d x %d", _pixelsWide,
@@ -271,6 +281,7 @@ bool Texture2D::initAsRenderTarget(int width, int height) {
     _maxS = _maxT = 1;
     _premultiplied = true;
     _pixels.clear();
+    forgetMipmaps();
     _name = g_nextName++;
     return getName() != 0;
 }
@@ -282,6 +293,7 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
         return false;
     }
     dropGLTexture();  // the new pixels upload when the texture is next drawn
+    forgetMipmaps();
     _pixelsWide = image->getWidth();
     _pixelsHigh = image->getHeight();
     _contentSize = Size(static_cast<float>(_pixelsWide), static_cast<float>(_pixelsHigh));
@@ -341,6 +353,7 @@ bool Texture2D::initWithString(const char* text, const std::string& fontName, fl
     int wide = 0, high = 0;
     if (!label || !label->renderGlyphPixels(rgba, wide, high)) return false;
     dropGLTexture();  // the new pixels upload when the texture is next drawn
+    forgetMipmaps();
     _pixelsWide = wide;
     _pixelsHigh = high;
     _contentSize = Size(static_cast<float>(wide), static_cast<float>(high));

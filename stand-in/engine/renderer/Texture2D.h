@@ -82,6 +82,7 @@ public:
     void drawAtPoint(const Vec2& point);
     void drawInRect(const Rect& rect);
     // Builds the mipmap levels (power-of-two textures only; others are refused with a log line).
+    // A new image (an init, a reload by the cache) comes without them, until built again.
     void generateMipmap();
     // Deletes the GL texture: the texture has no name (0) until it is given an image again.
     void releaseGLTexture();
@@ -130,6 +131,9 @@ public:
 private:
     // Deletes the GL texture (when it is in the current context) and forgets it.
     void dropGLTexture();
+    // A new image has no mipmap levels: the minifying filter drops its mipmap form (a texture
+    // sampled through one without levels would draw nothing).
+    void forgetMipmaps();
     // True when the GL texture was made in the current context (its name is known there).
     bool inCurrentContext() const;
     // The parameters to the texture object, bound now in the current context.

@@ -1,0 +1,69 @@
+-- A particle batch's disabled particles move with their emitters (luarun --frames 10): when the
+-- batch's emitters are reordered, or one before them leaves, the atlas indexes change and the
+-- particles disabled there stay hidden at their emitter's new place.
+
+local t = require("harness")
+
+local director = cc.Director:getInstance()
+if not t.gl_view(32, 32) then return end
+director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
+local scene = cc.Scene:create()
+director:runWithScene(scene)
+
+-- One still particle of 8 points (the soft round default image), living for good.
+local function emitter(total, x, colour)
+  local e = cc.ParticleFire:createWithTotalParticles(total)
+  e:setPositionType(2):setPosition(x, 16):setPosVar({ x = 0, y = 0 }):setSpeed(0):setSpeedVar(0)
+  e:setStartSize(8):setStartSizeVar(0):setLife(100):setLifeVar(0):setBlendAdditive(false)
+  e:setStartColor(colour):setEndColor(colour):setStartColorVar({ r = 0, g = 0, b = 0, a = 0 })
+  e:setEndColorVar({ r = 0, g = 0, b = 0, a = 0 }):setEmissionRate(0)
+  e:addParticle()
+  return e
+end
+local a = emitter(3, 6, { r = 1, g = 0, b = 0, a = 1 })
+local b = emitter(2, 16, { r = 0, g = 1, b = 0, a = 1 })
+local c = emitter(2, 26, { r = 0, g = 0, b = 1, a = 1 })
+local batch = cc.ParticleBatchNode:createWithTexture(a:getTexture(), 10)
+batch:addChild(a, 0)
+batch:addChild(b, 1)
+batch:addChild(c, 2)
+scene:addChild(batch)
+
+local shots = t.read_frames(scene, 32, 32)
+local function at(shot, x)
+  local i = (16 * 32 + x) * 4
+  return { shot[i + 1], shot[i + 2], shot[i + 3] }
+end
+local red, black = { 255, 0, 0 }, { 0, 0, 0 }
+local function indexes() return { a:getAtlasIndex(), b:getAtlasIndex(), c:getAtlasIndex() } end
+
+t.at_frames({
+  [3] = function()
+    t.close(at(shots[2], 16), { 0, 255, 0 }, "the second emitter's particle", 40)
+    t.close(at(shots[2], 26), { 0, 0, 255 }, "the third emitter's particle", 40)
+    -- Held still, the emitters lay nothing out again.
+    a:pause()
+    b:pause()
+    c:pause()
+    batch:disableParticle(3)
+    batch:disableParticle(5)
+  end,
+  [5] = function()
+    t.close(at(shots[4], 16), black, "the second emitter's disabled particle", 40)
+    t.close(at(shots[4], 26), black, "the third emitter's disabled particle", 40)
+    batch:reorderChild(a, 5)
+    t.close(indexes(), { 4, 0, 2 }, "the atlas indexes after the reorder")
+  end,
+  [7] = function()
+    t.close(at(shots[6], 6), red, "the moved emitter's particle", 40)
+    t.close(at(shots[6], 16), black, "the second emitter's particle after the reorder", 40)
+    t.close(at(shots[6], 26), black, "the third emitter's particle after the reorder", 40)
+    batch:removeChild(b, true)
+    t.close({ a:getAtlasIndex(), c:getAtlasIndex() }, { 2, 0 }, "the atlas indexes after the removal")
+  end,
+  [9] = function()
+    t.close(at(shots[8], 6), red, "the first emitter's particle after the removal", 40)
+    t.close(at(shots[8], 26), black, "the third emitter's particle after the removal", 40)
+    t.done()
+  end,
+})
