@@ -54,6 +54,7 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSpri
     setContentSize(size);
     setTouchEnabled(true);
     refreshLabel();
+    flipsChanged();
     return true;
 }
 
@@ -151,7 +152,22 @@ void EditBox::onSizeChanged() {
         _background->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
         _background->setContentSize(_contentSize);
     }
-    if (_label) _label->setPosition(0, _contentSize.height / 2.0f);
+    placeLabel();
+}
+
+void EditBox::flipsChanged() {
+    if (auto* background = dynamic_cast<Scale9Sprite*>(_background)) {
+        background->setFlippedX(_flippedX);
+        background->setFlippedY(_flippedY);
+    }
+    placeLabel();
+}
+
+// The text starts at the box's left edge, or at its right edge mirrored.
+void EditBox::placeLabel() {
+    if (!_label) return;
+    _label->setPosition(_flippedX ? _contentSize.width : 0.0f, _contentSize.height / 2.0f);
+    scaleLabel(_label, 1.0f, 1.0f, _flippedX, _flippedY);
 }
 
 void EditBox::registerScriptEditBoxHandler(int handler) {

@@ -90,6 +90,9 @@ protected:
     void onExit() override;
     void endEditing();
     void onSizeChanged() override;
+    // Flipped, the background and the text are mirrored in the box.
+    void flipsChanged() override;
+    void placeLabel();
     void refreshLabel();
     void sendEvent(const char* name);
     void typeText(const char* text, std::size_t len);

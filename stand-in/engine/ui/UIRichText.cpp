@@ -152,6 +152,12 @@ void RichText::onSizeChanged() {
     if (!_ignoreSize && _customSize.width != _formattedWidth) _formatTextDirty = true;
 }
 
+void RichText::flipsChanged() {
+    if (!_elementRenderersContainer) return;
+    _elementRenderersContainer->setScaleX(_flippedX ? -1.0f : 1.0f);
+    _elementRenderersContainer->setScaleY(_flippedY ? -1.0f : 1.0f);
+}
+
 Size RichText::getVirtualRendererSize() const {
     return _elementRenderersContainer ? _elementRenderersContainer->getContentSize() : Size::ZERO;
 }

@@ -111,6 +111,8 @@ public:
 
 protected:
     void onSizeChanged() override;
+    // Flipped, the laid-out text is mirrored in place.
+    void flipsChanged() override;
     // A clone shows the same elements with the same spacing and outline.
     void copySpecialProperties(Widget* model) override;
 
