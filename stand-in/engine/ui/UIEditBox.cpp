@@ -24,6 +24,7 @@ EditBoxKeyboard* EditBox::getKeyboard() { return g_editBoxKeyboard; }
 EditBox::~EditBox() {
     if (_onKeyboard && g_editBoxKeyboard) g_editBoxKeyboard->hide(this);
     unregisterScriptEditBoxHandler();
+    if (_background) _background->release();
 }
 
 EditBox* EditBox::create(const Size& size, const std::string& normalImage, TextureResType texType) {
@@ -40,7 +41,11 @@ EditBox* EditBox::create(const Size& size, Node* normalSprite, Node*, Node*) {
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSprite) {
     if (!Widget::init()) return false;
     if (normalSprite && !normalSprite->getParent()) {
-        if (_background) removeProtectedChild(_background);
+        normalSprite->retain();
+        if (_background) {
+            removeProtectedChild(_background);
+            _background->release();
+        }
         _background = normalSprite;
         addProtectedChild(normalSprite, -2, -1);
     }
@@ -48,7 +53,7 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSpri
         _label = Label::create();
         if (!_label) return false;
         _label->setAnchorPoint(Vec2(0.0f, 0.5f));
-        addProtectedChild(_label, -1, -1);
+        addRendererChild(_label, -1);
     }
     ignoreContentAdaptWithSize(false);
     setContentSize(size);

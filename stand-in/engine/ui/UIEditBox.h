@@ -116,7 +116,9 @@ protected:
         EditBox& _box;
     };
 
-    Node* _background = nullptr;  // a Scale9Sprite sized to the box, held as a protected child
+    // A Scale9Sprite sized to the box, shown as a protected child and held (a script may take it
+    // away).
+    Node* _background = nullptr;
     Label* _label = nullptr;
     std::string _text, _placeHolder;
     std::string _fontName, _placeholderFontName;

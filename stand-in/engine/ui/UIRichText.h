@@ -117,7 +117,9 @@ protected:
     void copySpecialProperties(Widget* model) override;
 
 private:
-    using Row = std::vector<Node*>;
+    // The parts of a line hold their nodes while the layout places them: a custom node's handlers
+    // may drop an element, and with it another element's node.
+    using Row = Vector<Node*>;
     void addNewLine();
     void pushToContainer(Node* renderer);
     void handleTextRenderer(const std::string& text, const RichElementText& element);
