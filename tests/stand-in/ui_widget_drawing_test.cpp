@@ -21,6 +21,7 @@
 #include "ui/UIImageView.h"
 #include "ui/UILayout.h"
 #include "ui/UILoadingBar.h"
+#include "ui/UIRichText.h"
 #include "ui/UISlider.h"
 #include "ui/UIText.h"
 #include "ui/UITextAtlas.h"
@@ -480,8 +481,8 @@ TEST_F(WidgetDrawingTest, FlippedWidgetsDrawMirrored) {
     box->setFlippedX(false);
     expectDrawn(box, {{5, 10, kRed}, {14, 10, kBlue}}, "flipped back");
 
-    // The ink of an "L" (a text, a text field, a button's title) lies left of and below its
-    // centre; flipped, right of or above it.
+    // The ink of an "L" (a text, a text field, a button's title, an edit box's text, a rich text)
+    // lies left of and below its centre; flipped, right of or above it.
     Text* text = placed(Text::create("L", "Arial", 24), 4, 2);
     TextField* field = placed(TextField::create("", "Arial", 24), 4, 2);
     field->setString("L");
@@ -489,7 +490,13 @@ TEST_F(WidgetDrawingTest, FlippedWidgetsDrawMirrored) {
     button->setTitleFontName("Arial");
     button->setTitleFontSize(24);
     button->setTitleText("L");
-    for (Widget* widget : std::initializer_list<Widget*>{text, field, button}) {
+    EditBox* edit = placed(EditBox::create(Size(24, 29), Scale9Sprite::create()), 4, 2);
+    edit->setFont("Arial", 24);
+    edit->setText("L");
+    RichText* rich = placed(RichText::create(), 4, 2);
+    rich->pushBackElement(RichElementText::create(0, Color3B::WHITE, 255, "L", "Arial", 24));
+    rich->formatText();
+    for (Widget* widget : std::initializer_list<Widget*>{text, field, button, edit, rich}) {
         const Size size = widget->getContentSize();
         ASSERT_LT(size.width, 28.0f);
         ASSERT_LT(size.height, 30.0f);
@@ -646,6 +653,9 @@ TEST_F(WidgetDrawingTest, EditBoxBackgroundIsSlicedToItsSize) {
         // The image cut in thirds: corners of 4, the centre stretched.
         expectDrawn(box, {{3, 3, kRed}, {6, 5, kGreen}, {26, 20, kGreen}, {28, 5, kBlue}},
                     kind == 0 ? "from its file" : "its nine-slice sprite");
+        box->setFlippedX(true);
+        expectDrawn(box, {{3, 3, kBlue}, {6, 5, kGreen}, {28, 5, kRed}}, "flipped");
+        box->setFlippedX(false);
         box->setContentSize(Size(20, 10));
         expectDrawn(box, {{18, 9, kBlue}, {23, 5, kClear}}, "resized");
     }

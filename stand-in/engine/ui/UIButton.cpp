@@ -33,7 +33,7 @@ bool Button::init() {
         return false;
     _titleRenderer->setSystemFontSize(_titleFontSize);
     _titleRenderer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    addProtectedChild(_titleRenderer, -1, -1);
+    addRendererChild(_titleRenderer, -1);
     showOnly(_normalRenderer);
     setTouchEnabled(true);
     return true;

@@ -24,6 +24,7 @@ EditBoxKeyboard* EditBox::getKeyboard() { return g_editBoxKeyboard; }
 EditBox::~EditBox() {
     if (_onKeyboard && g_editBoxKeyboard) g_editBoxKeyboard->hide(this);
     unregisterScriptEditBoxHandler();
+    if (_background) _background->release();
 }
 
 EditBox* EditBox::create(const Size& size, const std::string& normalImage, TextureResType texType) {
@@ -40,7 +41,11 @@ EditBox* EditBox::create(const Size& size, Node* normalSprite, Node*, Node*) {
 bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSprite) {
     if (!Widget::init()) return false;
     if (normalSprite && !normalSprite->getParent()) {
-        if (_background) removeProtectedChild(_background);
+        normalSprite->retain();
+        if (_background) {
+            removeProtectedChild(_background);
+            _background->release();
+        }
         _background = normalSprite;
         addProtectedChild(normalSprite, -2, -1);
     }
@@ -48,12 +53,13 @@ bool EditBox::initWithSizeAndBackgroundSprite(const Size& size, Node* normalSpri
         _label = Label::create();
         if (!_label) return false;
         _label->setAnchorPoint(Vec2(0.0f, 0.5f));
-        addProtectedChild(_label, -1, -1);
+        addRendererChild(_label, -1);
     }
     ignoreContentAdaptWithSize(false);
     setContentSize(size);
     setTouchEnabled(true);
     refreshLabel();
+    flipsChanged();
     return true;
 }
 
@@ -151,7 +157,22 @@ void EditBox::onSizeChanged() {
         _background->setPosition(_contentSize.width / 2.0f, _contentSize.height / 2.0f);
         _background->setContentSize(_contentSize);
     }
-    if (_label) _label->setPosition(0, _contentSize.height / 2.0f);
+    placeLabel();
+}
+
+void EditBox::flipsChanged() {
+    if (auto* background = dynamic_cast<Scale9Sprite*>(_background)) {
+        background->setFlippedX(_flippedX);
+        background->setFlippedY(_flippedY);
+    }
+    placeLabel();
+}
+
+// The text starts at the box's left edge, or at its right edge mirrored.
+void EditBox::placeLabel() {
+    if (!_label) return;
+    _label->setPosition(_flippedX ? _contentSize.width : 0.0f, _contentSize.height / 2.0f);
+    scaleLabel(_label, 1.0f, 1.0f, _flippedX, _flippedY);
 }
 
 void EditBox::registerScriptEditBoxHandler(int handler) {

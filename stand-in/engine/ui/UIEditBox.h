@@ -90,6 +90,9 @@ protected:
     void onExit() override;
     void endEditing();
     void onSizeChanged() override;
+    // Flipped, the background and the text are mirrored in the box.
+    void flipsChanged() override;
+    void placeLabel();
     void refreshLabel();
     void sendEvent(const char* name);
     void typeText(const char* text, std::size_t len);
@@ -113,7 +116,9 @@ protected:
         EditBox& _box;
     };
 
-    Node* _background = nullptr;  // a Scale9Sprite sized to the box, held as a protected child
+    // A Scale9Sprite sized to the box, shown as a protected child and held (a script may take it
+    // away).
+    Node* _background = nullptr;
     Label* _label = nullptr;
     std::string _text, _placeHolder;
     std::string _fontName, _placeholderFontName;

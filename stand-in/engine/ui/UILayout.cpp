@@ -1,5 +1,6 @@
 #include "ui/UILayout.h"
 
+#include <cfloat>
 #include <vector>
 
 #include "2d/Layer.h"
@@ -512,7 +513,7 @@ void Layout::setBackGroundImageOpacity(uint8_t opacity) {
 
 namespace {
 
-std::vector<Widget*> focusableChildren(Layout* layout) {
+std::vector<Widget*> focusableChildren(const Layout* layout) {
     std::vector<Widget*> focusable;
     for (Widget* w : widget_children(layout)) {
         if (w->isFocusEnabled() && w->isVisible() && w->isEnabled()) focusable.push_back(w);
@@ -520,17 +521,80 @@ std::vector<Widget*> focusableChildren(Layout* layout) {
     return focusable;
 }
 
-// Where the focus lands when it comes to the widget going in the direction: a layout that passes
-// the focus to its children hands it on to its first focusable child going down or right, its
-// last going up or left; any other widget keeps it.
-Widget* focusLanding(Widget* widget, Widget::FocusDirection direction) {
+Vec2 worldCentre(const Widget* widget) {
+    const Size& size = widget->getContentSize();
+    return widget->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f));
+}
+
+// The first widget under the layout, depth first, that is no layout.
+const Widget* firstNonLayoutWidget(const Layout* layout) {
+    for (Widget* w : widget_children(layout)) {
+        auto* inner = dynamic_cast<const Layout*>(w);
+        if (!inner) return w;
+        if (const Widget* found = firstNonLayoutWidget(inner)) return found;
+    }
+    return nullptr;
+}
+
+// How far the child lies from the point: a layout that passes the focus on by the nearest (or
+// farthest) of its own focusable children.
+float focusDistance(Widget* child, const Vec2& from, bool nearest) {
+    auto* layout = dynamic_cast<Layout*>(child);
+    if (!layout || !layout->isPassFocusToChild()) return worldCentre(child).distance(from);
+    float best = nearest ? FLT_MAX : -FLT_MAX;
+    for (Widget* w : focusableChildren(layout)) {
+        const float d = focusDistance(w, from, nearest);
+        if (nearest ? d < best : d > best) best = d;
+    }
+    return best;
+}
+
+// The child of the layout the focus enters when it comes from the widget going in the direction:
+// the one nearest that widget when the widget lies on the side the move comes from (judged by
+// the layout's first widget that is no layout), the farthest when the move wrapped round to it;
+// the first child when it comes from nowhere or from the layout itself.
+Widget* focusEntry(Layout* layout, const std::vector<Widget*>& focusable,
+                   Widget::FocusDirection direction, const Widget* from) {
+    if (!from || from == layout) return focusable.front();
+    const Vec2 origin = worldCentre(from);
+    const Widget* reference = firstNonLayoutWidget(layout);
+    const Vec2 entry = worldCentre(reference ? reference : layout);
+    bool nearest = true;
+    switch (direction) {
+        case Widget::FocusDirection::LEFT:
+            nearest = origin.x > entry.x;
+            break;
+        case Widget::FocusDirection::RIGHT:
+            nearest = !(origin.x > entry.x);
+            break;
+        case Widget::FocusDirection::DOWN:
+            nearest = origin.y > entry.y;
+            break;
+        case Widget::FocusDirection::UP:
+            nearest = origin.y < entry.y;
+            break;
+    }
+    Widget* found = focusable.front();
+    float best = nearest ? FLT_MAX : -FLT_MAX;
+    for (Widget* w : focusable) {
+        const float d = focusDistance(w, origin, nearest);
+        if (nearest ? d < best : d > best) {
+            best = d;
+            found = w;
+        }
+    }
+    return found;
+}
+
+// Where the focus lands when it comes to the widget going in the direction from the focused
+// widget: a layout that passes the focus to its children hands it on (see focusEntry); any other
+// widget keeps it.
+Widget* focusLanding(Widget* widget, Widget::FocusDirection direction, const Widget* from) {
     auto* layout = dynamic_cast<Layout*>(widget);
     if (!layout || !layout->isPassFocusToChild()) return widget;
     const std::vector<Widget*> focusable = focusableChildren(layout);
     if (focusable.empty()) return widget;
-    const bool forward =
-        direction == Widget::FocusDirection::DOWN || direction == Widget::FocusDirection::RIGHT;
-    return focusLanding(forward ? focusable.front() : focusable.back(), direction);
+    return focusLanding(focusEntry(layout, focusable, direction, from), direction, from);
 }
 
 }  // namespace
@@ -549,19 +613,22 @@ Widget* Layout::findNextFocusedWidget(FocusDirection direction, Widget* current)
         return next == this ? current : next;
     };
     const std::vector<Widget*> focusable = focusableChildren(this);
+    const Widget* from = _focusedWidget;
     if (!along || focusable.empty()) return afterThis();
     const bool forward = direction == FocusDirection::DOWN || direction == FocusDirection::RIGHT;
     int at = -1;
     for (std::size_t i = 0; i < focusable.size(); ++i) {
         if (focusable[i] == current) at = static_cast<int>(i);
     }
-    if (at < 0) return focusLanding(forward ? focusable.front() : focusable.back(), direction);
+    if (at < 0)
+        return focusLanding(forward ? focusable.front() : focusable.back(), direction, from);
     const int next = at + (forward ? 1 : -1);
     const int count = static_cast<int>(focusable.size());
     if (next >= 0 && next < count)
-        return focusLanding(focusable[static_cast<std::size_t>(next)], direction);
+        return focusLanding(focusable[static_cast<std::size_t>(next)], direction, from);
     if (_loopFocus)
-        return focusLanding(focusable[static_cast<std::size_t>((next + count) % count)], direction);
+        return focusLanding(focusable[static_cast<std::size_t>((next + count) % count)], direction,
+                            from);
     return afterThis();
 }
 

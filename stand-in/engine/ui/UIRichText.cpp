@@ -96,7 +96,7 @@ bool RichText::init() {
     _elementRenderersContainer = Node::create();
     if (!_elementRenderersContainer) return false;
     _elementRenderersContainer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    addProtectedChild(_elementRenderersContainer, 0, -1);
+    addRendererChild(_elementRenderersContainer, 0);
     return true;
 }
 
@@ -150,6 +150,12 @@ void RichText::ignoreContentAdaptWithSize(bool ignore) {
 void RichText::onSizeChanged() {
     Widget::onSizeChanged();
     if (!_ignoreSize && _customSize.width != _formattedWidth) _formatTextDirty = true;
+}
+
+void RichText::flipsChanged() {
+    if (!_elementRenderersContainer) return;
+    _elementRenderersContainer->setScaleX(_flippedX ? -1.0f : 1.0f);
+    _elementRenderersContainer->setScaleY(_flippedY ? -1.0f : 1.0f);
 }
 
 Size RichText::getVirtualRendererSize() const {
@@ -220,7 +226,7 @@ void RichText::addNewLine() {
     _rowHeights.push_back(0);
 }
 
-void RichText::pushToContainer(Node* renderer) { _rows.back().push_back(renderer); }
+void RichText::pushToContainer(Node* renderer) { _rows.back().pushBack(renderer); }
 
 Label* RichText::makeLabel(const std::string& text, const RichElementText& element) const {
     const std::string& font = element.getFontName();

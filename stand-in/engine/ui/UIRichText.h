@@ -111,11 +111,15 @@ public:
 
 protected:
     void onSizeChanged() override;
+    // Flipped, the laid-out text is mirrored in place.
+    void flipsChanged() override;
     // A clone shows the same elements with the same spacing and outline.
     void copySpecialProperties(Widget* model) override;
 
 private:
-    using Row = std::vector<Node*>;
+    // The parts of a line hold their nodes while the layout places them: a custom node's handlers
+    // may drop an element, and with it another element's node.
+    using Row = Vector<Node*>;
     void addNewLine();
     void pushToContainer(Node* renderer);
     void handleTextRenderer(const std::string& text, const RichElementText& element);

@@ -25,7 +25,7 @@ bool Text::init() {
     if (!_labelRenderer) return false;
     _labelRenderer->setSystemFontName(_fontName);
     _labelRenderer->setSystemFontSize(static_cast<float>(_fontSize));
-    addProtectedChild(_labelRenderer, -1, -1);
+    addRendererChild(_labelRenderer, -1);
     labelChanged();
     return true;
 }

@@ -9,7 +9,7 @@ namespace {
 
 Label* make_text_label(Widget* owner) {
     Label* label = Label::create();
-    if (label) owner->addProtectedChild(label, -1, -1);
+    if (label) owner->addRendererChild(label, -1);
     return label;
 }
 

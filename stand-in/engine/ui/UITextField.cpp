@@ -31,7 +31,7 @@ bool TextField::init() {
     if (!_renderer) return false;
     _renderer->setSystemFontName(_fontName);
     _renderer->setSystemFontSize(static_cast<float>(_fontSize));
-    addProtectedChild(_renderer, -1, -1);
+    addRendererChild(_renderer, -1);
     setTouchEnabled(true);
     scheduleUpdate();
     refreshLabel();

@@ -76,7 +76,7 @@ void fitRendererPart(Scale9Sprite* renderer, Sprite* image, float part, const Si
 
 Sprite* makeRenderer(Widget* owner, int zOrder) {
     Sprite* renderer = Sprite::create();
-    if (renderer) owner->addProtectedChild(renderer, zOrder, -1);
+    if (renderer) owner->addRendererChild(renderer, zOrder);
     return renderer;
 }
 
@@ -90,7 +90,7 @@ Scale9Sprite* makeScale9Renderer(Widget* owner, int zOrder) {
     Scale9Sprite* renderer = Scale9Sprite::create();
     if (renderer) {
         renderer->setScale9Enabled(false);
-        owner->addProtectedChild(renderer, zOrder, -1);
+        owner->addRendererChild(renderer, zOrder);
     }
     return renderer;
 }

@@ -362,6 +362,12 @@ void Widget::cancelUpEvent() {
     if (_touchCallback) _touchCallback(this, TouchEventType::CANCELED);
 }
 
+void Widget::addRendererChild(Node* renderer, int zOrder) {
+    if (!renderer) return;
+    _heldRenderers.pushBack(renderer);
+    addProtectedChild(renderer, zOrder, -1);
+}
+
 // ---- focus
 
 void Widget::setFocused(bool focus) {

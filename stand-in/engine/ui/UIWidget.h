@@ -14,6 +14,7 @@
 
 #include "2d/ProtectedNode.h"
 #include "base/EventListener.h"
+#include "base/Vector.h"
 
 namespace cocos2d {
 class Touch;
@@ -138,6 +139,10 @@ public:
 
     void onEnter() override;
 
+    // Shows a renderer of the widget as a protected child and holds it while the widget lives, so
+    // the widget's pointer to it stays good when a script takes its protected children away.
+    void addRendererChild(Node* renderer, int zOrder);
+
 protected:
     // A flip changed: the widget mirrors what it draws.
     virtual void flipsChanged() {}
@@ -193,6 +198,8 @@ protected:
     ccWidgetClickCallback _clickCallback;
     std::map<int, LayoutParameter*> _layoutParameters;  // retained, by parameter type
     int _layoutParameterType = 0;
+
+    Vector<Node*> _heldRenderers;
 
     static Widget* _focusedWidget;
 

@@ -191,22 +191,27 @@ local function list_view_cases()
 end
 
 local function focus_cases()
-  -- A column of a, a row (b1, b2) and c. With d-pad navigation on, a released d-pad key moves the
-  -- focus along the layouts; a layout that passes the focus on hands it to a child.
+  -- A column of a (100 x 20), a row (b1, b2, each 20 x 20) and c (20 x 20), laid out from the
+  -- top left. With d-pad navigation on, a released d-pad key moves the focus along the layouts; a
+  -- layout that passes the focus on hands it to the child nearest the widget it comes from (the
+  -- farthest when the move wrapped round to it).
   local DPAD_LEFT, DPAD_RIGHT, DPAD_UP, DPAD_DOWN, UP_ARROW = 159, 160, 161, 162, 28
   local function key(code) luarun.key(code, true) luarun.key(code, false) end
-  local function widget(parent, name, w)
+  local function widget(parent, name, w, width)
     w = w or ccui.Widget:create()
     w:setName(name)
+    if width then w:setContentSize({ width = width, height = 20 }) end
     parent:addChild(w)
     return w
   end
   local column = widget(scene, "column", ccui.VBox:create({ width = 100, height = 300 }))
-  local a = widget(column, "a")
+  local a = widget(column, "a", nil, 100)
   local row = widget(column, "row", ccui.HBox:create({ width = 100, height = 100 }))
-  widget(row, "b1")
-  widget(row, "b2")
-  widget(column, "c")
+  widget(row, "b1", nil, 20)
+  widget(row, "b2", nil, 20)
+  local c = widget(column, "c", nil, 20)
+  column:forceDoLayout()
+  row:forceDoLayout()
   local listener = cc.EventListenerFocus:create()
   local function name(w) return w and w:getName() or "nil" end
   listener:registerScriptHandler(function(lost, gained) hear(name(lost) .. ">" .. name(gained)) end)
@@ -217,12 +222,12 @@ local function focus_cases()
   t.equal(take(), "", "navigation off: the d-pad moves nothing")
   ccui.Widget:enableDpadNavigation(true)
   for _, step in ipairs({
-    { DPAD_DOWN, "a>b1", "down into the row: its first child" },
-    { DPAD_RIGHT, "b1>b2", "right along the row" },
-    { DPAD_DOWN, "b2>c", "down out of the row" },
-    { DPAD_UP, "c>b2", "up into the row: its last child" },
+    { DPAD_DOWN, "a>b2", "down into the row: the child nearest a's centre" },
     { DPAD_LEFT, "b2>b1", "left along the row" },
     { DPAD_LEFT, "", "left at the row's start: nowhere to go" },
+    { DPAD_DOWN, "b1>c", "down out of the row" },
+    { DPAD_UP, "c>b1", "up into the row: the child nearest c" },
+    { DPAD_RIGHT, "b1>b2", "right along the row" },
   }) do
     key(step[1])
     t.equal(take(), step[2], step[3])
@@ -230,7 +235,14 @@ local function focus_cases()
   row:setPassFocusToChild(false)
   key(DPAD_UP)
   key(DPAD_DOWN)
-  t.equal(take(), "b1>a,a>row", "a row that keeps the focus takes it itself")
+  t.equal(take(), "b2>a,a>row", "a row that keeps the focus takes it itself")
+  row:setPassFocusToChild(true)
+  c:removeFromParent()
+  column:setLoopFocus(true)
+  a:requestFocus()
+  take()
+  key(DPAD_UP)
+  t.equal(take(), "a>b1", "up from the top round to the row: the child farthest from a")
   key(UP_ARROW)
   t.equal(take(), "", "the arrow keys are no d-pad")
   ccui.Widget:enableDpadNavigation(false)
