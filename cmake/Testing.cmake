@@ -2,9 +2,10 @@
 #
 # host_add_gtest(NAME SOURCES src... [LIBS lib...])
 #   A GoogleTest program registered with ctest (one ctest entry per program).
-# host_add_lua_test(NAME FILE script.lua [ARGS arg...])
+# host_add_lua_test(NAME [GL] FILE script.lua [STACK_KB kb] [ARGS arg...])
 #   A Lua script run by build/bin/luarun; it fails the test by raising an error. Scripts share
-#   tests/support/lua/harness.lua through require("harness").
+#   tests/support/lua/harness.lua through require("harness"). GL: the script draws through the GL
+#   driver, whose own leaks LeakSanitizer is told to ignore (HOST_GL_DRIVER_LEAKS, for any test).
 #
 # Every test program reuses one precompiled header of GoogleTest and the standard library (parsing
 # them took about half of each test file's compile time). The header is built once, by the
@@ -43,9 +44,11 @@ function(host_add_gtest name)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TEST_TMPDIR=${_tmp}")
 endfunction()
 
+set(HOST_GL_DRIVER_LEAKS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/stand-in/gl_driver.supp")
+
 function(host_add_lua_test name)
   # STACK_KB: the native stack the script runs with (the main thread's, set by ulimit -s).
-  cmake_parse_arguments(T "" "FILE;STACK_KB" "ARGS" ${ARGN})
+  cmake_parse_arguments(T "GL" "FILE;STACK_KB" "ARGS" ${ARGN})
   set(_command $<TARGET_FILE:luarun> ${CMAKE_CURRENT_SOURCE_DIR}/${T_FILE} ${T_ARGS})
   if(T_STACK_KB)
     set(_command sh -c "ulimit -s ${T_STACK_KB} && exec \"$@\"" sh ${_command})
@@ -54,4 +57,7 @@ function(host_add_lua_test name)
   # A script that hangs fails in five minutes, not ctest's default 25; a test may set its own.
   set_tests_properties(${name} PROPERTIES TIMEOUT 300
                        ENVIRONMENT "LUA_PATH=${PROJECT_SOURCE_DIR}/tests/support/lua/?.lua\\;\\;")
+  if(T_GL)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${HOST_GL_DRIVER_LEAKS}")
+  endif()
 endfunction()

@@ -10,16 +10,8 @@ director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
 local scene = cc.Scene:create()
 director:runWithScene(scene)
 
--- One still particle of 10 points (the soft round default image), living for good.
-local function emitter(total, x, colour)
-  local e = cc.ParticleFire:createWithTotalParticles(total)
-  e:setPositionType(2):setPosition(x, 16):setPosVar({ x = 0, y = 0 }):setSpeed(0):setSpeedVar(0)
-  e:setStartSize(10):setStartSizeVar(0):setLife(100):setLifeVar(0):setBlendAdditive(false)
-  e:setStartColor(colour):setEndColor(colour):setStartColorVar({ r = 0, g = 0, b = 0, a = 0 })
-  e:setEndColorVar({ r = 0, g = 0, b = 0, a = 0 }):setEmissionRate(0)
-  e:addParticle()
-  return e
-end
+local still_particle = dofile("lua/still_particle.lua")
+local function emitter(total, x, colour) return still_particle(total, x, 16, 10, colour) end
 local left = emitter(3, 8, { r = 1, g = 0, b = 0, a = 1 })
 local right = emitter(2, 24, { r = 0, g = 1, b = 0, a = 1 })
 local batch = cc.ParticleBatchNode:createWithTexture(left:getTexture(), 10)

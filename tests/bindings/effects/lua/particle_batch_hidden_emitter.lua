@@ -11,16 +11,8 @@ director:setClearColor({ r = 0, g = 0, b = 0, a = 1 })
 local scene = cc.Scene:create()
 director:runWithScene(scene)
 
--- One still particle of 8 points (the soft round default image), living for good.
-local function emitter(x, y, colour)
-  local e = cc.ParticleFire:createWithTotalParticles(1)
-  e:setPositionType(2):setPosition(x, y):setPosVar({ x = 0, y = 0 }):setSpeed(0):setSpeedVar(0)
-  e:setStartSize(8):setStartSizeVar(0):setLife(100):setLifeVar(0):setBlendAdditive(false)
-  e:setStartColor(colour):setEndColor(colour):setStartColorVar({ r = 0, g = 0, b = 0, a = 0 })
-  e:setEndColorVar({ r = 0, g = 0, b = 0, a = 0 }):setEmissionRate(0)
-  e:addParticle()
-  return e
-end
+local still_particle = dofile("lua/still_particle.lua")
+local function emitter(x, y, colour) return still_particle(1, x, y, 8, colour) end
 local red, green, black = { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 0 }
 local batched = emitter(8, 8, { r = 1, g = 0, b = 0, a = 1 })
 local batch = cc.ParticleBatchNode:createWithTexture(batched:getTexture(), 10)
