@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "2d/ProtectedNode.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -357,10 +358,20 @@ void LuaTouchEventManager::sortEventNodes() {
 }
 
 void LuaTouchEventManager::collectDrawOrder(Node* scene) {
-    // In the order the next frame draws them in: children below zero, the node, the rest. Walked
-    // with a stack of its own (the node, and whether its own turn has come): a chain of any depth
-    // is numbered.
+    // In the order the next frame draws them in: children below zero, protected children below
+    // zero, the node, the other protected children, the other children (a widget inside a scroll
+    // view or a layout is met where it is drawn). Walked with a stack of its own (the node, and
+    // whether its own turn has come): a chain of any depth is numbered.
     std::vector<std::pair<Node*, bool>> pending{{scene, false}};
+    auto push_range = [&pending](const Vector<Node*>& nodes, std::size_t from, std::size_t to) {
+        for (std::size_t k = to; k > from; --k) pending.push_back({nodes.at(k - 1), false});
+    };
+    auto count_below_zero = [](const Vector<Node*>& nodes) {
+        std::size_t below = 0;
+        while (below < nodes.size() && nodes.at(below)->getLocalZOrder() < 0) ++below;
+        return below;
+    };
+    static const Vector<Node*> kNone;
     while (!pending.empty()) {
         const auto [node, ownTurn] = pending.back();
         pending.pop_back();
@@ -373,12 +384,17 @@ void LuaTouchEventManager::collectDrawOrder(Node* scene) {
         }
         node->sortAllChildren();
         const Vector<Node*>& children = node->getChildren();
-        std::size_t below = 0;
-        while (below < children.size() && children.at(below)->getLocalZOrder() < 0) ++below;
-        for (std::size_t k = children.size(); k > below; --k)
-            pending.push_back({children.at(k - 1), false});
+        auto* holder = dynamic_cast<ProtectedNode*>(node);
+        if (holder) holder->sortAllProtectedChildren();
+        const Vector<Node*>& guarded = holder ? holder->getProtectedChildren() : kNone;
+        const std::size_t below = count_below_zero(children);
+        const std::size_t guardedBelow = count_below_zero(guarded);
+        // Pushed in reverse: the last drawn comes off the stack last.
+        push_range(children, below, children.size());
+        push_range(guarded, guardedBelow, guarded.size());
         pending.push_back({node, true});
-        for (std::size_t k = below; k > 0; --k) pending.push_back({children.at(k - 1), false});
+        push_range(guarded, 0, guardedBelow);
+        push_range(children, 0, below);
     }
 
     std::vector<float> zs;

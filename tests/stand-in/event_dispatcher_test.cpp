@@ -299,4 +299,49 @@ TEST_F(EventDispatcherOrder, FinishedClaimIsNoClaimOnALaterTouch) {
     }
 }
 
+// A touch that ended while the dispatcher was off leaves no claim behind once a touch begins under
+// its id: the ended touch is let go, and the new touch under the id is heard once from began to
+// end.
+TEST_F(EventDispatcherOrder, ClaimOnATouchEndedUnheardGoesWhenItsIdBeginsAgain) {
+    GLView* view = GLViewImpl::createWithRect("unheard", Rect(0, 0, 480, 320));
+    director->setOpenGLView(view);
+    Node* node = Node::create();
+    scene->addChild(node);
+    auto* l = EventListenerTouchOneByOne::create();
+    std::vector<std::string> log;
+    Touch* firstTouch = nullptr;
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        if (!firstTouch) {
+            firstTouch = t;
+            t->retain();
+        }
+        log.push_back("began" + std::to_string(t->getID()));
+        return true;
+    };
+    l->onTouchMoved = [&](Touch* t, Event*) {
+        log.push_back("moved" + std::to_string(t->getID()));
+    };
+    l->onTouchEnded = [&](Touch* t, Event*) {
+        log.push_back("ended" + std::to_string(t->getID()));
+    };
+    events->addEventListenerWithSceneGraphPriority(l, node);
+
+    intptr_t id[] = {1};
+    float x[] = {10}, y[] = {10};
+    view->handleTouchesBegin(1, id, x, y);
+    events->setEnabled(false);
+    view->handleTouchesEnd(1, id, x, y);
+    events->setEnabled(true);
+    view->handleTouchesBegin(1, id, x, y);
+    ASSERT_NE(firstTouch, nullptr);
+    EXPECT_EQ(firstTouch->getReferenceCount(), 1u) << "the ended touch is held by the test alone";
+    view->handleTouchesMove(1, id, x, y);
+    view->handleTouchesEnd(1, id, x, y);
+    EXPECT_EQ(testing::PrintToString(log), testing::PrintToString(std::vector<std::string>{
+                                               "began1", "began1", "moved1", "ended1"}));
+    firstTouch->release();
+    events->removeEventListener(l);
+    node->removeFromParent();
+}
+
 }  // namespace

@@ -330,6 +330,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
 
     std::vector<Touch*> remaining = event->getTouches();
     const auto code = event->getEventCode();
+    if (code == EventTouch::EventCode::BEGAN) dropClaimsEndedUnheard(event->getTouches());
     for (Touch* touch : event->getTouches()) {
         RetainScope<Touch> held(touch);  // a claim given up below may have held it last
         bool swallowed = false;
@@ -385,6 +386,25 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
     for (EventListener* l : allAtOnce) l->release();
     --_dispatching;
     purge();
+}
+
+void EventDispatcher::dropClaimsEndedUnheard(const std::vector<Touch*>& began) {
+    // A touch begins under an id no touch down has: the touch that had the id before has ended,
+    // also when its end was never heard (the dispatcher was off). Its claims go, so the touch is
+    // let go and the listener takes part in the new touch afresh.
+    for (const Entry& e : _entries) {
+        if (e.listener->getType() != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+        auto& claimed = static_cast<EventListenerTouchOneByOne*>(e.listener)->_claimedTouches;
+        for (std::size_t i = 0; i < claimed.size();) {
+            const int id = claimed.at(i)->getID();
+            const bool ended = std::any_of(began.begin(), began.end(),
+                                           [id](const Touch* t) { return t->getID() == id; });
+            if (ended)
+                claimed.erase(i);
+            else
+                ++i;
+        }
+    }
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData) {

@@ -61,6 +61,8 @@ private:
     // The listeners of one listener id, in dispatch order, for the current scene graph.
     std::vector<EventListener*> ordered(const std::string& listenerID) const;
     void dispatchTouchEvent(EventTouch* event);
+    // Gives up the one-by-one listeners' claims on earlier touches under the ids now beginning.
+    void dropClaimsEndedUnheard(const std::vector<Touch*>& began);
     void forTargets(Node* target, bool recursive, const std::function<void(Entry&)>& action);
     void remove(Entry& entry);
     void purge();

@@ -348,6 +348,46 @@ local steps = {
       luarun.key(124, false)
       t.equal(table.concat(state.seen, ","), "cc.Node:true", "targets")
     end },
+  { "handlers that replace or drop themselves finish their call; a replacement hears the next event",
+    function(state)
+      local log = {}
+      state.log = log
+      local node = cc.Node:create()
+      node:setContentSize({ width = 960, height = 640 })
+      scene:addChild(node)
+      -- listener, kinds: each handler of the first kind replaces itself, the second drops itself.
+      local function self_replacing(listener, replaced, dropped, name)
+        listener:registerScriptHandler(function()
+          log[#log + 1] = name .. " first"
+          listener:registerScriptHandler(function()
+            log[#log + 1] = name .. " second"
+            return true
+          end, replaced)
+          collect()  -- the replaced function is let go while it runs
+          return true
+        end, replaced)
+        listener:registerScriptHandler(function()
+          log[#log + 1] = name .. " dropped"
+          ScriptHandlerMgr:getInstance():unregisterScriptHandler(listener, dropped)
+          collect()
+        end, dropped)
+        dispatcher:addEventListenerWithSceneGraphPriority(listener, node)
+      end
+      local one = cc.EventListenerTouchOneByOne:create()
+      one:setSwallowTouches(false)
+      self_replacing(one, 40, 42, "one")
+      self_replacing(cc.EventListenerTouchAllAtOnce:create(), 44, 46, "all")
+      self_replacing(cc.EventListenerKeyboard:create(), 38, 39, "key")
+    end, function(state)
+      for _ = 1, 2 do
+        touch("began", 10, 10)
+        touch("ended", 10, 10)
+        luarun.key(124, true)
+        luarun.key(124, false)
+      end
+      t.equal(table.concat(state.log, ","), "one first,all first,one dropped,all dropped,key first,"
+        .. "key dropped,one second,all second,key second", "calls")
+    end },
   { "a node given another dispatcher takes its listeners along when it goes", function(state)
       state.calls = 0
       local node = cc.Node:create()

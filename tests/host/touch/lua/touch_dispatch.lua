@@ -61,6 +61,25 @@ local scenarios = {
              "c 2 ended targeting (10,10)(10,10)" },
   },
   {
+    name = "protected children are tried where they are drawn: after the plain children, before what lies below",
+    rows = { { "under", 0, 0, 100, 100, touch = no_swallow() }, { "h", 0, 0, 100, 100, holder = true },
+             { "plain", 0, 0, 100, 100, parent = "h", touch = no_swallow() },
+             { "guarded", 0, 0, 100, 100, parent = "h", guarded = true, z = 5, touch = no_swallow() },
+             { "low", 0, 0, 100, 100, parent = "h", guarded = true, z = -1, touch = no_swallow() },
+             { "top", 0, 0, 100, 100, parent = "h", guarded = true, gz = 1, touch = no_swallow() } },
+    steps = { { "began", { { 0, 10, 10 } } }, { "ended", { { 0, 10, 10 } } } },
+    want = (function()
+      local want = {}
+      for _, name in ipairs({ "began", "ended" }) do
+        for _, label in ipairs({ "top", "plain", "guarded", "low", "under" }) do
+          want[#want + 1] = label .. " 3 " .. name .. " capturing (10,10)(10,10)"
+          want[#want + 1] = label .. " 2 " .. name .. " targeting (10,10)(10,10)"
+        end
+      end
+      return want
+    end)(),
+  },
+  {
     name = "ancestors with event nodes capture outermost first; touch off keeps them from targeting",
     rows = { { "g", 0, 0, 10, 10, touch = EVENT_NODE_ONLY }, { "p", 0, 0, 10, 10, parent = "g", touch = EVENT_NODE_ONLY },
              { "c", 100, 100, 50, 50, parent = "p", touch = ONE } },

@@ -10,21 +10,22 @@ assert(M.scene:isRunning(), "the test scene runs")
 local height = director:getWinSize().height
 
 -- Rows: {label, parent = label, x, y, w, h, z = local z, gz = global z, visible = false,
--- offscene = true, touch = {enabled = true, mode = , swallow = , capture = }} (nodes anchor at
--- their lower left; an off-scene node is made but never added, so it does not run).
+-- offscene = true, holder = true (a cc.ProtectedNode), guarded = true (a protected child of its
+-- parent), touch = {enabled = true, mode = , swallow = , capture = }} (nodes anchor at their lower
+-- left; an off-scene node is made but never added, so it does not run).
 function M.build(rows)
   local container = cc.Node:create()
   M.scene:addChild(container)
   local nodes, labels = {}, {}
   for _, row in ipairs(rows) do
-    local n = cc.Node:create()
+    local n = row.holder and cc.ProtectedNode:create() or cc.Node:create()
     n:setContentSize({ width = row[4], height = row[5] })
     n:setPosition(row[2], row[3])
     if row.gz then n:setGlobalZOrder(row.gz) end
     if row.visible == false then n:setVisible(false) end
     if not row.offscene then
       local parent = row.parent and nodes[row.parent] or container
-      parent:addChild(n, row.z or 0)
+      if row.guarded then parent:addProtectedChild(n, row.z or 0) else parent:addChild(n, row.z or 0) end
     end
     local t = row.touch
     if t then
