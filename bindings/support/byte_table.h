@@ -7,6 +7,9 @@
 
 namespace bindings {
 
+// The most bytes an array table holds (the longest array the script machine makes).
+inline constexpr std::size_t kMostByteTableLength = std::size_t{1} << 27;
+
 // An array table of the bytes as integers 0..255, index 1 first.
 void push_byte_table(lua_State* L, const unsigned char* bytes, std::size_t length);
 

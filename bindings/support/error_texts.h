@@ -119,6 +119,11 @@ inline constexpr char kNestedFrame[] =
 inline constexpr char kHeaderLineBreak[] =
     "'setRequestHeader' function of XMLHttpRequest refuses a header name or value holding CR or "
     "LF";
+// cc.XMLHttpRequest's response as a byte table, for a body longer than a table holds: the
+// body's length.
+inline constexpr char kResponseTooLargeForTable[] =
+    "the response of XMLHttpRequest holds %f bytes, more than a byte table holds; read it as a "
+    "string (responseText)";
 
 // The widget listeners and the layout margins of "ccui": the Lua name, the class name, the count
 // given, the count expected.

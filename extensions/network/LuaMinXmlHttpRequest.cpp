@@ -154,7 +154,7 @@ void LuaMinXmlHttpRequest::handleResponse(network::HttpResponse* response) {
             const std::vector<char>& body = *response->getResponseData();
             _status = static_cast<int>(response->getResponseCode());
             _readyState = 4;
-            _data.assign(body.begin(), body.end());
+            _data.assign(body.data(), body.size());
         }
         notifyScript();
     }

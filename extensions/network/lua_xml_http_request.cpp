@@ -187,6 +187,10 @@ int get_response(lua_State* L) {
     if (type == LuaMinXmlHttpRequest::kArrayBuffer) {
         if (!complete) return 0;
         const std::string& data = request->getData();
+        if (data.size() > bindings::kMostByteTableLength) {
+            return luaL_error(L, error_text::kResponseTooLargeForTable,
+                              static_cast<lua_Number>(data.size()));
+        }
         bindings::push_byte_table(L, reinterpret_cast<const unsigned char*>(data.data()),
                                   data.size());
         return 1;

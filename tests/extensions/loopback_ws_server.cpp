@@ -182,6 +182,11 @@ std::vector<std::string> LoopbackWebSocketServer::targetsRequested() {
     return targets_;
 }
 
+std::vector<std::string> LoopbackWebSocketServer::hostsNamed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return hosts_;
+}
+
 std::vector<std::string> LoopbackWebSocketServer::protocolsOffered() {
     std::lock_guard<std::mutex> lock(mutex_);
     return protocols_;
@@ -248,6 +253,7 @@ void LoopbackWebSocketServer::serveChannel(Channel& channel) {
         protocols_.push_back(offered);
         const size_t start = head.find(' ') + 1;  // "GET <target> HTTP/1.1"
         targets_.push_back(head.substr(start, head.find(' ', start) - start));
+        hosts_.push_back(header_value(head, "Host"));
     }
     for (int waited = 0; holdHandshakes_.load() && !stopping_.load() && waited < 2000; ++waited)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -42,6 +42,8 @@ public:
     std::vector<std::string> protocolsOffered();
     // The request target of each handshake ("/echo", "/?a=1"), in order.
     std::vector<std::string> targetsRequested();
+    // The Host header of each handshake, in order.
+    std::vector<std::string> hostsNamed();
     // Messages received, as "text:<bytes>" or "binary:<bytes>", in order.
     std::vector<std::string> received();
     // While held, opening handshakes wait before they are answered (at most two seconds), so a
@@ -71,6 +73,7 @@ private:
     std::vector<Connection> connections_;  // finished ones are joined as new ones come
     std::vector<std::string> protocols_;
     std::vector<std::string> targets_;
+    std::vector<std::string> hosts_;
     std::vector<std::string> received_;
 };
 

@@ -1,9 +1,12 @@
 // cc.WebSocket against a loopback web-socket server of the test's own.
 #include <sys/resource.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Director.h"
@@ -192,6 +195,81 @@ TEST_F(WebSocket, RequestsTheUrlsPathAndQuery) {
     ASSERT_TRUE(waitFor("c.log[1] == 'open'")) << eval("return logged(c)");
     EXPECT_EQ(server.targetsRequested(),
               (std::vector<std::string>{"/?token=a1", "/chat/room?x=1&y=2", "/"}));
+}
+
+// The handshake's Host line names the port when it is not the scheme's own (servers may refuse a
+// handshake without it); a host name is looked up and its addresses tried in order.
+TEST_F(WebSocket, NamesTheHostWithItsPort) {
+    const std::string port = std::to_string(server.port());
+    ASSERT_EQ(run("a = open('" + server.url("/echo") + "')"), "");
+    ASSERT_TRUE(waitFor("a.log[1] == 'open'")) << eval("return logged(a)");
+    ASSERT_EQ(run("b = open('ws://localhost:" + port + "/echo')"), "");
+    ASSERT_TRUE(waitFor("b.log[1] == 'open'")) << eval("return logged(b)");
+    EXPECT_EQ(server.hostsNamed(),
+              (std::vector<std::string>{"127.0.0.1:" + port, "localhost:" + port}));
+    LoopbackWebSocketServer v6(nullptr, true);
+    ASSERT_EQ(run("c = open('" + v6.url("/echo") + "')"), "");
+    ASSERT_TRUE(waitFor("c.log[1] == 'open'", 3)) << eval("return logged(c)");
+    EXPECT_EQ(v6.hostsNamed(), (std::vector<std::string>{"[::1]:" + std::to_string(v6.port())}));
+}
+
+std::atomic<bool> slow_lookups_released{false};
+
+// "slow.test" answers once released (or after five seconds), "unknown.test" never has an address,
+// "second.test" first an address nothing listens on, any other name is the loopback address.
+std::vector<std::string> slow_lookup(const std::string& name) {
+    if (name == "unknown.test") return {};
+    if (name == "second.test") return {"::1", "127.0.0.1"};
+    for (int waited = 0; name == "slow.test" && !slow_lookups_released.load() && waited < 5000;
+         ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return {"127.0.0.1"};
+}
+
+// While one socket's host name is being looked up (a slow name server), the other sockets carry on;
+// the waiting one opens once its lookup answers, and one dropped or closed meanwhile is left. A
+// name's addresses are tried in order.
+TEST_F(WebSocket, ASlowNameLookupHoldsUpOnlyItsSocket) {
+    using Socket = cocos2d::network::WebSocket;
+    slow_lookups_released.store(false);
+    Socket::setNameLookupForTests(slow_lookup);
+    struct Restore {
+        ~Restore() {
+            slow_lookups_released.store(true);
+            Socket::setNameLookupForTests(nullptr);
+        }
+    } restore;
+    const std::string slow = "ws://slow.test:" + std::to_string(server.port()) + "/echo";
+    ASSERT_EQ(
+        run("slow = open('" + slow + "') closed = open('" + slow + "') dropped = open('" + slow +
+            "')\n"
+            "fast = open('" +
+            server.url("/echo") +
+            "')\n"
+            "second = open('ws://second.test:" +
+            std::to_string(server.port()) +
+            "/')\n"
+            "unknown = open('ws://unknown.test:" +
+            std::to_string(server.port()) + "/')"),
+        "");
+    ASSERT_TRUE(waitFor("fast.log[1] == 'open'", 3)) << eval("return logged(fast)");
+    ASSERT_EQ(run("fast.ws:sendString('quick') closed.ws:close() dropped = nil collectgarbage()"),
+              "");
+    ASSERT_TRUE(waitFor("fast.log[2] and unknown.log[2] and closed.log[1]", 3))
+        << eval("return logged(fast)");
+    EXPECT_EQ(eval("return logged(fast)"), "open msg:quick");
+    EXPECT_EQ(eval("return logged(unknown)"), "error:connection failure close");
+    ASSERT_TRUE(waitFor("second.log[1]", 3));
+    EXPECT_EQ(eval("return logged(second)"), "open");
+    EXPECT_EQ(eval("return logged(closed)"), "close");
+    EXPECT_EQ(eval("return #slow.log .. ' ' .. slow.ws:getReadyState()"), "0 0");
+    slow_lookups_released.store(true);
+    ASSERT_TRUE(waitFor("slow.log[1] == 'open'")) << eval("return logged(slow)");
+    ASSERT_EQ(run("slow.ws:sendString('late')"), "");
+    ASSERT_TRUE(waitFor("slow.log[2]")) << eval("return logged(slow)");
+    settle();
+    EXPECT_EQ(eval("return logged(slow) .. ' | ' .. logged(closed)"), "open msg:late | close");
+    EXPECT_EQ(server.received(), (std::vector<std::string>{"text:quick", "text:late"}));
 }
 
 // An IPv6 literal in brackets is the host, with or without a port after it.

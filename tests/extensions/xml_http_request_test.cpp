@@ -1,10 +1,14 @@
 // cc.XMLHttpRequest against a loopback server of the test's own.
 #include <string>
+#include <vector>
 
 #include "base/WorkerThread.h"
+#include "bindings/support/binding_support.h"
+#include "extensions/network/LuaMinXmlHttpRequest.h"
 #include "frame_waiting_fixture.h"
 #include "loopback_http_server.h"
 #include "network/HttpClient.h"
+#include "network/HttpResponse.h"
 
 namespace {
 
@@ -239,6 +243,34 @@ TEST_F(XmlHttpRequest, OneObjectCarriesOneExchangeAfterAnother) {
               "");
     ASSERT_TRUE(waitFor("dropped > 0"));
     EXPECT_EQ(server.hits("/ok"), 2);
+}
+
+// A body longer than a byte table holds answers "response" (arraybuffer) with a clear error, and
+// the exchange is over as with any other body: the request carries the next one.
+TEST_F(XmlHttpRequest, ABodyTooLongForAByteTableRaisesAClearErrorAndTheRequestGoesOn) {
+    auto* request = new cocos2d::LuaMinXmlHttpRequest();
+    request->autorelease();
+    bindings::push_box_owned(L, request, cocos2d::LuaMinXmlHttpRequest::kLuaType);
+    lua_setglobal(L, "x");
+    ASSERT_EQ(run("calls = 0 x:registerScriptHandler(function() calls = calls + 1 end)\n"
+                  "x.responseType = 1 x:open('GET', '" +
+                  server.url("/ok") + "')"),
+              "");
+    cocos2d::network::HttpResponse response(nullptr);
+    response.setSucceed(true);
+    response.setResponseCode(200);
+    response.setResponseData(std::vector<char>((std::size_t{1} << 27) + 1, 'x'));
+    request->handleResponse(&response);
+    EXPECT_EQ(run(R"(
+        assert(calls == 1 and x.readyState == 4 and x.status == 200)
+        local ok, err = pcall(function() return x.response end)
+        assert(not ok and err:find('holds 134217729 bytes, more than a byte table holds', 1, true),
+               tostring(err))
+    )"),
+              "");
+    ASSERT_EQ(run("x:send()"), "");
+    ASSERT_TRUE(waitFor("calls == 2"));
+    EXPECT_EQ(run("local t = x.response assert(#t == 5 and t[1] == 104, tostring(t))"), "");
 }
 
 // A handler that refers to its own request (the common form) keeps it only while an exchange is

@@ -1,6 +1,8 @@
 #include "network/WebSocket.h"
 
+#include <arpa/inet.h>
 #include <libwebsockets.h>
+#include <netdb.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -77,6 +79,60 @@ bool parse_url(const std::string& url, Address* out) {
     return !out->address.empty() && out->port > 0 && out->port <= 65535;
 }
 
+bool is_numeric_address(const std::string& address) {
+    unsigned char bytes[sizeof(in6_addr)];
+    return inet_pton(AF_INET, address.c_str(), bytes) == 1 ||
+           inet_pton(AF_INET6, address.c_str(), bytes) == 1;
+}
+
+// The system's addresses for a host name, as numeric text in the resolver's order.
+std::vector<std::string> system_lookup(const std::string& name) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    std::vector<std::string> addresses;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return addresses;
+    for (const addrinfo* at = found; at; at = at->ai_next) {
+        char text[NI_MAXHOST];
+        if (getnameinfo(at->ai_addr, at->ai_addrlen, text, sizeof text, nullptr, 0,
+                        NI_NUMERICHOST) == 0 &&
+            std::find(addresses.begin(), addresses.end(), text) == addresses.end())
+            addresses.emplace_back(text);
+    }
+    freeaddrinfo(found);
+    return addresses;
+}
+
+std::atomic<WebSocket::NameLookup> name_lookup{nullptr};
+
+// Commands for the service thread. Shared with the lookup threads, which may outlive the service:
+// once it has ended (no context), what they hand in is dropped.
+struct Inbox {
+    std::mutex mutex;
+    std::deque<std::function<void()>> commands;
+    lws_context* context = nullptr;
+
+    void post(std::function<void()> command) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!context) return;
+        commands.push_back(std::move(command));
+        lws_cancel_service(context);
+    }
+    std::deque<std::function<void()>> take() {
+        std::deque<std::function<void()>> taken;
+        std::lock_guard<std::mutex> lock(mutex);
+        taken.swap(commands);
+        return taken;
+    }
+    void close() {
+        std::deque<std::function<void()>> dropped;
+        std::lock_guard<std::mutex> lock(mutex);
+        context = nullptr;
+        dropped.swap(commands);
+    }
+};
+
 // A client TLS context that verifies peers against the CA file given ("" for the system's trust
 // store); null when the file does not load.
 SSL_CTX* client_tls(const std::string& caFilePath) {
@@ -135,13 +191,8 @@ public:
         return list;
     }
 
-    void run(std::function<void()> command) {
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _commands.push_back(std::move(command));
-        }
-        lws_cancel_service(_context);
-    }
+    void run(std::function<void()> command) { _inbox->post(std::move(command)); }
+    const std::shared_ptr<Inbox>& inbox() const { return _inbox; }
 
     // Runs the command on the service thread and waits for it.
     void runAndWait(std::function<void()> command) {
@@ -182,10 +233,12 @@ private:
         info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
         _context = lws_create_context(&info);
         if (!_context) return;
+        _inbox->context = _context;
         info = vhost_info();
         info.vhost_name = "ws";
         _plain = lws_create_vhost(_context, &info);
         if (!_plain) {
+            _inbox->close();
             lws_context_destroy(_context);
             _context = nullptr;
             return;
@@ -194,6 +247,7 @@ private:
             _thread = start_worker_thread([this] { serve(); });
         } catch (const std::system_error& e) {  // unavailable: the socket fails
             log("WebSocket: no thread to serve the sockets (%s)", e.what());
+            _inbox->close();
             lws_context_destroy(_context);
             _context = nullptr;
             _plain = nullptr;
@@ -206,6 +260,7 @@ private:
             run([this] { _ending = true; });
             _thread.join();
         }
+        _inbox->close();
         if (_context) lws_context_destroy(_context);
         for (auto& [caFile, secure] : _secure) SSL_CTX_free(secure.tls);
     }
@@ -223,12 +278,7 @@ private:
     void serve() {
         while (!_ending) {
             lws_service(_context, 0);
-            std::deque<std::function<void()>> commands;
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                commands.swap(_commands);
-            }
-            for (auto& command : commands) command();
+            for (auto& command : _inbox->take()) command();
         }
     }
 
@@ -241,8 +291,7 @@ private:
     lws_context* _context = nullptr;
     lws_vhost* _plain = nullptr;
     std::map<std::string, Secure> _secure;  // by CA file; service thread only while it serves
-    std::mutex _mutex;                      // guards the commands
-    std::deque<std::function<void()>> _commands;
+    std::shared_ptr<Inbox> _inbox = std::make_shared<Inbox>();
     bool _ending = false;  // service thread only
     int _users = 0;        // main thread only
     std::thread _thread;
@@ -251,6 +300,17 @@ private:
 WebSocket::Service* WebSocket::Service::current = nullptr;
 
 bool WebSocket::endServiceWhenUnused() { return Service::endWhenUnused(); }
+
+void WebSocket::setNameLookupForTests(NameLookup lookup) { name_lookup.store(lookup); }
+
+// The addresses a connect tries, in order. A lookup thread or a retry finds no socket once the
+// socket has dropped it (service thread only).
+struct WebSocket::Lookup {
+    WebSocket* socket = nullptr;
+    Service* service = nullptr;
+    std::vector<std::string> addresses;
+    size_t next = 0;
+};
 
 WebSocket::WebSocket() = default;
 
@@ -295,6 +355,8 @@ bool WebSocket::init(Delegate& delegate, const std::string& url,
     _port = address.port;
     _path = address.path;
     _secure = address.secure;
+    // The Host line names the port unless it is the scheme's own.
+    _hostLine = _port == (_secure ? 443 : 80) ? _host : _host + ":" + std::to_string(_port);
     Service& service = Service::instance();
     if (!service.available()) {
         post([this] { _delegate->onError(this, ErrorCode::UNKNOWN); });
@@ -365,20 +427,51 @@ void WebSocket::abandon() {
 }
 
 void WebSocket::connect(Service& service) {
-    lws_vhost* vhost = service.vhostFor(_secure, _caFilePath);
-    if (!vhost) {
+    if (!service.vhostFor(_secure, _caFilePath)) {
         post([this] { _delegate->onError(this, ErrorCode::UNKNOWN); });
         finish();
         return;
     }
+    _lookup = std::make_shared<Lookup>();
+    _lookup->socket = this;
+    _lookup->service = &service;
+    if (!is_numeric_address(_address)) {
+        try {
+            start_worker_thread([lookup = _lookup, inbox = service.inbox(), name = _address] {
+                const NameLookup chosen = name_lookup.load();
+                std::vector<std::string> found = chosen ? chosen(name) : system_lookup(name);
+                inbox->post([lookup, found = std::move(found)]() mutable {
+                    if (!lookup->socket) return;  // dropped meanwhile
+                    lookup->addresses = std::move(found);
+                    lookup->socket->connectNext();
+                });
+            }).detach();
+            return;
+        } catch (const std::system_error&) {
+            // No thread for the lookup: the library looks the name up itself, here.
+        }
+    }
+    _lookup->addresses.push_back(_address);
+    connectNext();
+}
+
+// Connects to the next address; when none is left, the connection failed.
+void WebSocket::connectNext() {
+    Service& service = *_lookup->service;
+    if (_lookup->next >= _lookup->addresses.size()) {
+        post([this] { _delegate->onError(this, ErrorCode::CONNECTION_FAILURE); });
+        finish();
+        return;
+    }
+    const std::string& address = _lookup->addresses[_lookup->next++];
     lws_client_connect_info connect;
     std::memset(&connect, 0, sizeof connect);
     connect.context = service.context();
-    connect.vhost = vhost;
-    connect.address = _address.c_str();
+    connect.vhost = service.vhostFor(_secure, _caFilePath);
+    connect.address = address.c_str();
     connect.port = _port;
     connect.path = _path.c_str();
-    connect.host = _host.c_str();
+    connect.host = _hostLine.c_str();
     connect.origin = _host.c_str();
     connect.protocol = _protocolList.empty() ? nullptr : _protocolList.c_str();
     connect.local_protocol_name = Service::protocols()[0].name;
@@ -388,11 +481,12 @@ void WebSocket::connect(Service& service) {
     if (_secure && checksPeerAddressItself())
         connect.ssl_connection |= LCCSCF_SKIP_SERVER_CERT_HOSTNAME_CHECK;
     connect.opaque_user_data = this;
+    _connectFailed = false;
+    _handshakeSent = false;
     lws* wsi = lws_client_connect_via_info(&connect);
-    if (_closedNoticePosted) return;  // it failed already, inside the call
+    if (_connectFailed || _closedNoticePosted) return;  // it failed already, inside the call
     if (!wsi) {
-        post([this] { _delegate->onError(this, ErrorCode::CONNECTION_FAILURE); });
-        finish();
+        connectNext();
         return;
     }
     _wsi = wsi;
@@ -401,6 +495,10 @@ void WebSocket::connect(Service& service) {
 // The socket goes: its connection, at whatever point it is, is closed and freed by the library
 // on its next turn, and no later event of it reaches this socket.
 void WebSocket::drop() {
+    if (_lookup) {
+        _lookup->socket = nullptr;
+        _lookup.reset();
+    }
     if (!_wsi) return;
     lws_set_opaque_user_data(_wsi, nullptr);
     lws_set_timeout(_wsi, PENDING_TIMEOUT_USER_OK, LWS_TO_KILL_ASYNC);
@@ -493,8 +591,21 @@ int WebSocket::onEvent(lws* wsi, int reason, void* user, void* in, size_t len) {
             }
             break;
         }
+        case LWS_CALLBACK_CLIENT_APPEND_HANDSHAKE_HEADER:
+            _handshakeSent = true;
+            break;
         case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
             _wsi = nullptr;
+            _connectFailed = true;
+            // Not reached at this address: the next one the name gave, once this one has gone.
+            if (!_handshakeSent && !_closedNoticePosted && _lookup &&
+                _lookup->next < _lookup->addresses.size()) {
+                lws_set_opaque_user_data(wsi, nullptr);
+                _lookup->service->run([lookup = _lookup] {
+                    if (lookup->socket) lookup->socket->connectNext();
+                });
+                break;
+            }
             if (!_closedNoticePosted)
                 post([this] { _delegate->onError(this, ErrorCode::CONNECTION_FAILURE); });
             finish();

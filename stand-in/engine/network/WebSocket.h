@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -80,15 +81,24 @@ public:
     // next socket starts the service again. Main thread.
     static bool endServiceWhenUnused();
 
+    // A host name is looked up on a thread of its own for each connect, so a slow name server
+    // holds up only the socket waiting for it; the addresses it gives are tried in order. For
+    // tests: the lookup used (null for the system's), answering numeric addresses ("127.0.0.1",
+    // "::1"), none for an unknown name. It runs on the lookup threads.
+    using NameLookup = std::vector<std::string> (*)(const std::string& name);
+    static void setNameLookupForTests(NameLookup lookup);
+
 private:
     class Service;
     friend class Service;
+    struct Lookup;
     struct Outgoing {
         std::string bytes;
         bool binary;
     };
     // On the service thread.
     void connect(Service& service);
+    void connectNext();
     void askWritable();
     void abandon();
     void drop();
@@ -108,6 +118,7 @@ private:
     std::string _protocolList;
     std::string _caFilePath;
     std::string _host, _address, _path;  // the host as named, and as connected to
+    std::string _hostLine;               // the handshake's Host: with a port not the scheme's
     int _port = 0;
     bool _secure = false;
     bool _started = false;  // handed to the service
@@ -119,6 +130,9 @@ private:
     std::string _incoming;                       // fragments of the message being received
     bool _closedNoticePosted = false;            // service thread only
     lws* _wsi = nullptr;                         // service thread only: the live connection
+    std::shared_ptr<Lookup> _lookup;             // service thread only: the addresses to try
+    bool _connectFailed = false;                 // service thread only: the attempt failed
+    bool _handshakeSent = false;                 // service thread only: the attempt got that far
     bool _delivering = false;                    // main thread only
     bool _deleteRequested = false;               // main thread only
 };
