@@ -104,11 +104,21 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     std::vector<V2F_C4B_T2F> vertices;
     vertices.reserve(_points.size() * 2);
     const size_t last = _points.size() - 1;
+    // The way the ribbon runs at a point: from the point before it to the one after; where those
+    // are one place (led straight back, or standing still), the way into the point, else out of it.
+    auto wayAt = [&](size_t i) {
+        const Vec2& before = _points[i == 0 ? 0 : i - 1].position;
+        const Vec2& at = _points[i].position;
+        const Vec2& after = _points[std::min(i + 1, last)].position;
+        for (const Vec2& way : {after - before, at - before, after - at}) {
+            const float length = way.getLength();
+            if (length > 0) return way * (1.0f / length);
+        }
+        return Vec2(1, 0);
+    };
     for (size_t i = 0; i <= last; ++i) {
         const Vec2& p = _points[i].position;
-        Vec2 along = _points[std::min(i + 1, last)].position - _points[i == 0 ? 0 : i - 1].position;
-        const float length = along.getLength();
-        along = length > 0 ? along * (1.0f / length) : Vec2(1, 0);
+        const Vec2 along = wayAt(i);
         const Vec2 side = Vec2(-along.y, along.x) * (_stroke / 2);
         const auto alpha = static_cast<GLubyte>(std::clamp(_points[i].life, 0.0f, 1.0f) *
                                                 static_cast<float>(getDisplayedOpacity()));
