@@ -74,7 +74,7 @@ void MotionStreak::tintWithColor(const Color3B& color) {
 
 void MotionStreak::setPosition(float x, float y) {
     _startingPositionInitialized = true;
-    Node::setPosition(x, y);
+    _led.set(x, y);
 }
 
 void MotionStreak::update(float delta) {
@@ -86,9 +86,9 @@ void MotionStreak::update(float delta) {
         return !(p.life > 0.0f);
     });
     if (_points.size() >= _maxPoints) return;
-    const bool far = _points.empty() || _points.back().position.distanceSquared(_position) >=
-                                            _minSegment * _minSegment;
-    if (far) _points.push_back({_position, 1.0f, getDisplayedColor()});
+    const bool far = _points.empty() ||
+                     _points.back().position.distanceSquared(_led) >= _minSegment * _minSegment;
+    if (far) _points.push_back({_led, 1.0f, getDisplayedColor()});
 }
 
 const char* MotionStreak::defaultGLProgramName() const {
@@ -127,17 +127,8 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
         vertices.push_back({p + side, c, {0, v}});
         vertices.push_back({p - side, c, {1, v}});
     }
-    // The points are where the streak was, in its parent's space; the streak's own rotation,
-    // scale and skew turn them about its parent's origin, its place taking no part (it is where
-    // the ribbon is led, not where the ribbon's space lies).
-    Mat4 own = getNodeToParentTransform();
-    if (!_useAdditionalTransform) {
-        own.m[12] -= _position.x;
-        own.m[13] -= _position.y;
-    }
     renderer->addVertices(_globalZOrder, _texture ? _texture->getName() : 0, state, _blendFunc,
-                          std::move(vertices), GL_TRIANGLE_STRIP,
-                          transform * getParentToNodeTransform() * own);
+                          std::move(vertices), GL_TRIANGLE_STRIP, transform);
 }
 
 }  // namespace cocos2d
