@@ -387,6 +387,18 @@ TEST(Label, FaceSizesBeyondAnAtlasPageAreRefusedFirst) {
     Label* large = Label::createWithTTF("AB", face(), FontAtlas::kPageSize / 2);
     ASSERT_TRUE(large);
     EXPECT_NE(large->getLetter(1), nullptr);
+    // A system-font size past the int range is held at its end, refused as too large: it never
+    // wraps round to a size that would draw (2^32 + 512 to 512, -2^32 + 256 to 256).
+    for (const double size : {4294967808.0, -4294967040.0, 1e300}) {
+        Label* system = Label::createWithSystemFont("AB", face(), static_cast<float>(size));
+        ASSERT_TRUE(system);
+        EXPECT_EQ(system->getFontAtlas(), nullptr) << size;
+        EXPECT_EQ(system->getContentSize().width, 0) << size;
+        system->setSystemFontSize(10);
+        EXPECT_NE(system->getFontAtlas(), nullptr);
+        system->setSystemFontSize(static_cast<float>(size));
+        EXPECT_EQ(system->getFontAtlas(), nullptr) << size;
+    }
     drain();
 }
 

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include "2d/ActionInterval.h"
 #include "2d/ClippingNode.h"
 #include "2d/MotionStreak.h"
 #include "2d/ParallaxNode.h"
@@ -53,6 +54,22 @@ TEST(MotionStreak, PointsFollowTheMovementAndFadeOut) {
     streak->reset();
     EXPECT_TRUE(streak->getPoints().empty());
     EXPECT_TRUE(streak->isStartingPositionInitialized());
+    streak->release();
+}
+
+// An action moving the streak leads its ribbon from the place it was led to; the node stays put.
+TEST(MotionStreak, ActionsLeadTheRibbonNotTheNode) {
+    MotionStreak* streak = kept(MotionStreak::create(1.0f, 1.0f, 4.0f, Color3B::RED, nullptr));
+    streak->setPosition(10.0f, 20.0f);
+    MoveBy* move = kept(MoveBy::create(1.0f, Vec2(30.0f, 0.0f)));
+    move->startWithTarget(streak);
+    move->update(0.5f);
+    EXPECT_EQ(streak->getPosition(), Vec2(25.0f, 20.0f));
+    EXPECT_EQ(streak->getPosition3D(), Vec3(25.0f, 20.0f, 0.0f));
+    streak->update(0.1f);
+    EXPECT_EQ(streak->getPoints().back().position, Vec2(25.0f, 20.0f));
+    EXPECT_EQ(streak->convertToWorldSpace(Vec2::ZERO), Vec2::ZERO);
+    move->release();
     streak->release();
 }
 

@@ -1010,6 +1010,18 @@ TEST_F(NodeDrawingTest, ParticlesMotionStreakAndProgressTimers) {
              return s;
          },
          {{16, 16, {0, 255, 0, 255}}, {16, 18, {0, 255, 0, 255}}, {16, 24, {0, 0, 0, 255}}}},
+        // Led up and straight back, the ribbon keeps its width across the turn (the points on
+        // either side of the turn are one place: the way there gives the turn's side).
+        {"motion streak led up and back",
+         [](Texture2D*) {
+             MotionStreak* s = MotionStreak::create(1, 1, 6, Color3B(0, 255, 0), nullptr);
+             for (int y : {4, 12, 20, 28, 20}) {
+                 s->setPosition(16, static_cast<float>(y));
+                 s->update(0.001f);
+             }
+             return s;
+         },
+         {{14, 27, {0, 255, 0, 255}}, {18, 27, {0, 255, 0, 255}}, {22, 27, {0, 0, 0, 255}}}},
         // Each point keeps the colour the streak had when it was laid; a tint recolours them all.
         {"motion streak turning red",
          [](Texture2D*) {

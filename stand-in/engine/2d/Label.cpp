@@ -34,6 +34,10 @@ Label* make(Init&& init) {
     return nullptr;
 }
 
+// The whole pixel size of a system font: rounded, and held at the int range's ends (a size past
+// it is then refused as too large for an atlas page, as a TrueType size is).
+int systemFontPixels(float fontSize) { return heldToInt(std::round(fontSize)); }
+
 // Code points of UTF-16 text (a lone surrogate stays as it is).
 std::u32string toUtf32(const std::u16string& text) {
     std::u32string out;
@@ -213,8 +217,8 @@ void Label::setBlendFunc(const BlendFunc& blendFunc) {
 
 void Label::resetSystemFont() {
     const std::string path = FontFreeType::resolveFontName(_systemFont);
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(
-        TTFConfig(path, static_cast<int>(std::lround(_systemFontSize))));
+    FontAtlas* atlas =
+        FontAtlasCache::getFontAtlasTTF(TTFConfig(path, systemFontPixels(_systemFontSize)));
     if (!useAtlas(atlas, LabelType::STRING_TEXTURE)) {
         if (_fontAtlas) FontAtlasCache::letGo(_fontAtlas);
         _fontAtlas = nullptr;
@@ -690,9 +694,9 @@ bool Label::drawsOutline() const {
 }
 
 FontAtlas* Label::systemOutlineAtlas() {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(TTFConfig(
-        FontFreeType::resolveFontName(_systemFont), static_cast<int>(std::lround(_systemFontSize)),
-        GlyphCollection::DYNAMIC, nullptr, false, _outlineSize));
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasTTF(
+        TTFConfig(FontFreeType::resolveFontName(_systemFont), systemFontPixels(_systemFontSize),
+                  GlyphCollection::DYNAMIC, nullptr, false, _outlineSize));
     if (atlas != _outlineAtlas) {
         if (atlas) atlas->retain();
         if (_outlineAtlas) FontAtlasCache::letGo(_outlineAtlas);

@@ -74,7 +74,7 @@ void MotionStreak::tintWithColor(const Color3B& color) {
 
 void MotionStreak::setPosition(float x, float y) {
     _startingPositionInitialized = true;
-    Node::setPosition(x, y);
+    _led.set(x, y);
 }
 
 void MotionStreak::update(float delta) {
@@ -86,9 +86,9 @@ void MotionStreak::update(float delta) {
         return !(p.life > 0.0f);
     });
     if (_points.size() >= _maxPoints) return;
-    const bool far = _points.empty() || _points.back().position.distanceSquared(_position) >=
-                                            _minSegment * _minSegment;
-    if (far) _points.push_back({_position, 1.0f, getDisplayedColor()});
+    const bool far = _points.empty() ||
+                     _points.back().position.distanceSquared(_led) >= _minSegment * _minSegment;
+    if (far) _points.push_back({_led, 1.0f, getDisplayedColor()});
 }
 
 const char* MotionStreak::defaultGLProgramName() const {
@@ -104,11 +104,21 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
     std::vector<V2F_C4B_T2F> vertices;
     vertices.reserve(_points.size() * 2);
     const size_t last = _points.size() - 1;
+    // The way the ribbon runs at a point: from the point before it to the one after; where those
+    // are one place (led straight back, or standing still), the way into the point, else out of it.
+    auto wayAt = [&](size_t i) {
+        const Vec2& before = _points[i == 0 ? 0 : i - 1].position;
+        const Vec2& at = _points[i].position;
+        const Vec2& after = _points[std::min(i + 1, last)].position;
+        for (const Vec2& way : {after - before, at - before, after - at}) {
+            const float length = way.getLength();
+            if (length > 0) return way * (1.0f / length);
+        }
+        return Vec2(1, 0);
+    };
     for (size_t i = 0; i <= last; ++i) {
         const Vec2& p = _points[i].position;
-        Vec2 along = _points[std::min(i + 1, last)].position - _points[i == 0 ? 0 : i - 1].position;
-        const float length = along.getLength();
-        along = length > 0 ? along * (1.0f / length) : Vec2(1, 0);
+        const Vec2 along = wayAt(i);
         const Vec2 side = Vec2(-along.y, along.x) * (_stroke / 2);
         const auto alpha = static_cast<GLubyte>(std::clamp(_points[i].life, 0.0f, 1.0f) *
                                                 static_cast<float>(getDisplayedOpacity()));
@@ -117,17 +127,8 @@ void MotionStreak::draw(Renderer* renderer, const Mat4& transform, uint32_t flag
         vertices.push_back({p + side, c, {0, v}});
         vertices.push_back({p - side, c, {1, v}});
     }
-    // The points are where the streak was, in its parent's space; the streak's own rotation,
-    // scale and skew turn them about its parent's origin, its place taking no part (it is where
-    // the ribbon is led, not where the ribbon's space lies).
-    Mat4 own = getNodeToParentTransform();
-    if (!_useAdditionalTransform) {
-        own.m[12] -= _position.x;
-        own.m[13] -= _position.y;
-    }
     renderer->addVertices(_globalZOrder, _texture ? _texture->getName() : 0, state, _blendFunc,
-                          std::move(vertices), GL_TRIANGLE_STRIP,
-                          transform * getParentToNodeTransform() * own);
+                          std::move(vertices), GL_TRIANGLE_STRIP, transform);
 }
 
 }  // namespace cocos2d

@@ -47,9 +47,12 @@ public:
     float getFadeTime() const { return _fadeTime; }
     float getMinSegment() const { return _minSegment; }
 
-    // Setting the position starts the ribbon.
+    // Setting the position starts the ribbon and leads it there; the node itself stays at its
+    // parent's origin (its children and its space do not follow), and the position read back is
+    // the place the ribbon was led to.
     void setPosition(float x, float y) override;
     using Node::setPosition;
+    const Vec2& getPosition() const override { return _led; }
 
     // The ribbon's points now (each with what is left of it, from 1 down to 0, and its colour).
     struct Point {
@@ -61,9 +64,9 @@ public:
     size_t getMaxPoints() const { return _maxPoints; }
 
     void update(float delta) override;
-    // The ribbon as a triangle strip through its points, in its parent's space turned, scaled
-    // and skewed by the streak's own rotation, scale and skew, each point's pair of its colour
-    // fading with its life; the texture runs along it.
+    // The ribbon as a triangle strip through its points, in the streak's own space (its parent's,
+    // turned, scaled and skewed by the streak's rotation, scale and skew), each point's pair of its
+    // colour fading with its life; the texture runs along it.
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
@@ -79,6 +82,7 @@ protected:
     float _fadeTime = 0.0f;
     size_t _maxPoints = 0;
     std::vector<Point> _points;
+    Vec2 _led;  // where the ribbon is led, in the streak's space
 };
 
 }  // namespace cocos2d

@@ -108,14 +108,19 @@ public:
     // ---- geometry
     virtual void setPosition(float x, float y);
     virtual void setPosition(const Vec2& position) { setPosition(position.x, position.y); }
-    const Vec2& getPosition() const { return _position; }
-    float getPositionX() const { return _position.x; }
-    void setPositionX(float x) { setPosition(x, _position.y); }
-    float getPositionY() const { return _position.y; }
-    void setPositionY(float y) { setPosition(_position.x, y); }
+    // The place a script sets and reads; a node that keeps it apart from where it stands (a
+    // motion streak) answers its own.
+    virtual const Vec2& getPosition() const { return _position; }
+    float getPositionX() const { return getPosition().x; }
+    void setPositionX(float x) { setPosition(x, getPosition().y); }
+    float getPositionY() const { return getPosition().y; }
+    void setPositionY(float y) { setPosition(getPosition().x, y); }
     float getPositionZ() const { return _positionZ; }
     void setPositionZ(float z) { placeBy(_positionZ, z); }
-    Vec3 getPosition3D() const { return Vec3(_position.x, _position.y, _positionZ); }
+    Vec3 getPosition3D() const {
+        const Vec2& p = getPosition();
+        return Vec3(p.x, p.y, _positionZ);
+    }
     void setPosition3D(const Vec3& p) {
         setPosition(p.x, p.y);
         setPositionZ(p.z);

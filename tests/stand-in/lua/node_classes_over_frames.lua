@@ -37,6 +37,20 @@ t.later(pcall(t.values, {
   { "streak started by its position", function()
       local s = cc.MotionStreak:create(1, 2, 3, red, nil); s:setPosition(5, 6)
       return { s:isStartingPositionInitialized(), s:getPositionX() } end, { true, 5 } },
+  -- The position leads the ribbon; the node stays at its parent's origin, its children with it.
+  { "streak's node at its parent's origin", function()
+      local s = cc.MotionStreak:create(1, 2, 3, red, nil)
+      local holder, child = cc.Node:create(), cc.Node:create()
+      holder:setPosition(100, 200)
+      holder:addChild(s)
+      s:addChild(child)
+      s:setPosition(5, 6)
+      local placed = { s:getPosition() }
+      s:setPositionY(9)
+      return { placed, { s:getPosition() }, s:convertToWorldSpace({ x = 0, y = 0 }),
+        child:convertToWorldSpace({ x = 1, y = 1 }), s:getBoundingBox() } end,
+    { { 5, 6 }, { 5, 9 }, { x = 100, y = 200 }, { x = 101, y = 201 },
+      { x = 0, y = 0, width = 0, height = 0 } } },
   { "streak colour", function() return cc.MotionStreak:create(1, 2, 3, red, nil):getColor() end, red },
   { "streak blend function", function() return cc.MotionStreak:create(1, 2, 3, red, nil):getBlendFunc() end,
     { src = 770, dst = 771 } },
