@@ -59,8 +59,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     e->actions.pushBack(action);
     const unsigned long refusals = ActionChainLink::refusals();
     action->startWithTarget(target);
-    // A chain nested too deep to start (its start logged why) is not run.
-    if (ActionChainLink::refusals() != refusals) removeAction(action);
+    // A chain nested too deep to start (its start logged why) is not run. The refusal may also
+    // come from a script called on the way, which leaves this action running.
+    if (ActionChainLink::refusals() != refusals && action->nestsDeeperThan(kMaxActionChainDepth))
+        removeAction(action);
 }
 
 void ActionManager::eraseAt(Element* e, ssize_t index) {
@@ -200,7 +202,8 @@ void ActionManager::update(float dt) {
             const unsigned long refusals = ActionChainLink::refusals();
             a->step(dt);
             // A chain nested too deep to step (its step logged why) stops running as if done.
-            if (a->isDone() || ActionChainLink::refusals() != refusals) {
+            if (a->isDone() || (ActionChainLink::refusals() != refusals &&
+                                a->nestsDeeperThan(kMaxActionChainDepth))) {
                 const ssize_t at = e->actions.getIndex(a);
                 if (at >= 0) {
                     a->stop();

@@ -23,10 +23,12 @@ local function chain(kind, depth)
 end
 
 local manager = cc.ActionManager:new()
+local tooDeep  -- one of the chains, for the case below
 local cases = {}
 for _, kind in ipairs({ "sequences", "repeats", "eases", "spawns", "targeted" }) do
   cases[#cases + 1] = { kind, function()
     local deep = chain(kind, DEEP)
+    tooDeep = deep
     t.equal(deep:clone(), nil, "the copy of a chain too deep")
     t.equal(deep:reverse(), nil, "the reverse of a chain too deep")
     local node = cc.Node:create()
@@ -52,6 +54,20 @@ for _, kind in ipairs({ "sequences", "repeats", "eases", "spawns", "targeted" })
   end }
 end
 t.run(cases)
+
+-- A script called by a running action that meets a chain too deep leaves that action running.
+local node, copies = cc.Node:create(), 0
+manager:addAction(cc.Sequence:create(cc.CallFunc:create(function()
+  copies = copies + 1
+  t.equal(tooDeep:clone(), nil, "the copy made in a call")
+end), cc.MoveBy:create(1, { x = 10, y = 0 })), node, false)
+manager:update(0)
+manager:update(0.5)
+t.equal(copies, 1, "calls of the call-function")
+t.equal(manager:getNumberOfRunningActionsInTarget(node), 1, "the sequence still running")
+manager:update(0.5)
+t.close(node:getPositionX(), 10, "where the sequence took the node")
+tooDeep = nil
 
 -- A fade reversed 60,000 times over, each reverse holding the one before.
 local fade = cc.FadeIn:create(1)
