@@ -5,6 +5,7 @@
 
 #include <lua.hpp>
 
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -92,11 +93,34 @@ void object_to_luaval(lua_State* L, const char* type, T* ret) {
     }
 }
 
+namespace host::conversions {
+
+// Whether the value at index boxes an engine object of the class T, which is the class the Lua
+// type names, although its box is of a base type: an object whose own class has no Lua type is
+// boxed as the nearest declared type (a copy of a script's call-function action is a plain
+// "cc.Action", yet a finite-time action).
+template <class T>
+bool is_boxed_as_base(lua_State* L, int lo, const char* type) {
+    if constexpr (std::is_base_of_v<cocos2d::Ref, T> && std::is_polymorphic_v<T>) {
+        const char* own = lua_registered_type(typeid(T));
+        if (!own || std::strcmp(own, type) != 0 || !tolua_is_object_of(L, lo, "cc.Ref"))
+            return false;
+        void* raw = tolua_arg_object(L, lo, nullptr);
+        return raw && dynamic_cast<T*>(static_cast<cocos2d::Ref*>(raw));
+    } else {
+        return false;
+    }
+}
+
+}  // namespace host::conversions
+
 // Reads an object argument of the Lua type (or a derived one); nil gives null.
 template <class T>
 bool luaval_to_object(lua_State* L, int lo, const char* type, T** ret, const char* funcName = "") {
     if (!L || !ret || host::conversions::is_absent(L, lo)) return false;
-    if (!luaval_check_usertype(L, lo, type, false)) return false;
+    if (!luaval_check_usertype(L, lo, type, false) &&
+        !host::conversions::is_boxed_as_base<T>(L, lo, type))
+        return false;
     void* raw = tolua_arg_object(L, lo, nullptr);
     // Boxes of engine objects hold the address of the object's Ref part.
     if constexpr (std::is_base_of_v<cocos2d::Ref, T>)

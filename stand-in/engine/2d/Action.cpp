@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -50,6 +51,28 @@ bool Action::holds(const Action* action) const {
         if (!a) continue;
         if (a == action) return true;
         if (seen.insert(a).second) a->addInnerActions(&pending);
+    }
+    return false;
+}
+
+bool Action::nestsDeeperThan(int links) const {
+    std::vector<std::pair<const Action*, int>> pending{{this, 1}};
+    std::unordered_map<const Action*, int> deepest;  // an action may sit in several places
+    std::vector<const Action*> inner;
+    while (!pending.empty()) {
+        const auto [a, depth] = pending.back();
+        pending.pop_back();
+        if (!a) continue;
+        const auto [seen, fresh] = deepest.try_emplace(a, depth);
+        if (!fresh) {
+            if (seen->second >= depth) continue;
+            seen->second = depth;
+        }
+        inner.clear();
+        a->addInnerActions(&inner);
+        if (inner.empty()) continue;
+        if (depth > links) return true;
+        for (const Action* i : inner) pending.emplace_back(i, depth + 1);
     }
     return false;
 }

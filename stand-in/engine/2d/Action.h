@@ -39,6 +39,8 @@ public:
 
     // Whether this action is the given one or runs it inside itself, at any depth.
     bool holds(const Action* action) const;
+    // Whether more than `links` actions that hold inner actions nest inside one another here.
+    bool nestsDeeperThan(int links) const;
 
     Action() = default;
     ~Action() override;

@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "2d/ActionChainDepth.h"
 #include "2d/TweenFunction.h"
 #include "base/RetainInto.h"
 #include "base/LetGoAfterDestructors.h"
@@ -23,8 +24,15 @@ E* makeEase(ActionInterval* action, Extra... extra) {
     return nullptr;
 }
 
-ActionInterval* cloneOf(const ActionInterval* a) { return a ? a->clone() : nullptr; }
-ActionInterval* reverseOf(const ActionInterval* a) { return a ? a->reverse() : nullptr; }
+// The inner action's copy and reverse: null for none and past the depth a chain may have.
+ActionInterval* cloneOf(const ActionInterval* a) {
+    const ActionChainLink link;
+    return a && !link.refused() ? a->clone() : nullptr;
+}
+ActionInterval* reverseOf(const ActionInterval* a) {
+    const ActionChainLink link;
+    return a && !link.refused() ? a->reverse() : nullptr;
+}
 }  // namespace
 
 ActionEase::~ActionEase() { let_go_after_destructors(std::exchange(_inner, nullptr)); }
@@ -37,16 +45,23 @@ bool ActionEase::initWithAction(ActionInterval* action) {
 }
 
 void ActionEase::startWithTarget(Node* target) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     ActionInterval::startWithTarget(target);
     _inner->startWithTarget(_target);
 }
 
 void ActionEase::stop() {
+    const ActionChainLink link;
+    if (link.refused()) return;
     if (_inner) _inner->stop();
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { _inner->update(ease(t)); }
+void ActionEase::update(float t) {
+    const ActionChainLink link;
+    if (!link.refused()) _inner->update(ease(t));
+}
 
 void ActionEase::addInnerActions(std::vector<const Action*>* inner) const {
     inner->push_back(_inner);

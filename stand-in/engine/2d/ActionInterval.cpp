@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "2d/ActionChainDepth.h"
 #include "2d/ActionInstant.h"
 #include "2d/Node.h"
 #include "base/Log.h"
@@ -133,17 +134,23 @@ Sequence::~Sequence() {
 }
 
 void Sequence::startWithTarget(Node* target) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     ActionInterval::startWithTarget(target);
     _split = _actions[0]->getDuration() / _duration;
     _last = -1;
 }
 
 void Sequence::stop() {
+    const ActionChainLink link;
+    if (link.refused()) return;
     if (_last != -1) _actions[_last]->stop();
     ActionInterval::stop();
 }
 
 void Sequence::update(float t) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     int found;
     float newT;
     if (t < _split) {
@@ -177,11 +184,15 @@ void Sequence::addInnerActions(std::vector<const Action*>* inner) const {
 }
 
 Sequence* Sequence::clone() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
     return createWithTwoActions(static_cast<FiniteTimeAction*>(_actions[0]->clone()),
                                 static_cast<FiniteTimeAction*>(_actions[1]->clone()));
 }
 
 Sequence* Sequence::reverse() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
     auto* two = static_cast<FiniteTimeAction*>(_actions[1]->reverse());
     auto* one = static_cast<FiniteTimeAction*>(_actions[0]->reverse());
     return createWithTwoActions(two, one);
@@ -195,7 +206,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     if (r) {
         r->initWithDuration(action->getDuration() * times);
         r->_times = times;
-        r->setInnerAction(action);
+        r->holdInner(action);
     }
     return autoreleased(r, r != nullptr);
 }
@@ -204,6 +215,10 @@ Repeat::~Repeat() { let_go_after_destructors(std::exchange(_innerAction, nullptr
 
 void Repeat::setInnerAction(FiniteTimeAction* action) {
     if (!action || action == _innerAction || refusedAsHoldingItsRepeat(this, action)) return;
+    holdInner(action);
+}
+
+void Repeat::holdInner(FiniteTimeAction* action) {
     retain_into(_innerAction, action);
     _actionInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
 }
@@ -213,6 +228,8 @@ void Repeat::addInnerActions(std::vector<const Action*>* inner) const {
 }
 
 void Repeat::startWithTarget(Node* target) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     _total = 0;
     _nextDt = _innerAction->getDuration() / _duration;
     ActionInterval::startWithTarget(target);
@@ -220,11 +237,15 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::stop() {
+    const ActionChainLink link;
+    if (link.refused()) return;
     _innerAction->stop();
     ActionInterval::stop();
 }
 
 void Repeat::update(float dt) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     RetainScope<FiniteTimeAction> hold(_innerAction);  // its steps may give the repeat another
     if (dt >= _nextDt) {
         while (dt >= _nextDt && _total < _times) {
@@ -250,10 +271,14 @@ void Repeat::update(float dt) {
 }
 
 Repeat* Repeat::clone() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
     return create(static_cast<FiniteTimeAction*>(_innerAction->clone()), _times);
 }
 
 Repeat* Repeat::reverse() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
     auto* inner = static_cast<FiniteTimeAction*>(_innerAction->reverse());
     return inner ? create(inner, _times) : nullptr;
 }
@@ -263,7 +288,7 @@ Repeat* Repeat::reverse() const {
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
     auto* r = new (std::nothrow) RepeatForever();
-    if (r) r->setInnerAction(action);
+    if (r) retain_into(r->_innerAction, action);  // nothing holds a new repeat: no loop to check
     return autoreleased(r, r != nullptr);
 }
 
@@ -279,11 +304,15 @@ void RepeatForever::addInnerActions(std::vector<const Action*>* inner) const {
 }
 
 void RepeatForever::startWithTarget(Node* target) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     ActionInterval::startWithTarget(target);
     _innerAction->startWithTarget(target);
 }
 
 void RepeatForever::step(float dt) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     RetainScope<ActionInterval> hold(_innerAction);  // its step may give the repeat another
     _innerAction->step(dt);
     if (_innerAction->isDone()) {
@@ -296,10 +325,14 @@ void RepeatForever::step(float dt) {
 }
 
 RepeatForever* RepeatForever::clone() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
     return create(static_cast<ActionInterval*>(_innerAction->clone()));
 }
 
 RepeatForever* RepeatForever::reverse() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
     auto* inner = static_cast<ActionInterval*>(_innerAction->reverse());
     return inner ? create(inner) : nullptr;
 }
@@ -503,17 +536,17 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
 FadeIn* FadeIn::create(float duration) { return createFade<FadeIn>(duration, 255); }
 FadeOut* FadeOut::create(float duration) { return createFade<FadeOut>(duration, 0); }
 
-FadeTo* FadeIn::reverse() const {
-    FadeOut* out = FadeOut::create(_duration);
-    if (out) out->setReverseAction(const_cast<FadeIn*>(this));
-    return out;
+FadeTo* FadeTo::withHeldReverse(FadeTo* fresh, const FadeTo* action) {
+    if (!fresh) return nullptr;
+    fresh->_reverseAction = const_cast<FadeTo*>(action);
+    fresh->_holdsReverse = true;
+    fresh->_reverseAction->retain();
+    return fresh;
 }
 
-FadeTo* FadeOut::reverse() const {
-    FadeIn* in = FadeIn::create(_duration);
-    if (in) in->setReverseAction(const_cast<FadeOut*>(this));
-    return in;
-}
+FadeTo* FadeIn::reverse() const { return withHeldReverse(FadeOut::create(_duration), this); }
+
+FadeTo* FadeOut::reverse() const { return withHeldReverse(FadeIn::create(_duration), this); }
 
 FadeTo::~FadeTo() {
     for (FadeTo* fade : _unheldReverseOf) fade->_reverseAction = nullptr;
@@ -591,18 +624,24 @@ Spawn::~Spawn() {
 }
 
 void Spawn::startWithTarget(Node* target) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     ActionInterval::startWithTarget(target);
     _one->startWithTarget(target);
     _two->startWithTarget(target);
 }
 
 void Spawn::stop() {
+    const ActionChainLink link;
+    if (link.refused()) return;
     _one->stop();
     _two->stop();
     ActionInterval::stop();
 }
 
 void Spawn::update(float t) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     _one->update(t);
     _two->update(t);
 }
@@ -611,9 +650,17 @@ void Spawn::addInnerActions(std::vector<const Action*>* inner) const {
     inner->insert(inner->end(), {_one, _two});
 }
 
-Spawn* Spawn::clone() const { return createWithTwoActions(_one->clone(), _two->clone()); }
+Spawn* Spawn::clone() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
+    return createWithTwoActions(_one->clone(), _two->clone());
+}
 
-Spawn* Spawn::reverse() const { return createWithTwoActions(_one->reverse(), _two->reverse()); }
+Spawn* Spawn::reverse() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
+    return createWithTwoActions(_one->reverse(), _two->reverse());
+}
 
 // ---- TargetedAction
 
@@ -638,17 +685,23 @@ void TargetedAction::setForcedTarget(Node* target) {
 }
 
 void TargetedAction::startWithTarget(Node* target) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     ActionInterval::startWithTarget(target);
     retain_into(_runningOn, _forcedTarget);
     _action->startWithTarget(_forcedTarget);
 }
 
 void TargetedAction::stop() {
+    const ActionChainLink link;
+    if (link.refused()) return;
     _action->stop();
     retain_into<Node>(_runningOn, nullptr);
 }
 
 void TargetedAction::update(float t) {
+    const ActionChainLink link;
+    if (link.refused()) return;
     // Without a forced target the inner action has nothing to change.
     if (_forcedTarget) _action->update(t);
 }
@@ -657,8 +710,14 @@ void TargetedAction::addInnerActions(std::vector<const Action*>* inner) const {
     inner->push_back(_action);
 }
 
-TargetedAction* TargetedAction::clone() const { return create(_forcedTarget, _action->clone()); }
+TargetedAction* TargetedAction::clone() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
+    return create(_forcedTarget, _action->clone());
+}
 TargetedAction* TargetedAction::reverse() const {
+    const ActionChainLink link;
+    if (link.refused()) return nullptr;
     return create(_forcedTarget, _action->reverse());
 }
 

@@ -79,6 +79,9 @@ protected:
     void addInnerActions(std::vector<const Action*>* inner) const override;
 
 private:
+    // Takes the inner action without the loop check: for a new repeat, which nothing holds yet.
+    void holdInner(FiniteTimeAction* action);
+
     unsigned int _times = 0;
     unsigned int _total = 0;
     float _nextDt = 0.0f;
@@ -225,6 +228,9 @@ protected:
     // holds this fade through its own reverses (a loop) is not held but forgets this fade when it
     // goes, so a loop of fades goes with its last holder.
     void setReverse(FadeTo* action);
+    // Gives a new fade, which nothing holds yet, the action as its held reverse: no loop can form,
+    // so no walk along the reverses is needed. Answers the new fade.
+    static FadeTo* withHeldReverse(FadeTo* fresh, const FadeTo* action);
     void dropReverse();
     void startToward(Node* target, uint8_t fixedOpacity);
     template <class Fade>

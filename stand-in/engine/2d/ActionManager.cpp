@@ -1,6 +1,7 @@
 #include "2d/ActionManager.h"
 
 #include "2d/Action.h"
+#include "2d/ActionChainDepth.h"
 #include "2d/Node.h"
 #include "base/RetainScope.h"
 #include "base/ScriptSupport.h"
@@ -56,7 +57,12 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     if (e->actions.contains(action)) return;  // running an action twice is refused
     e->actions.pushBack(action);
+    const unsigned long refusals = ActionChainLink::refusals();
     action->startWithTarget(target);
+    // A chain nested too deep to start (its start logged why) is not run. The refusal may also
+    // come from a script called on the way, which leaves this action running.
+    if (ActionChainLink::refusals() != refusals && action->nestsDeeperThan(kMaxActionChainDepth))
+        removeAction(action);
 }
 
 void ActionManager::eraseAt(Element* e, ssize_t index) {
@@ -193,8 +199,11 @@ void ActionManager::update(float dt) {
         for (e->actionIndex = 0; e->actionIndex < count_of(e); ++e->actionIndex) {
             Action* a = e->actions.at(e->actionIndex);
             a->retain();  // a step may remove the action (or all actions) from this manager
+            const unsigned long refusals = ActionChainLink::refusals();
             a->step(dt);
-            if (a->isDone()) {
+            // A chain nested too deep to step (its step logged why) stops running as if done.
+            if (a->isDone() || (ActionChainLink::refusals() != refusals &&
+                                a->nestsDeeperThan(kMaxActionChainDepth))) {
                 const ssize_t at = e->actions.getIndex(a);
                 if (at >= 0) {
                     a->stop();
