@@ -1,6 +1,7 @@
 #include "ui/UILayout.h"
 
 #include <cfloat>
+#include <utility>
 #include <vector>
 
 #include "2d/Layer.h"
@@ -536,17 +537,31 @@ const Widget* firstNonLayoutWidget(const Layout* layout) {
     return nullptr;
 }
 
+std::pair<Widget*, float> bestFocusTarget(const std::vector<Widget*>& focusable, const Vec2& from,
+                                          bool nearest);
+
 // How far the child lies from the point: a layout that passes the focus on by the nearest (or
 // farthest) of its own focusable children.
 float focusDistance(Widget* child, const Vec2& from, bool nearest) {
     auto* layout = dynamic_cast<Layout*>(child);
     if (!layout || !layout->isPassFocusToChild()) return worldCentre(child).distance(from);
+    return bestFocusTarget(focusableChildren(layout), from, nearest).second;
+}
+
+// The widget nearest the point (or farthest from it) and its distance; the first widget, and no
+// distance, when none is.
+std::pair<Widget*, float> bestFocusTarget(const std::vector<Widget*>& focusable, const Vec2& from,
+                                          bool nearest) {
+    Widget* found = focusable.empty() ? nullptr : focusable.front();
     float best = nearest ? FLT_MAX : -FLT_MAX;
-    for (Widget* w : focusableChildren(layout)) {
+    for (Widget* w : focusable) {
         const float d = focusDistance(w, from, nearest);
-        if (nearest ? d < best : d > best) best = d;
+        if (nearest ? d < best : d > best) {
+            best = d;
+            found = w;
+        }
     }
-    return best;
+    return {found, best};
 }
 
 // The child of the layout the focus enters when it comes from the widget going in the direction:
@@ -574,16 +589,7 @@ Widget* focusEntry(Layout* layout, const std::vector<Widget*>& focusable,
             nearest = origin.y < entry.y;
             break;
     }
-    Widget* found = focusable.front();
-    float best = nearest ? FLT_MAX : -FLT_MAX;
-    for (Widget* w : focusable) {
-        const float d = focusDistance(w, origin, nearest);
-        if (nearest ? d < best : d > best) {
-            best = d;
-            found = w;
-        }
-    }
-    return found;
+    return bestFocusTarget(focusable, origin, nearest).first;
 }
 
 // Where the focus lands when it comes to the widget going in the direction from the focused
