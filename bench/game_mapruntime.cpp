@@ -28,11 +28,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
+
+constexpr int kProbeLoads = 1 << 16;  // loads per iteration of BM_CacheProbe
 
 constexpr const char* kBattle = R"(
 local count, seed = ...
@@ -227,6 +232,28 @@ void BM_ScriptMovesOnly(benchmark::State& state) { runFrames(state, Timed::Moves
 // The floor of any frame step: one plain Lua loop reading the fields it reads from every unit.
 void BM_ScriptReadsFields(benchmark::State& state) { runFrames(state, Timed::Reads); }
 
+// The cost of a load the cache does not hold at a working set of range(0) MB: a pointer chase
+// through a random cycle of 64-byte lines, reported as CPU time per 65,536 loads. run.sh runs it in
+// each round: the last-level cache is shared with whatever else the machine runs, and the
+// 5,000-unit step, whose frame touches 6-7 MB, slows with this process's share of it where the
+// 1,000-unit step does not.
+void BM_CacheProbe(benchmark::State& state) {
+    struct alignas(64) Line {
+        Line* next;
+    };
+    const size_t count = (static_cast<size_t>(state.range(0)) << 20) / sizeof(Line);
+    std::vector<Line> lines(count);
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::shuffle(order.begin(), order.end(), std::mt19937_64{2024});
+    for (size_t i = 0; i < count; ++i) lines[order[i]].next = &lines[order[(i + 1) % count]];
+    Line* at = &lines[order[0]];
+    for (auto _ : state) {
+        for (int i = 0; i < kProbeLoads; ++i) at = at->next;
+        benchmark::DoNotOptimize(at);
+    }
+}
+
 BENCHMARK(BM_NewTickGrid)
     ->Arg(100)
     ->Arg(1000)
@@ -237,6 +264,7 @@ BENCHMARK(BM_WarmedNewTick)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_NewTickAllPairs)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptMovesOnly)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptReadsFields)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CacheProbe)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
