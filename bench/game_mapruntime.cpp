@@ -27,12 +27,16 @@
 #include "host/tolua/toluafix.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -86,13 +90,6 @@ end
 return units, move, tick, read
 )";
 
-// The sprites of the battle being run, held as its scene would hold them; a run lets them go at
-// its end, so that the runs that follow do not carry them on the heap.
-std::vector<cocos2d::Node*>& battleNodes() {
-    static std::vector<cocos2d::Node*> nodes;
-    return nodes;
-}
-
 lua_State* scriptState() {
     static lua_State* L = [] {
         cocos2d::LuaEngine* engine = host_start_script_engine();
@@ -104,14 +101,6 @@ lua_State* scriptState() {
         luaL_getmetatable(state, "cc.Node");
         if (!lua_istable(state, -1)) tolua_declare_type(state, "cc.Node");
         lua_pop(state, 1);
-        lua_register(state, "bench_newNode", [](lua_State* L) {
-            cocos2d::Node* node = cocos2d::Node::create();
-            node->retain();
-            battleNodes().push_back(node);
-            toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node,
-                                     "cc.Node");
-            return 1;
-        });
         return state;
     }();
     return L;
@@ -121,6 +110,90 @@ double heapBytes(lua_State* L) {
     return lua_gc(L, LUA_GCCOUNT, 0) * 1024.0 + lua_gc(L, LUA_GCCOUNTB, 0);
 }
 
+// One battle of the script above on the script state, with its map runtime (ticks) or without
+// (moves and reads only). Its sprites are held as its scene would hold them, and let go with it,
+// so that the runs that follow do not carry them on the heap. A failed call leaves its message in
+// error() and every later call fails.
+class Battle {
+public:
+    Battle(int count, bool ticks, MapRuntimeC::PairSearch search) : L(scriptState()) {
+        lua_pushlightuserdata(L, &_sprites);
+        lua_pushcclosure(L, newSprite, 1);
+        lua_setglobal(L, "bench_newNode");
+        if (luaL_loadstring(L, kBattle) != 0) {
+            fail();
+            return;
+        }
+        lua_pushinteger(L, count);
+        lua_pushinteger(L, 2024);
+        if (!call(2, 4)) return;
+        _read = luaL_ref(L, LUA_REGISTRYINDEX);
+        _tick = luaL_ref(L, LUA_REGISTRYINDEX);
+        _move = luaL_ref(L, LUA_REGISTRYINDEX);
+        _units = luaL_ref(L, LUA_REGISTRYINDEX);
+        if (!ticks) return;
+        _runtime = MapRuntimeC::create();
+        _runtime->retain();
+        _runtime->setPairSearch(search);
+        toluafix_push_ref_object(L, static_cast<int>(_runtime->_ID), &_runtime->_luaID, _runtime,
+                                 "MapRuntimeC");
+        _box = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    ~Battle() {
+        for (int ref : {_units, _move, _tick, _read, _box}) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+        if (_runtime) _runtime->release();
+        for (cocos2d::Node* node : _sprites) node->release();
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    Battle(const Battle&) = delete;
+    Battle& operator=(const Battle&) = delete;
+
+    const char* error() const { return _error.empty() ? nullptr : _error.c_str(); }
+    bool move() { return push(_move) && call(0, 0); }
+    bool read() { return push(_read) && call(0, 0); }
+    // The frame step; the first adds every unit. With results, its event table is left on the
+    // stack.
+    bool tick(bool first, int results = 0) {
+        if (!push(_tick) || !push(_box) || (first && !push(_units))) return false;
+        return call(first ? 2 : 1, results);
+    }
+    // Between frames, as the director does: the pool lets go of the frame's objects.
+    static void endFrame() { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+private:
+    static int newSprite(lua_State* L) {
+        auto* sprites =
+            static_cast<std::vector<cocos2d::Node*>*>(lua_touserdata(L, lua_upvalueindex(1)));
+        cocos2d::Node* node = cocos2d::Node::create();
+        node->retain();
+        sprites->push_back(node);
+        toluafix_push_ref_object(L, static_cast<int>(node->_ID), &node->_luaID, node, "cc.Node");
+        return 1;
+    }
+    bool push(int ref) {
+        if (error()) return false;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+        return true;
+    }
+    bool call(int args, int results) {
+        if (lua_pcall(L, args, results, 0) == 0) return true;
+        fail();
+        return false;
+    }
+    void fail() {
+        _error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "a Lua error";
+        lua_pop(L, 1);
+    }
+
+    lua_State* L;
+    std::vector<cocos2d::Node*> _sprites;
+    MapRuntimeC* _runtime = nullptr;
+    int _units = LUA_NOREF, _move = LUA_NOREF, _tick = LUA_NOREF, _read = LUA_NOREF,
+        _box = LUA_NOREF;
+    std::string _error;
+};
+
 // What a run times: the frame step, the script's moves alone, or a plain read of the fields.
 enum class Timed { FrameStep, Moves, Reads };
 
@@ -129,92 +202,48 @@ enum class Timed { FrameStep, Moves, Reads };
 void runFrames(benchmark::State& state, Timed timed,
                MapRuntimeC::PairSearch search = MapRuntimeC::PairSearch::Grid, int warmUp = 0) {
     lua_State* L = scriptState();
-    const int top = lua_gettop(L);
     const int count = static_cast<int>(state.range(0));
-    if (luaL_loadstring(L, kBattle) != 0) {
-        state.SkipWithError(lua_tostring(L, -1));
-        return;
-    }
-    lua_pushinteger(L, count);
-    lua_pushinteger(L, 2024);
-    if (lua_pcall(L, 2, 4, 0) != 0) {
-        state.SkipWithError(lua_tostring(L, -1));
-        lua_settop(L, top);
-        return;
-    }
-    const int units = top + 1, move = top + 2, tick = top + 3, read = top + 4;
     const bool ticks = timed == Timed::FrameStep;
-    MapRuntimeC* runtime = MapRuntimeC::create();
-    runtime->retain();
-    if (ticks) {
-        runtime->setPairSearch(search);
-        toluafix_push_ref_object(L, static_cast<int>(runtime->_ID), &runtime->_luaID, runtime,
-                                 "MapRuntimeC");
-    } else {
-        lua_pushboolean(L, 0);
-    }
-    const int box = lua_gettop(L);
-
-    auto call = [&](int args, int results = 0) {
-        if (lua_pcall(L, args, results, 0) == 0) return true;
-        state.SkipWithError(lua_tostring(L, -1));
-        return false;
-    };
-    auto moveUnits = [&] {
-        lua_pushvalue(L, move);
-        return call(0);
-    };
-    auto tickOnce = [&](bool first, int results = 0) {
-        lua_pushvalue(L, tick);
-        lua_pushvalue(L, box);
-        if (first) lua_pushvalue(L, units);
-        return call(first ? 2 : 1, results);
-    };
+    Battle battle(count, ticks, search);
     // The first frame adds every unit; the timed frames only move them.
-    bool ok = moveUnits() && (!ticks || tickOnce(true));
+    bool ok = battle.move() && (!ticks || battle.tick(true));
     for (int frame = 0; ok && ticks && frame < warmUp; ++frame) {
-        cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-        ok = moveUnits() && tickOnce(false);
+        Battle::endFrame();
+        ok = battle.move() && battle.tick(false);
     }
     for (auto _ : state) {
         if (!ok) break;
         if (timed == Timed::Reads) {
             state.PauseTiming();
-            ok = moveUnits();
+            ok = battle.move();
             state.ResumeTiming();
-            lua_pushvalue(L, read);
-            ok = ok && call(0);
+            ok = ok && battle.read();
         } else if (ticks) {
             state.PauseTiming();
-            // Between frames, as the director does: the pool lets go of the frame's objects.
-            cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
-            ok = moveUnits();
+            Battle::endFrame();
+            ok = battle.move();
             state.ResumeTiming();
-            ok = ok && tickOnce(false);
+            ok = ok && battle.tick(false);
         } else {
-            ok = moveUnits();
+            ok = battle.move();
         }
     }
     state.counters["units"] = count;
     if (ok && ticks) {
         // One more frame with the collector stopped: what the call allocates, and how many events
         // it answers.
-        ok = moveUnits();
+        ok = battle.move();
         lua_gc(L, LUA_GCCOLLECT, 0);
         lua_gc(L, LUA_GCSTOP, 0);
         const double before = heapBytes(L);
-        if (ok && tickOnce(false, 1)) {
+        if (ok && battle.tick(false, 1)) {
             state.counters["bytes/frame"] = heapBytes(L) - before;
             state.counters["events"] = static_cast<double>(lua_objlen(L, -1));
+            lua_pop(L, 1);
         }
         lua_gc(L, LUA_GCRESTART, 0);
     }
-    lua_settop(L, top);
-    runtime->release();
-    for (cocos2d::Node* node : battleNodes()) node->release();
-    battleNodes().clear();
-    lua_gc(L, LUA_GCCOLLECT, 0);
-    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    if (battle.error()) state.SkipWithError(battle.error());
 }
 
 void BM_NewTickGrid(benchmark::State& state) { runFrames(state, Timed::FrameStep); }
@@ -231,6 +260,136 @@ void BM_ScriptMovesOnly(benchmark::State& state) { runFrames(state, Timed::Moves
 
 // The floor of any frame step: one plain Lua loop reading the fields it reads from every unit.
 void BM_ScriptReadsFields(benchmark::State& state) { runFrames(state, Timed::Reads); }
+
+// A battle run in a process of its own, which steps it on request: a block of frames, of which
+// the first is untimed (it pays for the caches the process before it left) and the others are
+// timed, frame step only, in CPU time. Each battle has a Lua heap and a collector of its own, as a
+// game's would (the worker starts the script engine, or carries on with this process's where it
+// was started before the fork).
+class BattleWorker {
+public:
+    BattleWorker(int count, MapRuntimeC::PairSearch search, int warmUp) {
+        int request[2], reply[2];
+        if (pipe(request) != 0 || pipe(reply) != 0) return;
+        _pid = fork();
+        if (_pid == 0) {
+            // The other workers' requests end only when no process holds them open.
+            for (int end : parentEnds()) close(end);
+            close(request[1]);
+            close(reply[0]);
+            serve(count, search, warmUp, request[0], reply[1]);
+            _exit(0);
+        }
+        close(request[0]);
+        close(reply[1]);
+        _request = request[1];
+        _reply = reply[0];
+        parentEnds().insert(parentEnds().end(), {_request, _reply});
+    }
+    ~BattleWorker() {
+        std::erase_if(parentEnds(), [&](int end) { return end == _request || end == _reply; });
+        close(_request);  // the worker ends at the end of its requests
+        close(_reply);
+        if (_pid > 0) waitpid(_pid, nullptr, 0);
+    }
+    BattleWorker(const BattleWorker&) = delete;
+    BattleWorker& operator=(const BattleWorker&) = delete;
+
+    // CPU time per timed frame in us over a block of `frames` timed frames, or -1 when the worker
+    // failed.
+    double block(int frames) {
+        double us = -1;
+        if (write(_request, &frames, sizeof frames) != sizeof frames ||
+            read(_reply, &us, sizeof us) != sizeof us)
+            return -1;
+        return us;
+    }
+
+private:
+    // This process's ends of the workers' pipes.
+    static std::vector<int>& parentEnds() {
+        static std::vector<int> ends;
+        return ends;
+    }
+    static double cpuMicroseconds() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    }
+    static void serve(int count, MapRuntimeC::PairSearch search, int warmUp, int request,
+                      int reply) {
+        Battle battle(count, true, search);
+        bool ok = battle.move() && battle.tick(true);
+        for (int frame = 0; ok && frame < warmUp; ++frame) {
+            Battle::endFrame();
+            ok = battle.move() && battle.tick(false);
+        }
+        int frames = 0;
+        while (read(request, &frames, sizeof frames) == sizeof frames) {
+            double spent = 0;
+            for (int frame = 0; ok && frame <= frames; ++frame) {
+                Battle::endFrame();
+                ok = battle.move();
+                const double start = cpuMicroseconds();
+                ok = ok && battle.tick(false);
+                if (frame > 0) spent += cpuMicroseconds() - start;
+            }
+            if (!ok) std::fprintf(stderr, "%s\n", battle.error());
+            const double us = ok ? spent / frames : -1;
+            if (write(reply, &us, sizeof us) != sizeof us) return;
+        }
+    }
+
+    pid_t _pid = -1;
+    int _request = -1, _reply = -1;
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The figures of the goals side by side: the step at 1,000 and at 5,000 units and the all-pairs
+// walk at 5,000, each battle in a process of its own (see BattleWorker), run in turns on one core,
+// a block of each battle a round, each block 15-20 ms of CPU on a quiet machine, the all-pairs
+// block a single timed frame. The ratios are taken within each round, where the machine's speed
+// changes least; the counters are the medians of the rounds and the rounds that meet each goal
+// (5,000/1,000 at most 5.5x, all-pairs/5,000 at least 60x). The battles are warmed first: 300
+// frames of the grid steps, 3 of the all-pairs walk.
+void BM_SideBySide(benchmark::State& state) {
+    using Search = MapRuntimeC::PairSearch;
+    constexpr int kSmallFrames = 100, kLargeFrames = 20;
+    BattleWorker small(1000, Search::Grid, 300), large(5000, Search::Grid, 300),
+        allPairs(5000, Search::AllPairs, 3);
+    std::vector<double> smallUs, largeUs, allPairsUs, ratio, allPairsRatio;
+    int ratioMet = 0, allPairsMet = 0, bothMet = 0;
+    for (auto _ : state) {
+        const double a = small.block(kSmallFrames), b = large.block(kLargeFrames),
+                     c = allPairs.block(1);
+        if (a <= 0 || b <= 0 || c <= 0) {
+            state.SkipWithError("a battle failed (its error is above)");
+            break;
+        }
+        smallUs.push_back(a);
+        largeUs.push_back(b);
+        allPairsUs.push_back(c);
+        ratio.push_back(b / a);
+        allPairsRatio.push_back(c / b);
+        ratioMet += b / a <= 5.5;
+        allPairsMet += c / b >= 60;
+        bothMet += b / a <= 5.5 && c / b >= 60;
+    }
+    if (ratio.empty()) return;
+    state.counters["us_1000"] = median(smallUs);
+    state.counters["us_5000"] = median(largeUs);
+    state.counters["us_allpairs"] = median(allPairsUs);
+    state.counters["ratio"] = median(ratio);
+    state.counters["allpairs_ratio"] = median(allPairsRatio);
+    state.counters["ratio_met"] = ratioMet;
+    state.counters["allpairs_met"] = allPairsMet;
+    state.counters["both_met"] = bothMet;
+}
 
 // The cost of a load the cache does not hold at a working set of range(0) MB: a pointer chase
 // through a random cycle of 64-byte lines, reported as CPU time per 65,536 loads. run.sh runs it in
@@ -264,6 +423,7 @@ BENCHMARK(BM_WarmedNewTick)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_NewTickAllPairs)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptMovesOnly)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScriptReadsFields)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SideBySide)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheProbe)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

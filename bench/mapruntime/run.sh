@@ -13,6 +13,9 @@
 # 5,000-unit frame touches 6-7 MB and a 1,000-unit frame about 1.3 MB, so a round whose probe is
 # slow may have the 5,000-unit step working from main memory and its ratio grown by it. (A quiet
 # probe does not make a quiet round: a virtual machine's host can slow the whole core as well.)
+# Then BM_SideBySide measures the three in turns, each battle warmed and in a process of its own (a
+# heap and a collector of its own), the three within a fraction of a second a round: the machine's
+# speed changes less within a round than within one of the rounds above.
 #   bench/mapruntime/run.sh [build-dir [rounds]]
 # Run it on one quiet core, one measurement at a time:
 #   flock /tmp/timing.lock taskset -c 1 bench/mapruntime/run.sh
@@ -63,3 +66,15 @@ awk -v rounds="$rounds" '
         table("The step from a new battle'"'"'s second frame on (BM_NewTickGrid)", 0)
         table("The step after 300 frames (BM_WarmedNewTick)", 3)
     }' "$work/times"
+
+# The same goals measured in turns: each battle in a process of its own, a block of each a round.
+"$bench" --benchmark_filter='^BM_SideBySide' --benchmark_format=csv 2>/dev/null | awk -F, '
+    NR == 1 { for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); at[$i] = i } next }
+    $1 ~ /^"BM_/ {
+        n = $at["iterations"]
+        printf "Side by side, each battle in a process of its own, in turns (BM_SideBySide, %d rounds)\n", n
+        printf "medians: 1,000 %.0f us, 5,000 %.0f us, all-pairs %.1f ms; 5,000/1,000 %.2fx, all-pairs/5,000 %.1fx\n",
+            $at["us_1000"], $at["us_5000"], $at["us_allpairs"] / 1000, $at["ratio"], $at["allpairs_ratio"]
+        printf "goals: 5,000/1,000 at most 5.5x (%d of %d rounds), all-pairs/5,000 at least 60x (%d of %d), both in %d\n",
+            $at["ratio_met"], n, $at["allpairs_met"], n, $at["both_met"]
+    }'
