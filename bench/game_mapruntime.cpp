@@ -160,6 +160,15 @@ public:
     }
     // Between frames, as the director does: the pool lets go of the frame's objects.
     static void endFrame() { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
+    // A first frame, which adds every unit, then `warmUp` untimed frames.
+    bool start(int warmUp) {
+        bool ok = move() && tick(true);
+        for (int frame = 0; ok && frame < warmUp; ++frame) {
+            endFrame();
+            ok = move() && tick(false);
+        }
+        return ok;
+    }
 
 private:
     static int newSprite(lua_State* L) {
@@ -205,12 +214,8 @@ void runFrames(benchmark::State& state, Timed timed,
     const int count = static_cast<int>(state.range(0));
     const bool ticks = timed == Timed::FrameStep;
     Battle battle(count, ticks, search);
-    // The first frame adds every unit; the timed frames only move them.
-    bool ok = battle.move() && (!ticks || battle.tick(true));
-    for (int frame = 0; ok && ticks && frame < warmUp; ++frame) {
-        Battle::endFrame();
-        ok = battle.move() && battle.tick(false);
-    }
+    // The timed frames only move the units.
+    bool ok = ticks ? battle.start(warmUp) : battle.move();
     for (auto _ : state) {
         if (!ok) break;
         if (timed == Timed::Reads) {
@@ -319,11 +324,7 @@ private:
     static void serve(int count, MapRuntimeC::PairSearch search, int warmUp, int request,
                       int reply) {
         Battle battle(count, true, search);
-        bool ok = battle.move() && battle.tick(true);
-        for (int frame = 0; ok && frame < warmUp; ++frame) {
-            Battle::endFrame();
-            ok = battle.move() && battle.tick(false);
-        }
+        bool ok = battle.start(warmUp);
         int frames = 0;
         while (read(request, &frames, sizeof frames) == sizeof frames) {
             double spent = 0;
