@@ -58,6 +58,7 @@ public:
 
     void setLineColor(const Color4F& color) { _lineColor = color; }
     void setColor(const Color4F& color) { _lineColor = color; }
+    using Node::setColor;  // a node's colour, apart from the line colour above
     void setFillColor(const Color4F& color) { _fillColor = color; }
     void setFill(bool fill) { _fill = fill; }
     void setLineWidth(float width) { _lineWidth = width; }

@@ -104,7 +104,8 @@ bool KeptPairs::refresh(unsigned groupGeneration, const std::vector<UnitRecord*>
         index(viewers, targets, shooters, areaObjects);
     }
     if (!_ordinary) return false;
-    bool ordinary = readCentres(areaObjects, _areaCentres) & readCentres(viewers, _viewerCentres);
+    const bool areasOrdinary = readCentres(areaObjects, _areaCentres);
+    bool ordinary = readCentres(viewers, _viewerCentres) && areasOrdinary;
     _targetCentres.resize(targets.size());
     for (size_t at = 0; at < targets.size(); ++at) {
         const UnitRecord& q = *targets[at];

@@ -143,7 +143,7 @@ TEST_F(EditorActions, NumbersBeyondIntInTheFileAreHeldToInt) {
     ActionManagerEx::getInstance()->initWithDictionary("far.json", doc, root);
     ActionObject* far = ActionManagerEx::getInstance()->playActionByName("far.json", "far");
     ASSERT_NE(far, nullptr);
-    EXPECT_FLOAT_EQ(far->getTotalTime(), 2147483647 * 0.5f);
+    EXPECT_FLOAT_EQ(far->getTotalTime(), static_cast<float>(2147483647) * 0.5f);
     frames(2);
     EXPECT_TRUE(far->isPlaying());
 }

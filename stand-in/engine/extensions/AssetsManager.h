@@ -57,6 +57,7 @@ public:
     // during the next frames. A call while an update runs does nothing. The manager stays alive
     // until the update's last notice has run, or until the director ends.
     virtual void update();
+    using Node::update;  // the scheduler's step, apart from the update above
 
     // The URLs and the path are texts, empty when unset.
     const char* getPackageUrl() const { return _packageUrl.c_str(); }

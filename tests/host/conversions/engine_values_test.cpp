@@ -206,7 +206,8 @@ TEST(TTFConfigGlyphs, ConfigurationOwnsItsCustomGlyphText) {
     EXPECT_STREQ(assigned.customGlyphs, "abc");
     EXPECT_NE(copy.customGlyphs, config.customGlyphs);
 
-    assigned = assigned;  // self-assignment keeps the text
+    const TTFConfig& self = assigned;
+    assigned = self;  // self-assignment keeps the text
     EXPECT_STREQ(assigned.customGlyphs, "abc");
     EXPECT_EQ(TTFConfig().customGlyphs, nullptr);
 }

@@ -91,7 +91,8 @@ TEST_F(LuaVariantTest, ObjectVariantsHoldOneReferenceEach) {
         copy = LuaVariant::fromString("text");  // releases the object once, keeps one string
         EXPECT_EQ(node->getReferenceCount(), base + 1);
         EXPECT_EQ(copy.stringValue(), "text");
-        copy = copy;  // self-assignment changes nothing
+        const LuaVariant& self = copy;
+        copy = self;  // self-assignment changes nothing
         EXPECT_EQ(copy.stringValue(), "text");
         LuaVariantList list{held, held};
         EXPECT_EQ(node->getReferenceCount(), base + 3);
