@@ -37,11 +37,16 @@ function(host_add_gtest name)
     set_target_properties(${name} PROPERTIES HOST_SHARED_DEPENDENCIES ON)
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-  # Files a program writes go to a folder of its own in this build tree: two runs of the tests at
-  # once (another build tree, a clean clone) never share them.
+  host_test_tmpdir(${name})
+endfunction()
+
+# Files a test writes to the temporary folder (std::filesystem::temp_directory_path, the engine's
+# default writable path) go to a folder of its own in this build tree: two runs of the tests at
+# once (another build tree, a clean clone) never share them, and /tmp keeps none of them.
+function(host_test_tmpdir name)
   set(_tmp ${CMAKE_BINARY_DIR}/test-tmp/${name})
   file(MAKE_DIRECTORY ${_tmp})
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TEST_TMPDIR=${_tmp}")
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TMPDIR=${_tmp}")
 endfunction()
 
 set(HOST_GL_DRIVER_LEAKS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/stand-in/gl_driver.supp")
@@ -60,4 +65,17 @@ function(host_add_lua_test name)
   if(T_GL)
     set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "${HOST_GL_DRIVER_LEAKS}")
   endif()
+  host_test_tmpdir(${name})
+endfunction()
+
+# Gives each test of the calling folder without a temporary folder of its own one (the tests that
+# add_test registers there itself); called at the end of the folder's list.
+function(host_folder_test_tmpdirs)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  foreach(_test IN LISTS _tests)
+    get_test_property(${_test} ENVIRONMENT _env)
+    if(NOT "${_env}" MATCHES "(^|;)TMPDIR=")
+      host_test_tmpdir(${_test})
+    endif()
+  endforeach()
 endfunction()

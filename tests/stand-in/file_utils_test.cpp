@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,15 @@ protected:
     std::string dir;
     FileUtils* files = nullptr;
 };
+
+// What a test program writes to the temporary folder or the default writable path goes to a folder
+// of its own in the build tree (ctest's TMPDIR), not /tmp, where two test runs at once would share
+// the files of the same names.
+TEST(TestFolders, TemporaryFilesGoToTheProgramsOwnFolder) {
+    const std::string temporary = std::filesystem::temp_directory_path().string();
+    EXPECT_NE(temporary.find("/test-tmp/standin_engine_tests"), std::string::npos) << temporary;
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), temporary + "/");
+}
 
 TEST_F(Files, SearchPathsInOrder) {
     EXPECT_EQ(files->fullPathForFilename("both.txt"), dir + "/first/both.txt");

@@ -33,6 +33,7 @@ protected:
     }
     void TearDown() override {
         UserDefault::destroyInstance();
+        FileUtils::getInstance()->setWritablePath("");  // the default again, for the tests after
         std::system(("rm -rf " + dir).c_str());
     }
     // A new instance, as a restarted process has.

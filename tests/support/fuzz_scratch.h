@@ -6,17 +6,27 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace fuzz {
 
-// The process's scratch folder, with a trailing "/".
+// The process's scratch folder, with a trailing "/". It goes when the process exits (a run that
+// crashes leaves it, beside the crashing input).
 inline const std::string& scratchFolder() {
     static const std::string folder = [] {
         char pattern[] = "/tmp/host_fuzz_XXXXXX";
         const char* made = mkdtemp(pattern);
         if (!made) std::abort();
         return std::string(made) + "/";
+    }();
+    // Registered after the folder's name was made, so it runs before the name is destroyed.
+    [[maybe_unused]] static const bool removedAtExit = [] {
+        return std::atexit([] {
+                   std::error_code ignored;
+                   std::filesystem::remove_all(folder, ignored);
+               }) == 0;
     }();
     return folder;
 }

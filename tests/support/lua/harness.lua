@@ -3,6 +3,21 @@
 -- frames whose verdict comes when the Lua state closes.
 local t = {}
 
+-- os.tmpname names a new file in the test's own temporary folder (TMPDIR, which ctest sets to a
+-- folder of the build tree for each test), where LuaJIT's makes one in /tmp and leaves it there.
+do
+  local folder = os.getenv("TMPDIR")
+  if folder and folder ~= "" then
+    local tag, made = string.format("%d_%s", os.time(), tostring({}):match("%x+$")), 0
+    function os.tmpname()
+      made = made + 1
+      local path = string.format("%s/lua_%s_%d", folder, tag, made)
+      assert(io.open(path, "w")):close()
+      return path
+    end
+  end
+end
+
 local function show(value)
   if type(value) == "string" then return string.format("%q", value) end
   return tostring(value)

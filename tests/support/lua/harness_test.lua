@@ -44,4 +44,14 @@ t.run((function()
   end
   return named
 end)())
+-- A test's temporary files stay in its own folder of the build tree (TMPDIR, set by ctest), never
+-- in /tmp: two test runs at once must not share them.
+local folder = os.getenv("TMPDIR")
+t.check(folder and folder:find("/test-tmp/lua_harness", 1, true), "TMPDIR: " .. tostring(folder))
+local first, second = os.tmpname(), os.tmpname()
+t.equal(first:sub(1, #folder + 1), folder .. "/", "os.tmpname's folder")
+t.check(first ~= second, "os.tmpname names a new file each time")
+t.check(io.open(first, "r"), "os.tmpname makes its file")
+os.remove(first)
+os.remove(second)
 print("harness checks: ok")
