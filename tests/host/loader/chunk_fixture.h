@@ -41,8 +41,11 @@ protected:
         L = stack->state();
         lua_settop(L, 0);
         stack->setScriptKeyAndTag(kKey.data(), int(kKey.size()), kTag.data(), int(kTag.size()));
-        static int serial = 0;  // short names, so chunk names keep their file name in messages
-        dir = std::filesystem::temp_directory_path() /
+        // In /tmp itself rather than the test's own temporary folder: paths stay short, so chunk
+        // names keep their file name in messages, and free of dots, since a test makes a module
+        // name of one. The process id keeps test runs at once apart; TearDown removes the folder.
+        static int serial = 0;
+        dir = std::filesystem::path("/tmp") /
               ("hl" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
