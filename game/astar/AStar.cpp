@@ -119,7 +119,7 @@ bool AStar::search() {
                 r->linkParent(p);
                 s.g = g;
                 if (s.mark == openMark) {  // a closed node is not reopened
-                    open_[static_cast<std::size_t>(positions[at])].f = r->f;
+                    open_[static_cast<std::size_t>(positions[at])].key = r->f;
                     heapSiftUp(open_, positions[at], place);
                 }
             }

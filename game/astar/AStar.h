@@ -55,8 +55,9 @@ private:
     // is the cells marked closed. Neither holds references: the grid, which this object keeps
     // alive, holds the nodes.
     struct OpenEntry {
-        float f;
+        float key;  // the node's f: only the search changes it, and it updates the entry then
         int cell;
+        float f() const { return key; }
     };
     std::vector<OpenEntry> open_;
     int expanded_ = 0;

@@ -49,7 +49,7 @@ void Binary::push(ANode* node) {
         untrack(node->heapOwner_, node);  // already held elsewhere: every holder scans from now on
     }
     node->heapOwner_ = tagged ? this : sharedMark();
-    entries_.push_back(Entry{node->f, tagged ? kTagged : kUntracked, node});
+    entries_.push_back(Entry{node, tagged ? kTagged : kUntracked});
     heapSiftUp(entries_, getLength() - 1, [this](const Entry& e, int i) { place(e, i); });
 }
 
@@ -69,7 +69,6 @@ ANode* Binary::shift() {
 void Binary::updateNode(ANode* node) {
     const int index = indexOf(node);
     if (index < 0) return;
-    entries_[static_cast<std::size_t>(index)].f = node->f;
     heapSiftUp(entries_, index, [this](const Entry& e, int i) { place(e, i); });
 }
 

@@ -42,13 +42,12 @@ private:
     static constexpr int kTagged = -1;     // the node records its own position
     static constexpr int kUntracked = -2;  // found by scanning (held by several heaps)
 
-    // The key is kept beside the node so that sifting reads no node. It is taken at push and
-    // at update; a key changed without either (a closed node the search improves) counts from
-    // the node's next push or update.
+    // Every comparison reads the node's f as it is then: a node whose f a search changed while
+    // it lies in the heap is ordered by its new f from the next push or shift on.
     struct Entry {
-        float f;
-        int track;  // kTagged or kUntracked
         ANode* node;
+        int track;  // kTagged or kUntracked
+        float f() const { return node->f; }
     };
 
     int scan(const ANode* node) const;

@@ -7,7 +7,8 @@
 // list so that both break ties alike: index 0 holds the smallest f, the children of i are
 // 2i + 1 and 2i + 2; an entry rises only past a parent whose f is strictly larger; sinking, it
 // takes the right child unless that child's f is strictly larger than the left one's, and swaps
-// while its own f is strictly larger. `place(entry, i)` stores an entry at its new index.
+// while its own f is strictly larger. An entry's `f()` is its f as it is now; `place(entry, i)`
+// stores an entry at its new index.
 
 template <class Entry, class Place>
 void heapSiftUp(std::vector<Entry>& heap, int index, Place&& place) {
@@ -15,7 +16,7 @@ void heapSiftUp(std::vector<Entry>& heap, int index, Place&& place) {
     int n = index + 1;  // 1-based position
     while (n >= 2) {
         const Entry& parent = heap[static_cast<std::size_t>(n / 2 - 1)];
-        if (!(parent.f > entry.f)) break;
+        if (!(parent.f() > entry.f())) break;
         place(parent, n - 1);
         n /= 2;
     }
@@ -32,12 +33,12 @@ void heapSiftDown(std::vector<Entry>& heap, int index, Place&& place) {
         if (left >= count) break;
         const int right = left + 1;
         int child = left;
-        if (right < count &&
-            !(heap[static_cast<std::size_t>(right)].f > heap[static_cast<std::size_t>(left)].f)) {
+        if (right < count && !(heap[static_cast<std::size_t>(right)].f() >
+                               heap[static_cast<std::size_t>(left)].f())) {
             child = right;
         }
         const Entry& next = heap[static_cast<std::size_t>(child)];
-        if (!(entry.f > next.f)) break;
+        if (!(entry.f() > next.f())) break;
         place(next, i);
         i = child;
     }

@@ -56,6 +56,20 @@ TEST_F(BinaryHeap, UpdateNodeRaisesADecreasedNodeAndIgnoresStrangers) {
     EXPECT_EQ(drain(heap), (std::vector<ANode*>{c, a, b}));
 }
 
+TEST_F(BinaryHeap, OrdersByEachNodesFAsItIsAtThePushOrShift) {
+    // A search writes f into nodes a heap holds (no update follows): the heap compares the
+    // nodes' f as it finds them then.
+    Binary* heap = Binary::create();
+    ANode *a = node(1), *b = node(2), *c = node(3), *d = node(4);
+    for (ANode* n : {a, b}) heap->push(n);
+    a->f = 5;
+    heap->push(c);  // rises past a, whose f is now larger
+    EXPECT_EQ(heap->toString(), "3.000000,2.000000,5.000000");
+    heap->push(d);
+    d->f = 0;  // last in the array: it moves to the top on the next shift and stays there
+    EXPECT_EQ(drain(heap), (std::vector<ANode*>{c, d, b, a}));
+}
+
 TEST_F(BinaryHeap, NodeHeldByTwoHeapsOrTwiceIsFoundInEach) {
     Binary* first = Binary::create();
     Binary* second = Binary::create();

@@ -97,6 +97,27 @@ do
     equal(one(AStarMathUtil.getSlope, AStarMathUtil, { x = 0, y = 0 }, { x = 2, y = 1 }), 0.5, "slope")
 end
 
+-- A heap of grid nodes that a search then walks over: its shifts follow the f the search wrote.
+do
+    local grid = drawGrid({ "...", "...", "..." })
+    local heap = one(Binary.create, Binary)
+    local cells = { { 0, 2 }, { 1, 2 }, { 2, 2 }, { 0, 1 }, { 1, 1 }, { 2, 1 }, { 0, 0 } }
+    for _, c in ipairs(cells) do
+        one(heap.push, heap, one(grid.getNode, grid, c[1], c[2]))
+    end
+    one(grid.setStartNode, grid, 0, 0)
+    one(grid.setEndNode, grid, 2, 0)
+    equal(one(AStar.create, AStar):findPath(grid), true, "search over the heap's nodes")
+    equal(one(heap.toString, heap), "0.000000,0.000000,0.000000,3.414214,2.828427,3.414214,2.000000",
+          "the f the search wrote, in array order")
+    local order = {}
+    while one(heap.getLength, heap) > 0 do
+        local n = one(heap.shift, heap)
+        order[#order + 1] = one(n.getX, n) .. "," .. one(n.getY, n)
+    end
+    equal(table.concat(order, " "), "0,2 2,2 1,2 0,0 1,1 2,1 0,1", "shift order by the nodes' f")
+end
+
 -- Count errors: members, statics, and the two-count functions.
 local node = one(ANode.create, ANode)
 local grid = one(AStarNodeGrid.create, AStarNodeGrid)
