@@ -470,12 +470,41 @@ Node* Node::getChildByName(const std::string& name) const {
 
 namespace {
 
+// Groups nested deeper than this are refused: the regular-expression compiler descends once per
+// group, and some 15,000 nested groups run the stack out.
+constexpr int kDeepestGroups = 256;
+
+// How deep the pattern's groups nest: "(" opens one, ")" closes it; escaped characters and the
+// insides of bracket expressions open none.
+int groupDepthOf(const std::string& pattern) {
+    int depth = 0;
+    int deepest = 0;
+    bool inBrackets = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\\') {
+            ++i;
+        } else if (inBrackets) {
+            inBrackets = c != ']';
+        } else if (c == '[') {
+            inBrackets = true;  // up to the next unescaped "]", as the ECMAScript grammar reads it
+        } else if (c == '(') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ')' && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 // One step of a search path: a name, matched whole as a regular expression (a plain name is
 // compared as it is).
 class NameStep {
 public:
     explicit NameStep(const std::string& pattern)
         : _pattern(pattern), _plain(pattern.find_first_of("^$\\.*+?()[]{}|") == std::string::npos) {
+        if (!_plain && groupDepthOf(pattern) > kDeepestGroups)
+            throw std::regex_error(std::regex_constants::error_complexity);
         // Matched state by state (no recursion per character of the name: a long name would run
         // the stack out).
         if (!_plain)

@@ -52,6 +52,24 @@ for _, case in ipairs({
   t.equal(found(from, name, stop_at), want, from:getName() .. " " .. name)
 end
 
+-- Groups nested 256 deep still match; deeper ones are refused (found nothing, logged) before the
+-- compiler descends into them: 20,000 of them ran the stack out. Parentheses that are escaped or
+-- inside brackets open no group.
+local function nested(depth, inner)
+  return string.rep("(", depth) .. inner .. string.rep(")", depth)
+end
+for _, case in ipairs({
+  { nested(256, "btn_1"), "1" },
+  { nested(257, "btn_1"), "" },
+  { nested(20000, "btn_1"), "" },
+  { "//" .. nested(20000, "x") .. "/..", "" },
+  { "btn_1" .. string.rep("\\(", 20000), "" },
+  { "btn_[" .. string.rep("(", 20000) .. "]", "" },
+  { "btn_1|x" .. string.rep("[(]", 20000), "1" },
+}) do
+  t.equal(found(top, case[1]), case[2], #case[1] .. " characters: " .. case[1]:sub(1, 12))
+end
+
 -- A pattern matched against a very long name neither runs the stack out nor fails to match.
 local long = node(nil, "long", 0)
 node(long, string.rep("a", 200000), 1)
