@@ -174,8 +174,10 @@ TEST_F(SkeletonNodes, TimeScaleScalesSkeletonTimeAndAnimations) {
 
 // A time scale a script computed from nothing (0/0, x/0) is refused: one such frame left the
 // skeleton's and its tracks' times no number for good, the animations frozen.
-TEST_F(SkeletonNodes, TimeScaleThatIsNoFiniteNumberIsRefused) {
-    for (float scale : {NAN, INFINITY, -INFINITY}) {
+// A time scale below 0 is refused too: times running back made every pose send all of the track's
+// events and its completion again.
+TEST_F(SkeletonNodes, TimeScaleThatIsNoFiniteNumberOrBelowZeroIsRefused) {
+    for (float scale : {NAN, INFINITY, -INFINITY, -1.0f, -0.25f}) {
         SCOPED_TRACE(scale);
         auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
         ASSERT_NE(node->setAnimation(0, "walk", true), nullptr);
