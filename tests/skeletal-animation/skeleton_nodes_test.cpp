@@ -206,6 +206,22 @@ TEST_F(SkeletonNodes, QueuedDelayThatIsNoFiniteNumberIsRefused) {
     }
 }
 
+// A mix duration that is no finite number is refused: a fade over it never ended, and an item
+// queued after the animation it mixes from never came in (its delay was no number either).
+TEST_F(SkeletonNodes, MixDurationThatIsNoFiniteNumberIsRefused) {
+    for (float duration : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(duration);
+        auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
+        node->setMix("jump", "walk", duration);
+        ASSERT_NE(node->setAnimation(0, "jump", false), nullptr);  // 0.5 s
+        ASSERT_NE(node->addAnimation(0, "walk", true), nullptr);
+        for (int i = 0; i < 4; ++i) node->update(0.25f);
+        EXPECT_EQ(node->getCurrentAniName(0), "walk");
+        ASSERT_NE(node->currentItem(0), nullptr);
+        EXPECT_EQ(node->currentItem(0)->previous, nullptr);  // no fade
+    }
+}
+
 TEST_F(SkeletonNodes, ItemListenersRunBeforeNodeWideOnes) {
     auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
     ListenerLog log;
