@@ -547,7 +547,11 @@ void spAnimation_blend(const spAnimation* animation, spSkeleton* skeleton, float
                        float time, int loop, spEventBuffer* events, float alpha) {
     if (loop && animation->duration != 0) {
         time = std::fmod(time, animation->duration);
-        lastTime = std::fmod(lastTime, animation->duration);
+        // A last time before 0 (an item not posed yet has -1) stays before every key. Its
+        // remainder is -0 for a duration that divides it (1, 0.5, ...), which no key at 0 comes
+        // after: such a loop's first cycle would not fire its events at 0.
+        const float wrapped = std::fmod(lastTime, animation->duration);
+        lastTime = lastTime < 0 && wrapped == 0 ? lastTime : wrapped;
     }
     for (int i = 0; i < animation->timelinesCount; ++i)
         spTimeline_apply(animation->timelines[i], skeleton, lastTime, time, events, alpha);

@@ -233,8 +233,12 @@ void spAnimationState_poseSkeleton(spAnimationState* state, spSkeleton* skeleton
         spTrackItem* current = state->tracks[i];
         if (!current) continue;
         state->events.count = 0;
-        float time = current->time;
+        // An item that does not loop holds its end (while a queued item waits for its delay): both
+        // times stop there. A last time past the end would read as a wrap to the timelines, which
+        // would fire all the item's events again at every pose.
+        float time = current->time, lastTime = current->lastTime;
         if (!current->loop && time > current->endTime) time = current->endTime;
+        if (!current->loop && lastTime > current->endTime) lastTime = current->endTime;
         if (spTrackItem* previous = current->previous) {
             float previousTime = previous->time;
             if (!previous->loop && previousTime > previous->endTime)
@@ -247,13 +251,13 @@ void spAnimationState_poseSkeleton(spAnimationState* state, spSkeleton* skeleton
                 dispose(state, previous);
                 current->previous = nullptr;
             }
-            spAnimation_blend(current->animation, skeleton, current->lastTime, time, current->loop,
+            spAnimation_blend(current->animation, skeleton, lastTime, time, current->loop,
                               &state->events, alpha);
         } else if (current->mix == 1) {
-            spAnimation_pose(current->animation, skeleton, current->lastTime, time, current->loop,
+            spAnimation_pose(current->animation, skeleton, lastTime, time, current->loop,
                              &state->events);
         } else {
-            spAnimation_blend(current->animation, skeleton, current->lastTime, time, current->loop,
+            spAnimation_blend(current->animation, skeleton, lastTime, time, current->loop,
                               &state->events, current->mix);
         }
 

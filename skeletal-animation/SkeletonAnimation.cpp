@@ -156,9 +156,16 @@ std::string SkeletonAnimation::getCurrentAniName(int trackIndex) const {
 
 void SkeletonAnimation::setMix(const std::string& fromAnimation, const std::string& toAnimation,
                                float duration) {
-    if (_state)
-        spAnimationStateData_storeMixNamed(_state->data, fromAnimation.c_str(), toAnimation.c_str(),
-                                           duration);
+    if (!_state) return;
+    // Such a mix never ends a fade, and the delay of an item queued after it is no number either:
+    // that item never comes in.
+    if (!std::isfinite(duration)) {
+        cocos2d::log("Skeleton: mix duration %g is no finite number; %s to %s not set", duration,
+                     fromAnimation.c_str(), toAnimation.c_str());
+        return;
+    }
+    spAnimationStateData_storeMixNamed(_state->data, fromAnimation.c_str(), toAnimation.c_str(),
+                                       duration);
 }
 
 void SkeletonAnimation::clearTrack(int trackIndex) {

@@ -52,6 +52,7 @@ public:
     std::string getCurrentAniName(int trackIndex) const;
     spTrackItem* currentItem(int trackIndex) const;
     spAnimationState* getAnimationState() const { return _state; }
+    // Unknown names change nothing; a duration that is no finite number is refused (logged).
     void setMix(const std::string& fromAnimation, const std::string& toAnimation, float duration);
     void clearTrack(int trackIndex = 0);
     void clearTracks();

@@ -77,11 +77,12 @@ struct Reader {
         return true;
     }
 
-    // Triangle indices, each below vertexCount.
+    // Triangle indices, three a triangle, each below vertexCount.
     bool triangles(const spJson* map, int vertexCount, int** out, int* count) {
         const spJson* list;
         if (!this->list(map, "triangles", &list) || !ints(list, out, count, "triangles"))
             return false;
+        if (*count % 3 != 0) return fail(kInvalid, "triangles");
         for (int i = 0; i < *count; ++i)
             if ((*out)[i] < 0 || (*out)[i] >= vertexCount) return fail(kInvalid, "triangles");
         return true;

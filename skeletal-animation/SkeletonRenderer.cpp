@@ -246,6 +246,12 @@ void SkeletonRenderer::setTimeScale(float scale) {
         cocos2d::log("Skeleton: time scale %g is no finite number; ignored", scale);
         return;
     }
+    // Tracks play forward only: with times running back, every pose read as a wrap to the start,
+    // which sent all of a track's events and its completion at every frame.
+    if (scale < 0) {
+        cocos2d::log("Skeleton: time scale %g is below 0; ignored", scale);
+        return;
+    }
     _timeScale = scale;
 }
 

@@ -83,7 +83,8 @@ public:
     spSkeleton* getSkeleton() const { return _skeleton; }
     // Whether the node has all it plays and draws with (its files could be read).
     virtual bool isLoaded() const { return _skeleton != nullptr; }
-    // A scale that is no finite number is refused (logged): the times it made would stay so.
+    // A scale that is no finite number is refused (logged): the times it made would stay so. So is
+    // one below 0: tracks play forward only.
     void setTimeScale(float scale);
     float getTimeScale() const { return _timeScale; }
     void setDebugSlotsEnabled(bool enabled) { _debugSlots = enabled; }

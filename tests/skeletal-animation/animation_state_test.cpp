@@ -128,6 +128,18 @@ TEST_F(AnimationStateTest, QueuedItemWaitsForItsDelay) {
                  "a");  // fading from it
 }
 
+// Regression: while an item that does not loop held its end for a queued item's delay, each pose
+// read its last time past the end as a wrap and fired all its events again.
+TEST_F(AnimationStateTest, ItemHoldingItsEndForAQueuedItemFiresItsEventsOnce) {
+    spAnimationState_playNamed(state_, 0, "ev", 0);  // events at 0 and 1, duration 1
+    spAnimationState_enqueueNamed(state_, 0, "b", 0, 2);
+    for (int i = 0; i < 25; ++i) step(0.1f);  // to 2.5: b comes in once 2 s have passed
+    EXPECT_EQ(g_log,
+              (std::vector<std::string>{"state start ev", "state event ev", "state event ev",
+                                        "state complete ev 1", "state end ev", "state start b"}));
+    EXPECT_STREQ(current(), "b");
+}
+
 TEST_F(AnimationStateTest, EnqueueOnAnEmptyTrackPlaysAtOnceWithoutStart) {
     spAnimationState_enqueueNamed(state_, 2, "b", 0, 0);
     EXPECT_STREQ(current(2), "b");

@@ -131,6 +131,12 @@ TEST_F(SkeletonJsonTest, ReportsEachFailureWithItsText) {
              R"("skins": {"default": {"s": {"m": {"type": "mesh", "path": "mesh", "vertices": [0, 0, 1, 1],
           "uvs": [0, 0, 1, 1], "triangles": [0, 1, 2]}}}})"),
          "Invalid value: triangles", false},
+        // Indices that end inside a triangle: batched with the next slot's, they shifted its
+        // triangles.
+        {withRoot(
+             R"("skins": {"default": {"s": {"m": {"type": "mesh", "path": "mesh", "vertices": [0, 0, 1, 1, 0, 1],
+          "uvs": [0, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 0]}}}})"),
+         "Invalid value: triangles", false},
         {withRoot(
              R"("skins": {"default": {"s": {"m": {"type": "skinnedmesh", "path": "mesh", "uvs": [0, 0],
           "vertices": [2, 0, 1, 1, 1], "triangles": []}}}})"),

@@ -174,8 +174,10 @@ TEST_F(SkeletonNodes, TimeScaleScalesSkeletonTimeAndAnimations) {
 
 // A time scale a script computed from nothing (0/0, x/0) is refused: one such frame left the
 // skeleton's and its tracks' times no number for good, the animations frozen.
-TEST_F(SkeletonNodes, TimeScaleThatIsNoFiniteNumberIsRefused) {
-    for (float scale : {NAN, INFINITY, -INFINITY}) {
+// A time scale below 0 is refused too: times running back made every pose send all of the track's
+// events and its completion again.
+TEST_F(SkeletonNodes, TimeScaleThatIsNoFiniteNumberOrBelowZeroIsRefused) {
+    for (float scale : {NAN, INFINITY, -INFINITY, -1.0f, -0.25f}) {
         SCOPED_TRACE(scale);
         auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
         ASSERT_NE(node->setAnimation(0, "walk", true), nullptr);
@@ -201,6 +203,22 @@ TEST_F(SkeletonNodes, QueuedDelayThatIsNoFiniteNumberIsRefused) {
         for (int i = 0; i < 4; ++i) node->update(0.25f);
         EXPECT_EQ(node->getCurrentAniName(0), "");  // jump ended
         EXPECT_NE(node->addAnimation(0, "walk", true, 0.5f), nullptr);
+    }
+}
+
+// A mix duration that is no finite number is refused: a fade over it never ended, and an item
+// queued after the animation it mixes from never came in (its delay was no number either).
+TEST_F(SkeletonNodes, MixDurationThatIsNoFiniteNumberIsRefused) {
+    for (float duration : {NAN, INFINITY, -INFINITY}) {
+        SCOPED_TRACE(duration);
+        auto* node = make<SkeletonAnimation>(kSkeleton, kAtlas, 1.0f);
+        node->setMix("jump", "walk", duration);
+        ASSERT_NE(node->setAnimation(0, "jump", false), nullptr);  // 0.5 s
+        ASSERT_NE(node->addAnimation(0, "walk", true), nullptr);
+        for (int i = 0; i < 4; ++i) node->update(0.25f);
+        EXPECT_EQ(node->getCurrentAniName(0), "walk");
+        ASSERT_NE(node->currentItem(0), nullptr);
+        EXPECT_EQ(node->currentItem(0)->previous, nullptr);  // no fade
     }
 }
 

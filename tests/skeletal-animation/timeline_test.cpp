@@ -166,6 +166,29 @@ TEST_F(TimelineTest, EventsFireOnceAndAcrossTheLoopEnd) {
     spAnimation_destroy(animation);
 }
 
+// Regression: a looping animation whose duration divides 1 (the -1 of an item not posed yet wrapped
+// to -0) did not fire its events at 0 in its first cycle.
+TEST_F(TimelineTest, EventAtZeroFiresWhenALoopStartsWhateverItsDuration) {
+    for (float duration : {2.0f, 1.5f, 1.0f, 0.5f, 0.25f}) {
+        spAnimation* animation = spAnimation_new("loop", 1);
+        spEventTimeline* timeline = spTimeline_newEvent(2);
+        const float times[] = {0, duration};
+        for (int i = 0; i < 2; ++i) {
+            spEvent* event = spEvent_new(data_->events[0]);
+            event->intValue = i;
+            spTimeline_setEventKey(timeline, i, times[i], event);
+        }
+        ASSERT_TRUE(spAnimation_addTimeline(animation, &timeline->super));
+        spAnimation_pose(animation, skeleton_, -1, 0.01f, 1, &events_);
+        EXPECT_EQ(fired(), (std::vector<int>{0})) << "duration " << duration;
+        spAnimation_pose(animation, skeleton_, 0.01f, duration * 0.5f, 1, &events_);
+        EXPECT_EQ(fired(), (std::vector<int>{})) << "duration " << duration;
+        spAnimation_pose(animation, skeleton_, duration * 0.5f, duration + 0.01f, 1, &events_);
+        EXPECT_EQ(fired(), (std::vector<int>{1, 0})) << "duration " << duration;
+        spAnimation_destroy(animation);
+    }
+}
+
 TEST_F(TimelineTest, KeysAtTheSameTimeAllFire) {
     spEventTimeline* timeline = eventsAt({0, 1, 1, 1, 2});
     apply(timeline, 0.5f, 1.5f);

@@ -52,6 +52,7 @@ check(tolua.type(SA:createWithData(renderer)) == "sp.SkeletonAnimation", "a rend
 check(node:getSkeleton() == node, "getSkeleton answers the node itself")
 check(node:setSkin("nope") == false, "an unknown skin is refused")
 check(node:setTimeScale(2) == node and node:getTimeScale() == 2, "time scale round trip")
+check(node:setTimeScale(-1) == node and node:getTimeScale() == 2, "a time scale below 0 is refused")
 check(node:setDebugBonesEnabled(true) == node and node:getDebugBonesEnabled() == true, "debug bones round trip")
 check(node:isOpacityModifyRGB() == true, "premultiplied alpha by default")
 check(node:setOpacityModifyRGB(false) == node and node:isOpacityModifyRGB() == false, "premultiplied alpha round trip")
