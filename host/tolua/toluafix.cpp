@@ -1,5 +1,6 @@
 #include "host/tolua/toluafix.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "base/Ref.h"
@@ -20,6 +21,8 @@ constexpr const char* kFunctionMapping = "toluafix_refid_function_mapping";
 constexpr const char* kBoxFunctionMapping = "toluafix_refid_box_function_mapping";
 
 int g_lastHandlerId = 0;
+// Set once the counter has gone round its range: ids from then on skip those still in use.
+bool g_handlerIdsWrapped = false;
 
 // Pushes t[id] of the registry table name.
 void push_row(lua_State* L, const char* table, int id) {
@@ -38,7 +41,53 @@ void set_row(lua_State* L, const char* table, int id) {
     lua_pop(L, 2);
 }
 
+// True when t[id] of the registry table name holds a value.
+bool row_taken(lua_State* L, const char* table, int id) {
+    push_row(L, table, id);
+    const bool taken = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return taken;
+}
+
+// The next id after id, round the whole int range, never 0.
+int id_after(int id) {
+    const int next = static_cast<int>(static_cast<unsigned int>(id) + 1u);
+    return next != 0 ? next : 1;
+}
+
+// The script id of an object's first push: its object id. Object ids wrap round in a long
+// session, so that id may be 0 or still stand for another object scripts hold; the next id free
+// is taken then, so that forgetting one object never detaches another's box.
+int free_script_id(lua_State* L, int objectId, void* object) {
+    int id = objectId != 0 ? objectId : 1;
+    for (;;) {
+        push_row(L, kPtrMapping, id);
+        const void* holder = lua_touserdata(L, -1);
+        lua_pop(L, 1);
+        if (!holder || holder == object) return id;
+        id = id_after(id);
+    }
+}
+
+// A new handler id, always positive. After the last int the counter starts again from 1, passing
+// over every id that still holds a function, so that a new handler never takes the place of one
+// in use.
+int next_handler_id(lua_State* L) {
+    for (;;) {
+        if (g_lastHandlerId == INT_MAX || g_lastHandlerId < 0) {
+            g_handlerIdsWrapped = true;
+            g_lastHandlerId = 0;
+        }
+        ++g_lastHandlerId;
+        if (!g_handlerIdsWrapped || (!row_taken(L, kFunctionMapping, g_lastHandlerId) &&
+                                     !row_taken(L, kBoxFunctionMapping, g_lastHandlerId)))
+            return g_lastHandlerId;
+    }
+}
+
 }  // namespace
+
+void toluafix_set_last_handler_id(int handler) { g_lastHandlerId = handler; }
 
 void toluafix_install_tables(lua_State* L) {
     for (const char* name : {kPtrMapping, kTypeMapping, kFunctionMapping}) {
@@ -80,11 +129,12 @@ int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* objec
         return 0;
     }
     if (*luaId == 0) {
-        *luaId = objectId;
+        const int id = free_script_id(L, objectId, object);
+        *luaId = id;
         lua_pushlightuserdata(L, object);
-        set_row(L, kPtrMapping, objectId);
+        set_row(L, kPtrMapping, id);
         lua_pushstring(L, luaType);
-        set_row(L, kTypeMapping, objectId);
+        set_row(L, kTypeMapping, id);
     }
     tolua_push_object_impl(L, object, luaType, 1);
     box_slot_assign(L, ref);
@@ -149,7 +199,7 @@ int toluafix_store_function(lua_State* L, int index) {
         return 0;
     }
     index = absolute(L, index);
-    const int handler = ++g_lastHandlerId;
+    const int handler = next_handler_id(L);
     lua_pushvalue(L, index);
     set_row(L, kFunctionMapping, handler);
     return handler;

@@ -11,7 +11,8 @@
 void toluafix_install_tables(lua_State* L);
 
 // Pushes an engine object (a cocos2d::Ref, passed by its own address) under the Lua type of its
-// dynamic class, else under type; the first push sets *luaId to objectId and records the object.
+// dynamic class, else under type; the first push sets *luaId to objectId (or, when that is 0 or
+// still another object's, to the next id free) and records the object.
 // Pushes nil and answers -1 for a null object or slot; else 0.
 int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* object,
                              const char* type);
@@ -19,8 +20,12 @@ int toluafix_push_ref_object(lua_State* L, int objectId, int* luaId, void* objec
 // -3 (no box).
 int toluafix_forget_object(lua_State* L, int luaId);
 
-// Keeps the function at index under a new handler id (from 1, never reused); 0 for a non-function.
+// Keeps the function at index under a new handler id (from 1, not reused before the counter has
+// gone round the whole int range, and then never one that still holds a function); 0 for a
+// non-function.
 int toluafix_store_function(lua_State* L, int index);
+// Sets the process-wide counter of handler ids (the last id given), for tests of its wrapping.
+void toluafix_set_last_handler_id(int handler);
 // Pushes the function of a handler id, nil when the id holds none.
 void toluafix_push_function(lua_State* L, int handler);
 void toluafix_forget_function(lua_State* L, int handler);

@@ -213,6 +213,37 @@ TEST_F(Identity, OwnedBoxLeavesItsSlotAndIsCollected) {
     EXPECT_EQ(cocos2d::Ref::getLiveObjectCount(), before - 1);
 }
 
+// Object ids are 32-bit and wrap round in a long session: a new object may get the id of one that
+// scripts still hold, or 0. Each must still get a script id of its own, so that the death of one
+// detaches its own box and never another object's.
+TEST_F(Identity, WrappedObjectIdsStillGiveEachObjectItsOwnScriptId) {
+    StackBalance balance(L);
+    Node* older = Node::create();
+    Node* newer = Node::create();
+    Node* zero = Node::create();
+    for (Node* node : {older, newer, zero}) node->retain();
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();
+    push_node(L, older);
+    lua_setglobal(L, "older");
+    newer->_ID = older->_ID;
+    push_node(L, newer);
+    lua_setglobal(L, "newer");
+    zero->_ID = 0;
+    push_node(L, zero);
+    lua_setglobal(L, "zero");
+    EXPECT_NE(newer->_luaID, older->_luaID);
+    EXPECT_NE(zero->_luaID, 0);
+    EXPECT_EQ(older->_luaID, static_cast<int>(older->_ID));
+
+    older->release();
+    EXPECT_EQ(run(L, "assert(tolua.isnull(older) and not tolua.isnull(newer))"), "");
+    zero->release();
+    EXPECT_EQ(run(L, "assert(tolua.isnull(zero) and not tolua.isnull(newer))"), "");
+    newer->release();
+    EXPECT_EQ(run(L, "assert(tolua.isnull(newer))"), "");
+    ASSERT_EQ(run(L, "older, newer, zero = nil"), "");
+}
+
 TEST_F(Identity, ForgetAnswers) {
     StackBalance balance(L);
     EXPECT_EQ(toluafix_forget_object(L, 0), -1);

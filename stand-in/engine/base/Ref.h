@@ -5,8 +5,9 @@
 namespace cocos2d {
 
 // Reference-counted root of every engine object. A new object holds one reference; release()
-// at zero deletes it. _ID is unique per process; _luaID is 0 until the object first reaches a
-// script and then holds the script id under which the script host knows it.
+// at zero deletes it. _ID numbers the objects of the process in the order they are made (32 bits:
+// in a long session it wraps round, so two live objects may share one); _luaID is 0 until the
+// object first reaches a script and then holds the script id under which the script host knows it.
 class Ref {
 public:
     void retain();
