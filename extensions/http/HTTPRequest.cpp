@@ -1,6 +1,8 @@
 #include "extensions/http/HTTPRequest.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -495,9 +497,26 @@ int HTTPRequest::getResponseDataForLua(lua_State* L) const {
     return 1;
 }
 
+namespace {
+
+// Opens the file for writing as fopen's "wb" does, except that a pipe nothing reads is not waited
+// for (the open would hold the main thread until a reader came): it answers null.
+std::FILE* openForWriting(const char* path) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1
+                          ? ::fdopen(fd, "wb")
+                          : nullptr;
+    if (!file) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 long HTTPRequest::saveResponseData(const char* path) const {
     if (!path) return -1;
-    std::FILE* file = std::fopen(path, "wb");
+    std::FILE* file = openForWriting(path);
     if (!file) return -1;
     const std::size_t length = getResponseDataLength();
     const bool written = length == 0 || std::fwrite(_body, 1, length, file) == length;

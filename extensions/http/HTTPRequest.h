@@ -110,7 +110,7 @@ public:
     // Pushes the body as one Lua string, embedded zeros kept; answers 1.
     int getResponseDataForLua(lua_State* L) const;
     // Writes the body to the file; answers its length, or -1 when the file cannot be opened or
-    // written.
+    // written (a pipe that nothing reads is not waited for).
     long saveResponseData(const char* path) const;
 
     HTTPRequestDelegateProtocol* getDelegate() const { return _delegate; }

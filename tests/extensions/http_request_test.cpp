@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "base/WorkerThread.h"
 #include "extensions/http/HTTPRequest.h"
@@ -194,6 +195,12 @@ TEST_F(HttpRequest, ReadsCookiesEncodedAndBinaryBodies) {
     )"),
               "");
     std::remove(saved.c_str());
+    // A pipe that nothing reads cannot be written: it answers -1 at once instead of holding the
+    // frames at its open until a reader comes.
+    const std::string pipe = ::testing::TempDir() + "http_saved.pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(eval("return r.req:saveResponseData('" + pipe + "')"), "-1");
+    std::remove(pipe.c_str());
 
     fetchAndWait(server.url("/big"));  // grows the body in several steps
     EXPECT_EQ(run("assert(r.req:getResponseDataLength() == 100000 and r.req:getResponseData() == "
