@@ -152,8 +152,14 @@ bool HTTPRequest::addRequestHeader(const char* line) {
 }
 
 void HTTPRequest::addPOSTValue(const char* key, const char* value) {
+    addPOSTValue(key, key ? std::strlen(key) : 0, value, value ? std::strlen(value) : 0);
+}
+
+void HTTPRequest::addPOSTValue(const char* key, std::size_t keyLength, const char* value,
+                               std::size_t valueLength) {
     if (!key || _started) return;
-    _postValues[key] = orEmpty(value);
+    _postValues[std::string(key, keyLength)] =
+        value ? std::string(value, valueLength) : std::string();
 }
 
 void HTTPRequest::setPOSTData(const char* data, std::size_t length) {
@@ -202,9 +208,13 @@ void HTTPRequest::addFormFile(const char* name, const char* filePath, const char
 }
 
 void HTTPRequest::addFormContents(const char* name, const char* value) {
+    addFormContents(name, value, value ? std::strlen(value) : 0);
+}
+
+void HTTPRequest::addFormContents(const char* name, const char* value, std::size_t valueLength) {
     if (_started || !name || !_curl) return;
     if (curl_mimepart* part = addPart(_curl, _form, name))
-        curl_mime_data(part, orEmpty(value), CURL_ZERO_TERMINATED);
+        curl_mime_data(part, value ? value : "", value ? valueLength : 0);
 }
 
 bool HTTPRequest::setCookieString(const char* cookie) {
