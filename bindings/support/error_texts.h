@@ -124,6 +124,10 @@ inline constexpr char kHeaderLineBreak[] =
 inline constexpr char kResponseTooLargeForTable[] =
     "the response of XMLHttpRequest holds %f bytes, more than a byte table holds; read it as a "
     "string (responseText)";
+// cc.HelperFunc:getFileData of a file larger than one Lua string holds: the file's full path, its
+// size.
+inline constexpr char kFileTooLargeForString[] =
+    "HelperFunc:getFileData: %s holds %f bytes, more than a Lua string holds";
 
 // The widget listeners and the layout margins of "ccui": the Lua name, the class name, the count
 // given, the count expected.

@@ -6,6 +6,10 @@
 
 #include <lua.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -71,9 +75,29 @@ void Crypto::MD5(const void* input, std::size_t length, unsigned char output[16]
     MD5Final(output, &ctx);
 }
 
+namespace {
+
+// Opens a regular file for reading; null for anything else. A pipe is opened without waiting for
+// a writer and a device is never read: a pipe with no writer would hold the caller at the open,
+// and a device such as /dev/zero never ends.
+std::FILE* openRegularFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 bool Crypto::MD5File(const char* path, unsigned char output[16]) {
     if (path == nullptr) return false;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = openRegularFile(path);
     if (file == nullptr) return false;
     MD5Context ctx;
     MD5Init(&ctx);
@@ -82,7 +106,7 @@ bool Crypto::MD5File(const char* path, unsigned char output[16]) {
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) MD5Update(&ctx, chunk, got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
-    if (failed) return false;  // a directory opens but does not read
+    if (failed) return false;
     MD5Final(output, &ctx);
     return true;
 }

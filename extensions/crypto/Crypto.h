@@ -37,7 +37,7 @@ public:
 
     static void MD5(const void* input, std::size_t length, unsigned char output[16]);
     // Digests the file in reads of 1,024 bytes; false (and output untouched) when it cannot be
-    // read.
+    // read or is no regular file (a folder, a pipe, a device).
     static bool MD5File(const char* path, unsigned char output[16]);
     static std::string MD5Hex(const void* input, std::size_t length);
     static std::string digestToHex(const unsigned char digest[16]);

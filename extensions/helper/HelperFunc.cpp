@@ -1,16 +1,32 @@
 #include "extensions/helper/HelperFunc.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <lua.hpp>
 
 #include "platform/FileUtils.h"
 
+// The full path as the engine's whole-file read takes it: a full path as it stands, any other
+// along the search paths.
+long long HelperFunc::getFileSize(const char* path, std::string* fullPath) {
+    if (!path || !*path) return -1;
+    const cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
+    std::string full = files->isAbsolutePath(path) ? path : files->fullPathForFilename(path);
+    struct stat info {};
+    if (full.empty() || ::stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if (fullPath) *fullPath = std::move(full);
+    return static_cast<long long>(info.st_size);
+}
+
 cocos2d::Data HelperFunc::getFileDataAsData(const char* path) {
     if (!path || !*path) return cocos2d::Data::Null;
     cocos2d::Data data = cocos2d::FileUtils::getInstance()->getDataFromFile(path);
-    return data.isNull() ? cocos2d::Data::Null : data;
+    if (data.isNull()) return cocos2d::Data::Null;
+    return data;  // moved out, not copied: the bytes are held once
 }
 
 unsigned char* HelperFunc::getFileData(const char* path, std::size_t* size) {

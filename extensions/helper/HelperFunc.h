@@ -3,6 +3,7 @@
 // for native code and for the script function "getFileData" of the table "HelperFunc" in "cc".
 
 #include <cstddef>
+#include <string>
 
 #include "base/Data.h"
 
@@ -10,6 +11,11 @@ struct lua_State;
 
 class HelperFunc {
 public:
+    // The most bytes one Lua string holds: a longer file cannot reach scripts.
+    static constexpr long long kMostLuaStringBytes = 0x7fffff00;
+    // The size of the file the reads below take for path, with its full path in *fullPath; -1
+    // when there is no regular file there.
+    static long long getFileSize(const char* path, std::string* fullPath);
     // The file's bytes in a buffer from malloc (the caller frees it) and their count in *size;
     // null for a missing, unreadable or empty file.
     static unsigned char* getFileData(const char* path, std::size_t* size);

@@ -1,14 +1,22 @@
 // The script table "HelperFunc" in "cc" and its function "getFileData".
 #include "bindings/support/class_registration.h"
+#include "bindings/support/error_texts.h"
 #include "extensions/extra/lua_extra_args.h"
 #include "extensions/helper/HelperFunc.h"
 #include "host/startup/registrations.h"
 #include "host/tolua/tolua_runtime.h"
 
 // HelperFunc:getFileData(path): the file's bytes as one string, or nil for a missing or empty
-// file (or no path).
+// file (or no path). A file larger than one Lua string holds raises, before it is read.
 int lua_cocos2dx_HelperFunc_getFileData(lua_State* L) {
-    return HelperFunc::getFileDataForLua(L, extra_arg_text(L, 2));
+    const char* path = extra_arg_text(L, 2);
+    std::string fullPath;
+    const long long size = HelperFunc::getFileSize(path, &fullPath);
+    if (size > HelperFunc::kMostLuaStringBytes) {
+        return luaL_error(L, bindings::error_text::kFileTooLargeForString, fullPath.c_str(),
+                          static_cast<double>(size));
+    }
+    return HelperFunc::getFileDataForLua(L, path);
 }
 
 int lua_cocos2dx_HelperFunc_register_types(lua_State* L) {

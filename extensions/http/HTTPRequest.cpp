@@ -1,6 +1,8 @@
 #include "extensions/http/HTTPRequest.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -150,8 +152,14 @@ bool HTTPRequest::addRequestHeader(const char* line) {
 }
 
 void HTTPRequest::addPOSTValue(const char* key, const char* value) {
+    addPOSTValue(key, key ? std::strlen(key) : 0, value, value ? std::strlen(value) : 0);
+}
+
+void HTTPRequest::addPOSTValue(const char* key, std::size_t keyLength, const char* value,
+                               std::size_t valueLength) {
     if (!key || _started) return;
-    _postValues[key] = orEmpty(value);
+    _postValues[std::string(key, keyLength)] =
+        value ? std::string(value, valueLength) : std::string();
 }
 
 void HTTPRequest::setPOSTData(const char* data, std::size_t length) {
@@ -200,9 +208,13 @@ void HTTPRequest::addFormFile(const char* name, const char* filePath, const char
 }
 
 void HTTPRequest::addFormContents(const char* name, const char* value) {
+    addFormContents(name, value, value ? std::strlen(value) : 0);
+}
+
+void HTTPRequest::addFormContents(const char* name, const char* value, std::size_t valueLength) {
     if (_started || !name || !_curl) return;
     if (curl_mimepart* part = addPart(_curl, _form, name))
-        curl_mime_data(part, orEmpty(value), CURL_ZERO_TERMINATED);
+        curl_mime_data(part, value ? value : "", value ? valueLength : 0);
 }
 
 bool HTTPRequest::setCookieString(const char* cookie) {
@@ -495,9 +507,26 @@ int HTTPRequest::getResponseDataForLua(lua_State* L) const {
     return 1;
 }
 
+namespace {
+
+// Opens the file for writing as fopen's "wb" does, except that a pipe nothing reads is not waited
+// for (the open would hold the main thread until a reader came): it answers null.
+std::FILE* openForWriting(const char* path) {
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    const int flags = ::fcntl(fd, F_GETFL);
+    std::FILE* file = flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != -1
+                          ? ::fdopen(fd, "wb")
+                          : nullptr;
+    if (!file) ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 long HTTPRequest::saveResponseData(const char* path) const {
     if (!path) return -1;
-    std::FILE* file = std::fopen(path, "wb");
+    std::FILE* file = openForWriting(path);
     if (!file) return -1;
     const std::size_t length = getResponseDataLength();
     const bool written = length == 0 || std::fwrite(_body, 1, length, file) == length;

@@ -78,10 +78,16 @@ public:
     // A whole header line ("Name: value"). A line holding CR or LF would split into lines of the
     // script's making: it is refused (logged) and false is answered.
     bool addRequestHeader(const char* line);
+    // Texts up to their first zero byte; a null value stores empty text.
     void addPOSTValue(const char* key, const char* value);
+    // The same with every byte of the key and the value, zero bytes included (escaped as %00).
+    void addPOSTValue(const char* key, std::size_t keyLength, const char* value,
+                      std::size_t valueLength);
     void setPOSTData(const char* data, std::size_t length);
     void addFormFile(const char* name, const char* filePath, const char* contentType);
     void addFormContents(const char* name, const char* value);
+    // The same with every byte of the value, zero bytes included.
+    void addFormContents(const char* name, const char* value, std::size_t valueLength);
     // The Cookie header's value; one holding CR or LF is refused (logged) and false is answered.
     bool setCookieString(const char* cookie);
     void setAcceptEncoding(int encoding);
@@ -110,7 +116,7 @@ public:
     // Pushes the body as one Lua string, embedded zeros kept; answers 1.
     int getResponseDataForLua(lua_State* L) const;
     // Writes the body to the file; answers its length, or -1 when the file cannot be opened or
-    // written.
+    // written (a pipe that nothing reads is not waited for).
     long saveResponseData(const char* path) const;
 
     HTTPRequestDelegateProtocol* getDelegate() const { return _delegate; }

@@ -57,8 +57,10 @@ int lua_cocos2dx_extra_HTTPRequest_addRequestHeader(lua_State* L) {
 }
 
 int lua_cocos2dx_extra_HTTPRequest_addPOSTValue(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_addPOSTValue")
-        ->addPOSTValue(extra_arg_text(L, 2), extra_arg_text(L, 3));
+    HTTPRequest* request = self(L, "lua_cocos2dx_extra_HTTPRequest_addPOSTValue");
+    const LuaBytes key = extra_arg_bytes(L, 2);
+    const LuaBytes value = extra_arg_bytes(L, 3);
+    request->addPOSTValue(key.data, key.size, value.data, value.size);
     return 0;
 }
 
@@ -78,8 +80,9 @@ int lua_cocos2dx_extra_HTTPRequest_addFormFile(lua_State* L) {
 }
 
 int lua_cocos2dx_extra_HTTPRequest_addFormContents(lua_State* L) {
-    self(L, "lua_cocos2dx_extra_HTTPRequest_addFormContents")
-        ->addFormContents(extra_arg_text(L, 2), extra_arg_text(L, 3));
+    HTTPRequest* request = self(L, "lua_cocos2dx_extra_HTTPRequest_addFormContents");
+    const LuaBytes value = extra_arg_bytes(L, 3);
+    request->addFormContents(extra_arg_text(L, 2), value.data, value.size);
     return 0;
 }
 

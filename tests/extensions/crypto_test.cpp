@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -117,9 +118,16 @@ TEST(Md5, FileDigestAndMissingFile) {
     EXPECT_EQ(Crypto::digestToHex(digest), Crypto::MD5Hex(contents.data(), contents.size()));
     std::filesystem::remove(path);
     EXPECT_FALSE(Crypto::MD5File(path.c_str(), digest));
-    EXPECT_FALSE(Crypto::MD5File(std::filesystem::temp_directory_path().c_str(), digest))
-        << "a folder";
     EXPECT_FALSE(Crypto::MD5File(nullptr, digest));
+    // What is no regular file answers false at once: a pipe without a writer held the open, and a
+    // device that never ends held the reads, for good.
+    const auto pipe =
+        std::filesystem::temp_directory_path() / ("md5-pipe-" + std::to_string(getpid()));
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path others[] = {std::filesystem::temp_directory_path(), pipe,
+                                            "/dev/zero"};
+    for (const auto& other : others) EXPECT_FALSE(Crypto::MD5File(other.c_str(), digest)) << other;
+    std::filesystem::remove(pipe);
 }
 
 using CryptoForLua = CModuleFixture;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "base/WorkerThread.h"
 #include "extensions/http/HTTPRequest.h"
@@ -103,6 +104,11 @@ TEST_F(HttpRequest, SendsWhatTheScriptSetUp) {
         {1, "",
          "b:find('^POST\\n') and b:find('Content-Length: 0\\r\\n', 1, true) and b:sub(-4) == "
          "'\\r\\n\\r\\n'"},
+        // Values and form contents keep every byte, zero bytes included.
+        {1, "q:addPOSTValue('sig', 'a\\0b') q:addPOSTValue('k\\0', '')",
+         "b:sub(-20) == '\\r\\n\\r\\nk%00=&sig=a%00b&'"},
+        {0, "q:addFormContents('bin', 'x\\0y')",
+         "b:find('name=\"bin\"\\r\\n\\r\\nx\\0y\\r\\n', 1, true)"},
         {0, "q:setPOSTData('k\\0v')", "b:find('^POST\\n') and b:sub(-3) == 'k\\0v'"},
         {0, "", "b:find('^GET\\n') and b:find('User-Agent: libcurl\\r\\n', 1, true)"},
         {0,
@@ -194,6 +200,12 @@ TEST_F(HttpRequest, ReadsCookiesEncodedAndBinaryBodies) {
     )"),
               "");
     std::remove(saved.c_str());
+    // A pipe that nothing reads cannot be written: it answers -1 at once instead of holding the
+    // frames at its open until a reader comes.
+    const std::string pipe = ::testing::TempDir() + "http_saved.pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(eval("return r.req:saveResponseData('" + pipe + "')"), "-1");
+    std::remove(pipe.c_str());
 
     fetchAndWait(server.url("/big"));  // grows the body in several steps
     EXPECT_EQ(run("assert(r.req:getResponseDataLength() == 100000 and r.req:getResponseData() == "

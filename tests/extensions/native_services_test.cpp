@@ -1,6 +1,7 @@
 // The native services ("Native") through the Windows stand-in, and the file-data reader
 // ("HelperFunc").
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
@@ -116,6 +117,15 @@ TEST_F(FileData, ReadsWholeFilesAlongTheSearchPaths) {
                   "")
             << c.args;
     }
+    // A file larger than one Lua string holds is refused by its size, before anything is read
+    // (it was read whole, and copied, to end in "string length overflow"). The file is sparse.
+    const std::string huge = folder + "huge.bin";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, std::uintmax_t{0x7fffff00} + 1);
+    EXPECT_EQ(run("cc.HelperFunc:getFileData('huge.bin')"),
+              "HelperFunc:getFileData: " + huge +
+                  " holds 2147483393 bytes, more than a Lua string holds");
+    std::filesystem::remove(huge);
 }
 
 }  // namespace
