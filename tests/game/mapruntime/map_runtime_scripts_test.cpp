@@ -132,6 +132,10 @@ TEST_F(MapRuntimeScripts, GridSearchMatchesAllPairsOnRandomBattles) {
     run("lua/map_runtime_equivalence.lua");
 }
 
+TEST_F(MapRuntimeScripts, FrameStepFollowsAPlainModelOfItsRules) {
+    run("lua/map_runtime_reference.lua");
+}
+
 TEST_F(MapRuntimeScripts, CreateGivesANodeItsBoxOwns) {
     run(R"(
         local rt = MapRuntimeC:create()
