@@ -276,7 +276,7 @@ local function randomValue(r, value)
     if odd < 0.04 then return tostring(value) end
     if odd < 0.05 then return "none" end
     if odd < 0.06 then return true end
-    if odd < 0.065 then return ({0 / 0, math.huge, -math.huge})[r(3)] end
+    if odd < 0.065 then return ({0 / 0, math.huge, -math.huge, 3e38, -1e20, 2 ^ 31, -value})[r(7)] end
     return value
 end
 
@@ -349,8 +349,13 @@ local function battle(seed, allPairs, jitOn, calm)
         end
         if frame > 1 and not calm then
             for _ = 1, r(0, 4) do
-                local victim = table.remove(units, r(#units))
-                if victim then removed[#removed + 1] = victim end
+                local at = r(#units)
+                local victim = units[at]
+                if victim then
+                    removed[#removed + 1] = victim
+                    -- Mostly gone from the units too; else the frame step skips it there.
+                    if r() < 0.8 then table.remove(units, at) end
+                end
             end
             for _ = 1, r(0, 3) do
                 local u = randomUnit(r, nextIndex, field)
@@ -367,8 +372,14 @@ local function battle(seed, allPairs, jitOn, calm)
                 units[#units + 1] = removed[1]
             end
         end
-        local want = S.describe(model:frame(units, added, removed))
-        local got = S.describe(S.frame(runtime, units, added, removed))
+        -- The units are given as an array, or under other keys (in the hash part).
+        local all = units
+        if seed % 4 == 1 then
+            all = {}
+            for k, u in ipairs(units) do all["unit" .. k] = u end
+        end
+        local want = S.describe(model:frame(all, added, removed))
+        local got = S.describe(S.frame(runtime, all, added, removed))
         t.equal(got, want, string.format("%s frame %d: events", label, frame))
         t.equal(spriteMismatches(model), "", string.format("%s frame %d: sprites", label, frame))
         added = {}
