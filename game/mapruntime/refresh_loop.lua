@@ -2,8 +2,10 @@
 -- bytecode).
 -- The chunk answers the loop, or fails when the FFI is not there. The loop answers false while
 -- the JIT is off (interpreted FFI stores are slower than the C reader). Else it yields, for each
--- full chunk, and at last answers, for the rest: the buffer, the number of entries and the table
--- of the chunk's deferred units (false when none); a yield adds the key of the next unit to read.
+-- full chunk and before a plain unit that follows a unit with a metatable, and at last answers,
+-- for the rest: the buffer, the number of entries and the table of the chunk's deferred units
+-- (false when none); a yield adds the key of the next unit to read. So every unit is read in table
+-- order with respect to the scripts that reads of units with metatables run.
 -- Each depth of refreshes running inside one another (a unit's metamethod may run another
 -- runtime's frame step) has a buffer of its own.
 -- Slots: 0 deferred key, 1 "index_", 2 "mainID_", 3 "fireRange_", 4 "curState", 5 "x_", 6 "y_",
@@ -32,15 +34,19 @@ return function(units, readsAt, indexCount, depth)
     end
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
+    local lastDeferred = false  -- the chunk's last entry is a unit with a metatable
     for key, u in next, units do
-        if n == CHUNK then
+        local plain = getmetatable(u) == nil
+        -- The reads of a unit with a metatable may run scripts that change the units after it: the
+        -- chunk ends before the next plain unit, which is read only once those reads have run.
+        if n == CHUNK or (plain and lastDeferred) then
             yield(buffer, n, deferred, key)
-            n, deferred, held = 0, false, 0
+            n, deferred, held, lastDeferred = 0, false, 0, false
         end
         local at = n * SLOTS
         local index = number(rawget(u, "index_"))
         local kind, read = 4, false
-        if index and getmetatable(u) == nil then
+        if index and plain then
             if index >= 0 and index < indexCount and index == floor(index) then kind = reads[index] end
             if kind == 0 then
                 read = nil
@@ -87,13 +93,13 @@ return function(units, readsAt, indexCount, depth)
         end
         if read then
             buffer[at], buffer[at + 1] = 0, index
-            n = n + 1
+            n, lastDeferred = n + 1, false
         elseif read == false then
             deferred = deferred or {}
             held = held + 1
             deferred[held] = u
             buffer[at] = held
-            n = n + 1
+            n, lastDeferred = n + 1, not plain
         end
     end
     return buffer, n, deferred

@@ -236,6 +236,30 @@ do
             "destroyed_ y_ curState AImode_ walkLayer_ isHide _willNearAttackIndex", "a camp-8 unit's reads")
 end
 
+-- Units are read in table order: a script that a unit's metamethod runs, and that moves a unit after
+-- it, moves that unit in the same frame, with the compiled refresh and with the JIT off.
+for _, compiled in ipairs{true, false} do
+    if not compiled then jit.off() end
+    local rt = MapRuntimeC:create()
+    local A = unit{id_ = "A", index_ = 2, campId_ = 8}
+    local V = unit{id_ = "V", index_ = 3, campId_ = 2, maskId_ = 8, x_ = 300, fireVision_ = 120}
+    local D = setmetatable({id_ = "D", index_ = 1, campId_ = 8, classIndex_ = 4, x_ = 900}, {
+        __index = function(_, key)
+            if key == "curState" and A.moves then A.x_ = 250 end
+        end,
+    })
+    -- Before and after D, in the array part and under other keys.
+    for _, all in ipairs{{D, A, V}, {D, V, A}, {[1] = D, moved = A, viewer = V}} do
+        rt:clearData()
+        A.x_, A.moves = 0, false
+        S.frame(rt, all, all)
+        A.moves = true
+        local events = S.frame(rt, all)
+        S.expectEvents(events, {"1 A V"}, "moved by D's metamethod" .. (compiled and "" or ", JIT off"))
+    end
+    jit.on()
+end
+
 
 -- The compiled refresh reads the units a chunk at a time: a frame of many units leaves no buffer of
 -- their size behind.
