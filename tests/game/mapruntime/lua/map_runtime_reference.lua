@@ -96,6 +96,10 @@ function Model.new()
     return setmetatable({list = {}, records = {}, sight = {}, candidates = {}, sprites = {}}, Model)
 end
 
+function Model:clearData()
+    self.list, self.records, self.sight, self.candidates = {}, {}, {}, {}
+end
+
 function Model:frame(all, added, removed)
     local events = {}
     local function write(e) events[#events + 1] = e end
@@ -370,6 +374,13 @@ local function battle(seed, allPairs, jitOn, calm)
             if #removed > 0 and r() < 0.2 then  -- back two frames later, or never
                 added[#added + 1] = removed[1]
                 units[#units + 1] = removed[1]
+            end
+        end
+        if frame > 1 and r() < 0.04 then  -- the data cleared, and most often every unit added again
+            runtime:clearData()
+            model:clearData()
+            if r() < 0.5 then
+                for _, u in ipairs(units) do added[#added + 1] = u end
             end
         end
         -- The units are given as an array, or under other keys (in the hash part).
