@@ -350,6 +350,10 @@ local function battle(seed, allPairs, jitOn, calm)
             if r() < 0.05 then u.isHide = not u.isHide end
             if r() < 0.02 and not calm then u.destroyed_ = true end
             if r() < 0.05 then u.fireRange_ = r(-10, 150) end
+            if r() < 0.05 then u.walkLayer_ = r(0, 3) end
+            if r() < 0.05 then u.AImode_ = r(0, 6) end
+            if r() < 0.03 then u.mainID_ = ({160000, 160104, 160202, 160512})[r(4)] end
+            if r() < 0.01 then u.x_ = tostring(u.x_) end
         end
         if frame > 1 and not calm then
             for _ = 1, r(0, 4) do
