@@ -36,17 +36,23 @@ return function(units, readsAt, indexCount, depth)
     local n, deferred, held = 0, false, 0
     local lastDeferred = false  -- the chunk's last entry is a unit with a metatable
     for key, u in next, units do
-        local plain = getmetatable(u) == nil
+        -- A value other than a table (put among the units by a script a read ran) is deferred too:
+        -- the frame step refuses it.
+        local plain = type(u) == "table" and getmetatable(u) == nil
         -- The reads of a unit with a metatable may run scripts that change the units after it: the
         -- chunk ends before the next plain unit, which is read only once those reads have run.
         if n == CHUNK or (plain and lastDeferred) then
             yield(buffer, n, deferred, key)
             n, deferred, held, lastDeferred = 0, false, 0, false
+            -- What stands under the key now, after the reads of the chunk.
+            u = rawget(units, key)
+            if u == nil then goto nextUnit end
+            plain = type(u) == "table" and getmetatable(u) == nil
         end
         local at = n * SLOTS
-        local index = number(rawget(u, "index_"))
+        local index = plain and number(rawget(u, "index_"))
         local kind, read = 4, false
-        if index and plain then
+        if index then
             if index >= 0 and index < indexCount and index == floor(index) then kind = reads[index] end
             if kind == 0 then
                 read = nil
@@ -101,6 +107,7 @@ return function(units, readsAt, indexCount, depth)
             buffer[at] = held
             n, lastDeferred = n + 1, not plain
         end
+        ::nextUnit::
     end
     return buffer, n, deferred
 end

@@ -237,25 +237,39 @@ do
 end
 
 -- Units are read in table order: a script that a unit's metamethod runs, and that moves a unit after
--- it, moves that unit in the same frame, with the compiled refresh and with the JIT off.
+-- it or puts another table of it in its place, does so for the same frame, with the compiled refresh
+-- and with the JIT off.
 for _, compiled in ipairs{true, false} do
     if not compiled then jit.off() end
     local rt = MapRuntimeC:create()
     local A = unit{id_ = "A", index_ = 2, campId_ = 8}
     local V = unit{id_ = "V", index_ = 3, campId_ = 2, maskId_ = 8, x_ = 300, fireVision_ = 120}
+    local all, effect
     local D = setmetatable({id_ = "D", index_ = 1, campId_ = 8, classIndex_ = 4, x_ = 900}, {
         __index = function(_, key)
-            if key == "curState" and A.moves then A.x_ = 250 end
+            if key == "curState" and effect then effect() end
         end,
     })
+    local effects = {
+        moves = function() A.x_ = 250 end,
+        replaced = function()
+            for k, u in pairs(all) do
+                if u == A then all[k] = unit{id_ = "A2", index_ = 2, campId_ = 8, x_ = 250} end
+            end
+        end,
+    }
     -- Before and after D, in the array part and under other keys.
-    for _, all in ipairs{{D, A, V}, {D, V, A}, {[1] = D, moved = A, viewer = V}} do
-        rt:clearData()
-        A.x_, A.moves = 0, false
-        S.frame(rt, all, all)
-        A.moves = true
-        local events = S.frame(rt, all)
-        S.expectEvents(events, {"1 A V"}, "moved by D's metamethod" .. (compiled and "" or ", JIT off"))
+    for _, units in ipairs{{D, A, V}, {D, V, A}, {[1] = D, moved = A, viewer = V}} do
+        for name, change in pairs(effects) do
+            all = {}
+            for k, u in pairs(units) do all[k] = u end
+            rt:clearData()
+            A.x_, effect = 0, nil
+            S.frame(rt, all, all)
+            effect = change
+            S.expectEvents(S.frame(rt, all), {"1 A V"},
+                           "D's metamethod: " .. name .. (compiled and "" or ", JIT off"))
+        end
     end
     jit.on()
 end
