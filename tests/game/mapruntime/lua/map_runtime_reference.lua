@@ -366,7 +366,8 @@ local function battle(seed, allPairs, jitOn, calm)
                 end
             end
             for _ = 1, r(0, 3) do
-                local u = randomUnit(r, nextIndex, field)
+                -- Now and then a new table under the index of a unit there may be already.
+                local u = randomUnit(r, (r() < 0.1) and r(1, nextIndex) or nextIndex, field)
                 nextIndex = nextIndex + 1
                 units[#units + 1], added[#added + 1] = u, u
             end
