@@ -1,6 +1,7 @@
 -- Property: the frame step gives, frame by frame, the events, sprite positions and z orders of a
 -- plain Lua model of its rules, on randomised battles, with the grid and the all-pairs search, with
 -- the JIT on and off. The model is written from the rules alone: no kept pairs, no grid, no batch.
+-- The stateless pass `tick` likewise, at the end.
 local t = require("harness")
 local S = dofile("lua/support.lua")
 local ffi, bit = require("ffi"), require("bit")
@@ -64,6 +65,18 @@ local function readRecord(u)
     return r
 end
 
+-- The elliptic range test without its bounding test: is a unit of radius bRadius at single-precision
+-- offset (dx, dy) and distance d inside range R?
+local function distance(dx, dy) return f(math.sqrt(f(f(dx * dx) + f(dy * dy)))) end
+local function insideEllipse(R, dx, dy, d, bRadius)
+    local dx2, dy2, d2 = f(dx * dx), f(dy * dy), f(d * d)
+    local horizontal = 0.64 * (R * R) * dx2 / d2
+    local vertical = f(f(f(R * R) * dy2) / d2)
+    local root = f(math.sqrt(f(horizontal + vertical)))
+    local r = f(0.8 * (R * R) / root)
+    return f(f(d - r) - bRadius) <= 0
+end
+
 -- The elliptic range test: is B within range R of A?
 local function inRange(A, R, B)
     local ax, ay = f(A.x + A.radiusOffsetX), f(A.y + A.radiusOffsetY)
@@ -71,14 +84,7 @@ local function inRange(A, R, B)
     local dx, dy = f(bx - ax), f(by - ay)
     local box = f(f(R) + B.radius)
     if math.abs(dx) > box or math.abs(dy) > box then return false end
-    local dx2, dy2 = f(dx * dx), f(dy * dy)
-    local d = f(math.sqrt(f(dx2 + dy2)))
-    local d2 = f(d * d)
-    local horizontal = 0.64 * (R * R) * dx2 / d2
-    local vertical = f(f(f(R * R) * dy2) / d2)
-    local root = f(math.sqrt(f(horizontal + vertical)))
-    local r = f(0.8 * (R * R) / root)
-    return f(f(d - r) - B.radius) <= 0
+    return insideEllipse(R, dx, dy, distance(dx, dy), B.radius)
 end
 
 local function live(r) return not r.destroyed and r.collisionEnabled end
@@ -414,4 +420,118 @@ for seed = 1, SEEDS do
     end
 end
 t.check(#failures == 0, string.format("%d of %d battles differ; the first:\n%s", #failures, 4 * SEEDS,
+    table.concat(failures, "\n", 1, math.min(#failures, 4))))
+
+-- The stateless pass, `tick`, against a model of its rules, over random unit tables (given under
+-- several keys too) and a sight memory kept from call to call.
+local function tickModel(units, memory)
+    local events = {}
+    local entries = {}
+    for key, u in pairs(units) do entries[#entries + 1] = {key = key, u = u} end
+    local function unitOf(u)
+        return {
+            cx = f(number(u, "x_") + number(u, "radiusOffsetX_")),
+            cy = f(number(u, "y_") + number(u, "radiusOffsetY_")), radius = number(u, "radius_"),
+            fireVision = asNumber(u.fireVision_) or 0, fireRange = asNumber(u.fireRange_) or 0,
+            classIndex = integer(u, "classIndex_"), campId = integer(u, "campId_"), maskId = integer(u, "maskId_"),
+            collidable = integer(u, "classIndex_") == 4 and not truth(u, "destroyed_")
+                and truth(u, "collisionEnabled_") and integer(u, "collisionLock_") < 1,
+        }
+    end
+    for _, e in ipairs(entries) do e.r = unitOf(e.u) end
+    for _, e in ipairs(entries) do
+        local u, ur = e.u, e.r
+        if ur.collidable then
+            -- D(u): keyed by the other unit tables, in the order they first come.
+            local distances, others = {}, {}
+            for _, o in ipairs(entries) do
+                local r = o.r
+                if o.key ~= e.key and distances[o.u] == nil and (r.classIndex == 3
+                    or (r.collidable and (ur.campId == 0 or bit.band(r.campId, ur.maskId) ~= 0))) then
+                    local dx, dy = f(r.cx - ur.cx), f(r.cy - ur.cy)
+                    distances[o.u] = {dx, dy, distance(dx, dy)}
+                    others[#others + 1] = o
+                end
+            end
+            local canFire = truth(u, "fireEnabled_") and integer(u, "fireLock_") < 1 and ur.fireRange > 0
+            local set = rawget(memory, u)
+            if type(set) ~= "table" then
+                set = {}
+                rawset(memory, u, set)
+            end
+            local targets = {}
+            for _, o in ipairs(others) do
+                local r, dx, dy, d = o.r, unpack(distances[o.u])
+                local area = r.classIndex == 3
+                local range = area and ur.radius or ur.fireVision
+                local inSight = not (d > range + ur.radius + r.radius) and insideEllipse(range, dx, dy, d, r.radius)
+                if inSight and (area or set[o.u] == nil) then
+                    set[o.u] = true
+                    events[#events + 1] = {1, u, o.u}
+                elseif not inSight and set[o.u] ~= nil then
+                    set[o.u] = nil
+                    events[#events + 1] = {2, u, o.u}
+                end
+                if canFire and r.classIndex == 4 and not (d > ur.radius + ur.fireRange + r.radius)
+                    and insideEllipse(ur.fireRange, dx, dy, d, r.radius) then
+                    targets[#targets + 1] = o.u
+                end
+            end
+            if #targets > 0 then
+                events[#events + 1] = {3, u, targets}
+            elseif canFire then
+                events[#events + 1] = {4, u}
+            end
+        end
+    end
+    return events
+end
+
+local function tickBattle(seed)
+    math.randomseed(seed)
+    local r = math.random
+    local field = ({150, 400})[r(2)]
+    local units, names = {}, {}
+    for i = 1, r(5, 40) do
+        local u = randomUnit(r, i, field)
+        u.classIndex_ = ({4, 4, 4, 3, 2})[r(5)]
+        u.collisionLock_ = (r() < 0.1) and 1 or 0
+        u.fireEnabled_ = r() < 0.8
+        u.fireLock_ = (r() < 0.1) and r(1, 2) or 0
+        units[i], names[u] = u, "u" .. i
+    end
+    for _ = 1, r(0, 3) do units["again" .. r(100)] = units[r(#units)] end
+    local function describe(events)
+        local texts = {}
+        for i, e in ipairs(events) do
+            local text = e[1] .. " " .. names[e[2]]
+            if e[1] == 3 then
+                local ids = {}
+                for k, o in ipairs(e[3]) do ids[k] = names[o] end
+                text = text .. " " .. table.concat(ids, ",")
+            elseif e[3] then
+                text = text .. " " .. names[e[3]]
+            end
+            texts[i] = text
+        end
+        return table.concat(texts, " | ")
+    end
+    local runtime, memory, modelMemory = MapRuntimeC:create(), {}, {}
+    for call = 1, 6 do
+        for _, u in ipairs(units) do
+            if type(rawget(u, "x_")) == "number" then u.x_ = u.x_ + r(-30, 30) end
+            if r() < 0.05 then u.destroyed_ = not u.destroyed_ end
+        end
+        local want = describe(tickModel(units, modelMemory))
+        local got = describe(runtime:tick(units, memory, 0.016))
+        t.equal(got, want, string.format("tick seed %d call %d", seed, call))
+    end
+end
+
+failures = {}
+for seed = 1, 4 * SEEDS do
+    local ok, err = pcall(tickBattle, seed)
+    if not ok then failures[#failures + 1] = err end
+end
+t.check(#failures == 0, string.format("%d of %d tick battles differ; the first:\n%s", #failures, 4 * SEEDS,
     table.concat(failures, "\n", 1, math.min(#failures, 4))))
