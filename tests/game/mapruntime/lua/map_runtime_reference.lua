@@ -330,7 +330,7 @@ end
 
 -- Calm battles keep their units, which move a few pixels a frame: the grid search then keeps its
 -- pairs from frame to frame.
-local function battle(seed, allPairs, jitOn, calm)
+local function battle(seed, allPairs, jitOn, calm, size)
     if not jitOn then jit.off() end
     math.randomseed(seed)
     local r = math.random
@@ -338,14 +338,14 @@ local function battle(seed, allPairs, jitOn, calm)
     local runtime, model = MapRuntimeC:create(), Model.new()
     if allPairs then testing.useAllPairs(runtime) end
     local units, added, nextIndex = {}, {}, 1
-    for _ = 1, r(20, 100) do
+    for _ = 1, size or r(20, 100) do
         local u = randomUnit(r, nextIndex, field)
         nextIndex = nextIndex + 1
         units[#units + 1], added[#added + 1] = u, u
     end
     local label = string.format("seed %d (%s, JIT %s)", seed, allPairs and "all pairs" or "grid",
         jitOn and "on" or "off")
-    for frame = 1, calm and 4 * FRAMES or FRAMES do
+    for frame = 1, size and FRAMES / 2 or calm and 4 * FRAMES or FRAMES do
         local removed = {}
         for _, u in ipairs(units) do
             local step = calm and ((r() < 0.01) and field or 3) or ((r() < 0.05) and field or 20)
@@ -419,7 +419,16 @@ for seed = 1, SEEDS do
         end
     end
 end
-t.check(#failures == 0, string.format("%d of %d battles differ; the first:\n%s", #failures, 4 * SEEDS,
+-- Battles of several chunks of the compiled refresh, with units that it leaves to the C reader
+-- throughout.
+for seed = 1, 2 do
+    for _, jitOn in ipairs{true, false} do
+        local ok, err = pcall(battle, 5000 + seed, false, jitOn, seed == 2, 700)
+        jit.on()
+        if not ok then failures[#failures + 1] = err end
+    end
+end
+t.check(#failures == 0, string.format("%d of %d battles differ; the first:\n%s", #failures, 4 * SEEDS + 4,
     table.concat(failures, "\n", 1, math.min(#failures, 4))))
 
 -- The stateless pass, `tick`, against a model of its rules, over random unit tables (given under
