@@ -1,7 +1,7 @@
 -- Property: the frame step gives, frame by frame, the events, sprite positions and z orders of a
 -- plain Lua model of its rules, on randomised battles, with the grid and the all-pairs search, with
 -- the JIT on and off. The model is written from the rules alone: no kept pairs, no grid, no batch.
--- The stateless pass `tick` likewise, at the end.
+-- The stateless passes `tick` and `getFireTargets` likewise, at the end.
 local t = require("harness")
 local S = dofile("lua/support.lua")
 local ffi, bit = require("ffi"), require("bit")
@@ -544,3 +544,43 @@ for seed = 1, 4 * SEEDS do
 end
 t.check(#failures == 0, string.format("%d of %d tick battles differ; the first:\n%s", #failures, 4 * SEEDS,
     table.concat(failures, "\n", 1, math.min(#failures, 4))))
+
+-- getFireTargets against its rule: fighting units whose centre lies inside the shooter's ellipse
+-- (no bounding test, double precision), in table order from out[1]; other keys of out stay.
+for seed = 1, 4 * SEEDS do
+    math.randomseed(seed)
+    local r = math.random
+    local shooter = randomUnit(r, 1, 200)
+    local candidates, out = {}, {"a", "b", "c", "d", "e", "f", keep = "k"}
+    for i = 1, r(0, 12) do
+        candidates[i] = randomUnit(r, i + 1, 200)
+        candidates[i].classIndex_ = ({4, 4, 3, 2})[r(4)]
+    end
+    if r() < 0.2 then candidates[#candidates + 1] = shooter end
+    local range = ({0, -40, 35.5, 80, 150, 0 / 0})[r(6)]
+    local want = {}
+    for k, v in pairs(out) do want[k] = v end
+    local function centre(u)
+        return (asNumber(u.x_) or 0) + (asNumber(u.radiusOffsetX_) or 0),
+            (asNumber(u.y_) or 0) + (asNumber(u.radiusOffsetY_) or 0)
+    end
+    local sx, sy = centre(shooter)
+    local n = 0
+    for _, c in pairs(candidates) do
+        if integer(c, "classIndex_") == 4 then
+            local cx, cy = centre(c)
+            local dx, dy = cx - sx, cy - sy
+            local d2 = dx * dx + dy * dy
+            local w = range * range
+            local ellipse = d2 > 0 and math.sqrt(0.64 * w * dx * dx / d2 + w * dy * dy / d2) or 0
+            if math.sqrt(d2) - 0.8 * w / ellipse - (asNumber(c.radius_) or 0) <= 0 then
+                n = n + 1
+                want[n] = c
+            end
+        end
+    end
+    t.equal(MapRuntimeC:create():getFireTargets(shooter, candidates, out, range), candidates,
+        "getFireTargets answers the candidates")
+    for k, v in pairs(want) do t.equal(out[k], v, string.format("getFireTargets seed %d: out[%s]", seed, k)) end
+    for k in pairs(out) do t.check(want[k] ~= nil, string.format("getFireTargets seed %d: out[%s] new", seed, k)) end
+end
