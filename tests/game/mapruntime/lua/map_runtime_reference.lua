@@ -355,6 +355,7 @@ local function battle(seed, allPairs, jitOn, calm, size)
             if r() < 0.3 then u._willNearAttackIndex = (r() < 0.5) and 0 or r(1, nextIndex) end
             if r() < 0.05 then u.isHide = not u.isHide end
             if r() < 0.02 and not calm then u.destroyed_ = true end
+            if r() < 0.01 and calm then u.destroyed_ = not u.destroyed_ end  -- the groups stay
             if r() < 0.05 then u.fireRange_ = r(-10, 150) end
             if r() < 0.05 then u.walkLayer_ = r(0, 3) end
             if r() < 0.05 then u.AImode_ = r(0, 6) end
