@@ -2,10 +2,10 @@
 -- bytecode).
 -- The chunk answers the loop, or fails when the FFI is not there. The loop answers false while
 -- the JIT is off (interpreted FFI stores are slower than the C reader). Else it yields, for each
--- full chunk and before a plain unit that follows a unit with a metatable, and at last answers,
--- for the rest: the buffer, the number of entries and the table of the chunk's deferred units
--- (false when none); a yield adds the key of the next unit to read. So every unit is read in table
--- order with respect to the scripts that reads of units with metatables run.
+-- full chunk and before a plain unit that follows one whose reads may run scripts (metamethods),
+-- and at last answers, for the rest: the buffer, the number of entries and the table of the
+-- chunk's deferred units (false when none); a yield adds the key of the next unit to read. So
+-- every unit is read in table order with respect to the scripts that reads of other units run.
 -- Each depth of refreshes running inside one another (a unit's metamethod may run another
 -- runtime's frame step) has a buffer of its own.
 -- Slots: 0 deferred key, 1 "index_", 2 "mainID_", 3 "fireRange_", 4 "curState", 5 "x_", 6 "y_",
@@ -25,6 +25,22 @@ end
 local function truth(v)
     return (v ~= nil and v ~= false) and 1 or 0
 end
+-- Whether reading a missing field of u may run a script: its metatable's "__index", and that of
+-- each table "__index" leads to, is a function (or anything else but a table), or the chain is
+-- long. Class instances, whose "__index" chains hold tables only, run none.
+local metatableOf = debug and debug.getmetatable or getmetatable
+local function readsRunScripts(u)
+    local mt = metatableOf(u)
+    for _ = 1, 8 do
+        if mt == nil then return false end
+        if type(mt) ~= "table" then return true end
+        local index = rawget(mt, "__index")
+        if index == nil then return false end
+        if type(index) ~= "table" then return true end
+        mt = metatableOf(index)
+    end
+    return true
+end
 return function(units, readsAt, indexCount, depth)
     if not status() then return false end
     local buffer = buffers[depth]
@@ -34,13 +50,13 @@ return function(units, readsAt, indexCount, depth)
     end
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
-    local lastDeferred = false  -- the chunk's last entry is a unit with a metatable
+    local lastDeferred = false  -- the chunk's last entry is a unit whose reads may run scripts
     for key, u in next, units do
         -- A value other than a table (put among the units by a script a read ran) is deferred too:
         -- the frame step refuses it.
         local plain = type(u) == "table" and getmetatable(u) == nil
         -- The reads of a unit with a metatable may run scripts that change the units after it: the
-        -- chunk ends before the next plain unit, which is read only once those reads have run.
+        -- chunk then ends before the next plain unit, which is read only once those reads have run.
         if n == CHUNK or (plain and lastDeferred) then
             yield(buffer, n, deferred, key)
             n, deferred, held, lastDeferred = 0, false, 0, false
@@ -105,7 +121,7 @@ return function(units, readsAt, indexCount, depth)
             held = held + 1
             deferred[held] = u
             buffer[at] = held
-            n, lastDeferred = n + 1, not plain
+            n, lastDeferred = n + 1, not plain and (type(u) ~= "table" or readsRunScripts(u))
         end
         ::nextUnit::
     end

@@ -245,11 +245,15 @@ for _, compiled in ipairs{true, false} do
     local A = unit{id_ = "A", index_ = 2, campId_ = 8}
     local V = unit{id_ = "V", index_ = 3, campId_ = 2, maskId_ = 8, x_ = 300, fireVision_ = 120}
     local all, effect
-    local D = setmetatable({id_ = "D", index_ = 1, campId_ = 8, classIndex_ = 4, x_ = 900}, {
-        __index = function(_, key)
-            if key == "curState" and effect then effect() end
-        end,
-    })
+    local function onRead(_, key)
+        if key == "curState" and effect then effect() end
+    end
+    -- D's reads run the script through its metatable, or through the one of a class it inherits.
+    local plainD = {id_ = "D", index_ = 1, campId_ = 8, classIndex_ = 4, x_ = 900}
+    local D = setmetatable(plainD, {__index = onRead})
+    local baseClass = setmetatable({}, {__index = onRead})
+    local inheriting = setmetatable({}, {__index = setmetatable({}, {__index = baseClass})})
+    for k, v in pairs(plainD) do inheriting[k] = v end
     local effects = {
         moves = function() A.x_ = 250 end,
         replaced = function()
@@ -259,7 +263,7 @@ for _, compiled in ipairs{true, false} do
         end,
     }
     -- Before and after D, in the array part and under other keys.
-    for _, units in ipairs{{D, A, V}, {D, V, A}, {[1] = D, moved = A, viewer = V}} do
+    for _, units in ipairs{{D, A, V}, {D, V, A}, {[1] = D, moved = A, viewer = V}, {inheriting, A, V}} do
         for name, change in pairs(effects) do
             all = {}
             for k, u in pairs(units) do all[k] = u end
