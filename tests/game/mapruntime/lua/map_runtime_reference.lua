@@ -322,7 +322,11 @@ local function randomUnit(r, index, field)
         -- Some fields served by a metatable, one of them through a function.
         local served = {curState = u.curState, AImode_ = u.AImode_, y_ = u.y_}
         u.curState, u.AImode_, u.y_ = nil, nil, nil
-        setmetatable(u, {__index = function(_, key) return served[key] end})
+        if r() < 0.5 then
+            setmetatable(u, {__index = function(_, key) return served[key] end})
+        else  -- as an instance of a class
+            setmetatable(u, {__index = setmetatable({}, {__index = served})})
+        end
         u.served = served
     end
     return u
