@@ -50,16 +50,16 @@ return function(units, readsAt, indexCount, depth)
     end
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
-    local lastDeferred = false  -- the chunk's last entry is a unit whose reads may run scripts
+    local scripts = false  -- the chunk holds a unit whose reads may run scripts
     for key, u in next, units do
         -- A value other than a table (put among the units by a script a read ran) is deferred too:
         -- the frame step refuses it.
         local plain = type(u) == "table" and getmetatable(u) == nil
         -- The reads of a unit with a metatable may run scripts that change the units after it: the
         -- chunk then ends before the next plain unit, which is read only once those reads have run.
-        if n == CHUNK or (plain and lastDeferred) then
+        if n == CHUNK or (plain and scripts) then
             yield(buffer, n, deferred, key)
-            n, deferred, held, lastDeferred = 0, false, 0, false
+            n, deferred, held, scripts = 0, false, 0, false
             -- What stands under the key now, after the reads of the chunk.
             u = rawget(units, key)
             if u == nil then goto nextUnit end
@@ -115,13 +115,14 @@ return function(units, readsAt, indexCount, depth)
         end
         if read then
             buffer[at], buffer[at + 1] = 0, index
-            n, lastDeferred = n + 1, false
+            n = n + 1
         elseif read == false then
             deferred = deferred or {}
             held = held + 1
             deferred[held] = u
             buffer[at] = held
-            n, lastDeferred = n + 1, not plain and (type(u) ~= "table" or readsRunScripts(u))
+            n = n + 1
+            scripts = scripts or (not plain and (type(u) ~= "table" or readsRunScripts(u)))
         end
         ::nextUnit::
     end

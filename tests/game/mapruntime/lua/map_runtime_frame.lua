@@ -254,6 +254,9 @@ for _, compiled in ipairs{true, false} do
     local baseClass = setmetatable({}, {__index = onRead})
     local inheriting = setmetatable({}, {__index = setmetatable({}, {__index = baseClass})})
     for k, v in pairs(plainD) do inheriting[k] = v end
+    -- A class instance between D and A, whose reads run no script.
+    local C = setmetatable({id_ = "C", index_ = 4, campId_ = 8, classIndex_ = 4, x_ = 900},
+                           {__index = setmetatable({}, {__index = {}})})
     local effects = {
         moves = function() A.x_ = 250 end,
         replaced = function()
@@ -263,7 +266,8 @@ for _, compiled in ipairs{true, false} do
         end,
     }
     -- Before and after D, in the array part and under other keys.
-    for _, units in ipairs{{D, A, V}, {D, V, A}, {[1] = D, moved = A, viewer = V}, {inheriting, A, V}} do
+    for _, units in ipairs{{D, A, V}, {D, V, A}, {[1] = D, moved = A, viewer = V}, {inheriting, A, V},
+                            {D, C, A, V}} do
         for name, change in pairs(effects) do
             all = {}
             for k, u in pairs(units) do all[k] = u end
