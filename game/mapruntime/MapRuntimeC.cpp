@@ -221,6 +221,7 @@ void MapRuntimeC::refreshChunk(lua_State* L, const mapruntime::RefreshBatch& bat
             continue;
         }
         batch.pushDeferred(pos);
+        if (!lua_istable(L, -1)) mapruntime::raiseNotAUnitTable(L);
         const TableFields fields{reader, lua_gettop(L)};
         if (UnitRecord* record = recordOf(fields.integer(Key::kIndex)))
             refreshRecord(*record, fields);

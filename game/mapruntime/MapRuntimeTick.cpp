@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <unordered_map>
 #include <vector>
 
 using mapruntime::UnitTableReader;
@@ -78,13 +79,33 @@ void MapRuntimeC::tick(lua_State* L, int units, int sightMemory, float /*dt*/) {
         all.push_back(readTickUnit(reader, unit, static_cast<int>(all.size()) + 1));
     });
 
+    // A unit's distance table is keyed by the other unit tables: a table given under several keys
+    // is one other unit. Entry j counts for u when it is the first entry of its table apart from
+    // u's own.
+    std::vector<int> first(all.size()), second(all.size(), -1);
+    {
+        std::unordered_map<const void*, int> firstOf;
+        for (int j = 0; j < static_cast<int>(all.size()); ++j) {
+            lua_rawgeti(L, scratch, j + 1);
+            const auto [at, inserted] = firstOf.try_emplace(lua_topointer(L, -1), j);
+            lua_pop(L, 1);
+            first[j] = at->second;
+            if (!inserted && second[at->second] < 0) second[at->second] = j;
+        }
+        for (int j = 0; j < static_cast<int>(all.size()); ++j) second[j] = second[first[j]];
+    }
+    auto countsFor = [&](int u, int j) {
+        return j != u && j == (first[j] != u ? first[j] : second[j]);
+    };
+
     std::printf("%ld\n", static_cast<long>(std::clock()));
     std::fflush(stdout);
 
     lua_newtable(L);
     const int events = lua_gettop(L);
     int count = 0;
-    for (const TickUnit& u : all) {
+    for (int ui = 0; ui < static_cast<int>(all.size()); ++ui) {
+        const TickUnit& u = all[ui];
         if (!u.collidable) continue;
         // u's sight set: the sight memory's value for u, made a table when it is not one.
         lua_rawgeti(L, scratch, u.slot);
@@ -98,8 +119,9 @@ void MapRuntimeC::tick(lua_State* L, int units, int sightMemory, float /*dt*/) {
         }
         const int sightSet = lua_gettop(L);
         int fireList = 0, fireCount = 0;
-        for (const TickUnit& o : all) {
-            if (&o == &u || !watches(u, o)) continue;
+        for (int oi = 0; oi < static_cast<int>(all.size()); ++oi) {
+            const TickUnit& o = all[oi];
+            if (!countsFor(ui, oi) || !watches(u, o)) continue;
             const mapruntime::RangeOffset offset{o.cx - u.cx, o.cy - u.cy};
             const float d = mapruntime::centreDistance(offset);
             const bool area = o.classIndex == mapruntime::kClassArea;

@@ -2,8 +2,10 @@
 -- bytecode).
 -- The chunk answers the loop, or fails when the FFI is not there. The loop answers false while
 -- the JIT is off (interpreted FFI stores are slower than the C reader). Else it yields, for each
--- full chunk, and at last answers, for the rest: the buffer, the number of entries and the table
--- of the chunk's deferred units (false when none); a yield adds the key of the next unit to read.
+-- full chunk and before a plain unit that follows one whose reads may run scripts (metamethods),
+-- and at last answers, for the rest: the buffer, the number of entries and the table of the
+-- chunk's deferred units (false when none); a yield adds the key of the next unit to read. So
+-- every unit is read in table order with respect to the scripts that reads of other units run.
 -- Each depth of refreshes running inside one another (a unit's metamethod may run another
 -- runtime's frame step) has a buffer of its own.
 -- Slots: 0 deferred key, 1 "index_", 2 "mainID_", 3 "fireRange_", 4 "curState", 5 "x_", 6 "y_",
@@ -23,6 +25,22 @@ end
 local function truth(v)
     return (v ~= nil and v ~= false) and 1 or 0
 end
+-- Whether reading a missing field of u may run a script: its metatable's "__index", and that of
+-- each table "__index" leads to, is a function (or anything else but a table), or the chain is
+-- long. Class instances, whose "__index" chains hold tables only, run none.
+local metatableOf = debug and debug.getmetatable or getmetatable
+local function readsRunScripts(u)
+    local mt = metatableOf(u)
+    for _ = 1, 8 do
+        if mt == nil then return false end
+        if type(mt) ~= "table" then return true end
+        local index = rawget(mt, "__index")
+        if index == nil then return false end
+        if type(index) ~= "table" then return true end
+        mt = metatableOf(index)
+    end
+    return true
+end
 return function(units, readsAt, indexCount, depth)
     if not status() then return false end
     local buffer = buffers[depth]
@@ -32,15 +50,25 @@ return function(units, readsAt, indexCount, depth)
     end
     local reads = ffi.cast(readsType, readsAt)
     local n, deferred, held = 0, false, 0
+    local scripts = false  -- the chunk holds a unit whose reads may run scripts
     for key, u in next, units do
-        if n == CHUNK then
+        -- A value other than a table (put among the units by a script a read ran) is deferred too:
+        -- the frame step refuses it.
+        local plain = type(u) == "table" and getmetatable(u) == nil
+        -- The reads of a unit with a metatable may run scripts that change the units after it: the
+        -- chunk then ends before the next plain unit, which is read only once those reads have run.
+        if n == CHUNK or (plain and scripts) then
             yield(buffer, n, deferred, key)
-            n, deferred, held = 0, false, 0
+            n, deferred, held, scripts = 0, false, 0, false
+            -- What stands under the key now, after the reads of the chunk.
+            u = rawget(units, key)
+            if u == nil then goto nextUnit end
+            plain = type(u) == "table" and getmetatable(u) == nil
         end
         local at = n * SLOTS
-        local index = number(rawget(u, "index_"))
+        local index = plain and number(rawget(u, "index_"))
         local kind, read = 4, false
-        if index and getmetatable(u) == nil then
+        if index then
             if index >= 0 and index < indexCount and index == floor(index) then kind = reads[index] end
             if kind == 0 then
                 read = nil
@@ -94,7 +122,9 @@ return function(units, readsAt, indexCount, depth)
             deferred[held] = u
             buffer[at] = held
             n = n + 1
+            scripts = scripts or (not plain and (type(u) ~= "table" or readsRunScripts(u)))
         end
+        ::nextUnit::
     end
     return buffer, n, deferred
 end

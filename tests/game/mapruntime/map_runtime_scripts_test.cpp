@@ -132,6 +132,12 @@ TEST_F(MapRuntimeScripts, GridSearchMatchesAllPairsOnRandomBattles) {
     run("lua/map_runtime_equivalence.lua");
 }
 
+TEST_F(MapRuntimeScripts, FrameStepAndTickFollowPlainModelsOfTheirRules) {
+    ::testing::internal::CaptureStdout();  // tick's clock lines
+    run("lua/map_runtime_reference.lua");
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(MapRuntimeScripts, CreateGivesANodeItsBoxOwns) {
     run(R"(
         local rt = MapRuntimeC:create()

@@ -144,8 +144,8 @@ do
         list[2] = S.unit{id_ = "b", index_ = 2, campId_ = 8}
         return list, control
     end
-    -- The compiled refresh has read a chunk of units before it reads one through its metamethods:
-    -- the replaced value was read as the table it was.
+    -- Units are read in table order, so the replaced value is met in every case, also by the
+    -- compiled refresh of all units.
     local cases = {
         {"added", function(rt) return rt:newTick({}, {}, units(true), {}, 0) end},
         {"removed", function(rt) return rt:newTick({}, {}, {}, units(true), 0) end},
@@ -154,7 +154,7 @@ do
             rt:newTick({}, {}, {list[1]}, {}, 0)
             control.armed = true
             return rt:newTick(list, {}, {}, {}, 0)
-        end, readFirst = true},
+        end},
         {"tick", function(rt) return rt:tick(units(true), {}, 0) end},
         {"getFireTargets", function(rt) return rt:getFireTargets({}, units(true), {}, 10) end},
     }
@@ -165,11 +165,7 @@ do
             local ok, err = pcall(case[2], rt4)
             jit.on()
             local label = case[1] .. " (compiled: " .. tostring(compiled) .. "): " .. tostring(err)
-            if compiled and case.readFirst then
-                t.check(ok, label)
-            else
-                t.check(not ok and tostring(err):find("took the place of a unit table", 1, true), label)
-            end
+            t.check(not ok and tostring(err):find("took the place of a unit table", 1, true), label)
             local V = S.unit{id_ = "V", index_ = 7, campId_ = 2, maskId_ = 8, fireVision_ = 100}
             local T = S.unit{id_ = "T", index_ = 8, campId_ = 8, x_ = 50}
             S.expectEvents(S.frame(rt4, {V, T}, {V, T}), {"1 T V"}, case[1] .. ": the runtime works on")

@@ -236,6 +236,52 @@ do
             "destroyed_ y_ curState AImode_ walkLayer_ isHide _willNearAttackIndex", "a camp-8 unit's reads")
 end
 
+-- Units are read in table order: a script that a unit's metamethod runs, and that moves a unit after
+-- it or puts another table of it in its place, does so for the same frame, with the compiled refresh
+-- and with the JIT off.
+for _, compiled in ipairs{true, false} do
+    if not compiled then jit.off() end
+    local rt = MapRuntimeC:create()
+    local A = unit{id_ = "A", index_ = 2, campId_ = 8}
+    local V = unit{id_ = "V", index_ = 3, campId_ = 2, maskId_ = 8, x_ = 300, fireVision_ = 120}
+    local all, effect
+    local function onRead(_, key)
+        if key == "curState" and effect then effect() end
+    end
+    -- D's reads run the script through its metatable, or through the one of a class it inherits.
+    local plainD = {id_ = "D", index_ = 1, campId_ = 8, classIndex_ = 4, x_ = 900}
+    local D = setmetatable(plainD, {__index = onRead})
+    local baseClass = setmetatable({}, {__index = onRead})
+    local inheriting = setmetatable({}, {__index = setmetatable({}, {__index = baseClass})})
+    for k, v in pairs(plainD) do inheriting[k] = v end
+    -- A class instance between D and A, whose reads run no script.
+    local C = setmetatable({id_ = "C", index_ = 4, campId_ = 8, classIndex_ = 4, x_ = 900},
+                           {__index = setmetatable({}, {__index = {}})})
+    local effects = {
+        moves = function() A.x_ = 250 end,
+        replaced = function()
+            for k, u in pairs(all) do
+                if u == A then all[k] = unit{id_ = "A2", index_ = 2, campId_ = 8, x_ = 250} end
+            end
+        end,
+    }
+    -- Before and after D, in the array part and under other keys.
+    for _, units in ipairs{{D, A, V}, {D, V, A}, {[1] = D, moved = A, viewer = V}, {inheriting, A, V},
+                            {D, C, A, V}} do
+        for name, change in pairs(effects) do
+            all = {}
+            for k, u in pairs(units) do all[k] = u end
+            rt:clearData()
+            A.x_, effect = 0, nil
+            S.frame(rt, all, all)
+            effect = change
+            S.expectEvents(S.frame(rt, all), {"1 A V"},
+                           "D's metamethod: " .. name .. (compiled and "" or ", JIT off"))
+        end
+    end
+    jit.on()
+end
+
 
 -- The compiled refresh reads the units a chunk at a time: a frame of many units leaves no buffer of
 -- their size behind.

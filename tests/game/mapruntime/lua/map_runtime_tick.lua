@@ -71,6 +71,27 @@ do
     t.equal(names(tick({u, near}, {}), nameOf), "", "a disabled gun reports nothing")
 end
 
+-- A unit table given under several keys is one other unit for each unit that looks: its events and
+-- its place among the targets come once. A unit that looks is itself looked at once more only under
+-- another key, at its own centre, where it is never in range.
+do
+    local u = unit{campId_ = 1, maskId_ = 8, radius_ = 50, fireEnabled_ = true, fireRange_ = 100}
+    local z = unit{classIndex_ = 3, x_ = 20}
+    local o = unit{campId_ = 8, x_ = 60}
+    local nameOf = {[u] = "u", [z] = "z", [o] = "o"}
+    for _, case in ipairs{
+        {{u, z, o}, "1 u z | 3 u o"},
+        {{u, z, o, z, o}, "1 u z | 3 u o"},
+        {{z, o, u, o, z}, "1 u z | 3 u o"},
+        {{u, z, u, o}, "1 u z | 3 u o | 1 u z | 3 u o"},
+        {{u, z, u, o, u, o}, "1 u z | 3 u o | 1 u z | 3 u o | 1 u z | 3 u o"},
+    } do
+        local label = {}
+        for i, v in ipairs(case[1]) do label[i] = nameOf[v] end
+        t.equal(names(tick(case[1], {}), nameOf), case[2], "units " .. table.concat(label, ","))
+    end
+end
+
 -- getFireTargets: fighting units in range, written from out[1]; returns the candidates table.
 do
     local shooter = unit{x_ = 100, y_ = 100}
