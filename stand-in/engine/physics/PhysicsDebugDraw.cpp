@@ -77,6 +77,11 @@ void PhysicsWorld::debugDraw() {
         _debugDraw = DrawNode::create();
         if (!_debugDraw) return;
         _debugDraw->retain();
+    }
+    // The drawing goes with the scene's children (removeAllChildren): it comes back while the
+    // mask asks for it.
+    if (_debugDraw->getParent() != _scene) {
+        if (_debugDraw->getParent()) _debugDraw->removeFromParent();
         _scene->addChild(_debugDraw);
     }
     int flags = 0;

@@ -137,7 +137,7 @@ private:
     float _updateTime = 0.0f;
     int _substeps = 1;
     int _debugDrawMask = DEBUGDRAW_NONE;
-    DrawNode* _debugDraw = nullptr;  // retained; a child of the scene while the mask draws
+    DrawNode* _debugDraw = nullptr;  // retained; put back on the scene at each step that draws
     bool _autoStep = true;
 };
 

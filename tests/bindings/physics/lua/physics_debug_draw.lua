@@ -1,8 +1,8 @@
--- What a physics world's debug drawing shows, read back from the frames (luarun --frames 14): a
+-- What a physics world's debug drawing shows, read back from the frames (luarun --frames 18): a
 -- still box body and a circle body tied by a distance joint. The mask picks shapes (red fill,
 -- red outline), joints (green: a dot on each anchor, a line between) or both, joints over
--- shapes; the drawing follows the bodies and goes with mask none. At a frame's update the
--- surface still holds the frame before.
+-- shapes; the drawing follows the bodies, goes with mask none, and comes back after the scene's
+-- children were all removed. At a frame's update the surface still holds the frame before.
 
 local t = require("harness")
 local GL_RGBA, GL_UNSIGNED_BYTE = 0x1908, 0x1401
@@ -74,6 +74,19 @@ t.at_frames({
   [12] = function()
     expect({ { 11, 21, black, "mask none draws nothing" }, { 16, 16, black, "mask none" } })
     t.check(scene:getChildrenCount() == children, "mask none takes the drawing off the scene")
+    world:setDebugDrawMask(cc.PhysicsWorld.DEBUGDRAW_SHAPE)
+  end,
+  [14] = function()
+    expect({ { 11, 21, red, "the box drawn again" } })
+    scene:removeAllChildren()
+    place(cc.PhysicsBody:createBox({ width = 16, height = 16 }), 48, 16)
+  end,
+  [16] = function()
+    expect({
+      { 48, 16, red, "a body placed after the scene's children went is drawn" },
+      { 11, 21, black, "the bodies that went with their nodes are not" },
+    })
+    t.check(scene:getChildrenCount() == 2, "the drawing is back on the scene, beside the new node")
     t.done()
   end,
 })
