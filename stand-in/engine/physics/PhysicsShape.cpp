@@ -108,7 +108,14 @@ void PhysicsShape::setMass(float mass) {
     } else if (_area > 0.0f) {
         _material.density = mass / _area;
     }
-    _moment = calculateDefaultMoment();
+    // The moment follows the mass, on the body too: a body kept the old one, and lost the new
+    // one's worth when the shape left it.
+    const float moment = calculateDefaultMoment();
+    if (_body) {
+        _body->addMoment(-_moment);
+        _body->addMoment(moment);
+    }
+    _moment = moment;
 }
 
 void PhysicsShape::setMoment(float moment) {
