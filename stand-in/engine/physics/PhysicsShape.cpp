@@ -243,9 +243,12 @@ bool PhysicsShapePolygon::initPolygon(const Vec2* points, int count,
     if (!points || count < 3 || !finite_points(points, count) || !finite(offset)) return false;
     const std::vector<cpVect> cp = cp_points(points, count, offset);
     _type = type;
-    // Chipmunk's polygons are convex and wind counter-clockwise: it takes the hull.
+    // Chipmunk's polygons are convex and wind counter-clockwise: it takes the hull, whose area
+    // (not that of a concave or crossing outline) gives the mass.
     addCpShape(cpPolyShapeNew(originBody(), count, cp.data(), cpTransformIdentity, 0.0));
-    settle(calculateArea(points, count), material);
+    std::vector<Vec2> hull(static_cast<size_t>(getPointsCount()));
+    getPoints(hull.data());
+    settle(calculateArea(hull.data(), static_cast<int>(hull.size())), material);
     return true;
 }
 

@@ -95,6 +95,22 @@ t.run({
       assert(#moved == 4 and t.near(moved[1].x, -2) and t.near(moved[3].y, 2))
       assert(cc.PhysicsShapePolygon:calculateMoment(1, { {x=-1,y=-1}, {x=1,y=-1}, {x=1,y=1}, {x=-1,y=1} }) > 0)
     end },
+  { "a polygon is the hull of its points: its area, mass and points are the hull's", function()
+      local m = { density = 1, restitution = 0, friction = 0 }
+      local outlines = {
+        { "concave", { {x=0,y=0}, {x=4,y=0}, {x=4,y=4}, {x=2,y=1}, {x=0,y=4} } },
+        { "crossing", { {x=0,y=0}, {x=4,y=4}, {x=4,y=0}, {x=0,y=4} } },
+        { "clockwise", { {x=0,y=0}, {x=0,y=4}, {x=4,y=4}, {x=4,y=0} } },
+      }
+      for _, o in ipairs(outlines) do
+        local shape = cc.PhysicsShapePolygon:create(o[2], m)
+        t.close(shape:getArea(), 16, o[1] .. " area")
+        t.close(shape:getMass(), 16, o[1] .. " mass")
+        t.equal(shape:getPointsCount(), 4, o[1] .. " points")
+        t.close(cc.PhysicsBody:createPolygon(o[2], m):getMass(), 16, o[1] .. " body mass")
+      end
+      t.close(cc.PhysicsShapePolygon:calculateArea(outlines[1][2]), 10, "the outline's own area")
+    end },
   { "getPoint bounds its index", function()
       local shape = cc.PhysicsShapeBox:create(box)
       assert(shape:getPoint(0) ~= nil and shape:getPoint(3) ~= nil)
