@@ -30,22 +30,22 @@ void LuaCallFunc::execute() {
 }
 
 LuaCallFunc* LuaCallFunc::clone() const {
-    ScriptHandlerMgr* registry = ScriptHandlerMgr::getInstance();
-    int handler = registry->findScriptHandler(const_cast<LuaCallFunc*>(this),
-                                              ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
-    if (handler == 0) return nullptr;
-    int copy = LuaEngine::getInstance()->copyHandler(handler);
-    if (copy <= 0) return nullptr;  // the id no longer holds a function
     auto* action = new (std::nothrow) LuaCallFunc();
-    if (!action) {
-        LuaEngine::getInstance()->releaseHandler(copy);
-        return nullptr;
-    }
+    if (!action) return nullptr;
     action->_callback = _callback;
     action->_functionN = _functionN;
     action->setTargetCallback(_selectorTarget);
     action->autorelease();
-    registry->registerScriptHandler(action, copy, ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
+    // The copy calls the same script function under an id of its own. An action without one
+    // (made with no function) copies as one that calls nothing, so the sequences, spawns and
+    // repeats that hold it still copy and reverse.
+    ScriptHandlerMgr* registry = ScriptHandlerMgr::getInstance();
+    const int handler = registry->findScriptHandler(const_cast<LuaCallFunc*>(this),
+                                                    ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
+    if (handler == 0) return action;
+    const int copy = LuaEngine::getInstance()->copyHandler(handler);
+    if (copy > 0)
+        registry->registerScriptHandler(action, copy, ScriptHandlerKind::HANDLER_CALL_FUNC_RUN);
     return action;
 }
 

@@ -21,8 +21,8 @@ public:
     bool setScriptCallback(const Callback& callback);
     // With a callback: callback(this, target); without one: as CallFuncN.
     void execute() override;
-    // A copy with the same callback and its own handler id for the same Lua function (kind 2);
-    // null when this action has no call-function handler.
+    // A copy with the same callback and, when this action has a call-function handler (kind 2),
+    // its own handler id for the same Lua function; without one the copy has none either.
     LuaCallFunc* clone() const override;
 
 protected:

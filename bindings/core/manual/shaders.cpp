@@ -1,13 +1,13 @@
 // The hand-written functions of the shaders row family (shaders.lua): "cc.GLProgram" and
 // "cc.GLProgramState".
 
-#include <cmath>
 #include <cstdlib>
 #include <type_traits>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "base/NumberTruncation.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/error_texts.h"
 #include "core_standins.h"
@@ -99,7 +99,11 @@ int uniform_array(lua_State* L, const char* lua_name) {
     for (size_t k = 0; k < values.size() && lua_istable(L, 3); ++k) {
         lua_rawgeti(L, 3, static_cast<int>(k + 1));
         const double v = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0.0;
-        values[k] = static_cast<Element>(Integers ? std::trunc(v) : v);
+        // A number beyond an int (or NaN) is the smallest int, as the integer readers give.
+        if constexpr (Integers)
+            values[k] = cocos2d::truncateToInt32(v);
+        else
+            values[k] = cocos2d::narrowToFloat(v);
         lua_pop(L, 1);
     }
     (self->*Setter)(location, values.data(), count);

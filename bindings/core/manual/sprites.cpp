@@ -1,8 +1,6 @@
 // The hand-written functions of the sprites row family (sprites.lua): "getDescendants" of
 // "cc.SpriteBatchNode", and the two-number "setBlendFunc" entry of the sprite and the batch node.
 
-#include <vector>
-
 #include "bindings/core/manual/blend_func_entry.h"
 #include "bindings/core/manual/extend_support.h"
 #include "bindings/support/binding_support.h"
@@ -17,16 +15,16 @@ using cocos2d::SpriteBatchNode;
 constexpr char kSpriteBatchNode[] = "cc.SpriteBatchNode";
 
 // An array of the batch node's sprites. Each is pushed like any other object (its box holds no
-// reference of its own), so a call leaves every reference count as it was.
+// reference of its own), so a call leaves every reference count as it was once it returns.
 int getDescendants(lua_State* L) {
     auto* self = bindings::self_of<SpriteBatchNode>(L, kSpriteBatchNode,
                                                     "lua_cocos2dx_SpriteBatchNode_getDescendants");
     const int argc = bindings::argument_count(L);
     if (argc != 0)
         return bindings::wrong_count_member(L, "cc.SpriteBatchNode:getDescendants", argc, 0);
-    // A copy: pushing can run a script's finalizer, which may change the batch's list.
-    const auto& held = self->getDescendants();
-    const std::vector<Sprite*> sprites(held.begin(), held.end());
+    // Walked from a copy that holds them: pushing can run the collector, whose finalizers may run
+    // script code that changes the batch's list or lets its sprites go.
+    const cocos2d::Vector<Sprite*> sprites(self->getDescendants());
     lua_newtable(L);
     int i = 0;
     for (Sprite* sprite : sprites) {

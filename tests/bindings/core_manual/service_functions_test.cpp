@@ -1,5 +1,6 @@
 // The camera, console, label and service functions: their results, counts and failed reads; the
-// console's loopback-only service; getDescendants leaving reference counts as they were.
+// console's loopback-only service; getDescendants leaving reference counts as they were and
+// holding its sprites while it pushes them.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/AutoreleasePool.h"
 #include "base/Console.h"
 #include "base/Director.h"
 #include "platform/Application.h"
@@ -129,6 +131,28 @@ TEST_F(ServiceFunctions, GetDescendantsKeepsReferenceCounts) {
     EXPECT_EQ(run("cc.SpriteBatchNode:create('../services/fixtures/hero.png'):getDescendants(1)"),
               "cc.SpriteBatchNode:getDescendants has wrong number of arguments: 1, was expecting "
               "0 \n");
+}
+
+// A finalizer that empties the batch while its sprites are being pushed (the collector runs on
+// the call's first allocation here) leaves them dead once the call returns, not freed under it.
+TEST_F(ServiceFunctions, GetDescendantsHoldsTheSpritesWhileItPushesThem) {
+    ASSERT_EQ(run("BATCH = cc.SpriteBatchNode:create('../services/fixtures/hero.png');"
+                  " BATCH:retain(); for i = 1, 50 do BATCH:addChild(cc.Sprite:create()) end"),
+              "");
+    cocos2d::PoolManager::getInstance()->getCurrentPool()->clear();  // the batch alone holds them
+    EXPECT_EQ(eval("jit.off(); local emptied = false; collectgarbage();"
+                   " collectgarbage('setpause', 0); collectgarbage('setstepmul', 1000000);"
+                   " collectgarbage('step');"
+                   " do getmetatable(newproxy(true)).__gc = function()"
+                   "   emptied = true; BATCH:removeAllChildren() end end;"
+                   " local d = BATCH:getDescendants();"
+                   " collectgarbage('setpause', 200); collectgarbage('setstepmul', 200); jit.on();"
+                   " local dead = 0; for _, s in ipairs(d) do if tolua.isnull(s) then"
+                   " dead = dead + 1 end end;"
+                   " return tostring(emptied) .. ' ' .. #d .. ' ' .. dead .. ' ' .."
+                   " BATCH:getChildrenCount()"),
+              "true 50 50 0");
+    ASSERT_EQ(run("BATCH:release(); BATCH = nil"), "");
 }
 
 // A client of the console on this machine.

@@ -145,6 +145,12 @@ TEST_F(DepartingRows, ShaderProgramsCacheAndStates) {
         assert(pair.size == 2 and q:setUniformLocationWith2iv(pair.location, {1, 2, 3, 4}, 2) == q)
         got = gl._getUniform(program, gl._getUniformLocation(program, 'pair[1]'))
         assert(got[1] == 3 and got[2] == 4)
+        -- Integers truncate toward zero; a number beyond an int, or NaN, is the smallest int.
+        q:setUniformLocationWith2iv(pair.location, {-2.9, 1e20, 0/0, 7.5}, 2)
+        got = gl._getUniform(program, pair.location)
+        assert(got[1] == -2 and got[2] == -2147483648, got[1] .. ', ' .. got[2])
+        got = gl._getUniform(program, gl._getUniformLocation(program, 'pair[1]'))
+        assert(got[1] == -2147483648 and got[2] == 7, got[1] .. ', ' .. got[2])
         cc.GLProgramCache:destroyInstance()
         assert(cc.GLProgramCache:getInstance():getGLProgram('mine') == nil)
     )");

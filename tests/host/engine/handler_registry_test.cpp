@@ -213,8 +213,16 @@ TEST_F(HandlerRegistryTest, ACloneOfAScriptCallFuncIsAWorkingCopy) {
     EXPECT_FALSE(handlerAlive(cloneHandler))
         << "a clone that never reached a script still releases its handler";
 
+    // Without a handler the copy has none either, and still runs its callback.
     LuaCallFunc* unregistered = LuaCallFunc::create(callback);
-    EXPECT_EQ(unregistered->clone(), nullptr);
+    LuaCallFunc* bare = unregistered->clone();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(registry->findScriptHandler(bare, K::HANDLER_CALL_FUNC_RUN), 0);
+    bare->startWithTarget(target);
+    bare->step(0);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(ranWith, bare);
+    EXPECT_EQ(takeCalls(), "");
     unregistered->retain();
     unregistered->release();
 }

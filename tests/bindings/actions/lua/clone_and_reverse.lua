@@ -126,4 +126,28 @@ local calls = 0
 local call = cc.CallFunc:create(function() calls = calls + 1 end)
 run(cc.Sequence:create(call, call:clone(), call:reverse()), fresh(), 0)
 t.check(calls == 3, "each copy of a call-function action in a sequence calls its function: " .. calls)
+
+-- One made without a function copies and reverses as one that calls nothing, and so do the
+-- sequences, spawns and repeats that hold it (they came out nil).
+local silent = function() return cc.CallFunc:create(nil) end
+local holders = {
+  { "the action itself", silent },
+  { "a sequence", function() return cc.Sequence:create(by(5, 0), silent()) end },
+  { "a spawn", function() return cc.Spawn:create(by(5, 0), silent()) end },
+  { "a repeat", function() return cc.Repeat:create(cc.Sequence:create(by(5, 0), silent()), 2) end },
+  { "a targeted action", function() return cc.TargetedAction:create(fresh(), silent()) end },
+}
+for _, h in ipairs(holders) do
+  local a = h[2]()
+  for _, how in ipairs({ "clone", "reverse" }) do
+    local copy = a[how](a)
+    t.check(copy ~= nil, h[1] .. ": a " .. how)
+    if copy then
+      local n = fresh()
+      run(cc.Sequence:create(copy, cc.CallFunc:create(function() calls = calls + 1 end)), n, 2)
+      t.check(calls == 4, h[1] .. ": the " .. how .. " runs to its end: " .. calls)
+      calls = 3
+    end
+  end
+end
 t.done()
