@@ -297,6 +297,15 @@ TEST_F(XmlHttpRequest, AHandlerThatRefersToItsRequestLetsItGoOnceScriptsDo) {
               "");
     ASSERT_EQ(run("kept:open('GET', '" + server.url("/missing") + "') kept:send()"), "");
     ASSERT_TRUE(waitFor("keptStatus == 404"));
+
+    // A handler unregistered from a request scripts keep is let go at once, also after an
+    // exchange that held it.
+    EXPECT_EQ(run("local gone = setmetatable({}, {__mode = 'k'})\n"
+                  "local f = function() end gone[f] = true\n"
+                  "kept:registerScriptHandler(f) f = nil kept:unregisterScriptHandler()\n"
+                  "collectgarbage() collectgarbage()\n"
+                  "assert(next(gone) == nil, 'an unregistered handler is let go')"),
+              "");
 }
 
 }  // namespace
