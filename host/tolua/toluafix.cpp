@@ -19,6 +19,9 @@ constexpr const char* kTypeMapping = "toluafix_refid_type_mapping";
 constexpr const char* kFunctionMapping = "toluafix_refid_function_mapping";
 // Handler id -> function, weak: the functions tied to a box, kept alive by the box's anchor.
 constexpr const char* kBoxFunctionMapping = "toluafix_refid_box_function_mapping";
+// Handler id -> the anchor that holds its function, weak: a forgotten handler leaves its anchor at
+// once, so a box that lives on keeps no function unregistered from it.
+constexpr const char* kBoxAnchorMapping = "toluafix_refid_box_anchor_mapping";
 
 int g_lastHandlerId = 0;
 // Set once the counter has gone round its range: ids from then on skip those still in use.
@@ -96,6 +99,8 @@ void toluafix_install_tables(lua_State* L) {
     }
     new_weak_table(L, "v");
     lua_setfield(L, LUA_REGISTRYINDEX, kBoxFunctionMapping);
+    new_weak_table(L, "v");
+    lua_setfield(L, LUA_REGISTRYINDEX, kBoxAnchorMapping);
     box_slots_install(L);
 }
 
@@ -218,6 +223,15 @@ void toluafix_forget_function(lua_State* L, int handler) {
     set_row(L, kFunctionMapping, handler);
     lua_pushnil(L);
     set_row(L, kBoxFunctionMapping, handler);
+    push_row(L, kBoxAnchorMapping, handler);
+    if (lua_istable(L, -1)) {
+        lua_pushinteger(L, handler);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    set_row(L, kBoxAnchorMapping, handler);
 }
 
 void toluafix_tie_function(lua_State* L, int handler, int box) {
@@ -251,6 +265,8 @@ void toluafix_tie_function(lua_State* L, int handler, int box) {
     lua_pushinteger(L, handler);
     lua_pushvalue(L, function);
     lua_rawset(L, anchor);
+    lua_pushvalue(L, anchor);
+    set_row(L, kBoxAnchorMapping, handler);
     lua_pushvalue(L, function);
     set_row(L, kBoxFunctionMapping, handler);
     lua_pushnil(L);

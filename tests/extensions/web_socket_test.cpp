@@ -345,6 +345,38 @@ TEST_F(WebSocket, HandlersThatReferToTheirSocketKeepItOnlyUntilItCloses) {
     EXPECT_EQ(eval("collectgarbage() collectgarbage() return weak.ws == nil"), "true");
 }
 
+// An unregistered handler hears nothing more, also when it unregisters itself inside its own call,
+// and is let go at once although its socket stays open; the other kinds are heard as before.
+TEST_F(WebSocket, AnUnregisteredHandlerHearsNothingMoreAndIsLetGo) {
+    ASSERT_EQ(run("s = open('" + server.url("/echo") +
+                  "')\n"
+                  "weak, heard = setmetatable({}, {__mode = 'k'}), {}\n"
+                  "local once = function(m)\n"
+                  "  heard[#heard + 1] = m s.ws:unregisterScriptHandler(1) end\n"
+                  "weak[once] = true\n"
+                  "s.ws:registerScriptHandler(once, 1)"),
+              "");
+    ASSERT_TRUE(waitFor("s.log[1] == 'open'"));
+    ASSERT_EQ(run("s.ws:sendString('a') s.ws:sendString('b')"), "");
+    ASSERT_TRUE(waitFor("#heard > 0"));
+    ASSERT_TRUE(waitUntil([&] { return server.received().size() == 2; }));
+    settle();
+    EXPECT_EQ(
+        eval("collectgarbage() collectgarbage() return #heard .. heard[1] .. tostring(next(weak))"),
+        "1anil");
+    ASSERT_EQ(run("s.ws:registerScriptHandler(function(m) heard[#heard + 1] = m end, 1)\n"
+                  "s.ws:sendString('c')"),
+              "");
+    ASSERT_TRUE(waitFor("#heard == 2"));
+    ASSERT_EQ(run("s.ws:unregisterScriptHandler(2) s.ws:unregisterScriptHandler(1)\n"
+                  "s.ws:sendString('d') s.ws:close()"),
+              "");
+    ASSERT_TRUE(waitFor("s.ws:getReadyState() == 3"));
+    settle();
+    EXPECT_EQ(eval("return logged(s) .. ' ' .. table.concat(heard, ',')"), "open a,c");
+    EXPECT_EQ(server.received().size(), 4u);
+}
+
 // Sockets dropped before they were given any handler leave nothing behind in the handler
 // registry: later sockets (made where the dropped ones were) still let their handlers go once they
 // have closed.

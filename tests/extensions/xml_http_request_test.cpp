@@ -297,6 +297,18 @@ TEST_F(XmlHttpRequest, AHandlerThatRefersToItsRequestLetsItGoOnceScriptsDo) {
               "");
     ASSERT_EQ(run("kept:open('GET', '" + server.url("/missing") + "') kept:send()"), "");
     ASSERT_TRUE(waitFor("keptStatus == 404"));
+
+    // A handler replaced or unregistered on a request scripts keep is let go at once, also after
+    // an exchange that held it.
+    EXPECT_EQ(run("local gone = setmetatable({}, {__mode = 'k'})\n"
+                  "local f, g = function() end, function() end gone[f], gone[g] = 1, 2\n"
+                  "kept:registerScriptHandler(f) kept:registerScriptHandler(g) f = nil\n"
+                  "collectgarbage() collectgarbage()\n"
+                  "local n = 0 for _ in pairs(gone) do n = n + 1 end\n"
+                  "assert(n == 1 and gone[g], 'a replaced handler is let go')\n"
+                  "g = nil kept:unregisterScriptHandler() collectgarbage() collectgarbage()\n"
+                  "assert(next(gone) == nil, 'an unregistered handler is let go')"),
+              "");
 }
 
 }  // namespace

@@ -51,9 +51,24 @@ assert(not audio:isMusicPlaying(), "stopMusic without an argument")
 audio:playMusic(music, true)
 audio:stopMusic(true)
 assert(not audio:isMusicPlaying(), "stopMusic releasing its data")
+-- Missing files play nothing and raise nothing; a preloaded file plays; unloading a file stops
+-- the effects playing it.
+audio:playMusic("missing.wav")
+assert(not audio:isMusicPlaying(), "missing music does not play")
+audio:preloadMusic("missing.wav")
+audio:preloadEffect("missing.wav")
 audio:preloadMusic(music)
 audio:preloadEffect(music)
+local loaded = audio:playEffect(music)
+assert(A:getState(loaded) == 1, "a preloaded effect plays")
 audio:unloadEffect(music)
+assert(A:getState(loaded) == -1, "unloadEffect stops the effects of its file")
+audio:setMusicVolume(-2)
+assert(audio:getMusicVolume() == 0, "the music volume is held to its range")
+audio:setEffectsVolume(0 / 0)
+assert(audio:getEffectsVolume() == 0, "a volume that is no number reads as 0")
+audio:setEffectsVolume(1)
+audio:setMusicVolume(1)
 
 local errors = {
   { function() return audio:playMusic(music, false, 1) end,
