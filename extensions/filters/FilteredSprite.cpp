@@ -40,13 +40,18 @@ SpriteFrame* frameNamed(const std::string& name) {
 
 }  // namespace
 
-Texture2D* textureOfRenderTexture(RenderTexture* target) {
+Texture2D* textureOfRenderTexture(RenderTexture* target, bool premultiplied) {
     if (!target) return nullptr;
-    Image* image = target->newImage(true);
-    if (!image) return nullptr;
-    auto* texture = new (std::nothrow) Texture2D();
+    Image* read = target->newImage(true);
+    if (!read) return nullptr;
+    // The target's image comes as straight alpha; its pixels are taken as the caller says.
+    auto* image = new (std::nothrow) Image();
+    const bool flagged = image && image->initWithRawData(read->getData(), read->getWidth(),
+                                                         read->getHeight(), 4, premultiplied);
+    read->release();
+    auto* texture = flagged ? new (std::nothrow) Texture2D() : nullptr;
     const bool made = texture && texture->initWithImage(image);
-    image->release();
+    if (image) image->release();
     if (!made) {
         delete texture;
         return nullptr;
@@ -267,19 +272,25 @@ void Multi::update(float delta) {
         finishChain();
         return;
     }
-    _renderTexture->begin();
     Filter* filter = _filters.at(static_cast<std::size_t>(_step));
     FilteredSpriteWithOne* next = nullptr;
     if (_step > 0)
-        next = FilteredSpriteWithOne::createWithTexture(textureOfRenderTexture(_renderTexture));
+        next = FilteredSpriteWithOne::createWithTexture(
+            textureOfRenderTexture(_renderTexture, _resultPremultiplied));
     else if (_sourceTexture)
         next = FilteredSpriteWithOne::createWithTexture(_sourceTexture, sourceRect());
     else
         next = FilteredSpriteWithOne::createWithSpriteFrame(_sourceFrame);
     retain_into(_stepSprite, next);
+    // The step replaces the picture with what its filter gives, translucent texels as they are:
+    // neither blended over the previous step's picture nor multiplied by their alpha again. The
+    // result keeps the alpha form of the texture the step drew (a mask's result is premultiplied).
+    _renderTexture->beginWithClear(0, 0, 0, 0);
     if (next) {
         next->setFilter(filter);
         next->setAnchorPoint(Vec2::ZERO);
+        next->setBlendFunc(BlendFunc::DISABLE);
+        _resultPremultiplied = next->getTexture() && next->getTexture()->hasPremultipliedAlpha();
         next->visit();
     }
     _renderTexture->end();
@@ -288,7 +299,7 @@ void Multi::update(float delta) {
 
 void Multi::finishChain() {
     _step = -1;
-    if (Texture2D* result = textureOfRenderTexture(_renderTexture)) {
+    if (Texture2D* result = textureOfRenderTexture(_renderTexture, _resultPremultiplied)) {
         initWithWholeTexture(result);
         setGLProgramState(nullptr);
     }

@@ -143,10 +143,11 @@ private:
     FilteredSpriteWithOne* _stepSprite = nullptr;  // held
     RenderTexture* _renderTexture = nullptr;       // held
     int _step = -1;
+    bool _resultPremultiplied = false;  // the alpha form of the last step's picture
 };
 
-// A new autoreleased texture of the render texture's pixels (flipped upright); null when they
-// cannot be read.
-Texture2D* textureOfRenderTexture(RenderTexture* target);
+// A new autoreleased texture of the render texture's pixels (flipped upright), their colours
+// premultiplied by alpha or not as the flag says; null when they cannot be read.
+Texture2D* textureOfRenderTexture(RenderTexture* target, bool premultiplied);
 
 }  // namespace cocos2d::extension

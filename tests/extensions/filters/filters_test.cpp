@@ -325,6 +325,17 @@ TEST_F(FilterPrograms, MaskFilterMasksTheSpritesOwnTexture) {
     auto* unmasked = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
     unmasked->setFilter(MaskFilter::create("no-such-mask.png"));
     expectNear(drawn(unmasked), {200, 100, 50, 255}, "unloadable mask: nothing changes");
+
+    // A half-transparent mask halves the picture's alpha, and no more than that: the opaque
+    // colour, and the half-white picture of a file, drawn at half their alpha.
+    const std::string half = maskFile("half_alpha_mask.png", [](int, int) { return 128; });
+    ASSERT_FALSE(half.empty());
+    auto* opaque = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}, 4));
+    opaque->setFilter(MaskFilter::create(half));
+    expectNear(drawn(opaque, 1, 1), {100, 50, 25, 128}, "half mask over an opaque colour");
+    auto* translucent = FilteredSpriteWithOne::create(half);
+    translucent->setFilter(MaskFilter::create(half));
+    expectNear(drawn(translucent, 1, 1), {64, 64, 64, 64}, "half mask over a half-white file");
 }
 
 // Applied again, a mask filter masks the sprite's picture, not what an earlier mask left of it:
@@ -414,6 +425,42 @@ TEST_F(FilterChain, TwoFiltersCompleteAfterThreeUpdates) {
     expectNear(drawn(sprite), {125, 151, 0, 255}, "chain result");
     sprite->update(0);  // idle: nothing changes
     expectNear(drawn(sprite), {125, 151, 0, 255}, "kept");
+}
+
+// A chain gives what its filters give one after the other, translucent texels included: each
+// step takes the previous step's picture as it is, neither blended over it nor multiplied by its
+// alpha again. A half-transparent picture (a file, premultiplied; a raw texture, straight alpha)
+// through a chain of two filters that change nothing draws as the picture itself; through a
+// brightness and a gain, as the two filters give it in turn.
+TEST_F(FilterChain, AChainKeepsTranslucentTexelsAsItsFiltersGiveThem) {
+    const std::string file = maskFile("half_white.png", [](int, int) { return 128; });
+    ASSERT_FALSE(file.empty());
+    const auto chained = [](FilteredSpriteWithMulti* sprite, Filter* first, Filter* second) {
+        Vector<Filter*> filters;
+        filters.pushBack(first);
+        filters.pushBack(second);
+        sprite->setFilters(filters);
+        for (int update = 0; update < 3; ++update) sprite->update(0);
+        return sprite;
+    };
+    const auto unchanged = [] { return RGBFilter::create(1, 1, 1); };
+    const Pixel file_shown = drawn(Sprite::create(file), 1, 1);
+    expectNear(
+        drawn(chained(FilteredSpriteWithMulti::create(file), unchanged(), unchanged()), 1, 1),
+        file_shown, "a file through two filters that change nothing");
+    Texture2D* raw = texture({200, 100, 50, 128}, 4);
+    expectNear(
+        drawn(chained(FilteredSpriteWithMulti::createWithTexture(raw), unchanged(), unchanged()), 1,
+              1),
+        drawn(Sprite::createWithTexture(raw), 1, 1),
+        "a straight-alpha texture through two filters that change nothing");
+
+    // Brightness +0.2 and then red halved, on the file's premultiplied (128, 128, 128, 128):
+    // 128 + 51 = 179, and half of that red, at the picture's alpha.
+    expectNear(drawn(chained(FilteredSpriteWithMulti::create(file), BrightnessFilter::create(0.2f),
+                             RGBFilter::create(0.5f, 1, 1)),
+                     1, 1),
+               {90, 179, 179, 128}, "brightness, then red halved", 3);
 }
 
 TEST_F(FilterChain, ClearingOrEmptyListShowsTheSource) {
