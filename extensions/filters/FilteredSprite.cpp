@@ -223,11 +223,19 @@ Multi* Multi::createWithSpriteFrameName(const std::string& name) {
 void Multi::setTSTexture(Texture2D* texture) { retain_into(_sourceTexture, texture); }
 void Multi::setTSFrame(SpriteFrame* frame) { retain_into(_sourceFrame, frame); }
 
+// Shows another picture, at the anchor point the sprite had (initialising a sprite centres it).
+template <class Init>
+void Multi::showPicture(Init&& init) {
+    const Vec2 anchor = getAnchorPoint();
+    init();
+    setAnchorPoint(anchor);
+}
+
 void Multi::showSource() {
     if (_sourceTexture)
-        initWithTexture(_sourceTexture, _sourceRect, false);
+        showPicture([this] { initWithTexture(_sourceTexture, _sourceRect, false); });
     else if (_sourceFrame)
-        initWithFrame(_sourceFrame);
+        showPicture([this] { initWithFrame(_sourceFrame); });
 }
 
 void Multi::clearFilter() {
@@ -300,7 +308,7 @@ void Multi::update(float delta) {
 void Multi::finishChain() {
     _step = -1;
     if (Texture2D* result = textureOfRenderTexture(_renderTexture, _resultPremultiplied)) {
-        initWithWholeTexture(result);
+        showPicture([this, result] { initWithWholeTexture(result); });
         setGLProgramState(nullptr);
     }
     retain_into(_stepSprite, static_cast<FilteredSpriteWithOne*>(nullptr));

@@ -109,7 +109,8 @@ public:
 
     // A multi-filter sprite takes its filters through setFilters only.
     void setFilter(Filter*) override {}
-    // Drops the filters, stops a running chain and shows the source again.
+    // Drops the filters, stops a running chain and shows the source again. The source, and a
+    // chain's result, are shown at the anchor point the sprite had.
     void clearFilter() override;
     void drawActiveFilter() override {}
     // Renders the next step of a running chain, or completes it.
@@ -134,6 +135,8 @@ private:
     // The part of the source texture the chain filters: the source rectangle, or the whole
     // texture while that is empty.
     Rect sourceRect() const;
+    template <class Init>
+    void showPicture(Init&& init);
     void showSource();
     void finishChain();
 

@@ -408,9 +408,12 @@ TEST_F(FilterPrograms, AMaskCoversThePartOfASheetTheSpriteShows) {
 
 using FilterChain = GLReadbackTest;
 
+// The sprite keeps the anchor point a script gave it (here its lower left corner) when it comes to
+// show the chain's result, and when it shows its source again.
 TEST_F(FilterChain, TwoFiltersCompleteAfterThreeUpdates) {
     auto* sprite = FilteredSpriteWithMulti::createWithTexture(texture({200, 100, 50, 255}));
     ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(Vec2::ZERO);
     Vector<Filter*> filters;
     filters.pushBack(BrightnessFilter::create(0.2f));  // (251, 151, 101)
     filters.pushBack(RGBFilter::create(0.5f, 1.0f, 0.0f));
@@ -422,6 +425,11 @@ TEST_F(FilterChain, TwoFiltersCompleteAfterThreeUpdates) {
     sprite->update(0);
     EXPECT_EQ(sprite->getChainStep(), -1);
     EXPECT_NE(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2::ZERO) << "the result shown where it was anchored";
+    sprite->clearFilter();
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2::ZERO) << "the source shown where it was anchored";
+    sprite->setFilters(filters);
+    for (int update = 0; update < 3; ++update) sprite->update(0);
     expectNear(drawn(sprite), {125, 151, 0, 255}, "chain result");
     sprite->update(0);  // idle: nothing changes
     expectNear(drawn(sprite), {125, 151, 0, 255}, "kept");
