@@ -112,6 +112,12 @@ TEST_F(FilterPrograms, ColourFiltersReadBack) {
          {200, 100, 50, 255}},
         {"zero sharpen", [] { return SharpenFilter::create(0, 1); }, {200, 100, 50, 255}},
         {"test filter shows the sprite", [] { return TestFilter::create(); }, {200, 100, 50, 255}},
+        {"hue of NaN degrees refused",
+         [] { return HueFilter::create(std::numeric_limits<float>::quiet_NaN()); },
+         {200, 100, 50, 255}},
+        {"gray of NaN weights refused",
+         [] { return GrayFilter::create(std::numeric_limits<float>::quiet_NaN(), 0, 0); },
+         {124, 124, 124, 255}},
     };
     for (const auto& c : cases) {
         auto* sprite = FilteredSpriteWithOne::createWithTexture(texture(texel));
@@ -566,6 +572,65 @@ TEST(FilterValues, ClampsAndConversions) {
         {"gray weight a", [] { return GrayFilter::create(0.3f, 0.6f, 0.1f)->getWeights().a; }, 0},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(c.stored(), c.expected) << c.what;
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A value that is no finite number, for a parameter the filter takes without clamping, is refused
+// with a log line: the filter keeps what it held (the shader would draw anything from it), and a
+// creator given one makes the filter of its defaults, prepared as the creator prepares.
+TEST(FilterValues, ValuesThatAreNoFiniteNumbersAreRefusedWhereNotClamped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const double pi = 3.141592653589793;
+    const struct {
+        const char* what;
+        std::function<float()> stored;
+        float expected;
+    } cases[] = {
+        {"hue NaN", [&] { return HueFilter::create(nan)->getParameter(); }, 0},
+        {"hue infinite",
+         [&] {
+             auto* hue = HueFilter::create(90);
+             hue->setParameter(-inf);
+             return hue->getParameter();
+         },
+         static_cast<float>(pi / 2)},
+        {"blur radius NaN", [&] { return HBlurFilter::create(nan)->getRadius(); }, 0.1f},
+        {"blur radius infinite",
+         [&] {
+             auto* blur = GaussianVBlurFilter::create(4);
+             blur->setParameter(inf);
+             return blur->getRadius();
+         },
+         4},
+        {"rgb gains with a NaN",
+         [&] {
+             auto* rgb = RGBFilter::create(0.5f, 0.5f, 0.5f);
+             rgb->setParameter(2, nan, 2);
+             return rgb->getRed() + rgb->getGreen() + rgb->getBlue();
+         },
+         1.5f},
+        {"gray weights with an infinity",
+         [&] { return GrayFilter::create(inf, 0.5f, 0.5f)->getWeights().r; }, 0.299f},
+        {"zoom centre NaN", [&] { return ZoomBlurFilter::create(3, nan, 0.5f)->getBlurSize(); }, 1},
+        {"motion size NaN", [&] { return MotionBlurFilter::create(nan, 0)->getBlurSize(); }, 1},
+        {"motion angle infinite", [&] { return MotionBlurFilter::create(2, inf)->getBlurSize(); },
+         1},
+        {"sharpen factor NaN",
+         [&] {
+             auto* sharpen = SharpenFilter::create(0.5f, 0.25f, 0.25f);
+             sharpen->setParameter(1, nan, 1);
+             return sharpen->getWidthFactor();
+         },
+         0.25f},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_FLOAT_EQ(c.stored(), c.expected) << c.what;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("refused a value that is not a finite number"), std::string::npos)
+            << c.what << ": " << log;
+    }
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
