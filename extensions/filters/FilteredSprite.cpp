@@ -233,7 +233,7 @@ void Multi::showPicture(Init&& init) {
 
 void Multi::showSource() {
     if (_sourceTexture)
-        showPicture([this] { initWithTexture(_sourceTexture, _sourceRect, false); });
+        showPicture([this] { initWithTexture(_sourceTexture, sourceRect(), false); });
     else if (_sourceFrame)
         showPicture([this] { initWithFrame(_sourceFrame); });
 }

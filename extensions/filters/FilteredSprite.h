@@ -132,8 +132,8 @@ protected:
     bool applyFilters() override;
 
 private:
-    // The part of the source texture the chain filters: the source rectangle, or the whole
-    // texture while that is empty.
+    // The part of the source texture the chain filters and the cleared sprite shows: the source
+    // rectangle, or the whole texture while that has no extent.
     Rect sourceRect() const;
     template <class Init>
     void showPicture(Init&& init);

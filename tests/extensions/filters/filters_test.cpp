@@ -492,6 +492,18 @@ TEST_F(FilterChain, ClearingOrEmptyListShowsTheSource) {
     sprite->setFilters(Vector<Filter*>());
     sprite->update(0);
     expectNear(drawn(sprite), {200, 100, 50, 255}, "empty list");
+
+    // A source texture given without a rectangle (or with one of no extent) is shown whole, as
+    // the chain filters it, not as a sprite of no (or of a negative) size.
+    auto* unsized = FilteredSpriteWithMulti::create();
+    unsized->setTSTexture(texture({200, 100, 50, 255}, 4));
+    auto* negative = FilteredSpriteWithMulti::createWithTexture(texture({200, 100, 50, 255}, 4),
+                                                                Rect(0, 0, -3, -3));
+    for (FilteredSpriteWithMulti* source : {unsized, negative}) {
+        source->clearFilter();
+        EXPECT_EQ(source->getContentSize(), Size(4, 4));
+        expectNear(drawn(source, 3, 3), {200, 100, 50, 255}, "the whole source, cleared");
+    }
 }
 
 TEST_F(FilterChain, OneFilterSpriteTakesNoListAndMultiSpriteNoSingleFilter) {
