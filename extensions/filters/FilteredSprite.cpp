@@ -183,6 +183,13 @@ Multi* multiWithSource(Source* source, const Rect& rect) {
     return sprite;
 }
 
+// The size a sprite of the frame has: the picture the frame was trimmed from (its part where the
+// frame puts it), or the frame's rectangle when it keeps no such size.
+Size frameSize(SpriteFrame* frame) {
+    const Size original = frame->getOriginalSize();
+    return original.width > 0 && original.height > 0 ? original : frame->getRect().size;
+}
+
 Rect wholeRect(Texture2D* texture) {
     return texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect();
 }
@@ -254,7 +261,7 @@ bool Multi::applyFilters() {
     if (_sourceTexture)
         size = sourceRect().size;
     else if (_sourceFrame)
-        size = _sourceFrame->getRect().size;
+        size = frameSize(_sourceFrame);
     else
         return false;
     if (_filters.empty()) {  // nothing to run: the source as it is

@@ -127,8 +127,8 @@ public:
 
 protected:
     // Starts the chain over a new render texture of the source's size (its rectangle of the
-    // source texture, or its frame). Without a source nothing changes; an empty list shows the
-    // source.
+    // source texture, or the size a sprite of its frame has, trimmed margins included). Without a
+    // source nothing changes; an empty list shows the source.
     bool applyFilters() override;
 
 private:

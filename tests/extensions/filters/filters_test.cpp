@@ -524,18 +524,39 @@ TEST_F(FilterChain, OneFilterSpriteTakesNoListAndMultiSpriteNoSingleFilter) {
 }
 
 // A source given as a rectangle of its texture (or a frame of a sheet) is filtered as the sprite
-// shows it: the chain's result is that part, at its size.
+// shows it: the chain's result is that part, at its size. A frame trimmed out of a larger picture
+// keeps that picture's size, with the trimmed part where the frame puts it (here one pixel right
+// of the middle of 8 x 8: columns 3 to 6, rows 2 to 5 from the top).
 TEST_F(FilterChain, ASourcePartOfItsTextureIsFilteredAsShown) {
     Texture2D* sheet = redAndBlueSheet();
     ASSERT_NE(sheet, nullptr);
     const Rect blueHalf(4, 0, 4, 4);
+    const Pixel filtered{0, 0, 128, 255}, none{0, 0, 0, 0};
     const struct {
         const char* what;
         FilteredSpriteWithMulti* sprite;
+        Size size;
+        std::vector<std::pair<Vec2, Pixel>> probes;
     } cases[] = {
-        {"rectangle", FilteredSpriteWithMulti::createWithTexture(sheet, blueHalf)},
-        {"frame", FilteredSpriteWithMulti::createWithSpriteFrame(
-                      SpriteFrame::createWithTexture(sheet, blueHalf))},
+        {"rectangle",
+         FilteredSpriteWithMulti::createWithTexture(sheet, blueHalf),
+         Size(4, 4),
+         {{Vec2(0, 0), filtered}, {Vec2(3, 3), filtered}}},
+        {"frame",
+         FilteredSpriteWithMulti::createWithSpriteFrame(
+             SpriteFrame::createWithTexture(sheet, blueHalf)),
+         Size(4, 4),
+         {{Vec2(0, 0), filtered}, {Vec2(3, 3), filtered}}},
+        {"trimmed frame",
+         FilteredSpriteWithMulti::createWithSpriteFrame(
+             SpriteFrame::createWithTexture(sheet, blueHalf, false, Vec2(1, 0), Size(8, 8))),
+         Size(8, 8),
+         {{Vec2(3, 2), filtered},
+          {Vec2(6, 5), filtered},
+          {Vec2(2, 2), none},
+          {Vec2(7, 5), none},
+          {Vec2(3, 1), none},
+          {Vec2(6, 6), none}}},
     };
     for (const auto& c : cases) {
         Vector<Filter*> filters;
@@ -543,9 +564,12 @@ TEST_F(FilterChain, ASourcePartOfItsTextureIsFilteredAsShown) {
         c.sprite->setFilters(filters);
         c.sprite->update(0);
         c.sprite->update(0);
-        EXPECT_EQ(c.sprite->getContentSize(), Size(4, 4)) << c.what;
-        expectNear(drawn(c.sprite, 0, 0), {0, 0, 128, 255}, c.what);
-        expectNear(drawn(c.sprite, 3, 3), {0, 0, 128, 255}, c.what);
+        EXPECT_EQ(c.sprite->getContentSize(), c.size) << c.what;
+        if (c.sprite->getContentSize() != c.size) continue;  // the probes lie inside the size
+        for (const auto& [at, pixel] : c.probes)
+            expectNear(drawn(c.sprite, static_cast<int>(at.x), static_cast<int>(at.y)), pixel,
+                       std::string(c.what) + " at " + std::to_string(static_cast<int>(at.x)) +
+                           ", " + std::to_string(static_cast<int>(at.y)));
     }
 }
 
