@@ -23,7 +23,7 @@ double blurInverse(float extent) { return extent > 0.0f ? 1.0 / extent : 0.0; }
 }  // namespace
 
 void BlurBaseFilter::setParameter(float radius) {
-    _radius = radius;
+    if (finiteFilterValues("BlurBaseFilter::setParameter", {radius})) _radius = radius;
     prepareProgramState();
 }
 
@@ -72,9 +72,11 @@ ZoomBlurFilter* ZoomBlurFilter::create(float blurSize, float centerX, float cent
     return blurFilterWith<ZoomBlurFilter>(blurSize, centerX, centerY);
 }
 void ZoomBlurFilter::setParameter(float blurSize, float centerX, float centerY) {
-    _blurSize = blurSize;
-    _centerX = centerX;
-    _centerY = centerY;
+    if (finiteFilterValues("ZoomBlurFilter::setParameter", {blurSize, centerX, centerY})) {
+        _blurSize = blurSize;
+        _centerX = centerX;
+        _centerY = centerY;
+    }
     prepareProgramState();
 }
 GLProgram* ZoomBlurFilter::createGLProgram() {
@@ -94,6 +96,7 @@ MotionBlurFilter* MotionBlurFilter::create(float blurSize, float angle) {
     return filter;
 }
 void MotionBlurFilter::setParameter(float blurSize, float angle) {
+    if (!finiteFilterValues("MotionBlurFilter::setParameter", {blurSize, angle})) return;
     _blurSize = blurSize < 0.0f ? 0.0f : blurSize;
     _angle = angle;
 }
@@ -128,11 +131,14 @@ SharpenFilter* SharpenFilter::create(float sharpness, int amount) {
     return filter;
 }
 void SharpenFilter::setParameter(float sharpness, float widthFactor, float heightFactor) {
+    if (!finiteFilterValues("SharpenFilter::setParameter", {sharpness, widthFactor, heightFactor}))
+        return;
     _sharpness = sharpness;
     _widthFactor = widthFactor;
     _heightFactor = heightFactor;
 }
 void SharpenFilter::setParameter(float sharpness, int amount) {
+    if (!finiteFilterValues("SharpenFilter::setParameter", {sharpness})) return;
     _sharpness = sharpness;
     _amount = amount;
 }

@@ -9,7 +9,7 @@ namespace cocos2d::extension {
 // The radius the line and Gaussian blurs share; a plain one has no program.
 class BlurBaseFilter : public SingleFloatParamFilter {
 public:
-    // Stores the radius (not clamped) and prepares.
+    // Stores the radius (not clamped; one that is no finite number is refused) and prepares.
     void setParameter(float radius) override;
     float getRadius() const { return _radius; }
 
@@ -87,7 +87,8 @@ public:
     MotionBlurFilter();
     static MotionBlurFilter* create() { return makeFilter<MotionBlurFilter>(); }
     static MotionBlurFilter* create(float blurSize, float angle);
-    // A negative size becomes 0; the angle is in degrees. Prepared when first applied.
+    // A negative size becomes 0; the angle is in degrees. Prepared when first applied. Here and
+    // in the zoom and sharpen setters, values that are no finite number are refused.
     void setParameter(float blurSize, float angle);
     // The texel step: the blur size over the content width along x and over the height along y,
     // in the direction of the angle (0 along an axis of no extent). Then prepares and uploads.

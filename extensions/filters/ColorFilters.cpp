@@ -74,6 +74,10 @@ HueFilter::HueFilter()
     : SingleValueColorFilter("ccFilterShader_hue", "u_hueAdjust", shaders::kHueFrag, 0.0f) {}
 // Degrees reduced modulo 360 (keeping their sign), then radians, in double precision.
 void HueFilter::setParameter(float degrees) {
+    if (!finiteFilterValues("HueFilter::setParameter", {degrees})) {
+        prepareProgramState();
+        return;
+    }
     const auto reduced = static_cast<float>(std::fmod(static_cast<double>(degrees), 360.0));
     const auto radians =
         static_cast<float>(static_cast<double>(reduced) * 3.141592653589793 / 180.0);
@@ -115,7 +119,9 @@ GrayFilter* GrayFilter::create(float r, float g, float b, float a) {
 }
 
 void GrayFilter::setParameter(const Color4F& weights) {
-    _weights = weights;
+    if (finiteFilterValues("GrayFilter::setParameter",
+                           {weights.r, weights.g, weights.b, weights.a}))
+        _weights = weights;
     prepareProgramState();
 }
 
@@ -142,9 +148,11 @@ RGBFilter* RGBFilter::create(float red, float green, float blue) {
 }
 
 void RGBFilter::setParameter(float red, float green, float blue) {
-    _red = red;
-    _green = green;
-    _blue = blue;
+    if (finiteFilterValues("RGBFilter::setParameter", {red, green, blue})) {
+        _red = red;
+        _green = green;
+        _blue = blue;
+    }
     prepareProgramState();
 }
 

@@ -34,7 +34,7 @@ HOST_SINGLE_VALUE_COLOR_FILTER(ExposureFilter)    // [-10, 10], default 0
 HOST_SINGLE_VALUE_COLOR_FILTER(GammaFilter)       // [0, 3], default 1
 HOST_SINGLE_VALUE_COLOR_FILTER(ContrastFilter)    // [0, 4], default 1
 HOST_SINGLE_VALUE_COLOR_FILTER(BrightnessFilter)  // [-1, 1], default 0
-HOST_SINGLE_VALUE_COLOR_FILTER(HueFilter)         // degrees in, radians stored, default 0
+HOST_SINGLE_VALUE_COLOR_FILTER(HueFilter)         // degrees in (finite), radians stored, default 0
 #undef HOST_SINGLE_VALUE_COLOR_FILTER
 
 class SepiaFilter : public Filter {
@@ -51,7 +51,8 @@ protected:
 class GrayFilter : public Filter {
 public:
     GrayFilter();
-    // Every creator prepares; three numbers give the weights (r, g, b, 0).
+    // Every creator prepares; three numbers give the weights (r, g, b, 0). Weights that are no
+    // finite number are refused, as are such gains of the RGB filter.
     static GrayFilter* create();
     static GrayFilter* create(const Color4F& weights);
     static GrayFilter* create(float r, float g, float b, float a = 0.0f);

@@ -1,6 +1,9 @@
 #include "extensions/filters/Filter.h"
 
+#include <cmath>
 #include <set>
+
+#include "base/Log.h"
 
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -73,6 +76,15 @@ GLProgram* Filter::buildProgram(const char* vertexSource, const char* fragmentSo
 void SingleFloatParamFilter::setParameter(float value) {
     _param = value;
     prepareProgramState();
+}
+
+bool finiteFilterValues(const char* setter, std::initializer_list<float> values) {
+    for (const float value : values) {
+        if (std::isfinite(value)) continue;
+        log("%s refused a value that is not a finite number; the filter keeps its values", setter);
+        return false;
+    }
+    return true;
 }
 
 float clampFilterValue(float value, float low, float high) {

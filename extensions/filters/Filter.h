@@ -8,6 +8,7 @@
 // cache under the class's key ("ccFilterShader_*"); every filter takes a program state of its own
 // over that program, so two filters of one class keep their own parameters.
 
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -82,5 +83,9 @@ T* makeFilter() {
 
 // Clamps into [low, high]: below low gives low; not below high, NaN included, gives high.
 float clampFilterValue(float value, float low, float high);
+
+// True when every value is a finite number. Else the filter's setter (named in the log line)
+// refuses them all and the filter keeps what it holds: its shader would draw anything from them.
+bool finiteFilterValues(const char* setter, std::initializer_list<float> values);
 
 }  // namespace cocos2d::extension

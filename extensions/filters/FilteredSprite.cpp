@@ -40,13 +40,18 @@ SpriteFrame* frameNamed(const std::string& name) {
 
 }  // namespace
 
-Texture2D* textureOfRenderTexture(RenderTexture* target) {
+Texture2D* textureOfRenderTexture(RenderTexture* target, bool premultiplied) {
     if (!target) return nullptr;
-    Image* image = target->newImage(true);
-    if (!image) return nullptr;
-    auto* texture = new (std::nothrow) Texture2D();
+    Image* read = target->newImage(true);
+    if (!read) return nullptr;
+    // The target's image comes as straight alpha; its pixels are taken as the caller says.
+    auto* image = new (std::nothrow) Image();
+    const bool flagged = image && image->initWithRawData(read->getData(), read->getWidth(),
+                                                         read->getHeight(), 4, premultiplied);
+    read->release();
+    auto* texture = flagged ? new (std::nothrow) Texture2D() : nullptr;
     const bool made = texture && texture->initWithImage(image);
-    image->release();
+    if (image) image->release();
     if (!made) {
         delete texture;
         return nullptr;
@@ -178,6 +183,13 @@ Multi* multiWithSource(Source* source, const Rect& rect) {
     return sprite;
 }
 
+// The size a sprite of the frame has: the picture the frame was trimmed from (its part where the
+// frame puts it), or the frame's rectangle when it keeps no such size.
+Size frameSize(SpriteFrame* frame) {
+    const Size original = frame->getOriginalSize();
+    return original.width > 0 && original.height > 0 ? original : frame->getRect().size;
+}
+
 Rect wholeRect(Texture2D* texture) {
     return texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect();
 }
@@ -218,11 +230,19 @@ Multi* Multi::createWithSpriteFrameName(const std::string& name) {
 void Multi::setTSTexture(Texture2D* texture) { retain_into(_sourceTexture, texture); }
 void Multi::setTSFrame(SpriteFrame* frame) { retain_into(_sourceFrame, frame); }
 
+// Shows another picture, at the anchor point the sprite had (initialising a sprite centres it).
+template <class Init>
+void Multi::showPicture(Init&& init) {
+    const Vec2 anchor = getAnchorPoint();
+    init();
+    setAnchorPoint(anchor);
+}
+
 void Multi::showSource() {
     if (_sourceTexture)
-        initWithTexture(_sourceTexture, _sourceRect, false);
+        showPicture([this] { initWithTexture(_sourceTexture, sourceRect(), false); });
     else if (_sourceFrame)
-        initWithFrame(_sourceFrame);
+        showPicture([this] { initWithFrame(_sourceFrame); });
 }
 
 void Multi::clearFilter() {
@@ -241,7 +261,7 @@ bool Multi::applyFilters() {
     if (_sourceTexture)
         size = sourceRect().size;
     else if (_sourceFrame)
-        size = _sourceFrame->getRect().size;
+        size = frameSize(_sourceFrame);
     else
         return false;
     if (_filters.empty()) {  // nothing to run: the source as it is
@@ -267,19 +287,25 @@ void Multi::update(float delta) {
         finishChain();
         return;
     }
-    _renderTexture->begin();
     Filter* filter = _filters.at(static_cast<std::size_t>(_step));
     FilteredSpriteWithOne* next = nullptr;
     if (_step > 0)
-        next = FilteredSpriteWithOne::createWithTexture(textureOfRenderTexture(_renderTexture));
+        next = FilteredSpriteWithOne::createWithTexture(
+            textureOfRenderTexture(_renderTexture, _resultPremultiplied));
     else if (_sourceTexture)
         next = FilteredSpriteWithOne::createWithTexture(_sourceTexture, sourceRect());
     else
         next = FilteredSpriteWithOne::createWithSpriteFrame(_sourceFrame);
     retain_into(_stepSprite, next);
+    // The step replaces the picture with what its filter gives, translucent texels as they are:
+    // neither blended over the previous step's picture nor multiplied by their alpha again. The
+    // result keeps the alpha form of the texture the step drew (a mask's result is premultiplied).
+    _renderTexture->beginWithClear(0, 0, 0, 0);
     if (next) {
         next->setFilter(filter);
         next->setAnchorPoint(Vec2::ZERO);
+        next->setBlendFunc(BlendFunc::DISABLE);
+        _resultPremultiplied = next->getTexture() && next->getTexture()->hasPremultipliedAlpha();
         next->visit();
     }
     _renderTexture->end();
@@ -288,8 +314,8 @@ void Multi::update(float delta) {
 
 void Multi::finishChain() {
     _step = -1;
-    if (Texture2D* result = textureOfRenderTexture(_renderTexture)) {
-        initWithWholeTexture(result);
+    if (Texture2D* result = textureOfRenderTexture(_renderTexture, _resultPremultiplied)) {
+        showPicture([this, result] { initWithWholeTexture(result); });
         setGLProgramState(nullptr);
     }
     retain_into(_stepSprite, static_cast<FilteredSpriteWithOne*>(nullptr));

@@ -109,7 +109,8 @@ public:
 
     // A multi-filter sprite takes its filters through setFilters only.
     void setFilter(Filter*) override {}
-    // Drops the filters, stops a running chain and shows the source again.
+    // Drops the filters, stops a running chain and shows the source again. The source, and a
+    // chain's result, are shown at the anchor point the sprite had.
     void clearFilter() override;
     void drawActiveFilter() override {}
     // Renders the next step of a running chain, or completes it.
@@ -126,14 +127,16 @@ public:
 
 protected:
     // Starts the chain over a new render texture of the source's size (its rectangle of the
-    // source texture, or its frame). Without a source nothing changes; an empty list shows the
-    // source.
+    // source texture, or the size a sprite of its frame has, trimmed margins included). Without a
+    // source nothing changes; an empty list shows the source.
     bool applyFilters() override;
 
 private:
-    // The part of the source texture the chain filters: the source rectangle, or the whole
-    // texture while that is empty.
+    // The part of the source texture the chain filters and the cleared sprite shows: the source
+    // rectangle, or the whole texture while that has no extent.
     Rect sourceRect() const;
+    template <class Init>
+    void showPicture(Init&& init);
     void showSource();
     void finishChain();
 
@@ -143,10 +146,11 @@ private:
     FilteredSpriteWithOne* _stepSprite = nullptr;  // held
     RenderTexture* _renderTexture = nullptr;       // held
     int _step = -1;
+    bool _resultPremultiplied = false;  // the alpha form of the last step's picture
 };
 
-// A new autoreleased texture of the render texture's pixels (flipped upright); null when they
-// cannot be read.
-Texture2D* textureOfRenderTexture(RenderTexture* target);
+// A new autoreleased texture of the render texture's pixels (flipped upright), their colours
+// premultiplied by alpha or not as the flag says; null when they cannot be read.
+Texture2D* textureOfRenderTexture(RenderTexture* target, bool premultiplied);
 
 }  // namespace cocos2d::extension

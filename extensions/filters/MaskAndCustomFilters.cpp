@@ -57,7 +57,8 @@ void MaskFilter::initSprite(FilteredSprite* sprite) {
     mask->visit();
     image->visit();
     target->end();
-    if (Texture2D* masked = textureOfRenderTexture(target))
+    // The image's texels times the mask's alpha, all four channels: premultiplied colours.
+    if (Texture2D* masked = textureOfRenderTexture(target, true))
         sprite->setMaskedTexture(picture, masked);
 }
 

@@ -112,6 +112,12 @@ TEST_F(FilterPrograms, ColourFiltersReadBack) {
          {200, 100, 50, 255}},
         {"zero sharpen", [] { return SharpenFilter::create(0, 1); }, {200, 100, 50, 255}},
         {"test filter shows the sprite", [] { return TestFilter::create(); }, {200, 100, 50, 255}},
+        {"hue of NaN degrees refused",
+         [] { return HueFilter::create(std::numeric_limits<float>::quiet_NaN()); },
+         {200, 100, 50, 255}},
+        {"gray of NaN weights refused",
+         [] { return GrayFilter::create(std::numeric_limits<float>::quiet_NaN(), 0, 0); },
+         {124, 124, 124, 255}},
     };
     for (const auto& c : cases) {
         auto* sprite = FilteredSpriteWithOne::createWithTexture(texture(texel));
@@ -325,6 +331,17 @@ TEST_F(FilterPrograms, MaskFilterMasksTheSpritesOwnTexture) {
     auto* unmasked = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}));
     unmasked->setFilter(MaskFilter::create("no-such-mask.png"));
     expectNear(drawn(unmasked), {200, 100, 50, 255}, "unloadable mask: nothing changes");
+
+    // A half-transparent mask halves the picture's alpha, and no more than that: the opaque
+    // colour, and the half-white picture of a file, drawn at half their alpha.
+    const std::string half = maskFile("half_alpha_mask.png", [](int, int) { return 128; });
+    ASSERT_FALSE(half.empty());
+    auto* opaque = FilteredSpriteWithOne::createWithTexture(texture({200, 100, 50, 255}, 4));
+    opaque->setFilter(MaskFilter::create(half));
+    expectNear(drawn(opaque, 1, 1), {100, 50, 25, 128}, "half mask over an opaque colour");
+    auto* translucent = FilteredSpriteWithOne::create(half);
+    translucent->setFilter(MaskFilter::create(half));
+    expectNear(drawn(translucent, 1, 1), {64, 64, 64, 64}, "half mask over a half-white file");
 }
 
 // Applied again, a mask filter masks the sprite's picture, not what an earlier mask left of it:
@@ -397,9 +414,12 @@ TEST_F(FilterPrograms, AMaskCoversThePartOfASheetTheSpriteShows) {
 
 using FilterChain = GLReadbackTest;
 
+// The sprite keeps the anchor point a script gave it (here its lower left corner) when it comes to
+// show the chain's result, and when it shows its source again.
 TEST_F(FilterChain, TwoFiltersCompleteAfterThreeUpdates) {
     auto* sprite = FilteredSpriteWithMulti::createWithTexture(texture({200, 100, 50, 255}));
     ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(Vec2::ZERO);
     Vector<Filter*> filters;
     filters.pushBack(BrightnessFilter::create(0.2f));  // (251, 151, 101)
     filters.pushBack(RGBFilter::create(0.5f, 1.0f, 0.0f));
@@ -411,9 +431,50 @@ TEST_F(FilterChain, TwoFiltersCompleteAfterThreeUpdates) {
     sprite->update(0);
     EXPECT_EQ(sprite->getChainStep(), -1);
     EXPECT_NE(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2::ZERO) << "the result shown where it was anchored";
+    sprite->clearFilter();
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2::ZERO) << "the source shown where it was anchored";
+    sprite->setFilters(filters);
+    for (int update = 0; update < 3; ++update) sprite->update(0);
     expectNear(drawn(sprite), {125, 151, 0, 255}, "chain result");
     sprite->update(0);  // idle: nothing changes
     expectNear(drawn(sprite), {125, 151, 0, 255}, "kept");
+}
+
+// A chain gives what its filters give one after the other, translucent texels included: each
+// step takes the previous step's picture as it is, neither blended over it nor multiplied by its
+// alpha again. A half-transparent picture (a file, premultiplied; a raw texture, straight alpha)
+// through a chain of two filters that change nothing draws as the picture itself; through a
+// brightness and a gain, as the two filters give it in turn.
+TEST_F(FilterChain, AChainKeepsTranslucentTexelsAsItsFiltersGiveThem) {
+    const std::string file = maskFile("half_white.png", [](int, int) { return 128; });
+    ASSERT_FALSE(file.empty());
+    const auto chained = [](FilteredSpriteWithMulti* sprite, Filter* first, Filter* second) {
+        Vector<Filter*> filters;
+        filters.pushBack(first);
+        filters.pushBack(second);
+        sprite->setFilters(filters);
+        for (int update = 0; update < 3; ++update) sprite->update(0);
+        return sprite;
+    };
+    const auto unchanged = [] { return RGBFilter::create(1, 1, 1); };
+    const Pixel file_shown = drawn(Sprite::create(file), 1, 1);
+    expectNear(
+        drawn(chained(FilteredSpriteWithMulti::create(file), unchanged(), unchanged()), 1, 1),
+        file_shown, "a file through two filters that change nothing");
+    Texture2D* raw = texture({200, 100, 50, 128}, 4);
+    expectNear(
+        drawn(chained(FilteredSpriteWithMulti::createWithTexture(raw), unchanged(), unchanged()), 1,
+              1),
+        drawn(Sprite::createWithTexture(raw), 1, 1),
+        "a straight-alpha texture through two filters that change nothing");
+
+    // Brightness +0.2 and then red halved, on the file's premultiplied (128, 128, 128, 128):
+    // 128 + 51 = 179, and half of that red, at the picture's alpha.
+    expectNear(drawn(chained(FilteredSpriteWithMulti::create(file), BrightnessFilter::create(0.2f),
+                             RGBFilter::create(0.5f, 1, 1)),
+                     1, 1),
+               {90, 179, 179, 128}, "brightness, then red halved", 3);
 }
 
 TEST_F(FilterChain, ClearingOrEmptyListShowsTheSource) {
@@ -431,6 +492,18 @@ TEST_F(FilterChain, ClearingOrEmptyListShowsTheSource) {
     sprite->setFilters(Vector<Filter*>());
     sprite->update(0);
     expectNear(drawn(sprite), {200, 100, 50, 255}, "empty list");
+
+    // A source texture given without a rectangle (or with one of no extent) is shown whole, as
+    // the chain filters it, not as a sprite of no (or of a negative) size.
+    auto* unsized = FilteredSpriteWithMulti::create();
+    unsized->setTSTexture(texture({200, 100, 50, 255}, 4));
+    auto* negative = FilteredSpriteWithMulti::createWithTexture(texture({200, 100, 50, 255}, 4),
+                                                                Rect(0, 0, -3, -3));
+    for (FilteredSpriteWithMulti* source : {unsized, negative}) {
+        source->clearFilter();
+        EXPECT_EQ(source->getContentSize(), Size(4, 4));
+        expectNear(drawn(source, 3, 3), {200, 100, 50, 255}, "the whole source, cleared");
+    }
 }
 
 TEST_F(FilterChain, OneFilterSpriteTakesNoListAndMultiSpriteNoSingleFilter) {
@@ -451,18 +524,39 @@ TEST_F(FilterChain, OneFilterSpriteTakesNoListAndMultiSpriteNoSingleFilter) {
 }
 
 // A source given as a rectangle of its texture (or a frame of a sheet) is filtered as the sprite
-// shows it: the chain's result is that part, at its size.
+// shows it: the chain's result is that part, at its size. A frame trimmed out of a larger picture
+// keeps that picture's size, with the trimmed part where the frame puts it (here one pixel right
+// of the middle of 8 x 8: columns 3 to 6, rows 2 to 5 from the top).
 TEST_F(FilterChain, ASourcePartOfItsTextureIsFilteredAsShown) {
     Texture2D* sheet = redAndBlueSheet();
     ASSERT_NE(sheet, nullptr);
     const Rect blueHalf(4, 0, 4, 4);
+    const Pixel filtered{0, 0, 128, 255}, none{0, 0, 0, 0};
     const struct {
         const char* what;
         FilteredSpriteWithMulti* sprite;
+        Size size;
+        std::vector<std::pair<Vec2, Pixel>> probes;
     } cases[] = {
-        {"rectangle", FilteredSpriteWithMulti::createWithTexture(sheet, blueHalf)},
-        {"frame", FilteredSpriteWithMulti::createWithSpriteFrame(
-                      SpriteFrame::createWithTexture(sheet, blueHalf))},
+        {"rectangle",
+         FilteredSpriteWithMulti::createWithTexture(sheet, blueHalf),
+         Size(4, 4),
+         {{Vec2(0, 0), filtered}, {Vec2(3, 3), filtered}}},
+        {"frame",
+         FilteredSpriteWithMulti::createWithSpriteFrame(
+             SpriteFrame::createWithTexture(sheet, blueHalf)),
+         Size(4, 4),
+         {{Vec2(0, 0), filtered}, {Vec2(3, 3), filtered}}},
+        {"trimmed frame",
+         FilteredSpriteWithMulti::createWithSpriteFrame(
+             SpriteFrame::createWithTexture(sheet, blueHalf, false, Vec2(1, 0), Size(8, 8))),
+         Size(8, 8),
+         {{Vec2(3, 2), filtered},
+          {Vec2(6, 5), filtered},
+          {Vec2(2, 2), none},
+          {Vec2(7, 5), none},
+          {Vec2(3, 1), none},
+          {Vec2(6, 6), none}}},
     };
     for (const auto& c : cases) {
         Vector<Filter*> filters;
@@ -470,9 +564,12 @@ TEST_F(FilterChain, ASourcePartOfItsTextureIsFilteredAsShown) {
         c.sprite->setFilters(filters);
         c.sprite->update(0);
         c.sprite->update(0);
-        EXPECT_EQ(c.sprite->getContentSize(), Size(4, 4)) << c.what;
-        expectNear(drawn(c.sprite, 0, 0), {0, 0, 128, 255}, c.what);
-        expectNear(drawn(c.sprite, 3, 3), {0, 0, 128, 255}, c.what);
+        EXPECT_EQ(c.sprite->getContentSize(), c.size) << c.what;
+        if (c.sprite->getContentSize() != c.size) continue;  // the probes lie inside the size
+        for (const auto& [at, pixel] : c.probes)
+            expectNear(drawn(c.sprite, static_cast<int>(at.x), static_cast<int>(at.y)), pixel,
+                       std::string(c.what) + " at " + std::to_string(static_cast<int>(at.x)) +
+                           ", " + std::to_string(static_cast<int>(at.y)));
     }
 }
 
@@ -511,6 +608,65 @@ TEST(FilterValues, ClampsAndConversions) {
         {"gray weight a", [] { return GrayFilter::create(0.3f, 0.6f, 0.1f)->getWeights().a; }, 0},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(c.stored(), c.expected) << c.what;
+    PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+// A value that is no finite number, for a parameter the filter takes without clamping, is refused
+// with a log line: the filter keeps what it held (the shader would draw anything from it), and a
+// creator given one makes the filter of its defaults, prepared as the creator prepares.
+TEST(FilterValues, ValuesThatAreNoFiniteNumbersAreRefusedWhereNotClamped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const double pi = 3.141592653589793;
+    const struct {
+        const char* what;
+        std::function<float()> stored;
+        float expected;
+    } cases[] = {
+        {"hue NaN", [&] { return HueFilter::create(nan)->getParameter(); }, 0},
+        {"hue infinite",
+         [&] {
+             auto* hue = HueFilter::create(90);
+             hue->setParameter(-inf);
+             return hue->getParameter();
+         },
+         static_cast<float>(pi / 2)},
+        {"blur radius NaN", [&] { return HBlurFilter::create(nan)->getRadius(); }, 0.1f},
+        {"blur radius infinite",
+         [&] {
+             auto* blur = GaussianVBlurFilter::create(4);
+             blur->setParameter(inf);
+             return blur->getRadius();
+         },
+         4},
+        {"rgb gains with a NaN",
+         [&] {
+             auto* rgb = RGBFilter::create(0.5f, 0.5f, 0.5f);
+             rgb->setParameter(2, nan, 2);
+             return rgb->getRed() + rgb->getGreen() + rgb->getBlue();
+         },
+         1.5f},
+        {"gray weights with an infinity",
+         [&] { return GrayFilter::create(inf, 0.5f, 0.5f)->getWeights().r; }, 0.299f},
+        {"zoom centre NaN", [&] { return ZoomBlurFilter::create(3, nan, 0.5f)->getBlurSize(); }, 1},
+        {"motion size NaN", [&] { return MotionBlurFilter::create(nan, 0)->getBlurSize(); }, 1},
+        {"motion angle infinite", [&] { return MotionBlurFilter::create(2, inf)->getBlurSize(); },
+         1},
+        {"sharpen factor NaN",
+         [&] {
+             auto* sharpen = SharpenFilter::create(0.5f, 0.25f, 0.25f);
+             sharpen->setParameter(1, nan, 1);
+             return sharpen->getWidthFactor();
+         },
+         0.25f},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_FLOAT_EQ(c.stored(), c.expected) << c.what;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("refused a value that is not a finite number"), std::string::npos)
+            << c.what << ": " << log;
+    }
     PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
