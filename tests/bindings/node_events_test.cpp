@@ -1,6 +1,7 @@
 // The node tree's life-cycle events as the script engine receives them: enter after the
 // children, exit and cleanup, transition events, and removal with and without cleanup.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,27 +18,35 @@ namespace {
 
 using cocos2d::Node;
 
+// Logs each node event; `react`, when set, then runs as a script's handler would.
+using Reaction = std::function<void(Node*, const std::string&)>;
+
 class RecordingEngine : public cocos2d::ScriptEngineProtocol {
 public:
-    explicit RecordingEngine(std::vector<std::string>* log) : _log(log) {}
+    RecordingEngine(std::vector<std::string>* log, const Reaction* react)
+        : _log(log), _react(react) {}
     int dispatchEngineEvent(cocos2d::ScriptEventPacket* packet) override {
         static const char* const words[] = {"enter", "exit", "enterTransitionFinish",
                                             "exitTransitionStart", "cleanup"};
         if (packet->kind != cocos2d::kNodeEvent) return 0;
         auto* payload = static_cast<cocos2d::ScriptTargetPayload*>(packet->payload);
         auto* node = static_cast<Node*>(payload->target);
-        _log->push_back(node->getName() + ":" + words[*static_cast<int*>(payload->value)]);
+        const std::string word = words[*static_cast<int*>(payload->value)];
+        _log->push_back(node->getName() + ":" + word);
+        if (*_react) (*_react)(node, word);
         return 0;
     }
 
 private:
     std::vector<std::string>* _log;
+    const Reaction* _react;
 };
 
 class NodeEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(new RecordingEngine(&log));
+        cocos2d::ScriptEngineManager::getInstance()->setScriptEngine(
+            new RecordingEngine(&log, &react));
     }
     void TearDown() override {
         cocos2d::ScriptEngineManager::destroyInstance();
@@ -55,6 +64,7 @@ protected:
         return out;
     }
     std::vector<std::string> log;
+    Reaction react;
 };
 
 TEST_F(NodeEvents, EnterAndExitWalkTheTree) {
@@ -74,6 +84,16 @@ TEST_F(NodeEvents, EnterAndExitWalkTheTree) {
     Node* late = named("late");
     parent->addChild(late);  // joining a running tree enters at once
     EXPECT_EQ(take(), (std::vector<std::string>{"late:enter", "late:enterTransitionFinish"}));
+
+    Node* brief = named("brief");  // its enter handler takes it out: no transition end
+    react = [brief](Node* node, const std::string& word) {
+        if (node == brief && word == "enter") brief->removeFromParent();
+    };
+    parent->addChild(brief);
+    react = nullptr;
+    EXPECT_EQ(take(), (std::vector<std::string>{"brief:enter", "brief:exitTransitionStart",
+                                                "brief:exit", "brief:cleanup"}));
+    EXPECT_FALSE(brief->isRunning());
 
     late->removeFromParentAndCleanup(false);
     EXPECT_EQ(take(), (std::vector<std::string>{"late:exitTransitionStart", "late:exit"}));

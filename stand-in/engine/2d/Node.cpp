@@ -1117,7 +1117,8 @@ void Node::adoptChild(Node* child) {
     child->setParent(this);
     if (_running) {
         child->onEnter();
-        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
+        // Not when a handler of its enter took it out again (it has had its exit).
+        if (_isTransitionFinished && child->_parent == this) child->onEnterTransitionDidFinish();
     }
     if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
     if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
