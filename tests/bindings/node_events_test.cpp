@@ -246,6 +246,26 @@ TEST_F(NodeEvents, AChildTakenOutByAHandlerHearsOnlyItsRemoval) {
     scene->onExit();
 }
 
+// A script may clear a child's parent link (setParent(nil)); the child stays in the list and
+// still takes its parent's walks.
+TEST_F(NodeEvents, AChildWithItsParentLinkClearedStillTakesTheWalks) {
+    cocos2d::Scene* scene = cocos2d::Scene::create();
+    scene->onEnter();
+    Node* p = named("p");
+    Node* a = named("a");
+    p->addChild(a);
+    a->setParent(nullptr);
+    take();
+    scene->addChild(p);
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:enter", "p:enter"}));
+    EXPECT_TRUE(a->isRunning());
+    p->removeFromParent();
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:exitTransitionStart", "p:exitTransitionStart",
+                                                "a:exit", "p:exit", "p:cleanup", "a:cleanup"}));
+    EXPECT_FALSE(a->isRunning());
+    scene->onExit();
+}
+
 TEST_F(NodeEvents, TreeRefusesBadChildren) {
     Node* parent = named("p");
     Node* child = named("c");

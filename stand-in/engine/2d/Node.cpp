@@ -130,12 +130,17 @@ struct LifeStep {
     bool (*reaches)(const Node* child, const Node* parent);
 };
 
-bool still_child(const Node* child, const Node* parent) { return child->getParent() == parent; }
+// A child whose parent link a script cleared (setParent(nil)) is still in its parent's list,
+// and still a child there. (The list is searched only for a child without a parent.)
+bool still_child(const Node* child, const Node* parent) {
+    const Node* now = child->getParent();
+    return now == parent || (!now && parent->getChildren().contains(const_cast<Node*>(child)));
+}
 
 // A child taken out while its parent exits had no exit of its own (its parent had stopped
 // running): it still takes this one, unless it has a new parent by now.
 bool still_child_or_left_running(const Node* child, const Node* parent) {
-    return child->getParent() == parent || (!child->getParent() && child->isRunning());
+    return still_child(child, parent) || (!child->getParent() && child->isRunning());
 }
 
 // One turn of a loop: a node's whole step (its virtual member), or its closing part (for a
@@ -427,7 +432,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     Vector<Node*> children = _children;
     for (Node* child : children) {
         // One a handler took out meanwhile has had its exit and cleanup.
-        if (child->_parent != this || !node_begin_removal(child)) continue;
+        if (!still_child(child, this) || !node_begin_removal(child)) continue;
         if (_running) {
             child->onExitTransitionDidStart();
             child->onExit();

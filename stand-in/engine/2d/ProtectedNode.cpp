@@ -152,7 +152,8 @@ void ProtectedNode::forEachProtectedChild(void (Node::*event)()) {
     for (Node* child : children) {
         // One taken out (or moved) by a script meanwhile had its exit from its removal, or has
         // a new parent; one taken out while this node exits had none, and still takes it.
-        const bool stillHere = child->getParent() == this;
+        const bool stillHere = child->getParent() == this ||
+                               (!child->getParent() && _protectedChildren.contains(child));
         const bool leftRunning = !child->getParent() && child->isRunning();
         if (stillHere || (event == &Node::onExit && leftRunning)) (child->*event)();
     }
