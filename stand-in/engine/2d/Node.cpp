@@ -125,7 +125,23 @@ struct LifeStep {
     void (*before)(Node*);
     void (*after)(Node*);
     void (*whole)(Node*);
+    // Whether a child met when the walk began still takes the step from this parent: handlers
+    // the walk runs may have taken it out (and given it its exit and cleanup) or moved it.
+    bool (*reaches)(const Node* child, const Node* parent);
 };
+
+// A child whose parent link a script cleared (setParent(nil)) is still in its parent's list,
+// and still a child there. (The list is searched only for a child without a parent.)
+bool still_child(const Node* child, const Node* parent) {
+    const Node* now = child->getParent();
+    return now == parent || (!now && parent->getChildren().contains(const_cast<Node*>(child)));
+}
+
+// A child taken out while its parent exits had no exit of its own (its parent had stopped
+// running): it still takes this one, unless it has a new parent by now.
+bool still_child_or_left_running(const Node* child, const Node* parent) {
+    return still_child(child, parent) || (!child->getParent() && child->isRunning());
+}
 
 // One turn of a loop: a node's whole step (its virtual member), or its closing part (for a
 // visit, its draw, or the close of a bracketed visit), with the transform its children or its
@@ -136,6 +152,8 @@ struct WalkTask {
     Mat4 transform;
     uint32_t flags;                  // the draw flags of a visit
     void (*close)(Node*) = nullptr;  // a bracketed visit's close, in place of the closing part
+    const Node* parent = nullptr;    // a child's parent when it was pushed (its closing task is
+                                     // below it on the stack, so it lives while this one waits)
 };
 
 // A node's own draw in a visit, when the camera visiting sees it.
@@ -162,9 +180,9 @@ bool take_hand_over(const Node* node, const LifeStep* step) {
 }
 
 void push_task(Node* node, bool closing, const Mat4& transform, uint32_t flags,
-               void (*close)(Node*) = nullptr) {
+               void (*close)(Node*) = nullptr, const Node* parent = nullptr) {
     node->retain();
-    g_walkLoop->tasks.push_back({node, closing, transform, flags, close});
+    g_walkLoop->tasks.push_back({node, closing, transform, flags, close, parent});
 }
 
 // Puts the node's children and its closing part on the loop's stack, the first to run last: a
@@ -177,9 +195,10 @@ void push_children(Node* node, bool visit, const Mat4& transform, uint32_t flags
     if (visit)
         while (below < count && children.at(below)->getLocalZOrder() < 0) ++below;
     for (std::size_t i = count; i > below; --i)
-        push_task(children.at(i - 1), false, transform, flags);
+        push_task(children.at(i - 1), false, transform, flags, nullptr, node);
     push_task(node, true, transform, flags);
-    for (std::size_t i = below; i > 0; --i) push_task(children.at(i - 1), false, transform, flags);
+    for (std::size_t i = below; i > 0; --i)
+        push_task(children.at(i - 1), false, transform, flags, nullptr, node);
 }
 
 // Walks the rest of the subtree whose root's children (and closing part) are pushed by `start`.
@@ -199,6 +218,8 @@ void run_walk_loop(const LifeStep* step, DrawPart draw, Renderer* renderer, Star
             step->after(node);
         } else if (task.closing) {
             draw(node, renderer, task.transform, task.flags);
+        } else if (step && task.parent && !step->reaches(node, task.parent)) {
+            // no longer the child it was
         } else {
             g_handedOver = node;
             g_handedStep = step;
@@ -224,7 +245,8 @@ void walk_life(Node* node, const LifeStep* step) {
         ++g_walkDepth;
         step->before(node);
         const Vector<Node*> children = node->getChildren();  // held: handlers may remove them
-        for (Node* child : children) step->whole(child);
+        for (Node* child : children)
+            if (step->reaches(child, node)) step->whole(child);
         step->after(node);
         --g_walkDepth;
         return;
@@ -409,7 +431,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     RetainForCallers<Node> hold(this);
     Vector<Node*> children = _children;
     for (Node* child : children) {
-        if (!node_begin_removal(child)) continue;
+        // One a handler took out meanwhile has had its exit and cleanup.
+        if (!still_child(child, this) || !node_begin_removal(child)) continue;
         if (_running) {
             child->onExitTransitionDidStart();
             child->onExit();
@@ -1099,7 +1122,8 @@ void Node::adoptChild(Node* child) {
     child->setParent(this);
     if (_running) {
         child->onEnter();
-        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
+        // Not when a handler of its enter took it out again (it has had its exit).
+        if (_isTransitionFinished && child->_parent == this) child->onEnterTransitionDidFinish();
     }
     if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
     if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
@@ -1126,7 +1150,7 @@ void Node::onEnter() {
                                    if (node->_physicsBody) node->enterPhysicsWorld();
                                    node->sendScriptEvent(kOnEnter);
                                },
-                               [](Node* node) { node->onEnter(); }};
+                               [](Node* node) { node->onEnter(); }, still_child};
     walk_life(this, &step);
 }
 
@@ -1138,7 +1162,7 @@ void Node::onEnterTransitionDidFinish() {
             node->_isTransitionFinished = true;
         },
         [](Node* node) { node->sendScriptEvent(kOnEnterTransitionDidFinish); },
-        [](Node* node) { node->onEnterTransitionDidFinish(); }};
+        [](Node* node) { node->onEnterTransitionDidFinish(); }, still_child};
     walk_life(this, &step);
 }
 
@@ -1148,7 +1172,7 @@ void Node::onExitTransitionDidStart() {
                                        node->_onExitTransitionDidStartCallback();
                                },
                                [](Node* node) { node->sendScriptEvent(kOnExitTransitionDidStart); },
-                               [](Node* node) { node->onExitTransitionDidStart(); }};
+                               [](Node* node) { node->onExitTransitionDidStart(); }, still_child};
     walk_life(this, &step);
 }
 
@@ -1160,7 +1184,7 @@ void Node::onExit() {
                                    if (node->_physicsBody) node->removeFromPhysicsWorld();
                                },
                                [](Node* node) { node->sendScriptEvent(kOnExit); },
-                               [](Node* node) { node->onExit(); }};
+                               [](Node* node) { node->onExit(); }, still_child_or_left_running};
     walk_life(this, &step);
 }
 
@@ -1170,7 +1194,7 @@ void Node::cleanup() {
                                    node->unscheduleAllCallbacks();
                                    node->sendScriptEvent(kOnCleanup);
                                },
-                               [](Node*) {}, [](Node* node) { node->cleanup(); }};
+                               [](Node*) {}, [](Node* node) { node->cleanup(); }, still_child};
     walk_life(this, &step);
 }
 

@@ -149,7 +149,14 @@ void ProtectedNode::visitOwnChildren(Renderer* renderer, const Mat4& transform, 
 
 void ProtectedNode::forEachProtectedChild(void (Node::*event)()) {
     Vector<Node*> children = _protectedChildren;  // the events may run scripts that change it
-    for (Node* child : children) (child->*event)();
+    for (Node* child : children) {
+        // One taken out (or moved) by a script meanwhile had its exit from its removal, or has
+        // a new parent; one taken out while this node exits had none, and still takes it.
+        const bool stillHere = child->getParent() == this ||
+                               (!child->getParent() && _protectedChildren.contains(child));
+        const bool leftRunning = !child->getParent() && child->isRunning();
+        if (stillHere || (event == &Node::onExit && leftRunning)) (child->*event)();
+    }
 }
 
 void ProtectedNode::onEnter() {

@@ -58,9 +58,14 @@ local figures = {
 
 local node = cc.GLNode:create()
 node:setPosition(6, 8)
-local results, moved, colours, silent = {}, nil, {}, {}
+local results, moved, colours, silent, defaults = {}, nil, {}, {}, nil
 node:registerScriptDrawHandler(function(transform)
   gl.clearColor(0, 0, 0, 1)
+  -- Before any colour or point size is set: an opaque white point of one pixel.
+  gl.clear(GL_COLOR_BUFFER_BIT)
+  D.drawPoint(p(10.5, 10.5))
+  local s = shot()
+  defaults = { box = box(s), colour = at(s, 10, 10), alpha = s[(10 * 32 + 10) * 4 + 4] }
   for _, f in ipairs(figures) do
     gl.clear(GL_COLOR_BUFFER_BIT)
     D.drawColor4B(255, 255, 255, 255)
@@ -113,6 +118,8 @@ t.at_close(function()
   end
   t.check(#failed == 0, table.concat(failed, "\n"))
   t.close(silent, { catmull = true, cardinal = true, drawn = "none" }, "splines of a bad list")
+  t.close(defaults, { box = { x0 = 10, y0 = 10, x1 = 10, y1 = 10 }, colour = { 255, 255, 255 }, alpha = 255 },
+          "the default colour and point size", 0)
   t.close(colours, { { 255, 128, 0 }, { 0, 64, 255 } }, "the current colour", 1)
   t.close(box(moved), { x0 = 5, y0 = 7, x1 = 6, y1 = 8 }, "the point at the node's position", 0)
 end)

@@ -119,6 +119,27 @@ for _, call in ipairs({
   t.fails("error in function '" .. call[1] .. "'.", unpack(call, 2))
 end
 t.fails("error in function 'glGetUniformfv'.", gl._getUniform, program, 99)
+-- A uniform is read by its location, also where locations and active-uniform indices differ
+-- (an array takes a location for each element).
+do
+  local fs2 = shader(GL_FRAGMENT_SHADER, "uniform float u_arr[3]; uniform vec4 u_tint;"
+                     .. " void main() { gl_FragColor = u_tint * (u_arr[0] + u_arr[1] + u_arr[2]); }")
+  local p2 = gl._createProgram()
+  gl._attachShader(p2, vs)
+  gl._attachShader(p2, fs2)
+  gl._bindAttribLocation(p2, 0, "a_position")
+  gl._linkProgram(p2)
+  assert(gl._getProgramParameter(p2, GL_LINK_STATUS) == 1, "linked: " .. gl._getProgramInfoLog(p2))
+  gl._useProgram(p2)
+  local tint, second = gl._getUniformLocation(p2, "u_tint"), gl._getUniformLocation(p2, "u_arr[1]")
+  gl.uniform4f(tint, 0.25, 0.5, 0.75, 1)
+  gl.uniform1fv(gl._getUniformLocation(p2, "u_arr"), 3, 3, {1, 2, 3})
+  t.close(gl._getUniform(p2, tint), {0.25, 0.5, 0.75, 1}, "a vec4 after an array")
+  t.close(gl._getUniform(p2, second), {2}, "an array's element")
+  t.equal(#gl._getUniform(p2, second), 1, "one value for an array's element")
+  gl._useProgram(program)
+  gl._deleteProgram(p2)
+end
 gl._bindBuffer(GL_ARRAY_BUFFER, 0)
 t.fails("error in function 'glVertexAttribPointer'.", gl.vertexAttribPointer, 0, 2, GL_FLOAT, false, 0, 64)  -- no array buffer
 assert(gl.getError() == 0, "refusals reach no GL call")
