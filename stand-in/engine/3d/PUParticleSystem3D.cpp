@@ -342,7 +342,7 @@ void PUParticleSystem3D::resumeParticleSystem() {
 void PUParticleSystem3D::update(float delta) {
     if (_isMarkedForEmission || _state == State::PAUSE) return;
     if (_state == State::STOP && _particlePool.empty()) {
-        unscheduleUpdate();
+        leaveFrames();
         return;
     }
     forceUpdate(delta);

@@ -95,9 +95,13 @@ void ParticleSystem3D::startParticleSystem() {
 void ParticleSystem3D::stopParticleSystem() {
     if (_state == State::STOP) return;
     if (_render) _render->notifyStop();
-    unscheduleUpdate();
+    leaveFrames();
     _particlePool.clear();
     _state = State::STOP;
+}
+
+void ParticleSystem3D::leaveFrames() {
+    if (!_updateScriptHandler) unscheduleUpdate();
 }
 
 void ParticleSystem3D::pauseParticleSystem() {

@@ -185,7 +185,8 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) { _blend = blendFunc; }
     const BlendFunc& getBlendFunc() const { return _blend; }
 
-    // One step of the simulation (the frames call it while the system runs).
+    // One step of the simulation (the frames call it while the system runs). The frames are
+    // the node's update slot, which a script's update function shares.
     void update(float delta) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
@@ -203,6 +204,9 @@ protected:
     virtual Texture2D* getParticleTexture();
     // The settings of the quad render (the defaults for any other render).
     Particle3DQuadSettings getQuadSettings() const;
+    // Leaves the frames once the system has nothing to move; a script's update function on the
+    // node keeps them (it runs every frame, the system then stands still).
+    void leaveFrames();
     // Emits up to count particles from the emitter, within the quota.
     void emitParticles(Particle3DEmitter* emitter, unsigned int count);
 

@@ -77,6 +77,14 @@ local wave = cc.Animate3D:createWithFrames(cc.Animation3D:create(MODEL, "wave"),
 t.equal(wave:getDuration(), 2)
 sprite:runAction(wave)
 
+-- Script update functions on particle systems run every frame: on one never started, and on the
+-- fountain through its stop and after its particles died out.
+local idle = cc.PUParticleSystem3D:create()
+scene:addChild(idle)
+local ticks, ticks_at = { idle = 0, fountain = 0 }, {}
+idle:scheduleUpdateWithPriorityLua(function() ticks.idle = ticks.idle + 1 end, 0)
+fountain:scheduleUpdateWithPriorityLua(function() ticks.fountain = ticks.fountain + 1 end, 0)
+
 local counts = {}
 local heights = {}
 t.at_frames({
@@ -102,8 +110,13 @@ t.at_frames({
   end,
   [60] = function()
     t.later(counts[60] == 0, "the particles died out after the stop: " .. counts[60])
+    ticks_at = { idle = ticks.idle, fountain = ticks.fountain }
   end,
   [70] = function()
+    t.later(ticks.idle - ticks_at.idle == 10, "a script's update on an idle system: "
+      .. ticks.idle - ticks_at.idle .. " of 10 frames")
+    t.later(ticks.fountain - ticks_at.fountain == 10, "a script's update on a stopped system: "
+      .. ticks.fountain - ticks_at.fountain .. " of 10 frames")
     t.later(sprite:getNumberOfRunningActions() == 0, "the animation ended")
     t.later(math.abs(heights[70] - 10) < 1e-3, "back at the last key: " .. heights[70])
     t.later(math.abs(hand:getScaleX() - 2) < 1e-3, "scaled by the last key")
