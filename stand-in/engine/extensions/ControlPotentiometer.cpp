@@ -156,4 +156,8 @@ void ControlPotentiometer::onTouchEnded(Touch* touch, Event*) {
     potentiometerEnded(getTouchLocation(touch));
 }
 
+void ControlPotentiometer::onTouchCancelled(Touch* touch, Event*) {
+    potentiometerEnded(getTouchLocation(touch));
+}
+
 }  // namespace cocos2d::extension

@@ -46,6 +46,8 @@ public:
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
+    // A cancelled touch ends as one lifted there.
+    void onTouchCancelled(Touch* touch, Event* event) override;
 
 private:
     float _value = 0;

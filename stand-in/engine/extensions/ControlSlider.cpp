@@ -192,6 +192,12 @@ void ControlSlider::onTouchMoved(Touch* touch, Event*) {
 
 void ControlSlider::onTouchEnded(Touch* touch, Event*) {
     setValue(valueForLocation(locationFromTouch(touch)));
+    letGo();
+}
+
+void ControlSlider::onTouchCancelled(Touch*, Event*) { letGo(); }
+
+void ControlSlider::letGo() {
     setSelected(false);
     if (_thumbSprite && _selectedThumbSprite) {
         _thumbSprite->setVisible(true);

@@ -59,8 +59,11 @@ public:
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
+    // A cancelled touch lets the thumb go where the drag left it.
+    void onTouchCancelled(Touch* touch, Event* event) override;
 
 private:
+    void letGo();
     float valueForLocation(const Vec2& location) const;
     void replaceChild(Sprite*& slot, Sprite* sprite, int z);
 

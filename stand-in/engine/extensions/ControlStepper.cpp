@@ -195,14 +195,22 @@ void ControlStepper::onTouchMoved(Touch* touch, Event*) {
     stopAutorepeat();
 }
 
-void ControlStepper::onTouchEnded(Touch* touch, Event*) {
+void ControlStepper::letGo() {
+    _touchInside = false;
+    _touchedPart = Part::NONE;
     if (_minusSprite) _minusSprite->setColor(Color3B::WHITE);
     if (_plusSprite) _plusSprite->setColor(Color3B::WHITE);
     stopAutorepeat();
+}
+
+void ControlStepper::onTouchEnded(Touch* touch, Event*) {
+    letGo();
     if (isTouchInside(touch)) {
         const float minusWidth = _minusSprite ? _minusSprite->getContentSize().width : 0.0f;
         setValue(_value + (getTouchLocation(touch).x < minusWidth ? -_stepValue : _stepValue));
     }
 }
+
+void ControlStepper::onTouchCancelled(Touch*, Event*) { letGo(); }
 
 }  // namespace cocos2d::extension

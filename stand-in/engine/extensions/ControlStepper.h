@@ -49,8 +49,11 @@ public:
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
+    // A cancelled touch stops the repeat without a last step.
+    void onTouchCancelled(Touch* touch, Event* event) override;
 
 private:
+    void letGo();
     enum class Part { NONE, MINUS, PLUS };
     void step();
     // One tick of the repeat.
