@@ -20,6 +20,8 @@ public:
     bool initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite* track, ProgressTimer* progress,
                                                        Sprite* thumb);
 
+    // A value or bound that is no number is ignored: the dial keeps what it had (and sends no
+    // event).
     float getValue() const { return _value; }
     void setValue(float value);
     float getMinimumValue() const { return _minimumValue; }

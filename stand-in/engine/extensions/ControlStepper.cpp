@@ -83,23 +83,24 @@ void ControlStepper::setMinusLabel(Label* label) { replace_part(this, _minusLabe
 void ControlStepper::setPlusLabel(Label* label) { replace_part(this, _plusLabel, label); }
 
 void ControlStepper::setMinimumValue(double value) {
-    if (value >= _maximumValue) return;  // the engine keeps minimum < maximum
+    if (std::isnan(value) || value >= _maximumValue) return;  // the engine keeps minimum < maximum
     _minimumValue = value;
     setValue(_value);
 }
 
 void ControlStepper::setMaximumValue(double value) {
-    if (value <= _minimumValue) return;
+    if (std::isnan(value) || value <= _minimumValue) return;
     _maximumValue = value;
     setValue(_value);
 }
 
 void ControlStepper::setStepValue(double value) {
-    if (value <= 0) return;
+    if (!(value > 0)) return;  // neither negative, nor zero, nor no number
     _stepValue = value;
 }
 
 void ControlStepper::setValueWithSendingEvent(double value, bool send) {
+    if (std::isnan(value)) return;
     if (value < _minimumValue)
         value = _wraps ? _maximumValue : _minimumValue;
     else if (value > _maximumValue)

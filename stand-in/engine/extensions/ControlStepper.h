@@ -21,6 +21,8 @@ public:
 
     bool initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprite* plusSprite);
 
+    // A value, bound or step that is no number is ignored: the stepper keeps what it had (and
+    // sends no event).
     double getValue() const { return _value; }
     void setValue(double value) { setValueWithSendingEvent(value, true); }
     void setValueWithSendingEvent(double value, bool send);

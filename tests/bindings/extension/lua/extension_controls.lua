@@ -139,6 +139,50 @@ t.run({
       assert(s:getValue() == 0, "wraps to the minimum: " .. s:getValue())
       assert(s:getMinusLabel():getString() == "-" and s:getPlusLabel():getString() == "+")
     end },
+  { "a value, bound or step that is no number leaves the control as it was", function()
+      local nan = 0 / 0
+      local function dial()
+        local p = cc.ControlPotentiometer:new()
+        p:initWithTrackSprite_ProgressTimer_ThumbSprite(sprite(40, 40), cc.ProgressTimer:create(sprite(40, 40)), sprite(40, 40))
+        return p
+      end
+      local makers = {
+        slider = function() return cc.ControlSlider:create(sprite(200, 20), sprite(200, 20), sprite(20, 20)) end,
+        stepper = function() return cc.ControlStepper:create(sprite(30, 30), sprite(30, 30)) end,
+        dial = dial,
+      }
+      -- The control, the setter given no number, then a value set: the values wanted (value,
+      -- minimum, maximum). A stepper's step that is no number is tried by a tap below.
+      local cases = {
+        { "slider", "setValue", 0.5, "0.5 0 1" },
+        { "slider", "setMinimumValue", 2, "1 0 1" },
+        { "slider", "setMaximumValue", -1, "0 0 1" },
+        { "slider", "setMinimumAllowedValue", 0.5, "0.5 0 1", true },
+        { "slider", "setMaximumAllowedValue", 0.5, "0.5 0 1", true },
+        { "stepper", "setValue", 50, "50" },
+        { "stepper", "setMinimumValue", -5, "0" },
+        { "stepper", "setMaximumValue", 500, "100" },
+        { "dial", "setValue", 0.25, "0.25 0 1" },
+        { "dial", "setMinimumValue", 3, "1 0 1" },
+        { "dial", "setMaximumValue", -3, "0 0 1" },
+      }
+      for _, c in ipairs(cases) do
+        local kind, setter, after, want, allowed = c[1], c[2], c[3], c[4], c[5]
+        local control = makers[kind]()
+        local sent = 0
+        control:registerControlEventHandler(function() sent = sent + 1 end, 0x100)
+        control[setter](control, nan)
+        t.equal(sent, 0, kind .. ":" .. setter .. "(nan) sends nothing")
+        control:setValue(after)
+        local got = tostring(control:getValue())
+        if kind ~= "stepper" then got = got .. " " .. control:getMinimumValue() .. " " .. control:getMaximumValue() end
+        t.equal(got, want, kind .. ":" .. setter .. "(nan), then " .. tostring(after))
+        if allowed then
+          t.equal(control:getMinimumAllowedValue() .. " " .. control:getMaximumAllowedValue(), "0 1",
+            kind .. ":" .. setter .. "(nan): allowed values")
+        end
+      end
+    end },
   { "switch flips and reports", function()
       local sw = cc.ControlSwitch:create(sprite(60, 30), sprite(60, 30), sprite(60, 30), sprite(30, 30))
       local seen = 0
@@ -199,6 +243,7 @@ cc.Director:getInstance():runWithScene(scene)
 -- A stepper (minus at x 400..430, plus at 430..460 of the frame) whose script update must run
 -- every frame, also after a touch has held it.
 local stepper = cc.ControlStepper:create(sprite(30, 30), sprite(30, 30))
+stepper:setStepValue(0 / 0)  -- ignored: a tap steps by 1
 stepper:setPosition(430, 500)
 scene:addChild(stepper)
 local stepper_ticks = 0
