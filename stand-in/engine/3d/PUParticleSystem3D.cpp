@@ -349,6 +349,7 @@ void PUParticleSystem3D::update(float delta) {
 }
 
 void PUParticleSystem3D::forceUpdate(float delta) {
+    if (std::isnan(delta)) return;
     if (!_emitters.empty()) calulateRotationOffset();
     _timeElapsedSinceStart += delta;
     simulate(delta);

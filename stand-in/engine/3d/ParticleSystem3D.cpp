@@ -34,7 +34,9 @@ unsigned int Particle3DEmitter::emitCount(float dt) {
     _carried += _emissionRate * dt;
     // A rate that fits the frames exactly must not lose a particle to rounding.
     const float whole = std::min(std::floor(_carried + 1e-4f), kMaxEmittedPerStep);
-    _carried -= whole;
+    // Only a fraction carries over: the excess of a step beyond the most emitted would make every
+    // later step emit the most.
+    _carried = whole < kMaxEmittedPerStep ? _carried - whole : 0.0f;
     return static_cast<unsigned int>(whole);
 }
 
@@ -143,6 +145,7 @@ void ParticleSystem3D::update(float delta) {
 }
 
 void ParticleSystem3D::simulate(float dt) {
+    if (std::isnan(dt)) return;
     std::vector<Particle3D>& active = _particlePool.getActiveDataList();
     for (Particle3D& p : active) p.timeToLive -= dt;
     active.erase(std::remove_if(active.begin(), active.end(),

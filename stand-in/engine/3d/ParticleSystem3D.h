@@ -71,7 +71,8 @@ public:
 
     // A new run starts with nothing carried over.
     virtual void notifyStart() { _carried = 0; }
-    // The number of particles due for a step of dt seconds (0 when disabled; at most 65536).
+    // The number of particles due for a step of dt seconds (0 when disabled; at most 65536, what
+    // a longer step would have added beyond that is dropped).
     unsigned int emitCount(float dt);
     // Sets up a particle in the system's space.
     virtual void initParticle(Particle3D* particle);
@@ -192,7 +193,8 @@ public:
 
 protected:
     ParticleSystem3D() = default;
-    // One step of dt seconds: ageing, emission, affectors, motion.
+    // One step of dt seconds: ageing, emission, affectors, motion. A step that is no number does
+    // nothing (its particles would never die).
     void simulate(float dt);
     // The emission of one step (the base system has one emitter).
     virtual void emitStep(float dt);

@@ -49,6 +49,31 @@ t.run({
       t.fails("lua_cocos2dx_extension_PUParticleSystem3D_makeParticleLocal", ps.makeParticleLocal, ps, {})
       t.fails("lua_cocos2dx_extension_ParticleSystem3D_setEmitter", ps.setEmitter, ps, ps)
     end },
+  { "a step that is no number, or a huge one, leaves later steps as they were", function()
+      -- One particle a second living 0.05 s: a step of 0.1 s shows the particles emitted in it.
+      local path = os.tmpname()
+      local f = assert(io.open(path, "wb"))
+      f:write('{ "quota": 1000, "emitters": [ { "type": "Point", "rate": 1, "timeToLive": 0.05 } ] }')
+      f:close()
+      local ps = cc.PUParticleSystem3D:create(path)
+      os.remove(path)
+      ps:startParticleSystem()
+      local function counts(steps)
+        local seen = {}
+        for i = 1, steps do
+          ps:forceUpdate(0.1)
+          seen[i] = ps:getAliveParticleCount()
+        end
+        return table.concat(seen, " ")
+      end
+      t.equal(counts(10), "0 0 0 0 0 0 0 0 0 1", "one particle in a second")
+      ps:forceUpdate(0 / 0)
+      t.equal(ps:getTimeElapsedSinceStart(), ps:getTimeElapsedSinceStart(), "the time is a number")
+      t.equal(counts(2), "0 0", "the particle dies")
+      ps:forceUpdate(1e30)
+      t.equal(ps:getAliveParticleCount(), 1000, "the huge step fills the quota")
+      t.equal(counts(3), "0 0 0", "the steps after it emit at the rate")
+    end },
   { "an animation file: skeleton and animations", function()
       local sprite = cc.Sprite3D:create(MODEL)
       t.equal(sprite:getMeshCount(), 1)
