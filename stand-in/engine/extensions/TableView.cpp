@@ -373,8 +373,11 @@ void TableView::onTouchMoved(Touch* touch, Event* event) {
 }
 
 void TableView::onTouchEnded(Touch* touch, Event* event) {
-    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
-    if (!isVisible()) return;
+    RetainScope<TableView> hold(this);   // a delegate handler may drop the view
+    if (_touchedCell && !isVisible()) {  // hidden meanwhile: the cell is let go untouched
+        if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);
+        releaseTouchedCell();
+    }
     if (_touchedCell) {
         Rect box = getBoundingBox();
         box.size = _viewSize;
