@@ -430,6 +430,13 @@ void ScrollView::onTouchEnded(Touch* touch, Event*) {
     }
 }
 
+void ScrollView::onExit() {
+    Layer::onExit();
+    _touches.clear();
+    _dragging = false;
+    _touchMoved = false;
+}
+
 void ScrollView::onTouchCancelled(Touch* touch, Event*) {
     auto it = std::find(_touches.begin(), _touches.end(), touch);
     if (it != _touches.end()) _touches.erase(it);

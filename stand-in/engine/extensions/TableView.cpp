@@ -394,6 +394,15 @@ void TableView::onTouchEnded(Touch* touch, Event* event) {
     ScrollView::onTouchEnded(touch, event);
 }
 
+void TableView::onExit() {
+    RetainForCallers<TableView> hold(this);  // a delegate handler may drop the view
+    ScrollView::onExit();
+    if (_touchedCell) {
+        if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);
+        releaseTouchedCell();
+    }
+}
+
 void TableView::onTouchCancelled(Touch* touch, Event* event) {
     RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     ScrollView::onTouchCancelled(touch, event);

@@ -81,6 +81,8 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
+    // Also lets its pressed cell go (unhighlighted).
+    void onExit() override;
 
 private:
     ssize_t cellCount();

@@ -1,7 +1,7 @@
 -- Scroll and table views with Lua delegates: what the size, count and cell handlers give the
 -- view, the handlers' arguments, and a table view of 100 cells dragged by touches in the running
 -- scene that asks its cell handler only for cells in sight, and touches that end on views hidden
--- meanwhile (run with luarun --frames 60).
+-- or taken out of the scene meanwhile (run with luarun --frames 60).
 
 local t = require("harness")
 
@@ -274,7 +274,8 @@ local steps = {
     end },
 }
 for _ = 1, 40 do steps[#steps + 1] = { "scrolling on", function() end } end
--- Touches that end while their view is hidden: the view lets them go, and takes later ones.
+-- Touches that end while their view is hidden, or after it left the scene: the view lets them go,
+-- and takes later ones.
 local pressed = {}
 steps[#steps + 1] = { "a drag of the side view and a press on a cell end hidden", function()
   tv:registerScriptHandler(function(view, cell) pressed[#pressed + 1] = "press" end, 3)
@@ -291,10 +292,27 @@ steps[#steps + 1] = { "a drag of the side view and a press on a cell end hidden"
   t.equal(table.concat(pressed, ","), "press,unpress", "the cell pressed, then let go")
   t.equal(#touched, 1, "a touch ending on a hidden table touches no cell")
 end }
+-- The same with the views out of the scene when the touches end, put back after.
+local function out_while(node, f)
+  node:retain()
+  node:removeFromParent()
+  f()
+  scene:addChild(node)
+  node:release()
+end
+steps[#steps + 1] = { "a drag of the side view and a press on a cell end out of the scene", function()
+  touch("began", 500, 400) touch("moved", 500, 450) touch("moved", 500, 500)
+  out_while(side, function() touch("ended", 500, 500) end)
+  t.check(not side:isDragging() and not side:isTouchMoved(), "the side view let its drag go")
+  touch("began", 200, 350)
+  out_while(tv, function() touch("ended", 200, 350) end)
+  t.equal(table.concat(pressed, ","), "press,unpress,press,unpress", "the cell pressed, then let go")
+  t.equal(#touched, 1, "a touch ending out of the scene touches no cell")
+end }
 steps[#steps + 1] = { "the side view takes a drag again", function()
   local y = side:getContentOffset().y
-  touch("began", 500, 400) touch("moved", 500, 450) touch("moved", 500, 500) touch("ended", 500, 500)
-  t.check(side:getContentOffset().y < y, "dragged down: " .. y .. " to " .. side:getContentOffset().y)
+  touch("began", 500, 500) touch("moved", 500, 450) touch("moved", 500, 400) touch("ended", 500, 400)
+  t.check(side:getContentOffset().y > y, "dragged up: " .. y .. " to " .. side:getContentOffset().y)
 end }
 steps[#steps + 1] = { "the view came to rest having asked only for cells in sight", function()
   assert(#outside == 0, "asked for cells out of sight: " .. table.concat(outside, ","))
