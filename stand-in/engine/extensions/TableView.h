@@ -103,7 +103,8 @@ private:
     void resetIndices();
     // Sizes the content, then places every used cell at its index.
     void layOutUsedCells();
-    void releaseTouchedCell();
+    // Lets the pressed cell go, unhighlighted.
+    void letTouchedCellGo();
 
     TableViewDataSource* _dataSource = nullptr;
     TableViewDelegate* _tableViewDelegate = nullptr;
