@@ -342,13 +342,14 @@ void PUParticleSystem3D::resumeParticleSystem() {
 void PUParticleSystem3D::update(float delta) {
     if (_isMarkedForEmission || _state == State::PAUSE) return;
     if (_state == State::STOP && _particlePool.empty()) {
-        unscheduleUpdate();
+        leaveFrames();
         return;
     }
     forceUpdate(delta);
 }
 
 void PUParticleSystem3D::forceUpdate(float delta) {
+    if (std::isnan(delta)) return;
     if (!_emitters.empty()) calulateRotationOffset();
     _timeElapsedSinceStart += delta;
     simulate(delta);

@@ -117,7 +117,7 @@ public:
     void pauseParticleSystem() override;
     void resumeParticleSystem() override;
     void update(float delta) override;
-    // One step of delta seconds now, whatever the state.
+    // One step of delta seconds now, whatever the state; a step that is no number does nothing.
     void forceUpdate(float delta);
     void clearAllParticles() { _particlePool.clear(); }
 

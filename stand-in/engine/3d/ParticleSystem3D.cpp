@@ -34,7 +34,9 @@ unsigned int Particle3DEmitter::emitCount(float dt) {
     _carried += _emissionRate * dt;
     // A rate that fits the frames exactly must not lose a particle to rounding.
     const float whole = std::min(std::floor(_carried + 1e-4f), kMaxEmittedPerStep);
-    _carried -= whole;
+    // Only a fraction carries over: the excess of a step beyond the most emitted would make every
+    // later step emit the most.
+    _carried = whole < kMaxEmittedPerStep ? _carried - whole : 0.0f;
     return static_cast<unsigned int>(whole);
 }
 
@@ -95,9 +97,13 @@ void ParticleSystem3D::startParticleSystem() {
 void ParticleSystem3D::stopParticleSystem() {
     if (_state == State::STOP) return;
     if (_render) _render->notifyStop();
-    unscheduleUpdate();
+    leaveFrames();
     _particlePool.clear();
     _state = State::STOP;
+}
+
+void ParticleSystem3D::leaveFrames() {
+    if (!_updateScriptHandler) unscheduleUpdate();
 }
 
 void ParticleSystem3D::pauseParticleSystem() {
@@ -139,6 +145,7 @@ void ParticleSystem3D::update(float delta) {
 }
 
 void ParticleSystem3D::simulate(float dt) {
+    if (std::isnan(dt)) return;
     std::vector<Particle3D>& active = _particlePool.getActiveDataList();
     for (Particle3D& p : active) p.timeToLive -= dt;
     active.erase(std::remove_if(active.begin(), active.end(),

@@ -71,7 +71,8 @@ public:
 
     // A new run starts with nothing carried over.
     virtual void notifyStart() { _carried = 0; }
-    // The number of particles due for a step of dt seconds (0 when disabled; at most 65536).
+    // The number of particles due for a step of dt seconds (0 when disabled; at most 65536, what
+    // a longer step would have added beyond that is dropped).
     unsigned int emitCount(float dt);
     // Sets up a particle in the system's space.
     virtual void initParticle(Particle3D* particle);
@@ -185,13 +186,15 @@ public:
     void setBlendFunc(const BlendFunc& blendFunc) { _blend = blendFunc; }
     const BlendFunc& getBlendFunc() const { return _blend; }
 
-    // One step of the simulation (the frames call it while the system runs).
+    // One step of the simulation (the frames call it while the system runs). The frames are
+    // the node's update slot, which a script's update function shares.
     void update(float delta) override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
     ParticleSystem3D() = default;
-    // One step of dt seconds: ageing, emission, affectors, motion.
+    // One step of dt seconds: ageing, emission, affectors, motion. A step that is no number does
+    // nothing (its particles would never die).
     void simulate(float dt);
     // The emission of one step (the base system has one emitter).
     virtual void emitStep(float dt);
@@ -203,6 +206,9 @@ protected:
     virtual Texture2D* getParticleTexture();
     // The settings of the quad render (the defaults for any other render).
     Particle3DQuadSettings getQuadSettings() const;
+    // Leaves the frames once the system has nothing to move; a script's update function on the
+    // node keeps them (it runs every frame, the system then stands still).
+    void leaveFrames();
     // Emits up to count particles from the emitter, within the quota.
     void emitParticles(Particle3DEmitter* emitter, unsigned int count);
 

@@ -76,6 +76,7 @@ void ControlPotentiometer::setProgressTimer(ProgressTimer* timer) {
 }
 
 void ControlPotentiometer::setValue(float value) {
+    if (std::isnan(value)) return;
     value = std::clamp(value, _minimumValue, std::max(_minimumValue, _maximumValue));
     _value = value;
     const float range = _maximumValue - _minimumValue;
@@ -86,12 +87,14 @@ void ControlPotentiometer::setValue(float value) {
 }
 
 void ControlPotentiometer::setMinimumValue(float value) {
+    if (std::isnan(value)) return;
     _minimumValue = value;
     if (_minimumValue >= _maximumValue) _maximumValue = _minimumValue + 1.0f;
     setValue(_maximumValue);
 }
 
 void ControlPotentiometer::setMaximumValue(float value) {
+    if (std::isnan(value)) return;
     _maximumValue = value;
     if (_maximumValue <= _minimumValue) _minimumValue = _maximumValue - 1.0f;
     setValue(_minimumValue);
@@ -153,6 +156,10 @@ void ControlPotentiometer::onTouchMoved(Touch* touch, Event*) {
 }
 
 void ControlPotentiometer::onTouchEnded(Touch* touch, Event*) {
+    potentiometerEnded(getTouchLocation(touch));
+}
+
+void ControlPotentiometer::onTouchCancelled(Touch* touch, Event*) {
     potentiometerEnded(getTouchLocation(touch));
 }
 

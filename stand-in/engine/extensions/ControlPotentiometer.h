@@ -20,6 +20,8 @@ public:
     bool initWithTrackSprite_ProgressTimer_ThumbSprite(Sprite* track, ProgressTimer* progress,
                                                        Sprite* thumb);
 
+    // A value or bound that is no number is ignored: the dial keeps what it had (and sends no
+    // event).
     float getValue() const { return _value; }
     void setValue(float value);
     float getMinimumValue() const { return _minimumValue; }
@@ -46,6 +48,8 @@ public:
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
+    // A cancelled touch ends as one lifted there.
+    void onTouchCancelled(Touch* touch, Event* event) override;
 
 private:
     float _value = 0;

@@ -1,6 +1,7 @@
 #include "extensions/ControlSlider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "2d/Sprite.h"
@@ -112,6 +113,7 @@ void ControlSlider::setBackgroundSprite(Sprite* sprite) {
 }
 
 void ControlSlider::setValue(float value) {
+    if (std::isnan(value)) return;
     value = std::clamp(value, _minimumValue, std::max(_minimumValue, _maximumValue));
     _value = value;
     needsLayout();
@@ -119,6 +121,7 @@ void ControlSlider::setValue(float value) {
 }
 
 void ControlSlider::setMinimumValue(float value) {
+    if (std::isnan(value)) return;
     _minimumValue = value;
     _minimumAllowedValue = value;
     if (_minimumValue >= _maximumValue) _maximumValue = _minimumValue + 1.0f;
@@ -126,10 +129,19 @@ void ControlSlider::setMinimumValue(float value) {
 }
 
 void ControlSlider::setMaximumValue(float value) {
+    if (std::isnan(value)) return;
     _maximumValue = value;
     _maximumAllowedValue = value;
     if (_maximumValue <= _minimumValue) _minimumValue = _maximumValue - 1.0f;
     setValue(_value);
+}
+
+void ControlSlider::setMinimumAllowedValue(float value) {
+    if (!std::isnan(value)) _minimumAllowedValue = value;
+}
+
+void ControlSlider::setMaximumAllowedValue(float value) {
+    if (!std::isnan(value)) _maximumAllowedValue = value;
 }
 
 void ControlSlider::setEnabled(bool enabled) {
@@ -192,6 +204,12 @@ void ControlSlider::onTouchMoved(Touch* touch, Event*) {
 
 void ControlSlider::onTouchEnded(Touch* touch, Event*) {
     setValue(valueForLocation(locationFromTouch(touch)));
+    letGo();
+}
+
+void ControlSlider::onTouchCancelled(Touch*, Event*) { letGo(); }
+
+void ControlSlider::letGo() {
     setSelected(false);
     if (_thumbSprite && _selectedThumbSprite) {
         _thumbSprite->setVisible(true);

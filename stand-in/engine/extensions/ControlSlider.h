@@ -29,6 +29,8 @@ public:
     virtual bool initWithSprites(Sprite* background, Sprite* progress, Sprite* thumb,
                                  Sprite* selectedThumb);
 
+    // A value, bound or allowed bound that is no number is ignored: the slider keeps what it had
+    // (and sends no event).
     float getValue() const { return _value; }
     virtual void setValue(float value);
     float getMinimumValue() const { return _minimumValue; }
@@ -36,9 +38,9 @@ public:
     float getMaximumValue() const { return _maximumValue; }
     virtual void setMaximumValue(float value);
     float getMinimumAllowedValue() const { return _minimumAllowedValue; }
-    void setMinimumAllowedValue(float value) { _minimumAllowedValue = value; }
+    void setMinimumAllowedValue(float value);
     float getMaximumAllowedValue() const { return _maximumAllowedValue; }
-    void setMaximumAllowedValue(float value) { _maximumAllowedValue = value; }
+    void setMaximumAllowedValue(float value);
 
     Sprite* getThumbSprite() const { return _thumbSprite; }
     void setThumbSprite(Sprite* sprite);
@@ -59,8 +61,11 @@ public:
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
+    // A cancelled touch lets the thumb go where the drag left it.
+    void onTouchCancelled(Touch* touch, Event* event) override;
 
 private:
+    void letGo();
     float valueForLocation(const Vec2& location) const;
     void replaceChild(Sprite*& slot, Sprite* sprite, int z);
 

@@ -83,23 +83,24 @@ void ControlStepper::setMinusLabel(Label* label) { replace_part(this, _minusLabe
 void ControlStepper::setPlusLabel(Label* label) { replace_part(this, _plusLabel, label); }
 
 void ControlStepper::setMinimumValue(double value) {
-    if (value >= _maximumValue) return;  // the engine keeps minimum < maximum
+    if (std::isnan(value) || value >= _maximumValue) return;  // the engine keeps minimum < maximum
     _minimumValue = value;
     setValue(_value);
 }
 
 void ControlStepper::setMaximumValue(double value) {
-    if (value <= _minimumValue) return;
+    if (std::isnan(value) || value <= _minimumValue) return;
     _maximumValue = value;
     setValue(_value);
 }
 
 void ControlStepper::setStepValue(double value) {
-    if (value <= 0) return;
+    if (!(value > 0)) return;  // neither negative, nor zero, nor no number
     _stepValue = value;
 }
 
 void ControlStepper::setValueWithSendingEvent(double value, bool send) {
+    if (std::isnan(value)) return;
     if (value < _minimumValue)
         value = _wraps ? _maximumValue : _minimumValue;
     else if (value > _maximumValue)
@@ -195,14 +196,22 @@ void ControlStepper::onTouchMoved(Touch* touch, Event*) {
     stopAutorepeat();
 }
 
-void ControlStepper::onTouchEnded(Touch* touch, Event*) {
+void ControlStepper::letGo() {
+    _touchInside = false;
+    _touchedPart = Part::NONE;
     if (_minusSprite) _minusSprite->setColor(Color3B::WHITE);
     if (_plusSprite) _plusSprite->setColor(Color3B::WHITE);
     stopAutorepeat();
+}
+
+void ControlStepper::onTouchEnded(Touch* touch, Event*) {
+    letGo();
     if (isTouchInside(touch)) {
         const float minusWidth = _minusSprite ? _minusSprite->getContentSize().width : 0.0f;
         setValue(_value + (getTouchLocation(touch).x < minusWidth ? -_stepValue : _stepValue));
     }
 }
+
+void ControlStepper::onTouchCancelled(Touch*, Event*) { letGo(); }
 
 }  // namespace cocos2d::extension

@@ -21,6 +21,8 @@ public:
 
     bool initWithMinusSpriteAndPlusSprite(Sprite* minusSprite, Sprite* plusSprite);
 
+    // A value, bound or step that is no number is ignored: the stepper keeps what it had (and
+    // sends no event).
     double getValue() const { return _value; }
     void setValue(double value) { setValueWithSendingEvent(value, true); }
     void setValueWithSendingEvent(double value, bool send);
@@ -49,8 +51,11 @@ public:
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
+    // A cancelled touch stops the repeat without a last step.
+    void onTouchCancelled(Touch* touch, Event* event) override;
 
 private:
+    void letGo();
     enum class Part { NONE, MINUS, PLUS };
     void step();
     // One tick of the repeat.

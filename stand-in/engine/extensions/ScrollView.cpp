@@ -415,8 +415,8 @@ void ScrollView::onTouchMoved(Touch* touch, Event*) {
     setContentOffset(Vec2(pos.x + move.x, pos.y + move.y));
 }
 
+// A touch ends also on a view hidden meanwhile: kept, it would stop the view taking touches.
 void ScrollView::onTouchEnded(Touch* touch, Event*) {
-    if (!isVisible()) return;
     auto it = std::find(_touches.begin(), _touches.end(), touch);
     if (it == _touches.end()) return;
     if (_touches.size() == 1 && _touchMoved) {
@@ -428,6 +428,13 @@ void ScrollView::onTouchEnded(Touch* touch, Event*) {
         _dragging = false;
         _touchMoved = false;
     }
+}
+
+void ScrollView::onExit() {
+    Layer::onExit();
+    _touches.clear();
+    _dragging = false;
+    _touchMoved = false;
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event*) {

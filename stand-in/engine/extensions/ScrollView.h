@@ -78,6 +78,8 @@ public:
     virtual void onTouchMoved(Touch* touch, Event* event);
     virtual void onTouchEnded(Touch* touch, Event* event);
     virtual void onTouchCancelled(Touch* touch, Event* event);
+    // A view leaving the scene forgets its touches down: their ends never reach it.
+    void onExit() override;
 
     // The content size is the container's (the node's own size follows it).
     void setContentSize(const Size& size) override;

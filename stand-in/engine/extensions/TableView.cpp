@@ -343,7 +343,15 @@ void TableView::scrollViewDidScroll(ScrollView*) {
     }
 }
 
-void TableView::releaseTouchedCell() { retain_into<TableViewCell>(_touchedCell, nullptr); }
+// Taken from the view before the handler runs: a handler that removes the view must not find it
+// pressed still (leaving the scene lets a pressed cell go).
+void TableView::letTouchedCellGo() {
+    TableViewCell* cell = _touchedCell;
+    if (!cell) return;
+    _touchedCell = nullptr;  // its reference is now this function's
+    if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, cell);
+    cell->release();
+}
 
 bool TableView::onTouchBegan(Touch* touch, Event* event) {
     RetainScope<TableView> hold(this);  // a delegate handler may drop the view
@@ -356,9 +364,8 @@ bool TableView::onTouchBegan(Touch* touch, Event* event) {
         retain_into(_touchedCell, cell);
         if (_touchedCell && _tableViewDelegate)
             _tableViewDelegate->onCellHighlighted(this, _touchedCell);
-    } else if (_touchedCell) {
-        if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);
-        releaseTouchedCell();
+    } else {
+        letTouchedCellGo();
     }
     return touched;
 }
@@ -366,38 +373,36 @@ bool TableView::onTouchBegan(Touch* touch, Event* event) {
 void TableView::onTouchMoved(Touch* touch, Event* event) {
     RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     ScrollView::onTouchMoved(touch, event);
-    if (_touchedCell && isTouchMoved()) {
-        if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);
-        releaseTouchedCell();
-    }
+    if (isTouchMoved()) letTouchedCellGo();
 }
 
 void TableView::onTouchEnded(Touch* touch, Event* event) {
-    RetainScope<TableView> hold(this);  // a delegate handler may drop the view
-    if (!isVisible()) return;
-    if (_touchedCell) {
+    RetainScope<TableView> hold(this);     // a delegate handler may drop the view
+    if (!isVisible()) letTouchedCellGo();  // hidden meanwhile: the cell is let go untouched
+    if (TableViewCell* cell = _touchedCell) {
+        _touchedCell = nullptr;  // its reference is now this function's
         Rect box = getBoundingBox();
         box.size = _viewSize;
         if (Node* parent = getParent()) box.origin = parent->convertToWorldSpace(box.origin);
         if (box.containsPoint(touch->getLocation()) && _tableViewDelegate) {
-            TableViewCell* cell = _touchedCell;
-            cell->retain();
             _tableViewDelegate->onCellUnhighlighted(this, cell);
             _tableViewDelegate->onCellTouched(this, cell);
-            cell->release();
         }
-        releaseTouchedCell();
+        cell->release();
     }
     ScrollView::onTouchEnded(touch, event);
+}
+
+void TableView::onExit() {
+    RetainForCallers<TableView> hold(this);  // a delegate handler may drop the view
+    ScrollView::onExit();
+    letTouchedCellGo();
 }
 
 void TableView::onTouchCancelled(Touch* touch, Event* event) {
     RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     ScrollView::onTouchCancelled(touch, event);
-    if (_touchedCell) {
-        if (_tableViewDelegate) _tableViewDelegate->onCellUnhighlighted(this, _touchedCell);
-        releaseTouchedCell();
-    }
+    letTouchedCellGo();
 }
 
 }  // namespace cocos2d::extension

@@ -81,6 +81,8 @@ public:
     void onTouchMoved(Touch* touch, Event* event) override;
     void onTouchEnded(Touch* touch, Event* event) override;
     void onTouchCancelled(Touch* touch, Event* event) override;
+    // Also lets its pressed cell go (unhighlighted).
+    void onExit() override;
 
 private:
     ssize_t cellCount();
@@ -101,7 +103,8 @@ private:
     void resetIndices();
     // Sizes the content, then places every used cell at its index.
     void layOutUsedCells();
-    void releaseTouchedCell();
+    // Lets the pressed cell go, unhighlighted.
+    void letTouchedCellGo();
 
     TableViewDataSource* _dataSource = nullptr;
     TableViewDelegate* _tableViewDelegate = nullptr;

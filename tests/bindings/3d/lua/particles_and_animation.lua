@@ -49,6 +49,31 @@ t.run({
       t.fails("lua_cocos2dx_extension_PUParticleSystem3D_makeParticleLocal", ps.makeParticleLocal, ps, {})
       t.fails("lua_cocos2dx_extension_ParticleSystem3D_setEmitter", ps.setEmitter, ps, ps)
     end },
+  { "a step that is no number, or a huge one, leaves later steps as they were", function()
+      -- One particle a second living 0.05 s: a step of 0.1 s shows the particles emitted in it.
+      local path = os.tmpname()
+      local f = assert(io.open(path, "wb"))
+      f:write('{ "quota": 1000, "emitters": [ { "type": "Point", "rate": 1, "timeToLive": 0.05 } ] }')
+      f:close()
+      local ps = cc.PUParticleSystem3D:create(path)
+      os.remove(path)
+      ps:startParticleSystem()
+      local function counts(steps)
+        local seen = {}
+        for i = 1, steps do
+          ps:forceUpdate(0.1)
+          seen[i] = ps:getAliveParticleCount()
+        end
+        return table.concat(seen, " ")
+      end
+      t.equal(counts(10), "0 0 0 0 0 0 0 0 0 1", "one particle in a second")
+      ps:forceUpdate(0 / 0)
+      t.equal(ps:getTimeElapsedSinceStart(), ps:getTimeElapsedSinceStart(), "the time is a number")
+      t.equal(counts(2), "0 0", "the particle dies")
+      ps:forceUpdate(1e30)
+      t.equal(ps:getAliveParticleCount(), 1000, "the huge step fills the quota")
+      t.equal(counts(3), "0 0 0", "the steps after it emit at the rate")
+    end },
   { "an animation file: skeleton and animations", function()
       local sprite = cc.Sprite3D:create(MODEL)
       t.equal(sprite:getMeshCount(), 1)
@@ -77,6 +102,14 @@ local wave = cc.Animate3D:createWithFrames(cc.Animation3D:create(MODEL, "wave"),
 t.equal(wave:getDuration(), 2)
 sprite:runAction(wave)
 
+-- Script update functions on particle systems run every frame: on one never started, and on the
+-- fountain through its stop and after its particles died out.
+local idle = cc.PUParticleSystem3D:create()
+scene:addChild(idle)
+local ticks, ticks_at = { idle = 0, fountain = 0 }, {}
+idle:scheduleUpdateWithPriorityLua(function() ticks.idle = ticks.idle + 1 end, 0)
+fountain:scheduleUpdateWithPriorityLua(function() ticks.fountain = ticks.fountain + 1 end, 0)
+
 local counts = {}
 local heights = {}
 t.at_frames({
@@ -102,8 +135,13 @@ t.at_frames({
   end,
   [60] = function()
     t.later(counts[60] == 0, "the particles died out after the stop: " .. counts[60])
+    ticks_at = { idle = ticks.idle, fountain = ticks.fountain }
   end,
   [70] = function()
+    t.later(ticks.idle - ticks_at.idle == 10, "a script's update on an idle system: "
+      .. ticks.idle - ticks_at.idle .. " of 10 frames")
+    t.later(ticks.fountain - ticks_at.fountain == 10, "a script's update on a stopped system: "
+      .. ticks.fountain - ticks_at.fountain .. " of 10 frames")
     t.later(sprite:getNumberOfRunningActions() == 0, "the animation ended")
     t.later(math.abs(heights[70] - 10) < 1e-3, "back at the last key: " .. heights[70])
     t.later(math.abs(hand:getScaleX() - 2) < 1e-3, "scaled by the last key")

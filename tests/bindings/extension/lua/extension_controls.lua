@@ -1,6 +1,6 @@
 -- The extension controls: the hand-written entries' messages, event handlers by bit (one handler
--- id per event kind), the controls' values, and a button taking touches in the running scene
--- (run with luarun --frames 8). A failed check raises; the touch steps run from a scheduled
+-- id per event kind), the controls' values, and a button taking touches and controls whose
+-- touches are cancelled in the running scene (run with luarun --frames 60). A failed check raises; the touch steps run from a scheduled
 -- function, and the end of the run checks that they all ran.
 
 local t = require("harness")
@@ -139,6 +139,50 @@ t.run({
       assert(s:getValue() == 0, "wraps to the minimum: " .. s:getValue())
       assert(s:getMinusLabel():getString() == "-" and s:getPlusLabel():getString() == "+")
     end },
+  { "a value, bound or step that is no number leaves the control as it was", function()
+      local nan = 0 / 0
+      local function dial()
+        local p = cc.ControlPotentiometer:new()
+        p:initWithTrackSprite_ProgressTimer_ThumbSprite(sprite(40, 40), cc.ProgressTimer:create(sprite(40, 40)), sprite(40, 40))
+        return p
+      end
+      local makers = {
+        slider = function() return cc.ControlSlider:create(sprite(200, 20), sprite(200, 20), sprite(20, 20)) end,
+        stepper = function() return cc.ControlStepper:create(sprite(30, 30), sprite(30, 30)) end,
+        dial = dial,
+      }
+      -- The control, the setter given no number, then a value set: the values wanted (value,
+      -- minimum, maximum). A stepper's step that is no number is tried by a tap below.
+      local cases = {
+        { "slider", "setValue", 0.5, "0.5 0 1" },
+        { "slider", "setMinimumValue", 2, "1 0 1" },
+        { "slider", "setMaximumValue", -1, "0 0 1" },
+        { "slider", "setMinimumAllowedValue", 0.5, "0.5 0 1", true },
+        { "slider", "setMaximumAllowedValue", 0.5, "0.5 0 1", true },
+        { "stepper", "setValue", 50, "50" },
+        { "stepper", "setMinimumValue", -5, "0" },
+        { "stepper", "setMaximumValue", 500, "100" },
+        { "dial", "setValue", 0.25, "0.25 0 1" },
+        { "dial", "setMinimumValue", 3, "1 0 1" },
+        { "dial", "setMaximumValue", -3, "0 0 1" },
+      }
+      for _, c in ipairs(cases) do
+        local kind, setter, after, want, allowed = c[1], c[2], c[3], c[4], c[5]
+        local control = makers[kind]()
+        local sent = 0
+        control:registerControlEventHandler(function() sent = sent + 1 end, 0x100)
+        control[setter](control, nan)
+        t.equal(sent, 0, kind .. ":" .. setter .. "(nan) sends nothing")
+        control:setValue(after)
+        local got = tostring(control:getValue())
+        if kind ~= "stepper" then got = got .. " " .. control:getMinimumValue() .. " " .. control:getMaximumValue() end
+        t.equal(got, want, kind .. ":" .. setter .. "(nan), then " .. tostring(after))
+        if allowed then
+          t.equal(control:getMinimumAllowedValue() .. " " .. control:getMaximumAllowedValue(), "0 1",
+            kind .. ":" .. setter .. "(nan): allowed values")
+        end
+      end
+    end },
   { "switch flips and reports", function()
       local sw = cc.ControlSwitch:create(sprite(60, 30), sprite(60, 30), sprite(60, 30), sprite(30, 30))
       local seen = 0
@@ -199,10 +243,21 @@ cc.Director:getInstance():runWithScene(scene)
 -- A stepper (minus at x 400..430, plus at 430..460 of the frame) whose script update must run
 -- every frame, also after a touch has held it.
 local stepper = cc.ControlStepper:create(sprite(30, 30), sprite(30, 30))
+stepper:setStepValue(0 / 0)  -- ignored: a tap steps by 1
 stepper:setPosition(430, 500)
 scene:addChild(stepper)
 local stepper_ticks = 0
 stepper:scheduleUpdateWithPriorityLua(function() stepper_ticks = stepper_ticks + 1 end, 0)
+-- A slider (GL x 380..580, y 190..210) and a potentiometer (GL 180..220, 280..320) whose
+-- touches the system cancels.
+local slider = cc.ControlSlider:create(sprite(200, 20), sprite(200, 20), sprite(20, 20))
+slider:setPosition(480, 200)
+scene:addChild(slider)
+local dial = cc.ControlPotentiometer:new()
+dial:initWithTrackSprite_ProgressTimer_ThumbSprite(sprite(40, 40),
+  cc.ProgressTimer:create(sprite(40, 40)), sprite(40, 40))
+dial:setPosition(200, 300)
+scene:addChild(dial)
 local events = {}
 button:registerControlEventHandler(function(_, mask) events[#events + 1] = mask end, 0x1FF)
 local function touch(phase, x, y) luarun.touch(phase, { { id = 1, x = x, y = y } }) end
@@ -222,7 +277,22 @@ local steps = {
     end, "1,32,1,16,64" },
   { "a disabled button", function() button:setEnabled(false) touch("began", 480, 320) touch("ended", 480, 320) end,
     "1,32,1,16,64" },
+  { "touches on the stepper's plus, the slider and the dial, cancelled", function()
+      touch("began", 445, 140) touch("cancelled", 445, 140)
+      touch("began", 500, 440) touch("cancelled", 500, 440)
+      touch("began", 200, 340) touch("cancelled", 200, 340)
+      t.equal(stepper:getValue(), 1, "the stepper did not step")
+    end, "1,32,1,16,64" },
 }
+-- Well past the stepper's repeat delay of 0.45 s.
+for _ = 1, 40 do steps[#steps + 1] = { "frames go by", function() end, "1,32,1,16,64" } end
+steps[#steps + 1] = { "the cancelled touches left nothing held", function()
+    t.equal(stepper:getValue(), 1, "the stepper does not repeat")
+    t.check(not slider:isSelected() and slider:getThumbSprite():isVisible()
+      and not slider:getSelectedThumbSprite():isVisible(), "the slider let its thumb go")
+    t.check(not dial:isSelected(), "the dial let its thumb go")
+    t.close(dial:getThumbSprite():getColor(), { r = 255, g = 255, b = 255 }, "the dial's thumb colour")
+  end, "1,32,1,16,64" }
 t.every_frame(function(frame)
   local case = steps[frame]
   if not case then return end

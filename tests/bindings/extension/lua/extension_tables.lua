@@ -1,6 +1,7 @@
 -- Scroll and table views with Lua delegates: what the size, count and cell handlers give the
 -- view, the handlers' arguments, and a table view of 100 cells dragged by touches in the running
--- scene that asks its cell handler only for cells in sight (run with luarun --frames 60).
+-- scene that asks its cell handler only for cells in sight, and touches that end on views hidden
+-- or taken out of the scene meanwhile (run with luarun --frames 60).
 
 local t = require("harness")
 
@@ -243,6 +244,12 @@ sv:setContentSize({ width = 50, height = 200 })
 scene:addChild(sv)
 local sv_ticks = 0
 sv:scheduleUpdateWithPriorityLua(function() sv_ticks = sv_ticks + 1 end, 0)
+-- A scroll view (GL x 400..600, y 100..300) hidden while a drag of it is under way.
+local side = cc.ScrollView:create({ width = 200, height = 200 })
+side:setContentSize({ width = 200, height = 1000 })
+side:setDirection(1)
+side:setPosition(400, 100)
+scene:addChild(side)
 tv:reloadData()
 assert(#asked == 6 and asked[1] == 0 and asked[6] == 5, "reloadData asks for the cells in sight: " .. table.concat(asked, ","))
 cc.Director:getInstance():runWithScene(scene)
@@ -267,6 +274,46 @@ local steps = {
     end },
 }
 for _ = 1, 40 do steps[#steps + 1] = { "scrolling on", function() end } end
+-- Touches that end while their view is hidden, or after it left the scene: the view lets them go,
+-- and takes later ones.
+local pressed = {}
+steps[#steps + 1] = { "a drag of the side view and a press on a cell end hidden", function()
+  tv:registerScriptHandler(function(view, cell) pressed[#pressed + 1] = "press" end, 3)
+  tv:registerScriptHandler(function(view, cell) pressed[#pressed + 1] = "unpress" end, 4)
+  touch("began", 500, 500) touch("moved", 500, 450) touch("moved", 500, 400)
+  side:setVisible(false)
+  touch("ended", 500, 400)
+  side:setVisible(true)
+  t.check(not side:isDragging() and not side:isTouchMoved(), "the side view let its drag go")
+  touch("began", 200, 350)
+  tv:setVisible(false)
+  touch("ended", 200, 350)
+  tv:setVisible(true)
+  t.equal(table.concat(pressed, ","), "press,unpress", "the cell pressed, then let go")
+  t.equal(#touched, 1, "a touch ending on a hidden table touches no cell")
+end }
+-- The same with the views out of the scene when the touches end, put back after.
+local function out_while(node, f)
+  node:retain()
+  node:removeFromParent()
+  f()
+  scene:addChild(node)
+  node:release()
+end
+steps[#steps + 1] = { "a drag of the side view and a press on a cell end out of the scene", function()
+  touch("began", 500, 400) touch("moved", 500, 450) touch("moved", 500, 500)
+  out_while(side, function() touch("ended", 500, 500) end)
+  t.check(not side:isDragging() and not side:isTouchMoved(), "the side view let its drag go")
+  touch("began", 200, 350)
+  out_while(tv, function() touch("ended", 200, 350) end)
+  t.equal(table.concat(pressed, ","), "press,unpress,press,unpress", "the cell pressed, then let go")
+  t.equal(#touched, 1, "a touch ending out of the scene touches no cell")
+end }
+steps[#steps + 1] = { "the side view takes a drag again", function()
+  local y = side:getContentOffset().y
+  touch("began", 500, 500) touch("moved", 500, 450) touch("moved", 500, 400) touch("ended", 500, 400)
+  t.check(side:getContentOffset().y > y, "dragged up: " .. y .. " to " .. side:getContentOffset().y)
+end }
 steps[#steps + 1] = { "the view came to rest having asked only for cells in sight", function()
   assert(#outside == 0, "asked for cells out of sight: " .. table.concat(outside, ","))
   assert(#asked < 100, "asked " .. #asked .. " times")
