@@ -582,14 +582,17 @@ TEST_F(FilterChain, UnloadableImagesMakeNoSprite) {
 
 // ---- stored values (no GL needed)
 
+// A value a filter holds once made or set, and what it should be.
+struct StoredValue {
+    const char* what;
+    std::function<float()> stored;
+    float expected;
+};
+
 TEST(FilterValues, ClampsAndConversions) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const double pi = 3.141592653589793;
-    const struct {
-        const char* what;
-        std::function<float()> stored;
-        float expected;
-    } cases[] = {
+    const StoredValue cases[] = {
         {"saturation 5", [] { return SaturationFilter::create(5)->getParameter(); }, 2},
         {"saturation -1", [] { return SaturationFilter::create(-1)->getParameter(); }, 0},
         {"saturation NaN", [&] { return SaturationFilter::create(nan)->getParameter(); }, 2},
@@ -618,11 +621,7 @@ TEST(FilterValues, ValuesThatAreNoFiniteNumbersAreRefusedWhereNotClamped) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const double pi = 3.141592653589793;
-    const struct {
-        const char* what;
-        std::function<float()> stored;
-        float expected;
-    } cases[] = {
+    const StoredValue cases[] = {
         {"hue NaN", [&] { return HueFilter::create(nan)->getParameter(); }, 0},
         {"hue infinite",
          [&] {
