@@ -41,12 +41,13 @@ function(host_add_gtest name)
 endfunction()
 
 # Files a test writes to the temporary folder (std::filesystem::temp_directory_path, the engine's
-# default writable path) go to a folder of its own in this build tree: two runs of the tests at
-# once (another build tree, a clean clone) never share them, and /tmp keeps none of them.
+# default writable path, GoogleTest's testing::TempDir) go to a folder of its own in this build
+# tree: two runs of the tests at once (another build tree, a clean clone) never share them, and
+# /tmp keeps none of them. TempDir reads TEST_TMPDIR only.
 function(host_test_tmpdir name)
   set(_tmp ${CMAKE_BINARY_DIR}/test-tmp/${name})
   file(MAKE_DIRECTORY ${_tmp})
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TMPDIR=${_tmp}")
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TMPDIR=${_tmp}" "TEST_TMPDIR=${_tmp}")
 endfunction()
 
 set(HOST_GL_DRIVER_LEAKS "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/stand-in/gl_driver.supp")

@@ -48,6 +48,7 @@ TEST(TestFolders, TemporaryFilesGoToTheProgramsOwnFolder) {
     const std::string temporary = std::filesystem::temp_directory_path().string();
     EXPECT_NE(temporary.find("/test-tmp/standin_engine_tests"), std::string::npos) << temporary;
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), temporary + "/");
+    EXPECT_EQ(::testing::TempDir(), temporary + "/");
 }
 
 TEST_F(Files, SearchPathsInOrder) {
