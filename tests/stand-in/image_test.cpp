@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,30 @@ TEST(Image, PremultipliedImageSavedWithoutAlphaWritesItsColoursAsHeld) {
 }
 
 // A JPEG has no alpha; raw pixels are kept as given, premultiplied only when the caller says so.
+// A PNG chunk that declares more data than the file holds is refused before decoding (the decoder
+// would first reserve what the chunk declares, up to 2 GB); a file cut short only in its last
+// chunk's check sum still loads.
+TEST(Image, PngChunksDeclaringMoreThanTheFileHoldsAreRefused) {
+    std::ifstream in(savedPixels("chunks.png", false), std::ios::binary);
+    const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto loads = [](const std::string& bytes) {
+        Image image;
+        return image.initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       static_cast<long>(bytes.size()));
+    };
+    ASSERT_TRUE(loads(png));
+    EXPECT_TRUE(loads(png.substr(0, png.size() - 4)));
+    const std::size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    std::string overrun = png;
+    overrun.replace(idat - 4, 4, std::string("\x40\x00\x00\x00", 4));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(loads(overrun));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                  "refused a PNG whose chunk declares more data than the file holds"),
+              std::string::npos);
+}
+
 TEST(Image, JpegAndRawDataSayWhetherTheyArePremultiplied) {
     const std::string jpeg = savedPixels("rgb.jpg", true);
     Image fromJpeg;

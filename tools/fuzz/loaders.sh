@@ -69,7 +69,8 @@ declare -A seeds=(
     tests/bindings/studio/fixtures/attributes.json tests/bindings/studio/fixtures/readers/battle.json
     tests/bindings/studio/fixtures/armature_cycle.json tests/stand-in/fuzz/seeds/editor_forms.json"
   [font]="tests/stand-in/fixtures/fonts/bitmap_only.ttf tests/stand-in/fuzz/seeds/letters.fnt"
-  [image]="tests/bindings/ui/fixtures/panel.png tests/skeletal-animation/fixtures/glow.png tests/stand-in/fuzz/seeds/dot.gif"
+  [image]="tests/bindings/ui/fixtures/panel.png tests/skeletal-animation/fixtures/glow.png tests/stand-in/fuzz/seeds/dot.gif
+    tests/stand-in/fuzz/seeds/png_chunk_overrun.png"
   [audio]="tests/bindings/audio/fixtures/tone.ogg tests/bindings/audio/fixtures/tone.mp3 tests/stand-in/fuzz/seeds/tone.wav"
   [model_3d]="tests/bindings/3d/fixtures/box.obj tests/stand-in/fixtures/3d/arm.json"
   [particle_script]="tests/stand-in/fixtures/3d/fountain.pu.json tests/stand-in/fixtures/3d/flare.material.json")

@@ -21,19 +21,33 @@ Image::Format sniff(const unsigned char* d, long n) {
     return Image::Format::UNKNOWN;
 }
 
-// Whether a PNG's chunks before its image data hold a transparency chunk: a grey or RGB PNG
-// with one has a colour key, which gives its pixels an alpha channel.
-bool pngHasTransparency(const unsigned char* d, long n) {
+// Gives `visit` the type of each chunk of a PNG, in order, until it answers false or the chunks
+// end (at IEND or the end of the data). False when a chunk declares more data than follows it:
+// the decoder would reserve room for what the chunk declares (up to 2 GB for a file of a few
+// bytes) before it found the data missing.
+template <class Visit>
+bool walkPngChunks(const unsigned char* d, long n, Visit&& visit) {
     for (long at = 8; at + 8 <= n;) {
         const unsigned long length = (static_cast<unsigned long>(d[at]) << 24) |
                                      (static_cast<unsigned long>(d[at + 1]) << 16) |
                                      (static_cast<unsigned long>(d[at + 2]) << 8) | d[at + 3];
+        if (length > static_cast<unsigned long>(n - at - 8)) return false;
         const unsigned char* type = d + at + 4;
-        if (std::memcmp(type, "tRNS", 4) == 0) return true;
-        if (std::memcmp(type, "IDAT", 4) == 0 || length > static_cast<unsigned long>(n)) break;
+        if (!visit(type) || std::memcmp(type, "IEND", 4) == 0) break;
         at += 12 + static_cast<long>(length);
     }
-    return false;
+    return true;
+}
+
+// Whether a PNG's chunks before its image data hold a transparency chunk: a grey or RGB PNG
+// with one has a colour key, which gives its pixels an alpha channel.
+bool pngHasTransparency(const unsigned char* d, long n) {
+    bool found = false;
+    walkPngChunks(d, n, [&](const unsigned char* type) {
+        found = std::memcmp(type, "tRNS", 4) == 0;
+        return !found && std::memcmp(type, "IDAT", 4) != 0;
+    });
+    return found;
 }
 
 // Each colour channel times its pixel's alpha, as c * (a + 1) / 256 (RGBA pixels).
@@ -87,6 +101,11 @@ bool Image::initWithImageData(const unsigned char* data, long size) {
         return false;
     }
     const Format type = sniff(data, size);
+    if (type == Format::PNG &&
+        !walkPngChunks(data, size, [](const unsigned char*) { return true; })) {
+        log("Image: refused a PNG whose chunk declares more data than the file holds");
+        return false;
+    }
     const bool keyed = type == Format::PNG && pngHasTransparency(data, size);
     // Grey widens to RGB, grey-alpha (or a colour-keyed PNG) to RGBA.
     const int channels = (n == 2 || n == 4 || keyed) ? 4 : 3;
