@@ -130,12 +130,16 @@ bool PhysicsBody::deferredInStep(PhysicsShape* shape, std::function<void()> chan
     return true;
 }
 
+// Inside a step, changes wait for its end in the order asked, and each is decided then: a shape
+// added and taken off again in one step ends off the body, one taken off and added back ends on it.
 PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape, bool addMassAndMoment) {
-    if (!shape || shape->getBody() == this) return shape;
-    if (shape->getBody() == nullptr && deferredInStep(shape, [this, shape, addMassAndMoment] {
-            addShape(shape, addMassAndMoment);
-        }))
-        return shape;
+    if (!shape) return shape;
+    if (shape->getBody() == nullptr || shape->getBody() == this) {
+        if (deferredInStep(shape,
+                           [this, shape, addMassAndMoment] { addShape(shape, addMassAndMoment); }))
+            return shape;
+        if (shape->getBody() == this) return shape;
+    }
     if (shape->getBody() != nullptr) return nullptr;
     shape->attachTo(this);
     shape->setCategoryBitmask(_categoryBitmask);
@@ -153,10 +157,11 @@ PhysicsShape* PhysicsBody::addShape(PhysicsShape* shape, bool addMassAndMoment) 
 }
 
 void PhysicsBody::removeShape(PhysicsShape* shape, bool reduceMassAndMoment) {
-    if (!shape || shape->getBody() != this) return;
+    if (!shape || (shape->getBody() != this && shape->getBody() != nullptr)) return;
     if (deferredInStep(
             shape, [this, shape, reduceMassAndMoment] { removeShape(shape, reduceMassAndMoment); }))
         return;
+    if (shape->getBody() != this) return;
     shape->retain();
     if (_world) _world->shapeRemoved(shape);
     if (reduceMassAndMoment) {

@@ -2,8 +2,8 @@
 -- takes every shape off a body and asks for a step of its own, one that moves a node with a body
 -- to another parent, one that adds a node with a body and takes it away again, and bodies put to
 -- rest while they touch others or are joined to them, and a joint taken out and put back (and
--- another put in and taken out) by a handler. None of it may hang or stop the program,
--- and each body ends where its node is.
+-- another put in and taken out) by a handler, and likewise a shape. None of it may hang or stop
+-- the program, and each body ends where its node is.
 
 local t = require("harness")
 
@@ -76,6 +76,9 @@ local rightOfPair = box(960, 30)
 local kept = cc.PhysicsJointDistance:construct(leftOfPair, rightOfPair, { x = 0, y = 0 }, { x = 0, y = 0 })
 world:addJoint(kept)
 local passingJoint = cc.PhysicsJointPin:construct(leftOfPair, rightOfPair, { x = 930, y = 30 })
+local pairShape, pairMass = leftOfPair:getShapes()[1], leftOfPair:getMass()
+local passingShape = cc.PhysicsShapeCircle:create(3)
+passingShape:retain()
 local rejoins = 0
 local rejoiner = cc.EventListenerPhysicsContactWithBodies:create(floor, leftOfPair)
 rejoiner:registerScriptHandler(function()
@@ -85,6 +88,10 @@ rejoiner:registerScriptHandler(function()
     world:addJoint(kept)
     world:addJoint(passingJoint)
     world:removeJoint(passingJoint)
+    leftOfPair:removeShape(pairShape)
+    leftOfPair:addShape(pairShape)
+    leftOfPair:addShape(passingShape)
+    leftOfPair:removeShape(passingShape)
   end
   return true
 end, 53)
@@ -118,6 +125,11 @@ t.at_frames({
             .. #leftOfPair:getJoints())
     t.later(kept:getWorld() == world and passingJoint:getWorld() == nil,
             "the joint put back is in the world, the one taken out again is not")
+    local shapes = leftOfPair:getShapes()
+    t.later(#shapes == 1 and shapes[1] == pairShape and passingShape:getBody() == nil,
+            "the shape put back is on its body, the one taken off again is not: " .. #shapes)
+    t.later(math.abs(leftOfPair:getMass() - pairMass) < 1e-6, "and the body weighs what it did")
+    passingShape:release()
     t.done()
   end,
 })
