@@ -637,6 +637,42 @@ t.run({
     end },
 })
 
+t.run({
+    { 'boxes collected without close release their locks', function()
+        local path = temp_path()
+        local setup = sqlite3.open(path)
+        setup:exec('CREATE TABLE t (x); INSERT INTO t VALUES (1), (2)')
+        setup:close()
+        local other = sqlite3.open(path)
+        local function writable()
+            local rc = other:exec('BEGIN EXCLUSIVE; COMMIT')
+            other:exec('ROLLBACK')
+            return rc
+        end
+        for _, c in ipairs({
+            { 'an open transaction', function(db) db:exec('BEGIN EXCLUSIVE') end },
+            { 'a statement that stepped', function(db) local s = db:prepare('SELECT x FROM t') s:step() return s end },
+            { 'an iterator broken off', function(db) local rows = db:rows('SELECT x FROM t') rows() return rows end },
+            { 'a statement of a closed database', function(db)
+                local s = db:prepare('SELECT x FROM t') s:step() db:close() return s end },
+            { 'callbacks that hold the database', function(db)
+                db:create_function('f', 0, function(ctx) ctx:result(db:total_changes()) end)
+                db:update_hook(function() end)
+                local s = db:prepare('SELECT f() FROM t') s:step() return s end },
+        }) do
+            local db = sqlite3.open(path)
+            local kept = c[2](db)
+            t.equal(writable(), sqlite3.BUSY, c[1] .. ' holds its lock')
+            db, kept = nil, nil
+            collectgarbage()
+            collectgarbage()
+            t.equal(writable(), sqlite3.OK, c[1] .. ' after collection')
+        end
+        other:close()
+        os.remove(path)
+    end },
+})
+
 -- Boxes dropped in any order are collected without harm.
 do
     local db = memory_with_table()
