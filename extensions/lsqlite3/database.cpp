@@ -188,7 +188,8 @@ int exec_callback(void* data, int columns, char** values, char** names) {
 }
 
 // db:exec(sql [, callback [, udata]]): the code; callback(udata, columns, values, names) per row, a
-// non-zero answer aborts.
+// non-zero answer aborts. SQLite's exec hands each value as text up to its first zero byte; the
+// statements and row iterators give every byte.
 int db_exec(lua_State* L) {
     Db* db = check_db(L, 1);
     const char* sql = luaL_checkstring(L, 2);

@@ -30,4 +30,5 @@
 
 struct lua_State;
 
+// Answers the module table, which it also names "sqlite3" in the global table and package.loaded.
 extern "C" int luaopen_lsqlite3(lua_State* L);

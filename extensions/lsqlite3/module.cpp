@@ -141,8 +141,8 @@ extern "C" int luaopen_lsqlite3(lua_State* L) {
     register_statement(L);
     register_context(L);
     register_backup(L);
-    lua_newtable(L);
-    luaL_register(L, nullptr, functions);
+    // Named "sqlite3" in the global table and package.loaded, as Lua 5.1 modules name themselves.
+    luaL_register(L, "sqlite3", functions);
     for (const auto& constant : kConstants) {
         lua_pushinteger(L, constant.value);
         lua_setfield(L, -2, constant.name);

@@ -1,6 +1,11 @@
 -- lsqlite3 round trips in memory and on a file, with values bound as parameters.
 local sqlite3 = require 'lsqlite3'
 
+-- Like the other modules of this Lua, it also names itself globally, as scripts that only require
+-- it expect.
+assert(rawget(_G, 'sqlite3') == sqlite3 and package.loaded.sqlite3 == sqlite3)
+assert(package.loaded.lsqlite3 == sqlite3 and require 'lsqlite3' == sqlite3)
+
 local function round_trip(db)
     assert(db:exec('CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)') == sqlite3.OK)
     local quoted = "it's \"quoted\"'); DROP TABLE notes; --"

@@ -554,6 +554,125 @@ t.run({
     end },
 })
 
+-- Seeded random values against a model of the binding rules: nil and NaN are NULL, booleans 1
+-- and 0, integral numbers within the 64-bit range integers (read back as the same double), other
+-- numbers reals, strings texts with every byte. SQLite checks the model's own literal for each
+-- value, and the value must come back unchanged through every way in and out.
+local function model(v)
+    if v == nil or v ~= v then return 'null', nil, 'NULL' end
+    if type(v) == 'boolean' then return 'integer', v and 1 or 0, v and '1' or '0' end
+    if type(v) == 'string' then
+        return 'text', v, "CAST(X'" .. v:gsub('.', function(c) return ('%02x'):format(c:byte()) end) .. "' AS TEXT)"
+    end
+    if v == math.floor(v) and v >= -2 ^ 63 and v < 2 ^ 63 then return 'integer', v, ('%d'):format(v) end
+    if v == 1 / 0 or v == -1 / 0 then return 'real', v, v > 0 and '9e999' or '-9e999' end
+    return 'real', v, ('%.17g'):format(v)
+end
+
+local function random_value()
+    local k = math.random(8)
+    if k == 1 then return ({ nil, true, false, 0 / 0, 1 / 0, -1 / 0, -0.0, 2 ^ 63, -2 ^ 63, 2 ^ 53 + 2 })[math.random(10)] end
+    if k == 2 then return math.random(-2 ^ 31, 2 ^ 31) * 2 ^ math.random(0, 33) end
+    if k == 3 then return (math.random() - 0.5) * 10 ^ math.random(-300, 300) end
+    if k == 4 then return math.random(-1000, 1000) / 8 end
+    local bytes = {}
+    for i = 1, math.random(0, 6) do bytes[i] = string.char(({ 0, 39, 34, 65, 255, 10 })[math.random(6)]) end
+    return table.concat(bytes)
+end
+
+local function same(a, b) return a == b or (a ~= a and b ~= b) end
+
+t.run({
+    { 'random values through every way in and out agree with the model', function()
+        math.randomseed(20261217)
+        local db = sqlite3.open_memory()
+        db:exec('CREATE TABLE m (x, y)')
+        db:create_function('ret', 1, function(ctx, x) ctx:result(x) end)
+        db:create_aggregate('kinds', 1, function(ctx, x)
+            ctx:set_aggregate_data((ctx:get_aggregate_data() or '') .. (x == nil and '-' or type(x):sub(1, 1)))
+        end, function(ctx) ctx:result(ctx:get_aggregate_data() or '') end)
+        local kinds = {}
+        local insert = db:prepare('INSERT INTO m VALUES (?, :y)')
+        for i = 1, 400 do
+            local v = random_value()
+            local kind, value, literal = model(v)
+            local what = ('value %d (%s %s)'):format(i, kind, literal)
+            local stmt = assert(db:prepare('SELECT ?1, typeof(?1), ?1 IS ' .. literal .. ', ret(?1), typeof(ret(?1))'))
+            assert(stmt:bind(1, v) == sqlite3.OK and stmt:step() == sqlite3.ROW, what)
+            local got = stmt:get_values()
+            stmt:finalize()
+            t.check(same(got[1], value) and got[2] == kind and got[3] == 1, what)
+            t.check(same(got[4], value) and got[5] == kind, what .. ' through a function')
+            local how = i % 3
+            local rc = how == 0 and insert:bind_values(v, i) or how == 1 and insert:bind_names({ v, y = i })
+                or (insert:bind(1, v) == sqlite3.OK and insert:bind(2, i))
+            assert(rc == sqlite3.OK and insert:step() == sqlite3.DONE and insert:reset() == sqlite3.OK, what)
+            kinds[i] = value == nil and '-' or type(value):sub(1, 1)
+        end
+        insert:finalize()
+        local read = {
+            function() local out = {} for row in db:rows('SELECT x, y FROM m ORDER BY y') do out[row[2]] = { n = 1, row[1] } end return out end,
+            function() local out = {} for row in db:nrows('SELECT x, y FROM m ORDER BY y') do out[row.y] = { n = 1, row.x } end return out end,
+            function() local out = {} for y, x in db:urows('SELECT y, x FROM m ORDER BY y') do out[y] = { n = 1, x } end return out end,
+            function()
+                local out, stmt = {}, db:prepare('SELECT x, y FROM m ORDER BY y')
+                while stmt:step() == sqlite3.ROW do
+                    local x, y = stmt:get_uvalues()
+                    out[y] = { n = 3, x, stmt:get_named_values().x, stmt:get_value(0) }
+                end
+                stmt:finalize()
+                return out
+            end,
+        }
+        math.randomseed(20261217)
+        local expected = {}
+        for i = 1, 400 do expected[i] = select(2, model(random_value())) end
+        for way, reader in ipairs(read) do
+            local got = reader()
+            for i = 1, 400 do
+                for k = 1, got[i].n do t.check(same(got[i][k], expected[i]), ('read %d, row %d'):format(way, i)) end
+            end
+        end
+        t.equal(select(1, one(db, 'SELECT kinds(x) FROM m')), table.concat(kinds), 'aggregate argument kinds')
+    end },
+})
+
+t.run({
+    { 'boxes collected without close release their locks', function()
+        local path = temp_path()
+        local setup = sqlite3.open(path)
+        setup:exec('CREATE TABLE t (x); INSERT INTO t VALUES (1), (2)')
+        setup:close()
+        local other = sqlite3.open(path)
+        local function writable()
+            local rc = other:exec('BEGIN EXCLUSIVE; COMMIT')
+            other:exec('ROLLBACK')
+            return rc
+        end
+        for _, c in ipairs({
+            { 'an open transaction', function(db) db:exec('BEGIN EXCLUSIVE') end },
+            { 'a statement that stepped', function(db) local s = db:prepare('SELECT x FROM t') s:step() return s end },
+            { 'an iterator broken off', function(db) local rows = db:rows('SELECT x FROM t') rows() return rows end },
+            { 'a statement of a closed database', function(db)
+                local s = db:prepare('SELECT x FROM t') s:step() db:close() return s end },
+            { 'callbacks that hold the database', function(db)
+                db:create_function('f', 0, function(ctx) ctx:result(db:total_changes()) end)
+                db:update_hook(function() end)
+                local s = db:prepare('SELECT f() FROM t') s:step() return s end },
+        }) do
+            local db = sqlite3.open(path)
+            local kept = c[2](db)
+            t.equal(writable(), sqlite3.BUSY, c[1] .. ' holds its lock')
+            db, kept = nil, nil
+            collectgarbage()
+            collectgarbage()
+            t.equal(writable(), sqlite3.OK, c[1] .. ' after collection')
+        end
+        other:close()
+        os.remove(path)
+    end },
+})
+
 -- Boxes dropped in any order are collected without harm.
 do
     local db = memory_with_table()
