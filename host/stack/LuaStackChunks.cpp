@@ -3,6 +3,7 @@
 #include "host/stack/LuaStack.h"
 
 #include "host/cipher/xxtea.h"
+#include "base/Log.h"
 #include "base/ZipFile.h"
 #include "platform/FileUtils.h"
 
@@ -114,8 +115,13 @@ bool preloadZip(LuaStack& stack, lua_State* L, const std::string& zipPath) {
             lua_pushlstring(L, moduleName.data(), moduleName.size());  // the whole name is the key
             lua_insert(L, -2);
             lua_settable(L, -3);
-        } else
-            lua_pop(L, 1);  // a module that does not load is left out; the others still come
+        } else {
+            // A module that does not load is left out, and said so; the others still come.
+            const char* message = lua_tostring(L, -1);
+            log("LuaLoadChunksFromZIP: module '%s' left out: %s", moduleName.c_str(),
+                message ? message : "(no message)");
+            lua_pop(L, 1);
+        }
     }
     lua_pop(L, 2);
     return true;

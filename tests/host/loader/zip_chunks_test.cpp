@@ -38,6 +38,10 @@ std::string makeZip(const std::filesystem::path& path, const Entries& entries) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The lines the engine logs while a test listens.
+std::string g_logged;
+void keepLogLine(const char* line) { g_logged += std::string(line) + "\n"; }
+
 class ZipChunksTest : public ChunkFixture {
 protected:
     void SetUp() override {
@@ -82,8 +86,17 @@ protected:
 
 TEST_F(ZipChunksTest, EntriesThatLoadArePreloadedUnderTheirModuleNames) {
     std::string path = (dir / "scripts.zip").string();
+    g_logged.clear();
+    cocos2d::setLogObserver(keepLogLine);
     EXPECT_EQ(preload({path.c_str()}), "1:true");
+    cocos2d::setLogObserver(nullptr);
     EXPECT_EQ(preloaded(), "game.net game.ui.menu game.win.panel");
+    // The entries left out are logged with the reason, so a later require that misses them can be
+    // traced to the archive.
+    for (const char* reason :
+         {"game.broken' left out: [string \"game.broken\"]:1: unexpected symbol",
+          "game.undecipherable' left out: game.undecipherable: enciphered chunk does not decipher"})
+        EXPECT_NE(g_logged.find(reason), std::string::npos) << g_logged;
     EXPECT_EQ(
         eval("return require('game.ui.menu') .. require('game.net') .. require('game.win.panel')"),
         "menunetpanel");
@@ -198,9 +211,6 @@ size_t peakAddressSpace() {
 void patchWord(std::string& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = char(value >> (8 * i));
 }
-
-std::string g_logged;
-void keepLogLine(const char* line) { g_logged += std::string(line) + "\n"; }
 
 // An entry may declare up to 2 GB (and its header up to 4 GB) whatever it holds: one that declares
 // more than it holds is refused with a log line, without memory for what it declares; the
