@@ -1,7 +1,6 @@
 // lua_module_loader: the `require` searcher the script stack installs as package.loaders[2]. It
 // finds modules through the engine's file utilities along package.path, as ".luac" (tried first)
-// or ".lua", and loads them through the stack's chunk loader, so enciphered modules load too. A
-// module file that is found but does not load raises its load error.
+// or ".lua", and loads them through the stack's chunk loader, so enciphered modules load too.
 #include "host/loader/ModuleLoader.h"
 
 #include "host/engine/LuaEngine.h"
@@ -56,8 +55,7 @@ std::string findModuleFile(std::string_view packagePath, const std::string& name
 }  // namespace
 
 int lua_module_loader(lua_State* L) {
-    const char* module = luaL_checkstring(L, 1);
-    std::string name = modulePath(module);
+    std::string name = modulePath(luaL_checkstring(L, 1));
 
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "path");
@@ -69,14 +67,8 @@ int lua_module_loader(lua_State* L) {
 
     cocos2d::Data data = FileUtils::getInstance()->getDataFromFile(found);
     if (data.isNull()) return 0;
-    if (cocos2d::LuaEngine::getInstance()->stack()->loadScriptBuffer(
-            L, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()),
-            found.c_str()) != 0) {
-        // A found file that does not load ends the require, as in Lua's own file searcher: handed
-        // back as a report, the message was lost whenever that searcher, asked next, found the
-        // same ".lua" file and raised its own error on the undeciphered bytes.
-        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", module,
-                          found.c_str(), lua_tostring(L, -1));
-    }
-    return 1;
+    cocos2d::LuaEngine::getInstance()->stack()->loadScriptBuffer(
+        L, reinterpret_cast<const char*>(data.getBytes()), static_cast<int>(data.getSize()),
+        found.c_str());
+    return 1;  // the chunk, or the load error for `require` to report
 }

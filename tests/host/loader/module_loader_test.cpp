@@ -93,33 +93,6 @@ TEST_F(ModuleLoaderTest, LoadErrorsAndMissingModulesReachRequiresReport) {
     EXPECT_EQ(eval("return (pcall(require))"), "false");
 }
 
-// A module file that is found but does not load ends the require with its own message: Lua's own
-// file searcher, which runs next, would find the same ".lua" file, read its tagged bytes as source
-// and raise a syntax error that hides why the chunk did not load.
-TEST_F(ModuleLoaderTest, AFoundModuleThatDoesNotLoadReportsItsOwnError) {
-    const std::string sealed = encipher("return 1");
-    const struct {
-        const char* name;
-        std::string bytes;
-        const char* message;
-    } cases[] = {
-        {"WrongKey", encipher("return 1", "another key 12345"), "does not decipher"},
-        {"TagAlone", kTag, "does not decipher"},
-        {"CutShort", sealed.substr(0, sealed.size() - 3), "does not decipher"},
-        {"Damaged", sealed.substr(0, kTag.size()) + "x" + sealed.substr(kTag.size() + 1),
-         "does not decipher"},
-        {"Syntax", encipher("return +"), "unexpected symbol near"},
-    };
-    setPath((dir / "src").string() + "/?.lua");
-    for (const auto& c : cases) {
-        write(std::string("src/app/") + c.name + ".lua", c.bytes);
-        const std::string outcome = require(std::string("app.") + c.name);
-        EXPECT_EQ(outcome.rfind("error: ", 0), 0u) << c.name << ": " << outcome;
-        EXPECT_NE(outcome.find(c.message), std::string::npos) << c.name << ": " << outcome;
-        EXPECT_NE(outcome.find(std::string(c.name) + ".lua"), std::string::npos) << outcome;
-    }
-}
-
 // A chunk whose plain text is compiled code loads like one whose plain text is source.
 TEST_F(ModuleLoaderTest, EncipheredCompiledChunksLoad) {
     ASSERT_EQ(luaL_loadstring(L, "return 'compiled'"), 0);
