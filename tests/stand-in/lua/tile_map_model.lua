@@ -128,15 +128,25 @@ local function random_map(seed)
     local ts = { firstgid = first, count = rand(1, 30), tilewidth = rand(4, 40), tileheight = rand(4, 24),
                  spacing = rand(0, 3), margin = rand(0, 3), declared = rand(20, 300) }
     m.tilesets[i] = ts
-    out[#out + 1] = string.format('<tileset firstgid="%d" name="ts%d" tilewidth="%d" tileheight="%d" spacing="%d" margin="%d"><image source="%s" width="%d" height="52"/>',
-                                  ts.firstgid, i, ts.tilewidth, ts.tileheight, ts.spacing, ts.margin, image.file, ts.declared)
+    local body = { string.format('name="ts%d" tilewidth="%d" tileheight="%d" spacing="%d" margin="%d"><image source="%s" width="%d" height="52"/>',
+                                 i, ts.tilewidth, ts.tileheight, ts.spacing, ts.margin, image.file, ts.declared) }
     for _ = 1, rand(0, 2) do
       local id = rand(0, ts.count - 1)
       local props = { kind = "k" .. rand(1, 9) }
       m.tileProperties[ts.firstgid + id] = props
-      out[#out + 1] = string.format('<tile id="%d">%s</tile>', id, properties_text(props))
+      body[#body + 1] = string.format('<tile id="%d">%s</tile>', id, properties_text(props))
     end
-    out[#out + 1] = "</tileset>"
+    body = table.concat(body) .. "</tileset>"
+    if chance(0.3) then
+      -- An external tileset: the map names the file and gives the first id.
+      local path = os.tmpname()
+      local file = assert(io.open(path, "w"))
+      file:write('<?xml version="1.0"?>\n<tileset ', body)
+      file:close()
+      out[#out + 1] = string.format('<tileset firstgid="%d" source="%s"/>', ts.firstgid, path)
+    else
+      out[#out + 1] = string.format('<tileset firstgid="%d" %s', ts.firstgid, body)
+    end
     first = first + ts.count + rand(0, 5)
   end
   for i = 1, rand(1, 3) do
@@ -175,8 +185,20 @@ local function random_map(seed)
                   y = rand(-500, 2000) / 4, width = rand(0, 200) / 4, height = rand(0, 200) / 4,
                   properties = some_properties("p") }
       g.objects[k] = o
-      out[#out + 1] = string.format('<object id="%s" name="%s" type="%s" x="%g" y="%g" width="%g" height="%g">%s</object>',
-                                    o.id, o.name, o.type, o.x, o.y, o.width, o.height, properties_text(o.properties))
+      -- Points of a polygon or polyline, relative to the object, in whole points.
+      local shape, points, shapeText = ({ "polygon", "polyline" })[rand(0, 3)], {}, {}
+      if shape then
+        for n = 1, rand(1, 4) do
+          local px, py = rand(-80, 80) / 4, rand(-80, 80) / 4
+          points[n] = { x = math.modf(px), y = math.modf(py) }
+          shapeText[n] = string.format("%g,%g", px, py)
+        end
+        o.shape = string.format('<%s points="%s"/>', shape, table.concat(shapeText, " "))
+        o[shape == "polygon" and "points" or "polylinePoints"] = points
+      end
+      out[#out + 1] = string.format('<object id="%s" name="%s" type="%s" x="%g" y="%g" width="%g" height="%g">%s%s</object>',
+                                    o.id, o.name, o.type, o.x, o.y, o.width, o.height, properties_text(o.properties),
+                                    o.shape or "")
     end
     out[#out + 1] = "</objectgroup>"
   end
@@ -197,8 +219,9 @@ end
 
 local function near(a, b) return math.abs(a - b) <= 1e-3 * math.max(1, math.abs(b)) end
 local function same_table(got, want)
+  if type(want) ~= "table" then return got == want end
   if type(got) ~= "table" then return false end
-  for k, v in pairs(want) do if got[k] ~= v then return false end end
+  for k, v in pairs(want) do if not same_table(got[k], v) then return false end end
   for k in pairs(got) do if want[k] == nil then return false end end
   return true
 end
@@ -375,6 +398,7 @@ t.run({
                              y = mapHeight - math.modf(o.y) - math.modf(o.height),
                              width = math.modf(o.width), height = math.modf(o.height) }
               for key, value in pairs(o.properties) do want[key] = value end
+              want.points, want.polylinePoints = o.points, o.polylinePoints
               report(same_table(objects[k], want), "object " .. k .. ": " .. t.describe(objects[k]) ..
                      ", expected " .. t.describe(want))
               report(same_table(group:getObject(o.name), want), "object by name")
@@ -460,6 +484,43 @@ t.run({
             end
           end)
         end
+      end)
+    end },
+
+  { "a core layer's ids from a table", function()
+      over_seeds(function(seed, map, report)
+        math.randomseed(seed * 104729)
+        rng = math.random
+        each_layer(map, KINDS[1], function(l, layer)
+          if not layer then return end
+          -- Each id is truncated to an integer and cut to its low 32 bits; other values are 0. A
+          -- short list leaves the rest of the layer empty, a long one is cut.
+          local list, want = {}, {}
+          for i = 1, rand(1, l.width * l.height + 3) do
+            local n = rand(0, 40) + (chance(0.3) and rand(0, 7) * D or 0)
+            local kind = rand(1, 5)
+            if kind == 1 then list[i], want[i] = n + 0.75, n
+            elseif kind == 2 then list[i], want[i] = n + 4294967296, n
+            elseif kind == 3 then list[i], want[i] = tostring(n), n  -- a numeric string reads as its number
+            elseif kind == 4 then list[i], want[i] = "x", 0
+            else list[i], want[i] = n, n end
+          end
+          report(layer:setTiles(list) == layer, "setTiles answers the layer")
+          for y = 0, l.height - 1 do
+            for x = 0, l.width - 1 do
+              local raw = want[y * l.width + x + 1] or 0
+              local gid, flags = layer:getTileGIDAt({ x = x, y = y }, 0)
+              report(gid == gid_of(raw) and flags == flags_of(raw),
+                     string.format("%s (%d,%d): %s/%s expected %s/%s", l.name, x, y, tostring(gid), tostring(flags),
+                                   gid_of(raw), flags_of(raw)))
+            end
+          end
+          layer:releaseMap()
+          report(layer:getTileGIDAt({ x = 0, y = 0 }) == 0 and layer:getTileAt({ x = 0, y = 0 }) == nil,
+                 l.name .. ": no tiles after releaseMap")
+          layer:setTileGID(l.tileset.firstgid, { x = 0, y = 0 })
+          report(layer:getTileGIDAt({ x = 0, y = 0 }) == 0, l.name .. ": a released map takes no tile")
+        end)
       end)
     end },
 
