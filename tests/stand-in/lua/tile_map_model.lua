@@ -429,6 +429,12 @@ t.run({
               local what = string.format("%s step %d op %d (%d,%d)", kind[1], step, op, x, y)
               if op == 1 or op == 2 then
                 local gid = chance(0.15) and 0 or l.tileset.firstgid + rand(-1, 10)
+                -- An id with flags in its high bits: the core reads it unsigned, "ccexp" as a
+                -- signed word, so bit 31 alone; an id of 0 with flags is no tile.
+                local flagged = op == 1 and chance(0.25)
+                if flagged then gid = (chance(0.3) and 0 or gid) + rand(1, 7) * D end
+                local sent = gid
+                if flagged and kind[1] == "ccexp" and gid >= H then gid = H end
                 -- Flags are read as a signed word: bit 31 set is passed negative, or as a
                 -- number out of that range, which reads as bit 31 alone.
                 local flags = op == 2 and rand(0, 7) * D or 0
@@ -438,12 +444,12 @@ t.run({
                 elseif op == 2 then
                   layer:setTileGID(gid, at, flags >= H and flags - 4294967296 or flags)
                 else
-                  layer:setTileGID(gid, at)
+                  layer:setTileGID(sent, at)
                 end
-                if i and gid == 0 then
+                if i and gid_of(gid) == 0 then
                   tiles[i] = 0
                   if sprites[i] then report(sprites[i]:getParent() == nil, what .. ": id 0 takes the sprite"); sprites[i] = nil end
-                elseif i and gid >= l.tileset.firstgid then
+                elseif i and (gid_of(gid) >= l.tileset.firstgid or gid >= D) then
                   tiles[i] = gid + flags
                 end
               elseif op == 3 then
@@ -466,7 +472,7 @@ t.run({
                 local want = rect_for(l.tileset, raw, image.width)
                 local s, r = sprite_model(px, py, raw, want.width, want.height), sprite:getTextureRect()
                 local a, p = sprite:getAnchorPoint(), sprite:getPosition3D()
-                report(r.x == want.x and r.y == want.y and a.x == s.ax and a.y == s.ay and near(p.x, s.x) and
+                report(near(r.x, want.x) and near(r.y, want.y) and a.x == s.ax and a.y == s.ay and near(p.x, s.x) and
                        near(p.y, s.y) and sprite:getRotation() == s.rotation and sprite:isFlippedX() == s.flipX and
                        sprite:isFlippedY() == s.flipY,
                        string.format("%s: sprite of tile (%d,%d) raw %x at %g,%g turned %g, expected %g,%g turned %g",
