@@ -449,7 +449,7 @@ t.run({
                 if i and gid_of(gid) == 0 then
                   tiles[i] = 0
                   if sprites[i] then report(sprites[i]:getParent() == nil, what .. ": id 0 takes the sprite"); sprites[i] = nil end
-                elseif i and (gid_of(gid) >= l.tileset.firstgid or gid >= D) then
+                elseif i and gid_of(gid) >= l.tileset.firstgid then
                   tiles[i] = gid + flags
                 end
               elseif op == 3 then
