@@ -47,15 +47,17 @@ inline void gidRange(const std::vector<uint32_t>& tiles, uint32_t* lowest, uint3
 enum class TileEdit { refused, remove, write };
 
 // What setting id `gid` at a tile comes to: refused (logged) outside the layer or below the
-// tileset's first id, a removal for id 0, else a write.
+// tileset's first id (flags or not), a removal for id 0 (whatever flags its high bits hold: no tile
+// is still no tile), else a write.
 inline TileEdit tileEdit(long index, uint32_t gid, const TMXTilesetInfo* tileset, const Vec2& pos) {
     if (index < 0) {
         log("TMXLayer: tile (%g, %g) is outside the layer; not changed", pos.x, pos.y);
         return TileEdit::refused;
     }
-    if (gid == 0) return TileEdit::remove;
-    if (tileset && gid < tileset->_firstGid) {
-        log("TMXLayer: tile id %u is below the tileset's first id %u; not changed", gid,
+    const uint32_t id = gid & kTMXFlippedMask;
+    if (id == 0) return TileEdit::remove;
+    if (tileset && id < tileset->_firstGid) {
+        log("TMXLayer: tile id %u is below the tileset's first id %u; not changed", id,
             tileset->_firstGid);
         return TileEdit::refused;
     }

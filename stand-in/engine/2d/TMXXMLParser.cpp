@@ -186,15 +186,19 @@ bool read_tiles(const tinyxml2::XMLElement* data, TMXLayerInfo* layer) {
                             uint32_t(b[3]) << 24);
         }
     } else if (encoding == "csv") {
-        // One cell per comma, and the text after the last comma when there is any.
+        // One cell per comma, and the text after the last comma unless it is blank: a comma
+        // after every id, the last one too, ends the list as well as none does.
         const std::string text = body ? body : "";
-        const size_t cells = static_cast<size_t>(std::count(text.begin(), text.end(), ',')) +
-                             (!text.empty() && text.back() != ',' ? 1 : 0);
+        const size_t commas = static_cast<size_t>(std::count(text.begin(), text.end(), ','));
+        const size_t last = text.rfind(',');
+        const size_t tail = last == std::string::npos ? 0 : last + 1;
+        const bool blankTail = text.find_first_not_of(" \t\r\n", tail) == std::string::npos;
+        const size_t cells = commas + (blankTail ? 0 : 1);
         if (!holds(cells)) return false;
         tiles.reserve(count);
         std::stringstream in(text);
         std::string cell;
-        while (std::getline(in, cell, ','))
+        while (tiles.size() < cells && std::getline(in, cell, ','))
             tiles.push_back(static_cast<uint32_t>(std::strtoul(cell.c_str(), nullptr, 10)));
     } else {
         size_t found = 0;
