@@ -36,7 +36,7 @@ struct Random {
 
 // ---- The description both sides are built from -------------------------------------------------
 
-enum Kind { kRotate, kTranslate, kScale, kColor, kAttachment, kDrawOrder, kEvent };
+enum Kind { kRotate, kTranslate, kScale, kColor, kAttachment, kDrawOrder, kEvent, kIk };
 
 struct Curve {
     int type = 0;  // 0 linear, 1 stepped, 2 Bezier
@@ -127,7 +127,7 @@ Description describe(Random& random) {
         Animation animation;
         animation.name = "anim" + std::to_string(a);
         animation.duration = random.pick({0.5f, 0.75f, 1, 1.5f});
-        for (int kind = kRotate; kind <= kEvent; ++kind) {
+        for (int kind = kRotate; kind <= kIk; ++kind) {
             const int targets = kind <= kScale ? kBones : kind <= kAttachment ? kSlots : 1;
             for (int target = 0; target < targets; ++target) {
                 // A translate key at the end gives the animation its duration.
@@ -145,6 +145,7 @@ Description describe(Random& random) {
                     if (kind == kTranslate)
                         v = {(float)random.below(41) - 20, (float)random.below(7)};
                     if (kind == kScale) v = {random.below(9) / 4.0f, random.below(9) / 4.0f};
+                    if (kind == kIk) v = {random.below(5) / 4.0f, random.chance(50) ? 1.0f : -1.0f};
                     t.values.push_back(v);
                     t.curves.push_back(randomCurve(random));
                     t.names.push_back(
@@ -197,7 +198,8 @@ std::string json(const Description& d) {
             out += R"(, "attachment": ")" + attachmentName(d.setupAttachments[s]) + "\"";
         out += "}";
     }
-    out += R"(], "skins": {"default": {)";
+    out +=
+        R"(], "ik": [{"name": "k", "bones": ["b1", "b2"], "target": "b0"}], "skins": {"default": {)";
     for (int s = 0; s < kSlots; ++s) {
         out += std::string(s ? ", " : "") + "\"s" + std::to_string(s) + "\": {";
         for (int a = 0; a < kAttachments; ++a)
@@ -208,7 +210,7 @@ std::string json(const Description& d) {
     out += R"(}}, "events": {"e0": {"int": 7}, "e1": {}}, "animations": {)";
     for (size_t a = 0; a < d.animations.size(); ++a) {
         const Animation& animation = d.animations[a];
-        std::string bones, slots, drawOrder, events;
+        std::string bones, slots, drawOrder, events, ik;
         for (const Timeline& t : animation.timelines) {
             std::string keys;
             for (size_t k = 0; k < t.times.size(); ++k) {
@@ -237,8 +239,12 @@ std::string json(const Description& d) {
                     }
                     key += "]";
                 }
-                if (t.kind <= kColor && c.type == 1) key += R"(, "curve": "stepped")";
-                if (t.kind <= kColor && c.type == 2)
+                if (t.kind == kIk)
+                    key += R"(, "mix": )" + text(v[0]) +
+                           (v[1] > 0 ? R"(, "bendPositive": true)" : R"(, "bendPositive": false)");
+                const bool curved = t.kind <= kColor || t.kind == kIk;
+                if (curved && c.type == 1) key += R"(, "curve": "stepped")";
+                if (curved && c.type == 2)
                     key += R"(, "curve": [)" + text(c.cx1) + ", " + text(c.cy1) + ", " +
                            text(c.cx2) + ", " + text(c.cy2) + "]";
                 keys += (k ? ", " : "") + key + "}";
@@ -250,19 +256,21 @@ std::string json(const Description& d) {
                                      : keys;
             std::string owner = (t.kind <= kScale ? "\"b" : "\"s") + std::to_string(t.target) +
                                 "\": {" + member + "}";
+            if (t.kind == kIk) ik = "\"k\": [" + keys + "]";
             if (t.kind <= kScale)
                 bones += (bones.empty() ? "" : ", ") + owner;
             else if (t.kind <= kAttachment)
                 slots += (slots.empty() ? "" : ", ") + owner;
             else if (t.kind == kDrawOrder)
                 drawOrder = keys;
-            else
+            else if (t.kind == kEvent)
                 events = keys;
         }
         out += std::string(a ? ", " : "") + "\"" + animation.name + R"(": {"bones": {)" + bones +
                R"(}, "slots": {)" + slots + "}";
         if (!drawOrder.empty()) out += R"(, "draworder": [)" + drawOrder + "]";
         if (!events.empty()) out += R"(, "events": [)" + events + "]";
+        if (!ik.empty()) out += R"(, "ik": {)" + ik + "}";
         out += "}";
     }
     return out + "}}";
@@ -305,6 +313,7 @@ struct ModelSkeleton {
     std::array<std::array<float, 4>, kSlots> colors;
     std::array<int, kSlots> attachments;
     std::vector<int> drawOrder;
+    float ikMix = 1, ikBend = 1;
 };
 
 // Index of the first key after time (at least 1); time is before the last key.
@@ -390,6 +399,11 @@ void applyTimeline(const Timeline& t, ModelSkeleton& s, float lastTime, float ti
                 s.drawOrder[i] = t.orders[key].empty() ? i : t.orders[key][i];
             return;
         }
+        case kIk:
+            if (!valuesAt(t, time, &v, &after, &percent)) return;
+            s.ikMix += (v[0] - s.ikMix) * alpha;
+            s.ikBend = after == t.times.size() ? t.values.back()[1] : t.values[after - 1][1];
+            return;
         case kEvent: {
             if (!events) return;
             if (lastTime > time) {
@@ -451,11 +465,12 @@ public:
         Random r{seed * 1000003ull + log.size()};
         if (depth > 1 || !r.chance(12)) return;
         ++depth;
-        int action = r.below(3), target = r.chance(60) ? track : r.below(kTracks);
+        int action = r.below(7) / 2, target = r.chance(60) ? track : r.below(kTracks);
         int next = r.below(animations);
         if (action == 0) play(target, next, r.chance(50));
         if (action == 1) enqueue(target, next, r.chance(50), r.pick({0, -0.1f, 0.2f}));
         if (action == 2) stop(target);
+        if (action == 3) stopAll();
         --depth;
     }
 
@@ -542,6 +557,7 @@ public:
             out.insert(out.end(), color.begin(), color.end());
         for (int a : skeleton_.attachments) out.push_back((float)a);
         for (int s : skeleton_.drawOrder) out.push_back((float)s);
+        out.insert(out.end(), {skeleton_.ikMix, skeleton_.ikBend});
         return out;
     }
 
@@ -715,6 +731,8 @@ public:
             out.push_back((float)(std::find(skeleton_->slots, skeleton_->slots + kSlots,
                                             skeleton_->drawOrder[s]) -
                                   skeleton_->slots));
+        out.insert(out.end(), {skeleton_->ikConstraints[0]->mix,
+                               (float)skeleton_->ikConstraints[0]->bendDirection});
         return out;
     }
 
