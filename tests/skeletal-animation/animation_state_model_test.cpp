@@ -36,7 +36,11 @@ struct Random {
 
 // ---- The description both sides are built from -------------------------------------------------
 
-enum Kind { kRotate, kTranslate, kScale, kColor, kAttachment, kDrawOrder, kEvent, kIk };
+enum Kind { kRotate, kTranslate, kScale, kColor, kAttachment, kDrawOrder, kEvent, kIk, kDeform };
+
+// Attachment "a2" of every slot is a mesh of three vertices; deform timelines move them.
+const int kMesh = 2, kMeshFloats = 6;
+const float kMeshSetup[kMeshFloats] = {0, 0, 10, 0, 0, 10};
 
 struct Curve {
     int type = 0;  // 0 linear, 1 stepped, 2 Bezier
@@ -52,6 +56,9 @@ struct Timeline {
     std::vector<int> names;                // attachment number (-1 none, 9 unknown); event data
     std::vector<int> ints;                 // event int values
     std::vector<std::vector<int>> orders;  // draw orders; empty: the setup order
+    std::vector<int> offsets;              // deform: where the key's values start; -1 none given
+    std::vector<std::vector<float>> vertices;  // deform: the key's values, and its whole vertices
+    std::vector<std::vector<float>> deforms;
 };
 
 struct Animation {
@@ -127,8 +134,10 @@ Description describe(Random& random) {
         Animation animation;
         animation.name = "anim" + std::to_string(a);
         animation.duration = random.pick({0.5f, 0.75f, 1, 1.5f});
-        for (int kind = kRotate; kind <= kIk; ++kind) {
-            const int targets = kind <= kScale ? kBones : kind <= kAttachment ? kSlots : 1;
+        for (int kind = kRotate; kind <= kDeform; ++kind) {
+            const int targets = kind <= kScale                           ? kBones
+                                : kind <= kAttachment || kind == kDeform ? kSlots
+                                                                         : 1;
             for (int target = 0; target < targets; ++target) {
                 // A translate key at the end gives the animation its duration.
                 bool last = kind == kTranslate && target == 0;
@@ -160,6 +169,15 @@ Description describe(Random& random) {
                             std::swap(order[s], order[random.below(s + 1)]);
                     }
                     t.orders.push_back(order);
+                    int offset = random.chance(20) ? -1 : random.below(3);
+                    std::vector<float> values, deform(kMeshSetup, kMeshSetup + kMeshFloats);
+                    for (int i = 0; offset >= 0 && i <= random.below(kMeshFloats - offset); ++i) {
+                        values.push_back((float)random.below(21) - 10);
+                        deform[offset + i] += values.back();
+                    }
+                    t.offsets.push_back(offset);
+                    t.vertices.push_back(values);
+                    t.deforms.push_back(deform);
                 }
                 animation.timelines.push_back(t);
             }
@@ -170,7 +188,7 @@ Description describe(Random& random) {
     for (int i = random.below(4); i > 0; --i)
         d.mixes.push_back({(float)random.below(animations), (float)random.below(animations),
                            random.pick({0, 0.1f, 0.3f, 0.6f})});
-    d.stateTimeScale = random.pick({1, 1, 0.5f, 2});
+    d.stateTimeScale = random.pick({1, 1, 0.5f, 2, 0});
     return d;
 }
 
@@ -204,13 +222,16 @@ std::string json(const Description& d) {
         out += std::string(s ? ", " : "") + "\"s" + std::to_string(s) + "\": {";
         for (int a = 0; a < kAttachments; ++a)
             out += std::string(a ? ", " : "") + "\"a" + std::to_string(a) +
-                   R"(": {"type": "boundingbox", "vertices": [0, 0]})";
+                   (a == kMesh
+                        ? R"(": {"type": "mesh", "path": "mesh", "vertices": [0, 0, 10, 0, 0, 10],
+                                   "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2]})"
+                        : R"(": {"type": "boundingbox", "vertices": [0, 0]})");
         out += "}";
     }
     out += R"(}}, "events": {"e0": {"int": 7}, "e1": {}}, "animations": {)";
     for (size_t a = 0; a < d.animations.size(); ++a) {
         const Animation& animation = d.animations[a];
-        std::string bones, slots, drawOrder, events, ik;
+        std::string bones, slots, drawOrder, events, ik, ffd;
         for (const Timeline& t : animation.timelines) {
             std::string keys;
             for (size_t k = 0; k < t.times.size(); ++k) {
@@ -242,7 +263,13 @@ std::string json(const Description& d) {
                 if (t.kind == kIk)
                     key += R"(, "mix": )" + text(v[0]) +
                            (v[1] > 0 ? R"(, "bendPositive": true)" : R"(, "bendPositive": false)");
-                const bool curved = t.kind <= kColor || t.kind == kIk;
+                if (t.kind == kDeform && t.offsets[k] >= 0) {
+                    key += R"(, "offset": )" + std::to_string(t.offsets[k]) + R"(, "vertices": [)";
+                    for (size_t i = 0; i < t.vertices[k].size(); ++i)
+                        key += (i ? ", " : "") + text(t.vertices[k][i]);
+                    key += "]";
+                }
+                const bool curved = t.kind <= kColor || t.kind >= kIk;
                 if (curved && c.type == 1) key += R"(, "curve": "stepped")";
                 if (curved && c.type == 2)
                     key += R"(, "curve": [)" + text(c.cx1) + ", " + text(c.cy1) + ", " +
@@ -257,6 +284,9 @@ std::string json(const Description& d) {
             std::string owner = (t.kind <= kScale ? "\"b" : "\"s") + std::to_string(t.target) +
                                 "\": {" + member + "}";
             if (t.kind == kIk) ik = "\"k\": [" + keys + "]";
+            if (t.kind == kDeform)
+                ffd += (ffd.empty() ? "" : ", ") + ("\"s" + std::to_string(t.target) + "\": {\"a") +
+                       std::to_string(kMesh) + "\": [" + keys + "]}";
             if (t.kind <= kScale)
                 bones += (bones.empty() ? "" : ", ") + owner;
             else if (t.kind <= kAttachment)
@@ -271,6 +301,7 @@ std::string json(const Description& d) {
         if (!drawOrder.empty()) out += R"(, "draworder": [)" + drawOrder + "]";
         if (!events.empty()) out += R"(, "events": [)" + events + "]";
         if (!ik.empty()) out += R"(, "ik": {)" + ik + "}";
+        if (!ffd.empty()) out += R"(, "ffd": {"default": {)" + ffd + "}}";
         out += "}";
     }
     return out + "}}";
@@ -314,6 +345,7 @@ struct ModelSkeleton {
     std::array<int, kSlots> attachments;
     std::vector<int> drawOrder;
     float ikMix = 1, ikBend = 1;
+    std::array<std::vector<float>, kSlots> deforms;  // empty: none
 };
 
 // Index of the first key after time (at least 1); time is before the last key.
@@ -390,6 +422,7 @@ void applyTimeline(const Timeline& t, ModelSkeleton& s, float lastTime, float ti
             if (t.times[key] < lastTime) return;
             int name = t.names[key];
             s.attachments[t.target] = name >= 0 && name < kAttachments ? name : -1;
+            s.deforms[t.target].clear();
             return;
         }
         case kDrawOrder: {
@@ -404,6 +437,27 @@ void applyTimeline(const Timeline& t, ModelSkeleton& s, float lastTime, float ti
             s.ikMix += (v[0] - s.ikMix) * alpha;
             s.ikBend = after == t.times.size() ? t.values.back()[1] : t.values[after - 1][1];
             return;
+        case kDeform: {
+            auto& deform = s.deforms[t.target];
+            if (s.attachments[t.target] != kMesh) return;
+            if (time < t.times[0]) {
+                deform.clear();
+                return;
+            }
+            if (deform.size() != kMeshFloats) {
+                alpha = 1;
+                deform.assign(kMeshFloats, 0);
+            }
+            if (!valuesAt(t, time, &v, &after, &percent)) return;
+            for (int i = 0; i < kMeshFloats; ++i) {
+                float value = after == t.times.size()
+                                  ? t.deforms.back()[i]
+                                  : t.deforms[after - 1][i] +
+                                        (t.deforms[after][i] - t.deforms[after - 1][i]) * percent;
+                deform[i] = alpha < 1 ? deform[i] + (value - deform[i]) * alpha : value;
+            }
+            return;
+        }
         case kEvent: {
             if (!events) return;
             if (lastTime > time) {
@@ -558,6 +612,10 @@ public:
         for (int a : skeleton_.attachments) out.push_back((float)a);
         for (int s : skeleton_.drawOrder) out.push_back((float)s);
         out.insert(out.end(), {skeleton_.ikMix, skeleton_.ikBend});
+        for (const auto& deform : skeleton_.deforms) {
+            out.push_back((float)deform.size());
+            out.insert(out.end(), deform.begin(), deform.end());
+        }
         return out;
     }
 
@@ -733,6 +791,11 @@ public:
                                   skeleton_->slots));
         out.insert(out.end(), {skeleton_->ikConstraints[0]->mix,
                                (float)skeleton_->ikConstraints[0]->bendDirection});
+        for (int s = 0; s < kSlots; ++s) {
+            const spSlot* slot = skeleton_->slots[s];
+            out.push_back((float)slot->deformCount);
+            out.insert(out.end(), slot->deform, slot->deform + slot->deformCount);
+        }
         return out;
     }
 
