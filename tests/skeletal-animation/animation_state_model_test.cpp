@@ -69,6 +69,8 @@ struct Animation {
 
 struct Description {
     std::array<std::array<float, 5>, kBones> bones;  // x, y, rotation, scaleX, scaleY
+    std::array<float, kBones> lengths;
+    std::array<int, kBones> inheritScale, inheritRotation;
     std::array<int, kSlots> slotBones, setupAttachments;
     std::array<std::array<float, 4>, kSlots> slotColors;
     std::vector<Animation> animations;
@@ -124,6 +126,11 @@ Description describe(Random& random) {
     for (auto& bone : d.bones)
         bone = {(float)random.below(21) - 10, (float)random.below(21) - 10,
                 (float)random.below(360) - 180, random.pick({1, 0.5f, 2}), random.pick({1, 1.5f})};
+    for (int b = 0; b < kBones; ++b) {
+        d.lengths[b] = random.pick({0, 5, 10, 20});
+        d.inheritScale[b] = random.chance(80);
+        d.inheritRotation[b] = random.chance(80);
+    }
     for (int s = 0; s < kSlots; ++s) {
         d.slotBones[s] = random.below(kBones);
         d.setupAttachments[s] = random.below(kAttachments + 1) - 1;
@@ -205,7 +212,9 @@ std::string json(const Description& d) {
                   : std::string(R"({"name": "b0")")) +
                R"(, "x": )" + text(bone[0]) + R"(, "y": )" + text(bone[1]) + R"(, "rotation": )" +
                text(bone[2]) + R"(, "scaleX": )" + text(bone[3]) + R"(, "scaleY": )" +
-               text(bone[4]) + "}";
+               text(bone[4]) + R"(, "length": )" + text(d.lengths[b]) + R"(, "inheritScale": )" +
+               (d.inheritScale[b] ? "true" : "false") + R"(, "inheritRotation": )" +
+               (d.inheritRotation[b] ? "true" : "false") + "}";
     }
     out += R"(], "slots": [)";
     for (int s = 0; s < kSlots; ++s) {
@@ -490,6 +499,77 @@ void poseAnimation(const Animation& a, ModelSkeleton& s, float lastTime, float t
     for (const Timeline& t : a.timelines) applyTimeline(t, s, lastTime, time, events, alpha);
 }
 
+// ---- World transforms: the chain b0, b1, b2 with the two-bone constraint on b1, b2 aiming at b0
+
+const float kDegrees = 0.017453292f, kRadians = 57.2957763671875f;
+
+struct World {
+    float applied, x, y, m00, m01, m10, m11, rotation, scaleX, scaleY;
+};
+
+void computeWorld(const Description& d, const ModelSkeleton& s, int b, World* w) {
+    const auto& local = s.bones[b];
+    World& o = w[b];
+    if (b > 0) {
+        const World& p = w[b - 1];
+        o.x = p.m00 * local[0] + p.m01 * local[1] + p.x;
+        o.y = p.m10 * local[0] + p.m11 * local[1] + p.y;
+        o.scaleX = d.inheritScale[b] ? p.scaleX * local[3] : local[3];
+        o.scaleY = d.inheritScale[b] ? p.scaleY * local[4] : local[4];
+        o.rotation = d.inheritRotation[b] ? p.rotation + o.applied : o.applied;
+    } else {
+        o.x = local[0], o.y = local[1], o.scaleX = local[3], o.scaleY = local[4];
+        o.rotation = o.applied;
+    }
+    float r = o.rotation * kDegrees, c = std::cos(r), sn = std::sin(r);
+    o.m00 = c * o.scaleX, o.m01 = -sn * o.scaleY, o.m10 = sn * o.scaleX, o.m11 = c * o.scaleY;
+}
+
+float wrapOnce(float degrees) {
+    return degrees > 180 ? degrees - 360 : degrees < -180 ? degrees + 360 : degrees;
+}
+
+std::array<World, kBones> worldTransforms(const Description& d, const ModelSkeleton& s) {
+    std::array<World, kBones> w;
+    for (int b = 0; b < kBones; ++b) w[b].applied = s.bones[b][2];
+    for (int b = 0; b < kBones; ++b) computeWorld(d, s, b, w.data());
+    // Two-bone constraint: parent b1, child b2, target b0.
+    const auto &parent = s.bones[1], &child = s.bones[2];
+    const float alpha = s.ikMix;
+    if (alpha == 0) {
+        w[2].applied = child[2], w[1].applied = parent[2];
+    } else {
+        const World& q = w[0];
+        float dx = w[0].x - q.x, dy = w[0].y - q.y;
+        float inv = 1 / (q.m00 * q.m11 - q.m01 * q.m10);
+        float lx = dx * q.m00 * inv - dy * q.m01 * inv, ly = dy * q.m11 * inv - dx * q.m10 * inv;
+        float tx = (lx - parent[0]) * q.scaleX, ty = (ly - parent[1]) * q.scaleY;
+        float childX = child[0] * w[1].scaleX, childY = child[1] * w[1].scaleY;
+        float offset = std::atan2(childY, childX);
+        float len1 = std::sqrt(childX * childX + childY * childY);
+        float len2 = d.lengths[2] * w[2].scaleX;
+        if (2 * len1 * len2 < 0.0001f) {
+            w[2].applied =
+                child[2] + (std::atan2(ty, tx) * kRadians - parent[2] - child[2]) * alpha;
+        } else {
+            float cos = (tx * tx + ty * ty - len1 * len1 - len2 * len2) / (2 * len1 * len2);
+            if (cos < -1) cos = -1;  // a target beyond reach
+            if (cos > 1) cos = 1;
+            float childAngle = std::acos(cos) * s.ikBend;
+            float adjacent = len1 + len2 * cos, opposite = len2 * std::sin(childAngle);
+            float parentAngle =
+                std::atan2(ty * adjacent - tx * opposite, tx * adjacent + ty * opposite);
+            float rotation = wrapOnce((parentAngle - offset) * kRadians - parent[2]);
+            w[1].applied = parent[2] + rotation * alpha;
+            rotation = wrapOnce((childAngle + offset) * kRadians - child[2]);
+            w[2].applied = child[2] + (rotation + w[1].rotation - w[1].rotation) * alpha;
+        }
+    }
+    computeWorld(d, s, 1, w.data());
+    computeWorld(d, s, 2, w.data());
+    return w;
+}
+
 struct Item {
     int id, animation;
     bool loop;
@@ -616,6 +696,9 @@ public:
             out.push_back((float)deform.size());
             out.insert(out.end(), deform.begin(), deform.end());
         }
+        for (const World& w : worldTransforms(d_, skeleton_))
+            out.insert(out.end(), {w.applied, w.x, w.y, w.m00, w.m01, w.m10, w.m11, w.rotation,
+                                   w.scaleX, w.scaleY});
         return out;
     }
 
@@ -796,6 +879,12 @@ public:
             out.push_back((float)slot->deformCount);
             out.insert(out.end(), slot->deform, slot->deform + slot->deformCount);
         }
+        spSkeleton_computeWorldTransforms(skeleton_);
+        for (int b = 0; b < kBones; ++b) {
+            const spBone* w = skeleton_->bones[b];
+            out.insert(out.end(), {w->appliedRotation, w->worldX, w->worldY, w->m00, w->m01, w->m10,
+                                   w->m11, w->worldRotation, w->worldScaleX, w->worldScaleY});
+        }
         return out;
     }
 
@@ -868,14 +957,19 @@ TEST_F(AnimationStateModelTest, RuntimeMatchesTheModelOverRandomSequences) {
             }
             ++frames;
             std::vector<float> expected = model.pose(), actual = runtime.pose();
-            bool same = model.log == runtime.log && expected.size() == actual.size();
-            for (size_t i = 0; same && i < expected.size(); ++i)
-                same = std::fabs(expected[i] - actual[i]) <=
-                       2e-3f * std::max(1.0f, std::fabs(expected[i]));
-            if (!same) {
+            std::string differences;  // value index: runtime, model
+            for (size_t i = 0; i < std::min(expected.size(), actual.size()); ++i)
+                if (!(std::fabs(expected[i] - actual[i]) <=
+                      2e-3f * std::max(1.0f, std::fabs(expected[i]))) &&
+                    !(std::isnan(expected[i]) && std::isnan(actual[i])))
+                    differences +=
+                        " [" + std::to_string(i) + "] " + text(actual[i]) + " " + text(expected[i]);
+            if (model.log != runtime.log || expected.size() != actual.size() ||
+                !differences.empty()) {
                 EXPECT_EQ(runtime.log, model.log)
                     << "seed " << seed << " frame " << frame << history;
-                EXPECT_EQ(actual, expected) << "seed " << seed << " frame " << frame << history;
+                ADD_FAILURE() << "seed " << seed << " frame " << frame << ", of " << actual.size()
+                              << " values:" << differences;
                 return;
             }
         }
