@@ -140,7 +140,7 @@ Description describe(Random& random) {
     for (int a = 0; a < animations; ++a) {
         Animation animation;
         animation.name = "anim" + std::to_string(a);
-        animation.duration = random.pick({0.5f, 0.75f, 1, 1.5f});
+        animation.duration = random.pick({0.1f, 0.3f, 0.5f, 0.75f, 1, 1.5f, 2.7f});
         for (int kind = kRotate; kind <= kDeform; ++kind) {
             const int targets = kind <= kScale                           ? kBones
                                 : kind <= kAttachment || kind == kDeform ? kSlots
@@ -923,7 +923,7 @@ using AnimationStateModelTest = RuntimeTest;
 
 TEST_F(AnimationStateModelTest, RuntimeMatchesTheModelOverRandomSequences) {
     int frames = 0, notifications = 0;
-    for (uint64_t seed = 1; seed <= 300; ++seed) {
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
         Random random{seed};
         const Description d = describe(random);
         spSkeletonData* data = read(json(d));
@@ -940,8 +940,12 @@ TEST_F(AnimationStateModelTest, RuntimeMatchesTheModelOverRandomSequences) {
             int action = random.below(20), track = random.below(kTracks);
             int animation = random.below((int)d.animations.size());
             bool loop = random.chance(50);
-            float delay = random.pick({0, 0, -0.2f, 0.3f, 1});
-            float delta = random.pick({0, 1 / 60.0f, 0.05f, 0.1f, 0.25f, 0.5f, 1.3f});
+            float delay = random.chance(50) ? random.below(300) / 100.0f - 1
+                                            : random.pick({0, 0, -0.2f, 0.3f, 1});
+            float delta = random.chance(10) ? random.below(100000) / 1000.0f
+                          : random.chance(50)
+                              ? random.below(1000) / 997.0f
+                              : random.pick({0, 1 / 60.0f, 0.05f, 0.1f, 0.25f, 0.5f, 1.3f});
             history += " " + std::to_string(action) + "/" + std::to_string(track) + "/" +
                        std::to_string(animation) + "/" + text(delta);
             for (Player* p : {(Player*)&model, (Player*)&runtime}) {
