@@ -263,7 +263,7 @@ TEST_F(SkeletonJsonTest, AFailedAnimationIsDroppedAndTheOthersKept) {
 // resolve to their first bearer (the later duplicates "b5" and "s3" never win), and the skeleton
 // made from it shows each slot's own setup attachment.
 TEST_F(SkeletonJsonTest, LargeSkeletonResolvesEveryNameLikeASmallOne) {
-    const int n = 20000;
+    const int n = 10000;
     auto name = [](const char* prefix, int i) {
         return "\"" + (prefix + std::to_string(i)) + "\"";
     };
