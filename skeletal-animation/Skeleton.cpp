@@ -50,6 +50,48 @@ private:
     sp_index::HashIndex<int, -1> table_;
 };
 
+// Gives each bone its cache group: 0 for none, else k + 1 for the first constraint k (in order)
+// whose chain, walked from its last bone up through the parents to its first, holds the bone or,
+// failing that, its nearest ancestor that one holds: the bone is transformed before and after that
+// constraint is solved (groups k and k + 1). False when out of memory.
+bool assignCacheGroups(const spSkeleton* skeleton, int* group) {
+    const int bonesCount = skeleton->bonesCount;
+    for (int b = 0; b < bonesCount; ++b) group[b] = skeleton->ikConstraintsCount ? -1 : 0;
+    if (!skeleton->ikConstraintsCount) return true;
+    PointerIndex bones;
+    int* path = SP_NEW_ARRAY(int, bonesCount);
+    bool ok = path && bones.build(skeleton->bones, bonesCount);
+    for (int k = skeleton->ikConstraintsCount - 1; ok && k >= 0; --k) {  // the first k wins
+        const spIkConstraint* constraint = skeleton->ikConstraints[k];
+        if (constraint->bonesCount == 0) continue;
+        const spBone* first = constraint->bones[0];
+        for (const spBone* bone = constraint->bones[constraint->bonesCount - 1]; bone;
+             bone = bone->parent) {
+            int index = bones.find(skeleton->bones, bone);
+            if (index >= 0) group[index] = k + 1;
+            if (bone == first) break;
+        }
+    }
+    for (int b = 0; ok && b < bonesCount; ++b) {
+        // Walks up to the first bone whose group is known, then gives that group to the bones
+        // passed on the way.
+        int steps = 0, found = 0;
+        for (int index = b; index >= 0;) {
+            if (group[index] >= 0) {
+                found = group[index];
+                break;
+            }
+            path[steps++] = index;
+            const spBone* parent = skeleton->bones[index]->parent;
+            index = parent ? bones.find(skeleton->bones, parent) : -1;
+            if (steps == bonesCount) break;  // a parent loop; not made by spSkeleton_new
+        }
+        while (steps) group[path[--steps]] = found;
+    }
+    spFree(path);
+    return ok;
+}
+
 int build(spSkeleton* self, spSkeletonData* data) {
     self->bones = SP_NEW_ARRAY(spBone*, data->bonesCount);
     self->slots = SP_NEW_ARRAY(spSlot*, data->slotsCount);
@@ -219,12 +261,26 @@ int spSkeleton_attach(spSkeleton* skeleton, const char* slotName, const char* at
 void spSkeleton_addTime(spSkeleton* skeleton, float delta) { skeleton->time += delta; }
 
 int spSkeleton_rebuildIkCache(spSkeleton* skeleton) {
-    int groups = skeleton->ikConstraintsCount + 1;
+    const int groups = skeleton->ikConstraintsCount + 1, bonesCount = skeleton->bonesCount;
+    int* group = SP_NEW_ARRAY(int, bonesCount > 0 ? bonesCount : 1);
     int* counts = SP_NEW_ARRAY(int, groups);
     spBone*** cache = SP_NEW_ARRAY(spBone**, groups);
-    int ok = counts && cache;
-    for (int i = 0; ok && i < groups; ++i)
-        ok = (cache[i] = SP_NEW_ARRAY(spBone*, skeleton->bonesCount)) != nullptr;
+    bool ok = group && counts && cache && assignCacheGroups(skeleton, group);
+    // Each group is sized to its bones: a skeleton may have many bones and many constraints.
+    for (int b = 0; ok && b < bonesCount; ++b) {
+        if (group[b] > 0) ++counts[group[b] - 1];
+        ++counts[group[b]];
+    }
+    for (int i = 0; ok && i < groups; ++i) {
+        ok = (cache[i] = SP_NEW_ARRAY(spBone*, counts[i] > 0 ? counts[i] : 1)) != nullptr;
+        counts[i] = 0;
+    }
+    for (int b = 0; ok && b < bonesCount; ++b) {
+        spBone* bone = skeleton->bones[b];
+        if (group[b] > 0) cache[group[b] - 1][counts[group[b] - 1]++] = bone;
+        cache[group[b]][counts[group[b]]++] = bone;
+    }
+    spFree(group);
     if (!ok) {
         for (int i = 0; cache && i < groups; ++i) spFree(cache[i]);
         spFree(cache);
@@ -235,60 +291,6 @@ int spSkeleton_rebuildIkCache(spSkeleton* skeleton) {
     skeleton->boneCacheCount = groups;
     skeleton->boneCacheCounts = counts;
     skeleton->boneCache = cache;
-    // Each bone goes with the first constraint (in order) whose chain, walked from its last bone
-    // up through the parents to its first, holds the bone or, failing that, its nearest ancestor
-    // that one holds: a constraint moves the bones under its chain too.
-    int bonesCount = skeleton->bonesCount;
-    if (skeleton->ikConstraintsCount == 0) {
-        for (int b = 0; b < bonesCount; ++b) cache[0][b] = skeleton->bones[b];
-        counts[0] = bonesCount;
-        return 1;
-    }
-    PointerIndex bones;
-    int* group = SP_NEW_ARRAY(int, bonesCount);  // per bone: constraint + 1, 0 none, -1 unknown
-    int* path = SP_NEW_ARRAY(int, bonesCount);
-    ok = group && path && bones.build(skeleton->bones, bonesCount);
-    for (int b = 0; ok && b < bonesCount; ++b) group[b] = -1;
-    for (int k = skeleton->ikConstraintsCount - 1; ok && k >= 0; --k) {  // the first k wins
-        const spIkConstraint* constraint = skeleton->ikConstraints[k];
-        if (constraint->bonesCount == 0) continue;
-        const spBone* first = constraint->bones[0];
-        for (const spBone* bone = constraint->bones[constraint->bonesCount - 1]; bone;
-             bone = bone->parent) {
-            int index = bones.find(skeleton->bones, bone);
-            if (index >= 0) group[index] = k + 1;
-            if (bone == first) break;
-        }
-    }
-    for (int b = 0; ok && b < bonesCount; ++b) {
-        // Walks up to the first bone whose group is known, then gives that group to the bones
-        // passed on the way.
-        int steps = 0, found = 0;
-        for (int index = b; index >= 0;) {
-            if (group[index] >= 0) {
-                found = group[index];
-                break;
-            }
-            path[steps++] = index;
-            const spBone* parent = skeleton->bones[index]->parent;
-            index = parent ? bones.find(skeleton->bones, parent) : -1;
-            if (steps == bonesCount) break;  // a parent loop; not made by spSkeleton_new
-        }
-        while (steps) group[path[--steps]] = found;
-        spBone* bone = skeleton->bones[b];
-        if (group[b] == 0) {
-            cache[0][counts[0]++] = bone;
-        } else {
-            cache[group[b] - 1][counts[group[b] - 1]++] = bone;
-            cache[group[b]][counts[group[b]]++] = bone;
-        }
-    }
-    spFree(group);
-    spFree(path);
-    if (!ok) {
-        freeCache(skeleton);
-        return 0;
-    }
     return 1;
 }
 
