@@ -1,5 +1,6 @@
-// Time per frame of a 40-bone skeleton playing two cross-fading animations: advance the state, pose
-// the skeleton with both animations, and compute the world transforms.
+// Time per frame of a 40-bone skeleton playing two cross-fading animations (advance the state, pose
+// the skeleton with both animations, compute the world transforms), and time to read a long
+// skeleton.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -75,6 +76,42 @@ void BM_SkeletonFrameTwoMixedAnimations(benchmark::State& bench) {
     spSkeletonData_destroy(data);
 }
 BENCHMARK(BM_SkeletonFrameTwoMixedAnimations);
+
+// Reading a skeleton of 30,000 chained bones, each with a slot, a bounding box and a rotate key,
+// and making a skeleton of it: names resolve through indices, so the time grows with the size.
+void BM_SkeletonReadLongChain(benchmark::State& bench) {
+    const int count = 30000;
+    std::string bones = R"({"name": "b0"})", slots, skin, rotate;
+    for (int i = 0; i < count; ++i) {
+        std::string bone = "\"b" + std::to_string(i) + "\"",
+                    slot = "\"s" + std::to_string(i) + "\"";
+        const char* comma = i ? ", " : "";
+        if (i)
+            bones += R"(, {"name": )" + bone + R"(, "parent": "b)" + std::to_string(i - 1) + "\"}";
+        slots +=
+            comma + (R"({"name": )" + slot + R"(, "bone": )" + bone + R"(, "attachment": "a"})");
+        skin += comma + (slot + R"(: {"a": {"type": "boundingbox", "vertices": [0, 0]}})");
+        rotate += comma + (bone + R"(: {"rotate": [{"time": 1, "angle": 5}]})");
+    }
+    std::string text = R"({"bones": [)" + bones + R"(], "slots": [)" + slots +
+                       R"(], "skins": {"default": {)" + skin +
+                       R"(}}, "animations": {"a": {"bones": {)" + rotate + "}}}}";
+    spAtlasAttachmentLoader* loader = spAtlasAttachmentLoader_new(nullptr);
+    spSkeletonJson* reader = spSkeletonJson_new(&loader->super);
+    for (auto _ : bench) {
+        spSkeletonData* data = spSkeletonJson_readTextLength(reader, text.data(), (int)text.size());
+        spSkeleton* skeleton = data ? spSkeleton_new(data) : nullptr;
+        if (!skeleton || !skeleton->slots[count - 1]->attachment) {
+            bench.SkipWithError("skeleton text did not read");
+            break;
+        }
+        spSkeleton_destroy(skeleton);
+        spSkeletonData_destroy(data);
+    }
+    spSkeletonJson_destroy(reader);
+    spAttachmentLoader_destroy(&loader->super);
+}
+BENCHMARK(BM_SkeletonReadLongChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "skeletal-animation/Bone.h"
+#include "skeletal-animation/HashIndex.h"
 #include "skeletal-animation/BoneData.h"
 #include "skeletal-animation/IkConstraint.h"
 #include "skeletal-animation/IkConstraintData.h"
@@ -23,10 +24,72 @@ void freeCache(spSkeleton* skeleton) {
     skeleton->boneCacheCount = 0;
 }
 
-int indexOf(const spSkeletonData* data, const spBoneData* bone) {
-    for (int i = 0; i < data->bonesCount; ++i)
-        if (data->bones[i] == bone) return i;
-    return -1;
+// Positions of the entries of a list of pointers, first occurrence first.
+class PointerIndex {
+public:
+    template <typename T>
+    bool build(T* const* items, int count) {
+        if (!table_.reserve(count)) return false;
+        for (int i = 0; i < count; ++i)
+            if (!table_.put(sp_index::hashPointer(items[i]), i, same(items, items[i]), true))
+                return false;
+        return true;
+    }
+
+    template <typename T>
+    int find(T* const* items, const void* item) const {
+        return table_.find(sp_index::hashPointer(item), same(items, item));
+    }
+
+private:
+    template <typename T>
+    static auto same(T* const* items, const void* item) {
+        return [=](int index) { return items[index] == item; };
+    }
+
+    sp_index::HashIndex<int, -1> table_;
+};
+
+// Gives each bone its cache group: 0 for none, else k + 1 for the first constraint k (in order)
+// whose chain, walked from its last bone up through the parents to its first, holds the bone or,
+// failing that, its nearest ancestor that one holds: the bone is transformed before and after that
+// constraint is solved (groups k and k + 1). False when out of memory.
+bool assignCacheGroups(const spSkeleton* skeleton, int* group) {
+    const int bonesCount = skeleton->bonesCount;
+    for (int b = 0; b < bonesCount; ++b) group[b] = skeleton->ikConstraintsCount ? -1 : 0;
+    if (!skeleton->ikConstraintsCount) return true;
+    PointerIndex bones;
+    int* path = SP_NEW_ARRAY(int, bonesCount);
+    bool ok = path && bones.build(skeleton->bones, bonesCount);
+    for (int k = skeleton->ikConstraintsCount - 1; ok && k >= 0; --k) {  // the first k wins
+        const spIkConstraint* constraint = skeleton->ikConstraints[k];
+        if (constraint->bonesCount == 0) continue;
+        const spBone* first = constraint->bones[0];
+        for (const spBone* bone = constraint->bones[constraint->bonesCount - 1]; bone;
+             bone = bone->parent) {
+            int index = bones.find(skeleton->bones, bone);
+            if (index >= 0) group[index] = k + 1;
+            if (bone == first) break;
+        }
+    }
+    for (int b = 0; ok && b < bonesCount; ++b) {
+        // Walks up to the first bone whose group is known, then gives that group to the bones
+        // passed on the way.
+        int steps = 0, found = 0;
+        for (int index = b; index >= 0;) {
+            if (group[index] >= 0) {
+                found = group[index];
+                break;
+            }
+            path[steps++] = index;
+            const spBone* parent = skeleton->bones[index]->parent;
+            index = parent ? bones.find(skeleton->bones, parent) : -1;
+            if (steps == bonesCount) break;  // a parent loop; not made by spSkeleton_new
+        }
+        while (steps) group[path[--steps]] = found;
+    }
+    spFree(path);
+    return ok;
 }
 
 int build(spSkeleton* self, spSkeletonData* data) {
@@ -35,9 +98,11 @@ int build(spSkeleton* self, spSkeletonData* data) {
     self->drawOrder = SP_NEW_ARRAY(spSlot*, data->slotsCount);
     self->ikConstraints = SP_NEW_ARRAY(spIkConstraint*, data->ikConstraintsCount);
     if (!self->bones || !self->slots || !self->drawOrder || !self->ikConstraints) return 0;
+    PointerIndex boneData;
+    if (!boneData.build(data->bones, data->bonesCount)) return 0;
     for (int i = 0; i < data->bonesCount; ++i) {
         const spBoneData* parentData = data->bones[i]->parent;
-        int parentIndex = parentData ? indexOf(data, parentData) : -1;
+        int parentIndex = parentData ? boneData.find(data->bones, parentData) : -1;
         spBone* parent = parentIndex >= 0 && parentIndex < i ? self->bones[parentIndex] : nullptr;
         self->bones[i] = spBone_new(data->bones[i], self, parent);
         if (!self->bones[i]) return 0;
@@ -45,7 +110,7 @@ int build(spSkeleton* self, spSkeletonData* data) {
     }
     self->root = self->bonesCount ? self->bones[0] : nullptr;
     for (int i = 0; i < data->slotsCount; ++i) {
-        int boneIndex = indexOf(data, data->slots[i]->boneData);
+        int boneIndex = boneData.find(data->bones, data->slots[i]->boneData);
         if (boneIndex < 0) return 0;
         self->slots[i] = spSlot_new(data->slots[i], self->bones[boneIndex]);
         if (!self->slots[i]) return 0;
@@ -128,7 +193,7 @@ void spSkeleton_resetBones(spSkeleton* skeleton) {
 void spSkeleton_resetSlots(spSkeleton* skeleton) {
     for (int i = 0; i < skeleton->slotsCount; ++i) {
         skeleton->drawOrder[i] = skeleton->slots[i];
-        spSlot_resetToSetupPose(skeleton->slots[i]);
+        spSlot_resetToSetupPoseAt(skeleton->slots[i], i);
     }
 }
 
@@ -196,12 +261,26 @@ int spSkeleton_attach(spSkeleton* skeleton, const char* slotName, const char* at
 void spSkeleton_addTime(spSkeleton* skeleton, float delta) { skeleton->time += delta; }
 
 int spSkeleton_rebuildIkCache(spSkeleton* skeleton) {
-    int groups = skeleton->ikConstraintsCount + 1;
+    const int groups = skeleton->ikConstraintsCount + 1, bonesCount = skeleton->bonesCount;
+    int* group = SP_NEW_ARRAY(int, bonesCount > 0 ? bonesCount : 1);
     int* counts = SP_NEW_ARRAY(int, groups);
     spBone*** cache = SP_NEW_ARRAY(spBone**, groups);
-    int ok = counts && cache;
-    for (int i = 0; ok && i < groups; ++i)
-        ok = (cache[i] = SP_NEW_ARRAY(spBone*, skeleton->bonesCount)) != nullptr;
+    bool ok = group && counts && cache && assignCacheGroups(skeleton, group);
+    // Each group is sized to its bones: a skeleton may have many bones and many constraints.
+    for (int b = 0; ok && b < bonesCount; ++b) {
+        if (group[b] > 0) ++counts[group[b] - 1];
+        ++counts[group[b]];
+    }
+    for (int i = 0; ok && i < groups; ++i) {
+        ok = (cache[i] = SP_NEW_ARRAY(spBone*, counts[i] > 0 ? counts[i] : 1)) != nullptr;
+        counts[i] = 0;
+    }
+    for (int b = 0; ok && b < bonesCount; ++b) {
+        spBone* bone = skeleton->bones[b];
+        if (group[b] > 0) cache[group[b] - 1][counts[group[b] - 1]++] = bone;
+        cache[group[b]][counts[group[b]]++] = bone;
+    }
+    spFree(group);
     if (!ok) {
         for (int i = 0; cache && i < groups; ++i) spFree(cache[i]);
         spFree(cache);
@@ -212,28 +291,6 @@ int spSkeleton_rebuildIkCache(spSkeleton* skeleton) {
     skeleton->boneCacheCount = groups;
     skeleton->boneCacheCounts = counts;
     skeleton->boneCache = cache;
-    for (int b = 0; b < skeleton->bonesCount; ++b) {
-        spBone* bone = skeleton->bones[b];
-        int matched = 0;
-        for (const spBone* current = bone; current && !matched; current = current->parent) {
-            for (int k = 0; k < skeleton->ikConstraintsCount && !matched; ++k) {
-                const spIkConstraint* constraint = skeleton->ikConstraints[k];
-                if (constraint->bonesCount == 0) continue;
-                const spBone* first = constraint->bones[0];
-                for (const spBone* child = constraint->bones[constraint->bonesCount - 1]; child;
-                     child = child->parent) {
-                    if (child == current) {
-                        cache[k][counts[k]++] = bone;
-                        cache[k + 1][counts[k + 1]++] = bone;
-                        matched = 1;
-                        break;
-                    }
-                    if (child == first) break;
-                }
-            }
-        }
-        if (!matched) cache[0][counts[0]++] = bone;
-    }
     return 1;
 }
 

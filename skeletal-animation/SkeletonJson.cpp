@@ -7,6 +7,7 @@
 #include "skeletal-animation/BoneData.h"
 #include "skeletal-animation/BoundingBoxAttachment.h"
 #include "skeletal-animation/Event.h"
+#include "skeletal-animation/HashIndex.h"
 #include "skeletal-animation/EventData.h"
 #include "skeletal-animation/IkConstraintData.h"
 #include "skeletal-animation/Json.h"
@@ -39,6 +40,37 @@ struct Reader {
     spSkeletonJson* self;
     spSkeletonData* data;
     float scale;
+    // Where each name first appears in the data's lists, filled as the lists are read: a skeleton
+    // names its bones and slots again and again, and a file may hold tens of thousands of them.
+    sp_index::NameIndex boneNames, slotNames, skinNames, eventNames, ikNames;
+
+    // Records the last entry of a list under its name.
+    template <typename T>
+    static bool indexLast(sp_index::NameIndex& names, T* const* items, int count) {
+        return names.add(count - 1, [items](int i) { return items[i]->name; });
+    }
+
+    int boneIndex(const char* name) const {
+        return boneNames.find(name, [this](int i) { return data->bones[i]->name; });
+    }
+    spBoneData* bone(const char* name) const {
+        int index = boneIndex(name);
+        return index < 0 ? nullptr : data->bones[index];
+    }
+    int slotIndex(const char* name) const {
+        return slotNames.find(name, [this](int i) { return data->slots[i]->name; });
+    }
+    spSkin* skin(const char* name) const {
+        int index = skinNames.find(name, [this](int i) { return data->skins[i]->name; });
+        return index < 0 ? nullptr : data->skins[index];
+    }
+    spEventData* event(const char* name) const {
+        int index = eventNames.find(name, [this](int i) { return data->events[i]->name; });
+        return index < 0 ? nullptr : data->events[index];
+    }
+    int ikIndex(const char* name) const {
+        return ikNames.find(name, [this](int i) { return data->ikConstraints[i]->name; });
+    }
 
     bool fail(const char* message, const char* detail) {
         spSkeletonJson_fail(self, message, detail ? detail : "");
@@ -110,11 +142,13 @@ struct Reader {
     bool readBones(const spJson* root) {
         const spJson* bones;
         if (!list(root, "bones", &bones)) return false;
-        if (!(data->bones = SP_NEW_ARRAY(spBoneData*, bones->size))) return memory("bones");
+        if (!(data->bones = SP_NEW_ARRAY(spBoneData*, bones->size)) ||
+            !boneNames.reserve(bones->size))
+            return memory("bones");
         for (const spJson* map = bones->child; map; map = map->next) {
             spBoneData* parent = nullptr;
             if (const char* parentName = spJson_childString(map, "parent", nullptr)) {
-                parent = spSkeletonData_lookupBone(data, parentName);
+                parent = bone(parentName);
                 if (!parent) return fail("Parent bone not found: ", parentName);
             }
             const char* name;
@@ -122,6 +156,7 @@ struct Reader {
             spBoneData* bone = spBoneData_new(name, parent);
             if (!bone) return memory(name);
             data->bones[data->bonesCount++] = bone;
+            if (!indexLast(boneNames, data->bones, data->bonesCount)) return memory(name);
             bone->length = spJson_childFloat(map, "length", 0) * scale;
             bone->x = spJson_childFloat(map, "x", 0) * scale;
             bone->y = spJson_childFloat(map, "y", 0) * scale;
@@ -137,7 +172,8 @@ struct Reader {
     bool readIk(const spJson* root) {
         const spJson* ik = listChild(root, "ik");
         if (!ik) return true;
-        if (!(data->ikConstraints = SP_NEW_ARRAY(spIkConstraintData*, ik->size)))
+        if (!(data->ikConstraints = SP_NEW_ARRAY(spIkConstraintData*, ik->size)) ||
+            !ikNames.reserve(ik->size))
             return memory("ik");
         for (const spJson* map = ik->child; map; map = map->next) {
             const char* name;
@@ -146,14 +182,16 @@ struct Reader {
             spIkConstraintData* constraint = spIkConstraintData_new(name);
             if (!constraint) return memory(name);
             data->ikConstraints[data->ikConstraintsCount++] = constraint;
+            if (!indexLast(ikNames, data->ikConstraints, data->ikConstraintsCount))
+                return memory(name);
             if (!(constraint->bones = SP_NEW_ARRAY(spBoneData*, bones->size))) return memory(name);
             for (const spJson* boneName = bones->child; boneName; boneName = boneName->next) {
-                spBoneData* bone = spSkeletonData_lookupBone(data, boneName->valueString);
+                spBoneData* bone = this->bone(boneName->valueString);
                 if (!bone) return fail("IK bone not found: ", boneName->valueString);
                 constraint->bones[constraint->bonesCount++] = bone;
             }
             const char* targetName = spJson_childString(map, "target", nullptr);
-            constraint->target = spSkeletonData_lookupBone(data, targetName);
+            constraint->target = this->bone(targetName);
             if (!constraint->target) return fail("Target bone not found: ", targetName);
             constraint->bendDirection = spJson_childInt(map, "bendPositive", 1) ? 1 : -1;
             constraint->mix = spJson_childFloat(map, "mix", 1);
@@ -164,16 +202,19 @@ struct Reader {
     bool readSlots(const spJson* root) {
         const spJson* slots = listChild(root, "slots");
         if (!slots) return true;
-        if (!(data->slots = SP_NEW_ARRAY(spSlotData*, slots->size))) return memory("slots");
+        if (!(data->slots = SP_NEW_ARRAY(spSlotData*, slots->size)) ||
+            !slotNames.reserve(slots->size))
+            return memory("slots");
         for (const spJson* map = slots->child; map; map = map->next) {
             const char* boneName = spJson_childString(map, "bone", nullptr);
-            spBoneData* bone = spSkeletonData_lookupBone(data, boneName);
+            spBoneData* bone = this->bone(boneName);
             if (!bone) return fail("Slot bone not found: ", boneName);
             const char* name;
             if (!text(map, "name", &name)) return false;
             spSlotData* slot = spSlotData_new(name, bone);
             if (!slot) return memory(name);
             data->slots[data->slotsCount++] = slot;
+            if (!indexLast(slotNames, data->slots, data->slotsCount)) return memory(name);
             color(map, &slot->r, &slot->g, &slot->b, &slot->a);
             if (const spJson* attachment = spJson_child(map, "attachment")) {
                 if (!spSlotData_setAttachmentName(slot, attachment->valueString))
@@ -331,16 +372,18 @@ struct Reader {
     bool readSkins(const spJson* root) {
         const spJson* skins = listChild(root, "skins");
         if (!skins) return true;
-        if (!(data->skins = SP_NEW_ARRAY(spSkin*, skins->size))) return memory("skins");
+        if (!(data->skins = SP_NEW_ARRAY(spSkin*, skins->size)) || !skinNames.reserve(skins->size))
+            return memory("skins");
         for (const spJson* skinMap = skins->child; skinMap; skinMap = skinMap->next) {
             if (!named(skinMap, "skins")) return false;
             spSkin* skin = spSkin_new(skinMap->name);
             if (!skin) return memory(skinMap->name);
             data->skins[data->skinsCount++] = skin;
+            if (!indexLast(skinNames, data->skins, data->skinsCount)) return memory(skinMap->name);
             if (std::strcmp(skinMap->name, "default") == 0) data->defaultSkin = skin;
             for (const spJson* slotMap = skinMap->child; slotMap; slotMap = slotMap->next) {
                 if (!named(slotMap, skinMap->name)) return false;
-                int slotIndex = spSkeletonData_lookupSlotIndex(data, slotMap->name);
+                int slotIndex = this->slotIndex(slotMap->name);
                 for (const spJson* map = slotMap->child; map; map = map->next)
                     if (!named(map, slotMap->name) || !readAttachment(skin, slotIndex, map))
                         return false;
@@ -352,12 +395,15 @@ struct Reader {
     bool readEvents(const spJson* root) {
         const spJson* events = listChild(root, "events");
         if (!events) return true;
-        if (!(data->events = SP_NEW_ARRAY(spEventData*, events->size))) return memory("events");
+        if (!(data->events = SP_NEW_ARRAY(spEventData*, events->size)) ||
+            !eventNames.reserve(events->size))
+            return memory("events");
         for (const spJson* map = events->child; map; map = map->next) {
             if (!named(map, "events")) return false;
             spEventData* event = spEventData_new(map->name);
             if (!event) return memory(map->name);
             data->events[data->eventsCount++] = event;
+            if (!indexLast(eventNames, data->events, data->eventsCount)) return memory(map->name);
             event->intValue = spJson_childInt(map, "int", 0);
             event->floatValue = spJson_childFloat(map, "float", 0);
             const char* text = spJson_childString(map, "string", nullptr);
@@ -391,7 +437,7 @@ struct Reader {
 
     bool readSlotTimelines(spAnimation* animation, const spJson* slots) {
         for (const spJson* slotMap = slots->child; slotMap; slotMap = slotMap->next) {
-            int slotIndex = spSkeletonData_lookupSlotIndex(data, slotMap->name);
+            int slotIndex = this->slotIndex(slotMap->name);
             if (slotIndex < 0) return fail("Slot not found: ", slotMap->name);
             for (const spJson* keys = slotMap->child; keys; keys = keys->next) {
                 const char* kind = keys->name ? keys->name : "";
@@ -438,7 +484,7 @@ struct Reader {
 
     bool readBoneTimelines(spAnimation* animation, const spJson* bones) {
         for (const spJson* boneMap = bones->child; boneMap; boneMap = boneMap->next) {
-            int boneIndex = spSkeletonData_lookupBoneIndex(data, boneMap->name);
+            int boneIndex = this->boneIndex(boneMap->name);
             if (boneIndex < 0) return fail("Bone not found: ", boneMap->name);
             for (const spJson* keys = boneMap->child; keys; keys = keys->next) {
                 const char* kind = keys->name ? keys->name : "";
@@ -475,7 +521,7 @@ struct Reader {
     bool readIkTimelines(spAnimation* animation, const spJson* ik) {
         for (const spJson* keys = ik->child; keys; keys = keys->next) {
             // A name the file does not hold drives the first constraint (none: nothing).
-            int index = spSkeletonData_lookupIkConstraintIndex(data, keys->name);
+            int index = ikIndex(keys->name);
             if (index < 0) index = 0;
             spIkTimeline* timeline = spTimeline_newIk(keys->size);
             if (!timeline) return memory(keys->name);
@@ -517,9 +563,9 @@ struct Reader {
 
     bool readDeformTimelines(spAnimation* animation, const spJson* ffd) {
         for (const spJson* skinMap = ffd->child; skinMap; skinMap = skinMap->next) {
-            const spSkin* skin = spSkeletonData_lookupSkin(data, skinMap->name);
+            const spSkin* skin = this->skin(skinMap->name);
             for (const spJson* slotMap = skinMap->child; slotMap; slotMap = slotMap->next) {
-                int slotIndex = spSkeletonData_lookupSlotIndex(data, slotMap->name);
+                int slotIndex = this->slotIndex(slotMap->name);
                 for (const spJson* keys = slotMap->child; keys; keys = keys->next) {
                     spAttachment* attachment =
                         skin && keys->name ? spSkin_lookup(skin, slotIndex, keys->name) : nullptr;
@@ -562,7 +608,7 @@ struct Reader {
         int original = 0, unchangedCount = 0;
         for (const spJson* entry = offsets->child; entry; entry = entry->next) {
             const char* slotName = spJson_childString(entry, "slot", nullptr);
-            int slotIndex = spSkeletonData_lookupSlotIndex(data, slotName);
+            int slotIndex = this->slotIndex(slotName);
             if (slotIndex < 0) return fail("Slot not found: ", slotName);
             if (slotIndex < original)
                 return fail(kInvalid, "offsets");  // not in ascending setup order
@@ -604,7 +650,7 @@ struct Reader {
         int i = 0;
         for (const spJson* key = keys->child; key && ok; key = key->next, ++i) {
             const char* name = spJson_childString(key, "name", nullptr);
-            spEventData* eventData = spSkeletonData_lookupEvent(data, name);
+            spEventData* eventData = this->event(name);
             if (!eventData) {
                 ok = fail("Event not found: ", name);
                 break;
@@ -774,7 +820,7 @@ spSkeletonData* spSkeletonJson_readTextLength(spSkeletonJson* reader, const char
         spSkeletonJson_fail(reader, kOutOfMemory, "skeleton data");
         return nullptr;
     }
-    Reader context{reader, data, reader->scale};
+    Reader context{reader, data, reader->scale, {}, {}, {}, {}, {}};
     bool ok = context.readSkeleton(root) && context.readBones(root) && context.readIk(root) &&
               context.readSlots(root) && context.readSkins(root) && context.readEvents(root) &&
               context.readAnimations(root);

@@ -10,9 +10,13 @@ struct spSkinEntry {
     spSkinEntry* next;
 };
 
+struct spSkinEntryIndex;
+
 struct spSkin {
     char* name;
-    spSkinEntry* entries;  // most recently stored first
+    spSkinEntry* entries;     // most recently stored first
+    spSkinEntryIndex* index;  // the newest entry per (slot index, name); null: lookups walk the
+                              // list (a skin not made by spSkin_new)
 };
 
 spSkin* spSkin_new(const char* name);

@@ -21,3 +21,6 @@ void spSlot_destroy(spSlot* slot);
 // kept).
 void spSlot_attach(spSlot* slot, spAttachment* attachment);
 void spSlot_resetToSetupPose(spSlot* slot);
+// The same for a slot whose data is likely at slotIndex in the skeleton data's slot list (it is
+// searched for when not): resetting every slot of a skeleton does not search for each.
+void spSlot_resetToSetupPoseAt(spSlot* slot, int slotIndex);

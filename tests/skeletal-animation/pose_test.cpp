@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -177,6 +179,54 @@ TEST_F(PoseTest, UpdateCacheTransformsConstrainedChainsBeforeAndAfterTheirSolve)
     skeleton = make();
     ASSERT_EQ(skeleton->boneCacheCount, 1);
     EXPECT_EQ(names(0), "rootA");
+}
+
+// Random trees and constraints (chains of one or two bones, the first not always above the last):
+// the cache groups hold what walking each bone up to the root and each chain from its last bone to
+// its first gives.
+TEST_F(PoseTest, UpdateCacheGroupsMatchWalkingEveryChain) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::srand(seed);
+        const int bonesCount = 2 + std::rand() % 40, constraints = 1 + std::rand() % 4;
+        std::string text = R"({"bones": [{"name": "0"})";
+        for (int i = 1; i < bonesCount; ++i)
+            text += R"(, {"name": ")" + std::to_string(i) + R"(", "parent": ")" +
+                    std::to_string(std::rand() % i) + "\"}";
+        text += R"(], "ik": [)";
+        for (int k = 0; k < constraints; ++k) {
+            int first = std::rand() % bonesCount, last = std::rand() % bonesCount;
+            text += std::string(k ? ", " : "") + R"({"name": "k)" + std::to_string(k) +
+                    R"(", "target": "0", "bones": [")" + std::to_string(first) + "\"" +
+                    (std::rand() % 3 ? ", \"" + std::to_string(last) + "\"" : "") + "]}";
+        }
+        ASSERT_NE(read(text + "]}"), nullptr) << error();
+        spSkeleton_destroy(skeleton_);
+        spSkeleton* skeleton = make();
+        std::vector<std::string> expected(constraints + 1), actual(constraints + 1);
+        for (int b = 0; b < bonesCount; ++b) {
+            const spBone* bone = skeleton->bones[b];
+            int matched = -1;
+            for (const spBone* up = bone; up && matched < 0; up = up->parent)
+                for (int k = 0; k < constraints && matched < 0; ++k) {
+                    const spIkConstraint* ik = skeleton->ikConstraints[k];
+                    for (const spBone* chain = ik->bones[ik->bonesCount - 1]; chain;
+                         chain = chain->parent) {
+                        if (chain == up) matched = k;
+                        if (chain == up || chain == ik->bones[0]) break;
+                    }
+                }
+            std::string name = std::string(bone->data->name) + " ";
+            if (matched < 0)
+                expected[0] += name;
+            else
+                expected[matched] += name, expected[matched + 1] += name;
+        }
+        ASSERT_EQ(skeleton->boneCacheCount, constraints + 1);
+        for (int g = 0; g <= constraints; ++g)
+            for (int i = 0; i < skeleton->boneCacheCounts[g]; ++i)
+                actual[g] += std::string(skeleton->boneCache[g][i]->data->name) + " ";
+        EXPECT_EQ(actual, expected) << "seed " << seed;
+    }
 }
 
 TEST_F(PoseTest, SkinsSwapOnlyTheirOwnAttachments) {

@@ -259,6 +259,71 @@ TEST_F(SkeletonJsonTest, AFailedAnimationIsDroppedAndTheOthersKept) {
     EXPECT_EQ(spSkeletonData_lookupAnimation(data, "bad"), nullptr);
 }
 
+// A long chain of bones, each with a slot, an attachment, an event and keys, read in full: names
+// resolve to their first bearer (the later duplicates "b5" and "s3" never win), and the skeleton
+// made from it shows each slot's own setup attachment.
+TEST_F(SkeletonJsonTest, LargeSkeletonResolvesEveryNameLikeASmallOne) {
+    const int n = 10000;
+    auto name = [](const char* prefix, int i) {
+        return "\"" + (prefix + std::to_string(i)) + "\"";
+    };
+    std::string bones = R"({"name": "b0"})", slots, skin, events, rotate, attach, keys;
+    for (int i = 1; i < n; ++i)
+        bones += R"(, {"name": )" + name("b", i) + R"(, "parent": )" + name("b", i - 1) + "}";
+    bones += R"(, {"name": "b5", "parent": "b7"})";
+    for (int i = 0; i < n; ++i) {
+        const char* comma = i ? ", " : "";
+        slots += comma + (R"({"name": )" + name("s", i) + R"(, "bone": )" + name("b", i) +
+                          R"(, "attachment": )" + name("a", i) + "}");
+        skin +=
+            comma + (name("s", i) + R"(: {)" + name("a", i) +
+                     R"(: {"type": "boundingbox", "vertices": [)" + std::to_string(i) + ", 0]}}");
+        events += comma + (name("e", i) + R"(: {"int": )" + std::to_string(i) + "}");
+        rotate += comma + (name("b", i) + R"(: {"rotate": [{"time": 1, "angle": )" +
+                           std::to_string(i % 360) + "}]}");
+        attach += comma + (name("s", i) + R"(: {"attachment": [{"time": 0, "name": )" +
+                           name("a", n - 1 - i) + "}]}");
+        keys += comma + (R"({"time": 0, "name": )" + name("e", n - 1 - i) + "}");
+    }
+    slots += R"(, {"name": "s3", "bone": "b5"})";
+    std::string text = R"({"bones": [)" + bones + R"(], "slots": [)" + slots +
+                       R"(], "ik": [{"name": "k", "bones": ["b5", "b6"], "target": "b0"}],
+      "skins": {"default": {)" +
+                       skin + R"(}}, "events": {)" + events +
+                       R"(}, "animations": {"all": {"bones": {)" + rotate + R"(}, "slots": {)" +
+                       attach + R"(}, "events": [)" + keys + "]}}}";
+    spSkeletonData* data = read(text);
+    ASSERT_NE(data, nullptr) << error();
+    ASSERT_EQ(data->bonesCount, n + 1);
+    ASSERT_EQ(data->slotsCount, n + 1);
+    ASSERT_EQ(data->animationsCount, 1);
+    EXPECT_EQ(data->bones[n]->parent, data->bones[7]);
+    EXPECT_EQ(data->slots[n]->boneData, data->bones[5]);
+    EXPECT_EQ(data->ikConstraints[0]->bones[0], data->bones[5]);
+    const spAnimation* all = data->animations[0];
+    ASSERT_EQ(all->timelinesCount, 2 * n + 1);
+    spSkeleton* skeleton = spSkeleton_new(data);
+    ASSERT_NE(skeleton, nullptr);
+    int wrong = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto* rotateKeys = (const spRotateTimeline*)all->timelines[n + i];
+        const auto* attachKeys = (const spAttachmentTimeline*)all->timelines[i];
+        const auto* box = (const spBoundingBoxAttachment*)skeleton->slots[i]->attachment;
+        const auto* eventKeys = (const spEventTimeline*)all->timelines[2 * n];
+        wrong += (i && data->bones[i]->parent != data->bones[i - 1]) ||
+                 data->slots[i]->boneData != data->bones[i] || attachKeys->slotIndex != i ||
+                 rotateKeys->boneIndex != i || eventKeys->events[i]->intValue != n - 1 - i ||
+                 !box || box->vertices[0] != (float)i;
+    }
+    EXPECT_EQ(wrong, 0);
+    // The chain of the constraint is transformed before and after its solve, every bone under it
+    // (to the end of the chain) too.
+    ASSERT_EQ(skeleton->boneCacheCount, 2);
+    EXPECT_EQ(skeleton->boneCacheCounts[0], n + 1);
+    EXPECT_EQ(skeleton->boneCacheCounts[1], n - 4);
+    spSkeleton_destroy(skeleton);
+}
+
 // Regression: an IK timeline naming no constraint of the file dropped its whole animation; it
 // drives the first constraint instead.
 TEST_F(SkeletonJsonTest, IkTimelineOfAnUnknownConstraintDrivesTheFirst) {
