@@ -418,6 +418,69 @@ case("calls in a repeated sequence", function(n) return calls end, function(n, r
   return cc.Repeat:create(seq, times), function(E) return math.min(math.floor(E / wait), times) end
 end)
 
+-- Forever around a sequence of two moves; a speed and an ease around one.
+local function forever(d, at)
+  local rounds, e, lastE = 0, 0, 0
+  return function(E)
+    e = e + (E - lastE)
+    lastE = E
+    if e >= d then
+      local diff = e - d
+      if diff > d then diff = fmod(diff, d) end
+      rounds, e = rounds + 1, diff
+    end
+    return at(rounds, e)
+  end
+end
+case("repeat forever of a sequence", x, function(n, r)
+  local list, ds = moves(r, 2, { 1 / 64, 0.25, 0.5, 0.75 })
+  local d, seq = ds[1] + ds[2], sequenceModel(ds, false)
+  return cc.RepeatForever:create(cc.Sequence:create(list)),
+    forever(d, function(rounds, e) return rounds * 11 + seq(e) end)
+end)
+case("speed of a sequence, eased", x, function(n, r)
+  local list, ds = moves(r, r.int(1, 3), { 1 / 64, 0.25, 0.5, 0.75, 1 })
+  local d, s, rate = 0, r.pick({ 0.5, 2, 3.25 }), r.pick({ 0.5, 2 })
+  for _, di in ipairs(ds) do d = d + di end
+  local seq = sequenceModel(ds, false)
+  return cc.Speed:create(cc.EaseIn:create(cc.Sequence:create(list), rate), s),
+    function(E) return seq(d * clamp01(E * s / d) ^ rate) end
+end)
+case("bezier ease", x, function(n, r)
+  local d, dx, p = r.d(), r.v(), { r.v() / 100, r.v() / 100, r.v() / 100, r.v() / 100 }
+  local action = cc.EaseBezierAction:create(cc.MoveBy:create(d, { x = dx, y = 0 }))
+  action:setBezierParamer(p[1], p[2], p[3], p[4])
+  if r.int(0, 1) == 0 then
+    return action, function(E) return dx * bezier(p[1], p[2], p[3], p[4], clamp01(E / d)) end
+  end
+  return action:reverse(), function(E) return -dx * bezier(p[4], p[3], p[2], p[1], clamp01(E / d)) end
+end)
+case("targeted move", function(n) return { n:getPositionX(), aside:getPositionX() } end, function(n, r)
+  local d, dx = r.d(), r.v()
+  aside = cc.Node:create()
+  return cc.TargetedAction:create(aside, cc.MoveBy:create(d, { x = dx, y = 0 })),
+    function(E) return { 0, dx * clamp01(E / d) } end
+end)
+-- Calls: a function in a sequence is called once when its turn passes, however long the frame;
+-- a repeated instant runs all its rounds at once; forever, a round is called once and a frame
+-- longer than a round skips the rounds in between.
+case("calls in sequences and repeats", function() return calls end, function(n, r)
+  local wait, times = r.pick({ 1 / 64, 0.25, 0.5 }), r.int(1, 5)
+  calls = 0
+  local function call() return cc.CallFunc:create(function() calls = calls + 1 end) end
+  local pick = r.int(1, 4)
+  if pick == 1 then
+    return cc.Sequence:create(cc.DelayTime:create(wait), call(), cc.DelayTime:create(wait), call()),
+      function(E) return (E >= wait and 1 or 0) + (E >= 2 * wait and 1 or 0) end
+  elseif pick == 2 then
+    return cc.Spawn:create(call(), cc.DelayTime:create(wait)), function() return 1 end
+  elseif pick == 3 then
+    return cc.Repeat:create(call(), times), function() return times end
+  end
+  return cc.RepeatForever:create(cc.Sequence:create(cc.DelayTime:create(wait), call())),
+    forever(wait, function(rounds, e) return rounds + (e >= wait and 1 or 0) end)
+end)
+
 -- Random source of a case: durations (multiples of 1/8 s, from 1/64), values, choices.
 local function source(seed)
   local state = seed
@@ -446,15 +509,24 @@ for _, c in ipairs(cases) do
     if not ok then
       failures[#failures + 1] = string.format("%s, seed %d: %s", name, seed, tostring(action))
     else
+      -- Some cases pause their node now and then: a paused frame leaves all as it was.
+      local pauses, paused, stepped = r.int(0, 1) == 1, false, false
       manager:addAction(action, node, false)
-      local E, trace = 0, {}
+      local E, trace, want = 0, {}, nil
       for frame = 1, FRAMES do
         local dt = r.pick({ 0, 1, 3, 5, 8, 16, 33, 47, 80, 130 }) / 64
+        if pauses and r.int(1, 4) == 1 then
+          paused = not paused
+          if paused then manager:pauseTarget(node) else manager:resumeTarget(node) end
+        end
         manager:update(dt)
-        if frame > 1 then E = E + dt end
-        trace[#trace + 1] = dt * 64
-        local got, want = read(node), model(E)
-        if not t.same(got, want, EPS) then
+        trace[#trace + 1] = paused and "p" or dt * 64
+        if not paused then
+          if stepped then E = E + dt end
+          stepped, want = true, model(E)
+        end
+        local got = read(node)
+        if stepped and not t.same(got, want, EPS) then
           failures[#failures + 1] = string.format("%s, seed %d, frame %d (clock %g, frame times %s /64): %s, expected %s",
             name, seed, frame, E, table.concat(trace, " "), t.describe(got), t.describe(want))
           break
