@@ -112,11 +112,17 @@ end
 local cases = {}
 local function case(name, read, setup) cases[#cases + 1] = { name, setup, read } end
 
-case("move by", xy, function(n, r)
+-- The By actions run half the time reversed: by the opposite amount (a scale by its inverse).
+local function maybeReversed(r, action)
+  if r.int(0, 1) == 0 then return action, 1 end
+  return action:reverse(), -1
+end
+case("move by and its reverse", xy, function(n, r)
   local d, dx, dy = r.d(), r.v(), r.v()
   n:setPosition(r.v(), r.v())
   local p0 = xy(n)
-  return cc.MoveBy:create(d, { x = dx, y = dy }), function(E) return moved(p0, dx, dy, d, E) end
+  local action, s = maybeReversed(r, cc.MoveBy:create(d, { x = dx, y = dy }))
+  return action, function(E) return moved(p0, s * dx, s * dy, d, E) end
 end)
 case("move to", xy, function(n, r)
   local d, x1, y1 = r.d(), r.v(), r.v()
@@ -125,12 +131,13 @@ case("move to", xy, function(n, r)
   return cc.MoveTo:create(d, { x = x1, y = y1 }),
     function(E) return moved(p0, x1 - p0[1], y1 - p0[2], d, E) end
 end)
-case("jump by", xy, function(n, r)
+case("jump by and its reverse", xy, function(n, r)
   local d, dx, dy, h, jumps = r.d(), r.v(), r.v(), r.v(), r.int(1, 4)
-  return cc.JumpBy:create(d, { x = dx, y = dy }, h, jumps), function(E)
+  local action, s = maybeReversed(r, cc.JumpBy:create(d, { x = dx, y = dy }, h, jumps))
+  return action, function(E)
     local k = clamp01(E / d)
     local f = fmod(k * jumps, 1)
-    return { dx * k, h * 4 * f * (1 - f) + dy * k }
+    return { s * dx * k, h * 4 * f * (1 - f) + s * dy * k }
   end
 end)
 case("jump to", xy, function(n, r)
@@ -142,13 +149,18 @@ case("jump to", xy, function(n, r)
     return { p0[1] + (x1 - p0[1]) * k, p0[2] + h * 4 * k * (1 - k) + (y1 - p0[2]) * k }
   end
 end)
-case("bezier by", xy, function(n, r)
+case("bezier by and its reverse", xy, function(n, r)
   local d, c = r.d(), { { r.v(), r.v() }, { r.v(), r.v() }, { r.v(), r.v() } }
   n:setPosition(r.v(), r.v())
   local p0 = xy(n)
   local pts = {}
   for i, p in ipairs(c) do pts[i] = { x = p[1], y = p[2] } end
-  return cc.BezierBy:create(d, pts), function(E)
+  local action, s = maybeReversed(r, cc.BezierBy:create(d, pts))
+  if s < 0 then -- back from the end through the control points in turn
+    local e = c[3]
+    c = { { c[2][1] - e[1], c[2][2] - e[2] }, { c[1][1] - e[1], c[1][2] - e[2] }, { -e[1], -e[2] } }
+  end
+  return action, function(E)
     local k = clamp01(E / d)
     return { p0[1] + bezier(0, c[1][1], c[2][1], c[3][1], k), p0[2] + bezier(0, c[1][2], c[2][2], c[3][2], k) }
   end
@@ -219,12 +231,13 @@ case("rotate to, shortest way", angles, function(n, r)
     return { fx + dx * k, fy + dy * k }
   end
 end)
-case("rotate by", angles, function(n, r)
+case("rotate by and its reverse", angles, function(n, r)
   local d, ax, ay = r.d(), r.v() * 4, r.v() * 4
   n:setRotation(r.v())
   local a0 = angles(n)
-  return cc.RotateBy:create(d, ax, ay), function(E)
-    local k = clamp01(E / d)
+  local action, s = maybeReversed(r, cc.RotateBy:create(d, ax, ay))
+  return action, function(E)
+    local k = s * clamp01(E / d)
     return { a0[1] + ax * k, a0[2] + ay * k }
   end
 end)
@@ -238,11 +251,13 @@ case("scale to", function(n) return { n:getScaleX(), n:getScaleY() } end, functi
     return { x0 + (sx - x0) * k, y0 + (sy - y0) * k }
   end
 end)
-case("scale by", function(n) return { n:getScaleX(), n:getScaleY() } end, function(n, r)
-  local d, s = r.d(), r.v() / 50
+case("scale by and its reverse", function(n) return { n:getScaleX(), n:getScaleY() } end, function(n, r)
+  local d, s = r.d(), r.int(1, 200) / 50 * r.pick({ -1, 1 })
   n:setScale(r.v() / 50)
   local s0 = n:getScaleX()
-  return cc.ScaleBy:create(d, s), function(E)
+  local action, sign = maybeReversed(r, cc.ScaleBy:create(d, s))
+  if sign < 0 then s = 1 / s end
+  return action, function(E)
     local k = clamp01(E / d)
     return { s0 + (s0 * s - s0) * k, s0 + (s0 * s - s0) * k }
   end
@@ -256,6 +271,17 @@ case("skew to, shortest way", function(n) return { n:getSkewX(), n:getSkewY() } 
   return cc.SkewTo:create(d, kx, ky), function(E)
     local k = clamp01(E / d)
     return { fx + dx * k, fy + dy * k }
+  end
+end)
+case("skew by and its reverse", function(n) return { n:getSkewX(), n:getSkewY() } end, function(n, r)
+  local d, kx, ky = r.d(), r.v(), r.v()
+  n:setSkewX(r.v())
+  n:setSkewY(r.v())
+  local x0, y0 = n:getSkewX(), n:getSkewY()
+  local action, s = maybeReversed(r, cc.SkewBy:create(d, kx, ky))
+  return action, function(E)
+    local k = s * clamp01(E / d)
+    return { x0 + kx * k, y0 + ky * k }
   end
 end)
 case("fade to", function(n) return n:getOpacity() end, function(n, r)
@@ -281,12 +307,13 @@ case("tint to", rgb, function(n, r)
     return c
   end
 end)
-case("tint by", rgb, function(n, r)
+case("tint by and its reverse", rgb, function(n, r)
   local d, by = r.d(), { r.int(-60, 60), r.int(-60, 60), r.int(-60, 60) }
   n:setColor({ r = r.int(60, 195), g = r.int(60, 195), b = r.int(60, 195) })
   local c0 = rgb(n)
-  return cc.TintBy:create(d, by[1], by[2], by[3]), function(E)
-    local k, c = clamp01(E / d), {}
+  local action, s = maybeReversed(r, cc.TintBy:create(d, by[1], by[2], by[3]))
+  return action, function(E)
+    local k, c = s * clamp01(E / d), {}
     for i = 1, 3 do c[i] = trunc(c0[i] + by[i] * k) end
     return c
   end
@@ -511,6 +538,7 @@ for _, c in ipairs(cases) do
     else
       -- Some cases pause their node now and then: a paused frame leaves all as it was.
       local pauses, paused, stepped = r.int(0, 1) == 1, false, false
+      if r.int(0, 2) == 0 then action = action:clone() end -- a copy runs as its original
       manager:addAction(action, node, false)
       local E, trace, want = 0, {}, nil
       for frame = 1, FRAMES do
