@@ -553,10 +553,15 @@ for _, c in ipairs(cases) do
           if stepped then E = E + dt end
           stepped, want = true, model(E)
         end
-        local got = read(node)
-        if stepped and not t.same(got, want, EPS) then
+        local got, wanted = read(node), want
+        -- A finite action leaves the manager on the frame its clock reaches its duration.
+        local d = action.getDuration and tolua.type(action) ~= "cc.RepeatForever" and action:getDuration()
+        if stepped and d and math.abs(E - d) > 1e-6 then
+          got, wanted = { got, manager:getNumberOfRunningActionsInTarget(node) }, { want, E < d and 1 or 0 }
+        end
+        if stepped and not t.same(got, wanted, EPS) then
           failures[#failures + 1] = string.format("%s, seed %d, frame %d (clock %g, frame times %s /64): %s, expected %s",
-            name, seed, frame, E, table.concat(trace, " "), t.describe(got), t.describe(want))
+            name, seed, frame, E, table.concat(trace, " "), t.describe(got), t.describe(wanted))
           break
         end
       end
