@@ -5,7 +5,8 @@
 -- functions are passed over; what a callback unschedules does not run later in that frame; what
 -- it schedules runs from the next frame; every frame's time is scaled by the time scale.
 -- A driver (the first per-frame update) picks each next frame's time and time scale from a
--- seeded sequence and checks the calls of the frame before. Run with --frames 121.
+-- seeded sequence and checks the calls of the frame before, and where a move has brought its
+-- node. Run with --frames 121.
 
 local t = require("harness")
 
@@ -124,6 +125,13 @@ local function same(a, b)
   end
   return true
 end
+-- A move of one point a second on a running node: the actions run on the scaled time too, from
+-- their second frame on.
+local mover = cc.Node:create()
+mover:retain()
+mover:runAction(cc.MoveBy:create(1000, { x = 1000, y = 0 }))
+mover:resume()
+local clock = 0
 local driver = cc.Node:create()
 driver:retain()
 driver:scheduleUpdateWithPriorityLua(function(dt)
@@ -136,6 +144,9 @@ driver:scheduleUpdateWithPriorityLua(function(dt)
   if frame > FRAMES then return end
   t.later(wanted == nil or math.abs(dt - wanted) < 1e-5,
     string.format("frame %d: time %g, expected %g", frame, dt, wanted or 0))
+  if frame > 1 then clock = clock + dt end
+  t.later(math.abs(mover:getPositionX() - clock) < 1e-3,
+    string.format("frame %d: the move stands at %g, expected %g", frame, mover:getPositionX(), clock))
   log = { dt = dt }
   -- What the frame does before its callbacks run.
   if frame == 30 then real.u3.node:pause(); modelFind("u3").paused = true end
