@@ -2,7 +2,9 @@
 -- from each action's closed form: the clock E of an action is the sum of the frame times after
 -- its first frame (the first frame starts it at time 0), and its progress is E / duration held
 -- to 0..1. Frame times are multiples of 1/64 s (0 among them, and times longer than whole
--- actions), so clocks add up exactly in single precision.
+-- actions), so clocks add up exactly in single precision. Each case runs under 20 seeds; the
+-- seed also chooses whether the action runs as made or as a copy, and whether its target is
+-- paused now and then (a paused frame adds nothing to the clock).
 
 local t = require("harness")
 
