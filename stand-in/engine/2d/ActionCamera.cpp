@@ -135,7 +135,7 @@ void OrbitCamera::sphericalRadius(float* radius, float* zenith, float* azimuth) 
     if (r == 0.0f) r = FLT_EPSILON;
     *zenith = std::acos(d.z / r);
     *azimuth = d.x < 0 ? static_cast<float>(M_PI) - std::asin(d.y / s) : std::asin(d.y / s);
-    *radius = r;
+    *radius = r / FLT_EPSILON;  // the orbit keeps its eye at its radius times FLT_EPSILON
 }
 
 }  // namespace cocos2d

@@ -260,10 +260,13 @@ void Repeat::update(float dt) {
             ++_total;
         }
         if (!_actionInstant) {
-            if (_total == _times)
+            if (_total == _times) {
                 _innerAction->stop();
-            else
-                _innerAction->update(dt - (_nextDt - _innerAction->getDuration() / _duration));
+            } else {
+                // The time past the last whole round, in the inner action's own time.
+                const float round = _innerAction->getDuration() / _duration;
+                _innerAction->update((dt - (_nextDt - round)) / round);
+            }
         }
     } else {
         _innerAction->update(std::fmod(dt * static_cast<float>(_times), 1.0f));

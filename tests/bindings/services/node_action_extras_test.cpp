@@ -110,23 +110,42 @@ TEST_F(NodeActionExtras, AnimateReportsItsCurrentFrame) {
     ASSERT_EQ(run("animate:release()"), "");
 }
 
+// The orbit keeps its eye at a radius scaled down by FLT_EPSILON (2^-23), so that the view turns
+// the node without moving it; the radius it reads from the eye is scaled back up.
 TEST_F(NodeActionExtras, OrbitCameraGivesSphericalCoordinates) {
     check_rows({
         {"eye on the z axis",
          "local o = cc.OrbitCamera:create(1, 1, 0, 0, 0, 0, 0); o:setEye({x = 0, y = 0, z = 10});"
          " local r, z, a = o:sphericalRadius(7, 8, 9); return r .. ',' .. z .. ',' .. a",
-         "10,0,0"},
+         "83886080,0,0"},
+        {"the eye of a new orbit",
+         "local r, z, a = cc.OrbitCamera:create(1, 1, 0, 0, 0, 0, 0):sphericalRadius(0, 0, 0);"
+         " return r .. ',' .. z .. ',' .. a",
+         "1,0,0"},
+        {"where an orbit ends",
+         "local o = cc.OrbitCamera:create(1, 10, 2, 30, 30, 45, -15);"
+         " local m, n = cc.ActionManager:new(), cc.Node:create(); m:addAction(o, n, false);"
+         " m:update(0); m:update(1); local r, z, a = o:sphericalRadius(0, 0, 0);"
+         " return string.format('%.3f,%.4f,%.4f', r, z, a)",
+         "12.000,1.0472,0.5236"},
+        {"an orbit without a radius and angles keeps its eye",
+         "local o = cc.OrbitCamera:create(1, 0 / 0, 0, 0 / 0, 0, 0 / 0, 0);"
+         " o:setEye({x = 3, y = 0, z = 4});"
+         " local m, n = cc.ActionManager:new(), cc.Node:create(); m:addAction(o, n, false);"
+         " m:update(0); m:update(0.5); local e = o:getEye();"
+         " return string.format('%.4f,%.4f,%.4f', e.x, e.y, e.z)",
+         "3.0000,0.0000,4.0000"},
         {"eye in the plane, x positive",
          "local o = cc.OrbitCamera:create(1, 1, 0, 0, 0, 0, 0); o:setCenter({x = 1, y = 1, z = "
          "0}); o:setEye({x = 4, y = 5, z = 0});"
          " local r, z, a = o:sphericalRadius(0, 0, 0); return string.format('%.4f,%.4f,%.4f', r, "
          "z, a)",
-         "5.0000,1.5708,0.9273"},
+         "41943040.0000,1.5708,0.9273"},
         {"eye in the plane, x negative",
          "local o = cc.OrbitCamera:create(1, 1, 0, 0, 0, 0, 0); o:setEye({x = -3, y = 4, z = 0});"
          " local r, z, a = o:sphericalRadius(0, 0, 0); return string.format('%.4f,%.4f,%.4f', r, "
          "z, a)",
-         "5.0000,1.5708,2.2143"},
+         "41943040.0000,1.5708,2.2143"},
         {"sphericalRadius count",
          "cc.OrbitCamera:create(1, 1, 0, 0, 0, 0, 0):sphericalRadius(1, 2)",
          "cc.OrbitCamera:sphericalRadius has wrong number of arguments: 2, was expecting 3 \n"},
