@@ -818,6 +818,42 @@ do
   })
 end
 
+-- ---- a script's failing __index met while reading: its own error reaches the caller
+
+do
+  local function raising(tbl) return setmetatable(tbl or {}, { __index = function() error("index failed") end }) end
+  -- Sixteen elements with the second missing, so the reader asks __index for it (built by a
+  -- constructor, whose array part makes #t 16).
+  local function holed(element)
+    local list = {}
+    for i = 1, 16 do list[i] = element or i end
+    local tbl = { unpack(list) }
+    tbl[2] = nil
+    t.equal(#tbl, 16, "length of the table with a hole")
+    return raising(tbl)
+  end
+  local ttf = cc.LabelTTF:create()
+  local group = cc.TMXObjectGroup:new()
+  local mapinfo = cc.TMXMapInfo:new()
+  local animation_frames = cc.Animation:create()
+  animation_frames:retain()
+  t.errors({
+    { "value map, nested table", function() frame:setUserInfo({ a = raising() }) end, "index failed" },
+    { "value vector", function() group:setObjects(holed()) end, "index failed" },
+    { "int-key map, nested table", function() mapinfo:setTileProperties({ raising() }) end, "index failed" },
+    { "array of string", function() cc.FileUtils:getInstance():setSearchResolutionsOrder(holed("a")) end,
+      "index failed" },
+    { "array of objects", function() animation_frames:setFrames(holed(frame)) end, "index failed" },
+    { "matrix", function() node:setNodeToParentTransform(holed()) end, "index failed" },
+    { "TTF configuration", function() label:setTTFConfig(raising()) end, "index failed" },
+    { "font definition", function() ttf:setTextDefinition(raising()) end, "index failed" },
+    { "font definition, nested size", function()
+      ttf:setTextDefinition({ shadowEnabled = true, shadowOffset = raising() }) end, "index failed" },
+    { "point", function() particles:setPosVar(raising()) end, "index failed" },
+    { "menu counts", function() cc.Menu:create():alignItemsInColumns(holed()) end, "index failed" },
+  })
+end
+
 -- ---- verdict
 
 io.stdout:write(string.format("conversion model (seed %d): %d comparisons, %d mismatches\n", SEED,
