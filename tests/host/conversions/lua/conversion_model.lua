@@ -153,6 +153,19 @@ for _, row in ipairs(scalars) do
   for _ = 1, ROUNDS do check_scalar(row, random_scalar()) end
 end
 
+-- Booleans: nil reads as false; numbers, strings and tables are refused.
+for _, v in ipairs({ true, false, 0, 1, "true", "", {}, print }) do
+  local ok, got = pcall(function() node:setVisible(v) return node:isVisible() end)
+  if type(v) == "boolean" then
+    expect("boolean (setVisible)", v, ok and tostring(got) or "error", tostring(v))
+  else
+    expect("boolean refusal", v, ok, false)
+  end
+end
+node:setVisible(true)
+node:setVisible(nil)
+expect("boolean (setVisible)", nil, node:isVisible(), false)
+
 -- Texts: strings with all their bytes (a zero byte does not end a data string), numbers as Lua
 -- writes them, nil as "".
 do
@@ -704,9 +717,12 @@ do
       mat4_transformVector(a, { x = x, y = y, z = z, w = w }, {}), { x = r[1], y = r[2], z = r[3], w = r[4] })
     expect_near("mat4_transformVector (x, y, z, w)", { a, x, y, z, w },
       mat4_transformVector(a, x, y, z, w, {}), { x = r[1], y = r[2], z = r[3] })
-    local inverse = mat4_getInversed(a)
+    -- Inverses of well-conditioned matrices (a strong diagonal) only: float rounding stays small.
+    local well = {}
+    for i = 1, 16 do well[i] = a[i] + ((i - 1) % 5 == 0 and 16 or 0) end
+    local inverse = mat4_getInversed(well)
     if inverse then
-      expect_near("mat4_getInversed", a, mat4_multiply(a, inverse),
+      expect_near("mat4_getInversed", well, mat4_multiply(well, inverse),
         { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 })
     end
     local u = { x = x, y = y, z = z }
@@ -844,6 +860,11 @@ do
     { "array of string", function() cc.FileUtils:getInstance():setSearchResolutionsOrder(holed("a")) end,
       "index failed" },
     { "array of objects", function() animation_frames:setFrames(holed(frame)) end, "index failed" },
+    { "point list", function() cc.CatmullRomTo:create(1, holed({ x = 1, y = 2 })) end, "index failed" },
+    { "point list of a shape", function() cc.PhysicsShapePolygon:create(holed({ x = 1, y = 2 })) end,
+      "index failed" },
+    { "point of a point list", function() cc.BezierTo:create(1, { { x = 1 }, raising(), { y = 2 } }) end,
+      "index failed" },
     { "matrix", function() node:setNodeToParentTransform(holed()) end, "index failed" },
     { "TTF configuration", function() label:setTTFConfig(raising()) end, "index failed" },
     { "font definition", function() ttf:setTextDefinition(raising()) end, "index failed" },
