@@ -643,6 +643,19 @@ do
   end
 end
 
+-- Objects: nil passes where the object may be missing; a box of a derived class passes; the array
+-- of children holds the same boxes, each under its own class.
+do
+  local parent = cc.Node:create()
+  local sprite, child = cc.Sprite:create(), cc.Node:create()
+  parent:addChild(sprite)
+  parent:addChild(child, 1, "child")
+  expect("removeChild of nil", nil, pcall(parent.removeChild, parent, nil), true)
+  local children = parent:getChildren()
+  expect("children", "", { #children, children[1] == sprite, tolua.type(children[1]), children[2] == child,
+    tolua.type(children[2]) }, { 2, true, "cc.Sprite", true, "cc.Node" })
+end
+
 -- ---- argument counts and refusals of the generated forms
 
 t.errors({
@@ -660,6 +673,16 @@ t.errors({
     "invalid arguments in function 'lua_cocos2dx_Node_setNodeToParentTransform'" },
   { "text refusal", function() node:setName(true) end,
     "invalid arguments in function 'lua_cocos2dx_Node_setName'" },
+  { "object of another class", function() node:removeChild(cc.DelayTime:create(1)) end,
+    "invalid arguments in function 'lua_cocos2dx_Node_removeChild'" },
+  { "number for an object", function() node:setParent(5) end,
+    "invalid arguments in function 'lua_cocos2dx_Node_setParent'" },
+  { "overloads, none reads", function() node:addChild(cc.DelayTime:create(1)) end,
+    "cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n" },
+  { "overloads, a required object is nil", function() node:addChild(nil) end,
+    "cc.Node:addChild has wrong number of arguments: 1, was expecting 3 \n" },
+  { "static overloads, wrong class in the array", function() cc.Animation:create({ node }, 1) end,
+    "cc.Animation:create has wrong number of arguments: 2, was expecting 0" },
   { "affine refusal", function() node:setAdditionalTransform({ a = 1 }) end,
     "cc.Node:setAdditionalTransform has wrong number of arguments: 1, was expecting 1 \n" },
 }, t.fails_ending)
