@@ -760,6 +760,21 @@ do
     { translation = { x = 10, y = 20, z = 30 } })
   expect("mat4_decompose scale and translation", moved, mat4_decompose(moved, {}, nil, {}),
     { scale = { x = 1, y = 1, z = 1 }, translation = { x = 10, y = 20, z = 30 } })
+  local turned = { 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }  -- a quarter turn about z
+  expect_near("mat4_decompose rotation", turned, mat4_decompose(turned, nil, {}, nil),
+    { rotation = { x = 0, y = 0, z = math.sqrt(0.5), w = math.sqrt(0.5) } })
+  do
+    local root = cc.Node:create()
+    local a, b = cc.Sprite:create(), cc.Node:create()
+    a:setName("x")
+    b:setName("x")
+    root:addChild(a)
+    root:addChild(b)
+    local found = cc.utils:findChildren(root, "x")
+    expect("cc.utils:findChildren", "x", { #found, found[1] == a, tolua.type(found[1]), found[2] == b },
+      { 2, true, "cc.Sprite", true })
+    expect("cc.utils:findChildren without a match", "y", cc.utils:findChildren(root, "y"), {})
+  end
   expect("mat4_transformVector of a point", moved, mat4_transformVector(moved, 1, 2, 3, 1, {}),
     { x = 11, y = 22, z = 33 })
   expect("vec3_cross of the axes", "x, y", vec3_cross({ x = 1 }, { y = 1 }), { x = 0, y = 0, z = 1 })
