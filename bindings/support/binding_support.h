@@ -13,6 +13,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "base/NumberTruncation.h"
 #include "base/Ref.h"
 #include "bindings/support/error_texts.h"
 #include "host/conversions/LuaBasicConversions.h"
@@ -134,7 +135,7 @@ inline bool read_number(lua_State* L, int index, double* out, const char* fn) {
 inline bool read_number(lua_State* L, int index, float* out, const char* fn) {
     double d;
     if (!read_number(L, index, &d, fn)) return false;
-    *out = static_cast<float>(d);
+    *out = cocos2d::narrowToFloat(d);  // beyond the float range: an infinity, never undefined
     return true;
 }
 

@@ -5,10 +5,13 @@
 #include <lua.hpp>
 
 #include <string>
+#include <type_traits>
 
 namespace host::conversions {
 
-// Puts the stack top back where it was when the guard was made, on every way out.
+// Puts the stack top back where it was when the guard was made, on every way out. Not for code
+// that may raise a Lua error (a read through a script's metamethod): the error unwinds through the
+// guard, whose reset would drop the error value waiting on the stack top. Use keeping_top there.
 class StackGuard {
 public:
     explicit StackGuard(lua_State* L) : _L(L), _top(lua_gettop(L)) {}
@@ -20,6 +23,22 @@ private:
     lua_State* _L;
     int _top;
 };
+
+// Runs body() and puts the stack top back where it was. A Lua error raised inside body (a failing
+// __index of a script's table) leaves through here untouched, its error value still on the stack
+// top for the caller's pcall.
+template <class Body>
+auto keeping_top(lua_State* L, Body&& body) -> decltype(body()) {
+    const int top = lua_gettop(L);
+    if constexpr (std::is_void_v<decltype(body())>) {
+        body();
+        lua_settop(L, top);
+    } else {
+        auto result = body();
+        lua_settop(L, top);
+        return result;
+    }
+}
 
 // A stack index that stays valid while values are pushed.
 inline int absolute_index(lua_State* L, int index) {

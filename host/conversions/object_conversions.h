@@ -156,7 +156,6 @@ bool luaval_to_ccvector(lua_State* L, int lo, cocos2d::Vector<T>* ret, const cha
     using namespace host::conversions;
     if (!L || !ret || is_absent(L, lo) || !lua_istable(L, lo)) return false;
     lo = absolute_index(L, lo);
-    StackGuard guard(L);
     cocos2d::Vector<T> read;
     const int n = table_length(L, lo);
     for (int i = 1; i <= n; ++i) {
@@ -164,7 +163,10 @@ bool luaval_to_ccvector(lua_State* L, int lo, cocos2d::Vector<T>* ret, const cha
         if (lua_isuserdata(L, -1)) {
             bool wrongClass = false;
             T obj = object_for_element<T>(L, lua_gettop(L), &wrongClass);
-            if (wrongClass) return false;
+            if (wrongClass) {
+                lua_pop(L, 1);
+                return false;
+            }
             read.pushBack(obj);
         }
         lua_pop(L, 1);

@@ -89,7 +89,6 @@ template <class T, class Accepts, class Convert>
 bool read_std_vector(lua_State* L, int lo, std::vector<T>* ret, Accepts accepts, Convert convert) {
     if (!L || !ret || is_absent(L, lo) || !lua_istable(L, lo)) return false;
     lo = absolute_index(L, lo);
-    StackGuard guard(L);
     const int n = table_length(L, lo);
     for (int i = 1; i <= n; ++i) {
         push_element(L, lo, i);

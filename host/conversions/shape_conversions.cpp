@@ -44,38 +44,43 @@ GLenum field_enum(lua_State* L, int table, const char* key) {
 
 // t[key] as an integer when it passes the number test, else `def`.
 int field_int(lua_State* L, int table, const char* key, int def = 0) {
-    StackGuard guard(L);
-    push_field(L, table, key);
-    return lua_isnumber(L, -1) ? truncateToInt32(lua_tonumber(L, -1)) : def;
+    return keeping_top(L, [&] {
+        push_field(L, table, key);
+        return lua_isnumber(L, -1) ? truncateToInt32(lua_tonumber(L, -1)) : def;
+    });
 }
 
 unsigned int field_unsigned(lua_State* L, int table, const char* key) {
-    StackGuard guard(L);
-    push_field(L, table, key);
-    return lua_isnumber(L, -1) ? lowBits32(truncateToInt64(lua_tonumber(L, -1))) : 0u;
+    return keeping_top(L, [&] {
+        push_field(L, table, key);
+        return lua_isnumber(L, -1) ? lowBits32(truncateToInt64(lua_tonumber(L, -1))) : 0u;
+    });
 }
 
 // t[key] as a text (string or number), else `def`.
 std::string field_text(lua_State* L, int table, const char* key,
                        const std::string& def = std::string()) {
-    StackGuard guard(L);
-    push_field(L, table, key);
-    const int type = lua_type(L, -1);
-    return (type == LUA_TSTRING || type == LUA_TNUMBER) ? text_at(L, -1) : def;
+    return keeping_top(L, [&] {
+        push_field(L, table, key);
+        const int type = lua_type(L, -1);
+        return (type == LUA_TSTRING || type == LUA_TNUMBER) ? text_at(L, -1) : def;
+    });
 }
 
 bool field_is_nil(lua_State* L, int table, const char* key) {
-    StackGuard guard(L);
-    push_field(L, table, key);
-    return lua_isnil(L, -1);
+    return keeping_top(L, [&] {
+        push_field(L, table, key);
+        return lua_isnil(L, -1) != 0;
+    });
 }
 
 // Runs read(L, fieldIndex, out) on t[key] when the field is not nil.
 template <class T, class Reader>
 void read_nested(lua_State* L, int table, const char* key, T* out, Reader read) {
-    StackGuard guard(L);
-    push_field(L, table, key);
-    if (!lua_isnil(L, -1)) read(L, lua_gettop(L), out, "");
+    keeping_top(L, [&] {
+        push_field(L, table, key);
+        if (!lua_isnil(L, -1)) read(L, lua_gettop(L), out, "");
+    });
 }
 
 struct NumberField {
@@ -243,11 +248,10 @@ bool luaval_to_ttfconfig(lua_State* L, int lo, TTFConfig* outValue, const char*)
     outValue->glyphs = static_cast<GlyphCollection>(field_int(L, lo, "glyphs", 1));
     // The configuration keeps its own copy of the glyph text.
     outValue->setCustomGlyphs(field_text(L, lo, "customGlyphs").c_str());
-    {
-        StackGuard guard(L);
+    outValue->distanceFieldEnabled = keeping_top(L, [&] {
         push_field(L, lo, "distanceFieldEnabled");
-        outValue->distanceFieldEnabled = lua_isboolean(L, -1) && lua_toboolean(L, -1);
-    }
+        return lua_isboolean(L, -1) && lua_toboolean(L, -1);
+    });
     outValue->outlineSize = field_int(L, lo, "outlineSize");
     return true;
 }
@@ -302,7 +306,6 @@ bool luaval_to_mat4(lua_State* L, int lo, Mat4* outValue, const char*) {
     if (!is_shape_argument(L, lo, outValue)) return false;
     lo = absolute_index(L, lo);
     if (table_length(L, lo) != 16) return false;
-    StackGuard guard(L);
     for (int i = 1; i <= 16; ++i) {
         push_element(L, lo, i);
         outValue->m[i - 1] = lua_isnumber(L, -1) ? narrowToFloat(lua_tonumber(L, -1)) : 0.0f;
@@ -319,14 +322,14 @@ bool luaval_to_array_of_vec2(lua_State* L, int lo, Vec2** points, int* numPoints
     // The points are read before the array is sized: #t of a sparse table can be far beyond the
     // entries it holds, and each point must be there.
     std::vector<Vec2> read;
-    {
-        StackGuard guard(L);
-        for (int i = 1; i <= n; ++i) {
-            push_element(L, lo, i);
-            if (!lua_istable(L, -1)) return false;
-            luaval_to_vec2(L, lua_gettop(L), &read.emplace_back(), "");
+    for (int i = 1; i <= n; ++i) {
+        push_element(L, lo, i);
+        if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
+            return false;
         }
+        luaval_to_vec2(L, lua_gettop(L), &read.emplace_back(), "");
+        lua_pop(L, 1);
     }
     Vec2* array = new (std::nothrow) Vec2[read.size()];
     if (!array) return false;

@@ -100,17 +100,18 @@ ElementRead read_element(lua_State* L, int index, Value* out, NestingPath& path)
 bool read_vector(lua_State* L, int table, ValueVector* out, NestingPath& path) {
     std::optional<NestingScope> scope;
     if (!enter_table(L, table, path, scope)) return false;
-    StackGuard guard(L);
-    const int n = table_length(L, table);
-    for (int i = 1; i <= n; ++i) {
-        push_element(L, table, i);
-        Value value;
-        const ElementRead read = read_element(L, lua_gettop(L), &value, path);
-        if (read == ElementRead::kFailed) return false;
-        if (read == ElementRead::kValue) out->push_back(std::move(value));
-        lua_pop(L, 1);
-    }
-    return true;
+    return keeping_top(L, [&] {
+        const int n = table_length(L, table);
+        for (int i = 1; i <= n; ++i) {
+            push_element(L, table, i);
+            Value value;
+            const ElementRead read = read_element(L, lua_gettop(L), &value, path);
+            if (read == ElementRead::kFailed) return false;
+            if (read == ElementRead::kValue) out->push_back(std::move(value));
+            lua_pop(L, 1);
+        }
+        return true;
+    });
 }
 
 // Calls store(keyText, value) for every pair with a string or number key whose value converts.
@@ -118,23 +119,24 @@ template <class Store>
 bool read_pairs(lua_State* L, int table, NestingPath& path, Store store) {
     std::optional<NestingScope> scope;
     if (!enter_table(L, table, path, scope)) return false;
-    StackGuard guard(L);
-    lua_pushnil(L);
-    while (lua_next(L, table) != 0) {
-        const int keyType = lua_type(L, -2);
-        if (keyType == LUA_TSTRING || keyType == LUA_TNUMBER) {
-            // The text is taken from a copy so that the key itself stays as it is for lua_next.
-            lua_pushvalue(L, -2);
-            std::string key = text_at(L, -1);
+    return keeping_top(L, [&] {
+        lua_pushnil(L);
+        while (lua_next(L, table) != 0) {
+            const int keyType = lua_type(L, -2);
+            if (keyType == LUA_TSTRING || keyType == LUA_TNUMBER) {
+                // The text is taken from a copy so that the key itself stays as it is for lua_next.
+                lua_pushvalue(L, -2);
+                std::string key = text_at(L, -1);
+                lua_pop(L, 1);
+                Value value;
+                const ElementRead read = read_element(L, lua_gettop(L), &value, path);
+                if (read == ElementRead::kFailed) return false;
+                if (read == ElementRead::kValue) store(std::move(key), std::move(value));
+            }
             lua_pop(L, 1);
-            Value value;
-            const ElementRead read = read_element(L, lua_gettop(L), &value, path);
-            if (read == ElementRead::kFailed) return false;
-            if (read == ElementRead::kValue) store(std::move(key), std::move(value));
         }
-        lua_pop(L, 1);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool read_map(lua_State* L, int table, ValueMap* out, NestingPath& path) {
@@ -354,40 +356,43 @@ bool read_array(lua_State* L, int table, __Array** out, NestingPath& path) {
     // #t of a sparse table can be far beyond the entries it holds: room grows with what is read.
     __Array* array = __Array::createWithCapacity(std::min<std::size_t>(n, kArrayRoomLimit));
     if (!array) return false;
-    StackGuard guard(L);
-    for (int i = 1; i <= n; ++i) {
-        push_element(L, table, i);
-        Ref* obj = nullptr;
-        if (read_object_element(L, lua_gettop(L), &obj, path) == ElementRead::kFailed) return false;
-        if (obj) array->addObject(obj);
-        lua_pop(L, 1);
-    }
-    *out = array;
-    return true;
+    return keeping_top(L, [&] {
+        for (int i = 1; i <= n; ++i) {
+            push_element(L, table, i);
+            Ref* obj = nullptr;
+            if (read_object_element(L, lua_gettop(L), &obj, path) == ElementRead::kFailed)
+                return false;
+            if (obj) array->addObject(obj);
+            lua_pop(L, 1);
+        }
+        *out = array;
+        return true;
+    });
 }
 
 bool read_dictionary(lua_State* L, int table, __Dictionary** out, NestingPath& path) {
     std::optional<NestingScope> scope;
     if (!enter_table(L, table, path, scope)) return false;
-    StackGuard guard(L);
-    __Dictionary* dict = nullptr;
-    lua_pushnil(L);
-    while (lua_next(L, table) != 0) {
-        const int keyType = lua_type(L, -2);
-        if (keyType == LUA_TSTRING || keyType == LUA_TNUMBER) {
-            lua_pushvalue(L, -2);
-            const std::string key = text_at(L, -1);
+    return keeping_top(L, [&] {
+        __Dictionary* dict = nullptr;
+        lua_pushnil(L);
+        while (lua_next(L, table) != 0) {
+            const int keyType = lua_type(L, -2);
+            if (keyType == LUA_TSTRING || keyType == LUA_TNUMBER) {
+                lua_pushvalue(L, -2);
+                const std::string key = text_at(L, -1);
+                lua_pop(L, 1);
+                if (!dict && !(dict = __Dictionary::create())) return false;
+                Ref* obj = nullptr;
+                if (read_object_element(L, lua_gettop(L), &obj, path) == ElementRead::kFailed)
+                    return false;
+                if (obj) dict->setObject(obj, key);
+            }
             lua_pop(L, 1);
-            if (!dict && !(dict = __Dictionary::create())) return false;
-            Ref* obj = nullptr;
-            if (read_object_element(L, lua_gettop(L), &obj, path) == ElementRead::kFailed)
-                return false;
-            if (obj) dict->setObject(obj, key);
         }
-        lua_pop(L, 1);
-    }
-    *out = dict;
-    return true;
+        *out = dict;
+        return true;
+    });
 }
 
 }  // namespace
