@@ -1,0 +1,355 @@
+-- Seeded random widget trees laid out by the host and by a plain model of the layout rules in
+-- this file; every position and size a script can read must agree. Covered: linear vertical and
+-- horizontal layouts (gravity, margins, anchors, scaled children, z order), relative layouts
+-- (alignment to the parent and to named siblings, margins, unresolved names), size and position
+-- percent types, list views (gravity, items margin, inner container) and scroll view jumps.
+-- Run with luarun --frames 4: the trees are laid out by a frame of the running scene, as a
+-- script's screens are.
+local t = require("harness")
+
+local director = cc.Director:getInstance()
+local scene = cc.Scene:create()
+director:runWithScene(scene)
+
+local SEEDS = 300
+
+-- A small seeded generator (the same sequence on every run and platform).
+local function generator(seed)
+  local state = seed * 7919 + 17
+  local g = {}
+  function g.int(lo, hi)
+    state = (state * 1103515245 + 12345) % 2147483648
+    return lo + math.floor(state / 65536) % (hi - lo + 1)
+  end
+  function g.pick(list) return list[g.int(1, #list)] end
+  -- Halves keep the arithmetic exact in floats.
+  function g.num(lo, hi) return g.int(lo * 2, hi * 2) / 2 end
+  return g
+end
+
+local ANCHORS = { 0, 0.5, 1, 0.25 }
+local SCALES = { 1, 1, 1, 2, 0.5 }
+local ZORDERS = { 0, 0, 0, 1, -1 }
+-- Layout types, linear gravities and relative alignments as the engine numbers them.
+local VERTICAL, HORIZONTAL, RELATIVE = 1, 2, 3
+local G_NONE, G_LEFT, G_TOP, G_RIGHT, G_BOTTOM, G_CV, G_CH = 0, 1, 2, 3, 4, 5, 6
+
+local function margin(g)
+  return { left = g.num(0, 6), top = g.num(0, 6), right = g.num(0, 6), bottom = g.num(0, 6) }
+end
+
+-- A plain widget of its own size (not adapting to a renderer), with the model's record of it.
+local function widget(g, scaled)
+  local w = ccui.Widget:create()
+  w:ignoreContentAdaptWithSize(false)
+  local m = {
+    w = g.num(1, 40), h = g.num(1, 40), ax = g.pick(ANCHORS), ay = g.pick(ANCHORS),
+    sx = scaled and g.pick(SCALES) or 1, sy = scaled and g.pick(SCALES) or 1,
+    x = g.num(-20, 20), y = g.num(-20, 20), z = scaled and g.pick(ZORDERS) or 0,
+  }
+  w:setContentSize({ width = m.w, height = m.h })
+  w:setAnchorPoint({ x = m.ax, y = m.ay })
+  w:setScaleX(m.sx)
+  w:setScaleY(m.sy)
+  w:setPosition({ x = m.x, y = m.y })
+  return w, m
+end
+
+-- Children in drawing order: by z, then in the order they were added.
+local function in_order(models)
+  local list = {}
+  for i, m in ipairs(models) do list[i] = m end
+  table.sort(list, function(a, b)
+    if a.z ~= b.z then return a.z < b.z end
+    return a.index < b.index
+  end)
+  return list
+end
+
+-- ---- the model
+
+-- A linear layout stacks its children from its top (vertical) or left (horizontal) edge by the
+-- size they show (scale included); gravity moves a child across, margins push it away.
+local function model_linear(vertical, W, H, models)
+  local edge = vertical and H or 0
+  for _, m in ipairs(in_order(models)) do
+    local cw, ch = m.w * m.sx, m.h * m.sy
+    local x, y
+    if vertical then
+      x, y = m.ax * cw, edge - (1 - m.ay) * ch
+      if m.gravity == G_RIGHT then x = W - (1 - m.ax) * cw end
+      if m.gravity == G_CH then x = W / 2 - cw * (0.5 - m.ax) end
+    else
+      x, y = edge + m.ax * cw, H - (1 - m.ay) * ch
+      if m.gravity == G_BOTTOM then y = m.ay * ch end
+      if m.gravity == G_CV then y = H / 2 - ch * (0.5 - m.ay) end
+    end
+    x, y = x + m.margin.left, y - m.margin.top
+    m.x, m.y = x, y
+    if vertical then
+      edge = y - m.ay * ch - m.margin.bottom
+    else
+      edge = x + (1 - m.ax) * cw + m.margin.right
+    end
+  end
+end
+
+-- The position by alignment to the parent (1 to 9) or to the placed sibling `r` (10 to 21), and
+-- the margin sides that push it: dx, dy per side.
+local function model_relative_one(m, W, H, r)
+  local a, cw, ch = m.align, m.w, m.h
+  local left, cx, right = m.ax * cw, W / 2 - cw * (0.5 - m.ax), W - (1 - m.ax) * cw
+  local top, cy, bottom = H - (1 - m.ay) * ch, H / 2 - ch * (0.5 - m.ay), m.ay * ch
+  local mg = m.margin
+  local L, R, T, B = mg.left, -mg.right, -mg.top, mg.bottom
+  local parent = {
+    [0] = { left, top, L, T }, { left, top, L, T }, { cx, top, 0, T }, { right, top, R, T },
+    { left, cy, L, 0 }, { cx, cy, 0, 0 }, { right, cy, R, 0 },
+    { left, bottom, L, B }, { cx, bottom, 0, B }, { right, bottom, R, B },
+  }
+  local p = parent[a]
+  if p then return p[1] + p[3], p[2] + p[4] end
+  local rl, rb = r.x - r.ax * r.w, r.y - r.ay * r.h
+  local rr, rt = rl + r.w, rb + r.h
+  local alignLeft, alignRight = rl + m.ax * cw, rr - (1 - m.ax) * cw
+  local alignCX = rl + r.w / 2 + m.ax * cw - cw / 2
+  local alignTop, alignBottom = rt - (1 - m.ay) * ch, rb + m.ay * ch
+  local alignCY = rb + r.h / 2 + m.ay * ch - ch / 2
+  local above, below = rt + m.ay * ch, rb - (1 - m.ay) * ch
+  local leftOf, rightOf = rl - (1 - m.ax) * cw, rr + m.ax * cw
+  local sibling = {
+    { alignLeft, above, L, B }, { alignCX, above, 0, B }, { alignRight, above, R, B },
+    { leftOf, alignTop, R, T }, { leftOf, alignCY, R, 0 }, { leftOf, alignBottom, R, B },
+    { rightOf, alignTop, L, T }, { rightOf, alignCY, L, 0 }, { rightOf, alignBottom, L, B },
+    { alignLeft, below, L, T }, { alignCX, below, 0, T }, { alignRight, below, R, T },
+  }
+  local s = sibling[a - 9]
+  return s[1] + s[3], s[2] + s[4]
+end
+
+-- Children aligned to a sibling wait for it; a name no sibling has, or a cycle, leaves a child
+-- where it stands.
+local function model_relative(W, H, models)
+  local byName, placed, pending = {}, {}, {}
+  for _, m in ipairs(models) do
+    byName[m.name] = m
+    pending[#pending + 1] = m
+  end
+  local progress = true
+  while progress do
+    progress = false
+    for i = #pending, 1, -1 do
+      local m = pending[i]
+      local r = m.align >= 10 and byName[m.to] or nil
+      if m.align < 10 or (r and placed[r]) then
+        m.x, m.y = model_relative_one(m, W, H, r)
+        placed[m] = true
+        table.remove(pending, i)
+        progress = true
+      elseif not r then
+        table.remove(pending, i)
+      end
+    end
+  end
+end
+
+-- ---- the cases
+
+local function position(node)
+  local x, y = node:getPosition()
+  return { x = x, y = y }
+end
+
+local function expect_positions(what, children, models)
+  for i, m in ipairs(models) do
+    t.close(position(children[i]), { x = m.x, y = m.y },
+            string.format("%s, child %d", what, i), 1e-3)
+  end
+end
+
+local checks = {}
+
+local function linear_case(g, seed)
+  local vertical = g.int(0, 1) == 1
+  local W, H = g.num(20, 200), g.num(20, 200)
+  local layout = ccui.Layout:create()
+  layout:setContentSize({ width = W, height = H })
+  layout:setLayoutType(vertical and VERTICAL or HORIZONTAL)
+  scene:addChild(layout)
+  local children, models = {}, {}
+  for i = 1, g.int(1, 6) do
+    local w, m = widget(g, true)
+    m.index, m.gravity, m.margin = i, g.int(0, 6), margin(g)
+    local p = ccui.LinearLayoutParameter:create()
+    p:setGravity(m.gravity)
+    p:setMargin(m.margin)
+    w:setLayoutParameter(p)
+    layout:addChild(w, m.z)
+    children[i], models[i] = w, m
+  end
+  model_linear(vertical, W, H, models)
+  checks[#checks + 1] = function()
+    expect_positions(string.format("seed %d, %s layout", seed, vertical and "vertical" or
+                                   "horizontal"), children, models)
+  end
+end
+
+local function relative_case(g, seed)
+  local W, H = g.num(20, 200), g.num(20, 200)
+  local layout = ccui.RelativeBox:create({ width = W, height = H })
+  scene:addChild(layout)
+  local children, models = {}, {}
+  local n = g.int(1, 6)
+  for i = 1, n do
+    local w, m = widget(g, false)
+    m.index, m.name, m.margin = i, "w" .. i, margin(g)
+    m.align = g.int(0, 21)
+    if m.align >= 10 then
+      -- Another child, or now and then a name no child has.
+      local other = g.int(1, n + 1)
+      if other == i then other = n + 1 end
+      m.to = other <= n and ("w" .. other) or "nobody"
+    end
+    local p = ccui.RelativeLayoutParameter:create()
+    p:setAlign(m.align)
+    p:setRelativeName(m.name)
+    if m.to then p:setRelativeToWidgetName(m.to) end
+    p:setMargin(m.margin)
+    w:setLayoutParameter(p)
+    layout:addChild(w)
+    children[i], models[i] = w, m
+  end
+  model_relative(W, H, models)
+  checks[#checks + 1] = function()
+    expect_positions(string.format("seed %d, relative layout", seed), children, models)
+    -- Laying out again moves nothing.
+    layout:forceDoLayout()
+    expect_positions(string.format("seed %d, relative layout again", seed), children, models)
+  end
+end
+
+-- A child sized and placed by percent, or absolutely, follows its parent's size.
+local function percent_case(g, seed)
+  local parent = ccui.Layout:create()
+  parent:setContentSize({ width = g.num(10, 100), height = g.num(10, 100) })
+  scene:addChild(parent)
+  local w = ccui.Widget:create()
+  w:ignoreContentAdaptWithSize(false)
+  local size = { width = g.num(1, 50), height = g.num(1, 50) }
+  w:setContentSize(size)
+  local sizeType, positionType = g.int(0, 1), g.int(0, 1)
+  local sp = { x = g.int(0, 8) / 4, y = g.int(0, 8) / 4 }
+  local pp = { x = g.int(0, 8) / 4, y = g.int(0, 8) / 4 }
+  local at = { x = g.num(-10, 60), y = g.num(-10, 60) }
+  w:setPosition(at)
+  parent:addChild(w)
+  w:setSizeType(sizeType)
+  w:setPositionType(positionType)
+  if sizeType == 1 then w:setSizePercent(sp) end
+  if positionType == 1 then w:setPositionPercent(pp) end
+  -- A side of 0 now and then.
+  local W, H = g.pick({ 0, g.num(10, 100) }), g.num(10, 100)
+  if g.int(0, 1) == 1 then W, H = H, W end
+  parent:setContentSize({ width = W, height = H })
+  local wantSize = sizeType == 1 and { width = W * sp.x, height = H * sp.y } or size
+  local wantAt = positionType == 1 and { x = W * pp.x, y = H * pp.y } or at
+  checks[#checks + 1] = function()
+    local what = string.format("seed %d, size type %d, position type %d, parent %gx%g", seed,
+                               sizeType, positionType, W, H)
+    t.close(w:getContentSize(), wantSize, what .. ": size", 1e-3)
+    t.close(position(w), wantAt, what .. ": position", 1e-3)
+    if sizeType == 0 then
+      t.close(w:getSizePercent(), { x = W > 0 and size.width / W or 0,
+                                    y = H > 0 and size.height / H or 0 }, what .. ": size percent",
+              1e-3)
+    end
+    if positionType == 0 then
+      local both = W > 0 and H > 0
+      t.close(w:getPositionPercent(), { x = both and at.x / W or 0, y = both and at.y / H or 0 },
+              what .. ": position percent", 1e-3)
+    end
+  end
+end
+
+-- List gravities as the list numbers them, and the item gravity each gives.
+local LIST_GRAVITY = { [0] = G_LEFT, [1] = G_RIGHT, [2] = G_CH, [3] = G_TOP, [4] = G_BOTTOM,
+                       [5] = G_CV }
+
+local function list_case(g, seed)
+  local vertical = g.int(0, 1) == 1
+  local VW, VH = g.num(20, 120), g.num(20, 120)
+  local list = ccui.ListView:create()
+  list:setDirection(vertical and 1 or 2)
+  list:setContentSize({ width = VW, height = VH })
+  local gravity, gap = g.int(0, 5), g.num(0, 8)
+  list:setGravity(gravity)
+  list:setItemsMargin(gap)
+  scene:addChild(list)
+  local items, models = {}, {}
+  local total = 0
+  for i = 1, g.int(0, 6) do
+    local w, m = widget(g, false)
+    m.index, m.margin = i, { left = 0, top = 0, right = 0, bottom = 0 }
+    if i > 1 then
+      if vertical then m.margin.top = gap else m.margin.left = gap end
+    end
+    local mapped = LIST_GRAVITY[gravity]
+    local across = vertical and (mapped == G_LEFT or mapped == G_RIGHT or mapped == G_CH)
+      or (not vertical and (mapped == G_TOP or mapped == G_BOTTOM or mapped == G_CV))
+    m.gravity = across and mapped or G_NONE
+    total = total + (vertical and m.h or m.w) + (i > 1 and gap or 0)
+    list:pushBackCustomItem(w)
+    items[i], models[i] = w, m
+  end
+  local IW = vertical and VW or math.max(VW, total)
+  local IH = vertical and math.max(VH, total) or VH
+  model_linear(vertical, IW, IH, models)
+  local jump = g.int(1, 6)
+  local percent = g.int(0, 100)
+  checks[#checks + 1] = function()
+    local what = string.format("seed %d, %s list", seed, vertical and "vertical" or "horizontal")
+    local inner = list:getInnerContainer()
+    t.close(list:getInnerContainerSize(), { width = IW, height = IH }, what .. ": inner size",
+            1e-3)
+    t.close(position(inner), { x = 0, y = VH - IH }, what .. ": inner position", 1e-3)
+    expect_positions(what, items, models)
+    for i, item in ipairs(items) do t.equal(list:getIndex(item), i - 1, what .. ": index") end
+    -- Jumps: 0 shows the top (or left) edge, 100 the bottom (or right) one.
+    local jumps = {
+      { "jumpToTop", nil, 0, VH - IH }, { "jumpToBottom", nil, 0, 0 },
+      { "jumpToLeft", nil, 0, VH - IH }, { "jumpToRight", nil, VW - IW, VH - IH },
+      { "jumpToPercentVertical", percent, 0, (VH - IH) * (1 - percent / 100) },
+      { "jumpToPercentHorizontal", percent, (VW - IW) * percent / 100, VH - IH },
+    }
+    local j = jumps[jump]
+    list:jumpToTop()
+    list:jumpToLeft()
+    if j[2] then list[j[1]](list, j[2]) else list[j[1]](list) end
+    t.close(position(inner), { x = j[3], y = j[4] }, what .. ": after " .. j[1], 1e-3)
+  end
+end
+
+t.run({
+  { "random layouts", function()
+      for seed = 1, SEEDS do
+        local g = generator(seed)
+        linear_case(g, seed)
+        relative_case(g, seed)
+        percent_case(g, seed)
+        list_case(g, seed)
+      end
+    end },
+})
+
+t.at_frames({
+  [2] = function()
+    local failed = {}
+    for _, check in ipairs(checks) do
+      local ok, err = pcall(check)
+      if not ok then failed[#failed + 1] = tostring(err) end
+    end
+    t.later(#failed == 0, #failed .. " layout(s) differ from the model:\n" ..
+                              table.concat(failed, "\n", 1, math.min(#failed, 60)))
+    t.done()
+  end,
+})
