@@ -329,6 +329,73 @@ local function list_case(g, seed)
   end
 end
 
+-- Pages take the view's size and stand side by side, the current one at the view's origin; the
+-- current index stays within the pages (0 when there are none).
+local function page_case(g, seed)
+  local VW, VH = g.num(10, 100), g.num(10, 100)
+  local view = ccui.PageView:create()
+  view:setContentSize({ width = VW, height = VH })
+  scene:addChild(view)
+  local pages = {}
+  for i = 1, g.int(0, 5) do
+    local page = ccui.Layout:create()
+    page:setContentSize({ width = g.num(1, 50), height = g.num(1, 50) })
+    if g.int(0, 2) == 0 and #pages > 0 then
+      local at = g.int(0, #pages)
+      view:insertPage(page, at)
+      table.insert(pages, at + 1, page)
+    else
+      view:addPage(page)
+      pages[#pages + 1] = page
+    end
+  end
+  local removed = g.int(0, 1) == 1 and #pages > 0 and g.int(0, #pages - 1) or nil
+  if removed then
+    view:removePageAtIndex(removed)
+    table.remove(pages, removed + 1)
+  end
+  checks[#checks + 1] = function()
+    local what = string.format("seed %d, %d page(s)", seed, #pages)
+    t.equal(view:getCurPageIndex(), 0, what .. ": current page")
+    t.equal(#view:getPages(), #pages, what .. ": pages")
+    for i, page in ipairs(pages) do
+      t.equal(view:getPage(i - 1), page, what .. ": page " .. i)
+      t.close(page:getContentSize(), { width = VW, height = VH }, what .. ": size of " .. i, 1e-3)
+      t.close(position(page), { x = (i - 1) * VW, y = 0 }, what .. ": place of " .. i, 1e-3)
+    end
+  end
+end
+
+-- A view scrolling both ways over a larger container: the container starts with its top left
+-- corner showing; jumps by percent and to corners stay within its bounds.
+local function scroll_case(g, seed)
+  local VW, VH = g.num(10, 100), g.num(10, 100)
+  local view = ccui.ScrollView:create()
+  view:setDirection(3)
+  view:setContentSize({ width = VW, height = VH })
+  local asked = { width = g.num(0, 200), height = g.num(0, 200) }
+  view:setInnerContainerSize(asked)
+  scene:addChild(view)
+  local IW, IH = math.max(VW, asked.width), math.max(VH, asked.height)
+  local px, py = g.int(0, 100), g.int(0, 100)
+  local jumps = {
+    { "jumpToTopLeft", nil, 0, VH - IH }, { "jumpToTopRight", nil, VW - IW, VH - IH },
+    { "jumpToBottomLeft", nil, 0, 0 }, { "jumpToBottomRight", nil, VW - IW, 0 },
+    { "jumpToPercentBothDirection", { x = px, y = py }, (VW - IW) * px / 100,
+      (VH - IH) * (1 - py / 100) },
+  }
+  local j = jumps[g.int(1, #jumps)]
+  checks[#checks + 1] = function()
+    local what = string.format("seed %d, scroll view %gx%g over %gx%g", seed, VW, VH, IW, IH)
+    local inner = view:getInnerContainer()
+    t.close(view:getInnerContainerSize(), { width = IW, height = IH }, what .. ": inner size",
+            1e-3)
+    t.close(position(inner), { x = 0, y = VH - IH }, what .. ": inner position", 1e-3)
+    if j[2] then view[j[1]](view, j[2]) else view[j[1]](view) end
+    t.close(position(inner), { x = j[3], y = j[4] }, what .. ": after " .. j[1], 1e-3)
+  end
+end
+
 t.run({
   { "random layouts", function()
       for seed = 1, SEEDS do
@@ -337,6 +404,8 @@ t.run({
         relative_case(g, seed)
         percent_case(g, seed)
         list_case(g, seed)
+        page_case(g, seed)
+        scroll_case(g, seed)
       end
     end },
 })
