@@ -38,10 +38,13 @@ local function margin(g)
   return { left = g.num(0, 6), top = g.num(0, 6), right = g.num(0, 6), bottom = g.num(0, 6) }
 end
 
--- A plain widget of its own size (not adapting to a renderer), with the model's record of it.
+-- A plain widget of its own size (not adapting to a renderer), or now and then an image that
+-- keeps its image's size, with the model's record of it.
+local PANEL = "fixtures/panel.png" -- 24 x 16
 local function widget(g, scaled)
-  local w = ccui.Widget:create()
-  w:ignoreContentAdaptWithSize(false)
+  local image = scaled and g.int(0, 4) == 0
+  local w = image and ccui.ImageView:create(PANEL) or ccui.Widget:create()
+  if not image then w:ignoreContentAdaptWithSize(false) end
   local m = {
     w = g.num(1, 40), h = g.num(1, 40), ax = g.pick(ANCHORS), ay = g.pick(ANCHORS),
     sx = scaled and g.pick(SCALES) or 1, sy = scaled and g.pick(SCALES) or 1,
@@ -52,6 +55,7 @@ local function widget(g, scaled)
   w:setScaleX(m.sx)
   w:setScaleY(m.sy)
   w:setPosition({ x = m.x, y = m.y })
+  if image then m.w, m.h = 24, 16 end
   return w, m
 end
 
@@ -180,6 +184,13 @@ local function linear_case(g, seed)
   for i = 1, g.int(1, 6) do
     local w, m = widget(g, true)
     m.index, m.gravity, m.margin = i, g.int(0, 6), margin(g)
+    if g.int(0, 3) == 0 then
+      -- Sized by percent of the layout (an image keeps its image's size).
+      local sp = { x = g.int(0, 4) / 4, y = g.int(0, 4) / 4 }
+      w:setSizeType(1)
+      w:setSizePercent(sp)
+      if tolua.type(w) == "ccui.Widget" then m.w, m.h = W * sp.x, H * sp.y end
+    end
     local p = ccui.LinearLayoutParameter:create()
     p:setGravity(m.gravity)
     p:setMargin(m.margin)
@@ -285,21 +296,54 @@ local function list_case(g, seed)
   list:setGravity(gravity)
   list:setItemsMargin(gap)
   scene:addChild(list)
+  -- The gravity an item takes from the list: the list's, where it applies to the list's
+  -- direction; otherwise the one it took before (none at first).
+  local function across(gr)
+    local mapped = LIST_GRAVITY[gr]
+    if vertical then return (mapped == G_LEFT or mapped == G_RIGHT or mapped == G_CH) and mapped end
+    return (mapped == G_TOP or mapped == G_BOTTOM or mapped == G_CV) and mapped
+  end
   local items, models = {}, {}
-  local total = 0
-  for i = 1, g.int(0, 6) do
+  local function item()
     local w, m = widget(g, false)
+    m.gravity = across(gravity) or G_NONE
+    return w, m
+  end
+  for i = 1, g.int(0, 6) do
+    local w, m = item()
+    list:pushBackCustomItem(w)
+    items[i], models[i] = w, m
+  end
+  -- Then, now and then: a new gravity, an item inserted, one removed, a new margin.
+  if g.int(0, 2) == 0 then
+    gravity = g.int(0, 5)
+    list:setGravity(gravity)
+  end
+  if g.int(0, 2) == 0 then
+    local at = g.int(0, #items)
+    local w, m = item()
+    list:insertCustomItem(w, at)
+    table.insert(items, at + 1, w)
+    table.insert(models, at + 1, m)
+  end
+  if g.int(0, 2) == 0 and #items > 0 then
+    local at = g.int(0, #items - 1)
+    list:removeItem(at)
+    table.remove(items, at + 1)
+    table.remove(models, at + 1)
+  end
+  if g.int(0, 2) == 0 then
+    gap = g.num(0, 8)
+    list:setItemsMargin(gap)
+  end
+  local total = 0
+  for i, m in ipairs(models) do
     m.index, m.margin = i, { left = 0, top = 0, right = 0, bottom = 0 }
     if i > 1 then
       if vertical then m.margin.top = gap else m.margin.left = gap end
     end
-    local mapped = LIST_GRAVITY[gravity]
-    local across = vertical and (mapped == G_LEFT or mapped == G_RIGHT or mapped == G_CH)
-      or (not vertical and (mapped == G_TOP or mapped == G_BOTTOM or mapped == G_CV))
-    m.gravity = across and mapped or G_NONE
+    m.gravity = across(gravity) or m.gravity
     total = total + (vertical and m.h or m.w) + (i > 1 and gap or 0)
-    list:pushBackCustomItem(w)
-    items[i], models[i] = w, m
   end
   local IW = vertical and VW or math.max(VW, total)
   local IH = vertical and math.max(VH, total) or VH
