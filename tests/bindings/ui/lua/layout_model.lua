@@ -282,6 +282,61 @@ local function percent_case(g, seed)
   end
 end
 
+-- A chain of widgets each sized and placed by percent of its parent, or absolutely, under a
+-- layout or a scroll view's container that is then resized: the sizes follow down the chain.
+local function nested_case(g, seed)
+  local root, W, H
+  local scroll = g.int(0, 1) == 1
+  if scroll then
+    root = ccui.ScrollView:create()
+    root:setDirection(3)
+    root:setContentSize({ width = g.num(10, 50), height = g.num(10, 50) })
+  else
+    root = ccui.Layout:create()
+    root:setContentSize({ width = g.num(10, 100), height = g.num(10, 100) })
+  end
+  scene:addChild(root)
+  local chain, parent = {}, root
+  for i = 1, g.int(1, 4) do
+    local w = i % 2 == 0 and ccui.Layout:create() or ccui.Widget:create()
+    w:ignoreContentAdaptWithSize(false)
+    local c = {
+      widget = w, size = { width = g.num(1, 60), height = g.num(1, 60) },
+      at = { x = g.num(-10, 60), y = g.num(-10, 60) },
+      sp = { x = g.int(0, 8) / 4, y = g.int(0, 8) / 4 },
+      pp = { x = g.int(0, 8) / 4, y = g.int(0, 8) / 4 },
+      sizeType = g.int(0, 1), positionType = g.int(0, 1),
+    }
+    w:setContentSize(c.size)
+    w:setPosition(c.at)
+    parent:addChild(w)
+    w:setSizeType(c.sizeType)
+    w:setPositionType(c.positionType)
+    if c.sizeType == 1 then w:setSizePercent(c.sp) end
+    if c.positionType == 1 then w:setPositionPercent(c.pp) end
+    chain[i], parent = c, w
+  end
+  W, H = g.num(10, 150), g.num(10, 150)
+  if scroll then
+    root:setInnerContainerSize({ width = W, height = H })
+    W, H = math.max(W, root:getContentSize().width), math.max(H, root:getContentSize().height)
+  else
+    root:setContentSize({ width = W, height = H })
+  end
+  checks[#checks + 1] = function()
+    for i, c in ipairs(chain) do
+      local what = string.format("seed %d, %s chain, link %d (size type %d, position type %d)",
+                                 seed, scroll and "scrolled" or "layout", i, c.sizeType,
+                                 c.positionType)
+      local size = c.sizeType == 1 and { width = W * c.sp.x, height = H * c.sp.y } or c.size
+      local at = c.positionType == 1 and { x = W * c.pp.x, y = H * c.pp.y } or c.at
+      t.close(c.widget:getContentSize(), size, what .. ": size", 1e-3)
+      t.close(position(c.widget), at, what .. ": position", 1e-3)
+      W, H = size.width, size.height
+    end
+  end
+end
+
 -- List gravities as the list numbers them, and the item gravity each gives.
 local LIST_GRAVITY = { [0] = G_LEFT, [1] = G_RIGHT, [2] = G_CH, [3] = G_TOP, [4] = G_BOTTOM,
                        [5] = G_CV }
@@ -335,6 +390,13 @@ local function list_case(g, seed)
   if g.int(0, 2) == 0 then
     gap = g.num(0, 8)
     list:setItemsMargin(gap)
+  end
+  if g.int(0, 2) == 0 and #items > 0 then
+    local at = g.int(1, #items)
+    local m = models[at]
+    m.w, m.h = g.num(1, 40), g.num(1, 40)
+    items[at]:setContentSize({ width = m.w, height = m.h })
+    list:requestRefreshView()
   end
   local total = 0
   for i, m in ipairs(models) do
@@ -450,6 +512,7 @@ t.run({
         list_case(g, seed)
         page_case(g, seed)
         scroll_case(g, seed)
+        nested_case(g, seed)
       end
     end },
 })
