@@ -337,6 +337,40 @@ local function nested_case(g, seed)
   end
 end
 
+-- A widget's edges (its unscaled rectangle around its anchor), its anchor in the world, and the
+-- world points that touch it, under a moved and scaled parent.
+local function geometry_case(g, seed)
+  local parent = ccui.Layout:create()
+  local P = { x = g.num(0, 100), y = g.num(0, 100), s = g.pick({ 1, 2, 0.5 }) }
+  parent:setContentSize({ width = 200, height = 200 })
+  parent:setPosition({ x = P.x, y = P.y })
+  parent:setScale(P.s)
+  scene:addChild(parent)
+  local w, m = widget(g, true)
+  parent:addChild(w)
+  local left, bottom = m.x - m.ax * m.w, m.y - m.ay * m.h
+  -- A point of the widget's own rectangle (fractions of its size) in the world.
+  local function world(fx, fy)
+    return { x = P.x + P.s * (m.x + m.sx * (fx * m.w - m.ax * m.w)),
+             y = P.y + P.s * (m.y + m.sy * (fy * m.h - m.ay * m.h)) }
+  end
+  local FRACTIONS = { -0.25, 0.1, 0.5, 0.9, 1.25 }
+  local probes = {}
+  for i = 1, 4 do probes[i] = { g.pick(FRACTIONS), g.pick(FRACTIONS) } end
+  checks[#checks + 1] = function()
+    local what = string.format("seed %d, %s", seed, tolua.type(w))
+    t.close({ w:getLeftBoundary(), w:getBottomBoundary(), w:getRightBoundary(),
+              w:getTopBoundary() }, { left, bottom, left + m.w, bottom + m.h },
+            what .. ": boundaries", 1e-3)
+    t.close(w:getWorldPosition(), world(m.ax, m.ay), what .. ": world position", 1e-3)
+    for _, f in ipairs(probes) do
+      local inside = f[1] > 0 and f[1] < 1 and f[2] > 0 and f[2] < 1
+      t.equal(w:hitTest(world(f[1], f[2])), inside,
+              string.format("%s: touched at (%g, %g) of its size", what, f[1], f[2]))
+    end
+  end
+end
+
 -- List gravities as the list numbers them, and the item gravity each gives.
 local LIST_GRAVITY = { [0] = G_LEFT, [1] = G_RIGHT, [2] = G_CH, [3] = G_TOP, [4] = G_BOTTOM,
                        [5] = G_CV }
@@ -513,6 +547,7 @@ t.run({
         page_case(g, seed)
         scroll_case(g, seed)
         nested_case(g, seed)
+        geometry_case(g, seed)
       end
     end },
 })
