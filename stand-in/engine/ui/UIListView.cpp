@@ -180,6 +180,12 @@ void ListView::updateInnerContainerSize() {
     }
 }
 
+// A resized list fits its container to its new size when it next lays out.
+void ListView::onSizeChanged() {
+    ScrollView::onSizeChanged();
+    _refreshViewDirty = true;
+}
+
 void ListView::refreshView() {
     _refreshViewDirty = true;
     doLayout();

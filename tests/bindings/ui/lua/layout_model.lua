@@ -172,6 +172,7 @@ local function expect_positions(what, children, models)
 end
 
 local checks = {}
+local afterFrame = {} -- changes made once the trees have been laid out by a frame
 
 local function linear_case(g, seed)
   local vertical = g.int(0, 1) == 1
@@ -432,6 +433,17 @@ local function list_case(g, seed)
     items[at]:setContentSize({ width = m.w, height = m.h })
     list:requestRefreshView()
   end
+  local resize = g.int(0, 3)
+  if resize > 0 then
+    -- The list itself resized, at once or after a frame.
+    VW, VH = g.num(20, 120), g.num(20, 120)
+    local size = { width = VW, height = VH }
+    if resize == 1 then
+      list:setContentSize(size)
+    else
+      afterFrame[#afterFrame + 1] = function() list:setContentSize(size) end
+    end
+  end
   local total = 0
   for i, m in ipairs(models) do
     m.index, m.margin = i, { left = 0, top = 0, right = 0, bottom = 0 }
@@ -554,6 +566,9 @@ t.run({
 
 t.at_frames({
   [2] = function()
+    for _, change in ipairs(afterFrame) do change() end
+  end,
+  [3] = function()
     local failed = {}
     for _, check in ipairs(checks) do
       local ok, err = pcall(check)
