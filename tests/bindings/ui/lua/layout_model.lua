@@ -174,6 +174,14 @@ end
 local checks = {}
 local afterFrame = {} -- changes made once the trees have been laid out by a frame
 
+-- Now and then resizes a layout after the first frame laid it out; answers its final size.
+local function resize_later(g, layout, W, H)
+  if g.int(0, 2) ~= 0 then return W, H end
+  local size = { width = g.num(20, 200), height = g.num(20, 200) }
+  afterFrame[#afterFrame + 1] = function() layout:setContentSize(size) end
+  return size.width, size.height
+end
+
 local function linear_case(g, seed)
   local vertical = g.int(0, 1) == 1
   local W, H = g.num(20, 200), g.num(20, 200)
@@ -190,7 +198,7 @@ local function linear_case(g, seed)
       local sp = { x = g.int(0, 4) / 4, y = g.int(0, 4) / 4 }
       w:setSizeType(1)
       w:setSizePercent(sp)
-      if tolua.type(w) == "ccui.Widget" then m.w, m.h = W * sp.x, H * sp.y end
+      if tolua.type(w) == "ccui.Widget" then m.sp = sp end
     end
     local p = ccui.LinearLayoutParameter:create()
     p:setGravity(m.gravity)
@@ -199,8 +207,12 @@ local function linear_case(g, seed)
     layout:addChild(w, m.z)
     children[i], models[i] = w, m
   end
-  model_linear(vertical, W, H, models)
+  W, H = resize_later(g, layout, W, H)
   checks[#checks + 1] = function()
+    for _, m in ipairs(models) do
+      if m.sp then m.w, m.h = W * m.sp.x, H * m.sp.y end
+    end
+    model_linear(vertical, W, H, models)
     expect_positions(string.format("seed %d, %s layout", seed, vertical and "vertical" or
                                    "horizontal"), children, models)
   end
@@ -231,6 +243,7 @@ local function relative_case(g, seed)
     layout:addChild(w)
     children[i], models[i] = w, m
   end
+  W, H = resize_later(g, layout, W, H)
   model_relative(W, H, models)
   checks[#checks + 1] = function()
     expect_positions(string.format("seed %d, relative layout", seed), children, models)
