@@ -258,8 +258,10 @@ local function percent_case(g, seed)
   local parent = ccui.Layout:create()
   parent:setContentSize({ width = g.num(10, 100), height = g.num(10, 100) })
   scene:addChild(parent)
-  local w = ccui.Widget:create()
-  w:ignoreContentAdaptWithSize(false)
+  -- Now and then an image, which keeps its image's size whatever its size type.
+  local image = g.int(0, 3) == 0
+  local w = image and ccui.ImageView:create(PANEL) or ccui.Widget:create()
+  if not image then w:ignoreContentAdaptWithSize(false) end
   local size = { width = g.num(1, 50), height = g.num(1, 50) }
   w:setContentSize(size)
   local sizeType, positionType = g.int(0, 1), g.int(0, 1)
@@ -277,13 +279,14 @@ local function percent_case(g, seed)
   if g.int(0, 1) == 1 then W, H = H, W end
   parent:setContentSize({ width = W, height = H })
   local wantSize = sizeType == 1 and { width = W * sp.x, height = H * sp.y } or size
+  if image then wantSize = { width = 24, height = 16 } end
   local wantAt = positionType == 1 and { x = W * pp.x, y = H * pp.y } or at
   checks[#checks + 1] = function()
     local what = string.format("seed %d, size type %d, position type %d, parent %gx%g", seed,
                                sizeType, positionType, W, H)
     t.close(w:getContentSize(), wantSize, what .. ": size", 1e-3)
     t.close(position(w), wantAt, what .. ": position", 1e-3)
-    if sizeType == 0 then
+    if sizeType == 0 and not image then
       t.close(w:getSizePercent(), { x = W > 0 and size.width / W or 0,
                                     y = H > 0 and size.height / H or 0 }, what .. ": size percent",
               1e-3)
