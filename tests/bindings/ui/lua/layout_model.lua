@@ -388,6 +388,43 @@ local function geometry_case(g, seed)
   end
 end
 
+-- Items pushed to a scrolled list: the container grows and keeps its top (or left) edge where
+-- it stood, within its bounds.
+local function growing_list_case(g, seed)
+  local vertical = g.int(0, 1) == 1
+  local VW, VH = g.num(20, 120), g.num(20, 120)
+  local list = ccui.ListView:create()
+  list:setDirection(vertical and 1 or 2)
+  list:setContentSize({ width = VW, height = VH })
+  scene:addChild(list)
+  local total, count = 0, 0
+  local function push()
+    local w, m = widget(g, false)
+    list:pushBackCustomItem(w)
+    total, count = total + (vertical and m.h or m.w), count + 1
+  end
+  for _ = 1, g.int(0, 8) do push() end
+  local function inner_length() return math.max(vertical and VH or VW, total) end
+  local before = inner_length()
+  local percent = g.int(0, 100)
+  local view = vertical and VH or VW
+  local at = vertical and (view - before) * (1 - percent / 100) or (view - before) * percent / 100
+  local added = g.int(1, 4)
+  afterFrame[#afterFrame + 1] = function()
+    if vertical then list:jumpToPercentVertical(percent) else list:jumpToPercentHorizontal(percent) end
+    for _ = 1, added do push() end
+  end
+  checks[#checks + 1] = function()
+    local after = inner_length()
+    local want = vertical and (at + before - after) or at
+    want = math.min(0, math.max(view - after, want))
+    local what = string.format("seed %d, %s list grown from %g to %g at %d%%", seed,
+                               vertical and "vertical" or "horizontal", before, after, percent)
+    t.close(position(list:getInnerContainer()),
+            vertical and { x = 0, y = want } or { x = want, y = 0 }, what, 1e-3)
+  end
+end
+
 -- List gravities as the list numbers them, and the item gravity each gives.
 local LIST_GRAVITY = { [0] = G_LEFT, [1] = G_RIGHT, [2] = G_CH, [3] = G_TOP, [4] = G_BOTTOM,
                        [5] = G_CV }
@@ -576,6 +613,7 @@ t.run({
         scroll_case(g, seed)
         nested_case(g, seed)
         geometry_case(g, seed)
+        growing_list_case(g, seed)
       end
     end },
 })
