@@ -1,10 +1,12 @@
 -- Seeded random widget trees laid out by the host and by a plain model of the layout rules in
 -- this file; every position and size a script can read must agree. Covered: linear vertical and
--- horizontal layouts (gravity, margins, anchors, scaled children, z order), relative layouts
--- (alignment to the parent and to named siblings, margins, unresolved names), size and position
--- percent types, list views (gravity, items margin, inner container) and scroll view jumps.
--- Run with luarun --frames 4: the trees are laid out by a frame of the running scene, as a
--- script's screens are.
+-- horizontal layouts (gravity, margins, anchors, scaled, percent-sized and image children, z
+-- order), relative layouts (alignment to the parent and to named siblings, margins, unresolved
+-- names), size and position percent types down chains of widgets, widget edges and touch tests,
+-- list views (gravity, items margin, items inserted, removed and resized, the list resized, its
+-- container and jumps), scroll view containers and jumps, and page placement and turns.
+-- Run with luarun --frames 24: the trees are laid out by the first frame of the running scene,
+-- changed on the second, and compared once page turns have ended.
 local t = require("harness")
 
 local director = cc.Director:getInstance()
@@ -559,14 +561,18 @@ local function page_case(g, seed)
     view:removePageAtIndex(removed)
     table.remove(pages, removed + 1)
   end
+  -- Turned after a frame to a page that may not be there (which changes nothing).
+  local turn = g.int(-1, #pages)
+  local current = (turn >= 0 and turn < #pages) and turn or 0
+  afterFrame[#afterFrame + 1] = function() view:scrollToPage(turn) end
   checks[#checks + 1] = function()
-    local what = string.format("seed %d, %d page(s)", seed, #pages)
-    t.equal(view:getCurPageIndex(), 0, what .. ": current page")
+    local what = string.format("seed %d, %d page(s), turned to %d", seed, #pages, turn)
+    t.equal(view:getCurPageIndex(), current, what .. ": current page")
     t.equal(#view:getPages(), #pages, what .. ": pages")
     for i, page in ipairs(pages) do
       t.equal(view:getPage(i - 1), page, what .. ": page " .. i)
       t.close(page:getContentSize(), { width = VW, height = VH }, what .. ": size of " .. i, 1e-3)
-      t.close(position(page), { x = (i - 1) * VW, y = 0 }, what .. ": place of " .. i, 1e-3)
+      t.close(position(page), { x = (i - 1 - current) * VW, y = 0 }, what .. ": place of " .. i, 1e-3)
     end
   end
 end
@@ -622,7 +628,8 @@ t.at_frames({
   [2] = function()
     for _, change in ipairs(afterFrame) do change() end
   end,
-  [3] = function()
+  -- Page turns take a fifth of a second.
+  [20] = function()
     local failed = {}
     for _, check in ipairs(checks) do
       local ok, err = pcall(check)
