@@ -365,7 +365,8 @@ void Layout::doRelativeLayout() {
         return nullptr;
     };
     // A child placed against a sibling waits until that sibling is placed; a chain that never
-    // resolves (a missing name, a cycle) leaves its children where they stand.
+    // resolves (a missing name, the child's own name, a cycle) leaves its children where they
+    // stand.
     bool progress = true;
     while (!pending.empty() && progress) {
         progress = false;
@@ -376,11 +377,11 @@ void Layout::doRelativeLayout() {
             Widget* rel = nullptr;
             if (align >= Align::LOCATION_ABOVE_LEFTALIGN) {
                 rel = sibling_named(parameter->getRelativeToWidgetName());
-                if (!rel) {
+                if (!rel || rel == child) {
                     it = pending.erase(it);  // nothing to align to: it stays where it stands
                     continue;
                 }
-                if (rel != child && !is_placed(rel) && relative_parameter_of(rel)) {
+                if (!is_placed(rel) && relative_parameter_of(rel)) {
                     ++it;
                     continue;
                 }

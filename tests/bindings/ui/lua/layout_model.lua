@@ -133,8 +133,8 @@ local function model_relative_one(m, W, H, r)
   return s[1] + s[3], s[2] + s[4]
 end
 
--- Children aligned to a sibling wait for it; a name no sibling has, or a cycle, leaves a child
--- where it stands.
+-- Children aligned to a sibling wait for it; a name no sibling has, the child's own name, or a
+-- cycle leaves a child where it stands.
 local function model_relative(W, H, models)
   local byName, placed, pending = {}, {}, {}
   for _, m in ipairs(models) do
@@ -147,6 +147,7 @@ local function model_relative(W, H, models)
     for i = #pending, 1, -1 do
       local m = pending[i]
       local r = m.align >= 10 and byName[m.to] or nil
+      if r == m then r = nil end
       if m.align < 10 or (r and placed[r]) then
         m.x, m.y = model_relative_one(m, W, H, r)
         placed[m] = true
@@ -231,9 +232,8 @@ local function relative_case(g, seed)
     m.index, m.name, m.margin = i, "w" .. i, margin(g)
     m.align = g.int(0, 21)
     if m.align >= 10 then
-      -- Another child, or now and then a name no child has.
+      -- Another child, or now and then its own name or a name no child has.
       local other = g.int(1, n + 1)
-      if other == i then other = n + 1 end
       m.to = other <= n and ("w" .. other) or "nobody"
     end
     local p = ccui.RelativeLayoutParameter:create()
