@@ -177,12 +177,30 @@ end
 local checks = {}
 local afterFrame = {} -- changes made once the trees have been laid out by a frame
 
--- Now and then resizes a layout after the first frame laid it out; answers its final size.
-local function resize_later(g, layout, W, H)
+-- Now and then resizes a layout (and its copy) after the first frame laid it out; answers its
+-- final size.
+local function resize_later(g, layout, W, H, copy)
   if g.int(0, 2) ~= 0 then return W, H end
   local size = { width = g.num(20, 200), height = g.num(20, 200) }
-  afterFrame[#afterFrame + 1] = function() layout:setContentSize(size) end
+  afterFrame[#afterFrame + 1] = function()
+    layout:setContentSize(size)
+    if copy then copy:setContentSize(size) end
+  end
   return size.width, size.height
+end
+
+-- Now and then a copy of a layout made before it was first laid out, shown beside it; answers
+-- the copy and a function answering its widget children (as many as the layout has).
+local function cloned(g, layout, count)
+  if g.int(0, 2) ~= 0 then return nil end
+  local copy = layout:clone()
+  scene:addChild(copy)
+  return copy, function()
+    t.equal(#copy:getChildren(), count, "children of the copy")
+    local list = {}
+    for i = 1, count do list[i] = copy:getChildByName("child" .. i) end
+    return list
+  end
 end
 
 local function linear_case(g, seed)
@@ -207,17 +225,22 @@ local function linear_case(g, seed)
     p:setGravity(m.gravity)
     p:setMargin(m.margin)
     w:setLayoutParameter(p)
+    w:setName("child" .. i)
     layout:addChild(w, m.z)
     children[i], models[i] = w, m
   end
-  W, H = resize_later(g, layout, W, H)
+  local copy, copies = cloned(g, layout, #children)
+  W, H = resize_later(g, layout, W, H, copy)
   checks[#checks + 1] = function()
     for _, m in ipairs(models) do
       if m.sp then m.w, m.h = W * m.sp.x, H * m.sp.y end
     end
     model_linear(vertical, W, H, models)
-    expect_positions(string.format("seed %d, %s layout", seed, vertical and "vertical" or
-                                   "horizontal"), children, models)
+    local what = string.format("seed %d, %s layout", seed, vertical and "vertical" or "horizontal")
+    expect_positions(what, children, models)
+    layout:forceDoLayout()
+    expect_positions(what .. " again", children, models)
+    if copy then expect_positions(what .. ", its copy", copies(), models) end
   end
 end
 
@@ -242,13 +265,18 @@ local function relative_case(g, seed)
     if m.to then p:setRelativeToWidgetName(m.to) end
     p:setMargin(m.margin)
     w:setLayoutParameter(p)
+    w:setName("child" .. i)
     layout:addChild(w)
     children[i], models[i] = w, m
   end
-  W, H = resize_later(g, layout, W, H)
+  local copy, copies = cloned(g, layout, #children)
+  W, H = resize_later(g, layout, W, H, copy)
   model_relative(W, H, models)
   checks[#checks + 1] = function()
     expect_positions(string.format("seed %d, relative layout", seed), children, models)
+    if copy then
+      expect_positions(string.format("seed %d, relative layout's copy", seed), copies(), models)
+    end
     -- Laying out again moves nothing.
     layout:forceDoLayout()
     expect_positions(string.format("seed %d, relative layout again", seed), children, models)
@@ -521,6 +549,9 @@ local function list_case(g, seed)
     t.close(position(inner), { x = 0, y = VH - IH }, what .. ": inner position", 1e-3)
     expect_positions(what, items, models)
     for i, item in ipairs(items) do t.equal(list:getIndex(item), i - 1, what .. ": index") end
+    list:forceDoLayout()
+    t.close(position(inner), { x = 0, y = VH - IH }, what .. ": inner position again", 1e-3)
+    expect_positions(what .. " again", items, models)
     -- Jumps: 0 shows the top (or left) edge, 100 the bottom (or right) one.
     local jumps = {
       { "jumpToTop", nil, 0, VH - IH }, { "jumpToBottom", nil, 0, 0 },
