@@ -229,12 +229,13 @@ void ListView::copySpecialProperties(Widget* model) {
     ScrollView::copySpecialProperties(model);
     auto* list = dynamic_cast<ListView*>(model);
     if (!list) return;
+    // The items come in under the list's gravity, as they stand in the model.
+    _gravity = list->_gravity;
+    _itemsMargin = list->_itemsMargin;
     for (Widget* item : list->_items) {
         if (Widget* copy = item->clone()) pushBackCustomItem(copy);
     }
     setItemModel(list->_model);
-    _gravity = list->_gravity;
-    _itemsMargin = list->_itemsMargin;
     _listViewCallback = list->_listViewCallback;
     _refreshViewDirty = true;
 }

@@ -516,6 +516,9 @@ local function list_case(g, seed)
     items[at]:setContentSize({ width = m.w, height = m.h })
     list:requestRefreshView()
   end
+  -- Now and then a copy of the list as it stands, shown beside it.
+  local copy = g.int(0, 2) == 0 and list:clone() or nil
+  if copy then scene:addChild(copy) end
   local resize = g.int(0, 3)
   if resize > 0 then
     -- The list itself resized, at once or after a frame.
@@ -523,8 +526,12 @@ local function list_case(g, seed)
     local size = { width = VW, height = VH }
     if resize == 1 then
       list:setContentSize(size)
+      if copy then copy:setContentSize(size) end
     else
-      afterFrame[#afterFrame + 1] = function() list:setContentSize(size) end
+      afterFrame[#afterFrame + 1] = function()
+        list:setContentSize(size)
+        if copy then copy:setContentSize(size) end
+      end
     end
   end
   local total = 0
@@ -552,6 +559,13 @@ local function list_case(g, seed)
     list:forceDoLayout()
     t.close(position(inner), { x = 0, y = VH - IH }, what .. ": inner position again", 1e-3)
     expect_positions(what .. " again", items, models)
+    if copy then
+      local copied = copy:getItems()
+      t.equal(#copied, #items, what .. ": items of its copy")
+      t.close(copy:getInnerContainerSize(), { width = IW, height = IH },
+              what .. ": inner size of its copy", 1e-3)
+      expect_positions(what .. ", its copy", copied, models)
+    end
     -- Jumps: 0 shows the top (or left) edge, 100 the bottom (or right) one.
     local jumps = {
       { "jumpToTop", nil, 0, VH - IH }, { "jumpToBottom", nil, 0, 0 },
