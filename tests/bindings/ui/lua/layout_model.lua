@@ -606,6 +606,9 @@ local function page_case(g, seed)
     view:removePageAtIndex(removed)
     table.remove(pages, removed + 1)
   end
+  -- Now and then a copy as it stands, on its first page.
+  local copy = g.int(0, 2) == 0 and view:clone() or nil
+  if copy then scene:addChild(copy) end
   -- Turned after a frame to a page that may not be there (which changes nothing).
   local turn = g.int(-1, #pages)
   local current = (turn >= 0 and turn < #pages) and turn or 0
@@ -618,6 +621,15 @@ local function page_case(g, seed)
       t.equal(view:getPage(i - 1), page, what .. ": page " .. i)
       t.close(page:getContentSize(), { width = VW, height = VH }, what .. ": size of " .. i, 1e-3)
       t.close(position(page), { x = (i - 1 - current) * VW, y = 0 }, what .. ": place of " .. i, 1e-3)
+    end
+    if copy then
+      t.equal(copy:getCurPageIndex(), 0, what .. ": current page of its copy")
+      t.equal(#copy:getPages(), #pages, what .. ": pages of its copy")
+      for i, page in ipairs(copy:getPages()) do
+        t.close(page:getContentSize(), { width = VW, height = VH }, what .. ": size of copy " .. i,
+                1e-3)
+        t.close(position(page), { x = (i - 1) * VW, y = 0 }, what .. ": place of copy " .. i, 1e-3)
+      end
     end
   end
 end
@@ -641,8 +653,16 @@ local function scroll_case(g, seed)
       (VH - IH) * (1 - py / 100) },
   }
   local j = jumps[g.int(1, #jumps)]
+  local copy = g.int(0, 2) == 0 and view:clone() or nil
+  if copy then scene:addChild(copy) end
   checks[#checks + 1] = function()
     local what = string.format("seed %d, scroll view %gx%g over %gx%g", seed, VW, VH, IW, IH)
+    if copy then
+      t.close(copy:getInnerContainerSize(), { width = IW, height = IH },
+              what .. ": inner size of its copy", 1e-3)
+      t.close(position(copy:getInnerContainer()), { x = 0, y = VH - IH },
+              what .. ": inner position of its copy", 1e-3)
+    end
     local inner = view:getInnerContainer()
     t.close(view:getInnerContainerSize(), { width = IW, height = IH }, what .. ": inner size",
             1e-3)
