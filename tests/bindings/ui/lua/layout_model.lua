@@ -654,10 +654,12 @@ local function scroll_case(g, seed)
   }
   local j = jumps[g.int(1, #jumps)]
   local copy = g.int(0, 2) == 0 and view:clone() or nil
+  local copiedAt = copy and position(copy:getInnerContainer()) -- before it is shown
   if copy then scene:addChild(copy) end
   checks[#checks + 1] = function()
     local what = string.format("seed %d, scroll view %gx%g over %gx%g", seed, VW, VH, IW, IH)
     if copy then
+      t.close(copiedAt, { x = 0, y = VH - IH }, what .. ": inner position of its new copy", 1e-3)
       t.close(copy:getInnerContainerSize(), { width = IW, height = IH },
               what .. ": inner size of its copy", 1e-3)
       t.close(position(copy:getInnerContainer()), { x = 0, y = VH - IH },
