@@ -414,8 +414,6 @@ void ScrollView::copySpecialProperties(Widget* model) {
     Layout::copySpecialProperties(model);
     auto* view = dynamic_cast<ScrollView*>(model);
     if (!view) return;
-    // The container is fitted to the copy's own size, the model's.
-    setContentSize(view->getContentSize());
     setInnerContainerSize(view->getInnerContainerSize());
     setDirection(view->_direction);
     _bounceEnabled = view->_bounceEnabled;

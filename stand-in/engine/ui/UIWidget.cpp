@@ -507,6 +507,9 @@ void Widget::copyProperties(Widget* model) {
     setFlippedY(model->_flippedY);
     _touchCallback = model->_touchCallback;
     _clickCallback = model->_clickCallback;
+    // The copy has the model's size while its own parts are copied (a scroll view's container,
+    // a page view's pages are fitted to it).
+    ProtectedNode::setContentSize(model->getContentSize());
     copySpecialProperties(model);
     ProtectedNode::setContentSize(model->getContentSize());
     ProtectedNode::setPosition(model->getPosition().x, model->getPosition().y);

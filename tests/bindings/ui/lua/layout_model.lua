@@ -608,6 +608,10 @@ local function page_case(g, seed)
   end
   -- Now and then a copy as it stands, on its first page.
   local copy = g.int(0, 2) == 0 and view:clone() or nil
+  local copiedPages = {} -- the copy's pages before it is shown
+  for i, page in ipairs(copy and copy:getPages() or {}) do
+    copiedPages[i] = { size = page:getContentSize(), at = position(page) }
+  end
   if copy then scene:addChild(copy) end
   -- Turned after a frame to a page that may not be there (which changes nothing).
   local turn = g.int(-1, #pages)
@@ -623,6 +627,10 @@ local function page_case(g, seed)
       t.close(position(page), { x = (i - 1 - current) * VW, y = 0 }, what .. ": place of " .. i, 1e-3)
     end
     if copy then
+      for i, page in ipairs(copiedPages) do
+        t.close(page, { size = { width = VW, height = VH }, at = { x = (i - 1) * VW, y = 0 } },
+                what .. ": new copy's page " .. i, 1e-3)
+      end
       t.equal(copy:getCurPageIndex(), 0, what .. ": current page of its copy")
       t.equal(#copy:getPages(), #pages, what .. ": pages of its copy")
       for i, page in ipairs(copy:getPages()) do
