@@ -169,9 +169,10 @@ void ListView::remedyLayoutParameter(Widget* item) {
 void ListView::updateInnerContainerSize() {
     const float gaps = _items.empty() ? 0.0f : _itemsMargin * static_cast<float>(_items.size() - 1);
     float length = gaps;
+    // Each item takes the room it shows, as the layout places it (a scaled item its scaled size).
     for (Widget* item : _items) {
-        length += _direction == Direction::VERTICAL ? item->getContentSize().height
-                                                    : item->getContentSize().width;
+        const Size shown = item->getBoundingBox().size;
+        length += _direction == Direction::VERTICAL ? shown.height : shown.width;
     }
     if (_direction == Direction::VERTICAL) {
         setInnerContainerSize(Size(_contentSize.width, length));

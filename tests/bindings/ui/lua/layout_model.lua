@@ -57,7 +57,7 @@ local function widget(g, scaled)
   w:setScaleX(m.sx)
   w:setScaleY(m.sy)
   w:setPosition({ x = m.x, y = m.y })
-  if image then m.w, m.h = 24, 16 end
+  if image then m.w, m.h, m.image = 24, 16, true end
   return w, m
 end
 
@@ -478,7 +478,8 @@ local function list_case(g, seed)
   end
   local items, models = {}, {}
   local function item()
-    local w, m = widget(g, false)
+    local w, m = widget(g, true)
+    m.z = 0 -- the list orders its items itself
     m.gravity = across(gravity) or G_NONE
     return w, m
   end
@@ -512,8 +513,9 @@ local function list_case(g, seed)
   if g.int(0, 2) == 0 and #items > 0 then
     local at = g.int(1, #items)
     local m = models[at]
-    m.w, m.h = g.num(1, 40), g.num(1, 40)
-    items[at]:setContentSize({ width = m.w, height = m.h })
+    local size = { width = g.num(1, 40), height = g.num(1, 40) }
+    items[at]:setContentSize(size)
+    if not m.image then m.w, m.h = size.width, size.height end -- an image keeps its image's
     list:requestRefreshView()
   end
   -- Now and then a copy of the list as it stands, shown beside it.
@@ -541,7 +543,8 @@ local function list_case(g, seed)
       if vertical then m.margin.top = gap else m.margin.left = gap end
     end
     m.gravity = across(gravity) or m.gravity
-    total = total + (vertical and m.h or m.w) + (i > 1 and gap or 0)
+    -- Items take the room they show (scale included).
+    total = total + (vertical and m.h * m.sy or m.w * m.sx) + (i > 1 and gap or 0)
   end
   local IW = vertical and VW or math.max(VW, total)
   local IH = vertical and math.max(VH, total) or VH
