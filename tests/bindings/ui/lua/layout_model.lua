@@ -1,10 +1,11 @@
 -- Seeded random widget trees laid out by the host and by a plain model of the layout rules in
 -- this file; every position and size a script can read must agree. Covered: linear vertical and
 -- horizontal layouts (gravity, margins, anchors, scaled, percent-sized and image children, z
--- order), relative layouts (alignment to the parent and to named siblings, margins, unresolved
--- names), size and position percent types down chains of widgets, widget edges and touch tests,
--- list views (gravity, items margin, items inserted, removed and resized, the list resized, its
--- container and jumps), scroll view containers and jumps, and page placement and turns.
+-- order), relative layouts (alignment to the parent and to named siblings, margins, names that
+-- resolve to nothing), size and position percent types down chains of widgets, widget edges and
+-- touch tests, list views (gravity, items margin, items inserted, removed, resized and scaled,
+-- the list resized or scrolled as it grows, its container and jumps), scroll view containers
+-- and jumps, page placement and turns, and copies of all of these, laid out again.
 -- Run with luarun --frames 24: the trees are laid out by the first frame of the running scene,
 -- changed on the second, and compared once page turns have ended.
 local t = require("harness")
@@ -32,25 +33,25 @@ end
 local ANCHORS = { 0, 0.5, 1, 0.25 }
 local SCALES = { 1, 1, 1, 2, 0.5 }
 local ZORDERS = { 0, 0, 0, 1, -1 }
--- Layout types, linear gravities and relative alignments as the engine numbers them.
-local VERTICAL, HORIZONTAL, RELATIVE = 1, 2, 3
+-- Layout types and linear gravities as the engine numbers them.
+local VERTICAL, HORIZONTAL = 1, 2
 local G_NONE, G_LEFT, G_TOP, G_RIGHT, G_BOTTOM, G_CV, G_CH = 0, 1, 2, 3, 4, 5, 6
 
 local function margin(g)
   return { left = g.num(0, 6), top = g.num(0, 6), right = g.num(0, 6), bottom = g.num(0, 6) }
 end
 
--- A plain widget of its own size (not adapting to a renderer), or now and then an image that
--- keeps its image's size, with the model's record of it.
+-- A plain widget of its own size (not adapting to a renderer), with the model's record of it.
+-- Varied, it may also be scaled, have a z order, or be an image that keeps its image's size.
 local PANEL = "fixtures/panel.png" -- 24 x 16
-local function widget(g, scaled)
-  local image = scaled and g.int(0, 4) == 0
+local function widget(g, varied)
+  local image = varied and g.int(0, 4) == 0
   local w = image and ccui.ImageView:create(PANEL) or ccui.Widget:create()
   if not image then w:ignoreContentAdaptWithSize(false) end
   local m = {
     w = g.num(1, 40), h = g.num(1, 40), ax = g.pick(ANCHORS), ay = g.pick(ANCHORS),
-    sx = scaled and g.pick(SCALES) or 1, sy = scaled and g.pick(SCALES) or 1,
-    x = g.num(-20, 20), y = g.num(-20, 20), z = scaled and g.pick(ZORDERS) or 0,
+    sx = varied and g.pick(SCALES) or 1, sy = varied and g.pick(SCALES) or 1,
+    x = g.num(-20, 20), y = g.num(-20, 20), z = varied and g.pick(ZORDERS) or 0,
   }
   w:setContentSize({ width = m.w, height = m.h })
   w:setAnchorPoint({ x = m.ax, y = m.ay })
