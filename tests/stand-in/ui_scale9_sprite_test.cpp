@@ -185,6 +185,12 @@ TEST_F(Scale9SpriteTest, SizesAndInsets) {
     EXPECT_EQ(s->getInsetRight(), 4);
     EXPECT_EQ(s->getContentSize(), Size(40, 30));  // kept
     EXPECT_EQ(s->getQuads().size(), 9u);
+    // Insets all 0 stand for no cap insets: sliced in thirds, as a sprite given none.
+    for (auto set : {&Scale9Sprite::setInsetLeft, &Scale9Sprite::setInsetTop,
+                     &Scale9Sprite::setInsetRight, &Scale9Sprite::setInsetBottom})
+        (s->*set)(0);
+    EXPECT_EQ(s->getCapInsets(), Rect::ZERO);
+    s->setCapInsets(Rect(4, 4, 4, 4));
 
     Scale9Sprite* other = s->resizableSpriteWithCapInsets(Rect(1, 1, 10, 10));
     ASSERT_NE(other, nullptr);

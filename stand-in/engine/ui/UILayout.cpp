@@ -95,6 +95,7 @@ void Layout::forceDoLayout() {
 void Layout::doLayout() {
     if (!_doLayoutDirty) return;
     _doLayoutDirty = false;
+    sortAllChildren();  // children are placed in drawing order
     switch (_layoutType) {
         case Type::VERTICAL:
             doLinearLayout(true);
@@ -172,6 +173,8 @@ std::vector<Widget*> widget_children(const Node* layout) {
 
 }  // namespace
 
+// Children stack in drawing order (by z, then as added), each by the size it shows: a scaled
+// child takes its scaled room.
 void Layout::doLinearLayout(bool vertical) {
     const Size layoutSize = getLayoutSize();
     float boundary = vertical ? layoutSize.height : 0.0f;
@@ -181,7 +184,7 @@ void Layout::doLinearLayout(bool vertical) {
         if (!parameter) continue;
         const Gravity gravity = parameter->getGravity();
         const Vec2 ap = child->getAnchorPoint();
-        const Size cs = child->getContentSize();
+        const Size cs = child->getBoundingBox().size;
         float x = 0, y = 0;
         if (vertical) {
             x = ap.x * cs.width;
@@ -200,8 +203,8 @@ void Layout::doLinearLayout(bool vertical) {
         x += mg.left;
         y -= mg.top;
         child->setPosition(x, y);
-        boundary = vertical ? child->getBottomBoundary() - mg.bottom
-                            : child->getRightBoundary() + mg.right;
+        boundary =
+            vertical ? y - ap.y * cs.height - mg.bottom : x + (1.0f - ap.x) * cs.width + mg.right;
     }
 }
 
@@ -362,7 +365,8 @@ void Layout::doRelativeLayout() {
         return nullptr;
     };
     // A child placed against a sibling waits until that sibling is placed; a chain that never
-    // resolves (a missing name, a cycle) leaves its children where they stand.
+    // resolves (a missing name, the child's own name, a cycle) leaves its children where they
+    // stand.
     bool progress = true;
     while (!pending.empty() && progress) {
         progress = false;
@@ -373,7 +377,11 @@ void Layout::doRelativeLayout() {
             Widget* rel = nullptr;
             if (align >= Align::LOCATION_ABOVE_LEFTALIGN) {
                 rel = sibling_named(parameter->getRelativeToWidgetName());
-                if (rel && rel != child && !is_placed(rel) && relative_parameter_of(rel)) {
+                if (!rel || rel == child) {
+                    it = pending.erase(it);  // nothing to align to: it stays where it stands
+                    continue;
+                }
+                if (!is_placed(rel) && relative_parameter_of(rel)) {
                     ++it;
                     continue;
                 }

@@ -169,15 +169,22 @@ void ListView::remedyLayoutParameter(Widget* item) {
 void ListView::updateInnerContainerSize() {
     const float gaps = _items.empty() ? 0.0f : _itemsMargin * static_cast<float>(_items.size() - 1);
     float length = gaps;
+    // Each item takes the room it shows, as the layout places it (a scaled item its scaled size).
     for (Widget* item : _items) {
-        length += _direction == Direction::VERTICAL ? item->getContentSize().height
-                                                    : item->getContentSize().width;
+        const Size shown = item->getBoundingBox().size;
+        length += _direction == Direction::VERTICAL ? shown.height : shown.width;
     }
     if (_direction == Direction::VERTICAL) {
         setInnerContainerSize(Size(_contentSize.width, length));
     } else {
         setInnerContainerSize(Size(length, _contentSize.height));
     }
+}
+
+// A resized list fits its container to its new size when it next lays out.
+void ListView::onSizeChanged() {
+    ScrollView::onSizeChanged();
+    _refreshViewDirty = true;
 }
 
 void ListView::refreshView() {
@@ -223,12 +230,13 @@ void ListView::copySpecialProperties(Widget* model) {
     ScrollView::copySpecialProperties(model);
     auto* list = dynamic_cast<ListView*>(model);
     if (!list) return;
+    // The items come in under the list's gravity, as they stand in the model.
+    _gravity = list->_gravity;
+    _itemsMargin = list->_itemsMargin;
     for (Widget* item : list->_items) {
         if (Widget* copy = item->clone()) pushBackCustomItem(copy);
     }
     setItemModel(list->_model);
-    _gravity = list->_gravity;
-    _itemsMargin = list->_itemsMargin;
     _listViewCallback = list->_listViewCallback;
     _refreshViewDirty = true;
 }

@@ -54,6 +54,7 @@ public:
     Widget* createCloneInstance() override { return ListView::create(); }
 
 protected:
+    void onSizeChanged() override;
     void copySpecialProperties(Widget* model) override;
     // The items are copied with the list's properties.
     void copyClonedWidgetChildren(Widget*) override {}

@@ -43,7 +43,6 @@ void PageView::addPage(Layout* page) {
     page->setContentSize(_contentSize);
     _pages.pushBack(page);
     addChild(page);
-    if (_curPageIdx < 0) _curPageIdx = 0;
     placePages();
 }
 
@@ -56,7 +55,6 @@ void PageView::insertPage(Layout* page, int idx) {
     page->setContentSize(_contentSize);
     _pages.insert(static_cast<std::size_t>(idx), page);
     addChild(page);
-    if (_curPageIdx < 0) _curPageIdx = 0;
     placePages();
 }
 
@@ -65,7 +63,7 @@ void PageView::removePage(Layout* page) {
     removeChild(page);
     _pages.eraseObject(page);
     const auto count = static_cast<ssize_t>(_pages.size());
-    if (_curPageIdx >= count) _curPageIdx = count - 1;
+    if (_curPageIdx >= count) _curPageIdx = std::max<ssize_t>(count - 1, 0);
     placePages();
 }
 
@@ -76,7 +74,7 @@ void PageView::removePageAtIndex(ssize_t index) {
 // The pages' exit handlers may add pages: those stay, the ones there before go.
 void PageView::removeAllPages() {
     const Vector<Layout*> pages = std::move(_pages);
-    _curPageIdx = -1;
+    _curPageIdx = 0;
     _dragOffset = 0;
     _autoScrolling = false;
     for (Layout* page : pages) removeChild(page);

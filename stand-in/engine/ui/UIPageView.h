@@ -59,8 +59,8 @@ protected:
     void turningEvent();
 
     Vector<Layout*> _pages;
-    ssize_t _curPageIdx = -1;
-    float _dragOffset = 0;  // where the current page stands
+    ssize_t _curPageIdx = 0;  // 0 also while there is no page
+    float _dragOffset = 0;    // where the current page stands
     bool _autoScrolling = false;
     float _autoScrollSpeed = 0;
     float _customScrollThreshold = 0;

@@ -202,7 +202,12 @@ void Scale9Sprite::setInsetsFrom(const Rect& capInsets) {
     _insetBottom = _originalSize.height - _insetTop - capInsets.size.height;
 }
 
+// Insets all 0 stand for none: the sprite is sliced in thirds.
 void Scale9Sprite::updateCapInsets() {
+    if (_insetLeft == 0 && _insetTop == 0 && _insetRight == 0 && _insetBottom == 0) {
+        _capInsets = Rect::ZERO;
+        return;
+    }
     _capInsets = Rect(_insetLeft, _insetTop, _originalSize.width - _insetLeft - _insetRight,
                       _originalSize.height - _insetTop - _insetBottom);
 }

@@ -117,13 +117,15 @@ void Widget::setContentSize(const Size& size) {
     // is itself, so it takes the size).
     if (_ignoreSize && !_unifySize) ProtectedNode::setContentSize(getVirtualRendererSize());
     if (getParent()) {
-        const Size parent = parentSizeForPolicies();
-        _sizePercent =
-            (parent.width > 0 && parent.height > 0)
-                ? Vec2(_customSize.width / parent.width, _customSize.height / parent.height)
-                : Vec2::ZERO;
+        _sizePercent = sizePercentIn(parentSizeForPolicies());
     }
     onSizeChanged();
+}
+
+// Each side's share of the parent's side, 0 where the parent has none.
+Vec2 Widget::sizePercentIn(const Size& parent) const {
+    return Vec2(parent.width > 0 ? _customSize.width / parent.width : 0.0f,
+                parent.height > 0 ? _customSize.height / parent.height : 0.0f);
 }
 
 void Widget::setSizePercent(const Vec2& percent) {
@@ -185,10 +187,7 @@ void Widget::updateSizeAndPosition(const Size& parentSize) {
         ProtectedNode::setContentSize(_ignoreSize ? getVirtualRendererSize() : size);
     } else {
         ProtectedNode::setContentSize(_ignoreSize ? getVirtualRendererSize() : _customSize);
-        _sizePercent =
-            (parentSize.width > 0 && parentSize.height > 0)
-                ? Vec2(_customSize.width / parentSize.width, _customSize.height / parentSize.height)
-                : Vec2::ZERO;
+        _sizePercent = sizePercentIn(parentSize);
     }
     onSizeChanged();
     if (_positionType == PositionType::PERCENT) {
@@ -508,6 +507,9 @@ void Widget::copyProperties(Widget* model) {
     setFlippedY(model->_flippedY);
     _touchCallback = model->_touchCallback;
     _clickCallback = model->_clickCallback;
+    // The copy has the model's size while its own parts are copied (a scroll view's container,
+    // a page view's pages are fitted to it).
+    ProtectedNode::setContentSize(model->getContentSize());
     copySpecialProperties(model);
     ProtectedNode::setContentSize(model->getContentSize());
     ProtectedNode::setPosition(model->getPosition().x, model->getPosition().y);

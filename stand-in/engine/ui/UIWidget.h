@@ -165,6 +165,7 @@ protected:
     void updateContentSizeWithTextureSize(const Size& size);
     Widget* getWidgetParent() const;
     Size parentSizeForPolicies() const;
+    Vec2 sizePercentIn(const Size& parent) const;
     void propagateTouchEvent(TouchEventType event, Widget* sender, Touch* touch);
     void dispatchFocusEvent(Widget* lost, Widget* gained);
 
