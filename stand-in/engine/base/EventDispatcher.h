@@ -5,9 +5,11 @@
 // priorities above 0 (ascending); among equals, the earlier added first. Adding a listener
 // resumes it: one added to a node is paused and resumed with the node from then on. Touches go to
 // one-by-one listeners first: a listener whose began callback answers true claims the touch, and a
-// swallowing one takes it from all later listeners; the remaining touches then go to the
-// all-at-once listeners. Listeners may be added and removed while an event is dispatched: removal
-// takes effect at once, additions from the next event. A dispatcher let go by one of its
+// swallowing one takes it from all later listeners (one that left the dispatcher from its own
+// callback neither claims nor swallows); the remaining touches then go to the all-at-once
+// listeners. Listeners may be added and removed while an event is dispatched: removal takes
+// effect at once; a listener added joins when the outermost dispatch ends (an event dispatched
+// from a handler does not reach it yet, nor does setPriority). A dispatcher let go by one of its
 // listeners finishes the event before it goes.
 
 #include <functional>
@@ -57,6 +59,7 @@ private:
         EventListener* listener;  // retained while registered
         long order;               // order of addition
         bool removed = false;
+        bool joining = false;  // added during a dispatch: heard once the outermost one ends
     };
     // The listeners of one listener id, in dispatch order, for the current scene graph.
     std::vector<EventListener*> ordered(const std::string& listenerID) const;
