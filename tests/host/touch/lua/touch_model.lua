@@ -209,11 +209,10 @@ function Model:setTouchEnabled(label, on)
   if e then self:setEnabled(e, on) end
 end
 
+-- A registered node stays registered: the mode is read when a sequence begins (taking the only
+-- node out and in again would end the manager and the sequence under way with it).
 function Model:setTouchMode(label, mode)
-  local e = self:eventNode(label, true)
-  if e.mode == mode then return end
-  e.mode = mode
-  if e.enabled then self:setEnabled(e, false); self:setEnabled(e, true) end
+  self:eventNode(label, true).mode = mode
 end
 
 function Model:setSwallow(label, on) self:eventNode(label, true).swallow = on end

@@ -1,0 +1,431 @@
+-- The event dispatcher's order against a model of its rules, on seeded random scenes and
+-- listener sets: fixed priorities below zero first (rising), then the scene-graph listeners (the
+-- node drawn on top first: higher global z, then later in the draw walk), then fixed priorities
+-- above zero; the earlier added first among equals; disabled and paused listeners and listeners of
+-- nodes off the scene are not heard. Listeners are added, removed, switched off, re-prioritised,
+-- paused and resumed between events and from inside them; handlers stop the event and dispatch
+-- nested events. Custom events and one-by-one and all-at-once touch listeners (claims and
+-- swallowing across began, moved, ended and cancelled) are compared call by call.
+local director = cc.Director:getInstance()
+local dispatcher = director:getEventDispatcher()
+local scene = cc.Scene:create()
+director:runWithScene(scene)
+director:mainLoop()
+assert(scene:isRunning(), "the test scene runs")
+local height = director:getWinSize().height
+
+local SEEDS = 300
+
+local function generator(seed)
+  local state = seed * 2654435761 % 4294967296 + 7
+  local g = {}
+  function g.int(lo, hi)
+    state = (state * 1103515245 + 12345) % 2147483648
+    return lo + math.floor(state / 65536) % (hi - lo + 1)
+  end
+  function g.chance(p) return g.int(1, 1000) <= p * 1000 end
+  function g.pick(list) return list[g.int(1, #list)] end
+  return g
+end
+
+-- ---- the model's scene
+
+local function sorted_children(list)
+  local out = { unpack(list) }
+  table.sort(out, function(a, b) if a.z ~= b.z then return a.z < b.z end return a.arrival < b.arrival end)
+  return out
+end
+
+local function draw_numbers(top)
+  local walk = {}
+  local function visit(n)
+    local kids = sorted_children(n.children)
+    local i = 1
+    while i <= #kids and kids[i].z < 0 do visit(kids[i]); i = i + 1 end
+    walk[#walk + 1] = n
+    for k = i, #kids do visit(kids[k]) end
+  end
+  for _, n in ipairs(sorted_children(top)) do visit(n) end
+  local zs, seen = {}, {}
+  for _, n in ipairs(walk) do if not seen[n.gz] then seen[n.gz] = true; zs[#zs + 1] = n.gz end end
+  table.sort(zs)
+  local number, count = {}, 0
+  for _, z in ipairs(zs) do
+    for _, n in ipairs(walk) do if n.gz == z then count = count + 1; number[n] = count end end
+  end
+  return number
+end
+
+local function on_scene(n, top)
+  while n.parent do n = n.parent end
+  for _, t in ipairs(top) do if t == n then return not n.off end end
+  return false
+end
+
+-- ---- one seed
+
+local function run_seed(seed)
+  local g = generator(seed)
+  local container = cc.Node:create()
+  scene:addChild(container)
+
+  -- Nodes: host objects and model records side by side.
+  local hostNodes, model = {}, { top = {}, arrivals = 0, listeners = {}, pending = {}, depth = 0,
+                                 order = 0, log = {} }
+  local nodes = {}
+  for i = 1, g.int(2, 7) do
+    local n = { label = "n" .. i, z = g.pick({ -1, 0, 0, 1 }), gz = g.pick({ 0, 0, 1, -1 }), children = {} }
+    model.arrivals = model.arrivals + 1
+    n.arrival = model.arrivals
+    local h = cc.Node:create()
+    if n.gz ~= 0 then h:setGlobalZOrder(n.gz) end
+    if i > 1 and g.chance(0.6) then
+      n.parent = nodes[g.int(1, i - 1)]
+      hostNodes[n.parent]:addChild(h, n.z)
+      table.insert(n.parent.children, n)
+    elseif g.chance(0.1) then
+      n.off = true  -- made, never added: not running
+      table.insert(model.top, n)
+    else
+      container:addChild(h, n.z)
+      table.insert(model.top, n)
+    end
+    nodes[i], hostNodes[n] = n, h
+  end
+  local function running(n) return on_scene(n, model.top) end
+
+  local log, calls = {}, 0
+  local acts = {}  -- by call number: function(event, host) run on both sides
+  local answers = {}
+  for k = 1, 400 do answers[k] = g.chance(0.7) end
+
+  -- Listeners: {label, node or nil, priority, order, enabled, paused, registered, host}.
+  local count = 0
+  local function heard(l, event, touch)
+    calls = calls + 1
+    local k = calls
+    log[#log + 1] = l.label .. (touch or "")
+    if acts[k] then acts[k](event, true, l) end
+    return answers[k]
+  end
+  local function model_heard(l, event, touch)
+    model.calls = (model.calls or 0) + 1
+    local k = model.calls
+    model.log[#model.log + 1] = l.label .. (touch or "")
+    if acts[k] then acts[k](event, false, l) end
+    return answers[k]
+  end
+
+  local kinds = { "custom", "custom", "one", "one", "all" }
+  local function new_listener(kind)
+    count = count + 1
+    local l = { label = "l" .. count, kind = kind, enabled = true }
+    if kind == "custom" then
+      l.name = g.chance(0.9) and "m" or "other"  -- another event: never heard
+      l.host = cc.EventListenerCustom:create(l.name, function(event) heard(l, event) end)
+    elseif kind == "one" then
+      l.host = cc.EventListenerTouchOneByOne:create()
+      l.swallow = g.chance(0.5)
+      l.host:setSwallowTouches(l.swallow)
+      l.claims = {}
+      local function handler(name)
+        return function(touch, event) return heard(l, event, " " .. name .. touch:getId()) end
+      end
+      l.host:registerScriptHandler(handler("b"), 40)
+      l.host:registerScriptHandler(handler("m"), 41)
+      l.host:registerScriptHandler(handler("e"), 42)
+      l.host:registerScriptHandler(handler("c"), 43)
+    else
+      l.host = cc.EventListenerTouchAllAtOnce:create()
+      local function handler(name)
+        return function(touches, event)
+          local ids = {}
+          for i, t in ipairs(touches) do ids[i] = t:getId() end
+          return heard(l, event, " " .. name .. table.concat(ids, ","))
+        end
+      end
+      for kind, name in pairs({ [44] = "B", [45] = "M", [46] = "E", [47] = "C" }) do
+        l.host:registerScriptHandler(handler(name), kind)
+      end
+    end
+    l.host:retain()  -- the test keeps every listener to add it again
+    return l
+  end
+  local all = {}
+
+  -- Adds on both sides: additions made while events are dispatched join after the outermost one.
+  local function add(l, node, priority, host)
+    if host then
+      if node then dispatcher:addEventListenerWithSceneGraphPriority(l.host, hostNodes[node])
+      else dispatcher:addEventListenerWithFixedPriority(l.host, priority) end
+      return
+    end
+    if l.registered then return end
+    l.registered, l.node, l.priority = true, node, node and 0 or priority
+    model.order = model.order + 1
+    l.order = model.order
+    l.paused = false
+    if model.depth > 0 then model.pending[#model.pending + 1] = l else model.listeners[#model.listeners + 1] = l end
+  end
+  local function remove(l, host)
+    if host then dispatcher:removeEventListener(l.host) return end
+    if not l.registered then return end
+    l.registered = false
+    for _, list in ipairs({ model.listeners, model.pending }) do
+      for i, x in ipairs(list) do if x == l then table.remove(list, i) break end end
+    end
+  end
+  local function commit()
+    if model.depth == 0 then
+      for _, l in ipairs(model.pending) do model.listeners[#model.listeners + 1] = l end
+      model.pending = {}
+    end
+  end
+
+  -- The model's order for one kind of listener.
+  local function ordered(kind)
+    local number = draw_numbers(model.top)
+    local list = {}
+    for _, l in ipairs(model.listeners) do
+      if l.kind == kind and l.name ~= "other" and (not l.node or (running(l.node) and number[l.node])) then
+        list[#list + 1] = l
+      end
+    end
+    local function band(l) return l.node and 1 or (l.priority < 0 and 0 or 2) end
+    table.sort(list, function(a, b)
+      if band(a) ~= band(b) then return band(a) < band(b) end
+      if a.node and b.node and a.node ~= b.node then return number[a.node] > number[b.node] end
+      if not a.node and a.priority ~= b.priority then return a.priority < b.priority end
+      return a.order < b.order
+    end)
+    return list
+  end
+  local function live(l) return l.registered and l.enabled and not l.paused end
+
+  local dispatch_custom
+  function dispatch_custom()
+    local event = { stopped = false }
+    local list = ordered("custom")
+    model.depth = model.depth + 1
+    for _, l in ipairs(list) do
+      if event.stopped then break end
+      if live(l) then model_heard(l, event) end
+    end
+    model.depth = model.depth - 1
+    commit()
+  end
+
+  local function dispatch_touch(phase, touches)
+    local one, allAtOnce = ordered("one"), ordered("all")
+    local event = { stopped = false }
+    model.depth = model.depth + 1
+    -- A touch beginning or gone takes every claim on its id with it.
+    local function drop_claims(id) for _, l in ipairs(all) do if l.claims then l.claims[id] = nil end end end
+    if phase == "began" then for _, t in ipairs(touches) do drop_claims(t.id) end end
+    local remaining = {}
+    for _, t in ipairs(touches) do
+      local swallowed = false
+      for _, l in ipairs(one) do
+        if event.stopped or swallowed then break end
+        if live(l) then
+          local claimed = false
+          if phase == "began" then
+            if model_heard(l, event, " b" .. t.id) and l.registered then l.claims[t.id] = true; claimed = true end
+          elseif l.claims[t.id] then
+            claimed = true
+            if phase == "moved" then
+              model_heard(l, event, " m" .. t.id)
+            else
+              model_heard(l, event, (phase == "ended" and " e" or " c") .. t.id)
+              l.claims[t.id] = nil
+            end
+          end
+          if claimed and l.registered and l.swallow then swallowed = true end
+        end
+      end
+      if not swallowed then remaining[#remaining + 1] = t end
+      if phase == "ended" or phase == "cancelled" then drop_claims(t.id) end
+    end
+    if #remaining > 0 then
+      local ids = {}
+      for i, t in ipairs(remaining) do ids[i] = t.id end
+      local letter = ({ began = "B", moved = "M", ended = "E", cancelled = "C" })[phase]
+      for _, l in ipairs(allAtOnce) do
+        if event.stopped then break end
+        if live(l) then model_heard(l, event, " " .. letter .. table.concat(ids, ",")) end
+      end
+    end
+    model.depth = model.depth - 1
+    commit()
+  end
+
+  -- Random changes, made on both sides.
+  local function random_change(inside)
+    local which = g.int(1, inside and 11 or 9)
+    local l = #all > 0 and g.pick(all) or nil
+    if which >= 10 then
+      -- The listener being called removes itself, or adds a listener of its kind.
+      local again = which == 11 and g.chance(0.5)
+      local node = g.chance(0.5) and g.pick(nodes) or nil
+      local priority = g.pick({ -2, -1, 1, 2 })
+      local made  -- made by the host side's call, added by both
+      return function(_, host, caller)
+        if which == 10 then return remove(caller, host) end
+        if host then
+          made = new_listener(caller.kind)
+          all[#all + 1] = made
+        end
+        add(made, node, priority, host)
+      end
+    elseif which == 1 and l then
+      return function(_, host) remove(l, host) end
+    elseif which == 2 and l and not l.removedForGood then
+      local node = g.chance(0.6) and g.pick(nodes) or nil
+      local priority = g.pick({ -2, -1, 1, 2 })
+      return function(_, host) add(l, node, priority, host) end
+    elseif which == 3 and l then
+      local on = g.chance(0.5)
+      return function(_, host) if host then l.host:setEnabled(on) else l.enabled = on end end
+    elseif which == 4 then
+      return function(event, host)
+        if not event then return end  -- between events: nothing to stop
+        if host then event:stopPropagation() else event.stopped = true end
+      end
+    elseif which == 5 and l then
+      local priority = g.pick({ -2, -1, 1, 2 })
+      return function(_, host)
+        if host then dispatcher:setPriority(l.host, priority)
+        elseif l.registered and not l.node then
+          -- Only a listener that has joined: one added during an event is not found yet.
+          for _, x in ipairs(model.listeners) do if x == l then l.priority = priority end end
+        end
+      end
+    elseif which == 6 and not inside then
+      local n = g.pick(nodes)
+      local paused = g.chance(0.5)
+      return function(_, host)
+        if host then
+          if paused then dispatcher:pauseEventListenersForTarget(hostNodes[n])
+          else dispatcher:resumeEventListenersForTarget(hostNodes[n]) end
+        else
+          for _, x in ipairs(model.listeners) do if x.node == n then x.paused = paused end end
+        end
+      end
+    elseif which == 7 then
+      local n, gz = g.pick(nodes), g.int(-1, 1)
+      return function(_, host) if host then hostNodes[n]:setGlobalZOrder(gz) else n.gz = gz end end
+    elseif which == 8 then
+      local n, z = g.pick(nodes), g.int(-1, 1)
+      return function(_, host)
+        if host then hostNodes[n]:setLocalZOrder(z)
+        elseif n.z ~= z then
+          n.z = z
+          model.arrivals = model.arrivals + 1
+          n.arrival = model.arrivals
+        end
+      end
+    end
+    return function() end
+  end
+
+  local kind = g.pick({ "custom", "touch" })
+  for _ = 1, g.int(3, 9) do
+    local l = new_listener(kind == "custom" and "custom" or g.pick(kinds))
+    if kind == "custom" then l.kind = "custom" end
+    all[#all + 1] = l
+    local node = g.chance(0.6) and g.pick(nodes) or nil
+    local priority = g.pick({ -2, -1, 1, 2, 3 })
+    add(l, node, priority, true)
+    add(l, node, priority, false)
+    if g.chance(0.15) then l.host:setEnabled(false); l.enabled = false end
+  end
+  -- Changes from inside the calls; nested custom events only where nothing is re-prioritised
+  -- inside (a nested event sorts again what the outer one walks).
+  local nested = kind == "custom" and g.chance(0.5)
+  local hostNested = false
+  for k = 1, 400 do
+    if g.chance(0.08) then
+      if nested and g.chance(0.3) then
+        acts[k] = function(_, host)
+          if (host and hostNested) or (not host and model.depth > 1) then return end
+          if host then
+            hostNested = true
+            dispatcher:dispatchCustomEvent("m")
+            hostNested = false
+          else
+            dispatch_custom()
+          end
+        end
+      else
+        local act = random_change(true)
+        if nested and g.chance(0.5) then act = function() end end
+        acts[k] = act
+      end
+    end
+  end
+
+  -- Events.
+  local down = {}
+  for step = 1, g.int(4, 12) do
+    local from = #log + 1
+    local what
+    if kind == "custom" then
+      what = "custom"
+      dispatcher:dispatchCustomEvent("m")
+      dispatch_custom()
+    else
+      local ids = {}
+      for id = 0, 1 do if down[id] then ids[#ids + 1] = id end end
+      local phase
+      if #ids == 0 then phase = "began" else phase = g.pick({ "began", "moved", "moved", "ended", "ended", "cancelled" }) end
+      local touches = {}
+      if phase == "began" then
+        for id = 0, 1 do
+          if not down[id] and (#touches == 0 or g.chance(0.3)) then
+            down[id] = true
+            touches[#touches + 1] = { id = id, x = g.int(0, 100), y = g.int(0, 100) }
+          end
+        end
+        if #touches == 0 then phase = "moved" end
+      end
+      if phase ~= "began" then
+        for _, id in ipairs(ids) do
+          if phase == "cancelled" or g.chance(0.6) or #touches == 0 and id == ids[#ids] then
+            touches[#touches + 1] = { id = id, x = g.int(0, 100), y = g.int(0, 100) }
+            if phase == "ended" or phase == "cancelled" then down[id] = nil end
+          end
+        end
+      end
+      what = phase
+      local inject = {}
+      for i, t in ipairs(touches) do inject[i] = { id = t.id, x = t.x, y = height - t.y } end
+      luarun.touch(phase, inject)
+      dispatch_touch(phase, touches)
+    end
+    for k = from, math.max(#log, #model.log) do
+      if log[k] ~= model.log[k] then
+        error(string.format("seed %d, event %d (%s):\n  got:  %s\n  want: %s", seed, step, what,
+                            table.concat(log, " ", from), table.concat(model.log, " ", from)))
+      end
+    end
+    if g.chance(0.5) then
+      local change = random_change(false)
+      change(nil, true)
+      change(nil, false)
+    end
+  end
+  -- Lift the fingers left down, then let everything go.
+  local rest = {}
+  for id = 0, 1 do if down[id] then rest[#rest + 1] = { id = id, x = 0, y = height } end end
+  if #rest > 0 then luarun.touch("ended", rest) end
+  for _, l in ipairs(all) do
+    dispatcher:removeEventListener(l.host)
+    l.host:release()
+  end
+  container:removeFromParent()
+  return #log
+end
+
+local total = 0
+for seed = 1, SEEDS do total = total + run_seed(seed) end
+assert(total > SEEDS * 10, "the seeds make calls: " .. total)
