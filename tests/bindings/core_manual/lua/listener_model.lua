@@ -4,8 +4,10 @@
 -- above zero; the earlier added first among equals; disabled and paused listeners and listeners of
 -- nodes off the scene are not heard. Listeners are added, removed, switched off, re-prioritised,
 -- paused and resumed between events and from inside them; handlers stop the event and dispatch
--- nested events. Custom events and one-by-one and all-at-once touch listeners (claims and
--- swallowing across began, moved, ended and cancelled) are compared call by call.
+-- nested events; nodes leave the scene and enter it again. Custom events, one-by-one and
+-- all-at-once touch listeners (claims and swallowing across began, moved, ended and cancelled) and
+-- layers' touch handlers (their mode, priority and swallow settings rebuilding the layer's
+-- listener) are compared call by call.
 local director = cc.Director:getInstance()
 local dispatcher = director:getEventDispatcher()
 local scene = cc.Scene:create()
@@ -73,11 +75,13 @@ local function run_seed(seed)
   local hostNodes, model = {}, { top = {}, arrivals = 0, listeners = {}, pending = {}, depth = 0,
                                  order = 0, log = {} }
   local nodes = {}
+  local kind = g.pick({ "custom", "touch" })
   for i = 1, g.int(2, 7) do
     local n = { label = "n" .. i, z = g.pick({ -1, 0, 0, 1 }), gz = g.pick({ 0, 0, 1, -1 }), children = {} }
     model.arrivals = model.arrivals + 1
     n.arrival = model.arrivals
-    local h = cc.Node:create()
+    if kind == "touch" and g.chance(0.5) then n.layer = { node = n } end
+    local h = n.layer and cc.Layer:create() or cc.Node:create()
     if n.gz ~= 0 then h:setGlobalZOrder(n.gz) end
     if i > 1 and g.chance(0.6) then
       n.parent = nodes[g.int(1, i - 1)]
@@ -109,6 +113,10 @@ local function run_seed(seed)
     return answers[k]
   end
   local function model_heard(l, event, touch)
+    if l.layer then
+      if not l.layer.handler then return false end
+      event = nil  -- a layer's handler gets no event to stop
+    end
     model.calls = (model.calls or 0) + 1
     local k = model.calls
     model.log[#model.log + 1] = l.label .. (touch or "")
@@ -153,8 +161,87 @@ local function run_seed(seed)
   end
   local all = {}
 
+  -- Layers: the touch handler and settings of each, and the listener built from them.
+  local PHASE = { began = "b", moved = "m", ended = "e", cancelled = "c" }
+  local function layer_handler(n)
+    return function(phase, a, b)
+      local said
+      if type(a) == "table" then
+        local ids = {}
+        for i = 3, #a, 3 do ids[#ids + 1] = a[i] end
+        said = " " .. PHASE[phase]:upper() .. table.concat(ids, ",")
+      else
+        said = string.format(" %s(%g,%g)", PHASE[phase], a, b)
+      end
+      return heard({ label = n.label }, nil, said)
+    end
+  end
+  local add, remove
+  local function layer_build(L, on)
+    L.enabled = on
+    if L.current then remove(L.current, false); L.current = nil end
+    if on then
+      local e = { label = L.node.label, layer = L, kind = (L.mode or 0) ~= 0 and "one" or "all",
+                  swallow = L.swallow or false, claims = {}, enabled = true }
+      all[#all + 1] = e
+      L.current = e
+      local priority = L.priority or 0
+      add(e, priority == 0 and L.node or nil, priority, false)
+    end
+  end
+  local function layer_rebuild(L) if L.enabled then layer_build(L, false); layer_build(L, true) end end
+  -- One of the layer functions with its arguments, on the host or the model.
+  local function layer_call(n, what, args, host)
+    if host then
+      local h = hostNodes[n]
+      if what == "registerScriptTouchHandler" then
+        h:registerScriptTouchHandler(layer_handler(n), unpack(args, 1, args.n))
+      else
+        h[what](h, unpack(args, 1, args.n))
+      end
+      return
+    end
+    local L = n.layer
+    if what == "registerScriptTouchHandler" then
+      local multi, priority, swallow = false, 0, true
+      if args.n >= 1 then multi = args[1] and true or false end
+      if args.n >= 2 then priority = args[2] end
+      if args.n >= 3 then swallow = args[3] and true or false end
+      local mode = multi and 0 or 1
+      local storedMode, storedPriority, storedSwallow = L.mode or 0, L.priority or 0, L.swallow or false
+      if mode ~= storedMode then L.mode = mode; layer_rebuild(L) end
+      if priority ~= storedPriority then L.priority = priority; layer_rebuild(L) end
+      if swallow ~= storedSwallow then L.swallow = swallow; layer_rebuild(L) end
+      L.handler = true
+    elseif what == "setTouchEnabled" then
+      layer_build(L, args[1])
+    elseif what == "setTouchMode" then
+      if args[1] ~= (L.mode or 0) then L.mode = args[1]; layer_rebuild(L) end
+    elseif what == "setSwallowsTouches" then
+      if args[1] ~= (L.swallow or false) then L.swallow = args[1]; layer_rebuild(L) end
+    elseif what == "unregisterScriptTouchHandler" then
+      if L.current then remove(L.current, false) end
+      L.handler = nil
+    end
+  end
+  local function random_layer_call(n)
+    local which = g.int(1, 6)
+    if which <= 2 then
+      local args = { n = g.int(0, 3) }
+      args[1], args[2], args[3] = g.chance(0.4), g.pick({ 0, 0, -3, 2 }), g.chance(0.5)
+      return "registerScriptTouchHandler", args
+    elseif which == 3 then
+      return "setTouchEnabled", { n = 1, g.chance(0.7) }
+    elseif which == 4 then
+      return "setTouchMode", { n = 1, g.int(0, 1) }
+    elseif which == 5 then
+      return "setSwallowsTouches", { n = 1, g.chance(0.5) }
+    end
+    return "unregisterScriptTouchHandler", { n = 0 }
+  end
+
   -- Adds on both sides: additions made while events are dispatched join after the outermost one.
-  local function add(l, node, priority, host)
+  function add(l, node, priority, host)
     if host then
       if node then dispatcher:addEventListenerWithSceneGraphPriority(l.host, hostNodes[node])
       else dispatcher:addEventListenerWithFixedPriority(l.host, priority) end
@@ -167,7 +254,7 @@ local function run_seed(seed)
     l.paused = false
     if model.depth > 0 then model.pending[#model.pending + 1] = l else model.listeners[#model.listeners + 1] = l end
   end
-  local function remove(l, host)
+  function remove(l, host)
     if host then dispatcher:removeEventListener(l.host) return end
     if not l.registered then return end
     l.registered = false
@@ -215,6 +302,12 @@ local function run_seed(seed)
     commit()
   end
 
+  -- A one-by-one listener hears the touch's id; a layer's single-touch handler its place.
+  local function said(l, letter, t)
+    if l.layer then return string.format(" %s(%g,%g)", letter, t.x, t.y) end
+    return " " .. letter .. t.id
+  end
+
   local function dispatch_touch(phase, touches)
     local one, allAtOnce = ordered("one"), ordered("all")
     local event = { stopped = false }
@@ -230,13 +323,13 @@ local function run_seed(seed)
         if live(l) then
           local claimed = false
           if phase == "began" then
-            if model_heard(l, event, " b" .. t.id) and l.registered then l.claims[t.id] = true; claimed = true end
+            if model_heard(l, event, said(l, "b", t)) and l.registered then l.claims[t.id] = true; claimed = true end
           elseif l.claims[t.id] then
             claimed = true
             if phase == "moved" then
-              model_heard(l, event, " m" .. t.id)
+              model_heard(l, event, said(l, "m", t))
             else
-              model_heard(l, event, (phase == "ended" and " e" or " c") .. t.id)
+              model_heard(l, event, said(l, phase == "ended" and "e" or "c", t))
               l.claims[t.id] = nil
             end
           end
@@ -261,16 +354,26 @@ local function run_seed(seed)
 
   -- Random changes, made on both sides.
   local function random_change(inside)
-    local which = g.int(1, inside and 11 or 9)
+    local which = inside and g.int(1, 9) or g.int(1, 11)
+    if inside and which >= 6 then which = which + 5 end
+    if which == 11 or which == 13 then
+      local layers = {}
+      for _, n in ipairs(nodes) do if n.layer then layers[#layers + 1] = n end end
+      if #layers == 0 then return function() end end
+      local n = g.pick(layers)
+      local what, args = random_layer_call(n)
+      return function(_, host) layer_call(n, what, args, host) end
+    end
     local l = #all > 0 and g.pick(all) or nil
-    if which >= 10 then
+    if l and l.layer then l = nil end  -- a layer's listener is the layer's own business
+    if which >= 12 then
       -- The listener being called removes itself, or adds a listener of its kind.
-      local again = which == 11 and g.chance(0.5)
       local node = g.chance(0.5) and g.pick(nodes) or nil
       local priority = g.pick({ -2, -1, 1, 2 })
       local made  -- made by the host side's call, added by both
       return function(_, host, caller)
-        if which == 10 then return remove(caller, host) end
+        if not caller.host then return end  -- a layer's handler: the layer's own
+        if which == 12 then return remove(caller, host) end
         if host then
           made = new_listener(caller.kind)
           all[#all + 1] = made
@@ -324,11 +427,46 @@ local function run_seed(seed)
           n.arrival = model.arrivals
         end
       end
+    elseif which == 9 then
+      -- A top node leaves the scene or enters it: its listeners and those below it pause with it
+      -- and resume with it (also those paused on their own).
+      local n = g.pick(nodes)
+      while n.parent do n = n.parent end
+      return function(_, host)
+        if host then
+          local h = hostNodes[n]
+          if n.off then
+            container:addChild(h, n.z)
+            if n.held then h:release(); n.held = false end
+          else
+            h:retain()
+            n.held = true
+            h:removeFromParent(false)
+          end
+          return
+        end
+        n.off = not n.off
+        model.arrivals = model.arrivals + 1
+        n.arrival = model.arrivals
+        local function under(x) while x do if x == n then return true end x = x.parent end end
+        for _, l in ipairs(model.listeners) do if l.node and under(l.node) then l.paused = n.off end end
+      end
+    elseif which == 10 then
+      -- Listeners paused or resumed for a node and every node below it.
+      local n, paused = g.pick(nodes), g.chance(0.5)
+      return function(_, host)
+        if host then
+          if paused then dispatcher:pauseEventListenersForTarget(hostNodes[n], true)
+          else dispatcher:resumeEventListenersForTarget(hostNodes[n], true) end
+          return
+        end
+        local function under(x) while x do if x == n then return true end x = x.parent end end
+        for _, l in ipairs(model.listeners) do if l.node and under(l.node) then l.paused = paused end end
+      end
     end
     return function() end
   end
 
-  local kind = g.pick({ "custom", "touch" })
   for _ = 1, g.int(3, 9) do
     local l = new_listener(kind == "custom" and "custom" or g.pick(kinds))
     if kind == "custom" then l.kind = "custom" end
@@ -338,6 +476,17 @@ local function run_seed(seed)
     add(l, node, priority, true)
     add(l, node, priority, false)
     if g.chance(0.15) then l.host:setEnabled(false); l.enabled = false end
+  end
+  -- Layers begin with a few settings and maybe a handler.
+  for _, n in ipairs(nodes) do
+    if n.layer then
+      for _ = 1, g.int(1, 3) do
+        local what, args = random_layer_call(n)
+        if g.chance(0.5) then what, args = "setTouchEnabled", { n = 1, true } end
+        layer_call(n, what, args, true)
+        layer_call(n, what, args, false)
+      end
+    end
   end
   -- Changes from inside the calls; nested custom events only where nothing is re-prioritised
   -- inside (a nested event sorts again what the outer one walks).
@@ -419,10 +568,19 @@ local function run_seed(seed)
   for id = 0, 1 do if down[id] then rest[#rest + 1] = { id = id, x = 0, y = height } end end
   if #rest > 0 then luarun.touch("ended", rest) end
   for _, l in ipairs(all) do
-    dispatcher:removeEventListener(l.host)
-    l.host:release()
+    if l.host then
+      dispatcher:removeEventListener(l.host)
+      l.host:release()
+    end
+  end
+  for _, n in ipairs(nodes) do
+    if n.layer then
+      hostNodes[n]:setTouchEnabled(false)
+      hostNodes[n]:unregisterScriptTouchHandler()
+    end
   end
   container:removeFromParent()
+  for _, n in ipairs(nodes) do if n.held then hostNodes[n]:release() end end
   return #log
 end
 
