@@ -401,3 +401,20 @@ TEST_F(EventDispatcherOrder, TouchListenerLeavingInItsCallbackNeitherClaimsNorSw
                                                "leaving began", "below began", "below ended"}));
     events->removeEventListener(below);
 }
+
+// The notification node runs outside the running scene: its listeners are heard after those of
+// every node of the scene, whatever its global Z order, and before fixed priorities above 0.
+TEST_F(EventDispatcherOrder, NotificationNodeListenersComeAfterTheScene) {
+    Node* top = Node::create();
+    scene->addChild(top);
+    Node* notification = Node::create();
+    notification->setGlobalZOrder(10);
+    director->setNotificationNode(notification);
+    ASSERT_TRUE(notification->isRunning());
+    listen(notification, "notification");
+    listen(top, "scene");
+    events->addEventListenerWithFixedPriority(listener("fixed"), 1);
+    EXPECT_EQ(dispatch(), "scene,notification,fixed");
+    director->setNotificationNode(nullptr);
+    EXPECT_EQ(dispatch(), "scene,fixed");
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -272,7 +273,12 @@ std::vector<EventListener*> EventDispatcher::ordered(const std::string& listener
             if (!node->isRunning()) continue;
             if (!order) order = &draw_order_for(this);  // numbered only for a scene-graph listener
             auto found = order->find(node);
-            if (found == order->end()) continue;
+            if (found == order->end()) {
+                // Running outside the running scene (the notification node): after every node of
+                // the scene, in the order of addition.
+                ranked.push_back({1, std::numeric_limits<float>::infinity(), 0, e.order, l});
+                continue;
+            }
             const float z = node->getGlobalZOrder();
             // A NaN would leave the sort without an order: it counts as 0.
             ranked.push_back({1, std::isnan(z) ? 0.0f : -z, -found->second, e.order, l});

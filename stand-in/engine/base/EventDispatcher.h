@@ -1,7 +1,8 @@
 #pragma once
 // Hands events to listeners. Order for one event: listeners with a fixed priority below 0
 // (ascending), then the scene-graph listeners (the node drawn on top first: the higher global Z
-// order, then the later drawn; only nodes of the running scene that are running), then fixed
+// order, then the later drawn; running nodes outside the running scene, as the notification
+// node, after those of the scene; nodes that are not running are not heard), then fixed
 // priorities above 0 (ascending); among equals, the earlier added first. Adding a listener
 // resumes it: one added to a node is paused and resumed with the node from then on. Touches go to
 // one-by-one listeners first: a listener whose began callback answers true claims the touch, and a

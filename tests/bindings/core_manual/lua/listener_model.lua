@@ -1,8 +1,9 @@
 -- The event dispatcher's order against a model of its rules, on seeded random scenes and
 -- listener sets: fixed priorities below zero first (rising), then the scene-graph listeners (the
 -- node drawn on top first: higher global z, then later in the draw walk), then fixed priorities
--- above zero; the earlier added first among equals; disabled and paused listeners and listeners of
--- nodes off the scene are not heard. Listeners are added, removed, switched off, re-prioritised,
+-- above zero; the earlier added first among equals; listeners of the notification node after
+-- those of the scene; disabled and paused listeners and listeners of nodes off the scene are not
+-- heard. Listeners are added, removed, switched off, re-prioritised,
 -- paused and resumed between events and from inside them; handlers stop the event and dispatch
 -- nested events; nodes leave the scene and enter it again. Custom events, one-by-one and
 -- all-at-once touch listeners (claims and swallowing across began, moved, ended and cancelled) and
@@ -90,13 +91,20 @@ local function run_seed(seed)
     elseif g.chance(0.1) then
       n.off = true  -- made, never added: not running
       table.insert(model.top, n)
+    elseif g.chance(0.1) and not director:getNotificationNode() then
+      n.notification = true  -- runs outside the running scene
+      director:setNotificationNode(h)
     else
       container:addChild(h, n.z)
       table.insert(model.top, n)
     end
     nodes[i], hostNodes[n] = n, h
   end
-  local function running(n) return on_scene(n, model.top) end
+  local function running(n)
+    local root = n
+    while root.parent do root = root.parent end
+    return root.notification or on_scene(n, model.top)
+  end
 
   local log, calls = {}, 0
   local acts = {}  -- by call number: function(event, host) run on both sides
@@ -274,14 +282,17 @@ local function run_seed(seed)
     local number = draw_numbers(model.top)
     local list = {}
     for _, l in ipairs(model.listeners) do
-      if l.kind == kind and l.name ~= "other" and (not l.node or (running(l.node) and number[l.node])) then
+      if l.kind == kind and l.name ~= "other" and (not l.node or running(l.node)) then
         list[#list + 1] = l
       end
     end
     local function band(l) return l.node and 1 or (l.priority < 0 and 0 or 2) end
     table.sort(list, function(a, b)
       if band(a) ~= band(b) then return band(a) < band(b) end
-      if a.node and b.node and a.node ~= b.node then return number[a.node] > number[b.node] end
+      -- Nodes outside the scene (the notification node) after those of the scene.
+      if a.node and b.node and (number[a.node] or 0) ~= (number[b.node] or 0) then
+        return (number[a.node] or 0) > (number[b.node] or 0)
+      end
       if not a.node and a.priority ~= b.priority then return a.priority < b.priority end
       return a.order < b.order
     end)
@@ -432,6 +443,7 @@ local function run_seed(seed)
       -- and resume with it (also those paused on their own).
       local n = g.pick(nodes)
       while n.parent do n = n.parent end
+      if n.notification then return function() end end
       return function(_, host)
         if host then
           local h = hostNodes[n]
@@ -580,6 +592,7 @@ local function run_seed(seed)
     end
   end
   container:removeFromParent()
+  director:setNotificationNode(nil)
   for _, n in ipairs(nodes) do if n.held then hostNodes[n]:release() end end
   return #log
 end
