@@ -3,12 +3,12 @@
 -- node drawn on top first: higher global z, then later in the draw walk), then fixed priorities
 -- above zero; the earlier added first among equals; listeners of the notification node after
 -- those of the scene; disabled and paused listeners and listeners of nodes off the scene are not
--- heard. Listeners are added, removed, switched off, re-prioritised,
--- paused and resumed between events and from inside them; handlers stop the event and dispatch
--- nested events; nodes leave the scene and enter it again. Custom events, one-by-one and
--- all-at-once touch listeners (claims and swallowing across began, moved, ended and cancelled) and
--- layers' touch handlers (their mode, priority and swallow settings rebuilding the layer's
--- listener) are compared call by call.
+-- heard. Listeners are added, removed, switched off, re-prioritised, paused and resumed between
+-- events and from inside them; handlers stop the event, dispatch nested events and replace or
+-- drop listeners' handlers; nodes leave the scene and enter it again. Custom events, one-by-one
+-- and all-at-once touch listeners (claims and swallowing across began, moved, ended and
+-- cancelled) and layers' touch handlers (their mode, priority and swallow settings rebuilding
+-- the layer's listener) are compared call by call.
 local director = cc.Director:getInstance()
 local dispatcher = director:getEventDispatcher()
 local scene = cc.Scene:create()
@@ -113,10 +113,10 @@ local function run_seed(seed)
 
   -- Listeners: {label, node or nil, priority, order, enabled, paused, registered, host}.
   local count = 0
-  local function heard(l, event, touch)
+  local function heard(l, event, touch, mark)
     calls = calls + 1
     local k = calls
-    log[#log + 1] = l.label .. (touch or "")
+    log[#log + 1] = l.label .. (mark or "") .. (touch or "")
     if acts[k] then acts[k](event, true, l) end
     return answers[k]
   end
@@ -125,44 +125,59 @@ local function run_seed(seed)
       if not l.layer.handler then return false end
       event = nil  -- a layer's handler gets no event to stop
     end
+    if l.silent then return false end
     model.calls = (model.calls or 0) + 1
     local k = model.calls
-    model.log[#model.log + 1] = l.label .. (touch or "")
+    model.log[#model.log + 1] = l.label .. (l.mark or "") .. (touch or "")
     if acts[k] then acts[k](event, false, l) end
     return answers[k]
   end
 
   local kinds = { "custom", "custom", "one", "one", "all" }
+  -- Handlers by kind: 37 custom, 40-43 one by one, 44-47 all at once. Each logs the listener's
+  -- label with the mark it was made with.
+  local KINDS = { custom = { [37] = "" }, one = { [40] = "b", [41] = "m", [42] = "e", [43] = "c" },
+                  all = { [44] = "B", [45] = "M", [46] = "E", [47] = "C" } }
+  local function handler(l, kind, name, mark)
+    if kind == 37 then return function(event) return heard(l, event, nil, mark) end end
+    if kind <= 43 then
+      return function(touch, event) return heard(l, event, " " .. name .. touch:getId(), mark) end
+    end
+    return function(touches, event)
+      local ids = {}
+      for i, t in ipairs(touches) do ids[i] = t:getId() end
+      return heard(l, event, " " .. name .. table.concat(ids, ","), mark)
+    end
+  end
+  -- Replaces the listener's handlers (heard at once, also within the event under way), or drops
+  -- them (nothing is called; a touch's began counts as refused).
+  local function rehandle(l, mark, host)
+    if not host then
+      l.mark, l.silent = mark, mark == nil
+      return
+    end
+    local manager = ScriptHandlerMgr:getInstance()
+    for kind, name in pairs(KINDS[l.kind]) do
+      if mark then manager:registerScriptHandler(l.host, handler(l, kind, name, mark), kind)
+      else manager:unregisterScriptHandler(l.host, kind) end
+    end
+  end
+
   local function new_listener(kind)
     count = count + 1
     local l = { label = "l" .. count, kind = kind, enabled = true }
     if kind == "custom" then
       l.name = g.chance(0.9) and "m" or "other"  -- another event: never heard
-      l.host = cc.EventListenerCustom:create(l.name, function(event) heard(l, event) end)
+      l.host = cc.EventListenerCustom:create(l.name, handler(l, 37, "", ""))
     elseif kind == "one" then
       l.host = cc.EventListenerTouchOneByOne:create()
       l.swallow = g.chance(0.5)
       l.host:setSwallowTouches(l.swallow)
       l.claims = {}
-      local function handler(name)
-        return function(touch, event) return heard(l, event, " " .. name .. touch:getId()) end
-      end
-      l.host:registerScriptHandler(handler("b"), 40)
-      l.host:registerScriptHandler(handler("m"), 41)
-      l.host:registerScriptHandler(handler("e"), 42)
-      l.host:registerScriptHandler(handler("c"), 43)
+      for k, name in pairs(KINDS.one) do l.host:registerScriptHandler(handler(l, k, name, ""), k) end
     else
       l.host = cc.EventListenerTouchAllAtOnce:create()
-      local function handler(name)
-        return function(touches, event)
-          local ids = {}
-          for i, t in ipairs(touches) do ids[i] = t:getId() end
-          return heard(l, event, " " .. name .. table.concat(ids, ","))
-        end
-      end
-      for kind, name in pairs({ [44] = "B", [45] = "M", [46] = "E", [47] = "C" }) do
-        l.host:registerScriptHandler(handler(name), kind)
-      end
+      for k, name in pairs(KINDS.all) do l.host:registerScriptHandler(handler(l, k, name, ""), k) end
     end
     l.host:retain()  -- the test keeps every listener to add it again
     return l
@@ -391,6 +406,9 @@ local function run_seed(seed)
         end
         add(made, node, priority, host)
       end
+    elseif which == 1 and l and g.chance(0.3) then
+      local mark = g.pick({ "*", "**", "", false })
+      return function(_, host) rehandle(l, mark or nil, host) end
     elseif which == 1 and l then
       return function(_, host) remove(l, host) end
     elseif which == 2 and l and not l.removedForGood then
