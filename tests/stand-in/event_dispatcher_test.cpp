@@ -2,8 +2,8 @@
 // Z order and then by draw order), listeners added again after their node was paused, removal
 // by listener kind, listeners of a dispatcher that went, a dispatcher let go by its own listener,
 // a layer's listeners on the dispatcher it had before, the touches a one-by-one listener
-// claimed while it was out of hearing, listeners added during an event, and a touch listener
-// leaving from its own callback.
+// claimed while it was out of hearing, listeners added during an event, a touch listener leaving
+// from its own callback, the notification node's listeners and a stopped event dispatched again.
 
 #include <cmath>
 #include <string>
@@ -417,4 +417,23 @@ TEST_F(EventDispatcherOrder, NotificationNodeListenersComeAfterTheScene) {
     EXPECT_EQ(dispatch(), "scene,notification,fixed");
     director->setNotificationNode(nullptr);
     EXPECT_EQ(dispatch(), "scene,fixed");
+}
+
+// An event is looked at after each listener: one dispatched again after a listener stopped it
+// stays stopped and reaches the first listener only.
+TEST_F(EventDispatcherOrder, StoppedEventDispatchedAgainReachesTheFirstListener) {
+    auto* first = EventListenerCustom::create("e", [this](EventCustom* event) {
+        heard.push_back("first");
+        event->stopPropagation();
+    });
+    events->addEventListenerWithFixedPriority(first, 1);
+    events->addEventListenerWithFixedPriority(listener("second"), 2);
+    EventCustom event("e");
+    for (const char* round : {"fresh", "stopped"}) {
+        heard.clear();
+        events->dispatchEvent(&event);
+        EXPECT_EQ(testing::PrintToString(heard),
+                  testing::PrintToString(std::vector<std::string>{"first"}))
+            << round;
+    }
 }

@@ -311,13 +311,14 @@ void EventDispatcher::dispatchEvent(Event* event) {
     ++_dispatching;
     for (EventListener* l : listeners) l->retain();
     for (EventListener* l : listeners) {
-        if (event->isStopped()) break;
         if (!l->isRegistered() || !l->isEnabled() || l->isPaused()) continue;  // removed meanwhile
         // The node is the event's current target for the call, held while the handler may
         // remove it.
         RetainScope<Node> target(l->getAssociatedNode());
         event->setCurrentTarget(l->getAssociatedNode());
         l->getCallback()(event);
+        // Looked at after the call: an event dispatched again once stopped reaches one listener.
+        if (event->isStopped()) break;
     }
     event->setCurrentTarget(nullptr);  // a target past its call may be gone
     for (EventListener* l : listeners) l->release();

@@ -315,14 +315,18 @@ local function run_seed(seed)
   end
   local function live(l) return l.registered and l.enabled and not l.paused end
 
+  -- The event is looked at after each call: an event object dispatched again after it was
+  -- stopped still reaches the first listener.
   local dispatch_custom
-  function dispatch_custom()
-    local event = { stopped = false }
+  function dispatch_custom(event)
+    event = event or { stopped = false }
     local list = ordered("custom")
     model.depth = model.depth + 1
     for _, l in ipairs(list) do
-      if event.stopped then break end
-      if live(l) then model_heard(l, event) end
+      if live(l) then
+        model_heard(l, event)
+        if event.stopped then break end
+      end
     end
     model.depth = model.depth - 1
     commit()
@@ -544,14 +548,24 @@ local function run_seed(seed)
   end
 
   -- Events.
-  local down = {}
+  local down, reused = {}, nil
   for step = 1, g.int(4, 12) do
     local from = #log + 1
     local what
     if kind == "custom" then
       what = "custom"
-      dispatcher:dispatchCustomEvent("m")
-      dispatch_custom()
+      if g.chance(0.3) then
+        -- One event object dispatched again and again: once stopped, it stays stopped.
+        if not reused then
+          reused = { host = cc.EventCustom:new("m"), stopped = false }
+          reused.host:retain()
+        end
+        dispatcher:dispatchEvent(reused.host)
+        dispatch_custom(reused)
+      else
+        dispatcher:dispatchCustomEvent("m")
+        dispatch_custom()
+      end
     else
       local ids = {}
       for id = 0, 1 do if down[id] then ids[#ids + 1] = id end end
@@ -611,6 +625,7 @@ local function run_seed(seed)
   end
   container:removeFromParent()
   director:setNotificationNode(nil)
+  if reused then reused.host:release() end
   for _, n in ipairs(nodes) do if n.held then hostNodes[n]:release() end end
   return #log
 end
