@@ -109,7 +109,16 @@ local function run_seed(seed)
   local log, calls = {}, 0
   local acts = {}  -- by call number: function(event, host) run on both sides
   local answers = {}
-  for k = 1, 400 do answers[k] = g.chance(0.7) end
+  -- Replies of the handlers; a touch's began counts as claimed for true and for a number (or
+  -- numeric text) whose integer part is not 0.
+  local REPLIES = { { true, true }, { true, true }, { true, true }, { false, false }, { nil, false },
+                    { 1, true }, { 2, true }, { -1, true }, { 0, false }, { 0.5, false },
+                    { 1.9, true }, { "1", true }, { "0", false }, { "x", false }, { {}, false } }
+  local claims = {}
+  for k = 1, 400 do
+    local reply = g.pick(REPLIES)
+    answers[k], claims[k] = reply[1], reply[2]
+  end
 
   -- Listeners: {label, node or nil, priority, order, enabled, paused, registered, host}.
   local count = 0
@@ -130,7 +139,7 @@ local function run_seed(seed)
     local k = model.calls
     model.log[#model.log + 1] = l.label .. (l.mark or "") .. (touch or "")
     if acts[k] then acts[k](event, false, l) end
-    return answers[k]
+    return claims[k]
   end
 
   local kinds = { "custom", "custom", "one", "one", "all" }
