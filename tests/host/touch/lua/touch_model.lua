@@ -242,7 +242,7 @@ function Model:call(e, kind, phase, mode, touches)
   self.log[#self.log + 1] = string.format("%s %d %s %d %s", e.node.label, phase, NAMES[kind], mode, desc)
   local act = self.acts[self.calls]
   if act then act(self) end
-  return self.answers[self.calls] == true
+  return self.answers[self.calls][2]
 end
 
 local function find_touch(touches, id)
@@ -422,6 +422,12 @@ end
 
 -- ---- one seed
 
+-- Replies of "EventDispatcher" and whether they count as accepted: true, or a number (or numeric
+-- text) whose integer part is 1.
+local REPLIES = { { true, true }, { true, true }, { true, true }, { true, true }, { false, false },
+                  { nil, false }, { 1, true }, { 1.9, true }, { "1", true }, { 2, false },
+                  { -1, false }, { 0, false }, { "x", false } }
+
 -- Fingers land anywhere, or on a node's corner, edge or middle.
 local function random_steps(g, rows)
   local steps, down = {}, {}
@@ -492,7 +498,7 @@ local function run_seed(seed)
   -- Replies and changes made from inside the calls, by call number.
   local answers, acts, hostActs = {}, {}, {}
   for k = 1, 200 do
-    answers[k] = g.chance(0.8)
+    answers[k] = g.pick(REPLIES)
     if g.chance(0.05) then
       local what, label, value = random_change(g, rows)
       acts[k] = function(model) apply_to_model(model, what, label, value) end
@@ -534,7 +540,7 @@ local function run_seed(seed)
     log[#log + 1] = string.format("%s %d %s %d %s", labels[node] or "?", phase, ev.name, ev.mode, desc)
     local act = hostActs[calls]
     if act then apply_to_host(nodes, act[1], act[2], act[3]) end
-    return answers[calls]
+    return answers[calls][1]
   end
 
   for i, step in ipairs(steps) do
