@@ -7,8 +7,9 @@
 -- events and from inside them; handlers stop the event, dispatch nested events and replace or
 -- drop listeners' handlers; nodes leave the scene and enter it again. Custom events, one-by-one
 -- and all-at-once touch listeners (claims and swallowing across began, moved, ended and
--- cancelled) and layers' touch handlers (their mode, priority and swallow settings rebuilding
--- the layer's listener) are compared call by call.
+-- cancelled), layers' touch handlers (their mode, priority and swallow settings rebuilding the
+-- layer's listener) and a touch-enabled node (the node touch system hears, at fixed priority -1,
+-- the touches the listeners before it leave) are compared call by call.
 local director = cc.Director:getInstance()
 local dispatcher = director:getEventDispatcher()
 local scene = cc.Scene:create()
@@ -341,13 +342,100 @@ local function run_seed(seed)
     commit()
   end
 
+  local manager_heard
+  -- The node touch system: one touch-enabled node covering the whole window, its touches from an
+  -- all-at-once listener of fixed priority -1 that hears what the listeners before it leave.
+  -- Its "EventDispatcher" accepts true and numbers whose integer part is 1.
+  local function node_accepts(v)
+    if v == true then return true end
+    local n = type(v) ~= "table" and tonumber(v) or nil
+    return n ~= nil and (n >= 0 and math.floor(n) or math.ceil(n)) == 1
+  end
+  local touchNode  -- {node, mode, entry, ids, target}
+  local NAMES = { [0] = "began", "moved", "ended", "cancelled", "added", "removed" }
+  -- One touch: its place; all touches: their ids.
+  local function node_heard(kind, phase, touches, one)
+    local what
+    if one then
+      what = string.format("(%g,%g)", touches[1].x, touches[1].y)
+    else
+      local ids = {}
+      for i, t in ipairs(touches) do ids[i] = t.id end
+      table.sort(ids)
+      what = table.concat(ids, ",")
+    end
+    model.calls = (model.calls or 0) + 1
+    local k = model.calls
+    model.log[#model.log + 1] = string.format("T %s %d %s", NAMES[kind], phase, what)
+    if acts[k] then acts[k](nil, false, {}) end
+    return node_accepts(answers[k])
+  end
+  local function node_deliver(kind, touches)
+    local target = touchNode.target
+    if not target then return end
+    if not running(touchNode.node) then touchNode.target = nil return end
+    if target.mode == 1 then
+      local tracked
+      for _, t in ipairs(touches) do if t.id == target.tracked then tracked = t end end
+      if not tracked or kind == 4 then return end
+      local k = kind == 5 and 2 or kind
+      node_heard(k, 3, { tracked }, true)
+      node_heard(k, 2, { tracked }, true)
+      if kind == 5 then touchNode.target = nil end
+    else
+      node_heard(kind, 3, touches)
+      node_heard(kind, 2, touches)
+    end
+  end
+  function manager_heard(phase, touches)
+    local m = touchNode
+    if phase == "began" then
+      -- A touch counted down that the window no longer has down has ended unheard.
+      if next(m.ids) then
+        for id in pairs(m.ids) do
+          local beginning = false
+          for _, t in ipairs(touches) do beginning = beginning or t.id == id end
+          if not model.down[id] or beginning then m.ids[id] = nil end
+        end
+        if not next(m.ids) then m.target = nil end
+      end
+      for _, t in ipairs(touches) do m.ids[t.id] = true end
+      if m.target then return node_deliver(4, touches) end
+      if not running(m.node) then return end
+      if m.mode == 1 then
+        if node_heard(0, 3, { touches[1] }, true) then
+          node_heard(0, 2, { touches[1] }, true)
+          m.target = { mode = 1, tracked = touches[1].id }
+        end
+      else
+        node_heard(0, 3, touches)
+        node_heard(0, 2, touches)
+        m.target = { mode = 0 }
+      end
+    elseif phase == "moved" then
+      node_deliver(1, touches)
+    elseif phase == "ended" then
+      for _, t in ipairs(touches) do m.ids[t.id] = nil end
+      if next(m.ids) then
+        node_deliver(5, touches)
+      else
+        node_deliver(2, touches)
+        m.target = nil
+      end
+    else
+      node_deliver(3, touches)
+      m.target, m.ids = nil, {}
+    end
+  end
+
   -- A one-by-one listener hears the touch's id; a layer's single-touch handler its place.
+  local dispatch_touch
   local function said(l, letter, t)
     if l.layer then return string.format(" %s(%g,%g)", letter, t.x, t.y) end
     return " " .. letter .. t.id
   end
 
-  local function dispatch_touch(phase, touches)
+  function dispatch_touch(phase, touches)
     local one, allAtOnce = ordered("one"), ordered("all")
     local event = { stopped = false }
     model.depth = model.depth + 1
@@ -384,7 +472,9 @@ local function run_seed(seed)
       local letter = ({ began = "B", moved = "M", ended = "E", cancelled = "C" })[phase]
       for _, l in ipairs(allAtOnce) do
         if event.stopped then break end
-        if live(l) then model_heard(l, event, " " .. letter .. table.concat(ids, ",")) end
+        if live(l) then
+          if l.manager then manager_heard(phase, remaining) else model_heard(l, event, " " .. letter .. table.concat(ids, ",")) end
+        end
       end
     end
     model.depth = model.depth - 1
@@ -510,7 +600,33 @@ local function run_seed(seed)
     return function() end
   end
 
-  for _ = 1, g.int(3, 9) do
+  local touchNodeAt = kind == "touch" and g.chance(0.8) and g.int(1, 4) or nil
+  for i = 1, g.int(3, 9) do
+    local plain = {}  -- a layer's touch functions are its own
+    for _, n in ipairs(nodes) do if not n.layer then plain[#plain + 1] = n end end
+    if i == touchNodeAt and #plain > 0 then
+      -- Enabled now: its manager's listener joins the dispatcher among these.
+      local n = g.pick(plain)
+      touchNode = { node = n, mode = g.int(0, 1), ids = {} }
+      local h = hostNodes[n]
+      h:setContentSize({ width = 400, height = 400 })
+      h:setTouchMode(touchNode.mode)
+      h:setTouchEnabled(true)
+      touchNode.entry = { label = "manager", kind = "all", manager = true, enabled = true }
+      add(touchNode.entry, nil, -1, false)
+      cc.Node.EventDispatcher = function(_, phase, ev)
+        local what
+        if ev.mode == 1 then
+          what = string.format("(%g,%g)", ev.x, ev.y)
+        else
+          local ids = {}
+          for id in pairs(ev.points) do ids[#ids + 1] = tonumber(id) end
+          table.sort(ids)
+          what = table.concat(ids, ",")
+        end
+        return heard({ label = "T" }, nil, string.format(" %s %d %s", ev.name, phase, what))
+      end
+    end
     local l = new_listener(kind == "custom" and "custom" or g.pick(kinds))
     if kind == "custom" then l.kind = "custom" end
     all[#all + 1] = l
@@ -558,6 +674,7 @@ local function run_seed(seed)
 
   -- Events.
   local down, reused = {}, nil
+  model.down = down
   for step = 1, g.int(4, 12) do
     local from = #log + 1
     local what
@@ -631,6 +748,10 @@ local function run_seed(seed)
       hostNodes[n]:setTouchEnabled(false)
       hostNodes[n]:unregisterScriptTouchHandler()
     end
+  end
+  if touchNode then
+    hostNodes[touchNode.node]:removeTouchEvent()
+    cc.Node.EventDispatcher = nil
   end
   container:removeFromParent()
   director:setNotificationNode(nil)
