@@ -5,11 +5,12 @@
 -- those of the scene; disabled and paused listeners and listeners of nodes off the scene are not
 -- heard. Listeners are added, removed, switched off, re-prioritised, paused and resumed between
 -- events and from inside them; handlers stop the event, dispatch nested events and replace or
--- drop listeners' handlers; nodes leave the scene and enter it again. Custom events, one-by-one
--- and all-at-once touch listeners (claims and swallowing across began, moved, ended and
--- cancelled), layers' touch handlers (their mode, priority and swallow settings rebuilding the
--- layer's listener) and a touch-enabled node (the node touch system hears, at fixed priority -1,
--- the touches the listeners before it leave) are compared call by call.
+-- drop listeners' handlers; nodes leave the scene and enter it again. Custom events, keys (the
+-- keyboard listeners and the layers' keypad handlers), one-by-one and all-at-once touch
+-- listeners (claims and swallowing across began, moved, ended and cancelled), layers' touch
+-- handlers (their mode, priority and swallow settings rebuilding the layer's listener) and a
+-- touch-enabled node (the node touch system hears, at fixed priority -1, the touches the
+-- listeners before it leave) are compared call by call.
 local director = cc.Director:getInstance()
 local dispatcher = director:getEventDispatcher()
 local scene = cc.Scene:create()
@@ -77,12 +78,12 @@ local function run_seed(seed)
   local hostNodes, model = {}, { top = {}, arrivals = 0, listeners = {}, pending = {}, depth = 0,
                                  order = 0, log = {} }
   local nodes = {}
-  local kind = g.pick({ "custom", "touch" })
+  local kind = g.pick({ "custom", "touch", "keys" })
   for i = 1, g.int(2, 7) do
     local n = { label = "n" .. i, z = g.pick({ -1, 0, 0, 1 }), gz = g.pick({ 0, 0, 1, -1 }), children = {} }
     model.arrivals = model.arrivals + 1
     n.arrival = model.arrivals
-    if kind == "touch" and g.chance(0.5) then n.layer = { node = n } end
+    if kind ~= "custom" and g.chance(0.5) then n.layer = { node = n } end
     local h = n.layer and cc.Layer:create() or cc.Node:create()
     if n.gz ~= 0 then h:setGlobalZOrder(n.gz) end
     if i > 1 and g.chance(0.6) then
@@ -131,7 +132,10 @@ local function run_seed(seed)
     return answers[k]
   end
   local function model_heard(l, event, touch)
-    if l.layer then
+    if l.keypadOf then
+      if not l.keypadOf.keypad then return false end
+      event = nil
+    elseif l.layer then
       if not l.layer.handler then return false end
       event = nil  -- a layer's handler gets no event to stop
     end
@@ -147,9 +151,12 @@ local function run_seed(seed)
   -- Handlers by kind: 37 custom, 40-43 one by one, 44-47 all at once. Each logs the listener's
   -- label with the mark it was made with.
   local KINDS = { custom = { [37] = "" }, one = { [40] = "b", [41] = "m", [42] = "e", [43] = "c" },
-                  all = { [44] = "B", [45] = "M", [46] = "E", [47] = "C" } }
+                  all = { [44] = "B", [45] = "M", [46] = "E", [47] = "C" }, keys = { [38] = "d", [39] = "u" } }
   local function handler(l, kind, name, mark)
     if kind == 37 then return function(event) return heard(l, event, nil, mark) end end
+    if kind == 38 or kind == 39 then
+      return function(code, event) return heard(l, event, " " .. name .. code, mark) end
+    end
     if kind <= 43 then
       return function(touch, event) return heard(l, event, " " .. name .. touch:getId(), mark) end
     end
@@ -179,6 +186,9 @@ local function run_seed(seed)
     if kind == "custom" then
       l.name = g.chance(0.9) and "m" or "other"  -- another event: never heard
       l.host = cc.EventListenerCustom:create(l.name, handler(l, 37, "", ""))
+    elseif kind == "keys" then
+      l.host = cc.EventListenerKeyboard:create()
+      for k, name in pairs(KINDS.keys) do l.host:registerScriptHandler(handler(l, k, name, ""), k) end
     elseif kind == "one" then
       l.host = cc.EventListenerTouchOneByOne:create()
       l.swallow = g.chance(0.5)
@@ -229,13 +239,28 @@ local function run_seed(seed)
       local h = hostNodes[n]
       if what == "registerScriptTouchHandler" then
         h:registerScriptTouchHandler(layer_handler(n), unpack(args, 1, args.n))
+      elseif what == "registerScriptKeypadHandler" then
+        h:registerScriptKeypadHandler(function(word) return heard({ label = n.label }, nil, " k" .. (word or "-")) end)
       else
         h[what](h, unpack(args, 1, args.n))
       end
       return
     end
     local L = n.layer
-    if what == "registerScriptTouchHandler" then
+    if what == "setKeyboardEnabled" then
+      -- The listener last built stays stored when switched off, out of the dispatcher.
+      if L.keys then remove(L.keys, false) end
+      if args[1] then
+        L.keys = { label = n.label, keypadOf = L, kind = "keys", enabled = true }
+        all[#all + 1] = L.keys
+        add(L.keys, n, 0, false)
+      end
+    elseif what == "registerScriptKeypadHandler" then
+      L.keypad = true
+    elseif what == "unregisterScriptKeypadHandler" then
+      if L.keys then remove(L.keys, false) end
+      L.keypad = nil
+    elseif what == "registerScriptTouchHandler" then
       local multi, priority, swallow = false, 0, true
       if args.n >= 1 then multi = args[1] and true or false end
       if args.n >= 2 then priority = args[2] end
@@ -258,6 +283,12 @@ local function run_seed(seed)
     end
   end
   local function random_layer_call(n)
+    if kind == "keys" then
+      local which = g.int(1, 4)
+      if which <= 2 then return "setKeyboardEnabled", { n = 1, g.chance(0.7) } end
+      if which == 3 then return "registerScriptKeypadHandler", { n = 0 } end
+      return "unregisterScriptKeypadHandler", { n = 0 }
+    end
     local which = g.int(1, 6)
     if which <= 2 then
       local args = { n = g.int(0, 3) }
@@ -481,6 +512,28 @@ local function run_seed(seed)
     commit()
   end
 
+  -- A key: the keyboard listeners hear it pressed and released; a layer's keypad handler hears
+  -- it released, with a word for the back and menu keys.
+  local function dispatch_keys(code, pressed)
+    local event = { stopped = false }
+    local list = ordered("keys")
+    model.depth = model.depth + 1
+    for _, l in ipairs(list) do
+      if live(l) then
+        if l.keypadOf then
+          if not pressed then
+            model_heard(l, event, " k" .. (code == 7 and "backClicked" or code == 18 and "menuClicked" or "-"))
+          end
+        else
+          model_heard(l, event, " " .. (pressed and "d" or "u") .. code)
+        end
+        if event.stopped then break end
+      end
+    end
+    model.depth = model.depth - 1
+    commit()
+  end
+
   -- Random changes, made on both sides.
   local function random_change(inside)
     local which = inside and g.int(1, 9) or g.int(1, 11)
@@ -494,7 +547,7 @@ local function run_seed(seed)
       return function(_, host) layer_call(n, what, args, host) end
     end
     local l = #all > 0 and g.pick(all) or nil
-    if l and l.layer then l = nil end  -- a layer's listener is the layer's own business
+    if l and not l.host then l = nil end  -- a layer's listener is the layer's own business
     if which >= 12 then
       -- The listener being called removes itself, or adds a listener of its kind.
       local node = g.chance(0.5) and g.pick(nodes) or nil
@@ -627,8 +680,7 @@ local function run_seed(seed)
         return heard({ label = "T" }, nil, string.format(" %s %d %s", ev.name, phase, what))
       end
     end
-    local l = new_listener(kind == "custom" and "custom" or g.pick(kinds))
-    if kind == "custom" then l.kind = "custom" end
+    local l = new_listener(kind == "touch" and g.pick(kinds) or kind)
     all[#all + 1] = l
     local node = g.chance(0.6) and g.pick(nodes) or nil
     local priority = g.pick({ -2, -1, 1, 2, 3 })
@@ -641,7 +693,9 @@ local function run_seed(seed)
     if n.layer then
       for _ = 1, g.int(1, 3) do
         local what, args = random_layer_call(n)
-        if g.chance(0.5) then what, args = "setTouchEnabled", { n = 1, true } end
+        if g.chance(0.5) then
+          what, args = kind == "keys" and "setKeyboardEnabled" or "setTouchEnabled", { n = 1, true }
+        end
         layer_call(n, what, args, true)
         layer_call(n, what, args, false)
       end
@@ -678,7 +732,12 @@ local function run_seed(seed)
   for step = 1, g.int(4, 12) do
     local from = #log + 1
     local what
-    if kind == "custom" then
+    if kind == "keys" then
+      local code, pressed = g.pick({ 7, 18, 30 }), g.chance(0.5)
+      what = "key " .. code
+      luarun.key(code, pressed)
+      dispatch_keys(code, pressed)
+    elseif kind == "custom" then
       what = "custom"
       if g.chance(0.3) then
         -- One event object dispatched again and again: once stopped, it stays stopped.
@@ -747,6 +806,8 @@ local function run_seed(seed)
     if n.layer then
       hostNodes[n]:setTouchEnabled(false)
       hostNodes[n]:unregisterScriptTouchHandler()
+      hostNodes[n]:setKeyboardEnabled(false)
+      hostNodes[n]:unregisterScriptKeypadHandler()
     end
   end
   if touchNode then
