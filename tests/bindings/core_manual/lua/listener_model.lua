@@ -5,12 +5,12 @@
 -- those of the scene; disabled and paused listeners and listeners of nodes off the scene are not
 -- heard. Listeners are added, removed, switched off, re-prioritised, paused and resumed between
 -- events and from inside them; handlers stop the event, dispatch nested events and replace or
--- drop listeners' handlers; nodes leave the scene and enter it again. Custom events, keys (the
--- keyboard listeners and the layers' keypad handlers), one-by-one and all-at-once touch
--- listeners (claims and swallowing across began, moved, ended and cancelled), layers' touch
--- handlers (their mode, priority and swallow settings rebuilding the layer's listener) and a
--- touch-enabled node (the node touch system hears, at fixed priority -1, the touches the
--- listeners before it leave) are compared call by call.
+-- drop listeners' handlers; the dispatcher is switched off and on; nodes leave the scene and
+-- enter it again. Custom events, keys (the keyboard listeners and the layers' keypad handlers),
+-- one-by-one and all-at-once touch listeners (claims and swallowing across began, moved, ended
+-- and cancelled), layers' touch handlers (their mode, priority and swallow settings rebuilding
+-- the layer's listener) and a touch-enabled node (the node touch system hears, at fixed priority
+-- -1, the touches the listeners before it leave) are compared call by call.
 local director = cc.Director:getInstance()
 local dispatcher = director:getEventDispatcher()
 local scene = cc.Scene:create()
@@ -360,6 +360,7 @@ local function run_seed(seed)
   -- stopped still reaches the first listener.
   local dispatch_custom
   function dispatch_custom(event)
+    if model.disabled then return end
     event = event or { stopped = false }
     local list = ordered("custom")
     model.depth = model.depth + 1
@@ -467,12 +468,13 @@ local function run_seed(seed)
   end
 
   function dispatch_touch(phase, touches)
+    if model.disabled then return end
     local one, allAtOnce = ordered("one"), ordered("all")
     local event = { stopped = false }
     model.depth = model.depth + 1
     -- A touch beginning or gone takes every claim on its id with it.
+    -- A claim is on one touch: the finger down under an id since its last began, heard or not.
     local function drop_claims(id) for _, l in ipairs(all) do if l.claims then l.claims[id] = nil end end end
-    if phase == "began" then for _, t in ipairs(touches) do drop_claims(t.id) end end
     local remaining = {}
     for _, t in ipairs(touches) do
       local swallowed = false
@@ -481,8 +483,8 @@ local function run_seed(seed)
         if live(l) then
           local claimed = false
           if phase == "began" then
-            if model_heard(l, event, said(l, "b", t)) and l.registered then l.claims[t.id] = true; claimed = true end
-          elseif l.claims[t.id] then
+            if model_heard(l, event, said(l, "b", t)) and l.registered then l.claims[t.id] = model.serial[t.id]; claimed = true end
+          elseif l.claims[t.id] == model.serial[t.id] then
             claimed = true
             if phase == "moved" then
               model_heard(l, event, said(l, "m", t))
@@ -515,6 +517,7 @@ local function run_seed(seed)
   -- A key: the keyboard listeners hear it pressed and released; a layer's keypad handler hears
   -- it released, with a word for the back and menu keys.
   local function dispatch_keys(code, pressed)
+    if model.disabled then return end
     local event = { stopped = false }
     local list = ordered("keys")
     model.depth = model.depth + 1
@@ -536,8 +539,15 @@ local function run_seed(seed)
 
   -- Random changes, made on both sides.
   local function random_change(inside)
-    local which = inside and g.int(1, 9) or g.int(1, 11)
+    local which = inside and g.int(1, 10) or g.int(1, 12)
     if inside and which >= 6 then which = which + 5 end
+    if (which == 12 and not inside) or which == 15 then
+      -- The dispatcher switched off (an event under way goes on) or on again.
+      local on = g.chance(inside and 0.3 or 0.6)
+      return function(_, host)
+        if host then dispatcher:setEnabled(on) else model.disabled = not on end
+      end
+    end
     if which == 11 or which == 13 then
       local layers = {}
       for _, n in ipairs(nodes) do if n.layer then layers[#layers + 1] = n end end
@@ -728,7 +738,7 @@ local function run_seed(seed)
 
   -- Events.
   local down, reused = {}, nil
-  model.down = down
+  model.down, model.serial = down, {}
   for step = 1, g.int(4, 12) do
     local from = #log + 1
     local what
@@ -761,6 +771,7 @@ local function run_seed(seed)
         for id = 0, 1 do
           if not down[id] and (#touches == 0 or g.chance(0.3)) then
             down[id] = true
+            model.serial[id] = (model.serial[id] or 0) + 1
             touches[#touches + 1] = { id = id, x = g.int(0, 100), y = g.int(0, 100) }
           end
         end
@@ -792,6 +803,8 @@ local function run_seed(seed)
       change(nil, false)
     end
   end
+  for k in pairs(acts) do acts[k] = nil end  -- what follows changes nothing
+  dispatcher:setEnabled(true)
   -- Lift the fingers left down, then let everything go.
   local rest = {}
   for id = 0, 1 do if down[id] then rest[#rest + 1] = { id = id, x = 0, y = height } end end
