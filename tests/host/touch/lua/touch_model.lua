@@ -1,7 +1,7 @@
 -- The node touch system against a model of its rules, on seeded random scenes and finger
 -- sequences. Each seed builds a random tree of nodes (positions, sizes, local and global z,
--- visibility, nodes off the scene, event nodes with random mode, swallow, capture and enabled
--- settings), plays random began, moved, ended and cancelled steps with up to three fingers,
+-- visibility, protected children, nodes off the scene, event nodes with random mode, swallow,
+-- capture and enabled settings), plays random began, moved, ended and cancelled steps with up to three fingers,
 -- changes settings between steps and from inside the "EventDispatcher" calls, and compares every
 -- call that function receives with what the model says it should receive.
 local T = dofile("lua/touch_support.lua")
@@ -30,7 +30,13 @@ local function random_rows(g)
   for i = 1, g.int(2, 8) do
     local row = { "n" .. i, g.int(0, 6) * 10, g.int(0, 6) * 10, g.pick({ 0, 20, 40, 60, 60, 100, 100 }),
                   g.pick({ 0, 20, 40, 60, 60, 100, 100 }) }
-    if i > 1 and g.chance(0.6) then row.parent = "n" .. g.int(1, i - 1) end
+    if i > 1 and g.chance(0.6) then
+      local parent = g.int(1, i - 1)
+      row.parent = "n" .. parent
+      -- A child of a protected node may be one of its protected children, drawn among them.
+      row.guarded = rows[parent].holder and g.chance(0.5) or nil
+    end
+    row.holder = g.chance(0.25) or nil
     row.z = g.pick({ -1, 0, 0, 1 })
     row.gz = g.pick({ 0, 0, 0, 1, -1 })
     if g.chance(0.1) then row.visible = false end
@@ -52,11 +58,12 @@ local function model_scene(rows)
   for _, row in ipairs(rows) do
     scene.arrivals = scene.arrivals + 1
     local n = { label = row[1], x = row[2], y = row[3], w = row[4], h = row[5], z = row.z or 0,
-                gz = row.gz or 0, visible = row.visible ~= false, arrival = scene.arrivals, children = {} }
+                gz = row.gz or 0, visible = row.visible ~= false, arrival = scene.arrivals, children = {},
+                protected = {}, guarded = row.guarded }
     if not row.offscene then
       n.parent = row.parent and scene.nodes[row.parent] or nil
       n.onscene = not row.parent or scene.nodes[row.parent].onscene
-      table.insert(n.parent and n.parent.children or scene.top, n)
+      table.insert(n.parent and (n.guarded and n.parent.protected or n.parent.children) or scene.top, n)
     end
     scene.nodes[row[1]] = n
   end
@@ -111,13 +118,16 @@ local function visible_up_to_root(n)
 end
 
 -- Draw order: children below local z 0, the node, the rest; then by global z, walk order within.
+-- Protected children are drawn after the children below zero and before the other children.
 local function draw_numbers(scene)
   local walk = {}
   local function visit(n)
-    local kids = sorted_children(n.children)
-    local i = 1
+    local kids, guarded = sorted_children(n.children), sorted_children(n.protected)
+    local i, j = 1, 1
     while i <= #kids and kids[i].z < 0 do visit(kids[i]); i = i + 1 end
+    while j <= #guarded and guarded[j].z < 0 do visit(guarded[j]); j = j + 1 end
     walk[#walk + 1] = n
+    for k = j, #guarded do visit(guarded[k]) end
     for k = i, #kids do visit(kids[k]) end
   end
   for _, n in ipairs(sorted_children(scene.top)) do visit(n) end
@@ -391,6 +401,8 @@ local function random_change(g, labels)
   elseif which == 7 then
     return "setGlobalZOrder", label, g.int(-1, 1)
   elseif which == 8 then
+    -- Protected children keep their local z order here.
+    if labels[tonumber(label:sub(2))].guarded then return "setGlobalZOrder", label, g.int(-1, 1) end
     return "setLocalZOrder", label, g.int(-1, 1)
   else
     return "setTouchEnabled", label, true
