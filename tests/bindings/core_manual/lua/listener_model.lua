@@ -3,14 +3,15 @@
 -- node drawn on top first: higher global z, then later in the draw walk), then fixed priorities
 -- above zero; the earlier added first among equals; listeners of the notification node after
 -- those of the scene; disabled and paused listeners and listeners of nodes off the scene are not
--- heard. Listeners are added, removed, switched off, re-prioritised, paused and resumed between
--- events and from inside them; handlers stop the event, dispatch nested events and replace or
--- drop listeners' handlers; the dispatcher is switched off and on; nodes leave the scene and
--- enter it again. Custom events, keys (the keyboard listeners and the layers' keypad handlers),
--- one-by-one and all-at-once touch listeners (claims and swallowing across began, moved, ended
--- and cancelled), layers' touch handlers (their mode, priority and swallow settings rebuilding
--- the layer's listener) and a touch-enabled node (the node touch system hears, at fixed priority
--- -1, the touches the listeners before it leave) are compared call by call.
+-- heard. Listeners are added, removed (one by one, by node, kind or event name, or all),
+-- switched off, re-prioritised, paused and resumed between events and from inside them;
+-- handlers stop the event, dispatch nested events and replace or drop listeners' handlers; the
+-- dispatcher is switched off and on; nodes leave the scene and enter it again. Custom events,
+-- keys (the keyboard listeners and the layers' keypad handlers), one-by-one and all-at-once
+-- touch listeners (claims and swallowing across began, moved, ended and cancelled), layers'
+-- touch handlers (their mode, priority and swallow settings rebuilding the layer's listener) and
+-- a touch-enabled node (the node touch system hears, at fixed priority -1, the touches the
+-- listeners before it leave) are compared call by call.
 local director = cc.Director:getInstance()
 local dispatcher = director:getEventDispatcher()
 local scene = cc.Scene:create()
@@ -539,8 +540,37 @@ local function run_seed(seed)
 
   -- Random changes, made on both sides.
   local function random_change(inside)
-    local which = inside and g.int(1, 10) or g.int(1, 12)
+    local which = inside and g.int(1, 11) or g.int(1, 13)
     if inside and which >= 6 then which = which + 5 end
+    if which == 13 or which == 16 then
+      -- Listeners removed by node (and what lies below it), by kind, by event name, or all of
+      -- them (also the layers' and the node touch system's); those joining go too.
+      local how, n, recursive = g.int(1, 12), g.pick(nodes), g.chance(0.5)
+      local kindOf = g.pick({ "one", "all", "keys", "custom" })
+      return function(_, host)
+        if host then
+          if how <= 5 then dispatcher:removeEventListenersForTarget(hostNodes[n], recursive)
+          elseif how <= 9 then
+            dispatcher:removeEventListenersForType(({ one = 1, all = 2, keys = 3, custom = 8 })[kindOf])
+          elseif how <= 11 then dispatcher:removeCustomEventListeners("m")
+          else dispatcher:removeAllEventListeners() end
+          return
+        end
+        local function under(x) while x do if x == n then return true end x = recursive and x.parent end end
+        local gone = {}
+        for _, list in ipairs({ model.listeners, model.pending }) do
+          for _, l in ipairs(list) do
+            local hit
+            if how <= 5 then hit = l.node and under(l.node)
+            elseif how <= 9 then hit = kindOf ~= "custom" and l.kind == kindOf  -- custom ones go by name
+            elseif how <= 11 then hit = l.kind == "custom" and l.name == "m"
+            else hit = true end
+            if hit then gone[#gone + 1] = l end
+          end
+        end
+        for _, l in ipairs(gone) do remove(l, false) end
+      end
+    end
     if (which == 12 and not inside) or which == 15 then
       -- The dispatcher switched off (an event under way goes on) or on again.
       local on = g.chance(inside and 0.3 or 0.6)
