@@ -6,12 +6,12 @@
 -- heard. Listeners are added, removed (one by one, by node, kind or event name, or all),
 -- switched off, re-prioritised, paused and resumed between events and from inside them;
 -- handlers stop the event, dispatch nested events and replace or drop listeners' handlers; the
--- dispatcher is switched off and on; nodes leave the scene and enter it again. Custom events,
--- keys (the keyboard listeners and the layers' keypad handlers), one-by-one and all-at-once
--- touch listeners (claims and swallowing across began, moved, ended and cancelled), layers'
--- touch handlers (their mode, priority and swallow settings rebuilding the layer's listener) and
--- a touch-enabled node (the node touch system hears, at fixed priority -1, the touches the
--- listeners before it leave) are compared call by call.
+-- dispatcher is switched off and on; nodes are hidden and shown, leave the scene and enter it
+-- again. Custom events, keys (the keyboard listeners and the layers' keypad handlers),
+-- one-by-one and all-at-once touch listeners (claims and swallowing across began, moved, ended
+-- and cancelled), layers' touch handlers (their mode, priority and swallow settings rebuilding
+-- the layer's listener) and a touch-enabled node (the node touch system hears, at fixed priority
+-- -1, the touches the listeners before it leave) are compared call by call.
 local director = cc.Director:getInstance()
 local dispatcher = director:getEventDispatcher()
 local scene = cc.Scene:create()
@@ -435,6 +435,11 @@ local function run_seed(seed)
       for _, t in ipairs(touches) do m.ids[t.id] = true end
       if m.target then return node_deliver(4, touches) end
       if not running(m.node) then return end
+      local x = m.node
+      while x do
+        if x.hidden then return end
+        x = x.parent
+      end
       if m.mode == 1 then
         if node_heard(0, 3, { touches[1] }, true) then
           node_heard(0, 2, { touches[1] }, true)
@@ -639,6 +644,10 @@ local function run_seed(seed)
           for _, x in ipairs(model.listeners) do if x.node == n then x.paused = paused end end
         end
       end
+    elseif which == 7 and g.chance(0.3) then
+      -- Hidden or shown: listeners hear as before; the node touch system skips hidden nodes.
+      local n, visible = g.pick(nodes), g.chance(0.5)
+      return function(_, host) if host then hostNodes[n]:setVisible(visible) else n.hidden = not visible end end
     elseif which == 7 then
       local n, gz = g.pick(nodes), g.int(-1, 1)
       return function(_, host) if host then hostNodes[n]:setGlobalZOrder(gz) else n.gz = gz end end
