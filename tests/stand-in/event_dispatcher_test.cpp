@@ -1,8 +1,9 @@
 // The event dispatcher's order of scene-graph listeners (the node drawn on top first, by global
 // Z order and then by draw order), listeners added again after their node was paused, removal
 // by listener kind, listeners of a dispatcher that went, a dispatcher let go by its own listener,
-// a layer's listeners on the dispatcher it had before, and the touches a one-by-one listener
-// claimed while it was out of hearing.
+// a layer's listeners on the dispatcher it had before, the touches a one-by-one listener
+// claimed while it was out of hearing, listeners added during an event, a touch listener leaving
+// from its own callback, the notification node's listeners and a stopped event dispatched again.
 
 #include <cmath>
 #include <string>
@@ -345,3 +346,94 @@ TEST_F(EventDispatcherOrder, ClaimOnATouchEndedUnheardGoesWhenItsIdBeginsAgain) 
 }
 
 }  // namespace
+
+// A listener added while an event is dispatched joins when the outermost dispatch ends: an event
+// dispatched from a handler does not reach it yet, and setPriority does not find it yet.
+TEST_F(EventDispatcherOrder, ListenerAddedDuringAnEventJoinsAfterTheOutermost) {
+    EventListenerCustom* late = listener("late");
+    late->retain();
+    bool nested = false;
+    auto* outer = EventListenerCustom::create("e", [&](EventCustom*) {
+        heard.push_back("outer");
+        if (nested || late->isRegistered()) return;
+        events->addEventListenerWithFixedPriority(late, 2);
+        events->setPriority(late, -2);  // not found yet: it keeps 2
+        nested = true;
+        events->dispatchCustomEvent("e");
+        nested = false;
+    });
+    events->addEventListenerWithFixedPriority(outer, 1);
+    EXPECT_EQ(dispatch(), "outer,outer");
+    EXPECT_EQ(dispatch(), "outer,late");
+    events->removeEventListener(outer);
+    events->removeEventListener(late);
+    late->release();
+}
+
+// A one-by-one listener that leaves the dispatcher from its own callback neither claims the touch
+// nor swallows it: the listeners after it hear the touch.
+TEST_F(EventDispatcherOrder, TouchListenerLeavingInItsCallbackNeitherClaimsNorSwallows) {
+    GLView* view = GLViewImpl::createWithRect("leaving", Rect(0, 0, 480, 320));
+    director->setOpenGLView(view);
+    std::vector<std::string> log;
+    auto* leaving = EventListenerTouchOneByOne::create();
+    leaving->setSwallowTouches(true);
+    leaving->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("leaving began");
+        events->removeEventListener(leaving);
+        return true;
+    };
+    leaving->onTouchEnded = [&](Touch*, Event*) { log.push_back("leaving ended"); };
+    auto* below = EventListenerTouchOneByOne::create();
+    below->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("below began");
+        return true;
+    };
+    below->onTouchEnded = [&](Touch*, Event*) { log.push_back("below ended"); };
+    events->addEventListenerWithFixedPriority(leaving, -2);
+    events->addEventListenerWithFixedPriority(below, -1);
+
+    intptr_t id[] = {1};
+    float x[] = {10}, y[] = {10};
+    view->handleTouchesBegin(1, id, x, y);
+    view->handleTouchesEnd(1, id, x, y);
+    EXPECT_EQ(testing::PrintToString(log), testing::PrintToString(std::vector<std::string>{
+                                               "leaving began", "below began", "below ended"}));
+    events->removeEventListener(below);
+}
+
+// The notification node runs outside the running scene: its listeners are heard after those of
+// every node of the scene, whatever its global Z order, and before fixed priorities above 0.
+TEST_F(EventDispatcherOrder, NotificationNodeListenersComeAfterTheScene) {
+    Node* top = Node::create();
+    scene->addChild(top);
+    Node* notification = Node::create();
+    notification->setGlobalZOrder(10);
+    director->setNotificationNode(notification);
+    ASSERT_TRUE(notification->isRunning());
+    listen(notification, "notification");
+    listen(top, "scene");
+    events->addEventListenerWithFixedPriority(listener("fixed"), 1);
+    EXPECT_EQ(dispatch(), "scene,notification,fixed");
+    director->setNotificationNode(nullptr);
+    EXPECT_EQ(dispatch(), "scene,fixed");
+}
+
+// An event is looked at after each listener: one dispatched again after a listener stopped it
+// stays stopped and reaches the first listener only.
+TEST_F(EventDispatcherOrder, StoppedEventDispatchedAgainReachesTheFirstListener) {
+    auto* first = EventListenerCustom::create("e", [this](EventCustom* event) {
+        heard.push_back("first");
+        event->stopPropagation();
+    });
+    events->addEventListenerWithFixedPriority(first, 1);
+    events->addEventListenerWithFixedPriority(listener("second"), 2);
+    EventCustom event("e");
+    for (const char* round : {"fresh", "stopped"}) {
+        heard.clear();
+        events->dispatchEvent(&event);
+        EXPECT_EQ(testing::PrintToString(heard),
+                  testing::PrintToString(std::vector<std::string>{"first"}))
+            << round;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -142,7 +143,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->setPaused(false);  // from now on paused with its node (not running: not heard)
     listener->setRegistered(this);
     listener->retain();
-    _entries.push_back({listener, _nextOrder++});
+    _entries.push_back({listener, _nextOrder++, false, _dispatching > 0});
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
@@ -154,7 +155,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->setPaused(false);
     listener->setRegistered(this);
     listener->retain();
-    _entries.push_back({listener, _nextOrder++});
+    _entries.push_back({listener, _nextOrder++, false, _dispatching > 0});
 }
 
 EventListenerCustom* EventDispatcher::addCustomEventListener(
@@ -177,6 +178,7 @@ void EventDispatcher::purge() {
         _entries.erase(std::remove_if(_entries.begin(), _entries.end(),
                                       [](const Entry& e) { return e.removed; }),
                        _entries.end());
+        for (Entry& e : _entries) e.joining = false;
     }
 }
 
@@ -240,8 +242,9 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 }
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
+    // A listener still joining is not found yet: it keeps the priority it was added with.
     for (Entry& e : _entries) {
-        if (!e.removed && e.listener == listener && !listener->getAssociatedNode() &&
+        if (!e.removed && !e.joining && e.listener == listener && !listener->getAssociatedNode() &&
             fixedPriority != 0) {
             listener->setFixedPriority(fixedPriority);
         }
@@ -265,12 +268,17 @@ std::vector<EventListener*> EventDispatcher::ordered(const std::string& listener
     const std::unordered_map<const Node*, long>* order = nullptr;
     for (const Entry& e : _entries) {
         EventListener* l = e.listener;
-        if (e.removed || l->getListenerID() != listenerID) continue;
+        if (e.removed || e.joining || l->getListenerID() != listenerID) continue;
         if (Node* node = l->getAssociatedNode()) {
             if (!node->isRunning()) continue;
             if (!order) order = &draw_order_for(this);  // numbered only for a scene-graph listener
             auto found = order->find(node);
-            if (found == order->end()) continue;
+            if (found == order->end()) {
+                // Running outside the running scene (the notification node): after every node of
+                // the scene, in the order of addition.
+                ranked.push_back({1, std::numeric_limits<float>::infinity(), 0, e.order, l});
+                continue;
+            }
             const float z = node->getGlobalZOrder();
             // A NaN would leave the sort without an order: it counts as 0.
             ranked.push_back({1, std::isnan(z) ? 0.0f : -z, -found->second, e.order, l});
@@ -303,13 +311,14 @@ void EventDispatcher::dispatchEvent(Event* event) {
     ++_dispatching;
     for (EventListener* l : listeners) l->retain();
     for (EventListener* l : listeners) {
-        if (event->isStopped()) break;
         if (!l->isRegistered() || !l->isEnabled() || l->isPaused()) continue;  // removed meanwhile
         // The node is the event's current target for the call, held while the handler may
         // remove it.
         RetainScope<Node> target(l->getAssociatedNode());
         event->setCurrentTarget(l->getAssociatedNode());
         l->getCallback()(event);
+        // Looked at after the call: an event dispatched again once stopped reaches one listener.
+        if (event->isStopped()) break;
     }
     event->setCurrentTarget(nullptr);  // a target past its call may be gone
     for (EventListener* l : listeners) l->release();
@@ -348,10 +357,9 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
             event->setCurrentTarget(l->getAssociatedNode());
             bool taken = false;
             if (code == EventTouch::EventCode::BEGAN) {
-                if (l->onTouchBegan && l->onTouchBegan(touch, event)) {
-                    claimed.pushBack(touch);
-                    taken = true;
-                }
+                taken = l->onTouchBegan && l->onTouchBegan(touch, event);
+                // A listener that left the dispatcher from its own callback claims nothing.
+                if (taken && l->isRegistered()) claimed.pushBack(touch);
             } else if (mine) {
                 taken = true;
                 if (!finished) {
@@ -363,7 +371,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
                     if (done) done(touch, event);
                 }
             }
-            if (taken && l->isSwallowTouches()) swallowed = true;
+            // Nor does it swallow: the touch goes on to the listeners after it.
+            if (taken && l->isRegistered() && l->isSwallowTouches()) swallowed = true;
         }
         if (swallowed) remaining.erase(std::find(remaining.begin(), remaining.end(), touch));
     }

@@ -1,13 +1,16 @@
 #pragma once
 // Hands events to listeners. Order for one event: listeners with a fixed priority below 0
 // (ascending), then the scene-graph listeners (the node drawn on top first: the higher global Z
-// order, then the later drawn; only nodes of the running scene that are running), then fixed
+// order, then the later drawn; running nodes outside the running scene, as the notification
+// node, after those of the scene; nodes that are not running are not heard), then fixed
 // priorities above 0 (ascending); among equals, the earlier added first. Adding a listener
 // resumes it: one added to a node is paused and resumed with the node from then on. Touches go to
 // one-by-one listeners first: a listener whose began callback answers true claims the touch, and a
-// swallowing one takes it from all later listeners; the remaining touches then go to the
-// all-at-once listeners. Listeners may be added and removed while an event is dispatched: removal
-// takes effect at once, additions from the next event. A dispatcher let go by one of its
+// swallowing one takes it from all later listeners (one that left the dispatcher from its own
+// callback neither claims nor swallows); the remaining touches then go to the all-at-once
+// listeners. Listeners may be added and removed while an event is dispatched: removal takes
+// effect at once; a listener added joins when the outermost dispatch ends (an event dispatched
+// from a handler does not reach it yet, nor does setPriority). A dispatcher let go by one of its
 // listeners finishes the event before it goes.
 
 #include <functional>
@@ -57,6 +60,7 @@ private:
         EventListener* listener;  // retained while registered
         long order;               // order of addition
         bool removed = false;
+        bool joining = false;  // added during a dispatch: heard once the outermost one ends
     };
     // The listeners of one listener id, in dispatch order, for the current scene graph.
     std::vector<EventListener*> ordered(const std::string& listenerID) const;
