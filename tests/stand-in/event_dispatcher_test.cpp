@@ -345,8 +345,6 @@ TEST_F(EventDispatcherOrder, ClaimOnATouchEndedUnheardGoesWhenItsIdBeginsAgain) 
     node->removeFromParent();
 }
 
-}  // namespace
-
 // A listener added while an event is dispatched joins when the outermost dispatch ends: an event
 // dispatched from a handler does not reach it yet, and setPriority does not find it yet.
 TEST_F(EventDispatcherOrder, ListenerAddedDuringAnEventJoinsAfterTheOutermost) {
@@ -437,3 +435,5 @@ TEST_F(EventDispatcherOrder, StoppedEventDispatchedAgainReachesTheFirstListener)
             << round;
     }
 }
+
+}  // namespace
