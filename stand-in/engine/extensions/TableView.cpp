@@ -144,7 +144,7 @@ void TableView::removeCellAtIndex(ssize_t idx) {
     if (idx < 0) return;
     RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     const ssize_t count = cellCount();
-    if (count == 0 || idx > count) return;  // the data source already counts one fewer
+    if (idx > count) return;  // the data source already counts one fewer (none for the last cell)
     TableViewCell* cell = cellAtIndex(idx);
     if (!cell) return;
     const unsigned pass = _positionsPass;
