@@ -1,8 +1,9 @@
 -- Table views against a plain model of their rules, over seeded random data sources and
 -- operations: which cells are shown at an offset (either direction, either fill order), where each
 -- stands, which cell objects dequeueCell hands back, and the cell, recycle and scroll calls the
--- script's handlers receive, in order; then touches in the running scene: taps, drags and where a
--- drag comes to rest (run with luarun --frames 400).
+-- script's handlers receive, in order; zooms of scroll views; then, in the running scene, taps
+-- and drags of table and scroll views, where a released drag comes to rest and where an animated
+-- scroll ends (run with luarun --frames 800).
 
 local t = require("harness")
 
@@ -104,6 +105,10 @@ function M:lay_out()
 end
 
 function M:scrolled()
+  if self.plain then
+    self.log[#self.log + 1] = "scroll"
+    return
+  end
   if self.count == 0 then return end
   table.sort(self.used, function(a, b) return a.idx < b.idx end)
   self.log[#self.log + 1] = "scroll"
@@ -241,7 +246,8 @@ local function random_data(rand)
   local d = { count = rand(0, 25), sizes = {}, dir = rand(0, 1), order = rand(0, 1),
               vw = rand(40, 200), vh = rand(40, 200) }
   for i = 0, 40 do
-    d.sizes[i] = { w = rand(1, 8) == 1 and 0 or rand(10, 90), h = rand(1, 8) == 1 and 0 or rand(10, 90) }
+    d.sizes[i] = { w = rand(1, 8) == 1 and 0 or rand(10, 90),
+                   h = rand(1, 8) == 1 and 0 or rand(10, 90) }
   end
   return d
 end
@@ -284,31 +290,37 @@ local function run_seed(seed)
       local minx, miny = m:min_offset()
       local x = m.dir == H and rand(math.floor(minx) - 60, 60) or 0
       local y = m.dir == V and rand(math.floor(miny) - 60, 60) or 0
-      step("setContentOffset " .. x .. "," .. y, function() tv:setContentOffset({ x = x, y = y }) end,
-           function() m:set_offset(x, y) end)
+      step("setContentOffset " .. x .. "," .. y,
+           function() tv:setContentOffset({ x = x, y = y }) end, function() m:set_offset(x, y) end)
     elseif op == 4 then
       local i = rand(-1, m.count)
-      step("updateCellAtIndex " .. i, function() tv:updateCellAtIndex(i) end, function() m:update(i) end)
+      step("updateCellAtIndex " .. i, function() tv:updateCellAtIndex(i) end,
+           function() m:update(i) end)
     elseif op == 5 and m.count < 40 then
       local i = rand(0, m.count)
       for k = 40, i + 1, -1 do d.sizes[k] = d.sizes[k - 1] end
       d.sizes[i] = { w = rand(10, 90), h = rand(10, 90) }
       m.count, data.count = m.count + 1, data.count + 1
-      step("insertCellAtIndex " .. i, function() tv:insertCellAtIndex(i) end, function() m:insert(i) end)
+      step("insertCellAtIndex " .. i, function() tv:insertCellAtIndex(i) end,
+           function() m:insert(i) end)
     elseif op == 6 and m.count > 0 then
       local i = rand(0, m.count - 1)
       for k = i, 40 do d.sizes[k] = d.sizes[k + 1] or { w = 30, h = 30 } end
       m.count, data.count = m.count - 1, data.count - 1
       local shown = m:find(i)
-      step("removeCellAtIndex " .. i, function() tv:removeCellAtIndex(i) end, function() m:remove(i) end)
+      step("removeCellAtIndex " .. i, function() tv:removeCellAtIndex(i) end,
+           function() m:remove(i) end)
       -- A cell out of sight is not the view's: the script reloads it.
-      if not shown then step("reloadData", function() tv:reloadData() end, function() m:reload() end) end
+      if not shown then
+        step("reloadData", function() tv:reloadData() end, function() m:reload() end)
+      end
     elseif op == 7 then
       local order = 1 - m.order
-      step("setVerticalFillOrder " .. order, function() tv:setVerticalFillOrder(order) end, function()
-        m.order = order
-        if #m.used > 0 then m:reload() end
-      end)
+      step("setVerticalFillOrder " .. order, function() tv:setVerticalFillOrder(order) end,
+           function()
+             m.order = order
+             if #m.used > 0 then m:reload() end
+           end)
     elseif op == 8 then
       local bounce = rand(0, 1) == 1
       tv:setBounceable(bounce)
@@ -357,7 +369,8 @@ local function zoom_seed(seed)
       local s = math.max(lo, math.min(hi, want))
       local cx, cy = vw / 2, vh / 2
       ox, oy = cx - (cx - ox) * s / scale, cy - (cy - oy) * s / scale
-      t.check(zooms == 1 and scrolls == 1, what .. ": one zoom and one scroll call, got " .. zooms .. ", " .. scrolls)
+      t.check(zooms == 1 and scrolls == 1,
+              what .. ": one zoom and one scroll call, got " .. zooms .. ", " .. scrolls)
       scale = s
     else
       t.check(zooms == 0 and scrolls == 0, what .. ": no call for the same scale")
@@ -393,11 +406,11 @@ end
 function M:touch_moved(x, y)
   if self.untouchable then return end
   local dx, dy = x - self.touch_at.x, y - self.touch_at.y
-  local distance = self.dir == H and dx or dy
+  local distance = self.dir == H and dx or self.dir == V and dy or math.sqrt(dx * dx + dy * dy)
   if not self.moved and math.abs(distance) < 7 then return end
   if not self.moved then dx, dy = 0, 0 end
   self.touch_at, self.moved = { x = x, y = y }, true
-  if self.dir == H then dy = 0 else dx = 0 end
+  if self.dir == H then dy = 0 elseif self.dir == V then dx = 0 end
   self:set_offset(self.ox + dx, self.oy + dy)
   if self.pressed then
     self.log[#self.log + 1] = "unpress " .. self.pressed.idx
@@ -413,16 +426,13 @@ function M:touch_ended()
   end
 end
 
--- Where a released drag comes to rest: back inside the bounds along the direction; content
+-- Where a released drag comes to rest: back inside the bounds along the direction(s); content
 -- shorter than the view rests at its top (vertical) or left (horizontal) edge.
 function M:rest()
   local minx, miny = self:min_offset()
   local x, y = self.ox, self.oy
-  if self.dir == H then
-    x = math.min(math.max(x, minx), 0)
-  else
-    y = math.max(math.min(y, 0), miny)
-  end
+  if self.dir ~= V then x = math.min(math.max(x, minx), 0) end
+  if self.dir ~= H then y = math.max(math.min(y, 0), miny) end
   return x, y
 end
 
@@ -437,53 +447,86 @@ local function touch(phase, x, y)
   luarun.touch(phase, { { id = 1, x = PX + x, y = win.height - (PY + y) } })
 end
 
--- One seeded gesture per view: a tap, then a drag released without speed.
-local touch_seeds = {}
-for seed = 1, 8 do touch_seeds[seed] = 1000 + seed end
-touch_seeds[#touch_seeds + 1] = { count = 2, dir = V, order = TOP_DOWN }   -- shorter than the view
-touch_seeds[#touch_seeds + 1] = { count = 2, dir = V, order = BOTTOM_UP }
-touch_seeds[#touch_seeds + 1] = { count = 1, dir = H, order = TOP_DOWN }
-touch_seeds[#touch_seeds + 1] = { count = 9, dir = V, order = TOP_DOWN, untouchable = true }
+-- One seeded gesture per view: a tap, then a drag released without speed; then an animated
+-- scroll. Table views, then plain scroll views (direction 2 scrolls both ways).
+local seeds = {}
+for seed = 1, 6 do seeds[#seeds + 1] = 1000 + seed end
+seeds[#seeds + 1] = { count = 2, dir = V, order = TOP_DOWN }   -- shorter than the view
+seeds[#seeds + 1] = { count = 2, dir = V, order = BOTTOM_UP }
+seeds[#seeds + 1] = { count = 1, dir = H, order = TOP_DOWN }
+seeds[#seeds + 1] = { count = 0, dir = H, order = BOTTOM_UP }
+seeds[#seeds + 1] = { count = 9, dir = V, order = TOP_DOWN, untouchable = true }
+for seed = 1, 5 do seeds[#seeds + 1] = { plain = 3000 + seed } end
+seeds[#seeds + 1] = { plain = 3100, dir = H, cw = 400, ch = 30 } -- lower than the view
+seeds[#seeds + 1] = { plain = 3101, dir = 2, cw = 50, ch = 400 } -- narrower than the view
 
 local current
 local function gesture(n)
   current = nil
-  local spec = touch_seeds[n]
-  local seed = type(spec) == "number" and spec or 2000 + n
+  local spec = seeds[n]
+  if type(spec) == "number" then spec = { seed = spec } end
+  local seed = spec.seed or spec.plain or 2000 + n
   math.randomseed(seed)
   local rand = math.random
   local d = random_data(rand)
-  if type(spec) == "table" then
+  if spec.count then
     d.count, d.dir, d.order, d.vw, d.vh = spec.count, spec.dir, spec.order, 150, 150
   end
   local m = M.new({ count = d.count, sizes = d.sizes, dir = d.dir, order = d.order, vw = d.vw,
                     vh = d.vh })
   local hlog = {}
-  local data = { count = d.count, sizes = d.sizes, vw = d.vw, vh = d.vh, dir = d.dir,
-                 order = d.order, log = hlog }
-  local tv = host_view(data)
   local function log(s) hlog[#hlog + 1] = s end
-  tv:registerScriptHandler(function(_, cell) log("touch " .. cell:getIdx()) end, 2)
-  tv:registerScriptHandler(function(_, cell) log("press " .. cell:getIdx()) end, 3)
-  tv:registerScriptHandler(function(_, cell) log("unpress " .. cell:getIdx()) end, 4)
-  if type(spec) == "table" and spec.untouchable then
-    tv:setTouchEnabled(false)
-    m.untouchable = true
+  local view, what
+  if spec.plain then
+    m.plain, m.dir, m.count = true, rand(0, 2), 0
+    m.cw, m.ch = rand(0, 400), rand(0, 400)
+    m.dir, m.cw, m.ch = spec.dir or m.dir, spec.cw or m.cw, spec.ch or m.ch
+    view = cc.ScrollView:create({ width = m.vw, height = m.vh })
+    view:setContentSize({ width = m.cw, height = m.ch })
+    view:setDirection(m.dir)
+    view:setDelegate()
+    view:registerScriptHandler(function(arg) log("scroll" .. arg) end, 0)
+    m.ox, m.oy = rand(-400, 40), rand(-400, 40)
+    view:setContentOffset({ x = m.ox, y = m.oy })
+    what = string.format("scroll view seed %d (content %dx%d, dir %d, view %dx%d)", seed, m.cw,
+      m.ch, m.dir, m.vw, m.vh)
+  else
+    local data = { count = d.count, sizes = d.sizes, vw = d.vw, vh = d.vh, dir = d.dir,
+                   order = d.order, log = hlog }
+    view = host_view(data)
+    view:registerScriptHandler(function(_, cell) log("touch " .. cell:getIdx()) end, 2)
+    view:registerScriptHandler(function(_, cell) log("press " .. cell:getIdx()) end, 3)
+    view:registerScriptHandler(function(_, cell) log("unpress " .. cell:getIdx()) end, 4)
+    if spec.untouchable then
+      view:setTouchEnabled(false)
+      m.untouchable = true
+    end
+    what = string.format("touch seed %d (%d cells, dir %d, order %d, view %dx%d)", seed,
+      m.count, m.dir, m.order, m.vw, m.vh)
   end
-  tv:setPosition(PX, PY)
-  scene:addChild(tv)
-  tv:reloadData()
-  m:reload()
-  local what = string.format("touch seed %d (%d cells, dir %d, order %d, view %dx%d)", seed,
-    m.count, m.dir, m.order, m.vw, m.vh)
-  compare(tv, hlog, m, what .. " reloadData")
+  view:setPosition(PX, PY)
+  scene:addChild(view)
   local function fresh() for k in pairs(hlog) do hlog[k] = nil end m.log = {} end
+  local function check(step)
+    if m.plain then
+      local o = view:getContentOffset()
+      t.equal(table.concat(hlog, ","), table.concat(m.log, ","), what .. step .. ": handler calls")
+      t.equal(o.x .. "," .. o.y, m.ox .. "," .. m.oy, what .. step .. ": offset")
+    else
+      compare(view, hlog, m, what .. step)
+    end
+  end
+  if not m.plain then
+    view:reloadData()
+    m:reload()
+    check(" reloadData")
+  end
   -- A tap.
   fresh()
   local x, y = rand(1, m.vw - 1), rand(1, m.vh - 1)
   touch("began", x, y) m:touch_began(x, y)
   touch("ended", x, y) m:touch_ended()
-  compare(tv, hlog, m, what .. " tap at " .. x .. "," .. y)
+  check(" tap at " .. x .. "," .. y)
   -- A drag that ends where its last step was.
   fresh()
   x, y = rand(1, m.vw - 1), rand(1, m.vh - 1)
@@ -496,39 +539,76 @@ local function gesture(n)
   end
   touch("moved", x, y) m:touch_moved(x, y)
   touch("ended", x, y) m:touch_ended()
-  compare(tv, hlog, m, what .. " drag " .. table.concat(path, " "))
-  current = { tv = tv, m = m, what = what .. " drag " .. table.concat(path, " ") }
+  what = what .. " drag " .. table.concat(path, " ")
+  check("")
+  current = { view = view, m = m, what = what, log = hlog, rand = rand }
 end
 
--- After the drag: the view came to rest inside its bounds, showing the cells of that offset.
+-- The cells a table view shows at the model's offset, without the cells' identities (which
+-- depend on the offsets passed on the way).
+local function check_cells(what)
+  local m = current.m
+  if m.plain then return end
+  m.used, m.freed, m.indices = {}, {}, {}
+  m:scrolled()
+  t.equal(without_tags(host_shown(current.view)), without_tags(m:shown()), what .. ": cells")
+end
+
+-- After the drag: the view came to rest inside its bounds, showing the cells of that offset;
+-- then an animated scroll to a random offset starts.
 local function at_rest()
   if not current then return end
-  local tv, m = current.tv, current.m
-  local x, y = m:rest()
-  local o = tv:getContentOffset()
-  t.equal(o.x .. "," .. o.y, x .. "," .. y, current.what .. ": offset at rest")
-  m.used, m.freed = {}, {}
-  m.indices = {}
+  local view, m = current.view, current.m
+  m.ox, m.oy = m:rest()
+  local o = view:getContentOffset()
+  t.equal(o.x .. "," .. o.y, m.ox .. "," .. m.oy, current.what .. ": offset at rest")
+  check_cells(current.what .. " at rest")
+  local minx, miny = m:min_offset()
+  local x = m.dir ~= V and current.rand(math.floor(math.min(minx, 0)) - 30, 30) or 0
+  local y = m.dir ~= H and current.rand(math.floor(math.min(miny, 0)) - 30, 30) or 0
+  for k in pairs(current.log) do current.log[k] = nil end
+  view:setContentOffset({ x = x, y = y }, true)
   m.ox, m.oy = x, y
-  m:scrolled()
-  t.equal(without_tags(host_shown(tv)), without_tags(m:shown()), current.what .. ": cells at rest")
-  tv:removeFromParent()
+  current.what = current.what .. ", animated to " .. x .. "," .. y
 end
 
-local FRAMES_TO_REST = 30
+-- After the animated scroll: it reached its end (no bounds apply), telling the scroll handler on
+-- its way.
+local function scrolled()
+  if not current then return end
+  local view, m = current.view, current.m
+  local o = view:getContentOffset()
+  t.close(o, { x = m.ox, y = m.oy }, current.what .. ": offset", 1e-3)
+  local calls = 0
+  for _, s in ipairs(current.log) do
+    if s:sub(1, 6) == "scroll" then calls = calls + 1 end
+  end
+  t.check(calls > 1 or (not m.plain and m.count == 0), current.what .. ": scroll calls " .. calls)
+  check_cells(current.what)
+  view:removeFromParent()
+  current = nil
+end
+
+local PHASE = 20 -- frames for a released drag or an animated scroll to end
 local frame = -1 -- the scene runs from the second frame
 t.every_frame(function()
   frame = frame + 1
   if frame < 1 then return end
-  local n, phase = math.floor((frame - 1) / FRAMES_TO_REST) + 1, (frame - 1) % FRAMES_TO_REST
-  if n > #touch_seeds then return end
+  local n, phase = math.floor((frame - 1) / (2 * PHASE)) + 1, (frame - 1) % (2 * PHASE)
+  if n > #seeds then return end
   local ok, err = xpcall(function()
-    if phase == 0 then gesture(n) elseif phase == FRAMES_TO_REST - 1 then at_rest() end
+    if phase == 0 then
+      gesture(n)
+    elseif phase == PHASE then
+      at_rest()
+    elseif phase == 2 * PHASE - 1 then
+      scrolled()
+    end
   end, debug.traceback)
   t.later(ok, err)
   if not ok and current then
-    current.tv:removeFromParent()
+    current.view:removeFromParent()
     current = nil
   end
-  if n == #touch_seeds and phase == FRAMES_TO_REST - 1 then t.done() end
+  if n == #seeds and phase == 2 * PHASE - 1 then t.done() end
 end)
