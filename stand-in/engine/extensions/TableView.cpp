@@ -381,10 +381,8 @@ void TableView::onTouchEnded(Touch* touch, Event* event) {
     if (!isVisible()) letTouchedCellGo();  // hidden meanwhile: the cell is let go untouched
     if (TableViewCell* cell = _touchedCell) {
         _touchedCell = nullptr;  // its reference is now this function's
-        Rect box = getBoundingBox();
-        box.size = _viewSize;
-        if (Node* parent = getParent()) box.origin = parent->convertToWorldSpace(box.origin);
-        if (box.containsPoint(touch->getLocation()) && _tableViewDelegate) {
+        // The view's rectangle on screen, as for the touch's start (scaled with the view).
+        if (getViewRect().containsPoint(touch->getLocation()) && _tableViewDelegate) {
             _tableViewDelegate->onCellUnhighlighted(this, cell);
             _tableViewDelegate->onCellTouched(this, cell);
         }

@@ -443,8 +443,10 @@ cc.Director:getInstance():runWithScene(scene)
 local win = cc.Director:getInstance():getWinSize()
 local PX, PY = 30, 30 -- where the views stand in the scene
 
+local scale = 1 -- the view's, so that touches given in the view's space land where meant
+
 local function touch(phase, x, y)
-  luarun.touch(phase, { { id = 1, x = PX + x, y = win.height - (PY + y) } })
+  luarun.touch(phase, { { id = 1, x = PX + x * scale, y = win.height - (PY + y * scale) } })
 end
 
 -- One seeded gesture per view: a tap, then a drag released without speed; then an animated
@@ -456,6 +458,8 @@ seeds[#seeds + 1] = { count = 2, dir = V, order = BOTTOM_UP }
 seeds[#seeds + 1] = { count = 1, dir = H, order = TOP_DOWN }
 seeds[#seeds + 1] = { count = 0, dir = H, order = BOTTOM_UP }
 seeds[#seeds + 1] = { count = 9, dir = V, order = TOP_DOWN, untouchable = true }
+seeds[#seeds + 1] = { seed = 1005, scale = 2 } -- tapped beyond its unscaled size
+seeds[#seeds + 1] = { seed = 1002, scale = 1.5 }
 for seed = 1, 5 do seeds[#seeds + 1] = { plain = 3000 + seed } end
 seeds[#seeds + 1] = { plain = 3100, dir = H, cw = 400, ch = 30 } -- lower than the view
 seeds[#seeds + 1] = { plain = 3101, dir = 2, cw = 50, ch = 400 } -- narrower than the view
@@ -504,6 +508,9 @@ local function gesture(n)
     what = string.format("touch seed %d (%d cells, dir %d, order %d, view %dx%d)", seed,
       m.count, m.dir, m.order, m.vw, m.vh)
   end
+  scale = spec.scale or 1
+  view:setScale(scale)
+  view:setAnchorPoint({ x = 0, y = 0 })
   view:setPosition(PX, PY)
   scene:addChild(view)
   local function fresh() for k in pairs(hlog) do hlog[k] = nil end m.log = {} end
