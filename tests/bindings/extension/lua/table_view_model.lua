@@ -285,11 +285,11 @@ local function run_seed(seed)
   end
   step("reloadData", function() tv:reloadData() end, function() m:reload() end)
   for _ = 1, 25 do
-    local op = rand(1, 9)
+    local op = rand(1, 10)
     if op <= 3 then
       local minx, miny = m:min_offset()
-      local x = m.dir == H and rand(math.floor(minx) - 60, 60) or 0
-      local y = m.dir == V and rand(math.floor(miny) - 60, 60) or 0
+      local x = m.dir ~= V and rand(math.floor(minx) - 60, 60) or 0
+      local y = m.dir ~= H and rand(math.floor(miny) - 60, 60) or 0
       step("setContentOffset " .. x .. "," .. y,
            function() tv:setContentOffset({ x = x, y = y }) end, function() m:set_offset(x, y) end)
     elseif op == 4 then
@@ -326,9 +326,14 @@ local function run_seed(seed)
       tv:setBounceable(bounce)
       m.bounce = bounce
       t.equal(tv:isBounceable(), bounce, "bounceable")
+    elseif op == 9 then
+      -- A cell taken by the script: the first freed one, gone from the view's reach.
+      local cell = tv:dequeueCell()
+      local want = table.remove(m.freed, 1)
+      t.equal(cell and cell:getTag(), want and want.tag, "seed " .. seed .. ": dequeueCell")
     else
       local count = rand(0, 30)
-      local dir = rand(0, 1)
+      local dir = rand(0, 2)
       step("count " .. count .. ", direction " .. dir .. ", reloadData", function()
         data.count = count
         tv:setDirection(dir)
@@ -460,9 +465,12 @@ seeds[#seeds + 1] = { count = 0, dir = H, order = BOTTOM_UP }
 seeds[#seeds + 1] = { count = 9, dir = V, order = TOP_DOWN, untouchable = true }
 seeds[#seeds + 1] = { seed = 1005, scale = 2 } -- tapped beyond its unscaled size
 seeds[#seeds + 1] = { seed = 1002, scale = 1.5 }
+seeds[#seeds + 1] = { seed = 1003, fixed = true } -- not bounceable
+seeds[#seeds + 1] = { seed = 2007, count = 2, dir = V, order = TOP_DOWN, fixed = true }
 for seed = 1, 5 do seeds[#seeds + 1] = { plain = 3000 + seed } end
 seeds[#seeds + 1] = { plain = 3100, dir = H, cw = 400, ch = 30 } -- lower than the view
 seeds[#seeds + 1] = { plain = 3101, dir = 2, cw = 50, ch = 400 } -- narrower than the view
+seeds[#seeds + 1] = { plain = 3001, fixed = true }
 
 local current
 local function gesture(n)
@@ -507,6 +515,14 @@ local function gesture(n)
     end
     what = string.format("touch seed %d (%d cells, dir %d, order %d, view %dx%d)", seed,
       m.count, m.dir, m.order, m.vw, m.vh)
+  end
+  if spec.fixed then
+    view:setBounceable(false)
+    m.bounce = false
+    if m.plain then
+      view:setContentOffset({ x = m.ox, y = m.oy })
+      m:set_offset(m.ox, m.oy)
+    end
   end
   scale = spec.scale or 1
   view:setScale(scale)
