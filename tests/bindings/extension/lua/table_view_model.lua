@@ -285,7 +285,7 @@ local function run_seed(seed)
   end
   step("reloadData", function() tv:reloadData() end, function() m:reload() end)
   for _ = 1, 25 do
-    local op = rand(1, 10)
+    local op = rand(1, 11)
     if op <= 3 then
       local minx, miny = m:min_offset()
       local x = m.dir ~= V and rand(math.floor(minx) - 60, 60) or 0
@@ -326,6 +326,9 @@ local function run_seed(seed)
       tv:setBounceable(bounce)
       m.bounce = bounce
       t.equal(tv:isBounceable(), bounce, "bounceable")
+    elseif op == 10 then
+      step("scrollViewDidScroll", function() tv:scrollViewDidScroll(tv) end,
+           function() m:scrolled() end)
     elseif op == 9 then
       -- A cell taken by the script: the first freed one, gone from the view's reach.
       local cell = tv:dequeueCell()
