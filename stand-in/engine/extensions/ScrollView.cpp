@@ -300,10 +300,11 @@ void ScrollView::relocateContainer(bool animated) {
     const Vec2 old = getContentOffset();
     const Vec2 min = minContainerOffset(), max = maxContainerOffset();
     float x = old.x, y = old.y;
+    // Content smaller than the view rests at its left edge and at its top edge.
     if (_direction == Direction::BOTH || _direction == Direction::HORIZONTAL)
         x = std::min(std::max(x, min.x), max.x);
     if (_direction == Direction::BOTH || _direction == Direction::VERTICAL)
-        y = std::min(std::max(y, min.y), max.y);
+        y = std::max(std::min(y, max.y), min.y);
     if (x != old.x || y != old.y) setContentOffset(Vec2(x, y), animated);
 }
 
@@ -343,9 +344,13 @@ void ScrollView::deaccelerateScrolling() {
     }
     const Vec2 pos = _container->getPosition() + _scrollDistance;
     float x = pos.x, y = pos.y;
+    // A fling stops at the insets of the axes it scrolls; content smaller than the view has no
+    // room between them, and another axis stays where it is.
     if (_bounceable) {
-        x = std::max(_minInset.x, std::min(_maxInset.x, x));
-        y = std::max(_minInset.y, std::min(_maxInset.y, y));
+        if (_direction != Direction::VERTICAL && _minInset.x <= _maxInset.x)
+            x = std::max(_minInset.x, std::min(_maxInset.x, x));
+        if (_direction != Direction::HORIZONTAL && _minInset.y <= _maxInset.y)
+            y = std::max(_minInset.y, std::min(_maxInset.y, y));
     }
     _scrollDistance = _scrollDistance - Vec2(x - pos.x, y - pos.y);
     _scrollDistance = _scrollDistance * kScrollDeaccelRate;

@@ -144,7 +144,7 @@ void TableView::removeCellAtIndex(ssize_t idx) {
     if (idx < 0) return;
     RetainScope<TableView> hold(this);  // a delegate handler may drop the view
     const ssize_t count = cellCount();
-    if (count == 0 || idx > count) return;  // the data source already counts one fewer
+    if (idx > count) return;  // the data source already counts one fewer (none for the last cell)
     TableViewCell* cell = cellAtIndex(idx);
     if (!cell) return;
     const unsigned pass = _positionsPass;
@@ -381,10 +381,8 @@ void TableView::onTouchEnded(Touch* touch, Event* event) {
     if (!isVisible()) letTouchedCellGo();  // hidden meanwhile: the cell is let go untouched
     if (TableViewCell* cell = _touchedCell) {
         _touchedCell = nullptr;  // its reference is now this function's
-        Rect box = getBoundingBox();
-        box.size = _viewSize;
-        if (Node* parent = getParent()) box.origin = parent->convertToWorldSpace(box.origin);
-        if (box.containsPoint(touch->getLocation()) && _tableViewDelegate) {
+        // The view's rectangle on screen, as for the touch's start (scaled with the view).
+        if (getViewRect().containsPoint(touch->getLocation()) && _tableViewDelegate) {
             _tableViewDelegate->onCellUnhighlighted(this, cell);
             _tableViewDelegate->onCellTouched(this, cell);
         }

@@ -4,7 +4,7 @@
 // for the cells that come into sight (on reloadData and on every scroll), moves those that leave
 // it to a free list (dequeueCell hands them out again) and tells its table delegate of touched,
 // highlighted, unhighlighted and recycled cells. A table view is its own scroll-view delegate and
-// forwards scroll and zoom to the table delegate.
+// forwards its scrolls to the table delegate (its zooms are not told).
 
 #include <set>
 #include <sys/types.h>
