@@ -503,13 +503,12 @@ double segmentDistance(double px, double py, const Vec2& a, const Vec2& b) {
     return std::sqrt(ex * ex + ey * ey);
 }
 
-// Every edge of the paths, closed ones closing back to their start when `closeAll` (fills close
-// every path).
+// Every edge a stroke runs along: closed paths close back to their start.
 template <class F>
-void forEachEdge(const Outline& o, bool closeAll, F f) {
+void forEachEdge(const Outline& o, F f) {
     for (const Polyline& p : o.paths) {
         for (std::size_t i = 1; i < p.points.size(); ++i) f(p.points[i - 1], p.points[i]);
-        if ((closeAll || p.closed) && p.points.size() > 2) f(p.points.back(), p.points.front());
+        if (p.closed && p.points.size() > 2) f(p.points.back(), p.points.front());
     }
 }
 
@@ -538,7 +537,7 @@ Cover fillCover(const Outline& o, double px, double py) {
 // joins (within half the width of an end or a corner) are the kit's to shape.
 Cover strokeCover(const Outline& o, double width, double px, double py) {
     double nearest = 1e30, nearestEnd = 1e30;
-    forEachEdge(o, false, [&](const Vec2& a, const Vec2& b) {
+    forEachEdge(o, [&](const Vec2& a, const Vec2& b) {
         nearest = std::min(nearest, segmentDistance(px, py, a, b));
     });
     for (const Polyline& p : o.paths)
