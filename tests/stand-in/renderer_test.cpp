@@ -896,6 +896,21 @@ bool inside(const std::vector<Vec2>& p, const Vec2& q, double* edge) {
     return winding != 0;
 }
 
+// Whether a border of the width each side of the outline overlaps itself inside: at some corner
+// the inner edge of the band runs past the middle of an edge beside it.
+bool folds(const std::vector<Vec2>& p, double width) {
+    const std::size_t n = p.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 a = p[(i + n - 1) % n], b = p[i], c = p[(i + 1) % n];
+        const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - b.x, vy = c.y - b.y;
+        const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        if (lu <= 0 || lv <= 0) return true;
+        const double turn = std::acos(std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0));
+        if (width * std::tan(turn / 2) > std::min(lu, lv) / 2) return true;
+    }
+    return false;
+}
+
 enum class Cover { Out, In, Unsure };
 
 Cover classify(bool in, double edge, double rim) {
@@ -938,6 +953,10 @@ std::optional<Pixel> expected(const std::vector<Shape>& shapes, const Vec2& q, d
                         for (const Vec2& corner : s.points)
                             if (std::hypot(q.x - corner.x, q.y - corner.y) < 4 * s.radius + rim)
                                 border = Cover::Unsure;
+                    // A border too wide for its corners folds over itself: there the band
+                    // is the mitre's to shape.
+                    if (folds(s.points, s.radius) && edge < 4 * s.radius + rim)
+                        border = Cover::Unsure;
                 }
                 break;
             }

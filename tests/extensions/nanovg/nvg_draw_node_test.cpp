@@ -366,10 +366,14 @@ struct Affine {
     }
 };
 
-// A node's place in its parent: positive degrees turn clockwise.
-Affine placed(const Vec2& position, float degrees, float scaleX, float scaleY) {
+// A node's place in its parent: positive degrees turn clockwise, about the anchor (a point of
+// the node, in its own units), which sits at the position.
+Affine placed(const Vec2& position, float degrees, float scaleX, float scaleY, const Vec2& anchor) {
     const double r = -degrees * kModelPi / 180, cs = std::cos(r), sn = std::sin(r);
-    return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, position.x, position.y};
+    Affine t{cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, 0, 0};
+    t.tx = position.x - (t.a * anchor.x + t.c * anchor.y);
+    t.ty = position.y - (t.b * anchor.x + t.d * anchor.y);
+    return t;
 }
 
 struct ModelNode {
@@ -781,7 +785,7 @@ public:
                 return "setRadius " + std::to_string(r);
             }
             case 21: {
-                const float o = oneOf({0.0f, 0.5f, 1.0f});
+                const float o = oneOf({0.0f, 0.5f, 1.0f, -0.5f, 3.0f});
                 host->setOpacityf(o);
                 m->stroke.a = m->fill.a = o;
                 return "setOpacityf " + std::to_string(o);
@@ -815,15 +819,21 @@ public:
         const float degrees =
             oneOf({0.0f, 0.0f, 90.0f, -30.0f, 180.0f, std::round(number(0, 360))});
         const float sx = oneOf({1.0f, 1.0f, 0.5f, 2.0f, -1.0f}), sy = pick(3) ? sx : 1.5f;
+        const Size size =
+            pick(2) ? Size(std::round(number(0, 30)), std::round(number(0, 30))) : Size::ZERO;
+        const Vec2 anchor = oneOf({Vec2(0, 0), Vec2(0.5f, 0.5f), Vec2(1, 0.25f)});
         node->setPosition(at);
         node->setRotation(degrees);
         node->setScaleX(sx);
         node->setScaleY(sy);
-        char text[120];
-        std::snprintf(text, sizeof text, " at (%g,%g) rotated %g scaled (%g,%g)", at.x, at.y,
-                      degrees, sx, sy);
+        node->setContentSize(size);
+        node->setAnchorPoint(anchor);
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      " at (%g,%g) rotated %g scaled (%g,%g) of size (%g,%g) anchored (%g,%g)",
+                      at.x, at.y, degrees, sx, sy, size.width, size.height, anchor.x, anchor.y);
         *what += text;
-        return placed(at, degrees, sx, sy);
+        return placed(at, degrees, sx, sy, Vec2(anchor.x * size.width, anchor.y * size.height));
     }
 
 private:
